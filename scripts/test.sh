@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Build the test build (Debug with sanitizers) and run every test in parallel.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DVFRAME_SANITIZE=ON -DVFRAME_BUILD_TESTS=ON >/dev/null
+cmake --build "$ROOT/build/test" -j "$JOBS"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$ROOT/build/test"
+ctest --output-on-failure -j "$((JOBS * 2))" "$@"
