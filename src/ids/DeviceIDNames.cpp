@@ -1,0 +1,1268 @@
+// Field namers and field displays of device identifiers.
+#include <cstdio>
+#include <iostream>
+
+#include "ids/DeviceID.h"
+#include "ids/DeviceIDInternal.h"
+
+using namespace did_detail;
+
+namespace {
+
+const char* const kBang = ")!";
+const char* const kOutside = ") outside of boundary.";
+
+void errorLine(const char* prefix, long long value, const char* suffix) {
+    std::cout << prefix << value << suffix << std::endl;
+}
+
+// Text of value from a table starting at first; a missing entry gives the
+// fallback and, when prefix is set, an error line.
+template <class E, std::size_t N>
+std::string named(const E& value, int first, const char* const (&names)[N], const char* fallback,
+                  const char* prefix, const char* suffix) {
+    const long long v = static_cast<long long>(value);
+    if (v >= first && v < first + static_cast<long long>(N) && names[v - first] != nullptr) {
+        return names[v - first];
+    }
+    if (prefix != nullptr) {
+        errorLine(prefix, v, suffix);
+    }
+    return fallback;
+}
+
+std::string badDecodeType(const CDeviceID& did) {
+    errorLine("CDeviceID::display: bad decodeType (", did.decodeType(), kBang);
+    return std::string();
+}
+
+std::string heldID(const CDeviceID& did) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", did.getID());
+    return text;
+}
+
+const char* const kKeyerIDTypeNames[] = {"1", "2", "3", "4", "5", "6"};
+const char* const keKeyerWipeNames[] = {"1",  "2",  "3",  "4",  "5",  "6",
+                                        "S1", "S2", "S3", "S4", "S5", "S6"};
+const char* const kWipeGenIDTypeNames[] = {"1", "2", "3", "4"};
+const char* const keEfxSendExternalBusTypeNames[] = {"1", "2", "3", "4"};
+const char* const kSuiteIDTypeNames[] = {"1", "2", nullptr, "None"};
+const char* const kePhysicalMEIdNames[] = {
+    "kPhysicalMEId_MEA1", "kPhysicalMEId_MEA2", "kPhysicalMEId_MEB1",
+    "kPhysicalMEId_MEB2", "kPhysicalMEId_ME91", "kPhysicalMEId_MEC1",
+    "kPhysicalMEId_MEC2", "kPhysicalMEId_MED1", "kMESlotAD2"};
+const char* const keMEincarnationNames[] = {"kNoIncarnation", "kFullME", "kHalfME", "kEDPM",
+                                            "kME90HW"};
+const char* const keKeyerIncarnationNames[] = {"kNoKeyerIncarnate", "kFullKeyer", "kSimpleKeyer",
+                                               "kEDPMChannel", "kNoESKeyer"};
+const char* const keMEPartitionTypeNames[] = {"Primary", "Secondary"};
+const char* const kCKPriSecTypeNames[] = {"Primary", "Secondary"};
+const char* const kCtrlSurfaceIDTypeNames[] = {"1A", "1B", "2A", "2B", "All"};
+const char* const kCtrlSurfaceIndexNames[] = {"A", "B"};
+const char* const kBkgdIDTypeNames[] = {"A", "B", "C", "D", "U1", "U2"};
+const char* const kBkgdBusPairIDTypeNames[] = {"A/B", "C/D", "U1/U2", "All"};
+const char* const kBusIDTypeNames[] = {"Cut", "Fill", "SecondVideo", "All"};
+const char* const keMEBusIDTypeNames[] = {"None",  "Key1",   "Key2",  "Key3",  "Key4",
+                                          "Key5",  "Key6",   "BkgdA", "BkgdB", "BkgdC",
+                                          "BkgdD", "BkgdU1", "BkgdU2"};
+const char* const keMEPGMOutputTypeNames[] = {"A",    "B",    "C",    "D",   "PvwA",
+                                              "PvwB", "PvwC", "PvwD", "Pvw2"};
+const char* const kColorIDTypeNames[] = {"Base", "Wash"};
+const char* const keBkgdGenMatteGenNames[] = {"Matte", "Wash"};
+const char* const keTransWipeGenTypeNames[] = {"Wash", "Matte", "All"};
+const char* const keKeyerWashGenNames[] = {"Fill", "Preset Pattern Borderline"};
+const char* const kMaskIDTypeNames[] = {"Force Mask", "Inhibit Mask"};
+const char* const kMatteIDTypeNames[] = {"Fill", "Border", "Borderline"};
+const char* const kTEChannelIDTypeNames[] = {"Ch1", "Ch2", "Ch3", "Ch4", "Ch5",  "Ch6",
+                                             "ChA", "ChB", "ChC", "ChD", "ChU1", "ChU2"};
+const char* const kTELightMatteIDTypeNames[] = {"Light Color", "Flare Color", "All"};
+const char* const keExternalDeviceTypeNames[] = {
+    "None", "DVE",        "Editor",         "PBus",  "Midi", "ME1 Portal",
+    "Vtr",  "Remote Aux", "Source Machine", "Tally", "PBus", "Remote Aux Control",
+    "All"};
+const char* const keRemAuxMappingTypeNames[] = {"Button", "Joy Stick Override", "Shift Preference"};
+const char* const kButtonMappingIDTypeNames[] = {"ME 1", "ME 2", "ME 3",
+                                                 "ME 5", "Pgm",  "Aux Panel"};
+const char* const kePanelGlobalButtonsNames[] = {"Key1",
+                                                 "Key2",
+                                                 "Key3",
+                                                 "Key4",
+                                                 "Key5",
+                                                 "Key6",
+                                                 "Aux",
+                                                 "Aux Delegation",
+                                                 "E-MEM",
+                                                 "Keypad",
+                                                 "Macro",
+                                                 "Router",
+                                                 "Router Delegation",
+                                                 "Image Store Del",
+                                                 "Clip Store Del",
+                                                 "eDpm Delegation",
+                                                 "Pvw Pri Delegation"};
+const char* const kePanelStripeMEBussesNames[] = {"PgmA",  "PgmB",  "kPgmC",
+                                                  "kPgmD", "Util1", "Util2"};
+const char* const kCrossbarTypesNames[] = {"35 button", "25 button", "15 button"};
+const char* const kPanelStripesNames[] = {"Panel Stripe 1", "Panel Stripe 2", "Panel Stripe 3",
+                                          "Panel Stripe 4", "Panel Stripe Aux"};
+const char* const kPanelStripeButtonRowsNames[] = {"1st button row", "2nd button row",
+                                                   "3rd button row", "4th button row"};
+const char* const kePanelShiftLevelsNames[] = {"1st shift level", "2nd shift level",
+                                               "3rd shift level", "4th shift level"};
+const char* const keAuxBusDelegSectionNames[] = {"Upper & ME Stripe Delegation",
+                                                 "Lower Delegation"};
+const char* const kePathGroupMEKeyerNames[] = {"Simple Wipe",
+                                               "Preset Pattern Size",
+                                               "Preset Pattern Border",
+                                               "Skew",
+                                               "DPM Crop",
+                                               "DPM Motion Detection",
+                                               "DPM Shadow",
+                                               "DPM Blur",
+                                               "Secondary",
+                                               "DPM Mirror",
+                                               "Keyer Setup",
+                                               "Keyer Opacity",
+                                               "Keyer Borderline",
+                                               "Box Generator",
+                                               "Chroma Key",
+                                               "DPM Glow",
+                                               "DPM Defocus",
+                                               "DPM Output Recursive",
+                                               "DPM Corner Pin",
+                                               "Outside DPM Borders",
+                                               "Keyer Resizer",
+                                               "Keyer Simple Wipe 2"};
+const char* const kePathGroupMEResizerNames[] = {"Resizer Locate", "Resizer Aspect",
+                                                 "Resizer Crop",   "Resizer Edge Pin",
+                                                 "Resizer Border", "Resizer Bkgd Color"};
+const char* const kePathGroupMEPartitionNames[] = {"Main Ramp", "Partition Resizer"};
+const char* const kePathGroupMEBkgdNames[] = {"Bkgd Resizer"};
+const char* const kePathGroupMETENames[] = {
+    "Define DPM",  "DPM Primary Global", "DPM Secondary Global", "DPM Keyer 1", "DPM Keyer 2",
+    "DPM Keyer 3", "DPM Keyer 4",        "DPM Keyer 5",          "DPM Keyer 6", "DPM Bkgd A",
+    "DPM Bkgd B",  "DPM Bkgd C",         "DPM Bkgd D",           "DPM Bkgd U1", "DPM Bkgd U2"};
+const char* const kePathGroupMEVideoProcNames[] = {
+    "Define Video Proc",       "Video Proc Keyer1",       "Video Proc Keyer2",
+    "Video Proc Keyer3",       "Video Proc Keyer4",       "Video Proc Keyer5",
+    "Video Proc Keyer6",       "Video Proc Background A", "Video Proc Background B",
+    "Video Proc Background C", "Video Proc Background D", "Video Proc Util1",
+    "Video Proc Util2"};
+const char* const kePathGroupMEWipeGenNames[] = {"Wipe Gen Rotation",   "Wipe Gen Position",
+                                                 "Wipe Gen Modulation", "Wipe Gen Split",
+                                                 "Wipe Gen Mix",        "Wipe Gen"};
+const char* const kePathGroupTENames[] = {"Locate",        "Rotate",        "Spin X Source",
+                                          "Spin Y Source", "Spin Z Source", "Spin X Target",
+                                          "Spin Y Target", "Spin Z Target", "Aspect",
+                                          "Perspective",   "Post"};
+
+const char* const kMENames[] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
+
+}  // namespace
+
+// Plain numbers
+
+std::string CDeviceID::longName(const eBusLinkingBusType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eBusLinkingLevel& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const AutoTransIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const BkgdBusIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const BkgdGenIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eMatchDefSource& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eSetDefConfig& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const DelegateIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eClipStoreChannelID& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eAuxBusClipStoreSelect& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eAuxBusMappingPerSuite& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eAuxBusSuiteGroup& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eCopySwapObjID& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eCpuType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eDveChannelOutType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eDveDeviceType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eEMemLevel& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eFrontBackType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const EfxSendBusIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eGPIOutType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eSrcMachineObjectType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eMETransitionType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const ePathGroupBkgdGen& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const ePathGroupBkgdGenMatte& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const ePathGroupMEPartitionTransWipe& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const ePathGroupWashGen& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eRemAuxPanelDevice& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eShotBoxID& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eImageStoreInputType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eImageStoreOutputType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eSystemComponents& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eSystemConfig& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eTallyCalcID& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eTallyRelayBlk& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eTallyCameraColor& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eTEParamDeleg& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eTETargetSourceSpaceDeleg& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const FadeToBlackIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const MatteKeyerButtonType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const MatteMEButtonType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const PatternIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const ProtocolType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const SerialPortIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const TEBusIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const TEMatteIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const TransEngIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const VTRIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eDeviceSelectIDType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eCueObjectType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eMachineControlObjectType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eMachineControlMapperObjectType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const eCameraID& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const TECornerPinType& v) {
+    return std::to_string(static_cast<int>(v));
+}
+
+std::string CDeviceID::longName(const AuxVideoVideoKeyBusIDType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ComplexWipeGenIDType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const CtrlPointIDType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const eAuxBusDelegationButton& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const eBus& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ePBus2DeviceConfigNumberType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ePBus2DeviceProfileNumberType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ePBus2NumberType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ePBus2PortParams& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const ePBus2Trigger& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const eRouterIDType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const eTransWipe& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const eUserTransID& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const TELightIDType& v) {
+    return std::to_string(static_cast<int>(v) + 1);
+}
+
+std::string CDeviceID::longName(const CAuxPanelID& value) {
+    return std::to_string(static_cast<uint32_t>(value.mValue) + 1);
+}
+std::string CDeviceID::longName(const CButtonID& value) {
+    return std::to_string(value.mValue);
+}
+std::string CDeviceID::longName(const CCfgOutputMapID& value) {
+    return std::to_string(value.mValue);
+}
+std::string CDeviceID::longName(const CEbsSrcNameID& value) {
+    return std::to_string(value.mValue);
+}
+std::string CDeviceID::longName(const CInstanceID& value) {
+    return std::to_string(value.mValue);
+}
+std::string CDeviceID::longName(const CSourceID& value) {
+    return std::to_string(value.mValue);
+}
+std::string CDeviceID::longName(const short& value) {
+    return std::to_string(value);
+}
+std::string CDeviceID::longName(const CKeyDropConfigID& value) {
+    return heldID(value.getID());
+}
+std::string CDeviceID::longName(const CSuiteProfileDeviceID& value) {
+    return heldID(value.getDID());
+}
+std::string CDeviceID::longName(const CSystemConfigDeviceID& value) {
+    return heldID(value.getDID());
+}
+std::string CDeviceID::longName(const CUserProfileDeviceID& value) {
+    return heldID(value.getDID());
+}
+
+// Numbers with a range
+
+std::string CDeviceID::longName(const GPINumberType& value) {
+    const int v = static_cast<int>(value);
+    if (v > 31) {
+        errorLine("CDeviceID::display: bad GPI input identifier (", v, kBang);
+        return "XXX";
+    }
+    return std::to_string(v + 1);
+}
+
+std::string CDeviceID::longName(const eMatchDef& value) {
+    const int v = static_cast<int>(value);
+    if (v > 31) {
+        errorLine("CDeviceID::display: bad MatchDef identifier (", v, kBang);
+        return "XXX";
+    }
+    return std::to_string(v);
+}
+
+std::string CDeviceID::longName(const eSetDefID& value) {
+    const int v = static_cast<int>(value);
+    if (v > 31) {
+        errorLine("CDeviceID::display: bad SetDef identifier (", v, kBang);
+        return "XXX";
+    }
+    return std::to_string(v);
+}
+
+std::string CDeviceID::longName(const PanelMachineControlDeviceSlots& value) {
+    return "DeviceSlot " + std::to_string(static_cast<int>(value) + 1);
+}
+
+// Named values
+
+std::string CDeviceID::longName(const KeyerIDType& v) {
+    return named(v, 0, kKeyerIDTypeNames, "XXX", "CDeviceID::display: bad keyer identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const eKeyerWipe& v) {
+    return named(v, 0, keKeyerWipeNames, "XXX", "CDeviceID::display: bad keyer identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const WipeGenIDType& v) {
+    return named(v, 0, kWipeGenIDTypeNames, "XXX", "CDeviceID::display: bad wipe gen identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const eEfxSendExternalBusType& v) {
+    return named(v, 1, keEfxSendExternalBusTypeNames, "XXX",
+                 "CDeviceID::display: bad external efx bus identifier (", kBang);
+}
+std::string CDeviceID::longName(const SuiteIDType& v) {
+    return named(v, 0, kSuiteIDTypeNames, "???", nullptr, kBang);
+}
+std::string CDeviceID::longName(const ePhysicalMEId& v) {
+    return named(v, 0, kePhysicalMEIdNames, "kMESlotNone", nullptr, kBang);
+}
+std::string CDeviceID::longName(eMEincarnation v) {
+    return named(v, -1, keMEincarnationNames, "?", nullptr, kBang);
+}
+std::string CDeviceID::longName(eKeyerIncarnation v) {
+    return named(v, -1, keKeyerIncarnationNames, "?", nullptr, kBang);
+}
+std::string CDeviceID::longName(const eMEPartitionType& v) {
+    return named(v, 0, keMEPartitionTypeNames, "XXX",
+                 "CDeviceID::display: bad partition identifier (", kBang);
+}
+std::string CDeviceID::longName(const CKPriSecType& v) {
+    return named(v, 0, kCKPriSecTypeNames, "XXX", "CDeviceID::display: bad pri/sec identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const CtrlSurfaceIDType& v) {
+    return named(v, 0, kCtrlSurfaceIDTypeNames, "XXX",
+                 "CDeviceID::display: bad CtrlSurfaceIDType identifier (", kBang);
+}
+std::string CDeviceID::longName(const CtrlSurfaceIndex& v) {
+    return named(v, 0, kCtrlSurfaceIndexNames, "XXX",
+                 "CDeviceID::display: bad CtrlSurfaceIndex identifier (", kBang);
+}
+std::string CDeviceID::longName(const BkgdIDType& v) {
+    return named(v, 0, kBkgdIDTypeNames, "XXX", "CDeviceID::display: bad background identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const BkgdBusPairIDType& v) {
+    return named(v, 0, kBkgdBusPairIDTypeNames, "XXX",
+                 "CDeviceID::display: bad BkgdBusPairIDType identifier (", kBang);
+}
+std::string CDeviceID::longName(const BusIDType& v) {
+    return named(v, 0, kBusIDTypeNames, "XXX", "CDeviceID::display: bad bus identifier (", kBang);
+}
+std::string CDeviceID::longName(const eMEBusIDType& v) {
+    return named(v, 0, keMEBusIDTypeNames, "XXX", "CDeviceID::display: bad MEBusID identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const eMEPGMOutputType& v) {
+    return named(v, 0, keMEPGMOutputTypeNames, "XXX",
+                 "CDeviceID::display: bad eMEPGMOutputType identifier (", kBang);
+}
+std::string CDeviceID::longName(const ColorIDType& v) {
+    return named(v, 0, kColorIDTypeNames, "XXX", "CDeviceID::display: bad color identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const eBkgdGenMatteGen& v) {
+    return named(v, 0, keBkgdGenMatteGenNames, "XXX",
+                 "CDeviceID::longName: bad eBkgdGenMatteGen identifier (", kBang);
+}
+std::string CDeviceID::longName(const eTransWipeGenType& v) {
+    return named(v, 0, keTransWipeGenTypeNames, "XXX",
+                 "CDeviceID::display: bad eTransWipeGenType identifier (", kBang);
+}
+std::string CDeviceID::longName(const eKeyerWashGen& v) {
+    return named(v, 0, keKeyerWashGenNames, "XXX", " error in eKeyerWashGen, (", kOutside);
+}
+std::string CDeviceID::longName(const MaskIDType& v) {
+    return named(v, 0, kMaskIDTypeNames, "XXX", "CDeviceID::display: bad mask identifier (", kBang);
+}
+std::string CDeviceID::longName(const MatteIDType& v) {
+    return named(v, 0, kMatteIDTypeNames, "XXX", "CDeviceID::display: bad matte identifier (",
+                 kBang);
+}
+std::string CDeviceID::longName(const TEChannelIDType& v) {
+    return named(v, 0, kTEChannelIDTypeNames, "???",
+                 "CDeviceID::display: invalid TEChannelIDType (", kBang);
+}
+std::string CDeviceID::longName(const TELightMatteIDType& v) {
+    return named(v, 0, kTELightMatteIDTypeNames, "XXX",
+                 "CDeviceID::display: bad TELightMatteIDType identifier (", kBang);
+}
+std::string CDeviceID::longName(const eExternalDeviceType& v) {
+    return named(v, 0, keExternalDeviceTypeNames, "XXX",
+                 "CDeviceID::display: bad eExternalDeviceType identifier (", kBang);
+}
+std::string CDeviceID::longName(const eRemAuxMappingType& v) {
+    return named(v, 0, keRemAuxMappingTypeNames, "XXX",
+                 "CDeviceID::display: bad eRemAuxMappingType identifier (", kBang);
+}
+std::string CDeviceID::longName(const ButtonMappingIDType& v) {
+    return named(v, 0, kButtonMappingIDTypeNames, "XXX",
+                 "CDeviceID::display: bad ButtonMappingIDType identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePanelGlobalButtons& v) {
+    return named(v, 0, kePanelGlobalButtonsNames, "XXX",
+                 "CDeviceID::display: bad ePanelGlobalButtons identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePanelStripeMEBusses& v) {
+    return named(v, 0, kePanelStripeMEBussesNames, "XXX",
+                 "CDeviceID::display: bad ePanelStripeMEBusses identifier (", kBang);
+}
+std::string CDeviceID::longName(const CrossbarTypes& v) {
+    return named(v, 0, kCrossbarTypesNames, "XXX",
+                 "CDeviceID::display: bad CrossbarTypes identifier (", kBang);
+}
+std::string CDeviceID::longName(const PanelStripes& v) {
+    return named(v, 0, kPanelStripesNames, "XXX",
+                 "CDeviceID::display: bad PanelStripes identifier (", kBang);
+}
+std::string CDeviceID::longName(const PanelStripeButtonRows& v) {
+    return named(v, 0, kPanelStripeButtonRowsNames, "XXX",
+                 "CDeviceID::display: PanelStripeButtonRows identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePanelShiftLevels& v) {
+    return named(v, 0, kePanelShiftLevelsNames, "XXX",
+                 "CDeviceID::display: bad shift level identifier (", kBang);
+}
+std::string CDeviceID::longName(const eAuxBusDelegSection& v) {
+    return named(v, 0, keAuxBusDelegSectionNames, "XXX",
+                 "CDeviceID::display: bad Aux Bus Delegation identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEKeyer& v) {
+    return named(v, 0, kePathGroupMEKeyerNames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMEKeyer identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEResizer& v) {
+    return named(v, 0, kePathGroupMEResizerNames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMEResizer identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEPartition& v) {
+    return named(v, 0, kePathGroupMEPartitionNames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMEPartition identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEBkgd& v) {
+    return named(v, 1, kePathGroupMEBkgdNames, "XXX",
+                 "CDeviceID::display: bad pathGroupMEBkgd identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMETE& v) {
+    return named(v, 0, kePathGroupMETENames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMETE identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEVideoProc& v) {
+    return named(v, 0, kePathGroupMEVideoProcNames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMEVideoProc identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupMEWipeGen& v) {
+    return named(v, 0, kePathGroupMEWipeGenNames, "XXX",
+                 "CDeviceID::display: bad ePathGroupMEWipeGen identifier (", kBang);
+}
+std::string CDeviceID::longName(const ePathGroupTE& v) {
+    return named(v, 0, kePathGroupTENames, "XXX",
+                 "CDeviceID::display: bad ePathGroupTE identifier (", kBang);
+}
+
+std::string CDeviceID::longName(const eGpiOutputDeviceType& value) {
+    static const char* const names[] = {"GpiOutNone", "GpiOutLogicalOuts", "GpiOutManager",
+                                        nullptr,      "GpiOutPhysical",    "GpiOutPrefs"};
+    if (static_cast<int>(value) == 0) {
+        std::cout << " error in eGpiOutputDeviceType, (kGpiOutputDeviceTypeNone) is invalid use."
+                  << std::endl;
+        return names[0];
+    }
+    return named(value, 0, names, "Gpi XXX", " error in eGpiOutputDeviceType, (", kOutside);
+}
+
+// M/E and E-MEM names
+
+std::string CDeviceID::longName(const eLogicalMEId& value, bool fullForm) {
+    static const char* const shortNames[] = {"1", "2", "3", "PGM", "4"};
+    const int v = static_cast<int>(value);
+    if (v == -1) {
+        return "No ME";
+    }
+    if (v >= 0 && v <= 4) {
+        return fullForm ? kMENames[v] : shortNames[v];
+    }
+    if (v == 10) {
+        return "eDPM";
+    }
+    if (v >= 11 && v <= 15) {
+        return "VPE" + std::to_string(v - 10);
+    }
+    errorLine("CDeviceID::display: bad Logical ME identifier (", v, kBang);
+    return "XXX";
+}
+
+std::string CDeviceID::longName(const eEMemLevels& value) {
+    static const char* const names[] = {
+        "ME1 Pri", "ME2 Pri",  "ME3 Pri",  "PGM Pri",   "ME4 Pri",  "eDPM Pri", "MISC 1",
+        "MISC 2",  "MISC 3",   "MISC 4",   "MISC 5",    "MISC 6",   "MISC 7",   "MISC 8",
+        "PART",    "AUX",      "GPI",      "PBus",      "ISTORE 1", "ISTORE 3", "ISTORE 5",
+        "EXT DEV", "ISTORE 2", "ISTORE 4", "ISTORE 6",  "ME1 Sec",  "ME2 Sec",  "ME3 Sec",
+        "PGM Sec", "ME4 Sec",  "eDPM Sec", "eProx Pri", "eProx Sec"};
+    return named(value, 0, names, "XXX", "CDeviceID::display: bad level identifier (", kBang);
+}
+
+std::string CDeviceID::longName(const eEMemPortals& value) {
+    static const char* const names[] = {nullptr,          "ME1 Portal", "ME2 Portal",
+                                        "ME3 Portal",     "PGM Portal", "ME4 Portal",
+                                        " Master Portal", "eDPM Portal"};
+    return named(value, 0, names, "No Portal", nullptr, kBang);
+}
+
+std::string CDeviceID::longName(const eEMemSublevelType& value, unsigned short instance) {
+    const int code = static_cast<int>(value);
+    const bool hasInstance = instance != 0xFFFF;
+    // Instance appended as a number (only when there is one).
+    auto num = [&](int offset) {
+        return hasInstance ? std::to_string(static_cast<int>(instance) + offset) : std::string();
+    };
+    auto keyer = [&] { return longName(static_cast<KeyerIDType>(instance)); };
+    auto keyWipe = [&] { return longName(static_cast<eKeyerWipe>(instance)); };
+    auto part = [&] { return longName(static_cast<eMEPartitionType>(instance)); };
+    auto bkgd = [&] { return longName(static_cast<BkgdIDType>(instance)); };
+    auto pair = [&] { return longName(static_cast<BkgdBusPairIDType>(instance)); };
+    auto channel = [&] { return longName(static_cast<TEChannelIDType>(instance)); };
+
+    switch (code) {
+        case 0:
+            return "AUX " + num(1);
+        case 1:
+            return "GPI " + num(1);
+        case 2:
+            return "PBus " + num(1);
+        case 3:
+            return "IStore " + num(0);
+        case 4:
+            return "Dev " + num(0);
+        case 5:
+            return "BkgdGen " + num(1);
+        case 6:
+            return "DVE " + num(1);
+        case 7:
+            return "Macro";
+        case 8:
+            return "RMEM";
+        case 9:
+            return "MatchDef";
+        case 10:
+            return "SetDef";
+        case 11:
+            return "Trigger";
+        case 12:
+            return "Cue";
+        case 13:
+            return "Camera";
+        case 14:
+            return "BusLnk";
+        case 255:
+            return std::string();
+        default:
+            break;
+    }
+    if (code >= 128 && code < 208) {
+        const char* me = kMENames[(code - 128) / 16];
+        const std::string s = std::string(" ") + me;
+        switch ((code - 128) % 16) {
+            case 0:
+                return "Part Boundary" + s;
+            case 1:
+                return "Bkgd Pair " + pair() + s;
+            case 2:
+                return "Global TE " + part() + s;
+            case 3:
+                return "Transition " + part() + s;
+            case 4:
+                return "Wipe" + s;
+            case 5:
+                return "Keyer " + keyer() + s;
+            case 6:
+                return "KeyWipe " + keyWipe() + s;
+            case 7:
+                return "iDPM" + channel() + s;
+            case 8:
+                return std::string(me) + "LevelProxy " + num(1);
+            case 9:
+                return "2dDPM Key" + keyer() + s;
+            case 10:
+                return "2dDPM Bkgd" + bkgd() + s;
+            case 11:
+                return "Dual KeyWipe" + keyer() + s;
+            case 12:
+                return std::string("U") + (instance == 0 ? "1" : "2") + s;
+            case 13:
+                return "2dDPM Global" + part() + s;
+            default:
+                break;
+        }
+    } else if (code >= 208 && code <= 222) {
+        const std::string e = " eDPM";
+        switch (code) {
+            case 208:
+                return "Part Boundary" + e;
+            case 209:
+                return "eDPM Bkgd Bus";
+            case 210:
+                return "Global TE " + part() + e;
+            case 211:
+                return "Transition " + part() + e;
+            case 212:
+                return "eDPM Simple Keyer";
+            case 213:
+                return "Chan " + keyer() + e;
+            case 214:
+                return "ChanWipe " + keyWipe() + e;
+            case 215:
+                return "Chan" + channel() + e;
+            case 216:
+                return "Wipe" + e;
+            case 217:
+                return "eDPMLevelProxy " + num(1);
+            case 218:
+                return "2dDPM Key" + keyer() + e;
+            case 219:
+                return "2dDPM Bkgd" + bkgd() + e;
+            case 220:
+                return "Dual KeyWipe" + keyer() + e;
+            case 222:
+                return "2dDPM Global" + part() + e;
+            default:
+                break;
+        }
+    }
+    char line[80];
+    std::snprintf(line, sizeof line, "CDeviceID::display: bad sublevel type (0x%x)!",
+                  static_cast<unsigned>(code) & 0xFFFFu);
+    std::cout << line << std::endl;
+    return "XXX";
+}
+
+// Field displays
+
+std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingBusType type, eBus bus) {
+    return longName(type) + longName(bus);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingLevel value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDefSource value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDef value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefConfig value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefID value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, ePanelStripeMEBusses value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, eMEBusIDType value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, ButtonMappingIDType value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, CButtonID value) {
+    return longName(value);
+}
+std::string CDeviceID::display(const CDeviceID& /*did*/, CAuxPanelID value) {
+    return longName(value);
+}
+
+std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
+    SuiteIDType shown = suite;
+    switch (did.decodeType()) {
+        case kDIDSystemConfig:
+            shown = static_cast<SuiteIDType>(did.bits(0, 4));
+            break;
+        case kDIDRouterSuite:
+        case kDIDAuxBusMappingPerSuite:
+        case kDIDAuxBusClipStoreChannel:
+            shown = static_cast<SuiteIDType>(did.bits(20, 4));
+            break;
+        case kDIDEMemPortals:
+            shown = static_cast<SuiteIDType>(did.bits(23, 1));
+            break;
+        case kDIDCueDevice:
+        case kDIDCue:
+            shown = static_cast<SuiteIDType>(did.bits(8, 4));
+            break;
+        case kDIDSystem:
+        case kDIDAuxVVK:
+        case kDIDEMemLevels:
+        case kDIDMasterEMemLevel:
+        case kDIDAuxBusSuiteGroup:
+        case kDIDEMemSublevel:
+        case kDIDDefEMemLevels:
+        case kDIDMachineControl:
+        case kDIDMachineControlMapper:
+            break;
+        case kDIDProtocol: {
+            const uint32_t type = did.bits(0, 4);
+            if (type != 2) {
+                errorLine("CDeviceID::display: bad protocol type (", type, kBang);
+                return std::string();
+            }
+            const uint32_t instance = did.bits(4, 4);
+            if (instance > 1) {
+                errorLine("CDeviceID::display: bad instance number (", instance, kBang);
+                return std::string();
+            }
+            shown = static_cast<SuiteIDType>(instance);
+            break;
+        }
+        case kDIDSuitePreference:
+            return "Suite Preference";
+        default:
+            return badDecodeType(did);
+    }
+    return longName(shown);
+}
+
+std::string CDeviceID::display(const CDeviceID& did, CrossbarTypes /*value*/) {
+    const unsigned kind = did.decodeType();
+    if (kind == kDIDSurfacePanelMapping || kind == kDIDSurfacePanelMappingButton) {
+        return longName(static_cast<CrossbarTypes>(did.bits(8, 4)));
+    }
+    return longName(static_cast<CrossbarTypes>(0));
+}
+
+// The panel-offset fields exist only in kDIDSurfacePanelOffsets; other kinds
+// have nothing to show.
+std::string CDeviceID::display(const CDeviceID& did, PanelStripes /*value*/) {
+    if (did.decodeType() != kDIDSurfacePanelOffsets) {
+        return std::string();
+    }
+    return longName(static_cast<PanelStripes>(did.bits(4, 4)));
+}
+
+std::string CDeviceID::display(const CDeviceID& did, PanelStripeButtonRows /*value*/) {
+    if (did.decodeType() != kDIDSurfacePanelOffsets) {
+        return std::string();
+    }
+    return longName(static_cast<PanelStripeButtonRows>(did.bits(8, 4)));
+}
+
+std::string CDeviceID::display(const CDeviceID& did, ePanelShiftLevels /*value*/) {
+    if (did.decodeType() != kDIDSurfacePanelOffsets) {
+        return std::string();
+    }
+    return longName(static_cast<ePanelShiftLevels>(did.bits(12, 4)));
+}
+
+// No control-surface identifier stores the surface, so there is nothing to show.
+std::string CDeviceID::display(const CDeviceID& /*did*/, CtrlSurfaceIDType /*value*/) {
+    return std::string();
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDME:
+        case kDIDMEPartition:
+        case kDIDMEBkgd:
+        case kDIDMEBkgdMask:
+        case kDIDMEBkgdMatte:
+        case kDIDMEBkgdMatteColor:
+        case kDIDMEKeyer:
+        case kDIDMEKeyerBus:
+        case kDIDMEKeyerMask:
+        case kDIDMEKeyerMatte:
+        case kDIDMEKeyerMatteColor:
+        case kDIDMEKeyerColor:
+        case kDIDMEKeyerPriSec:
+        case kDIDMEWipeGen:
+        case kDIDMEMatte:
+        case kDIDMEMatteColor:
+        case kDIDMEAutoTrans:
+        case kDIDMEBkgdEfxSend:
+        case kDIDMEKeyerEfxSend:
+        case kDIDMEKeyerWashGen:
+        case kDIDMEPartitionTransWipe:
+        case kDIDMEPartitionTransWipeColor:
+        case kDIDMEPartitionTransWipeGen:
+        case kDIDMEPartitionTransWipeGenColor:
+        case kDIDMEPGMOutput:
+        case kDIDMEKeyerPath:
+        case kDIDMEPartitionPath:
+        case kDIDMEKeyerWashGenPath:
+        case kDIDMEWipeGenPath:
+        case kDIDMEPartitionUserTrans:
+        case kDIDMEKeyerTEPath:
+        case kDIDMEPartitionTEPath:
+        case kDIDMEPartitionTransWipeGenWashPath:
+        case kDIDMEKeyerWipeGenPath:
+        case kDIDMEFTB:
+        case kDIDMEBkgdBus:
+        case kDIDMEBkgdBusPair:
+        case kDIDMEComplexWipeGen:
+        case kDIDMEPartitionPGMOutput:
+        case kDIDTEKeyerTransform:
+        case kDIDMETransition:
+        case kDIDKeyerWipes:
+        case kDIDMEBkgdPath:
+        case kDIDMEBkgdTEPath:
+        case kDIDMEBkgdPathXpanded:
+        case kDIDTELightBkgd:
+        case kDIDTELightMatteBkgd:
+        case kDIDTECornerPinBkgd:
+        case kDIDTEMatteBkgd:
+        case kDIDDualKeyWipeEMems:
+        case kDIDMEKeyerResizerPath:
+        case kDIDMEBkgdResizerPath:
+        case kDIDMEPartitionResizerPath:
+            return longName(static_cast<eLogicalMEId>(did.bits(0, 4)), false);
+        case kDIDDelegateKeyer:
+        case kDIDDelegateMEWipe:
+        case kDIDDelegateME:
+        case kDIDDelegateTransition:
+        case kDIDDelegateKeyerMask:
+            return longName(static_cast<eLogicalMEId>(did.bits(8, 4)), false);
+        case kDIDSurfaceME:
+        case kDIDSurfaceMEBus:
+        case kDIDSurfacePanelStripeMEBusses:
+            return longName(static_cast<eLogicalMEId>(did.bits(4, 4)), false);
+        case kDIDPhysicalME:
+            // Accepted, but the layout has no such field: nothing to show.
+            return std::string();
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eMEPartitionType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEPartition:
+        case kDIDMEPartitionTransWipe:
+        case kDIDMEPartitionTransWipeColor:
+        case kDIDMEPartitionTransWipeGen:
+        case kDIDMEPartitionTransWipeGenColor:
+        case kDIDMEPartitionPath:
+        case kDIDMEPartitionUserTrans:
+        case kDIDMEPartitionTEPath:
+        case kDIDMEPartitionTransWipeGenWashPath:
+        case kDIDMEPartitionPGMOutput:
+        case kDIDMEPartitionResizerPath:
+            return longName(static_cast<eMEPartitionType>(did.bits(4, 4)));
+        case kDIDDelegateKeyer:
+        case kDIDDelegateMatteMEKeyer:
+        case kDIDDelegateMEWipe:
+        case kDIDDelegateTransition:
+            return longName(static_cast<eMEPartitionType>(did.bits(16, 4)));
+        case kDIDDelegateMatteME:
+        case kDIDDelegateME:
+            return longName(static_cast<eMEPartitionType>(did.bits(12, 4)));
+        case kDIDDelegateMatteMEKeyerPattern:
+            return longName(static_cast<eMEPartitionType>(did.bits(20, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, BkgdIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEBkgd:
+        case kDIDMEBkgdMask:
+        case kDIDMEBkgdMatte:
+        case kDIDMEBkgdMatteColor:
+        case kDIDMEBkgdEfxSend:
+        case kDIDMEBkgdTEPath:
+        case kDIDMEBkgdPathXpanded:
+        case kDIDTELightBkgd:
+        case kDIDTELightMatteBkgd:
+        case kDIDTECornerPinBkgd:
+        case kDIDTEMatteBkgd:
+        case kDIDMEBkgdResizerPath:
+            return longName(static_cast<BkgdIDType>(did.bits(4, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, MaskIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEBkgdMask:
+        case kDIDMEKeyerMask:
+            return longName(static_cast<MaskIDType>(did.bits(8, 4)));
+        case kDIDDelegateKeyerMask:
+            return longName(static_cast<MaskIDType>(did.bits(16, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, MatteIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEBkgdMatte:
+        case kDIDMEBkgdMatteColor:
+        case kDIDMEKeyerMatte:
+        case kDIDMEKeyerMatteColor:
+        case kDIDTEMatteBkgd:
+            return longName(static_cast<MatteIDType>(did.bits(8, 4)));
+        case kDIDMEMatte:
+        case kDIDMEMatteColor:
+            return longName(static_cast<MatteIDType>(did.bits(4, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, ColorIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEBkgdMatteColor:
+        case kDIDMEKeyerMatteColor:
+        case kDIDMEPartitionTransWipeColor:
+            return longName(static_cast<ColorIDType>(did.bits(12, 4)));
+        case kDIDMEKeyerColor:
+        case kDIDMEMatteColor:
+        case kDIDBkgdGenMatteColor:
+            return longName(static_cast<ColorIDType>(did.bits(8, 4)));
+        case kDIDBkgdGenColor:
+            return longName(static_cast<ColorIDType>(did.bits(4, 4)));
+        case kDIDMEPartitionTransWipeGenColor:
+            return longName(static_cast<ColorIDType>(did.bits(16, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eEfxSendExternalBusType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEBkgdEfxSend:
+        case kDIDMEKeyerEfxSend:
+            return longName(static_cast<eEfxSendExternalBusType>(did.bits(8, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, KeyerIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEKeyer:
+        case kDIDMEKeyerBus:
+        case kDIDMEKeyerMask:
+        case kDIDMEKeyerMatte:
+        case kDIDMEKeyerMatteColor:
+        case kDIDMEKeyerColor:
+        case kDIDMEKeyerPriSec:
+        case kDIDMEKeyerEfxSend:
+        case kDIDMEKeyerWashGen:
+        case kDIDMEKeyerPath:
+        case kDIDMEKeyerWashGenPath:
+        case kDIDMEKeyerTEPath:
+        case kDIDMEKeyerWipeGenPath:
+        case kDIDKeyerWipes:
+        case kDIDDualKeyWipeEMems:
+        case kDIDMEKeyerResizerPath:
+            return longName(static_cast<KeyerIDType>(did.bits(4, 4)));
+        case kDIDDelegateKeyer:
+        case kDIDDelegateKeyerMask:
+            return longName(static_cast<KeyerIDType>(did.bits(12, 4)));
+        case kDIDTEKeyerTransform:
+        case kDIDMETransition:
+        case kDIDMEBkgdPath:
+        case kDIDMEBkgdTEPath:
+            // Accepted, but the layout has no such field: nothing to show.
+            return std::string();
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, BusIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEKeyerBus:
+        case kDIDAuxVVKBus:
+            return longName(static_cast<BusIDType>(did.bits(8, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, CKPriSecType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEKeyerPriSec:
+            return longName(static_cast<CKPriSecType>(did.bits(8, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, WipeGenIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMEWipeGen:
+        case kDIDMEWipeGenPath:
+            return longName(static_cast<WipeGenIDType>(did.bits(4, 4)));
+        case kDIDDelegateMEWipe:
+            return longName(static_cast<WipeGenIDType>(did.bits(12, 4)));
+        case kDIDMEKeyerWipeGenPath:
+            // Accepted, but the layout has no such field: nothing to show.
+            return std::string();
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, GPINumberType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDGPIInput:
+            return longName(static_cast<GPINumberType>(did.bits(0, 8)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eEMemLevels /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDEMemLevels:
+            return longName(static_cast<eEMemLevels>(did.bits(4, 8)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eDeviceSelectIDType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDCueDevice:
+            return longName(static_cast<eDeviceSelectIDType>(did.bits(0, 8)));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eCueObjectType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDCue:
+            return longName(static_cast<eCueObjectType>(0u));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eMachineControlMapperObjectType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMachineControlMapper:
+            return longName(static_cast<eMachineControlMapperObjectType>(0u));
+        default:
+            return badDecodeType(did);
+    }
+}
+
+std::string CDeviceID::display(const CDeviceID& did, eMachineControlObjectType /*value*/) {
+    switch (did.decodeType()) {
+        case kDIDMachineControl:
+            return longName(static_cast<eMachineControlObjectType>(did.bits(0, 4)));
+        case kDIDEnd:
+            return longName(static_cast<eMachineControlObjectType>(did.bits(12, 4)));
+        default:
+            return badDecodeType(did);
+    }
+}

@@ -1,0 +1,172 @@
+#include "runtime/MsgQueues.h"
+
+#include <new>
+
+// ---- CFifo --------------------------------------------------------------
+
+CFifo::CFifo() : CFifo(nullptr, nullptr) {}
+
+CFifo::CFifo(const char* semaphoreName, const char* mutexName)
+    : mFifoOpen(false),
+      mTimeout(0),
+      mpMsgSemaphore(new CSyncSemaphore(0, 65535, semaphoreName)),
+      mpMutex(new CSyncMutex(false, mutexName)) {}
+
+CFifo::~CFifo() {
+    close();
+}
+
+int CFifo::open(long size) {
+    if (mFifoOpen)
+        close();
+    if (size <= 9)
+        return -3;
+    if (!mpMsgSemaphore || !mpMsgSemaphore->getHandle() || !mpMutex || !mpMutex->getHandle())
+        return -2;
+    mpBuffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
+    if (!mpBuffer)
+        return -2;
+    mFifoOpen = true;
+    return QOpen(mpBuffer.get(), size, mpBuffer.get(), size, static_cast<CSendHandler*>(this));
+}
+
+long CFifo::push(const char* data, long len) {
+    if (!mpMutex->lock(-1))
+        return 0;
+    long n = QWrite(data, len);
+    mpMutex->unlock();
+    return n;
+}
+
+long CFifo::pop(char* data, long maxBytes) {
+    if (!mpMsgSemaphore->lock(mTimeout))
+        return 0;
+    if (!mpMutex->lock(-1))
+        return 0;
+    bool wasReset = false;
+    long n = QReadChecked(data, maxBytes, &wasReset);
+    if (wasReset) {
+        // The messages behind the corrupt one are gone with it: so are
+        // their counts, or the reader would wake for nothing.
+        while (mpMsgSemaphore->lock(0)) {
+        }
+    }
+    mpMutex->unlock();
+    return n;
+}
+
+void CFifo::signalReceive() {
+    mpMsgSemaphore->unlock();
+}
+
+int CFifo::close() {
+    if (!mFifoOpen)
+        return 0;
+    if (mpMutex->lock(-1)) {
+        QClose();
+        mpBuffer.reset();
+        mFifoOpen = false;
+        mpMutex->unlock();
+    }
+    return 0;
+}
+
+// ---- CCPLFifo -----------------------------------------------------------
+
+CCPLFifo::CCPLFifo(std::string name) : CFifo((name + "Sem").c_str(), (name + "Mutex").c_str()) {}
+
+// ---- CISRFifo -----------------------------------------------------------
+
+namespace {
+constexpr uint32_t kIsrLengthBytes = 4;
+}
+
+CISRFifo::CISRFifo(unsigned long size)
+    : mpBuffer(new (std::nothrow) char[size]),
+      mSize(mpBuffer ? static_cast<uint32_t>(size) : 0),
+      mMutex(false, "CISRFifoMutex"),
+      mEvent(false, false, "CISRFifoEvent"),
+      mWriteOffset(0),
+      mReadOffset(0),
+      mTimeout(-1),
+      mEnabled(false) {}
+
+CISRFifo::~CISRFifo() = default;
+
+uint32_t CISRFifo::freeBytes() const {
+    uint32_t w = mWriteOffset.load(std::memory_order_relaxed);
+    uint32_t r = mReadOffset.load(std::memory_order_acquire);
+    uint32_t free = r - w;
+    if (w >= r)
+        free += mSize;
+    return free;
+}
+
+uint32_t CISRFifo::peekLength() const {
+    uint32_t length = 0;
+    queue_ring::copyOut(mpBuffer.get(), mSize, mReadOffset.load(), reinterpret_cast<char*>(&length),
+                        kIsrLengthBytes);
+    return length;
+}
+
+int CISRFifo::push(const char* data, unsigned long len) {
+    if (!mEnabled)
+        return -3;
+    if (data == nullptr)
+        return -2;
+    if (mSize == 0 || freeBytes() < len + 5)
+        return -1;
+    const uint32_t n = static_cast<uint32_t>(len);
+    uint32_t w = mWriteOffset.load(std::memory_order_relaxed);
+    w = queue_ring::copyIn(mpBuffer.get(), mSize, w, reinterpret_cast<const char*>(&n),
+                           kIsrLengthBytes);
+    w = queue_ring::copyIn(mpBuffer.get(), mSize, w, data, n);
+    mWriteOffset.store(w, std::memory_order_release);
+    mEvent.setISREvent();
+    return 1;
+}
+
+long CISRFifo::pop(char* dst, unsigned long max) {
+    if (!mEnabled)
+        return -3;
+    if (dst == nullptr || !mpBuffer)
+        return -2;
+    if (!isMessageAvailable()) {
+        if (mTimeout == 0)
+            return 0;
+        mEvent.lock(mTimeout);
+        if (!isMessageAvailable())
+            return 0;
+    }
+    if (!mMutex.lock(mTimeout))
+        return -4;
+    uint32_t length = peekLength();
+    if (length > mSize - kIsrLengthBytes - 1) {
+        // A length the ring cannot hold: the ring is corrupt, start again.
+        mReadOffset.store(mWriteOffset.load());
+        mMutex.unlock();
+        return 0;
+    }
+    if (length > max) {
+        mMutex.unlock();
+        return -5;
+    }
+    uint32_t r = mReadOffset.load();
+    r = (r + kIsrLengthBytes) % mSize;
+    r = queue_ring::copyOut(mpBuffer.get(), mSize, r, dst, length);
+    mReadOffset.store(r, std::memory_order_release);
+    mMutex.unlock();
+    return static_cast<long>(length);
+}
+
+void CISRFifo::discardMsg() {
+    if (!isMessageAvailable() || mSize == 0)
+        return;
+    uint32_t length = peekLength();
+    if (length > mSize - kIsrLengthBytes - 1) {
+        mReadOffset.store(mWriteOffset.load());
+        return;
+    }
+    uint64_t r = mReadOffset.load();
+    mReadOffset.store(static_cast<uint32_t>((r + kIsrLengthBytes + length) % mSize));
+}

@@ -1,0 +1,88 @@
+// Bounded FIFOs of variable-length messages between tasks: any number of
+// writers, one reader. A writer never waits for space; the reader can sleep
+// until a message arrives.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/queues.h"
+
+class CFifo : private CQueueEnd {
+public:
+    CFifo();
+    ~CFifo() override;
+
+    // 0; -3 for a size of 9 or less; -2 when the buffer or the locks are
+    // missing. The largest message an empty FIFO takes is size - 9 bytes.
+    int open(long size);
+    // The length stored, or 0 (full, empty message, closed): nothing waits.
+    long push(const char* data, long len);
+    // Waits up to the time-out for a message; its length, or 0.
+    long pop(char* data, long maxBytes);
+    int close();
+    void setTimeout(long ms) { mTimeout = ms; }
+    unsigned long getRecvMsgsAvail() const { return QRecvMsgsAvail(); }
+    unsigned long getSendBytesAvail() const { return QSendBytesAvail(); }
+
+protected:
+    CFifo(const char* semaphoreName, const char* mutexName);
+    void signalReceive() override;
+
+    bool mFifoOpen;
+    int32_t mTimeout;
+    std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
+    std::unique_ptr<CSyncMutex> mpMutex;
+    std::unique_ptr<char[]> mpBuffer;
+};
+
+// A FIFO whose locks carry names, so another part of the process can open
+// them: name + "Sem" and name + "Mutex".
+class CCPLFifo : private CFifo {
+public:
+    explicit CCPLFifo(std::string name);
+    ~CCPLFifo() override = default;
+
+    using CFifo::close;
+    using CFifo::getRecvMsgsAvail;
+    using CFifo::getSendBytesAvail;
+    using CFifo::open;
+    using CFifo::pop;
+    using CFifo::push;
+    using CFifo::setTimeout;
+};
+
+// A ring FIFO for a writer that cannot block. It starts disabled and
+// nothing enables it, so push and pop answer -3.
+class CISRFifo {
+public:
+    explicit CISRFifo(unsigned long size);
+    ~CISRFifo();
+    CISRFifo(const CISRFifo&) = delete;
+    CISRFifo& operator=(const CISRFifo&) = delete;
+
+    // 1; -3 disabled, -2 no data, -1 no room for len + 5 bytes.
+    int push(const char* data, unsigned long len);
+    // The length copied; 0 none within the time-out; -3 disabled, -2 no
+    // buffer, -4 lock failed, -5 longer than max (the message stays).
+    long pop(char* dst, unsigned long max);
+    void discardMsg();
+    bool isMessageAvailable() const { return mWriteOffset.load() != mReadOffset.load(); }
+    bool isEnabled() const { return mEnabled; }
+
+private:
+    uint32_t freeBytes() const;
+    uint32_t peekLength() const;
+
+    std::unique_ptr<char[]> mpBuffer;
+    uint32_t mSize;
+    CSyncMutex mMutex;
+    CSyncEvent mEvent;
+    // The writer owns the write offset, the reader the read offset.
+    std::atomic<uint32_t> mWriteOffset;
+    std::atomic<uint32_t> mReadOffset;
+    long mTimeout;
+    bool mEnabled;
+};
