@@ -93,11 +93,23 @@ void threadExited(const ThreadRef& ctx) {
     notifyWaiters(*ctx);
 }
 
+// The main thread's context must outlive its thread_local holder: static
+// destructors run after thread_local ones and may still wait on objects.
+const pthread_t gMainThread = pthread_self();
+ThreadRef* gMainContext = nullptr;
+thread_local bool tlHolderGone = false;
+
 struct ThreadHolder {
     ThreadRef ctx;
     ~ThreadHolder() {
-        if (ctx)
-            threadExited(ctx);
+        tlHolderGone = true;
+        if (!ctx)
+            return;
+        if (pthread_equal(pthread_self(), gMainThread)) {
+            gMainContext = new ThreadRef(std::move(ctx));
+            return;
+        }
+        threadExited(ctx);
     }
 };
 thread_local ThreadHolder tlThread;
@@ -353,6 +365,13 @@ bool alertableSleep(int32_t ms) {
 // ---- threads ----------------------------------------------------------------
 
 ThreadRef currentThread() {
+    if (tlHolderGone) {
+        if (gMainContext && pthread_equal(pthread_self(), gMainThread))
+            return *gMainContext;
+        auto late = std::make_shared<ThreadContext>();  // a late call during thread exit
+        late->id = gNextThreadId.fetch_add(4);
+        return late;
+    }
     if (!tlThread.ctx) {
         auto ctx = std::make_shared<ThreadContext>();
         ctx->id = gNextThreadId.fetch_add(4);

@@ -153,3 +153,20 @@ TEST(Kernel, ThreadPriorityIsRecorded) {
     EXPECT_EQ(plat::getThreadPriority(self), 2);
     plat::setThreadPriority(self, 0);
 }
+
+namespace {
+// Static destructors run after the main thread's thread_local state is gone;
+// waiting then must still work (AddressSanitizer fails the run otherwise).
+struct WaitsAtExit {
+    plat::Handle mutex = plat::createMutex(false, nullptr);
+    ~WaitsAtExit() {
+        if (plat::waitForSingleObject(mutex, 0) == WaitResult::kObject0)
+            plat::releaseMutex(mutex);
+    }
+} gWaitsAtExit;
+}  // namespace
+
+TEST(Kernel, MainThreadUsableDuringStaticDestruction) {
+    EXPECT_EQ(plat::waitForSingleObject(gWaitsAtExit.mutex, 0), WaitResult::kObject0);
+    EXPECT_TRUE(plat::releaseMutex(gWaitsAtExit.mutex));
+}
