@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "frame/mainframe/vorquilla/FrameStartUp.h"
 
-int main() {
-    std::printf("V-FRAME Version 0.1, built %s %s\n", __DATE__, __TIME__);
-    return 0;
+int main(int argc, char** argv) {
+    return frameMain(argc, argv, reinterpret_cast<const void*>(&frameMain));
 }

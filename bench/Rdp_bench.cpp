@@ -1,0 +1,129 @@
+// Round trips over loopback through the reliable datagram connection: a
+// panel (client role) writes a block, the frame (server role) echoes it.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "panellink/RDPConn.h"
+#include "platform/Socket.h"
+
+namespace {
+
+plat::SocketHandle bindUdp(uint16_t port) {
+    plat::SocketHandle s = plat::socketDatagram();
+    plat::SockAddrIn a{plat::kAfInet, plat::hostToNet16(port), plat::inetAddr("127.0.0.1")};
+    if (s != plat::kInvalidSocket && plat::bindSocket(s, a) != 0) {
+        plat::closeSocket(s);
+        return plat::kInvalidSocket;
+    }
+    return s;
+}
+
+// An even port whose pair is free just now.
+uint16_t freeUdpPair() {
+    for (int i = 0; i < 500; ++i) {
+        plat::SocketHandle probe = bindUdp(0);
+        plat::SockAddrIn a{};
+        plat::getSocketName(probe, &a);
+        plat::closeSocket(probe);
+        uint16_t n = static_cast<uint16_t>(plat::netToHost16(a.sin_port) & ~1u);
+        if (n < 1024 || n == 65534) {
+            continue;
+        }
+        plat::SocketHandle e = bindUdp(n), o = bindUdp(static_cast<uint16_t>(n + 1));
+        bool ok = e != plat::kInvalidSocket && o != plat::kInvalidSocket;
+        if (e != plat::kInvalidSocket)
+            plat::closeSocket(e);
+        if (o != plat::kInvalidSocket)
+            plat::closeSocket(o);
+        if (ok) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+bool openOn(CRDPConn& c, uint16_t* port) {
+    for (int i = 0; i < 20; ++i) {
+        *port = freeUdpPair();
+        if (*port && c.setLocalPortNumber(*port) == 0 && c.open() == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One panel and the frame's echo of everything it sends.
+struct Link {
+    CRDPConn frame{true};
+    CRDPConn panel{false};
+    std::atomic<bool> stop{false};
+    std::thread echo;
+
+    bool start() {
+        uint16_t framePort = 0, panelPort = 0;
+        frame.setRecvTimeout(100);
+        frame.setSendTimeout(500);
+        panel.setRecvTimeout(1000);
+        panel.setSendTimeout(500);
+        // The frame learns the panel's port pair first, then the reverse.
+        if (!openOn(panel, &panelPort) ||
+            frame.setDestinationInetAddr("127.0.0.1", panelPort) != 0 ||
+            !openOn(frame, &framePort) ||
+            panel.setDestinationInetAddr("127.0.0.1", framePort) != 0) {
+            return false;
+        }
+        echo = std::thread([this] {
+            unsigned char buf[kRdpMaxPayload];
+            while (!stop.load()) {
+                long n = frame.read(buf, sizeof buf, nullptr);
+                if (n > 0) {
+                    frame.write(buf, n);
+                }
+            }
+        });
+        return true;
+    }
+    ~Link() {
+        stop = true;
+        if (echo.joinable()) {
+            echo.join();
+        }
+    }
+};
+
+void BM_RdpRoundTrip(benchmark::State& state) {
+    auto link = std::make_unique<Link>();
+    if (!link->start()) {
+        state.SkipWithError("no loopback port pair");
+        return;
+    }
+    unsigned char block[64];
+    std::memset(block, 0x5A, sizeof block);
+    unsigned char back[kRdpMaxPayload];
+    for (auto _ : state) {
+        if (link->panel.write(block, sizeof block) != sizeof block) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        long n;
+        do {
+            n = link->panel.read(back, sizeof back, nullptr);
+        } while (n == 0 || n == -5);
+        if (n != sizeof block) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One connection, and twenty connections served side by side.
+BENCHMARK(BM_RdpRoundTrip)->Threads(1)->UseRealTime();
+BENCHMARK(BM_RdpRoundTrip)->Threads(20)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "api/cpi/ParamSimpleBaseTemplate.h"
+
+#include <cstdio>
+#include <type_traits>
+#include <utility>
+
+#include "api/cpi/ParamServiceRqst.h"
+#include "ids/PidMap.h"
+#include "panellink/CPISetData.h"
+#include "runtime/CplDisplaySwitches.h"
+#include "runtime/SynchronizationObject.h"
+
+CSyncMutex gCParamStringMutex(false, "gCParamStringMutex");
+
+CParamStringLock::CParamStringLock() {
+    gCParamStringMutex.lock(-1);
+}
+
+CParamStringLock::~CParamStringLock() {
+    gCParamStringMutex.unlock();
+}
+
+namespace {
+
+template <class T>
+constexpr bool kIsText = std::is_same_v<T, std::string>;
+
+// Holds the text mutex for text values only; booleans take no lock.
+template <class T>
+class ValueLock {
+public:
+    ValueLock() {
+        if constexpr (kIsText<T>) {
+            gCParamStringMutex.lock(-1);
+        }
+    }
+    ~ValueLock() {
+        if constexpr (kIsText<T>) {
+            gCParamStringMutex.unlock();
+        }
+    }
+    ValueLock(const ValueLock&) = delete;
+    ValueLock& operator=(const ValueLock&) = delete;
+};
+
+template <class T>
+constexpr eCPLDataType kStorage = kIsText<T> ? kCplString : kCplBool;
+
+template <class T>
+T readMessage(const CPISetData& m) {
+    if constexpr (kIsText<T>) {
+        return m.getVal(std::string());
+    } else {
+        return CBoolean(m.getVal(false));
+    }
+}
+
+}  // namespace
+
+template <class T, class S>
+CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(unsigned short pid,
+                                                         eCPLWritability writability, T value,
+                                                         const char* tag)
+    : Ranged(value),
+      CParam(),
+      mPID(pid),
+      mCPLWritability(writability),
+      mDataType(kCplUndefined),
+      mCPLChangeCount(0),
+      mTag(tag ? tag : ""),
+      mBaseDefault(value),
+      mFileOpsDefault(value) {
+    if (mTag.empty()) {
+        mTag = CPidMap::getMapString(static_cast<PIDType>(static_cast<int>(pid)));
+    }
+}
+
+template <class T, class S>
+CParamSimpleBaseTemplate<T, S>::CParamSimpleBaseTemplate(const CParamSimpleBaseTemplate& source)
+    : Ranged(T()),
+      CParam(),
+      mPID(0),
+      mCPLWritability(kCPLWritable),
+      mDataType(kCplUndefined),
+      mCPLChangeCount(0) {
+    ValueLock<T> lock;
+    Ranged::copy(source);
+    copyMembers(source);
+    mBaseDefault = source.mBaseDefault;
+    mFileOpsDefault = source.mFileOpsDefault;
+}
+
+template <class T, class S>
+CParamSimpleBaseTemplate<T, S>::~CParamSimpleBaseTemplate() = default;
+
+template <class T, class S>
+void CParamSimpleBaseTemplate<T, S>::copyMembers(const CParamSimpleBaseTemplate& source) {
+    mPID = source.mPID;
+    mCPLWritability = source.mCPLWritability;
+    mDataType = source.mDataType;
+    mCPLChangeCount = source.mCPLChangeCount;
+    mTag = source.mTag;
+}
+
+template <class T, class S>
+void CParamSimpleBaseTemplate<T, S>::copy(const CParamSimpleBaseTemplate& source) {
+    if (this == &source) {
+        return;
+    }
+    ValueLock<T> lock;
+    Ranged::copy(source);
+    copyMembers(source);
+}
+
+template <class T, class S>
+CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(
+    const CParamSimpleBaseTemplate& source) {
+    if (this == &source) {
+        return *this;
+    }
+    ValueLock<T> lock;
+    Ranged::operator=(source);
+    CAppObj::operator=(source);
+    copyMembers(source);
+    mBaseDefault = source.mBaseDefault;
+    mFileOpsDefault = source.mFileOpsDefault;
+    return *this;
+}
+
+template <class T, class S>
+CParamSimpleBaseTemplate<T, S>& CParamSimpleBaseTemplate<T, S>::operator=(T v) {
+    this->mValue = this->constrain(v);
+    ++this->mSetCount;
+    return *this;
+}
+
+template <class T, class S>
+T CParamSimpleBaseTemplate<T, S>::constrain(const T& v) {
+    if (v != this->mValue) {
+        ++mCPLChangeCount;
+    }
+    return v;
+}
+
+template <class T, class S>
+T CParamSimpleBaseTemplate<T, S>::CPLconstrain(const T& v, short& result) {
+    result = kCPLSetSuccess;
+    if (gCPIDisplaySetMessage) {
+        printf("PID %u set\n", static_cast<unsigned>(mPID));
+    }
+    return this->constrain(v);
+}
+
+template <class T, class S>
+unsigned long CParamSimpleBaseTemplate<T, S>::getDataSize() const {
+    return kIsText<T> ? 4 : 1;
+}
+
+template <class T, class S>
+short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
+    if (mCPLWritability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to setAbs to non writable parameter\n");
+        }
+        return kCPLSetReadOnly;
+    }
+    if (!msg.valueFits(kStorage<T>)) {
+        if (gCPIDisplayErrors) {
+            printf("refused setAbs of PID %u: value type %d does not fit the parameter\n",
+                   static_cast<unsigned>(mPID), static_cast<int>(msg.getValueType()));
+        }
+        return kCPLSetUnsupported;
+    }
+    const T v = readMessage<T>(msg);
+    short result = kCPLSetSuccess;
+    {
+        ValueLock<T> lock;
+        this->mValue = this->CPLconstrain(v, result);
+    }
+    ++this->mSetCount;
+    return result;
+}
+
+template <class T, class S>
+short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
+    (void)msg;
+    if (mCPLWritability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to setToFactoryDefault to non writable parameter\n");
+        }
+        return kCPLSetReadOnly;
+    }
+    short result = kCPLSetSuccess;
+    {
+        ValueLock<T> lock;
+        this->mValue = this->CPLconstrain(S::getFactoryDefault(), result);
+    }
+    ++this->mSetCount;
+    return result;
+}
+
+template <class T, class S>
+short CParamSimpleBaseTemplate<T, S>::setDetent(CPISetData& msg) {
+    if (mCPLWritability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to setDetent to non writable parameter\n");
+        }
+        return kCPLSetReadOnly;
+    }
+    return this->setToFactoryDefault(msg);
+}
+
+template <class T, class S>
+short CParamSimpleBaseTemplate<T, S>::setRel(CPISetData& msg) {
+    (void)msg;
+    if (mCPLWritability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to setRel to non writable parameter\n");
+        }
+        return kCPLSetReadOnly;
+    }
+    if (gCPIDisplayErrors) {
+        printf("setRel inappropriate for simple CParam classes (bool, string)\n");
+    }
+    return kCPLSetUnsupported;
+}
+
+template <class T, class S>
+short CParamSimpleBaseTemplate<T, S>::setToggle(CPISetData& msg) {
+    (void)msg;
+    if (mCPLWritability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to setToggle to non writable parameter\n");
+        }
+        return kCPLSetReadOnly;
+    }
+    if (gCPIDisplayErrors) {
+        printf("setToggle not implemented\n");
+    }
+    return kCPLSetUnsupported;
+}
+
+template <class T, class S>
+void CParamSimpleBaseTemplate<T, S>::getValue(CPISetData& msg) const {
+    if constexpr (kIsText<T>) {
+        std::string copy;
+        {
+            ValueLock<T> lock;
+            copy = this->mValue;
+        }
+        msg.setVal(copy);
+    } else {
+        msg.setVal(static_cast<bool>(this->mValue));
+    }
+}
+
+template <class T, class S>
+int CParamSimpleBaseTemplate<T, S>::isDifferent(CParamServiceRqst& rqst, int force) const {
+    if constexpr (kIsText<T>) {
+        // Text is issued by its change count, not by comparing the text.
+        if (!rqst.isDifferent(std::string(), mCPLChangeCount, force)) {
+            return 0;
+        }
+        rqst.setDataType(mDataType);
+        std::string copy;
+        {
+            ValueLock<T> lock;
+            copy = this->mValue;
+        }
+        return rqst.setVal(copy);
+    } else {
+        const bool value = static_cast<bool>(this->mValue);
+        if (!rqst.isDifferent(value, mCPLChangeCount, force)) {
+            return 0;
+        }
+        rqst.setDataType(mDataType);
+        return rqst.setVal(value);
+    }
+}
+
+template <class T, class S>
+void CParamSimpleBaseTemplate<T, S>::setValWithNoModAll(T v) {
+    this->mValue = this->constrain(v);
+}
+
+template class CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;
+template class CParamSimpleBaseTemplate<CBoolean, CDualParam<CBoolean>>;
+template class CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>;
+template class CParamSimpleBaseTemplate<std::string, CDualParam<std::string>>;

@@ -1,0 +1,152 @@
+// Parameters whose value has no order: CBoolean and text. An absolute set takes
+// the message's value, a factory-default or detent request restores the factory
+// default; relative and toggle requests are refused. Every text value is
+// guarded by the one process-wide gCParamStringMutex.
+#pragma once
+
+#include <string>
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/RangedSimpleBaseTemplate.h"
+
+class CSyncMutex;
+
+// "gCParamStringMutex": held around every read and write of a text parameter's
+// value. The holder may take it again.
+extern CSyncMutex gCParamStringMutex;
+
+class CParamStringLock {
+public:
+    CParamStringLock();
+    ~CParamStringLock();
+    CParamStringLock(const CParamStringLock&) = delete;
+    CParamStringLock& operator=(const CParamStringLock&) = delete;
+};
+
+template <class T, class S>
+class CParamSimpleBaseTemplate : public CRangedSimpleBaseTemplate<T, S>, public CParam {
+    using Ranged = CRangedSimpleBaseTemplate<T, S>;
+
+public:
+    // An empty tag takes the PID's name.
+    CParamSimpleBaseTemplate(unsigned short pid, eCPLWritability writability, T value,
+                             const char* tag);
+    // Takes the whole state of source, its tag and both defaults included.
+    CParamSimpleBaseTemplate(const CParamSimpleBaseTemplate& source);
+    ~CParamSimpleBaseTemplate() override;
+
+    CParamSimpleBaseTemplate& operator=(const CParamSimpleBaseTemplate& source);
+    CParamSimpleBaseTemplate& operator=(T v);
+
+    // Ranged state, PID, writability, data type, change count and tag.
+    void copy(const CParamSimpleBaseTemplate& source);
+
+    // Counts a real change; the value passes unchanged.
+    T constrain(const T& v) override;
+
+    unsigned short getPID() const override { return mPID; }
+    unsigned long getDataSize() const override;
+    eCPLDataType getDataType() const override { return mDataType; }
+    eCPLWritability getCPLWritability() const override { return mCPLWritability; }
+    void setCPLReadOnly() override { mCPLWritability = kCPLReadOnly; }
+    int isDifferent(CParamServiceRqst& rqst, int force) const override;
+
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void getValue(CPISetData& msg) const override;
+
+    virtual void setValWithNoModAll(T v);
+    // Every value is legal.
+    virtual T legalOrDefault(T v) { return v; }
+    // The panel constraint; result becomes kCPLSetSuccess.
+    virtual T CPLconstrain(const T& v, short& result);
+
+    std::string& getTag() { return mTag; }
+    const std::string& getTag() const { return mTag; }
+    void setToDefault() { this->mValue = mBaseDefault; }
+    void setToFileOpsDefault() { Ranged::operator=(mFileOpsDefault); }
+    bool valueIsFactoryDefault() const { return this->mValue == mFileOpsDefault; }
+    unsigned short getCPLChangeCount() const { return mCPLChangeCount; }
+
+protected:
+    unsigned short mPID;
+    eCPLWritability mCPLWritability;
+    eCPLDataType mDataType;
+    unsigned short mCPLChangeCount;
+    std::string mTag;
+    T mBaseDefault;
+    T mFileOpsDefault;
+
+private:
+    void copyMembers(const CParamSimpleBaseTemplate& source);
+};
+
+extern template class CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;
+extern template class CParamSimpleBaseTemplate<CBoolean, CDualParam<CBoolean>>;
+extern template class CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>;
+extern template class CParamSimpleBaseTemplate<std::string, CDualParam<std::string>>;
+
+template <class T>
+class CParamSimpleTemplate : public CParamSimpleBaseTemplate<T, CNonDualParam<T>> {
+    using Base = CParamSimpleBaseTemplate<T, CNonDualParam<T>>;
+
+public:
+    CParamSimpleTemplate(unsigned short pid, eCPLWritability w, T v, const char* tag)
+        : CParamSimpleTemplate(pid, w, v, v, tag) {}
+    CParamSimpleTemplate(unsigned short pid, eCPLWritability w, T initial, T d, const char* tag)
+        : Base(pid, w, initial, tag) {
+        this->mDefault = d;
+        this->mFactoryDefault = d;
+    }
+    CParamSimpleTemplate(const CParamSimpleTemplate& o) : Base(o) {}
+    ~CParamSimpleTemplate() override = default;
+
+    CParamSimpleTemplate& operator=(T v) {
+        Base::operator=(v);
+        return *this;
+    }
+    CParamSimpleTemplate& operator=(const CParamSimpleTemplate& o) {
+        Base::operator=(o);
+        return *this;
+    }
+
+    // A plain store: the range's bounds of a boolean or text stay unset.
+    void setFactoryDefault(T v) override { this->mFactoryDefault = v; }
+    T getFactoryDefault() const { return this->mFactoryDefault; }
+};
+
+template <class T>
+class CDualParamSimpleTemplate : public CParamSimpleBaseTemplate<T, CDualParam<T>> {
+    using Base = CParamSimpleBaseTemplate<T, CDualParam<T>>;
+
+public:
+    CDualParamSimpleTemplate(unsigned short pid, eCPLWritability w, T v, const char* tag)
+        : CDualParamSimpleTemplate(pid, w, v, v, v, tag) {}
+    CDualParamSimpleTemplate(unsigned short pid, eCPLWritability w, T d1, T d2, const char* tag)
+        : CDualParamSimpleTemplate(pid, w, d1, d1, d2, tag) {}
+    CDualParamSimpleTemplate(unsigned short pid, eCPLWritability w, T initial, T d1, T d2,
+                             const char* tag)
+        : Base(pid, w, initial, tag) {
+        this->mDefault1 = d1;
+        this->mFactoryDefault1 = d1;
+        this->mDefault2 = d2;
+        this->mFactoryDefault2 = d2;
+    }
+    CDualParamSimpleTemplate(const CDualParamSimpleTemplate& o) : Base(o) {}
+    ~CDualParamSimpleTemplate() override = default;
+
+    CDualParamSimpleTemplate& operator=(T v) {
+        Base::operator=(v);
+        return *this;
+    }
+
+    void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
+    T getFactoryDefault() const { return CDualParam<T>::getFactoryDefault(); }
+    void setFactoryDefault1(T v) { this->mFactoryDefault1 = v; }
+    void setFactoryDefault2(T v) { this->mFactoryDefault2 = v; }
+    T getFactoryDefault1() const { return this->mFactoryDefault1; }
+    T getFactoryDefault2() const { return this->mFactoryDefault2; }
+};

@@ -1,0 +1,45 @@
+// Saving and loading parameters and tagged values as XML: each value is one
+// "param" element (attributes "name" and "datatype", the value as text) under
+// its feature's node. A value at its default writes nothing; a missing element
+// restores that default on loading.
+#pragma once
+
+#include <string>
+
+#include "api/cpi/AdtTemplate.h"
+#include "api/cpi/ParamBaseTemplate.h"
+#include "api/cpi/ParamSimpleBaseTemplate.h"
+
+class XMLNode;
+
+XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
+XMLNode& operator>>(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
+XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<float, CDualParam<float>>& p);
+XMLNode& operator>>(XMLNode& node, CParamBaseTemplate<float, CDualParam<float>>& p);
+XMLNode& operator<<(XMLNode& node,
+                    CParamBaseTemplate<unsigned long, CNonDualParam<unsigned long>>& p);
+XMLNode& operator>>(XMLNode& node,
+                    CParamBaseTemplate<unsigned long, CNonDualParam<unsigned long>>& p);
+XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<short, CNonDualParam<short>>& p);
+XMLNode& operator>>(XMLNode& node, CParamBaseTemplate<short, CNonDualParam<short>>& p);
+XMLNode& operator<<(XMLNode& node,
+                    CParamBaseTemplate<unsigned short, CNonDualParam<unsigned short>>& p);
+XMLNode& operator>>(XMLNode& node,
+                    CParamBaseTemplate<unsigned short, CNonDualParam<unsigned short>>& p);
+XMLNode& operator<<(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
+XMLNode& operator>>(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
+
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<long>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<long>& v);
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<unsigned long>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<unsigned long>& v);
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<unsigned short>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<unsigned short>& v);
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<long long>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<long long>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<short>& v);
+XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<bool>& v);
+XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<bool>& v);
+// Datatype "String". An element present without text loads as the empty text.
+XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<std::string>& v);
+XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v);

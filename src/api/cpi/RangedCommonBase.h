@@ -1,0 +1,120 @@
+// The common root of every typed parameter value: a range, the current value and
+// the change tracking that E-MEM learn and the keyframe timeline use to find
+// out whether a value was written since they last looked.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "api/cpi/DualParam.h"
+
+// The one operation through which code that keeps values of a parameter
+// elsewhere (keyframe storage) has them constrained like the parameter's own.
+template <class T>
+class CParamConstrainIF {
+public:
+    CParamConstrainIF() = default;
+    CParamConstrainIF(const CParamConstrainIF&) = default;
+    virtual ~CParamConstrainIF() = default;
+    CParamConstrainIF& operator=(const CParamConstrainIF&) { return *this; }
+
+    virtual T constrain(const T& v) = 0;
+};
+
+// Order of a value type as the range uses it: false below true, byte order for
+// text, the type's own order otherwise (a NaN compares false both ways).
+template <class T>
+inline bool rangeLess(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, CBoolean>) {
+        return static_cast<bool>(a) < static_cast<bool>(b);
+    } else {
+        return a < b;
+    }
+}
+
+template <class T, class S>
+class CRangedCommonBase : public S, public CParamConstrainIF<T> {
+public:
+    explicit CRangedCommonBase(T v) : mValue(v), mChange(v), mSetCount(0), mHasChanged(false) {}
+    CRangedCommonBase() : CRangedCommonBase(T()) {}
+    CRangedCommonBase(const CRangedCommonBase& o)
+        : S(), CParamConstrainIF<T>(), mValue(), mChange(), mSetCount(0), mHasChanged(false) {
+        copy(o);
+    }
+    ~CRangedCommonBase() override = default;
+
+    CRangedCommonBase& operator=(const CRangedCommonBase& o) {
+        copy(o);
+        return *this;
+    }
+    CRangedCommonBase& operator=(T v) {
+        setVal(v);
+        return *this;
+    }
+
+    void copy(const CRangedCommonBase& o) {
+        S::operator=(o);
+        mValue = o.mValue;
+        mChange = o.mChange;
+        mSetCount = o.mSetCount;
+        mHasChanged = o.mHasChanged;
+    }
+
+    virtual bool operator==(const CRangedCommonBase& o) const { return mValue == o.mValue; }
+    virtual bool operator!=(const CRangedCommonBase& o) const { return !(mValue == o.mValue); }
+    virtual operator T() const { return mValue; }
+
+    virtual void setVal(const T& v) {
+        mValue = this->constrain(v);
+        ++mSetCount;
+    }
+    virtual void setValWithoutConstraint(const T& v) {
+        mValue = v;
+        ++mSetCount;
+    }
+
+    // Clamped into the range in force; only that set's factory default is written.
+    virtual void setFactoryDefault(T v) {
+        if constexpr (std::is_same_v<T, CVectorQuat>) {
+            S::setFactoryDefault(v);
+        } else {
+            if (rangeLess(v, this->getMin())) {
+                S::setFactoryDefault(this->getMin());
+            } else if (rangeLess(this->getMax(), v)) {
+                S::setFactoryDefault(this->getMax());
+            } else {
+                S::setFactoryDefault(v);
+            }
+        }
+    }
+
+    // Closes the current period: latches whether it saw any write.
+    virtual bool setChange(T ref) {
+        mHasChanged = mSetCount != 0;
+        mSetCount = 0;
+        mChange = ref;
+        return mHasChanged;
+    }
+    void clrChange() {
+        mHasChanged = false;
+        mSetCount = 0;
+    }
+    virtual bool hasChanged() const { return mHasChanged; }
+    // The interpolated E-MEM parameters answer false with a difference; here both
+    // answers are the value.
+    virtual T getChange(bool /*absolute*/) const { return mValue; }
+
+    T getVal() const { return hcGetVal(); }
+    // The plain read of the per-field hardware calculation.
+    T hcGetVal() const { return mValue; }
+
+    void setDefault(T v) requires std::is_same_v<S, CNonDualParam<T>> { S::setDefault(v); }
+
+    uint32_t getSetCount() const { return mSetCount; }
+
+protected:
+    T mValue;
+    T mChange;
+    uint32_t mSetCount;
+    bool mHasChanged;
+};

@@ -1,0 +1,42 @@
+// The main application object: creates the resource manager, the HAL
+// calculation and the field-rate task, and runs the switcher's start-up.
+#pragma once
+
+#include <string>
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "runtime/SynchronizationObject.h"
+
+class cHal;
+class CHalCalc;
+class CFieldRateTask;
+class CSysResourceMgr;
+class ErrorLogServer;
+
+class CMainFrame {
+public:
+    CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry);
+    ~CMainFrame();
+
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Returns when the start-up is done and the field-rate task runs.
+    void runRunRun();
+    void setVideoReference(VidSyncStatus_tag status);
+    CSysResourceMgr* getResourceMgr() const { return mpSysRscMgr; }
+    void printFieldTimingTest() {}
+    std::string fieldTimingTestResultGet() { return std::string(); }
+    void showCplMsgTiming();
+    static void displayReentries() {}
+
+private:
+    CSignalingEvent mTaskEvent;
+    cHal* mpHal;
+    CHalCalc* mpHalCalc;
+    CFieldRateTask* mpFieldRateTask;
+    ErrorLogServer* mpErrorLogServer;
+    CSysResourceMgr* mpSysRscMgr;
+    CSignalingEvent mIOCReadyEvent;
+    bool mPrintRegistry;
+};

@@ -1,0 +1,74 @@
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+std::atomic<float> gChassisTemp{0.0f};
+std::atomic<int> gChassisTempState{CTempSensor::kCold};
+
+const char* const kTempStateNames[] = {"Cold", "Normal", "Warm", "Hot", "Too Hot"};
+
+// "Slot 0" to "Slot 24", made once.
+const char* slotName(int slot) {
+    static char names[CChassisInfoServices::kNumSlots][12];
+    static bool made = [] {
+        for (int i = 0; i < CChassisInfoServices::kNumSlots; ++i)
+            std::snprintf(names[i], sizeof names[i], "Slot %d", i);
+        return true;
+    }();
+    (void)made;
+    return names[slot];
+}
+}  // namespace
+
+bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationType& info) {
+    if (slot < 0 || slot >= kNumSlots)
+        return false;
+    // The simulated frame holds no boards yet: every slot reads empty.
+    info = BoardStatusInformationType();
+    info.boardDescription = "";
+    info.slotID = slot;
+    info.stateText = "Absent";
+    info.slotLabel = slotName(slot);
+    info.tempState = CTempSensor::kCold;
+    return true;
+}
+
+const char* CChassisInfoServices::slotNameLong(eSlotID slot) {
+    if (slot < 0 || slot >= kNumSlots)
+        return "";
+    return slotName(slot);
+}
+
+unsigned short CChassisInfoServices::getNFans() {
+    return 0;
+}
+
+bool CChassisInfoServices::getFanStatus(unsigned short, FanStatusInformationType& info) {
+    info = FanStatusInformationType();
+    return false;
+}
+
+unsigned short CChassisInfoServices::getNPowerSupplies() {
+    return 0;
+}
+
+bool CChassisInfoServices::getPowerSupplyStatus(unsigned short,
+                                                PowerSupplyStatusInformationType& info) {
+    info = PowerSupplyStatusInformationType();
+    return true;
+}
+
+void CChassisInfoServices::setChassisTemp(float temperature, CTempSensor::tempState state) {
+    gChassisTemp = temperature;
+    gChassisTempState = state;
+}
+
+bool CChassisInfoServices::getChassisStatus(ChassisStatusInformationType& info) {
+    info.temperature = gChassisTemp;
+    int s = gChassisTempState;
+    info.tempState = static_cast<CTempSensor::tempState>(s);
+    info.tempStateName = (s >= 0 && s <= 4) ? kTempStateNames[s] : "";
+    return true;
+}

@@ -1,0 +1,56 @@
+// Board, fan, power-supply and chassis status as the frame's monitors read
+// them.
+#pragma once
+
+#include "frame/api/vorquillaBoards/TempSensor.h"
+
+typedef int eSlotID;
+
+struct BoardStatusInformationType {
+    const char* boardDescription;
+    unsigned short boardID;
+    unsigned char version;
+    bool present;
+    bool powerOK;
+    eSlotID slotID;
+    const char* stateText;
+    bool pcieLinkUp;
+    const char* slotLabel;
+    CTempSensor::tempState tempState;
+    float temperature;  // normalised
+    void* moduleList;   // the board's modules; null when it has none
+    int boardState;     // 0 absent, 1 configured, 2 present but not configured
+};
+
+struct FanStatusInformationType {
+    bool present;
+    bool working;
+    unsigned speedRPM;
+};
+
+struct PowerSupplyStatusInformationType {
+    bool present;
+    bool ok;
+};
+
+struct ChassisStatusInformationType {
+    float temperature;
+    CTempSensor::tempState tempState;
+    const char* tempStateName;
+};
+
+class CChassisInfoServices {
+public:
+    static constexpr int kNumSlots = 25;
+
+    // Slots 0-24; false outside.
+    bool getBoardStatus(eSlotID slot, BoardStatusInformationType& info);
+    const char* slotNameLong(eSlotID slot);
+    unsigned short getNFans();
+    bool getFanStatus(unsigned short fan, FanStatusInformationType& info);
+    unsigned short getNPowerSupplies();
+    bool getPowerSupplyStatus(unsigned short supply, PowerSupplyStatusInformationType& info);
+    void adjustChassisFanSpeed() {}
+    void setChassisTemp(float temperature, CTempSensor::tempState state);
+    bool getChassisStatus(ChassisStatusInformationType& info);
+};

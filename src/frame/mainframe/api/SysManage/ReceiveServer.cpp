@@ -1,0 +1,221 @@
+#include "frame/mainframe/api/SysManage/ReceiveServer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <exception>
+
+#include "runtime/PelagorReportFacility.h"
+
+namespace {
+const char* const kFile = "frame/mainframe/api/SysManage/ReceiveServer";
+constexpr int32_t kClientWaitMs = 1000;
+constexpr long kIdleSleepMs = 100;
+constexpr long kRetrySleepMs = 10;
+constexpr int kSeverityInfo = 2;
+constexpr int kSeverityWarning = 3;
+constexpr int kDeleteLockTries = 10;
+
+const char* eventName(unsigned short code) {
+    return code == 27 ? "RCL Rx" : "Debug Event";
+}
+}  // namespace
+
+void sysManageDebugEvent(unsigned short code, int severity, const char* file, unsigned short line,
+                         const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    eReportingLevel level = severity >= 4   ? kReportError
+                            : severity == 3 ? kReportWarning
+                            : severity == 2 ? kReportInformation
+                                            : kReportDebug;
+    if (pErrorLogReportFacility)
+        pErrorLogReportFacility->report(level, "%s: %s (%s:%u)", eventName(code), text, file,
+                                        static_cast<unsigned>(line));
+}
+
+CReceiveServer::CReceiveServer(const char* name, CThread::ThreadPriority priority,
+                               unsigned long options, unsigned long stackSize,
+                               unsigned short debugEventCode)
+    : CThread(name ? name : "", priority, options, stackSize),
+      mTableLock(false, nullptr),
+      mClients{},
+      mDebugEventCode(debugEventCode),
+      mEnd(false),
+      mEndEvent(false, true, nullptr) {
+    for (ClientEntry& c : mClients) {
+        c.socket = kFreeSocket;
+        c.address = sockaddr_in{0, 0, 0};
+    }
+}
+
+CReceiveServer::~CReceiveServer() {
+    stop();
+    for (ClientEntry& c : mClients) {
+        if (c.socket != kFreeSocket) {
+            plat::closeSocket(c.socket);
+            c.socket = kFreeSocket;
+        }
+    }
+}
+
+void CReceiveServer::requestEnd() {
+    mEnd = true;
+    mEndEvent.setEvent();
+}
+
+void CReceiveServer::getInetAddr(char* text, unsigned long address) {
+    if (!text)
+        return;
+    std::snprintf(text, 17, "%lu.%lu.%lu.%lu", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
+                  (address >> 8) & 0xFF, address & 0xFF);
+}
+
+void CReceiveServer::run() {
+    while (!mEnd.load()) {
+        try {
+            servePass();
+        } catch (const std::exception& e) {
+            if (pErrorLogReportFacility)
+                pErrorLogReportFacility->report(kReportError, "%s: %s", getName().c_str(),
+                                                e.what());
+            mEndEvent.lock(kRetrySleepMs);
+        }
+    }
+}
+
+void CReceiveServer::servePass() {
+    int snapshot[kMaxClients];
+    plat::SocketSet readSet;
+    if (!mTableLock.lock(kTableLockMs)) {
+        mEndEvent.lock(kRetrySleepMs);
+        return;
+    }
+    for (int i = 0; i < kMaxClients; ++i) {
+        snapshot[i] = mClients[i].socket;
+        if (snapshot[i] != kFreeSocket)
+            readSet.add(snapshot[i]);
+    }
+    mTableLock.unlock();
+
+    if (readSet.size() == 0) {
+        mEndEvent.lock(kIdleSleepMs);
+        return;
+    }
+    // A failed or closed connection shows as readable here, and its read
+    // then ends the client.
+    if (plat::selectSockets(&readSet, nullptr, kClientWaitMs) < 0) {
+        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+                            "Receive Server client wait failed, will retry.");
+        mEndEvent.lock(kRetrySleepMs);
+        return;
+    }
+    for (int i = 0; i < kMaxClients && !mEnd.load(); ++i) {
+        if (snapshot[i] == kFreeSocket || getClientSocket(i) != snapshot[i])
+            continue;
+        if (readSet.contains(snapshot[i])) {
+            if (handleReceive(i) <= 0)
+                deleteClient(i);
+        } else {
+            handleRefresh(i);
+        }
+    }
+}
+
+short CReceiveServer::addClient(int socket, sockaddr_in* address) {
+    sockaddr_in addr = address ? *address : sockaddr_in{0, 0, 0};
+    char text[17];
+    getInetAddr(text, plat::netToHost32(addr.sin_addr));
+    if (socket == kFreeSocket || !mTableLock.lock(kTableLockMs)) {
+        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+                            "Receive Server unable to add client %s.", text);
+        return -1;
+    }
+    int slot = -1;
+    for (int i = 0; i < kMaxClients; ++i) {
+        if (mClients[i].socket == kFreeSocket) {
+            mClients[i].socket = socket;
+            mClients[i].address = addr;
+            slot = i;
+            break;
+        }
+    }
+    mTableLock.unlock();
+    if (slot < 0) {
+        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+                            "Receive Server unable to add client %s. Client max count exceeded.",
+                            text);
+        return -1;
+    }
+    sysManageDebugEvent(mDebugEventCode, kSeverityInfo, kFile, __LINE__,
+                        "Receive Server added client %s on socket %d.", text, socket);
+    return static_cast<short>(slot);
+}
+
+short CReceiveServer::deleteClient(int slot) {
+    if (slot < 0 || slot >= kMaxClients)
+        return -1;
+    bool locked = false;
+    for (int i = 0; i < kDeleteLockTries && !locked; ++i)
+        locked = mTableLock.lock(kTableLockMs);
+    if (!locked)
+        return -1;
+    int socket = mClients[slot].socket;
+    sockaddr_in addr = mClients[slot].address;
+    mClients[slot].socket = kFreeSocket;
+    mClients[slot].address = sockaddr_in{0, 0, 0};
+    mTableLock.unlock();
+    if (socket == kFreeSocket)
+        return 0;
+    plat::closeSocket(socket);
+    char text[17];
+    getInetAddr(text, plat::netToHost32(addr.sin_addr));
+    sysManageDebugEvent(mDebugEventCode, kSeverityInfo, kFile, __LINE__,
+                        "Receive Server deleted client %s on socket %d.", text, socket);
+    return 0;
+}
+
+short CReceiveServer::handleReceive(int slot) {
+    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
+        return 1;  // nothing known of it now: leave it for the next pass
+    int socket = mClients[slot].socket;
+    sockaddr_in addr = mClients[slot].address;
+    mTableLock.unlock();
+    if (socket == kFreeSocket)
+        return 1;
+    return handleReceive(slot, socket, addr);
+}
+
+int CReceiveServer::getClientSocket(int slot) const {
+    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
+        return kFreeSocket;
+    int s = mClients[slot].socket;
+    mTableLock.unlock();
+    return s;
+}
+
+unsigned long CReceiveServer::getClientAddress(int slot) const {
+    return plat::netToHost32(getClientSocketAddress(slot).sin_addr);
+}
+
+sockaddr_in CReceiveServer::getClientSocketAddress(int slot) const {
+    sockaddr_in a{0, 0, 0};
+    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
+        return a;
+    if (mClients[slot].socket != kFreeSocket)
+        a = mClients[slot].address;
+    mTableLock.unlock();
+    return a;
+}
+
+int CReceiveServer::getClientCount() const {
+    if (!mTableLock.lock(kTableLockMs))
+        return 0;
+    int n = 0;
+    for (const ClientEntry& c : mClients)
+        n += c.socket != kFreeSocket ? 1 : 0;
+    mTableLock.unlock();
+    return n;
+}

@@ -1,0 +1,25 @@
+// Services of the image store engine as the frame sees it.
+#pragma once
+
+class CImageStoreDPM {
+public:
+    // The engine's network addresses (0 until the engine reports them).
+    unsigned long getIPAddr() const { return mIPAddr; }
+    unsigned long getGatewayAddr() const { return mGatewayAddr; }
+    unsigned long getSubNetMask() const { return mSubNetMask; }
+
+private:
+    unsigned long mIPAddr = 0;
+    unsigned long mGatewayAddr = 0;
+    unsigned long mSubNetMask = 0;
+};
+
+class CImageStoreServices {
+public:
+    static CImageStoreServices* getInstance();
+    CImageStoreDPM* getDPMbuffer() { return &mDPM; }
+
+private:
+    CImageStoreServices() = default;
+    CImageStoreDPM mDPM;
+};

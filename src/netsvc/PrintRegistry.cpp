@@ -1,0 +1,6 @@
+#include "netsvc/PrintRegistry.h"
+
+PrintRegistry* PrintRegistry::getPrintRegistry() {
+    static PrintRegistry sInstance;
+    return &sInstance;
+}

@@ -1,0 +1,527 @@
+#include "panellink/CPISetData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "core/SysCPLIF.h"
+#include "ids/DeviceID.h"
+
+namespace {
+// Storage of a value type: values of one class read each other's bits sensibly.
+enum eStorage { kSt16, kSt32, kStBool, kStFloat, kSt64, kStText, kStDouble, kStBytes, kStNone };
+
+eStorage storageOf(int type) {
+    switch (type) {
+        case kCplInt16:
+        case kCplUInt16:
+        case kCplState:
+            return kSt16;
+        case kCplInt32:
+        case kCplUInt32:
+        case kCplBitMask:
+            return kSt32;
+        case kCplBool:
+            return kStBool;
+        case kCplFloat:
+        case kCplClock:
+        case kCplDegree:
+        case kCplIRE:
+        case kCplPercent:
+        case kCplRevolution:
+        case kCplScreenUnit:
+        case kCplSPercent:
+            return kStFloat;
+        case kCplInt64:
+            return kSt64;
+        case kCplString:
+            return kStText;
+        case kCplDouble:
+            return kStDouble;
+        case kCplByteArray:
+            return kStBytes;
+        default:
+            return kStNone;
+    }
+}
+
+// Bytes the value of a type takes on the wire (text and bytes: their size).
+unsigned long wireBytesOf(int type) {
+    switch (type) {
+        case kCplInt16:
+        case kCplUInt16:
+            return 2;
+        case kCplInt32:
+        case kCplUInt32:
+        case kCplFloat:
+            return 4;
+        case kCplInt64:
+        case kCplDouble:
+            return 8;
+        case kCplBool:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+const char* typeName(int type) {
+    const char* name = gCplTypes.getName(static_cast<short>(type));
+    return name ? name : "?";
+}
+}  // namespace
+
+CPISetData::CPISetData()
+    : mPID(0),
+      mDevice(0xFFFFFFFFu),
+      mSetType(kCpl2Absolute),
+      mValueType(kCplUndefined),
+      mUsesDataType(true),
+      mValueSize(0),
+      mFieldAccurate(false),
+      mAuxBusTransType(0),
+      mValueBits(0),
+      mpByteArray(nullptr),
+      mNegateFloat(false),
+      mSetResult(kCPLSetSuccess) {
+    setMsgToken(kCpl2Set);
+}
+
+CPISetData::CPISetData(PIDType pid, unsigned long device, eCpl2SetType setType, bool usesDataType)
+    : CPISetData() {
+    mPID = static_cast<unsigned short>(pid);
+    mDevice = static_cast<uint32_t>(device);
+    mSetType = setType;
+    mUsesDataType = usesDataType;
+}
+
+CPISetData::CPISetData(const CPISetData& other) : CCpiMessage(other), mpByteArray(nullptr) {
+    copyFields(other);
+}
+
+CPISetData& CPISetData::operator=(const CPISetData& other) {
+    if (this != &other) {
+        CCpiMessage::operator=(other);
+        copyFields(other);
+    }
+    return *this;
+}
+
+CPISetData::~CPISetData() {
+    delete[] mpByteArray;
+}
+
+void CPISetData::copyFields(const CPISetData& other) {
+    mPID = other.mPID;
+    mDevice = other.mDevice;
+    mSetType = other.mSetType;
+    mValueType = other.mValueType;
+    mUsesDataType = other.mUsesDataType;
+    mValueSize = other.mValueSize;
+    mFieldAccurate = other.mFieldAccurate;
+    mAuxBusTransType = other.mAuxBusTransType;
+    mValueBits = other.mValueBits;
+    mText = other.mText;
+    delete[] mpByteArray;
+    mpByteArray = nullptr;
+    if (other.mpByteArray != nullptr) {
+        mpByteArray = new unsigned char[other.mValueSize > 0 ? other.mValueSize : 1];
+        memcpy(mpByteArray, other.mpByteArray, other.mValueSize);
+    }
+    mNegateFloat = false;
+    mSetResult = other.mSetResult;
+}
+
+void CPISetData::setBits(uint64_t bits, eCPLDataType type, unsigned long wireSize) {
+    mValueBits = bits;
+    mValueType = type;
+    mValueSize = wireSize;
+}
+
+void CPISetData::setVal(short v) {
+    setBits(static_cast<uint16_t>(v), kCplInt16, 2);
+}
+
+void CPISetData::setVal(unsigned short v) {
+    setBits(v, kCplUInt16, 2);
+}
+
+void CPISetData::setVal(long v) {
+    setBits(static_cast<uint32_t>(v), kCplInt32, 4);
+}
+
+void CPISetData::setVal(unsigned long v) {
+    setBits(static_cast<uint32_t>(v), kCplUInt32, 4);
+}
+
+void CPISetData::setVal(long long v) {
+    setBits(static_cast<uint64_t>(v), kCplInt64, 8);
+}
+
+void CPISetData::setVal(float v) {
+    uint32_t bits;
+    memcpy(&bits, &v, 4);
+    setBits(bits, kCplFloat, 4);
+}
+
+void CPISetData::setVal(double v) {
+    uint64_t bits;
+    memcpy(&bits, &v, 8);
+    setBits(bits, kCplDouble, 8);
+}
+
+void CPISetData::setVal(bool v) {
+    setBits(v ? 1u : 0u, kCplBool, 1);
+}
+
+void CPISetData::setVal(const std::string& v) {
+    mText = v;
+    mValueType = kCplString;
+    mValueSize = v.size() + 1;
+}
+
+void CPISetData::setVal(char const* v) {
+    setVal(std::string(v ? v : ""));
+}
+
+void CPISetData::setVal(unsigned char const* bytes, int n) {
+    if (n < 0 || (n > 0 && bytes == nullptr)) {
+        n = 0;
+    }
+    delete[] mpByteArray;
+    mpByteArray = new unsigned char[n > 0 ? n : 1];
+    if (n > 0) {
+        memcpy(mpByteArray, bytes, static_cast<size_t>(n));
+    }
+    mValueType = kCplByteArray;
+    mValueSize = static_cast<unsigned long>(n);
+}
+
+CCPLDeviceID CPISetData::getDeviceObj() const {
+    return CCPLDeviceID(mDevice);
+}
+
+short CPISetData::getVal(short) const {
+    return static_cast<short>(static_cast<uint16_t>(mValueBits));
+}
+
+unsigned short CPISetData::getVal(unsigned short) const {
+    return static_cast<uint16_t>(mValueBits);
+}
+
+long CPISetData::getVal(long) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(mValueBits));
+}
+
+unsigned long CPISetData::getVal(unsigned long) const {
+    return static_cast<uint32_t>(mValueBits);
+}
+
+long long CPISetData::getVal(long long) const {
+    return static_cast<long long>(mValueBits);
+}
+
+float CPISetData::getVal(float) const {
+    uint32_t bits = static_cast<uint32_t>(mValueBits);
+    float v;
+    memcpy(&v, &bits, 4);
+    if (mNegateFloat) {
+        v = -v;
+        memcpy(&bits, &v, 4);
+        mValueBits = (mValueBits & 0xFFFFFFFF00000000ull) | bits;
+        mNegateFloat = false;
+    }
+    return v;
+}
+
+double CPISetData::getVal(double) const {
+    double v;
+    memcpy(&v, &mValueBits, 8);
+    return v;
+}
+
+bool CPISetData::getVal(bool) const {
+    return (mValueBits & 0xFF) != 0;
+}
+
+const char* CPISetData::getVal(char*) const {
+    return mText.c_str();
+}
+
+std::string CPISetData::getVal(std::string const&) const {
+    return mText;
+}
+
+const unsigned char* CPISetData::getVal(unsigned char*, int& size) const {
+    size = mpByteArray != nullptr ? static_cast<int>(mValueSize) : 0;
+    return mpByteArray;
+}
+
+bool CPISetData::valueFits(eCPLDataType paramType) const {
+    eStorage want = storageOf(paramType);
+    if (want == kStNone) {
+        return true;
+    }
+    return storageOf(mValueType) == want;
+}
+
+unsigned long CPISetData::streamDataIn(unsigned char* p, unsigned long len) {
+    if (p == nullptr || len < kFixedBodySize) {
+        printf(
+            "ERROR: CPISetData::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
+            len, kFixedBodySize);
+        return 0;
+    }
+    const unsigned char* q = p;
+    unsigned short pid = ExtractUInt16(q);
+    unsigned char code = ExtractUByte(q);
+    int setType = ExtractByte(q);
+    unsigned long did = ExtractUInt32(q);
+    int type = code == 0 ? kCplUndefined : code - 1;
+    unsigned long avail = len - kFixedBodySize;
+
+    unsigned long need = wireBytesOf(type);
+    if (avail < need) {
+        printf(
+            "ERROR: CPISetData::streamDataIn(): PID %u: a %s value needs %lu bytes, %lu received\n",
+            static_cast<unsigned>(pid), typeName(type), need, avail);
+        return 0;
+    }
+
+    mPID = pid;
+    mSetType = static_cast<eCpl2SetType>(setType);
+    mDevice = static_cast<uint32_t>(did);
+    mValueBits = 0;
+    mText.clear();
+    delete[] mpByteArray;
+    mpByteArray = nullptr;
+    mNegateFloat = false;
+    mSetResult = kCPLSetSuccess;
+    mValueType = static_cast<eCPLDataType>(type);
+    mValueSize = avail;
+
+    switch (type) {
+        case kCplInt16:
+            setVal(ExtractInt16(q));
+            break;
+        case kCplUInt16:
+            setVal(ExtractUInt16(q));
+            break;
+        case kCplInt32:
+            setVal(ExtractInt32(q));
+            break;
+        case kCplUInt32:
+            setVal(ExtractUInt32(q));
+            break;
+        case kCplInt64:
+            setVal(Extract64(q));
+            break;
+        case kCplFloat:
+            setVal(ExtractFloat(q));
+            break;
+        case kCplDouble:
+            setVal(ExtractDouble(q));
+            break;
+        case kCplBool:
+            setVal(ExtractUByte(q) != 0);
+            break;
+        case kCplString: {
+            // Up to the first zero byte within the body, else to its end.
+            const void* zero = memchr(q, 0, avail);
+            size_t n = zero ? static_cast<const unsigned char*>(zero) - q : avail;
+            setVal(std::string(reinterpret_cast<const char*>(q), n));
+            break;
+        }
+        case kCplByteArray:
+            setVal(q, static_cast<int>(avail));
+            break;
+        case kCplUndefined:
+            printf("CPISetData: received message without Value Type encoded. Update CPL client\n");
+            mValueSize = 0;
+            break;
+        default:
+            // Types without a wire encoding carry no value.
+            mValueSize = 0;
+            break;
+    }
+    return len;
+}
+
+unsigned long CPISetData::getDataSize() const {
+    unsigned long n;
+    switch (mValueType) {
+        case kCplString:
+            n = mText.size() + 1;
+            break;
+        case kCplByteArray:
+            n = mpByteArray != nullptr ? mValueSize : 0;
+            break;
+        default:
+            n = wireBytesOf(mValueType);
+            break;
+    }
+    return n + kFixedBodySize;
+}
+
+unsigned long CPISetData::streamDataOut(unsigned char* p, unsigned long size) {
+    unsigned long total = getDataSize();
+    if (p == nullptr || total > size) {
+        return 0;
+    }
+    unsigned char* q = p;
+    AppendWord(q, static_cast<short>(mPID));
+    if (mUsesDataType) {
+        AppendByte(q, static_cast<unsigned char>(mValueType + 1));
+        AppendByte(q, static_cast<unsigned char>(mSetType));
+    } else {
+        AppendWord(q, static_cast<short>(mSetType));
+    }
+    AppendLong(q, static_cast<long>(mDevice));
+    switch (mValueType) {
+        case kCplInt16:
+        case kCplUInt16:
+            AppendWord(q, static_cast<short>(mValueBits));
+            break;
+        case kCplInt32:
+        case kCplUInt32:
+            AppendLong(q, static_cast<long>(static_cast<uint32_t>(mValueBits)));
+            break;
+        case kCplInt64:
+            Append64(q, static_cast<long long>(mValueBits));
+            break;
+        case kCplFloat: {
+            uint32_t bits = static_cast<uint32_t>(mValueBits);
+            float f;
+            memcpy(&f, &bits, 4);
+            AppendFloat(q, f);
+            break;
+        }
+        case kCplDouble: {
+            double d;
+            memcpy(&d, &mValueBits, 8);
+            AppendDouble(q, d);
+            break;
+        }
+        case kCplBool:
+            AppendByte(q, (mValueBits & 0xFF) != 0 ? 1 : 0);
+            break;
+        case kCplString:
+            memcpy(q, mText.data(), mText.size());
+            q += mText.size();
+            AppendByte(q, 0);
+            break;
+        case kCplByteArray:
+            if (mpByteArray != nullptr && mValueSize > 0) {
+                memcpy(q, mpByteArray, mValueSize);
+                q += mValueSize;
+            }
+            break;
+        default:
+            break;
+    }
+    return total;
+}
+
+bool CPISetData::deliver(CSysCPLIF* link) {
+    if (mPID == 0 || link == nullptr) {
+        return false;
+    }
+    link->setParamValue(*this, true, getSuiteID(), static_cast<CtrlSurfaceIndex>(0));
+    return true;
+}
+
+const char* CPISetData::getSetTypeStr(eCpl2SetType setType) {
+    switch (setType) {
+        case kCpl2Absolute:
+            return "kCpl2Absolute";
+        case kCpl2Relative:
+            return "kCpl2Relative";
+        case kCpl2Detent:
+            return "kCpl2Detent";
+        case kCpl2Default:
+            return "kCpl2Default";
+        case kCpl2Toggle:
+            return "kCpl2Toggle";
+        case kCpl2TMGDefault:
+            return "kCpl2TMGDefault";
+        case kCpl2Invalid:
+            return "kCpl2Invalid";
+        default:
+            return "eCpl2SetType?";
+    }
+}
+
+void CPISetData::getIocContentStr(std::string& text) {
+    std::ostringstream os;
+    os << "CPISetData:: Pid:" << static_cast<unsigned>(mPID) << " paramDID:0x" << std::hex
+       << mDevice << std::dec << " SetType: " << getSetTypeStr(mSetType) << "["
+       << static_cast<int>(mSetType) << "]";
+    if (mFieldAccurate) {
+        os << " Is Field Accurate ";
+    }
+    os << " value:";
+    switch (mValueType) {
+        case kCplInt16:
+            os << getVal(short());
+            break;
+        case kCplInt32:
+            os << getVal(long());
+            break;
+        case kCplUInt16:
+            os << getVal((unsigned short)0);
+            break;
+        case kCplUInt32:
+            os << getVal((unsigned long)0);
+            break;
+        case kCplInt64:
+            os << getVal((long long)0);
+            break;
+        case kCplFloat: {
+            uint32_t bits = static_cast<uint32_t>(mValueBits);
+            float f;
+            memcpy(&f, &bits, 4);
+            os << f;
+            break;
+        }
+        case kCplDouble:
+            os << getVal(0.0);
+            break;
+        case kCplBool:
+            os << (getVal(false) ? "True" : "False");
+            break;
+        case kCplString:
+            os << mText;
+            break;
+        case kCplBitMask:
+            os << "0x" << std::hex << static_cast<uint32_t>(mValueBits) << std::dec;
+            break;
+        case kCplState:
+            os << "eState " << getVal((unsigned short)0);
+            break;
+        case kCplSPercent: {
+            uint32_t bits = static_cast<uint32_t>(mValueBits);
+            float f;
+            memcpy(&f, &bits, 4);
+            os << "eSPercent " << f;
+            break;
+        }
+        case kCplByteArray:
+            os << " Byte Array len:" << mValueSize;
+            break;
+        case kCplClock:
+        case kCplDegree:
+        case kCplIRE:
+        case kCplPercent:
+        case kCplRevolution:
+        case kCplScreenUnit:
+            os << "Not yet supported in debug";
+            break;
+        default:
+            os << "Undefined";
+            break;
+    }
+    std::string base;
+    CCpiMessage::getIocContentStr(base);
+    os << "\n   " << base;
+    text = os.str();
+}

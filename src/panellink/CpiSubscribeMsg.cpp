@@ -1,0 +1,117 @@
+#include "panellink/CpiSubscribeMsg.h"
+
+#include <cstdio>
+#include <cstring>
+
+CpiSubscribeMsg::CpiSubscribeMsg() : CpiSubscribeMsg(kCpl2Subscribe) {}
+
+CpiSubscribeMsg::CpiSubscribeMsg(eCpl2TokenType token)
+    : mRqstAddr{},
+      mRqstID(0),
+      mSerialNbr(0),
+      mServiceID(static_cast<eCplServiceIDType>(0)),
+      mServiceFlag(0),
+      mPriority(0),
+      mpServiceData(nullptr),
+      mServiceDataSize(0) {
+    setMsgToken(token);
+}
+
+CpiSubscribeMsg::CpiSubscribeMsg(const CpiSubscribeMsg& other)
+    : CCpiMessage(other), mpServiceData(nullptr), mServiceDataSize(0) {
+    copy(other);
+}
+
+CpiSubscribeMsg& CpiSubscribeMsg::operator=(const CpiSubscribeMsg& other) {
+    if (this != &other) {
+        copy(other);
+    }
+    return *this;
+}
+
+CpiSubscribeMsg::~CpiSubscribeMsg() {
+    delete[] mpServiceData;
+}
+
+void CpiSubscribeMsg::copy(const CpiSubscribeMsg& other) {
+    if (this == &other) {
+        return;
+    }
+    CCpiMessage::copy(other);
+    memcpy(mRqstAddr, other.mRqstAddr, sizeof mRqstAddr);
+    mRqstID = other.mRqstID;
+    mSerialNbr = other.mSerialNbr;
+    mServiceID = other.mServiceID;
+    mServiceFlag = other.mServiceFlag;
+    mPriority = other.mPriority;
+    setServiceData(other.mpServiceData, static_cast<unsigned long>(other.mServiceDataSize));
+}
+
+void CpiSubscribeMsg::setRqstAddr(const unsigned char* addr) {
+    if (addr != nullptr) {
+        memcpy(mRqstAddr, addr, sizeof mRqstAddr);
+    }
+}
+
+void CpiSubscribeMsg::setServiceData(const unsigned char* data, unsigned long n) {
+    delete[] mpServiceData;
+    mpServiceData = nullptr;
+    mServiceDataSize = 0;
+    if (n > 0 && data != nullptr) {
+        mpServiceData = new unsigned char[n];
+        memcpy(mpServiceData, data, n);
+        mServiceDataSize = static_cast<long>(n);
+    }
+}
+
+unsigned long CpiSubscribeMsg::getDataSize() const {
+    return kFixedBodySize + static_cast<unsigned long>(mServiceDataSize);
+}
+
+unsigned long CpiSubscribeMsg::streamDataIn(unsigned char* p, unsigned long len) {
+    if (p == nullptr || len < kFixedBodySize) {
+        printf("ERROR:%s::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
+               getClassTag(), len, kFixedBodySize);
+        return 0;
+    }
+    const unsigned char* q = p;
+    memcpy(mRqstAddr, q, sizeof mRqstAddr);
+    q += sizeof mRqstAddr;
+    mRqstID = ExtractUInt16(q);
+    mSerialNbr = ExtractUInt16(q);
+    mServiceID = static_cast<eCplServiceIDType>(ExtractInt16(q));
+    mServiceFlag = ExtractUInt16(q);
+    mPriority = ExtractUInt16(q);
+    ExtractUInt16(q);  // reserved
+    setServiceData(q, len - kFixedBodySize);
+    return getDataSize();
+}
+
+unsigned long CpiSubscribeMsg::streamDataOut(unsigned char* p, unsigned long size) {
+    if (p == nullptr || getDataSize() > size) {
+        return 0;
+    }
+    unsigned char* q = p;
+    memcpy(q, mRqstAddr, sizeof mRqstAddr);
+    q += sizeof mRqstAddr;
+    AppendWord(q, static_cast<short>(mRqstID));
+    AppendWord(q, static_cast<short>(mSerialNbr));
+    AppendWord(q, static_cast<short>(mServiceID));
+    AppendWord(q, static_cast<short>(mServiceFlag));
+    AppendWord(q, static_cast<short>(mPriority));
+    AppendZero(q, 2);
+    if (mServiceDataSize > 0) {
+        memcpy(q, mpServiceData, static_cast<size_t>(mServiceDataSize));
+    }
+    return getDataSize();
+}
+
+void CpiSubscribeMsg::getIocContentStr(std::string& text) {
+    std::string base;
+    CCpiMessage::getIocContentStr(base);
+    text = getClassTag();
+    text += "\n   ";
+    text += base;
+}
+
+CpiUnSubscribeMsg::CpiUnSubscribeMsg() : CpiSubscribeMsg(kCpl2Unsubscribe) {}

@@ -1,0 +1,151 @@
+// Reliable datagram connection over a pair of UDP sockets: stop-and-wait
+// DATA with 16-bit sequence numbers, SYNC handshake, ACK/NAK, hold-off,
+// keep-alive supervision and latching. The frame is the server: it receives
+// on its even port N and sends its own DATA from N+1 to the peer's P+1.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "panellink/UDPConn.h"
+#include "runtime/DeltaTime.h"
+#include "runtime/PelagorReportFacility.h"
+#include "runtime/SynchronizationObject.h"
+
+class CMenuCallbacks;
+
+// Wire: token (16 bits), sequence number (16 bits), payload; big-endian.
+enum eRdpToken : unsigned short {
+    kRdpSync = 1,
+    kRdpAck = 2,
+    kRdpNak = 3,
+    kRdpData = 4,
+    kRdpHoldoff = 5,
+    kRdpKeepAlive = 6,
+    kRdpLatch = 7,
+};
+
+constexpr long kRdpHeaderSize = 4;
+constexpr long kRdpMaxDatagram = 1500;
+constexpr long kRdpMaxPayload = kRdpMaxDatagram - kRdpHeaderSize;
+constexpr long kMaxPacketSize = 1024;
+constexpr int kAliveCheckCountReset = 20;
+constexpr int kRdpSendRetryCount = 5;
+// A latched write retries whole sends this often before it gives the peer up.
+constexpr int kRdpLatchedSendRounds = 12;
+// DATA numbered this little behind the last delivered is a late copy.
+constexpr unsigned short kRdpStaleWindow = 16;
+
+struct RdpMsgHdr {
+    unsigned char bytes[kRdpHeaderSize];
+};
+
+class CRDPConn : public CNetworkConn {
+public:
+    explicit CRDPConn(bool serverRole);
+    ~CRDPConn() override;
+
+    int open() override;
+    long read(unsigned char* buffer, long size) override { return read(buffer, size, nullptr); }
+    // Payload length; 0 nothing in time (peer still connected) or held off;
+    // -1 socket failure, zero local port or failed reply; -2 payload larger
+    // than the buffer (refused, not acknowledged); -3 peer lost; -4 null
+    // buffer; -5 repeat of the last delivered number.
+    long read(unsigned char* buffer, long size, long* sequenceNumber);
+    // Reliable send of at most kMaxPacketSize bytes.
+    long write(unsigned char* data, long size) override;
+    int close() override;
+    int resetTransport() override;
+
+    bool isReadReady() const override { return mRecvSocket.isReadReady(); }
+    bool isWriteReady(long) const override { return mSendSocket.isOpen(); }
+    void setRecvTimeout(long ms) override;
+    void setSendTimeout(long ms) override;
+    bool isTxEmpty() const override { return true; }
+
+    long rdpSendTo(unsigned char* data, long size);
+    int rdpSync();
+    bool isConnected();
+    bool latchConnection();
+
+    int setLocalPortNumber(unsigned short port) override;
+    int setLocalInetAddr(char const* host, unsigned short port) override;
+    int setLocalInetAddr(sockaddr_in* address) override;
+    int setDestinationInetAddr(char const* host, unsigned short port) override;
+    int setDestinationInetAddr(sockaddr_in* address) override;
+    int getLocalInetAddr(sockaddr_in* out) const override;
+    int getDestinationInetAddr(sockaddr_in* out) const override;
+    using CNetworkConn::getDestinationInetAddr;
+
+    void setSendRetryCount(long) { mSendRetryCount = kRdpSendRetryCount; }
+    // While set, incoming DATA is answered with HOLDOFF (receiver busy).
+    void setRecvHoldoff(bool on) { mRecvHoldoff = on; }
+    void clearRdpData();
+    void clearStats();
+    int getSuccesses() const { return mSuccesses.load(); }
+    int getRetries() const { return mRetries.load(); }
+    bool isLatched() const { return mLatched.load(); }
+    unsigned short getSendSeqNbr() const { return mSendSeqNbr; }
+    unsigned short getLastRecvSeqNbr() const { return mLastRecvSeqNbr; }
+    int getInstanceID() const { return mInstanceID; }
+
+    static void setMsgToken(RdpMsgHdr* header, unsigned short token);
+    static unsigned short getMsgToken(RdpMsgHdr const* header);
+    static void setSeqNbr(RdpMsgHdr* header, unsigned short sequenceNumber);
+    static unsigned short getSeqNbr(RdpMsgHdr const* header);
+
+    void formatInternalStateReport(std::string& text, char mode);
+    void printInternalState(char mode);
+    static void printInternalStateAll(char mode);
+    static void showRDPConn(char const* text, int length);
+    static bool featureTests(CMenuCallbacks& menu);
+    static void toggleReportState();
+    static bool getReportStateOnDisconnect() { return mReportStateOnDisconnect.load(); }
+
+    static const RdpMsgHdr mSyncMsg;
+
+private:
+    // One answer on the send socket: its length, or -1; foreign is set when
+    // it came from anywhere but the send address.
+    long readAnswer(RdpMsgHdr* answer, bool* foreign);
+    long writeControl(unsigned short token, unsigned short sequenceNumber);
+    bool isFromPeer(sockaddr_in const& from) const;
+    bool isRepeat(unsigned short seq) const;
+    void retargetTo(sockaddr_in const& from);
+    void reportIgnored(sockaddr_in const& from);
+    int localPort() const { return getSinPort(&mLocal); }
+
+    int mSendRetryCount;
+    bool mSendHoldoff;
+    std::atomic<bool> mRecvHoldoff;
+    unsigned char mSendBuffer[kRdpMaxDatagram];
+    unsigned char mRecvBuffer[kRdpMaxDatagram];
+    // Written by the reader when it re-targets, read by the writer.
+    std::atomic<unsigned short> mLastRecvSeqNbr;
+    std::atomic<unsigned short> mSendSeqNbr;
+    CSyncSemaphore mRecvLock;
+    CSyncSemaphore mSendLock;
+    CUDPConn mRecvSocket;
+    CUDPConn mSendSocket;
+    std::atomic<bool> mLatched;
+    std::atomic<bool> mReportLoss;
+    std::atomic<int> mKeepAliveCount;
+    CDeltaTimeLoop mKeepAliveTimer;
+    CDeltaTimeLoop mSendTimer;
+    std::mutex mTimerLock;  // the timers are restarted from both paths
+    CPelagorReportFacility mReport;
+    sockaddr_in mSendAddr;
+    bool mReportTimeouts;
+    int mInstanceID;
+    std::atomic<int> mSuccesses;
+    std::atomic<int> mRetries;
+    sockaddr_in mLastIgnored;  // last foreign sender reported, to report each once
+
+    static std::atomic<bool> mReportStateOnDisconnect;
+    static std::atomic<int> mInstanceIDCount;
+    static std::vector<CRDPConn*>* mpObjectList;
+    static std::mutex mObjectListLock;
+};

@@ -1,0 +1,160 @@
+#include "panellink/UDPConn.h"
+
+#include "runtime/PelagorReportFacility.h"
+
+namespace {
+template <typename... Args>
+void reportError(char const* format, Args... args) {
+    if (pErrorLogReportFacility) {
+        pErrorLogReportFacility->report(kReportError, format, args...);
+    }
+}
+}  // namespace
+
+CUDPConn::CUDPConn()
+    : CNetworkConn(false), mSocket(plat::kInvalidSocket), mLargestDatagram(kLargestDatagram) {}
+
+CUDPConn::~CUDPConn() {
+    if (isOpen()) {
+        close();
+    }
+}
+
+int CUDPConn::open() {
+    if (isOpen()) {
+        close();  // a second open must not leak the first socket
+    }
+    plat::SocketHandle s = plat::socketDatagram();
+    if (s == plat::kInvalidSocket) {
+        reportError("Error creating UDP server socket.");
+        return -2;
+    }
+    if (mLocal.sin_port != 0 && plat::bindSocket(s, mLocal) != 0) {
+        reportError("Error binding to UDP server port.");
+        plat::closeSocket(s);
+        return -1;
+    }
+    mReadSet.clear();
+    mWriteSet.clear();
+    mReadSet.add(s);
+    mWriteSet.add(s);
+    mSocket.store(s);
+    return 0;
+}
+
+int CUDPConn::close() {
+    plat::SocketHandle s = mSocket.exchange(plat::kInvalidSocket);
+    if (s != plat::kInvalidSocket) {
+        plat::closeSocket(s);
+    }
+    mReadSet.clear();
+    mWriteSet.clear();
+    return 0;
+}
+
+int CUDPConn::resetTransport() {
+    close();
+    plat::SocketHandle s = plat::socketDatagram();
+    if (s == plat::kInvalidSocket) {
+        reportError("Error creating UDP server socket. Error no. = %d", plat::socketLastError());
+        return -1;
+    }
+    if (mLocal.sin_port != 0 && plat::bindSocket(s, mLocal) != 0) {
+        reportError("Error binding to UDP server port");
+        plat::closeSocket(s);
+        return -1;
+    }
+    mReadSet.add(s);
+    mWriteSet.add(s);
+    mSocket.store(s);
+    return 0;
+}
+
+long CUDPConn::read(unsigned char* buffer, long size) {
+    plat::SocketHandle s = mSocket.load();
+    if (s == plat::kInvalidSocket || !buffer || size > mLargestDatagram || size <= 0) {
+        return -1;
+    }
+    int ready = plat::waitReadable(s, mRecvTimeout < 0 ? -1 : static_cast<int32_t>(mRecvTimeout));
+    if (ready < 0) {
+        return -1;
+    }
+    if (ready == 0) {
+        return 0;
+    }
+    sockaddr_in from{0, 0, 0};
+    long n = plat::recvFrom(s, buffer, size, &from);
+    if (n < 0) {
+        reportError("Error reading data from socket.%d", plat::socketLastError());
+        return -1;
+    }
+    mDestination = from;
+    if (n > size) {
+        // Cut short by the host: refused whole, as the frame's sockets do.
+        plat::setSocketLastError(plat::kSockErrMsgSize);
+        reportError("Error reading data from socket.%d", plat::kSockErrMsgSize);
+        return -1;
+    }
+    return n;
+}
+
+long CUDPConn::write(unsigned char* data, long size) {
+    plat::SocketHandle s = mSocket.load();
+    if (s == plat::kInvalidSocket || !data || size > mLargestDatagram || size <= 0) {
+        return -1;
+    }
+    if (mDestination.sin_addr == 0 || mDestination.sin_port == 0) {
+        return -4;
+    }
+    if (plat::waitWritable(s, -1) < 0) {
+        return -1;
+    }
+    long n = plat::sendTo(s, data, size, mDestination);
+    if (n < 0) {
+        reportError("Error writing data to socket.%d", plat::socketLastError());
+        return -1;
+    }
+    return n;
+}
+
+bool CUDPConn::isReadReady() const {
+    plat::SocketHandle s = mSocket.load();
+    if (s == plat::kInvalidSocket) {
+        return false;
+    }
+    unsigned long n = 0;
+    if (plat::bytesAvailable(s, &n) != 0) {
+        reportError("Error determining if socket has data.");
+        return false;
+    }
+    if (n > 0) {
+        return true;
+    }
+    // An empty datagram shows no bytes but is still waiting.
+    return plat::waitReadable(s, 0) > 0;
+}
+
+bool CUDPConn::isWriteReady(long) const {
+    return isOpen();
+}
+
+int CUDPConn::setLocalPortNumber(unsigned short port) {
+    return CNetworkConn::setLocalPortNumber(port) == 0 ? 0 : -1;
+}
+
+int CUDPConn::setLocalInetAddr(char const* host, unsigned short port) {
+    return CNetworkConn::setLocalInetAddr(host, port) == 0 ? 0 : -1;
+}
+
+int CUDPConn::setLocalInetAddr(sockaddr_in* address) {
+    return CNetworkConn::setLocalInetAddr(address) == 0 ? 0 : -1;
+}
+
+unsigned short CUDPConn::getBoundPort() const {
+    plat::SocketHandle s = mSocket.load();
+    sockaddr_in a{0, 0, 0};
+    if (s == plat::kInvalidSocket || plat::getSocketName(s, &a) != 0) {
+        return 0;
+    }
+    return plat::netToHost16(a.sin_port);
+}

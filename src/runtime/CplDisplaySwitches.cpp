@@ -1,0 +1,10 @@
+#include "runtime/CplDisplaySwitches.h"
+
+bool gCPIDisplayErrors = true;
+bool gCPIDisplaySetMessage = false;
+bool gCPIDisplayAssignments = false;
+bool gCPIDisplayReceivingSetMessage = false;
+bool gCPLDisplayEventMessage = false;
+bool gCPLDisplayEventErrors = true;
+bool gCPLDisplayIssueMessage = false;
+bool gCPLDisplayIssueErrors = true;

@@ -1,0 +1,128 @@
+#include "frame/mainframe/vorquilla/FrameStartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vframe-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        mRoot = tmpl;
+        setenv("VFRAME_DISK", mRoot.c_str(), 1);
+        CVideoReference::smlineRate = 5;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(mRoot, ec);
+    }
+    fs::path file() const { return fs::path(mRoot) / "ObSimVideoModeSettings.txt"; }
+    void writeFile(const std::string& content) {
+        std::ofstream(file(), std::ios::binary) << content;
+    }
+    std::vector<std::string> lines() {
+        std::ifstream in(file(), std::ios::binary);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
+        return out;
+    }
+    // Runs the menu with the given console input.
+    const SimVideoMode& menu(const std::string& input) {
+        std::istringstream in(input);
+        std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
+        testing::internal::CaptureStdout();
+        const SimVideoMode& m = runSimVideoModeMenu("vframe_sim");
+        mMenuOut = testing::internal::GetCapturedStdout();
+        std::cin.rdbuf(saved);
+        return m;
+    }
+    std::string mRoot;
+    std::string mMenuOut;
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingFileGivesCode8AndCreatesNothing) {
+    readSimVideoModeSettings();
+    EXPECT_EQ(CVideoReference::smlineRate, 8);
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsFile, FirstLineThatIsNoCommentDecides) {
+    struct Case {
+        const char* content;
+        int16_t code;
+    } cases[] = {
+        {"// only comments\n\n//\tkVideoReference_625_50Hz\n", 5},
+        {"kVideoReference_625_50Hz \n", 5},  // trailing blank: no match
+        {"kvideoreference_625_50hz\n", 5},
+        {"// c\r\n\r\nkVideoReference_625_50Hz\r\nkVideoReference_525_5994Hz\r\n", 2},
+        {"kVideoReference_1080_2397to24Hz", 11},  // no final line end
+        {"kVideoReference_1080_4795to48Hz\n", -1},
+        {"", 5},
+    };
+    for (const Case& c : cases) {
+        CVideoReference::smlineRate = 5;
+        writeFile(c.content);
+        readSimVideoModeSettings();
+        EXPECT_EQ(CVideoReference::smlineRate, c.code) << c.content;
+    }
+}
+
+TEST_F(SettingsFile, MenuChoicesAndTheWrittenFileReadBack) {
+    struct Case {
+        const char* input;
+        const char* name;
+        int16_t code;
+    } cases[] = {
+        {"5\n", "kVideoReference_1080_5994to60Hz", 16},
+        {"7\n", "kVideoReference_1080_2997to30Hz", 8},
+        {"9\n", "kVideoReference_1080_4795to48Hz", -1},
+        {"1\n", "kVideoReference_525_5994Hz", 0},
+        {"0\n", "kVideoReference_Undefined", -1},
+        {"11\n", "kVideoReference_Undefined", -1},
+        {"-3\n", "kVideoReference_Undefined", -1},
+        {"word\n", "kVideoReference_Undefined", -1},
+        {"", "kVideoReference_Undefined", -1},
+    };
+    for (const Case& c : cases) {
+        const SimVideoMode& m = menu(c.input);
+        EXPECT_STREQ(m.name, c.name) << c.input;
+        EXPECT_EQ(CVideoReference::smlineRate, c.code) << c.input;
+        EXPECT_NE(mMenuOut.find(std::string("Video Operating Mode Selected: ") + c.name + "\n" +
+                                std::string(30, '=') + "\n"),
+                  std::string::npos);
+        ASSERT_TRUE(writeSimVideoModeSettings(m.name));
+        std::vector<std::string> l = lines();
+        ASSERT_EQ(l.size(), 13u);
+        EXPECT_EQ(l[0], "// Possible Values for Video Standard");
+        EXPECT_EQ(l[5], "//\tkVideoReference_1080_5994to60Hz\t\t// Line Rate of REF_1080");
+        EXPECT_EQ(l[11], "//\tkVideoReference_Undefined\t\t// Line Rate of REF_Undefined");
+        EXPECT_EQ(l[12], c.name);
+        CVideoReference::smlineRate = 99;
+        readSimVideoModeSettings();
+        EXPECT_EQ(CVideoReference::smlineRate, c.code) << c.input;
+    }
+    EXPECT_NE(mMenuOut.find("\te.g. vframe_sim -config\n\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(file().string() + ".tmp")));
+}
+
+TEST_F(SettingsFile, UnwritableFileIsReported) {
+    fs::create_directory(file());  // a directory where the file should be
+    EXPECT_FALSE(writeSimVideoModeSettings("kVideoReference_625_50Hz"));
+}

@@ -1,0 +1,265 @@
+// Whole-program tests: start the built simulator in a temporary frame disk,
+// drive it over its standard input and read its standard output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FrameSim {
+public:
+    FrameSim(const std::string& disk, const std::vector<std::string>& args) {
+#ifdef VFRAME_SIM_PATH
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            if (chdir(disk.c_str()) != 0)
+                _exit(127);
+            setenv("VFRAME_DISK", disk.c_str(), 1);
+            // Leak checks would only slow the killed process's exit.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            std::vector<char*> argv;
+            std::string path = VFRAME_SIM_PATH;
+            argv.push_back(path.data());
+            std::vector<std::string> copy = args;
+            for (std::string& a : copy)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        mWrite = in[1];
+        mRead = out[0];
+#else
+        (void)disk;
+        (void)args;
+#endif
+    }
+    ~FrameSim() {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (mWrite >= 0)
+            close(mWrite);
+        if (mRead >= 0)
+            close(mRead);
+    }
+    bool started() const {
+        return mPid > 0;
+    }
+    void send(const std::string& line) {
+        std::string s = line + "\n";
+        ASSERT_EQ(write(mWrite, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    }
+    void closeInput() {
+        close(mWrite);
+        mWrite = -1;
+    }
+    // Reads until the output from `from` on contains text or the deadline
+    // passes; true when found.
+    bool waitFor(const std::string& text, size_t from = 0, int timeoutMs = 30000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (mOut.find(text, from) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0)
+                return false;
+            pollfd p{mRead, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0)
+                return false;
+            char buf[4096];
+            ssize_t n = read(mRead, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            mOut.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    const std::string& out() const {
+        return mOut;
+    }
+    bool alive() {
+        return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mWrite = -1;
+    int mRead = -1;
+    std::string mOut;
+};
+
+class FrameSimTest : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VFRAME_SIM_PATH
+        GTEST_SKIP() << "the simulator is not part of this build";
+#endif
+        char tmpl[] = "/tmp/vframe-sim-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        mDisk = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!mDisk.empty())
+            fs::remove_all(mDisk, ec);
+    }
+    fs::path settings() const {
+        return fs::path(mDisk) / "ObSimVideoModeSettings.txt";
+    }
+    fs::path logs() const {
+        return fs::path(mDisk) / "V_FRAME" / "boot1" / "logs";
+    }
+    std::string mDisk;
+};
+
+const char* const kStarted = "Field rate task has started.";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    const std::string& out = sim.out();
+    // Post codes in order, the banner between the first two.
+    size_t pos = 0;
+    for (const char* post :
+         {"POST: LOG \n", "POST: FRAM\n", "POST: DUMP\n", "POST: FPGA\n", "POST: APP \n"}) {
+        size_t at = out.find(post, pos);
+        ASSERT_NE(at, std::string::npos) << post << "\n" << out;
+        pos = at;
+    }
+    std::string rule(51, '=');
+    size_t banner = out.find(rule + "\n");
+    ASSERT_NE(banner, std::string::npos);
+    EXPECT_LT(banner, out.find("POST: FRAM"));
+    size_t name = out.find("V-FRAME\n", banner);
+    size_t version = out.find("Version V6.0.3, built Feb 27 2014 11:06:54\n", banner);
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_LT(name, version);
+    EXPECT_NE(out.find(rule + "\n", version), std::string::npos);
+    EXPECT_EQ(out.find("Change Simulator Video Operating Mode Menu"), std::string::npos);
+
+    // It keeps running: the console still answers.
+    size_t mark = out.size();
+    sim.send("");
+    ASSERT_TRUE(sim.waitFor("> ", mark));
+    EXPECT_TRUE(sim.alive());
+    EXPECT_FALSE(fs::exists(settings()));
+
+    // The log files name each other and hold the start-up reports.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string index, log;
+    while (std::chrono::steady_clock::now() < deadline) {
+        index = readFile(logs() / "current.log");
+        log = readFile(logs() / "log1.txt");
+        if (index.find("log1.txt") != std::string::npos && log.find(kStarted) != std::string::npos)
+            break;
+        usleep(100000);
+    }
+    EXPECT_NE(index.find("V_FRAME\\boot1\\logs"), std::string::npos) << index;
+    EXPECT_NE(index.find("log1.txt"), std::string::npos) << index;
+    EXPECT_NE(log.find(kStarted), std::string::npos) << log;
+}
+
+TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
+    {
+        FrameSim sim(mDisk, {"-config"});
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.waitFor("[5] 1080i - 59.94Hz/60Hz\t[6] 1080i - 50Hz\n> ")) << sim.out();
+        sim.send("5");
+        ASSERT_TRUE(sim.waitFor("Video Operating Mode Selected: kVideoReference_1080_5994to60Hz\n" +
+                                std::string(30, '=') + "\n"))
+            << sim.out();
+        ASSERT_TRUE(sim.waitFor(kStarted));
+    }
+    std::string content = readFile(settings());
+    std::vector<std::string> lines;
+    std::istringstream in(content);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 13u) << content;
+    EXPECT_EQ(lines[12], "kVideoReference_1080_5994to60Hz");
+
+    // The next start reads the file and shows no menu.
+    FrameSim again(mDisk, {});
+    ASSERT_TRUE(again.waitFor(kStarted)) << again.out();
+    EXPECT_EQ(again.out().find("Change Simulator Video Operating Mode Menu"), std::string::npos);
+    EXPECT_EQ(readFile(settings()), content);
+}
+
+TEST_F(FrameSimTest, ConsoleMenuAnswersAndSwitchesMonitoring) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    size_t mark = sim.out().size();
+    // The monitoring entry appears once the monitor loop runs; each line
+    // shows the list again.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool listed = false;
+    while (!listed && std::chrono::steady_clock::now() < deadline) {
+        mark = sim.out().size();
+        sim.send("");
+        if (!sim.waitFor("> ", mark, 5000))
+            break;
+        listed = sim.out().find(" [M] DisableAllMonitoring", mark) != std::string::npos;
+    }
+    ASSERT_TRUE(listed) << sim.out();
+    size_t listMark = mark;
+    mark = sim.out().size();
+    sim.send("x");
+    ASSERT_TRUE(sim.waitFor("You are at the top level of the menu\n", mark)) << sim.out();
+    // Entries three to a line, each 26 characters wide.
+    size_t line = sim.out().rfind("\n", sim.out().find(" [M] DisableAllMonitoring", listMark));
+    std::string first = sim.out().substr(line + 1, sim.out().find('\n', line + 1) - line - 1);
+    while (first.rfind("> ", 0) == 0)  // the prompt the list follows
+        first.erase(0, 2);
+    EXPECT_TRUE(first.size() == 26 || first.size() == 52 || first.size() == 78) << first;
+
+    mark = sim.out().size();
+    sim.send("m");
+    ASSERT_TRUE(sim.waitFor(" [M] EnableAllMonitoring", mark)) << sim.out();
+    mark = sim.out().size();
+    sim.send("M");
+    ASSERT_TRUE(sim.waitFor(" [M] DisableAllMonitoring", mark)) << sim.out();
+
+    // End of input: the menu stops reading and the process keeps running.
+    sim.closeInput();
+    usleep(300000);
+    EXPECT_TRUE(sim.alive());
+}
