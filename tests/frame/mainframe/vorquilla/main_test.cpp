@@ -241,9 +241,17 @@ TEST_F(FrameSimTest, ConsoleMenuAnswersAndSwitchesMonitoring) {
     }
     ASSERT_TRUE(listed) << sim.out();
     size_t listMark = mark;
-    mark = sim.out().size();
-    sim.send("x");
-    ASSERT_TRUE(sim.waitFor("You are at the top level of the menu\n", mark)) << sim.out();
+    // The tree may still grow while start-up runs on; an input that meets a
+    // changed menu is answered by "The menu has changed" and must be sent again.
+    bool atTop = false;
+    for (int tries = 0; !atTop && tries < 10; ++tries) {
+        mark = sim.out().size();
+        sim.send("x");
+        if (!sim.waitFor("> ", mark, 5000))
+            break;
+        atTop = sim.waitFor("You are at the top level of the menu\n", mark, 200);
+    }
+    ASSERT_TRUE(atTop) << sim.out();
     // Entries three to a line, each 26 characters wide.
     size_t line = sim.out().rfind("\n", sim.out().find(" [M] DisableAllMonitoring", listMark));
     std::string first = sim.out().substr(line + 1, sim.out().find('\n', line + 1) - line - 1);
