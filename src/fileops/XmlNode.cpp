@@ -239,10 +239,16 @@ bool CXmlDoc::getParameterNode(XMLNode& parent, ParamXML& param) {
     if (!parent.isEmpty()) {
         pugi::xml_node c = firstTextChild(libNode(parent), param.mElementName.c_str(),
                                           ParamXML::IDAttribute, param.mName.c_str());
-        if (c && c.first_child().type() == pugi::node_pcdata) {
-            param.mValue = c.first_child().value();
+        if (c) {
+            // The node is kept even without text, so a reader can tell an
+            // element saved empty from a missing one.
             param.mNode = new XMLWrapNode(c);
-            return true;
+            if (c.first_child().type() == pugi::node_pcdata) {
+                param.mValue = c.first_child().value();
+                return true;
+            }
+            param.mValue.clear();
+            return false;
         }
     }
     param.mNode.clearNode();

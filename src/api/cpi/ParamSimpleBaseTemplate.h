@@ -136,6 +136,10 @@ public:
         this->mFactoryDefault2 = d2;
     }
     CDualParamSimpleTemplate(const CDualParamSimpleTemplate& o) : Base(o) {}
+    CDualParamSimpleTemplate& operator=(const CDualParamSimpleTemplate& o) {
+        Base::operator=(o);
+        return *this;
+    }
     ~CDualParamSimpleTemplate() override = default;
 
     CDualParamSimpleTemplate& operator=(T v) {

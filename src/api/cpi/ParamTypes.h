@@ -35,6 +35,7 @@ public:
                  const char* tag);
     CParamUInt32(unsigned short pid, eCPLWritability w, unsigned long d, unsigned long min,
                  unsigned long max, const char* tag);
+    CParamUInt32(const CParamUInt32& o) = default;
     CParamUInt32& operator=(const CParamUInt32& o);
     CParamUInt32& operator=(unsigned long v);
 };
@@ -45,6 +46,7 @@ public:
                 const char* tag);
     CParamFloat(unsigned short pid, eCPLWritability w, float d, float min, float max,
                 float detentStep, const char* tag);
+    CParamFloat(const CParamFloat& o) = default;
     CParamFloat& operator=(const CParamFloat& o);
     CParamFloat& operator=(float v);
     float getDetentStep() const override { return mDetentStep; }
@@ -72,6 +74,7 @@ public:
     CParamPercent(unsigned short pid, eCPLWritability w, float d, float min, float max,
                   const char* tag);
     CParamPercent(const CParamPercent& o) : CParamTemplate<float>(o) {}
+    CParamPercent& operator=(const CParamPercent& o) = default;
     CParamPercent& operator=(float v);
 };
 
@@ -89,6 +92,7 @@ private:
 class CParamSPercent : public CParamTemplate<float> {
 public:
     CParamSPercent(unsigned short pid, float d, float min, float max, const char* tag);
+    CParamSPercent(const CParamSPercent& o) = default;
     CParamSPercent& operator=(const CParamSPercent& o);
     CParamSPercent& operator=(float v);
 };
@@ -111,6 +115,7 @@ public:
     CParamCountedState(unsigned short pid, eCPLWritability w, short d, short min, short max,
                        const char* tag);
     CParamCountedState(const CParamCountedState& o) : CParamState(o) {}
+    CParamCountedState& operator=(const CParamCountedState& o) = default;
     CParamCountedState& operator=(short v);
 
     int isDifferent(CParamServiceRqst& rqst, int force) const override;
@@ -140,6 +145,7 @@ public:
     CParamBool(unsigned short pid, CBoolean v, const char* tag);
     CParamBool(unsigned short pid, eCPLWritability w, CBoolean v, const char* tag);
     CParamBool(const CParamBool& o) : CParamSimpleTemplate<CBoolean>(o) {}
+    CParamBool& operator=(const CParamBool& o) = default;
     CParamBool& operator=(const CBoolean& v);
     CParamBool& operator=(bool b);
     operator bool() const { return static_cast<bool>(mValue); }
@@ -153,6 +159,7 @@ public:
     CParamString(unsigned short pid, const std::string& text, const char* tag);
     CParamString(unsigned short pid, eCPLWritability w, const std::string& text, const char* tag);
     CParamString(const CParamString& o) : CParamSimpleTemplate<std::string>(o) {}
+    CParamString& operator=(const CParamString& o) = default;
 
     // Each of these holds the text mutex for its whole run.
     void setToDefault();

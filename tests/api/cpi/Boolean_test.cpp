@@ -38,8 +38,11 @@ TEST(CBoolean, StreamsOnlyAlphabeticText) {
         const char* text;
         bool ok;
         bool value;
-    } cases[] = {{"true", true, true}, {"false", true, false}, {"1", false, false},
-                 {"0", false, false}, {"TRUE", false, false}};
+    } cases[] = {{"true", true, true},
+                 {"false", true, false},
+                 {"1", false, false},
+                 {"0", false, false},
+                 {"TRUE", false, false}};
     for (const Case& c : cases) {
         std::stringstream in(c.text);
         CBoolean b(false);

@@ -22,7 +22,7 @@ TEST(CParamSimpleBaseTemplate, DefaultsAndFactoryDefault) {
     EXPECT_EQ(t.hcGetVal(), "init");
     EXPECT_EQ(t.getFactoryDefault(), "dflt");
     EXPECT_TRUE(t.valueIsFactoryDefault());  // against the construction value
-    t.setFactoryDefault("moved");  // a plain store, not collapsed to the empty range
+    t.setFactoryDefault("moved");            // a plain store, not collapsed to the empty range
     EXPECT_EQ(t.getFactoryDefault(), "moved");
     t = std::string("x");
     t.setToDefault();

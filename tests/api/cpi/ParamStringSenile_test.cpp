@@ -20,7 +20,7 @@ protected:
         mRqst.setIssBuf(mBuf);
     }
     void TearDown() override { CDeltaTime::setCounterAddr(nullptr); }
-    void advanceUs(long long us) { mCounter += us * 10; }
+    void advanceUs(long long us) { mCounter = mCounter + us * 10; }
     int check(const CParam& p, int force = 0) { return p.isDifferent(mRqst, force); }
 
     volatile long long mCounter = 0;

@@ -23,15 +23,15 @@ TEST(CRangedBaseTemplate, ConstrainClampsOrWraps) {
         bool wrap;
         short in, out;
     } cases[] = {
-        {0, 3, false, -1, 0}, {0, 3, false, 4, 3},  {0, 3, false, 0, 0},  {0, 3, false, 3, 3},
-        {0, 3, true, 4, 0},   {0, 3, true, 5, 1},   {0, 3, true, -1, 3},  {0, 3, true, 3, 3},
-        {1, 8, true, 9, 1},   {1, 8, true, 0, 8},   {1, 8, true, 25, 1},  {1, 8, true, -15, 1},
+        {0, 3, false, -1, 0}, {0, 3, false, 4, 3}, {0, 3, false, 0, 0}, {0, 3, false, 3, 3},
+        {0, 3, true, 4, 0},   {0, 3, true, 5, 1},  {0, 3, true, -1, 3}, {0, 3, true, 3, 3},
+        {1, 8, true, 9, 1},   {1, 8, true, 0, 8},  {1, 8, true, 25, 1}, {1, 8, true, -15, 1},
         {5, 2, true, 7, 2},  // no positive width: the clamp alone applies
     };
     for (const Case& c : cases) {
         auto r = makeRanged<short>(c.lo, c.hi, c.lo, c.wrap);
-        EXPECT_EQ(r.constrain(c.in), c.out) << c.lo << ".." << c.hi << " wrap " << c.wrap << " in "
-                                            << c.in;
+        EXPECT_EQ(r.constrain(c.in), c.out)
+            << c.lo << ".." << c.hi << " wrap " << c.wrap << " in " << c.in;
         EXPECT_EQ(r.hcGetVal(), c.lo);  // constrain stores nothing
     }
 
