@@ -86,6 +86,11 @@ public:
           mEnd(false) {}
     ~CUartService() override { stop(); }
 
+    int startService() {
+        mEnd = false;
+        return start();
+    }
+
     void run() override {
         try {
             while (!mEnd.load())
@@ -281,7 +286,7 @@ int CUart::open() {
     mOpen = true;
     if (!mpService)
         mpService = std::make_unique<CUartService>(*this);
-    if (!mpService->start()) {
+    if (!mpService->startService()) {
         mOpen = false;
         report(kReportError, "Uart %d: service thread did not start", mPort + 1);
         return -2;

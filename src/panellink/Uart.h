@@ -60,6 +60,7 @@ public:
     explicit CUart(UartPort port);
     ~CUart() override;
 
+    using CSerialConn::open;
     int open() override;
     long read(unsigned char* buffer, long size) override;
     long write(unsigned char* data, long count) override;

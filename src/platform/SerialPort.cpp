@@ -184,6 +184,11 @@ public:
     }
 
     int configure(const SerialLineSettings& s) override {
+        // A pseudo-terminal has no line speed or framing, and its terminal
+        // side belongs to the peer once opened: it is made raw only once.
+        if (!mMarks && mConfigured)
+            return 0;
+        mConfigured = true;
         termios t{};
         if (::tcgetattr(mTermiosFd, &t) != 0)
             return -1;
@@ -230,6 +235,7 @@ private:
     int mTermiosFd;  // where the line settings live (the terminal side of a pty)
     bool mMarks;
     int mMarkState = 0;
+    bool mConfigured = false;
     int mWakeRd = -1;
     int mWakeWr = -1;
     std::string mName;
