@@ -13,7 +13,15 @@ void ConsoleCapture::feed(const char* data, std::size_t length) {
     std::lock_guard<std::mutex> lk(mLock);
     if (mIgnore || length == 0)
         return;
-    unsigned long room = mpBuffer && mSize > mUsed ? mSize - mUsed : 0;
+    if (!mpBuffer) {
+        std::size_t keep = mHeld.size() < kHoldBytes ? kHoldBytes - mHeld.size() : 0;
+        if (keep > length)
+            keep = length;
+        mHeld.append(data, keep);
+        mLost += static_cast<unsigned long>(length - keep);
+        return;
+    }
+    unsigned long room = mSize > mUsed ? mSize - mUsed : 0;
     unsigned long take = length < room ? static_cast<unsigned long>(length) : room;
     if (take > 0) {
         std::memcpy(mpBuffer + mUsed, data, take);
@@ -44,6 +52,12 @@ int ConsoleCapture::operation(unsigned op, char** buffer, unsigned long* length,
             mSize = mpBuffer ? lendSize : 0;
             mUsed = 0;
             mLost = 0;
+            if (mpBuffer && !mHeld.empty()) {
+                std::size_t take = mHeld.size() < mSize ? mHeld.size() : mSize;
+                std::memcpy(mpBuffer, mHeld.data(), take);
+                mUsed = static_cast<unsigned long>(take);
+                mHeld.erase(0, take);
+            }
             if (buffer)
                 *buffer = back;
             if (length)

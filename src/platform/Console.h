@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 namespace plat {
 
@@ -17,9 +18,12 @@ public:
     static constexpr unsigned kOpIgnoreOn = 2;
     static constexpr unsigned kOpQuery = 3;
     static constexpr unsigned kOpExchange = 11;
+    static constexpr std::size_t kHoldBytes = 65536;
 
-    // Stores bytes into the lent buffer (counts them as lost when it is full
-    // or no buffer is lent); nothing while ignoring.
+    // Stores bytes into the lent buffer (counts them as lost when it is
+    // full); nothing while ignoring. While no buffer is lent, up to
+    // kHoldBytes are held and go into the next buffer lent, so the start-up
+    // lines printed before the log side is running still reach the log.
     void feed(const char* data, std::size_t length);
 
     // 11: lend *buffer (size *length; null to take the buffers back) and get
@@ -38,6 +42,7 @@ private:
     unsigned long mUsed = 0;
     unsigned long mLost = 0;
     bool mIgnore = false;
+    std::string mHeld;
 };
 
 // The process-wide driver over the real standard output (file descriptor 1).

@@ -13,7 +13,7 @@ TEST(ConsoleCapture, ExchangeHandsBackTheFilledBuffer) {
     plat::ConsoleCapture c;
     char a[8];
     char b[8];
-    c.feed("early", 5);  // nothing lent yet: lost
+    c.feed("early", 5);  // nothing lent yet: held for the first buffer
 
     char* buf = a;
     unsigned long len = sizeof a;
@@ -21,16 +21,16 @@ TEST(ConsoleCapture, ExchangeHandsBackTheFilledBuffer) {
     EXPECT_EQ(c.operation(plat::ConsoleCapture::kOpExchange, &buf, &len, &lost), 0);
     EXPECT_EQ(buf, nullptr);
     EXPECT_EQ(len, 0u);
-    EXPECT_EQ(lost, 5u);
+    EXPECT_EQ(lost, 0u);
     EXPECT_TRUE(c.hasBuffer());
 
-    c.feed("hello world", 11);  // 8 fit, 3 lost
+    c.feed("hello world", 11);  // 3 fit after the held text, 8 lost
     buf = b;
     len = sizeof b;
     EXPECT_EQ(c.operation(plat::ConsoleCapture::kOpExchange, &buf, &len, &lost), 0);
     EXPECT_EQ(buf, a);
-    EXPECT_EQ(std::string(a, len), "hello wo");
-    EXPECT_EQ(lost, 3u);
+    EXPECT_EQ(std::string(a, len), "earlyhel");
+    EXPECT_EQ(lost, 8u);
 
     EXPECT_EQ(c.operation(plat::ConsoleCapture::kOpQuery, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(c.operation(plat::ConsoleCapture::kOpIgnoreOn, nullptr, nullptr, nullptr), 0);
@@ -47,6 +47,30 @@ TEST(ConsoleCapture, ExchangeHandsBackTheFilledBuffer) {
     EXPECT_EQ(lost, 0u);
     EXPECT_FALSE(c.hasBuffer());
     EXPECT_EQ(c.operation(42, nullptr, nullptr, nullptr), -1);
+}
+
+TEST(ConsoleCapture, HoldsABoundedAmountUntilABufferIsLent) {
+    plat::ConsoleCapture c;
+    std::string big(plat::ConsoleCapture::kHoldBytes + 10, 'x');
+    c.feed(big.data(), big.size());
+    std::string first(plat::ConsoleCapture::kHoldBytes / 2, '\0');
+    char* buf = first.data();
+    unsigned long len = first.size();
+    unsigned long lost = 0;
+    c.operation(plat::ConsoleCapture::kOpExchange, &buf, &len, &lost);
+    EXPECT_EQ(lost, 10u);
+    // The rest of the held text goes into the next buffer.
+    std::string second(plat::ConsoleCapture::kHoldBytes, '\0');
+    buf = second.data();
+    len = second.size();
+    c.operation(plat::ConsoleCapture::kOpExchange, &buf, &len, &lost);
+    EXPECT_EQ(buf, first.data());
+    EXPECT_EQ(len, first.size());
+    buf = nullptr;
+    len = 0;
+    c.operation(plat::ConsoleCapture::kOpExchange, &buf, &len, &lost);
+    EXPECT_EQ(buf, second.data());
+    EXPECT_EQ(len, plat::ConsoleCapture::kHoldBytes - first.size());
 }
 
 TEST(ConsoleCapture, CapturesTheStandardOutput) {

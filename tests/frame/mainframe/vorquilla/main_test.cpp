@@ -195,6 +195,9 @@ TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
     EXPECT_NE(index.find("V_FRAME\\boot1\\logs"), std::string::npos) << index;
     EXPECT_NE(index.find("log1.txt"), std::string::npos) << index;
     EXPECT_NE(log.find(kStarted), std::string::npos) << log;
+    // Lines printed before the log side ran are kept for it: the banner too.
+    EXPECT_NE(log.find("Version V6.0.3, built Feb 27 2014 11:06:54"), std::string::npos) << log;
+    EXPECT_LT(log.find("POST: LOG "), log.find(kStarted)) << log;
 }
 
 TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
