@@ -1,9 +1,245 @@
 #include "core/Agent.h"
 
-CAgent* CAgent::getInstance() {
-    static CAgent* sInstance = new CAgent();
-    return sInstance;
+#include "core/FeatureBase.h"
+#include "core/FrameMsg.h"
+#include "core/SysContainer.h"
+#include "core/SysResourceMgr.h"
+
+CAgent* CAgent::mThis = nullptr;
+CSysContainer* CAgent::mpSysContainer = nullptr;
+
+namespace {
+const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
+
+CtrlSurfaceIndex surface0() {
+    return static_cast<CtrlSurfaceIndex>(0);
 }
+
+std::mutex& instanceLock() {
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
+bool CAgent::createInstance(CSysResourceMgr* mgr) {
+    std::lock_guard<std::mutex> lk(instanceLock());
+    if (mThis != nullptr) {
+        if (mThis->mpResourceMgr != nullptr)
+            return false;
+        mThis->mpResourceMgr = mgr;
+    } else {
+        mThis = new CAgent(mgr);
+    }
+    CFeatureBase::mpSysAgent = mThis;
+    return true;
+}
+
+CAgent* CAgent::getInstance() {
+    std::lock_guard<std::mutex> lk(instanceLock());
+    if (mThis == nullptr)
+        mThis = new CAgent(nullptr);
+    return mThis;
+}
+
+CAgent::CAgent(CSysResourceMgr* mgr) : mpResourceMgr(mgr) {}
+
+CAgent::~CAgent() {
+    std::lock_guard<std::mutex> lk(instanceLock());
+    if (mThis == this) {
+        mThis = nullptr;
+        if (CFeatureBase::mpSysAgent == this)
+            CFeatureBase::mpSysAgent = nullptr;
+    }
+}
+
+// Internal messages
+
+int CAgent::deliver(CFrameMsg& msg) const {
+    return deliver(kSystemSuite, msg, surface0());
+}
+
+int CAgent::deliver(CFrameMsg& msg) {
+    return deliver(kSystemSuite, msg, surface0());
+}
+
+int CAgent::deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) const {
+    return mpResourceMgr ? mpResourceMgr->deliver(suite, msg, surface) : kIOCTargetNotResolved;
+}
+
+int CAgent::deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) {
+    return static_cast<const CAgent*>(this)->deliver(suite, msg, surface);
+}
+
+SuiteIDType CAgent::getSuiteID() const {
+    return kSystemSuite;
+}
+
+int CAgent::deliverToSysConfig(CFrameMsg& msg) const {
+    return mpResourceMgr ? mpResourceMgr->deliverToSysConfig(msg) : kIOCTargetNotResolved;
+}
+
+// Panel-style requests
+
+int CAgent::setParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) const {
+    return mpResourceMgr ? mpResourceMgr->setParamValue(data, suite, surface)
+                         : kIOCParamPIDNotInFeature;
+}
+
+int CAgent::setParamValue(CPISetData& data) const {
+    return setParamValue(data, getSuiteID(), surface0());
+}
+
+int CAgent::getParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) const {
+    return mpResourceMgr ? mpResourceMgr->getParamValue(data, suite, surface) : -1;
+}
+
+int CAgent::setList(CpiSetList& list, SuiteIDType suite, CtrlSurfaceIndex surface) const {
+    return mpResourceMgr ? mpResourceMgr->setList(list, suite, surface) : -1;
+}
+
+int CAgent::sendEvent(CpiEventData& event, SuiteIDType suite, CtrlSurfaceIndex surface) const {
+    return mpResourceMgr ? mpResourceMgr->sendEvent(event, suite, surface) : 0;
+}
+
+void CAgent::registerParamRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
+                              CtrlSurfaceIndex surface) const {
+    if (mpResourceMgr)
+        mpResourceMgr->registerParamRef(did, param, owner, suite, surface);
+}
+
+void CAgent::registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
+                               CtrlSurfaceIndex surface) const {
+    if (mpResourceMgr)
+        mpResourceMgr->registerAppObjRef(did, param, owner, suite, surface);
+}
+
+// Machine-control bus messages
+
+void CAgent::delegateMcCtrlBus(unsigned long bus, CDeviceID& sender, SuiteIDType suite,
+                               CtrlSurfaceIndex surface) const {
+    CFrameMsg msg;
+    msg.setOpAction(0);
+    msg.setSenderDID(sender);
+    msg.setTargetDID(CDeviceID(0ul));
+    msg.setParamVal1(bus);
+    deliver(suite, msg, surface);
+}
+
+unsigned long CAgent::getMcCtrlBusID(CDeviceID& sender, SuiteIDType suite,
+                                     CtrlSurfaceIndex surface) const {
+    CFrameMsg msg;
+    msg.setOpAction(1);
+    msg.setSenderDID(sender);
+    msg.setTargetDID(CDeviceID(0ul));
+    unsigned long bus = 0;
+    if (deliver(suite, msg, surface) == kIOCSuccess && msg.isOperationSuccess())
+        msg.getParamVal1(bus);
+    return bus;
+}
+
+bool CAgent::isMcCtrlBus(const unsigned long& bus, CDeviceID& sender, SuiteIDType suite,
+                         CtrlSurfaceIndex surface) const {
+    CFrameMsg msg;
+    msg.setOpAction(2);
+    msg.setSenderDID(sender);
+    msg.setTargetDID(CDeviceID(static_cast<eCtrlSurface>(0)));
+    msg.setParamVal1(bus);
+    bool answer = false;
+    if (deliver(suite, msg, surface) == kIOCSuccess && msg.isOperationSuccess())
+        msg.getParamVal1(answer);
+    return answer;
+}
+
+// Logical M/E numbering
+
+eLogicalMEId CAgent::getNextLogicalMEId(eLogicalMEId id) {
+    int next;
+    switch (static_cast<int>(id)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            next = static_cast<int>(id) + 1;
+            break;
+        case 4:
+            next = 10;
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+            next = static_cast<int>(id) + 1;
+            break;
+        default:
+            next = -1;
+            break;
+    }
+    return static_cast<eLogicalMEId>(next);
+}
+
+eLogicalMEId CAgent::index_to_LogicalMEId(int index) {
+    if (index >= 0 && index <= 4)
+        return static_cast<eLogicalMEId>(index);
+    return static_cast<eLogicalMEId>(index == 5 ? 10 : 0);
+}
+
+int CAgent::logicalMEId_to_Index(eLogicalMEId id) {
+    int i = static_cast<int>(id);
+    if (i >= 0 && i <= 4)
+        return i;
+    return i == 10 ? 5 : 0;
+}
+
+// Start-up and frame queries
+
+void CAgent::startConnectionMonitors() const {
+    if (mpResourceMgr)
+        mpResourceMgr->startConnectionMonitors();
+}
+
+void CAgent::recordStartUpDebugEvent(eStartupEventIds event, int instance) const {
+    if (mpResourceMgr)
+        mpResourceMgr->recordStartUpDebugEvent(event, instance);
+}
+
+bool CAgent::isIOCReady() const {
+    return mpResourceMgr && mpResourceMgr->isIOCReady();
+}
+
+bool CAgent::isPrintRegistry() const {
+    return mpResourceMgr && mpResourceMgr->isPrintRegistry();
+}
+
+bool CAgent::isBootLoadDone() const {
+    return mpResourceMgr && mpResourceMgr->isBootLoadDone();
+}
+
+bool CAgent::isNVLoadOfEMemsDone() const {
+    return mpResourceMgr && mpResourceMgr->isNVLoadOfEMemsDone();
+}
+
+bool CAgent::isDoneDrainingNV() const {
+    return mpResourceMgr && mpResourceMgr->isDoneDrainingNV();
+}
+
+CSuiteContainer* CAgent::getSuiteContainer(SuiteIDType suite) const {
+    return mpResourceMgr ? mpResourceMgr->getSuiteContainer(suite) : nullptr;
+}
+
+CSystemConfig* CAgent::getSysConfigPtr() const {
+    return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
+}
+
+void* CAgent::getImageStoreChannelIF(int) const {
+    return nullptr;
+}
+
+void* CAgent::getCacheManager(SuiteIDType) const {
+    return nullptr;
+}
+
+// Status messages
 
 void CAgent::setStatusMessage(SuiteIDType suite, std::string text, short seconds,
                               eMessagePriority priority) const {
@@ -23,4 +259,26 @@ void CAgent::setStatusMessage(SuiteIDType suite, std::string text, short seconds
 CAgent::StatusMessage CAgent::getLastStatusMessage() const {
     std::lock_guard<std::mutex> lk(mLock);
     return mLast;
+}
+
+// CSuiteAgent
+
+CSuiteAgent::CSuiteAgent(CSysResourceMgr* mgr, SuiteIDType suite) : CAgent(mgr), mSuite(suite) {}
+
+CSuiteAgent::~CSuiteAgent() {}
+
+int CSuiteAgent::deliver(CFrameMsg& msg) const {
+    return CAgent::deliver(mSuite, msg, surface0());
+}
+
+int CSuiteAgent::deliver(CFrameMsg& msg) {
+    return CAgent::deliver(mSuite, msg, surface0());
+}
+
+int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) const {
+    return CAgent::deliver(suite, msg, surface0());
+}
+
+int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) {
+    return CAgent::deliver(suite, msg, surface0());
 }

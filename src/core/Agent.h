@@ -1,18 +1,98 @@
-// The facade through which features reach the resource manager, the suites
-// and each other.
+// The agents: the facade through which features reach the resource manager,
+// the suites and each other. CAgent is the system agent (a singleton, suite
+// 3); each suite has a CSuiteAgent that assumes its own suite wherever an
+// operation names none. Almost everything forwards one to one.
 #pragma once
 
 #include <mutex>
 #include <string>
 
+#include "ids/DeviceID.h"
+
 enum SuiteIDType : int;
+enum CtrlSurfaceIndex : int;
+enum eLogicalMEId : int;
 enum eMessagePriority : int { kMessagePriority0 = 0, kMessagePriority1 = 1, kMessagePriority2 = 2 };
+enum eStartupEventIds : int;
 
 class CSysResourceMgr;
+class CSysContainer;
+class CSystemConfig;
+class CSuiteContainer;
+class CFrameMsg;
+class CPISetData;
+class CpiSetList;
+class CpiEventData;
+class CParam;
+class CAppObj;
 
 class CAgent {
 public:
+    static constexpr long kUnspecifiedEventInstance = -1;
+
+    // False (and nothing changes) when a system agent with a resource
+    // manager exists already.
+    static bool createInstance(CSysResourceMgr* mgr);
+    // The system agent. Callers that run before the main application exists
+    // (the frame's monitors) get one without a resource manager, which the
+    // resource manager adopts when it starts.
     static CAgent* getInstance();
+
+    CAgent(CSysResourceMgr* mgr);
+    virtual ~CAgent();
+    CAgent(const CAgent&) = delete;
+    CAgent& operator=(const CAgent&) = delete;
+
+    CSysResourceMgr* getSysResourceMgr() const { return mpResourceMgr; }
+    static void setSysContainer(CSysContainer* container) { mpSysContainer = container; }
+    static CSysContainer* getSysContainer() { return mpSysContainer; }
+
+    // Internal messages; the chain's answer (1 delivered, 0 or 2 not found).
+    virtual int deliver(CFrameMsg& msg) const;
+    virtual int deliver(CFrameMsg& msg);
+    virtual int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) const;
+    virtual int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface);
+    virtual SuiteIDType getSuiteID() const;
+    int deliverToSysConfig(CFrameMsg& msg) const;
+
+    // Panel-style requests issued by the frame itself.
+    int setParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) const;
+    int setParamValue(CPISetData& data) const;
+    int getParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) const;
+    int setList(CpiSetList& list, SuiteIDType suite, CtrlSurfaceIndex surface) const;
+    int sendEvent(CpiEventData& event, SuiteIDType suite, CtrlSurfaceIndex surface) const;
+    void registerParamRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
+                          CtrlSurfaceIndex surface) const;
+    void registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
+                           CtrlSurfaceIndex surface) const;
+
+    // Machine-control bus questions to the control surface, as frame
+    // messages. The answers count only when the receiver handled the
+    // operation.
+    void delegateMcCtrlBus(unsigned long bus, CDeviceID& sender, SuiteIDType suite,
+                           CtrlSurfaceIndex surface) const;
+    unsigned long getMcCtrlBusID(CDeviceID& sender, SuiteIDType suite,
+                                 CtrlSurfaceIndex surface) const;
+    bool isMcCtrlBus(const unsigned long& bus, CDeviceID& sender, SuiteIDType suite,
+                     CtrlSurfaceIndex surface) const;
+
+    // Logical M/E numbering: ME1, ME2, ME3, PGM, ME4, eDPM, VPE1 to VPE5.
+    static eLogicalMEId getNextLogicalMEId(eLogicalMEId id);
+    static eLogicalMEId index_to_LogicalMEId(int index);
+    static int logicalMEId_to_Index(eLogicalMEId id);
+
+    // Start-up and frame queries (resource manager).
+    void startConnectionMonitors() const;
+    void recordStartUpDebugEvent(eStartupEventIds event, int instance) const;
+    bool isIOCReady() const;
+    bool isPrintRegistry() const;
+    bool isBootLoadDone() const;
+    bool isNVLoadOfEMemsDone() const;
+    bool isDoneDrainingNV() const;
+    CSuiteContainer* getSuiteContainer(SuiteIDType suite) const;
+    CSystemConfig* getSysConfigPtr() const;
+    void* getImageStoreChannelIF(int channelType) const;
+    void* getCacheManager(SuiteIDType suite) const;
 
     // Shows a status message on the panels of a suite (0 or 1, 2 both) for
     // the given number of seconds.
@@ -30,7 +110,26 @@ public:
     StatusMessage getLastStatusMessage() const;
 
 private:
-    CAgent() = default;
+    static CAgent* mThis;
+    static CSysContainer* mpSysContainer;
+
+    CSysResourceMgr* mpResourceMgr;
     mutable std::mutex mLock;
     mutable StatusMessage mLast;
+};
+
+class CSuiteAgent : public CAgent {
+public:
+    CSuiteAgent(CSysResourceMgr* mgr, SuiteIDType suite);
+    ~CSuiteAgent() override;
+
+    using CAgent::deliver;
+    int deliver(CFrameMsg& msg) const override;
+    int deliver(CFrameMsg& msg) override;
+    int deliver(SuiteIDType suite, CFrameMsg& msg) const;
+    int deliver(SuiteIDType suite, CFrameMsg& msg);
+    SuiteIDType getSuiteID() const override { return mSuite; }
+
+private:
+    SuiteIDType mSuite;
 };

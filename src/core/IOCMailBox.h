@@ -1,5 +1,7 @@
-// CIOCMailBox: the receiver of internal frame messages. The object map hands
-// mail to processMsg.
+// CIOCMailBox: the receiver of internal frame messages. An object map
+// registers a mailbox under a device identifier; mail for that identifier
+// reaches its processMsg. The defaults report that nothing is defined and
+// mark the message as not handled.
 #pragma once
 
 #include "core/FrameMsg.h"
@@ -7,6 +9,6 @@
 class CIOCMailBox {
 public:
     virtual ~CIOCMailBox() {}
-    virtual eIOCReturnType deliver(CFrameMsg&) { return kIOCDeliverOpNotSupported; }
-    virtual eIOCReturnType processMsg(CFrameMsg&) { return kIOCProcessMsgOpNotSupported; }
+    virtual eIOCReturnType deliver(CFrameMsg& msg);
+    virtual eIOCReturnType processMsg(CFrameMsg& msg);
 };

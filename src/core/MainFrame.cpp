@@ -6,6 +6,8 @@
 #include "core/SysResourceMgr.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportFacility.h"
 
 CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     : mpHal(hal),
@@ -23,19 +25,41 @@ CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
 }
 
 CMainFrame::~CMainFrame() {
+    if (mpFieldRateTask) {
+        mpFieldRateTask->stop(mTaskEvent);
+        mTaskEvent.blockUntilComplete();
+    }
     delete mpFieldRateTask;
     delete mpSysRscMgr;
 }
 
+bool CMainFrame::waitForIOCReady(CSignalingEvent& event, long ms) {
+    event.setTimeout(ms);
+    if (event.blockUntilComplete())
+        return true;
+    std::printf(
+        "FATAL: CMainFrame::runRunRun(): the system configuration was not reported loaded "
+        "within %ld ms; starting without it\n",
+        ms);
+    std::fflush(stdout);
+    if (pErrorLogReportFacility)
+        pErrorLogReportFacility->report(kReportFatal,
+                                        "System configuration not loaded within %ld ms", ms);
+    return false;
+}
+
 void CMainFrame::runRunRun() {
-    mIOCReadyEvent.setTimeout(-1);
-    mIOCReadyEvent.blockUntilComplete();
+    mpSysRscMgr->recordStartUpDebugEvent(kStartupSysConfigFileBlockWait, -1);
+    // A file layer that never answers must not hold the frame forever: the
+    // switcher comes up with its defaults and says so.
+    waitForIOCReady(mIOCReadyEvent, kIOCReadyWaitMs);
     mpSysRscMgr->runPelagor();
-    mpFieldRateTask->start(mTaskEvent);
-    if (mTaskEvent.blockUntilComplete())
+    if (mpFieldRateTask->start(mTaskEvent) && mTaskEvent.blockUntilComplete()) {
+        mpSysRscMgr->recordStartUpDebugEvent(kStartupFieldRateTaskStarted, -1);
         std::printf("Field rate task has started.\n");
-    else
+    } else {
         std::printf("Field rate task could not be started.\n");
+    }
     mpSysRscMgr->queueRemainingNVFileJobs();
 }
 

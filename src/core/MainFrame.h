@@ -15,6 +15,10 @@ class ErrorLogServer;
 
 class CMainFrame {
 public:
+    // How long start-up waits for the file operations to report the system
+    // configuration loaded before it goes on without it.
+    static constexpr long kIOCReadyWaitMs = 60000;
+
     CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry);
     ~CMainFrame();
 
@@ -29,6 +33,10 @@ public:
     std::string fieldTimingTestResultGet() { return std::string(); }
     void showCplMsgTiming();
     static void displayReentries() {}
+
+    // Waits up to ms for the IOC-ready event; on time-out prints a fatal line
+    // (and reports it) and answers false.
+    static bool waitForIOCReady(CSignalingEvent& event, long ms);
 
 private:
     CSignalingEvent mTaskEvent;

@@ -4,9 +4,12 @@
 #include <sstream>
 
 #include "api/cpi/AppObj.h"
+#include "api/cpi/ParamList.h"
 #include "core/IOCMailBox.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/CpiSetList.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -158,6 +161,45 @@ void ObjMap::registerMailBoxAppRef(unsigned long did, CIOCMailBox* mailbox) {
     }
 }
 
+void ObjMap::registerList(CParamListBase* list, CAppObj* owner) {
+    if (list == nullptr) {
+        return;
+    }
+    CListKey key(list->getListID(), list->getListNumber(),
+                 static_cast<uint32_t>(list->getDeviceObj().getID()));
+    lockMap();
+    bool inserted = mListMap.emplace(key, CListMapValue(list)).second;
+    if (inserted) {
+        list->setOwner(owner);
+    }
+    unlockMap();
+    if (!inserted) {
+        printf("ObjMap::registerList duplicate object (%d, %d .....\n", key.mListID,
+               static_cast<int>(key.mListNumber));
+        return;
+    }
+    if (mPrintRegistry) {
+        theRegistryListMap.emplace(key, CListMapValue(list));
+    }
+}
+
+int ObjMap::unregisterList(CParamListBase* list) {
+    if (list == nullptr) {
+        return kUnregFailed;
+    }
+    CListKey key(list->getListID(), list->getListNumber(),
+                 static_cast<uint32_t>(list->getDeviceObj().getID()));
+    lockMap();
+    size_t n = mListMap.erase(key);
+    unlockMap();
+    if (n == 0) {
+        printf("The (list) object ListID: %d  List #: %u  not found to unregister\n", key.mListID,
+               static_cast<unsigned>(key.mListNumber));
+        return kUnregFailed;
+    }
+    return static_cast<int>(n);
+}
+
 int ObjMap::unregisterMailBoxAppRef(unsigned long did) {
     uint32_t id = static_cast<uint32_t>(did);
     lockMap();
@@ -307,12 +349,61 @@ int ObjMap::getParamValue(CPISetData& msg) {
     return 0;
 }
 
+int ObjMap::setList(CpiSetList& msg) {
+    CParamListBase* list = getList(msg.getListID(), msg.getListNumber(), CDeviceID(msg.getDevice()),
+                                   msg.getControlPointID());
+    if (list == nullptr) {
+        return -1;
+    }
+    CAppObj* owner = list->getOwner();
+    list->waitForList(0xFFFFFFFFul);
+    switch (msg.getAction()) {
+        case 1:
+            if (!(owner && owner->setListInsert(list, msg)) && msg.getItemHandle()) {
+                list->insert(msg.getItemID(), msg.getItemHandle());
+            }
+            break;
+        case 2:
+            if (!(owner && owner->setListModify(list, msg)) && msg.getItemHandle()) {
+                list->modify(msg.getItemID(), msg.getItemHandle());
+            }
+            break;
+        case 3:
+            if (!(owner && owner->setListRemove(list, msg))) {
+                list->remove(msg.getItemID());
+            }
+            break;
+        case 4:
+            if (!(owner && owner->setListClear(list, msg))) {
+                list->clear();
+            }
+            break;
+        default:
+            break;
+    }
+    list->releaseList();
+    return 0;
+}
+
+int ObjMap::sendEnjoyEvent(CpiEventData& event) {
+    CAppObj* target = getAppEventObject(event.getDevice());
+    if (target == nullptr) {
+        return -1;
+    }
+    target->enjoyEvent(event);
+    return 0;
+}
+
 int ObjMap::deliverMail(unsigned long did, CFrameMsg& msg) {
     CIOCMailBox* mailbox = getMailBoxAppObject(did);
     if (mailbox == nullptr) {
         return kIOCTargetNotResolved;
     }
-    mailbox->processMsg(msg);
+    eIOCReturnType answer = mailbox->processMsg(msg);
+    if (answer == kIOCDeliverOpNotSupported || answer == kIOCProcessMsgOpNotSupported ||
+        answer == kIOCOpTypeNotSupported) {
+        msg.setOperationSuccess(false);
+    }
     return kIOCSuccess;
 }
 

@@ -5,9 +5,6 @@
 //  CPid, CListKey          keys
 //  CparamFeatureList       one parameter entry: parameter, owner, flags
 //  CListMapValue           one list entry
-// Lists are keyed here already; registering them, applying set-list requests
-// and handing events on (sendEnjoyEvent) come with the list parameters and the
-// event message.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +106,10 @@ public:
     void regEventObjRef(unsigned long did, CAppObj* handler);
     int unregEventObjRef(unsigned long did);
     void registerMailBoxAppRef(unsigned long did, CIOCMailBox* mailbox);
+    // A list under its list ID, list number and device; its owner answers
+    // the list requests first.
+    void registerList(CParamListBase* list, CAppObj* owner);
+    int unregisterList(CParamListBase* list);
     int unregisterMailBoxAppRef(unsigned long did);
 
     // Look-ups.
@@ -127,7 +128,15 @@ public:
     int getParamValue(CPISetData& msg) override;
     using CSysCPLIF::getParamValue;
     using CSysCPLIF::setParamValue;
-    // kIOCSuccess, or kIOCTargetNotResolved when no mailbox has that DID.
+    // 0 when the list is registered here (the action applied), -1 when not.
+    int setList(CpiSetList& list) override;
+    using CSysCPLIF::setList;
+    // 0 when an event object has the event's device (its enjoyEvent ran),
+    // -1 when none has.
+    int sendEnjoyEvent(CpiEventData& event);
+    // kIOCSuccess, or kIOCTargetNotResolved when no mailbox has that DID. A
+    // mailbox that did not know the operation leaves the message marked as
+    // failed.
     int deliverMail(unsigned long did, CFrameMsg& msg);
     void broadcastMail(CFrameMsg& msg);
 

@@ -162,7 +162,7 @@ CVorquillaFrame::CVorquillaFrame()
     }
 
     registerPrototype(new CListItemName());
-    registerPrototype(new CImageMetadataItem(-1, 999));
+    registerPrototype(new CImageMetadataItem(static_cast<eRefType>(-1), 999));
     registerPrototype(new CListItemExtDevEvent());
     registerPrototype(new CListItemControlPointData());
     registerPrototype(new CListItemFrameBoardData());
@@ -178,7 +178,7 @@ CVorquillaFrame::CVorquillaFrame()
     registerPrototype(new CListItemSourceAliasIcons());
     registerPrototype(new CListItemSourceAliasPanelDisplay());
     registerPrototype(new CListItemEMEMNames());
-    registerPrototype(new CListItemSublevels(128, 0));
+    registerPrototype(new CListItemSublevels(static_cast<eEMemSublevelType>(128), 0));
     registerPrototype(new CListItemDefinableSublevel());
     registerPrototype(new CListItemSourceRules());
     registerPrototype(new CEssenceJob());

@@ -200,6 +200,28 @@ TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
     EXPECT_LT(log.find("POST: LOG "), log.find(kStarted)) << log;
 }
 
+// The main application's start-up: the resource manager is built and loads
+// the critical files, the field-rate task is made, the start-up sequence
+// runs to the connections, and the field-rate task starts.
+TEST_F(FrameSimTest, MainApplicationStartUpReportsInOrder) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    const std::string& out = sim.out();
+    size_t pos = out.find("POST: APP \n");
+    ASSERT_NE(pos, std::string::npos) << out;
+    for (const char* line : {"Start Power Up Timing ... begin Loading NV Critical Jobs\n",
+                             "creating FieldRateTask.\n", "****IOC READY NOTIFICATIONS DONE****\n",
+                             "Waiting up to 15 seconds to start connections...\n",
+                             "Start connection monitors\n", "Field rate task has started.\n"}) {
+        size_t at = out.find(line, pos);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+        pos = at;
+    }
+    EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;
+    EXPECT_EQ(out.find("could not be started"), std::string::npos) << out;
+}
+
 TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
     {
         FrameSim sim(mDisk, {"-config"});

@@ -1,0 +1,85 @@
+// One issue pass of a suite's issue manager for 1, 10 and 90 subscribed
+// panels, each subscribed to the same 20 parameters, one of which changes
+// before every pass.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamTypes.h"
+#include "core/SysCPLIF.h"
+#include "ids/DeviceID.h"
+#include "panellink/BlockableCommsConn.h"
+#include "panellink/CpiSubscribeMsg.h"
+#include "panellink/IssueMgr.h"
+
+namespace {
+
+constexpr int kParams = 20;
+constexpr unsigned long kDid = 0x00020001ul;
+
+class NullConn : public CBlockableCommsConn {
+public:
+    int open() override { return 0; }
+    long read(unsigned char*, long) override { return 0; }
+    long write(unsigned char*, long size) override { return size; }
+    int close() override { return 0; }
+    int resetTransport() override { return 0; }
+    bool isReadReady() const override { return false; }
+    bool isWriteReady(long) const override { return true; }
+    bool isTxEmpty() const override { return true; }
+};
+
+class MapChain : public CSysCPLIF {
+public:
+    MapChain() { mMap.createMutex("IssueMgrBenchMap"); }
+    using CSysCPLIF::getAppParamObject;
+    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid) override {
+        return mMap.getAppParamObject(pid, did, cpid);
+    }
+    ObjMap mMap;
+};
+
+void BM_IssuePass(benchmark::State& state) {
+    const int panels = static_cast<int>(state.range(0));
+    MapChain chain;
+    std::vector<std::unique_ptr<CParamUInt16>> params;
+    unsigned char data[kParams * 8];
+    for (int i = 0; i < kParams; ++i) {
+        auto pid = static_cast<unsigned short>(4000 + i);
+        params.push_back(std::make_unique<CParamUInt16>(pid, kCPLWritable, 0, 0, 65535, ""));
+        chain.mMap.registerParamRef(CDeviceID(kDid), params.back().get(), nullptr);
+        unsigned char* p = data + i * 8;
+        CCpiMessage::AppendWord(p, static_cast<short>(pid));
+        CCpiMessage::AppendZero(p, 2);
+        CCpiMessage::AppendLong(p, static_cast<long>(kDid));
+    }
+    CIssueMgr mgr(&chain);
+    std::vector<std::unique_ptr<NullConn>> conns;
+    for (int c = 0; c < panels; ++c) {
+        conns.push_back(std::make_unique<NullConn>());
+        CpiSubscribeMsg sub;
+        sub.setServiceID(kCplParamService);
+        sub.setRqstID(1);
+        sub.setServiceFlag(2);
+        sub.setControlPointID(static_cast<short>(10 + c));
+        sub.setServiceData(data, sizeof data);
+        mgr.enterSubscription(conns.back().get(), sub);
+    }
+    while (mgr.getQueuedCount() > 0)
+        mgr.handleQueuedSubscriptions();
+    mgr.generateIssues();  // the first, forced issue of everything
+
+    unsigned short v = 0;
+    for (auto _ : state) {
+        *params[v % kParams] = static_cast<unsigned short>(v);
+        ++v;
+        mgr.generateIssues();
+    }
+    state.SetItemsProcessed(state.iterations() * panels);
+}
+
+BENCHMARK(BM_IssuePass)->Arg(1)->Arg(10)->Arg(90);
+
+}  // namespace

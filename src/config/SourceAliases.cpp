@@ -1,0 +1,5 @@
+#include "config/SourceAliases.h"
+
+void CSourceAliases::refreshSourceNameList() {
+    // No aliases are held yet, so the list has nothing to take up.
+}

@@ -1,0 +1,7 @@
+#include "config/SystemOptions.h"
+
+CSystemOptions::CSystemOptions() : mStartedUp(false) {}
+
+void CSystemOptions::systemStartup() {
+    mStartedUp = true;
+}

@@ -1,0 +1,153 @@
+#include "core/CPLChainTerminator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/FrameMsg.h"
+#include "frame/mainframe/api/SysManage/DebugLogCPL.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/CpiSetList.h"
+#include "runtime/menutree.h"
+
+namespace {
+const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
+
+// E-MEM level devices and the 0x02000100 block are asked for sets that are
+// expected to miss.
+bool quietSetMiss(uint32_t did) {
+    if ((did >> 24) == 0x34 && (did & 0xFF) != 0)
+        return true;
+    return did >= 0x02000100u && did <= 0x0200010Fu;
+}
+
+bool quietGetMiss(uint32_t did, short pid) {
+    if (did >= 0x03000000u && did <= 0x0300001Fu && (pid < 0 || pid > 9998))
+        return true;
+    return did == 0x35000001u && pid == 5025;
+}
+}  // namespace
+
+CCPLChainTerminator::CCPLChainTerminator(const char* name, CAgent* agent, bool printRegistry)
+    : CResourceContainer(agent, kSystemSuite, printRegistry, nullptr),
+      mpName(name),
+      mShowFails(false) {
+    std::string n = name ? name : "";
+    setContainerName(n);
+    createMutex(n + "Mutex");
+}
+
+CCPLChainTerminator::~CCPLChainTerminator() {}
+
+int CCPLChainTerminator::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex,
+                                       CDebugLogCPL* log) {
+    // Nothing held the parameter: nothing was applied.
+    data.setSetResult(kCPLSetUnsupported);
+    if (log)
+        log->reportEvent(mpName, kCpl2Set, -1, kSystemSuite);
+    uint32_t did = static_cast<uint32_t>(data.getDevice());
+    if (mShowFails && !quietSetMiss(did))
+        std::printf("SIOC Error: setParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
+                    static_cast<int>(static_cast<short>(data.getPID())),
+                    static_cast<unsigned>(did));
+    return kIOCTargetNotResolved;
+}
+
+int CCPLChainTerminator::getParamValue(CPISetData& data) {
+    uint32_t did = static_cast<uint32_t>(data.getDevice());
+    short pid = static_cast<short>(data.getPID());
+    if (mShowFails && !quietGetMiss(did, pid))
+        std::printf("SIOC Error:getParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
+                    static_cast<int>(pid), static_cast<unsigned>(did));
+    return -1;
+}
+
+CParam* CCPLChainTerminator::getAppParamObject(unsigned short pid, unsigned long did, short,
+                                               CtrlSurfaceIndex, CDebugLogCPL* log) {
+    if (log)
+        log->reportEvent(mpName, kIssueSysStatePidSubsLookupFail);
+    if (mShowFails)
+        std::printf(
+            "%u SIOC Error:getAppParamObject() PID:%u DID:0x%lx Issue Subscription target not "
+            "found!\n",
+            static_cast<unsigned>(pid), static_cast<unsigned>(pid), did);
+    return nullptr;
+}
+
+CParamListBase* CCPLChainTerminator::getList(eListIDType lid, unsigned short listNumber,
+                                             CCPLDeviceID did, short, CtrlSurfaceIndex,
+                                             CDebugLogCPL* log) {
+    if (log)
+        log->reportEvent(mpName, kIssueSysStateListSubsLookupFail);
+    if (mShowFails)
+        std::printf("%d SIOC Error:getList() Did Not Find Target! LID:%d ListNum:%u DID:0x%x\n",
+                    static_cast<int>(lid), static_cast<int>(lid), static_cast<unsigned>(listNumber),
+                    static_cast<unsigned>(did.getID()));
+    return nullptr;
+}
+
+int CCPLChainTerminator::setList(CpiSetList& list, bool, CtrlSurfaceIndex, CDebugLogCPL* log) {
+    if (log)
+        log->reportEvent(mpName, kCpl2SetList, -1, mSuite);
+    if (mShowFails)
+        std::printf("SIOC Error:setList() Did Not Find Target! LID:%d ListNum:%u DID:0x%lx\n",
+                    static_cast<int>(list.getListID()), static_cast<unsigned>(list.getListNumber()),
+                    list.getDevice());
+    return -1;
+}
+
+CAppObj* CCPLChainTerminator::getAppEventObject(unsigned long did, short, bool, CtrlSurfaceIndex) {
+    if (mShowFails)
+        std::printf("SIOC Error:getAppEventObject() Did Not Find Target!  DID:0x%lx\n", did);
+    return nullptr;
+}
+
+int CCPLChainTerminator::sendEvent(CpiEventData& event, bool, CtrlSurfaceIndex, CDebugLogCPL* log) {
+    if (log)
+        log->reportEvent(mpName, kCpl2Event, -1, mSuite);
+    if (mShowFails)
+        std::printf("SIOC Error:sendEvent() Did Not Find Target! EID:%u DID:0x%lx\n",
+                    static_cast<unsigned>(event.getEid()), event.getDevice());
+    return 0;
+}
+
+int CCPLChainTerminator::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex, CDebugLogCPL* log) {
+    if (log)
+        log->reportMailEvent(mpName, -1, kSystemSuite);
+    if (mShowFails) {
+        std::string summary;
+        msg.getIocContentStr(summary);
+        std::printf("SIOC Error:deliverMail() Did Not Find Target!  to:0x%x from:0x%x%s\n",
+                    static_cast<unsigned>(msg.getTargetDID().getID()),
+                    static_cast<unsigned>(msg.getSenderDID().getID()), summary.c_str());
+    }
+    return kIOCFail;
+}
+
+void CCPLChainTerminator::broadcastMail(CFrameMsg&, CDebugLogCPL* log) {
+    if (log)
+        log->reportMailEvent(mpName, -1, kSystemSuite);
+}
+
+int CCPLChainTerminator::processMail(CFrameMsg&) {
+    return kIOCTargetNotResolved;
+}
+
+void CCPLChainTerminator::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return;
+    for (;;) {
+        menu->writeString("Sys CPL Chain Terminator Menu\n");
+        menu->writeString(mShowFails ? " [ 1]Turn Show Fails:Off\n" : " [ 1]Turn Show Fails:On\n");
+        menu->writeString(" [x] Exit\n");
+        char prompt[] = "Select Test";
+        char reply[8] = {0};
+        if (!menu->getString(prompt, reply, 5))
+            return;
+        if (reply[0] == 'x' || reply[0] == 'X')
+            return;
+        if (std::strcmp(reply, "1") == 0)
+            mShowFails = !mShowFails;
+    }
+}

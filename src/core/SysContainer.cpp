@@ -1,0 +1,306 @@
+#include "core/SysContainer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/FrFeatureSetDef.h"
+#include "config/FrameSerialPortMgr.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/ChainStatus.h"
+#include "extctl/CameraBag.h"
+#include "extctl/GpiOutputManager.h"
+#include "extctl/PBus2DeviceManager.h"
+#include "fileops/FileOpsManager.h"
+#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
+#include "frame/mainframe/api/SysManage/DebugLogCPL.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/Thread.h"
+#include "runtime/menutree.h"
+#include "tally/FrameTallyMgr.h"
+
+namespace {
+const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
+const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
+const char* const kName = "Sys";
+
+CDeviceID systemDID(int component) {
+    return CDeviceID(static_cast<eSystemComponents>(component), kSuite0,
+                     static_cast<eCopySwapObjID>(0));
+}
+}  // namespace
+
+CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegistry,
+                             CCplMailboxIF* next)
+    : CResourceContainer(agent, kSystemSuite, printRegistry, next),
+      mpSystemConfig(nullptr),
+      mpSerialPortMgr(nullptr),
+      mpPBus2DeviceMgr(nullptr),
+      mpMachineManager(nullptr),
+      mpCameraBag(nullptr),
+      mpLogicalRouter(nullptr),
+      mpGpiOutputMgr(nullptr),
+      mpTallyMgr(nullptr),
+      mpKRemoteAuxCtrl(nullptr),
+      mpRemAuxMappingPool(nullptr),
+      mpFileOpsMgr(nullptr),
+      mpSetDef{} {
+    setContainerName("CSysContainer");
+    CAgent::setSysContainer(this);
+    createMutex(getContainerName() + "Mutex");
+
+    const CDeviceID configDID(static_cast<eSystemConfig>(0), kSuite0);
+    mpSystemConfig = new CSystemConfig(configDID, &mObjMap, mFileOpsFlags);
+    mpSerialPortMgr = new CFrameSerialPortMgr(systemDID(8), &mObjMap);
+    mpCameraBag = new CCameraBag(systemDID(13), &mObjMap);
+    mpPBus2DeviceMgr = new CPBus2DeviceManager(&mObjMap);
+    mpMachineManager = new CMachineManager(&mObjMap);
+    mpGpiOutputMgr = new CGpiOutputManager(&mObjMap);
+    mpTallyMgr = new CFrameTallyMgr(
+        CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
+        &mObjMap, mFileOpsFlags);
+    CLogicalRouter::createInstance(
+        CDeviceID(static_cast<eRouterIDType>(0), static_cast<eEMemLevel>(0)), &mObjMap,
+        mpSystemConfig);
+    mpLogicalRouter = CLogicalRouter::getInstance();
+    mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(agent, mpSystemConfig);
+    for (int i = 0; i < kNumSetDefs; ++i) {
+        mpSetDef[i] = new CFrFeatureSetDef(
+            CDeviceID(static_cast<eSetDefID>(i), static_cast<eEMemLevel>(0)),
+            mpSystemConfig->getSetDefScaler(static_cast<unsigned short>(i)), &mObjMap);
+    }
+    mpRemAuxMappingPool = new CRemAuxMappingPool(systemDID(11), &mObjMap);
+    mpFileOpsMgr = new CFileOpsManager(systemDID(5), &mObjMap, mgr);
+}
+
+CSysContainer::~CSysContainer() {
+    delete mpFileOpsMgr;
+    delete mpRemAuxMappingPool;
+    for (CFrFeatureSetDef*& setDef : mpSetDef) {
+        delete setDef;
+        setDef = nullptr;
+    }
+    delete mpKRemoteAuxCtrl;
+    delete mpTallyMgr;
+    delete mpGpiOutputMgr;
+    delete mpMachineManager;
+    delete mpPBus2DeviceMgr;
+    delete mpCameraBag;
+    delete mpSerialPortMgr;
+    delete mpSystemConfig;
+    if (CAgent::getSysContainer() == this)
+        CAgent::setSysContainer(nullptr);
+}
+
+void CSysContainer::init() {
+    mpSystemConfig->init();
+}
+
+void CSysContainer::activate() {
+    if (mpKRemoteAuxCtrl)
+        mpKRemoteAuxCtrl->activate();
+    if (CTask* task = mpMachineManager ? mpMachineManager->getMachineCtrlEventsTask() : nullptr)
+        task->start(mMachineCtrlStartEvent);
+    if (mpLogicalRouter)
+        mpLogicalRouter->activate();
+}
+
+// Services
+
+void CSysContainer::doMachineCtrlFieldTick(bool oddField) {
+    if (mpMachineManager)
+        mpMachineManager->doFieldTick(oddField);
+}
+
+bool CSysContainer::getLogicalMachineIDFromPhysicalID(unsigned short physical,
+                                                      unsigned short& logical, SuiteIDType& suite) {
+    return mpMachineManager &&
+           mpMachineManager->getLogicalMachineIDFromPhysicalID(physical, logical, suite);
+}
+
+void CSysContainer::connectRemAuxPoolMaps() {
+    if (mpRemAuxMappingPool)
+        mpRemAuxMappingPool->connectMaps();
+}
+
+void CSysContainer::startConnectionToGateway() {
+    if (mpCameraBag)
+        mpCameraBag->startConnectionToGateway();
+}
+
+bool CSysContainer::setSourceOnAir(unsigned short source, bool onAir) {
+    if (mpLogicalRouter)
+        mpLogicalRouter->setSourceOnAir(source, onAir);
+    return mpSystemConfig->setSourceOnAir(source, onAir);
+}
+
+void CSysContainer::signalField() {
+    if (mpPBus2DeviceMgr)
+        mpPBus2DeviceMgr->signalField();
+}
+
+void CSysContainer::tallyCalcEF() {
+    if (mpTallyMgr)
+        mpTallyMgr->tallyCalcEF();
+}
+
+CFrFeatureSetDef* CSysContainer::getFeatureSetDefPtr(unsigned short i) const {
+    return i < kNumSetDefs ? mpSetDef[i] : nullptr;
+}
+
+void CSysContainer::setSetDefOutputSuite(int i, SuiteIDType suite) {
+    if (i >= 0 && i < kNumSetDefs && mpSetDef[i])
+        mpSetDef[i]->setSetDefOutputSuite(suite);
+}
+
+// The debug menu
+
+void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType) {
+    if (menu == nullptr)
+        return;
+    static const struct {
+        int number;
+        const char* label;
+    } kEntries[] = {
+        {9, "] Show Reg Pids       "},
+        {10, "] Show Reg Lids       "},
+        {11, "] Show Reg MailBoxes  "},
+    };
+    auto askNumber = [menu](const char* prompt) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s", prompt);
+        char reply[16] = {0};
+        menu->getString(text, reply, 12);
+        return std::strtol(reply, nullptr, 10);
+    };
+    for (;;) {
+        std::string text = "\n" + getContainerName() + ":\n";
+        int n = 0;
+        for (const auto& e : kEntries) {
+            char item[64];
+            std::snprintf(item, sizeof item, e.number < 10 ? " [ %d%s" : " [%d%s", e.number,
+                          e.label);
+            text += item;
+            if (++n % 3 == 0)
+                text += "\n";
+        }
+        text += " [x] Exit (120)\n";
+        menu->writeString(text.c_str());
+        char prompt[] = "Select";
+        char reply[8] = {0};
+        if (!menu->getString(prompt, reply, 4))
+            return;
+        if (reply[0] == 'x' || reply[0] == 'X')
+            return;
+        switch (std::atoi(reply)) {
+            case 9:
+                showRegisteredPids(static_cast<PIDType>(askNumber("Enter Pid")));
+                break;
+            case 10:
+                showRegisteredLids(static_cast<eListIDType>(askNumber("Enter Lid")));
+                break;
+            case 11:
+                showRegisteredMailboxes(
+                    static_cast<unsigned long>(askNumber("Enter DID, 0 of all (dec)")));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// The chain
+
+int CSysContainer::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
+                                 CDebugLogCPL* log) {
+    int answer = setParamInMap(data);
+    if (log)
+        log->reportEvent(kName, kCpl2Set, setLogStatus(answer, data), mSuite);
+    if (answer != kIOCSuccess && mpNextLink)
+        return mpNextLink->setParamValue(data, internal, surface, log);
+    return answer;
+}
+
+int CSysContainer::getParamValue(CPISetData& data) {
+    int answer = CResourceContainer::getParamValue(data);
+    if (answer != 0 && mpNextLink)
+        return mpNextLink->getParamValue(data);
+    return answer;
+}
+
+int CSysContainer::getParamValue(CPISetData& data, CtrlSurfaceIndex) {
+    return getParamValue(data);
+}
+
+CParam* CSysContainer::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
+                                         CtrlSurfaceIndex surface, CDebugLogCPL* log) {
+    CParam* param = mObjMap.getAppParamObject(pid, did, cpid);
+    if (log)
+        log->reportEvent(kName, param ? kIssueSysPidSubsLookupSucceed : kIssueSysPidSubsLookupFail);
+    if (param == nullptr && mpNextLink)
+        return mpNextLink->getAppParamObject(pid, did, cpid, surface, log);
+    return param;
+}
+
+CParamListBase* CSysContainer::getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
+                                       short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
+    CParamListBase* list = CResourceContainer::getList(lid, listNumber, did, cpid);
+    if (log)
+        log->reportEvent(kName,
+                         list ? kIssueSysListSubsLookupSucceed : kIssueSysListSubsLookupFail);
+    if (list == nullptr && mpNextLink)
+        return mpNextLink->getList(lid, listNumber, did, cpid, surface, log);
+    return list;
+}
+
+int CSysContainer::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
+                           CDebugLogCPL* log) {
+    int answer = setListInMap(list);
+    if (log)
+        log->reportEvent(kName, kCpl2SetList, answer, mSuite);
+    if (answer != 0 && mpNextLink)
+        return mpNextLink->setList(list, internal, surface, log);
+    return answer;
+}
+
+CAppObj* CSysContainer::getAppEventObject(unsigned long did, short cpid, bool internal,
+                                          CtrlSurfaceIndex surface) {
+    CAppObj* obj = mObjMap.getAppEventObject(did);
+    if (obj == nullptr && mpNextLink)
+        return mpNextLink->getAppEventObject(did, cpid, internal, surface);
+    return obj;
+}
+
+int CSysContainer::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
+                             CDebugLogCPL* log) {
+    int answer = sendEventThruMap(event) == kIOCEventSuccess ? 1 : 0;
+    if (log)
+        log->reportEvent(kName, kCpl2Event, answer == 1 ? 0 : -1, mSuite);
+    if (answer != 1 && mpNextLink)
+        return mpNextLink->sendEvent(event, internal, surface, log);
+    return answer;
+}
+
+int CSysContainer::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
+    int answer = deliverToObjMap(msg);
+    if (log)
+        log->reportMailEvent(kName, answer == kIOCSuccess ? 0 : -1, kSystemSuite);
+    if (answer != kIOCSuccess && mpNextLink)
+        return mpNextLink->deliverMail(msg, surface, log);
+    return answer;
+}
+
+void CSysContainer::broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) {
+    broadcastToObjMap(msg);
+    if (log)
+        log->reportMailEvent(kName, 0, kSystemSuite);
+    if (mpNextLink)
+        mpNextLink->broadcastMail(msg, log);
+}
+
+int CSysContainer::processMail(CFrameMsg&) {
+    return kIOCSuccess;
+}

@@ -1,0 +1,99 @@
+// CSysContainer: the system link of every chain. Its object map holds the
+// parameters, lists, events and mailboxes of the system-wide features, which
+// it creates and owns; it also offers their services through the agent.
+#pragma once
+
+#include "core/ResourceContainer.h"
+#include "fileops/FileOpsFlags.h"
+#include "runtime/SynchronizationObject.h"
+
+class CSysResourceMgr;
+class CSystemConfig;
+class CFrameSerialPortMgr;
+class CPBus2DeviceManager;
+class CMachineManager;
+class CCameraBag;
+class CLogicalRouter;
+class CGpiOutputManager;
+class CFrameTallyMgr;
+class CKRemoteAuxCtrl;
+class CRemAuxMappingPool;
+class CFileOpsManager;
+class CFrFeatureSetDef;
+class CMenuCallbacks;
+
+class CSysContainer : public CResourceContainer {
+public:
+    static constexpr int kNumSetDefs = 32;
+
+    CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegistry, CCplMailboxIF* next);
+    ~CSysContainer() override;
+
+    void init();
+    void activate();
+
+    CSystemConfig* getSysConfigPtr() const { return mpSystemConfig; }
+    CFrameTallyMgr* getTallyMgrPtr() const { return mpTallyMgr; }
+    CFileOpsManager* getFileOpsMgr() const { return mpFileOpsMgr; }
+    CCameraBag* getCameraBag() const { return mpCameraBag; }
+    CMachineManager* getMachineManager() const { return mpMachineManager; }
+    CPBus2DeviceManager* getPBus2DeviceManager() const { return mpPBus2DeviceMgr; }
+    CRemAuxMappingPool* getRemAuxMappingPool() const { return mpRemAuxMappingPool; }
+
+    // Services.
+    void doMachineCtrlFieldTick(bool oddField);
+    bool getLogicalMachineIDFromPhysicalID(unsigned short physical, unsigned short& logical,
+                                           SuiteIDType& suite);
+    void* getImageStoreChannelIF(int) const { return nullptr; }
+    void connectRemAuxPoolMaps();
+    void startConnectionToGateway();
+    bool setSourceOnAir(unsigned short source, bool onAir);
+    void signalField();
+    void tallyCalcEF();
+    CFrFeatureSetDef* getFeatureSetDefPtr(unsigned short i) const;
+    void setSetDefOutputSuite(int i, SuiteIDType suite);
+
+    void featureTests(CMenuCallbacks* menu, SuiteIDType suite);
+
+    // The chain.
+    using CResourceContainer::getAppParamObject;
+    using CResourceContainer::getList;
+    using CSysCPLIF::getAppEventObject;
+    using CSysCPLIF::sendEvent;
+    using CSysCPLIF::setList;
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
+                      CDebugLogCPL* log) override;
+    int getParamValue(CPISetData& data) override;
+    int getParamValue(CPISetData& data, CtrlSurfaceIndex surface) override;
+    using CSysCPLIF::getParamValue;
+    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
+                              CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
+                            short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    int setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
+                CDebugLogCPL* log) override;
+    CAppObj* getAppEventObject(unsigned long did, short cpid, bool internal,
+                               CtrlSurfaceIndex surface) override;
+    int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
+                  CDebugLogCPL* log) override;
+    int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
+    int processMail(CFrameMsg& msg) override;
+
+private:
+    CFileOpsFlags mFileOpsFlags;
+    CSystemConfig* mpSystemConfig;
+    CFrameSerialPortMgr* mpSerialPortMgr;
+    CPBus2DeviceManager* mpPBus2DeviceMgr;
+    CMachineManager* mpMachineManager;
+    CCameraBag* mpCameraBag;
+    CLogicalRouter* mpLogicalRouter;
+    CGpiOutputManager* mpGpiOutputMgr;
+    CFrameTallyMgr* mpTallyMgr;
+    CSignalingEvent mMachineCtrlStartEvent;
+    CKRemoteAuxCtrl* mpKRemoteAuxCtrl;
+    CRemAuxMappingPool* mpRemAuxMappingPool;
+    CFileOpsManager* mpFileOpsMgr;
+    CFrFeatureSetDef* mpSetDef[kNumSetDefs];
+};

@@ -1,0 +1,3 @@
+#include "extctl/GpiOutputManager.h"
+
+CGpiOutputManager::CGpiOutputManager(ObjMap* map) : mpMap(map) {}

@@ -1,0 +1,1 @@
+#include "fileops/FileOpsFlags.h"

@@ -1,0 +1,4 @@
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
+
+CKRemoteAuxCtrl::CKRemoteAuxCtrl(CAgent* agent, CSystemConfig* config)
+    : mpAgent(agent), mpConfig(config), mActive(false) {}

@@ -1,0 +1,13 @@
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+
+CLogicalRouter* CLogicalRouter::mpInstance = nullptr;
+
+bool CLogicalRouter::createInstance(CDeviceID did, ObjMap* map, CSystemConfig* config) {
+    if (mpInstance)
+        return false;
+    mpInstance = new CLogicalRouter(did, map, config);
+    return true;
+}
+
+CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config)
+    : mDevice(did), mpMap(map), mpConfig(config), mActive(false) {}

@@ -1,0 +1,710 @@
+#include "panellink/CPLScheduler.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <new>
+#include <map>
+
+#include "core/SysCPLIF.h"
+#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "panellink/BlockableCommsConn.h"
+#include "panellink/CpiConnectData.h"
+#include "panellink/NetworkConn.h"
+#include "runtime/CplDisplaySwitches.h"
+#include "runtime/PelagorReportFacility.h"
+
+bool gSourceSelectTest = false;
+
+std::atomic<CCPLScheduler::ConnectCompleteFn> CCPLScheduler::mConnectComplete{nullptr};
+
+namespace {
+
+CPLMessageHandler pfuncCPLMessageDispatcher[CCPLScheduler::kHandlerCount];
+std::once_flag gDispatcherFilled;
+
+int formerSource = 0;
+int dispatchFormerSource = 0;
+
+constexpr unsigned short kSourceSelectPID = 4170;
+constexpr int kConnectConfirm = 3;
+constexpr long kLossReportStep = 300;
+// How long the dispatching waits for a full acknowledgement queue to move.
+constexpr int kRoomWaitMs = 200;
+
+template <class... A>
+void report(eReportingLevel level, const char* format, A... args) {
+    if (pErrorLogReportFacility) {
+        pErrorLogReportFacility->report(level, format, args...);
+    }
+}
+
+// The header of a queued message; the block holds it at any alignment.
+Cpl2Header readHeader(const Cpl2Header* at) {
+    Cpl2Header h;
+    memcpy(&h, at, sizeof h);
+    return h;
+}
+
+void putLE16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void putLE32(unsigned char* p, uint32_t v) {
+    putLE16(p, static_cast<uint16_t>(v));
+    putLE16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// True on a missed source selection: after 1 comes 2 ... after 5 comes 1.
+bool sourceSelectMissed(const unsigned char* body, unsigned long length, int& former,
+                        int& latter) {
+    CPISetData msg;
+    if (msg.streamDataIn(const_cast<unsigned char*>(body), length) == 0 ||
+        static_cast<unsigned short>(msg.getPID()) != kSourceSelectPID) {
+        return false;
+    }
+    latter = msg.getVal(static_cast<unsigned short>(0));
+    const int before = former;
+    former = latter;
+    return before >= 1 && before <= 5 && latter != before % 5 + 1;
+}
+
+}  // namespace
+
+// Acknowledgements are written by one writer thread per connection, in
+// order, one write each: a panel that no longer answers holds up neither the
+// dispatching nor the other panels' acknowledgements. A write that fails
+// makes its connection silent: what follows for it is dropped at once until
+// the connection delivers a block again, so a dead panel costs one write
+// time-out, not one per message.
+class CCPLScheduler::CReturnIDAckSender {
+public:
+    ~CReturnIDAckSender() {
+        std::lock_guard<std::mutex> guard(mLock);
+        for (auto& entry : mWriters) {
+            // A writer still stuck in a write after the stop time-out is left
+            // to its thread rather than freed under it.
+            if (!entry.second->finish()) {
+                entry.second.release();
+            }
+        }
+        mWriters.clear();
+    }
+
+    // Never blocks on the connection.
+    void post(CBlockableCommsConn* connection, const unsigned char* ack) {
+        Writer* writer = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            std::unique_ptr<Writer>& slot = mWriters[connection];
+            if (!slot) {
+                slot.reset(new Writer(connection));
+                if (!slot->start()) {
+                    report(kReportError, "CPLScheduler: return ID writer could not be started");
+                }
+            }
+            writer = slot.get();
+        }
+        writer->post(ack);
+    }
+
+    void connectionAlive(CBlockableCommsConn* connection) {
+        std::lock_guard<std::mutex> guard(mLock);
+        auto it = mWriters.find(connection);
+        if (it != mWriters.end()) {
+            it->second->setSilent(false);
+        }
+    }
+
+private:
+    class Writer : public CThread {
+    public:
+        explicit Writer(CBlockableCommsConn* connection)
+            : CThread("CPLReturnIDAck", kCPLSchedulerTaskPriority, 0, 100000),
+              mpConnection(connection),
+              mEnd(false),
+              mSilent(false),
+              mWake(false, false, nullptr) {}
+
+        ~Writer() override { finish(); }
+
+        // Ends the thread; false when it did not end in time.
+        bool finish() {
+            requestEnd();
+            return CThread::stop();
+        }
+
+        // Waits for room only while the writer is getting on with its
+        // writes; a silent or stuck one has its acknowledgements dropped.
+        void post(const unsigned char* ack) {
+            bool dropped = false;
+            bool wasIdle = false;
+            {
+                std::unique_lock<std::mutex> guard(mLock);
+                while (mQueue.size() >= kMaxPendingAcks && !mSilent.load() && !mStuck) {
+                    if (mRoom.wait_for(guard, std::chrono::milliseconds(kRoomWaitMs)) ==
+                        std::cv_status::timeout) {
+                        mStuck = mQueue.size() >= kMaxPendingAcks;
+                    }
+                }
+                if (mQueue.size() >= kMaxPendingAcks) {
+                    dropped = true;
+                } else {
+                    wasIdle = mQueue.empty();
+                    Pending p;
+                    memcpy(p.bytes, ack, kReturnIDAckSize);
+                    mQueue.push_back(p);
+                }
+            }
+            if (dropped) {
+                printf("CPLScheduler: Could not send the return ID\n");
+                return;
+            }
+            // A writer with work in hand takes this one in its next batch.
+            if (wasIdle) {
+                mWake.setEvent();
+            }
+        }
+
+        void setSilent(bool on) { mSilent.store(on); }
+
+        void run() override {
+            try {
+                std::deque<Pending> batch;
+                while (!mEnd.load()) {
+                    {
+                        std::unique_lock<std::mutex> guard(mLock);
+                        batch.swap(mQueue);
+                        mStuck = false;
+                    }
+                    mRoom.notify_all();
+                    if (batch.empty()) {
+                        mWake.lock(-1);
+                        continue;
+                    }
+                    for (Pending& p : batch) {
+                        if (mEnd.load()) {
+                            break;
+                        }
+                        if (mSilent.load() ||
+                            mpConnection->write(p.bytes, static_cast<long>(kReturnIDAckSize)) !=
+                                static_cast<long>(kReturnIDAckSize)) {
+                            printf("CPLScheduler: Could not send the return ID\n");
+                            mSilent.store(true);
+                        }
+                    }
+                    batch.clear();
+                }
+            } catch (const std::exception& e) {
+                report(kReportError, "CPLScheduler: return ID writer ended: %s", e.what());
+            }
+        }
+
+    protected:
+        void requestEnd() override {
+            mEnd.store(true);
+            mWake.setEvent();
+        }
+
+    private:
+        struct Pending {
+            unsigned char bytes[kReturnIDAckSize];
+        };
+
+        CBlockableCommsConn* mpConnection;
+        std::mutex mLock;
+        std::deque<Pending> mQueue;
+        std::condition_variable mRoom;
+        bool mStuck = false;  // a wait for room ran out; under mLock
+        std::atomic<bool> mEnd;
+        std::atomic<bool> mSilent;
+        CSyncEvent mWake;
+    };
+
+    std::mutex mLock;
+    std::map<CBlockableCommsConn*, std::unique_ptr<Writer>> mWriters;
+};
+
+void CCPLScheduler::initializeCPLMessageDispatcher() {
+    // Every scheduler asks; the table is the same for all, so it is filled once.
+    std::call_once(gDispatcherFilled, [] {
+        for (auto& handler : pfuncCPLMessageDispatcher) {
+            handler = &CCPLScheduler::HandleNOOP;
+        }
+        pfuncCPLMessageDispatcher[kCpl2Load] = &CCPLScheduler::HandleLoadMessage;
+        pfuncCPLMessageDispatcher[kCpl2Event] = &CCPLScheduler::HandleEventMessage;
+        pfuncCPLMessageDispatcher[kCpl2Set] = &CCPLScheduler::HandleSetMessage;
+        pfuncCPLMessageDispatcher[kCpl2Save] = &CCPLScheduler::HandleSaveMessage;
+        pfuncCPLMessageDispatcher[kCpl2Subscribe] = &CCPLScheduler::HandleSubscriptionMessage;
+        pfuncCPLMessageDispatcher[kCpl2Unsubscribe] = &CCPLScheduler::HandleUnsubscribeMessage;
+        pfuncCPLMessageDispatcher[kCpl2Connect] = &CCPLScheduler::HandleConnectionMessage;
+        pfuncCPLMessageDispatcher[kCpl2SetList] = &CCPLScheduler::HandleSetListMessage;
+    });
+}
+
+void CCPLScheduler::setConnectionCompleteHandler(ConnectCompleteFn fn) {
+    mConnectComplete.store(fn);
+}
+
+CCPLScheduler::CCPLScheduler(CSysCPLIF* chain, bool startTask)
+    : CTask("CPLScheduler", kCPLSchedulerTaskPriority, 0, 200000, 1000, 5000, 5000),
+      mQueueTail{nullptr, nullptr},
+      mQueueHead{nullptr, nullptr},
+      mpChain(chain),
+      mQueueLock(1, 1, nullptr),
+      mWakeEvent(false, false, nullptr),
+      mSetListCopy(kLIDundefined),
+      mFileCopy(kCpl2Load),
+      mStopping(false),
+      mpAckSender(new CReturnIDAckSender()) {
+    initializeCPLMessageDispatcher();
+    if (!mNodePool.allocateList(kNodeCount, kNodeSize)) {
+        printf("CCPLScheduler::CCPLScheduler: Could not create buffer pool\n");
+    }
+    static_assert(sizeof(CPLQueueNode) <= kNodeSize, "a queue node must fit a pool buffer");
+    if (startTask) {
+        CSignalingEvent started;
+        if (!start(started) || !started.blockUntilComplete()) {
+            report(kReportError, "CPLScheduler task could not be started");
+        }
+    }
+}
+
+CCPLScheduler::~CCPLScheduler() {
+    mStopping.store(true);
+    mWakeEvent.setEvent();
+    CThread::stop();
+    mpAckSender.reset();
+    freeQueues();
+}
+
+void CCPLScheduler::freeQueues() {
+    mQueueLock.lock(-1);
+    for (int q = 0; q < N_CPL_PRIORITIES; ++q) {
+        CPLQueueNode* node = mQueueHead[q];
+        while (node) {
+            CPLQueueNode* next = node->next;
+            CLinkedBufferPool::freeBuffer(node->ownedBlock);
+            CLinkedBufferPool::freeBuffer(reinterpret_cast<unsigned char*>(node));
+            node = next;
+        }
+        mQueueHead[q] = mQueueTail[q] = nullptr;
+    }
+    mQueueLock.unlock();
+}
+
+void CCPLScheduler::buildReturnIDAck(const unsigned char* header, unsigned char* out) {
+    const Cpl2Header h = readHeader(reinterpret_cast<const Cpl2Header*>(header));
+    // The panel expects the header as the frame's own memory holds it:
+    // little-endian fields, whatever the host.
+    out[0] = header[0];  // priority as received, before any clamping
+    out[1] = h.version;
+    putLE16(out + 2, static_cast<uint16_t>(kCpl2ReturnIDAck));
+    putLE16(out + 4, h.returnID);
+    putLE16(out + 6, h.dataLength);
+    putLE32(out + 8, h.checksum);
+    unsigned char* q = out + 12;
+    CCpiMessage::AppendLong(q, static_cast<long>(h.returnID));
+}
+
+unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short cpid,
+                                          unsigned char* block, unsigned long length,
+                                          long sequence) {
+    if (block == nullptr) {
+        return 0;
+    }
+    mpAckSender->connectionAlive(connection);
+    mQueueLock.lock(-1);
+    unsigned long taken = 0;
+    CPLQueueNode* owner = nullptr;
+    int ownerPriority = 0;
+    bool refused = false;
+    bool lost = false;
+    while (taken < length) {
+        unsigned char* p = block + taken;
+        const unsigned long rest = length - taken;
+        CCpiMessage probe;
+        // A header cut short by the end of the block is refused unread.
+        Cpl2Header* header = rest >= CCpiMessage::kHeaderSize ? probe.streamHdrIn(p) : nullptr;
+        if (header == nullptr) {
+            refused = true;
+            break;
+        }
+        const unsigned long size = CCpiMessage::kHeaderSize + probe.getHeader().dataLength;
+        if (size > rest) {
+            printf("ERROR: ulOffset >= ulSize error!\n");
+            break;
+        }
+        unsigned char* buffer = mNodePool.getBuffer();
+        if (buffer == nullptr) {
+            lost = true;
+            break;
+        }
+        const int priority = probe.getHeader().priority;  // clamped to the queues
+        auto* node = new (buffer) CPLQueueNode{connection, cpid, nullptr, header, nullptr};
+        // The block goes with the node dispatched last: a node of equal or
+        // greater priority value comes after the current owner.
+        if (owner == nullptr || priority >= ownerPriority) {
+            if (owner) {
+                owner->ownedBlock = nullptr;
+            }
+            node->ownedBlock = block;
+            owner = node;
+            ownerPriority = priority;
+        }
+        taken += size;
+        if (mQueueTail[priority]) {
+            mQueueTail[priority]->next = node;
+        } else {
+            mQueueHead[priority] = node;
+        }
+        mQueueTail[priority] = node;
+        if (gSourceSelectTest && probe.getMsgToken() == kCpl2Set) {
+            int latter = 0;
+            const int former = formerSource;
+            if (sourceSelectMissed(p + CCpiMessage::kHeaderSize, size - CCpiMessage::kHeaderSize,
+                                   formerSource, latter)) {
+                printf("QueueMessage - Missed Source select - seqNumber(%d)!!!\n",
+                       static_cast<int>(sequence));
+                printf("QueueMessage Former source = %d, Latter source = %d\n", former, latter);
+            }
+        }
+    }
+    if (owner == nullptr) {
+        CLinkedBufferPool::freeBuffer(block);
+    }
+    mQueueLock.unlock();
+    if (refused) {
+        printf("ERROR: linked buffer never registered!\n");
+    }
+    if (lost) {
+        countLoss(sequence);
+    }
+    mWakeEvent.setEvent();
+    return taken;
+}
+
+CCpiMessage* CCPLScheduler::unfinishedLocked() {
+    CCpiMessage* copies[] = {&mSetDataCopy, &mEventCopy, &mSetListCopy, &mFileCopy,
+                             &mSubscribeCopy};
+    for (CCpiMessage* m : copies) {
+        if (m->isDispatchInProgress()) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+CCpiMessage* CCPLScheduler::getUnfinishedCpiMessage() {
+    std::lock_guard<std::mutex> guard(mCopyLock);
+    return unfinishedLocked();
+}
+
+void CCPLScheduler::countLoss(long sequence) {
+    long count = 1;
+    {
+        std::lock_guard<std::mutex> guard(mCopyLock);
+        if (CCpiMessage* unfinished = unfinishedLocked()) {
+            unfinished->incLostCount();
+            count = unfinished->getLostCount();
+        }
+    }
+    if (count < kLossReportStep || count % kLossReportStep == 0) {
+        printf("\n");
+        printf("ERROR: cannot get a CPL message object from the buffer pool!\n");
+        printf("Message %ld lost\n", sequence);
+        printDispatchProgressDebug();
+        if (count % kLossReportStep == 0) {
+            showTaskTrace();
+        }
+    }
+}
+
+namespace {
+const char* const kCopyLabels[] = {"CPISetData      is", "CpiEventData    is",
+                                   "CpiSetList      is", "CPIFileData     is",
+                                   "CpiSubscribeMsg is"};
+}
+
+void CCPLScheduler::printDispatchProgressDebug() {
+    std::lock_guard<std::mutex> guard(mCopyLock);
+    CCpiMessage* copies[] = {&mSetDataCopy, &mEventCopy, &mSetListCopy, &mFileCopy,
+                             &mSubscribeCopy};
+    for (int i = 0; i < 5; ++i) {
+        if (copies[i]->isDispatchInProgress()) {
+            std::string text;
+            copies[i]->getIocContentStr(text);
+            printf("%s InProgress %s\n", kCopyLabels[i], text.c_str());
+        }
+    }
+}
+
+void CCPLScheduler::printDispatchProgressDebugAll() {
+    std::lock_guard<std::mutex> guard(mCopyLock);
+    CCpiMessage* copies[] = {&mSetDataCopy, &mEventCopy, &mSetListCopy, &mFileCopy,
+                             &mSubscribeCopy};
+    for (int i = 0; i < 5; ++i) {
+        std::string text;
+        copies[i]->getIocContentStr(text);
+        printf("%s%s%s\n", kCopyLabels[i],
+               copies[i]->isDispatchInProgress() ? " InProgress " : " !InProgress ", text.c_str());
+    }
+}
+
+void CCPLScheduler::showTaskTrace() {
+    showStackUsage();
+    printStackTrace();
+}
+
+void CCPLScheduler::run() {
+    signalStarted();
+    try {
+        while (!mStopping.load()) {
+            if (!dispatchNext()) {
+                mWakeEvent.lock(-1);
+            }
+        }
+    } catch (const std::exception& e) {
+        report(kReportError, "CPLScheduler task ended: %s", e.what());
+    }
+}
+
+bool CCPLScheduler::dispatchNext() {
+    CPLQueueNode* node = nullptr;
+    // The queue is chosen under the lock: QueueMessage holds it for a whole
+    // block, so a block is never seen half queued.
+    mQueueLock.lock(-1);
+    for (int q = 0; q < N_CPL_PRIORITIES && node == nullptr; ++q) {
+        node = mQueueHead[q];
+        if (node) {
+            mQueueHead[q] = node->next;
+            if (mQueueHead[q] == nullptr) {
+                mQueueTail[q] = nullptr;
+            }
+        }
+    }
+    mQueueLock.unlock();
+    if (node == nullptr) {
+        return false;
+    }
+    PrepareMessageForDispatching(node->connection, node->cpid, node->header);
+    CLinkedBufferPool::freeBuffer(node->ownedBlock);
+    CLinkedBufferPool::freeBuffer(reinterpret_cast<unsigned char*>(node));
+    return true;
+}
+
+bool CCPLScheduler::DispatchMessageA(CBlockableCommsConn* connection, short cpid,
+                                     unsigned char* message, unsigned long length) {
+    CCpiMessage probe;
+    Cpl2Header* header = probe.streamHdrIn(message, length);
+    if (header == nullptr) {
+        return false;
+    }
+    PrepareMessageForDispatching(connection, cpid, header);
+    return true;
+}
+
+void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection, short cpid,
+                                                 Cpl2Header* header) {
+    const Cpl2Header h = readHeader(header);
+    unsigned char* body = reinterpret_cast<unsigned char*>(header) + CCpiMessage::kHeaderSize;
+    CPLDispatchMessageType record{mpChain,    connection,    cpid, h.dataLength ? body : nullptr,
+                                  h.dataLength, h.token};
+    if (gSourceSelectTest && h.token == kCpl2Set) {
+        int latter = 0;
+        const int former = dispatchFormerSource;
+        if (sourceSelectMissed(body, h.dataLength, dispatchFormerSource, latter)) {
+            printf("PrepareMessageForDispatching - Missed Source select!!!\n");
+            printf("PrepareMessageForDispatching Former source = %d, Latter source = %d\n", former,
+                   latter);
+        }
+    }
+    const unsigned token = static_cast<uint16_t>(h.token);
+    CPLMessageHandler handler =
+        token < static_cast<unsigned>(kHandlerCount) ? pfuncCPLMessageDispatcher[token] : nullptr;
+    (handler ? handler : &CCPLScheduler::HandleNOOP)(&record, this);
+    if (h.returnID != 0 && connection != nullptr) {
+        // Built apart from the block, whose other messages may still be queued.
+        unsigned char ack[kReturnIDAckSize];
+        buildReturnIDAck(reinterpret_cast<unsigned char*>(header), ack);
+        mpAckSender->post(connection, ack);
+    }
+}
+
+template <class M>
+void CCPLScheduler::beginDispatch(M& copy, const M& message) {
+    std::lock_guard<std::mutex> guard(mCopyLock);
+    copy = message;
+    copy.setDispatchInProgress(true);
+}
+
+void CCPLScheduler::endDispatch(CCpiMessage& copy) {
+    std::lock_guard<std::mutex> guard(mCopyLock);
+    copy.setDispatchInProgress(false);
+}
+
+bool CCPLScheduler::decode(CCpiMessage& message, CPLDispatchMessageType* record) {
+    if (message.streamDataIn(record->data, record->dataLength) == 0) {
+        report(kReportError, "ERROR: CPLScheduler: body of %lu bytes refused for CPL token %d",
+               record->dataLength, static_cast<int>(record->token));
+        return false;
+    }
+    message.setControlPointID(record->cpid);
+    return true;
+}
+
+void CCPLScheduler::fileMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler,
+                                bool save) {
+    CPIFileData msg(save ? kCpl2Save : kCpl2Load);
+    if (!decode(msg, record)) {
+        return;
+    }
+    scheduler->beginDispatch(scheduler->mFileCopy, msg);
+    if (record->chain) {
+        if (save) {
+            record->chain->ProcessCPLSaveThreaded(msg);
+        } else {
+            record->chain->ProcessCPLLoadThreaded(msg);
+        }
+    }
+    scheduler->endDispatch(scheduler->mFileCopy);
+}
+
+void CCPLScheduler::HandleLoadMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler) {
+    fileMessage(record, scheduler, false);
+}
+
+void CCPLScheduler::HandleSaveMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler) {
+    fileMessage(record, scheduler, true);
+}
+
+void CCPLScheduler::HandleEventMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler) {
+    CpiEventData msg;
+    if (!decode(msg, record)) {
+        return;
+    }
+    if (gCPLDisplayEventMessage) {
+        report(kReportInformation, "EventID %u for deviceID 0x%lx",
+               static_cast<unsigned>(msg.getEid()), msg.getDevice());
+    }
+    scheduler->beginDispatch(scheduler->mEventCopy, msg);
+    const int taken = record->chain ? record->chain->sendEvent(msg) : 0;
+    scheduler->endDispatch(scheduler->mEventCopy);
+    if (taken == 0 && gCPLDisplayEventErrors) {
+        report(kReportInformation, "No object found for EventID %u for deviceID 0x%lx",
+               static_cast<unsigned>(msg.getEid()), msg.getDevice());
+    }
+}
+
+void CCPLScheduler::HandleSetMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler) {
+    CPISetData msg;
+    if (!decode(msg, record)) {
+        return;
+    }
+    if (gCPIDisplayReceivingSetMessage) {
+        report(kReportInformation, "Received SetMessage: PID %d from Device 0x%lx",
+               static_cast<int>(msg.getPID()), msg.getDevice());
+    }
+    scheduler->beginDispatch(scheduler->mSetDataCopy, msg);
+    if (record->chain) {
+        record->chain->setParamValue(msg);
+    }
+    scheduler->endDispatch(scheduler->mSetDataCopy);
+}
+
+void CCPLScheduler::HandleSubscriptionMessage(CPLDispatchMessageType* record,
+                                              CCPLScheduler* scheduler) {
+    CpiSubscribeMsg msg;
+    if (!decode(msg, record)) {
+        return;
+    }
+    scheduler->beginDispatch(scheduler->mSubscribeCopy, msg);
+    CSysCPLIF* chain = record->chain;
+    const unsigned flag = msg.getServiceFlag();
+    if (flag < 1 || flag > 4) {
+        report(kReportError,
+               "ERROR: Unsupported flag in cplscheduler:: HandleSubscriptionMessage() %u", flag);
+    } else if (chain) {
+        if (flag == 1) {
+            chain->immediateIssue(record->connection, msg);
+        } else if (flag == 4) {
+            chain->refreshClient(record->connection);
+        } else {
+            chain->enterSubscription(record->connection, msg);
+        }
+    }
+    scheduler->endDispatch(scheduler->mSubscribeCopy);
+}
+
+void CCPLScheduler::HandleUnsubscribeMessage(CPLDispatchMessageType* record,
+                                             CCPLScheduler* scheduler) {
+    CpiSubscribeMsg msg;
+    if (!decode(msg, record)) {
+        return;
+    }
+    scheduler->beginDispatch(scheduler->mSubscribeCopy, msg);
+    CSysCPLIF* chain = record->chain;
+    const unsigned flag = msg.getServiceFlag();
+    if (flag < 1 || flag > 4) {
+        report(kReportError,
+               "ERROR: Unsupported flag in cplscheduler:: HandleUnsubscribeMessage() %u", flag);
+    } else if (chain) {
+        switch (flag) {
+        case 1:
+            chain->cancelServiceRequest(record->connection, msg);
+            break;
+        case 2:
+            chain->cancelSubscription(record->connection, msg);
+            break;
+        case 3:
+            chain->clearSubscriptions(record->connection);
+            break;
+        default:
+            chain->clearSubscriptions(nullptr);  // clears nothing
+            break;
+        }
+    }
+    scheduler->endDispatch(scheduler->mSubscribeCopy);
+}
+
+void CCPLScheduler::HandleConnectionMessage(CPLDispatchMessageType* record, CCPLScheduler*) {
+    CpiConnectData msg;
+    if (!decode(msg, record)) {
+        return;
+    }
+    if (static_cast<int>(msg.getRequestType()) != kConnectConfirm) {
+        report(kReportError,
+               "ERROR: Unsupported requestType in cplscheduler:: HandleConnectionMessage() %d",
+               static_cast<int>(msg.getRequestType()));
+        return;
+    }
+    unsigned long address = 0;
+    if (auto* net = dynamic_cast<CNetworkConn*>(record->connection)) {
+        address = net->getDestinationInetAddr()->sin_addr;
+    }
+    if (ConnectCompleteFn fn = mConnectComplete.load()) {
+        fn(address);
+    }
+}
+
+void CCPLScheduler::HandleSetListMessage(CPLDispatchMessageType* record,
+                                         CCPLScheduler* scheduler) {
+    CpiSetList msg(kLIDundefined);
+    if (!decode(msg, record)) {
+        return;
+    }
+    scheduler->beginDispatch(scheduler->mSetListCopy, msg);
+    if (record->chain) {
+        record->chain->setList(msg);
+    }
+    scheduler->endDispatch(scheduler->mSetListCopy);
+}
+
+void CCPLScheduler::HandleNOOP(CPLDispatchMessageType* record, CCPLScheduler*) {
+    report(kReportError, "HandleNOOP: No real function assigned for CPL token %d",
+           static_cast<int>(record->token));
+}

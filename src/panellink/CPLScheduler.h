@@ -1,0 +1,145 @@
+// CCPLScheduler: one per suite. The connection tasks hand it every block
+// they receive (QueueMessage); it cuts a block into CPI messages, queues them
+// by priority (queue 0 before queue 1) and its task dispatches them one at a
+// time by token to the suite's CPL chain, answering a return ID with the
+// 16-byte acknowledgement. Blocks are not copied: the queued nodes point into
+// the block, and the last of its messages to be dispatched frees it.
+//  CPLQueueNode            one queued message
+//  CPLDispatchMessageType  what a token's handler gets
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "panellink/CPIFileData.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/CpiSubscribeMsg.h"
+#include "panellink/LinkedBufferPool.h"
+#include "runtime/SynchronizationObject.h"
+#include "runtime/Thread.h"
+
+class CBlockableCommsConn;
+class CSysCPLIF;
+class CCPLScheduler;
+
+// Console check of source selections (PID 4170) on the queueing and the
+// dispatching side; off at start.
+extern bool gSourceSelectTest;
+
+struct CPLQueueNode {
+    CBlockableCommsConn* connection;  // not owned
+    short cpid;
+    unsigned char* ownedBlock;  // set on the one node that frees the block
+    Cpl2Header* header;         // inside the block, host order; read with memcpy
+    CPLQueueNode* next;
+};
+
+struct CPLDispatchMessageType {
+    CSysCPLIF* chain;
+    CBlockableCommsConn* connection;
+    short cpid;
+    unsigned char* data;  // the body; null when the data length is 0
+    unsigned long dataLength;
+    eCpl2TokenType token;  // carried beside the record for the no-op report
+};
+
+typedef void (*CPLMessageHandler)(CPLDispatchMessageType*, CCPLScheduler*);
+
+class CCPLScheduler : public CTask {
+public:
+    static constexpr unsigned long kNodeCount = 5000;
+    static constexpr unsigned long kNodeSize = 88;
+    static constexpr unsigned long kReturnIDAckSize = 16;
+    static constexpr int kHandlerCount = 33;
+    // Acknowledgements waiting for their write per connection (as many as
+    // messages can be queued); beyond this they are dropped.
+    static constexpr unsigned long kMaxPendingAcks = kNodeCount;
+
+    // startTask false leaves the task unstarted, so a test can run passes
+    // with dispatchNext().
+    explicit CCPLScheduler(CSysCPLIF* chain, bool startTask = true);
+    ~CCPLScheduler() override;
+
+    // Queues every message of the block (a buffer of a CLinkedBufferPool,
+    // which the scheduler frees from then on) and answers the bytes taken:
+    // length when every message was queued.
+    unsigned long QueueMessage(CBlockableCommsConn* connection, short cpid, unsigned char* block,
+                               unsigned long length, long sequence);
+    // Validates the message of length bytes at message and dispatches it on
+    // the caller's thread, past the queues; false when the header is refused.
+    bool DispatchMessageA(CBlockableCommsConn* connection, short cpid, unsigned char* message,
+                          unsigned long length);
+
+    // The first copy whose dispatch is in progress (set data, event, set
+    // list, file, subscribe), or null.
+    CCpiMessage* getUnfinishedCpiMessage();
+    void printDispatchProgressDebug();
+    void printDispatchProgressDebugAll();
+    void showTaskTrace();
+
+    void run() override;
+    // One pass of the task: dispatches the next queued message; false when
+    // both queues are empty.
+    bool dispatchNext();
+
+    // The acknowledgement of a message whose header streamHdrIn has
+    // rewritten: header fields little-endian, token 17, then the return ID
+    // as a big-endian 32-bit value.
+    static void buildReturnIDAck(const unsigned char* header, unsigned char* out);
+
+    // Told the peer's IPv4 address (network order) when a panel confirms its
+    // new connection (connect request type 3).
+    typedef void (*ConnectCompleteFn)(unsigned long address);
+    static void setConnectionCompleteHandler(ConnectCompleteFn fn);
+
+    static void initializeCPLMessageDispatcher();
+
+private:
+    class CReturnIDAckSender;
+
+    void PrepareMessageForDispatching(CBlockableCommsConn* connection, short cpid,
+                                      Cpl2Header* header);
+    void countLoss(long sequence);
+    void freeQueues();
+    CCpiMessage* unfinishedLocked();
+    template <class M>
+    void beginDispatch(M& copy, const M& message);
+    void endDispatch(CCpiMessage& copy);
+
+    static bool decode(CCpiMessage& message, CPLDispatchMessageType* record);
+    static void HandleLoadMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleSaveMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleEventMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleSetMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleSubscriptionMessage(CPLDispatchMessageType* record,
+                                          CCPLScheduler* scheduler);
+    static void HandleUnsubscribeMessage(CPLDispatchMessageType* record,
+                                         CCPLScheduler* scheduler);
+    static void HandleConnectionMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleSetListMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleNOOP(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void fileMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler, bool save);
+
+    CLinkedBufferPool mNodePool;
+    CPLQueueNode* mQueueTail[N_CPL_PRIORITIES];
+    CPLQueueNode* mQueueHead[N_CPL_PRIORITIES];
+    CSysCPLIF* mpChain;  // not owned
+    CSyncSemaphore mQueueLock;
+    CSyncEvent mWakeEvent;
+    CPISetData mSetDataCopy;
+    CpiEventData mEventCopy;
+    CpiSetList mSetListCopy;
+    CPIFileData mFileCopy;
+    CpiSubscribeMsg mSubscribeCopy;
+
+    std::mutex mCopyLock;  // the copies are shared by the task and DispatchMessageA
+    std::atomic<bool> mStopping;
+    // Writes the acknowledgements on a thread of its own, so a panel that
+    // no longer answers cannot hold up the dispatching.
+    std::unique_ptr<CReturnIDAckSender> mpAckSender;
+
+    static std::atomic<ConnectCompleteFn> mConnectComplete;
+};

@@ -1,0 +1,480 @@
+#include "panellink/IssueMgr.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "api/cpi/ParamServiceRqst.h"
+#include "core/SysCPLIF.h"
+#include "ids/DeviceID.h"
+#include "panellink/BlockableCommsConn.h"
+#include "panellink/CPLConnection.h"
+#include "panellink/SubNodes.h"
+#include "runtime/CplDisplaySwitches.h"
+
+namespace {
+
+// A connection served by a CPL connection task goes through it; a bare
+// transport (no task behind it) is written to directly and never aborts.
+template <class C>
+bool cplNeedsAbort(C* cpl, const char*& reason) {
+    if constexpr (requires { cpl->needSendAbort(reason); })
+        return cpl->needSendAbort(reason);
+    else
+        return false;
+}
+
+template <class C>
+long cplSend(C* cpl, char* packet, long length) {
+    if constexpr (requires { cpl->sendIssue(packet, length); })
+        return cpl->sendIssue(packet, length);
+    else
+        return 0;
+}
+
+template <class C>
+void cplAbortComplete(C* cpl) {
+    if constexpr (requires { cpl->setAbortComplete(); })
+        cpl->setAbortComplete();
+}
+
+bool clientNeedsAbort(CBlockableCommsConn* conn, const char*& reason) {
+    CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
+    return cpl != nullptr && cplNeedsAbort(cpl, reason);
+}
+
+long clientSend(CBlockableCommsConn* conn, unsigned char* packet, long length) {
+    if (conn == nullptr)
+        return 0;
+    CCPLConnection* cpl = conn->getConnection();
+    if (cpl != nullptr)
+        return cplSend(cpl, reinterpret_cast<char*>(packet), length);
+    return conn->write(packet, length);
+}
+
+void clientAbortComplete(CBlockableCommsConn* conn) {
+    CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
+    if (cpl != nullptr)
+        cplAbortComplete(cpl);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- SubNode
+
+SubNode::SubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
+                 const CpiSubscribeMsg& msg)
+    : mRqstID(msg.getRqstID()),
+      mSerialNbr(msg.getSerialNbr()),
+      mServiceID(msg.getServiceID()),
+      mpConn(conn),
+      mControlPointID(msg.getControlPointID()),
+      mPriority(msg.getPriority()),
+      mpIssueMgr(mgr),
+      mpObjMap(objMap),
+      mpArticleStart(nullptr),
+      mLastArticleSize(0) {
+    memcpy(mRqstAddr, msg.getRqstAddr(), sizeof mRqstAddr);
+    memset(mOutBuf, 0, sizeof mOutBuf);
+    mIssueMsg.setRqstID(mRqstID);
+    mIssueMsg.setSerialNbr(mSerialNbr);
+    mIssueMsg.setServiceID(mServiceID);
+    mIssueMsg.setArticleBuffer();
+    mpArticleStart = mIssueMsg.getArticleData();
+}
+
+SubNode::~SubNode() {}
+
+// ---------------------------------------------------------------- SubList
+
+SubNode* SubList::find(CBlockableCommsConn* conn, eCplServiceIDType sid,
+                       unsigned short rqstID) const {
+    for (const auto& n : mNodes) {
+        if (n->isSameSubscription(conn, sid, rqstID))
+            return n.get();
+    }
+    return nullptr;
+}
+
+bool SubList::remove(const SubNode* node) {
+    for (auto it = mNodes.begin(); it != mNodes.end(); ++it) {
+        if (it->get() == node) {
+            mNodes.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int SubList::removeClient(CBlockableCommsConn* conn) {
+    int removed = 0;
+    for (auto it = mNodes.begin(); it != mNodes.end();) {
+        if ((*it)->isSameClient(conn)) {
+            it = mNodes.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+// ---------------------------------------------------------------- CIssueMgr
+
+CIssueMgr::CIssueMgr(CSysCPLIF* objMap, const char* subListMutexName)
+    : mPacketLength(0),
+      mpPacketConn(nullptr),
+      mpPendingAbortConn(nullptr),
+      mpLastAbortedConn(nullptr),
+      mAbortReportCount(0),
+      mpObjMap(objMap),
+      mSubListMutex(false, subListMutexName),
+      mRequestMutex(false, "SubRequestMutex"),
+      mPriority0List(this, objMap),
+      mOtherPriorityList(this, objMap),
+      mRequestsHandled(0),
+      mServiceRequests(0),
+      mMostServiceRequests(0),
+      mFewestServiceRequests(INT32_MAX) {
+    memset(mPacket, 0, sizeof mPacket);
+    mPacketSources.reserve(64);
+}
+
+CIssueMgr::~CIssueMgr() {}
+
+void CIssueMgr::setIssueReporting(bool on) {
+    gCPLDisplayIssueMessage = on;
+}
+
+bool CIssueMgr::isIssueReportingOn() {
+    return gCPLDisplayIssueMessage;
+}
+
+void CIssueMgr::queueRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg, bool immediate) {
+    mRequestMutex.lock(-1);
+    mRequests.emplace_back(conn, msg, immediate);
+    mRequestMutex.unlock();
+}
+
+void CIssueMgr::enterSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
+    queueRequest(conn, msg, false);
+}
+
+void CIssueMgr::immediateIssue(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
+    queueRequest(conn, msg, true);
+}
+
+size_t CIssueMgr::getQueuedCount() {
+    mRequestMutex.lock(-1);
+    size_t n = mRequests.size();
+    mRequestMutex.unlock();
+    return n;
+}
+
+void CIssueMgr::purgeQueued(CBlockableCommsConn* conn, bool oneRequest, eCplServiceIDType sid,
+                            unsigned short rqstID) {
+    mRequestMutex.lock(-1);
+    for (auto it = mRequests.begin(); it != mRequests.end();) {
+        const CpiSubscribeMsg& m = it->getMsg();
+        bool drop = it->getConnection() == conn &&
+                    (!oneRequest ||
+                     (!it->isImmediate() && m.getServiceID() == sid && m.getRqstID() == rqstID));
+        it = drop ? mRequests.erase(it) : it + 1;
+    }
+    mRequestMutex.unlock();
+}
+
+void CIssueMgr::cancelSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
+    if (gCPLDisplayIssueMessage) {
+        printf("[%d, %u] cancelSubscription\n", static_cast<int>(msg.getControlPointID()),
+               static_cast<unsigned>(msg.getRqstID()));
+    }
+    if (!mSubListMutex.lock(-1)) {
+        printf("CIssueMgr::cancelSubscription couldn't wait for mSubListMutex\n");
+        return;
+    }
+    // A subscription still queued would otherwise outlive its cancel.
+    purgeQueued(conn, true, msg.getServiceID(), msg.getRqstID());
+    SubList& list = listFor(msg.getPriority());
+    if (SubNode* node = list.find(conn, msg.getServiceID(), msg.getRqstID()))
+        list.remove(node);
+    mSubListMutex.unlock();
+}
+
+void CIssueMgr::cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
+    mSubListMutex.lock(-1);
+    for (auto& node : listFor(msg.getPriority()).nodes())
+        node->cancelServiceRequest(conn, msg);
+    mSubListMutex.unlock();
+}
+
+void CIssueMgr::offerCancel(CpiSubscribeMsg& msg) {
+    mSubListMutex.lock(-1);
+    for (auto& node : mPriority0List.nodes())
+        node->cancelServiceRequest(nullptr, msg);
+    for (auto& node : mOtherPriorityList.nodes())
+        node->cancelServiceRequest(nullptr, msg);
+    mSubListMutex.unlock();
+}
+
+void CIssueMgr::cancelParamService(PIDType pid, CCPLDeviceID did) {
+    unsigned char data[8];
+    unsigned char* p = data;
+    CCpiMessage::AppendWord(p, static_cast<short>(pid));
+    CCpiMessage::AppendZero(p, 2);
+    CCpiMessage::AppendLong(p, static_cast<long>(did.getID()));
+    CpiUnSubscribeMsg msg;
+    msg.setServiceFlag(1);
+    msg.setServiceID(kCplParamService);
+    msg.setServiceData(data, sizeof data);
+    offerCancel(msg);
+}
+
+void CIssueMgr::cancelListService(eListIDType lid, unsigned short listNumber, CCPLDeviceID did) {
+    unsigned char data[8];
+    unsigned char* p = data;
+    CCpiMessage::AppendWord(p, static_cast<short>(lid));
+    CCpiMessage::AppendWord(p, static_cast<short>(listNumber));
+    CCpiMessage::AppendLong(p, static_cast<long>(did.getID()));
+    CpiUnSubscribeMsg msg;
+    msg.setServiceFlag(1);
+    msg.setServiceID(kCplListService);
+    msg.setServiceData(data, sizeof data);
+    offerCancel(msg);
+}
+
+void CIssueMgr::removeClient(CBlockableCommsConn* conn) {
+    purgeQueued(conn, false, kCplParamService, 0);
+    mPriority0List.removeClient(conn);
+    mOtherPriorityList.removeClient(conn);
+}
+
+void CIssueMgr::clearSubscriptions(CBlockableCommsConn* conn) {
+    if (conn == nullptr)
+        return;
+    // Under the sub-list mutex, so that a request the task has taken off the
+    // queue is entered before this clear, never after it.
+    mSubListMutex.lock(-1);
+    removeClient(conn);
+    mSubListMutex.unlock();
+}
+
+int CIssueMgr::refreshClient(CBlockableCommsConn* conn) {
+    mSubListMutex.lock(-1);
+    for (auto& node : mPriority0List.nodes())
+        node->reIssueArticles(conn);
+    for (auto& node : mOtherPriorityList.nodes())
+        node->reIssueArticles(conn);
+    flush();
+    handlePendingAbort();
+    mSubListMutex.unlock();
+    return 0;
+}
+
+std::unique_ptr<SubNode> CIssueMgr::makeNode(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
+    switch (msg.getServiceID()) {
+        case kCplParamService:
+            return std::make_unique<CParamSubNode>(this, mpObjMap, conn, msg);
+        case kCplListService:
+            return std::make_unique<CListSubNode>(this, mpObjMap, conn, msg);
+        default:
+            printf("ERROR: CIssueMgr: [%d, %u] subscription with service ID %d dropped\n",
+                   static_cast<int>(msg.getControlPointID()),
+                   static_cast<unsigned>(msg.getRqstID()), static_cast<int>(msg.getServiceID()));
+            return nullptr;
+    }
+}
+
+int CIssueMgr::issueOnce(CIssueMgrSubscribeArg& arg) {
+    std::unique_ptr<SubNode> node = makeNode(arg.getConnection(), arg.getMsg());
+    if (!node)
+        return 0;
+    int n = node->addServiceRequests(arg.getMsg());
+    if (node->update() != kSendAborting)
+        flush();
+    handlePendingAbort();
+    return n;
+}
+
+int CIssueMgr::enterLasting(CIssueMgrSubscribeArg& arg) {
+    CpiSubscribeMsg& msg = arg.getMsg();
+    SubList& list = listFor(msg.getPriority());
+    SubNode* node = list.find(arg.getConnection(), msg.getServiceID(), msg.getRqstID());
+    if (node != nullptr) {
+        // Flag 3 adds to the subscription; the others replace its requests.
+        if (msg.getServiceFlag() != 3)
+            node->clearServiceRequests();
+    } else {
+        std::unique_ptr<SubNode> fresh = makeNode(arg.getConnection(), msg);
+        if (!fresh)
+            return 0;
+        node = fresh.get();
+        list.append(std::move(fresh));
+    }
+    return node->addServiceRequests(msg);
+}
+
+void CIssueMgr::handleQueuedSubscriptions() {
+    if (getQueuedCount() == 0)
+        return;
+    for (int i = 0; i < kMaxRequestsPerPass; ++i) {
+        // The sub-list mutex spans taking a request and entering it, so a
+        // clear of its connection cannot fall between the two.
+        mSubListMutex.lock(-1);
+        if (!mRequestMutex.lock(0)) {
+            mSubListMutex.unlock();
+            break;
+        }
+        if (mRequests.empty()) {
+            mRequestMutex.unlock();
+            mSubListMutex.unlock();
+            break;
+        }
+        CIssueMgrSubscribeArg arg = mRequests.front();
+        mRequests.pop_front();
+        mRequestMutex.unlock();
+        int n = arg.isImmediate() ? issueOnce(arg) : enterLasting(arg);
+        mSubListMutex.unlock();
+        updateSubsPacketStats(n);
+    }
+    if (gCPLDisplayIssueMessage) {
+        printf(" Total Network Packets = %lu Total Subs = %lu, in list = %zu\n", mRequestsHandled,
+               mServiceRequests, mPriority0List.size());
+    }
+}
+
+int CIssueMgr::walk(SubList& list) {
+    for (auto& node : list.nodes()) {
+        if (node->update() == kSendAborting)
+            return kSendAborting;
+    }
+    return 0;
+}
+
+void CIssueMgr::generateIssues() {
+    mSubListMutex.lock(-1);
+    // Subscriptions of every priority are issued.
+    int result = walk(mPriority0List);
+    if (result != kSendAborting)
+        result = walk(mOtherPriorityList);
+    if (result != kSendAborting)
+        flush();
+    handlePendingAbort();
+    mSubListMutex.unlock();
+}
+
+void CIssueMgr::handlePendingAbort() {
+    if (mpPendingAbortConn == nullptr)
+        return;
+    CBlockableCommsConn* conn = mpPendingAbortConn;
+    removeClient(conn);
+    clientAbortComplete(conn);
+    mpPendingAbortConn = nullptr;
+}
+
+int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn) {
+    return sendIssue(message, length, conn, PacketSource{nullptr, nullptr});
+}
+
+int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn,
+                         CParamServiceRqst* source) {
+    return sendIssue(message, length, conn, PacketSource{source, nullptr});
+}
+
+int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn,
+                         CListServiceRqst* source) {
+    return sendIssue(message, length, conn, PacketSource{nullptr, source});
+}
+
+int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn,
+                         PacketSource source) {
+    if (message == nullptr || length <= 0 || length > kPacketSize) {
+        printf("ERROR: CIssueMgr::sendIssue(): issue of %d bytes refused\n", length);
+        return 0;
+    }
+    int result = 0;
+    if (length > kPacketSize - mPacketLength || (mPacketLength > 0 && conn != mpPacketConn)) {
+        result = flush();
+        if (result == kSendAborting)
+            return result;
+    }
+    memcpy(mPacket + mPacketLength, message, static_cast<size_t>(length));
+    mPacketLength = static_cast<uint16_t>(mPacketLength + length);
+    mpPacketConn = conn;
+    if (source.mpParam != nullptr || source.mpList != nullptr)
+        mPacketSources.push_back(source);
+    return result;
+}
+
+void CIssueMgr::emptyPacket(bool reissue) {
+    if (reissue) {
+        for (const PacketSource& s : mPacketSources) {
+            if (s.mpParam != nullptr)
+                s.mpParam->setForceIssue(true);
+            if (s.mpList != nullptr)
+                s.mpList->setEntireList();
+        }
+    }
+    mPacketSources.clear();
+    mPacketLength = 0;
+    mpPacketConn = nullptr;
+}
+
+int CIssueMgr::flush() {
+    if (mPacketLength == 0) {
+        emptyPacket(false);
+        return 0;
+    }
+    CBlockableCommsConn* conn = mpPacketConn;
+    const char* reason = "";
+    if (clientNeedsAbort(conn, reason)) {
+        mpPendingAbortConn = conn;
+        filterConnectionAbortLogging(conn, reason != nullptr ? reason : "");
+        emptyPacket(true);
+        return kSendAborting;
+    }
+    long taken = clientSend(conn, mPacket, mPacketLength);
+    int result = taken == static_cast<long>(mPacketLength) ? 0 : kSendShort;
+    // What did not reach the client is issued again on the next pass.
+    emptyPacket(result != 0);
+    return result;
+}
+
+void CIssueMgr::filterConnectionAbortLogging(CBlockableCommsConn* conn, const char* reason) {
+    bool print;
+    if (conn == mpLastAbortedConn) {
+        ++mAbortReportCount;
+        print = mAbortReportCount % 100 == 0;
+    } else {
+        mAbortReportCount = 1;
+        print = true;
+    }
+    mpLastAbortedConn = conn;
+    if (print && gCPLDisplayIssueErrors) {
+        printf("%d  *** connection abort issue %s AbortConnID:%lx\n", mAbortReportCount, reason,
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(conn)));
+    }
+}
+
+void CIssueMgr::updateSubsPacketStats(int n) {
+    ++mRequestsHandled;
+    mServiceRequests += static_cast<unsigned long>(n);
+    if (n > mMostServiceRequests)
+        mMostServiceRequests = n;
+    if (n < mFewestServiceRequests)
+        mFewestServiceRequests = n;
+}
+
+float CIssueMgr::getAvgReqPerPacket() const {
+    if (mRequestsHandled == 0)
+        return 0.0f;
+    return static_cast<float>(mServiceRequests) / static_cast<float>(mRequestsHandled);
+}
+
+void CIssueMgr::showSubsStats() const {
+    printf(" Total Sub-Packets  = %lu Total Sub requests = %lu\n", mRequestsHandled,
+           mServiceRequests);
+    printf(" Total Subs in list = %zu\n", mPriority0List.size());
+    printf(" Subs/Packet Max= %ld Min= %ld Avg= %f\n", mMostServiceRequests, mFewestServiceRequests,
+           static_cast<double>(getAvgReqPerPacket()));
+}

@@ -1,0 +1,482 @@
+// List records of the E-MEM and macro side (register and macro names,
+// sublevels, key and background chains), of the equipment around the
+// switcher (router sources, external device events, multiviewer inputs) and
+// of the image store (image metadata, essence jobs).
+#pragma once
+
+#include <string>
+
+#include "emem/DefEMemLevelStatus.h"
+#include "panellink/ListItem.h"
+
+class XMLNode;
+
+// Owned by the units that number these objects; only their values pass here.
+enum eEMemSublevelType : int;
+enum eLogicalMEId : int;
+enum KeyerIDType : int;
+enum eKeyChainID : int;
+enum eBkdChainID : int;
+enum eRefType : int;
+enum eFenceSize : int;
+
+class CListItemEMEMNames : public CListItem {
+public:
+    CListItemEMEMNames();
+    using CListItem::operator=;
+    // Register, name and comment; the validity stays.
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    // The validity byte on the wire is passed over: the record keeps its own.
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    // Each tells the owning list when the value really changes.
+    bool setName(const char* name);
+    bool setName(const std::string& name);
+    bool setComment(const char* comment);
+    bool setComment(const std::string& comment);
+    bool setRegisterValidity(bool valid);
+
+    void setReg(unsigned long reg) { mReg = reg; }
+    unsigned long getReg() const { return mReg; }
+    std::string getName() const { return mName; }
+    std::string getComment() const { return mComment; }
+    bool isValid() const { return mValid; }
+    void getDebugStr(std::string& out) const;
+
+private:
+    unsigned long mReg;
+    bool mValid;
+    std::string mName;
+    std::string mComment;
+};
+
+class CListItemMacroNames : public CListItem {
+public:
+    CListItemMacroNames();
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    // Each tells the owning list when the text really changes.
+    bool setName(const std::string& name);
+    bool setPanelName(const std::string& name);
+    bool setComment(const std::string& comment);
+
+    void setMacroId(unsigned short id) { mMacroID = id; }
+    unsigned short getMacroID() const { return mMacroID; }
+    std::string getName() const { return mName; }
+    std::string getPanelName() const { return mPanelName; }
+    std::string getComment() const { return mComment; }
+
+private:
+    unsigned short mMacroID;
+    std::string mName;
+    std::string mPanelName;
+    std::string mComment;
+};
+
+// The sublevel records identify a sublevel rather than hold content: they
+// clone with their identity and count no changes.
+class CListItemSublevels : public CListItem {
+public:
+    CListItemSublevels(eEMemSublevelType type, unsigned short id);
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    CListItemSublevels& operator=(eEMemSublevelType type);
+    CListItemSublevels& operator=(unsigned short id);
+    eEMemSublevelType getSublevelType() const { return mSublevelType; }
+    unsigned short getSublevelID() const { return mSublevelID; }
+    bool isSublevel(eEMemSublevelType type, unsigned short id) const;
+    bool operator==(CListItem* other) const;
+
+private:
+    eEMemSublevelType mSublevelType;
+    unsigned short mSublevelID;
+    unsigned long mDataSize;
+};
+
+class CListItemDefinableSublevel : public CListItem {
+public:
+    CListItemDefinableSublevel();
+    CListItemDefinableSublevel(eEMemSublevelType type, unsigned short id);
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    CListItemDefinableSublevel& operator=(eEMemSublevelType type);
+    CListItemDefinableSublevel& operator=(unsigned short id);
+    CListItemDefinableSublevel& operator=(eDefineSublevelState state);
+    eEMemSublevelType getSublevelType() const { return mSublevelType; }
+    unsigned short getSublevelID() const { return mSublevelID; }
+    eDefineSublevelState getState() const { return mState; }
+    bool isSublevel(eEMemSublevelType type, unsigned short id) const;
+    // The state takes no part.
+    bool operator==(CListItem* other) const;
+
+private:
+    eEMemSublevelType mSublevelType;
+    unsigned short mSublevelID;
+    eDefineSublevelState mState;
+    unsigned long mDataSize;
+};
+
+// Chains span the logical M/Es 0 to 4 only.
+class CListItemKeyChain : public CListItem {
+public:
+    static constexpr int kChainMEs = 5;
+
+    CListItemKeyChain();
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    void setKeyChainID(eKeyChainID id);
+    void setMEKeyerState(eLogicalMEId me, KeyerIDType keyer, bool inChain);
+    bool getMEKeyerState(eLogicalMEId me, KeyerIDType keyer) const;
+
+private:
+    eKeyChainID mKeyChainID;
+    unsigned short mKeyerMask[kChainMEs];
+};
+
+class CListItemBkdChain : public CListItem {
+public:
+    static constexpr int kChainMEs = 5;
+
+    CListItemBkdChain();
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    void setChainID(eBkdChainID id);
+    void setChainState(eLogicalMEId me, bool inChain);
+    bool getChainState(eLogicalMEId me) const;
+
+private:
+    eBkdChainID mChainID;
+    short mChainState[kChainMEs];
+};
+
+class CListItemRtrSrcAndExtDev : public CListItem {
+public:
+    CListItemRtrSrcAndExtDev();
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    // The valid flag comes only with the wire body or a copy.
+    bool isRouterSrcValid() const { return mRouterSrcValid; }
+    unsigned short getExternalDeviceID() const { return mExtDevID; }
+    void setExternalDeviceID(unsigned short id) { mExtDevID = id; }
+    unsigned short getExternalDeviceType() const { return mExtDevType; }
+    void setExternalDeviceType(unsigned short type) { mExtDevType = type; }
+    std::string getRouterSrcName() const { return mRouterSrcName; }
+    void setRouterSrcName(const char* name) { mRouterSrcName = name ? name : ""; }
+
+private:
+    bool mRouterSrcValid;
+    unsigned short mExtDevID;
+    unsigned short mExtDevType;
+    std::string mRouterSrcName;
+};
+
+class CListItemExtDevEvent : public CListItem {
+public:
+    CListItemExtDevEvent();
+    CListItemExtDevEvent(const CListItemExtDevEvent& other) = default;
+    CListItemExtDevEvent& operator=(const CListItemExtDevEvent& other) = default;
+    using CListItem::operator=;
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    std::string getClipName() const { return mClipName; }
+    void setClipName(const char* name) { mClipName = name ? name : ""; }
+    unsigned long getMarkInPoint() const { return mMarkInPoint; }
+    void setMarkInPoint(unsigned long point) { mMarkInPoint = point; }
+
+private:
+    unsigned long mMarkInPoint;
+    std::string mClipName;
+};
+
+class CListItemMuViewerInput : public CListItem {
+public:
+    static constexpr unsigned long kDataSize = 8;
+
+    CListItemMuViewerInput();
+    using CListItem::operator=;
+    // Copies the four fields without counting a change.
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    unsigned short getInputID() const { return mInputID; }
+    void setInputID(unsigned short id) { mInputID = id; }
+    // Origin and alias are signed 16-bit values held wide, as the wire
+    // delivers them.
+    int getOrigin() const { return mOrigin; }
+    void setOrigin(unsigned short origin) { mOrigin = static_cast<short>(origin); }
+    int getSourceAliasID() const { return mSourceAliasID; }
+    void setSourceAliasID(unsigned short id);
+    unsigned short getAuxBusID() const { return mAuxBusID; }
+    void setAuxBusID(unsigned short id) { mAuxBusID = id; }
+    void getDebugStr(std::string& out) const;
+
+private:
+    unsigned short mInputID;
+    int mOrigin;
+    int mSourceAliasID;
+    unsigned short mAuxBusID;
+};
+
+class CImageMetadataItem : public CListItem {
+public:
+    enum eImageComponents : int {
+        kImageComponents0 = 0,
+        kImageComponents1 = 1,
+        kImageComponents2 = 2,
+        kImageComponents3 = 3,
+    };
+    enum eFreezeMode : int {
+        kFreezeNone = 0,
+        kFreezeMode1 = 1,
+        kFreezeMode2 = 2,
+        kFreezeMode3 = 3,
+    };
+    enum eState : int {
+        kState0 = 0,
+        kState1 = 1,
+    };
+
+    // frameRate: 50 or 60, 999 undefined.
+    CImageMetadataItem(eRefType lineRate, int frameRate);
+    CImageMetadataItem(const CImageMetadataItem& other) = default;
+    CImageMetadataItem& operator=(const CImageMetadataItem& other) = default;
+    using CListItem::operator=;
+    // Copies every field, then normalises and tells the owning list.
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+    // Adds the other clip's length to this one.
+    virtual void append(const CImageMetadataItem* other);
+
+    void clearAllData();
+    void normalize();
+
+    unsigned long getImageID() const { return mImageID; }
+    void setImageID(unsigned long id);
+    eImageComponents getImageComponents() const { return mComponents; }
+    void setImageComponents(eImageComponents components);
+    eRefType getImageLineRate() const { return mLineRate; }
+    void setImageLineRate(eRefType lineRate);
+    int getImageFrameRate() const { return mFrameRate; }
+    void setImageFrameRate(int frameRate);
+    eFenceSize getFenceSize() const { return mFenceSize; }
+    void setFenceSize(eFenceSize size);
+    eFreezeMode getFreezeMode() const { return mFreezeMode; }
+    void setFreezeMode(eFreezeMode mode);
+    unsigned char getKeyShaped() const { return mKeyShaped; }
+    void setKeyShaped(unsigned char shaped);
+    eState getState() const { return mState; }
+    void setState(eState state);
+    short getClipLength() const { return mClipLength; }
+    void setClipLength(short length);
+    short getMarkIn() const { return mMarkIn; }
+    void setMarkIn(short mark);
+    short getMarkOut() const { return mMarkOut; }
+    void setMarkOut(short mark);
+    short getMarkThumb() const { return mMarkThumb; }
+    void setMarkThumb(short mark);
+    short getKeyOffset() const { return mKeyOffset; }
+    void setKeyOffset(short offset);
+    short getAudioOffset() const { return mAudioOffset; }
+    void setAudioOffset(short offset);
+    short getLoopFrom() const { return mLoopFrom; }
+    void setLoopFrom(short mark);
+    short getLoopTo() const { return mLoopTo; }
+    void setLoopTo(short mark);
+    short getLoopCount() const { return mLoopCount; }
+    void setLoopCount(short count);
+    std::string getComment() const { return mComment; }
+    void setComment(const std::string& comment);
+    void setComment(const char* comment);
+
+    std::string getImageIDString() const;
+    std::string getImageVideoStdString() const;
+    bool isProgressive() const;
+    bool isMovie() const;
+    bool isStill() const { return !isMovie(); }
+    // Every field but the comment; the list base takes no part.
+    bool operator==(const CImageMetadataItem& other) const;
+
+private:
+    unsigned long mImageID;
+    eImageComponents mComponents;
+    eRefType mLineRate;
+    int mFrameRate;
+    eFenceSize mFenceSize;
+    eFreezeMode mFreezeMode;
+    unsigned char mKeyShaped;
+    eState mState;
+    short mClipLength;
+    short mMarkIn;
+    short mMarkOut;
+    short mMarkThumb;
+    short mKeyOffset;
+    short mAudioOffset;
+    short mLoopFrom;
+    short mLoopTo;
+    short mLoopCount;
+    std::string mComment;
+};
+
+class CEssenceJob : public CListItem {
+public:
+    enum Activity : int {
+        kChnNoop = 0,
+        kChnLoad = 1,
+        kChnSave = 2,
+        kChnCopy = 3,
+        kChnMove = 4,
+        kChnRecord = 5,
+    };
+    enum State : int {
+        kStateUndefined = 0,
+        kStateOK = 200,
+        kStateCreated = 201,
+        kStateAccepted = 202,
+        kStatePartInfo = 203,
+        kStateMoved = 301,
+        kStateFound = 302,
+        kStateMethod = 303,
+        kStateNotModified = 304,
+        kStateBadRequest = 400,
+        kStateUnauthorized = 401,
+        kStateForbidden = 403,
+        kStateNotFound = 404,
+        kStateInternalError = 500,
+        kStateNotImplemented = 501,
+        kStateOverloaded = 502,
+        kStateTimeout = 503,
+    };
+    enum Elements : int {
+        kElementsNone = 0,
+        kElementsAudio = 1,
+        kElementsKey = 2,
+    };
+
+    CEssenceJob();
+    CEssenceJob(const CEssenceJob& other) = default;
+    CEssenceJob& operator=(const CEssenceJob& other) = default;
+    using CListItem::operator=;
+    // Copies every field, then normalises and tells the owning list.
+    CListItem& operator=(CListItem* other) override;
+    CListItem* clone() const override;
+    unsigned long getDataSize() const override;
+    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
+    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+
+    void clear();
+    void normalize();
+
+    int getImageID() const { return mImageID; }
+    void setImageID(int id);
+    int getParam1() const { return mParam1; }
+    void setParam1(int value);
+    int getFromImageID() const { return mParam1; }
+    void setFromImageID(int id) { setParam1(id); }
+    int getChannelID() const { return mParam1; }
+    void setChannelID(int channel) { setParam1(channel); }
+    Activity getActivity() const { return mActivity; }
+    void setActivity(Activity activity);
+    State getState() const { return mState; }
+    void setState(State state);
+    eRefType getLineRate() const { return mLineRate; }
+    void setLineRate(eRefType lineRate);
+    // From a format text such as "1080i"; -1 when none is named.
+    void setLineRate(const std::string& text);
+    void setFrameRate(int frameRate);
+    Elements getElements() const { return mElements; }
+    void setElements(Elements elements);
+    // "k"/"K" names the key, "a"/"A" the audio.
+    void setElements(const std::string& text);
+    short getClipLength() const { return mClipLength; }
+    void setClipLength(short length);
+    std::string getDesc() const { return mDesc; }
+    void setDesc(const char* desc);
+    float getProgress() const { return mProgress; }
+    void setProgress(float percent);
+    std::string getPath() const { return mPath; }
+    void setPath(const char* path);
+    std::string getUser() const { return mUser; }
+    void setUser(const char* user);
+
+    bool active() const;
+    const char* getActivityString() const;
+    const char* getStateString() const;
+    const char* getFormatString() const;
+    std::string getImageIDString() const;
+
+private:
+    void setDefaults();
+
+    int mImageID;
+    int mParam1;
+    Activity mActivity;
+    State mState;
+    eRefType mLineRate;
+    int mFrameRate;
+    Elements mElements;
+    short mClipLength;
+    std::string mDesc;
+    float mProgress;
+    unsigned long mSpareWord;
+    std::string mPath;
+    std::string mUser;
+    std::string mSpareText;
+};
+
+// XML forms. Writers add nothing to an empty node; readers read nothing from
+// one, and a missing text element keeps the text it would have set.
+XMLNode& operator<<(XMLNode& node, CListItemEMEMNames& item);
+XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item);
+XMLNode& operator<<(XMLNode& node, CListItemMacroNames& item);
+XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item);
+XMLNode& operator<<(XMLNode& node, CListItemRtrSrcAndExtDev& item);
+XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item);
+XMLNode& operator<<(XMLNode& node, CListItemExtDevEvent& item);
+XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item);
+XMLNode& operator<<(XMLNode& node, CListItemMuViewerInput& item);
+XMLNode& operator>>(XMLNode& node, CListItemMuViewerInput& item);
+XMLNode& operator<<(XMLNode& node, CImageMetadataItem& item);
+XMLNode& operator>>(XMLNode& node, CImageMetadataItem& item);

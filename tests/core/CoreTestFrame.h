@@ -1,0 +1,60 @@
+// A running resource manager for the frame-core tests: agents, chains and
+// the system container, built as start-up builds them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/FeatureBase.h"
+#include "core/SysResourceMgr.h"
+#include "runtime/SynchronizationObject.h"
+
+inline SuiteIDType suiteOf(int s) {
+    return static_cast<SuiteIDType>(s);
+}
+inline CtrlSurfaceIndex surfaceOf(int s) {
+    return static_cast<CtrlSurfaceIndex>(s);
+}
+
+class CoreFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing::internal::CaptureStdout();
+        mMgr = std::make_unique<CSysResourceMgr>(nullptr, mIOCReady, false);
+        mStartOutput = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { mMgr.reset(); }
+
+    CSignalingEvent mIOCReady;
+    std::unique_ptr<CSysResourceMgr> mMgr;
+    std::string mStartOutput;
+};
+
+// A feature that records the mail it gets and answers operation 9 with
+// action 1 (the machine-control bus query) when told to.
+class MailFeature : public CFeatureBase {
+public:
+    MailFeature(CDeviceID did, SuiteIDType suite)
+        : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)) {
+        mClassName = "MailFeature";
+    }
+    eIOCReturnType processMsg(CFrameMsg& msg) override {
+        ++mCount;
+        mLastOp = msg.getOperationType();
+        short suite = -1;
+        msg.getParamVal1(suite);
+        mLastValue1 = suite;
+        if (mAnswerBusQuery && msg.getOperationType() == kIOCOpTypeOpActionCustom &&
+            msg.getOpAction() == 1) {
+            msg.setParamVal1(static_cast<unsigned long>(42));
+            return kIOCSuccess;
+        }
+        return processCommonMsgs(msg);
+    }
+    int mCount = 0;
+    eIOCOpType mLastOp = kIOCOpTypeUndefined;
+    short mLastValue1 = -1;
+    bool mAnswerBusQuery = false;
+};

@@ -1,0 +1,549 @@
+#include "panellink/CPLScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/SysCPLIF.h"
+#include "panellink/BlockableCommsConn.h"
+#include "panellink/CpiConnectData.h"
+#include "panellink/TestListRecord.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+// A panel connection that records what is written to it. With mBlockWrites
+// set, a write waits until released, as a write to a panel that no longer
+// answers does.
+class FakeConn : public CBlockableCommsConn {
+public:
+    int open() override { return 0; }
+    long read(unsigned char*, long) override { return 0; }
+    long write(unsigned char* data, long size) override {
+        {
+            std::lock_guard<std::mutex> g(mLock);
+            mWrites.emplace_back(data, data + size);
+        }
+        mWritten.setEvent();
+        if (mBlockWrites) {
+            mRelease.lock(-1);
+        }
+        return mWriteResult < 0 ? mWriteResult : size;
+    }
+    int close() override { return 0; }
+    int resetTransport() override { return 0; }
+    bool isReadReady() const override { return false; }
+    bool isWriteReady(long) const override { return true; }
+    bool isTxEmpty() const override { return true; }
+
+    std::vector<Bytes> writes() {
+        std::lock_guard<std::mutex> g(mLock);
+        return mWrites;
+    }
+
+    std::mutex mLock;
+    std::vector<Bytes> mWrites;
+    CSyncEvent mWritten{false, false, nullptr};
+    CSyncEvent mRelease{false, false, nullptr};
+    bool mBlockWrites = false;
+    long mWriteResult = 0;
+};
+
+// The chain head: records every operation in dispatch order.
+class FakeChain : public CSysCPLIF {
+public:
+    using CSysCPLIF::sendEvent;
+    using CSysCPLIF::setList;
+    using CSysCPLIF::setParamValue;
+
+    int setParamValue(CPISetData& msg) override {
+        note("set " + std::to_string(static_cast<int>(msg.getPID())));
+        mCpid = msg.getControlPointID();
+        if (mOnSet) {
+            mOnSet();
+        }
+        return 1;
+    }
+    int sendEvent(CpiEventData& e) override {
+        note("event " + std::to_string(e.getEid()));
+        return 0;
+    }
+    int setList(CpiSetList& msg) override {
+        note("list " + std::to_string(static_cast<int>(msg.getListID())) + " " +
+             std::to_string(msg.getAction()));
+        return 0;
+    }
+    int ProcessCPLLoadThreaded(CPIFileData& f) override {
+        note("load " + f.getFileName());
+        return 0;
+    }
+    int ProcessCPLSaveThreaded(CPIFileData& f) override {
+        note("save " + f.getFileName());
+        return 0;
+    }
+    void immediateIssue(CBlockableCommsConn* c, CpiSubscribeMsg&) override { conn("immediate", c); }
+    int refreshClient(CBlockableCommsConn* c) override {
+        conn("refresh", c);
+        return 0;
+    }
+    void enterSubscription(CBlockableCommsConn* c, CpiSubscribeMsg&) override { conn("enter", c); }
+    void cancelSubscription(CBlockableCommsConn* c, CpiSubscribeMsg&) override {
+        conn("cancel", c);
+    }
+    void cancelServiceRequest(CBlockableCommsConn* c, CpiSubscribeMsg&) override {
+        conn("cancelrqst", c);
+    }
+    void clearSubscriptions(CBlockableCommsConn* c) override { conn("clear", c); }
+
+    void conn(const std::string& what, CBlockableCommsConn* c) {
+        note(what + (c ? " conn" : " null"));
+    }
+    void note(const std::string& s) {
+        {
+            std::lock_guard<std::mutex> g(mLock);
+            mLog.push_back(s);
+        }
+        mDispatched.setEvent();
+    }
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> g(mLock);
+        return mLog;
+    }
+    // Waits until n operations were seen.
+    bool waitFor(size_t n) {
+        while (log().size() < n) {
+            if (!mDispatched.lock(10000)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::mutex mLock;
+    std::vector<std::string> mLog;
+    CSyncEvent mDispatched{false, false, nullptr};
+    short mCpid = 0;
+    std::function<void()> mOnSet;
+};
+
+// Wire bytes of one message, with the priority and return ID given.
+Bytes wire(CCpiMessage& msg, unsigned char priority = 0, unsigned short returnID = 0) {
+    msg.setReturnID(returnID);
+    Bytes out(msg.getMessageSize() + 16);
+    out.resize(msg.streamMsgOut(out.data(), out.size()));
+    out[0] = priority;
+    const uint32_t sum = priority + out[1] + ((out[2] << 8) | out[3]) + ((out[4] << 8) | out[5]) +
+                         ((out[6] << 8) | out[7]);
+    out[8] = static_cast<unsigned char>(sum >> 24);
+    out[9] = static_cast<unsigned char>(sum >> 16);
+    out[10] = static_cast<unsigned char>(sum >> 8);
+    out[11] = static_cast<unsigned char>(sum);
+    return out;
+}
+
+Bytes setData(int pid, unsigned short value, unsigned char priority = 0,
+              unsigned short returnID = 0) {
+    CPISetData msg(static_cast<PIDType>(pid), 258, kCpl2Absolute, true);
+    msg.setVal(value);
+    return wire(msg, priority, returnID);
+}
+
+Bytes bare(short token, unsigned char priority = 0) {
+    Bytes m = {priority, 2, static_cast<unsigned char>(token >> 8),
+               static_cast<unsigned char>(token), 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t sum = priority + 2 + static_cast<uint16_t>(token);
+    m[9] = static_cast<unsigned char>(sum >> 16);
+    m[10] = static_cast<unsigned char>(sum >> 8);
+    m[11] = static_cast<unsigned char>(sum);
+    return m;
+}
+
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+class CPLSchedulerTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mPool.allocateList(16, 1024)); }
+
+    // A receive block holding bytes, as a connection task hands it over.
+    unsigned char* block(const Bytes& bytes) {
+        unsigned char* b = mPool.getBuffer();
+        EXPECT_NE(b, nullptr);
+        memcpy(b, bytes.data(), bytes.size());
+        return b;
+    }
+    unsigned long queue(CCPLScheduler& s, const Bytes& bytes, long seq = 1) {
+        return s.QueueMessage(&mConn, 21, block(bytes), bytes.size(), seq);
+    }
+
+    CLinkedBufferPool mPool;  // outlives the schedulers, which free its blocks
+    FakeConn mConn;
+    FakeChain mChain;
+};
+
+}  // namespace
+
+TEST_F(CPLSchedulerTest, PriorityZeroGoesFirstAndTheBlockWaitsForTheLast) {
+    CCPLScheduler s(&mChain, false);
+    const Bytes b = join({setData(1, 1, 1), setData(2, 2, 0)});
+    EXPECT_EQ(queue(s, b), b.size());
+    std::vector<int> inUse;
+    mChain.mOnSet = [&] { inUse.push_back(mPool.getBuffersInUse()); };
+    EXPECT_TRUE(s.dispatchNext());
+    EXPECT_EQ(mPool.getBuffersInUse(), 1);  // the priority-1 message still lives in it
+    EXPECT_TRUE(s.dispatchNext());
+    EXPECT_EQ(mPool.getBuffersInUse(), 0);
+    EXPECT_FALSE(s.dispatchNext());
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 2", "set 1"}));
+    EXPECT_EQ(inUse, (std::vector<int>{1, 1}));
+    EXPECT_EQ(mChain.mCpid, 21);
+}
+
+TEST_F(CPLSchedulerTest, BlockOwnershipAcrossMixedPriorities) {
+    struct Case {
+        std::vector<int> priorities;
+        std::vector<std::string> order;
+    } cases[] = {
+        {{0, 0}, {"set 100", "set 101"}},
+        {{0, 1, 0}, {"set 100", "set 102", "set 101"}},
+        {{1, 0, 1}, {"set 101", "set 100", "set 102"}},
+        {{1, 1, 0, 0}, {"set 102", "set 103", "set 100", "set 101"}},
+        // Priorities beyond the queues count as 1.
+        {{7, 0}, {"set 101", "set 100"}},
+    };
+    for (const Case& c : cases) {
+        FakeChain chain;
+        CCPLScheduler s(&chain, false);
+        Bytes b;
+        for (size_t i = 0; i < c.priorities.size(); ++i) {
+            const Bytes m = setData(100 + static_cast<int>(i), 0,
+                                    static_cast<unsigned char>(c.priorities[i]));
+            b.insert(b.end(), m.begin(), m.end());
+        }
+        ASSERT_EQ(queue(s, b), b.size());
+        for (size_t i = 0; i < c.order.size(); ++i) {
+            // The block is back only once its last message has gone.
+            EXPECT_EQ(mPool.getBuffersInUse(), 1) << i;
+            ASSERT_TRUE(s.dispatchNext());
+        }
+        EXPECT_EQ(mPool.getBuffersInUse(), 0);
+        EXPECT_EQ(chain.log(), c.order);
+    }
+}
+
+TEST_F(CPLSchedulerTest, TaskDispatchesQueuedBlocks) {
+    CCPLScheduler s(&mChain);
+    queue(s, join({setData(5, 1, 1), setData(6, 1, 0)}));
+    queue(s, setData(7, 1, 0));
+    ASSERT_TRUE(mChain.waitFor(3));
+    const auto log = mChain.log();
+    // Within the first block the priority-0 message goes first.
+    EXPECT_LT(std::find(log.begin(), log.end(), "set 6"), std::find(log.begin(), log.end(), "set 5"));
+}
+
+TEST_F(CPLSchedulerTest, RefusedSecondHeaderDropsTheRestOfTheBlock) {
+    CCPLScheduler s(&mChain, false);
+    const Bytes first = setData(1, 1);
+    Bytes second = setData(2, 2);
+    second[11] ^= 1;  // bad checksum
+    const Bytes b = join({first, second, setData(3, 3)});
+    CaptureStdout();
+    EXPECT_EQ(queue(s, b), first.size());
+    EXPECT_EQ(GetCapturedStdout(), "ERROR: linked buffer never registered!\n");
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 1"}));
+    EXPECT_EQ(mPool.getBuffersInUse(), 0);
+}
+
+TEST_F(CPLSchedulerTest, MessagesRunningPastTheBlockAreNotRead) {
+    const Bytes first = setData(1, 1);
+    const Bytes second = setData(2, 2);
+    struct Case {
+        unsigned long cut;  // bytes of the second message inside the block
+        const char* line;
+    } cases[] = {
+        {second.size() - 1, "ERROR: ulOffset >= ulSize error!\n"},  // body cut short
+        {5, "ERROR: linked buffer never registered!\n"},           // header cut short
+    };
+    for (const Case& c : cases) {
+        FakeChain chain;
+        CCPLScheduler s(&chain, false);
+        Bytes b = join({first, second});
+        b.resize(first.size() + c.cut);
+        // What lies beyond the given length must not matter.
+        Bytes full = join({first, second});
+        unsigned char* blk = block(full);
+        CaptureStdout();
+        EXPECT_EQ(s.QueueMessage(&mConn, 1, blk, b.size(), 1), first.size());
+        EXPECT_EQ(GetCapturedStdout(), c.line);
+        while (s.dispatchNext()) {
+        }
+        EXPECT_EQ(chain.log(), (std::vector<std::string>{"set 1"}));
+        EXPECT_EQ(mPool.getBuffersInUse(), 0);
+    }
+}
+
+TEST_F(CPLSchedulerTest, EmptyOrUnreadableBlockIsFreedAtOnce) {
+    CCPLScheduler s(&mChain, false);
+    Bytes junk(20, 0xFF);
+    CaptureStdout();
+    EXPECT_EQ(queue(s, junk), 0u);
+    GetCapturedStdout();
+    EXPECT_EQ(s.QueueMessage(&mConn, 1, block(Bytes(1)), 0, 1), 0u);
+    EXPECT_EQ(mPool.getBuffersInUse(), 0);
+    EXPECT_FALSE(s.dispatchNext());
+}
+
+TEST_F(CPLSchedulerTest, ReturnIdAcknowledgementBytes) {
+    CCPLScheduler s(&mChain);
+    const Bytes msg = setData(1, 9, 0, 5);
+    ASSERT_EQ(msg[7], 10);  // data length 10
+    queue(s, msg);
+    ASSERT_TRUE(mConn.mWritten.lock(10000));
+    const auto writes = mConn.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    // The header as the frame holds it: little-endian fields, token 17.
+    const Bytes golden = {0x00, 0x02, 0x11, 0x00, 0x05, 0x00, 0x0A, 0x00,
+                          0x17, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05};
+    EXPECT_EQ(writes[0], golden);
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 1"}));
+}
+
+TEST_F(CPLSchedulerTest, AcknowledgementKeepsTheReceivedPriorityAndLeavesTheBlock) {
+    CCPLScheduler s(&mChain, false);
+    const Bytes a = setData(1, 1, 1, 0x1234);
+    const Bytes b = setData(2, 2, 1);
+    unsigned char* blk = block(join({a, b}));
+    s.QueueMessage(&mConn, 3, blk, a.size() + b.size(), 1);
+    ASSERT_TRUE(s.dispatchNext());
+    ASSERT_TRUE(mConn.mWritten.lock(10000));
+    const Bytes ack = mConn.writes().at(0);
+    EXPECT_EQ(ack[0], 1);
+    EXPECT_EQ(ack[4], 0x34);
+    EXPECT_EQ(ack[5], 0x12);
+    EXPECT_EQ(Bytes(ack.begin() + 12, ack.end()), (Bytes{0, 0, 0x12, 0x34}));
+    // The next message of the block is dispatched intact.
+    ASSERT_TRUE(s.dispatchNext());
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 1", "set 2"}));
+}
+
+TEST_F(CPLSchedulerTest, DeadPanelDoesNotStallDispatching) {
+    FakeConn dead;
+    dead.mBlockWrites = true;
+    dead.mWriteResult = -1;
+    {
+        CCPLScheduler s(&mChain);
+        const Bytes first = setData(1, 1, 0, 1);
+        s.QueueMessage(&dead, 4, block(first), first.size(), 1);
+        ASSERT_TRUE(dead.mWritten.lock(10000));  // the acknowledgement hangs in its write
+        queue(s, setData(2, 2, 0, 2));
+        queue(s, setData(3, 3));
+        ASSERT_TRUE(mChain.waitFor(3));
+        // The live panel gets its acknowledgement although the dead one's is stuck.
+        ASSERT_TRUE(mConn.mWritten.lock(10000));
+        EXPECT_EQ(mConn.writes().at(0)[4], 2);
+        CaptureStdout();
+        dead.mRelease.setEvent();
+    }
+    EXPECT_NE(GetCapturedStdout().find("CPLScheduler: Could not send the return ID"),
+              std::string::npos);
+    EXPECT_EQ(dead.writes().size(), 1u);
+}
+
+TEST_F(CPLSchedulerTest, DispatchByToken) {
+    CCPLScheduler s(&mChain, false);
+    registerTestRecord(kLIDNames);
+    CpiEventData ev(64, 258ul);
+    CpiSetList sl(kLIDNames, 0, 258ul);
+    sl.setAction(1);
+    sl.getItemHandle();
+    CPIFileData load(kCpl2Load);
+    load.setFileName(std::string("a.xml"));
+    CPIFileData save(kCpl2Save);
+    save.setFileName(std::string("b.xml"));
+    const Bytes b = join({wire(ev), wire(sl), wire(load), wire(save)});
+    ASSERT_EQ(queue(s, b), b.size());
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(),
+              (std::vector<std::string>{"event 64", "list 1 1", "load a.xml", "save b.xml"}));
+}
+
+TEST_F(CPLSchedulerTest, SubscriptionFlagsPickTheChainOperation) {
+    CCPLScheduler s(&mChain, false);
+    Bytes b;
+    for (int token : {8, 10}) {
+        for (int flag = 1; flag <= 5; ++flag) {
+            CpiSubscribeMsg sub;
+            CpiUnSubscribeMsg unsub;
+            CpiSubscribeMsg& m = token == 8 ? sub : unsub;
+            m.setServiceFlag(static_cast<unsigned short>(flag));
+            const Bytes w = wire(m);
+            b.insert(b.end(), w.begin(), w.end());
+        }
+    }
+    ASSERT_EQ(queue(s, b), b.size());
+    while (s.dispatchNext()) {
+    }
+    // Flag 5 is refused on both; unsubscribe flag 4 clears nobody's.
+    EXPECT_EQ(mChain.log(),
+              (std::vector<std::string>{"immediate conn", "enter conn", "enter conn",
+                                        "refresh conn", "cancelrqst conn", "cancel conn",
+                                        "clear conn", "clear null"}));
+}
+
+TEST_F(CPLSchedulerTest, UnknownTokensAndRefusedBodiesReachNothing) {
+    CCPLScheduler s(&mChain, false);
+    Bytes shortEvent = bare(5);
+    Bytes b = join({bare(3), bare(0), bare(40), bare(-1), shortEvent, setData(9, 1)});
+    ASSERT_EQ(queue(s, b), b.size());
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 9"}));
+}
+
+namespace {
+unsigned long gConfirmedAddress = 1;
+int gConfirmations = 0;
+void onConfirm(unsigned long address) {
+    gConfirmedAddress = address;
+    ++gConfirmations;
+}
+}  // namespace
+
+TEST_F(CPLSchedulerTest, ConnectConfirmationReachesTheMonitor) {
+    CCPLScheduler::setConnectionCompleteHandler(&onConfirm);
+    CCPLScheduler s(&mChain, false);
+    CpiConnectData confirm(static_cast<CpiConnectData::eConnectType>(3), 0);
+    CpiConnectData other(static_cast<CpiConnectData::eConnectType>(1), 0);
+    const Bytes b = join({wire(confirm), wire(other)});
+    ASSERT_EQ(queue(s, b), b.size());
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(gConfirmations, 1);
+    EXPECT_EQ(gConfirmedAddress, 0u);  // not a network connection
+    EXPECT_TRUE(mChain.log().empty());
+    CCPLScheduler::setConnectionCompleteHandler(nullptr);
+}
+
+TEST_F(CPLSchedulerTest, DispatchMessageAWorksPastTheQueues) {
+    CCPLScheduler s(&mChain, false);
+    CpiUnSubscribeMsg clear;
+    clear.setServiceFlag(3);
+    Bytes m = wire(clear);
+    EXPECT_TRUE(s.DispatchMessageA(&mConn, 8, m.data(), m.size()));
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"clear conn"}));
+    // A length short of what the header claims is refused unread.
+    m = wire(clear);
+    CaptureStdout();
+    EXPECT_FALSE(s.DispatchMessageA(&mConn, 8, m.data(), m.size() - 1));
+    EXPECT_FALSE(s.DispatchMessageA(&mConn, 8, m.data(), 11));
+    GetCapturedStdout();
+    EXPECT_EQ(mChain.log().size(), 1u);
+}
+
+TEST_F(CPLSchedulerTest, SourceSelectCheckOnBothSides) {
+    gSourceSelectTest = true;
+    CCPLScheduler s(&mChain, false);
+    CaptureStdout();
+    for (unsigned short v : {1, 2, 4}) {
+        queue(s, setData(4170, v), 10 + v);
+        s.dispatchNext();
+    }
+    const std::string out = GetCapturedStdout();
+    gSourceSelectTest = false;
+    EXPECT_EQ(out,
+              "QueueMessage - Missed Source select - seqNumber(14)!!!\n"
+              "QueueMessage Former source = 2, Latter source = 4\n"
+              "PrepareMessageForDispatching - Missed Source select!!!\n"
+              "PrepareMessageForDispatching Former source = 2, Latter source = 4\n");
+}
+
+TEST_F(CPLSchedulerTest, ExhaustedNodePoolLosesTheRestOfTheBlock) {
+    CLinkedBufferPool big;
+    ASSERT_TRUE(big.allocateList(64, 1020));
+    CCPLScheduler s(&mChain, false);
+    const Bytes one = bare(3);
+    Bytes full;
+    for (int i = 0; i < 85; ++i) {
+        full.insert(full.end(), one.begin(), one.end());
+    }
+    unsigned long queued = 0;
+    while (queued + 85 <= CCPLScheduler::kNodeCount - 1) {
+        unsigned char* b = big.getBuffer();
+        memcpy(b, full.data(), full.size());
+        ASSERT_EQ(s.QueueMessage(&mConn, 1, b, full.size(), 1), full.size());
+        queued += 85;
+    }
+    const unsigned long left = CCPLScheduler::kNodeCount - 1 - queued;
+    unsigned char* b = big.getBuffer();
+    memcpy(b, full.data(), full.size());
+    CaptureStdout();
+    EXPECT_EQ(s.QueueMessage(&mConn, 1, b, full.size(), 77), left * one.size());
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: cannot get a CPL message object from the buffer pool!\n"
+                       "Message 77 lost\n"),
+              std::string::npos)
+        << out;
+    // The scheduler takes the queued rest down with it.
+}
+
+TEST_F(CPLSchedulerTest, LossesDuringADispatchAreThinned) {
+    CLinkedBufferPool big;
+    ASSERT_TRUE(big.allocateList(64, 1020));
+    CCPLScheduler s(&mChain, false);
+    const Bytes one = bare(3);
+    Bytes full;
+    for (int i = 0; i < 85; ++i) {
+        full.insert(full.end(), one.begin(), one.end());
+    }
+    // One set message first, then fill the node pool behind it.
+    queue(s, setData(1, 1));
+    unsigned long queued = 1;
+    while (queued < CCPLScheduler::kNodeCount - 1) {
+        const unsigned long n = std::min(85ul, CCPLScheduler::kNodeCount - 1 - queued);
+        unsigned char* b = big.getBuffer();
+        memcpy(b, full.data(), n * one.size());
+        ASSERT_EQ(s.QueueMessage(&mConn, 1, b, n * one.size(), 1), n * one.size());
+        queued += n;
+    }
+    // While the set message is with the chain, 600 blocks are lost.
+    std::string out;
+    mChain.mOnSet = [&] {
+        EXPECT_NE(s.getUnfinishedCpiMessage(), nullptr);
+        CaptureStdout();
+        for (int i = 1; i <= 600; ++i) {
+            unsigned char* b = mPool.getBuffer();
+            memcpy(b, one.data(), one.size());
+            EXPECT_EQ(s.QueueMessage(&mConn, 1, b, one.size(), i), 0u);
+        }
+        out = GetCapturedStdout();
+    };
+    ASSERT_TRUE(s.dispatchNext());
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("ERROR: cannot get a CPL message object"), 301);  // 1-299, 300, 600
+    EXPECT_EQ(count("Stack Dump:"), 2);
+    EXPECT_NE(out.find("Message 300 lost"), std::string::npos);
+    EXPECT_EQ(out.find("Message 301 lost"), std::string::npos);
+    EXPECT_NE(out.find("CPISetData      is InProgress "), std::string::npos);
+    EXPECT_EQ(s.getUnfinishedCpiMessage(), nullptr);
+}
