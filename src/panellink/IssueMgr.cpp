@@ -132,6 +132,7 @@ CIssueMgr::CIssueMgr(CSysCPLIF* objMap, const char* subListMutexName)
       mRequestMutex(false, "SubRequestMutex"),
       mPriority0List(this, objMap),
       mOtherPriorityList(this, objMap),
+      mQueued(0),
       mRequestsHandled(0),
       mServiceRequests(0),
       mMostServiceRequests(0),
@@ -153,6 +154,7 @@ bool CIssueMgr::isIssueReportingOn() {
 void CIssueMgr::queueRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg, bool immediate) {
     mRequestMutex.lock(-1);
     mRequests.emplace_back(conn, msg, immediate);
+    mQueued = mRequests.size();
     mRequestMutex.unlock();
 }
 
@@ -181,6 +183,7 @@ void CIssueMgr::purgeQueued(CBlockableCommsConn* conn, bool oneRequest, eCplServ
                      (!it->isImmediate() && m.getServiceID() == sid && m.getRqstID() == rqstID));
         it = drop ? mRequests.erase(it) : it + 1;
     }
+    mQueued = mRequests.size();
     mRequestMutex.unlock();
 }
 
@@ -315,7 +318,7 @@ int CIssueMgr::enterLasting(CIssueMgrSubscribeArg& arg) {
 }
 
 void CIssueMgr::handleQueuedSubscriptions() {
-    if (getQueuedCount() == 0)
+    if (mQueued.load() == 0)
         return;
     for (int i = 0; i < kMaxRequestsPerPass; ++i) {
         // The sub-list mutex spans taking a request and entering it, so a
@@ -332,6 +335,7 @@ void CIssueMgr::handleQueuedSubscriptions() {
         }
         CIssueMgrSubscribeArg arg = mRequests.front();
         mRequests.pop_front();
+        mQueued = mRequests.size();
         mRequestMutex.unlock();
         int n = arg.isImmediate() ? issueOnce(arg) : enterLasting(arg);
         mSubListMutex.unlock();

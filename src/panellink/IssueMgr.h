@@ -12,6 +12,7 @@
 // packet that is lost or taken short marks those records to be issued again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -213,6 +214,8 @@ private:
     SubList mPriority0List;
     SubList mOtherPriorityList;
     std::deque<CIssueMgrSubscribeArg> mRequests;
+    // Its size, for the task's look without the lock.
+    std::atomic<size_t> mQueued;
     unsigned long mRequestsHandled;
     unsigned long mServiceRequests;
     long mMostServiceRequests;

@@ -1,6 +1,7 @@
-// The record classes of the panel link's lists. Their content fields and
-// wire bodies come with the lists that carry them; for now each record is
-// its list ID and an empty body.
+// The record classes of the panel link's lists, with their wire bodies and
+// XML forms: names, values, sources, cameras, suites and frame status in
+// ListItemsA.h; E-MEM, macro, chain, router, device, multiviewer, image
+// metadata and essence job records in ListItemsB.h.
 #pragma once
 
 #include "panellink/ListItem.h"

@@ -1,0 +1,93 @@
+#include "core/SysContainer.h"
+
+#include <gtest/gtest.h>
+
+#include "CoreTestFrame.h"
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamTypes.h"
+#include "config/FrFeatureSetDef.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/SysCPLLink.h"
+#include "extctl/CameraBag.h"
+#include "extctl/PBus2DeviceManager.h"
+#include "fileops/FileOpsManager.h"
+#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
+#include "panellink/CPISetData.h"
+
+class SysContainerTest : public CoreFrameTest {
+protected:
+    CSysContainer* sys() { return mMgr->getSysContainer(); }
+};
+
+TEST_F(SysContainerTest, BuildsAndChainsTheSystemSide) {
+    EXPECT_EQ(CAgent::getSysContainer(), sys());
+    EXPECT_EQ(sys()->getContainerName(), "CSysContainer");
+    EXPECT_EQ(sys()->getInstanceName(), "CResourceContainer_Suite3");
+    EXPECT_EQ(CAgent::getInstance()->getSysConfigPtr(), sys()->getSysConfigPtr());
+    EXPECT_EQ(sys()->getNextLink(), static_cast<CCplMailboxIF*>(mMgr->getSysStateLink()));
+
+    // The system configuration and the file operations manager take mail at
+    // their own devices.
+    const unsigned long configDID = 0x62000000ul;
+    const unsigned long fileOpsDID =
+        CDeviceID(static_cast<eSystemComponents>(5), suiteOf(0), static_cast<eCopySwapObjID>(0))
+            .getID();
+    for (unsigned long did : {configDID, fileOpsDID}) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeRegisterSelf);
+        msg.setTargetDID(CDeviceID(did));
+        EXPECT_EQ(CAgent::getInstance()->deliver(msg), kIOCSuccess) << std::hex << did;
+        EXPECT_TRUE(msg.isOperationSuccess());
+    }
+    CFrameMsg direct;
+    direct.setOperationType(kIOCOpTypeRegisterSelf);
+    EXPECT_EQ(CAgent::getInstance()->deliverToSysConfig(direct), kIOCSuccess);
+    EXPECT_EQ(direct.getTargetDID().getID(), configDID);
+}
+
+TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
+    EXPECT_EQ(sys()->getFeatureSetDefPtr(32), nullptr);
+    ASSERT_NE(sys()->getFeatureSetDefPtr(31), nullptr);
+    EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getDevice().decodeType(), kDIDSetDef);
+    sys()->setSetDefOutputSuite(31, suiteOf(1));
+    sys()->setSetDefOutputSuite(32, suiteOf(1));  // ignored
+    EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getSetDefOutputSuite(), suiteOf(1));
+    EXPECT_EQ(sys()->getImageStoreChannelIF(0), nullptr);
+
+    sys()->signalField();
+    sys()->doMachineCtrlFieldTick(true);
+    sys()->connectRemAuxPoolMaps();
+    sys()->startConnectionToGateway();
+    EXPECT_EQ(sys()->getPBus2DeviceManager()->getFieldCount(), 1u);
+    EXPECT_EQ(sys()->getMachineManager()->getFieldTicks(), 1u);
+    EXPECT_EQ(sys()->getRemAuxMappingPool()->getConnectCount(), 1u);
+    EXPECT_TRUE(sys()->getCameraBag()->isConnectionRequested());
+    unsigned short logical = 0;
+    SuiteIDType suite = suiteOf(0);
+    EXPECT_FALSE(sys()->getLogicalMachineIDFromPhysicalID(1, logical, suite));
+
+    sys()->activate();
+    EXPECT_TRUE(CLogicalRouter::getInstance()->isActive());
+}
+
+// The frame's own debug requests reach system parameters through the agent.
+TEST_F(SysContainerTest, DebugSetAndGetThroughTheAgent) {
+    CParamInt16 param(5003, 0, -50, 50, "");
+    const CDeviceID did(0x0E000001ul);
+    sys()->getObjMapPtr()->registerParamRef(did, &param, nullptr);
+    class Probe : public CFeatureBase {
+    public:
+        Probe() : CFeatureBase(CDeviceID(1ul)) {}
+    } probe;
+    EXPECT_EQ(probe.debugSetPid(static_cast<PIDType>(5003), static_cast<short>(-12), did,
+                                suiteOf(0), kCpl2Absolute),
+              kIOCSuccess);
+    EXPECT_EQ(param.getVal(), -12);
+    EXPECT_EQ(probe.debugGetIntPid(static_cast<PIDType>(5003), did, suiteOf(1)), -12);
+    EXPECT_EQ(probe.debugSetPid(static_cast<PIDType>(5004), static_cast<short>(1), did, suiteOf(3),
+                                kCpl2Absolute),
+              kIOCTargetNotResolved);
+}
