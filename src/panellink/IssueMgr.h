@@ -130,7 +130,7 @@ public:
     static constexpr int kSendShort = -1;
     static constexpr int kSendAborting = -6;
 
-    explicit CIssueMgr(CSysCPLIF* objMap, const char* subListMutexName = "mSubListMutex");
+    explicit CIssueMgr(CSysCPLIF* objMap = nullptr, const char* subListMutexName = "mSubListMutex");
     ~CIssueMgr();
 
     CIssueMgr(const CIssueMgr&) = delete;
