@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "api/cpi/ParamXml.h"
 #include "core/SysCPLIF.h"
 #include "ids/DeviceID.h"
 
@@ -524,4 +525,158 @@ void CPISetData::getIocContentStr(std::string& text) {
     CCpiMessage::getIocContentStr(base);
     os << "\n   " << base;
     text = os.str();
+}
+
+// The set command in XML
+
+CPISetDataXML::CPISetDataXML(std::string const& tag)
+    : CPISetDataXML(static_cast<PIDType>(0), CCPLDeviceID::kUndefinedDeviceID, kCpl2Absolute, true,
+                    tag) {}
+
+CPISetDataXML::CPISetDataXML(PIDType pid, unsigned long device, eCpl2SetType setType,
+                             bool usesDataType, std::string const& tag)
+    : CPISetData(pid, device, setType, usesDataType),
+      CFileOpsSaveLoadXmlIF("SetData", tag),
+      // Fixed defaults, the same for every instance: a value left out on
+      // saving must load back as the same value.
+      mPIDValue(0, "PID"),
+      mDIDValue(CCPLDeviceID::kUndefinedDeviceID, "DID"),
+      mSetTypeValue(kCpl2Absolute, "SetType"),
+      mUsesDataTypeValue(true, "UsesDataType"),
+      mValueSizeValue(0, "ValueSize"),
+      mNegateFloatValue(false, "NegateTheFloat "),
+      mValueTypeValue(kCplUndefined, "ValueType"),
+      mBoolValue(false, "BoolVal"),
+      mInt16Value(0, "Int16Val"),
+      mUInt16Value(0, "UInt16Val"),
+      mInt32Value(0, "Int32Val"),
+      mUInt32Value(0, "UInt32Val"),
+      mInt64Value(0, "Int64Val"),
+      mFloatValue(0.0f, "FloatVal"),
+      mStringValue(std::string(), "StringVal") {}
+
+void CPISetDataXML::doSave(XMLNode& node) {
+    mPIDValue = mPID;
+    mDIDValue = static_cast<unsigned long>(mDevice);
+    mSetTypeValue = static_cast<unsigned short>(mSetType);
+    mUsesDataTypeValue = mUsesDataType;
+    mValueSizeValue = static_cast<long>(static_cast<int32_t>(mValueSize));
+    mNegateFloatValue = mNegateFloat;
+    mValueTypeValue = static_cast<unsigned short>(mValueType);
+    node << mPIDValue;
+    node << mDIDValue;
+    node << mSetTypeValue;
+    node << mUsesDataTypeValue;
+    node << mValueSizeValue;
+    node << mNegateFloatValue;
+    node << mValueTypeValue;
+
+    // The stored bits, not the getters: a pending negation is saved as its
+    // flag and must not be applied here as well.
+    switch (storageOf(mValueType)) {
+        case kSt16:
+            if (mValueType == kCplInt16) {
+                mInt16Value = static_cast<short>(static_cast<uint16_t>(mValueBits));
+                node << mInt16Value;
+            } else {
+                mUInt16Value = static_cast<unsigned short>(mValueBits);
+                node << mUInt16Value;
+            }
+            break;
+        case kSt32:
+            if (mValueType == kCplInt32) {
+                mInt32Value = static_cast<long>(static_cast<int32_t>(mValueBits));
+                node << mInt32Value;
+            } else {
+                mUInt32Value = static_cast<unsigned long>(static_cast<uint32_t>(mValueBits));
+                node << mUInt32Value;
+            }
+            break;
+        case kStBool:
+            mBoolValue = (mValueBits & 0xFF) != 0;
+            node << mBoolValue;
+            break;
+        case kStFloat: {
+            uint32_t bits = static_cast<uint32_t>(mValueBits);
+            float f;
+            memcpy(&f, &bits, 4);
+            mFloatValue = f;
+            node << mFloatValue;
+            break;
+        }
+        case kSt64:
+            mInt64Value = static_cast<long long>(mValueBits);
+            node << mInt64Value;
+            break;
+        case kStText:
+            mStringValue = mText;
+            node << mStringValue;
+            break;
+        default:
+            // Double, byte array and the types without a value keep none.
+            break;
+    }
+}
+
+void CPISetDataXML::doLoad(XMLNode& node) {
+    node >> mPIDValue;
+    node >> mDIDValue;
+    node >> mSetTypeValue;
+    node >> mUsesDataTypeValue;
+    node >> mValueSizeValue;
+    node >> mNegateFloatValue;
+    node >> mValueTypeValue;
+    mPID = mPIDValue.hcGetVal();
+    mDevice = static_cast<uint32_t>(mDIDValue.hcGetVal());
+    mSetType = static_cast<eCpl2SetType>(static_cast<short>(mSetTypeValue.hcGetVal()));
+    mUsesDataType = mUsesDataTypeValue.hcGetVal();
+    mValueSize =
+        mValueSizeValue.hcGetVal() > 0 ? static_cast<unsigned long>(mValueSizeValue.hcGetVal()) : 0;
+    mNegateFloat = mNegateFloatValue.hcGetVal();
+    mValueType = static_cast<eCPLDataType>(static_cast<short>(mValueTypeValue.hcGetVal()));
+    // No earlier value survives a load; a stale byte array would also not
+    // match the loaded size.
+    mValueBits = 0;
+    mText.clear();
+    delete[] mpByteArray;
+    mpByteArray = nullptr;
+
+    switch (storageOf(mValueType)) {
+        case kSt16:
+            if (mValueType == kCplInt16) {
+                node >> mInt16Value;
+                setVal(mInt16Value.hcGetVal());
+            } else {
+                node >> mUInt16Value;
+                setVal(mUInt16Value.hcGetVal());
+            }
+            break;
+        case kSt32:
+            if (mValueType == kCplInt32) {
+                node >> mInt32Value;
+                setVal(mInt32Value.hcGetVal());
+            } else {
+                node >> mUInt32Value;
+                setVal(mUInt32Value.hcGetVal());
+            }
+            break;
+        case kStBool:
+            node >> mBoolValue;
+            setVal(mBoolValue.hcGetVal());
+            break;
+        case kStFloat:
+            node >> mFloatValue;
+            setVal(mFloatValue.hcGetVal());
+            break;
+        case kSt64:
+            node >> mInt64Value;
+            setVal(mInt64Value.hcGetVal());
+            break;
+        case kStText:
+            node >> mStringValue;
+            setVal(mStringValue.hcGetVal());
+            break;
+        default:
+            break;
+    }
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "api/cpi/AdtTemplate.h"
 #include "api/cpi/AppObj.h"
+#include "fileops/FileOpsSaveLoadXmlIF.h"
 #include "ids/PIDType.h"
 #include "panellink/CpiMessage.h"
 
@@ -107,4 +109,37 @@ protected:
     unsigned char* mpByteArray;
     mutable bool mNegateFloat;
     short mSetResult;
+};
+
+// The set command as a macro's "SetData" element: the fields and the one value
+// element its value type calls for, each as a tagged value.
+class CPISetDataXML : public CPISetData, public CFileOpsSaveLoadXmlIF {
+public:
+    explicit CPISetDataXML(std::string const& tag);
+    CPISetDataXML(PIDType pid, unsigned long device, eCpl2SetType setType, bool usesDataType,
+                  std::string const& tag);
+
+    void doSave(XMLNode& node) override;
+    // Replaces the whole value: whatever the object held before is dropped.
+    void doLoad(XMLNode& node) override;
+
+    void setTag(std::string const& tag) { getFeatureFileOps().setTag(tag); }
+    const std::string& getTag() const { return getFeatureFileOps().getTag(); }
+
+private:
+    CAdtTemplate<unsigned short> mPIDValue;
+    CAdtTemplate<unsigned long> mDIDValue;
+    CAdtTemplate<unsigned short> mSetTypeValue;
+    CAdtSimpleTemplate<bool> mUsesDataTypeValue;
+    CAdtTemplate<long> mValueSizeValue;
+    CAdtSimpleTemplate<bool> mNegateFloatValue;
+    CAdtTemplate<unsigned short> mValueTypeValue;
+    CAdtSimpleTemplate<bool> mBoolValue;
+    CAdtTemplate<short> mInt16Value;
+    CAdtTemplate<unsigned short> mUInt16Value;
+    CAdtTemplate<long> mInt32Value;
+    CAdtTemplate<unsigned long> mUInt32Value;
+    CAdtTemplate<long long> mInt64Value;
+    CAdtTemplate<float> mFloatValue;
+    CAdtSimpleTemplate<std::string> mStringValue;
 };

@@ -216,8 +216,17 @@ XMLNode& operator<<(XMLNode& node, CAdtTemplate<long long>& v) {
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<long long>& v) {
     return readAdt<long long>(node, v);
 }
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<short>& v) {
+    return writeAdt(node, v, v.getParamType().c_str());
+}
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<short>& v) {
     return readAdt<short>(node, v);
+}
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<float>& v) {
+    return writeAdt(node, v, v.getParamType().c_str());
+}
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<float>& v) {
+    return readAdt<float>(node, v);
 }
 XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<bool>& v) {
     return writeAdt(node, v, v.getParamType().c_str());

@@ -37,7 +37,10 @@ XMLNode& operator<<(XMLNode& node, CAdtTemplate<unsigned short>& v);
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<unsigned short>& v);
 XMLNode& operator<<(XMLNode& node, CAdtTemplate<long long>& v);
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<long long>& v);
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<short>& v);
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<short>& v);
+XMLNode& operator<<(XMLNode& node, CAdtTemplate<float>& v);
+XMLNode& operator>>(XMLNode& node, CAdtTemplate<float>& v);
 XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<bool>& v);
 XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<bool>& v);
 // Datatype "String". An element present without text loads as the empty text.
