@@ -82,8 +82,9 @@ void BM_ThroughTheTask(benchmark::State& state) {
     NullConn conn;
     CCPLScheduler scheduler(&chain);
     long queued = 0;
-    // Stay inside the scheduler's node pool: a lost message would not count.
-    const long maxOutstanding = static_cast<long>(CCPLScheduler::kNodeCount) - 1 - perBlock;
+    // Stay inside the scheduler's node pool (a lost message would never be
+    // counted); the message being dispatched still holds its node.
+    const long maxOutstanding = static_cast<long>(CCPLScheduler::kNodeCount) - 1 - 2 * perBlock;
     for (auto _ : state) {
         while (queued - chain.mCount.load(std::memory_order_relaxed) > maxOutstanding) {
             std::this_thread::yield();

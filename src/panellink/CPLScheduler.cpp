@@ -6,8 +6,8 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <new>
 #include <map>
+#include <new>
 
 #include "core/SysCPLIF.h"
 #include "frame/mainframe/vorquilla/MainFrameThreads.h"
@@ -60,8 +60,7 @@ void putLE32(unsigned char* p, uint32_t v) {
 }
 
 // True on a missed source selection: after 1 comes 2 ... after 5 comes 1.
-bool sourceSelectMissed(const unsigned char* body, unsigned long length, int& former,
-                        int& latter) {
+bool sourceSelectMissed(const unsigned char* body, unsigned long length, int& former, int& latter) {
     CPISetData msg;
     if (msg.streamDataIn(const_cast<unsigned char*>(body), length) == 0 ||
         static_cast<unsigned short>(msg.getPID()) != kSourceSelectPID) {
@@ -425,9 +424,8 @@ void CCPLScheduler::countLoss(long sequence) {
 }
 
 namespace {
-const char* const kCopyLabels[] = {"CPISetData      is", "CpiEventData    is",
-                                   "CpiSetList      is", "CPIFileData     is",
-                                   "CpiSubscribeMsg is"};
+const char* const kCopyLabels[] = {"CPISetData      is", "CpiEventData    is", "CpiSetList      is",
+                                   "CPIFileData     is", "CpiSubscribeMsg is"};
 }
 
 void CCPLScheduler::printDispatchProgressDebug() {
@@ -512,7 +510,7 @@ void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection
                                                  Cpl2Header* header) {
     const Cpl2Header h = readHeader(header);
     unsigned char* body = reinterpret_cast<unsigned char*>(header) + CCpiMessage::kHeaderSize;
-    CPLDispatchMessageType record{mpChain,    connection,    cpid, h.dataLength ? body : nullptr,
+    CPLDispatchMessageType record{mpChain,      connection, cpid, h.dataLength ? body : nullptr,
                                   h.dataLength, h.token};
     if (gSourceSelectTest && h.token == kCpl2Set) {
         int latter = 0;
@@ -654,18 +652,18 @@ void CCPLScheduler::HandleUnsubscribeMessage(CPLDispatchMessageType* record,
                "ERROR: Unsupported flag in cplscheduler:: HandleUnsubscribeMessage() %u", flag);
     } else if (chain) {
         switch (flag) {
-        case 1:
-            chain->cancelServiceRequest(record->connection, msg);
-            break;
-        case 2:
-            chain->cancelSubscription(record->connection, msg);
-            break;
-        case 3:
-            chain->clearSubscriptions(record->connection);
-            break;
-        default:
-            chain->clearSubscriptions(nullptr);  // clears nothing
-            break;
+            case 1:
+                chain->cancelServiceRequest(record->connection, msg);
+                break;
+            case 2:
+                chain->cancelSubscription(record->connection, msg);
+                break;
+            case 3:
+                chain->clearSubscriptions(record->connection);
+                break;
+            default:
+                chain->clearSubscriptions(nullptr);  // clears nothing
+                break;
         }
     }
     scheduler->endDispatch(scheduler->mSubscribeCopy);
@@ -691,8 +689,7 @@ void CCPLScheduler::HandleConnectionMessage(CPLDispatchMessageType* record, CCPL
     }
 }
 
-void CCPLScheduler::HandleSetListMessage(CPLDispatchMessageType* record,
-                                         CCPLScheduler* scheduler) {
+void CCPLScheduler::HandleSetListMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler) {
     CpiSetList msg(kLIDundefined);
     if (!decode(msg, record)) {
         return;

@@ -114,10 +114,8 @@ private:
     static void HandleSaveMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleEventMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleSetMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
-    static void HandleSubscriptionMessage(CPLDispatchMessageType* record,
-                                          CCPLScheduler* scheduler);
-    static void HandleUnsubscribeMessage(CPLDispatchMessageType* record,
-                                         CCPLScheduler* scheduler);
+    static void HandleSubscriptionMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
+    static void HandleUnsubscribeMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleConnectionMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleSetListMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleNOOP(CPLDispatchMessageType* record, CCPLScheduler* scheduler);

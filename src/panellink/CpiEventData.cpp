@@ -200,10 +200,7 @@ const char* CpiEventData::getEIDStr(EIDType eid) {
 }
 
 CpiEventData::CpiEventData()
-    : mEID(0),
-      mDevice(CCPLDeviceID::kUndefinedDeviceID),
-      mpExtraData(nullptr),
-      mExtraDataSize(0) {
+    : mEID(0), mDevice(CCPLDeviceID::kUndefinedDeviceID), mpExtraData(nullptr), mExtraDataSize(0) {
     setMsgToken(kCpl2Event);
 }
 

@@ -64,7 +64,8 @@ void CpiSetList::dropItem() {
 
 CListItem* CpiSetList::getItemHandle() {
     if (!mpItem) {
-        mpItem = CListItemFactory::getInstance()->getNewListItem(static_cast<unsigned long>(mListID));
+        mpItem =
+            CListItemFactory::getInstance()->getNewListItem(static_cast<unsigned long>(mListID));
     }
     return mpItem;
 }

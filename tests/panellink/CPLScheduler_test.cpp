@@ -157,8 +157,18 @@ Bytes setData(int pid, unsigned short value, unsigned char priority = 0,
 }
 
 Bytes bare(short token, unsigned char priority = 0) {
-    Bytes m = {priority, 2, static_cast<unsigned char>(token >> 8),
-               static_cast<unsigned char>(token), 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes m = {priority,
+               2,
+               static_cast<unsigned char>(token >> 8),
+               static_cast<unsigned char>(token),
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0};
     const uint32_t sum = priority + 2 + static_cast<uint16_t>(token);
     m[9] = static_cast<unsigned char>(sum >> 16);
     m[10] = static_cast<unsigned char>(sum >> 8);
@@ -229,8 +239,8 @@ TEST_F(CPLSchedulerTest, BlockOwnershipAcrossMixedPriorities) {
         CCPLScheduler s(&chain, false);
         Bytes b;
         for (size_t i = 0; i < c.priorities.size(); ++i) {
-            const Bytes m = setData(100 + static_cast<int>(i), 0,
-                                    static_cast<unsigned char>(c.priorities[i]));
+            const Bytes m =
+                setData(100 + static_cast<int>(i), 0, static_cast<unsigned char>(c.priorities[i]));
             b.insert(b.end(), m.begin(), m.end());
         }
         ASSERT_EQ(queue(s, b), b.size());
@@ -251,7 +261,8 @@ TEST_F(CPLSchedulerTest, TaskDispatchesQueuedBlocks) {
     ASSERT_TRUE(mChain.waitFor(3));
     const auto log = mChain.log();
     // Within the first block the priority-0 message goes first.
-    EXPECT_LT(std::find(log.begin(), log.end(), "set 6"), std::find(log.begin(), log.end(), "set 5"));
+    EXPECT_LT(std::find(log.begin(), log.end(), "set 6"),
+              std::find(log.begin(), log.end(), "set 5"));
 }
 
 TEST_F(CPLSchedulerTest, RefusedSecondHeaderDropsTheRestOfTheBlock) {
@@ -277,7 +288,7 @@ TEST_F(CPLSchedulerTest, MessagesRunningPastTheBlockAreNotRead) {
         const char* line;
     } cases[] = {
         {second.size() - 1, "ERROR: ulOffset >= ulSize error!\n"},  // body cut short
-        {5, "ERROR: linked buffer never registered!\n"},           // header cut short
+        {5, "ERROR: linked buffer never registered!\n"},            // header cut short
     };
     for (const Case& c : cases) {
         FakeChain chain;
@@ -400,10 +411,9 @@ TEST_F(CPLSchedulerTest, SubscriptionFlagsPickTheChainOperation) {
     while (s.dispatchNext()) {
     }
     // Flag 5 is refused on both; unsubscribe flag 4 clears nobody's.
-    EXPECT_EQ(mChain.log(),
-              (std::vector<std::string>{"immediate conn", "enter conn", "enter conn",
-                                        "refresh conn", "cancelrqst conn", "cancel conn",
-                                        "clear conn", "clear null"}));
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"immediate conn", "enter conn", "enter conn",
+                                                      "refresh conn", "cancelrqst conn",
+                                                      "cancel conn", "clear conn", "clear null"}));
 }
 
 TEST_F(CPLSchedulerTest, UnknownTokensAndRefusedBodiesReachNothing) {

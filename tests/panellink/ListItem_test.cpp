@@ -104,11 +104,21 @@ TEST(ListIdNamesTest, NamesFollowTheTable) {
         int id;
         const char* name;
     } cases[] = {
-        {0, "kLIDundefined"},  {1, "kLIDNames"},           {11, "kLIDUInt32"},
-        {14, "kLIDSBRegister"}, {18, "????"},              {19, "kLIDRtrSrcAndExtDev"},
-        {22, "????"},          {23, "kLIDEMEMNames"},      {29, "kLIDDefinableSublevelData"},
-        {30, "????"},          {31, "kLIDSourceRulesPattern"}, {36, "kLIDSourceVideoAdjustments"},
-        {40, "kLIDSrcMemLearned"}, {41, "????"},           {255, "????"},
+        {0, "kLIDundefined"},
+        {1, "kLIDNames"},
+        {11, "kLIDUInt32"},
+        {14, "kLIDSBRegister"},
+        {18, "????"},
+        {19, "kLIDRtrSrcAndExtDev"},
+        {22, "????"},
+        {23, "kLIDEMEMNames"},
+        {29, "kLIDDefinableSublevelData"},
+        {30, "????"},
+        {31, "kLIDSourceRulesPattern"},
+        {36, "kLIDSourceVideoAdjustments"},
+        {40, "kLIDSrcMemLearned"},
+        {41, "????"},
+        {255, "????"},
         {-1, "????"},
     };
     for (const Case& c : cases) {

@@ -65,7 +65,8 @@ void CParamListBase::rebuildHandleMap() {
         CParamListBase::insert(0, item);
 }
 
-CParamList::CParamList() : CParamList(kLIDundefined, 0, CCPLDeviceID(CCPLDeviceID::kUndefinedDeviceID)) {}
+CParamList::CParamList()
+    : CParamList(kLIDundefined, 0, CCPLDeviceID(CCPLDeviceID::kUndefinedDeviceID)) {}
 
 CParamList::CParamList(eListIDType listID, unsigned short listNumber, CCPLDeviceID device)
     : CParamListBase(listID, listNumber, device) {}
@@ -133,8 +134,8 @@ CListItem* CParamList::insert(unsigned long beforeID, CListItem* source) {
                     listID2c_Str(source->getListIDType()), listID2c_Str(mListID));
         return nullptr;
     }
-    CListItem* item = CListItemFactory::getInstance()->getNewListItem(
-        static_cast<unsigned long>(mListID));
+    CListItem* item =
+        CListItemFactory::getInstance()->getNewListItem(static_cast<unsigned long>(mListID));
     if (!item)
         return nullptr;
     auto before = beforeID == 0 ? mEntries.end() : find(beforeID);

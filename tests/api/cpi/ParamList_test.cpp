@@ -224,7 +224,7 @@ std::vector<unsigned char> setListWire(int action, unsigned long itemID, unsigne
 
 template <class Map>
 void applyListEditsThroughTheMap() {
-    if constexpr (requires(Map& m, CParamListBase* l, CAppObj* o) { m.registerList(l, o); }) {
+    if constexpr (requires(Map & m, CParamListBase * l, CAppObj * o) { m.registerList(l, o); }) {
         Map map;
         ListOwner owner;
         CParamList list(kLIDNames, 3, CCPLDeviceID(258));
