@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace plat {
 
@@ -45,6 +46,18 @@ std::string absoluteRoot() {
     }
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
+    // The disk root is the frame's drive C:, so it exists whenever the frame
+    // runs: made (with its parents) the first time a path is mapped onto it.
+    static std::mutex made;
+    static std::string madeRoot;
+    std::lock_guard<std::mutex> lk(made);
+    if (madeRoot != root) {
+        for (size_t i = 1; i <= root.size(); ++i) {
+            if (i == root.size() || root[i] == '/')
+                ::mkdir(root.substr(0, i).c_str(), 0777);
+        }
+        madeRoot = root;
+    }
     return root;
 }
 

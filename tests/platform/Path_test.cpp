@@ -77,3 +77,10 @@ TEST_F(PathTest, DirectoryCodesAndSearch) {
     EXPECT_GT(total, 0u);
     EXPECT_LE(freeBytes, total);
 }
+
+TEST_F(PathTest, MissingDiskRootIsMadeOnFirstUse) {
+    fs::path nested = root_ / "not" / "yet";
+    setenv("VFRAME_DISK", nested.c_str(), 1);
+    EXPECT_EQ(plat::createDirectory("C:\\V_FRAME"), plat::kErrorSuccess);
+    EXPECT_TRUE(fs::is_directory(nested / "V_FRAME"));
+}
