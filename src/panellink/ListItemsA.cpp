@@ -5,60 +5,10 @@
 
 #include "fileops/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "panellink/BodyReader.h"
 #include "panellink/CpiMessage.h"
 
 namespace {
-
-// Cursor over a received body. Every read is checked against the bytes
-// really there; the first one that runs short fails the whole body, so a
-// decoder parses into locals and commits only when ok() holds.
-class BodyReader {
-public:
-    BodyReader(const unsigned char* data, unsigned long length)
-        : mp(data), mLeft(data ? length : 0), mOk(data != nullptr) {}
-
-    bool ok() const { return mOk; }
-    const unsigned char*& cursor() { return mp; }
-    unsigned long left() const { return mLeft; }
-
-    unsigned char byte() { return take(1) ? CCpiMessage::ExtractUByte(mp) : 0; }
-    bool flag() { return byte() != 0; }
-    unsigned short word() { return take(2) ? CCpiMessage::ExtractUInt16(mp) : 0; }
-    short sword() { return take(2) ? CCpiMessage::ExtractInt16(mp) : 0; }
-    unsigned long ulong() { return take(4) ? CCpiMessage::ExtractUInt32(mp) : 0; }
-    long slong() { return take(4) ? CCpiMessage::ExtractInt32(mp) : 0; }
-    float real() { return take(4) ? CCpiMessage::ExtractFloat(mp) : 0.0f; }
-    // The characters up to the NUL, which must lie inside the body.
-    std::string text() {
-        if (!mOk)
-            return std::string();
-        const void* nul = std::memchr(mp, 0, mLeft);
-        if (nul == nullptr) {
-            mOk = false;
-            return std::string();
-        }
-        const unsigned long n =
-            static_cast<unsigned long>(static_cast<const unsigned char*>(nul) - mp);
-        std::string s(reinterpret_cast<const char*>(mp), n);
-        mp += n + 1;
-        mLeft -= n + 1;
-        return s;
-    }
-
-private:
-    bool take(unsigned long n) {
-        if (!mOk || mLeft < n) {
-            mOk = false;
-            return false;
-        }
-        mLeft -= n;
-        return true;
-    }
-
-    const unsigned char* mp;
-    unsigned long mLeft;
-    bool mOk;
-};
 
 unsigned long refuseShort(const char* cls, unsigned long length) {
     printf("ERROR: %s::streamDataIn(): %lu bytes, short of a record body\n", cls, length);
@@ -161,7 +111,7 @@ unsigned long CListItemName::getDataSize() const {
 unsigned long CListItemName::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     std::string name = r.text();
     if (!r.ok())
         return refuseShort("CListItemName", length);
@@ -216,7 +166,7 @@ unsigned long CListItemNamePlus::getDataSize() const {
 unsigned long CListItemNamePlus::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const long id = r.slong();
     const bool flag = r.flag();
     std::string name = r.text();
@@ -262,7 +212,7 @@ CListItem* CListItemUInt32Pair::clone() const {
 unsigned long CListItemUInt32Pair::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const unsigned long v1 = r.ulong();
     const unsigned long v2 = r.ulong();
     if (!r.ok())
@@ -333,8 +283,8 @@ CListItem* CListItemButtonSrcMap::clone() const {
 unsigned long CListItemButtonSrcMap::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short v = r.word();
+    CBodyReader r(data, length);
+    const unsigned short v = r.uword();
     if (!r.ok())
         return refuseShort("CListItemButtonSrcMap", length);
     mValue = v;
@@ -412,25 +362,25 @@ unsigned long CListItemEngSource::getDataSize() const {
 unsigned long CListItemEngSource::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short engSrcID = r.word();
-    r.byte();  // the configurable flag is the frame's own
+    CBodyReader r(data, length);
+    const unsigned short engSrcID = r.uword();
+    r.ubyte();  // the configurable flag is the frame's own
     const bool onAir = r.flag();
-    const unsigned short videoXpt = r.word();
-    const unsigned short videoXptR = r.word();
-    const unsigned short keyXpt = r.word();
-    const unsigned short keyXptR = r.word();
-    const unsigned short keyType = r.word();
-    const unsigned short keyTiming = r.word();
+    const unsigned short videoXpt = r.uword();
+    const unsigned short videoXptR = r.uword();
+    const unsigned short keyXpt = r.uword();
+    const unsigned short keyXptR = r.uword();
+    const unsigned short keyType = r.uword();
+    const unsigned short keyTiming = r.uword();
     const bool keyShaped = r.flag();
     const float clipHi = r.real();
     const float clipLo = r.real();
-    const unsigned short inputType = r.word();
-    const unsigned short deviceType = r.word();
-    const unsigned short solvexID = r.word();
+    const unsigned short inputType = r.uword();
+    const unsigned short deviceType = r.uword();
+    const unsigned short solvexID = r.uword();
     const bool extDev = r.flag();
     const bool cameraStatus = r.flag();
-    const unsigned short cameraID = r.word();
+    const unsigned short cameraID = r.uword();
     std::string engSrcName = r.text();
     std::string routerDstName = r.text();
     std::string cameraName = r.text();
@@ -566,12 +516,12 @@ unsigned long CListItemSourceAliasNames::getDataSize() const {
 unsigned long CListItemSourceAliasNames::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short aliasID = r.word();
-    const unsigned short vidSourceID = r.word();
-    const unsigned short keySourceID = r.word();
-    const unsigned short machineID = r.word();
-    r.byte();  // the configurable flag is the frame's own
+    CBodyReader r(data, length);
+    const unsigned short aliasID = r.uword();
+    const unsigned short vidSourceID = r.uword();
+    const unsigned short keySourceID = r.uword();
+    const unsigned short machineID = r.uword();
+    r.ubyte();  // the configurable flag is the frame's own
     std::string nickname = r.text();
     std::string aliasName = r.text();
     std::string engSourceName = r.text();
@@ -729,9 +679,9 @@ CListItem* CListItemSourceAliasIcons::clone() const {
 unsigned long CListItemSourceAliasIcons::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short aliasID = r.word();
-    const unsigned short color = r.word();
+    CBodyReader r(data, length);
+    const unsigned short aliasID = r.uword();
+    const unsigned short color = r.uword();
     if (!r.ok())
         return refuseShort("CListItemSourceAliasIcons", length);
     mSourceAliasID = aliasID;
@@ -777,8 +727,8 @@ unsigned long CListItemSourceAliasPanelDisplay::streamDataIn(unsigned char* data
                                                              unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short aliasID = r.word();
+    CBodyReader r(data, length);
+    const unsigned short aliasID = r.uword();
     const bool invert = r.flag();
     std::string color = r.text();
     if (!r.ok())
@@ -897,9 +847,9 @@ CListItem* CListItemSourceVideoAdjust::clone() const {
 unsigned long CListItemSourceVideoAdjust::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short aliasID = r.word();
-    r.byte();  // the uncalibrated flag is recomputed from the values
+    CBodyReader r(data, length);
+    const unsigned short aliasID = r.uword();
+    r.ubyte();  // the uncalibrated flag is recomputed from the values
     const bool enabled = r.flag();
     const bool vidProc = r.flag();
     const bool red = r.flag();
@@ -1122,22 +1072,22 @@ unsigned long CListItemCameraSource::getDataSize() const {
 unsigned long CListItemCameraSource::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short number = r.word();
+    CBodyReader r(data, length);
+    const unsigned short number = r.uword();
     std::string name = r.text();
     std::string head = r.text();
-    const unsigned short aspect = r.word();
-    const unsigned short mode = r.word();
+    const unsigned short aspect = r.uword();
+    const unsigned short mode = r.uword();
     const bool connected = r.flag();
     const bool bars = r.flag();
     const bool iris = r.flag();
     const bool black = r.flag();
-    const unsigned short nd = r.word();
-    const unsigned short scene = r.word();
+    const unsigned short nd = r.uword();
+    const unsigned short scene = r.uword();
     const bool red = r.flag();
     const bool yellow = r.flag();
     const bool green = r.flag();
-    const unsigned short suite = r.word();
+    const unsigned short suite = r.uword();
     if (!r.ok())
         return refuseShort("CListItemCameraSource", length);
     mCameraNumber = number;
@@ -1412,11 +1362,11 @@ unsigned long CListItemSourceRulesPattern::getDataSize() const {
 unsigned long CListItemSourceRulesPattern::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short patternID = r.word();
+    CBodyReader r(data, length);
+    const unsigned short patternID = r.uword();
     unsigned short rules[kKeyers];
     for (unsigned short& rule : rules)
-        rule = r.word();
+        rule = r.uword();
     std::string name = r.text();
     if (!r.ok())
         return refuseShort("CListItemSourceRulesPattern", length);
@@ -1502,9 +1452,9 @@ CListItem* CListItemSrcMemLearned::clone() const {
 unsigned long CListItemSrcMemLearned::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const bool learned = r.flag();
-    const unsigned short sourceID = r.word();
+    const unsigned short sourceID = r.uword();
     if (!r.ok())
         return refuseShort("CListItemSrcMemLearned", length);
     mLearned = learned;
@@ -1557,10 +1507,10 @@ CListItem* CListItemSuiteAllocate::clone() const {
 unsigned long CListItemSuiteAllocate::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short me = r.word();
-    const unsigned short part = r.word();
-    const unsigned short allocation = r.word();
+    CBodyReader r(data, length);
+    const unsigned short me = r.uword();
+    const unsigned short part = r.uword();
+    const unsigned short allocation = r.uword();
     const bool assigned = r.flag();
     const bool me50 = r.flag();
     bool keyers[kKeyers];
@@ -1664,7 +1614,7 @@ CListItem* CListItemSuiteAssign::clone() const {
 unsigned long CListItemSuiteAssign::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const unsigned long physical = r.ulong();
     const unsigned long state = r.ulong();
     const unsigned long logical = r.ulong();
@@ -1715,10 +1665,10 @@ CListItem* CListItemSuiteAcquiredMEs::clone() const {
 unsigned long CListItemSuiteAcquiredMEs::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const short meID = r.sword();
     const short incarnation = r.sword();
-    const unsigned short count = r.word();
+    const unsigned short count = r.uword();
     short keyers[kKeyers];
     for (short& k : keyers)
         k = r.sword();
@@ -1839,8 +1789,8 @@ CListItem* CListItemDPMs::clone() const {
 unsigned long CListItemDPMs::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    r.word();  // the DPM ID is the record's identity
+    CBodyReader r(data, length);
+    r.uword();  // the DPM ID is the record's identity
     const bool installed = r.flag();
     const bool inUse = r.flag();
     if (!r.ok())
@@ -1907,9 +1857,9 @@ unsigned long CListItemPhysicalResource::getDataSize() const {
 unsigned long CListItemPhysicalResource::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short id = r.word();
-    const unsigned short state = r.word();
+    CBodyReader r(data, length);
+    const unsigned short id = r.uword();
+    const unsigned short state = r.uword();
     const unsigned long device = r.ulong();
     std::string name = r.text();
     if (!r.ok())
@@ -2039,14 +1989,14 @@ unsigned long CListItemControlPointData::getDataSize() const {
 unsigned long CListItemControlPointData::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
+    CBodyReader r(data, length);
     const unsigned long ip = r.ulong();
     const unsigned long gateway = r.ulong();
     const unsigned long mask = r.ulong();
-    const unsigned short type = r.word();
-    const unsigned short status = r.word();
+    const unsigned short type = r.uword();
+    const unsigned short status = r.uword();
     const unsigned long cpuID = r.ulong();
-    const unsigned short cpuVersion = r.word();
+    const unsigned short cpuVersion = r.uword();
     std::string swVersion = r.text();
     std::string buildDate = r.text();
     std::string buildTime = r.text();
@@ -2124,9 +2074,9 @@ unsigned long CListItemFrameBoardData::getDataSize() const {
 unsigned long CListItemFrameBoardData::streamDataIn(unsigned char* data, unsigned long length) {
     if (length == 0)
         return 0;
-    BodyReader r(data, length);
-    const unsigned short id = r.word();
-    const unsigned char version = r.byte();
+    CBodyReader r(data, length);
+    const unsigned short id = r.uword();
+    const unsigned char version = r.ubyte();
     std::string type = r.text();
     std::string slot = r.text();
     const bool power = r.flag();

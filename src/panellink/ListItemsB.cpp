@@ -5,57 +5,10 @@
 #include <cstring>
 
 #include "fileops/XmlNode.h"
+#include "panellink/BodyReader.h"
 #include "panellink/CpiMessage.h"
 
 namespace {
-
-// Reads a body field by field without ever passing the bytes given; the
-// first field that does not fit clears ok, and later reads give zeros.
-class CBodyReader {
-public:
-    CBodyReader(const unsigned char* data, unsigned long length)
-        : mp(data), mLeft(data ? length : 0), mOk(data != nullptr) {}
-
-    bool ok() const { return mOk; }
-
-    unsigned char ubyte() { return take(1) ? CCpiMessage::ExtractUByte(mp) : 0; }
-    signed char sbyte() { return take(1) ? CCpiMessage::ExtractByte(mp) : 0; }
-    unsigned short uword() { return take(2) ? CCpiMessage::ExtractUInt16(mp) : 0; }
-    short sword() { return take(2) ? CCpiMessage::ExtractInt16(mp) : 0; }
-    unsigned long ulong() { return take(4) ? CCpiMessage::ExtractUInt32(mp) : 0; }
-    long slong() { return take(4) ? CCpiMessage::ExtractInt32(mp) : 0; }
-    float real() { return take(4) ? CCpiMessage::ExtractFloat(mp) : 0.0f; }
-    // A text must end with its NUL inside the bytes given.
-    std::string text() {
-        if (!mOk)
-            return std::string();
-        const void* end = std::memchr(mp, 0, mLeft);
-        if (!end) {
-            mOk = false;
-            return std::string();
-        }
-        const unsigned long n =
-            static_cast<unsigned long>(static_cast<const unsigned char*>(end) - mp);
-        std::string s(reinterpret_cast<const char*>(mp), n);
-        mp += n + 1;
-        mLeft -= n + 1;
-        return s;
-    }
-
-private:
-    bool take(unsigned long n) {
-        if (!mOk || mLeft < n) {
-            mOk = false;
-            return false;
-        }
-        mLeft -= n;
-        return true;
-    }
-
-    const unsigned char* mp;
-    unsigned long mLeft;
-    bool mOk;
-};
 
 void refuseShort(const char* cls, unsigned long length) {
     std::printf("ERROR: %s::streamDataIn(): %lu bytes, short of its record body\n", cls, length);
