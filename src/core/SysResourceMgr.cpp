@@ -327,3 +327,37 @@ CSysResourceMgr::SystemState CSysResourceMgr::getSystemState() const {
     std::lock_guard<std::mutex> lk(mStateLock);
     return mState;
 }
+
+short CSysResourceMgr::connectionRequest(unsigned long, SuiteIDType& suite, const char*) {
+    short cpid = -1;
+    {
+        std::lock_guard<std::mutex> lock(mCpidLock);
+        for (short i = 10; i < 100; ++i) {
+            if (!mCpidInUse[i]) {
+                mCpidInUse[i] = true;
+                cpid = i;
+                break;
+            }
+        }
+    }
+    if (cpid < 0)
+        return -1;
+    suite = static_cast<SuiteIDType>(0);
+    activateCPIDParams(cpid);
+    return cpid;
+}
+
+bool CSysResourceMgr::removeConnection(short cpid) {
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(mCpidLock);
+        if (cpid >= 10 && cpid < 100 && mCpidInUse[cpid]) {
+            mCpidInUse[cpid] = false;
+            known = true;
+        }
+    }
+    deactivateCPIDParams(cpid);
+    return known;
+}
+
+void CSysResourceMgr::logOut(short) {}

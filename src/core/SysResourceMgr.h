@@ -16,6 +16,7 @@
 #include "core/IOCMailBox.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
+#include "panellink/CPLConnRemovalIF.h"
 #include "runtime/SynchronizationObject.h"
 
 enum SuiteIDType : int;
@@ -39,7 +40,10 @@ class CParam;
 class CDeviceID;
 
 // It is also the control-point manager of the per-control-point parameters.
-class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
+class CSysResourceMgr : public CAppObj,
+                        public CIOCMailBox,
+                        public CCPIDParamRegistry,
+                        public CPLConnRemovalIF {
 public:
     static constexpr int kNumSuites = 2;
     static constexpr long kConnectionWaitMs = 15000;
@@ -81,6 +85,14 @@ public:
     void registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
                            CtrlSurfaceIndex surface);
     CCplMailboxIF* getChainHead(SuiteIDType suite) const;
+
+    // Control points of panel connections: a new control point ID (or -1
+    // when none is free) with the panel's suite in the out argument; the
+    // per-control-point parameters are activated for it.
+    short connectionRequest(unsigned long ip, SuiteIDType& suite, const char* name);
+    // Frees the control point and deactivates its per-control-point values.
+    bool removeConnection(short cpid) override;
+    void logOut(short cpid);
 
     CSysContainer* getSysContainer() const { return mpSysContainer; }
     CSuiteContainer* getSuiteContainer(SuiteIDType suite) const;
@@ -134,4 +146,8 @@ private:
     CDebugStartupEventHistory* mpStartupHistory;
     mutable std::mutex mStateLock;
     SystemState mState;
+    // Until the control-point-to-surface map exists: which remote control
+    // points (10 to 99) are in use.
+    std::mutex mCpidLock;
+    bool mCpidInUse[100]{};
 };
