@@ -2,6 +2,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/SystemOptions.h"
+#include "suites/CPIDtoSurfaceMap.h"
 
 CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
     : CFeature(did, "SystemCfg", ""),
@@ -20,6 +21,10 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
 
 CSystemConfig::~CSystemConfig() {
     delete mpOptions;
+}
+
+eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long) const {
+    return kAccessMapSuite1SurfaceA;
 }
 
 void CSystemConfig::init() {

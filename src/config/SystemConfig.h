@@ -10,6 +10,7 @@ class CFileOpsFlags;
 class CSystemOptions;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
+enum eAccessMapID : int;
 
 class CSystemConfig : public CFeature {
 public:
@@ -23,6 +24,11 @@ public:
     void notifySystemIOCReady() { mIOCReady = true; }
     bool isSystemIOCReady() const { return mIOCReady; }
     CSystemOptions* getSystemOptions() { return mpOptions; }
+
+    // The access map of a panel at the address (host byte order). Until the
+    // frame runs two suites from node definitions, every panel operates
+    // suite 1 surface A.
+    eAccessMapID getSuiteConnectInfo(unsigned long ipAddress) const;
 
     // Scalers 0 to 31; other numbers are ignored or answer null.
     void updateSetDefScaler(unsigned short n);

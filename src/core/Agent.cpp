@@ -4,12 +4,16 @@
 #include "core/FrameMsg.h"
 #include "core/SysContainer.h"
 #include "core/SysResourceMgr.h"
+#include "suites/CPIDtoSurfaceMap.h"
 
 CAgent* CAgent::mThis = nullptr;
 CSysContainer* CAgent::mpSysContainer = nullptr;
 
 namespace {
 const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
+const unsigned short kFirstImageStoreSource = 308;
+const unsigned short kLastImageStoreSource = 327;
+const int kImageStoreMachineControl = 5;
 
 CtrlSurfaceIndex surface0() {
     return static_cast<CtrlSurfaceIndex>(0);
@@ -72,6 +76,78 @@ int CAgent::deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface)
 
 SuiteIDType CAgent::getSuiteID() const {
     return kSystemSuite;
+}
+
+SuiteIDType CAgent::getSuiteID(short cpid) const {
+    return mpResourceMgr ? mpResourceMgr->getSuiteID(cpid) : CCPIDtoSurfaceMap::unmappedSuite();
+}
+
+CFrFeatureMasterEMem* CAgent::hcGetMasterEMem(SuiteIDType suite) const {
+    return mpResourceMgr ? mpResourceMgr->hcGetMasterEMem(suite) : nullptr;
+}
+
+CFrFeatureMasterEMem* CAgent::getMasterEMem() const {
+    return hcGetMasterEMem(static_cast<SuiteIDType>(0));
+}
+
+// Control points
+
+eAccessMapID CAgent::getSurfaceMapID(short cpid) const {
+    return mpResourceMgr ? mpResourceMgr->getSurfaceMapID(cpid) : kAccessMapNone;
+}
+
+CtrlSurfaceIndex CAgent::getSurfaceMapIDIndex(short cpid) const {
+    return mpResourceMgr ? mpResourceMgr->getSurfaceMapIDIndex(cpid) : surface0();
+}
+
+short CAgent::getLocalConnectionCPID(eAccessMapID id) const {
+    return mpResourceMgr ? mpResourceMgr->getLocalConnectionCPID(id) : -1;
+}
+
+short CAgent::getLocalConnectionCPID(SuiteIDType suite) const {
+    return mpResourceMgr ? mpResourceMgr->getLocalConnectionCPID(suite) : -1;
+}
+
+bool CAgent::isEICLoggedOn(short cpid) const {
+    return mpResourceMgr && mpResourceMgr->isEICLoggedOn(cpid);
+}
+
+CCPIDMgrIF* CAgent::getCPIDMgrIF() const {
+    return mpResourceMgr ? mpResourceMgr->getCPIDMgrIF() : nullptr;
+}
+
+CSuiteProfile* CAgent::getSuiteProfile(SuiteIDType suite) const {
+    return mpResourceMgr ? mpResourceMgr->hcGetSuiteProfile(suite) : nullptr;
+}
+
+bool CAgent::isHoldInputsActive(SuiteIDType suite) const {
+    return mpResourceMgr && mpResourceMgr->isHoldInputsActive(suite);
+}
+
+// Frame messages to other features
+
+void CAgent::setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setSourceOnAir(source, onAir, suite);
+}
+
+bool CAgent::isSetDelegActive(CDeviceID& sender, SuiteIDType suite,
+                              CtrlSurfaceIndex surface) const {
+    return mpResourceMgr && mpResourceMgr->isSetDelegActive(sender, suite, surface);
+}
+
+void CAgent::notifyMachineControlOfNewSourceSelection(unsigned short source, CDeviceID& sender,
+                                                      SuiteIDType suite,
+                                                      CtrlSurfaceIndex surface) const {
+    if (mpResourceMgr == nullptr)
+        return;
+    int type = 0;
+    if (source >= kFirstImageStoreSource && source <= kLastImageStoreSource)
+        type = kImageStoreMachineControl;
+    // Other sources have no machine control configured yet.
+    if (type != 0)
+        mpResourceMgr->notifyMachineControlOfNewSourceSelection(type, source, sender, suite,
+                                                                surface);
 }
 
 int CAgent::deliverToSysConfig(CFrameMsg& msg) const {
@@ -243,17 +319,36 @@ void* CAgent::getCacheManager(SuiteIDType) const {
 
 void CAgent::setStatusMessage(SuiteIDType suite, std::string text, short seconds,
                               eMessagePriority priority) const {
-    // Priorities 1 and 2 mark the text for the panels.
-    if (priority == kMessagePriority1)
+    if (mpResourceMgr) {
+        // The resource manager marks priorities 1 and 2 in the text.
+        mpResourceMgr->setStatusMessage(suite, text, static_cast<long long>(seconds), priority);
+    } else if (priority == kMessagePriority1) {
         text = "!" + text;
-    else if (priority == kMessagePriority2)
+    } else if (priority == kMessagePriority2) {
         text = "*" + text;
+    }
     std::lock_guard<std::mutex> lk(mLock);
     mLast.suite = suite;
     mLast.text = text;
     mLast.seconds = seconds;
     mLast.priority = priority;
     ++mLast.count;
+}
+
+void CAgent::setStatusMessage(short cpid, SuiteIDType suite, std::string text,
+                              long long seconds) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setStatusMessage(cpid, suite, text, seconds);
+}
+
+void CAgent::setStatusMessage(SuiteIDType suite, std::string text) const {
+    if (mpResourceMgr)
+        mpResourceMgr->setStatusMessage(suite, text);
+}
+
+void CAgent::checkSuiteStateStatusMessageQueue(SuiteIDType suite) const {
+    if (mpResourceMgr)
+        mpResourceMgr->checkSuiteStateStatusMessageQueue(suite);
 }
 
 CAgent::StatusMessage CAgent::getLastStatusMessage() const {
@@ -266,6 +361,10 @@ CAgent::StatusMessage CAgent::getLastStatusMessage() const {
 CSuiteAgent::CSuiteAgent(CSysResourceMgr* mgr, SuiteIDType suite) : CAgent(mgr), mSuite(suite) {}
 
 CSuiteAgent::~CSuiteAgent() {}
+
+CFrFeatureMasterEMem* CSuiteAgent::getMasterEMem() const {
+    return hcGetMasterEMem(mSuite);
+}
 
 int CSuiteAgent::deliver(CFrameMsg& msg) const {
     return CAgent::deliver(mSuite, msg, surface0());

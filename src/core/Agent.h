@@ -25,6 +25,10 @@ class CpiSetList;
 class CpiEventData;
 class CParam;
 class CAppObj;
+class CCPIDMgrIF;
+class CSuiteProfile;
+class CFrFeatureMasterEMem;
+enum eAccessMapID : int;
 
 class CAgent {
 public:
@@ -52,8 +56,34 @@ public:
     virtual int deliver(CFrameMsg& msg);
     virtual int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) const;
     virtual int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface);
+    virtual CFrFeatureMasterEMem* hcGetMasterEMem(SuiteIDType suite) const;
+    // The system agent's is suite 0's; a suite agent's its own suite's.
+    virtual CFrFeatureMasterEMem* getMasterEMem() const;
+    // The suite a control point operates (resource manager).
+    virtual SuiteIDType getSuiteID(short cpid) const;
     virtual SuiteIDType getSuiteID() const;
     int deliverToSysConfig(CFrameMsg& msg) const;
+
+    // Control points (resource manager).
+    eAccessMapID getSurfaceMapID(short cpid) const;
+    CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const;
+    short getLocalConnectionCPID(eAccessMapID id) const;
+    short getLocalConnectionCPID(SuiteIDType suite) const;
+    bool isEICLoggedOn(short cpid) const;
+    // The manager that per-control-point parameters register with; null
+    // without a resource manager.
+    CCPIDMgrIF* getCPIDMgrIF() const;
+    CSuiteProfile* getSuiteProfile(SuiteIDType suite) const;
+    bool isHoldInputsActive(SuiteIDType suite) const;
+
+    // Frame messages to other features (resource manager).
+    void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) const;
+    bool isSetDelegActive(CDeviceID& sender, SuiteIDType suite, CtrlSurfaceIndex surface) const;
+    // Sources 308 to 327 are image store channels (machine control 5, the
+    // source number as device).
+    void notifyMachineControlOfNewSourceSelection(unsigned short source, CDeviceID& sender,
+                                                  SuiteIDType suite,
+                                                  CtrlSurfaceIndex surface) const;
 
     // Panel-style requests issued by the frame itself.
     int setParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) const;
@@ -98,6 +128,9 @@ public:
     // the given number of seconds.
     void setStatusMessage(SuiteIDType suite, std::string text, short seconds,
                           eMessagePriority priority) const;
+    void setStatusMessage(short cpid, SuiteIDType suite, std::string text, long long seconds) const;
+    void setStatusMessage(SuiteIDType suite, std::string text) const;
+    void checkSuiteStateStatusMessageQueue(SuiteIDType suite) const;
 
     // The last message given, as the panels would show it.
     struct StatusMessage {
@@ -124,6 +157,8 @@ public:
     ~CSuiteAgent() override;
 
     using CAgent::deliver;
+    using CAgent::getSuiteID;
+    CFrFeatureMasterEMem* getMasterEMem() const override;
     int deliver(CFrameMsg& msg) const override;
     int deliver(CFrameMsg& msg) override;
     int deliver(SuiteIDType suite, CFrameMsg& msg) const;

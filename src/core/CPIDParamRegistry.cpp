@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-CCPIDParamRegistry::CCPIDParamRegistry() : mParamsMutex(false, nullptr) {}
+CCPIDParamRegistry::CCPIDParamRegistry(const char* mutexName) : mParamsMutex(false, mutexName) {}
 
 CCPIDParamRegistry::~CCPIDParamRegistry() {}
 

@@ -10,7 +10,8 @@
 
 class CCPIDParamRegistry : public CCPIDMgrIF {
 public:
-    CCPIDParamRegistry();
+    // mutexName names the list's lock (unnamed when null).
+    explicit CCPIDParamRegistry(const char* mutexName = nullptr);
     ~CCPIDParamRegistry() override;
 
     CCPIDParamRegistry(const CCPIDParamRegistry&) = delete;

@@ -1,90 +1,380 @@
 #include "core/SuiteContainer.h"
 
-#include "core/ChainStatus.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "api/cpi/ObjMap.h"
+#include "core/AcquiredMEList.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/SurfaceContainer.h"
+#include "core/SysCPLLink.h"
+#include "core/SysResourceMgr.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
-#include "panellink/CpiMessage.h"
+#include "ids/DeviceID.h"
+#include "macros/FrFeatureMacroMgr.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/CpiSetList.h"
+#include "runtime/menutree.h"
+#include "suites/FrFeatureSuiteState.h"
+
+namespace {
+void say(CMenuCallbacks* menu, const char* text) {
+    menu->writeString(text);
+}
+
+// The reply to a prompt; false when the menu's input has gone.
+bool ask(CMenuCallbacks* menu, const char* prompt, std::string& reply) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", prompt);
+    char buffer[16] = {0};
+    if (!menu->getString(text, buffer, sizeof buffer - 1))
+        return false;
+    buffer[sizeof buffer - 1] = '\0';
+    reply = buffer;
+    return true;
+}
+
+bool isExit(const std::string& reply) {
+    return !reply.empty() && (reply[0] == 'x' || reply[0] == 'X');
+}
+
+const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
+const CtrlSurfaceIndex kSurfaceB = static_cast<CtrlSurfaceIndex>(1);
+}  // namespace
 
 CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* router,
                                  CSuiteComm* comm, bool printRegistry, CCplMailboxIF* next)
-    : CResourceContainer(agent, suite, printRegistry, next), mpRouter(router), mpSuiteComm(comm) {
-    setContainerName("CSuiteContainer" + std::to_string(static_cast<int>(suite) + 1));
-    createMutex(getContainerName() + "Mutex");
+    : mpSurface{},
+      mpAgent(agent),
+      mSuite(suite),
+      mpRouter(router),
+      mpSuiteComm(comm),
+      mPrintRegistry(printRegistry),
+      mpNextLink(next),
+      mpMasterEMem(nullptr),
+      mpMacroMgr(nullptr),
+      mpAuxBusGroup(nullptr),
+      mpME{},
+      mpAcquiredMEList(nullptr),
+      mpBkgdGen{},
+      mpCopySwapMgr(nullptr),
+      mpSuiteProfile(nullptr),
+      mpBusLinkingConfig(nullptr),
+      mpSuiteState(nullptr),
+      mpSuiteStateLink(nullptr),
+      mpMatchDef{},
+      mpEditorInterpreter(nullptr) {
+    mContainerName = "CSuiteContainer" + std::to_string(static_cast<int>(suite) + 1);
+
+    // B walks on into A; A's next link is the suite-state link below.
+    mpSurface[0] = new CSurfaceContainer(suite, kSurfaceA, agent, printRegistry, nullptr);
+    mpSurface[1] = new CSurfaceContainer(suite, kSurfaceB, agent, printRegistry, mpSurface[0]);
+
+    mpMacroMgr = new CFrFeatureMacroMgr(
+        CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), suite,
+        mpSurface[0]->getObjMapPtr(), mpSurface[1]->getObjMapPtr(), router);
+
+    // The suite state's per-control-point texts need the resource manager;
+    // a suite built without one has no suite state.
+    if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+        mpSuiteState = new CFrFeatureSuiteState(
+            CDeviceID(static_cast<eSystemComponents>(2), static_cast<SuiteIDType>(0),
+                      static_cast<eCopySwapObjID>(0)),
+            suite, *mgr);
+
+    mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
+    mpSurface[0]->setNextLink(mpSuiteStateLink);
 }
 
-CSuiteContainer::~CSuiteContainer() {}
+CSuiteContainer::~CSuiteContainer() {
+    delete mpAcquiredMEList;
+    delete mpMacroMgr;
+    delete mpSurface[1];
+    delete mpSurface[0];
+    delete mpSuiteStateLink;
+    delete mpSuiteState;
+}
 
-int CSuiteContainer::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
+void CSuiteContainer::completeInstantiation() {
+    if (mpAcquiredMEList == nullptr)
+        mpAcquiredMEList = new CAcquiredMEList(
+            CDeviceID(static_cast<eLogicalMEId>(255), static_cast<eEMemLevel>(0),
+                      static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2)),
+            mSuite, mpSurface[0]->getObjMapPtr());
+    if (mpSuiteState)
+        mpSuiteState->completeInstantiation();
+}
+
+bool CSuiteContainer::isSurfaceIndexInRange(CtrlSurfaceIndex surface) {
+    int s = static_cast<int>(surface);
+    return s == 0 || s == 1;
+}
+
+CSurfaceContainer* CSuiteContainer::surface(CtrlSurfaceIndex index) const {
+    return isSurfaceIndexInRange(index) ? mpSurface[static_cast<int>(index)] : nullptr;
+}
+
+void CSuiteContainer::registerParamRef(CDeviceID& did, CParam* param, CAppObj* owner,
+                                       CtrlSurfaceIndex index) {
+    if (CSurfaceContainer* s = surface(index))
+        s->getObjMapPtr()->registerParamRef(did, param, owner);
+}
+
+void CSuiteContainer::registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner,
+                                        CtrlSurfaceIndex index) {
+    if (CSurfaceContainer* s = surface(index))
+        s->getObjMapPtr()->registerAppObjRef(did, param, owner);
+}
+
+ObjMap* CSuiteContainer::getObjMapPtr(CtrlSurfaceIndex index) {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->getObjMapPtr() : nullptr;
+}
+
+CSurfaceContainer* CSuiteContainer::getSurfaceContainer(CtrlSurfaceIndex index) const {
+    return surface(index);
+}
+
+CPanelProfile* CSuiteContainer::getPanelProfilePtr(CtrlSurfaceIndex index) const {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->getPanelProfilePtr() : nullptr;
+}
+
+CBusLinkingConfiguration* CSuiteContainer::getBusLinkingConfiguration() const {
+    if (mpBusLinkingConfig == nullptr)
+        std::printf("Suite Container: Bus Linking Configuration returns NULL.\n");
+    return mpBusLinkingConfig;
+}
+
+CFrFeatureBkgdGen* CSuiteContainer::getBkgdGen(int generator) const {
+    return (generator == 0 || generator == 1) ? mpBkgdGen[generator] : nullptr;
+}
+
+CFrFeatureMatchDef* CSuiteContainer::getFeatureMatchDefPtr(unsigned short n) const {
+    return n < kNumMatchDefs ? mpMatchDef[n] : nullptr;
+}
+
+CFrFeatureME* CSuiteContainer::getMePtr(eLogicalMEId id) const {
+    int n = static_cast<int>(id);
+    if ((n >= 0 && n <= 4) || n == 10)
+        return mpME[n == 10 ? 5 : n];
+    std::printf("ERROR:CSuiteContainer::getMePtr(MEId) called with bad argument %d\n", n);
+    return nullptr;
+}
+
+void CSuiteContainer::processMacroDelay() {
+    if (mpMacroMgr)
+        mpMacroMgr->processDelay();
+}
+
+bool CSuiteContainer::macroLetsPass(CFrameMsg& msg, bool internal) {
+    return mpMacroMgr == nullptr || mpMacroMgr->processIncomingMsg(msg, internal);
+}
+
+// A surface index out of range is refused before the macro manager sees the
+// request: the macro manager would hold it for no surface, and the panel
+// would be told it succeeded.
+int CSuiteContainer::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex index,
                                    CDebugLogCPL* log) {
-    int answer = setParamInMap(data);
+    CSurfaceContainer* s = surface(index);
+    if (s == nullptr)
+        return 0;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeSetParamVal);
+    msg.setCPIData(&data);
+    msg.setTargetDID(CDeviceID(data.getDevice()));
+    msg.setControlPointID(data.getControlPointID());
+    if (macroLetsPass(msg, internal))
+        return s->setParamValue(data, internal, index, log);
     if (log)
-        log->reportEvent(getContainerName().c_str(), kCpl2Set, setLogStatus(answer, data), mSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->setParamValue(data, internal, surface, log);
-    return answer;
+        log->reportEvent("setParamValue:", kCplDelayedInAttachedMacro);
+    return 1;
 }
 
-int CSuiteContainer::getParamValue(CPISetData& data) {
-    int answer = CResourceContainer::getParamValue(data);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->getParamValue(data);
-    return answer;
-}
-
-CParam* CSuiteContainer::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                                           CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParam* param = mObjMap.getAppParamObject(pid, did, cpid);
-    if (param == nullptr && mpNextLink)
-        return mpNextLink->getAppParamObject(pid, did, cpid, surface, log);
-    return param;
-}
-
-CParamListBase* CSuiteContainer::getList(eListIDType lid, unsigned short listNumber,
-                                         CCPLDeviceID did, short cpid, CtrlSurfaceIndex surface,
-                                         CDebugLogCPL* log) {
-    CParamListBase* list = CResourceContainer::getList(lid, listNumber, did, cpid);
-    if (list == nullptr && mpNextLink)
-        return mpNextLink->getList(lid, listNumber, did, cpid, surface, log);
-    return list;
-}
-
-int CSuiteContainer::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
+int CSuiteContainer::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex index,
                              CDebugLogCPL* log) {
-    int answer = setListInMap(list);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->setList(list, internal, surface, log);
-    return answer;
+    CSurfaceContainer* s = surface(index);
+    if (s == nullptr)
+        return -1;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeSetListVal);
+    msg.setCPIListData(&list);
+    msg.setTargetDID(CDeviceID(list.getDevice()));
+    msg.setControlPointID(list.getControlPointID());
+    if (macroLetsPass(msg, internal))
+        return s->setList(list, internal, index, log);
+    if (log)
+        log->reportEvent("setList:", kCplDelayedInAttachedMacro);
+    return 0;
+}
+
+int CSuiteContainer::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex index,
+                               CDebugLogCPL* log) {
+    CSurfaceContainer* s = surface(index);
+    if (s == nullptr)
+        return 0;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeGetSubscribeEventRef);
+    msg.setCPIEvent(&event);
+    msg.setTargetDID(CDeviceID(event.getDevice()));
+    msg.setControlPointID(event.getControlPointID());
+    if (macroLetsPass(msg, internal))
+        return s->sendEvent(event, internal, index, log);
+    if (log)
+        log->reportEvent("sendEvent", kCplDelayedInAttachedMacro);
+    return 1;
 }
 
 CAppObj* CSuiteContainer::getAppEventObject(unsigned long did, short cpid, bool internal,
-                                            CtrlSurfaceIndex surface) {
-    CAppObj* obj = mObjMap.getAppEventObject(did);
-    if (obj == nullptr && mpNextLink)
-        return mpNextLink->getAppEventObject(did, cpid, internal, surface);
-    return obj;
+                                            CtrlSurfaceIndex index) {
+    CSurfaceContainer* s = surface(index);
+    if (s == nullptr)
+        return nullptr;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeGetSubscribeEventRef);
+    msg.setTargetDID(CDeviceID(did));
+    msg.setControlPointID(cpid);
+    if (!macroLetsPass(msg, internal))
+        return nullptr;
+    return s->getAppEventObject(did, cpid, internal, index);
 }
 
-int CSuiteContainer::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                               CDebugLogCPL* log) {
-    int answer = sendEventThruMap(event) == kIOCEventSuccess ? 1 : 0;
-    if (answer != 1 && mpNextLink)
-        return mpNextLink->sendEvent(event, internal, surface, log);
-    return answer;
+int CSuiteContainer::getParamValue(CPISetData& data) {
+    return getParamValue(data, kSurfaceA);
 }
 
-int CSuiteContainer::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    int answer = deliverToObjMap(msg);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->deliverMail(msg, surface, log);
-    return answer;
+int CSuiteContainer::getParamValue(CPISetData& data, CtrlSurfaceIndex index) {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->getParamValue(data, index) : -1;
+}
+
+CParam* CSuiteContainer::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
+                                           CtrlSurfaceIndex index, CDebugLogCPL* log) {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->getAppParamObject(pid, did, cpid, index, log) : nullptr;
+}
+
+CParamListBase* CSuiteContainer::getList(eListIDType lid, unsigned short listNumber,
+                                         CCPLDeviceID did, short cpid, CtrlSurfaceIndex index,
+                                         CDebugLogCPL* log) {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->getList(lid, listNumber, did, cpid, index, log) : nullptr;
+}
+
+int CSuiteContainer::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex index, CDebugLogCPL* log) {
+    CSurfaceContainer* s = surface(index);
+    return s ? s->deliverMail(msg, index, log) : static_cast<int>(kIOCFail);
 }
 
 void CSuiteContainer::broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) {
-    broadcastToObjMap(msg);
-    if (mpNextLink)
-        mpNextLink->broadcastMail(msg, log);
+    mpSurface[1]->broadcastMail(msg, log);
 }
 
 int CSuiteContainer::processMail(CFrameMsg&) {
     return kIOCSuccess;
+}
+
+void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return;
+    for (;;) {
+        std::string heading = "\n" + mContainerName + "\n";
+        say(menu, heading.c_str());
+        say(menu, " [1] ME1    [2] ME2    [3] ME3    [4] PGM    [5] ME4    [6] EDPM \n");
+        say(menu,
+            " [ 7] PBus2 Container     [ 8] Logical Machine Control [ 9] Logical Gpi Outputs\n");
+        say(menu, " [10] Macro Manager       [11] Master EMem             \n");
+        say(menu, " [12] BkgGen 1            [13] BkgGen 2                \n");
+        say(menu, " [14] AuxBus group        [15] Suite Profile           ");
+        say(menu, " [20] System State\t\t");
+        say(menu,
+            " [23] Editor Interpreter   [24] Surface Container A    [25] Surface Container B\n");
+        say(menu,
+            " [26] Show Registered Pids [27] ParamList Tests        [28] DPM EffectsSend Test\n");
+        say(menu, " [ x] Exit (x)\n");
+        std::string reply;
+        if (!ask(menu, "Select", reply) || isExit(reply))
+            return;
+        // Entries whose feature is not built do nothing.
+        switch (std::atoi(reply.c_str())) {
+            case 7:
+                say(menu, "\nPBus2 ");
+                break;
+            case 10:
+                if (mpMacroMgr)
+                    mpMacroMgr->featureTests(menu);
+                break;
+            case 20:
+                if (mpSuiteState)
+                    mpSuiteState->featureTests(menu);
+                break;
+            case 21:
+                say(menu, "\nMatchDef");
+                break;
+            case 22:
+                say(menu, "\nSetDef");
+                break;
+            case 23:
+                say(menu, "\nEditIntr ");
+                break;
+            case 24:
+                mpSurface[0]->featureTests(menu);
+                break;
+            case 25:
+                mpSurface[1]->featureTests(menu);
+                break;
+            case 26: {
+                std::string pid;
+                if (!ask(menu, "Enter Pid", pid))
+                    return;
+                PIDType p = static_cast<PIDType>(std::atoi(pid.c_str()));
+                say(menu, " SurfaceA");
+                mpSurface[0]->showRegisteredPids(p);
+                say(menu, " SurfaceB");
+                mpSurface[1]->showRegisteredPids(p);
+                break;
+            }
+            case 27:
+                featureParamListTests(menu);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CSuiteContainer::featureParamListTests(CMenuCallbacks* menu) {
+    say(menu, " [1] Test Acquired ME ParamList [2] Show Registered Lids\n");
+    say(menu, " [3] Show Registered Mailboxes  [4] Show Acquired ME List\n");
+    std::string reply;
+    if (!ask(menu, "Select", reply))
+        return;
+    switch (std::atoi(reply.c_str())) {
+        case 2: {
+            std::string lid;
+            if (!ask(menu, "Enter Lid", lid))
+                return;
+            eListIDType l = static_cast<eListIDType>(std::atoi(lid.c_str()));
+            mpSurface[0]->showRegisteredLids(l);
+            mpSurface[1]->showRegisteredLids(l);
+            break;
+        }
+        case 3: {
+            std::string did;
+            if (!ask(menu, "Enter device, 0 for all (dec)", did))
+                return;
+            unsigned long d = std::strtoul(did.c_str(), nullptr, 10);
+            mpSurface[0]->showRegisteredMailboxes(d);
+            mpSurface[1]->showRegisteredMailboxes(d);
+            break;
+        }
+        case 4:
+            if (mpAcquiredMEList)
+                mpAcquiredMEList->showAcquiredMEList();
+            break;
+        default:
+            break;
+    }
 }

@@ -1,32 +1,112 @@
-// CSuiteContainer: the head link of a suite's chain, holding the suite's
-// features in its object map. So far it holds only what is registered into
-// it and passes everything else to the system side.
+// CSuiteContainer: one suite (an operator position with control surfaces A
+// and B). It creates and owns the suite's features and is the first link of
+// the suite's CPL chain: every panel set, list and event is first shown to
+// the suite's macro manager, then the walk starts at the control-surface
+// container of the request's surface:
+//   surface B -> surface A -> "SuiteState" -> next link (system container)
+// Features of the suite that are not built yet answer null from their
+// getters.
 #pragma once
 
-#include "core/ResourceContainer.h"
+#include <string>
 
-class CSysCPLIF;
+#include "core/CplMailboxIF.h"
+
+enum SuiteIDType : int;
+enum CtrlSurfaceIndex : int;
+enum eLogicalMEId : int;
+class CAgent;
 class CSuiteComm;
+class CSurfaceContainer;
+class CSysCPLLink;
+class CFrFeatureMacroMgr;
+class CFrFeatureMasterEMem;
+class CFrFeatureME;
+class CFrFeatureBkgdGen;
+class CFrFeatureMatchDef;
+class CFrFeatureSuiteState;
+class CAuxBusSuiteGroup;
+class CCopySwapMgr;
+class CSuiteProfile;
+class CBusLinkingConfiguration;
+class CEditorInterpreter;
+class CPanelProfile;
+class CAcquiredMEList;
+class CMenuCallbacks;
+class CDeviceID;
+class ObjMap;
 
-class CSuiteContainer : public CResourceContainer {
+class CSuiteContainer : public CCplMailboxIF {
 public:
+    static constexpr int kNumSurfaces = 2;
+    static constexpr int kNumMEs = 6;
+    static constexpr int kNumBkgdGens = 2;
+    static constexpr int kNumMatchDefs = 32;
+
+    // router is the suite's CPL router, comm its communication object, next
+    // the link after the suite (the system container).
     CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* router, CSuiteComm* comm,
                     bool printRegistry, CCplMailboxIF* next);
     ~CSuiteContainer() override;
 
-    // Builds the suite's features; none exist yet.
-    void completeInstantiation() {}
+    CSuiteContainer(const CSuiteContainer&) = delete;
+    CSuiteContainer& operator=(const CSuiteContainer&) = delete;
 
-    using CResourceContainer::getAppParamObject;
-    using CResourceContainer::getList;
+    // The features that need both suites to exist.
+    void completeInstantiation();
+
+    // Registration in the object map of a surface; nothing for another
+    // index.
+    void registerParamRef(CDeviceID& did, CParam* param, CAppObj* owner, CtrlSurfaceIndex surface);
+    void registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner, CtrlSurfaceIndex surface);
+
+    static bool isSurfaceIndexInRange(CtrlSurfaceIndex surface);
+    // Null out of range.
+    ObjMap* getObjMapPtr(CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0));
+    CSurfaceContainer* getSurfaceContainer(CtrlSurfaceIndex surface) const;
+    CPanelProfile* getPanelProfilePtr(CtrlSurfaceIndex surface) const;
+
+    SuiteIDType getSuiteID() const { return mSuite; }
+    const std::string& getContainerName() const { return mContainerName; }
+    CAgent* getSysAgentPtr() const { return mpAgent; }
+    CFrFeatureSuiteState* getSuiteState() const { return mpSuiteState; }
+    CSysCPLLink* getSuiteStateLink() const { return mpSuiteStateLink; }
+    CFrFeatureMacroMgr* getMacroMgrPtr() const { return mpMacroMgr; }
+    CAcquiredMEList* getAcquiredMEList() const { return mpAcquiredMEList; }
+    CFrFeatureMasterEMem* getMasterEMemPtr() const { return mpMasterEMem; }
+    CAuxBusSuiteGroup* getAuxBusGroupPtr() const { return mpAuxBusGroup; }
+    CCopySwapMgr* getCopySwapMgrPtr() const { return mpCopySwapMgr; }
+    CSuiteProfile* getSuiteProfilePtr() const { return mpSuiteProfile; }
+    CEditorInterpreter* getEditorInterpreter() const { return mpEditorInterpreter; }
+    CBusLinkingConfiguration* getBusLinkingConfiguration() const;
+    // Generator 0 or 1, null otherwise.
+    CFrFeatureBkgdGen* getBkgdGen(int generator) const;
+    // Match definition 0 to 31 (suite 0 only), null otherwise.
+    CFrFeatureMatchDef* getFeatureMatchDefPtr(unsigned short n) const;
+    // The M/E of logical 0 to 4 or 10; other numbers print an error.
+    CFrFeatureME* getMePtr(eLogicalMEId id) const;
+
+    // Every field, from the field-rate task.
+    void processMacroDelay();
+    void doFieldRateProcessing() {}
+
+    // The console menu; entries of features not built yet do nothing.
+    void featureTests(CMenuCallbacks* menu);
+    void featureParamListTests(CMenuCallbacks* menu);
+
+    // The chain.
     using CSysCPLIF::getAppEventObject;
-    using CSysCPLIF::getParamValue;
+    using CSysCPLIF::getAppParamObject;
+    using CSysCPLIF::getList;
     using CSysCPLIF::sendEvent;
     using CSysCPLIF::setList;
     using CSysCPLIF::setParamValue;
     int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
                       CDebugLogCPL* log) override;
+    // Without a surface: surface A's walk.
     int getParamValue(CPISetData& data) override;
+    int getParamValue(CPISetData& data, CtrlSurfaceIndex surface) override;
+    using CSysCPLIF::getParamValue;
     CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
                               CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
     CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
@@ -38,10 +118,34 @@ public:
     int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
                   CDebugLogCPL* log) override;
     int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    // Both surfaces (container B passes it to A).
     void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
     int processMail(CFrameMsg& msg) override;
 
 private:
+    CSurfaceContainer* surface(CtrlSurfaceIndex index) const;
+    // The macro manager's answer for a panel request: true to proceed.
+    bool macroLetsPass(CFrameMsg& msg, bool internal);
+
+    CSurfaceContainer* mpSurface[kNumSurfaces];
+    CAgent* mpAgent;
+    SuiteIDType mSuite;
+    std::string mContainerName;
     CSysCPLIF* mpRouter;
     CSuiteComm* mpSuiteComm;
+    bool mPrintRegistry;
+    CCplMailboxIF* mpNextLink;
+    CFrFeatureMasterEMem* mpMasterEMem;
+    CFrFeatureMacroMgr* mpMacroMgr;
+    CAuxBusSuiteGroup* mpAuxBusGroup;
+    CFrFeatureME* mpME[kNumMEs];
+    CAcquiredMEList* mpAcquiredMEList;
+    CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];
+    CCopySwapMgr* mpCopySwapMgr;
+    CSuiteProfile* mpSuiteProfile;
+    CBusLinkingConfiguration* mpBusLinkingConfig;
+    CFrFeatureSuiteState* mpSuiteState;
+    CSysCPLLink* mpSuiteStateLink;
+    CFrFeatureMatchDef* mpMatchDef[kNumMatchDefs];
+    CEditorInterpreter* mpEditorInterpreter;
 };

@@ -1,27 +1,51 @@
 #include "core/SysResourceMgr.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "api/cpi/ObjMap.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
+#include "core/CPLSuiteRouter.h"
+#include "core/SuiteComm.h"
 #include "core/SuiteContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
 #include "fileops/FileOpsManager.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "suites/CPIDtoSurfaceMap.h"
+#include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
 
 CSysResourceMgr* CSysResourceMgr::mpSysRscMgr = nullptr;
+bool CSysResourceMgr::mConsoleCrashPrintEnabled = true;
+unsigned short CSysResourceMgr::mPanelPorts[2] = {5000, 5002};
+
+void CSysResourceMgr::setPanelPorts(unsigned short cpPort, unsigned short facPort) {
+    mPanelPorts[0] = cpPort;
+    mPanelPorts[1] = facPort;
+}
 
 namespace {
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
 const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
+const SuiteIDType kBothSuites = static_cast<SuiteIDType>(2);
+const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
 const int kNoInstance = -1;
+
+// Op actions of the frame messages sent to other features.
+const short kActionSourceOnAir = 3;
+const short kActionNewSourceSelection = 4;
+const short kActionIsSetDelegActive = 6;
+const unsigned short kPidCtrlSurfaceNumber = 4512;
+const int kFirstMachineDevice = 1;
+const int kLastMachineDevice = 42;
 
 CDeviceID systemDID(int component, int suite = 0) {
     return CDeviceID(static_cast<eSystemComponents>(component), static_cast<SuiteIDType>(suite),
@@ -31,26 +55,73 @@ CDeviceID systemDID(int component, int suite = 0) {
 bool isSuite(SuiteIDType suite) {
     return static_cast<int>(suite) == 0 || static_cast<int>(suite) == 1;
 }
+
+int suiteIndex(SuiteIDType suite) {
+    return static_cast<int>(suite);
+}
+
+// The system state's list shows addresses in network order.
+unsigned long toNetworkOrder(unsigned long host) {
+    const uint32_t v = static_cast<uint32_t>(host);
+    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24),
+                                static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    uint32_t out;
+    std::memcpy(&out, b, sizeof out);
+    return out;
+}
+
+// An event's extra data as text: up to its first zero byte, never past its
+// end.
+std::string extraDataText(const CpiEventData& event) {
+    const unsigned char* p = event.getVal(nullptr);
+    const unsigned long n = event.getExtraDataSize();
+    if (p == nullptr || n == 0)
+        return std::string();
+    const void* nul = std::memchr(p, 0, n);
+    const unsigned long len =
+        nul ? static_cast<unsigned long>(static_cast<const unsigned char*>(nul) - p) : n;
+    return std::string(reinterpret_cast<const char*>(p), len);
+}
+
+template <class C>
+int externalDeviceOf(C* config, unsigned short source) {
+    if constexpr (requires { config->getSourceExternalDeviceId(source); })
+        return config != nullptr ? static_cast<int>(config->getSourceExternalDeviceId(source)) : 0;
+    return 0;
+}
+
 }  // namespace
 
 CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocReady,
                                  bool printRegistry)
-    : mpErrorLogServer(server),
+    : CCPIDParamRegistry("CPIDMutex"),
+      mpCPIDMap(new CCPIDtoSurfaceMap()),
+      mFileIOIndex(0),
+      mpErrorLogServer(server),
       mPrintRegistry(printRegistry),
       mpSysAgent(nullptr),
+      mpCommsMgr(nullptr),
       mSuiteAssignMutex(false, "SuiteAssignMutex"),
+      mConnectionMutex(false, nullptr),
       mIOCReady(false),
       mpSysState(nullptr),
       mpSuiteAgent{},
+      mpRouter{},
       mpSuiteContainer{},
       mpSysContainer(nullptr),
       mpSysStateLink(nullptr),
       mpTerminator(nullptr),
+      mpSuiteComm{},
       mpIOCReadyEvent(&iocReady),
       mConnectionSemaphore(0, 1, "Connection Semaphore"),
       mpStartupHistory(new CDebugStartupEventHistory()) {
     mClassName = "CSysResourceMgr";
 
+    CCommsMgrTask::createInstance(this);
+    mpCommsMgr = CCommsMgrTask::getInstance();
+    if (mpCommsMgr != nullptr)
+        mpCommsMgr->setMonitorPorts(mPanelPorts[0], mPanelPorts[1]);
     // The agents come first: every object made below may use them.
     CAgent::createInstance(this);
     mpSysAgent = CAgent::getInstance();
@@ -71,16 +142,40 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     mpSysContainer->getObjMapPtr()->registerMailBoxAppRef(self.getID(), this);
     mpSysContainer->getObjMapPtr()->regEventObjRef(self.getID(), this);
 
+    for (int s = 0; s < kNumSuites; ++s)
+        mpRouter[s] = new CCPLSuiteRouter(mpSuiteAgent[s], static_cast<SuiteIDType>(s));
+    CCPLSuiteRouter::initDebugLogs();
+    CCPLSuiteRouter::initFileIORequestQueues();
+
+    for (int s = 0; s < kNumSuites; ++s) {
+        mpSuiteComm[s] =
+            new CSuiteComm(systemDID(4, s), mpSuiteAgent[s], getSysConfigPtr(), mpRouter[s]);
+    }
+
     // Each suite's chain starts at its suite container.
     for (int s = 0; s < kNumSuites; ++s) {
-        mpSuiteContainer[s] = new CSuiteContainer(static_cast<SuiteIDType>(s), mpSuiteAgent[s],
-                                                  nullptr, nullptr, mPrintRegistry, mpSysContainer);
+        mpSuiteContainer[s] =
+            new CSuiteContainer(static_cast<SuiteIDType>(s), mpSuiteAgent[s], mpRouter[s],
+                                mpSuiteComm[s], mPrintRegistry, mpSysContainer);
     }
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
 
+    for (int s = 0; s < kNumSuites; ++s) {
+        mpRouter[s]->setCPLLinks(mpSuiteContainer[0], mpSuiteContainer[1], mpSysContainer);
+        mpRouter[s]->setIssueMgr(mpSuiteComm[s]->getIssueMgr());
+    }
+
+    if (mpCommsMgr != nullptr) {
+        for (int s = 0; s < kNumSuites; ++s)
+            mpCommsMgr->setSuiteComm(static_cast<SuiteIDType>(s), mpSuiteComm[s]);
+    }
+
     mpSysContainer->init();
     mpSysState->computeMemoryCounts();
+
+    for (CCPLSuiteRouter* router : mpRouter)
+        router->initNotifyIOCReady();
 
     std::printf("Start Power Up Timing ... begin Loading NV Critical Jobs\n");
     if (CFileOpsManager* fileOps = getFileOpsMgr())
@@ -91,14 +186,28 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
 CSysResourceMgr::~CSysResourceMgr() {
     if (mpSysRscMgr == this)
         mpSysRscMgr = nullptr;
+    // The threads that walk the chains stop first: the panel side (the
+    // suites' schedulers and issue managers), then the file operations'
+    // tasks, which go with the system container; only then the suites.
+    CCommsMgrTask::releaseResourceMgr(this);
+    for (CSuiteComm*& comm : mpSuiteComm) {
+        delete comm;
+        comm = nullptr;
+    }
+    delete mpSysContainer;
+    mpSysContainer = nullptr;
     for (CSuiteContainer*& container : mpSuiteContainer) {
         delete container;
         container = nullptr;
     }
-    delete mpSysContainer;
+    for (CCPLSuiteRouter*& router : mpRouter) {
+        delete router;
+        router = nullptr;
+    }
     delete mpSysStateLink;
     delete mpTerminator;
     delete mpSysState;
+    delete mpCPIDMap;
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
     for (CSuiteAgent*& agent : mpSuiteAgent) {
         delete agent;
@@ -126,6 +235,10 @@ void CSysResourceMgr::runPelagor() {
     recordStartUpDebugEvent(kStartupAssignEMemLevels, kNoInstance);
 
     mpSysContainer->connectRemAuxPoolMaps();
+    for (CSuiteComm* comm : mpSuiteComm) {
+        if (comm)
+            comm->startIssueMgr();
+    }
     recordStartUpDebugEvent(kStartupStartIssueManagers, kNoInstance);
 
     mpSysContainer->activate();
@@ -136,6 +249,8 @@ void CSysResourceMgr::runPelagor() {
     mConnectionSemaphore.lock(kConnectionWaitMs);
     recordStartUpDebugEvent(kStartupPort5000Open, kNoInstance);
     std::printf("Start connection monitors\n");
+    if (mpCommsMgr != nullptr)
+        mpCommsMgr->startConnectionMonitors();
     mpSysContainer->startConnectionToGateway();
 }
 
@@ -187,102 +302,602 @@ void CSysResourceMgr::recordStartUpDebugEvent(eStartupEventIds event, int instan
         mpStartupHistory->recordEvent(event, instance);
 }
 
+// Accessors
+
 CFileOpsManager* CSysResourceMgr::getFileOpsMgr() const {
     return mpSysContainer ? mpSysContainer->getFileOpsMgr() : nullptr;
 }
 
-eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
-    if (msg.getOperationType() == kIOCOpTypeOpActionCustom &&
-        msg.getOpAction() == CFileOpsManager::kSysConfigLoadedAction) {
-        recordStartUpDebugEvent(kStartupSysConfigFileComplete, kNoInstance);
-        recordStartUpDebugEvent(kStartupLowerFileOpsPriority, kNoInstance);
-        if (mpIOCReadyEvent)
-            mpIOCReadyEvent->opIsComplete();
-        return kIOCSuccess;
-    }
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
-        return kIOCSuccess;
-    std::printf(
-        "ERROR: CSysResourceMgr::processMsg() called with un-supported optype: %s from: 0x%x\n",
-        CFrameMsg::getIOCOpType(msg.getOperationType()),
-        static_cast<unsigned>(msg.getSenderDID().getID()));
-    msg.setOperationSuccess(false);
-    return kIOCProcessMsgOpNotSupported;
+CSystemConfig* CSysResourceMgr::getSysConfigPtr() const {
+    return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
 }
 
-// Routing
+CFrFeatureSetDef* CSysResourceMgr::getFeatureSetDefPtr(unsigned short n) const {
+    return mpSysContainer ? mpSysContainer->getFeatureSetDefPtr(n) : nullptr;
+}
+
+CFrFeatureMatchDef* CSysResourceMgr::getFeatureMatchDefPtr(unsigned short n) const {
+    return mpSuiteContainer[0] ? mpSuiteContainer[0]->getFeatureMatchDefPtr(n) : nullptr;
+}
+
+CSuiteProfile* CSysResourceMgr::hcGetSuiteProfile(SuiteIDType suite) const {
+    if (!isSuite(suite) || mpSuiteContainer[suiteIndex(suite)] == nullptr)
+        return nullptr;
+    return mpSuiteContainer[suiteIndex(suite)]->getSuiteProfilePtr();
+}
+
+CPanelProfile* CSysResourceMgr::hcGetPanelProfile(int surface) const {
+    if (surface < 0 || surface > 3)
+        return nullptr;
+    CSuiteContainer* container = mpSuiteContainer[surface / 2];
+    return container ? container->getPanelProfilePtr(static_cast<CtrlSurfaceIndex>(surface % 2))
+                     : nullptr;
+}
+
+CFrFeatureMasterEMem* CSysResourceMgr::hcGetMasterEMem(SuiteIDType suite) const {
+    if (!isSuite(suite) || mpSuiteContainer[suiteIndex(suite)] == nullptr)
+        return nullptr;
+    return mpSuiteContainer[suiteIndex(suite)]->getMasterEMemPtr();
+}
 
 CCplMailboxIF* CSysResourceMgr::getChainHead(SuiteIDType suite) const {
-    if (isSuite(suite) && mpSuiteContainer[static_cast<int>(suite)])
-        return mpSuiteContainer[static_cast<int>(suite)];
+    if (isSuite(suite) && mpSuiteContainer[suiteIndex(suite)])
+        return mpSuiteContainer[suiteIndex(suite)];
     return mpSysContainer;
 }
 
 CSuiteContainer* CSysResourceMgr::getSuiteContainer(SuiteIDType suite) const {
-    return isSuite(suite) ? mpSuiteContainer[static_cast<int>(suite)] : nullptr;
+    return mpSuiteContainer[static_cast<int>(suite) == 1 ? 1 : 0];
 }
 
 CSuiteAgent* CSysResourceMgr::getSuiteAgent(SuiteIDType suite) const {
-    return isSuite(suite) ? mpSuiteAgent[static_cast<int>(suite)] : nullptr;
+    return isSuite(suite) ? mpSuiteAgent[suiteIndex(suite)] : nullptr;
 }
 
+CCPLSuiteRouter* CSysResourceMgr::getSuiteRouter(SuiteIDType suite) const {
+    return isSuite(suite) ? mpRouter[suiteIndex(suite)] : nullptr;
+}
+
+CSuiteComm* CSysResourceMgr::getSuiteComm(SuiteIDType suite) const {
+    return isSuite(suite) ? mpSuiteComm[suiteIndex(suite)] : nullptr;
+}
+
+CCPLScheduler* CSysResourceMgr::getCPLScheduler(int suiteComm) const {
+    if (suiteComm != 0 && suiteComm != 1)
+        return nullptr;
+    return mpSuiteComm[suiteComm] ? mpSuiteComm[suiteComm]->getCPLScheduler() : nullptr;
+}
+
+// Routing
+
 int CSysResourceMgr::deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) {
-    CCplMailboxIF* head = getChainHead(suite);
-    return head ? head->deliverMail(msg, surface, nullptr) : static_cast<int>(kIOCFail);
+    if (isSuite(suite)) {
+        CCPLSuiteRouter* router = getSuiteRouter(suite);
+        return router ? router->deliverMail(msg, surface, nullptr) : static_cast<int>(kIOCFail);
+    }
+    if (mpSysContainer == nullptr)
+        return kIOCFail;
+    CDebugLogCPL* log = nullptr;
+    log = CCPLSuiteRouter::getDebugMailLog(kSystemSuite);
+    return mpSysContainer->deliverMail(msg, surface, log);
 }
 
 int CSysResourceMgr::deliverToSysConfig(CFrameMsg& msg) {
-    CSystemConfig* config = mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
+    CSystemConfig* config = getSysConfigPtr();
     if (config == nullptr)
         return kIOCTargetNotResolved;
+    // Straight to its handler: the configuration serves its own mailbox.
     config->processMsg(msg);
     return kIOCSuccess;
 }
 
 int CSysResourceMgr::setParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) {
-    CCplMailboxIF* head = getChainHead(suite);
-    return head ? head->setParamValue(data, true, surface, nullptr)
-                : static_cast<int>(kIOCTargetNotResolved);
+    if (isSuite(suite)) {
+        CCPLSuiteRouter* router = getSuiteRouter(suite);
+        return router ? router->setParamValue(data, true, suite, surface) : 0;
+    }
+    return mpSysContainer ? mpSysContainer->setParamValue(data, false, kSurfaceA, nullptr) : 0;
 }
 
-int CSysResourceMgr::getParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex) {
-    CCplMailboxIF* head = getChainHead(suite);
-    return head ? head->getParamValue(data) : -1;
+int CSysResourceMgr::getParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface) {
+    if (isSuite(suite)) {
+        CCPLSuiteRouter* router = getSuiteRouter(suite);
+        return router ? router->getParamValue(data, suite, surface) : -1;
+    }
+    return mpSysContainer ? mpSysContainer->getParamValue(data, surface) : -1;
 }
 
 int CSysResourceMgr::setList(CpiSetList& list, SuiteIDType suite, CtrlSurfaceIndex surface) {
-    CCplMailboxIF* head = getChainHead(suite);
-    return head ? head->setList(list, true, surface, nullptr) : -1;
+    if (isSuite(suite)) {
+        CCPLSuiteRouter* router = getSuiteRouter(suite);
+        return router ? router->setList(list, suiteIndex(suite) == 1, surface, nullptr) : -1;
+    }
+    return mpSysContainer
+               ? mpSysContainer->setList(list, static_cast<int>(surface) != 0, kSurfaceA, nullptr)
+               : -1;
 }
 
 int CSysResourceMgr::sendEvent(CpiEventData& event, SuiteIDType suite, CtrlSurfaceIndex surface) {
-    CCplMailboxIF* head = getChainHead(suite);
-    return head ? head->sendEvent(event, true, surface, nullptr) : 0;
+    if (isSuite(suite)) {
+        CCPLSuiteRouter* router = getSuiteRouter(suite);
+        return router ? router->sendEvent(event, false, suite, surface) : 0;
+    }
+    return mpSysContainer ? mpSysContainer->sendEvent(event, false, surface, nullptr) : 0;
 }
 
 void CSysResourceMgr::registerParamRef(CDeviceID& did, CParam* param, CAppObj* owner,
-                                       SuiteIDType suite, CtrlSurfaceIndex) {
-    if (CResourceContainer* link = isSuite(suite)
-                                       ? static_cast<CResourceContainer*>(getSuiteContainer(suite))
-                                       : mpSysContainer)
-        link->getObjMapPtr()->registerParamRef(did, param, owner);
+                                       SuiteIDType suite, CtrlSurfaceIndex surface) {
+    if (isSuite(suite)) {
+        if (CSuiteContainer* container = mpSuiteContainer[suiteIndex(suite)])
+            container->registerParamRef(did, param, owner, surface);
+    } else if (mpSysContainer) {
+        mpSysContainer->getObjMapPtr()->registerParamRef(did, param, owner);
+    }
 }
 
 void CSysResourceMgr::registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner,
-                                        SuiteIDType suite, CtrlSurfaceIndex) {
-    if (CResourceContainer* link = isSuite(suite)
-                                       ? static_cast<CResourceContainer*>(getSuiteContainer(suite))
-                                       : mpSysContainer)
-        link->getObjMapPtr()->registerAppObjRef(did, param, owner);
+                                        SuiteIDType suite, CtrlSurfaceIndex surface) {
+    if (isSuite(suite)) {
+        if (CSuiteContainer* container = mpSuiteContainer[suiteIndex(suite)])
+            container->registerAppObjRef(did, param, owner, surface);
+    } else if (mpSysContainer) {
+        mpSysContainer->getObjMapPtr()->registerAppObjRef(did, param, owner);
+    }
+}
+
+// Frame messages to other features
+
+void CSysResourceMgr::setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) {
+    if (!isSuite(suite)) {
+        std::printf("ERROR CSysResourceMgr::setSourceOnAir() suite parameter out of range\n");
+        return;
+    }
+    const short cpid = getLocalConnectionCPID(suite);
+    const int device = externalDeviceOf(getSysConfigPtr(), source);
+    if (device >= kFirstMachineDevice && device <= kLastMachineDevice) {
+        CFrameMsg msg;
+        msg.setOpAction(kActionSourceOnAir);
+        msg.setTargetDID(CDeviceID(static_cast<eSrcMachineObjectType>(1),
+                                   CInstanceID(static_cast<unsigned short>(device)),
+                                   static_cast<eEMemLevel>(0)));
+        msg.setParamVal1(onAir);
+        msg.setControlPointID(cpid);
+        deliver(suite, msg, kSurfaceA);
+    }
+    if (mpSysContainer)
+        mpSysContainer->setSourceOnAir(source, onAir);
+}
+
+void CSysResourceMgr::notifyMachineControlOfNewSourceSelection(int machineControlType,
+                                                               unsigned short source,
+                                                               CDeviceID& sender, SuiteIDType suite,
+                                                               CtrlSurfaceIndex surface) {
+    switch (machineControlType) {
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+            break;
+        default:
+            return;
+    }
+    CFrameMsg msg;
+    msg.setOpAction(kActionNewSourceSelection);
+    msg.setParamVal1(source);
+    msg.setTargetDID(CDeviceID(static_cast<eMachineControlObjectType>(0)));
+    msg.setSenderDID(sender);
+    deliver(suite, msg, surface);
+}
+
+bool CSysResourceMgr::isSetDelegActive(CDeviceID& sender, SuiteIDType suite,
+                                       CtrlSurfaceIndex surface) {
+    CFrameMsg msg;
+    msg.setOpAction(kActionIsSetDelegActive);
+    msg.setTargetDID(CDeviceID(static_cast<eMachineControlObjectType>(0)));
+    msg.setSenderDID(sender);
+    if (deliver(suite, msg, surface) != kIOCSuccess || !msg.isOperationSuccess())
+        return false;
+    bool active = false;
+    msg.getParamVal1(active);
+    return active;
+}
+
+bool CSysResourceMgr::getRemoteAuxMappingAssignment(unsigned short& assignment,
+                                                    unsigned short panel) {
+    const CDeviceID did(static_cast<eExternalDeviceType>(7), CInstanceID(panel));
+    CPISetData data(static_cast<PIDType>(kPidCtrlSurfaceNumber), did.getID(),
+                    static_cast<eCpl2SetType>(0), false);
+    if (getParamValue(data, kSystemSuite, kSurfaceA) != 0)
+        return false;
+    assignment = data.getVal(static_cast<unsigned short>(0));
+    return true;
+}
+
+// Status texts
+
+CFrFeatureSuiteState* CSysResourceMgr::getSuiteState(SuiteIDType suite) const {
+    if (!isSuite(suite) || mpSuiteContainer[suiteIndex(suite)] == nullptr)
+        return nullptr;
+    return mpSuiteContainer[suiteIndex(suite)]->getSuiteState();
+}
+
+void CSysResourceMgr::setStatusMessage(SuiteIDType suite, std::string& text, long long seconds,
+                                       eMessagePriority priority) {
+    if (static_cast<int>(priority) == 1)
+        text = "!" + text;
+    else if (static_cast<int>(priority) == 2)
+        text = "*" + text;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.statusMessage = text;
+        ++mState.statusMessages;
+    }
+    if (isSuite(suite)) {
+        if (CFrFeatureSuiteState* state = getSuiteState(suite))
+            state->setStatusMessage(text, seconds);
+    } else if (suite == kBothSuites) {
+        for (int s = 0; s < kNumSuites; ++s) {
+            if (CFrFeatureSuiteState* state = getSuiteState(static_cast<SuiteIDType>(s)))
+                state->setStatusMessage(text, seconds);
+        }
+    }
+}
+
+void CSysResourceMgr::setStatusMessage(short cpid, SuiteIDType suite, std::string& text,
+                                       long long seconds) {
+    if (isSuite(suite)) {
+        if (CFrFeatureSuiteState* state = getSuiteState(suite))
+            state->setStatusMessage(cpid, text, seconds);
+    } else if (suite == kBothSuites) {
+        for (int s = 0; s < kNumSuites; ++s) {
+            if (CFrFeatureSuiteState* state = getSuiteState(static_cast<SuiteIDType>(s)))
+                state->setStatusMessage(cpid, text, seconds);
+        }
+    }
+}
+
+void CSysResourceMgr::setStatusMessage(SuiteIDType suite, std::string& text) {
+    setStatusMessage(suite, text, kStatusMessageForever, static_cast<eMessagePriority>(0));
+}
+
+void CSysResourceMgr::checkSuiteStateStatusMessageQueue(SuiteIDType suite) {
+    if (CFrFeatureSuiteState* state = getSuiteState(suite))
+        state->checkStatusMessageQueue();
+}
+
+bool CSysResourceMgr::isHoldInputsActive(SuiteIDType suite) const {
+    CFrFeatureSuiteState* state =
+        getSuiteState(isSuite(suite) ? suite : static_cast<SuiteIDType>(0));
+    return state && state->isHoldInputsActive();
+}
+
+CFrFeaturePreviewBus* CSysResourceMgr::getPreviewBus(SuiteIDType suite) const {
+    CFrFeatureSuiteState* state = getSuiteState(suite);
+    return state ? state->getPreviewBus() : nullptr;
+}
+
+void CSysResourceMgr::forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) {
+    if (CFileOpsManager* fileOps = getFileOpsMgr())
+        fileOps->forceFileLoad(type, static_cast<int>(suite), reg);
+}
+
+void CSysResourceMgr::ForceLoadNVSrcMemforSSIn(SuiteIDType suite) {
+    if (CFileOpsManager* fileOps = getFileOpsMgr())
+        fileOps->forceStillStoreInputNVLoad(static_cast<int>(suite));
+}
+
+void CSysResourceMgr::setRemAuxAssignDiskStatus(eDiskStatus status) {
+    if (CFrFeatureSuiteState* state = getSuiteState(static_cast<SuiteIDType>(0)))
+        state->setSuiteAccessDiskStatus(status);
+}
+
+// Control points
+
+eAccessMapID CSysResourceMgr::accessMapOfAddress(unsigned long ip) const {
+    CSystemConfig* config = getSysConfigPtr();
+    // Without a configuration every panel operates suite 1 surface A, as on
+    // a frame that runs one suite.
+    return config ? config->getSuiteConnectInfo(ip) : kAccessMapSuite1SurfaceA;
+}
+
+short CSysResourceMgr::connectionRequest(unsigned long ip, SuiteIDType& suite, const char* name) {
+    mConnectionMutex.lock(-1);
+    const eAccessMapID map = accessMapOfAddress(ip);
+    const short cpid = mpCPIDMap->addAccessConnection(map);
+    if (cpid < 0) {
+        mConnectionMutex.unlock();
+        return -1;
+    }
+    activateCPIDParams(cpid);
+    suite = mpCPIDMap->getSuiteID(cpid);
+    if (mpSysState) {
+        mpSysState->addConnectionToQuorvaneList(cpid, toNetworkOrder(ip), suite, name ? name : "");
+        mpSysState->setIPNumber(cpid, ip, map);
+    }
+    mConnectionMutex.unlock();
+    return cpid;
+}
+
+bool CSysResourceMgr::removeConnection(short cpid) {
+    mConnectionMutex.lock(-1);
+    if (mpSysState)
+        mpSysState->removeConnectionFromQuorvaneList(cpid);
+    // The control point leaves use at once, but its number is given out
+    // again only after its per-control-point values are gone: a panel
+    // connecting meanwhile must not get the number and lose its new values
+    // to this removal.
+    const bool known = mpCPIDMap->removeAccessConnection(cpid);
+    if (known) {
+        // Requests of the panel already inside a chain may still use its
+        // per-control-point objects: let them end first. Not under the
+        // connection mutex, which such a request (a login) may wait for.
+        mConnectionMutex.unlock();
+        CCPLSuiteRouter::waitForControlPointIdle(cpid, kRequestDrainWaitMs);
+        mConnectionMutex.lock(-1);
+        deactivateCPIDParams(cpid);
+        mpCPIDMap->releaseAccessConnection(cpid);
+    }
+    mConnectionMutex.unlock();
+    return known;
+}
+
+void CSysResourceMgr::logOut(short cpid) {
+    mConnectionMutex.lock(-1);
+    const unsigned long ip = mpSysState ? mpSysState->getIPNumber(cpid) : 0;
+    const eAccessMapID map = accessMapOfAddress(ip);
+    if (mpSysState)
+        mpSysState->setLoginOn(cpid, false);
+    mpCPIDMap->logoutUpdate(cpid, map);
+    if (mpSysState)
+        mpSysState->setLoginMode(cpid, map);
+    notifySurfaceDefinitionChange();
+    mConnectionMutex.unlock();
+}
+
+SuiteIDType CSysResourceMgr::getSuiteID(short cpid) const {
+    return mpCPIDMap->getSuiteID(cpid);
+}
+
+eAccessMapID CSysResourceMgr::getSurfaceMapID(short cpid) const {
+    return mpCPIDMap->getSurfaceMapID(cpid);
+}
+
+CtrlSurfaceIndex CSysResourceMgr::getSurfaceMapIDIndex(short cpid) const {
+    return CCPIDtoSurfaceMap::getSurfaceIndex(getSurfaceMapID(cpid));
+}
+
+short CSysResourceMgr::getLocalConnectionCPID(SuiteIDType suite) const {
+    switch (static_cast<int>(suite)) {
+        case 0:
+            return CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite1SurfaceA);
+        case 1:
+            return CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite2SurfaceA);
+        default:
+            return -1;
+    }
+}
+
+short CSysResourceMgr::getLocalConnectionCPID(eAccessMapID id) const {
+    return CCPIDtoSurfaceMap::getLocalConnectionCPID(id);
+}
+
+bool CSysResourceMgr::isEICLoggedOn(short cpid) const {
+    return mpSysState && mpSysState->isEICLoggedOn(cpid);
+}
+
+// Mail
+
+eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeOpActionCustom:
+            break;
+        case kIOCOpTypeTestNVDirtyFlag:
+            // The suite assignments are not yet kept in a file of their own.
+            msg.setParamVal1(false);
+            return kIOCSuccess;
+        case kIOCOpTypeUpdateNotify:
+            // No aux bus feature exists yet to be refreshed.
+            return kIOCSuccess;
+        case kIOCOpTypeIOCReadySet:
+            return kIOCSuccess;
+        case kIOCOpPingTest:
+            std::printf("SysResourceMgr received kIOCOpPingTest DID 0x\n");
+            return kIOCSuccess;
+        default:
+            std::printf(
+                "ERROR: CSysResourceMgr::processMsg() called with un-supported optype: %s from: "
+                "0x%lx to: 0x%lx ?=  this 0x01000000\n",
+                CFrameMsg::getIOCOpType(msg.getOperationType()), msg.getSenderDID().getID(),
+                msg.getTargetDID().getID());
+            msg.setOperationSuccess(false);
+            return kIOCProcessMsgOpNotSupported;
+    }
+
+    switch (msg.getOpAction()) {
+        case kActionDequeueFileIO: {
+            int result = deQueueNextFileIOMsg(msg);
+            bool served = false;
+            msg.getParamVal1(served);
+            // A suite with nothing to do lets the other suite's queue be
+            // served in the same call.
+            if (!served)
+                result = deQueueNextFileIOMsg(msg);
+            return static_cast<eIOCReturnType>(result);
+        }
+        case kActionTestUserFileQueueEmpty:
+            if (testQueueUserFileIsEmpty(msg, static_cast<SuiteIDType>(0)))
+                testQueueUserFileIsEmpty(msg, static_cast<SuiteIDType>(1));
+            return kIOCSuccess;
+        case kActionReleaseAllGPIOutputs:
+            // No GPI output is held by the resource manager yet.
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kActionSysConfigLoaded:
+            recordStartUpDebugEvent(kStartupSysConfigFileComplete, kNoInstance);
+            recordStartUpDebugEvent(kStartupLowerFileOpsPriority, kNoInstance);
+            if (mpIOCReadyEvent)
+                mpIOCReadyEvent->opIsComplete();
+            return kIOCSuccess;
+        case kActionReconfigureAfterSysConfigLoad:
+            return kIOCSuccess;
+        default:
+            std::printf(
+                "ERROR: SysResourceMgr::processMsg() Custom action called with un-supported "
+                "action.\n");
+            msg.setOperationSuccess(false);
+            return kIOCOpTypeNotSupported;
+    }
+}
+
+int CSysResourceMgr::deQueueNextFileIOMsg(CFrameMsg& msg) {
+    const int suite = mFileIOIndex == 0 ? 1 : 0;
+    mFileIOIndex = mFileIOIndex == 0 ? 1 : 0;
+    return mpRouter[suite] ? mpRouter[suite]->processFileIOQueueRequest(msg)
+                           : static_cast<int>(kIOCFail);
+}
+
+bool CSysResourceMgr::testQueueUserFileIsEmpty(CFrameMsg& msg, SuiteIDType suite) {
+    if (!isSuite(suite))
+        return true;
+    // A queue that does not answer leaves "empty".
+    msg.setParamVal1(true);
+    if (mpRouter[suiteIndex(suite)])
+        mpRouter[suiteIndex(suite)]->processFileIOQueueRequest(msg);
+    bool empty = true;
+    msg.getParamVal1(empty);
+    return empty;
+}
+
+// Panel events
+
+void CSysResourceMgr::enjoyEvent(CpiEventData& event) {
+    if (!handleEvent(event))
+        std::printf("ERROR: CSysResourceMgr::enjoyEvent() resulted in failure. EID=%u\n",
+                    static_cast<unsigned>(event.getEid()));
+}
+
+bool CSysResourceMgr::handleEvent(CpiEventData& event) {
+    const short cpid = event.getControlPointID();
+    const unsigned long size = event.getExtraDataSize();
+    const unsigned char* data = event.getVal(nullptr);
+    switch (event.getEid()) {
+        case kEIDRun:
+            return handleRun(event, cpid);
+        case kEIDDeleteNVFiles: {
+            // Big-endian 16-bit mask of file groups; a shorter payload is
+            // refused, and so is a control point that operates no suite.
+            if (data == nullptr || size < 2) {
+                std::printf(
+                    "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file "
+                    "mask\n");
+                return false;
+            }
+            CFileOpsManager* fileOps = getFileOpsMgr();
+            if (fileOps == nullptr || !isSuite(getSuiteID(cpid)))
+                return false;
+            // Wiping every stored setting is an engineer's operation.
+            if (!isEICLoggedOn(cpid)) {
+                std::printf(
+                    "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the "
+                    "engineering login (CPID %d)\n",
+                    cpid);
+                return false;
+            }
+            fileOps->deleteNV(static_cast<unsigned short>(data[0] << 8 | data[1]));
+            return true;
+        }
+        case kEIDLogTimestamp:
+            if (data == nullptr || size == 0) {
+                std::printf(
+                    "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no "
+                    "parameter\n");
+                return false;
+            }
+            std::printf("%s\n", extraDataText(event).c_str());
+            return true;
+        case kEIDSuiteSetTEPoolSize:
+        case kEIDSuiteSetEDPMPoolSize:
+            if (data == nullptr || size < 2) {
+                std::printf("ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n");
+                return false;
+            }
+            // The shared DPM pools do not exist yet.
+            std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
+                        static_cast<unsigned>(event.getEid()));
+            return false;
+        case kEIDLogin:
+            return handleLogin(event, cpid);
+        case kEIDPasswordChange:
+            return handlePasswordChange(event, cpid);
+        case kEIDLogout:
+            logOut(cpid);
+            return true;
+        default:
+            std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
+                        static_cast<unsigned>(event.getEid()));
+            return false;
+    }
+}
+
+bool CSysResourceMgr::handleRun(CpiEventData& event, short cpid) {
+    const unsigned char* data = event.getVal(nullptr);
+    if (data == nullptr || event.getExtraDataSize() < 1)
+        return false;
+    // A control point that operates no suite may not fire a suite's GPI.
+    const SuiteIDType suite = getSuiteID(cpid);
+    if (!isSuite(suite)) {
+        std::printf(
+            "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no "
+            "suite\n",
+            static_cast<int>(cpid));
+        return false;
+    }
+    const CDeviceID gpi(static_cast<eGPIOutType>(data[0]), static_cast<eEMemLevel>(0));
+    event.setDevice(gpi.getID());
+    return sendEvent(event, suite, kSurfaceA) != 0;
+}
+
+bool CSysResourceMgr::handleLogin(CpiEventData& event, short cpid) {
+    if (!mpCPIDMap->isCPIDInUse(cpid)) {
+        std::printf("ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID %d\n",
+                    static_cast<int>(cpid));
+        return false;
+    }
+    CChassisInfoServices chassis;
+    mConnectionMutex.lock(-1);
+    // The password travels as the event's text; one too long for a
+    // password cannot match.
+    if (event.getExtraDataSize() > kMaxPasswordLength ||
+        !chassis.verifyEICPassword(extraDataText(event))) {
+        if (mpSysState)
+            mpSysState->setLoginFailed(cpid, 1);
+        mConnectionMutex.unlock();
+        return true;
+    }
+    eAccessMapID mode = kAccessMapSuite1SurfaceAEIC;
+    if (mpSysState) {
+        mpSysState->setLoginOn(cpid, true);
+        mpSysState->setLoginFailed(cpid, 0);
+        mode = mpSysState->getLoginMode(cpid);
+    }
+    mpCPIDMap->loginUpdate(cpid, mode);
+    notifySurfaceDefinitionChange();
+    mConnectionMutex.unlock();
+    setStartUpState(CCPIDtoSurfaceMap::whichSuite(mode) == 2 ? 2 : 1);
+    return true;
+}
+
+bool CSysResourceMgr::handlePasswordChange(CpiEventData& event, short cpid) {
+    if (!isEICLoggedOn(cpid) || event.getExtraDataSize() > kMaxPasswordLength)
+        return true;
+    const std::string text = extraDataText(event);
+    if (mpSysState)
+        mpSysState->setLoginPassword(text);
+    CChassisInfoServices().setEICPassword(text);
+    return true;
 }
 
 // Frame status
-
-void CSysResourceMgr::setStatusMessage(SuiteIDType, std::string& text) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.statusMessage = text;
-    ++mState.statusMessages;
-}
 
 void CSysResourceMgr::updateFrameEnvStatus(FrameEnvStatus_tag status) {
     std::lock_guard<std::mutex> lk(mStateLock);
@@ -309,55 +924,52 @@ void CSysResourceMgr::updateFrameBoardStatus(FrameBoardStatus_tag* table) {
 }
 
 void CSysResourceMgr::updateDiagnosticHorizontalOffset(float microseconds) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.hOffset = microseconds;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.hOffset = microseconds;
+    }
+    if (mpSysState)
+        mpSysState->setDiagnosticHorizontalOffset(microseconds);
 }
 
 void CSysResourceMgr::updateDiagnosticVerticalOffset(short lines) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.vOffset = lines;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.vOffset = lines;
+    }
+    if (mpSysState)
+        mpSysState->setDiagnosticVerticalOffset(lines);
 }
 
 void CSysResourceMgr::updateDiagnosticTimingAnalyzer(const char* text) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.timingAnalyzer = text ? text : "";
+    const std::string value = text ? text : "";
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.timingAnalyzer = value;
+    }
+    if (mpSysState)
+        mpSysState->setDiagnosticTimingAnalyzer(value);
+}
+
+void CSysResourceMgr::setStillStoreVersion(const std::string& version, const std::string& date,
+                                           const std::string& time) {
+    if (mpSysState)
+        mpSysState->setStillStoreVersion(version, date, time);
+}
+
+short CSysResourceMgr::getSystemModel() const {
+    return mpSysState ? mpSysState->getSystemModel() : 0;
+}
+
+std::string CSysResourceMgr::getSystemModelName() const {
+    return mpSysState ? mpSysState->getSystemModelName() : std::string();
+}
+
+CVersionInformation* CSysResourceMgr::getVersionInfo(eCpuType type) const {
+    return mpSysState ? mpSysState->getVersionInfo(type) : nullptr;
 }
 
 CSysResourceMgr::SystemState CSysResourceMgr::getSystemState() const {
     std::lock_guard<std::mutex> lk(mStateLock);
     return mState;
 }
-
-short CSysResourceMgr::connectionRequest(unsigned long, SuiteIDType& suite, const char*) {
-    short cpid = -1;
-    {
-        std::lock_guard<std::mutex> lock(mCpidLock);
-        for (short i = 10; i < 100; ++i) {
-            if (!mCpidInUse[i]) {
-                mCpidInUse[i] = true;
-                cpid = i;
-                break;
-            }
-        }
-    }
-    if (cpid < 0)
-        return -1;
-    suite = static_cast<SuiteIDType>(0);
-    activateCPIDParams(cpid);
-    return cpid;
-}
-
-bool CSysResourceMgr::removeConnection(short cpid) {
-    bool known = false;
-    {
-        std::lock_guard<std::mutex> lock(mCpidLock);
-        if (cpid >= 10 && cpid < 100 && mCpidInUse[cpid]) {
-            mCpidInUse[cpid] = false;
-            known = true;
-        }
-    }
-    deactivateCPIDParams(cpid);
-    return known;
-}
-
-void CSysResourceMgr::logOut(short) {}

@@ -21,6 +21,11 @@
 
 enum SuiteIDType : int;
 enum CtrlSurfaceIndex : int;
+enum eAccessMapID : int;
+enum eMessagePriority : int;
+enum eDiskStatus : int;
+enum eFileTypes : int;
+enum eCpuType : int;
 class CSignalingEvent;
 class CMenuCallbacks;
 class ErrorLogServer;
@@ -31,15 +36,31 @@ class CCPLChainTerminator;
 class CSysCPLLink;
 class CSysContainer;
 class CSuiteContainer;
+class CSuiteComm;
+class CCPLSuiteRouter;
+class CCPLScheduler;
+class CCPIDtoSurfaceMap;
+class CCommsMgrTask;
 class CCplMailboxIF;
+class CFrFeatureMatchDef;
+class CSuiteProfile;
+class CPanelProfile;
+class CFrFeatureMasterEMem;
+class CVersionInformation;
+class CFrFeatureSuiteState;
+class CFrFeaturePreviewBus;
+class CSysCPLIF;
 class CFileOpsManager;
+class CSystemConfig;
+class CFrFeatureSetDef;
 class CPISetData;
 class CpiSetList;
 class CpiEventData;
 class CParam;
 class CDeviceID;
 
-// It is also the control-point manager of the per-control-point parameters.
+// It is also the control-point manager of the per-control-point parameters
+// and the place where panel connections get their control points.
 class CSysResourceMgr : public CAppObj,
                         public CIOCMailBox,
                         public CCPIDParamRegistry,
@@ -47,6 +68,32 @@ class CSysResourceMgr : public CAppObj,
 public:
     static constexpr int kNumSuites = 2;
     static constexpr long kConnectionWaitMs = 15000;
+    // How long a removal waits for the panel's requests still in a chain.
+    static constexpr long kRequestDrainWaitMs = 5000;
+    // Status texts that stay until replaced.
+    static constexpr long long kStatusMessageForever = 9223372036854LL;
+    // The longest text a password change may set.
+    static constexpr unsigned long kMaxPasswordLength = 16;
+
+    // Op actions of the custom frame messages it answers.
+    enum eCustomAction : short {
+        kActionDequeueFileIO = 1,
+        kActionTestUserFileQueueEmpty = 2,
+        kActionReleaseAllGPIOutputs = 15,
+        kActionSysConfigLoaded = 125,
+        kActionReconfigureAfterSysConfigLoad = 126,
+    };
+    // Panel events addressed to it.
+    enum eEvent : unsigned short {
+        kEIDRun = 2,
+        kEIDDeleteNVFiles = 600,
+        kEIDLogTimestamp = 700,
+        kEIDSuiteSetTEPoolSize = 1205,
+        kEIDLogin = 1206,
+        kEIDPasswordChange = 1207,
+        kEIDLogout = 1210,
+        kEIDSuiteSetEDPMPoolSize = 1213,
+    };
 
     CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocReady, bool printRegistry);
     ~CSysResourceMgr() override;
@@ -68,12 +115,17 @@ public:
     void recordStartUpDebugEvent(eStartupEventIds event, int instance);
     CDebugStartupEventHistory* getStartupEventHistory() const { return mpStartupHistory; }
 
-    // Mail addressed to the resource manager (custom action 125: the system
-    // configuration has loaded).
+    // Mail and panel events addressed to the resource manager.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void enjoyEvent(CpiEventData& event) override;
+    // enjoyEvent's work: true when the event was handled.
+    bool handleEvent(CpiEventData& event);
+    // Serves the suites' threaded file requests in turn: suite 1, suite 0...
+    int deQueueNextFileIOMsg(CFrameMsg& msg);
+    bool testQueueUserFileIsEmpty(CFrameMsg& msg, SuiteIDType suite);
 
-    // Routing into the chains: suites 0 and 1 enter at their suite
-    // container, every other suite at the system container.
+    // Routing into the chains: suites 0 and 1 go to their router, every
+    // other suite number to the system container.
     int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface);
     int deliverToSysConfig(CFrameMsg& msg);
     int setParamValue(CPISetData& data, SuiteIDType suite, CtrlSurfaceIndex surface);
@@ -84,7 +136,33 @@ public:
                           CtrlSurfaceIndex surface);
     void registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* owner, SuiteIDType suite,
                            CtrlSurfaceIndex surface);
+    // The head of a suite's chain (its suite container), or the system
+    // container for any other suite number.
     CCplMailboxIF* getChainHead(SuiteIDType suite) const;
+
+    // Frame messages to other features.
+    void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite);
+    void notifyMachineControlOfNewSourceSelection(int machineControlType, unsigned short source,
+                                                  CDeviceID& sender, SuiteIDType suite,
+                                                  CtrlSurfaceIndex surface);
+    bool isSetDelegActive(CDeviceID& sender, SuiteIDType suite, CtrlSurfaceIndex surface);
+    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel);
+
+    // Status texts. Priority 1 prefixes "!", priority 2 "*" (the caller's
+    // text is changed); suite 2 is both suites.
+    void setStatusMessage(SuiteIDType suite, std::string& text, long long seconds,
+                          eMessagePriority priority);
+    void setStatusMessage(short cpid, SuiteIDType suite, std::string& text, long long seconds);
+    void setStatusMessage(SuiteIDType suite, std::string& text);
+    void checkSuiteStateStatusMessageQueue(SuiteIDType suite);
+    // Suites other than 0 and 1 ask suite 0's state.
+    bool isHoldInputsActive(SuiteIDType suite) const;
+    CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
+    void setRemAuxAssignDiskStatus(eDiskStatus status);
+    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg);
+    void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
+    // The suite state feature of suite 0 or 1, else null.
+    CFrFeatureSuiteState* getSuiteState(SuiteIDType suite) const;
 
     // Control points of panel connections: a new control point ID (or -1
     // when none is free) with the panel's suite in the out argument; the
@@ -93,16 +171,41 @@ public:
     // Frees the control point and deactivates its per-control-point values.
     bool removeConnection(short cpid) override;
     void logOut(short cpid);
+    // Suite 0 or 1 of a control point; CCPIDtoSurfaceMap::kSuiteUnmapped
+    // for one that operates no suite, whose requests are refused.
+    SuiteIDType getSuiteID(short cpid) const;
+    eAccessMapID getSurfaceMapID(short cpid) const;
+    // 1 for surface B of either suite, else 0.
+    CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const;
+    short getLocalConnectionCPID(SuiteIDType suite) const;
+    short getLocalConnectionCPID(eAccessMapID id) const;
+    bool isEICLoggedOn(short cpid) const;
+    CCPIDtoSurfaceMap* getCPIDtoSurfaceMap() const { return mpCPIDMap; }
+    CCPIDMgrIF* getCPIDMgrIF() { return this; }
 
+    // Accessors. getSuiteContainer answers suite container 0 for any suite
+    // other than 1.
     CSysContainer* getSysContainer() const { return mpSysContainer; }
     CSuiteContainer* getSuiteContainer(SuiteIDType suite) const;
     CSuiteAgent* getSuiteAgent(SuiteIDType suite) const;
+    CCPLSuiteRouter* getSuiteRouter(SuiteIDType suite) const;
+    CSuiteComm* getSuiteComm(SuiteIDType suite) const;
+    CCPLScheduler* getCPLScheduler(int suiteComm) const;
     CCPLChainTerminator* getChainTerminator() const { return mpTerminator; }
     CSysCPLLink* getSysStateLink() const { return mpSysStateLink; }
     CFrFeatureSysState* getSysStateFeature() const { return mpSysState; }
     CFileOpsManager* getFileOpsMgr() const;
+    CSystemConfig* getSysConfigPtr() const;
+    CSystemConfig* hcGetSystemConfig() const { return getSysConfigPtr(); }
+    CFrFeatureSetDef* getFeatureSetDefPtr(unsigned short n) const;
+    // Suite container 0's input scaler n.
+    CFrFeatureMatchDef* getFeatureMatchDefPtr(unsigned short n) const;
+    CSuiteProfile* hcGetSuiteProfile(SuiteIDType suite) const;
+    // Surfaces 0 and 1 are suite 1's A and B, 2 and 3 suite 2's.
+    CPanelProfile* hcGetPanelProfile(int surface) const;
+    CFrFeatureMasterEMem* hcGetMasterEMem(SuiteIDType suite) const;
 
-    void setStatusMessage(SuiteIDType suite, std::string& text);
+    // Frame status from the monitors, for the system state.
     void updateFrameEnvStatus(FrameEnvStatus_tag status);
     void updateFrameAlarmStatus(FrameAlarmStatus_tag status);
     void updateVidSyncStatus(VidSyncStatus_tag status);
@@ -110,7 +213,28 @@ public:
     void updateDiagnosticHorizontalOffset(float microseconds);
     void updateDiagnosticVerticalOffset(short lines);
     void updateDiagnosticTimingAnalyzer(const char* text);
+    void setStillStoreVersion(const std::string& version, const std::string& date,
+                              const std::string& time);
+    short getSystemModel() const;
+    std::string getSystemModelName() const;
+    CVersionInformation* getVersionInfo(eCpuType type) const;
     void showCplMsgTiming(int) {}
+
+    // Frame properties.
+    bool isForced1080sf() const { return false; }
+    bool isFilmSF() const { return false; }
+    int getForcedScanType() const { return 0; }
+    bool isDusmoorSystem() const { return false; }
+    bool isHDConfigBogus() const { return false; }
+    void updateSetDefScalerPair(int) {}
+    int getLogicalPBus(int bus) const { return bus; }
+    int getPhysicalPBus(int bus) const { return bus; }
+    // The panel ports the comms manager's monitors open (5000 and 5002);
+    // tests that build a whole frame in-process set 0 (any free port)
+    // before the resource manager is made.
+    static void setPanelPorts(unsigned short cpPort, unsigned short facPort);
+    static void setConsoleCrashPrintEnable(bool on) { mConsoleCrashPrintEnabled = on; }
+    static bool getConsoleCrashPrintEnabled() { return mConsoleCrashPrintEnabled; }
 
     // What the system state has been handed, for whoever shows it.
     struct SystemState {
@@ -127,27 +251,58 @@ public:
     };
     SystemState getSystemState() const;
 
+    // ---- Per-field entry points of the field-rate task
+    // (SysResourceMgrFieldRate.cpp). Each runs once per field on that task.
+    static constexpr unsigned short suPipelineLength = 1;
+    void signalField();
+    void processMacroDelay();
+    // Skipped for the field when the resource mutex is busy.
+    void doEMemOperation();
+    void doMachineCtrlFieldTick(bool oddField);
+    void doTransition();
+    void doSuiteContainerFieldProcessing();
+    // The acquisition's "ResourceAssign Mutex"; true when taken within ms.
+    bool getResourceMutex(unsigned long ms);
+    void releaseResourceMutex();
+    void tallyCalcEF();
+    // Suite 0's issue manager first; a true answer ends the query.
+    bool IssueMgrWasActive();
+    // ---- end of the field-rate entry points
+
     static CSysResourceMgr* mpSysRscMgr;
 
 private:
+    static bool mConsoleCrashPrintEnabled;
+    static unsigned short mPanelPorts[2];
+
+    bool handleRun(CpiEventData& event, short cpid);
+    bool handleLogin(CpiEventData& event, short cpid);
+    bool handlePasswordChange(CpiEventData& event, short cpid);
+    void notifySurfaceDefinitionChange() {}
+    eAccessMapID accessMapOfAddress(unsigned long ip) const;
+
+    CCPIDtoSurfaceMap* mpCPIDMap;
+    int mFileIOIndex;
     ErrorLogServer* mpErrorLogServer;
     bool mPrintRegistry;
     CAgent* mpSysAgent;
+    CCommsMgrTask* mpCommsMgr;
     CSyncMutex mSuiteAssignMutex;
+    // Connects, removals, logins and logouts one at a time, so the map, the
+    // system state and the per-control-point values agree.
+    CSyncMutex mConnectionMutex;
     std::atomic<bool> mIOCReady;
     CFrFeatureSysState* mpSysState;
     CSuiteAgent* mpSuiteAgent[kNumSuites];
+    CCPLSuiteRouter* mpRouter[kNumSuites];
     CSuiteContainer* mpSuiteContainer[kNumSuites];
     CSysContainer* mpSysContainer;
     CSysCPLLink* mpSysStateLink;
     CCPLChainTerminator* mpTerminator;
+    CSuiteComm* mpSuiteComm[kNumSuites];
     CSignalingEvent* mpIOCReadyEvent;
     CSyncSemaphore mConnectionSemaphore;
     CDebugStartupEventHistory* mpStartupHistory;
     mutable std::mutex mStateLock;
     SystemState mState;
-    // Until the control-point-to-surface map exists: which remote control
-    // points (10 to 99) are in use.
-    std::mutex mCpidLock;
-    bool mCpidInUse[100]{};
 };

@@ -1,68 +1,1093 @@
 #include "fileops/FileOpsManager.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <sstream>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "api/cpi/ParamTypes.h"
 #include "core/Agent.h"
-#include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/FrameMsg.h"
+#include "core/SysResourceMgr.h"
+#include "emem/KfCellID.h"
+#include "fileops/FileHeaderInfoXML.h"
+#include "fileops/FileOpsJob.h"
+#include "fileops/FileOpsSystemInfo.h"
+#include "fileops/FileOpsTask.h"
+#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/SysPaths.h"
+#include "fileops/XmlNode.h"
+#include "platform/FileSync.h"
+#include "platform/Path.h"
+#include "runtime/DeltaTime.h"
+#include "runtime/SynchronizationObject.h"
+#include "runtime/menutree.h"
+#include "suites/FrFeatureSysState.h"
 
 CFileOpsManager* CFileOpsManager::mpInstance = nullptr;
 
+namespace {
+
+constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
+
+// The list's lock for one scope.
+class ListLock {
+public:
+    explicit ListLock(CParamList& list) : mList(list) { mList.waitForList(kWaitForever); }
+    ~ListLock() { mList.releaseList(); }
+
+private:
+    CParamList& mList;
+};
+
+CFileOpsJob* asJob(CListItem* item) {
+    return dynamic_cast<CFileOpsJob*>(item);
+}
+
+CDeviceID masterEMemDID() {
+    return CDeviceID(static_cast<eEMemLevel>(1));
+}
+
+}  // namespace
+
 CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr)
-    : CFeatureBase(did), mpMap(map), mpResourceMgr(mgr) {
+    : CFeatureBase(did), mpResourceMgr(mgr), mpMap(map) {
+    construct(true);
+}
+
+CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr, bool makeTasks)
+    : CFeatureBase(did), mpResourceMgr(mgr), mpMap(map) {
+    construct(makeTasks);
+}
+
+void CFileOpsManager::construct(bool makeTasks) {
     mClassName = "CFileOpsManager";
-    if (mpMap)
-        mpMap->registerMailBoxAppRef(did.getID(), this);
-    mpInstance = this;
+    mNVDirtyCursor = 4030;
+    mpNVDirtyTask = nullptr;
+    mpFileOpsTask = nullptr;
+    mConvertedFiles = false;
+    mSecondSuiteLogin = false;
+    mDrainRequested = false;
+    mDrainDone = false;
+    mDeleteMacros = false;
+    mSavesEnabled = false;
+    mFullyOperational = false;
+    mNVDirtyStarted = false;
+    mForcedLoads = false;
+    mTaskPriorityLowered = false;
+    mPriorityLowerPending = false;
+    mFileOpsTaskStarted = false;
+    mRegisterJobsQueued = false;
+    mLoadParseFailed = false;
+    mSysConfigCounter = 0;
+    for (bool& latch : mPanelPrefDirty)
+        latch = false;
+    mUserTransitionsCounter = 0;
+    mpDoc = std::make_unique<CXmlDoc>();
+    mpTimers = std::make_unique<CDeltaTimeLoop[]>(2 * kNumTypeTimers + 3);
+    for (int i = 0; i < 2 * kNumTypeTimers + 3; ++i)
+        mpTimers[i].begin();
+
+    // The job lists make their records through the list-item factory; the
+    // frame registers the prototype, but a manager made without the frame
+    // (tools, tests) must not lose its jobs for want of it.
+    CFileOpsJob* prototype = new CFileOpsJob();
+    if (CListItemFactory::getInstance()->registerListItem(*prototype) != 0)
+        delete prototype;
+
+    const CDeviceID self = getDevice();
+    mpSavesEnabledParam = std::make_unique<CParamBool>(kPidNonVolatileSavesEnabled, CBoolean(false),
+                                                       "NonVolatileSavesEnabled");
+    mpFreeSpaceParam = std::make_unique<CParamUInt32>(kPidFrameCDriveFreeSpace, 0ul, 0ul,
+                                                      0xFFFFFFFFul, "FrameCDriveFreeSpace");
+    mpMemoryStatusParam = std::make_unique<CParamState>(kPidDiskOperationMemoryStatus, 0, 0, 3,
+                                                        "DiskOperationMemoryStatus");
+    mpFullyOperationalParam = std::make_unique<CParamBool>(
+        kPidSwitcherFullyOperational, CBoolean(false), "SwitcherFullyOperational");
+    mpJobList = std::make_unique<CParamList>(kLIDFileOpsJobs, 1, self);
+    mpNVLoadList = std::make_unique<CParamList>(kLIDFileOpsJobs, 2, self);
+    if (mpMap) {
+        mpMap->registerParamRef(self, mpSavesEnabledParam.get(), this);
+        mpMap->registerParamRef(self, mpFreeSpaceParam.get(), this);
+        mpMap->registerParamRef(self, mpMemoryStatusParam.get(), this);
+        mpMap->registerParamRef(self, mpFullyOperationalParam.get(), this);
+        mpMap->registerList(mpJobList.get(), this);
+        mpMap->registerList(mpNVLoadList.get(), this);
+    }
+
+    gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+    initVFiles();
+
+    *mpFreeSpaceParam = static_cast<unsigned long>(getCDriveFreeSpace());
+
+    if (makeTasks) {
+        mpNVDirtyTask = new (std::nothrow) CNVDirtyTask(this);
+        // The file operations task exists only when the dirty task could be
+        // made; everything that uses it checks for it.
+        if (mpNVDirtyTask) {
+            mpNVDirtyStartEvent = std::make_unique<CSignalingEvent>();
+            mpFileOpsTask = new (std::nothrow) CFileOpsTask(this);
+            if (mpFileOpsTask)
+                mpFileOpsStartEvent = std::make_unique<CSignalingEvent>();
+        }
+        if (mpFileOpsTask && mpMap)
+            mpMap->registerMailBoxAppRef(self.getID(), this);
+    } else if (mpMap) {
+        mpMap->registerMailBoxAppRef(self.getID(), this);
+    }
+    if (mpInstance == nullptr) {
+        mpInstance = this;
+        mOwnsInstance = true;
+    } else {
+        mOwnsInstance = false;
+    }
+}
+
+void CFileOpsManager::stopTasks() {
+    delete mpFileOpsTask;
+    mpFileOpsTask = nullptr;
+    delete mpNVDirtyTask;
+    mpNVDirtyTask = nullptr;
 }
 
 CFileOpsManager::~CFileOpsManager() {
-    if (mpMap)
-        mpMap->unregisterMailBoxAppRef(getDevice().getID());
-    if (mpInstance == this)
+    // The tasks use the manager: they end first.
+    stopTasks();
+    if (mpMap) {
+        const CDeviceID self = getDevice();
+        mpMap->unregisterMailBoxAppRef(self.getID());
+        mpMap->unregisterList(mpJobList.get());
+        mpMap->unregisterList(mpNVLoadList.get());
+        mpMap->unregisterAppObjRef(kPidNonVolatileSavesEnabled, self);
+        mpMap->unregisterAppObjRef(kPidFrameCDriveFreeSpace, self);
+        mpMap->unregisterAppObjRef(kPidDiskOperationMemoryStatus, self);
+        mpMap->unregisterAppObjRef(kPidSwitcherFullyOperational, self);
+    }
+    if (mOwnsInstance && mpInstance == this)
         mpInstance = nullptr;
 }
 
-void CFileOpsManager::startNVLoadingCriticalJobs() {
-    CAgent* agent = getSysAgentPtr();
+bool CFileOpsManager::isFileOpsTaskRunning() const {
+    return mpFileOpsTask && mpFileOpsTask->isRunning();
+}
+
+unsigned long CFileOpsManager::getFrameCDriveFreeSpace() const {
+    return mpFreeSpaceParam->getVal();
+}
+
+void CFileOpsManager::setSavesEnabledParam(bool on) {
+    mSavesEnabled = on;
+    *mpSavesEnabledParam = on;
+}
+
+void CFileOpsManager::setFullyOperationalParam(bool on) {
+    mFullyOperational = on;
+    *mpFullyOperationalParam = on;
+}
+
+// --- Where the manager meets the frame ---
+
+int CFileOpsManager::deliverMsg(CFrameMsg& msg, int suite, int surface, bool systemWide) {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3));
     if (agent == nullptr)
+        return kIOCTargetNotResolved;
+    if (systemWide)
+        return agent->deliver(msg);
+    return agent->deliver(static_cast<SuiteIDType>(suite), msg,
+                          static_cast<CtrlSurfaceIndex>(surface));
+}
+
+bool CFileOpsManager::iocLinksReady() const {
+    const CAgent* agent = CFeatureBase::getConstAgentPtr(static_cast<SuiteIDType>(3));
+    return agent && agent->isIOCReady();
+}
+
+void CFileOpsManager::startConnectionMonitors() {
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
+        agent->startConnectionMonitors();
+}
+
+void CFileOpsManager::showStatus(const std::string& text) {
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
+        agent->setStatusMessage(static_cast<SuiteIDType>(2), text, 0x7fff, kMessagePriority0);
+}
+
+void CFileOpsManager::recordEvent(int event, long value) {
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
+        agent->recordStartUpDebugEvent(static_cast<eStartupEventIds>(event),
+                                       static_cast<int>(value));
+}
+
+bool CFileOpsManager::isEDPMAcquired(int suite) const {
+    CFrFeatureSysState* state = mpResourceMgr ? mpResourceMgr->getSysStateFeature() : nullptr;
+    return state && (suite == 0 || suite == 1) &&
+           state->isEDPMAcquired(static_cast<SuiteIDType>(suite));
+}
+
+bool CFileOpsManager::hasRemoteAuxAssignment(unsigned short panel) {
+    unsigned short assignment = 0;
+    return mpResourceMgr && mpResourceMgr->getRemoteAuxMappingAssignment(assignment, panel);
+}
+
+// --- Virtual file table ---
+
+void CFileOpsManager::setVFile(VFile v, eFileTypes type, int suite, long selector,
+                               const std::string& dir, const std::string& base, uint32_t target,
+                               int surface, uint16_t flags) {
+    CVFile& f = mVFiles[v];
+    f.setFileType(type);
+    f.setSuite(suite);
+    f.setTargetSelector(selector);
+    f.setFileName(dir + WIN_PATH_DELIM + base, true);
+    f.setTargetDeviceID(target);
+    f.setCntrlSurfaceIndex(surface);
+    f.setFlags(flags);
+}
+
+void CFileOpsManager::initVFiles() {
+    typedef CSysPaths P;
+    if (!createDirectoryIfAbsent(gSysPaths.getPath(P::kUser)))
+        std::printf("Error: Failed to find or create User directory on disk\n");
+    if (!createDirectoryIfAbsent(gSysPaths.getPath(P::kNV))) {
+        std::printf("Error: Failed to find or create NV directory on disk\n");
+    } else {
+        for (int e = P::kNVSuite1; e <= P::kSuite2SrcMem; ++e)
+            createDirectoryIfAbsent(gSysPaths.getPath(static_cast<P::ePaths>(e)));
+        createDirectoryIfAbsent(gSysPaths.getPath(P::kDumpXFiles));
+        createDirectoryIfAbsent(gSysPaths.getPath(P::kWorkMacros));
+        createDirectoryIfAbsent(gSysPaths.getPath(P::kNVSrcMem));
+        DeleteFolderContents(gSysPaths.getPath(P::kWorkMacros), false);
+    }
+
+    const uint32_t emem = masterEMemDID().getID();
+    const std::string nv = gSysPaths.getPath(P::kNV);
+    for (int s = 0; s < 2; ++s) {
+        const std::string ememDir = gSysPaths.getPath(s == 0 ? P::kSuite1Emems : P::kSuite2Emems);
+        const std::string edpmDir = gSysPaths.getPath(s == 0 ? P::kSuite1Edpms : P::kSuite2Edpms);
+        const std::string rmemDir = gSysPaths.getPath(s == 0 ? P::kSuite1Rmems : P::kSuite2Rmems);
+        const std::string cueDir = gSysPaths.getPath(s == 0 ? P::kSuite1Cues : P::kSuite2Cues);
+        const std::string srcDir = gSysPaths.getPath(s == 0 ? P::kSuite1SrcMem : P::kSuite2SrcMem);
+        for (long r = 0; r < 1000; ++r) {
+            std::string name;
+            createEMemFileName(r, name, ".nv");
+            setVFile(static_cast<VFile>(1 + 1000 * s + r), kFileTypeEmem, s, r, ememDir,
+                     name.substr(1), emem);
+            name.clear();
+            createEdpmFileName(r, name, ".nv");
+            setVFile(static_cast<VFile>(2001 + 1000 * s + r), kFileTypeEdpm, s, r, edpmDir,
+                     name.substr(1), emem);
+            name.clear();
+            createCMemFileName(r, name, ".nv");
+            const uint32_t cue = CDeviceID(static_cast<eCueObjectType>(0),
+                                           static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(0))
+                                     .getID();
+            setVFile(static_cast<VFile>(4290 + 1000 * s + r), kFileTypeCueMem, s, r, cueDir,
+                     name.substr(1), cue);
+        }
+        const uint32_t router = CDeviceID(static_cast<eRouterIDType>(0),
+                                          static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(0))
+                                    .getID();
+        for (long r = 0; r < 100; ++r) {
+            std::string name;
+            createRMemFileName(r, name, ".nv");
+            setVFile(static_cast<VFile>(4090 + 100 * s + r), kFileTypeRmem, s, r, rmemDir,
+                     name.substr(1), router);
+        }
+        for (int m = 0; m < 5; ++m) {
+            for (int k = 0; k < 6; ++k) {
+                const VFile v = static_cast<VFile>(4001 + 30 * s + 6 * m + k);
+                const uint32_t keyer =
+                    CDeviceID(static_cast<eLogicalMEId>(m), static_cast<KeyerIDType>(k),
+                              static_cast<eEMemLevel>(0))
+                        .getID();
+                setVFile(v, kFileTypeKeyerSrcMem, s, 0, srcDir, "ESrcM" + std::to_string(v) + ".nv",
+                         keyer);
+            }
+        }
+        setVFile(static_cast<VFile>(4082 + 2 * s), kFileTypeEmem, s, kUserDefaultRegister, srcDir,
+                 "EMemCwb.nv", emem);
+        setVFile(static_cast<VFile>(4083 + 2 * s), kFileTypeEdpm, s, kUserDefaultRegister, srcDir,
+                 "EdpmCwb.nv", emem);
+    }
+    const uint32_t sysConfig =
+        CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+    setVFile(4087, kFileTypeSystemConfig, 3, 0, nv, "SysConfg.nv", sysConfig);
+    setVFile(4088, kFileTypeUserTransitions, 0, 0, nv, "UserTrns.nv", 0);
+    setVFile(4089, kFileTypeRemAuxAssign, 0, 0, nv, "RemAux.nv", sysConfig);
+    const uint32_t suitePref = CDeviceID(static_cast<eSuitePref>(0)).getID();
+    setVFile(6290, kFileTypeSuiteProfile, 0, 0, nv, "SuitePrf.nv", suitePref);
+    setVFile(6291, kFileTypeSuiteProfile, 1, 0, nv, "Suit2Prf.nv", suitePref);
+    const uint32_t surface = CDeviceID(static_cast<eCtrlSurface>(0)).getID();
+    setVFile(6296, kFileTypePanelProfile, 0, 0, nv, "PanelPrf.nv", surface, 0);
+    setVFile(6297, kFileTypePanelProfile, 0, 0, nv, "Panl2Prf.nv", surface, 1);
+    setVFile(6298, kFileTypePanelProfile, 1, 0, nv, "Panl3Prf.nv", surface, 0);
+    setVFile(6299, kFileTypePanelProfile, 1, 0, nv, "Panl4Prf.nv", surface, 1);
+    const uint32_t rules = CDeviceID(static_cast<eSourceRulesObjectType>(0)).getID();
+    setVFile(6300, kFileTypeSourceRules, 0, 0, nv, "SrcRls.nv", rules);
+    setVFile(6301, kFileTypeSourceRules, 1, 0, nv, "SrcRls2.nv", rules);
+    const uint32_t linking =
+        CDeviceID(static_cast<eBusLinkingLevel>(0), static_cast<eEMemLevel>(0)).getID();
+    setVFile(6302, kFileTypeSourceTable, 0, 0, nv, "SrcTbl.nv", linking);
+    setVFile(6303, kFileTypeSourceTable, 1, 0, nv, "SrcTbl2.nv", linking);
+    setVFile(6304, kFileTypePersistentNodes, 3, 0, nv, "Nodes.nv", sysConfig, 0, 0x8000);
+}
+
+VFile CFileOpsManager::getVFileIndex(eFileTypes type, int suite, long reg) {
+    const bool first = suite == 0;
+    switch (type) {
+        case kFileTypeEmem:
+            if (reg == kUserDefaultRegister)
+                return first ? 4082 : 4084;
+            return static_cast<VFile>(reg + (first ? 1 : 1001));
+        case kFileTypeEdpm:
+            if (reg == kUserDefaultRegister)
+                return first ? 4083 : 4085;
+            return static_cast<VFile>(reg + (first ? 2001 : 3001));
+        case kFileTypeRmem:
+            return static_cast<VFile>(reg + (first ? 4090 : 4190));
+        case kFileTypeCueMem:
+            return static_cast<VFile>(reg + (first ? 4290 : 5290));
+        case kFileTypeMacro:
+            return 0;
+        default:
+            std::printf("Unsupported file type\n");
+            return 0;
+    }
+}
+
+bool CFileOpsManager::getSuiteAndRegFromVFile(VFile v, int& suite, long& reg) {
+    struct Range {
+        VFile first, last;
+        int suite;
+    };
+    static const Range ranges[] = {{1, 1000, 0},    {1001, 2000, 1}, {2001, 3000, 0},
+                                   {3001, 4000, 1}, {4090, 4189, 0}, {4190, 4289, 1},
+                                   {4290, 5289, 0}, {5290, 6289, 1}};
+    for (const Range& r : ranges) {
+        if (v >= r.first && v <= r.last) {
+            suite = r.suite;
+            reg = v - r.first;
+            return true;
+        }
+    }
+    if (v >= 4082 && v <= 4085) {
+        suite = v <= 4083 ? 0 : 1;
+        reg = kUserDefaultRegister;
+        return true;
+    }
+    suite = 0;
+    reg = 0;
+    return false;
+}
+
+// --- NV file pairs ---
+
+bool CFileOpsManager::fileExists(const std::string& path) {
+    return plat::fileExists(path);
+}
+
+int CFileOpsManager::getFileExistence(const std::string& nameA, const std::string& nameB) {
+    if (fileExists(nameB))
+        return 3;
+    return fileExists(nameA) ? 1 : 0;
+}
+
+std::string CFileOpsManager::getNVFileToLoad(VFile v) {
+    if (v == 0 || v > kLastVFile || !mVFiles[v].isUsed())
+        return std::string();
+    const std::string a = mVFiles[v].getFileNameA();
+    const std::string b = mVFiles[v].getFileNameB();
+    if (fileExists(b)) {
+        // B is the newest copy only when its save got as far as a whole
+        // document; a torn B must not replace the committed A.
+        if (fileParses(b)) {
+            const uint32_t err = plat::moveFile(b, a);
+            if (err != plat::kErrorSuccess) {
+                std::printf(
+                    "ERROR: CFileOpsManager::getNVFileToLoad could not rename %s, error %u\n",
+                    b.c_str(), err);
+                return fileExists(a) ? a : std::string();
+            }
+            plat::syncParentDirectory(a);
+        } else {
+            std::printf("ERROR: CFileOpsManager::getNVFileToLoad %s does not parse; %s is kept\n",
+                        b.c_str(), a.c_str());
+            moveCorruptFileToDumpFolder(b);
+        }
+    }
+    return fileExists(a) ? a : std::string();
+}
+
+std::string CFileOpsManager::getNVFileToSave(VFile v) {
+    const std::string b = mVFiles[v < kNumVFiles ? v : 0].getFileNameB();
+    if (!b.empty() && fileExists(b))
+        plat::deleteFile(b);
+    return b;
+}
+
+bool CFileOpsManager::renameNVFile(VFile v) {
+    const CVFile& f = mVFiles[v < kNumVFiles ? v : 0];
+    const std::string a = f.getFileNameA();
+    const std::string b = f.getFileNameB();
+    // B was flushed when it was written; the rename replaces A in one step,
+    // so there is no moment without a committed copy.
+    const uint32_t err = plat::moveFile(b, a);
+    if (err != plat::kErrorSuccess) {
+        std::printf("Error CFileOpsManager::renameNVFile could not rename %s to %s, error %u\n",
+                    b.c_str(), a.c_str(), err);
+        return false;
+    }
+    plat::syncParentDirectory(a);
+    return true;
+}
+
+// --- Queueing ---
+
+bool CFileOpsManager::addNVFileLoadJob(VFile v, bool notify) {
+    CDeltaTimeLoop& lookup = mpTimers[2 * kNumTypeTimers];
+    lookup.start();
+    const std::string path = getNVFileToLoad(v);
+    lookup.stop();
+    if (path.empty()) {
+        if (v < kNumVFiles)
+            mVFiles[v].setNVLoaded(true);
+        return false;
+    }
+    const CVFile& f = mVFiles[v];
+    CFileOpsJob job;
+    job.setPath(path);
+    job.setFileType(f.getFileType());
+    job.setCntrlSurfaceIndex(f.getCntrlSurfaceIndex());
+    job.setVFile(v);
+    job.setDeviceID(f.getTargetDeviceID());
+    job.setSuite(f.getSuite());
+    job.setRegister(f.getTargetSelector());
+    job.setAction(CFileOpsJob::kLoad);
+    job.setFlags(f.getFlags());
+    job.setJobState(CFileOpsJob::kMade);
+    {
+        CDeltaTimeLoop& insertion = mpTimers[2 * kNumTypeTimers + 1];
+        ListLock lock(*mpNVLoadList);
+        insertion.start();
+        mpNVLoadList->insert(0, &job);
+        insertion.stop();
+    }
+    if (notify)
+        mpNVLoadList->listHasChanged();
+    return true;
+}
+
+bool CFileOpsManager::addNVFileSaveJob(VFile v, bool notify) {
+    const std::string path = getNVFileToSave(v);
+    const CVFile& f = mVFiles[v < kNumVFiles ? v : 0];
+    CFileOpsJob job;
+    job.setPath(path);
+    job.setFileType(f.getFileType());
+    job.setCntrlSurfaceIndex(f.getCntrlSurfaceIndex());
+    job.setVFile(v);
+    job.setDeviceID(f.getTargetDeviceID());
+    job.setSuite(f.getSuite());
+    job.setRegister(f.getTargetSelector());
+    job.setAction(CFileOpsJob::kSave);
+    job.setFlags(f.getFlags());
+    job.setJobState(CFileOpsJob::kMade);
+    {
+        ListLock lock(*mpJobList);
+        mpJobList->insert(0, &job);
+    }
+    if (notify)
+        mpJobList->listHasChanged();
+    return true;
+}
+
+void CFileOpsManager::addToQueue(std::deque<VFile>& queue, std::mutex& lock, VFile v) {
+    std::lock_guard<std::mutex> guard(lock);
+    queue.push_back(v);
+}
+
+namespace {
+
+// Moves a copy of item in front of the list's first item.
+void moveToFront(CParamList& list, CListItem* item) {
+    CListItem* first = list.getFirst();
+    if (item == nullptr || first == nullptr || item == first)
         return;
-    const int none = static_cast<int>(CAgent::kUnspecifiedEventInstance);
-    // The system configuration: nothing on disk to read yet.
-    agent->recordStartUpDebugEvent(kStartupSysConfigFileLoadReq, none);
+    CFileOpsJob copy(*asJob(item));
+    list.insert(first->getItemID(), &copy);
+    list.remove(item);
+}
+
+}  // namespace
+
+bool CFileOpsManager::moveNVFileLoadToFrontOfJobList(VFile v) {
+    if (mpNVLoadList->getItemCount() < 2)
+        return false;
+    ListLock lock(*mpNVLoadList);
+    CListItem* first = mpNVLoadList->getFirst();
+    for (CListItem* it = first ? mpNVLoadList->getNext(first) : nullptr; it;
+         it = mpNVLoadList->getNext(it)) {
+        CFileOpsJob* job = asJob(it);
+        if (job && job->getVFile() == v) {
+            moveToFront(*mpNVLoadList, it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFileOpsManager::moveUserFileLoadToFrontOfJobList(VFile v) {
+    if (mpJobList->getItemCount() < 2 || v >= kNumVFiles)
+        return false;
+    const CVFile& f = mVFiles[v];
+    ListLock lock(*mpJobList);
+    CListItem* first = mpJobList->getFirst();
+    for (CListItem* it = first ? mpJobList->getNext(first) : nullptr; it;
+         it = mpJobList->getNext(it)) {
+        CFileOpsJob* job = asJob(it);
+        if (job && job->getAction() == CFileOpsJob::kLoad &&
+            job->getFileType() == f.getFileType() && job->getRegister() == f.getTargetSelector() &&
+            job->getSuite() == f.getSuite()) {
+            moveToFront(*mpJobList, it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFileOpsManager::moveCorrectJobTypeToFront(MemoryCheckResult check) {
+    if (mpJobList->nothingInList())
+        return false;
+    if (check == AnyOperationPermitted)
+        return true;
+    if (check == NoOperationsPermitted)
+        return false;
+    const int wanted = check == SavesPermitted ? CFileOpsJob::kSave : CFileOpsJob::kLoad;
+    ListLock lock(*mpJobList);
+    CListItem* first = mpJobList->getFirst();
+    if (first && asJob(first)->getAction() == wanted)
+        return true;
+    for (CListItem* it = first ? mpJobList->getNext(first) : nullptr; it;
+         it = mpJobList->getNext(it)) {
+        if (asJob(it)->getAction() == wanted) {
+            moveToFront(*mpJobList, it);
+            mpJobList->listHasChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFileOpsManager::clearUserFileOperation(eFileTypes type, short cpid) {
+    ListLock lock(*mpJobList);
+    CListItem* first = mpJobList->getFirst();
+    if (first == nullptr)
+        return;
+    for (CListItem* it = mpJobList->getNext(first); it;) {
+        CListItem* next = mpJobList->getNext(it);
+        CFileOpsJob* job = asJob(it);
+        if (job->getFileType() == type && job->getCPID() == cpid)
+            mpJobList->remove(it);
+        it = next;
+    }
+    CFileOpsJob* job = asJob(first);
+    if (job->getFileType() == type && job->getCPID() == cpid)
+        mpJobList->remove(first);
+}
+
+MemoryCheckResult CFileOpsManager::performMemoryCheck() {
+    *mpMemoryStatusParam = static_cast<short>(AnyOperationPermitted);
+    return AnyOperationPermitted;
+}
+
+// --- Job selection ---
+
+bool CFileOpsManager::getNextJob(MemoryCheckResult check) {
+    mpCurrentJob.reset();
+    if (check == NoOperationsPermitted)
+        return false;
+    if (!mFullyOperational) {
+        if (!getNextNVLoadJob(check) && mSavesEnabled) {
+            std::printf("getNextJob: Switcher not fully operational\n");
+            setSwitcherFullyOperational();
+        }
+        return mpCurrentJob != nullptr;
+    }
+    if (mpJobList->nothingInList()) {
+        if (!mSavesEnabled)
+            return getNextNVLoadJob(check);
+        if (!getNextNVDirtyJob(check))
+            return false;
+    } else if (check & LoadPermitted) {
+        for (;;) {
+            VFile v;
+            {
+                std::lock_guard<std::mutex> guard(mUserQueueLock);
+                if (mUserPriorityQueue.empty())
+                    break;
+                v = mUserPriorityQueue.front();
+                mUserPriorityQueue.pop_front();
+            }
+            moveUserFileLoadToFrontOfJobList(v);
+        }
+    }
+    if (!moveCorrectJobTypeToFront(check))
+        return false;
+    ListLock lock(*mpJobList);
+    CListItem* first = mpJobList->getFirst();
+    if (first == nullptr)
+        return false;
+    CFileOpsJob* job = asJob(first);
+    const int cpid = job->getCPID();
+    if (job->isUserFile() && cpid >= 0 && cpid <= 100 && mUserAbort[cpid].pending &&
+        mUserAbort[cpid].fileType == job->getFileType()) {
+        // The panel gave this request up: none of its jobs of that type run.
+        const eFileTypes type = job->getFileType();
+        mUserAbort[cpid].pending = false;
+        mUserAbort[cpid].fileType = kFileTypeNone;
+        for (CListItem* it = mpJobList->getFirst(); it;) {
+            CListItem* next = mpJobList->getNext(it);
+            CFileOpsJob* j = asJob(it);
+            if (j->getFileType() == type && j->getCPID() == cpid)
+                mpJobList->remove(it);
+            it = next;
+        }
+        mpJobList->listHasChanged();
+        return false;
+    }
+    mpCurrentJob = std::make_unique<CFileOpsJob>(*job);
+    mpJobList->remove(first);
+    mpJobList->listHasChanged();
+    mpCurrentJob->setJobState(CFileOpsJob::kTaken);
+    return true;
+}
+
+bool CFileOpsManager::getNextNVLoadJob(MemoryCheckResult check) {
+    mpCurrentJob.reset();
+    if (!(check & LoadPermitted))
+        return false;
+    if (!mpNVLoadList->nothingInList()) {
+        if (mForcedLoads) {
+            for (;;) {
+                VFile v;
+                {
+                    std::lock_guard<std::mutex> guard(mQueueLock);
+                    if (mNVPriorityQueue.empty())
+                        break;
+                    v = mNVPriorityQueue.front();
+                    mNVPriorityQueue.pop_front();
+                }
+                moveNVFileLoadToFrontOfJobList(v);
+            }
+        }
+        ListLock lock(*mpNVLoadList);
+        const bool ready = iocLinksReady();
+        for (;;) {
+            CListItem* first = mpNVLoadList->getFirst();
+            if (first == nullptr)
+                break;
+            CFileOpsJob* job = asJob(first);
+            const VFile v = static_cast<VFile>(job->getVFile());
+            if (v < kNumVFiles && mVFiles[v].getNVLoaded()) {
+                mpNVLoadList->remove(first);
+                continue;
+            }
+            // Until the IOC links are ready only the two system files load.
+            if (!ready && v != kSysConfigVFile && v != kNodesVFile)
+                break;
+            mpCurrentJob = std::make_unique<CFileOpsJob>(*job);
+            mpCurrentJob->setJobState(CFileOpsJob::kTaken);
+            mpNVLoadList->remove(first);
+            break;
+        }
+        mpNVLoadList->listHasChanged();
+        return mpCurrentJob != nullptr;
+    }
+    if (mRegisterJobsQueued && !mSavesEnabled)
+        enableNVSaves();
+    return false;
+}
+
+void CFileOpsManager::enableNVSaves() {
+    const char* text = "NON VOLATILE SAVES ENABLED";
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+    showStatus(text);
+    setSavesEnabledParam(true);
+    recordEvent(18, CAgent::kUnspecifiedEventInstance);
+    startNVDirtyTask();
+}
+
+bool CFileOpsManager::getNextNVDirtyJob(MemoryCheckResult check) {
+    if (!(check & SavesPermitted))
+        return false;
+    if (mNVDirtyCursor == 0)
+        mNVDirtyCursor = 1;
+    const VFile start = mNVDirtyCursor;
+    VFile v = start;
+    do {
+        if (mVFiles[v].getDirty()) {
+            mNVDirtyCursor = static_cast<VFile>((v + 1) % (kLastVFile + 1));
+            addNVFileSaveJob(v, true);
+            return true;
+        }
+        v = static_cast<VFile>((v + 1) % (kLastVFile + 1));
+        if (v == 0)
+            v = 1;
+    } while (v != start);
+    return false;
+}
+
+// --- The job loop ---
+
+bool CFileOpsManager::processFile() {
+    if (mDrainRequested) {
+        if (!mDrainDone) {
+            deleteNVFiles();
+            if (mpFileOpsTask)
+                mpFileOpsTask->localStop();
+            const char* text = "NV RAM has been drained.";
+            std::printf("%s\n", text);
+            showStatus(text);
+        }
+        return false;
+    }
+    if (!getNextJob(performMemoryCheck()))
+        return false;
+    bool result = false;
+    try {
+        const int action = mpCurrentJob->getAction();
+        if (action == CFileOpsJob::kLoad) {
+            result = processFileLoad();
+        } else if (action == CFileOpsJob::kSave) {
+            result = processFileSave();
+        } else {
+            std::printf("[L4] Error while processing file: Incorrect Action.\n");
+        }
+    } catch (const char* text) {
+        std::printf("Exception while processing file: %s\n", text ? text : "");
+        result = false;
+    } catch (...) {
+        std::printf("Exception while processing file.\n");
+        result = false;
+    }
+    setJobCompleted(result);
+    return true;
+}
+
+bool CFileOpsManager::processFileSave() {
+    if (!mpCurrentJob)
+        return false;
+    gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
+    const int type = mpCurrentJob->getFileType();
+    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
+        type < 0) {
+        std::printf("ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
+        return false;
+    }
+    // User transitions, remote aux assignments, macros and user keyer
+    // source memories have save steps of their own that are not built yet.
+    return streamDataForSave();
+}
+
+bool CFileOpsManager::processFileLoad() {
+    if (!mpCurrentJob)
+        return false;
+    gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
+    const int type = mpCurrentJob->getFileType();
+    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
+        type < 0) {
+        std::printf("Error: CFileOpsManager::processFileLoad called unsupported file type = %d\n",
+                    type);
+        return false;
+    }
+    if (type == kFileTypeSystemConfig) {
+        const bool ok = streamDataForLoad();
+        if (!mpCurrentJob->isUserFile())
+            runSwitcher();
+        else if (ok)
+            ReconfigureFrameAfterSysConfigLoad();
+        return ok;
+    }
+    if ((type == kFileTypeEmem || type == kFileTypeEdpm) && !mpCurrentJob->isUserFile())
+        recordEvent(type == kFileTypeEmem ? 13 : 14, mpCurrentJob->getRegister());
+    return streamDataForLoad();
+}
+
+void CFileOpsManager::setControlPoint(CFrameMsg& msg, bool save) const {
+    switch (mpCurrentJob->getVFile()) {
+        case 6296:
+        case 6300:
+            msg.setControlPointID(2);
+            break;
+        case 6297:
+            msg.setControlPointID(3);
+            break;
+        case 6291:
+        case 6298:
+        case 6301:
+            msg.setControlPointID(4);
+            break;
+        case 6299:
+            msg.setControlPointID(5);
+            break;
+        case 0: {
+            const int type = mpCurrentJob->getFileType();
+            if (save && (type == kFileTypeSuiteProfile || type == kFileTypeExtDevEventList ||
+                         type == kFileTypePanelProfile || type == kFileTypeSourceRules))
+                msg.setControlPointID(4);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool CFileOpsManager::streamDataForSave() {
+    CFileOpsJob& job = *mpCurrentJob;
+    mpDoc->getRegisterParamInfo().setRegisterNumber(
+        CKfCellID(static_cast<uint16_t>(job.getRegister()), 0));
+    FileHeaderInfoXML header(job.getFileType(), *mpDoc, true);
+    XMLNode& root = header.getRootNode();
+    if (root.isEmpty())
+        return false;
+
     CFrameMsg msg;
-    msg.setOpAction(kSysConfigLoadedAction);
+    const bool edpm = job.getFileType() == kFileTypeEdpm;
+    if (job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemSave : kIOCOpTypeUserSave);
+    else
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemSave : kIOCOpTypeNVSave);
+    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
+    msg.setParamVal2(static_cast<long>(job.getRegister()));
     msg.setSenderDID(getDevice());
-    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(7), static_cast<SuiteIDType>(0),
-                               static_cast<eCopySwapObjID>(0)));
-    if (agent->deliver(msg) != kIOCSuccess || !msg.isOperationSuccess())
+    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
+    setControlPoint(msg, true);
+    msg.setXmlNode(&root);
+
+    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), true);
+    timer.start();
+    const int result =
+        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
+    timer.stop();
+    if (result != kIOCSuccess) {
+        std::printf("Error CFileOpsManager::streamDataForSave IOC error = %d; path = %s\n", result,
+                    job.getPath().c_str());
+        return false;
+    }
+    if (!msg.isOperationSuccess()) {
         std::printf(
-            "ERROR: CFileOpsManager: the resource manager did not take the end of the "
-            "system configuration load\n");
-    // The node file: likewise.
-    agent->recordStartUpDebugEvent(kStartupNodeFileLoadReq, none);
-    agent->startConnectionMonitors();
-    mBootLoadDone = true;
+            "Error CFileOpsManager::streamDataForSave data streaming error, DeviceID = %x\n",
+            static_cast<unsigned>(job.getDeviceID()));
+        return false;
+    }
+    if (!(performMemoryCheck() & SavesPermitted))
+        return false;
+    if (!header.writeFile(job.getPath()))
+        return false;
+    // On the disk before anything refers to it: only a flushed B replaces A.
+    const uint32_t err = plat::syncFile(job.getPath());
+    if (err != plat::kErrorSuccess) {
+        std::printf("Error CFileOpsManager::streamDataForSave could not flush %s, error %u\n",
+                    job.getPath().c_str(), err);
+        return false;
+    }
+    if (!job.isUserFile())
+        return renameNVFile(static_cast<VFile>(job.getVFile()));
+    return true;
 }
 
-int CFileOpsManager::setStartUpState(int transition) {
-    if (transition == 3 || transition == 4)
-        return mBootLoadDone ? 2 : 1;
-    return 1;
+bool CFileOpsManager::fileParses(const std::string& path) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(path.c_str(), doc, true);
+    return !header.getRootNode().isEmpty();
 }
 
-void CFileOpsManager::setSwitcherFullyOperational() {
-    if (mSwitcherFullyOperational.exchange(true))
+bool CFileOpsManager::streamDataForLoad() {
+    CFileOpsJob& job = *mpCurrentJob;
+    mLoadParseFailed = false;
+    CFrameMsg msg;
+    const bool edpm = job.getFileType() == kFileTypeEdpm;
+    if (job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemLoad : kIOCOpTypeUserLoad);
+    else
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemLoad : kIOCOpTypeNVLoad);
+    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
+    msg.setParamVal2(static_cast<long>(job.getRegister()));
+    msg.setSenderDID(getDevice());
+    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
+
+    FileHeaderInfoXML header(job.getPath().c_str(), *mpDoc, true);
+    XMLNode& root = header.getRootNode();
+    if (root.isEmpty()) {
+        // Corrupt only when it is there to be read and does not parse.
+        std::string text;
+        mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
+        return false;
+    }
+    setControlPoint(msg, false);
+    msg.setXmlNode(&root);
+    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), false);
+    timer.start();
+    const int result =
+        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
+    timer.stop();
+    if (job.getFileType() == kFileTypePersistentNodes)
+        startConnectionMonitors();
+    if (result == kIOCSuccess && msg.isOperationSuccess())
+        return true;
+    if (result == kIOCSuccess)
+        std::printf("Error CFileOpsManager::streamDataForLoad data streaming error, path = %s\n",
+                    job.getPath().c_str());
+    else
+        std::printf("Error CFileOpsManager::streamDataForLoad IOC error = %d; path = %s\n", result,
+                    job.getPath().c_str());
+    return false;
+}
+
+void CFileOpsManager::setJobCompleted(bool ok) {
+    if (!mpCurrentJob)
         return;
-    CVirtualFrame::setFullyOperational();
+    const CFileOpsJob& job = *mpCurrentJob;
+    const VFile v = static_cast<VFile>(job.getVFile());
+    const bool load = job.getAction() == CFileOpsJob::kLoad;
+    bool fileMoved = false;
+    // Only an NV file that does not parse is corrupt and taken out of the
+    // way; a file whose owner refused it, and every user file, stay where
+    // they are, and nothing is deleted for a failed job.
+    if (!ok && load && !job.isUserFile() && mLoadParseFailed)
+        fileMoved = moveCorruptFileToDumpFolder(job.getPath());
+    if (!job.isUserFile() && v < kNumVFiles) {
+        CVFile& f = mVFiles[v];
+        if (ok) {
+            if (load)
+                f.getDirty();
+            f.setNVLoaded(true);
+        } else if (load) {
+            if (!f.getNVLoaded()) {
+                // With the corrupt copy gone a retry finds what was written
+                // since, or nothing; a copy that stays is not tried again.
+                if (fileMoved)
+                    addNVFileLoadJob(v, false);
+                else
+                    f.setNVLoaded(true);
+            }
+        } else {
+            // The data is still unsaved: the next dirty poll marks the file
+            // again (not at once, which would retry a refusing owner in a
+            // tight loop).
+            std::lock_guard<std::mutex> guard(mFailedSavesLock);
+            mFailedSaves.push_back(v);
+        }
+    }
+    mLoadParseFailed = false;
+    mpCurrentJob.reset();
 }
+
+// --- Messages ---
 
 eIOCReturnType CFileOpsManager::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypeRegisterSelf:
             return registerSelf(msg);
+        case kIOCOpTypeUserAbortFileOp: {
+            unsigned short type = 0;
+            short cpid = 0;
+            msg.getParamVal1(type);
+            msg.getParamVal2(cpid);
+            if (cpid >= 0 && cpid <= 100) {
+                mUserAbort[cpid].fileType = type;
+                mUserAbort[cpid].pending = true;
+            }
+            return kIOCSuccess;
+        }
         default:
             return processCommonMsgs(msg);
     }
+}
+
+// --- Timing and the debug menu ---
+
+namespace {
+
+// The timer slot of a file type: its own for the types timed apart, the
+// shared one for the rest.
+int timerSlot(int fileType) {
+    static const int timed[] = {kFileTypeSystemConfig, kFileTypeEmem,         kFileTypeSuiteProfile,
+                                kFileTypeMacro,        kFileTypePanelProfile, kFileTypeCueMem,
+                                kFileTypeEdpm};
+    for (int i = 0; i < 7; ++i)
+        if (timed[i] == fileType)
+            return i;
+    return 7;
+}
+
+}  // namespace
+
+CDeltaTimeLoop& CFileOpsManager::typeTimer(int fileType, bool save) {
+    return mpTimers[2 * timerSlot(fileType) + (save ? 1 : 0)];
+}
+
+CDeltaTimeLoop& CFileOpsManager::getLoadTimer(VFile v) {
+    return typeTimer(mVFiles[v < kNumVFiles ? v : 0].getFileType(), false);
+}
+
+CDeltaTimeLoop& CFileOpsManager::getSaveTimer(VFile v) {
+    return typeTimer(mVFiles[v < kNumVFiles ? v : 0].getFileType(), true);
+}
+
+const char* CFileOpsManager::getMemoryCheckName(MemoryCheckResult r) {
+    switch (r) {
+        case NoOperationsPermitted:
+            return "NoOperationsPermitted";
+        case SavesPermitted:
+            return "SavesPermitted";
+        case LoadPermitted:
+            return "LoadPermitted";
+        case AnyOperationPermitted:
+            return "AnyOperationPermitted";
+    }
+    return "Unknown";
+}
+
+bool CFileOpsManager::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return false;
+    static const int types[] = {kFileTypeSystemConfig, kFileTypeEmem,         kFileTypeSuiteProfile,
+                                kFileTypeMacro,        kFileTypePanelProfile, kFileTypeCueMem,
+                                kFileTypeEdpm,         kFileTypeNone};
+    char line[200];
+    menu->writeString("File Operations Manager\n");
+    std::snprintf(
+        line, sizeof line,
+        " NV saves enabled: %s  fully operational: %s  free space: %lu  memory: %s\n",
+        mSavesEnabled ? "yes" : "no", mFullyOperational ? "yes" : "no", getFrameCDriveFreeSpace(),
+        getMemoryCheckName(static_cast<MemoryCheckResult>(mpMemoryStatusParam->getVal())));
+    menu->writeString(line);
+    std::snprintf(line, sizeof line, " jobs: %lu  NV loads: %lu\n", mpJobList->getItemCount(),
+                  mpNVLoadList->getItemCount());
+    menu->writeString(line);
+    menu->writeString(" type            op    count   min ms   avg ms   max ms\n");
+    for (int i = 0; i < kNumTypeTimers; ++i) {
+        for (int save = 0; save < 2; ++save) {
+            CDeltaTimeLoop& t = mpTimers[2 * i + save];
+            const std::string name =
+                types[i] == kFileTypeNone
+                    ? std::string("others")
+                    : gFileTypes.getFileDescription(static_cast<eFileTypes>(types[i]));
+            std::snprintf(line, sizeof line, " %-15s %-5s %5u %8.2f %8.2f %8.2f\n", name.c_str(),
+                          save ? "save" : "load", t.count(), t.mSecsMin(), t.mSecsAvg(),
+                          t.mSecsMax());
+            menu->writeString(line);
+        }
+    }
+    const char* extra[] = {"name lookup", "list insert", "existence"};
+    for (int i = 0; i < 3; ++i) {
+        CDeltaTimeLoop& t = mpTimers[2 * kNumTypeTimers + i];
+        std::snprintf(line, sizeof line, " %-21s %5u %8.2f %8.2f %8.2f\n", extra[i], t.count(),
+                      t.mSecsMin(), t.mSecsAvg(), t.mSecsMax());
+        menu->writeString(line);
+    }
+    return true;
 }

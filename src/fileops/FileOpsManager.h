@@ -1,21 +1,80 @@
-// The file operations manager: runs the frame's file jobs, loads the
-// non-volatile files at start-up and knows when the switcher has become
-// fully operational. No file jobs exist yet: the start-up loads complete at
-// once and tell the resource manager so, as the real loads will.
+// The file operations manager: knows every non-volatile (NV) file of the
+// frame as a numbered virtual file, runs every save and load as a job on its
+// own task ("FileOps"), hands the XML document to the owning feature in a
+// frame message, loads the NV files at start-up in their order and writes
+// back the files whose owners report a change ("NVDirty").
+//
+// An NV file is a pair on disk: A the committed copy, B the copy being
+// written. A save writes B, flushes it to the disk and only then renames it
+// over A, so a killed process or a power loss leaves the old or the new copy.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/FeatureBase.h"
+#include "fileops/FileOpsFlags.h"
+#include "fileops/FileTypes.h"
+#include "fileops/VFile.h"
 
 class ObjMap;
 class CSysResourceMgr;
+class CFileOpsJob;
+class CParamList;
+class CParamBool;
+class CParamUInt32;
+class CParamState;
+class CXmlDoc;
+class CSignalingEvent;
+class CFileOpsTask;
+class CNVDirtyTask;
+class CDeltaTimeLoop;
+class CMenuCallbacks;
+
+enum MemoryCheckResult : int {
+    NoOperationsPermitted = 0,
+    SavesPermitted = 1,
+    LoadPermitted = 2,
+    AnyOperationPermitted = 3,
+};
+
+enum eStartUpTransition : int {
+    kStartUpNone = 0,
+    kStartUpSuite1Login = 1,
+    kStartUpSuite2Login = 2,
+    kStartUpPulse = 3,
+    kStartUpPulseEnd = 4,
+    kStartUpFullyOperational = 5,
+};
 
 class CFileOpsManager : public CFeatureBase {
 public:
-    // The custom action that tells the resource manager the system
-    // configuration file has loaded.
+    // Custom actions to the resource manager.
     static constexpr short kSysConfigLoadedAction = 125;
+    static constexpr short kReconfigureAfterSysConfigAction = 126;
+    static constexpr short kFileRequestQueuesEmptyAction = 2;
+
+    static constexpr int kNumVFiles = 6306;
+    static constexpr VFile kLastVFile = 6304;
+    static constexpr VFile kSysConfigVFile = 4087;
+    static constexpr VFile kNodesVFile = 6304;
+    static constexpr long kUserDefaultRegister = 1001;
+    static constexpr long kPriorityRegLoad1 = 100;
+    static constexpr long kPriorityRegLoad2 = 200;
+    static constexpr int kNVDirtyTaskPriority = -14;
+    static constexpr int kFileOpsTaskPriority = -11;
+    static constexpr long kNVDirtyPollMs = 30000;
+    static constexpr long kFileOpsPauseMs = 100;
+
+    static constexpr unsigned short kPidNonVolatileSavesEnabled = 6085;
+    static constexpr unsigned short kPidFrameCDriveFreeSpace = 6086;
+    static constexpr unsigned short kPidSwitcherFullyOperational = 6087;
+    static constexpr unsigned short kPidDiskOperationMemoryStatus = 6091;
 
     CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr);
     ~CFileOpsManager() override;
@@ -24,26 +83,202 @@ public:
     // made it.
     static CFileOpsManager* getInstance() { return mpInstance; }
 
-    // Start-up loading.
-    void startNVLoadingCriticalJobs();
-    void queueSecondNVFileSet() {}
-    void queueRegisterNVFileJobs() {}
-    // 2 for the pulse questions (3 and 4) once the boot load is done, else 1.
-    int setStartUpState(int transition);
-    bool isBootLoadDone() const { return mBootLoadDone; }
-    bool isDoneDrainingNV() const { return mBootLoadDone; }
-    bool isNVLoadOfEMemsDone() const { return mBootLoadDone; }
+    // --- Job loop (FileOps task) ---
+    // One step: true when a job was taken and finished.
+    bool processFile();
+    bool addNVFileLoadJob(VFile v, bool notify);
+    bool addNVFileSaveJob(VFile v, bool notify);
+    void forceFileLoad(eFileTypes type, int suite, long reg);
+    void forceStillStoreInputNVLoad(int) {}
+    bool moveNVFileLoadToFrontOfJobList(VFile v);
+    bool moveUserFileLoadToFrontOfJobList(VFile v);
+    bool moveCorrectJobTypeToFront(MemoryCheckResult check);
+    void clearUserFileOperation(eFileTypes type, short cpid);
+    MemoryCheckResult performMemoryCheck();
+    void setJobCompleted(bool ok);
 
-    bool getSwitcherFullyOperational() const { return mSwitcherFullyOperational; }
-    // Once the switcher is fully operational: tells the frame.
+    // --- Virtual files ---
+    CVFile& getVFile(VFile v) { return mVFiles[v < kNumVFiles ? v : 0]; }
+    // The file to load (B taken over A when B parses); empty when none.
+    std::string getNVFileToLoad(VFile v);
+    std::string getNVFileToSave(VFile v);
+    // Commits a written B: flushes it and renames it over A.
+    bool renameNVFile(VFile v);
+    static int getFileExistence(const std::string& nameA, const std::string& nameB);
+    static bool fileExists(const std::string& path);
+    static VFile getVFileIndex(eFileTypes type, int suite, long reg);
+    static bool getSuiteAndRegFromVFile(VFile v, int& suite, long& reg);
+
+    // --- Start-up loading and dirty tracking ---
+    int setStartUpState(int transition);
+    void startNVLoadingCriticalJobs();
+    void queueSecondNVFileSet();
+    void queueRegisterNVFileJobs();
     void setSwitcherFullyOperational();
+    void runSwitcher();
+    void ReconfigureFrameAfterSysConfigLoad();
+    void lowerTaskPriority();
+    void startNVDirtyTask();
+    void updateNVFlags();
+    void setDirtyFile(unsigned v);
+    void setDirtyFileIfDirty(VFile v, bool flag, short n);
+    bool isRegisterEmpty(VFile v, long reg, int suite);
+    // Marks the files whose save failed dirty again (each dirty poll).
+    void retryFailedSaves();
+
+    bool isBootLoadDone() const { return mRegisterJobsQueued && mSavesEnabled; }
+    bool isNVLoadOfEMemsDone() const { return isBootLoadDone(); }
+    bool isDoneDrainingNV() const { return mDrainDone; }
+    bool getSwitcherFullyOperational() const { return mFullyOperational; }
+    bool getNonVolatileSavesEnabled() const { return mSavesEnabled; }
+    unsigned long getFrameCDriveFreeSpace() const;
+
+    // --- File names (append to path in place) ---
+    static void createEMemFileName(long reg, std::string& path, const char* extension);
+    static void createMacroFileName(long reg, std::string& path, const char* extension);
+    static void createEdpmFileName(long reg, std::string& path, const char* extension);
+    static void createRMemFileName(long reg, std::string& path, const char* extension);
+    static void createCMemFileName(long reg, std::string& path, const char* extension);
+    static std::string getDirectoryOfFileName(const std::string& path);
+    static std::string getDirectoryOfEMemName(long reg, const std::string& path);
+
+    // --- Directories ---
+    static bool createDirectoryIfAbsent(const std::string& dir);
+    static bool createDirectoryPath(const std::string& dir);
+    static bool createDirectoryLevel(const std::string& dir);
+    static bool setFrameDirectoryToRoot();
+    static bool isDirectoryThere(const std::string& dir);
+    void DeleteFolderContents(const std::string& dir, bool recursive);
+    static bool moveCorruptFileToDumpFolder(const std::string& path);
+    // Free bytes of drive C:, saturated at the 32-bit maximum.
+    static uint32_t getCDriveFreeSpace();
+
+    // --- Drain ---
+    void deleteNV(unsigned short mask);
+    void deleteNVFiles();
+    void deleteNVFileGroup(unsigned short bit);
+    static bool getGroupIndicies(unsigned short bit, VFile& first, VFile& last);
+    void deleteMacroFiles();
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    ObjMap* getObjMapPtr() const { return mpMap; }
+    // The debug menu: timing statistics and the memory check names.
+    bool featureTests(CMenuCallbacks* menu) override;
+    static const char* getMemoryCheckName(MemoryCheckResult r);
+
+    // Timing of saves and loads, by the file type of the entry.
+    CDeltaTimeLoop& getLoadTimer(VFile v);
+    CDeltaTimeLoop& getSaveTimer(VFile v);
+
+    // For the debug menu and tests.
+    CParamList* getJobList() const { return mpJobList.get(); }
+    CParamList* getNVLoadList() const { return mpNVLoadList.get(); }
+    const CFileOpsJob* getCurrentJob() const { return mpCurrentJob.get(); }
+    VFile getNVDirtyCursor() const { return mNVDirtyCursor; }
+    bool isFileOpsTaskRunning() const;
+    // Ends and destroys both tasks (before what they use goes); a derived
+    // class whose overrides the tasks call stops them in its destructor.
+    void stopTasks();
+    bool isTaskPriorityLowered() const { return mTaskPriorityLowered; }
+    void setConvertedFiles(bool on) { mConvertedFiles = on; }
+
+protected:
+    // Where the manager meets the rest of the frame; tests replace these.
+    // A message to the owner of a file: systemWide for the system's files
+    // (suite 3), else delivered to the suite and control surface.
+    virtual int deliverMsg(CFrameMsg& msg, int suite, int surface, bool systemWide);
+    virtual bool iocLinksReady() const;
+    virtual void startConnectionMonitors();
+    virtual void showStatus(const std::string& text);
+    virtual void recordEvent(int event, long value);
+    virtual bool isEDPMAcquired(int suite) const;
+    // Whether the resource manager names a mapping assignment for the
+    // remote aux panel.
+    virtual bool hasRemoteAuxAssignment(unsigned short panel);
+
+    // Without the tasks, tests drive processFile themselves.
+    CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr, bool makeTasks);
 
 private:
+    void construct(bool makeTasks);
+    void initVFiles();
+    void setVFile(VFile v, eFileTypes type, int suite, long selector, const std::string& dir,
+                  const std::string& base, uint32_t target, int surface = 0, uint16_t flags = 0);
+    bool getNextJob(MemoryCheckResult check);
+    bool getNextNVLoadJob(MemoryCheckResult check);
+    bool getNextNVDirtyJob(MemoryCheckResult check);
+    void enableNVSaves();
+    bool processFileSave();
+    bool processFileLoad();
+    bool streamDataForSave();
+    bool streamDataForLoad();
+    // Whether a file on disk parses as an XML document.
+    static bool fileParses(const std::string& path);
+    void setControlPoint(CFrameMsg& msg, bool save) const;
+    void queueRange(VFile first, VFile last);
+    void addToQueue(std::deque<VFile>& queue, std::mutex& lock, VFile v);
+    bool deliverTest(CFrameMsg& msg, int suite, int surface, bool systemWide, bool* second);
+    void setSavesEnabledParam(bool on);
+    void setFullyOperationalParam(bool on);
+
     static CFileOpsManager* mpInstance;
-    ObjMap* mpMap;
+
+    struct CUserAbort {
+        int fileType = kFileTypeNone;
+        bool pending = false;
+    };
+    CUserAbort mUserAbort[101];
+    VFile mNVDirtyCursor;
+    CNVDirtyTask* mpNVDirtyTask;
+    std::unique_ptr<CSignalingEvent> mpNVDirtyStartEvent;
+    CVFile mVFiles[kNumVFiles];
     CSysResourceMgr* mpResourceMgr;
-    std::atomic<bool> mBootLoadDone{false};
-    std::atomic<bool> mSwitcherFullyOperational{false};
+    CFileOpsTask* mpFileOpsTask;
+    std::unique_ptr<CSignalingEvent> mpFileOpsStartEvent;
+    std::atomic<bool> mConvertedFiles;
+    std::atomic<bool> mSecondSuiteLogin;
+    std::atomic<bool> mDrainRequested;
+    std::atomic<bool> mDrainDone;
+    std::atomic<bool> mDeleteMacros;
+    CFileOpsFlags mDeleteMask;
+    std::mutex mQueueLock;
+    std::deque<VFile> mNVPriorityQueue;
+    std::mutex mUserQueueLock;
+    std::deque<VFile> mUserPriorityQueue;
+    std::unique_ptr<CParamBool> mpSavesEnabledParam;
+    std::unique_ptr<CParamBool> mpFullyOperationalParam;
+    std::unique_ptr<CParamUInt32> mpFreeSpaceParam;
+    std::unique_ptr<CParamState> mpMemoryStatusParam;
+    std::atomic<bool> mSavesEnabled;
+    std::atomic<bool> mFullyOperational;
+    std::atomic<bool> mNVDirtyStarted;
+    std::unique_ptr<CParamList> mpJobList;
+    std::unique_ptr<CParamList> mpNVLoadList;
+    std::unique_ptr<CFileOpsJob> mpCurrentJob;
+    std::atomic<bool> mForcedLoads;
+    std::atomic<bool> mTaskPriorityLowered;
+    std::atomic<bool> mPriorityLowerPending;
+    // Set once the starter has seen the FileOps task confirm its start: the
+    // task's thread handle is complete from then on.
+    std::atomic<bool> mFileOpsTaskStarted;
+    std::unique_ptr<CXmlDoc> mpDoc;
+    std::atomic<bool> mRegisterJobsQueued;
+    ObjMap* mpMap;
+    bool mOwnsInstance;
+    // Why the current load failed: a file that does not parse is corrupt.
+    bool mLoadParseFailed;
+    // Load and save timers of file types 0, 2, 3, 13, 14, 15, 17 and one
+    // pair for the rest; then the name, insertion and existence timers.
+    static constexpr int kNumTypeTimers = 8;
+    std::unique_ptr<CDeltaTimeLoop[]> mpTimers;
+    CDeltaTimeLoop& typeTimer(int fileType, bool save);
+    std::mutex mFailedSavesLock;
+    std::vector<VFile> mFailedSaves;
+
+    // Poll state of updateNVFlags (NVDirty task only).
+    unsigned short mSysConfigCounter;
+    bool mPanelPrefDirty[4];
+    unsigned short mUserTransitionsCounter;
+
+    friend class CFileOpsTask;
 };

@@ -4,37 +4,78 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
 #include <limits>
 #include <ostream>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "fileops/FileHeaderInfoXML.h"
+#include "fileops/FileOpsSaveLoadXmlIF.h"
+#include "fileops/FileOpsSystemInfo.h"
+#include "fileops/RegisterParamsSystemInfo.h"
+#include "platform/Path.h"
+
+// A handle remembers the generation of the tree it was taken from: once the
+// tree is discarded, every handle still held reads as empty instead of
+// reaching into freed memory.
 class XMLWrapNode {
 public:
-    explicit XMLWrapNode(pugi::xml_node node) : mNode(node) {}
+    XMLWrapNode(pugi::xml_node node, unsigned long gen) : mNode(node), mGen(gen) {}
     pugi::xml_node mNode;
+    unsigned long mGen;
 };
 
-struct CXmlDoc::Impl {
+class XMLWrapNodeList {
+public:
+    XMLWrapNodeList(const pugi::xpath_node_set& set, unsigned long gen) : mSet(set), mGen(gen) {}
+    pugi::xpath_node_set mSet;
+    unsigned long mGen;
+};
+
+struct CBaseXmlDoc::Impl {
     pugi::xml_document doc;
-    pugi::xml_node root;
+    unsigned long gen = 1;
+};
+
+struct XmlAccess {
+    static unsigned long gen(const CBaseXmlDoc& d) { return d.mpImpl->gen; }
+    static pugi::xml_document& doc(CBaseXmlDoc& d) { return d.mpImpl->doc; }
+    static XMLWrapNode* wrap(const CBaseXmlDoc& d, pugi::xml_node n) {
+        return new XMLWrapNode(n, d.mpImpl->gen);
+    }
+    static XMLWrapNode* root(const CBaseXmlDoc& d) { return d.mpRoot; }
 };
 
 namespace {
-pugi::xml_node libNode(const XMLNode& n) {
-    return n.getHandle() != nullptr ? n.getHandle()->mNode : pugi::xml_node();
+pugi::xml_node lib(const XMLNodeBase& n) {
+    return n.isEmpty() ? pugi::xml_node() : n.getHandle()->mNode;
 }
 
-// First child element of that name whose first child is text, or empty.
-pugi::xml_node firstTextChild(pugi::xml_node parent, const char* name, const char* attr = nullptr,
-                              const char* attrValue = nullptr) {
-    for (pugi::xml_node c = parent.child(name); c; c = c.next_sibling(name)) {
-        if (attr != nullptr && std::string(c.attribute(attr).value()) != attrValue) {
-            continue;
+bool attrIs(pugi::xml_node n, const std::string& name, const std::string& value) {
+    pugi::xml_attribute a = n.attribute(name.c_str());
+    return a && value == a.value();
+}
+
+pugi::xml_node firstTextChild(pugi::xml_node n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata) {
+            return c;
         }
-        return c;
     }
     return pugi::xml_node();
+}
+
+// The element's first child, when that is text.
+bool leadingText(pugi::xml_node n, std::string& out) {
+    pugi::xml_node c = n.first_child();
+    if (c.type() != pugi::node_pcdata) {
+        return false;
+    }
+    out = c.value();
+    return true;
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -43,57 +84,209 @@ struct StringWriter : pugi::xml_writer {
         text.append(static_cast<const char*>(data), size);
     }
 };
+
+// ---- encodings
+//
+// The tree holds the bytes of the frame's own encoding, ISO-8859-1, which is
+// what the writer declares. A file that declares ISO-8859-1 (or has no
+// declaration: the frame's own texts) is taken byte for byte; one that is
+// UTF-8 or UTF-16/32 by its declaration or byte-order mark is decoded to
+// ISO-8859-1 once parsed, a character beyond it becoming "?".
+
+bool isLatin1Name(std::string name) {
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name == "iso-8859-1" || name == "iso8859-1" || name == "iso_8859-1" ||
+           name == "latin1" || name == "latin-1" || name == "l1";
+}
+
+bool needsDecoding(const std::string& data) {
+    if (data.size() >= 2) {
+        const unsigned char a = static_cast<unsigned char>(data[0]);
+        const unsigned char b = static_cast<unsigned char>(data[1]);
+        if ((a == 0xEF && b == 0xBB) || (a == 0xFE && b == 0xFF) || (a == 0xFF && b == 0xFE) ||
+            a == 0 || b == 0) {
+            return true;
+        }
+    }
+    if (data.compare(0, 5, "<?xml") != 0) {
+        return false;
+    }
+    const size_t end = data.find("?>");
+    if (end == std::string::npos) {
+        return false;
+    }
+    const std::string decl = data.substr(0, end);
+    size_t at = decl.find("encoding");
+    if (at == std::string::npos) {
+        return true;  // a declaration without encoding means UTF-8
+    }
+    at = decl.find_first_of("\"'", at);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const size_t close = decl.find(decl[at], at + 1);
+    if (close == std::string::npos) {
+        return false;
+    }
+    std::string name = decl.substr(at + 1, close - at - 1);
+    if (isLatin1Name(name)) {
+        return false;
+    }
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // Any other single-byte encoding is kept as bytes: nothing better can be
+    // made of it.
+    return name.compare(0, 3, "utf") == 0 || name.compare(0, 3, "ucs") == 0;
+}
+
+// UTF-8 to ISO-8859-1. Bytes that are no valid UTF-8 sequence are kept.
+bool toLatin1(const char* s, std::string& out) {
+    bool changed = false;
+    out.clear();
+    const size_t n = std::strlen(s);
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        unsigned long cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        }
+        bool valid = len != 0 && i + len <= n;
+        for (size_t k = 1; valid && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                valid = false;
+            } else {
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+        }
+        if (valid && len == 2 && cp < 0x80) {
+            valid = false;  // overlong
+        }
+        if (!valid) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+        i += len;
+        changed = true;
+    }
+    return changed;
+}
+
+struct Latin1Walker : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& node) override {
+        std::string text;
+        if (node.type() == pugi::node_element || node.type() == pugi::node_pi) {
+            if (toLatin1(node.name(), text)) {
+                node.set_name(text.c_str());
+            }
+        }
+        if (node.type() != pugi::node_element) {
+            if (toLatin1(node.value(), text)) {
+                node.set_value(text.c_str());
+            }
+            return true;
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (toLatin1(a.name(), text)) {
+                a.set_name(text.c_str());
+            }
+            if (toLatin1(a.value(), text)) {
+                a.set_value(text.c_str());
+            }
+        }
+        return true;
+    }
+};
+
+// Empty "obj" sections go, children first, last to first; the root stays.
+void prune(pugi::xml_node n, pugi::xml_node root) {
+    if (!n || n.type() != pugi::node_element) {
+        return;
+    }
+    for (pugi::xml_node c = n.last_child(); c;) {
+        pugi::xml_node prev = c.previous_sibling();
+        prune(c, root);
+        c = prev;
+    }
+    if (n != root &&
+        attrIs(n, SectionHeaderXML::NodeTypeAttribute, SectionHeaderXML::DefaultNodeType) &&
+        !n.first_child() && *n.value() == 0) {
+        n.parent().remove_child(n);
+    }
+}
 }  // namespace
 
-// ---- XMLNode
+// ---- XMLNodeBase
 
-XMLNode::XMLNode(CXmlDoc& doc) : mpHandle(nullptr), mpDoc(&doc) {}
+XMLNodeBase::XMLNodeBase(CBaseXmlDoc& doc) : mpHandle(nullptr), mpDoc(&doc) {}
 
-XMLNode::XMLNode(CXmlDoc& doc, XMLWrapNode* handle) : mpHandle(handle), mpDoc(&doc) {}
+XMLNodeBase::XMLNodeBase(CBaseXmlDoc& doc, XMLWrapNode* handle) : mpHandle(handle), mpDoc(&doc) {}
 
-XMLNode::XMLNode(const XMLNode& other)
-    : mpHandle(other.mpHandle ? new XMLWrapNode(other.mpHandle->mNode) : nullptr),
-      mpDoc(other.mpDoc) {}
+XMLNodeBase::XMLNodeBase(const XMLNodeBase& other)
+    : mpHandle(other.mpHandle ? new XMLWrapNode(*other.mpHandle) : nullptr), mpDoc(other.mpDoc) {}
 
-XMLNode& XMLNode::operator=(const XMLNode& other) {
+XMLNodeBase& XMLNodeBase::operator=(const XMLNodeBase& other) {
     if (this != &other) {
-        delete mpHandle;
-        mpHandle = other.mpHandle ? new XMLWrapNode(other.mpHandle->mNode) : nullptr;
+        release();
         mpDoc = other.mpDoc;
+        mpHandle = other.mpHandle ? new XMLWrapNode(*other.mpHandle) : nullptr;
     }
     return *this;
 }
 
-XMLNode& XMLNode::operator=(XMLWrapNode* handle) {
+XMLNodeBase& XMLNodeBase::operator=(XMLWrapNode* handle) {
     if (handle != mpHandle) {
-        delete mpHandle;
+        release();
         mpHandle = handle;
     }
     return *this;
 }
 
-XMLNode::~XMLNode() {
-    delete mpHandle;
+XMLNodeBase::~XMLNodeBase() {
+    release();
 }
 
-bool XMLNode::isEmpty() const {
-    return mpHandle == nullptr || !mpHandle->mNode;
-}
-
-void XMLNode::clearNode() {
-    delete mpHandle;
+void XMLNodeBase::release() {
+    if (mpHandle != nullptr && !mpDoc->isRoot(mpHandle)) {
+        delete mpHandle;
+    }
     mpHandle = nullptr;
 }
 
-std::string XMLNode::getName() const {
-    return isEmpty() ? std::string() : std::string(libNode(*this).name());
+bool XMLNodeBase::isEmpty() const {
+    return mpHandle == nullptr || !mpHandle->mNode || mpHandle->mGen != XmlAccess::gen(*mpDoc);
 }
 
-bool XMLNode::setAttribute(const std::string& name, const std::string& value) {
+bool XMLNodeBase::setValue(const std::string& text) {
     if (isEmpty()) {
         return false;
     }
-    pugi::xml_node n = libNode(*this);
+    return lib(*this).append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+bool XMLNodeBase::setAttribute(const std::string& name, const std::string& value) {
+    if (isEmpty() || name.empty()) {
+        return false;
+    }
+    pugi::xml_node n = lib(*this);
     pugi::xml_attribute a = n.attribute(name.c_str());
     if (!a) {
         a = n.append_attribute(name.c_str());
@@ -101,11 +294,326 @@ bool XMLNode::setAttribute(const std::string& name, const std::string& value) {
     return a && a.set_value(value.c_str());
 }
 
+std::string XMLNodeBase::getAttribute(const std::string& name) const {
+    if (isEmpty()) {
+        return std::string();
+    }
+    return lib(*this).attribute(name.c_str()).value();
+}
+
+bool XMLNodeBase::getNodeList(XMLNodeListBase& list, const char* query) const {
+    if (isEmpty() || query == nullptr) {
+        return false;
+    }
+    try {
+        pugi::xpath_node_set set = lib(*this).select_nodes(query);
+        if (set.empty()) {
+            return false;
+        }
+        list = new XMLWrapNodeList(set, XmlAccess::gen(*mpDoc));
+        return true;
+    } catch (const std::exception& e) {
+        printf("ERROR: XML query \"%s\": %s\n", query, e.what());
+        return false;
+    }
+}
+
+// ---- XMLNodeListBase
+
+XMLNodeListBase::XMLNodeListBase(CBaseXmlDoc& doc) : mpList(nullptr), mpDoc(&doc) {}
+
+XMLNodeListBase::~XMLNodeListBase() {
+    delete mpList;
+}
+
+XMLNodeListBase& XMLNodeListBase::operator=(XMLWrapNodeList* set) {
+    if (set != mpList) {
+        delete mpList;
+        mpList = set;
+    }
+    return *this;
+}
+
+unsigned long XMLNodeListBase::count() const {
+    return mpList ? static_cast<unsigned long>(mpList->mSet.size()) : 0;
+}
+
+bool XMLNodeListBase::getItem(XMLNodeBase& out, unsigned long index) const {
+    if (mpList == nullptr || index >= count()) {
+        return false;
+    }
+    out = new XMLWrapNode(mpList->mSet[index].node(), mpList->mGen);
+    return true;
+}
+
+// ---- CBaseXmlDoc
+
+CBaseXmlDoc::CBaseXmlDoc() : mpImpl(new Impl), mpRoot(new XMLWrapNode(pugi::xml_node(), 0)) {}
+
+CBaseXmlDoc::~CBaseXmlDoc() {
+    delete mpRoot;
+    delete mpImpl;
+}
+
+bool CBaseXmlDoc::hasRoot() const {
+    return static_cast<bool>(mpRoot->mNode);
+}
+
+void CBaseXmlDoc::closeDocument() {
+    mpImpl->doc.reset();
+    ++mpImpl->gen;
+    mpRoot->mNode = pugi::xml_node();
+}
+
+bool CBaseXmlDoc::load(const std::string& data, const std::string& name, std::ostream& messages) {
+    closeDocument();
+    try {
+        const bool decode = needsDecoding(data);
+        pugi::xml_parse_result r =
+            mpImpl->doc.load_buffer(data.data(), data.size(), pugi::parse_default,
+                                    decode ? pugi::encoding_auto : pugi::encoding_utf8);
+        if (!r) {
+            messages << "Could not load/parse file " << name << " . Error= " << r.description()
+                     << "\n";
+            closeDocument();
+            return false;
+        }
+        if (decode) {
+            Latin1Walker walker;
+            mpImpl->doc.traverse(walker);
+        }
+    } catch (const std::exception& e) {
+        messages << "Exception while loading/parsing: " << name << "\n" << e.what() << "\n";
+        closeDocument();
+        return false;
+    }
+    mpRoot->mNode = mpImpl->doc.first_child();
+    mpRoot->mGen = mpImpl->gen;
+    return hasRoot();
+}
+
+bool CBaseXmlDoc::openDocument(const std::string& path, std::ostream& messages) {
+    std::string host;
+    std::ifstream in;
+    if (plat::mapPath(path, &host)) {
+        in.open(host, std::ios::binary);
+    }
+    if (!in) {
+        closeDocument();
+        pugi::xml_parse_result r;
+        r.status = pugi::status_file_not_found;
+        messages << "Could not load/parse file " << path << " . Error= " << r.description() << "\n";
+        return false;
+    }
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (in.bad()) {
+        closeDocument();
+        pugi::xml_parse_result r;
+        r.status = pugi::status_io_error;
+        messages << "Could not load/parse file " << path << " . Error= " << r.description() << "\n";
+        return false;
+    }
+    return load(data.str(), path, messages);
+}
+
+bool CBaseXmlDoc::parseDocument(const std::string& text, std::ostream& messages) {
+    return load(text, "<text>", messages);
+}
+
+bool CBaseXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
+    if (!hasRoot()) {
+        printf("Warning: root is NULL, nothing to write.\n");
+        return false;
+    }
+    pugi::xml_document& doc = mpImpl->doc;
+    // A failed write leaves its declaration behind; a second try reuses it.
+    pugi::xml_node decl = doc.first_child();
+    if (decl.type() != pugi::node_declaration) {
+        decl = doc.insert_child_before(pugi::node_declaration, doc.first_child());
+    }
+    if (!decl) {
+        printf("Error: cannot add XML header\n");
+        return false;
+    }
+    decl.set_name("xml");
+    while (decl.first_attribute()) {
+        decl.remove_attribute(decl.first_attribute());
+    }
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("ISO-8859-1");
+    decl.append_attribute("standalone").set_value("yes");
+    try {
+        // The bytes are written as held: they are already ISO-8859-1.
+        StringWriter w;
+        doc.save(w, "", pugi::format_no_declaration, pugi::encoding_utf8);
+        std::string host;
+        std::ofstream out;
+        if (plat::mapPath(path, &host)) {
+            out.open(host, std::ios::binary | std::ios::trunc);
+        }
+        if (out) {
+            out.write(w.text.data(), static_cast<std::streamsize>(w.text.size()));
+            out.close();
+        }
+        if (!out) {
+            messages << "Could not save file " << path << "\n";
+            return false;
+        }
+    } catch (const std::exception& e) {
+        messages << "Exception while saving: " << path << "\n" << e.what() << "\n";
+        return false;
+    }
+    closeDocument();
+    return true;
+}
+
+bool CBaseXmlDoc::createDocument(const std::string& rootName, std::ostream& messages) {
+    closeDocument();
+    pugi::xml_node root = mpImpl->doc.append_child(pugi::node_element);
+    if (!root || rootName.empty() || !root.set_name(rootName.c_str())) {
+        closeDocument();
+        messages << "Cannot set root name: " << rootName << "\n";
+        return false;
+    }
+    mpRoot->mNode = root;
+    mpRoot->mGen = mpImpl->gen;
+    return true;
+}
+
+std::string CBaseXmlDoc::toString() const {
+    StringWriter w;
+    mpImpl->doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return w.text;
+}
+
+bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out,
+                               const std::string& name) {
+    pugi::xml_node c = lib(parent).child(name.c_str());
+    if (!c) {
+        return false;
+    }
+    out = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CBaseXmlDoc::getChildNode(const XMLNodeBase& parent, XMLNodeBase& out, const std::string& name,
+                               const std::string& attrName, const std::string& attrValue) {
+    for (pugi::xml_node c = lib(parent).child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
+        if (attrIs(c, attrName, attrValue)) {
+            out = XmlAccess::wrap(*this, c);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CBaseXmlDoc::getChildNodeValue(const XMLNodeBase& parent, const std::string& name) {
+    return firstTextChild(lib(parent).child(name.c_str())).value();
+}
+
+bool CBaseXmlDoc::setChildNodeValue(XMLNodeBase& parent, const std::string& name,
+                                    const std::string& value) {
+    pugi::xml_node p = lib(parent);
+    if (!p || name.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.child(name.c_str());
+    if (!c) {
+        c = p.append_child(name.c_str());
+    }
+    return c && c.append_child(pugi::node_pcdata).set_value(value.c_str());
+}
+
+bool CBaseXmlDoc::addChildNode(XMLNodeBase& parent, XMLNodeBase& out, const std::string& name) {
+    pugi::xml_node p = lib(parent);
+    if (!p || name.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(name.c_str());
+    if (!c) {
+        return false;
+    }
+    out = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CBaseXmlDoc::addChildNode(XMLNodeBase& parent, const std::string& name) {
+    pugi::xml_node p = lib(parent);
+    return p && !name.empty() && p.append_child(name.c_str());
+}
+
+bool CBaseXmlDoc::addAttribute(XMLNodeBase& node, const std::string& name,
+                               const std::string& value) {
+    pugi::xml_node n = lib(node);
+    if (!n || name.empty()) {
+        return false;
+    }
+    pugi::xml_attribute a = n.append_attribute(name.c_str());
+    return a && a.set_value(value.c_str());
+}
+
+bool CBaseXmlDoc::copyNode(XMLNodeBase& destination, const XMLNodeBase& source) {
+    pugi::xml_node d = lib(destination);
+    pugi::xml_node s = lib(source);
+    return d && s && d.append_copy(s);
+}
+
+bool CBaseXmlDoc::removeNode(XMLNodeBase& node) {
+    pugi::xml_node n = lib(node);
+    if (!n || !n.parent()) {
+        return false;
+    }
+    const bool wasRoot = n == mpRoot->mNode;
+    if (!n.parent().remove_child(n)) {
+        return false;
+    }
+    if (wasRoot) {
+        mpRoot->mNode = pugi::xml_node();
+    }
+    node = static_cast<XMLWrapNode*>(nullptr);  // it refers to nothing now
+    return true;
+}
+
+bool CBaseXmlDoc::hasAttribute(const XMLNodeBase& node, const std::string& name,
+                               const std::string& value) {
+    pugi::xml_node n = lib(node);
+    return n && attrIs(n, name, value);
+}
+
+bool CBaseXmlDoc::getRootNode(XMLNodeBase& out) {
+    if (!hasRoot()) {
+        return false;
+    }
+    // The root element, also while a failed write's declaration stands before it.
+    out = XmlAccess::wrap(*this, mpRoot->mNode);
+    return true;
+}
+
+// ---- XMLNode
+
+XMLNode::XMLNode(CXmlDoc& doc) : XMLNodeBase(doc) {}
+
+XMLNode::XMLNode(CXmlDoc& doc, XMLWrapNode* handle) : XMLNodeBase(doc, handle) {}
+
+XMLNode& XMLNode::operator=(XMLWrapNode* handle) {
+    XMLNodeBase::operator=(handle);
+    return *this;
+}
+
+CXmlDoc& XMLNode::getDoc() const {
+    return static_cast<CXmlDoc&>(*mpDoc);
+}
+
+void XMLNode::clearNode() {
+    release();
+}
+
 bool XMLNode::getAttribute(const std::string& name, std::string& value) const {
     if (isEmpty()) {
         return false;
     }
-    pugi::xml_attribute a = libNode(*this).attribute(name.c_str());
+    pugi::xml_attribute a = lib(*this).attribute(name.c_str());
     if (!a) {
         return false;
     }
@@ -114,14 +622,360 @@ bool XMLNode::getAttribute(const std::string& name, std::string& value) const {
 }
 
 bool XMLNode::hasChildren(const std::string& name) const {
-    return !isEmpty() && libNode(*this).child(name.c_str());
+    return !isEmpty() && lib(*this).child(name.c_str());
 }
 
-std::string XMLNode::getValue() const {
+void XMLNode::extractFileNamespace() {
+    getDoc().setFileNamespace(XMLNodeBase::getAttribute("xmlns"));
+}
+
+bool XMLNode::getFileNamespace(std::string& out) const {
+    return getDoc().getFileNamespace(out);
+}
+
+bool XMLNode::setFileNamespace(const std::string& text) {
+    return getDoc().setFileNamespace(text);
+}
+
+std::string XMLNode::getFileVersionStr() const {
+    return getDoc().getFileVersionStr();
+}
+
+unsigned short XMLNode::getMajorVersion() const {
+    return getDoc().getMajorVersion();
+}
+
+unsigned short XMLNode::getMinorVersion() const {
+    return getDoc().getMinorVersion();
+}
+
+unsigned short XMLNode::getPatchVersion() const {
+    return getDoc().getPatchVersion();
+}
+
+fileSystemType XMLNode::getSystemType() const {
+    return getDoc().getSystemType();
+}
+
+void XMLNode::print(std::ostream& out) const {
     if (isEmpty()) {
-        return std::string();
+        return;
     }
-    for (pugi::xml_node c = libNode(*this).first_child(); c; c = c.next_sibling()) {
+    lib(*this).print(out, "\t", pugi::format_default, pugi::encoding_utf8);
+}
+
+bool XMLNode::getNodeList(XMLNodeList& list, const char* query) const {
+    return XMLNodeBase::getNodeList(list, query);
+}
+
+// ---- XMLNodeList
+
+XMLNodeList::XMLNodeList(CXmlDoc& doc) : XMLNodeListBase(doc) {}
+
+XMLNodeList& XMLNodeList::operator=(XMLWrapNodeList* set) {
+    XMLNodeListBase::operator=(set);
+    return *this;
+}
+
+bool XMLNodeList::getItem(XMLNode& out, unsigned long index) const {
+    return XMLNodeListBase::getItem(out, index);
+}
+
+// ---- CXmlDoc
+
+CXmlDoc::CXmlDoc() : mpRegInfo(new CRegisterParamsSystemInfo()) {}
+
+CXmlDoc::~CXmlDoc() {
+    delete mpRegInfo;
+}
+
+bool CXmlDoc::createDocument(FileHeaderInfoXML& header, std::ostream& messages) {
+    closeDocument();
+    pugi::xml_document& doc = XmlAccess::doc(*this);
+    pugi::xml_node root = doc.append_child(pugi::node_element);
+    if (!root || header.mRootName.empty() || !root.set_name(header.mRootName.c_str())) {
+        closeDocument();
+        messages << "Cannot set root name: " << header.mRootName << "\n";
+        return false;
+    }
+    pugi::xml_attribute ns = root.append_attribute("xmlns");
+    if (!ns) {
+        closeDocument();
+        messages << "Cannot add root attribute\n";
+        return false;
+    }
+    const std::string text = std::string(CFileNamespace::mpNamespacePrefix) +
+                             FileHeaderInfoXML::mpSystemName +
+                             ":nv:" + FileHeaderInfoXML::FrameVersion();
+    if (!ns.set_value(text.c_str())) {
+        closeDocument();
+        messages << "Cannot set root attribute\n";
+        return false;
+    }
+    mpRoot->mNode = root;
+    mpRoot->mGen = XmlAccess::gen(*this);
+    header.mRootNode = XmlAccess::wrap(*this, root);
+    return true;
+}
+
+bool CXmlDoc::openDocument(const std::string& path, std::ostream& messages) {
+    return CBaseXmlDoc::openDocument(path, messages);
+}
+
+bool CXmlDoc::openDocument(const std::string& path, std::ostream& messages,
+                           FileHeaderInfoXML& header) {
+    if (!CBaseXmlDoc::openDocument(path, messages)) {
+        return false;
+    }
+    pugi::xml_node root = mpRoot->mNode;
+    header.mRootNode = XmlAccess::wrap(*this, root);
+    header.mRootName = root.name();
+    header.mNamespace = root.attribute("xmlns").value();
+    return !header.mRootNode.isEmpty();
+}
+
+bool CXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
+    if (!hasRoot()) {
+        printf("Warning: root is NULL, nothing to write.\n");
+        return false;
+    }
+    prune(mpRoot->mNode, mpRoot->mNode);
+    return CBaseXmlDoc::writeDocument(path, messages);
+}
+
+void CXmlDoc::processFileBeforeSave(XMLNode& node) {
+    prune(lib(node), mpRoot->mNode);
+}
+
+bool CXmlDoc::addSimpleStringNode(XMLNode& parent, SimpleStringXML& record) {
+    record.mDone = false;
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p || record.mTag.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(record.mTag.c_str());
+    if (!c) {
+        return false;
+    }
+    c.append_child(pugi::node_pcdata).set_value(record.mValue.c_str());
+    record.mNode = XmlAccess::wrap(*this, c);
+    record.mDone = true;
+    return true;
+}
+
+bool CXmlDoc::getSimpleStringNode(XMLNode& parent, SimpleStringXML& record) {
+    record.mDone = false;
+    pugi::xml_node c = lib(parent).child(record.mTag.c_str());
+    if (c && leadingText(c, record.mValue)) {
+        record.mNode = XmlAccess::wrap(*this, c);
+        record.mDone = true;
+        return true;
+    }
+    record.mNode.clearNode();
+    return false;
+}
+
+bool CXmlDoc::addCommentNode(XMLNode& parent, const std::string& text) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(pugi::node_comment);
+    return c && c.set_value(text.c_str());
+}
+
+bool CXmlDoc::addParameterNode(XMLNode& parent, ParamXML& record) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p || record.mElementName.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    if (!c) {
+        return false;
+    }
+    c.append_attribute(ParamXML::IDAttribute).set_value(record.mName.c_str());
+    c.append_attribute(ParamXML::NodeTypeAttribute).set_value(record.mDataType.c_str());
+    c.append_child(pugi::node_pcdata).set_value(record.mValue.c_str());
+    record.mNode = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CXmlDoc::getParameterNode(XMLNode& parent, ParamXML& record) {
+    XMLNode found(*this);
+    if (getChildNode(found, parent, record.mElementName, ParamXML::IDAttribute, record.mName) &&
+        leadingText(lib(found), record.mValue)) {
+        record.mNode = found;
+        return true;
+    }
+    record.mNode.clearNode();
+    return false;
+}
+
+bool CXmlDoc::addSectionNode(XMLNode& parent, SectionHeaderXML& record) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p || record.mSectionName.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(record.mSectionName.c_str());
+    if (!c) {
+        return false;
+    }
+    c.append_attribute(SectionHeaderXML::IDAttribute).set_value(record.mTag.c_str());
+    c.append_attribute(SectionHeaderXML::NodeTypeAttribute).set_value(record.mNodeType.c_str());
+    record.mNode = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CXmlDoc::getSectionNode(XMLNode& parent, SectionHeaderXML& record) {
+    XMLNode found(*this);
+    if (getChildNode(found, parent, record.mSectionName, SectionHeaderXML::IDAttribute,
+                     record.mTag)) {
+        record.mNode = found;
+        return true;
+    }
+    record.mNode.clearNode();
+    return false;
+}
+
+bool CXmlDoc::addListNode(XMLNode& parent, ListObjectXML& record) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(ListObjectXML::NodeName);
+    if (!c) {
+        return false;
+    }
+    c.append_attribute(ListObjectXML::NameAttribute).set_value(record.mListName.c_str());
+    if (record.mCount != 0) {
+        c.append_attribute(ListObjectXML::CountAttribute).set_value(record.mCountStr.c_str());
+    }
+    if (!record.mID.empty()) {
+        c.append_attribute(ListObjectXML::IDAttribute).set_value(record.mID.c_str());
+    }
+    record.mNode = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CXmlDoc::getListNode(XMLNode& parent, ListObjectXML& record) {
+    XMLNode found(*this);
+    const bool ok =
+        record.mID.empty()
+            ? getChildNode(found, parent, ListObjectXML::NodeName, ListObjectXML::NameAttribute,
+                           record.mListName)
+            : getChildNode(found, parent, ListObjectXML::NodeName, ListObjectXML::NameAttribute,
+                           record.mListName, ListObjectXML::IDAttribute, record.mID);
+    if (!ok) {
+        return false;
+    }
+    const std::string count = lib(found).attribute(ListObjectXML::CountAttribute).value();
+    if (count.empty() || count == "0") {
+        record.mCount = 0;
+        record.mCountStr = "0";
+    } else {
+        record.mCountStr = count;
+        const unsigned long n = std::strtoul(count.c_str(), nullptr, 10);
+        record.mCount = static_cast<unsigned short>(n > 0xFFFF ? 0xFFFF : n);
+    }
+    record.mNode = found;
+    return true;
+}
+
+bool CXmlDoc::addListItemNode(XMLNode& parent, ListItemXML& record) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p || record.mElementName.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    if (!c) {
+        return false;
+    }
+    c.append_attribute(ListItemXML::IDAttribute).set_value(record.mIndexStr.c_str());
+    record.mNode = XmlAccess::wrap(*this, c);
+    return true;
+}
+
+bool CXmlDoc::getListItemNode(XMLNode& parent, ListItemXML& record) {
+    XMLNode found(*this);
+    if (getChildNode(found, parent, record.mElementName, ListItemXML::IDAttribute,
+                     record.mIndexStr)) {
+        record.mNode = found;
+        return true;
+    }
+    record.mNode.clearNode();
+    return false;
+}
+
+bool CXmlDoc::addSimpleListItemStringNode(XMLNode& parent, SimpleListItemStringXML& record) {
+    record.mDone = false;
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot() || !p || record.mElementName.empty()) {
+        return false;
+    }
+    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    if (!c) {
+        return false;
+    }
+    c.append_attribute(SimpleListItemStringXML::IDAttribute).set_value(record.mIndexStr.c_str());
+    c.append_child(pugi::node_pcdata).set_value(record.mValue.c_str());
+    record.mNode = XmlAccess::wrap(*this, c);
+    record.mDone = true;
+    return true;
+}
+
+bool CXmlDoc::getSimpleListItemStringNode(XMLNode& parent, SimpleListItemStringXML& record) {
+    record.mDone = false;
+    XMLNode found(*this);
+    if (getChildNode(found, parent, record.mElementName, SimpleListItemStringXML::IDAttribute,
+                     record.mIndexStr) &&
+        leadingText(lib(found), record.mValue)) {
+        record.mNode = found;
+        record.mDone = true;
+        return true;
+    }
+    record.mNode.clearNode();
+    return false;
+}
+
+bool CXmlDoc::getChildNode(XMLNode& out, const XMLNode& parent, const std::string& name) {
+    if (parent.isEmpty()) {
+        return false;
+    }
+    return CBaseXmlDoc::getChildNode(parent, out, name);
+}
+
+bool CXmlDoc::getChildNode(XMLNode& out, const XMLNode& parent, const std::string& name,
+                           const std::string& attrName, const std::string& attrValue) {
+    if (parent.isEmpty()) {
+        return false;
+    }
+    return CBaseXmlDoc::getChildNode(parent, out, name, attrName, attrValue);
+}
+
+bool CXmlDoc::getChildNode(XMLNode& out, const XMLNode& parent, const std::string& name,
+                           const std::string& attr1, const std::string& value1,
+                           const std::string& attr2, const std::string& value2) {
+    for (pugi::xml_node c = lib(parent).child(name.c_str()); c; c = c.next_sibling(name.c_str())) {
+        if (attrIs(c, attr1, value1) && attrIs(c, attr2, value2)) {
+            out = XmlAccess::wrap(*this, c);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXmlDoc::replaceAttribute(XMLNode& node, const std::string& name, const std::string& value) {
+    pugi::xml_attribute a = lib(node).attribute(name.c_str());
+    return a && a.set_value(value.c_str());
+}
+
+bool CXmlDoc::replaceNodeName(XMLNode& node, const std::string& name) {
+    pugi::xml_node n = lib(node);
+    return n && !name.empty() && n.set_name(name.c_str());
+}
+
+std::string CXmlDoc::getNodeValue(const XMLNode& node) {
+    for (pugi::xml_node c = lib(node).first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
             return c.value();
         }
@@ -129,167 +983,114 @@ std::string XMLNode::getValue() const {
     return std::string();
 }
 
-XMLNode XMLNode::getChild(const std::string& name) const {
-    XMLNode out(*mpDoc);
-    if (!isEmpty()) {
-        pugi::xml_node c = libNode(*this).child(name.c_str());
-        if (c) {
-            out = new XMLWrapNode(c);
+bool CXmlDoc::setNodeValue(XMLNode& node, const std::string& value) {
+    pugi::xml_node n = lib(node);
+    if (!n) {
+        return false;
+    }
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && *c.value() != 0) {
+            return c.set_value(value.c_str());
         }
     }
-    return out;
-}
-
-int XMLNode::getSystemType() const {
-    return mpDoc->getSystemType();
-}
-
-void XMLNode::print(std::ostream& out) const {
-    if (isEmpty()) {
-        return;
-    }
-    std::ostringstream os;
-    libNode(*this).print(os, "\t");
-    out << os.str();
-}
-
-// ---- CXmlDoc
-
-CXmlDoc::CXmlDoc() : mpImpl(new Impl), mSystemType(2) {}
-
-CXmlDoc::~CXmlDoc() {
-    delete mpImpl;
-}
-
-void CXmlDoc::closeDocument() {
-    mpImpl->doc.reset();
-    mpImpl->root = pugi::xml_node();
-}
-
-bool CXmlDoc::hasRoot() const {
-    return static_cast<bool>(mpImpl->root);
-}
-
-bool CXmlDoc::createDocument(const std::string& rootName, std::ostream& messages) {
-    closeDocument();
-    pugi::xml_node root = mpImpl->doc.append_child(pugi::node_element);
-    if (!root || rootName.empty() || !root.set_name(rootName.c_str())) {
-        mpImpl->doc.reset();
-        messages << "Cannot set root name: " << rootName << "\n";
-        return false;
-    }
-    mpImpl->root = root;
-    return true;
-}
-
-bool CXmlDoc::parseDocument(const std::string& text, std::ostream& messages) {
-    closeDocument();
-    pugi::xml_parse_result r = mpImpl->doc.load_string(text.c_str());
-    if (!r) {
-        messages << "Could not load/parse file <text> . Error= " << r.description() << "\n";
-        mpImpl->doc.reset();
-        return false;
-    }
-    mpImpl->root = mpImpl->doc.document_element();
-    return static_cast<bool>(mpImpl->root);
+    return n.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
 bool CXmlDoc::getRootNode(XMLNode& out) {
-    if (!mpImpl->root) {
+    if (!hasRoot()) {
         return false;
     }
-    out = new XMLWrapNode(mpImpl->root);
+    if (&out.getDoc() != this) {
+        // A node of another document must not share this one's root handle.
+        out = XmlAccess::wrap(*this, mpRoot->mNode);
+    } else if (out.getHandle() != mpRoot) {
+        out = mpRoot;
+    }
     return true;
 }
 
-std::string CXmlDoc::toString() const {
-    StringWriter w;
-    mpImpl->doc.save(w, "", pugi::format_raw | pugi::format_no_declaration);
-    return w.text;
+bool CXmlDoc::getFileNamespace(std::string& out) const {
+    return mpRegInfo->getFileNamespace(out);
 }
 
-bool CXmlDoc::addChildNode(XMLNode& parent, XMLNode& out, const std::string& name) {
-    if (parent.isEmpty() || name.empty()) {
-        return false;
-    }
-    pugi::xml_node c = libNode(parent).append_child(name.c_str());
-    if (!c) {
-        return false;
-    }
-    out = new XMLWrapNode(c);
-    return true;
+bool CXmlDoc::setFileNamespace(const std::string& text) {
+    return mpRegInfo->setFileNamespace(text);
 }
 
-bool CXmlDoc::addParameterNode(XMLNode& parent, ParamXML& param) {
-    if (parent.isEmpty() || param.mElementName.empty()) {
-        return false;
-    }
-    pugi::xml_node c = libNode(parent).append_child(param.mElementName.c_str());
-    if (!c) {
-        return false;
-    }
-    c.append_attribute(ParamXML::IDAttribute).set_value(param.mName.c_str());
-    c.append_attribute(ParamXML::NodeTypeAttribute).set_value(param.mDataType.c_str());
-    c.append_child(pugi::node_pcdata).set_value(param.mValue.c_str());
-    param.mNode = new XMLWrapNode(c);
-    return true;
+std::string CXmlDoc::getFileVersionStr() const {
+    return mpRegInfo->getFileVersionStr();
 }
 
-bool CXmlDoc::getParameterNode(XMLNode& parent, ParamXML& param) {
-    if (!parent.isEmpty()) {
-        pugi::xml_node c = firstTextChild(libNode(parent), param.mElementName.c_str(),
-                                          ParamXML::IDAttribute, param.mName.c_str());
-        if (c) {
-            // The node is kept even without text, so a reader can tell an
-            // element saved empty from a missing one.
-            param.mNode = new XMLWrapNode(c);
-            if (c.first_child().type() == pugi::node_pcdata) {
-                param.mValue = c.first_child().value();
-                return true;
-            }
-            param.mValue.clear();
-            return false;
-        }
-    }
-    param.mNode.clearNode();
-    return false;
+unsigned short CXmlDoc::getMajorVersion() const {
+    return mpRegInfo->getMajorVersion();
 }
 
-bool CXmlDoc::addSimpleStringNode(XMLNode& parent, SimpleStringXML& record) {
-    record.mDone = false;
-    if (parent.isEmpty() || record.mTag.empty()) {
-        return false;
-    }
-    pugi::xml_node c = libNode(parent).append_child(record.mTag.c_str());
-    if (!c) {
-        return false;
-    }
-    c.append_child(pugi::node_pcdata).set_value(record.mValue.c_str());
-    record.mNode = new XMLWrapNode(c);
-    record.mDone = true;
-    return true;
+unsigned short CXmlDoc::getMinorVersion() const {
+    return mpRegInfo->getMinorVersion();
 }
 
-bool CXmlDoc::getSimpleStringNode(XMLNode& parent, SimpleStringXML& record) {
-    record.mDone = false;
-    if (!parent.isEmpty()) {
-        pugi::xml_node c = libNode(parent).child(record.mTag.c_str());
-        if (c && c.first_child().type() == pugi::node_pcdata) {
-            record.mValue = c.first_child().value();
-            record.mNode = new XMLWrapNode(c);
-            record.mDone = true;
-            return true;
-        }
-    }
-    record.mNode.clearNode();
-    return false;
+unsigned short CXmlDoc::getPatchVersion() const {
+    return mpRegInfo->getPatchVersion();
+}
+
+fileSystemType CXmlDoc::getSystemType() const {
+    return mpRegInfo->getSystemType();
 }
 
 // ---- records
 
+const char* const SectionHeaderXML::IDAttribute = "ID";
+const char* const SectionHeaderXML::DefaultNodeType = "obj";
+const char* const SectionHeaderXML::NodeTypeAttribute = "nType";
+const char* const ListObjectXML::NodeName = "List";
+const char* const ListObjectXML::NameAttribute = "Name";
+const char* const ListObjectXML::CountAttribute = "Count";
+const char* const ListObjectXML::IDAttribute = "ID";
+const char* const ListItemXML::DefaultNodeName = "Item";
+const char* const ListItemXML::IDAttribute = "ID";
 const char* const ParamXML::DefaultNodeName = "param";
 const char* const ParamXML::IDAttribute = "name";
 const char* const ParamXML::NodeTypeAttribute = "datatype";
+const char* const SimpleListItemStringXML::IDAttribute = "ID";
+
+SectionHeaderXML::SectionHeaderXML(XMLNode& parent, const std::string& section,
+                                   const std::string& tag)
+    : SectionHeaderXML(parent, section, tag, DefaultNodeType) {}
+
+SectionHeaderXML::SectionHeaderXML(XMLNode& parent, const std::string& section,
+                                   const std::string& tag, const std::string& nodeType)
+    : mSectionName(section), mTag(tag), mNodeType(nodeType), mNode(parent.getDoc()) {}
+
+ListObjectXML::ListObjectXML(XMLNode& parent, const std::string& name)
+    : ListObjectXML(parent, name, std::string(), 0) {}
+
+ListObjectXML::ListObjectXML(XMLNode& parent, const std::string& name, const std::string& id)
+    : ListObjectXML(parent, name, id, 0) {}
+
+ListObjectXML::ListObjectXML(XMLNode& parent, const std::string& name, const std::string& id,
+                             unsigned short count)
+    : mListName(name),
+      mCount(count),
+      mCountStr(std::to_string(count)),
+      mID(id),
+      mNode(parent.getDoc()) {}
+
+ListObjectXML::ListObjectXML(XMLNode& parent, const std::string& name, unsigned short count)
+    : ListObjectXML(parent, name, std::string(), count) {}
+
+ListItemXML::ListItemXML(XMLNode& parent, unsigned long index)
+    : ListItemXML(parent, DefaultNodeName, index) {}
+
+ListItemXML::ListItemXML(XMLNode& parent, const std::string& elementName, unsigned long index)
+    : mElementName(elementName),
+      mIndexStr(std::to_string(index)),
+      mNode(parent.getDoc()),
+      mIndex(index) {}
+
+void ListItemXML::setIndex(unsigned long index) {
+    mIndex = index;
+    mIndexStr = std::to_string(index);
+}
 
 ParamXML::ParamXML(XMLNode& parent, const std::string& name, const std::string& dataType)
     : ParamXML(DefaultNodeName, parent, name, dataType, std::string()) {}
@@ -309,20 +1110,68 @@ ParamXML::ParamXML(const std::string& elementName, XMLNode& parent, const std::s
 SimpleStringXML::SimpleStringXML(XMLNode& parent, const char* value, const char* tag)
     : mValue(value ? value : ""), mTag(tag ? tag : ""), mDone(false), mNode(parent.getDoc()) {}
 
-XMLNode& operator<<(XMLNode& node, ParamXML& param) {
-    if (!node.isEmpty() && !node.getDoc().addParameterNode(node, param)) {
-        printf("error writing paramNode - %s\n", param.mName.c_str());
+SimpleListItemStringXML::SimpleListItemStringXML(XMLNode& parent, const std::string& elementName,
+                                                 unsigned long index, const std::string& value)
+    : mElementName(elementName),
+      mValue(value),
+      mIndexStr(std::to_string(index)),
+      mIndex(index),
+      mDone(false),
+      mNode(parent.getDoc()) {}
+
+// ---- stream operators
+
+XMLNode& operator<<(XMLNode& node, SectionHeaderXML& record) {
+    if (!node.getDoc().addSectionNode(node, record)) {
+        printf("error writing section - %s, tag - %s\n", record.mSectionName.c_str(),
+               record.mTag.c_str());
     }
     return node;
 }
 
-XMLNode& operator>>(XMLNode& node, ParamXML& param) {
-    node.getDoc().getParameterNode(node, param);
+XMLNode& operator>>(XMLNode& node, SectionHeaderXML& record) {
+    node.getDoc().getSectionNode(node, record);
+    return node;
+}
+
+XMLNode& operator<<(XMLNode& node, ListObjectXML& record) {
+    if (!node.getDoc().addListNode(node, record)) {
+        printf("error writing List - %s, ID - %s\n", record.mListName.c_str(), record.mID.c_str());
+    }
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, ListObjectXML& record) {
+    node.getDoc().getListNode(node, record);
+    return node;
+}
+
+XMLNode& operator<<(XMLNode& node, ListItemXML& record) {
+    if (!node.getDoc().addListItemNode(node, record)) {
+        printf("error writing listNode - %lu\n", record.mIndex);
+    }
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, ListItemXML& record) {
+    node.getDoc().getListItemNode(node, record);
+    return node;
+}
+
+XMLNode& operator<<(XMLNode& node, ParamXML& record) {
+    if (!node.getDoc().addParameterNode(node, record)) {
+        printf("error writing paramNode - %s\n", record.mName.c_str());
+    }
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, ParamXML& record) {
+    node.getDoc().getParameterNode(node, record);
     return node;
 }
 
 XMLNode& operator<<(XMLNode& node, SimpleStringXML& record) {
-    if (!node.isEmpty() && !node.getDoc().addSimpleStringNode(node, record)) {
+    if (!node.getDoc().addSimpleStringNode(node, record)) {
         printf("error writing SimpleStringXML - %s\n", record.mTag.c_str());
     }
     return node;
@@ -336,11 +1185,53 @@ XMLNode& operator>>(XMLNode& node, SimpleStringXML& record) {
     return node;
 }
 
-template <typename T>
-XMLNode& operator<<(XMLNode& node, SimpleXML<T>& record) {
+XMLNode& operator<<(XMLNode& node, SimpleListItemStringXML& record) {
+    if (!node.getDoc().addSimpleListItemStringNode(node, record)) {
+        printf("error writing SimpleParamStringXML - %s Index: %lu\n", record.mElementName.c_str(),
+               record.mIndex);
+    }
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, SimpleListItemStringXML& record) {
+    if (!node.getDoc().getSimpleListItemStringNode(node, record)) {
+        record.mValue.clear();
+    }
+    record.mDone = true;
+    return node;
+}
+
+XMLNode& operator<<(XMLNode& node, CFileOpsSaveLoadXmlIF& feature) {
+    const CFeatureFileOps& ops = feature.getFeatureFileOps();
+    SectionHeaderXML section(node, ops.getSection(), ops.getTag());
+    node << section;
+    if (!section.mNode.isEmpty()) {
+        feature.doSave(section.mNode);
+    }
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, CFileOpsSaveLoadXmlIF& feature) {
+    // A user file without the feature's section sets the feature to its
+    // defaults; a non-volatile one leaves it as it is.
+    const bool userFile = gFileOpsSystemInfo.isUserFile();
     if (node.isEmpty()) {
+        if (userFile) {
+            feature.doLoad(node);
+        }
         return node;
     }
+    const CFeatureFileOps& ops = feature.getFeatureFileOps();
+    SectionHeaderXML section(node, ops.getSection(), ops.getTag());
+    node >> section;
+    if (userFile || !section.mNode.isEmpty()) {
+        feature.doLoad(section.mNode);
+    }
+    return node;
+}
+
+template <typename T>
+XMLNode& operator<<(XMLNode& node, SimpleXML<T>& record) {
     std::string text = xmlValueText(record.mValue);
     SimpleStringXML s(node, text.c_str(), record.mTag.c_str());
     if (!node.getDoc().addSimpleStringNode(node, s)) {

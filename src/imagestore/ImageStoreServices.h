@@ -18,6 +18,10 @@ class CImageStoreServices {
 public:
     static CImageStoreServices* getInstance();
     CImageStoreDPM* getDPMbuffer() { return &mDPM; }
+    // Top of field for the engine, once per field from the field-rate task.
+    // The engine's I/O image is not opened in this frame yet, so there is
+    // nothing to signal.
+    void signalTOF() {}
 
 private:
     CImageStoreServices() = default;

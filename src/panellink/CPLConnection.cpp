@@ -1,6 +1,647 @@
 #include "panellink/CPLConnection.h"
 
-// No panel connections exist yet, so there is nothing to show or clear.
-void CCPLConnection::showAllStatistics() {}
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 
-void CCPLConnection::clearAllStatistics() {}
+#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "panellink/CPLConnRemovalIF.h"
+#include "panellink/CPLScheduler.h"
+#include "panellink/CpiSubscribeMsg.h"
+#include "panellink/RDPConn.h"
+#include "panellink/RDPRequestConn.h"
+#include "platform/Time.h"
+#include "runtime/SynchronizationObject.h"
+#include "runtime/menutree.h"
+
+static_assert(CCPLConnection::kRecvBufferSize == kRdpMaxPayload,
+              "a receive buffer holds the largest RDP payload");
+
+std::atomic<CPLConnectionPoolEntry*> CCPLConnection::mpCPLConnectionHead{nullptr};
+std::atomic<int> CCPLConnection::mInstanceIDCount{0};
+bool CCPLConnection::mDisplayMenu = true;
+
+namespace {
+
+constexpr short kClearAllSubscriptions = 3;
+
+int portOf(sockaddr_in const& a) {
+    return plat::netToHost16(a.sin_port);
+}
+
+// Same IPv4 address and same port: one panel.
+bool isEqual(sockaddr_in const& a, sockaddr_in const& b) {
+    return a.sin_addr == b.sin_addr && portOf(a) == portOf(b);
+}
+
+class CPoolLock {
+public:
+    explicit CPoolLock(CSyncMutex& m) : mMutex(m) { mMutex.lock(-1); }
+    ~CPoolLock() { mMutex.unlock(); }
+    CPoolLock(const CPoolLock&) = delete;
+    CPoolLock& operator=(const CPoolLock&) = delete;
+
+private:
+    CSyncMutex& mMutex;
+};
+
+}  // namespace
+
+CSyncMutex& CCPLConnection::mSyncObject() {
+    static CSyncMutex mutex(false, "CPLConnectionMutex");
+    return mutex;
+}
+
+// ---- CCPLSendThread -----------------------------------------------------------
+
+CCPLSendThread::CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport)
+    : CThread("Issue Send", kIssueSendTaskPriority, 0, 100000),
+      mIssueFifo(fifo),
+      mpTransport(transport),
+      mInhibitSend(false),
+      mIssuesPopped(0),
+      mIssuesSent(0),
+      mEnd(false) {}
+
+CCPLSendThread::~CCPLSendThread() {
+    CThread::stop();
+}
+
+void CCPLSendThread::run() {
+    try {
+        mIssuesPopped.store(0);
+        mIssuesSent.store(0);
+        unsigned char packet[CCPLConnection::kIssuePacketSize];
+        while (!mEnd.load()) {
+            long n = mIssueFifo.pop(reinterpret_cast<char*>(packet), sizeof packet);
+            mIssuesPopped.fetch_add(1);
+            if (n <= 0 || mInhibitSend.load() || mpTransport == nullptr) {
+                continue;  // popped while inhibited: dropped
+            }
+            long written = mpTransport->write(packet, n);
+            mIssuesSent.fetch_add(1);
+            if (written == -1) {
+                mInhibitSend.store(true);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::printf("ERROR: Issue Send thread ended: %s\n", e.what());
+    }
+}
+
+// ---- construction -------------------------------------------------------------
+
+CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* scheduler, short cpid)
+    : CTask("CPLConnection", kCPLConnectionPriority, 0, 100000, 1000, 5000, 5000),
+      mWaitingForAbort(false),
+      mStopThread(true),
+      mpRemoval(removal),
+      mpScheduler(scheduler),
+      mCPID(cpid),
+      mpTransport(nullptr),
+      mpSendThread(nullptr),
+      mMaxQueuedIssues(0),
+      mpPoolEntry(nullptr),
+      mReport("CCPLConnection"),
+      mInstanceID(mInstanceIDCount.fetch_add(1)),
+      mLostIssuePackets(0),
+      mIssuesPushed(0),
+      mDebugIssueFifoOverflowCnt(0),
+      mDebugIssueOverflowNow(false),
+      mOpenFailed(false) {
+    mReport.setGroup(mReport.getGroup(kCPLReportGroup));
+    mpTransport = new (std::nothrow) CRDPConn(true);
+    if (mpTransport == nullptr) {
+        mReport.report(kReportError,
+                       "CCPLConnection[%d]::CCPLConnection(): cannot create CRDPConn object!",
+                       mInstanceID);
+    } else {
+        mpTransport->setConnection(this);
+    }
+    mIssueFifo.open(kIssueFifoSize);
+    mIssueFifo.setTimeout(kIssueFifoTimeoutMs);
+    mpSendThread = new (std::nothrow) CCPLSendThread(mIssueFifo, mpTransport);
+    if (mpSendThread != nullptr) {
+        mpSendThread->start();
+    }
+}
+
+CCPLConnection::~CCPLConnection() {
+    tearDownConnection();
+    CThread::stop();
+    {
+        CPoolLock lock(mSyncObject());
+        for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+            if (e->connection == this) {
+                e->connection = nullptr;
+                e->inUse = false;
+            }
+        }
+    }
+    delete mpSendThread;
+    delete mpTransport;
+}
+
+CCPLConnection* CCPLConnection::createConnection(CPLConnRemovalIF* removal,
+                                                 CCPLScheduler* scheduler, short cpid,
+                                                 const char* name) {
+    CPoolLock lock(mSyncObject());
+    CCPLConnection* connection = nullptr;
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (!e->inUse && e->connection != nullptr && !e->connection->mWaitingForAbort.load()) {
+            e->inUse = true;
+            connection = e->connection;
+            connection->mpRemoval = removal;
+            connection->mpScheduler = scheduler;
+            connection->mCPID = cpid;
+            connection->mpPoolEntry = e;
+            break;
+        }
+    }
+    if (connection == nullptr) {
+        connection = new (std::nothrow) CCPLConnection(removal, scheduler, cpid);
+        if (connection == nullptr) {
+            std::printf(
+                "CCPLConnection::createConnection(): cannot allocate new CPL connection!\n");
+            return nullptr;
+        }
+        auto* entry = new (std::nothrow) CPLConnectionPoolEntry{connection, true, nullptr};
+        if (entry == nullptr) {
+            std::printf(
+                "CCPLConnection::createConnection(): cannot allocate new CPL connection type!\n");
+            delete connection;
+            return nullptr;
+        }
+        entry->next = mpCPLConnectionHead.load();
+        mpCPLConnectionHead.store(entry);
+        connection->mpPoolEntry = entry;
+    }
+    connection->mName = name != nullptr ? name : "";
+    return connection;
+}
+
+CCPLConnection* CCPLConnection::findConnection(short cpid) {
+    CPoolLock lock(mSyncObject());
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->inUse && e->connection != nullptr && e->connection->mCPID == cpid) {
+            return e->connection;
+        }
+    }
+    return nullptr;
+}
+
+bool CCPLConnection::isInPool() const {
+    CPoolLock lock(mSyncObject());
+    return mpPoolEntry == nullptr;
+}
+
+std::string CCPLConnection::peerText() const {
+    if (mpTransport == nullptr) {
+        return "?";
+    }
+    return plat::inetNtoa(mpTransport->getDestinationInetAddr()->sin_addr).text;
+}
+
+// ---- start and stop -----------------------------------------------------------
+
+bool CCPLConnection::startConnection(sockaddr_in* peer, unsigned short localPort) {
+    if (peer == nullptr || mpTransport == nullptr) {
+        mReport.report(
+            kReportError, "CCPLConnection[%d]::startConnection(): %s", mInstanceID,
+            peer == nullptr ? "IP address pointer is zero." : "Connection pointer is zero.");
+        returnConnectionToPool();
+        return false;
+    }
+    mpTransport->setDestinationInetAddr(peer);
+    mpTransport->setLocalPortNumber(localPort);
+    mpTransport->setRecvTimeout(kRecvTimeoutMs);
+    mpTransport->setSendTimeout(kSendTimeoutMs);
+    mpTransport->setSendRetryCount(kSendRetryCount);
+    if (!mRecvPool.allocateList(kRecvBufferCount, kRecvBufferSize)) {
+        mReport.report(kReportError,
+                       "CCPLConnection[%d]::startConnection(): Could not create buffer pool.",
+                       mInstanceID);
+        returnConnectionToPool();
+        return false;
+    }
+    mOpenFailed.store(false);
+    CSignalingEvent started;
+    if (!start(started) || !started.blockUntilComplete()) {
+        mReport.report(kReportError,
+                       "CCPLConnection[%d]::startConnection(): task could not be started.",
+                       mInstanceID);
+        mStopThread.store(true);
+        if (!CThread::isRunning()) {
+            returnConnectionToPool();
+        }
+        return false;
+    }
+    // A transport that could not be opened leaves nobody serving the panel;
+    // the task has returned the connection to the pool already.
+    return !mOpenFailed.load();
+}
+
+void CCPLConnection::stopAnyConnectionTo(sockaddr_in* peer) {
+    // Entries are only ever added at the head, so the walk needs no lock.
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->connection != nullptr) {
+            e->connection->stopConnection(peer);
+        }
+    }
+}
+
+bool CCPLConnection::stopConnection(sockaddr_in* peer) {
+    if (peer == nullptr || mpTransport == nullptr || !isRunning()) {
+        return false;
+    }
+    sockaddr_in current = *mpTransport->getDestinationInetAddr();
+    if (!isEqual(current, *peer)) {
+        return false;
+    }
+    tearDownConnection();
+    mReport.report(kReportInformation, "Tearing Down Old %s:%d Connection, CPID: %d ...",
+                   plat::inetNtoa(current.sin_addr).text, portOf(current), mCPID);
+    return true;
+}
+
+void CCPLConnection::tearDownConnection() {
+    if (mStopThread.exchange(true)) {
+        // The task is not serving the panel. Unless its thread is still on
+        // its way out (it returns the connection itself), return it now.
+        if (!CThread::isRunning() && !isInPool()) {
+            returnConnectionToPool();
+            mReport.report(kReportInformation,
+                           "CCPLConnection[%d]::tearDownConnection(): No CPL Connection task "
+                           "stopped for %s.",
+                           mInstanceID, peerText().c_str());
+        }
+    }
+}
+
+void CCPLConnection::returnConnectionToPool() {
+    {
+        CPoolLock lock(mSyncObject());
+        if (mpPoolEntry == nullptr) {
+            return;  // returned already
+        }
+        if (mpScheduler != nullptr) {
+            CpiUnSubscribeMsg clear;
+            clear.setServiceFlag(kClearAllSubscriptions);
+            unsigned char buffer[1024];
+            unsigned long n = clear.streamMsgOut(buffer, sizeof buffer);
+            if (n > 0) {
+                mpScheduler->DispatchMessageA(mpTransport, mCPID, buffer, n);
+            }
+        }
+        // The transport's ports are free before anyone is told the control
+        // point (and its port pair) is.
+        if (mpTransport != nullptr) {
+            mpTransport->close();
+        }
+        mRecvPool.freeAll();
+        if (mpRemoval != nullptr) {
+            mpRemoval->removeConnection(mCPID);
+        }
+        mpPoolEntry->inUse = false;
+        mpPoolEntry = nullptr;
+    }
+    { std::lock_guard<std::mutex> g(mReturnLock); }
+    mReturned.notify_all();
+}
+
+bool CCPLConnection::waitForReturnToPool(long ms) {
+    std::unique_lock<std::mutex> g(mReturnLock);
+    return mReturned.wait_for(g, std::chrono::milliseconds(ms), [this] { return isInPool(); });
+}
+
+// ---- the task -----------------------------------------------------------------
+
+void CCPLConnection::noteLostBlock(int& budget) {
+    long count = 1;
+    if (mpScheduler != nullptr) {
+        if (CCpiMessage* unfinished = mpScheduler->getUnfinishedCpiMessage()) {
+            unfinished->incLostCount();
+            count = unfinished->getLostCount();
+        }
+    }
+    if (budget > 0 || count % kLossReportStep == 0) {
+        mReport.report(kReportError,
+                       "\n%ld. CPLConnection[%d]::run(): Out of data buffers: data has been lost!",
+                       count, mInstanceID);
+        --budget;
+        std::printf("CPL Scheduler processing: \n");
+        if (mpScheduler != nullptr) {
+            mpScheduler->printDispatchProgressDebug();
+            if (count % kLossReportStep == 0) {
+                mpScheduler->showTaskTrace();
+            }
+        }
+    }
+}
+
+void CCPLConnection::run() {
+    try {
+        if (mpTransport == nullptr || mpTransport->open() != 0) {
+            mReport.report(kReportError, "CCPLConnection[%d]::run(): Can't open RDP connection",
+                           mInstanceID);
+            mOpenFailed.store(true);
+            returnConnectionToPool();
+            signalStarted();
+            return;
+        }
+        mIssuesPushed.store(0);
+        mDebugIssueFifoOverflowCnt.store(0);
+        mDebugIssueOverflowNow.store(false);
+        mStopThread.store(false);
+        signalStarted();
+        int budget = kLossReportBudget;
+        while (!mStopThread.load()) {
+            unsigned char* buffer = mRecvPool.getBuffer();
+            if (buffer == nullptr) {
+                noteLostBlock(budget);
+                plat::sleepMs(1);
+                continue;
+            }
+            long sequence = 0;
+            long n = mpTransport->read(buffer, kRecvBufferSize, &sequence);
+            if (n > 0) {
+                if (mpSendThread != nullptr) {
+                    mpSendThread->enableSend();
+                }
+                unsigned long taken = 0;
+                if (mpScheduler != nullptr) {
+                    taken = mpScheduler->QueueMessage(mpTransport, mCPID, buffer,
+                                                      static_cast<unsigned long>(n), sequence);
+                } else {
+                    CLinkedBufferPool::freeBuffer(buffer);
+                }
+                if (taken < static_cast<unsigned long>(n)) {
+                    long lost = 1;
+                    if (mpScheduler != nullptr) {
+                        if (CCpiMessage* unfinished = mpScheduler->getUnfinishedCpiMessage()) {
+                            lost = unfinished->getLostCount();
+                        }
+                    }
+                    if (lost < kLossReportStep || lost % kLossReportStep == 0) {
+                        mReport.report(kReportError,
+                                       "CPLConnection[%d]::run(): CPLScheduler buffer full (needed "
+                                       "%ld)",
+                                       mInstanceID, n);
+                    }
+                }
+                budget = kLossReportBudget;
+            } else if (n == 0) {
+                CLinkedBufferPool::freeBuffer(buffer);
+            } else if (n == -3) {
+                mReport.report(kReportWarning,
+                               "CPLConnection[%d]::run(): Connection lost: %s, CPID: %d",
+                               mInstanceID, peerText().c_str(), mCPID);
+                CLinkedBufferPool::freeBuffer(buffer);
+                break;
+            } else if (n == -5) {
+                mReport.report(kReportWarning,
+                               "CPLConnection[%d]::run(): Duplicate Msg received: %s", mInstanceID,
+                               peerText().c_str());
+                CLinkedBufferPool::freeBuffer(buffer);
+            } else {
+                mReport.report(kReportError, "CPLConnection[%d]::run(): Comms read error %ld",
+                               mInstanceID, n);
+                CLinkedBufferPool::freeBuffer(buffer);
+            }
+        }
+        mStopThread.store(true);
+        short cpid = mCPID;
+        returnConnectionToPool();
+        mReport.report(kReportInformation,
+                       "Tear Down Complete, CPID: %d CPL Connection returned to pool & thread "
+                       "terminated",
+                       cpid);
+    } catch (const std::exception& e) {
+        mReport.report(kReportError, "CPLConnection[%d]::run(): ended: %s", mInstanceID, e.what());
+        mStopThread.store(true);
+        returnConnectionToPool();
+        signalStarted();
+    }
+}
+
+// ---- the issue manager's side ---------------------------------------------------
+
+long CCPLConnection::sendIssue(char* packet, long length) {
+    if (mStopThread.load() || packet == nullptr || length <= 0) {
+        return 0;
+    }
+    long result = 0;
+    if (static_cast<long>(mIssueFifo.getSendBytesAvail()) < length ||
+        (result = mIssueFifo.push(packet, length)) <= 0) {
+        mLostIssuePackets.fetch_add(1);
+        if (!mDebugIssueOverflowNow.exchange(true)) {
+            mReport.report(kReportError, "*** issue FIFO overflow for %s\n", peerText().c_str());
+            mDebugIssueFifoOverflowCnt.fetch_add(1);
+        }
+        return 0;
+    }
+    mDebugIssueOverflowNow.store(false);
+    mIssuesPushed.fetch_add(1);
+    int lost = mLostIssuePackets.exchange(0);
+    if (lost > 0) {
+        mReport.report(kReportError, "+++ issue FIFO resume for %s, packets lost: %d\n",
+                       peerText().c_str(), lost);
+    }
+    int waiting = static_cast<int>(mIssueFifo.getRecvMsgsAvail());
+    int seen = mMaxQueuedIssues.load();
+    while (waiting > seen && !mMaxQueuedIssues.compare_exchange_weak(seen, waiting)) {
+    }
+    return result;
+}
+
+bool CCPLConnection::needSendAbort(char const*& reason) {
+    if (mStopThread.load()) {
+        mWaitingForAbort.store(true);
+        reason = "Connection is terminated normally!";
+    } else if (mpSendThread != nullptr && mpSendThread->isSendInhibited()) {
+        mWaitingForAbort.store(true);
+        reason = "Connection failed!";
+    }
+    return mWaitingForAbort.load();
+}
+
+// ---- enumeration and diagnostics ------------------------------------------------
+
+bool CCPLConnection::enumerateConnections(CCPLClientConnection& cursor) {
+    CPoolLock lock(mSyncObject());
+    if (cursor.next == nullptr) {
+        if (!cursor.restart) {
+            return false;
+        }
+        cursor.next = mpCPLConnectionHead.load();
+        cursor.restart = false;
+    }
+    for (CPLConnectionPoolEntry* e = cursor.next; e != nullptr; e = e->next) {
+        if (e->inUse && e->connection != nullptr) {
+            CCPLConnection* c = e->connection;
+            cursor.address = c->mpTransport != nullptr ? *c->mpTransport->getDestinationInetAddr()
+                                                       : sockaddr_in{};
+            cursor.name = c->mName;
+            cursor.next = e->next;
+            if (cursor.next == nullptr) {
+                cursor.restart = false;
+            }
+            return true;
+        }
+    }
+    cursor.next = nullptr;
+    return false;
+}
+
+void CCPLConnection::printInternalState(char mode) const {
+    std::printf("CCPLConnection[%d] Name :'%s'\n", mInstanceID, mName.c_str());
+    std::printf("-CPID is %d\n", mCPID);
+    std::printf("-Thread is %s", isRunning() ? " Running" : " Stopped");
+    {
+        CPoolLock lock(mSyncObject());
+        if (mpPoolEntry != nullptr) {
+            std::printf("%s mWaitingForAbort:%s\n", mpPoolEntry->inUse ? ", Active" : ", In Pool",
+                        mWaitingForAbort.load() ? " true" : " false");
+        } else {
+            std::printf("\n-Connection type has not been assigned.\n");
+        }
+    }
+    std::printf("-CPL Buffers in use is %d", mRecvPool.getBuffersInUse());
+    std::printf("\n-IssueThread is %s\n", mpSendThread != nullptr && mpSendThread->isSendInhibited()
+                                              ? " Send Inhibited"
+                                              : " Enabled");
+    std::printf("-Send Fifo (issues) has %lu Bytes Avail, %lu Msgs waiting\n",
+                mIssueFifo.getSendBytesAvail(), mIssueFifo.getRecvMsgsAvail());
+    if (mpTransport != nullptr) {
+        mpTransport->printInternalState(mode == 'v' || mode == 'V' ? 'v' : 's');
+    } else {
+        std::printf("-RDP Connection does not exist!\n");
+    }
+}
+
+void CCPLConnection::showConnections(char const* option, int length) {
+    char o = option != nullptr && length > 0 ? option[0] : '\0';
+    if (o == '?') {
+        std::printf("? - help\n");
+        std::printf("a - Actively running connections only\n");
+        std::printf("A - Actively running connections only & verbose\n");
+        std::printf("v - All Connections && verbose\n");
+        std::printf("default - All Connections\n");
+        return;
+    }
+    bool runningOnly = o == 'a' || o == 'A';
+    char mode = o == 'A' || o == 'v' || o == 'V' ? 'v' : 's';
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->connection != nullptr && (!runningOnly || e->connection->isRunning())) {
+            e->connection->printInternalState(mode);
+        }
+    }
+}
+
+void CCPLConnection::printInternalStateAll(char mode) {
+    CRDPRequestConn::printInternalStateAll(mode);
+}
+
+void CCPLConnection::showStatistics() const {
+    sockaddr_in peer =
+        mpTransport != nullptr ? *mpTransport->getDestinationInetAddr() : sockaddr_in{};
+    std::printf("  %s (%s:%d): successes = %d, retries = %d, max iQ = %d\n", mName.c_str(),
+                plat::inetNtoa(peer.sin_addr).text, portOf(peer),
+                mpTransport != nullptr ? mpTransport->getSuccesses() : 0,
+                mpTransport != nullptr ? mpTransport->getRetries() : 0, mMaxQueuedIssues.load());
+}
+
+void CCPLConnection::showAllStatistics() {
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->inUse && e->connection != nullptr) {
+            e->connection->showStatistics();
+        }
+    }
+}
+
+void CCPLConnection::clearStatistics() {
+    mMaxQueuedIssues.store(0);
+    if (mpTransport != nullptr) {
+        mpTransport->clearStats();
+    }
+}
+
+void CCPLConnection::clearAllStatistics() {
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->inUse && e->connection != nullptr) {
+            e->connection->clearStatistics();
+        }
+    }
+}
+
+void CCPLConnection::showIssueFifo() const {
+    std::printf("Issue Report of CCPLConnection[%d] Name :'%s' CPID:%d Thread is %s\n", mInstanceID,
+                mName.c_str(), mCPID, isRunning() ? "Running" : "Stopped");
+    std::printf("  Issues Pushed to Fifo:%d  mStopThread:%d\n", mIssuesPushed.load(),
+                mStopThread.load() ? 1 : 0);
+    std::printf(" Issues Popped from Fifo:%d Issues Sent:%d CCPLSendThread::mInhibitSend:%d\n",
+                mpSendThread != nullptr ? mpSendThread->issuesPoppedFromFifo() : 0,
+                mpSendThread != nullptr ? mpSendThread->issuesSentToClient() : 0,
+                mpSendThread != nullptr && mpSendThread->isSendInhibited() ? 1 : 0);
+    std::printf(" mDebugIssueOverflowNow:%d mDebugIssueFifoOverflowCnt:%d\n",
+                mDebugIssueOverflowNow.load() ? 1 : 0, mDebugIssueFifoOverflowCnt.load());
+    std::printf(" Fifo Msg Count:%lu MaxQueuedIssues:%d\n", mIssueFifo.getRecvMsgsAvail(),
+                mMaxQueuedIssues.load());
+}
+
+void CCPLConnection::showIssueFifoAll() {
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        if (e->connection != nullptr && e->connection->isRunning()) {
+            e->connection->showIssueFifo();
+        }
+    }
+}
+
+bool CCPLConnection::featureTests(CMenuCallbacks& menu) {
+    for (;;) {
+        menu.writeString("\nCPLConnections Tests \n");
+        if (mDisplayMenu) {
+            menu.writeString(" [1] Show Connections    [2] Show Stats         [3] Clear Stats \n");
+            menu.writeString(
+                " [4] RDP Conn Tests\t    [5] Show RDP Rqst Conn [6] Show Issue Send\n");
+        }
+        menu.writeString(" [T] Tog Display Menu  [x] Exit\n");
+        char answer[6] = {0};
+        char prompt[] = "Select Test";
+        if (!menu.getString(prompt, answer, 5)) {
+            return true;
+        }
+        answer[5] = '\0';
+        switch (answer[0]) {
+            case '1':
+                showConnections(answer + 1, static_cast<int>(std::strlen(answer + 1)));
+                break;
+            case '2':
+                showAllStatistics();
+                break;
+            case '3':
+                clearAllStatistics();
+                break;
+            case '4':
+                CRDPConn::featureTests(menu);
+                break;
+            case '5':
+                printInternalStateAll(answer[1]);
+                break;
+            case '6':
+                showIssueFifoAll();
+                break;
+            case 'T':
+            case 't':
+                mDisplayMenu = !mDisplayMenu;
+                break;
+            case 'x':
+            case 'X':
+                return true;
+            default:
+                break;
+        }
+    }
+}

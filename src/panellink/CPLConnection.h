@@ -1,10 +1,168 @@
-// One panel connection of the CPL link; the pool of connections keeps
-// statistics per connection in use.
+// One connected control point of the CPL link: a task that reads the panel's
+// blocks from its reliable datagram transport into the suite's scheduler,
+// and an "Issue Send" thread that writes the issue packets the issue manager
+// queues for the panel. Connections are pooled for the life of the process
+// and handed out again to later panels.
+//  CPLConnectionPoolEntry  one pooled connection
+//  CCPLClientConnection    a cursor over the connections in use
+//  CCPLSendThread          the issue send thread
 #pragma once
 
-class CCPLConnection {
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "panellink/LinkedBufferPool.h"
+#include "panellink/NetworkConn.h"
+#include "runtime/MsgQueues.h"
+#include "runtime/PelagorReportFacility.h"
+#include "runtime/Thread.h"
+
+class CCPLConnection;
+class CCPLScheduler;
+class CPLConnRemovalIF;
+class CRDPConn;
+class CMenuCallbacks;
+class CSyncMutex;
+
+struct CPLConnectionPoolEntry {
+    CCPLConnection* connection;
+    bool inUse;
+    CPLConnectionPoolEntry* next;
+};
+
+struct CCPLClientConnection {
+    sockaddr_in address{};
+    std::string name;
+    CPLConnectionPoolEntry* next = nullptr;
+    bool restart = true;
+};
+
+class CCPLSendThread : public CThread {
 public:
-    // Print and clear the statistics of every pooled connection in use.
+    CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport);
+    ~CCPLSendThread() override;
+
+    void run() override;
+    void enableSend() { mInhibitSend.store(false); }
+    bool isSendInhibited() const { return mInhibitSend.load(); }
+    int issuesPoppedFromFifo() const { return mIssuesPopped.load(); }
+    int issuesSentToClient() const { return mIssuesSent.load(); }
+
+protected:
+    void requestEnd() override { mEnd.store(true); }
+
+private:
+    CFifo& mIssueFifo;
+    CBlockableCommsConn* mpTransport;  // not owned
+    std::atomic<bool> mInhibitSend;
+    std::atomic<int> mIssuesPopped;
+    std::atomic<int> mIssuesSent;
+    std::atomic<bool> mEnd;
+};
+
+class CCPLConnection : public CTask {
+public:
+    static constexpr long kRecvBufferCount = 1800;
+    // A receive buffer holds the largest payload the transport delivers, so
+    // no block the panel sends is refused for its size.
+    static constexpr long kRecvBufferSize = 1496;
+    static constexpr long kIssueFifoSize = 3072000;
+    static constexpr long kIssueFifoTimeoutMs = 5;
+    static constexpr long kRecvTimeoutMs = 1500;
+    static constexpr long kSendTimeoutMs = 500;
+    static constexpr long kSendRetryCount = 5;
+    static constexpr long kIssuePacketSize = 1024;
+    static constexpr long kLossReportStep = 550;
+    static constexpr int kLossReportBudget = 50;
+
+    CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* scheduler, short cpid);
+    ~CCPLConnection() override;
+
+    // A pooled connection not in use (and not waiting for an abort), or a
+    // new one; null when none can be made.
+    static CCPLConnection* createConnection(CPLConnRemovalIF* removal, CCPLScheduler* scheduler,
+                                            short cpid, const char* name);
+    // Serves peer on localPort (receive) and localPort + 1 (send). False when
+    // the connection could not be started; it is back in the pool then (and
+    // its control point given up).
+    bool startConnection(sockaddr_in* peer, unsigned short localPort);
+    // Tears down every running connection to the panel at that address and
+    // port.
+    void stopAnyConnectionTo(sockaddr_in* peer);
+    bool stopConnection(sockaddr_in* peer);
+    void tearDownConnection();
+    bool isRunning() const { return !mStopThread.load(); }
+
+    // The issue manager's side; none of these takes the pool mutex.
+    long sendIssue(char* packet, long length);
+    bool needSendAbort(char const*& reason);
+    void setAbortComplete() { mWaitingForAbort.store(false); }
+
+    static bool enumerateConnections(CCPLClientConnection& cursor);
+    // The connection in use for that control point, or null.
+    static CCPLConnection* findConnection(short cpid);
+
+    static bool featureTests(CMenuCallbacks& menu);
+    static void showConnections(char const* option, int length);
+    static void printInternalStateAll(char mode);
+    void printInternalState(char mode) const;
     static void showAllStatistics();
+    void showStatistics() const;
     static void clearAllStatistics();
+    void clearStatistics();
+    static void showIssueFifoAll();
+    void showIssueFifo() const;
+
+    void run() override;
+
+    short getCPID() const { return mCPID; }
+    const std::string& getName() const { return mName; }
+    CRDPConn* getTransport() const { return mpTransport; }
+    CCPLSendThread* getSendThread() const { return mpSendThread; }
+    int getInstanceID() const { return mInstanceID; }
+    bool isInPool() const;
+    bool isWaitingForAbort() const { return mWaitingForAbort.load(); }
+    int getLostIssuePackets() const { return mLostIssuePackets.load(); }
+    int getIssuesPushed() const { return mIssuesPushed.load(); }
+    int getMaxQueuedIssues() const { return mMaxQueuedIssues.load(); }
+    int getIssueFifoOverflowCount() const { return mDebugIssueFifoOverflowCnt.load(); }
+    bool isIssueOverflowNow() const { return mDebugIssueOverflowNow.load(); }
+    int getRecvBuffersInUse() const { return mRecvPool.getBuffersInUse(); }
+    // Waits until the connection is back in the pool; false on time-out.
+    bool waitForReturnToPool(long ms);
+
+private:
+    void returnConnectionToPool();
+    void noteLostBlock(int& budget);
+    std::string peerText() const;
+
+    std::atomic<bool> mWaitingForAbort;
+    std::atomic<bool> mStopThread;
+    CPLConnRemovalIF* mpRemoval;  // not owned
+    CCPLScheduler* mpScheduler;   // not owned
+    short mCPID;
+    std::string mName;
+    CLinkedBufferPool mRecvPool;
+    CRDPConn* mpTransport;
+    CCPLSendThread* mpSendThread;
+    CFifo mIssueFifo;
+    std::atomic<int> mMaxQueuedIssues;
+    CPLConnectionPoolEntry* mpPoolEntry;  // not owned
+    CPelagorReportFacility mReport;
+    int mInstanceID;
+    std::atomic<int> mLostIssuePackets;
+    std::atomic<int> mIssuesPushed;
+    std::atomic<int> mDebugIssueFifoOverflowCnt;
+    std::atomic<bool> mDebugIssueOverflowNow;
+    // The transport of the current start could not be opened.
+    std::atomic<bool> mOpenFailed;
+    std::mutex mReturnLock;
+    std::condition_variable mReturned;
+
+    static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
+    static CSyncMutex& mSyncObject();
+    static std::atomic<int> mInstanceIDCount;
+    static bool mDisplayMenu;
 };

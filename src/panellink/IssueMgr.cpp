@@ -16,31 +16,11 @@ namespace {
 
 // A connection served by a CPL connection task goes through it; a bare
 // transport (no task behind it) is written to directly and never aborts.
-template <class C>
-bool cplNeedsAbort(C* cpl, const char*& reason) {
-    if constexpr (requires { cpl->needSendAbort(reason); })
-        return cpl->needSendAbort(reason);
-    else
-        return false;
-}
-
-template <class C>
-long cplSend(C* cpl, char* packet, long length) {
-    if constexpr (requires { cpl->sendIssue(packet, length); })
-        return cpl->sendIssue(packet, length);
-    else
-        return 0;
-}
-
-template <class C>
-void cplAbortComplete(C* cpl) {
-    if constexpr (requires { cpl->setAbortComplete(); })
-        cpl->setAbortComplete();
-}
-
+// None of the task's calls takes the pool mutex, so they are safe under the
+// sub-list mutex.
 bool clientNeedsAbort(CBlockableCommsConn* conn, const char*& reason) {
     CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
-    return cpl != nullptr && cplNeedsAbort(cpl, reason);
+    return cpl != nullptr && cpl->needSendAbort(reason);
 }
 
 long clientSend(CBlockableCommsConn* conn, unsigned char* packet, long length) {
@@ -48,14 +28,14 @@ long clientSend(CBlockableCommsConn* conn, unsigned char* packet, long length) {
         return 0;
     CCPLConnection* cpl = conn->getConnection();
     if (cpl != nullptr)
-        return cplSend(cpl, reinterpret_cast<char*>(packet), length);
+        return cpl->sendIssue(reinterpret_cast<char*>(packet), length);
     return conn->write(packet, length);
 }
 
 void clientAbortComplete(CBlockableCommsConn* conn) {
     CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
     if (cpl != nullptr)
-        cplAbortComplete(cpl);
+        cpl->setAbortComplete();
 }
 
 }  // namespace

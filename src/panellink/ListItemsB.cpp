@@ -38,9 +38,10 @@ void writeValue(XMLNode& node, const char* tag, T value) {
 // False, out untouched, when the element is missing; an element without
 // text gives the empty text.
 bool readText(XMLNode& node, const char* tag, std::string& out) {
-    if (!node.hasChildren(tag))
+    XMLNode child(node.getDoc());
+    if (!node.getDoc().getChildNode(child, node, tag))
         return false;
-    out = node.getChild(tag).getValue();
+    out = node.getDoc().getNodeValue(child);
     return true;
 }
 

@@ -22,6 +22,7 @@ class CoreFrameTest : public testing::Test {
 protected:
     void SetUp() override {
         testing::internal::CaptureStdout();
+        CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
         mMgr = std::make_unique<CSysResourceMgr>(nullptr, mIOCReady, false);
         mStartOutput = testing::internal::GetCapturedStdout();
     }

@@ -104,7 +104,7 @@ TEST_F(CplChain, RequestsWalkToTheLinkThatHoldsTheParameter) {
     std::string reporters;
     for (const auto& e : log.getEntries())
         reporters += e.reporter + ":" + std::to_string(e.status) + " ";
-    EXPECT_EQ(reporters, "CSuiteContainer1:-1 Sys:-1 SysState:-1 CPLChainTerminator:-1 ");
+    EXPECT_EQ(reporters, "Suite1A:-1 SuiteState:-1 Sys:-1 SysState:-1 CPLChainTerminator:-1 ");
 
     // With show-fails off a miss is silent.
     mMgr->getChainTerminator()->setShowFails(false);
@@ -125,10 +125,10 @@ TEST_F(CplChain, ReadOnlyRefusalIsReportedAsReadOnly) {
     EXPECT_EQ(set.getSetResult(), kCPLSetReadOnly);
     EXPECT_EQ(param.getVal(), 3);
     auto entries = log.getEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[1].reporter, "Sys");
-    EXPECT_EQ(entries[1].token, kCpl2Set);
-    EXPECT_EQ(entries[1].status, -1);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].reporter, "Sys");
+    EXPECT_EQ(entries[2].token, kCpl2Set);
+    EXPECT_EQ(entries[2].status, -1);
 }
 
 TEST_F(CplChain, SetTypesAndInvalidType) {
@@ -148,7 +148,9 @@ TEST_F(CplChain, SetTypesAndInvalidType) {
     bad.setVal(static_cast<short>(1));
     testing::internal::CaptureStdout();
     EXPECT_EQ(head()->setParamValue(bad, false, surfaceOf(0), nullptr), kIOCSuccess);
+    // The suite's "SuiteState" link is passed on the way to the system.
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: CFrFeatureSuiteState::setParamValue() invalid set type 3\n"
               "Error: invalid msgToken CmdType in CResourceContainer_Suite3::setParamValue\n");
     EXPECT_EQ(param.getVal(), 8);
     EXPECT_EQ(bad.getSetResult(), kCPLSetUnsupported);
@@ -232,20 +234,27 @@ TEST_F(CplChain, BroadcastReachesEveryLinkBelowTheEntry) {
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeIOCReadySet);
     CDebugLogCPL log(16, "test");
+    // A suite's broadcast covers its two surfaces; the system side is
+    // broadcast to on its own.
     head()->broadcastMail(msg, &log);
+    EXPECT_EQ(inSuite.mCount, 1);
+    EXPECT_EQ(inSystem.mCount, 0);
+    EXPECT_EQ(inState.mCount, 0);
+    auto entries = log.getEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().reporter, "Suite1A");
+
+    // From the system side it ends at the terminator, logged as a miss
+    // there, and the suite's mailbox is not reached.
+    CDebugLogCPL sysLog(16, "test");
+    mMgr->getSysContainer()->broadcastMail(msg, &sysLog);
     EXPECT_EQ(inSuite.mCount, 1);
     EXPECT_EQ(inSystem.mCount, 1);
     EXPECT_EQ(inState.mCount, 1);
-    // The broadcast ends at the terminator, logged as a miss there.
-    auto entries = log.getEntries();
+    entries = sysLog.getEntries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().reporter, "CPLChainTerminator");
     EXPECT_EQ(entries.back().status, -1);
-
-    // From the system side the suite's mailbox is not reached.
-    mMgr->getSysContainer()->broadcastMail(msg, nullptr);
-    EXPECT_EQ(inSuite.mCount, 1);
-    EXPECT_EQ(inSystem.mCount, 2);
 }
 
 TEST(CplLinkDefaults, BareLinkAnswersThePassOnValues) {

@@ -10,14 +10,20 @@
 #include "runtime/SynchronizationObject.h"
 
 TEST(MainFrame, StartUpReportsInOrder) {
+    CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     testing::internal::CaptureStdout();
     {
         CMainFrame app(nullptr, nullptr, false);
         ASSERT_NE(app.getResourceMgr(), nullptr);
         app.runRunRun();
+        // The start-up's own milestones in order, among those the file
+        // operations record as their jobs go.
         std::vector<int> events;
-        for (const auto& r : app.getResourceMgr()->getStartupEventHistory()->getRecords())
-            events.push_back(static_cast<int>(r.event));
+        for (const auto& r : app.getResourceMgr()->getStartupEventHistory()->getRecords()) {
+            const int e = static_cast<int>(r.event);
+            if (e <= 10 || e == 15)
+                events.push_back(e);
+        }
         EXPECT_EQ(events, (std::vector<int>{0, 2, 4, 5, 7, 1, 9, 10, 15, 6, 8, 3}));
         EXPECT_TRUE(app.getResourceMgr()->isIOCReady());
         EXPECT_EQ(app.fieldTimingTestResultGet(), "");

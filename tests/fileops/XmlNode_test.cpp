@@ -5,53 +5,79 @@
 #include <cstring>
 #include <sstream>
 
-TEST(XmlNodeTest, ParamElementsAreWrittenAndFoundByName) {
-    CXmlDoc doc;
+#include "fileops/RegisterParamsSystemInfo.h"
+#include "runtime/ReportTestDisk.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+// A document with a root "Test", and the root node.
+struct Doc {
+    Doc() {
+        EXPECT_TRUE(doc.createDocument("Test", messages));
+        EXPECT_TRUE(doc.getRootNode(root));
+    }
     std::ostringstream messages;
-    ASSERT_TRUE(doc.createDocument("Test", messages));
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    ParamXML a(root, "KeyerGain", "Float", "1.5");
-    root << a;
-    ParamXML b(root, "KeyerClipLo", "Int16", "-3");
-    root << b;
-    EXPECT_EQ(doc.toString(),
+    CXmlDoc doc;
+    XMLNode root{doc};
+};
+
+std::string readBack(CXmlDoc& doc, const std::string& path) {
+    std::ostringstream messages;
+    EXPECT_TRUE(doc.openDocument(path, messages)) << messages.str();
+    return doc.toString();
+}
+
+TEST(XmlNodeTest, ParamElementsAreWrittenAndFoundByName) {
+    Doc d;
+    ParamXML a(d.root, "KeyerGain", "Float", "1.5");
+    d.root << a;
+    ParamXML b(d.root, "KeyerClipLo", "Int16", "-3");
+    d.root << b;
+    EXPECT_EQ(d.doc.toString(),
               "<Test><param name=\"KeyerGain\" datatype=\"Float\">1.5</param>"
               "<param name=\"KeyerClipLo\" datatype=\"Int16\">-3</param></Test>");
 
-    ParamXML find(root, "KeyerClipLo", "");
-    root >> find;
+    ParamXML find(d.root, "KeyerClipLo", "");
+    d.root >> find;
     EXPECT_FALSE(find.mNode.isEmpty());
     EXPECT_EQ(find.mValue, "-3");
-    ParamXML missing(root, "Nope", "");
-    root >> missing;
+    ParamXML missing(d.root, "Nope", "");
+    d.root >> missing;
     EXPECT_TRUE(missing.mNode.isEmpty());
 
-    XMLNode empty(doc);
-    testing::internal::CaptureStdout();
-    empty << a;  // an empty node takes nothing, silently
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // an element without text counts as missing
+    CXmlDoc other;
+    ASSERT_TRUE(other.parseDocument("<R><param name=\"E\" datatype=\"x\"/></R>", d.messages));
+    XMLNode r(other);
+    ASSERT_TRUE(other.getRootNode(r));
+    ParamXML noText(r, "E", "");
+    r >> noText;
+    EXPECT_TRUE(noText.mNode.isEmpty());
+
+    XMLNode empty(d.doc);
+    CaptureStdout();
+    empty << a;
+    EXPECT_EQ(GetCapturedStdout(), "error writing paramNode - KeyerGain\n");
 }
 
 TEST(XmlNodeTest, SimpleValuesRoundTripAndMissingOnesKeepTheirValue) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.createDocument("Test", messages));
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
+    Doc d;
     const float tricky = 0.1f + 0.2f;
-    SimpleXML<float> f(root, tricky, "F");
-    SimpleXML<bool> t(root, true, "B");
-    SimpleXML<short> s(root, -7, "S");
-    SimpleXML<unsigned long> u(root, 4000000000ul, "U");
-    root << f << t << s << u;
+    SimpleXML<float> f(d.root, tricky, "F");
+    SimpleXML<bool> t(d.root, true, "B");
+    SimpleXML<short> s(d.root, -7, "S");
+    SimpleXML<unsigned long> u(d.root, 4000000000ul, "U");
+    d.root << f << t << s << u;
 
-    SimpleXML<float> f2(root, 0.0f, "F");
-    SimpleXML<bool> t2(root, false, "B");
-    SimpleXML<short> s2(root, 0, "S");
-    SimpleXML<unsigned long> u2(root, 0, "U");
-    SimpleXML<int> missing(root, 42, "M");
-    root >> f2 >> t2 >> s2 >> u2 >> missing;
+    SimpleXML<float> f2(d.root, 0.0f, "F");
+    SimpleXML<bool> t2(d.root, false, "B");
+    SimpleXML<short> s2(d.root, 0, "S");
+    SimpleXML<unsigned long> u2(d.root, 0, "U");
+    SimpleXML<int> missing(d.root, 42, "M");
+    d.root >> f2 >> t2 >> s2 >> u2 >> missing;
     EXPECT_EQ(memcmp(&f2.mValue, &tricky, sizeof tricky), 0);
     EXPECT_TRUE(t2.mValue);
     EXPECT_EQ(s2.mValue, -7);
@@ -61,7 +87,7 @@ TEST(XmlNodeTest, SimpleValuesRoundTripAndMissingOnesKeepTheirValue) {
 
     // a value that does not fit its type leaves the value alone
     CXmlDoc other;
-    ASSERT_TRUE(other.parseDocument("<R><S>70000</S><T>yes</T></R>", messages));
+    ASSERT_TRUE(other.parseDocument("<R><S>70000</S><T>yes</T></R>", d.messages));
     XMLNode r(other);
     ASSERT_TRUE(other.getRootNode(r));
     SimpleXML<short> big(r, 1, "S");
@@ -75,3 +101,297 @@ TEST(XmlNodeTest, SimpleValuesRoundTripAndMissingOnesKeepTheirValue) {
     EXPECT_EQ(gone.mValue, "");
     EXPECT_TRUE(gone.mDone);
 }
+
+TEST(XmlNodeTest, AWrittenDocumentIsClosedSoASecondWriteHasNothing) {
+    ReportTestDisk disk;
+    Doc d;
+    ASSERT_TRUE(d.doc.addChildNode(d.root, "Child"));
+    std::ostringstream messages;
+    EXPECT_TRUE(d.doc.writeDocument("C:\\V_FRAME\\boot1\\once.xml", messages));
+    EXPECT_FALSE(d.doc.hasRoot());
+    // the node that shared the root is empty now, not dangling
+    EXPECT_TRUE(d.root.isEmpty());
+    CaptureStdout();
+    EXPECT_FALSE(d.doc.writeDocument("C:\\V_FRAME\\boot1\\once.xml", messages));
+    EXPECT_EQ(GetCapturedStdout(), "Warning: root is NULL, nothing to write.\n");
+    EXPECT_EQ(ReportTestDisk::read(disk.boot() / "once.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+              "<Test>\n<Child />\n</Test>\n");
+}
+
+TEST(XmlNodeTest, OpeningTakesTheFirstElementAsRootAndReportsFailures) {
+    ReportTestDisk disk;
+    ReportTestDisk::write(disk.boot() / "a.xml",
+                          "<?xml version=\"1.0\"?>\n<!-- before -->\n<Top a=\"1\" b=\"2\"/>\n");
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.openDocument("C:\\V_FRAME\\boot1\\a.xml", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    EXPECT_EQ(root.getAttribute("b"), "2");
+    EXPECT_EQ(doc.toString(), "<Top a=\"1\" b=\"2\"/>");
+
+    std::ostringstream missing;
+    EXPECT_FALSE(doc.openDocument("C:\\V_FRAME\\boot1\\none.xml", missing));
+    EXPECT_FALSE(doc.hasRoot());
+    EXPECT_EQ(missing.str(),
+              "Could not load/parse file C:\\V_FRAME\\boot1\\none.xml . Error= File was not "
+              "found\n");
+
+    ReportTestDisk::write(disk.boot() / "bad.xml", "<Top><open></Top>");
+    std::ostringstream bad;
+    EXPECT_FALSE(doc.openDocument("C:\\V_FRAME\\boot1\\bad.xml", bad));
+    EXPECT_EQ(bad.str().rfind("Could not load/parse file C:\\V_FRAME\\boot1\\bad.xml . Error= ", 0),
+              0u);
+    EXPECT_EQ(bad.str().back(), '\n');
+
+    // a path that would climb out of its drive is not opened
+    std::ostringstream out;
+    EXPECT_FALSE(doc.openDocument("C:\\..\\..\\etc\\passwd", out));
+}
+
+TEST(XmlNodeTest, EmptySectionsArePrunedBottomUpOtherElementsStay) {
+    ReportTestDisk disk;
+    Doc d;
+    SectionHeaderXML outer(d.root, "Outer", "1");
+    d.root << outer;
+    SectionHeaderXML inner(outer.mNode, "Inner", "2");
+    outer.mNode << inner;
+    SectionHeaderXML innerToo(outer.mNode, "Inner", "3");
+    outer.mNode << innerToo;
+    SectionHeaderXML kept(d.root, "Kept", "4");
+    d.root << kept;
+    ParamXML p(kept.mNode, "P", "Int16", "5");
+    kept.mNode << p;
+    ListObjectXML list(kept.mNode, "L");
+    kept.mNode << list;
+    SectionHeaderXML other(d.root, "Other", "6", "notobj");
+    d.root << other;
+    ASSERT_TRUE(d.doc.addCommentNode(kept.mNode, " note "));
+
+    std::ostringstream messages;
+    ASSERT_TRUE(d.doc.writeDocument("C:\\V_FRAME\\boot1\\p.xml", messages));
+    EXPECT_EQ(ReportTestDisk::read(disk.boot() / "p.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+              "<Test>\n"
+              "<Kept ID=\"4\" nType=\"obj\">\n"
+              "<param name=\"P\" datatype=\"Int16\">5</param>\n"
+              "<List Name=\"L\" />\n"
+              "<!-- note -->\n"
+              "</Kept>\n"
+              "<Other ID=\"6\" nType=\"notobj\" />\n"
+              "</Test>\n");
+    // the comment is not read back
+    EXPECT_EQ(readBack(d.doc, "C:\\V_FRAME\\boot1\\p.xml"),
+              "<Test><Kept ID=\"4\" nType=\"obj\"><param name=\"P\" datatype=\"Int16\">5</param>"
+              "<List Name=\"L\"/></Kept><Other ID=\"6\" nType=\"notobj\"/></Test>");
+}
+
+TEST(XmlNodeTest, AFailedWriteKeepsTheDocumentForAnotherTry) {
+    ReportTestDisk disk;
+    Doc d;
+    ASSERT_TRUE(d.doc.addChildNode(d.root, "Child"));
+    std::ostringstream messages;
+    EXPECT_FALSE(d.doc.writeDocument("C:\\no\\such\\dir\\f.xml", messages));
+    EXPECT_EQ(messages.str(), "Could not save file C:\\no\\such\\dir\\f.xml\n");
+    EXPECT_TRUE(d.doc.hasRoot());
+    EXPECT_FALSE(d.root.isEmpty());
+    // the base tier's root is the element, not the declaration left before it
+    CBaseXmlDoc& base = d.doc;
+    XMLNodeBase root(base);
+    ASSERT_TRUE(base.getRootNode(root));
+    XMLNodeBase child(base);
+    EXPECT_TRUE(base.getChildNode(root, child, "Child"));
+    // the second try writes one declaration, not two
+    EXPECT_TRUE(d.doc.writeDocument("C:\\V_FRAME\\boot1\\f.xml", messages));
+    EXPECT_EQ(ReportTestDisk::read(disk.boot() / "f.xml"),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+              "<Test>\n<Child />\n</Test>\n");
+}
+
+TEST(XmlNodeTest, QueriesGiveNodeListsInDocumentOrder) {
+    Doc d;
+    for (const char* tag : {"1", "2", "3"}) {
+        SectionHeaderXML s(d.root, "S", tag);
+        d.root << s;
+    }
+    ParamXML p(d.root, "P", "Int16", "0");
+    d.root << p;
+    XMLNodeList list(d.doc);
+    EXPECT_EQ(list.count(), 0u);
+    ASSERT_TRUE(d.root.getNodeList(list, "./child::*[@nType='obj']"));
+    ASSERT_EQ(list.count(), 3u);
+    XMLNode item(d.doc);
+    ASSERT_TRUE(list.getItem(item, 2));
+    EXPECT_EQ(item.getAttribute("ID"), "3");
+    EXPECT_FALSE(list.getItem(item, 3));
+    EXPECT_EQ(item.getAttribute("ID"), "3");  // left as it was
+
+    EXPECT_FALSE(d.root.getNodeList(list, "./child::Nothing"));
+    EXPECT_EQ(list.count(), 3u);  // an empty result leaves the list
+    EXPECT_TRUE(d.root.getNodeList(list, "//param"));
+    EXPECT_EQ(list.count(), 1u);
+    CaptureStdout();
+    EXPECT_FALSE(d.root.getNodeList(list, "!!bad(("));
+    EXPECT_NE(GetCapturedStdout().find("ERROR: XML query"), std::string::npos);
+    XMLNode empty(d.doc);
+    EXPECT_FALSE(empty.getNodeList(list, "."));
+}
+
+TEST(XmlNodeTest, AttributeAndValueEdits) {
+    Doc d;
+    XMLNode child(d.doc);
+    ASSERT_TRUE(d.doc.addChildNode(d.root, child, "C"));
+    EXPECT_FALSE(d.doc.replaceAttribute(child, "a", "1"));
+    std::string value;
+    EXPECT_FALSE(child.getAttribute("a", value));
+    EXPECT_TRUE(child.setAttribute("a", "1"));
+    EXPECT_TRUE(d.doc.replaceAttribute(child, "a", "2"));
+    EXPECT_TRUE(child.getAttribute("a", value));
+    EXPECT_EQ(value, "2");
+    EXPECT_TRUE(d.doc.hasAttribute(child, "a", "2"));
+    EXPECT_FALSE(d.doc.hasAttribute(child, "a", "22"));
+
+    EXPECT_TRUE(d.doc.setNodeValue(child, "first"));   // appended
+    EXPECT_TRUE(d.doc.setNodeValue(child, "second"));  // replaced
+    EXPECT_EQ(d.doc.getNodeValue(child), "second");
+    EXPECT_TRUE(d.doc.replaceNodeName(child, "D"));
+    EXPECT_EQ(d.doc.toString(), "<Test><D a=\"2\">second</D></Test>");
+
+    EXPECT_TRUE(d.doc.setChildNodeValue(d.root, "V", "x"));
+    EXPECT_EQ(d.doc.getChildNodeValue(d.root, "V"), "x");
+    EXPECT_EQ(d.doc.getChildNodeValue(d.root, "W"), "");
+    EXPECT_TRUE(d.root.hasChildren("V"));
+    EXPECT_FALSE(d.root.hasChildren("W"));
+
+    // the first child matching both attributes, not only the first
+    CXmlDoc two;
+    ASSERT_TRUE(two.parseDocument(
+        "<R><E a=\"1\" b=\"1\"/><E a=\"2\" b=\"2\"/><E a=\"1\" b=\"2\" c=\"y\"/></R>", d.messages));
+    XMLNode r(two);
+    ASSERT_TRUE(two.getRootNode(r));
+    XMLNode e(two);
+    ASSERT_TRUE(two.getChildNode(e, r, "E", "a", "1", "b", "2"));
+    EXPECT_EQ(e.getAttribute("c"), "y");
+    EXPECT_FALSE(two.getChildNode(e, r, "E", "a", "3", "b", "2"));
+
+    // copies come from any document; removal empties the removed node
+    ASSERT_TRUE(d.doc.copyNode(d.root, e));
+    XMLNode copy(d.doc);
+    ASSERT_TRUE(d.doc.getChildNode(copy, d.root, "E"));
+    EXPECT_TRUE(d.doc.removeNode(copy));
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_FALSE(d.root.hasChildren("E"));
+
+    XMLNode empty(d.doc);
+    EXPECT_FALSE(empty.setAttribute("a", "1"));
+    EXPECT_EQ(empty.getAttribute("a"), "");
+    EXPECT_FALSE(d.doc.setNodeValue(empty, "x"));
+    EXPECT_FALSE(d.doc.getChildNode(copy, empty, "E"));
+    EXPECT_FALSE(d.doc.removeNode(empty));
+}
+
+TEST(XmlNodeTest, ANodeSharingTheRootNeverFreesIt) {
+    ReportTestDisk disk;
+    Doc d;
+    XMLNode child(d.doc);
+    ASSERT_TRUE(d.doc.addChildNode(d.root, child, "C"));
+    {
+        XMLNode shared(d.doc);
+        ASSERT_TRUE(d.doc.getRootNode(shared));
+        ASSERT_TRUE(d.doc.getRootNode(shared));  // already holds it
+        EXPECT_TRUE(d.doc.isRoot(shared.getHandle()));
+        shared.clearNode();
+        EXPECT_TRUE(d.doc.hasRoot());
+        ASSERT_TRUE(d.doc.getRootNode(shared));
+        XMLNode copy(shared);  // a copy has a handle of its own
+        EXPECT_FALSE(d.doc.isRoot(copy.getHandle()));
+        d.doc.getChildNode(shared, shared, "C");  // reassigned to the child
+        EXPECT_FALSE(shared.isEmpty());
+    }
+    EXPECT_TRUE(d.doc.hasRoot());
+    std::ostringstream messages;
+    EXPECT_TRUE(d.doc.writeDocument("C:\\V_FRAME\\boot1\\r.xml", messages));
+    // nodes of the discarded tree read as empty
+    EXPECT_TRUE(child.isEmpty());
+    EXPECT_FALSE(child.setAttribute("a", "1"));
+}
+
+TEST(XmlNodeTest, PrintIndentsOneTabPerLevel) {
+    Doc d;
+    SectionHeaderXML s(d.root, "S", "1");
+    d.root << s;
+    ParamXML p(s.mNode, "P", "Int16", "5");
+    s.mNode << p;
+    std::ostringstream out;
+    d.root.print(out);
+    EXPECT_EQ(out.str(),
+              "<Test>\n\t<S ID=\"1\" nType=\"obj\">\n"
+              "\t\t<param name=\"P\" datatype=\"Int16\">5</param>\n\t</S>\n</Test>\n");
+    std::ostringstream none;
+    XMLNode(d.doc).print(none);
+    EXPECT_EQ(none.str(), "");
+}
+
+// Names with bytes above 0x7F are held as ISO-8859-1, the encoding the
+// files declare, and come back the same however often they are saved.
+TEST(XmlNodeTest, Latin1TextSurvivesRepeatedSaveAndLoad) {
+    ReportTestDisk disk;
+    const std::string name = "Cam\xe9ra \xc3\xa9\xff\x80 <&>";
+    const std::string path = "C:\\V_FRAME\\boot1\\names.xml";
+    CXmlDoc doc;
+    std::ostringstream messages;
+    {
+        ASSERT_TRUE(doc.createDocument("Names", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        SimpleStringXML rec(root, name.c_str(), "Alias");
+        root << rec;
+        ASSERT_TRUE(root.setAttribute("n\xe9", name));
+        ASSERT_TRUE(doc.writeDocument(path, messages)) << messages.str();
+    }
+    const std::string firstFile = ReportTestDisk::read(disk.boot() / "names.xml");
+    EXPECT_NE(firstFile.find("Cam\xe9ra \xc3\xa9\xff\x80 &lt;&amp;&gt;"), std::string::npos);
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        ASSERT_TRUE(doc.openDocument(path, messages)) << messages.str();
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        SimpleStringXML rec(root, "", "Alias");
+        root >> rec;
+        EXPECT_EQ(rec.mValue, name) << "cycle " << cycle;
+        EXPECT_EQ(root.getAttribute("n\xe9"), name) << "cycle " << cycle;
+        ASSERT_TRUE(doc.writeDocument(path, messages)) << messages.str();
+        EXPECT_EQ(ReportTestDisk::read(disk.boot() / "names.xml"), firstFile) << "cycle " << cycle;
+    }
+}
+
+TEST(XmlNodeTest, FilesInOtherEncodingsAreReadIntoLatin1) {
+    ReportTestDisk disk;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"utf-8 declared",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R>Caf\xc3\xa9 \xe2\x82\xac</R>", "Caf\xe9 ?"},
+        {"no encoding named: utf-8", "<?xml version=\"1.0\"?><R>\xc3\xa9</R>", "\xe9"},
+        {"utf-8 byte-order mark", "\xef\xbb\xbf<R>\xc3\xa9</R>", "\xe9"},
+        {"latin1 declared", "<?xml version='1.0' encoding='latin1'?><R>\xc3\xa9</R>", "\xc3\xa9"},
+        {"no declaration: the frame's own bytes", "<R>\xc3\xa9\xe9</R>", "\xc3\xa9\xe9"},
+        {"utf-16 little-endian", std::string("\xff\xfe<\0R\0>\0\xe9\0<\0/\0R\0>\0", 18), "\xe9"},
+        {"invalid utf-8 kept", "<?xml version=\"1.0\" encoding=\"utf-8\"?><R>a\xe9z</R>", "a\xe9z"},
+    };
+    for (const Case& c : cases) {
+        ReportTestDisk::write(disk.boot() / "enc.xml", c.bytes);
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.openDocument("C:\\V_FRAME\\boot1\\enc.xml", messages))
+            << c.what << ": " << messages.str();
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        EXPECT_EQ(doc.getNodeValue(root), c.expected) << c.what;
+    }
+}
+
+}  // namespace

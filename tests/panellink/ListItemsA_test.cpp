@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/cpi/ListItemUInt32.h"
+#include "fileops/RegisterParamsSystemInfo.h"
 #include "fileops/XmlNode.h"
 #include "ids/DeviceID.h"
 
@@ -289,6 +290,13 @@ const Family& family(const std::string& name) {
     return families().front();
 }
 
+// A document read as if written by that system (2 this frame, 1 the first
+// frame model, 0 another).
+void setSystemType(CXmlDoc& doc, int systemType) {
+    const char* name = systemType == 2 ? "VORQUILLA" : systemType == 1 ? "VANTREL" : "OTHER";
+    doc.setFileNamespace(std::string(CFileNamespace::mpNamespacePrefix) + name + ":nv:V6.0.3");
+}
+
 // The one element-form document a record is written into and read back from.
 class XmlTrip {
 public:
@@ -304,11 +312,12 @@ public:
     template <typename T>
     void readInto(T& record, int systemType = 2) {
         CXmlDoc doc;
-        doc.setSystemType(systemType);
+        setSystemType(doc, systemType);
         ASSERT_TRUE(doc.parseDocument(text(), mMessages));
         XMLNode root(doc);
         ASSERT_TRUE(doc.getRootNode(root));
-        XMLNode item = root.getChild("item");
+        XMLNode item(doc);
+        doc.getChildNode(item, root, "item");
         ASSERT_FALSE(item.isEmpty());
         item >> record;
     }
@@ -325,11 +334,12 @@ template <typename T>
 void readXml(const std::string& itemXml, T& record, int systemType = 2) {
     std::ostringstream messages;
     CXmlDoc doc;
-    doc.setSystemType(systemType);
+    setSystemType(doc, systemType);
     ASSERT_TRUE(doc.parseDocument("<list>" + itemXml + "</list>", messages));
     XMLNode root(doc);
     ASSERT_TRUE(doc.getRootNode(root));
-    XMLNode item = root.getChild("item");
+    XMLNode item(doc);
+    doc.getChildNode(item, root, "item");
     item >> record;
 }
 

@@ -75,8 +75,16 @@ const char* typeName(eCPLDataType type) {
 bool findElement(XMLNode& node, const std::string& tag, std::string& text, bool& present) {
     ParamXML record(node, tag, "");
     node >> record;
-    present = !record.mNode.isEmpty();
     text = record.mValue;
+    if (!record.mNode.isEmpty()) {
+        present = true;
+    } else {
+        // An element saved with an empty text has no text child.
+        XMLNode element(node.getDoc());
+        present = node.getDoc().getChildNode(element, node, ParamXML::DefaultNodeName,
+                                              ParamXML::IDAttribute, tag);
+        text.clear();
+    }
     return present && !text.empty();
 }
 

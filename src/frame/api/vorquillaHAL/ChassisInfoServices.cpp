@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "config/EngineeringPassword.h"
+
 namespace {
 std::atomic<float> gChassisTemp{0.0f};
 std::atomic<int> gChassisTempState{CTempSensor::kCold};
@@ -71,4 +73,25 @@ bool CChassisInfoServices::getChassisStatus(ChassisStatusInformationType& info) 
     info.tempState = static_cast<CTempSensor::tempState>(s);
     info.tempStateName = (s >= 0 && s <= 4) ? kTempStateNames[s] : "";
     return true;
+}
+
+// ---- Engineering login password and processor reset
+
+bool CChassisInfoServices::getEICPassword(std::string& text) {
+    return eic_password::get(text);
+}
+
+void CChassisInfoServices::setEICPassword(const std::string& text) {
+    eic_password::set(text);
+}
+
+bool CChassisInfoServices::verifyEICPassword(const std::string& text) {
+    return eic_password::verify(text);
+}
+
+void CChassisInfoServices::resetMainCPU() {
+    std::printf(
+        "CChassisInfoServices::resetMainCPU: main processor reset requested; "
+        "simulated frame, nothing is reset\n");
+    std::fflush(stdout);
 }

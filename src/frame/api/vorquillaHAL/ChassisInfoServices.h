@@ -2,6 +2,8 @@
 // them.
 #pragma once
 
+#include <string>
+
 #include "frame/api/vorquillaBoards/TempSensor.h"
 
 typedef int eSlotID;
@@ -53,4 +55,14 @@ public:
     void adjustChassisFanSpeed() {}
     void setChassisTemp(float temperature, CTempSensor::tempState state);
     bool getChassisStatus(ChassisStatusInformationType& info);
+
+    // Engineering login password, kept by config/EngineeringPassword (a
+    // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the
+    // stored text.
+    bool getEICPassword(std::string& text);
+    void setEICPassword(const std::string& text);
+    bool verifyEICPassword(const std::string& text);
+    // The simulator has no processor to reset: the request is reported and
+    // the process goes on.
+    void resetMainCPU();
 };

@@ -68,6 +68,7 @@ TEST(VorquillaFrame, LineRatesAndModeTexts) {
 }
 
 TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
+    CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
     ASSERT_TRUE(frame->startControlProc());
     CSecFrames::setLineRate(25);

@@ -1,0 +1,120 @@
+// The field-rate task's own cost per field: the field wait, the step timers,
+// the locking walk and the bookkeeping, with no features behind the steps.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/FieldRateTask.h"
+#include "core/SysResourceMgr.h"
+#include "runtime/Fieldinterrupt.h"
+#include "runtime/SynchronizationObject.h"
+
+namespace {
+
+class HandInterrupt : public CFieldInterrupt {
+public:
+    int enable() override { return 0; }
+    bool disable() override { return true; }
+    void tick() {
+        setEveryFieldTaskActive(false);
+        fieldArrived();
+    }
+};
+
+// Every step does nothing: what is left is the task itself.
+class IdleServices : public CFieldRateServices {
+public:
+    IdleServices() : CFieldRateServices(nullptr, nullptr, nullptr) {}
+    int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
+    void signalImageStoreTOF() override {}
+    bool issueMgrWasActive() override { return false; }
+    void setActivityLEDs(unsigned, unsigned) override {}
+    void updateAlternatingField() override {}
+    void diagStrobeHigh(int) override {}
+    void halDump() override {}
+    void gpiOutput() override {}
+    void signalField() override {}
+    void processMacroDelay() override {}
+    void lockAuxBusMutex() override {}
+    void unlockAuxBusMutex() override {}
+    CFrFeatureME* getLogicalME(int) override { return nullptr; }
+    void lockKeyDropMutex() override {}
+    void unLockKeyDropMutex() override {}
+    void doEMemOperation() override {}
+    void signalBusLinking() override {}
+    bool isField1() override { return false; }
+    void doMachineCtrlFieldTick(bool) override {}
+    void doTransition() override {}
+    void doSuiteContainerFieldProcessing() override {}
+    bool getResourceMutex(unsigned long) override { return true; }
+    void releaseResourceMutex() override {}
+    void halCalcEveryField() override {}
+    void doDelayedCplQueueProcessing() override {}
+    void halCalc() override {}
+    void fieldTimersTick(unsigned long) override {}
+    void checkGPIInputs() override {}
+    void doCopySwap() override {}
+    void tallyCalcEF() override {}
+    void wakeRouterPolling() override {}
+};
+
+void runFields(benchmark::State& state, CFieldRateTask& task) {
+    HandInterrupt fi;
+    // Past the start-up pulse first.
+    fi.tick();
+    task.runField(fi);
+    for (auto _ : state) {
+        fi.tick();
+        benchmark::DoNotOptimize(task.runField(fi));
+    }
+    state.SetLabel("per field");
+}
+
+// The task alone, every step a no-op.
+void BM_FieldRateTaskIdleSteps(benchmark::State& state) {
+    IdleServices services;
+    CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+    task.init(nullptr, nullptr, nullptr);
+    task.setServices(&services);
+    runFields(state, task);
+}
+BENCHMARK(BM_FieldRateTaskIdleSteps);
+
+// The task with the frame's own steps over a resource manager whose suites
+// hold no features yet: the real mutex, system container and chain steps.
+void BM_FieldRateTaskEmptyFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("vframe-bench-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir / "V_FRAME" / "boot1");
+    setenv("VFRAME_DISK", dir.c_str(), 1);
+    {
+        CSignalingEvent iocReady;
+        CSysResourceMgr mgr(nullptr, iocReady, false);
+        CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+        task.init(nullptr, nullptr, &mgr);
+        // The boot load never completes here; the pulse is skipped by
+        // letting every field through.
+        IdleServices pulse;
+        task.setServices(&pulse);
+        HandInterrupt fi;
+        fi.tick();
+        task.runField(fi);
+        task.setServices(nullptr);
+        for (auto _ : state) {
+            fi.tick();
+            benchmark::DoNotOptimize(task.runField(fi));
+        }
+        state.SetLabel("per field");
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_FieldRateTaskEmptyFrame);
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Time of a whole start-up: the simulator is started in a temporary frame
+// disk and timed until it reports "SWITCHER FULLY OPERATIONAL". The
+// simulator is found beside the benchmark's build folder, or at $VFRAME_SIM.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string simulatorPath() {
+    if (const char* env = std::getenv("VFRAME_SIM"))
+        return env;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "vframe_sim").string();
+}
+
+// Starts the simulator in disk and answers the seconds until each text
+// appeared (negative when it did not within the limit).
+bool startOnce(const std::string& disk, double& savesEnabled, double& fullyOperational) {
+    int out[2];
+    int in[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return false;
+    const std::string sim = simulatorPath();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(disk.c_str()) != 0)
+            _exit(127);
+        setenv("VFRAME_DISK", disk.c_str(), 1);
+        std::string path = sim;
+        char* argv[] = {path.data(), nullptr};
+        execv(path.c_str(), argv);
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string text;
+    savesEnabled = fullyOperational = -1.0;
+    const auto deadline = start + std::chrono::seconds(60);
+    while (fullyOperational < 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        if (poll(&p, 1, left) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (savesEnabled < 0 && text.find("NON VOLATILE SAVES ENABLED") != std::string::npos)
+            savesEnabled = t;
+        if (text.find("SWITCHER FULLY OPERATIONAL") != std::string::npos)
+            fullyOperational = t;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(in[1]);
+    close(out[0]);
+    return fullyOperational >= 0;
+}
+
+void runStartUps(benchmark::State& state, bool warmDisk) {
+    char tmpl[] = "/tmp/vframe-bench-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string disk = tmpl;
+    double saves = 0, full = 0;
+    if (warmDisk && !startOnce(disk, saves, full)) {
+        state.SkipWithError("the simulator did not become fully operational");
+        return;
+    }
+    double savesSum = 0, fullSum = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        if (!warmDisk) {
+            std::error_code ec;
+            fs::remove_all(disk + "/V_FRAME", ec);
+        }
+        if (!startOnce(disk, saves, full)) {
+            state.SkipWithError("the simulator did not become fully operational");
+            break;
+        }
+        state.SetIterationTime(full);
+        savesSum += saves;
+        fullSum += full;
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["nv_saves_enabled_ms"] = 1000.0 * savesSum / runs;
+        state.counters["fully_operational_ms"] = 1000.0 * fullSum / runs;
+    }
+    std::error_code ec;
+    fs::remove_all(disk, ec);
+}
+
+void BM_StartUpEmptyDisk(benchmark::State& state) {
+    runStartUps(state, false);
+}
+
+void BM_StartUpFromWrittenDisk(benchmark::State& state) {
+    runStartUps(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartUpEmptyDisk)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpFromWrittenDisk)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,3 @@
+#include "fileops/FileOpsSystemInfo.h"
+
+CFileOpsSystemInfo gFileOpsSystemInfo;

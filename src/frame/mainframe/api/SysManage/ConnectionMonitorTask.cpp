@@ -1,0 +1,350 @@
+#include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "panellink/CPLScheduler.h"
+#include "panellink/CommsMgrTask.h"
+#include "panellink/CpiConnectData.h"
+#include "panellink/RDPRequestConn.h"
+#include "runtime/MsgQueues.h"
+#include "runtime/SynchronizationObject.h"
+
+CConnectMonitorTask* CConnectMonitorTask::mConnectMonitorInstance = nullptr;
+std::list<std::pair<unsigned long, unsigned short>>
+    CConnectMonitorTask::processingConnectRequestList;
+CSyncEvent* CConnectMonitorTask::mTimerEvent = nullptr;
+std::vector<unsigned short> CConnectMonitorTask::mServerPorts;
+
+namespace {
+
+const char* const kSourceFile = "frame/mainframe/api/SysManage/connectionMonitorTask";
+const char* const kMonitorName = "ConnectionMonitorTask";
+
+// Receive tasks live as long as the process.
+std::vector<CConnectRecvTask*> gRecvTasks;
+
+class CRequestLock {
+public:
+    CRequestLock() { CConnectMonitorTask::mutexOn(); }
+    ~CRequestLock() { CConnectMonitorTask::mutexOff(); }
+    CRequestLock(const CRequestLock&) = delete;
+    CRequestLock& operator=(const CRequestLock&) = delete;
+};
+
+}  // namespace
+
+CSyncMutex& CConnectMonitorTask::mSyncObject() {
+    static CSyncMutex mutex(false, "ConnectRequestMutex");
+    return mutex;
+}
+
+void CConnectMonitorTask::mutexOn() {
+    mSyncObject().lock(-1);
+}
+
+void CConnectMonitorTask::mutexOff() {
+    mSyncObject().unlock();
+}
+
+// ---- CConnectMonitorTask ------------------------------------------------------
+
+CConnectMonitorTask::CConnectMonitorTask(CCommsMgrTask* manager)
+    : CTask(kMonitorName, kConnectionMonitorPriority, 0, 10000, 100, 5000, 5000),
+      mpCommsMgr(manager),
+      mpFifo(nullptr),
+      mReport("CConnectMonitorTask") {
+    mpFifo = new (std::nothrow) CCPLFifo(std::string(kMonitorName) + "Fifo");
+    if (mpFifo == nullptr) {
+        std::printf("ERROR: CConnectMonitorTask: cannot create fifo object!\n");
+    }
+    if (mTimerEvent == nullptr) {
+        std::string eventName = std::string(kMonitorName) + "Event";
+        mTimerEvent = new (std::nothrow) CSyncEvent(true, false, eventName.c_str());
+        if (mTimerEvent == nullptr) {
+            std::printf(
+                "ERROR: CConnectMonitorTask: cannot create timer event object! error = %d\n", 0);
+        }
+    }
+}
+
+CConnectMonitorTask::~CConnectMonitorTask() {
+    CThread::stop();
+    if (mpFifo != nullptr) {
+        mpFifo->close();
+        delete mpFifo;
+        mpFifo = nullptr;
+    }
+    delete mTimerEvent;
+    mTimerEvent = nullptr;
+}
+
+int CConnectMonitorTask::open() {
+    if (mpFifo == nullptr || mpFifo->open(kFifoSize) != 0) {
+        mReport.report(kReportError, "%s line=%d file=%s", "ConnectMonitor: can't open recv fifo",
+                       __LINE__, kSourceFile);
+        return -1;
+    }
+    mpFifo->setTimeout(-1);
+    return 0;
+}
+
+bool CConnectMonitorTask::startServer(CCommsMgrTask* manager, unsigned short port) {
+    if (mConnectMonitorInstance == nullptr) {
+        auto* task = new (std::nothrow) CConnectMonitorTask(manager);
+        if (task == nullptr) {
+            std::printf(
+                "CConnectMonitorTask::startServer(): cannot create the CConnectMonitorTask "
+                "object!\n");
+            return false;
+        }
+        mConnectMonitorInstance = task;
+        if (task->open() != 0) {
+            std::printf(
+                "CConnectMonitorTask::startServer(): cannot open the CConnectMonitorTask "
+                "object!\n");
+            delete task;
+            mConnectMonitorInstance = nullptr;
+            return false;
+        }
+        // A panel's confirmation on its new connection ends the wait early.
+        CCPLScheduler::setConnectionCompleteHandler(
+            &CConnectMonitorTask::connectionRequestComplete);
+        CSignalingEvent started;
+        if (!task->start(started) || !started.blockUntilComplete()) {
+            std::printf(
+                "CConnectMonitorTask::startServer(): cannot start the Connection Monitor task!\n");
+            return false;
+        }
+    }
+    if (port == 0) {
+        port = CPortPairPool::findFreePair();
+    }
+    auto* receiver = port != 0 ? new (std::nothrow)
+                                     CConnectRecvTask(mConnectMonitorInstance->mpFifo, port)
+                               : nullptr;
+    if (receiver == nullptr) {
+        std::printf(
+            "CConnectMonitorTask::startServer(): cannot create the CConnectRecvTask object!\n");
+        return false;
+    }
+    // A port that cannot be opened takes no requests: that is a failure.
+    if (!receiver->startListening()) {
+        delete receiver;
+        return false;
+    }
+    {
+        CRequestLock lock;
+        gRecvTasks.push_back(receiver);
+        mServerPorts.push_back(port);
+    }
+    return true;
+}
+
+std::vector<unsigned short> CConnectMonitorTask::getServerPorts() {
+    CRequestLock lock;
+    return mServerPorts;
+}
+
+bool CConnectMonitorTask::insertConnectRequest(sockaddr_in* address) {
+    if (address == nullptr) {
+        return false;
+    }
+    std::pair<unsigned long, unsigned short> key{address->sin_addr, address->sin_port};
+    CRequestLock lock;
+    for (const auto& entry : processingConnectRequestList) {
+        if (entry == key) {
+            return false;
+        }
+    }
+    processingConnectRequestList.push_back(key);
+    return true;
+}
+
+void CConnectMonitorTask::connectRequestProcessed(sockaddr_in* address) {
+    if (address == nullptr) {
+        return;
+    }
+    std::pair<unsigned long, unsigned short> key{address->sin_addr, address->sin_port};
+    CRequestLock lock;
+    processingConnectRequestList.remove(key);
+}
+
+size_t CConnectMonitorTask::getConnectRequestCount() {
+    CRequestLock lock;
+    return processingConnectRequestList.size();
+}
+
+void CConnectMonitorTask::clearConnectRequests() {
+    CRequestLock lock;
+    processingConnectRequestList.clear();
+}
+
+void CConnectMonitorTask::connectionRequestComplete(unsigned long) {
+    if (mTimerEvent != nullptr) {
+        mTimerEvent->setEvent();
+    }
+}
+
+void CConnectMonitorTask::handleRequest(ConnectRequestRecord& record) {
+    const bool made =
+        mpCommsMgr != nullptr && mpCommsMgr->makeConnection(record.connectData, record.requestConn);
+    if (made) {
+        // The next request waits for this panel's confirmation, or the time-out.
+        if (mTimerEvent != nullptr) {
+            mTimerEvent->lock(kConfirmWaitMs);
+        }
+    } else {
+        clearConnectRequests();
+        std::printf("CConnectMonitorTask::run(): cannot make the new connection!\n");
+    }
+    delete record.connectData;
+    record.connectData = nullptr;
+}
+
+void CConnectMonitorTask::run() {
+    signalStarted();
+    try {
+        while (!checkStopped(0)) {
+            ConnectRequestRecord record{nullptr, nullptr};
+            long n = mpFifo != nullptr
+                         ? mpFifo->pop(reinterpret_cast<char*>(&record), sizeof record)
+                         : 0;
+            if (n != static_cast<long>(sizeof record)) {
+                clearConnectRequests();
+                std::printf(
+                    "CConnectMonitorTask::run(): fifo read error, cleared connection request "
+                    "list!\n");
+                if (mpFifo == nullptr) {
+                    break;
+                }
+                continue;
+            }
+            handleRequest(record);
+        }
+    } catch (const std::exception& e) {
+        mReport.report(kReportError, "CConnectMonitorTask::run(): ended: %s", e.what());
+    }
+    std::printf("CConnectMonitorTask::run(): normal request to terminate thread.\n");
+    std::printf("CConnectMonitorTask::run(): terminating thread!\n");
+}
+
+// ---- CConnectRecvTask ---------------------------------------------------------
+
+CConnectRecvTask::CConnectRecvTask(CCPLFifo* fifo, unsigned short port)
+    : CThread("ConnectionRecvTask", kCommsRecvTaskPriority, 0, 5000),
+      mpConnection(nullptr),
+      mpFifo(fifo),
+      mPort(port),
+      mReport("CConnectRecvTask"),
+      mpOpened(nullptr),
+      mOpenOk(false) {}
+
+CConnectRecvTask::~CConnectRecvTask() {
+    CThread::stop();
+    delete mpConnection;
+}
+
+bool CConnectRecvTask::startListening() {
+    CSignalingEvent opened;
+    opened.setTimeout(5000);
+    mpOpened = &opened;
+    if (!start()) {
+        mpOpened = nullptr;
+        return false;
+    }
+    bool done = opened.blockUntilComplete();
+    mpOpened = nullptr;
+    return done && mOpenOk.load();
+}
+
+void CConnectRecvTask::run() {
+    CSignalingEvent* opened = mpOpened;
+    try {
+        mpConnection = new (std::nothrow) CRDPRequestConn(static_cast<short>(mPort));
+        if (mpConnection == nullptr) {
+            std::printf("CConnectRecvTask::run(): Unable to create a CRDPRequestConn object\n");
+            if (opened) {
+                opened->opIsComplete();
+            }
+            return;
+        }
+        if (mpConnection->open() != 0) {
+            mReport.report(kReportError, "%s line=%d file=%s",
+                           "ERROR: CommsRecvTask: can't open RDP connection", __LINE__,
+                           kSourceFile);
+            delete mpConnection;
+            mpConnection = nullptr;
+            if (opened) {
+                opened->opIsComplete();
+            }
+            return;
+        }
+        mOpenOk.store(true);
+        if (opened) {
+            opened->opIsComplete();
+        }
+        unsigned char buffer[kMaxMessageSize];
+        for (;;) {
+            long n = mpConnection->read(buffer, kMaxMessageSize);
+            if (n == -3) {
+                std::printf("CConnectRecvTask::run(): device not connected.\n");
+            } else if (n < 0) {
+                char text[40];
+                int len = std::snprintf(text, sizeof text, "ConnectRecvTask read error %ld", n);
+                if (len > 29) {
+                    std::printf("CConnectRecvTask::run(): potential bad null-terminated string!\n");
+                }
+                mReport.report(kReportError, "%s line=%d file=%s", text, __LINE__, kSourceFile);
+            } else if (n > 0) {
+                handleMessage(buffer, n);
+            }
+        }
+    } catch (const std::exception& e) {
+        mReport.report(kReportError, "CConnectRecvTask::run(): ended: %s", e.what());
+    }
+}
+
+void CConnectRecvTask::handleMessage(unsigned char* data, long length) {
+    if (data == nullptr || length <= 0 || mpConnection == nullptr) {
+        return;
+    }
+    sockaddr_in from{0, 0, 0};
+    mpConnection->getDestinationInetAddr(&from);
+    // The header is checked on a copy: the check rewrites it in place.
+    unsigned char copy[kMaxMessageSize];
+    const long n = length < kMaxMessageSize ? length : kMaxMessageSize;
+    std::memcpy(copy, data, static_cast<size_t>(n));
+    CCpiMessage probe;
+    const Cpl2Header* header = probe.streamHdrIn(copy, static_cast<unsigned long>(n));
+    const int token = header != nullptr ? static_cast<int>(probe.getMsgToken())
+                      : n >= 4          ? (data[2] << 8 | data[3])
+                                        : -1;
+    if (header == nullptr || token != kCpl2Connect) {
+        mReport.report(kReportDebug,
+                       "UnExpected kCpl2Connect message, received: %d on %d from %s port %d", token,
+                       mPort, plat::inetNtoa(from.sin_addr).text, plat::netToHost16(from.sin_port));
+        return;
+    }
+    auto* request = new (std::nothrow) CpiConnectData();
+    if (request == nullptr) {
+        std::printf("CConnectRecvTask::run(): cannot create a CpiConnectData object!\n");
+        return;
+    }
+    if (request->streamMsgIn(data, static_cast<unsigned long>(n)) == 0) {
+        delete request;
+        return;
+    }
+    request->setRemoteAddress(from);
+    ConnectRequestRecord record{request, mpConnection};
+    long pushed =
+        mpFifo != nullptr ? mpFifo->push(reinterpret_cast<const char*>(&record), sizeof record) : 0;
+    if (pushed < static_cast<long>(sizeof record)) {
+        mReport.report(kReportError, "ConnectRecvTask: Message FIFO full (pushed %ld, needed %d)",
+                       pushed, static_cast<int>(sizeof record));
+        delete request;
+    }
+}

@@ -1,0 +1,218 @@
+// Whole-program test of the panel road: the built simulator in a temporary
+// frame disk, a test panel on the frame's panel port over loopback.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "panellink/TestPanel.h"
+
+namespace fs = std::filesystem;
+using namespace paneltest;
+
+namespace {
+
+class FrameSim {
+public:
+    FrameSim(const std::string& disk, const std::vector<std::string>& args) {
+#ifdef VFRAME_SIM_PATH
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            if (chdir(disk.c_str()) != 0)
+                _exit(127);
+            setenv("VFRAME_DISK", disk.c_str(), 1);
+            // Leak checks would only slow the killed process's exit.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            std::vector<char*> argv;
+            std::string path = VFRAME_SIM_PATH;
+            argv.push_back(path.data());
+            std::vector<std::string> copy = args;
+            for (std::string& a : copy)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        mWrite = in[1];
+        mRead = out[0];
+#else
+        (void)disk;
+        (void)args;
+#endif
+    }
+    ~FrameSim() {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (mWrite >= 0)
+            close(mWrite);
+        if (mRead >= 0)
+            close(mRead);
+    }
+    bool started() const {
+        return mPid > 0;
+    }
+    void send(const std::string& line) {
+        std::string s = line + "\n";
+        ASSERT_EQ(write(mWrite, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    }
+    void closeInput() {
+        close(mWrite);
+        mWrite = -1;
+    }
+    // Reads until the output from `from` on contains text or the deadline
+    // passes; true when found.
+    bool waitFor(const std::string& text, size_t from = 0, int timeoutMs = 30000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (mOut.find(text, from) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0)
+                return false;
+            pollfd p{mRead, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0)
+                return false;
+            char buf[4096];
+            ssize_t n = read(mRead, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            mOut.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    const std::string& out() const {
+        return mOut;
+    }
+    bool alive() {
+        return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mWrite = -1;
+    int mRead = -1;
+    std::string mOut;
+};
+
+// The system state's AlarmActiveLevels (PID 6026, 16-bit, writable, 31 at
+// start) at the system state's device 0x01000001.
+constexpr unsigned kAlarmActiveLevels = 6026;
+constexpr unsigned long kSysStateDid = 0x01000001ul;
+
+// The issue of that parameter for request 0x0102, serial 0x0304.
+Bytes alarmLevelsIssue(unsigned value) {
+    return {0x00,
+            0x02,
+            0x00,
+            0x10,
+            0x00,
+            0x00,
+            0x00,
+            0x18,
+            0x00,
+            0x00,
+            0x00,
+            0x2A,  // header
+            0x01,
+            0x02,
+            0x03,
+            0x04,
+            0x00,
+            0x03,
+            0x00,
+            0x00,  // request, serial, service 3
+            0x17,
+            0x8A,
+            0x00,
+            0x00,
+            0x01,
+            0x00,
+            0x00,
+            0x01,  // PID, 0, device
+            0x00,
+            0x02,
+            0x00,
+            0x02,  // size 2, UInt16
+            static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value),
+            0x00,
+            0x00};  // pad
+}
+
+}  // namespace
+
+class FrameSimPanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VFRAME_SIM_PATH
+        GTEST_SKIP() << "the simulator is not part of this build";
+#endif
+        char tmpl[] = "/tmp/vframe-sim-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        mDisk = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!mDisk.empty())
+            fs::remove_all(mDisk, ec);
+    }
+    std::string mDisk;
+};
+
+TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
+
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    const std::string name = "TestPanel";
+    ASSERT_TRUE(panel.sync(5000)) << sim.out();
+    ASSERT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
+    auto reply = panel.receive();
+    ASSERT_TRUE(reply.has_value()) << sim.out();
+    ASSERT_GE(reply->size(), 16u);
+    EXPECT_EQ(rd16(*reply, 2), 31u);  // a connect reply
+    EXPECT_EQ(rd16(*reply, 12), 2u);  // of type 2, with the assigned port
+    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(panel.sync(port));
+    ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+
+    ASSERT_TRUE(
+        panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}})));
+    auto first = panel.receive();
+    ASSERT_TRUE(first.has_value()) << sim.out();
+    EXPECT_EQ(*first, alarmLevelsIssue(31));
+    sim.waitFor("\x01", sim.out().size(), 10);  // keep the output drained
+
+    ASSERT_TRUE(panel.send(port, setMsg(kAlarmActiveLevels, 2, kSysStateDid, 42)));
+    auto changed = panel.receive();
+    ASSERT_TRUE(changed.has_value()) << sim.out();
+    EXPECT_EQ(*changed, alarmLevelsIssue(42));
+    EXPECT_TRUE(panel.quiet(300));
+    EXPECT_TRUE(sim.alive());
+}

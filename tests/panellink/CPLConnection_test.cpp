@@ -1,0 +1,324 @@
+#include "panellink/CPLConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/SysCPLIF.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CPLConnRemovalIF.h"
+#include "panellink/CPLScheduler.h"
+#include "panellink/RDPConn.h"
+#include "panellink/TestPanel.h"
+
+using namespace paneltest;
+
+namespace {
+
+// What the connection makes happen, in order: sets reaching the chain, the
+// clear of the panel's subscriptions and the release of its control point.
+class Log {
+public:
+    void note(const std::string& s) {
+        {
+            std::lock_guard<std::mutex> g(mLock);
+            mEntries.push_back(s);
+        }
+        mChanged.notify_all();
+    }
+    bool waitCount(const std::string& entry, size_t n) {
+        std::unique_lock<std::mutex> g(mLock);
+        return mChanged.wait_for(g, std::chrono::seconds(10), [&] { return count(entry) >= n; });
+    }
+    std::vector<std::string> entries() {
+        std::lock_guard<std::mutex> g(mLock);
+        return mEntries;
+    }
+
+private:
+    size_t count(const std::string& entry) const {
+        size_t n = 0;
+        for (const auto& e : mEntries) {
+            n += e == entry;
+        }
+        return n;
+    }
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::vector<std::string> mEntries;
+};
+
+class Chain : public CSysCPLIF {
+public:
+    explicit Chain(Log& log) : mLog(log) {}
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& m) override {
+        mLog.note("set " + std::to_string(static_cast<int>(m.getPID())));
+        return 1;
+    }
+    void clearSubscriptions(CBlockableCommsConn* c) override {
+        if (c != nullptr) {
+            mLog.note("clear");
+        }
+    }
+    Log& mLog;
+};
+
+class Removal : public CPLConnRemovalIF {
+public:
+    explicit Removal(Log& log) : mLog(log) {}
+    bool removeConnection(short cpid) override {
+        mLog.note("remove " + std::to_string(cpid));
+        return true;
+    }
+    Log& mLog;
+};
+
+class CPLConnectionTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (CCPLConnection* c : mStarted) {
+            c->tearDownConnection();
+            c->waitForReturnToPool(5000);
+        }
+    }
+    sockaddr_in panelAddress(const Panel& p) { return rdptest::loopback(p.port()); }
+    // A connection serving the panel on a free pair; its port in port.
+    CCPLConnection* serve(Panel& panel, short cpid, uint16_t& port, const char* name = "P") {
+        CCPLConnection* c = CCPLConnection::createConnection(&mRemoval, &mScheduler, cpid, name);
+        if (c == nullptr) {
+            return nullptr;
+        }
+        port = rdptest::freeUdpPair();
+        sockaddr_in peer = panelAddress(panel);
+        if (!c->startConnection(&peer, port)) {
+            return nullptr;
+        }
+        mStarted.push_back(c);
+        return c;
+    }
+
+    Log mLog;
+    Chain mChain{mLog};
+    Removal mRemoval{mLog};
+    CCPLScheduler mScheduler{&mChain};
+    std::vector<CCPLConnection*> mStarted;
+};
+
+TEST_F(CPLConnectionTest, ABlockLargerThan1024BytesIsTakenWholeAndDispatched) {
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 10, port);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isRunning());
+    ASSERT_TRUE(panel.sync(port));
+    // 60 set messages of 22 bytes: 1320 bytes in one datagram.
+    Bytes block;
+    for (int i = 0; i < 60; ++i) {
+        Bytes m = setMsg(0x1153, 2, 0x00020001, static_cast<unsigned>(i));
+        block.insert(block.end(), m.begin(), m.end());
+    }
+    ASSERT_GT(block.size(), 1024u);
+    ASSERT_TRUE(panel.send(port, block));
+    EXPECT_TRUE(mLog.waitCount("set 4435", 60));
+}
+
+TEST_F(CPLConnectionTest, TearDownClearsSubscriptionsThenGivesUpTheControlPoint) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 12, port);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(CCPLConnection::findConnection(12), c);
+    c->tearDownConnection();
+    ASSERT_TRUE(c->waitForReturnToPool(5000));
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"clear", "remove 12"}));
+    EXPECT_EQ(CCPLConnection::findConnection(12), nullptr);
+    // The ports are closed again: the pair can be bound.
+    plat::SocketHandle s = rdptest::bindUdp(port);
+    EXPECT_NE(s, plat::kInvalidSocket);
+    plat::closeSocket(s);
+}
+
+TEST_F(CPLConnectionTest, ATransportThatCannotOpenIsNotAStartedConnection) {
+    uint16_t port = rdptest::freeUdpPair();
+    plat::SocketHandle held = rdptest::bindUdp(port, "0.0.0.0");
+    ASSERT_NE(held, plat::kInvalidSocket);
+    CCPLConnection* c = CCPLConnection::createConnection(&mRemoval, &mScheduler, 13, "P");
+    ASSERT_NE(c, nullptr);
+    Panel panel;
+    sockaddr_in peer = panelAddress(panel);
+    EXPECT_FALSE(c->startConnection(&peer, port));
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_TRUE(c->waitForReturnToPool(5000));
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"clear", "remove 13"}));
+    plat::closeSocket(held);
+}
+
+TEST_F(CPLConnectionTest, APooledConnectionIsHandedOutAgainWithTheSameInstance) {
+    CCPLConnection* first = CCPLConnection::createConnection(&mRemoval, &mScheduler, 14, "One");
+    ASSERT_NE(first, nullptr);
+    const int instance = first->getInstanceID();
+    // Never started: torn down at once, straight back to the pool.
+    first->tearDownConnection();
+    EXPECT_TRUE(first->isInPool());
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"clear", "remove 14"}));
+
+    CCPLConnection* again = CCPLConnection::createConnection(&mRemoval, &mScheduler, 15, nullptr);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->getInstanceID(), instance);
+    EXPECT_EQ(again->getCPID(), 15);
+    EXPECT_EQ(again->getName(), "");
+    // One in use: the next is a new one.
+    CCPLConnection* other = CCPLConnection::createConnection(&mRemoval, &mScheduler, 16, "Two");
+    EXPECT_NE(other, first);
+    other->tearDownConnection();
+    again->tearDownConnection();
+}
+
+TEST_F(CPLConnectionTest, OnlyTheSameAddressAndPortIsTheSamePanel) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 17, port);
+    ASSERT_NE(c, nullptr);
+    sockaddr_in samePort = panelAddress(panel);
+    sockaddr_in otherPort = rdptest::loopback(static_cast<uint16_t>(panel.port() + 2));
+    c->stopAnyConnectionTo(&otherPort);
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_FALSE(c->stopConnection(nullptr));
+    c->stopAnyConnectionTo(&samePort);
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_TRUE(c->waitForReturnToPool(5000));
+}
+
+TEST_F(CPLConnectionTest, IssuesGoOutOnTheSendThreadUntilTheConnectionStops) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 18, port);
+    ASSERT_NE(c, nullptr);
+    char const* reason = nullptr;
+    EXPECT_FALSE(c->needSendAbort(reason));
+    Bytes packet = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 8), 8);
+    auto got = panel.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, packet);
+    EXPECT_EQ(c->getIssuesPushed(), 1);
+
+    c->tearDownConnection();
+    EXPECT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 8), 0);
+    ASSERT_TRUE(c->needSendAbort(reason));
+    EXPECT_STREQ(reason, "Connection is terminated normally!");
+    ASSERT_TRUE(c->waitForReturnToPool(5000));
+    // Not handed out again before the issue manager has let go of it.
+    CCPLConnection* next = CCPLConnection::createConnection(&mRemoval, &mScheduler, 19, "N");
+    EXPECT_NE(next, c);
+    c->setAbortComplete();
+    CCPLConnection* after = CCPLConnection::createConnection(&mRemoval, &mScheduler, 20, "M");
+    EXPECT_EQ(after, c);
+    next->tearDownConnection();
+    after->tearDownConnection();
+}
+
+TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 21, port);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(panel.sync(port));
+    // The panel stops answering on P+1: the write fails after its retries.
+    Bytes packet = {9, 9, 9, 9};
+    rdptest::Peer* p = &panel.peer();
+    c->sendIssue(reinterpret_cast<char*>(packet.data()), 4);
+    ASSERT_TRUE(p->recvOdd().has_value());  // the SYNC, never answered
+    char const* reason = nullptr;
+    for (int i = 0; i < 200 && !c->getSendThread()->isSendInhibited(); ++i) {
+        p->recvOdd(100);  // the retries
+    }
+    ASSERT_TRUE(c->getSendThread()->isSendInhibited());
+    EXPECT_TRUE(c->needSendAbort(reason));
+    EXPECT_STREQ(reason, "Connection failed!");
+    c->setAbortComplete();
+    // A block from the panel enables sending again.
+    ASSERT_TRUE(panel.send(port, setMsg(0x1153, 2, 0x00020001, 1)));
+    EXPECT_TRUE(mLog.waitCount("set 4435", 1));
+    EXPECT_FALSE(c->getSendThread()->isSendInhibited());
+    EXPECT_FALSE(c->needSendAbort(reason));
+}
+
+TEST_F(CPLConnectionTest, EnumerationListsTheConnectionsInUse) {
+    Panel a;
+    Panel b;
+    uint16_t port = 0;
+    ASSERT_NE(serve(a, 22, port, "Alpha"), nullptr);
+    ASSERT_NE(serve(b, 23, port, "Beta"), nullptr);
+    CCPLClientConnection cursor;
+    std::vector<std::string> names;
+    while (CCPLConnection::enumerateConnections(cursor)) {
+        names.push_back(cursor.name + ":" +
+                        std::to_string(plat::netToHost16(cursor.address.sin_port)));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha:" + std::to_string(a.port()),
+                                               "Beta:" + std::to_string(b.port())}));
+}
+
+}  // namespace
+
+namespace {
+
+// The keep-alive check gives a silent panel up after 20 receive time-outs.
+TEST_F(CPLConnectionTest, ASilentPanelIsGivenUpAndItsConnectionReturned) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 24, port);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(panel.sync(port));
+    panel.close();
+    ASSERT_TRUE(c->waitForReturnToPool(60000));
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"clear", "remove 24"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CPLConnectionTest, AnOverflowingIssueFifoDropsPacketsAndReportsTheResume) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 25, port);
+    ASSERT_NE(c, nullptr);
+    // The panel does not answer on P+1: the send thread sits in its first
+    // write while the FIFO fills.
+    std::vector<char> packet(1024, 'i');
+    int pushed = 0;
+    while (c->sendIssue(packet.data(), 1024) > 0 && pushed < 10000) {
+        ++pushed;
+    }
+    ASSERT_LT(pushed, 10000);
+    EXPECT_EQ(c->sendIssue(packet.data(), 1024), 0);
+    EXPECT_EQ(c->sendIssue(packet.data(), 1024), 0);
+    EXPECT_EQ(c->getLostIssuePackets(), 3);
+    EXPECT_EQ(c->getIssueFifoOverflowCount(), 1);
+    EXPECT_TRUE(c->isIssueOverflowNow());
+    EXPECT_GT(c->getMaxQueuedIssues(), 1000);
+
+    // Once the failed write has inhibited sending, the FIFO drains.
+    long taken = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (taken == 0 && std::chrono::steady_clock::now() < deadline) {
+        panel.peer().recvOdd(100);
+        taken = c->sendIssue(packet.data(), 1024);
+    }
+    EXPECT_EQ(taken, 1024);
+    EXPECT_TRUE(c->getSendThread()->isSendInhibited());
+    EXPECT_EQ(c->getLostIssuePackets(), 0);
+    EXPECT_FALSE(c->isIssueOverflowNow());
+    EXPECT_EQ(c->getIssueFifoOverflowCount(), 1);
+}
+
+}  // namespace

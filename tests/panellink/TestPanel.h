@@ -1,0 +1,180 @@
+// A scripted control panel on loopback for the connection tests: it speaks
+// the reliable datagram protocol by hand over an rdptest::Peer (its even
+// port P sends, P+1 takes the frame's own DATA) and builds its CPI messages
+// byte by byte, so what it expects of the frame is written down as bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panellink/RdpTestPeer.h"
+
+namespace paneltest {
+
+using Bytes = std::vector<unsigned char>;
+
+inline void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<unsigned char>(v >> 8));
+    b.push_back(static_cast<unsigned char>(v));
+}
+inline void put32(Bytes& b, unsigned long v) {
+    put16(b, static_cast<unsigned>((v >> 16) & 0xFFFF));
+    put16(b, static_cast<unsigned>(v & 0xFFFF));
+}
+inline unsigned rd16(const Bytes& b, size_t at) {
+    return static_cast<unsigned>(b.at(at) << 8 | b.at(at + 1));
+}
+
+// A CPI message: the 12-byte header (priority 0, version 2, token, return
+// ID, data length, checksum = sum of the five fields) and the body.
+inline Bytes cpi(unsigned token, const Bytes& body, unsigned returnID = 0) {
+    Bytes m;
+    m.push_back(0);
+    m.push_back(2);
+    put16(m, token);
+    put16(m, returnID);
+    put16(m, static_cast<unsigned>(body.size()));
+    put32(m, 0 + 2 + token + returnID + body.size());
+    m.insert(m.end(), body.begin(), body.end());
+    return m;
+}
+
+inline Bytes connectMsg(unsigned type, unsigned port, const std::string& name) {
+    Bytes body;
+    put16(body, type);
+    put16(body, port);
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    return cpi(31, body);
+}
+
+// Subscribe (token 8): request address 0, request ID, serial, service ID,
+// flag 2, priority 0, reserved 0, then the entries (PID or list ID, 0 or
+// list number, device ID).
+struct Entry {
+    unsigned first;
+    unsigned second;
+    unsigned long did;
+};
+inline Bytes subscribeMsg(unsigned service, unsigned rqst, unsigned serial,
+                          const std::vector<Entry>& entries) {
+    Bytes body(16, 0);
+    put16(body, rqst);
+    put16(body, serial);
+    put16(body, service);
+    put16(body, 2);
+    put16(body, 0);
+    put16(body, 0);
+    for (const Entry& e : entries) {
+        put16(body, e.first);
+        put16(body, e.second);
+        put32(body, e.did);
+    }
+    return cpi(8, body);
+}
+
+// Set data (token 6): PID, value type + 1, set type 0 (absolute), device,
+// a 16-bit value.
+inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned value) {
+    Bytes body;
+    put16(body, pid);
+    body.push_back(static_cast<unsigned char>(type + 1));
+    body.push_back(0);
+    put32(body, did);
+    put16(body, value);
+    return cpi(6, body);
+}
+
+class Panel {
+public:
+    explicit Panel(const char* ip = "127.0.0.1") : mPeer(ip) {}
+
+    bool ok() const { return mPeer.ok(); }
+    uint16_t port() const { return mPeer.port(); }
+    rdptest::Peer& peer() { return mPeer; }
+
+    // SYNC to a frame port until it is acknowledged.
+    bool sync(uint16_t to) {
+        for (int i = 0; i < 20; ++i) {
+            mPeer.sendEven(to, rdptest::make(1, 0));
+            if (waitAck(0, 250)) {
+                mSeq[to] = 0;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // One DATA to a frame port, resent until acknowledged.
+    bool send(uint16_t to, const Bytes& payload) {
+        uint16_t seq = static_cast<uint16_t>(mSeq[to] + 1);
+        for (int i = 0; i < 20; ++i) {
+            mPeer.sendEven(to, rdptest::make(4, seq, payload));
+            if (waitAck(seq, 250)) {
+                mSeq[to] = seq;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The next DATA the frame sends to P+1, acknowledged; SYNCs and
+    // repeats on the way are acknowledged and passed over.
+    std::optional<Bytes> receive(int32_t ms = rdptest::kWaitMs) {
+        for (;;) {
+            auto d = mPeer.recvOdd(ms);
+            if (!d) {
+                return std::nullopt;
+            }
+            if (d->bytes.size() < 4) {
+                continue;
+            }
+            uint16_t fromPort = d->fromPort();
+            if (d->token() == 1 || d->token() == 6) {
+                mPeer.sendOdd(fromPort, rdptest::make(2, d->token() == 1 ? 0 : d->seq()));
+                if (d->token() == 1) {
+                    mLastFrameSeq[fromPort] = 0;
+                }
+                continue;
+            }
+            if (d->token() != 4) {
+                continue;
+            }
+            mPeer.sendOdd(fromPort, rdptest::make(2, d->seq()));
+            if (mLastFrameSeq.count(fromPort) && mLastFrameSeq[fromPort] == d->seq()) {
+                continue;  // a repeat of what was taken
+            }
+            mLastFrameSeq[fromPort] = d->seq();
+            return Bytes(d->bytes.begin() + 4, d->bytes.end());
+        }
+    }
+
+    // Nothing more from the frame within ms.
+    bool quiet(int32_t ms) { return !receive(ms).has_value(); }
+
+    void close() { mPeer.close(); }
+
+private:
+    bool waitAck(uint16_t seq, int32_t ms) {
+        for (;;) {
+            auto d = mPeer.recvEven(ms);
+            if (!d) {
+                return false;
+            }
+            if (d->token() == 2 && d->seq() == seq) {
+                return true;
+            }
+        }
+    }
+
+    rdptest::Peer mPeer;
+    std::map<uint16_t, uint16_t> mSeq;
+    std::map<uint16_t, uint16_t> mLastFrameSeq;
+};
+
+}  // namespace paneltest
