@@ -72,3 +72,12 @@ void CMainFrame::showCplMsgTiming() {
     if (mpSysRscMgr)
         mpSysRscMgr->showCplMsgTiming(2);
 }
+
+void CMainFrame::printFieldTimingTest() {
+    if (mpFieldRateTask)
+        mpFieldRateTask->timeTest();
+}
+
+std::string CMainFrame::fieldTimingTestResultGet() {
+    return mpFieldRateTask ? mpFieldRateTask->timeTestResult(true, true) : std::string();
+}

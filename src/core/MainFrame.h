@@ -29,8 +29,8 @@ public:
     void runRunRun();
     void setVideoReference(VidSyncStatus_tag status);
     CSysResourceMgr* getResourceMgr() const { return mpSysRscMgr; }
-    void printFieldTimingTest() {}
-    std::string fieldTimingTestResultGet() { return std::string(); }
+    void printFieldTimingTest();
+    std::string fieldTimingTestResultGet();
     void showCplMsgTiming();
     static void displayReentries() {}
 

@@ -15,6 +15,7 @@
 #include "core/FrameStatus.h"
 #include "core/IOCMailBox.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
 #include "panellink/CPLConnRemovalIF.h"
 #include "runtime/SynchronizationObject.h"
@@ -114,6 +115,7 @@ public:
     bool isPrintRegistry() const { return mPrintRegistry; }
     void recordStartUpDebugEvent(eStartupEventIds event, int instance);
     CDebugStartupEventHistory* getStartupEventHistory() const { return mpStartupHistory; }
+    CDebugMonitor& getDebugMonitor() { return mDebugMonitor; }
 
     // Mail and panel events addressed to the resource manager.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
@@ -303,6 +305,7 @@ private:
     CSignalingEvent* mpIOCReadyEvent;
     CSyncSemaphore mConnectionSemaphore;
     CDebugStartupEventHistory* mpStartupHistory;
+    CDebugMonitor mDebugMonitor;
     mutable std::mutex mStateLock;
     SystemState mState;
 };

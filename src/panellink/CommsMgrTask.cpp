@@ -291,6 +291,10 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         return false;
     }
 
+    if (mpResourceMgr != nullptr)
+        mpResourceMgr->getDebugMonitor().reportAnomaly("New Connection",
+                                                       CDebugMonitor::kNewConnection);
+
     CCPLConnection* connection =
         CCPLConnection::createConnection(&mRemoval, mpSuiteComm[s]->getCPLScheduler(), cpid, name);
     if (connection == nullptr) {

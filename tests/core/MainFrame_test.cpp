@@ -26,7 +26,7 @@ TEST(MainFrame, StartUpReportsInOrder) {
         }
         EXPECT_EQ(events, (std::vector<int>{0, 2, 4, 5, 7, 1, 9, 10, 15, 6, 8, 3}));
         EXPECT_TRUE(app.getResourceMgr()->isIOCReady());
-        EXPECT_EQ(app.fieldTimingTestResultGet(), "");
+        EXPECT_EQ(app.fieldTimingTestResultGet().rfind("\nFldTsk Time: ", 0), 0u);
     }
     std::string out = testing::internal::GetCapturedStdout();
     const char* const order[] = {

@@ -270,6 +270,7 @@ TEST_F(PanelLinkTest, APanelConnectsSubscribesSetsAndIsIssuedTheExactBytes) {
     ASSERT_NE(port, 0);
     EXPECT_EQ(port % 2, 0);
     EXPECT_TRUE(mMgr->getPortPairs().isInUse(port));
+    EXPECT_EQ(mRm->getDebugMonitor().getAnomalyCount(), 1u);  // "New Connection"
 
     ASSERT_TRUE(panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kPid, 0, kDid}})));
     auto first = panel.receive();
