@@ -1,8 +1,29 @@
 #include "config/SystemConfig.h"
 
+#include <cstdio>
+
 #include "api/cpi/ObjMap.h"
 #include "config/SystemOptions.h"
+#include "fileops/FileOpsFlags.h"
+#include "fileops/FileTypes.h"
+#include "fileops/XmlNode.h"
 #include "suites/CPIDtoSurfaceMap.h"
+
+namespace {
+
+const char* const kSettingsSection = "SystemSettings";
+const char* const kSettingsTag = "0";
+const char* const kZamcomEnableTag = "ZamcomEnable";
+
+// Whether the document being streamed is a file of that type (its root is
+// named after the type).
+bool isFileOfType(const XMLNode& root, eFileTypes type) {
+    XMLNodeList list(root.getDoc());
+    const std::string query = "self::" + gFileTypes.getFileDescription(type);
+    return root.getNodeList(list, query.c_str()) && list.count() == 1;
+}
+
+}  // namespace
 
 CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
     : CFeature(did, "SystemCfg", ""),
@@ -12,6 +33,8 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mInitialised(false),
       mIOCReady(false),
       mZamcomEnable(false),
+      mSettingsChanged(true),
+      mNodesChanged(true),
       mSetDefUpdates{},
       mpMatchDef{} {
     mClassName = "CSystemConfig";
@@ -49,10 +72,82 @@ CFrFeatureMatchDef* CSystemConfig::getMatchDefFeature(unsigned short n) const {
     return n < kNumScalers ? mpMatchDef[n] : nullptr;
 }
 
+void CSystemConfig::setZamcomEnable(bool on) {
+    if (mZamcomEnable.exchange(on) != on)
+        mSettingsChanged = true;
+}
+
+bool CSystemConfig::saveFile(XMLNode& root) {
+    // The persistent nodes and the remote aux assignments hold nothing yet:
+    // their files are the header alone.
+    if (!isFileOfType(root, kFileTypeSystemConfig))
+        return isFileOfType(root, kFileTypePersistentNodes) ||
+               isFileOfType(root, kFileTypeRemAuxAssign);
+    SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
+    root << section;
+    if (section.getNode().isEmpty())
+        return false;
+    SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
+    section.getNode() << zamcom;
+    return !zamcom.mNode.isEmpty();
+}
+
+bool CSystemConfig::loadFile(XMLNode& root) {
+    if (!isFileOfType(root, kFileTypeSystemConfig))
+        return isFileOfType(root, kFileTypePersistentNodes) ||
+               isFileOfType(root, kFileTypeRemAuxAssign);
+    // A file without the section (or a value) keeps what is set.
+    SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
+    root >> section;
+    if (section.getNode().isEmpty())
+        return true;
+    SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
+    section.getNode() >> zamcom;
+    mZamcomEnable = zamcom.mValue;
+    return true;
+}
+
+eIOCReturnType CSystemConfig::streamFile(CFrameMsg& msg, bool save) {
+    unsigned short flags = 0;
+    msg.getParamVal1(flags);
+    mFlags.setFlags(flags);
+    XMLNode* root = msg.getXmlNode();
+    if (root == nullptr || root->isEmpty()) {
+        std::printf("ERROR: CSystemConfig::processMsg() %s without a document\n",
+                    CFrameMsg::getIOCOpType(msg.getOperationType()));
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    const bool ok = save ? saveFile(*root) : loadFile(*root);
+    if (ok && !save) {
+        const bool nv = msg.getOperationType() == kIOCOpTypeNVLoad;
+        const bool nodes = isFileOfType(*root, kFileTypePersistentNodes);
+        // What was loaded from the NV file is on the disk; a user file's
+        // settings are not, until the next save.
+        if (nodes)
+            mNodesChanged = !nv;
+        else if (isFileOfType(*root, kFileTypeSystemConfig))
+            mSettingsChanged = !nv;
+    }
+    msg.setOperationSuccess(ok);
+    return kIOCSuccess;
+}
+
 eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypeRegisterSelf:
             return registerSelf(msg);
+        case kIOCOpTypeTestNVDirtyFlag:
+            msg.setParamVal1(mSettingsChanged.exchange(false));
+            msg.setParamVal2(mNodesChanged.exchange(false));
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave:
+            return streamFile(msg, true);
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            return streamFile(msg, false);
         default:
             return processCommonMsgs(msg);
     }

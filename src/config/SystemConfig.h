@@ -1,7 +1,11 @@
 // The system configuration feature: the frame-wide configuration, its
 // system options and the output scaler settings. So far it answers the
-// start-up calls and the common frame messages.
+// start-up calls, the common frame messages and the file operations of its
+// non-volatile files (system configuration, persistent nodes, remote aux
+// assignments).
 #pragma once
+
+#include <atomic>
 
 #include "core/FeatureBase.h"
 
@@ -10,6 +14,7 @@ class CFileOpsFlags;
 class CSystemOptions;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
+class XMLNode;
 enum eAccessMapID : int;
 
 class CSystemConfig : public CFeature {
@@ -38,17 +43,27 @@ public:
     CFrFeatureMatchDef* getMatchDefFeature(unsigned short n) const;
 
     bool setSourceOnAir(unsigned short, bool) { return true; }
-    void setZamcomEnable(bool on) { mZamcomEnable = on; }
+    void setZamcomEnable(bool on);
+    bool getZamcomEnable() const { return mZamcomEnable; }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
 private:
+    // Save and load of one of its files, told apart by the document's root.
+    bool saveFile(XMLNode& root);
+    bool loadFile(XMLNode& root);
+    eIOCReturnType streamFile(CFrameMsg& msg, bool save);
+
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
     CSystemOptions* mpOptions;
     bool mInitialised;
     bool mIOCReady;
-    bool mZamcomEnable;
+    std::atomic<bool> mZamcomEnable;
+    // What the dirty poll reports and clears. A configuration that was
+    // never loaded is not on the disk yet: both start out changed.
+    std::atomic<bool> mSettingsChanged;
+    std::atomic<bool> mNodesChanged;
     unsigned mSetDefUpdates[kNumScalers];
     CFrFeatureMatchDef* mpMatchDef[kNumScalers];
 };

@@ -528,12 +528,14 @@ bool CCPLSuiteRouter::pingDeliverMail(CAgent* agent, const CDeviceID& target, Su
 }
 
 int CCPLSuiteRouter::processFileIOQueueRequest(CFrameMsg&) {
-    if (getFileIORequestQueue(mSuite) == nullptr) {
+    const int suite = static_cast<int>(mSuite);
+    if (suite != 0 && suite != 1) {
         std::printf("File Dequeue/Test Request for unknown Suite ID %d\n",
                     static_cast<int>(mSuite) + 1);
         return kIOCFail;
     }
-    // The queues do not exist yet (see initFileIORequestQueues).
+    // The queues do not exist yet (see initFileIORequestQueues): nothing
+    // to hand out, and nothing to say about it on every poll.
     return kIOCFail;
 }
 

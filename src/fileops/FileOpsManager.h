@@ -69,6 +69,9 @@ public:
     static constexpr int kNVDirtyTaskPriority = -14;
     static constexpr int kFileOpsTaskPriority = -11;
     static constexpr long kNVDirtyPollMs = 30000;
+    // The dirty poll interval: kNVDirtyPollMs, or VFRAME_NV_POLL_MS
+    // (milliseconds, 10 to 30000) when set, so tests need not wait 30 s.
+    static long getNVDirtyPollMs();
     static constexpr long kFileOpsPauseMs = 100;
 
     static constexpr unsigned short kPidNonVolatileSavesEnabled = 6085;

@@ -1,6 +1,7 @@
 #include "fileops/FileOpsTask.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "fileops/FileOpsManager.h"
@@ -12,6 +13,20 @@ constexpr long kStopTimeoutMs = 5000;
 // How often the dirty task looks whether the boot load is done.
 constexpr long kBootLoadPollMs = 100;
 }  // namespace
+
+long CFileOpsManager::getNVDirtyPollMs() {
+    const char* text = std::getenv("VFRAME_NV_POLL_MS");
+    if (text == nullptr || *text == '\0')
+        return kNVDirtyPollMs;
+    char* end = nullptr;
+    const long ms = std::strtol(text, &end, 10);
+    if (*end != '\0' || ms < 10 || ms > kNVDirtyPollMs) {
+        std::printf("ERROR: VFRAME_NV_POLL_MS \"%s\" is not 10 to %ld; polling every %ld ms\n",
+                    text, kNVDirtyPollMs, kNVDirtyPollMs);
+        return kNVDirtyPollMs;
+    }
+    return ms;
+}
 
 CFileOpsTask::CFileOpsTask(CFileOpsManager* mgr)
     : CTask("FileOps", CFileOpsManager::kFileOpsTaskPriority, 0, kStackSize,
@@ -50,6 +65,7 @@ CNVDirtyTask::~CNVDirtyTask() {
 
 void CNVDirtyTask::run() {
     signalStarted();
+    const long pollMs = CFileOpsManager::getNVDirtyPollMs();
     long wait = kBootLoadPollMs;
     while (!checkStopped(wait)) {
         if (!mpMgr->isBootLoadDone()) {
@@ -63,6 +79,6 @@ void CNVDirtyTask::run() {
         } catch (...) {
             std::printf("ERROR: NVDirty task: unknown exception\n");
         }
-        wait = CFileOpsManager::kNVDirtyPollMs;
+        wait = pollMs;
     }
 }
