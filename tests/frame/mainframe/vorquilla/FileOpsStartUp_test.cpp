@@ -14,86 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-class Sim {
-public:
-    explicit Sim(const std::string& disk) {
-#ifdef VFRAME_SIM_PATH
-        int out[2];
-        int in[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            if (chdir(disk.c_str()) != 0)
-                _exit(127);
-            setenv("VFRAME_DISK", disk.c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::string path = VFRAME_SIM_PATH;
-            char* argv[] = {path.data(), nullptr};
-            execv(path.c_str(), argv);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        mWrite = in[1];
-        mRead = out[0];
-#else
-        (void)disk;
-#endif
-    }
-    ~Sim() {
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-        if (mWrite >= 0)
-            close(mWrite);
-        if (mRead >= 0)
-            close(mRead);
-    }
-    bool started() const {
-        return mPid > 0;
-    }
-    bool waitFor(const std::string& text, int timeoutMs = 60000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (mOut.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now())
-                            .count();
-            if (left <= 0)
-                return false;
-            pollfd p{mRead, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0)
-                return false;
-            char buf[4096];
-            ssize_t n = read(mRead, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            mOut.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    const std::string& out() const {
-        return mOut;
-    }
-
-private:
-    pid_t mPid = -1;
-    int mWrite = -1;
-    int mRead = -1;
-    std::string mOut;
-};
 
 class FrameSimFileOps : public testing::Test {
 protected:
@@ -111,9 +36,9 @@ protected:
             fs::remove_all(mDisk, ec);
     }
     void startAndCheck() {
-        Sim sim(mDisk);
+        framesim::FrameSim sim(mDisk);
         ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n")) << sim.out();
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
         const std::string& out = sim.out();
         size_t pos = 0;
         for (const char* line :

@@ -17,103 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+
 namespace fs = std::filesystem;
+using framesim::FrameSim;
 
 namespace {
 
 // Fast enough that the system configuration is written back every few
 // hundred milliseconds (at least every fourth poll).
 const char* const kPollMs = "50";
-
-class Sim {
-public:
-    explicit Sim(const std::string& disk) {
-#ifdef VFRAME_SIM_PATH
-        int out[2];
-        int in[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            if (chdir(disk.c_str()) != 0)
-                _exit(127);
-            setenv("VFRAME_DISK", disk.c_str(), 1);
-            setenv("VFRAME_NV_POLL_MS", kPollMs, 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::string path = VFRAME_SIM_PATH;
-            char* argv[] = {path.data(), nullptr};
-            execv(path.c_str(), argv);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        mWrite = in[1];
-        mRead = out[0];
-#else
-        (void)disk;
-#endif
-    }
-    ~Sim() {
-        kill();
-        if (mWrite >= 0)
-            close(mWrite);
-        if (mRead >= 0)
-            close(mRead);
-    }
-    void kill() {
-        if (mPid > 0) {
-            ::kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-            mPid = -1;
-        }
-    }
-    bool started() const {
-        return mPid > 0;
-    }
-    int fd() const {
-        return mRead;
-    }
-    // Takes what the simulator printed; false at its end.
-    bool drain() {
-        char buf[4096];
-        const ssize_t n = read(mRead, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        mOut.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    bool waitFor(const std::string& text, int timeoutMs = 30000) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (mOut.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return false;
-            pollfd p{mRead, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0 || !drain())
-                return false;
-        }
-        return true;
-    }
-    const std::string& out() const {
-        return mOut;
-    }
-
-private:
-    pid_t mPid = -1;
-    int mWrite = -1;
-    int mRead = -1;
-    std::string mOut;
-};
 
 // Change events of the files in one directory.
 class DirWatch {
@@ -131,7 +44,7 @@ public:
     bool ok() const { return mFd >= 0 && mWatch >= 0; }
     // Waits for the event on a file of that name, keeping the simulator's
     // output flowing meanwhile; false after timeoutMs.
-    bool waitFor(Sim& sim, uint32_t mask, const std::string& name, int timeoutMs = 20000) {
+    bool waitFor(FrameSim& sim, uint32_t mask, const std::string& name, int timeoutMs = 20000) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -221,7 +134,7 @@ protected:
     // operational, setting aside at most a torn new copy, never a committed
     // one.
     void restartAndCheck() {
-        Sim sim(mDisk);
+        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
         ASSERT_TRUE(sim.started());
         ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n")) << sim.out();
         sim.kill();
@@ -282,7 +195,7 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
         {
             DirWatch watch(mNV);
             ASSERT_TRUE(watch.ok());
-            Sim sim(mDisk);
+            FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
             ASSERT_TRUE(sim.started());
             ASSERT_TRUE(watch.waitFor(sim, r.event, r.file)) << sim.out();
             sim.kill();

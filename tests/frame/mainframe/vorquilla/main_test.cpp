@@ -15,105 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+
 namespace fs = std::filesystem;
+using framesim::FrameSim;
 
 namespace {
-
-class FrameSim {
-public:
-    FrameSim(const std::string& disk, const std::vector<std::string>& args) {
-#ifdef VFRAME_SIM_PATH
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            if (chdir(disk.c_str()) != 0)
-                _exit(127);
-            setenv("VFRAME_DISK", disk.c_str(), 1);
-            // Leak checks would only slow the killed process's exit.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::vector<char*> argv;
-            std::string path = VFRAME_SIM_PATH;
-            argv.push_back(path.data());
-            std::vector<std::string> copy = args;
-            for (std::string& a : copy)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        mWrite = in[1];
-        mRead = out[0];
-#else
-        (void)disk;
-        (void)args;
-#endif
-    }
-    ~FrameSim() {
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-        if (mWrite >= 0)
-            close(mWrite);
-        if (mRead >= 0)
-            close(mRead);
-    }
-    bool started() const {
-        return mPid > 0;
-    }
-    void send(const std::string& line) {
-        std::string s = line + "\n";
-        ASSERT_EQ(write(mWrite, s.data(), s.size()), static_cast<ssize_t>(s.size()));
-    }
-    void closeInput() {
-        close(mWrite);
-        mWrite = -1;
-    }
-    // Reads until the output from `from` on contains text or the deadline
-    // passes; true when found.
-    bool waitFor(const std::string& text, size_t from = 0, int timeoutMs = 30000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (mOut.find(text, from) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now())
-                            .count();
-            if (left <= 0)
-                return false;
-            pollfd p{mRead, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0)
-                return false;
-            char buf[4096];
-            ssize_t n = read(mRead, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            mOut.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    const std::string& out() const {
-        return mOut;
-    }
-    bool alive() {
-        return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
-    }
-
-private:
-    pid_t mPid = -1;
-    int mWrite = -1;
-    int mRead = -1;
-    std::string mOut;
-};
 
 class FrameSimTest : public testing::Test {
 protected:
