@@ -3,6 +3,8 @@
 // type and the progressive flag. Drop-frame counting exists only at 30.
 #pragma once
 
+#include "runtime/VideoFrameRate.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,17 +20,6 @@ enum TCFrameRate : int {
 enum TCType : int {
     kTCNonDropFrame = 0,
     kTCDropFrame = 1,
-};
-
-// The image store's video frame rate: the same numbers, 999 undefined.
-enum eVideoFrameRate : int {
-    kVideoFrameRate24 = 24,
-    kVideoFrameRate25 = 25,
-    kVideoFrameRate30 = 30,
-    kVideoFrameRate48 = 48,
-    kVideoFrameRate50 = 50,
-    kVideoFrameRate60 = 60,
-    kVideoFrameRateUndefined = 999,
 };
 
 // 0 field one, any other value field two.

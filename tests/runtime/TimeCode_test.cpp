@@ -140,7 +140,7 @@ TEST(TimeCodeTest, CountsWrapAtTwentyFourHoursKeepingTheirSign) {
 }
 
 TEST(TimeCodeTest, RatesOutsideTheTable) {
-    CTimeCode tc(1234L, kVideoFrameRateUndefined, kTCDropFrame, false);
+    CTimeCode tc(1234L, kFrameRateUnknown, kTCDropFrame, false);
     EXPECT_EQ(tc.GetTimeCode(), 0);
     EXPECT_EQ(tc.GetType(), kTCNonDropFrame);
     tc.SetTimeCode(999999L);
@@ -156,7 +156,7 @@ TEST(TimeCodeTest, RatesOutsideTheTable) {
 
 TEST(TimeCodeTest, DropFrameOnlyAtThirty) {
     EXPECT_EQ(CTimeCode(0L, kTCFrameRate25, kTCDropFrame, false).GetType(), kTCNonDropFrame);
-    EXPECT_EQ(CTimeCode(0L, kVideoFrameRate30, kTCDropFrame, false).GetType(), kTCDropFrame);
+    EXPECT_EQ(CTimeCode(0L, kFrameRate30, kTCDropFrame, false).GetType(), kTCDropFrame);
     EXPECT_EQ(CTimeCode(0, 0, 0, 0, 0, kTCFrameRate60, kTCDropFrame, false).GetType(),
               kTCNonDropFrame);
     EXPECT_EQ(CTimeCode("00:00:10;00", kTCFrameRate30, false).GetType(), kTCDropFrame);
@@ -171,13 +171,13 @@ TEST(TimeCodeTest, DropFrameOnlyAtThirty) {
 }
 
 TEST(TimeCodeTest, ConstructionFromFramesComponentsAndCopies) {
-    EXPECT_EQ(CTimeCode(100L, kFieldTwo, kVideoFrameRate25, kTCNonDropFrame, false).GetTimeCode(),
+    EXPECT_EQ(CTimeCode(100L, kFieldTwo, kFrameRate25, kTCNonDropFrame, false).GetTimeCode(),
               201);
-    EXPECT_EQ(CTimeCode(100L, kFieldOne, kVideoFrameRate25, kTCNonDropFrame, false).GetTimeCode(),
+    EXPECT_EQ(CTimeCode(100L, kFieldOne, kFrameRate25, kTCNonDropFrame, false).GetTimeCode(),
               200);
-    EXPECT_EQ(CTimeCode(100L, kFieldTwo, kVideoFrameRate25, kTCNonDropFrame, true).GetTimeCode(),
+    EXPECT_EQ(CTimeCode(100L, kFieldTwo, kFrameRate25, kTCNonDropFrame, true).GetTimeCode(),
               101);
-    CTimeCode frames(2160000L, kFieldOne, kVideoFrameRate25, kTCNonDropFrame, false);
+    CTimeCode frames(2160000L, kFieldOne, kFrameRate25, kTCNonDropFrame, false);
     EXPECT_EQ(frames.GetTimeCode(), 0);  // exactly one day
 
     // The first non-zero component carries the sign.

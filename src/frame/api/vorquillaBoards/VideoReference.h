@@ -2,6 +2,8 @@
 // code, the frame video mode (0 to 20) and the decoded status record.
 #pragma once
 
+#include "runtime/VideoFrameRate.h"
+
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
@@ -13,17 +15,6 @@ enum eRefType : int {
     kRefType625 = 1,
     kRefType720 = 2,
     kRefType1080 = 3,
-};
-
-// Frame rate in Hz; 999 when not recognised.
-enum eVideoFrameRate : unsigned {
-    kFrameRate24 = 24,
-    kFrameRate25 = 25,
-    kFrameRate30 = 30,
-    kFrameRate48 = 48,
-    kFrameRate50 = 50,
-    kFrameRate60 = 60,
-    kFrameRateUnknown = 999,
 };
 
 // Index 0 to 20 over the supported standards; -1 undefined.
