@@ -4,23 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "panellink/RdpCommon.h"
 #include "platform/Time.h"
 #include "runtime/menutree.h"
 
 namespace {
 
-char const* addrText(sockaddr_in const& a, plat::InetText& t) {
-    t = plat::inetNtoa(a.sin_addr);
-    return t.text;
-}
-
-int portOf(sockaddr_in const& a) {
-    return plat::netToHost16(a.sin_port);
-}
-
-unsigned short nextSeq(unsigned short n) {
-    return n == 65535 ? 1 : static_cast<unsigned short>(n + 1);
-}
+using rdp::addrText;
+using rdp::nextSeq;
+using rdp::portOf;
 
 // The current universal time as m/d/y h:m:s.ms, unpadded.
 void printTime() {
@@ -103,31 +95,21 @@ CRDPConn::CRDPConn(bool serverRole)
       mRetries(0),
       mLastIgnored{0, 0, 0} {
     mReport.setGroup(mReport.getGroup(kCPLReportGroup));
-    std::lock_guard<std::mutex> g(mObjectListLock);
-    if (!mpObjectList) {
-        mpObjectList = new std::vector<CRDPConn*>;
-    }
-    mpObjectList->push_back(this);
+    rdp::enlist(mpObjectList, mObjectListLock, this);
 }
 
 CRDPConn::~CRDPConn() {
-    {
-        std::lock_guard<std::mutex> g(mObjectListLock);
-        auto& l = *mpObjectList;
-        l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    }
+    rdp::delist(mpObjectList, mObjectListLock, this);
     mRecvSocket.close();
     mSendSocket.close();
 }
 
 void CRDPConn::setRecvTimeout(long ms) {
-    CBlockableCommsConn::setRecvTimeout(ms);
-    mRecvSocket.setRecvTimeout(ms);
+    rdp::setRecvTimeout(*this, mRecvSocket, ms);
 }
 
 void CRDPConn::setSendTimeout(long ms) {
-    CBlockableCommsConn::setSendTimeout(ms);
-    mSendSocket.setRecvTimeout(ms);
+    rdp::setSendTimeout(*this, mSendSocket, ms);
 }
 
 void CRDPConn::clearRdpData() {
@@ -142,109 +124,46 @@ void CRDPConn::clearStats() {
 
 // ---- addressing -------------------------------------------------------------
 
-int CRDPConn::setLocalPortNumber(unsigned short port) {
-    if (port & 1) {
-        mReport.report(kReportError,
-                       "CRDPConn[%d]::setLocalPortNumber(): portNum (%d) is not even!", mInstanceID,
-                       port);
-        return -1;
+rdp::PortPair CRDPConn::portPair(bool address) {
+    // The server receives on the even port, the client sends from it.
+    if (mServiceRole) {
+        return {mRecvSocket, mSendSocket,
+                address ? "cannot set the receive address for server!"
+                        : "cannot set receive port number for server!",
+                address ? "cannot set the send address for server!"
+                        : "cannot set send port number for server!"};
     }
-    CNetworkConn::setLocalPortNumber(port);
+    return {mSendSocket, mRecvSocket,
+            address ? "cannot set the send address for client!"
+                    : "cannot set send port number for client!",
+            address ? "cannot set the receive address for client!"
+                    : "cannot set receive port number for client!"};
+}
+
+int CRDPConn::setLocalPortNumber(unsigned short port) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::setLocalPortNumber(): ", mInstanceID);
-    unsigned short odd = static_cast<unsigned short>(port + 1);
-    CUDPConn& even = mServiceRole ? mRecvSocket : mSendSocket;
-    CUDPConn& other = mServiceRole ? mSendSocket : mRecvSocket;
-    if (even.setLocalPortNumber(port) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set receive port number for server!"
-                                    : "cannot set send port number for client!");
-        return -1;
-    }
-    if (other.setLocalPortNumber(odd) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set send port number for server!"
-                                    : "cannot set receive port number for client!");
-        return -1;
-    }
-    return 0;
+    return rdp::setLocalPortNumber(*this, mReport, prefix, portPair(false), port);
 }
 
 int CRDPConn::setLocalInetAddr(char const* host, unsigned short port) {
-    char const* p = "CRDPConn[%d]::setLocalInetAddr(char *, UInt16): ";
     char prefix[96];
-    std::snprintf(prefix, sizeof prefix, p, mInstanceID);
-    if (!host) {
-        mReport.report(kReportError, "%shostname address is zero!", prefix);
-        return -1;
-    }
-    if (port & 1) {
-        mReport.report(kReportError, "%sport number (%d) is not even!", prefix, port);
-        return -1;
-    }
-    if (CNetworkConn::setLocalInetAddr(host, port) != 0) {
-        return -1;
-    }
-    unsigned short odd = static_cast<unsigned short>(port + 1);
-    CUDPConn& even = mServiceRole ? mRecvSocket : mSendSocket;
-    CUDPConn& other = mServiceRole ? mSendSocket : mRecvSocket;
-    if (even.setLocalInetAddr(host, port) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set the receive address for server!"
-                                    : "cannot set the send address for client!");
-        return -1;
-    }
-    if (other.setLocalInetAddr(host, odd) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set the send address for server!"
-                                    : "cannot set the receive address for client!");
-        return -1;
-    }
-    return 0;
+    std::snprintf(prefix, sizeof prefix,
+                  "CRDPConn[%d]::setLocalInetAddr(char *, UInt16): ", mInstanceID);
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), host, port, false);
 }
 
 int CRDPConn::setLocalInetAddr(sockaddr_in* address) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::setLocalInetAddr(): ", mInstanceID);
-    if (!address) {
-        mReport.report(kReportError, "%ssocket address is zero!", prefix);
-        return -1;
-    }
-    unsigned short port = getSinPort(address);
-    if (port & 1) {
-        mReport.report(kReportError, "%sport number (%d) is not even!", prefix, port);
-        return -1;
-    }
-    CNetworkConn::setLocalInetAddr(address);
-    sockaddr_in odd = *address;
-    setSinPort(&odd, static_cast<unsigned short>(port + 1));
-    CUDPConn& even = mServiceRole ? mRecvSocket : mSendSocket;
-    CUDPConn& other = mServiceRole ? mSendSocket : mRecvSocket;
-    if (even.setLocalInetAddr(address) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set the receive address for server!"
-                                    : "cannot set the send address for client!");
-        return -1;
-    }
-    if (other.setLocalInetAddr(&odd) != 0) {
-        mReport.report(kReportError, "%s%s", prefix,
-                       mServiceRole ? "cannot set the send address for server!"
-                                    : "cannot set the receive address for client!");
-        return -1;
-    }
-    return 0;
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, true);
 }
 
 int CRDPConn::setDestinationInetAddr(char const* host, unsigned short port) {
     char prefix[96];
     std::snprintf(prefix, sizeof prefix,
                   "CRDPConn[%d]::setDestinationInetAddr(char *, UInt16): ", mInstanceID);
-    if (!host) {
-        mReport.report(kReportError, "%spHostname is zero!", prefix);
-        return -1;
-    }
-    if (port & 1) {
-        mReport.report(kReportError, "%sportNum (%d) is not even!", prefix, port);
+    if (rdp::checkDestination(mReport, prefix, host, port) != 0) {
         return -1;
     }
     if (CNetworkConn::setDestinationInetAddr(host, port) != 0) {
@@ -298,22 +217,13 @@ int CRDPConn::setDestinationInetAddr(sockaddr_in* address) {
 }
 
 int CRDPConn::getLocalInetAddr(sockaddr_in* out) const {
-    if (!out) {
-        mReport.report(kReportError, "CRDPConn[%d]::getLocalInetAddr(): socket address is zero!",
-                       mInstanceID);
-        return -1;
-    }
-    return (mServiceRole ? mRecvSocket : mSendSocket).getLocalInetAddr(out);
+    return rdp::getLocalInetAddr(mReport, "CRDPConn", mInstanceID,
+                                 mServiceRole ? mRecvSocket : mSendSocket, out);
 }
 
 int CRDPConn::getDestinationInetAddr(sockaddr_in* out) const {
-    if (!out) {
-        mReport.report(kReportError,
-                       "CRDPConn[%d]::getDestinationInetAddr(): socket address is zero!",
-                       mInstanceID);
-        return -1;
-    }
-    return (mServiceRole ? mRecvSocket : mSendSocket).getDestinationInetAddr(out);
+    return rdp::getDestinationInetAddr(mReport, "CRDPConn", mInstanceID,
+                                       mServiceRole ? mRecvSocket : mSendSocket, out);
 }
 
 // ---- open and close ---------------------------------------------------------
@@ -321,10 +231,10 @@ int CRDPConn::getDestinationInetAddr(sockaddr_in* out) const {
 int CRDPConn::open() {
     // A pooled connection serves a new peer: no latch carries over.
     mLatched.store(false);
-    int r = mSendSocket.open();
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::open(): ", mInstanceID);
+    int r = rdp::openSend(mReport, prefix, mSendSocket);
     if (r != 0) {
-        mReport.report(kReportError, "CRDPConn[%d]::open(): cannot open the send port!",
-                       mInstanceID);
         return r;
     }
     if (mServiceRole) {
@@ -335,16 +245,9 @@ int CRDPConn::open() {
         mSendTimer.begin();
         mSendTimer.start();
     }
-    r = mRecvSocket.open();
+    r = rdp::openRecv(mReport, prefix, mRecvSocket, mSendSocket);
     if (r != 0) {
-        mReport.report(kReportError, "CRDPConn[%d]::open(): cannot open the receive port!",
-                       mInstanceID);
         clearRdpData();
-        if (mRecvSocket.close() != 0) {
-            mReport.report(kReportError, "CRDPConn[%d]::open(): cannot close the receive port!",
-                           mInstanceID);
-        }
-        mSendSocket.close();  // nothing half-open is left behind
         return r;
     }
     mReportLoss.store(true);
@@ -369,27 +272,14 @@ int CRDPConn::close() {
         }
     }
     clearRdpData();
-    int s = mSendSocket.close();
-    if (s != 0) {
-        mReport.report(kReportError, "CRDPConn[%d]::close(): cannot close the send port!",
-                       mInstanceID);
-    }
-    int r = mRecvSocket.close();
-    if (r != 0) {
-        mReport.report(kReportError, "CRDPConn[%d]::close(): cannot close the receive port!",
-                       mInstanceID);
-        return r;
-    }
-    return s;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::close(): ", mInstanceID);
+    return rdp::closeSockets(mReport, prefix, mSendSocket, mRecvSocket);
 }
 
 int CRDPConn::resetTransport() {
     clearRdpData();
-    int r = mRecvSocket.resetTransport();
-    if (r != 0) {
-        return r;
-    }
-    return mSendSocket.resetTransport();
+    return rdp::resetSockets(mRecvSocket, mSendSocket);
 }
 
 // ---- receiving --------------------------------------------------------------
@@ -430,13 +320,10 @@ void CRDPConn::reportIgnored(sockaddr_in const& from) {
 }
 
 long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
-    if (!buffer) {
-        mReport.report(kReportError, "CRDPConn[%d]::read(): buffer address is zero!", mInstanceID);
-        return -4;
-    }
-    if (mLocal.sin_port == 0) {
-        mReport.report(kReportError, "CRDPConn[%d]::read(): local port is zero!", mInstanceID);
-        return -1;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::read(): ", mInstanceID);
+    if (long bad = rdp::checkRead(mReport, prefix, buffer, mLocal)) {
+        return bad;
     }
     auto* hdr = reinterpret_cast<RdpMsgHdr*>(mRecvBuffer);
     long result = 0;
@@ -528,13 +415,9 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
                 break;
             case kRdpKeepAlive:
                 break;
-            case kRdpLatch: {
-                mLatched.store(true);
-                plat::InetText a;
-                std::printf("****** RDP_LATCH received by CRDPConn from %s port:%d\n",
-                            addrText(from, a), portOf(from));
+            case kRdpLatch:
+                rdp::noteLatch(mLatched, "CRDPConn", from);
                 break;
-            }
             default:
                 answer = kRdpNak;
                 break;
@@ -542,11 +425,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
         if (!reply) {
             continue;
         }
-        RdpMsgHdr r;
-        setMsgToken(&r, answer);
-        setSeqNbr(&r, seq);
-        std::memcpy(mRecvBuffer, r.bytes, kRdpHeaderSize);
-        if (mRecvSocket.write(mRecvBuffer, kRdpHeaderSize) != kRdpHeaderSize) {
+        if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
             mReport.report(kReportError, "CRDPConn[%d]::read(): error sending response!",
                            mInstanceID);
             mRecvLock.unlock();
@@ -581,34 +460,11 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
 
 // ---- sending ----------------------------------------------------------------
 
-long CRDPConn::readAnswer(RdpMsgHdr* answer, bool* foreign) {
-    long n = mSendSocket.read(answer->bytes, kRdpHeaderSize);
-    sockaddr_in from{0, 0, 0};
-    mSendSocket.getDestinationInetAddr(&from);
-    mSendSocket.setDestinationInetAddr(&mSendAddr);
-    *foreign =
-        n > 0 && (from.sin_addr != mSendAddr.sin_addr || from.sin_port != mSendAddr.sin_port);
-    if (n < 0 && plat::socketLastError() == plat::kSockErrMsgSize) {
-        return kRdpHeaderSize + 1;  // too big for an answer: a wrong answer, not a dead socket
-    }
-    return n;
-}
-
-long CRDPConn::writeControl(unsigned short token, unsigned short sequenceNumber) {
-    RdpMsgHdr h;
-    setMsgToken(&h, token);
-    setSeqNbr(&h, sequenceNumber);
-    return mSendSocket.write(h.bytes, kRdpHeaderSize);
-}
-
 long CRDPConn::write(unsigned char* data, long size) {
-    if (!data) {
-        mReport.report(kReportError, "CRDPConn[%d]::write(): buffer address is zero!", mInstanceID);
-        return -4;
-    }
-    if (size > kMaxPacketSize) {
-        mReport.report(kReportError, "CRDPConn[%d]::write(): too much data!", mInstanceID);
-        return -2;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::write(): ", mInstanceID);
+    if (long bad = rdp::checkWrite(mReport, prefix, data, size)) {
+        return bad;
     }
     if (mDestination.sin_port == 0) {
         mReport.report(kReportError, "CRDPConn[%d]::write(): remote port is zero!", mInstanceID);
@@ -629,185 +485,62 @@ long CRDPConn::write(unsigned char* data, long size) {
         }
         mSendSeqNbr = 1;
     }
-    long r = rdpSendTo(data, size);
-    // A latched peer is waited for, but not for ever: a vanished one is let go.
-    for (int round = 1; r < 0 && mLatched.load() && round < kRdpLatchedSendRounds; ++round) {
-        r = rdpSendTo(data, size);
-    }
-    if (r < 0 && mLatched.exchange(false)) {
-        mReport.report(kReportError,
-                       "CRDPConn[%d]::write(): Latched peer %s:%d did not answer %d sends, latch "
-                       "released",
-                       mInstanceID, addrText(mSendAddr, a), portOf(mSendAddr),
-                       kRdpLatchedSendRounds);
-    }
-    if (r < 0) {
-        mSendSeqNbr = 0;
-        mReport.report(kReportError, "CRDPConn[%d]::write(): Error sending to %s:%d", mInstanceID,
-                       addrText(mDestination, a), portOf(mDestination));
-    } else {
-        mSendSeqNbr.store(nextSeq(mSendSeqNbr.load()));
-    }
+    long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
+                              mDestination);
     mSendLock.unlock();
     return r;
 }
+
+namespace {
+
+// The send and keep-alive timers follow the traffic of a CRDPConn.
+struct TimerHooks : rdp::Hooks {
+    TimerHooks(std::mutex& lock, CDeltaTimeLoop& sendTimer, CDeltaTimeLoop& keepAliveTimer)
+        : mLock(lock), mSend(sendTimer), mKeepAlive(keepAliveTimer) {}
+    void sent() override {
+        std::lock_guard<std::mutex> g(mLock);
+        restartTimer(mSend);
+    }
+    void acked() override {
+        std::lock_guard<std::mutex> g(mLock);
+        restartTimer(mKeepAlive);
+    }
+    std::mutex& mLock;
+    CDeltaTimeLoop& mSend;
+    CDeltaTimeLoop& mKeepAlive;
+};
+
+}  // namespace
 
 long CRDPConn::rdpSendTo(unsigned char* data, long size) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%d CRDPConn[%d]::rdpSendTo(): ", localPort(),
                   mInstanceID);
-    if (!data) {
-        mReport.report(kReportError, "%sbuffer address is zero!", prefix);
-        return -4;
-    }
-    if (size < 0) {
-        mReport.report(kReportError, "%ssize of data is negative!", prefix);
-        return -2;
-    }
-    if (size > kRdpMaxPayload) {
-        mReport.report(kReportError, "%stoo much data!", prefix);
-        return -2;
-    }
-    auto* hdr = reinterpret_cast<RdpMsgHdr*>(mSendBuffer);
-    setMsgToken(hdr, kRdpData);
-    setSeqNbr(hdr, mSendSeqNbr);
-    std::memcpy(mSendBuffer + kRdpHeaderSize, data, static_cast<size_t>(size));
-    long total = size + kRdpHeaderSize;
-
-    int attempts = mSendRetryCount;
-    int holdoffCredits = 4 * mSendRetryCount;
-    // Answers that move nothing forward, and local write failures, are
-    // bounded too, so a send always ends.
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool acked = false;
-    long written = 0;
-    plat::InetText a;
-    char const* peer = addrText(mSendAddr, a);
-    int peerPort = portOf(mSendAddr);
-    while (attempts > 0) {
-        if (resend) {
-            long w = mSendSocket.write(mSendBuffer, total);
-            if (w == total) {
-                --attempts;
-                written = w;
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mSendTimer);
-            } else {
-                mReport.report(kReportError, "%s%s", prefix,
-                               w == 0 ? "cannot write to port!" : "not all the data was written!");
-                if (++localFailures >= mSendRetryCount) {
-                    attempts = 0;
-                    break;
-                }
-                if (w == 0) {
-                    continue;
-                }
+    struct SendHooks : TimerHooks {
+        SendHooks(CRDPConn& c)
+            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer), conn(c) {}
+        // Only the server is kept alive by the answers to its DATA.
+        void acked() override {
+            if (conn.mServiceRole) {
+                conn.mKeepAliveCount.store(kAliveCheckCountReset);
+                TimerHooks::acked();
             }
         }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sError reading RDP acknowledge from %s:%d", prefix, peer,
-                           peerPort);
-            break;
-        }
-        if (n == 0) {
-            resend = true;
-            if (attempts < mSendRetryCount - 1) {
-                mReport.report(kReportError, "%sTimeout reading Ack #%d from %s:%d, %s", prefix,
-                               mSendSeqNbr.load(), peer, peerPort,
-                               attempts > 0 ? "retrying" : "retries exhausted!");
-            }
-            continue;
-        }
-        resend = false;
-        bool stray = true;
-        if (foreign) {
-            // not from the peer: no answer at all
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                           prefix, peer, peerPort);
-        } else {
-            unsigned short token = getMsgToken(&ans);
-            unsigned short seq = getSeqNbr(&ans);
-            switch (token) {
-                case kRdpAck:
-                    if (seq == mSendSeqNbr) {
-                        if (mServiceRole) {
-                            mKeepAliveCount.store(kAliveCheckCountReset);
-                            std::lock_guard<std::mutex> g(mTimerLock);
-                            restartTimer(mKeepAliveTimer);
-                        }
-                        acked = true;
-                    } else {
-                        mReport.report(kReportWarning,
-                                       "%sAck sequence number is incorrect: Expected %d, Received "
-                                       "%d from %s:%d",
-                                       prefix, mSendSeqNbr.load(), seq, peer, peerPort);
-                    }
-                    break;
-                case kRdpHoldoff:
-                    if (seq == mSendSeqNbr) {
-                        stray = false;
-                        ++attempts;
-                        if (--holdoffCredits <= 0) {
-                            attempts = 0;
-                            mReport.report(kReportWarning,
-                                           "%sHoldoff count has reached zero for %s:%d", prefix,
-                                           peer, peerPort);
-                        }
-                    } else {
-                        mReport.report(kReportError,
-                                       "%sHoldoff sequence number is incorrect: Expected %d, "
-                                       "Received %d from %s:%d",
-                                       prefix, mSendSeqNbr.load(), seq, peer, peerPort);
-                    }
-                    break;
-                case kRdpNak:
-                    stray = false;
-                    resend = true;
-                    if (seq == mSendSeqNbr) {
-                        mReport.report(kReportWarning, "%sAn RDP Nak was received from %s:%d",
-                                       prefix, peer, peerPort);
-                    } else {
-                        mReport.report(kReportError,
-                                       "%sNak sequence number is incorrect: Expected %d, Received "
-                                       "%d from %s:%d",
-                                       prefix, mSendSeqNbr.load(), seq, peer, peerPort);
-                        // 0 is no sequence number (it marks "not synchronised"): the
-                        // DATA keeps its own, or a receiver would take it as a repeat.
-                        if (seq != 0) {
-                            mSendSeqNbr = seq;
-                            setSeqNbr(hdr, seq);
-                        }
-                    }
-                    break;
-                default:
-                    mReport.report(kReportError, "%sUnrecognized message from %s:%d", prefix, peer,
-                                   peerPort);
-                    break;
-            }
-        }
-        if (acked) {
-            break;
-        }
-        if (stray && --strayCredits <= 0) {
-            attempts = 0;
-        }
+        CRDPConn& conn;
+    } hooks(*this);
+    rdp::DataSend s{mSendSocket, mSendAddr,       mReport,     hooks,
+                    prefix,      mSendRetryCount, mSendSeqNbr, mSendBuffer};
+    long r = rdp::sendData(s, data, size);
+    if (r < 0) {
+        return r;
     }
-    if (!acked) {
-        return -1;
-    }
-    int resends = std::max(0, mSendRetryCount - 1 - attempts);
+    int resends = std::max(0, mSendRetryCount - 1 - s.attemptsLeft);
     if (resends == 0) {
         mSuccesses.fetch_add(1);
     } else {
         mRetries.fetch_add(resends);
     }
-    return written - kRdpHeaderSize;
+    return r;
 }
 
 int CRDPConn::rdpSync() {
@@ -820,81 +553,20 @@ int CRDPConn::rdpSync() {
         mReport.report(kReportError, "%slocal IP address is zero!", prefix);
         return -1;
     }
-    int attempts = mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool synced = false;
-    while (attempts > 0) {
-        if (resend) {
-            long w = mSendSocket.write(const_cast<unsigned char*>(mSyncMsg.bytes), kRdpHeaderSize);
-            if (w < 0) {
-                mReport.report(kReportError, "%sError sending SYNC message to %s:%d", prefix, peer,
-                               peerPort);
-                break;
-            }
-            if (w == 0) {
-                mReport.report(kReportError, "%scannot write to port!", prefix);
-                if (++localFailures >= mSendRetryCount) {
-                    attempts = 0;
-                    break;
-                }
-                continue;
-            }
-            --attempts;
-            {
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mSendTimer);
-            }
-            if (w != kRdpHeaderSize) {
-                mReport.report(kReportError, "%snot all the data was written!", prefix);
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sError reading the RDP Ack from %s:%d", prefix, peer,
-                           peerPort);
-            break;
-        }
-        if (n == 0) {
-            resend = true;
-            if (attempts < mSendRetryCount - 1) {
-                mReport.report(kReportError, "%sTimeout reading Ack from %s:%d, %s", prefix, peer,
-                               peerPort, attempts > 0 ? "retrying" : "retries exhausted!");
-            }
-            continue;
-        }
-        resend = false;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                           prefix, peer, peerPort);
-        } else if (getMsgToken(&ans) == kRdpAck) {
-            {
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mKeepAliveTimer);
-            }
-            if (getSeqNbr(&ans) == 0) {
-                synced = true;
-                break;
-            }
-            mReport.report(kReportError,
-                           "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d",
-                           prefix, getSeqNbr(&ans), peer, peerPort);
-        } else {
-            mReport.report(kReportError, "%sUnrecognized message from %s:%d", prefix, peer,
-                           peerPort);
-        }
-        if (--strayCredits <= 0) {
-            attempts = 0;
-        }
-    }
-    if (!synced && attempts <= 0) {
-        mReport.report(kReportError, "%sThe retries have expired (%s)", prefix, peer);
-    }
-    return synced ? 0 : -1;
+    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
+    rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
+                    peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
+    x.syncWrites = true;
+    x.writeFail = "%sError sending SYNC message to %s:%d";
+    x.readFail = "%sError reading the RDP Ack from %s:%d";
+    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
+    x.quietFirstTimeout = true;
+    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
+    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
+    x.badSeqShowsSeq = true;
+    x.other = "%sUnrecognized message from %s:%d";
+    x.reportExpired = true;
+    return rdp::exchange(x) ? 0 : -1;
 }
 
 bool CRDPConn::isConnected() {
@@ -921,82 +593,41 @@ bool CRDPConn::isConnected() {
     }
     char const* peer = addrText(mSendAddr, a);
     int peerPort = portOf(mSendAddr);
+    struct AliveHooks : TimerHooks {
+        AliveHooks(CRDPConn& c, char const* p, char const* pe, int pp)
+            : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer),
+              conn(c),
+              prefix(p),
+              peer(pe),
+              peerPort(pp) {}
+        // Data waiting from the peer shows it is there.
+        bool idleDone() override {
+            if (!conn.mRecvSocket.isReadReady()) {
+                return false;
+            }
+            conn.mReport.report(kReportInformation, "%sDetected new read data from %s:%d", prefix,
+                                peer, peerPort);
+            return true;
+        }
+        CRDPConn& conn;
+        char const* prefix;
+        char const* peer;
+        int peerPort;
+    } hooks(*this, prefix, peer, peerPort);
     mSendLock.lock(-1);
-    int attempts = mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool connected = false;
-    unsigned short seq = mSendSeqNbr;
-    while (attempts > 0) {
-        if (resend) {
-            long w = writeControl(kRdpKeepAlive, seq);
-            if (w < 0) {
-                mReport.report(kReportError, "%sWrite failed on %s:%d", prefix, peer, peerPort);
-                break;
-            }
-            if (w == kRdpHeaderSize) {
-                --attempts;
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mSendTimer);
-            } else {
-                mReport.report(kReportError, "%s%s", prefix,
-                               w == 0 ? "cannot write to port!" : "not all the data was written!");
-                if (++localFailures >= mSendRetryCount) {
-                    attempts = 0;
-                    break;
-                }
-                if (w == 0) {
-                    continue;
-                }
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sError while reading Ack from %s:%d", prefix, peer,
-                           peerPort);
-            break;
-        }
-        if (n == 0) {
-            if (mRecvSocket.isReadReady()) {
-                mReport.report(kReportInformation, "%sDetected new read data from %s:%d", prefix,
-                               peer, peerPort);
-                connected = true;
-                break;
-            }
-            if (mReportTimeouts && attempts < mSendRetryCount - 1) {
-                mReport.report(kReportError, "%sTimeout reading Ack from %s:%d, %s", prefix, peer,
-                               peerPort, attempts > 0 ? "retrying" : "retries exhausted!!");
-            }
-            resend = true;
-            continue;
-        }
-        resend = false;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                           prefix, peer, peerPort);
-        } else if (getMsgToken(&ans) == kRdpAck) {
-            {
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mKeepAliveTimer);
-            }
-            if (getSeqNbr(&ans) == seq) {
-                connected = true;
-                break;
-            }
-            mReport.report(kReportError, "%sThe Ack sequence number is incorrect from %s:%d",
-                           prefix, peer, peerPort);
-        } else {
-            mReport.report(kReportError, "%sUnexpected message from %s:%d", prefix, peer, peerPort);
-        }
-        if (--strayCredits <= 0) {
-            attempts = 0;
-        }
-    }
-    mReportTimeouts = attempts > 0;
+    rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,         prefix,
+                    peer,        peerPort,  mSendRetryCount, kRdpKeepAlive, mSendSeqNbr};
+    x.writeFail = "%sWrite failed on %s:%d";
+    x.readFail = "%sError while reading Ack from %s:%d";
+    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
+    x.exhausted = "retries exhausted!!";
+    x.quietFirstTimeout = true;
+    x.reportTimeouts = mReportTimeouts;
+    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
+    x.badSeq = "%sThe Ack sequence number is incorrect from %s:%d";
+    x.other = "%sUnexpected message from %s:%d";
+    bool connected = rdp::exchange(x);
+    mReportTimeouts = x.attemptsLeft > 0;
     mSendLock.unlock();
     return connected;
 }
@@ -1009,65 +640,15 @@ bool CRDPConn::latchConnection() {
         mReport.report(kReportError, "%sremote IP address is zero!", prefix);
         return false;
     }
+    TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
     mSendLock.lock(-1);
-    int attempts = mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool latched = false;
-    unsigned short seq = mSendSeqNbr;
-    while (attempts > 0) {
-        if (resend) {
-            long w = writeControl(kRdpLatch, seq);
-            if (w < 0) {
-                mReport.report(kReportError, "%sWrite failure", prefix);
-                break;
-            }
-            if (w == kRdpHeaderSize) {
-                --attempts;
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mSendTimer);
-            } else {
-                mReport.report(kReportError, "%s%s", prefix,
-                               w == 0 ? "cannot write to port!" : "not all the data was written!");
-                if (++localFailures >= mSendRetryCount) {
-                    break;
-                }
-                if (w == 0) {
-                    continue;
-                }
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sRead failure", prefix);
-            break;
-        }
-        if (n == 0) {
-            resend = true;
-            continue;
-        }
-        resend = false;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sIncorrect Ack size received.", prefix);
-        } else if (getMsgToken(&ans) == kRdpAck) {
-            {
-                std::lock_guard<std::mutex> g(mTimerLock);
-                restartTimer(mKeepAliveTimer);
-            }
-            if (getSeqNbr(&ans) == seq) {
-                latched = true;
-                break;
-            }
-            mReport.report(kReportError, "%sIncorrect sequence number", prefix);
-        }
-        if (--strayCredits <= 0) {
-            break;
-        }
-    }
+    rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,     prefix,
+                    "",          0,         mSendRetryCount, kRdpLatch, mSendSeqNbr};
+    x.writeFail = "%sWrite failure";
+    x.readFail = "%sRead failure";
+    x.badSize = "%sIncorrect Ack size received.";
+    x.badSeq = "%sIncorrect sequence number";
+    bool latched = rdp::exchange(x);
     mSendLock.unlock();
     return latched;
 }
@@ -1112,11 +693,7 @@ void CRDPConn::printInternalState(char mode) {
 }
 
 void CRDPConn::printInternalStateAll(char mode) {
-    std::lock_guard<std::mutex> g(mObjectListLock);
-    if (!mpObjectList) {
-        return;
-    }
-    for (CRDPConn* c : *mpObjectList) {
+    rdp::forEach(mpObjectList, mObjectListLock, [mode](CRDPConn* c) {
         switch (mode) {
             case 'a':
                 c->printInternalState('s');
@@ -1136,7 +713,7 @@ void CRDPConn::printInternalStateAll(char mode) {
                 }
                 break;
         }
-    }
+    });
 }
 
 void CRDPConn::showRDPConn(char const* text, int length) {

@@ -16,6 +16,9 @@
 #include "runtime/SynchronizationObject.h"
 
 class CMenuCallbacks;
+namespace rdp {
+struct PortPair;
+}
 
 // Wire: token (16 bits), sequence number (16 bits), payload; big-endian.
 enum eRdpToken : unsigned short {
@@ -108,10 +111,7 @@ public:
     static const RdpMsgHdr mSyncMsg;
 
 private:
-    // One answer on the send socket: its length, or -1; foreign is set when
-    // it came from anywhere but the send address.
-    long readAnswer(RdpMsgHdr* answer, bool* foreign);
-    long writeControl(unsigned short token, unsigned short sequenceNumber);
+    rdp::PortPair portPair(bool address);
     bool isFromPeer(sockaddr_in const& from) const;
     bool isRepeat(unsigned short seq) const;
     void retargetTo(sockaddr_in const& from);

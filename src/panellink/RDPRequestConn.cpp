@@ -4,20 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "panellink/RdpCommon.h"
+
 namespace {
 
-char const* addrText(sockaddr_in const& a, plat::InetText& t) {
-    t = plat::inetNtoa(a.sin_addr);
-    return t.text;
-}
+using rdp::addrText;
+using rdp::nextSeq;
+using rdp::portOf;
 
-int portOf(sockaddr_in const& a) {
-    return plat::netToHost16(a.sin_port);
-}
-
-unsigned short nextSeq(unsigned short n) {
-    return n == 65535 ? 1 : static_cast<unsigned short>(n + 1);
-}
+struct NoHooks : rdp::Hooks {};
 
 constexpr long kRequestSendTimeoutMs = 40;
 
@@ -44,36 +39,24 @@ CRDPRequestConn::CRDPRequestConn(short port)
       mReport("CRDPRequestConn"),
       mInstanceID(mInstanceIDCount.fetch_add(1)) {
     mReport.setGroup(mReport.getGroup(kCPLReportGroup));
-    {
-        std::lock_guard<std::mutex> g(mObjectListLock);
-        if (!mpObjectList) {
-            mpObjectList = new std::vector<CRDPRequestConn*>;
-        }
-        mpObjectList->push_back(this);
-    }
+    rdp::enlist(mpObjectList, mObjectListLock, this);
     setLocalPortNumber(static_cast<unsigned short>(port));
     setRecvTimeout(-1);
     setSendTimeout(kRequestSendTimeoutMs);
 }
 
 CRDPRequestConn::~CRDPRequestConn() {
-    {
-        std::lock_guard<std::mutex> g(mObjectListLock);
-        auto& l = *mpObjectList;
-        l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    }
+    rdp::delist(mpObjectList, mObjectListLock, this);
     mRecvSocket.close();
     mSendSocket.close();
 }
 
 void CRDPRequestConn::setRecvTimeout(long ms) {
-    CBlockableCommsConn::setRecvTimeout(ms);
-    mRecvSocket.setRecvTimeout(ms);
+    rdp::setRecvTimeout(*this, mRecvSocket, ms);
 }
 
 void CRDPRequestConn::setSendTimeout(long ms) {
-    CBlockableCommsConn::setSendTimeout(ms);
-    mSendSocket.setRecvTimeout(ms);
+    rdp::setSendTimeout(*this, mSendSocket, ms);
 }
 
 void CRDPRequestConn::clearRdpData() {
@@ -83,83 +66,37 @@ void CRDPRequestConn::clearRdpData() {
 
 // ---- addressing -------------------------------------------------------------
 
+rdp::PortPair CRDPRequestConn::portPair(bool address) {
+    return {mRecvSocket, mSendSocket,
+            address ? "cannot set the receive address!" : "cannot set receive port number!",
+            address ? "cannot set the send address!" : "cannot set send port number!"};
+}
+
 int CRDPRequestConn::setLocalPortNumber(unsigned short port) {
     char prefix[80];
     std::snprintf(prefix, sizeof prefix,
                   "CRDPRequestConn[%d]::setLocalPortNumber(): ", mInstanceID);
-    if (port & 1) {
-        mReport.report(kReportError, "%sportNum (%d) is not even!", prefix, port);
-        return -1;
-    }
-    CNetworkConn::setLocalPortNumber(port);
-    if (mRecvSocket.setLocalPortNumber(port) != 0) {
-        mReport.report(kReportError, "%scannot set receive port number!", prefix);
-        return -1;
-    }
-    if (mSendSocket.setLocalPortNumber(static_cast<unsigned short>(port + 1)) != 0) {
-        mReport.report(kReportError, "%scannot set send port number!", prefix);
-        return -1;
-    }
-    return 0;
+    return rdp::setLocalPortNumber(*this, mReport, prefix, portPair(false), port);
 }
 
 int CRDPRequestConn::setLocalInetAddr(char const* host, unsigned short port) {
     char prefix[96];
     std::snprintf(prefix, sizeof prefix,
                   "CRDPRequestConn[%d]::setLocalInetAddr(char *, UInt16): ", mInstanceID);
-    if (!host) {
-        mReport.report(kReportError, "%shostname address is zero!", prefix);
-        return -1;
-    }
-    if (port & 1) {
-        mReport.report(kReportError, "%sport number (%d) is not even!", prefix, port);
-        return -1;
-    }
-    if (CNetworkConn::setLocalInetAddr(host, port) != 0 ||
-        mRecvSocket.setLocalInetAddr(host, port) != 0) {
-        mReport.report(kReportError, "%scannot set the receive address!", prefix);
-        return -1;
-    }
-    if (mSendSocket.setLocalInetAddr(host, static_cast<unsigned short>(port + 1)) != 0) {
-        mReport.report(kReportError, "%scannot set the send address!", prefix);
-        return -1;
-    }
-    return 0;
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), host, port, true);
 }
 
 int CRDPRequestConn::setLocalInetAddr(sockaddr_in* address) {
     char prefix[80];
     std::snprintf(prefix, sizeof prefix, "CRDPRequestConn[%d]::setLocalInetAddr(): ", mInstanceID);
-    if (!address) {
-        mReport.report(kReportError, "%ssocket address is zero!", prefix);
-        return -1;
-    }
-    unsigned short port = getSinPort(address);
-    if (port & 1) {
-        mReport.report(kReportError, "%sport number (%d) is not even!", prefix, port);
-        return -1;
-    }
-    CNetworkConn::setLocalInetAddr(address);
-    mRecvSocket.setLocalInetAddr(address);
-    sockaddr_in odd = *address;
-    setSinPort(&odd, static_cast<unsigned short>(port + 1));
-    if (mSendSocket.setLocalInetAddr(&odd) != 0) {
-        mReport.report(kReportError, "%scannot set the send address!", prefix);
-        return -1;
-    }
-    return 0;
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, false);
 }
 
 int CRDPRequestConn::setDestinationInetAddr(char const* host, unsigned short port) {
     char prefix[112];
     std::snprintf(prefix, sizeof prefix,
                   "CRDPRequestConn[%d]::setDestinationInetAddr(char *, UInt16): ", mInstanceID);
-    if (!host) {
-        mReport.report(kReportError, "%spHostname is zero!", prefix);
-        return -1;
-    }
-    if (port & 1) {
-        mReport.report(kReportError, "%sportNum (%d) is not even!", prefix, port);
+    if (rdp::checkDestination(mReport, prefix, host, port) != 0) {
         return -1;
     }
     if (mSendSocket.setDestinationInetAddr(host, static_cast<unsigned short>(port + 1)) != 0) {
@@ -191,72 +128,36 @@ int CRDPRequestConn::setDestinationInetAddr(sockaddr_in* address) {
 }
 
 int CRDPRequestConn::getLocalInetAddr(sockaddr_in* out) const {
-    if (!out) {
-        mReport.report(kReportError,
-                       "CRDPRequestConn[%d]::getLocalInetAddr(): socket address is zero!",
-                       mInstanceID);
-        return -1;
-    }
-    return mRecvSocket.getLocalInetAddr(out);
+    return rdp::getLocalInetAddr(mReport, "CRDPRequestConn", mInstanceID, mRecvSocket, out);
 }
 
 int CRDPRequestConn::getDestinationInetAddr(sockaddr_in* out) const {
-    if (!out) {
-        mReport.report(kReportError,
-                       "CRDPRequestConn[%d]::getDestinationInetAddr(): socket address is zero!",
-                       mInstanceID);
-        return -1;
-    }
-    return mRecvSocket.getDestinationInetAddr(out);
+    return rdp::getDestinationInetAddr(mReport, "CRDPRequestConn", mInstanceID, mRecvSocket, out);
 }
 
 // ---- open and close ---------------------------------------------------------
 
 int CRDPRequestConn::open() {
-    int r = mSendSocket.open();
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPRequestConn[%d]::open(): ", mInstanceID);
+    int r = rdp::openSend(mReport, prefix, mSendSocket);
     if (r != 0) {
-        mReport.report(kReportError, "CRDPRequestConn[%d]::open(): cannot open the send port!",
-                       mInstanceID);
         return r;
     }
-    r = mRecvSocket.open();
-    if (r != 0) {
-        mReport.report(kReportError, "CRDPRequestConn[%d]::open(): cannot open the receive port!",
-                       mInstanceID);
-        if (mRecvSocket.close() != 0) {
-            mReport.report(kReportError,
-                           "CRDPRequestConn[%d]::open(): cannot close the receive port!",
-                           mInstanceID);
-        }
-        mSendSocket.close();
-    }
-    return r;
+    return rdp::openRecv(mReport, prefix, mRecvSocket, mSendSocket);
 }
 
 int CRDPRequestConn::close() {
     clearRdpData();
-    int s = mSendSocket.close();
-    if (s != 0) {
-        mReport.report(kReportError, "%d CRDPRequestConn[%d]::close(): cannot close the send port!",
-                       localPort(), mInstanceID);
-    }
-    int r = mRecvSocket.close();
-    if (r != 0) {
-        mReport.report(kReportError,
-                       "%d CRDPRequestConn[%d]::close(): cannot close the receive port!",
-                       localPort(), mInstanceID);
-        return r;
-    }
-    return s;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::close(): ", localPort(),
+                  mInstanceID);
+    return rdp::closeSockets(mReport, prefix, mSendSocket, mRecvSocket);
 }
 
 int CRDPRequestConn::resetTransport() {
     clearRdpData();
-    int r = mRecvSocket.resetTransport();
-    if (r != 0) {
-        return r;
-    }
-    return mSendSocket.resetTransport();
+    return rdp::resetSockets(mRecvSocket, mSendSocket);
 }
 
 // ---- receiving --------------------------------------------------------------
@@ -265,13 +166,8 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::read(): ", localPort(),
                   mInstanceID);
-    if (!buffer) {
-        mReport.report(kReportError, "%sbuffer address is zero!", prefix);
-        return -4;
-    }
-    if (mLocal.sin_port == 0) {
-        mReport.report(kReportError, "%slocal port is zero!", prefix);
-        return -1;
+    if (long bad = rdp::checkRead(mReport, prefix, buffer, mLocal)) {
+        return bad;
     }
     auto* hdr = reinterpret_cast<RdpMsgHdr*>(mRecvBuffer);
     mRecvLock.lock(-1);
@@ -338,9 +234,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
             case kRdpKeepAlive:
                 break;
             case kRdpLatch:
-                mLatched.store(true);
-                std::printf("****** RDP_LATCH received by CRDPRequestConn from %s port:%d\n",
-                            addrText(from, a), portOf(from));
+                rdp::noteLatch(mLatched, "CRDPRequestConn", from);
                 break;
             default:
                 answer = kRdpNak;  // a short datagram (seq 0) or an unknown token
@@ -349,11 +243,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         if (!reply) {
             continue;
         }
-        RdpMsgHdr r;
-        setMsgToken(&r, answer);
-        setSeqNbr(&r, seq);
-        std::memcpy(mRecvBuffer, r.bytes, kRdpHeaderSize);
-        if (mRecvSocket.write(mRecvBuffer, kRdpHeaderSize) != kRdpHeaderSize) {
+        if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
             mReport.report(kReportError, "%serror sending response!", prefix);
             mRecvLock.unlock();
             return -1;
@@ -372,35 +262,11 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
 
 // ---- sending ----------------------------------------------------------------
 
-long CRDPRequestConn::readAnswer(RdpMsgHdr* answer, bool* foreign) {
-    long n = mSendSocket.read(answer->bytes, kRdpHeaderSize);
-    sockaddr_in from{0, 0, 0};
-    mSendSocket.getDestinationInetAddr(&from);
-    mSendSocket.setDestinationInetAddr(&mSendAddr);
-    *foreign =
-        n > 0 && (from.sin_addr != mSendAddr.sin_addr || from.sin_port != mSendAddr.sin_port);
-    if (n < 0 && plat::socketLastError() == plat::kSockErrMsgSize) {
-        return kRdpHeaderSize + 1;  // too big for an answer: a wrong answer, not a dead socket
-    }
-    return n;
-}
-
-long CRDPRequestConn::writeControl(unsigned short token, unsigned short sequenceNumber) {
-    RdpMsgHdr h;
-    setMsgToken(&h, token);
-    setSeqNbr(&h, sequenceNumber);
-    return mSendSocket.write(h.bytes, kRdpHeaderSize);
-}
-
 long CRDPRequestConn::write(unsigned char* data, long size) {
-    if (!data) {
-        mReport.report(kReportError, "CRDPRequestConn[%d]::write(): buffer address is zero!",
-                       mInstanceID);
-        return -4;
-    }
-    if (size > kMaxPacketSize) {
-        mReport.report(kReportError, "CRDPRequestConn[%d]::write(): too much data!", mInstanceID);
-        return -2;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "CRDPRequestConn[%d]::write(): ", mInstanceID);
+    if (long bad = rdp::checkWrite(mReport, prefix, data, size)) {
+        return bad;
     }
     mSendLock.lock(-1);
     if (mSendSeqNbr == 0) {
@@ -410,25 +276,11 @@ long CRDPRequestConn::write(unsigned char* data, long size) {
         }
         mSendSeqNbr = 1;
     }
-    plat::InetText a;
-    long r = rdpSendTo(data, size);
-    for (int round = 1; r < 0 && mLatched.load() && round < kRdpLatchedSendRounds; ++round) {
-        r = rdpSendTo(data, size);
-    }
-    if (r < 0 && mLatched.exchange(false)) {
-        mReport.report(kReportError,
-                       "%d CRDPRequestConn[%d]::write(): Latched peer %s:%d did not answer %d "
-                       "sends, latch released",
-                       localPort(), mInstanceID, addrText(mSendAddr, a), portOf(mSendAddr),
-                       kRdpLatchedSendRounds);
-    }
-    if (r < 0) {
-        mSendSeqNbr = 0;
-        mReport.report(kReportError, "%d CRDPRequestConn[%d]::write(): Error sending to %s:%d",
-                       localPort(), mInstanceID, addrText(mSendAddr, a), portOf(mSendAddr));
-    } else {
-        mSendSeqNbr = nextSeq(mSendSeqNbr);
-    }
+    // The send reports name the local port too.
+    std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::write(): ", localPort(),
+                  mInstanceID);
+    long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
+                              mSendAddr);
     mSendLock.unlock();
     return r;
 }
@@ -437,129 +289,11 @@ long CRDPRequestConn::rdpSendTo(unsigned char* data, long size) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::rdpSendTo(): ", localPort(),
                   mInstanceID);
-    if (!data) {
-        mReport.report(kReportError, "%sbuffer address is zero!", prefix);
-        return -4;
-    }
-    if (size < 0) {
-        mReport.report(kReportError, "%ssize of data is negative!", prefix);
-        return -2;
-    }
-    if (size > kRdpMaxPayload) {
-        mReport.report(kReportError, "%stoo much data!", prefix);
-        return -2;
-    }
-    auto* hdr = reinterpret_cast<RdpMsgHdr*>(mSendBuffer);
-    setMsgToken(hdr, kRdpData);
-    setSeqNbr(hdr, mSendSeqNbr);
-    std::memcpy(mSendBuffer + kRdpHeaderSize, data, static_cast<size_t>(size));
-    long total = size + kRdpHeaderSize;
-    plat::InetText a;
-    char const* peer = addrText(mSendAddr, a);
-    int peerPort = portOf(mSendAddr);
-
-    int attempts = mSendRetryCount;
-    int holdoffCredits = 4 * mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool acked = false;
-    long written = 0;
-    while (attempts > 0) {
-        if (resend) {
-            long w = mSendSocket.write(mSendBuffer, total);
-            if (w < 0) {
-                mReport.report(kReportError, "%sError writing to %s:%d", prefix, peer, peerPort);
-                return w;
-            }
-            if (w == total) {
-                --attempts;
-                written = w;
-            } else {
-                mReport.report(kReportError, "%s%s", prefix,
-                               w == 0 ? "cannot write to port!" : "not all the data was written!");
-                if (++localFailures >= mSendRetryCount) {
-                    attempts = 0;
-                    break;
-                }
-                if (w == 0) {
-                    continue;
-                }
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sError reading RDP acknowledge from %s:%d", prefix, peer,
-                           peerPort);
-            return -1;
-        }
-        if (n == 0) {
-            mReport.report(kReportError, "%sTimeout from remote end (%s)", prefix, peer);
-            resend = true;
-            continue;
-        }
-        resend = false;
-        bool stray = true;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                           prefix, peer, peerPort);
-        } else {
-            unsigned short token = getMsgToken(&ans);
-            unsigned short seq = getSeqNbr(&ans);
-            if (token == kRdpAck && seq == mSendSeqNbr) {
-                acked = true;
-                break;
-            }
-            if (token == kRdpAck) {
-                mReport.report(kReportError,
-                               "%sAck sequence number is incorrect: Expected %d, Received %d from "
-                               "%s:%d",
-                               prefix, mSendSeqNbr.load(), seq, peer, peerPort);
-            } else if (token == kRdpHoldoff) {
-                if (seq == mSendSeqNbr) {
-                    stray = false;
-                    ++attempts;
-                    if (--holdoffCredits <= 0) {
-                        attempts = 0;
-                        mReport.report(kReportWarning, "%sHoldoff count has reached zero for %s:%d",
-                                       prefix, peer, peerPort);
-                    }
-                }
-            } else if (token == kRdpNak) {
-                stray = false;
-                resend = true;
-                if (seq == mSendSeqNbr) {
-                    mReport.report(kReportWarning, "%sAn RDP Nak was received from %s:%d", prefix,
-                                   peer, peerPort);
-                } else {
-                    mReport.report(kReportError,
-                                   "%sNak sequence number is incorrect: Expected %d, Received %d "
-                                   "from %s:%d",
-                                   prefix, mSendSeqNbr.load(), seq, peer, peerPort);
-                    if (seq != 0) {  // 0 is no sequence number: keep our own
-                        mSendSeqNbr = seq;
-                        setSeqNbr(hdr, seq);
-                    }
-                }
-            } else {
-                mReport.report(kReportError, "%sUnrecognized message from %s:%d", prefix, peer,
-                               peerPort);
-            }
-        }
-        if (stray && --strayCredits <= 0) {
-            attempts = 0;
-        }
-    }
-    if (!acked) {
-        if (attempts <= 0) {
-            mReport.report(kReportError, "%sThe retries have expired (%s)", prefix, peer);
-        }
-        return -1;
-    }
-    return written - kRdpHeaderSize;
+    NoHooks hooks;
+    rdp::DataSend s{mSendSocket, mSendAddr,       mReport,     hooks,
+                    prefix,      mSendRetryCount, mSendSeqNbr, mSendBuffer};
+    s.requestStyle = true;
+    return rdp::sendData(s, data, size);
 }
 
 int CRDPRequestConn::rdpSync() {
@@ -575,66 +309,18 @@ int CRDPRequestConn::rdpSync() {
     plat::InetText a;
     char const* peer = addrText(mSendAddr, a);
     int peerPort = portOf(mSendAddr);
-    int attempts = mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool synced = false;
-    while (attempts > 0) {
-        if (resend) {
-            long w = mSendSocket.write(const_cast<unsigned char*>(mSyncMsg.bytes), kRdpHeaderSize);
-            if (w < 0) {
-                mReport.report(kReportError, "%sError sending SYNC message to %s:%d", prefix, peer,
-                               peerPort);
-                break;
-            }
-            if (w == 0) {
-                mReport.report(kReportError, "%scannot write to port!", prefix);
-                if (++localFailures >= mSendRetryCount) {
-                    attempts = 0;
-                    break;
-                }
-                continue;
-            }
-            --attempts;
-            if (w != kRdpHeaderSize) {
-                mReport.report(kReportError, "%snot all the data was written!", prefix);
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n == 0) {
-            mReport.report(kReportError, "%sTimeout reading Ack from %s:%d, %s", prefix, peer,
-                           peerPort, attempts > 0 ? "retrying" : "retries exhausted!");
-            resend = true;
-            continue;
-        }
-        resend = false;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {  // a failed read counts as a wrong answer
-            mReport.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                           prefix, peer, peerPort);
-        } else if (getMsgToken(&ans) == kRdpAck) {
-            if (getSeqNbr(&ans) == 0) {
-                synced = true;
-                break;
-            }
-            mReport.report(kReportError,
-                           "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d",
-                           prefix, getSeqNbr(&ans), peer, peerPort);
-        } else {
-            mReport.report(kReportError, "%sUnrecognized message from %s:%d", prefix, peer,
-                           peerPort);
-        }
-        if (--strayCredits <= 0) {
-            attempts = 0;
-        }
-    }
-    if (!synced && attempts <= 0) {
-        mReport.report(kReportError, "%sThe retries have expired (%s)", prefix, peer);
-    }
-    return synced ? 0 : -1;
+    NoHooks hooks;
+    rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
+                    peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
+    x.syncWrites = true;
+    x.writeFail = "%sError sending SYNC message to %s:%d";
+    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
+    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
+    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
+    x.badSeqShowsSeq = true;
+    x.other = "%sUnrecognized message from %s:%d";
+    x.reportExpired = true;
+    return rdp::exchange(x) ? 0 : -1;
 }
 
 bool CRDPRequestConn::latchConnection() {
@@ -645,61 +331,18 @@ bool CRDPRequestConn::latchConnection() {
         mReport.report(kReportError, "%sremote IP address is zero!", prefix);
         return false;
     }
+    char bare[64];
+    std::snprintf(bare, sizeof bare, "CRDPRequestConn[%d]::latchConnection(): ", mInstanceID);
+    NoHooks hooks;
     mSendLock.lock(-1);
-    int attempts = mSendRetryCount;
-    int strayCredits = 4 * mSendRetryCount;
-    int localFailures = 0;
-    bool resend = true;
-    bool latched = false;
-    unsigned short seq = mSendSeqNbr;
-    while (attempts > 0) {
-        if (resend) {
-            long w = writeControl(kRdpLatch, seq);
-            if (w < 0) {
-                mReport.report(kReportError,
-                               "CRDPRequestConn[%d]::latchConnection(): Write failure",
-                               mInstanceID);
-                break;
-            }
-            if (w == kRdpHeaderSize) {
-                --attempts;
-            } else {
-                mReport.report(kReportError, "%s%s", prefix,
-                               w == 0 ? "cannot write to port!" : "not all the data was written!");
-                if (++localFailures >= mSendRetryCount) {
-                    break;
-                }
-                if (w == 0) {
-                    continue;
-                }
-            }
-        }
-        RdpMsgHdr ans;
-        bool foreign = false;
-        long n = readAnswer(&ans, &foreign);
-        if (n < 0) {
-            mReport.report(kReportError, "%sRead error", prefix);
-            break;
-        }
-        if (n == 0) {
-            resend = true;
-            continue;
-        }
-        resend = false;
-        if (foreign) {
-        } else if (n != kRdpHeaderSize) {
-            mReport.report(kReportError, "%sShould have received an Ack", prefix);
-        } else if (getMsgToken(&ans) == kRdpAck) {
-            if (getSeqNbr(&ans) == seq) {
-                latched = true;
-                break;
-            }
-            mReport.report(kReportError, "%sAn incorrect sequence number was received", prefix);
-        }
-        if (--strayCredits <= 0) {
-            break;
-        }
-    }
+    rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,     prefix,
+                    "",          0,         mSendRetryCount, kRdpLatch, mSendSeqNbr};
+    x.writeFailPrefix = bare;
+    x.writeFail = "%sWrite failure";
+    x.readFail = "%sRead error";
+    x.badSize = "%sShould have received an Ack";
+    x.badSeq = "%sAn incorrect sequence number was received";
+    bool latched = rdp::exchange(x);
     mSendLock.unlock();
     return latched;
 }
@@ -724,11 +367,6 @@ void CRDPRequestConn::printInternalState(char) {
 }
 
 void CRDPRequestConn::printInternalStateAll(char mode) {
-    std::lock_guard<std::mutex> g(mObjectListLock);
-    if (!mpObjectList) {
-        return;
-    }
-    for (CRDPRequestConn* c : *mpObjectList) {
-        c->printInternalState(mode);
-    }
+    rdp::forEach(mpObjectList, mObjectListLock,
+                 [mode](CRDPRequestConn* c) { c->printInternalState(mode); });
 }

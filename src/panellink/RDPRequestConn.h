@@ -11,6 +11,10 @@
 
 #include "panellink/RDPConn.h"
 
+namespace rdp {
+struct PortPair;
+}
+
 class CRDPRequestConn : public CNetworkConn {
 public:
     explicit CRDPRequestConn(short port);
@@ -62,8 +66,7 @@ public:
     static const RdpMsgHdr mSyncMsg;
 
 private:
-    long readAnswer(RdpMsgHdr* answer, bool* foreign);
-    long writeControl(unsigned short token, unsigned short sequenceNumber);
+    rdp::PortPair portPair(bool address);
     int localPort() const { return getSinPort(&mLocal); }
 
     int mSendRetryCount;
