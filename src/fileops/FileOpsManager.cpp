@@ -445,6 +445,23 @@ bool CFileOpsManager::renameNVFile(VFile v) {
 
 // --- Queueing ---
 
+// A job for one NV virtual file, described by its table entry.
+static CFileOpsJob makeNVJob(const CVFile& f, VFile v, const std::string& path,
+                             CFileOpsJob::FileOpAction action) {
+    CFileOpsJob job;
+    job.setPath(path);
+    job.setFileType(f.getFileType());
+    job.setCntrlSurfaceIndex(f.getCntrlSurfaceIndex());
+    job.setVFile(v);
+    job.setDeviceID(f.getTargetDeviceID());
+    job.setSuite(f.getSuite());
+    job.setRegister(f.getTargetSelector());
+    job.setAction(action);
+    job.setFlags(f.getFlags());
+    job.setJobState(CFileOpsJob::kMade);
+    return job;
+}
+
 bool CFileOpsManager::addNVFileLoadJob(VFile v, bool notify) {
     CDeltaTimeLoop& lookup = mpTimers[2 * kNumTypeTimers];
     lookup.start();
@@ -455,18 +472,7 @@ bool CFileOpsManager::addNVFileLoadJob(VFile v, bool notify) {
             mVFiles[v].setNVLoaded(true);
         return false;
     }
-    const CVFile& f = mVFiles[v];
-    CFileOpsJob job;
-    job.setPath(path);
-    job.setFileType(f.getFileType());
-    job.setCntrlSurfaceIndex(f.getCntrlSurfaceIndex());
-    job.setVFile(v);
-    job.setDeviceID(f.getTargetDeviceID());
-    job.setSuite(f.getSuite());
-    job.setRegister(f.getTargetSelector());
-    job.setAction(CFileOpsJob::kLoad);
-    job.setFlags(f.getFlags());
-    job.setJobState(CFileOpsJob::kMade);
+    CFileOpsJob job = makeNVJob(mVFiles[v < kNumVFiles ? v : 0], v, path, CFileOpsJob::kLoad);
     {
         CDeltaTimeLoop& insertion = mpTimers[2 * kNumTypeTimers + 1];
         ListLock lock(*mpNVLoadList);
@@ -481,18 +487,7 @@ bool CFileOpsManager::addNVFileLoadJob(VFile v, bool notify) {
 
 bool CFileOpsManager::addNVFileSaveJob(VFile v, bool notify) {
     const std::string path = getNVFileToSave(v);
-    const CVFile& f = mVFiles[v < kNumVFiles ? v : 0];
-    CFileOpsJob job;
-    job.setPath(path);
-    job.setFileType(f.getFileType());
-    job.setCntrlSurfaceIndex(f.getCntrlSurfaceIndex());
-    job.setVFile(v);
-    job.setDeviceID(f.getTargetDeviceID());
-    job.setSuite(f.getSuite());
-    job.setRegister(f.getTargetSelector());
-    job.setAction(CFileOpsJob::kSave);
-    job.setFlags(f.getFlags());
-    job.setJobState(CFileOpsJob::kMade);
+    CFileOpsJob job = makeNVJob(mVFiles[v < kNumVFiles ? v : 0], v, path, CFileOpsJob::kSave);
     {
         ListLock lock(*mpJobList);
         mpJobList->insert(0, &job);
