@@ -91,3 +91,37 @@ private:
     bool mFlag;
     plat::Handle mTimer;
 };
+
+// Scoped hold of a mutex or semaphore: taken on construction (waiting up to
+// ms milliseconds, -1 without limit) and given back on every way out of the
+// scope. unlock() and relock() let a drain wait let go for a while.
+class CSyncLock {
+public:
+    explicit CSyncLock(CSynchronizationObject& object, long ms = -1)
+        : mObject(object), mHeld(object.lock(ms)) {}
+    ~CSyncLock() {
+        if (mHeld) mObject.unlock();
+    }
+
+    CSyncLock(const CSyncLock&) = delete;
+    CSyncLock& operator=(const CSyncLock&) = delete;
+
+    // False when the wait ran out before the object was acquired.
+    bool held() const { return mHeld; }
+    explicit operator bool() const { return mHeld; }
+
+    void unlock() {
+        if (mHeld) {
+            mObject.unlock();
+            mHeld = false;
+        }
+    }
+    bool relock(long ms = -1) {
+        if (!mHeld) mHeld = mObject.lock(ms);
+        return mHeld;
+    }
+
+private:
+    CSynchronizationObject& mObject;
+    bool mHeld;
+};
