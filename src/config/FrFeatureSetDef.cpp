@@ -1,7 +1,8 @@
 #include "config/FrFeatureSetDef.h"
+#include "ids/SuiteID.h"
 
 CFrFeatureSetDef::CFrFeatureSetDef(CDeviceID did, CSetDefScaler* scaler, ObjMap* map)
-    : CFeatureBase(did), mpScaler(scaler), mpMap(map), mOutputSuite(static_cast<SuiteIDType>(0)) {
+    : CFeatureBase(did), mpScaler(scaler), mpMap(map), mOutputSuite(kSuite1) {
     mClassName = "CFrFeatureSetDef";
 }
 

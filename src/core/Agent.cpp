@@ -1,4 +1,5 @@
 #include "core/Agent.h"
+#include "ids/SuiteID.h"
 
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
@@ -10,7 +11,6 @@ CAgent* CAgent::mThis = nullptr;
 CSysContainer* CAgent::mpSysContainer = nullptr;
 
 namespace {
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
 const unsigned short kFirstImageStoreSource = 308;
 const unsigned short kLastImageStoreSource = 327;
 const int kImageStoreMachineControl = 5;
@@ -87,7 +87,7 @@ CFrFeatureMasterEMem* CAgent::hcGetMasterEMem(SuiteIDType suite) const {
 }
 
 CFrFeatureMasterEMem* CAgent::getMasterEMem() const {
-    return hcGetMasterEMem(static_cast<SuiteIDType>(0));
+    return hcGetMasterEMem(kSuite1);
 }
 
 // Control points

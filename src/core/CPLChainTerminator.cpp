@@ -1,4 +1,5 @@
 #include "core/CPLChainTerminator.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "runtime/menutree.h"
 
 namespace {
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
 
 // E-MEM level devices and the 0x02000100 block are asked for sets that are
 // expected to miss.

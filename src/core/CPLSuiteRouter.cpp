@@ -1,4 +1,5 @@
 #include "core/CPLSuiteRouter.h"
+#include "ids/SuiteID.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +29,6 @@ CFileIORequestQueue* CCPLSuiteRouter::mpFileIORequestQueue[kNumFileIOQueues] = {
 
 namespace {
 const char* const kReporter = "CplRtr";
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
 
 std::atomic<unsigned long> gRefused{0};
 // Repeat counting of refusals, so a panel that keeps sending does not flood
@@ -566,7 +566,7 @@ void CCPLSuiteRouter::dumpMaxTimes(eContainers container) {
 void CCPLSuiteRouter::testSetPID(SuiteIDType suite) {
     if (mpAgent == nullptr)
         return;
-    const CDeviceID did(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
+    const CDeviceID did(static_cast<eSystemConfig>(0), kSuite1);
     CPISetData data(kPIDEmemEnable, did.getID(), kCpl2Absolute, true);
     data.setVal(true);
     const int result = mpAgent->setParamValue(data, suite, surface0());
@@ -627,13 +627,13 @@ bool CCPLSuiteRouter::featureTests(CMenuCallbacks* menu) {
                 std::printf("Unit Test forceCPLFailures() not complied in!\n");
                 break;
             case 12:
-                testToggleParamInternalRoute(static_cast<SuiteIDType>(0));
+                testToggleParamInternalRoute(kSuite1);
                 break;
             case 13:
-                testToggleParamInternalRoute(static_cast<SuiteIDType>(1));
+                testToggleParamInternalRoute(kSuite2);
                 break;
             case 14:
-                testSetPID(static_cast<SuiteIDType>(0));
+                testSetPID(kSuite1);
                 break;
             case 120:
                 return true;

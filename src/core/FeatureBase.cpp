@@ -1,4 +1,5 @@
 #include "core/FeatureBase.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,7 @@ CtrlSurfaceIndex surface0() {
 }  // namespace
 
 CFeatureBase::CFeatureBase(CDeviceID did)
-    : mDevice(did), mSuite(static_cast<SuiteIDType>(3)), mSurface(surface0()) {}
+    : mDevice(did), mSuite(kSystemSuite), mSurface(surface0()) {}
 
 CFeatureBase::CFeatureBase(CDeviceID did, SuiteIDType suite, CtrlSurfaceIndex surface)
     : mDevice(did), mSuite(suite), mSurface(surface) {}

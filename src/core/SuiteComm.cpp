@@ -1,4 +1,5 @@
 #include "core/SuiteComm.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ CSuiteComm::CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig*, CSysCPLIF* 
       mDevice(did),
       mpKeyChain{},
       mpBkdChain{},
-      mSuite(static_cast<SuiteIDType>(3)) {
+      mSuite(kSystemSuite) {
     mpCPLScheduler = new CCPLScheduler(chain);
     if (mpCPLScheduler == nullptr)
         std::printf("CSuiteComm::CSuiteComm: Unable to start a CPL Scheduler\n");

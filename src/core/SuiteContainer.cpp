@@ -1,4 +1,5 @@
 #include "core/SuiteContainer.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     // a suite built without one has no suite state.
     if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
         mpSuiteState = new CFrFeatureSuiteState(
-            CDeviceID(static_cast<eSystemComponents>(2), static_cast<SuiteIDType>(0),
+            CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
                       static_cast<eCopySwapObjID>(0)),
             suite, *mgr);
 

@@ -1,4 +1,5 @@
 #include "core/SysCPLLink.h"
+#include "ids/SuiteID.h"
 
 #include "core/ChainStatus.h"
 #include "core/FrameMsg.h"
@@ -6,7 +7,6 @@
 #include "panellink/CpiMessage.h"
 
 namespace {
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
 const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "core/SysContainer.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,7 @@
 #include "tally/FrameTallyMgr.h"
 
 namespace {
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
+const SuiteIDType kSuite0 = kSuite1;
 const char* const kName = "Sys";
 
 CDeviceID systemDID(int component) {

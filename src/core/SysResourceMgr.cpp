@@ -1,4 +1,5 @@
 #include "core/SysResourceMgr.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,8 +35,6 @@ void CSysResourceMgr::setPanelPorts(unsigned short cpPort, unsigned short facPor
 }
 
 namespace {
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
-const SuiteIDType kBothSuites = static_cast<SuiteIDType>(2);
 const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
 const int kNoInstance = -1;
 
@@ -567,7 +566,7 @@ void CSysResourceMgr::checkSuiteStateStatusMessageQueue(SuiteIDType suite) {
 
 bool CSysResourceMgr::isHoldInputsActive(SuiteIDType suite) const {
     CFrFeatureSuiteState* state =
-        getSuiteState(isSuite(suite) ? suite : static_cast<SuiteIDType>(0));
+        getSuiteState(isSuite(suite) ? suite : kSuite1);
     return state && state->isHoldInputsActive();
 }
 
@@ -587,7 +586,7 @@ void CSysResourceMgr::ForceLoadNVSrcMemforSSIn(SuiteIDType suite) {
 }
 
 void CSysResourceMgr::setRemAuxAssignDiskStatus(eDiskStatus status) {
-    if (CFrFeatureSuiteState* state = getSuiteState(static_cast<SuiteIDType>(0)))
+    if (CFrFeatureSuiteState* state = getSuiteState(kSuite1))
         state->setSuiteAccessDiskStatus(status);
 }
 
@@ -725,8 +724,8 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
             return static_cast<eIOCReturnType>(result);
         }
         case kActionTestUserFileQueueEmpty:
-            if (testQueueUserFileIsEmpty(msg, static_cast<SuiteIDType>(0)))
-                testQueueUserFileIsEmpty(msg, static_cast<SuiteIDType>(1));
+            if (testQueueUserFileIsEmpty(msg, kSuite1))
+                testQueueUserFileIsEmpty(msg, kSuite2);
             return kIOCSuccess;
         case kActionReleaseAllGPIOutputs:
             // No GPI output is held by the resource manager yet.

@@ -1,4 +1,5 @@
 #include "fileops/FileOpsManager.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <exception>
@@ -190,7 +191,7 @@ void CFileOpsManager::setFullyOperationalParam(bool on) {
 // --- Where the manager meets the frame ---
 
 int CFileOpsManager::deliverMsg(CFrameMsg& msg, int suite, int surface, bool systemWide) {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (agent == nullptr)
         return kIOCTargetNotResolved;
     if (systemWide)
@@ -200,22 +201,22 @@ int CFileOpsManager::deliverMsg(CFrameMsg& msg, int suite, int surface, bool sys
 }
 
 bool CFileOpsManager::iocLinksReady() const {
-    const CAgent* agent = CFeatureBase::getConstAgentPtr(static_cast<SuiteIDType>(3));
+    const CAgent* agent = CFeatureBase::getConstAgentPtr(kSystemSuite);
     return agent && agent->isIOCReady();
 }
 
 void CFileOpsManager::startConnectionMonitors() {
-    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
         agent->startConnectionMonitors();
 }
 
 void CFileOpsManager::showStatus(const std::string& text) {
-    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
-        agent->setStatusMessage(static_cast<SuiteIDType>(2), text, 0x7fff, kMessagePriority0);
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
+        agent->setStatusMessage(kBothSuites, text, 0x7fff, kMessagePriority0);
 }
 
 void CFileOpsManager::recordEvent(int event, long value) {
-    if (CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3)))
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
         agent->recordStartUpDebugEvent(static_cast<eStartupEventIds>(event),
                                        static_cast<int>(value));
 }
@@ -281,13 +282,13 @@ void CFileOpsManager::initVFiles() {
             name.clear();
             createCMemFileName(r, name, ".nv");
             const uint32_t cue = CDeviceID(static_cast<eCueObjectType>(0),
-                                           static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(0))
+                                           kSuite1, static_cast<eEMemLevel>(0))
                                      .getID();
             setVFile(static_cast<VFile>(4290 + 1000 * s + r), kFileTypeCueMem, s, r, cueDir,
                      name.substr(1), cue);
         }
         const uint32_t router = CDeviceID(static_cast<eRouterIDType>(0),
-                                          static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(0))
+                                          kSuite1, static_cast<eEMemLevel>(0))
                                     .getID();
         for (long r = 0; r < 100; ++r) {
             std::string name;
@@ -312,7 +313,7 @@ void CFileOpsManager::initVFiles() {
                  "EdpmCwb.nv", emem);
     }
     const uint32_t sysConfig =
-        CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+        CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
     setVFile(4087, kFileTypeSystemConfig, 3, 0, nv, "SysConfg.nv", sysConfig);
     setVFile(4088, kFileTypeUserTransitions, 0, 0, nv, "UserTrns.nv", 0);
     setVFile(4089, kFileTypeRemAuxAssign, 0, 0, nv, "RemAux.nv", sysConfig);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
+#include "ids/SuiteID.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
@@ -14,7 +15,7 @@
 namespace {
 
 CDeviceID resourceMgrDID() {
-    return CDeviceID(static_cast<eSystemComponents>(7), static_cast<SuiteIDType>(0),
+    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1,
                      static_cast<eCopySwapObjID>(0));
 }
 

@@ -1,4 +1,5 @@
 #include "panellink/CPIFileData.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ CPIFileData::CPIFileData(eCpl2TokenType token)
       mRegEnd(99),
       mRegOffset(0),
       mFileOverwriteAllowed(true),
-      mFileSuiteID(static_cast<SuiteIDType>(0)),
+      mFileSuiteID(kSuite1),
       mSurfaceIndex(static_cast<CtrlSurfaceIndex>(0)),
       mFileBundleType(static_cast<eFileBundleType>(-1)) {
     setMsgToken(token);

@@ -1,4 +1,5 @@
 #include "panellink/CommsMgrTask.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -271,7 +272,7 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         report(kReportError, "CCommsMgrTask::makeConnection: no port pair is free");
         return false;
     }
-    SuiteIDType suite = static_cast<SuiteIDType>(0);
+    SuiteIDType suite = kSuite1;
     const short cpid =
         mpResourceMgr != nullptr
             ? mpResourceMgr->connectionRequest(plat::netToHost32(address.sin_addr), suite, name)

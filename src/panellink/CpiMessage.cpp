@@ -1,4 +1,5 @@
 #include "panellink/CpiMessage.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ uint32_t Cpl2Header::ComputedChecksum() const {
 CCpiMessage::CCpiMessage()
     : mHeader{0, CPL2_VERSION, static_cast<eCpl2TokenType>(0), 0, 0, 0},
       mControlPointID(0),
-      mSuiteID(static_cast<SuiteIDType>(3)),
+      mSuiteID(kSystemSuite),
       mSurfaceIdx(static_cast<CtrlSurfaceIndex>(0)),
       mHeaderSize(kHeaderSize),
       mpMessageData(nullptr),

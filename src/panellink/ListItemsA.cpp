@@ -1,4 +1,5 @@
 #include "panellink/ListItemsA.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1037,7 +1038,7 @@ CListItemCameraSource::CListItemCameraSource()
       mTallyRed(false),
       mTallyYellow(false),
       mTallyGreen(false),
-      mSuiteID(static_cast<SuiteIDType>(3)) {}
+      mSuiteID(kSystemSuite) {}
 
 CListItem& CListItemCameraSource::operator=(CListItem* other) {
     if (auto* o = dynamic_cast<CListItemCameraSource*>(other)) {

@@ -1,4 +1,5 @@
 #include "suites/FrFeatureSuiteState.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 
@@ -515,10 +516,10 @@ void CFrFeatureSuiteState::abortFileOperations(eFileTypes type, short cpid) {
     msg.setOperationType(kIOCOpTypeUserAbortFileOp);
     msg.setParamVal(static_cast<short>(type));
     msg.setParamVal2(cpid);
-    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(5), static_cast<SuiteIDType>(0),
+    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(5), kSuite1,
                                static_cast<eCopySwapObjID>(0)));
     msg.setSenderDID(getDevice());
-    CAgent* agent = getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CAgent* agent = getSysAgentPtr(kSystemSuite);
     int result = agent ? agent->deliver(msg) : static_cast<int>(kIOCTargetNotResolved);
     if (result != kIOCSuccess)
         std::printf("ERROR: CFrFeatureSuiteState::abortFileOperations IOC returned result = %d\n",

@@ -1,4 +1,5 @@
 #include "suites/FrFeatureSysState.h"
+#include "ids/SuiteID.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,7 +23,6 @@
 
 namespace {
 
-const SuiteIDType kSystemSuite = static_cast<SuiteIDType>(3);
 const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
 const unsigned short kEIDResetMainCPU = 307;
 const unsigned kDIDCpuTypeKind = 47;
@@ -1044,7 +1044,7 @@ void CFrFeatureSysState::debugGetDPMPoolStr(SuiteIDType suite, std::string& text
 }
 
 bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu) {
-    return featureTests(menu, static_cast<SuiteIDType>(0));
+    return featureTests(menu, kSuite1);
 }
 
 bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {

@@ -1,4 +1,5 @@
 #include "suites/SuiteStatusIOCServices.h"
+#include "ids/SuiteID.h"
 
 #include "core/Agent.h"
 #include "core/FeatureBase.h"
@@ -17,7 +18,7 @@ void send(short action, const CDeviceID* sender, short cpid, SuiteIDType suite,
         msg.setControlPointID(cpid);
     msg.setParamVal(text);
     msg.setParamVal2(seconds);
-    CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (agent)
         agent->deliver(suite, msg, static_cast<CtrlSurfaceIndex>(0));
 }
@@ -25,7 +26,7 @@ void send(short action, const CDeviceID* sender, short cpid, SuiteIDType suite,
 }  // namespace
 
 CDeviceID CSuiteStatusIOCServices::suiteStateDID() {
-    return CDeviceID(static_cast<eSystemComponents>(2), static_cast<SuiteIDType>(0),
+    return CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
                      static_cast<eCopySwapObjID>(0));
 }
 

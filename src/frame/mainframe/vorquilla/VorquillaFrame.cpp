@@ -1,4 +1,5 @@
 #include "frame/mainframe/vorquilla/VorquillaFrame.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,6 @@ CDebugEventOut* dbout = CDebugEventOut::create();
 
 namespace {
 
-const SuiteIDType kBothSuites = static_cast<SuiteIDType>(2);
 const short kWarningSeconds = 120;
 
 // Indexed by line standard; a standard that is not recognised shows "".

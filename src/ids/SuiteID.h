@@ -1,0 +1,10 @@
+// Suite numbers as the wire, the files and the panels' texts use them.
+#pragma once
+
+enum SuiteIDType : int {
+    kSuite1 = 0,
+    kSuite2 = 1,
+    kBothSuites = 2,  // status texts for the panels of both suites
+    kSystemSuite = 3,
+    kNoResourceSuite = 4,
+};
