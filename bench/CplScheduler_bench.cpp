@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CPLScheduler.h"

@@ -8,7 +8,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiSubscribeMsg.h"

@@ -5,8 +5,8 @@
 #include "api/cpi/ObjMap.h"
 #include "config/SystemOptions.h"
 #include "fileops/FileOpsFlags.h"
-#include "fileops/FileTypes.h"
-#include "fileops/XmlNode.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
 namespace {

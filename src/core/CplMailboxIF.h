@@ -1,7 +1,7 @@
 // CCplMailboxIF: a CPL chain link that also carries frame mail.
 #pragma once
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 
 class CFrameMsg;
 

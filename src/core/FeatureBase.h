@@ -10,7 +10,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "core/IOCMailBox.h"
-#include "fileops/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 

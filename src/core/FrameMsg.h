@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "api/cpi/IOCReturnType.h"
 #include "ids/DeviceID.h"
 
 class XMLNode;
@@ -19,22 +20,6 @@ class CpiSetList;
 class CpiEventData;
 class CPIFileData;
 class CopySwapInfo;
-
-enum eIOCReturnType : int {
-    kIOCFail = 0,
-    kIOCSuccess = 1,
-    kIOCTargetNotResolved = 2,
-    kIOCTargetPointerNULL = 3,
-    kIOCTargetTIDOutOfBounds = 4,
-    kIOCDeliverOpNotSupported = 5,
-    kIOCProcessMsgOpNotSupported = 6,
-    kIOCOpTypeNotSupported = 7,
-    kIOCParamPIDNotInFeature = 8,
-    kIOCActionBlocked = 9,
-    kIOCRegisterSubMapOnly = 10,
-    kIOCEventSuccess = 11,
-    kIOCReturnTypeAll = 12,
-};
 
 enum eIOCOpType : int {
     kIOCOpTypeUndefined = 0,

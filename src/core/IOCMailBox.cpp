@@ -13,3 +13,11 @@ eIOCReturnType CIOCMailBox::processMsg(CFrameMsg& msg) {
     msg.setOperationSuccess(false);
     return kIOCDeliverOpNotSupported;
 }
+
+void CIOCMailBox::takeMail(CFrameMsg& msg) {
+    const eIOCReturnType answer = processMsg(msg);
+    if (answer == kIOCDeliverOpNotSupported || answer == kIOCProcessMsgOpNotSupported ||
+        answer == kIOCOpTypeNotSupported) {
+        msg.setOperationSuccess(false);
+    }
+}

@@ -4,11 +4,13 @@
 // mark the message as not handled.
 #pragma once
 
+#include "api/cpi/MailBoxIF.h"
 #include "core/FrameMsg.h"
 
-class CIOCMailBox {
+class CIOCMailBox : public CMailBoxIF {
 public:
-    virtual ~CIOCMailBox() {}
+    ~CIOCMailBox() override {}
     virtual eIOCReturnType deliver(CFrameMsg& msg);
-    virtual eIOCReturnType processMsg(CFrameMsg& msg);
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void takeMail(CFrameMsg& msg) final;
 };

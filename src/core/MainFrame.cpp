@@ -5,7 +5,7 @@
 #include "core/FieldRateTask.h"
 #include "core/SysResourceMgr.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
 

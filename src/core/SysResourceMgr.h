@@ -11,7 +11,7 @@
 #include <string>
 
 #include "api/cpi/AppObj.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/FrameStatus.h"
 #include "core/IOCMailBox.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 #include "panellink/ListItem.h"
 
 class CFileOpsJob : public CListItem {

@@ -19,7 +19,7 @@
 
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 #include "fileops/VFile.h"
 
 class ObjMap;

@@ -5,13 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Root of the frame disk tree, with its final separator. Set during program
-// initialisation and only read afterwards.
-extern std::string gFileSystemRoot;
-
-// Makes every missing directory along gFileSystemRoot, so that a fresh frame
-// disk can take the logs and dumps. 0 on success, else the host's error code.
-uint32_t createFileSystemRoot();
+#include "platform/FrameRoot.h"
 
 #define WIN_PATH_DELIM "\\"
 

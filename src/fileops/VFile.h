@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 
 typedef uint16_t VFile;
 

@@ -1,6 +1,6 @@
 #include "netsvc/Lanverra.h"
 
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 
 CLanverra::CLanverra()
     : CThread(pkLanverraThreadName, kLanverraPriority, 0, 100000), mQuit(false, true, nullptr) {}

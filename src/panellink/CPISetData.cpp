@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "api/cpi/ParamXml.h"
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "api/cpi/AdtTemplate.h"
 #include "api/cpi/AppObj.h"
-#include "fileops/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "ids/PIDType.h"
 #include "panellink/CpiMessage.h"
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 #include "panellink/CPLConnRemovalIF.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiSubscribeMsg.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <new>
 
-#include "core/SysCPLIF.h"
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "api/cpi/SysCPLIF.h"
+#include "runtime/MainFrameThreads.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiConnectData.h"
 #include "panellink/NetworkConn.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "api/cpi/ParamXml.h"
-#include "core/SysCPLIF.h"
-#include "fileops/XmlNode.h"
+#include "api/cpi/SysCPLIF.h"
+#include "fileops/xml/XmlNode.h"
 
 namespace {
 struct EidName {

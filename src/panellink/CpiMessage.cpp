@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "api/cpi/ParamXml.h"
-#include "core/SysCPLIF.h"
-#include "fileops/XmlNode.h"
+#include "api/cpi/SysCPLIF.h"
+#include "fileops/xml/XmlNode.h"
 
 CpiSetList::CpiSetList(eListIDType listID)
     : CpiSetList(listID, 0, CCPLDeviceID(CCPLDeviceID::kUndefinedDeviceID)) {}

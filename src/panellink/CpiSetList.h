@@ -8,7 +8,7 @@
 #include <string>
 
 #include "api/cpi/AdtTemplate.h"
-#include "fileops/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiMessage.h"

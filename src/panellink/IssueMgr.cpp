@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/cpi/ParamServiceRqst.h"
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CPLConnection.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "features/me/SourceRulesData.h"
+#include "panellink/SourceRulesData.h"
 #include "panellink/ListItem.h"
 
 class XMLNode;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/BodyReader.h"
 #include "panellink/CpiMessage.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "emem/DefEMemLevelStatus.h"
+#include "panellink/DefineSublevelState.h"
 #include "panellink/ListItem.h"
 
 class XMLNode;

@@ -4,7 +4,7 @@
 // UARTs by port number.
 #pragma once
 
-#include "config/SerialPortParamIF.h"
+#include "panellink/SerialPortParamIF.h"
 
 class CSerialConn;
 

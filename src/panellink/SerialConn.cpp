@@ -1,6 +1,6 @@
 #include "panellink/SerialConn.h"
 
-#include "config/SerialPortParamIF.h"
+#include "panellink/SerialPortParamIF.h"
 
 int CSerialConn::open(CPortControllerIF* controller, CSerialPortParamIF* parameters) {
     mpPortController = controller;

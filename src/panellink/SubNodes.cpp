@@ -6,7 +6,7 @@
 
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamServiceRqst.h"
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "panellink/CpiMessage.h"
 #include "runtime/CplDisplaySwitches.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "frame/api/vorquillaBoards/ExarUart.h"
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "panellink/UartPortModeIF.h"
+#include "runtime/MainFrameThreads.h"
 #include "platform/Time.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/SynchronizationObject.h"
@@ -24,6 +24,12 @@ constexpr int kFirstFramePort = 2;    // frame serial port of channel 0
 int64_t nowMs() {
     return plat::queryPerformanceCounter() / (plat::kPerformanceFrequency / 1000);
 }
+// A half-duplex port turns its line around through the board's mode register.
+void setLineMode(int port, CUartPortModeIF::eUartPortModes mode) {
+    if (CUartPortModeIF* modes = CUartPortModeIF::getInstance())
+        modes->setPortMode(static_cast<unsigned char>(port), mode);
+}
+
 }  // namespace
 
 // ---- CQueue ----------------------------------------------------------------
@@ -414,8 +420,7 @@ void CUart::CommsSendChar() {
         return;
     }
     if (!mFullDuplex)
-        CExarUart::getInstance()->setPortMode(static_cast<unsigned char>(mPort),
-                                              CExarUart::kUartModeTransmit);
+        setLineMode(mPort, CUartPortModeIF::kUartModeTransmit);
     kickTransmitter();
 }
 
@@ -482,8 +487,7 @@ long CUart::write(unsigned char* data, long count) {
     if (!mFullDuplex) {
         while (!isTxEmpty() && !timedOut())
             plat::sleepMs(1);
-        CExarUart::getInstance()->setPortMode(static_cast<unsigned char>(mPort),
-                                              CExarUart::kUartModeReceive);
+        setLineMode(mPort, CUartPortModeIF::kUartModeReceive);
     }
     mpWriteLock->unlock();
     long sent = mSentCount.load();

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "config/SerialPortParamIF.h"
+#include "panellink/SerialPortParamIF.h"
 #include "panellink/SerialConn.h"
 #include "platform/SerialPort.h"
 

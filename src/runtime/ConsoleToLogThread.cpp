@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 #include "platform/Time.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"

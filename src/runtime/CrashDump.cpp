@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "fileops/SysPaths.h"
+#include "platform/FrameRoot.h"
 #include "platform/Path.h"
 
 namespace {

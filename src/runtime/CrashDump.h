@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/api/vorquillaHAL/LEDServices.h"
+#include "runtime/LEDIF.h"
 
 // For a dump where no LED display is attached.
 class CCrashDumpLEDIF : public CLEDIF {

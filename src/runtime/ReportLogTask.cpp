@@ -9,8 +9,8 @@
 #include <mutex>
 #include <new>
 
-#include "fileops/SysPaths.h"
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "platform/FrameRoot.h"
+#include "runtime/MainFrameThreads.h"
 #include "platform/Path.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/utilTime.h"

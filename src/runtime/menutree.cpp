@@ -6,7 +6,7 @@
 #include <deque>
 #include <iostream>
 
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/SynchronizationObject.h"
 
 char CMenuTree::mLastCommand[CMenuTree::kLastCommandSize] = {0};

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/Agent.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/SysResourceMgr.h"
 #include "emem/MemoryCheck.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"

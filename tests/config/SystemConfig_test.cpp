@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "fileops/FileHeaderInfoXML.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/FileOpsTestSupport.h"
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 
 using namespace fops_test;
 

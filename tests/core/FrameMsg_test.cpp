@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"

@@ -22,7 +22,7 @@
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 
 namespace fops_test {

@@ -1,6 +1,6 @@
 #include "fileops/SysPaths.h"
 
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 #include "fileops/LogicalSourceMapper.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 
 namespace {

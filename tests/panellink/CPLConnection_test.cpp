@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CPLConnRemovalIF.h"
 #include "panellink/CPLScheduler.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiConnectData.h"
 #include "panellink/TestListRecord.h"

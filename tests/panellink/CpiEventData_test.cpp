@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SysCPLIF.h"
-#include "fileops/XmlNode.h"
+#include "api/cpi/SysCPLIF.h"
+#include "fileops/xml/XmlNode.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

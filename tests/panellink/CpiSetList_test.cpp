@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SysCPLIF.h"
-#include "fileops/XmlNode.h"
+#include "api/cpi/SysCPLIF.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/TestListRecord.h"
 
 using testing::internal::CaptureStdout;

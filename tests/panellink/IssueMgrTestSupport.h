@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiSubscribeMsg.h"

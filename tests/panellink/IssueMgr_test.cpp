@@ -314,7 +314,7 @@ TEST_F(IssueMgrTest, StatisticsCountRequestsAndServiceRequests) {
 }  // namespace
 
 #include "api/cpi/CPIDParamTypes.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 
 namespace {
 

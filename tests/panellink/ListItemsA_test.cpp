@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "api/cpi/ListItemUInt32.h"
-#include "fileops/RegisterParamsSystemInfo.h"
-#include "fileops/XmlNode.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 
 using testing::internal::CaptureStdout;

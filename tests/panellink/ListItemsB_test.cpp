@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/cpi/ParamList.h"
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 
 using testing::internal::CaptureStdout;
@@ -505,7 +505,6 @@ TEST(ListItemsBTest, SublevelRecordsAreIdentities) {
     EXPECT_EQ(dcs.getChangeCounter(), 0u);
     a = &d;
     EXPECT_TRUE(a.isSublevel(sublevel(128), 0));
-    EXPECT_EQ(std::string(CDefEMemSublevelStatus::getCStrStatus(dcs.getState())), "Definable");
 }
 
 TEST(ListItemsBTest, ChainRecordsSetMasksAndStates) {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "config/SerialPortParamIF.h"
+#include "panellink/SerialPortParamIF.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "api/cpi/ParamServiceRqst.h"
 #include "core/Agent.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/FrameMsg.h"
 #include "core/SysCPLLink.h"
 #include "ids/PIDType.h"

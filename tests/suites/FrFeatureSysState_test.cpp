@@ -9,7 +9,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/EngineeringPassword.h"
 #include "core/Agent.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/SysCPLLink.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/cpi/Boolean.h"
-#include "features/transform/VectorQuat.h"
+#include "api/cpi/VectorQuat.h"
 
 // Construction value of a range field: 0 for numbers, false, empty text, and
 // the identity for a quaternion (its default constructor).

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CpiMessage.h"
 
 CListItemUInt32::CListItemUInt32() : CListItem(kLIDUInt32), mValue(0) {}

@@ -5,7 +5,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamList.h"
-#include "core/IOCMailBox.h"
+#include "api/cpi/MailBoxIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -151,7 +151,7 @@ int ObjMap::unregEventObjRef(unsigned long did) {
     return static_cast<int>(n);
 }
 
-void ObjMap::registerMailBoxAppRef(unsigned long did, CIOCMailBox* mailbox) {
+void ObjMap::registerMailBoxAppRef(unsigned long did, CMailBoxIF* mailbox) {
     uint32_t id = static_cast<uint32_t>(did);
     lockMap();
     bool inserted = mMailBoxMap.emplace(id, mailbox).second;
@@ -248,8 +248,8 @@ CAppObj* ObjMap::getAppEventObject(unsigned long did) {
     return result;
 }
 
-CIOCMailBox* ObjMap::getMailBoxAppObject(unsigned long did) {
-    CIOCMailBox* result = nullptr;
+CMailBoxIF* ObjMap::getMailBoxAppObject(unsigned long did) {
+    CMailBoxIF* result = nullptr;
     lockMap();
     auto it = mMailBoxMap.find(static_cast<uint32_t>(did));
     if (it != mMailBoxMap.end()) {
@@ -395,15 +395,11 @@ int ObjMap::sendEnjoyEvent(CpiEventData& event) {
 }
 
 int ObjMap::deliverMail(unsigned long did, CFrameMsg& msg) {
-    CIOCMailBox* mailbox = getMailBoxAppObject(did);
+    CMailBoxIF* mailbox = getMailBoxAppObject(did);
     if (mailbox == nullptr) {
         return kIOCTargetNotResolved;
     }
-    eIOCReturnType answer = mailbox->processMsg(msg);
-    if (answer == kIOCDeliverOpNotSupported || answer == kIOCProcessMsgOpNotSupported ||
-        answer == kIOCOpTypeNotSupported) {
-        msg.setOperationSuccess(false);
-    }
+    mailbox->takeMail(msg);
     return kIOCSuccess;
 }
 

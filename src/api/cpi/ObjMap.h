@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 #include "ids/PIDType.h"
 
 enum eListIDType : int;
@@ -19,7 +19,7 @@ class CDeviceID;
 class CAppObj;
 class CParam;
 class CPrintRegistryIF;
-class CIOCMailBox;
+class CMailBoxIF;
 class CFrameMsg;
 class CSyncMutex;
 
@@ -82,7 +82,7 @@ public:
     typedef std::map<CPid, CparamFeatureList> ParamMap;
     typedef std::map<uint32_t, CAppObj*> EventMap;
     typedef std::map<CListKey, CListMapValue> ListMap;
-    typedef std::map<uint32_t, CIOCMailBox*> MailBoxMap;
+    typedef std::map<uint32_t, CMailBoxIF*> MailBoxMap;
 
     static constexpr int kUnregFailed = -1;
 
@@ -105,7 +105,7 @@ public:
     int unregisterAppObjRef(unsigned short pid, CDeviceID did);
     void regEventObjRef(unsigned long did, CAppObj* handler);
     int unregEventObjRef(unsigned long did);
-    void registerMailBoxAppRef(unsigned long did, CIOCMailBox* mailbox);
+    void registerMailBoxAppRef(unsigned long did, CMailBoxIF* mailbox);
     // A list under its list ID, list number and device; its owner answers
     // the list requests first.
     void registerList(CParamListBase* list, CAppObj* owner);
@@ -116,7 +116,7 @@ public:
     CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid) override;
     CAppObj* getControllingObject(unsigned short pid, unsigned long did, short cpid);
     CAppObj* getAppEventObject(unsigned long did);
-    CIOCMailBox* getMailBoxAppObject(unsigned long did);
+    CMailBoxIF* getMailBoxAppObject(unsigned long did);
     CParamListBase* getList(eListIDType lid, unsigned short listNumber, CDeviceID did, short cpid);
     using CSysCPLIF::getAppEventObject;
     using CSysCPLIF::getList;

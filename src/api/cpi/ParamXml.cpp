@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 
 namespace {
 

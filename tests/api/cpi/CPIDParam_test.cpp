@@ -4,7 +4,7 @@
 
 #include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamServiceRqst.h"
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 

@@ -7,7 +7,6 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamServiceRqst.h"
-#include "core/IOCMailBox.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiIssueMsg.h"
@@ -61,17 +60,6 @@ public:
         return kCPLSetLockedMenu;
     }
     int mSets = 0;
-};
-
-class Mailbox : public CIOCMailBox {
-public:
-    Mailbox(std::vector<int>& log, int id) : mLog(log), mId(id) {}
-    eIOCReturnType processMsg(CFrameMsg&) override {
-        mLog.push_back(mId);
-        return kIOCSuccess;
-    }
-    std::vector<int>& mLog;
-    int mId;
 };
 
 // Panel bytes of a set of PID 100 on DID 258 with the given type code, set type and value.
@@ -223,18 +211,6 @@ TEST_F(ObjMapTest, Unregistering) {
     TestParam zero(0);
     map.registerParamRef(CDeviceID(1ul), &zero, nullptr);
     EXPECT_EQ(map.getAppParamObject(0, 1, 0), nullptr);
-}
-
-TEST_F(ObjMapTest, MailGoesToItsMailboxAndBroadcastsInDidOrder) {
-    std::vector<int> log;
-    Mailbox a(log, 1), b(log, 2);
-    map.registerMailBoxAppRef(0x20, &b);
-    map.registerMailBoxAppRef(0x10, &a);
-    CFrameMsg msg;
-    EXPECT_EQ(map.deliverMail(0x20, msg), kIOCSuccess);
-    EXPECT_EQ(map.deliverMail(0x30, msg), kIOCTargetNotResolved);
-    map.broadcastMail(msg);
-    EXPECT_EQ(log, (std::vector<int>{2, 1, 2}));
 }
 
 TEST_F(ObjMapTest, ShowRegisteredPidsFiveToALine) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "api/cpi/ParamTypes.h"
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 
 namespace {

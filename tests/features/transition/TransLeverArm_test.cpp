@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "ids/PIDType.h"
 
 TEST(TransLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {

@@ -25,6 +25,10 @@ CExarUart::eUartPortModes CExarUart::getPortMode(unsigned char port) const {
 }
 
 CExarUart* CExarUart::getInstance() {
-    static CExarUart* sInstance = new CExarUart();
+    static CExarUart* sInstance = [] {
+        CExarUart* uart = new CExarUart();
+        CUartPortModeIF::setInstance(uart);
+        return uart;
+    }();
     return sInstance;
 }

@@ -3,23 +3,20 @@
 
 #include <atomic>
 
-class CExarUart {
+#include "panellink/UartPortModeIF.h"
+
+class CExarUart : public CUartPortModeIF {
 public:
-    // Line mode of one port, two bits per port in the mode registers.
-    enum eUartPortModes : unsigned char {
-        kUartModeDisabled = 0,
-        kUartModeTransmit = 1,
-        kUartModeReceive = 2,
-    };
     static constexpr unsigned char kPortCount = 8;
 
+    // The first call makes the UART and registers it as the serial ports' mode register.
     static CExarUart* getInstance();
 
     // Register window base; null when there is no UART.
     void* GetBar() const { return mpBar; }
     void* GetIntStatusAddr() const { return mpIntStatus; }
     void pcieReset() {}
-    void setPortMode(unsigned char port, eUartPortModes mode);
+    void setPortMode(unsigned char port, eUartPortModes mode) override;
     eUartPortModes getPortMode(unsigned char port) const;
 
 private:

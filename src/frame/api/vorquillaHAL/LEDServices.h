@@ -4,13 +4,7 @@
 
 #include <string>
 
-class CLEDIF {
-public:
-    virtual ~CLEDIF() = default;
-    // Progress of a system dump: 0 at its start, the code of the thread being
-    // dumped, -1 at its end.
-    virtual void setCrashDump(int code) = 0;
-};
+#include "runtime/LEDIF.h"
 
 class CLEDServices : public CLEDIF {
 public:

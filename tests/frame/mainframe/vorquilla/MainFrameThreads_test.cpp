@@ -1,4 +1,4 @@
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 
 #include <gtest/gtest.h>
 

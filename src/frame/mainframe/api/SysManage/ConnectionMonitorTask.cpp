@@ -5,7 +5,7 @@
 #include <exception>
 #include <new>
 
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiConnectData.h"

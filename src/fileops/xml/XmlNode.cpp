@@ -1,4 +1,4 @@
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "fileops/FileHeaderInfoXML.h"
-#include "fileops/FileOpsSaveLoadXmlIF.h"
-#include "fileops/FileOpsSystemInfo.h"
-#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "platform/Path.h"
 
 // A handle remembers the generation of the tree it was taken from: once the
@@ -217,6 +217,26 @@ struct Latin1Walker : pugi::xml_tree_walker {
 };
 
 // Empty "obj" sections go, children first, last to first; the root stays.
+// A record's new element under parent: none when the document has no root,
+// the parent is gone or the record has no element name.
+pugi::xml_node appendElement(bool hasRoot, const XMLNodeBase& parent, const std::string& name) {
+    pugi::xml_node p = lib(parent);
+    if (!hasRoot || !p || name.empty()) {
+        return pugi::xml_node();
+    }
+    return p.append_child(name.c_str());
+}
+
+// A record read back holds the element found, or no element at all.
+bool takeFound(bool ok, const XMLNode& found, XMLNode& recordNode) {
+    if (ok) {
+        recordNode = found;
+        return true;
+    }
+    recordNode.clearNode();
+    return false;
+}
+
 void prune(pugi::xml_node n, pugi::xml_node root) {
     if (!n || n.type() != pugi::node_element) {
         return;
@@ -749,11 +769,7 @@ void CXmlDoc::processFileBeforeSave(XMLNode& node) {
 
 bool CXmlDoc::addSimpleStringNode(XMLNode& parent, SimpleStringXML& record) {
     record.mDone = false;
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p || record.mTag.empty()) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(record.mTag.c_str());
+    pugi::xml_node c = appendElement(hasRoot(), parent, record.mTag);
     if (!c) {
         return false;
     }
@@ -785,11 +801,7 @@ bool CXmlDoc::addCommentNode(XMLNode& parent, const std::string& text) {
 }
 
 bool CXmlDoc::addParameterNode(XMLNode& parent, ParamXML& record) {
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p || record.mElementName.empty()) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    pugi::xml_node c = appendElement(hasRoot(), parent, record.mElementName);
     if (!c) {
         return false;
     }
@@ -802,21 +814,14 @@ bool CXmlDoc::addParameterNode(XMLNode& parent, ParamXML& record) {
 
 bool CXmlDoc::getParameterNode(XMLNode& parent, ParamXML& record) {
     XMLNode found(*this);
-    if (getChildNode(found, parent, record.mElementName, ParamXML::IDAttribute, record.mName) &&
-        leadingText(lib(found), record.mValue)) {
-        record.mNode = found;
-        return true;
-    }
-    record.mNode.clearNode();
-    return false;
+    return takeFound(
+        getChildNode(found, parent, record.mElementName, ParamXML::IDAttribute, record.mName) &&
+            leadingText(lib(found), record.mValue),
+        found, record.mNode);
 }
 
 bool CXmlDoc::addSectionNode(XMLNode& parent, SectionHeaderXML& record) {
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p || record.mSectionName.empty()) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(record.mSectionName.c_str());
+    pugi::xml_node c = appendElement(hasRoot(), parent, record.mSectionName);
     if (!c) {
         return false;
     }
@@ -828,21 +833,13 @@ bool CXmlDoc::addSectionNode(XMLNode& parent, SectionHeaderXML& record) {
 
 bool CXmlDoc::getSectionNode(XMLNode& parent, SectionHeaderXML& record) {
     XMLNode found(*this);
-    if (getChildNode(found, parent, record.mSectionName, SectionHeaderXML::IDAttribute,
-                     record.mTag)) {
-        record.mNode = found;
-        return true;
-    }
-    record.mNode.clearNode();
-    return false;
+    return takeFound(getChildNode(found, parent, record.mSectionName, SectionHeaderXML::IDAttribute,
+                                  record.mTag),
+                     found, record.mNode);
 }
 
 bool CXmlDoc::addListNode(XMLNode& parent, ListObjectXML& record) {
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(ListObjectXML::NodeName);
+    pugi::xml_node c = appendElement(hasRoot(), parent, ListObjectXML::NodeName);
     if (!c) {
         return false;
     }
@@ -882,11 +879,7 @@ bool CXmlDoc::getListNode(XMLNode& parent, ListObjectXML& record) {
 }
 
 bool CXmlDoc::addListItemNode(XMLNode& parent, ListItemXML& record) {
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p || record.mElementName.empty()) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    pugi::xml_node c = appendElement(hasRoot(), parent, record.mElementName);
     if (!c) {
         return false;
     }
@@ -897,22 +890,14 @@ bool CXmlDoc::addListItemNode(XMLNode& parent, ListItemXML& record) {
 
 bool CXmlDoc::getListItemNode(XMLNode& parent, ListItemXML& record) {
     XMLNode found(*this);
-    if (getChildNode(found, parent, record.mElementName, ListItemXML::IDAttribute,
-                     record.mIndexStr)) {
-        record.mNode = found;
-        return true;
-    }
-    record.mNode.clearNode();
-    return false;
+    return takeFound(getChildNode(found, parent, record.mElementName, ListItemXML::IDAttribute,
+                                  record.mIndexStr),
+                     found, record.mNode);
 }
 
 bool CXmlDoc::addSimpleListItemStringNode(XMLNode& parent, SimpleListItemStringXML& record) {
     record.mDone = false;
-    pugi::xml_node p = lib(parent);
-    if (!hasRoot() || !p || record.mElementName.empty()) {
-        return false;
-    }
-    pugi::xml_node c = p.append_child(record.mElementName.c_str());
+    pugi::xml_node c = appendElement(hasRoot(), parent, record.mElementName);
     if (!c) {
         return false;
     }
@@ -926,15 +911,11 @@ bool CXmlDoc::addSimpleListItemStringNode(XMLNode& parent, SimpleListItemStringX
 bool CXmlDoc::getSimpleListItemStringNode(XMLNode& parent, SimpleListItemStringXML& record) {
     record.mDone = false;
     XMLNode found(*this);
-    if (getChildNode(found, parent, record.mElementName, SimpleListItemStringXML::IDAttribute,
-                     record.mIndexStr) &&
-        leadingText(lib(found), record.mValue)) {
-        record.mNode = found;
-        record.mDone = true;
-        return true;
-    }
-    record.mNode.clearNode();
-    return false;
+    record.mDone = takeFound(getChildNode(found, parent, record.mElementName,
+                                          SimpleListItemStringXML::IDAttribute, record.mIndexStr) &&
+                                 leadingText(lib(found), record.mValue),
+                             found, record.mNode);
+    return record.mDone;
 }
 
 bool CXmlDoc::getChildNode(XMLNode& out, const XMLNode& parent, const std::string& name) {

@@ -1,4 +1,4 @@
-#include "fileops/FileHeaderInfoXML.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "fileops/FileOpsSaveLoadXmlIF.h"
-#include "fileops/FileOpsSystemInfo.h"
-#include "fileops/FileTypes.h"
-#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
 
 using testing::internal::CaptureStdout;

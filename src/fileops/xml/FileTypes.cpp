@@ -1,4 +1,4 @@
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 
 CFileTypes gFileTypes;
 

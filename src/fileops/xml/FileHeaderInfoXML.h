@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 
 enum eFileTypes : int;
 

@@ -1,10 +1,10 @@
-#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "emem/KfCellID.h"
+#include "ids/KfCellID.h"
 #include "ids/DeviceID.h"
 
 // ---- CBuildVersion

@@ -1,11 +1,11 @@
-#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "emem/KfCellID.h"
-#include "fileops/FileHeaderInfoXML.h"
+#include "ids/KfCellID.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 #include "ids/DeviceID.h"
 
 using testing::internal::CaptureStdout;

@@ -1,4 +1,4 @@
-#include "core/SysCPLIF.h"
+#include "api/cpi/SysCPLIF.h"
 
 #include "ids/DeviceID.h"
 

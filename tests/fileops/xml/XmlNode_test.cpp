@@ -1,11 +1,11 @@
-#include "fileops/XmlNode.h"
+#include "fileops/xml/XmlNode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
-#include "fileops/RegisterParamsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
 
 using testing::internal::CaptureStdout;

@@ -1,4 +1,4 @@
-#include "frame/mainframe/vorquilla/MainFrameThreads.h"
+#include "runtime/MainFrameThreads.h"
 
 const char* const pkCrashDumpTaskName = "CrashDump";
 const char* const pkTimeServerTaskName = "TimeServer";

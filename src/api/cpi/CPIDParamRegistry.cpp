@@ -1,4 +1,4 @@
-#include "core/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamRegistry.h"
 
 #include <algorithm>
 

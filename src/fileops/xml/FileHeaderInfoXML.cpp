@@ -1,9 +1,9 @@
-#include "fileops/FileHeaderInfoXML.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 
 #include <cstdio>
 #include <sstream>
 
-#include "fileops/FileTypes.h"
+#include "fileops/xml/FileTypes.h"
 
 const char* const FileHeaderInfoXML::mpSystemName = "VORQUILLA";
 

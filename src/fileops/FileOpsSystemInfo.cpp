@@ -1,3 +1,0 @@
-#include "fileops/FileOpsSystemInfo.h"
-
-CFileOpsSystemInfo gFileOpsSystemInfo;

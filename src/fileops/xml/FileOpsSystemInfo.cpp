@@ -1,0 +1,3 @@
+#include "fileops/xml/FileOpsSystemInfo.h"
+
+CFileOpsSystemInfo gFileOpsSystemInfo;
