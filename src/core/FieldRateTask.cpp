@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sstream>
 
 #include "core/SysResourceMgr.h"
@@ -34,6 +35,18 @@ CDeltaTimeLoop Timer13;
 CDeltaTimeLoop preDMAFieldRateTime;
 
 namespace {
+
+// The field timer's lock, when the task has one (init makes it).
+class CFieldTimerLock {
+public:
+    explicit CFieldTimerLock(CSyncMutex* mutex) {
+        if (mutex)
+            mGuard.emplace(*mutex);
+    }
+
+private:
+    std::optional<CSyncLock> mGuard;
+};
 
 struct ReportLine {
     CDeltaTimeLoop* timer;
@@ -274,11 +287,10 @@ bool CFieldRateTask::runField(CFieldInterrupt& fi) {
     fi.setEveryFieldTaskActive(true);
 
     mpServices->signalImageStoreTOF();
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->lock(-1);
-    mpFieldTimer->start();
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->unlock();
+    {
+        CFieldTimerLock guard(mpFieldTimerMutex);
+        mpFieldTimer->start();
+    }
 
     if (mpStopEvent->lock(0))
         return false;
@@ -382,11 +394,10 @@ void CFieldRateTask::doField(CFieldInterrupt&) {
 
     s.wakeRouterPolling();
 
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->lock(-1);
-    mpFieldTimer->stop();
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->unlock();
+    {
+        CFieldTimerLock guard(mpFieldTimerMutex);
+        mpFieldTimer->stop();
+    }
 
     ++mNumTests2;
     if (gSysTimingTestsEnabled && mNumTests2 >= kTimingReportFields) {
@@ -426,13 +437,12 @@ bool CFieldRateTask::getStartUpPulse() {
 std::string CFieldRateTask::timeTestResult(bool resetTimer, bool readOverruns) {
     std::ostringstream os;
     os << "\nFldTsk Time: ";
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->lock(-1);
-    os << *mpFieldTimer << "\n";
-    if (resetTimer)
-        mpFieldTimer->begin();
-    if (mpFieldTimerMutex)
-        mpFieldTimerMutex->unlock();
+    {
+        CFieldTimerLock guard(mpFieldTimerMutex);
+        os << *mpFieldTimer << "\n";
+        if (resetTimer)
+            mpFieldTimer->begin();
+    }
     if (readOverruns) {
         if (mpFieldInterrupt) {
             os << "  Number of field overruns = " << mpFieldInterrupt->getNumDroppedFields();

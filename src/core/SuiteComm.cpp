@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/ChainME.h"
@@ -62,7 +64,7 @@ CSuiteComm::CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig*, CSysCPLIF* 
             chain, first ? "SubcriptionListMutexSuite1" : "SubcriptionListMutexSuite2");
         mpIssueMgrTask =
             new CIssueMgrTask(*mpIssueMgr, mSuite, first ? "IssueMgrTask1" : "IssueMgrTask2",
-                              kIssueMgrTaskPriority, 0, 100000, 50, 5000, 5000);
+                              kIssueMgrTaskPriority, 0, 100000, 50, 5000, 5000, this);
         std::printf(first ? "creating the Issue Manager Task 1...\n"
                           : "creating the Issue Manager Task 2...\n");
     } else {
@@ -269,4 +271,17 @@ bool CSuiteComm::featureTests(CMenuCallbacks* menu) {
         if (selection == 1 && mpIssueMgrTask)
             mpIssueMgrTask->featureTests(menu);
     }
+}
+
+void CSuiteComm::checkStatusMessages(SuiteIDType suite) {
+    CAgent::getInstance()->checkSuiteStateStatusMessageQueue(suite);
+}
+
+void CSuiteComm::refreshSourceNames() {
+    CSourceAliases::refreshSourceNameList();
+}
+
+void CSuiteComm::updateAuxTransServices(SuiteIDType suite) {
+    if (CSuiteProfile* profile = CAgent::getInstance()->getSuiteProfile(suite))
+        profile->updateAuxTransServices();
 }

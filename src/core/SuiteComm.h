@@ -1,11 +1,13 @@
 // CSuiteComm: the panel-communication machinery of one suite (its CPL
 // scheduler, issue manager and issue-manager task) and the suite-wide key and
-// background transition chains.
+// background transition chains. It is the link's view of its suite: the
+// scheduler connections run on and the housekeeping of each issue pass.
 #pragma once
 
 #include <string>
 
 #include "ids/DeviceID.h"
+#include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
 enum SuiteIDType : int;
@@ -25,7 +27,7 @@ class CBlockableCommsConn;
 class CpiSubscribeMsg;
 class CMenuCallbacks;
 
-class CSuiteComm {
+class CSuiteComm : public CCommsSuiteIF, public CIssuePassServicesIF {
 public:
     static constexpr int kIssueMgrTaskPriority = -5;
     static constexpr int kNumKeyChains = 16;  // index 0 unused
@@ -33,7 +35,7 @@ public:
 
     // chain is the suite's CPL router; the system configuration is not used.
     CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig* config, CSysCPLIF* chain);
-    ~CSuiteComm();
+    ~CSuiteComm() override;
 
     CSuiteComm(const CSuiteComm&) = delete;
     CSuiteComm& operator=(const CSuiteComm&) = delete;
@@ -42,7 +44,7 @@ public:
     bool IssueMgrWasActive();
 
     CIssueMgr* getIssueMgr() const { return mpIssueMgr; }
-    CCPLScheduler* getCPLScheduler() const { return mpCPLScheduler; }
+    CCPLScheduler* getCPLScheduler() const override { return mpCPLScheduler; }
     CIssueMgrTask* getIssueMgrTask() const { return mpIssueMgrTask; }
     CAgent* getSysAgentPtr() const { return mpAgent; }
     SuiteIDType getSuiteID() const { return mSuite; }
@@ -76,6 +78,11 @@ public:
 
     bool featureTests(CMenuCallbacks* menu);
     bool featureInfo(CMenuCallbacks* menu);
+
+    // Each issue pass, through the system agent and the source names.
+    void checkStatusMessages(SuiteIDType suite) override;
+    void refreshSourceNames() override;
+    void updateAuxTransServices(SuiteIDType suite) override;
 
 private:
     std::string mName;

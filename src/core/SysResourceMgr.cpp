@@ -11,12 +11,12 @@
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
 #include "core/CPLSuiteRouter.h"
+#include "core/ResourceEvents.h"
 #include "core/SuiteComm.h"
 #include "core/SuiteContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
 #include "fileops/FileOpsManager.h"
-#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
@@ -59,30 +59,6 @@ int suiteIndex(SuiteIDType suite) {
     return static_cast<int>(suite);
 }
 
-// The system state's list shows addresses in network order.
-unsigned long toNetworkOrder(unsigned long host) {
-    const uint32_t v = static_cast<uint32_t>(host);
-    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24),
-                                static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-    uint32_t out;
-    std::memcpy(&out, b, sizeof out);
-    return out;
-}
-
-// An event's extra data as text: up to its first zero byte, never past its
-// end.
-std::string extraDataText(const CpiEventData& event) {
-    const unsigned char* p = event.getVal(nullptr);
-    const unsigned long n = event.getExtraDataSize();
-    if (p == nullptr || n == 0)
-        return std::string();
-    const void* nul = std::memchr(p, 0, n);
-    const unsigned long len =
-        nul ? static_cast<unsigned long>(static_cast<const unsigned char*>(nul) - p) : n;
-    return std::string(reinterpret_cast<const char*>(p), len);
-}
-
 template <class C>
 int externalDeviceOf(C* config, unsigned short source) {
     if constexpr (requires { config->getSourceExternalDeviceId(source); })
@@ -95,14 +71,12 @@ int externalDeviceOf(C* config, unsigned short source) {
 CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocReady,
                                  bool printRegistry)
     : CCPIDParamRegistry("CPIDMutex"),
-      mpCPIDMap(new CCPIDtoSurfaceMap()),
       mFileIOIndex(0),
       mpErrorLogServer(server),
       mPrintRegistry(printRegistry),
       mpSysAgent(nullptr),
       mpCommsMgr(nullptr),
       mSuiteAssignMutex(false, "SuiteAssignMutex"),
-      mConnectionMutex(false, nullptr),
       mIOCReady(false),
       mpSysState(nullptr),
       mpSuiteAgent{},
@@ -113,11 +87,11 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
       mpTerminator(nullptr),
       mpSuiteComm{},
       mpIOCReadyEvent(&iocReady),
-      mConnectionSemaphore(0, 1, "Connection Semaphore"),
-      mpStartupHistory(new CDebugStartupEventHistory()) {
+      mpStartupHistory(new CDebugStartupEventHistory()),
+      mConnections(*this, mpStartupHistory, mDebugMonitor) {
     mClassName = "CSysResourceMgr";
 
-    CCommsMgrTask::createInstance(this);
+    CCommsMgrTask::createInstance(&mConnections);
     mpCommsMgr = CCommsMgrTask::getInstance();
     if (mpCommsMgr != nullptr)
         mpCommsMgr->setMonitorPorts(mPanelPorts[0], mPanelPorts[1]);
@@ -129,6 +103,7 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     CFeatureBase::setUpAgents(mpSuiteAgent[0], mpSuiteAgent[1], mpSysAgent);
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
+    mFrameStatus.attach(mpSysState);
 
     // The system side of the chain: container, "SysState", terminator.
     mpTerminator = new CCPLChainTerminator("CPLChainTerminator", mpSysAgent, mPrintRegistry);
@@ -136,6 +111,7 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
         new CSysCPLLink("SysState", mpSysAgent, mpSysState, mPrintRegistry, mpTerminator);
     mpSysContainer = new CSysContainer(mpSysAgent, this, mPrintRegistry, nullptr);
     mpSysContainer->setNextLink(mpSysStateLink);
+    mConnections.attach(mpSysState, mpSysContainer);
 
     const CDeviceID self = systemDID(7);
     mpSysContainer->getObjMapPtr()->registerMailBoxAppRef(self.getID(), this);
@@ -159,6 +135,7 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     }
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
+    mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
 
     for (int s = 0; s < kNumSuites; ++s) {
         mpRouter[s]->setCPLLinks(mpSuiteContainer[0], mpSuiteContainer[1], mpSysContainer);
@@ -188,7 +165,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     // The threads that walk the chains stop first: the panel side (the
     // suites' schedulers and issue managers), then the file operations'
     // tasks, which go with the system container; only then the suites.
-    CCommsMgrTask::releaseResourceMgr(this);
+    mFieldSteps.detach();
+    CCommsMgrTask::releaseResourceMgr(&mConnections);
     for (CSuiteComm*& comm : mpSuiteComm) {
         delete comm;
         comm = nullptr;
@@ -205,8 +183,9 @@ CSysResourceMgr::~CSysResourceMgr() {
     }
     delete mpSysStateLink;
     delete mpTerminator;
+    mConnections.attach(nullptr, nullptr);
+    mFrameStatus.attach(nullptr);
     delete mpSysState;
-    delete mpCPIDMap;
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
     for (CSuiteAgent*& agent : mpSuiteAgent) {
         delete agent;
@@ -218,9 +197,10 @@ CSysResourceMgr::~CSysResourceMgr() {
 
 void CSysResourceMgr::runPelagor() {
     mIOCReady = true;
-    mSuiteAssignMutex.lock(-1);
-    initNotifyIOCReadyAndSetSuiteAssignments();
-    mSuiteAssignMutex.unlock();
+    {
+        CSyncLock guard(mSuiteAssignMutex);
+        initNotifyIOCReadyAndSetSuiteAssignments();
+    }
 
     CSystemConfig* config = mpSysContainer->getSysConfigPtr();
     config->notifySystemIOCReady();
@@ -245,7 +225,7 @@ void CSysResourceMgr::runPelagor() {
 
     std::printf("Waiting up to 15 seconds to start connections...\n");
     std::fflush(stdout);
-    mConnectionSemaphore.lock(kConnectionWaitMs);
+    mConnections.waitForMonitorStart();
     recordStartUpDebugEvent(kStartupPort5000Open, kNoInstance);
     std::printf("Start connection monitors\n");
     if (mpCommsMgr != nullptr)
@@ -255,7 +235,7 @@ void CSysResourceMgr::runPelagor() {
 
 void CSysResourceMgr::startConnectionMonitors() {
     recordStartUpDebugEvent(kStartupNodeFileComplete, kNoInstance);
-    mConnectionSemaphore.unlock();
+    mConnections.releaseMonitorStart();
 }
 
 void CSysResourceMgr::initNotifyIOCReadyAndSetSuiteAssignments() {
@@ -526,11 +506,7 @@ void CSysResourceMgr::setStatusMessage(SuiteIDType suite, std::string& text, lon
         text = "!" + text;
     else if (static_cast<int>(priority) == 2)
         text = "*" + text;
-    {
-        std::lock_guard<std::mutex> lk(mStateLock);
-        mState.statusMessage = text;
-        ++mState.statusMessages;
-    }
+    mFrameStatus.noteStatusMessage(text);
     if (isSuite(suite)) {
         if (CFrFeatureSuiteState* state = getSuiteState(suite))
             state->setStatusMessage(text, seconds);
@@ -565,8 +541,7 @@ void CSysResourceMgr::checkSuiteStateStatusMessageQueue(SuiteIDType suite) {
 }
 
 bool CSysResourceMgr::isHoldInputsActive(SuiteIDType suite) const {
-    CFrFeatureSuiteState* state =
-        getSuiteState(isSuite(suite) ? suite : kSuite1);
+    CFrFeatureSuiteState* state = getSuiteState(isSuite(suite) ? suite : kSuite1);
     return state && state->isHoldInputsActive();
 }
 
@@ -588,100 +563,6 @@ void CSysResourceMgr::ForceLoadNVSrcMemforSSIn(SuiteIDType suite) {
 void CSysResourceMgr::setRemAuxAssignDiskStatus(eDiskStatus status) {
     if (CFrFeatureSuiteState* state = getSuiteState(kSuite1))
         state->setSuiteAccessDiskStatus(status);
-}
-
-// Control points
-
-eAccessMapID CSysResourceMgr::accessMapOfAddress(unsigned long ip) const {
-    CSystemConfig* config = getSysConfigPtr();
-    // Without a configuration every panel operates suite 1 surface A, as on
-    // a frame that runs one suite.
-    return config ? config->getSuiteConnectInfo(ip) : kAccessMapSuite1SurfaceA;
-}
-
-short CSysResourceMgr::connectionRequest(unsigned long ip, SuiteIDType& suite, const char* name) {
-    mConnectionMutex.lock(-1);
-    const eAccessMapID map = accessMapOfAddress(ip);
-    const short cpid = mpCPIDMap->addAccessConnection(map);
-    if (cpid < 0) {
-        mConnectionMutex.unlock();
-        return -1;
-    }
-    activateCPIDParams(cpid);
-    suite = mpCPIDMap->getSuiteID(cpid);
-    if (mpSysState) {
-        mpSysState->addConnectionToQuorvaneList(cpid, toNetworkOrder(ip), suite, name ? name : "");
-        mpSysState->setIPNumber(cpid, ip, map);
-    }
-    mConnectionMutex.unlock();
-    return cpid;
-}
-
-bool CSysResourceMgr::removeConnection(short cpid) {
-    mConnectionMutex.lock(-1);
-    if (mpSysState)
-        mpSysState->removeConnectionFromQuorvaneList(cpid);
-    // The control point leaves use at once, but its number is given out
-    // again only after its per-control-point values are gone: a panel
-    // connecting meanwhile must not get the number and lose its new values
-    // to this removal.
-    const bool known = mpCPIDMap->removeAccessConnection(cpid);
-    if (known) {
-        // Requests of the panel already inside a chain may still use its
-        // per-control-point objects: let them end first. Not under the
-        // connection mutex, which such a request (a login) may wait for.
-        mConnectionMutex.unlock();
-        CCPLSuiteRouter::waitForControlPointIdle(cpid, kRequestDrainWaitMs);
-        mConnectionMutex.lock(-1);
-        deactivateCPIDParams(cpid);
-        mpCPIDMap->releaseAccessConnection(cpid);
-    }
-    mConnectionMutex.unlock();
-    return known;
-}
-
-void CSysResourceMgr::logOut(short cpid) {
-    mConnectionMutex.lock(-1);
-    const unsigned long ip = mpSysState ? mpSysState->getIPNumber(cpid) : 0;
-    const eAccessMapID map = accessMapOfAddress(ip);
-    if (mpSysState)
-        mpSysState->setLoginOn(cpid, false);
-    mpCPIDMap->logoutUpdate(cpid, map);
-    if (mpSysState)
-        mpSysState->setLoginMode(cpid, map);
-    notifySurfaceDefinitionChange();
-    mConnectionMutex.unlock();
-}
-
-SuiteIDType CSysResourceMgr::getSuiteID(short cpid) const {
-    return mpCPIDMap->getSuiteID(cpid);
-}
-
-eAccessMapID CSysResourceMgr::getSurfaceMapID(short cpid) const {
-    return mpCPIDMap->getSurfaceMapID(cpid);
-}
-
-CtrlSurfaceIndex CSysResourceMgr::getSurfaceMapIDIndex(short cpid) const {
-    return CCPIDtoSurfaceMap::getSurfaceIndex(getSurfaceMapID(cpid));
-}
-
-short CSysResourceMgr::getLocalConnectionCPID(SuiteIDType suite) const {
-    switch (static_cast<int>(suite)) {
-        case 0:
-            return CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite1SurfaceA);
-        case 1:
-            return CCPIDtoSurfaceMap::getLocalConnectionCPID(kAccessMapSuite2SurfaceA);
-        default:
-            return -1;
-    }
-}
-
-short CSysResourceMgr::getLocalConnectionCPID(eAccessMapID id) const {
-    return CCPIDtoSurfaceMap::getLocalConnectionCPID(id);
-}
-
-bool CSysResourceMgr::isEICLoggedOn(short cpid) const {
-    return mpSysState && mpSysState->isEICLoggedOn(cpid);
 }
 
 // Mail
@@ -776,199 +657,5 @@ void CSysResourceMgr::enjoyEvent(CpiEventData& event) {
 }
 
 bool CSysResourceMgr::handleEvent(CpiEventData& event) {
-    const short cpid = event.getControlPointID();
-    const unsigned long size = event.getExtraDataSize();
-    const unsigned char* data = event.getVal(nullptr);
-    switch (event.getEid()) {
-        case kEIDRun:
-            return handleRun(event, cpid);
-        case kEIDDeleteNVFiles: {
-            // Big-endian 16-bit mask of file groups; a shorter payload is
-            // refused, and so is a control point that operates no suite.
-            if (data == nullptr || size < 2) {
-                std::printf(
-                    "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file "
-                    "mask\n");
-                return false;
-            }
-            CFileOpsManager* fileOps = getFileOpsMgr();
-            if (fileOps == nullptr || !isSuite(getSuiteID(cpid)))
-                return false;
-            // Wiping every stored setting is an engineer's operation.
-            if (!isEICLoggedOn(cpid)) {
-                std::printf(
-                    "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the "
-                    "engineering login (CPID %d)\n",
-                    cpid);
-                return false;
-            }
-            fileOps->deleteNV(static_cast<unsigned short>(data[0] << 8 | data[1]));
-            return true;
-        }
-        case kEIDLogTimestamp:
-            if (data == nullptr || size == 0) {
-                std::printf(
-                    "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no "
-                    "parameter\n");
-                return false;
-            }
-            std::printf("%s\n", extraDataText(event).c_str());
-            return true;
-        case kEIDSuiteSetTEPoolSize:
-        case kEIDSuiteSetEDPMPoolSize:
-            if (data == nullptr || size < 2) {
-                std::printf("ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n");
-                return false;
-            }
-            // The shared DPM pools do not exist yet.
-            std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
-                        static_cast<unsigned>(event.getEid()));
-            return false;
-        case kEIDLogin:
-            return handleLogin(event, cpid);
-        case kEIDPasswordChange:
-            return handlePasswordChange(event, cpid);
-        case kEIDLogout:
-            logOut(cpid);
-            return true;
-        default:
-            std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
-                        static_cast<unsigned>(event.getEid()));
-            return false;
-    }
-}
-
-bool CSysResourceMgr::handleRun(CpiEventData& event, short cpid) {
-    const unsigned char* data = event.getVal(nullptr);
-    if (data == nullptr || event.getExtraDataSize() < 1)
-        return false;
-    // A control point that operates no suite may not fire a suite's GPI.
-    const SuiteIDType suite = getSuiteID(cpid);
-    if (!isSuite(suite)) {
-        std::printf(
-            "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no "
-            "suite\n",
-            static_cast<int>(cpid));
-        return false;
-    }
-    const CDeviceID gpi(static_cast<eGPIOutType>(data[0]), static_cast<eEMemLevel>(0));
-    event.setDevice(gpi.getID());
-    return sendEvent(event, suite, kSurfaceA) != 0;
-}
-
-bool CSysResourceMgr::handleLogin(CpiEventData& event, short cpid) {
-    if (!mpCPIDMap->isCPIDInUse(cpid)) {
-        std::printf("ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID %d\n",
-                    static_cast<int>(cpid));
-        return false;
-    }
-    CChassisInfoServices chassis;
-    mConnectionMutex.lock(-1);
-    // The password travels as the event's text; one too long for a
-    // password cannot match.
-    if (event.getExtraDataSize() > kMaxPasswordLength ||
-        !chassis.verifyEICPassword(extraDataText(event))) {
-        if (mpSysState)
-            mpSysState->setLoginFailed(cpid, 1);
-        mConnectionMutex.unlock();
-        return true;
-    }
-    eAccessMapID mode = kAccessMapSuite1SurfaceAEIC;
-    if (mpSysState) {
-        mpSysState->setLoginOn(cpid, true);
-        mpSysState->setLoginFailed(cpid, 0);
-        mode = mpSysState->getLoginMode(cpid);
-    }
-    mpCPIDMap->loginUpdate(cpid, mode);
-    notifySurfaceDefinitionChange();
-    mConnectionMutex.unlock();
-    setStartUpState(CCPIDtoSurfaceMap::whichSuite(mode) == 2 ? 2 : 1);
-    return true;
-}
-
-bool CSysResourceMgr::handlePasswordChange(CpiEventData& event, short cpid) {
-    if (!isEICLoggedOn(cpid) || event.getExtraDataSize() > kMaxPasswordLength)
-        return true;
-    const std::string text = extraDataText(event);
-    if (mpSysState)
-        mpSysState->setLoginPassword(text);
-    CChassisInfoServices().setEICPassword(text);
-    return true;
-}
-
-// Frame status
-
-void CSysResourceMgr::updateFrameEnvStatus(FrameEnvStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.env = status;
-}
-
-void CSysResourceMgr::updateFrameAlarmStatus(FrameAlarmStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.alarm = status;
-}
-
-void CSysResourceMgr::updateVidSyncStatus(VidSyncStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.vidSync = status;
-}
-
-void CSysResourceMgr::updateFrameBoardStatus(FrameBoardStatus_tag* table) {
-    if (!table)
-        return;
-    std::lock_guard<std::mutex> lk(mStateLock);
-    for (int i = 0; i < 25; ++i)
-        mState.boards[i] = table[i];
-    ++mState.boardUpdates;
-}
-
-void CSysResourceMgr::updateDiagnosticHorizontalOffset(float microseconds) {
-    {
-        std::lock_guard<std::mutex> lk(mStateLock);
-        mState.hOffset = microseconds;
-    }
-    if (mpSysState)
-        mpSysState->setDiagnosticHorizontalOffset(microseconds);
-}
-
-void CSysResourceMgr::updateDiagnosticVerticalOffset(short lines) {
-    {
-        std::lock_guard<std::mutex> lk(mStateLock);
-        mState.vOffset = lines;
-    }
-    if (mpSysState)
-        mpSysState->setDiagnosticVerticalOffset(lines);
-}
-
-void CSysResourceMgr::updateDiagnosticTimingAnalyzer(const char* text) {
-    const std::string value = text ? text : "";
-    {
-        std::lock_guard<std::mutex> lk(mStateLock);
-        mState.timingAnalyzer = value;
-    }
-    if (mpSysState)
-        mpSysState->setDiagnosticTimingAnalyzer(value);
-}
-
-void CSysResourceMgr::setStillStoreVersion(const std::string& version, const std::string& date,
-                                           const std::string& time) {
-    if (mpSysState)
-        mpSysState->setStillStoreVersion(version, date, time);
-}
-
-short CSysResourceMgr::getSystemModel() const {
-    return mpSysState ? mpSysState->getSystemModel() : 0;
-}
-
-std::string CSysResourceMgr::getSystemModelName() const {
-    return mpSysState ? mpSysState->getSystemModelName() : std::string();
-}
-
-CVersionInformation* CSysResourceMgr::getVersionInfo(eCpuType type) const {
-    return mpSysState ? mpSysState->getVersionInfo(type) : nullptr;
-}
-
-CSysResourceMgr::SystemState CSysResourceMgr::getSystemState() const {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    return mState;
+    return CResourceEvents::handle(*this, event);
 }

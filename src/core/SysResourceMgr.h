@@ -2,19 +2,22 @@
 // constructor builds the agents, the system side of the CPL chain (system
 // container, "SysState" link, terminator) and the suites' chain heads, and
 // starts the critical non-volatile loads; runPelagor is the start-up
-// sequence once the system configuration has loaded. It also keeps the frame
-// status the monitors hand it.
+// sequence once the system configuration has loaded.
+// It is a facade: the control points and login (CResourceConnections), the
+// frame status (CFrameStatusHolder), the panel events (CResourceEvents) and
+// the per-field steps (CResourceFieldSteps) are parts it owns; a caller that
+// needs only one of them includes that part.
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
-#include "core/FrameStatus.h"
+#include "core/FrameStatusHolder.h"
 #include "core/IOCMailBox.h"
-#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "core/ResourceConnections.h"
+#include "core/ResourceFieldSteps.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
 #include "panellink/CPLConnRemovalIF.h"
@@ -68,9 +71,8 @@ class CSysResourceMgr : public CAppObj,
                         public CPLConnRemovalIF {
 public:
     static constexpr int kNumSuites = 2;
-    static constexpr long kConnectionWaitMs = 15000;
-    // How long a removal waits for the panel's requests still in a chain.
-    static constexpr long kRequestDrainWaitMs = 5000;
+    static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
+    static constexpr long kRequestDrainWaitMs = CResourceConnections::kRequestDrainWaitMs;
     // Status texts that stay until replaced.
     static constexpr long long kStatusMessageForever = 9223372036854LL;
     // The longest text a password change may set.
@@ -84,7 +86,7 @@ public:
         kActionSysConfigLoaded = 125,
         kActionReconfigureAfterSysConfigLoad = 126,
     };
-    // Panel events addressed to it.
+    // Panel events addressed to it (their rules: CResourceEvents).
     enum eEvent : unsigned short {
         kEIDRun = 2,
         kEIDDeleteNVFiles = 600,
@@ -169,21 +171,34 @@ public:
     // Control points of panel connections: a new control point ID (or -1
     // when none is free) with the panel's suite in the out argument; the
     // per-control-point parameters are activated for it.
-    short connectionRequest(unsigned long ip, SuiteIDType& suite, const char* name);
+    short connectionRequest(unsigned long ip, SuiteIDType& suite, const char* name) {
+        return mConnections.connectionRequest(ip, suite, name);
+    }
     // Frees the control point and deactivates its per-control-point values.
-    bool removeConnection(short cpid) override;
-    void logOut(short cpid);
+    bool removeConnection(short cpid) override { return mConnections.removeConnection(cpid); }
+    void logOut(short cpid) { mConnections.logOut(cpid); }
     // Suite 0 or 1 of a control point; CCPIDtoSurfaceMap::kSuiteUnmapped
     // for one that operates no suite, whose requests are refused.
-    SuiteIDType getSuiteID(short cpid) const;
-    eAccessMapID getSurfaceMapID(short cpid) const;
+    SuiteIDType getSuiteID(short cpid) const { return mConnections.getSuiteID(cpid); }
+    eAccessMapID getSurfaceMapID(short cpid) const { return mConnections.getSurfaceMapID(cpid); }
     // 1 for surface B of either suite, else 0.
-    CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const;
-    short getLocalConnectionCPID(SuiteIDType suite) const;
-    short getLocalConnectionCPID(eAccessMapID id) const;
-    bool isEICLoggedOn(short cpid) const;
-    CCPIDtoSurfaceMap* getCPIDtoSurfaceMap() const { return mpCPIDMap; }
+    CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const {
+        return mConnections.getSurfaceMapIDIndex(cpid);
+    }
+    short getLocalConnectionCPID(SuiteIDType suite) const {
+        return CResourceConnections::getLocalConnectionCPID(suite);
+    }
+    short getLocalConnectionCPID(eAccessMapID id) const {
+        return CResourceConnections::getLocalConnectionCPID(id);
+    }
+    bool isEICLoggedOn(short cpid) const { return mConnections.isEICLoggedOn(cpid); }
+    CCPIDtoSurfaceMap* getCPIDtoSurfaceMap() const { return mConnections.getCPIDtoSurfaceMap(); }
     CCPIDMgrIF* getCPIDMgrIF() { return this; }
+
+    // The parts.
+    CResourceConnections& getConnections() { return mConnections; }
+    CFrameStatusHolder& getFrameStatus() { return mFrameStatus; }
+    CResourceFieldSteps& getFieldSteps() { return mFieldSteps; }
 
     // Accessors. getSuiteContainer answers suite container 0 for any suite
     // other than 1.
@@ -208,18 +223,34 @@ public:
     CFrFeatureMasterEMem* hcGetMasterEMem(SuiteIDType suite) const;
 
     // Frame status from the monitors, for the system state.
-    void updateFrameEnvStatus(FrameEnvStatus_tag status);
-    void updateFrameAlarmStatus(FrameAlarmStatus_tag status);
-    void updateVidSyncStatus(VidSyncStatus_tag status);
-    void updateFrameBoardStatus(FrameBoardStatus_tag* table);
-    void updateDiagnosticHorizontalOffset(float microseconds);
-    void updateDiagnosticVerticalOffset(short lines);
-    void updateDiagnosticTimingAnalyzer(const char* text);
+    void updateFrameEnvStatus(FrameEnvStatus_tag status) {
+        mFrameStatus.updateFrameEnvStatus(status);
+    }
+    void updateFrameAlarmStatus(FrameAlarmStatus_tag status) {
+        mFrameStatus.updateFrameAlarmStatus(status);
+    }
+    void updateVidSyncStatus(VidSyncStatus_tag status) { mFrameStatus.updateVidSyncStatus(status); }
+    void updateFrameBoardStatus(FrameBoardStatus_tag* table) {
+        mFrameStatus.updateFrameBoardStatus(table);
+    }
+    void updateDiagnosticHorizontalOffset(float microseconds) {
+        mFrameStatus.updateDiagnosticHorizontalOffset(microseconds);
+    }
+    void updateDiagnosticVerticalOffset(short lines) {
+        mFrameStatus.updateDiagnosticVerticalOffset(lines);
+    }
+    void updateDiagnosticTimingAnalyzer(const char* text) {
+        mFrameStatus.updateDiagnosticTimingAnalyzer(text);
+    }
     void setStillStoreVersion(const std::string& version, const std::string& date,
-                              const std::string& time);
-    short getSystemModel() const;
-    std::string getSystemModelName() const;
-    CVersionInformation* getVersionInfo(eCpuType type) const;
+                              const std::string& time) {
+        mFrameStatus.setStillStoreVersion(version, date, time);
+    }
+    short getSystemModel() const { return mFrameStatus.getSystemModel(); }
+    std::string getSystemModelName() const { return mFrameStatus.getSystemModelName(); }
+    CVersionInformation* getVersionInfo(eCpuType type) const {
+        return mFrameStatus.getVersionInfo(type);
+    }
     void showCplMsgTiming(int) {}
 
     // Frame properties.
@@ -239,37 +270,21 @@ public:
     static bool getConsoleCrashPrintEnabled() { return mConsoleCrashPrintEnabled; }
 
     // What the system state has been handed, for whoever shows it.
-    struct SystemState {
-        FrameEnvStatus_tag env{};
-        FrameAlarmStatus_tag alarm{};
-        VidSyncStatus_tag vidSync{};
-        FrameBoardStatus_tag boards[25]{};
-        unsigned boardUpdates = 0;
-        float hOffset = 0.0f;
-        short vOffset = 0;
-        std::string timingAnalyzer;
-        std::string statusMessage;
-        unsigned statusMessages = 0;
-    };
-    SystemState getSystemState() const;
+    using SystemState = CFrameStatusHolder::SystemState;
+    SystemState getSystemState() const { return mFrameStatus.getSystemState(); }
 
-    // ---- Per-field entry points of the field-rate task
-    // (SysResourceMgrFieldRate.cpp). Each runs once per field on that task.
-    static constexpr unsigned short suPipelineLength = 1;
-    void signalField();
-    void processMacroDelay();
-    // Skipped for the field when the resource mutex is busy.
-    void doEMemOperation();
-    void doMachineCtrlFieldTick(bool oddField);
-    void doTransition();
-    void doSuiteContainerFieldProcessing();
-    // The acquisition's "ResourceAssign Mutex"; true when taken within ms.
-    bool getResourceMutex(unsigned long ms);
-    void releaseResourceMutex();
-    void tallyCalcEF();
-    // Suite 0's issue manager first; a true answer ends the query.
-    bool IssueMgrWasActive();
-    // ---- end of the field-rate entry points
+    // Per-field entry points of the field-rate task (CResourceFieldSteps).
+    static constexpr unsigned short suPipelineLength = CResourceFieldSteps::suPipelineLength;
+    void signalField() { mFieldSteps.signalField(); }
+    void processMacroDelay() { mFieldSteps.processMacroDelay(); }
+    void doEMemOperation() { mFieldSteps.doEMemOperation(); }
+    void doMachineCtrlFieldTick(bool oddField) { mFieldSteps.doMachineCtrlFieldTick(oddField); }
+    void doTransition() { mFieldSteps.doTransition(); }
+    void doSuiteContainerFieldProcessing() { mFieldSteps.doSuiteContainerFieldProcessing(); }
+    bool getResourceMutex(unsigned long ms) { return mFieldSteps.getResourceMutex(ms); }
+    void releaseResourceMutex() { mFieldSteps.releaseResourceMutex(); }
+    void tallyCalcEF() { mFieldSteps.tallyCalcEF(); }
+    bool IssueMgrWasActive() { return mFieldSteps.IssueMgrWasActive(); }
 
     static CSysResourceMgr* mpSysRscMgr;
 
@@ -277,22 +292,12 @@ private:
     static bool mConsoleCrashPrintEnabled;
     static unsigned short mPanelPorts[2];
 
-    bool handleRun(CpiEventData& event, short cpid);
-    bool handleLogin(CpiEventData& event, short cpid);
-    bool handlePasswordChange(CpiEventData& event, short cpid);
-    void notifySurfaceDefinitionChange() {}
-    eAccessMapID accessMapOfAddress(unsigned long ip) const;
-
-    CCPIDtoSurfaceMap* mpCPIDMap;
     int mFileIOIndex;
     ErrorLogServer* mpErrorLogServer;
     bool mPrintRegistry;
     CAgent* mpSysAgent;
     CCommsMgrTask* mpCommsMgr;
     CSyncMutex mSuiteAssignMutex;
-    // Connects, removals, logins and logouts one at a time, so the map, the
-    // system state and the per-control-point values agree.
-    CSyncMutex mConnectionMutex;
     std::atomic<bool> mIOCReady;
     CFrFeatureSysState* mpSysState;
     CSuiteAgent* mpSuiteAgent[kNumSuites];
@@ -303,9 +308,9 @@ private:
     CCPLChainTerminator* mpTerminator;
     CSuiteComm* mpSuiteComm[kNumSuites];
     CSignalingEvent* mpIOCReadyEvent;
-    CSyncSemaphore mConnectionSemaphore;
     CDebugStartupEventHistory* mpStartupHistory;
     CDebugMonitor mDebugMonitor;
-    mutable std::mutex mStateLock;
-    SystemState mState;
+    CFrameStatusHolder mFrameStatus;
+    CResourceConnections mConnections;
+    CResourceFieldSteps mFieldSteps;
 };

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/SuiteComm.h"
-#include "core/SysResourceMgr.h"
-#include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
 #include "panellink/CPLConnection.h"
 #include "panellink/CpiConnectData.h"
 #include "panellink/RDPRequestConn.h"
@@ -164,7 +161,7 @@ bool CCommsMgrTask::CConnectionRemoval::removeConnection(short cpid) {
             mPorts.erase(it);
         }
     }
-    bool known = mMgr.mpResourceMgr != nullptr && mMgr.mpResourceMgr->removeConnection(cpid);
+    bool known = mMgr.mpHost != nullptr && mMgr.mpHost->removeConnection(cpid);
     if (port != 0) {
         mMgr.mPortPairs.release(port);
     }
@@ -176,25 +173,25 @@ void CCommsMgrTask::CConnectionRemoval::assign(short cpid, unsigned short port) 
     mPorts[cpid] = port;
 }
 
-CCommsMgrTask::CCommsMgrTask(CSysResourceMgr* resourceMgr)
-    : mpResourceMgr(resourceMgr),
+CCommsMgrTask::CCommsMgrTask(CCommsHostIF* host)
+    : mpHost(host),
       mPortPairs(gBasePortNum),
       mpSuiteComm{nullptr, nullptr},
       mMonitorPorts{gFrameCPLanPort, gFrameFACLanPort},
       mRemoval(*this) {}
 
-bool CCommsMgrTask::createInstance(CSysResourceMgr* resourceMgr) {
-    if (resourceMgr == nullptr) {
+bool CCommsMgrTask::createInstance(CCommsHostIF* host) {
+    if (host == nullptr) {
         std::printf("CCommsMgrTask::createInstance(): sys resource mgr argument is zero!\n");
         return false;
     }
     if (mThis != nullptr) {
-        if (mThis->mpResourceMgr != nullptr)
+        if (mThis->mpHost != nullptr)
             return false;
-        mThis->mpResourceMgr = resourceMgr;
+        mThis->mpHost = host;
         return true;
     }
-    mThis = new (std::nothrow) CCommsMgrTask(resourceMgr);
+    mThis = new (std::nothrow) CCommsMgrTask(host);
     if (mThis == nullptr) {
         std::printf("CCommsMgrTask::createInstance(): cannot create an instance of this class!\n");
         return false;
@@ -202,11 +199,11 @@ bool CCommsMgrTask::createInstance(CSysResourceMgr* resourceMgr) {
     return true;
 }
 
-void CCommsMgrTask::releaseResourceMgr(CSysResourceMgr* resourceMgr) {
-    if (mThis == nullptr || mThis->mpResourceMgr != resourceMgr)
+void CCommsMgrTask::releaseResourceMgr(CCommsHostIF* host) {
+    if (mThis == nullptr || mThis->mpHost != host)
         return;
-    mThis->mpResourceMgr = nullptr;
-    for (CSuiteComm*& comm : mThis->mpSuiteComm)
+    mThis->mpHost = nullptr;
+    for (CCommsSuiteIF*& comm : mThis->mpSuiteComm)
         comm = nullptr;
 }
 
@@ -214,7 +211,7 @@ void CCommsMgrTask::disconnect(CRDPConn*) {
     std::printf("CCommsMgrTask::disconnect: Should not be called\n");
 }
 
-void CCommsMgrTask::setSuiteComm(SuiteIDType suite, CSuiteComm* comm) {
+void CCommsMgrTask::setSuiteComm(SuiteIDType suite, CCommsSuiteIF* comm) {
     const int s = static_cast<int>(suite);
     if (s < 0 || s > kMaxSuites) {
         std::printf("CCommsMgrTask::setSuiteComm(): suite ID (%d) is out-of-range!\n", s);
@@ -233,13 +230,15 @@ void CCommsMgrTask::setMonitorPorts(unsigned short cpPort, unsigned short facPor
 }
 
 bool CCommsMgrTask::startConnectionMonitors() {
-    CConnectMonitorTask::startServer(this, mMonitorPorts[0]);
-    return CConnectMonitorTask::startServer(this, mMonitorPorts[1]);
+    if (mpHost == nullptr)
+        return false;
+    mpHost->startConnectionMonitor(this, mMonitorPorts[0]);
+    return mpHost->startConnectionMonitor(this, mMonitorPorts[1]);
 }
 
 bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* requestConnection) {
-    if (mpResourceMgr != nullptr) {
-        mpResourceMgr->recordStartUpDebugEvent(kStartup1stCplConAttempt, -1);
+    if (mpHost != nullptr) {
+        mpHost->connectAttempted();
     }
     if (request == nullptr) {
         report(kReportError, "CCommsMgrTask::makeConnection: connect msg pointer is zero!");
@@ -273,10 +272,9 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         return false;
     }
     SuiteIDType suite = kSuite1;
-    const short cpid =
-        mpResourceMgr != nullptr
-            ? mpResourceMgr->connectionRequest(plat::netToHost32(address.sin_addr), suite, name)
-            : static_cast<short>(-1);
+    const short cpid = mpHost != nullptr ? mpHost->connectionRequest(
+                                               plat::netToHost32(address.sin_addr), suite, name)
+                                         : static_cast<short>(-1);
     if (cpid == -1) {
         mPortPairs.release(port);
         report(kReportError, "CCommsMgrTask::makeConnection: Can't retrieve a CPID");
@@ -292,9 +290,8 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         return false;
     }
 
-    if (mpResourceMgr != nullptr)
-        mpResourceMgr->getDebugMonitor().reportAnomaly("New Connection",
-                                                       CDebugMonitor::kNewConnection);
+    if (mpHost != nullptr)
+        mpHost->connectionMade();
 
     CCPLConnection* connection =
         CCPLConnection::createConnection(&mRemoval, mpSuiteComm[s]->getCPLScheduler(), cpid, name);
@@ -324,8 +321,8 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         connection->tearDownConnection();
         return false;
     }
-    if (mpResourceMgr != nullptr) {
-        mpResourceMgr->recordStartUpDebugEvent(kStartup1stCplConEstablished, -1);
+    if (mpHost != nullptr) {
+        mpHost->connectEstablished();
     }
     return true;
 }

@@ -11,14 +11,12 @@
 #include <mutex>
 #include <set>
 
-#include "panellink/CPLConnRemovalIF.h"
+#include "panellink/PanelHostIF.h"
 
 enum SuiteIDType : int;
 class CRDPConn;
 class CRDPRequestConn;
 class CpiConnectData;
-class CSuiteComm;
-class CSysResourceMgr;
 
 // The frame's panel ports and the first port handed to a connection.
 extern unsigned short gFrameCPLanPort;   // 5000
@@ -62,14 +60,14 @@ public:
     static constexpr int kMaxSuites = 1;  // suites 0 and 1
     static constexpr unsigned long kMaxReplySize = 1024;
 
-    static bool createInstance(CSysResourceMgr* resourceMgr);
+    static bool createInstance(CCommsHostIF* host);
     static CCommsMgrTask* getInstance() { return mThis; }
-    // The resource manager is going: the instance forgets it and its suites'
-    // comms, and the next createInstance binds the instance to a new one.
-    static void releaseResourceMgr(CSysResourceMgr* resourceMgr);
+    // The host is going: the instance forgets it and its suites' comms, and
+    // the next createInstance binds the instance to a new one.
+    static void releaseResourceMgr(CCommsHostIF* host);
 
     void disconnect(CRDPConn* connection) override;
-    void setSuiteComm(SuiteIDType suite, CSuiteComm* comm);
+    void setSuiteComm(SuiteIDType suite, CCommsSuiteIF* comm);
     // Starts the connection monitors on the two panel ports.
     bool startConnectionMonitors();
     // One connect request, on the connection monitor's thread.
@@ -84,7 +82,7 @@ public:
 
 private:
     // Frees a connection's port pair when its control point is given up,
-    // then tells the resource manager.
+    // then tells the host.
     class CConnectionRemoval : public CPLConnRemovalIF {
     public:
         explicit CConnectionRemoval(CCommsMgrTask& mgr) : mMgr(mgr) {}
@@ -97,11 +95,11 @@ private:
         std::map<short, unsigned short> mPorts;
     };
 
-    explicit CCommsMgrTask(CSysResourceMgr* resourceMgr);
+    explicit CCommsMgrTask(CCommsHostIF* host);
 
-    CSysResourceMgr* mpResourceMgr;  // not owned
+    CCommsHostIF* mpHost;  // not owned
     CPortPairPool mPortPairs;
-    CSuiteComm* mpSuiteComm[kMaxSuites + 1];
+    CCommsSuiteIF* mpSuiteComm[kMaxSuites + 1];
     unsigned short mMonitorPorts[2];
     CConnectionRemoval mRemoval;
 

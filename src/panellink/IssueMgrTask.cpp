@@ -5,10 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "config/SourceAliases.h"
-#include "config/SuiteProfile.h"
-#include "core/Agent.h"
 #include "panellink/IssueMgr.h"
+#include "panellink/PanelHostIF.h"
 #include "runtime/menutree.h"
 
 std::atomic<int> CIssueMgrTask::sPassCount{0};
@@ -24,27 +22,15 @@ std::string timeText(CDeltaTime& t) {
     return os.str();
 }
 
-template <class A>
-void checkStatusMessages(A* agent, SuiteIDType suite) {
-    if constexpr (requires { agent->checkSuiteStateStatusMessageQueue(suite); })
-        agent->checkSuiteStateStatusMessageQueue(suite);
-}
-
-template <class A>
-void updateAuxTransServices(A* agent, SuiteIDType suite) {
-    if constexpr (requires { agent->getSuiteProfile(suite); }) {
-        if (CSuiteProfile* profile = agent->getSuiteProfile(suite))
-            profile->updateAuxTransServices();
-    }
-}
-
 }  // namespace
 
 CIssueMgrTask::CIssueMgrTask(CIssueMgr& mgr, SuiteIDType suite, const char* name,
                              ThreadPriority priority, long options, long stackSize, long periodMs,
-                             long startTimeoutMs, long stopTimeoutMs)
+                             long startTimeoutMs, long stopTimeoutMs,
+                             CIssuePassServicesIF* services)
     : CTask(name, priority, options, stackSize, periodMs, startTimeoutMs, stopTimeoutMs),
       mIssueMgr(mgr),
+      mpServices(services),
       mSuiteID(suite),
       mActive(false) {
     zero(mMax);
@@ -87,15 +73,18 @@ void CIssueMgrTask::run() {
 void CIssueMgrTask::pass() {
     if (!mCurrent.mCycle.isRunning())
         mCurrent.mCycle.start();
-    checkStatusMessages(CAgent::getInstance(), mSuiteID);
+    if (mpServices)
+        mpServices->checkStatusMessages(mSuiteID);
     mActive = true;
 
     mCurrent.mSourceNames.start();
-    CSourceAliases::refreshSourceNameList();
+    if (mpServices)
+        mpServices->refreshSourceNames();
     mCurrent.mSourceNames.stop();
 
     if (sPassCount.fetch_add(1) + 1 > kPassesPerAuxTransUpdate) {
-        updateAuxTransServices(CAgent::getInstance(), mSuiteID);
+        if (mpServices)
+            mpServices->updateAuxTransServices(mSuiteID);
         sPassCount = 0;
     }
 

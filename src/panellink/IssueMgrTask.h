@@ -10,6 +10,7 @@
 
 enum SuiteIDType : int;
 class CIssueMgr;
+class CIssuePassServicesIF;
 class CMenuCallbacks;
 
 class CIssueMgrTask : public CTask {
@@ -25,7 +26,7 @@ public:
 
     CIssueMgrTask(CIssueMgr& mgr, SuiteIDType suite, const char* name, ThreadPriority priority,
                   long options, long stackSize, long periodMs, long startTimeoutMs,
-                  long stopTimeoutMs);
+                  long stopTimeoutMs, CIssuePassServicesIF* services = nullptr);
     ~CIssueMgrTask() override;
 
     void run() override;
@@ -51,6 +52,8 @@ private:
     static void zero(PassTimes& t);
 
     CIssueMgr& mIssueMgr;
+    // The suite housekeeping of each pass; none in a task built alone.
+    CIssuePassServicesIF* mpServices;
     SuiteIDType mSuiteID;
     std::atomic<bool> mActive;
     PassTimes mMax;

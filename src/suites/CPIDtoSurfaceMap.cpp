@@ -14,17 +14,6 @@ short gCpidPrev = -1;
 int gCpidNotInvalidErrorCnt = 0;
 int gCpidNotInUseErrorCnt = 0;
 
-class CMapLock {
-public:
-    explicit CMapLock(CSyncMutex& m) : mMutex(m) { mMutex.lock(-1); }
-    ~CMapLock() { mMutex.unlock(); }
-    CMapLock(const CMapLock&) = delete;
-    CMapLock& operator=(const CMapLock&) = delete;
-
-private:
-    CSyncMutex& mMutex;
-};
-
 SuiteIDType suiteOfAccessMap(eAccessMapID id) {
     int suite = CCPIDtoSurfaceMap::whichSuite(id);
     if (suite == 0)
@@ -73,7 +62,7 @@ CCPIDtoSurfaceMap::~CCPIDtoSurfaceMap() {}
 
 short CCPIDtoSurfaceMap::addAccessConnection(eAccessMapID id) {
     {
-        CMapLock lock(*mpMutex);
+        CSyncLock lock(*mpMutex);
         for (short cpid = kFirstRemoteCPID; cpid < mMaxEntries; ++cpid) {
             if (mEntries[cpid].isEntryFree()) {
                 mEntries[cpid].setEntryInUseRDP(id);
@@ -100,7 +89,7 @@ bool CCPIDtoSurfaceMap::removeAccessConnection(short cpid) {
             cpid);
         return false;
     }
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     if (!mEntries[cpid].isEntryInUse())
         return false;
     mEntries[cpid].setEntryRetiring();
@@ -111,7 +100,7 @@ bool CCPIDtoSurfaceMap::removeAccessConnection(short cpid) {
 bool CCPIDtoSurfaceMap::releaseAccessConnection(short cpid) {
     if (cpid < kFirstRemoteCPID || cpid > kLastCPID)
         return false;
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     if (!mEntries[cpid].isEntryRetiring())
         return false;
     mEntries[cpid].setEntryUnused();
@@ -153,7 +142,7 @@ void CCPIDtoSurfaceMap::loginUpdate(short cpid, eAccessMapID mode) {
     }
     bool connected;
     {
-        CMapLock lock(*mpMutex);
+        CSyncLock lock(*mpMutex);
         // Only a connected panel can log in; a login that arrives after its
         // panel went must not bring the control point back into use.
         connected =
@@ -176,7 +165,7 @@ void CCPIDtoSurfaceMap::loginUpdate(short cpid, eAccessMapID mode) {
 void CCPIDtoSurfaceMap::logoutUpdate(short cpid, eAccessMapID id) {
     bool connected;
     {
-        CMapLock lock(*mpMutex);
+        CSyncLock lock(*mpMutex);
         connected =
             cpid >= kFirstRemoteCPID && cpid <= kLastCPID && mEntries[cpid].isEntryInUseRDP();
         if (connected)
@@ -275,7 +264,7 @@ void CCPIDtoSurfaceMap::reportUnmapped(short cpid, bool inRange) {
 SuiteIDType CCPIDtoSurfaceMap::getSuiteID(short cpid) {
     if (!isValidCPID(cpid))
         return unmappedSuite();
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     if (!mEntries[cpid].isEntryInUse())
         return unmappedSuite();
     return suiteOfAccessMap(mEntries[cpid].getSurfaceID());
@@ -287,7 +276,7 @@ eAccessMapID CCPIDtoSurfaceMap::getSurfaceMapID(short cpid) {
         return kAccessMapNone;
     }
     {
-        CMapLock lock(*mpMutex);
+        CSyncLock lock(*mpMutex);
         if (mEntries[cpid].isEntryInUse())
             return mEntries[cpid].getSurfaceID();
     }
@@ -310,7 +299,7 @@ bool CCPIDtoSurfaceMap::getSuiteAndSurface(short cpid, SuiteIDType& suite,
 bool CCPIDtoSurfaceMap::isCPIDInUse(short cpid) {
     if (!isValidCPID(cpid))
         return false;
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     return mEntries[cpid].isEntryInUse();
 }
 
@@ -318,7 +307,7 @@ bool CCPIDtoSurfaceMap::isSuiteConnected(eAccessMapID id) {
     int suite = whichSuite(id);
     if (suite == 0)
         return false;
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     for (short cpid = kFirstRemoteCPID; cpid <= kLastCPID; ++cpid) {
         const CConnectionAccessEntry& e = mEntries[cpid];
         if (e.isEntryInUseRDP() && whichSuite(e.getSurfaceID()) == suite)
@@ -328,7 +317,7 @@ bool CCPIDtoSurfaceMap::isSuiteConnected(eAccessMapID id) {
 }
 
 int CCPIDtoSurfaceMap::getRemoteConnectionCount() {
-    CMapLock lock(*mpMutex);
+    CSyncLock lock(*mpMutex);
     return mRemoteCount;
 }
 
@@ -384,7 +373,7 @@ void CCPIDtoSurfaceMap::dumpConnectionInfo() {
     eAccessMapID ids[kMaxEntries];
     bool shown[kMaxEntries];
     {
-        CMapLock lock(*mpMutex);
+        CSyncLock lock(*mpMutex);
         for (short cpid = 0; cpid <= kLastCPID; ++cpid) {
             shown[cpid] = mEntries[cpid].isEntryInUseRDP();
             ids[cpid] = mEntries[cpid].getSurfaceID();

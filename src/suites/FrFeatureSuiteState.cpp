@@ -428,50 +428,47 @@ int CFrFeatureSuiteState::processMail(CFrameMsg& msg) {
 // ==== Texts
 
 void CFrFeatureSuiteState::setStatusMessage(const std::string& text, long long seconds) {
-    mpMutex->lock(-1);
+    CSyncLock guard(*mpMutex);
     if (mStatusMsgQueue.size() >= kMaxQueuedMessages) {
         mStatusMsgQueue.pop();
         ++mDiscardedMessages;
     }
     mStatusMsgQueue.push(CStatusMsgQueueItem(text, seconds));
-    mpMutex->unlock();
 }
 
 void CFrFeatureSuiteState::setStatusMessage(short cpid, const std::string& text,
                                             long long seconds) {
-    mpMutex->lock(-1);
+    CSyncLock guard(*mpMutex);
     setOneText(mStatusMessage, cpid, text, seconds);
-    mpMutex->unlock();
 }
 
 void CFrFeatureSuiteState::setDiskStatusMessage(const std::string& text, long long seconds) {
-    mpMutex->lock(-1);
+    CSyncLock guard(*mpMutex);
     setAllTexts(mDiskStatusMessage, text, seconds);
-    mpMutex->unlock();
 }
 
 void CFrFeatureSuiteState::setDiskStatusMessage(short cpid, const std::string& text,
                                                 long long seconds) {
-    mpMutex->lock(-1);
+    CSyncLock guard(*mpMutex);
     setOneText(mDiskStatusMessage, cpid, text, seconds);
-    mpMutex->unlock();
 }
 
 void CFrFeatureSuiteState::checkStatusMessageQueue() {
     unsigned long discarded = 0;
-    mpMutex->lock(-1);
-    mStatusMsgQueue.lock();
-    if (!mStatusMsgQueue.isEmpty()) {
-        CStatusMsgQueueItem item = mStatusMsgQueue.scan();
-        mStatusMsgQueue.pop();
-        setAllTexts(mStatusMessage, item.getText(), item.getDisplaySeconds());
+    CSyncLock guard(*mpMutex);
+    {
+        CSyncLock queueGuard(mStatusMsgQueue.getLock());
+        if (!mStatusMsgQueue.isEmpty()) {
+            CStatusMsgQueueItem item = mStatusMsgQueue.scan();
+            mStatusMsgQueue.pop();
+            setAllTexts(mStatusMessage, item.getText(), item.getDisplaySeconds());
+        }
     }
-    mStatusMsgQueue.unlock();
     if (mDiscardedMessages != 0) {
         discarded = mDiscardedMessages;
         mDiscardedMessages = 0;
     }
-    mpMutex->unlock();
+    guard.unlock();
     if (discarded != 0)
         std::printf(
             "WARNING: Suite State status message queue overflow; %lu oldest msg discarded.\n",
@@ -489,9 +486,8 @@ std::string CFrFeatureSuiteState::getDiskStatusMessage(short cpid) const {
 // ==== Statuses
 
 void CFrFeatureSuiteState::setSuiteAssignEventStatus(eSuiteAssignEventStatus status) {
-    mpMutex->lock(-1);
+    CSyncLock guard(*mpMutex);
     mSuiteAssignStatus = static_cast<short>(status);
-    mpMutex->unlock();
 }
 
 bool CFrFeatureSuiteState::assignHasChanged(unsigned short& count) {
@@ -516,8 +512,8 @@ void CFrFeatureSuiteState::abortFileOperations(eFileTypes type, short cpid) {
     msg.setOperationType(kIOCOpTypeUserAbortFileOp);
     msg.setParamVal(static_cast<short>(type));
     msg.setParamVal2(cpid);
-    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(5), kSuite1,
-                               static_cast<eCopySwapObjID>(0)));
+    msg.setTargetDID(
+        CDeviceID(static_cast<eSystemComponents>(5), kSuite1, static_cast<eCopySwapObjID>(0)));
     msg.setSenderDID(getDevice());
     CAgent* agent = getSysAgentPtr(kSystemSuite);
     int result = agent ? agent->deliver(msg) : static_cast<int>(kIOCTargetNotResolved);

@@ -3,22 +3,19 @@
 CStatusMsgQueue::CStatusMsgQueue() : mLock(false, nullptr) {}
 
 void CStatusMsgQueue::push(const CStatusMsgQueueItem& item) {
-    lock();
+    CSyncLock guard(mLock);
     mItems.push_back(item);
-    unlock();
 }
 
 void CStatusMsgQueue::pop() {
-    lock();
+    CSyncLock guard(mLock);
     if (!mItems.empty())
         mItems.pop_front();
-    unlock();
 }
 
 CStatusMsgQueueItem CStatusMsgQueue::scan() {
-    lock();
+    CSyncLock guard(mLock);
     CStatusMsgQueueItem item = mItems.empty() ? CStatusMsgQueueItem() : mItems.front();
-    unlock();
     return item;
 }
 
@@ -29,14 +26,12 @@ bool CStatusMsgQueue::isEmpty() {
 }
 
 size_t CStatusMsgQueue::size() {
-    lock();
+    CSyncLock guard(mLock);
     size_t n = mItems.size();
-    unlock();
     return n;
 }
 
 void CStatusMsgQueue::reset() {
-    lock();
+    CSyncLock guard(mLock);
     mItems.clear();
-    unlock();
 }

@@ -35,9 +35,9 @@ public:
     bool isEmpty();
     size_t size();
     void reset();
-    // The queue's lock (re-entrant, no time-out).
-    void lock() { mLock.lock(-1); }
-    void unlock() { mLock.unlock(); }
+    // The queue's lock (re-entrant), for a caller that takes several steps
+    // as one: CSyncLock guard(queue.getLock()).
+    CSyncMutex& getLock() { return mLock; }
 
 private:
     std::deque<CStatusMsgQueueItem> mItems;

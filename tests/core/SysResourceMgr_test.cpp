@@ -548,3 +548,52 @@ TEST_F(ResourceMgrConnections, MachineControlMessagesGoToTheSuitesMachineControl
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR CSysResourceMgr::setSourceOnAir() suite parameter out of range\n");
 }
+
+// Each refusal of the event rules, with the exact lines it prints.
+TEST_F(ResourceMgrConnections, EachEventRuleRefusesWithItsOwnText) {
+    const short cpid = connect();
+    const short stranger = 42;  // not connected: operates no suite
+    struct Case {
+        unsigned short eid;
+        short from;
+        std::string payload;
+        std::string printed;
+    };
+    const std::string failed = "ERROR: CSysResourceMgr::enjoyEvent() resulted in failure. EID=";
+    const Case cases[] = {
+        // A short payload.
+        {CSysResourceMgr::kEIDRun, cpid, "", failed + "2\n"},
+        {CSysResourceMgr::kEIDDeleteNVFiles, cpid, "\1",
+         "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file mask\n" + failed +
+             "600\n"},
+        {CSysResourceMgr::kEIDLogTimestamp, cpid, "",
+         "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no parameter\n" + failed +
+             "700\n"},
+        {1205, cpid, "\1",
+         "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n" + failed + "1205\n"},
+        {1213, cpid, "",
+         "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n" + failed + "1213\n"},
+        // A sender that operates no suite.
+        {CSysResourceMgr::kEIDRun, stranger, "\3",
+         "ERROR:CSysResourceMgr::enjoyEvent() run from CPID 42 that operates no suite\n" + failed +
+             "2\n"},
+        {CSysResourceMgr::kEIDDeleteNVFiles, stranger, std::string("\0\1", 2), failed + "600\n"},
+        {CSysResourceMgr::kEIDLogin, stranger, "secret",
+         "ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID 42\n" + failed + "1206\n"},
+        // A sender without the engineering login.
+        {CSysResourceMgr::kEIDDeleteNVFiles, cpid, std::string("\0\1", 2),
+         "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the engineering login (CPID " +
+             std::to_string(cpid) + ")\n" + failed + "600\n"},
+        // The pools pass their checks but do not exist.
+        {1205, cpid, std::string("\0\4", 2),
+         "ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=1205\n" + failed +
+             "1205\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "EID " << c.eid << " from " << c.from);
+        CpiEventData e = eventWith(c.eid, c.from, c.payload);
+        testing::internal::CaptureStdout();
+        mMgr->enjoyEvent(e);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    }
+}

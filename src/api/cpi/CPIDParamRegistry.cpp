@@ -7,37 +7,32 @@ CCPIDParamRegistry::CCPIDParamRegistry(const char* mutexName) : mParamsMutex(fal
 CCPIDParamRegistry::~CCPIDParamRegistry() {}
 
 void CCPIDParamRegistry::registerCPIDParam(CCPIDNotificationIF& param) {
-    mParamsMutex.lock(-1);
+    CSyncLock guard(mParamsMutex);
     if (std::find(mParams.begin(), mParams.end(), &param) == mParams.end())
         mParams.push_back(&param);
-    mParamsMutex.unlock();
 }
 
 void CCPIDParamRegistry::unRegisterCPIDParam(CCPIDNotificationIF& param) {
-    mParamsMutex.lock(-1);
+    CSyncLock guard(mParamsMutex);
     auto it = std::find(mParams.begin(), mParams.end(), &param);
     if (it != mParams.end())
         mParams.erase(it);
-    mParamsMutex.unlock();
 }
 
 void CCPIDParamRegistry::activateCPIDParams(short cpid) {
-    mParamsMutex.lock(-1);
+    CSyncLock guard(mParamsMutex);
     for (CCPIDNotificationIF* p : mParams)
         p->activateCPID(cpid);
-    mParamsMutex.unlock();
 }
 
 void CCPIDParamRegistry::deactivateCPIDParams(short cpid) {
-    mParamsMutex.lock(-1);
+    CSyncLock guard(mParamsMutex);
     for (CCPIDNotificationIF* p : mParams)
         p->deactivateCPID(cpid);
-    mParamsMutex.unlock();
 }
 
 size_t CCPIDParamRegistry::getCPIDParamCount() {
-    mParamsMutex.lock(-1);
+    CSyncLock guard(mParamsMutex);
     size_t n = mParams.size();
-    mParamsMutex.unlock();
     return n;
 }

@@ -105,10 +105,10 @@ TEST(PortPairPoolTest, BaseZeroTakesPairsTheHostHasFree) {
 // A resource manager that goes leaves the instance free for the next one;
 // before, the instance kept a pointer to the deleted manager.
 TEST(CommsMgrInstanceTest, AReleasedInstanceIsBoundToTheNextResourceManager) {
-    alignas(CSysResourceMgr) static unsigned char first[sizeof(CSysResourceMgr)];
-    alignas(CSysResourceMgr) static unsigned char second[sizeof(CSysResourceMgr)];
-    auto* a = reinterpret_cast<CSysResourceMgr*>(first);
-    auto* b = reinterpret_cast<CSysResourceMgr*>(second);
+    alignas(CCommsHostIF) static unsigned char first[sizeof(CCommsHostIF)];
+    alignas(CCommsHostIF) static unsigned char second[sizeof(CCommsHostIF)];
+    auto* a = reinterpret_cast<CCommsHostIF*>(first);
+    auto* b = reinterpret_cast<CCommsHostIF*>(second);
     ASSERT_TRUE(CCommsMgrTask::createInstance(a));
     CCommsMgrTask* instance = CCommsMgrTask::getInstance();
     EXPECT_FALSE(CCommsMgrTask::createInstance(b));
@@ -427,7 +427,7 @@ TEST_F(PanelLinkTest, SuiteCommsOutOfRangeOrMissingAreRefused) {
     mMgr->setSuiteComm(static_cast<SuiteIDType>(0), nullptr);
     mMgr->disconnect(nullptr);
     EXPECT_FALSE(CCommsMgrTask::createInstance(nullptr));
-    EXPECT_FALSE(CCommsMgrTask::createInstance(mRm.get()));  // one exists
+    EXPECT_FALSE(CCommsMgrTask::createInstance(&mRm->getConnections()));  // one exists
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "CCommsMgrTask::setSuiteComm(): suite ID (2) is out-of-range!\n"
               "CCommsMgrTask::setSuiteComm(): suite comm pointer is zero!\n"

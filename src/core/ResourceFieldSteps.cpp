@@ -1,9 +1,8 @@
-// The resource manager's per-field entry points: each fans one step of the
-// field-rate task out over the system side and the two suites.
+#include "core/ResourceFieldSteps.h"
+
 #include "core/SuiteComm.h"
 #include "core/SuiteContainer.h"
 #include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -15,30 +14,46 @@ CSyncMutex& resourceAssignMutex() {
 }
 }  // namespace
 
-void CSysResourceMgr::signalField() {
+void CResourceFieldSteps::attach(CSysContainer* sysContainer,
+                                 CSuiteContainer* const (&suiteContainers)[kNumSuites],
+                                 CSuiteComm* const (&suiteComms)[kNumSuites]) {
+    mpSysContainer = sysContainer;
+    for (int s = 0; s < kNumSuites; ++s) {
+        mpSuiteContainer[s] = suiteContainers[s];
+        mpSuiteComm[s] = suiteComms[s];
+    }
+}
+
+void CResourceFieldSteps::detach() {
+    mpSysContainer = nullptr;
+    for (int s = 0; s < kNumSuites; ++s) {
+        mpSuiteContainer[s] = nullptr;
+        mpSuiteComm[s] = nullptr;
+    }
+}
+
+void CResourceFieldSteps::signalField() {
     if (mpSysContainer)
         mpSysContainer->signalField();
 }
 
-void CSysResourceMgr::processMacroDelay() {
+void CResourceFieldSteps::processMacroDelay() {
     for (CSuiteContainer* container : mpSuiteContainer) {
         if (container)
             container->processMacroDelay();
     }
 }
 
-void CSysResourceMgr::doEMemOperation() {
-    if (!getResourceMutex(0))
-        return;
-    releaseResourceMutex();
+void CResourceFieldSteps::doEMemOperation() {
+    CSyncLock guard(resourceAssignMutex(), 0);
 }
 
-void CSysResourceMgr::doMachineCtrlFieldTick(bool oddField) {
+void CResourceFieldSteps::doMachineCtrlFieldTick(bool oddField) {
     if (mpSysContainer)
         mpSysContainer->doMachineCtrlFieldTick(oddField);
 }
 
-void CSysResourceMgr::doTransition() {
+void CResourceFieldSteps::doTransition() {
     // Every field counts as dominant until the field-dominance check exists;
     // the M/E steps join once physical M/Es carry their features.
     for (CSuiteComm* comm : mpSuiteComm) {
@@ -51,27 +66,27 @@ void CSysResourceMgr::doTransition() {
     }
 }
 
-void CSysResourceMgr::doSuiteContainerFieldProcessing() {
+void CResourceFieldSteps::doSuiteContainerFieldProcessing() {
     for (CSuiteContainer* container : mpSuiteContainer) {
         if (container)
             container->doFieldRateProcessing();
     }
 }
 
-bool CSysResourceMgr::getResourceMutex(unsigned long ms) {
+bool CResourceFieldSteps::getResourceMutex(unsigned long ms) {
     return resourceAssignMutex().lock(static_cast<long>(ms));
 }
 
-void CSysResourceMgr::releaseResourceMutex() {
+void CResourceFieldSteps::releaseResourceMutex() {
     resourceAssignMutex().unlock();
 }
 
-void CSysResourceMgr::tallyCalcEF() {
+void CResourceFieldSteps::tallyCalcEF() {
     if (mpSysContainer)
         mpSysContainer->tallyCalcEF();
 }
 
-bool CSysResourceMgr::IssueMgrWasActive() {
+bool CResourceFieldSteps::IssueMgrWasActive() {
     for (CSuiteComm* comm : mpSuiteComm) {
         if (comm && comm->IssueMgrWasActive())
             return true;

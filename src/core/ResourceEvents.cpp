@@ -1,0 +1,160 @@
+#include "core/ResourceEvents.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/ResourceConnections.h"
+#include "core/SysResourceMgr.h"
+#include "fileops/FileOpsManager.h"
+#include "ids/SuiteID.h"
+#include "panellink/CpiEventData.h"
+#include "suites/CPIDtoSurfaceMap.h"
+
+namespace {
+
+const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
+
+bool isSuite(SuiteIDType suite) {
+    return suite == kSuite1 || suite == kSuite2;
+}
+
+// An event's extra data as text: up to its first zero byte, never past its
+// end.
+std::string extraDataText(const CpiEventData& event) {
+    const unsigned char* p = event.getVal(nullptr);
+    const unsigned long n = event.getExtraDataSize();
+    if (p == nullptr || n == 0)
+        return std::string();
+    const void* nul = std::memchr(p, 0, n);
+    const unsigned long len =
+        nul ? static_cast<unsigned long>(static_cast<const unsigned char*>(nul) - p) : n;
+    return std::string(reinterpret_cast<const char*>(p), len);
+}
+
+bool unsupported(CpiEventData& event) {
+    std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
+                static_cast<unsigned>(event.getEid()));
+    return false;
+}
+
+// The first payload byte is the GPI output to fire on the sender's suite.
+bool runGPI(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
+    const unsigned char* data = event.getVal(nullptr);
+    const CDeviceID gpi(static_cast<eGPIOutType>(data[0]), static_cast<eEMemLevel>(0));
+    event.setDevice(gpi.getID());
+    return mgr.sendEvent(event, mgr.getSuiteID(cpid), kSurfaceA) != 0;
+}
+
+// Big-endian 16-bit mask of file groups.
+bool deleteNVFiles(CSysResourceMgr& mgr, CpiEventData& event, short) {
+    CFileOpsManager* fileOps = mgr.getFileOpsMgr();
+    if (fileOps == nullptr)
+        return false;
+    const unsigned char* data = event.getVal(nullptr);
+    fileOps->deleteNV(static_cast<unsigned short>(data[0] << 8 | data[1]));
+    return true;
+}
+
+bool logTimestamp(CSysResourceMgr&, CpiEventData& event, short) {
+    std::printf("%s\n", extraDataText(event).c_str());
+    return true;
+}
+
+// The shared DPM pools do not exist yet.
+bool setPoolSize(CSysResourceMgr&, CpiEventData& event, short) {
+    return unsupported(event);
+}
+
+// The password travels as the event's text. A wrong one is handled too: the
+// failure shows in the system state.
+bool logIn(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
+    CResourceConnections& connections = mgr.getConnections();
+    if (!connections.isCPIDInUse(cpid)) {
+        std::printf("ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID %d\n",
+                    static_cast<int>(cpid));
+        return false;
+    }
+    const bool tooLong = event.getExtraDataSize() > CSysResourceMgr::kMaxPasswordLength;
+    eAccessMapID mode;
+    if (connections.logIn(cpid, tooLong ? std::string() : extraDataText(event), tooLong, mode))
+        mgr.setStartUpState(CCPIDtoSurfaceMap::whichSuite(mode) == 2 ? 2 : 1);
+    return true;
+}
+
+// Only a logged-in control point changes the password; others are ignored.
+bool changePassword(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
+    CResourceConnections& connections = mgr.getConnections();
+    if (!connections.isEICLoggedOn(cpid) ||
+        event.getExtraDataSize() > CSysResourceMgr::kMaxPasswordLength)
+        return true;
+    connections.setPassword(extraDataText(event));
+    return true;
+}
+
+bool logOut(CSysResourceMgr& mgr, CpiEventData&, short cpid) {
+    mgr.getConnections().logOut(cpid);
+    return true;
+}
+
+using M = CSysResourceMgr;
+const char* const kNoSuite = nullptr;
+const char* const kNoText = nullptr;
+
+// clang-format off
+const CResourceEvents::Rule kRules[] = {
+    // event, least payload, its refusal; needs a suite; needs the engineering login; handler
+    {M::kEIDRun, 1, kNoText,
+     true, "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no suite\n",
+     false, kNoText, runGPI},
+    // Wiping every stored setting is an engineer's operation.
+    {M::kEIDDeleteNVFiles, 2, "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file mask\n",
+     true, kNoSuite,
+     true, "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the engineering login (CPID %d)\n",
+     deleteNVFiles},
+    {M::kEIDLogTimestamp, 1, "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no parameter\n",
+     false, kNoText, false, kNoText, logTimestamp},
+    {M::kEIDSuiteSetTEPoolSize, 2, "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n",
+     false, kNoText, false, kNoText, setPoolSize},
+    {M::kEIDSuiteSetEDPMPoolSize, 2, "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n",
+     false, kNoText, false, kNoText, setPoolSize},
+    {M::kEIDLogin, 0, kNoText, false, kNoText, false, kNoText, logIn},
+    {M::kEIDPasswordChange, 0, kNoText, false, kNoText, false, kNoText, changePassword},
+    {M::kEIDLogout, 0, kNoText, false, kNoText, false, kNoText, logOut},
+};
+// clang-format on
+
+bool refuse(const char* text, short cpid) {
+    if (text)
+        std::printf(text, static_cast<int>(cpid));
+    return false;
+}
+
+}  // namespace
+
+std::span<const CResourceEvents::Rule> CResourceEvents::rules() {
+    return kRules;
+}
+
+const CResourceEvents::Rule* CResourceEvents::find(unsigned short eid) {
+    for (const Rule& rule : kRules) {
+        if (rule.eid == eid)
+            return &rule;
+    }
+    return nullptr;
+}
+
+bool CResourceEvents::handle(CSysResourceMgr& mgr, CpiEventData& event) {
+    const Rule* rule = find(event.getEid());
+    if (rule == nullptr)
+        return unsupported(event);
+    const short cpid = event.getControlPointID();
+    if (rule->leastPayload > 0 &&
+        (event.getVal(nullptr) == nullptr || event.getExtraDataSize() < rule->leastPayload))
+        return refuse(rule->shortPayloadText, cpid);
+    if (rule->needsSuite && !isSuite(mgr.getSuiteID(cpid)))
+        return refuse(rule->noSuiteText, cpid);
+    if (rule->needsEngineering && !mgr.isEICLoggedOn(cpid))
+        return refuse(rule->noEngineeringText, cpid);
+    return rule->handler(mgr, event, cpid);
+}

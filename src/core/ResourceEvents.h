@@ -1,0 +1,37 @@
+// The panel events addressed to the resource manager, as one table: what
+// each needs before its handler runs, and the text a refusal prints. A
+// refused event answers false, and the manager prints its failure line.
+#pragma once
+
+#include <span>
+
+class CSysResourceMgr;
+class CpiEventData;
+
+class CResourceEvents {
+public:
+    using Handler = bool (*)(CSysResourceMgr& mgr, CpiEventData& event, short cpid);
+
+    struct Rule {
+        unsigned short eid;
+        // Fewer payload bytes are refused (0: no check); the text, if any,
+        // is printed then.
+        unsigned long leastPayload;
+        const char* shortPayloadText;
+        // The sender's control point must operate a suite; the text takes
+        // the control point ID.
+        bool needsSuite;
+        const char* noSuiteText;
+        // The sender must hold the engineering login; the text takes the
+        // control point ID.
+        bool needsEngineering;
+        const char* noEngineeringText;
+        Handler handler;
+    };
+
+    static std::span<const Rule> rules();
+    // The rule of an event, or null for one the manager does not serve.
+    static const Rule* find(unsigned short eid);
+    // True when the event was handled.
+    static bool handle(CSysResourceMgr& mgr, CpiEventData& event);
+};
