@@ -28,6 +28,8 @@
 //   XMLNode& operator<<(XMLNode& n, const CListItemFoo& r) { return listrec::writeXml(n, r); }
 #pragma once
 
+#include <type_traits>
+
 #include "panellink/ListItem.h"
 
 // The record's CListItem operations, driven by D::fields(); defined in
@@ -39,7 +41,13 @@ public:
     using CListItem::operator=;
 
     CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override { return new D(); }
+    // A fresh default record; a record without a default constructor
+    // overrides it.
+    CListItem* clone() const override {
+        if constexpr (std::is_default_constructible_v<D>)
+            return new D();
+        return nullptr;
+    }
     unsigned long getDataSize() const override;
     unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
     unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
