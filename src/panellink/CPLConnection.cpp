@@ -394,13 +394,13 @@ void CCPLConnection::run() {
                 budget = kLossReportBudget;
             } else if (n == 0) {
                 CLinkedBufferPool::freeBuffer(buffer);
-            } else if (n == -3) {
+            } else if (n == kRdpPeerLost) {
                 mReport.report(kReportWarning,
                                "CPLConnection[%d]::run(): Connection lost: %s, CPID: %d",
                                mInstanceID, peerText().c_str(), mCPID);
                 CLinkedBufferPool::freeBuffer(buffer);
                 break;
-            } else if (n == -5) {
+            } else if (n == kRdpDuplicate) {
                 mReport.report(kReportWarning,
                                "CPLConnection[%d]::run(): Duplicate Msg received: %s", mInstanceID,
                                peerText().c_str());

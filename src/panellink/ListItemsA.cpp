@@ -4,90 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
-#include "panellink/BodyReader.h"
-#include "panellink/CpiMessage.h"
-
-namespace {
-
-unsigned long refuseShort(const char* cls, unsigned long length) {
-    printf("ERROR: %s::streamDataIn(): %lu bytes, short of a record body\n", cls, length);
-    return 0;
-}
-
-// Every writer first checks that the whole body fits.
-bool fits(const unsigned char* buffer, unsigned long capacity, unsigned long size) {
-    return buffer != nullptr && capacity != 0 && capacity >= size;
-}
-
-void putWord(unsigned char*& p, unsigned v) {
-    CCpiMessage::AppendWord(p, static_cast<short>(v));
-}
-void putLong(unsigned char*& p, unsigned long v) {
-    CCpiMessage::AppendLong(p, static_cast<long>(v));
-}
-void putFlag(unsigned char*& p, bool v) {
-    CCpiMessage::AppendByte(p, v ? 1 : 0);
-}
-void putText(unsigned char*& p, const std::string& s) {
-    std::memcpy(p, s.data(), s.size());
-    p += s.size();
-    *p++ = 0;
-}
-
-unsigned long textSize(const std::string& s) {
-    return static_cast<unsigned long>(s.size()) + 1;
-}
-
-// ---- XML helpers
-
-template <typename T>
-void writeValue(XMLNode& node, T value, const char* tag) {
-    SimpleXML<T> x(node, value, tag);
-    node << x;
-}
-
-void writeText(XMLNode& node, const std::string& text, const char* tag) {
-    SimpleStringXML x(node, text.c_str(), tag);
-    node << x;
-}
-
-// A missing element leaves value as it was; returns whether it was there.
-template <typename T>
-bool readValue(XMLNode& node, T& value, const char* tag) {
-    if (!node.hasChildren(tag))
-        return false;
-    SimpleXML<T> x(node, value, tag);
-    node >> x;
-    value = x.mValue;
-    return true;
-}
-
-// A missing element keeps the text (a saved name is not wiped by a file
-// that lacks it); a present but empty one gives the empty text.
-bool readText(XMLNode& node, std::string& text, const char* tag) {
-    if (!node.hasChildren(tag))
-        return false;
-    SimpleStringXML x(node, "", tag);
-    node >> x;
-    text = x.mValue;
-    return true;
-}
-
-}  // namespace
+#include "panellink/ListRecordXml.h"
 
 // ==== CListItemName
 
-CListItemName::CListItemName() : CListItem(kLIDNames) {}
-
-CListItem& CListItemName::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemName*>(other)) {
-        mName = o->mName;
-        itemHasChanged(false);
-    }
-    return *this;
+auto CListItemName::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemName::mName, kText)};
 }
+
+template class CListRecord<CListItemName>;
+
+CListItemName::CListItemName() : CListRecord(kLIDNames) {}
 
 CListItemName& CListItemName::operator=(const char* name) {
     mName = name ? name : "";
@@ -101,47 +30,17 @@ CListItemName& CListItemName::operator=(const std::string& name) {
     return *this;
 }
 
-CListItem* CListItemName::clone() const {
-    return new CListItemName();
-}
-
-unsigned long CListItemName::getDataSize() const {
-    return textSize(mName);
-}
-
-unsigned long CListItemName::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    std::string name = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemName", length);
-    mName = name;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemName::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, getDataSize()))
-        return 0;
-    unsigned char* p = buffer;
-    putText(p, mName);
-    return getDataSize();
-}
-
 // ==== CListItemNamePlus
 
-CListItemNamePlus::CListItemNamePlus() : CListItem(kLIDNamePlus), mID(0), mFlag(false) {}
-
-CListItem& CListItemNamePlus::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemNamePlus*>(other)) {
-        mID = o->mID;
-        mFlag = o->mFlag;
-        mName = o->mName;
-        itemHasChanged(false);
-    }
-    return *this;
+auto CListItemNamePlus::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemNamePlus::mID, kS32), field(&CListItemNamePlus::mFlag, kFlag),
+                      field(&CListItemNamePlus::mName, kText)};
 }
+
+template class CListRecord<CListItemNamePlus>;
+
+CListItemNamePlus::CListItemNamePlus() : CListRecord(kLIDNamePlus), mID(0), mFlag(false) {}
 
 CListItemNamePlus& CListItemNamePlus::operator=(const std::string& name) {
     mName = name;
@@ -156,82 +55,20 @@ void CListItemNamePlus::setNameID(long id, bool flag, const std::string& name) {
     itemHasChanged(false);
 }
 
-CListItem* CListItemNamePlus::clone() const {
-    return new CListItemNamePlus();
-}
-
-unsigned long CListItemNamePlus::getDataSize() const {
-    return 5 + textSize(mName);
-}
-
-unsigned long CListItemNamePlus::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const long id = r.slong();
-    const bool flag = r.flag();
-    std::string name = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemNamePlus", length);
-    mID = id;
-    mFlag = flag;
-    mName = name;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemNamePlus::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, getDataSize()))
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendLong(p, mID);
-    putFlag(p, mFlag);
-    putText(p, mName);
-    return getDataSize();
-}
-
 // ==== CListItemUInt32Pair
+
+auto CListItemUInt32Pair::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemUInt32Pair::mValue1, kU32, kAll | kXmlQuiet, "value1"),
+                      field(&CListItemUInt32Pair::mValue2, kU32, kAll | kXmlQuiet, "value2")};
+}
+
+template class CListRecord<CListItemUInt32Pair>;
 
 CListItemUInt32Pair::CListItemUInt32Pair() : CListItemUInt32Pair(0, 0) {}
 
 CListItemUInt32Pair::CListItemUInt32Pair(unsigned long value1, unsigned long value2)
-    : CListItem(kLIDUInt32Pair), mValue1(value1), mValue2(value2) {}
-
-CListItem& CListItemUInt32Pair::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemUInt32Pair*>(other)) {
-        mValue1 = o->mValue1;
-        mValue2 = o->mValue2;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemUInt32Pair::clone() const {
-    return new CListItemUInt32Pair();
-}
-
-unsigned long CListItemUInt32Pair::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned long v1 = r.ulong();
-    const unsigned long v2 = r.ulong();
-    if (!r.ok())
-        return refuseShort("CListItemUInt32Pair", length);
-    mValue1 = v1;
-    mValue2 = v2;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemUInt32Pair::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putLong(p, mValue1);
-    putLong(p, mValue2);
-    return kSize;
-}
+    : CListRecord(kLIDUInt32Pair), mValue1(value1), mValue2(value2) {}
 
 void CListItemUInt32Pair::getDebugStr(const char* name1, const char* name2,
                                       std::string& text) const {
@@ -246,65 +83,51 @@ void CListItemUInt32Pair::getDebugStr(const char* name1, const char* name2,
 }
 
 XMLNode& operator<<(XMLNode& node, const CListItemUInt32Pair& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue(node, item.getVal1(), "value1");
-    writeValue(node, item.getVal2(), "value2");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemUInt32Pair& item) {
-    if (node.isEmpty())
-        return node;
-    unsigned long v1 = item.getVal1();
-    unsigned long v2 = item.getVal2();
-    readValue(node, v1, "value1");
-    readValue(node, v2, "value2");
-    item.setVal1(v1);
-    item.setVal2(v2);
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemButtonSrcMap
 
-CListItemButtonSrcMap::CListItemButtonSrcMap() : CListItem(kLIDButtonSrcMap), mValue(0) {}
-
-CListItem& CListItemButtonSrcMap::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemButtonSrcMap*>(other)) {
-        mValue = o->mValue;
-        itemHasChanged(false);
-    }
-    return *this;
+auto CListItemButtonSrcMap::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemButtonSrcMap::mValue, kU16)};
 }
 
-CListItem* CListItemButtonSrcMap::clone() const {
-    return new CListItemButtonSrcMap();
-}
+template class CListRecord<CListItemButtonSrcMap>;
 
-unsigned long CListItemButtonSrcMap::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short v = r.uword();
-    if (!r.ok())
-        return refuseShort("CListItemButtonSrcMap", length);
-    mValue = v;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemButtonSrcMap::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mValue);
-    return kSize;
-}
+CListItemButtonSrcMap::CListItemButtonSrcMap() : CListRecord(kLIDButtonSrcMap), mValue(0) {}
 
 // ==== CListItemEngSource
 
+auto CListItemEngSource::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemEngSource::mEngSrcID, kU16),
+        // the frame's own
+        field(&CListItemEngSource::mConfigurable, kFlag, kCopy),
+        field(&CListItemEngSource::mSourceOnAir, kFlag),
+        field(&CListItemEngSource::mVideoXpt, kU16), field(&CListItemEngSource::mVideoXptR, kU16),
+        field(&CListItemEngSource::mKeyXpt, kU16), field(&CListItemEngSource::mKeyXptR, kU16),
+        field(&CListItemEngSource::mKeyType, kU16), field(&CListItemEngSource::mKeyTiming, kU16),
+        field(&CListItemEngSource::mKeyShaped, kFlag), field(&CListItemEngSource::mClipHi, kReal),
+        field(&CListItemEngSource::mClipLo, kReal),
+        field(&CListItemEngSource::mSourceInputType, kU16),
+        field(&CListItemEngSource::mDeviceType, kU16), field(&CListItemEngSource::mSolvexID, kU16),
+        field(&CListItemEngSource::mExtDeviceConnected, kFlag),
+        field(&CListItemEngSource::mCameraStatus, kFlag),
+        field(&CListItemEngSource::mCameraID, kU16), field(&CListItemEngSource::mEngSrcName, kText),
+        field(&CListItemEngSource::mRouterDstName, kText),
+        field(&CListItemEngSource::mCameraName, kText)};
+}
+
+template class CListRecord<CListItemEngSource>;
+
 CListItemEngSource::CListItemEngSource()
-    : CListItem(kLIDEngSource),
+    : CListRecord(kLIDEngSource),
       mEngSrcID(0),
       mConfigurable(false),
       mSourceOnAir(false),
@@ -323,122 +146,6 @@ CListItemEngSource::CListItemEngSource()
       mExtDeviceConnected(false),
       mCameraStatus(false),
       mCameraID(static_cast<eCameraID>(0)) {}
-
-CListItem& CListItemEngSource::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemEngSource*>(other)) {
-        mEngSrcID = o->mEngSrcID;
-        mConfigurable = o->mConfigurable;
-        mSourceOnAir = o->mSourceOnAir;
-        mVideoXpt = o->mVideoXpt;
-        mVideoXptR = o->mVideoXptR;
-        mKeyXpt = o->mKeyXpt;
-        mKeyXptR = o->mKeyXptR;
-        mKeyType = o->mKeyType;
-        mKeyTiming = o->mKeyTiming;
-        mKeyShaped = o->mKeyShaped;
-        mClipHi = o->mClipHi;
-        mClipLo = o->mClipLo;
-        mSourceInputType = o->mSourceInputType;
-        mDeviceType = o->mDeviceType;
-        mSolvexID = o->mSolvexID;
-        mExtDeviceConnected = o->mExtDeviceConnected;
-        mCameraStatus = o->mCameraStatus;
-        mCameraID = o->mCameraID;
-        mEngSrcName = o->mEngSrcName;
-        mRouterDstName = o->mRouterDstName;
-        mCameraName = o->mCameraName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemEngSource::clone() const {
-    return new CListItemEngSource();
-}
-
-unsigned long CListItemEngSource::getDataSize() const {
-    return 35 + textSize(mEngSrcName) + textSize(mRouterDstName) + textSize(mCameraName);
-}
-
-unsigned long CListItemEngSource::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short engSrcID = r.uword();
-    r.ubyte();  // the configurable flag is the frame's own
-    const bool onAir = r.flag();
-    const unsigned short videoXpt = r.uword();
-    const unsigned short videoXptR = r.uword();
-    const unsigned short keyXpt = r.uword();
-    const unsigned short keyXptR = r.uword();
-    const unsigned short keyType = r.uword();
-    const unsigned short keyTiming = r.uword();
-    const bool keyShaped = r.flag();
-    const float clipHi = r.real();
-    const float clipLo = r.real();
-    const unsigned short inputType = r.uword();
-    const unsigned short deviceType = r.uword();
-    const unsigned short solvexID = r.uword();
-    const bool extDev = r.flag();
-    const bool cameraStatus = r.flag();
-    const unsigned short cameraID = r.uword();
-    std::string engSrcName = r.text();
-    std::string routerDstName = r.text();
-    std::string cameraName = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemEngSource", length);
-    mEngSrcID = engSrcID;
-    mSourceOnAir = onAir;
-    mVideoXpt = videoXpt;
-    mVideoXptR = videoXptR;
-    mKeyXpt = keyXpt;
-    mKeyXptR = keyXptR;
-    mKeyType = static_cast<eSourceKeyType>(keyType);
-    mKeyTiming = keyTiming;
-    mKeyShaped = keyShaped;
-    mClipHi = clipHi;
-    mClipLo = clipLo;
-    mSourceInputType = static_cast<eSourceInput>(inputType);
-    mDeviceType = static_cast<eMachineControl>(deviceType);
-    mSolvexID = solvexID;
-    mExtDeviceConnected = extDev;
-    mCameraStatus = cameraStatus;
-    mCameraID = static_cast<eCameraID>(cameraID);
-    mEngSrcName = engSrcName;
-    mRouterDstName = routerDstName;
-    mCameraName = cameraName;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemEngSource::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mEngSrcID);
-    putFlag(p, mConfigurable);
-    putFlag(p, mSourceOnAir);
-    putWord(p, mVideoXpt);
-    putWord(p, mVideoXptR);
-    putWord(p, mKeyXpt);
-    putWord(p, mKeyXptR);
-    putWord(p, static_cast<unsigned>(mKeyType));
-    putWord(p, mKeyTiming);
-    putFlag(p, mKeyShaped);
-    CCpiMessage::AppendFloat(p, mClipHi);
-    CCpiMessage::AppendFloat(p, mClipLo);
-    putWord(p, static_cast<unsigned>(mSourceInputType));
-    putWord(p, static_cast<unsigned>(mDeviceType));
-    putWord(p, mSolvexID);
-    putFlag(p, mExtDeviceConnected);
-    putFlag(p, mCameraStatus);
-    putWord(p, static_cast<unsigned>(mCameraID));
-    putText(p, mEngSrcName);
-    putText(p, mRouterDstName);
-    putText(p, mCameraName);
-    return size;
-}
 
 const char* CListItemEngSource::getKeyTypeStr() const {
     return static_cast<int>(mKeyType) == 0 ? "None" : "Linear";
@@ -479,91 +186,32 @@ void CListItemEngSource::setEngSrcName(const char* v) {
 
 // ==== CListItemSourceAliasNames
 
+auto CListItemSourceAliasNames::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemSourceAliasNames::mSourceAliasID, kU16, kAll, "aliasID", 1),
+        field(&CListItemSourceAliasNames::mVidSourceID, kU16, kAll, "engSrcID", 7),
+        field(&CListItemSourceAliasNames::mKeySourceID, kU16, kAll, "keySrcID", 8),
+        field(&CListItemSourceAliasNames::mLogicalMachineID, kU16, kAll, "srcMachID", 9),
+        // the frame's own
+        field(&CListItemSourceAliasNames::mConfigurable, kFlag, kCopy),
+        field(&CListItemSourceAliasNames::mNickname, kText, kAll, "aliasNickname", 4),
+        field(&CListItemSourceAliasNames::mAliasName, kText, kAll, "aliasName", 2),
+        field(&CListItemSourceAliasNames::mEngSourceName, kText),
+        field(&CListItemSourceAliasNames::mModuleName, kText, kAll, "aliasModuleName", 5),
+        field(&CListItemSourceAliasNames::mMenuName, kText, kAll, "aliasMenuName", 3),
+        field(&CListItemSourceAliasNames::mKeySourceName, kText, kAll, "aliasKeyName", 6)};
+}
+
+template class CListRecord<CListItemSourceAliasNames>;
+
 CListItemSourceAliasNames::CListItemSourceAliasNames()
-    : CListItem(kLIDSourceAliasNames),
+    : CListRecord(kLIDSourceAliasNames),
       mSourceAliasID(0),
       mVidSourceID(0),
       mKeySourceID(0),
       mLogicalMachineID(0),
       mConfigurable(false) {}
-
-CListItem& CListItemSourceAliasNames::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceAliasNames*>(other)) {
-        mSourceAliasID = o->mSourceAliasID;
-        mVidSourceID = o->mVidSourceID;
-        mKeySourceID = o->mKeySourceID;
-        mLogicalMachineID = o->mLogicalMachineID;
-        mConfigurable = o->mConfigurable;
-        mNickname = o->mNickname;
-        mAliasName = o->mAliasName;
-        mEngSourceName = o->mEngSourceName;
-        mModuleName = o->mModuleName;
-        mMenuName = o->mMenuName;
-        mKeySourceName = o->mKeySourceName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceAliasNames::clone() const {
-    return new CListItemSourceAliasNames();
-}
-
-unsigned long CListItemSourceAliasNames::getDataSize() const {
-    return 9 + textSize(mNickname) + textSize(mAliasName) + textSize(mEngSourceName) +
-           textSize(mModuleName) + textSize(mMenuName) + textSize(mKeySourceName);
-}
-
-unsigned long CListItemSourceAliasNames::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short aliasID = r.uword();
-    const unsigned short vidSourceID = r.uword();
-    const unsigned short keySourceID = r.uword();
-    const unsigned short machineID = r.uword();
-    r.ubyte();  // the configurable flag is the frame's own
-    std::string nickname = r.text();
-    std::string aliasName = r.text();
-    std::string engSourceName = r.text();
-    std::string moduleName = r.text();
-    std::string menuName = r.text();
-    std::string keySourceName = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemSourceAliasNames", length);
-    mSourceAliasID = aliasID;
-    mVidSourceID = vidSourceID;
-    mKeySourceID = keySourceID;
-    mLogicalMachineID = machineID;
-    mNickname = nickname;
-    mAliasName = aliasName;
-    mEngSourceName = engSourceName;
-    mModuleName = moduleName;
-    mMenuName = menuName;
-    mKeySourceName = keySourceName;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemSourceAliasNames::streamDataOut(unsigned char* buffer,
-                                                       unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mSourceAliasID);
-    putWord(p, mVidSourceID);
-    putWord(p, mKeySourceID);
-    putWord(p, mLogicalMachineID);
-    putFlag(p, mConfigurable);
-    putText(p, mNickname);
-    putText(p, mAliasName);
-    putText(p, mEngSourceName);
-    putText(p, mModuleName);
-    putText(p, mMenuName);
-    putText(p, mKeySourceName);
-    return size;
-}
 
 #define VFRAME_ALIAS_SETTER(Setter, Type, Member)    \
     void CListItemSourceAliasNames::Setter(Type v) { \
@@ -595,18 +243,7 @@ void CListItemSourceAliasNames::getDebugStr(std::string& text) const {
 }
 
 XMLNode& operator<<(XMLNode& node, const CListItemSourceAliasNames& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue(node, item.getSourceAliasID(), "aliasID");
-    writeText(node, item.getSourceAliasName(), "aliasName");
-    writeText(node, item.getSourceAliasMenuName(), "aliasMenuName");
-    writeText(node, item.getSourceAliasNickname(), "aliasNickname");
-    writeText(node, item.getSourceAliasModuleName(), "aliasModuleName");
-    writeText(node, item.getKeySourceName(), "aliasKeyName");
-    writeValue(node, item.getVidSourceID(), "engSrcID");
-    writeValue(node, item.getKeySourceID(), "keySrcID");
-    writeValue(node, item.getLogicalMachineID(), "srcMachID");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemSourceAliasNames& item) {
@@ -614,31 +251,31 @@ XMLNode& operator>>(XMLNode& node, CListItemSourceAliasNames& item) {
         return node;
     // The alias ID is the record's identity in its list; the file's is not applied.
     unsigned short fileAliasID = item.getSourceAliasID();
-    readValue(node, fileAliasID, "aliasID");
+    listrec::readElement(node, "aliasID", fileAliasID);
 
     std::string text = item.getSourceAliasName();
-    if (readText(node, text, "aliasName"))
+    if (listrec::readElement(node, "aliasName", text))
         item.setSourceAliasName(text);
     text = item.getSourceAliasMenuName();
-    if (readText(node, text, "aliasMenuName"))
+    if (listrec::readElement(node, "aliasMenuName", text))
         item.setSourceAliasMenuName(text);
     text = item.getSourceAliasNickname();
-    if (readText(node, text, "aliasNickname"))
+    if (listrec::readElement(node, "aliasNickname", text))
         item.setSourceAliasNickname(text);
     text = item.getSourceAliasModuleName();
-    if (readText(node, text, "aliasModuleName"))
+    if (listrec::readElement(node, "aliasModuleName", text))
         item.setSourceAliasModuleName(text);
     text = item.getKeySourceName();
-    if (readText(node, text, "aliasKeyName"))
+    if (listrec::readElement(node, "aliasKeyName", text))
         item.setKeySourceName(text);
 
     unsigned short vidSourceID = item.getVidSourceID();
-    const bool haveVid = readValue(node, vidSourceID, "engSrcID");
+    const bool haveVid = listrec::readElement(node, "engSrcID", vidSourceID);
     unsigned short keySourceID = item.getKeySourceID();
-    if (readValue(node, keySourceID, "keySrcID"))
+    if (listrec::readElement(node, "keySrcID", keySourceID))
         item.setKeySourceID(keySourceID);
     unsigned short machineID = item.getLogicalMachineID();
-    if (readValue(node, machineID, "srcMachID"))
+    if (listrec::readElement(node, "srcMachID", machineID))
         item.setLogicalMachineID(machineID);
 
     const unsigned short alias = item.getSourceAliasID();
@@ -661,125 +298,79 @@ XMLNode& operator>>(XMLNode& node, CListItemSourceAliasNames& item) {
 
 // ==== CListItemSourceAliasIcons
 
+auto CListItemSourceAliasIcons::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSourceAliasIcons::mSourceAliasID, kU16),
+                      field(&CListItemSourceAliasIcons::mColor, kU16)};
+}
+
+template class CListRecord<CListItemSourceAliasIcons>;
+
 CListItemSourceAliasIcons::CListItemSourceAliasIcons()
-    : CListItem(kLIDSourceAliasIcons), mSourceAliasID(0), mColor(0) {}
-
-CListItem& CListItemSourceAliasIcons::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceAliasIcons*>(other)) {
-        mSourceAliasID = o->mSourceAliasID;
-        mColor = o->mColor;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceAliasIcons::clone() const {
-    return new CListItemSourceAliasIcons();
-}
-
-unsigned long CListItemSourceAliasIcons::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short aliasID = r.uword();
-    const unsigned short color = r.uword();
-    if (!r.ok())
-        return refuseShort("CListItemSourceAliasIcons", length);
-    mSourceAliasID = aliasID;
-    mColor = color;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSourceAliasIcons::streamDataOut(unsigned char* buffer,
-                                                       unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mSourceAliasID);
-    putWord(p, mColor);
-    return kSize;
-}
+    : CListRecord(kLIDSourceAliasIcons), mSourceAliasID(0), mColor(0) {}
 
 // ==== CListItemSourceAliasPanelDisplay
 
+auto CListItemSourceAliasPanelDisplay::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemSourceAliasPanelDisplay::mSourceAliasID, kU16, kCopy | kIn, "aliasID", 1),
+        field(&CListItemSourceAliasPanelDisplay::mInvert, kFlag, kAll | kXmlQuiet, "invert", 3),
+        field(&CListItemSourceAliasPanelDisplay::mColor, kText, kAll | kXmlQuiet, "aliasColor", 2)};
+}
+
+template class CListRecord<CListItemSourceAliasPanelDisplay>;
+
 CListItemSourceAliasPanelDisplay::CListItemSourceAliasPanelDisplay()
-    : CListItem(kLIDSourceAliasSourceColor), mSourceAliasID(0), mInvert(false) {}
-
-CListItem& CListItemSourceAliasPanelDisplay::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceAliasPanelDisplay*>(other)) {
-        mSourceAliasID = o->mSourceAliasID;
-        mInvert = o->mInvert;
-        mColor = o->mColor;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceAliasPanelDisplay::clone() const {
-    return new CListItemSourceAliasPanelDisplay();
-}
-
-unsigned long CListItemSourceAliasPanelDisplay::getDataSize() const {
-    return 3 + textSize(mColor);
-}
-
-unsigned long CListItemSourceAliasPanelDisplay::streamDataIn(unsigned char* data,
-                                                             unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short aliasID = r.uword();
-    const bool invert = r.flag();
-    std::string color = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemSourceAliasPanelDisplay", length);
-    mSourceAliasID = aliasID;
-    mInvert = invert;
-    mColor = color;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemSourceAliasPanelDisplay::streamDataOut(unsigned char* buffer,
-                                                              unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mSourceAliasID);
-    putFlag(p, mInvert);
-    putText(p, mColor);
-    return size;
-}
+    : CListRecord(kLIDSourceAliasSourceColor), mSourceAliasID(0), mInvert(false) {}
 
 XMLNode& operator<<(XMLNode& node, const CListItemSourceAliasPanelDisplay& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue(node, item.getSourceAliasID(), "aliasID");
-    writeText(node, item.getSourceAliasColor(), "aliasColor");
-    writeValue(node, item.getSourceInvert(), "invert");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemSourceAliasPanelDisplay& item) {
-    if (node.isEmpty())
-        return node;
-    unsigned short fileAliasID = item.getSourceAliasID();  // not applied
-    readValue(node, fileAliasID, "aliasID");
-    std::string color = item.getSourceAliasColor();
-    if (readText(node, color, "aliasColor"))
-        item.setSourceAliasColor(color.c_str());
-    bool invert = item.getSourceInvert();
-    if (readValue(node, invert, "invert"))
-        item.setSourceInvert(invert);
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemSourceVideoAdjust
 
+auto CListItemSourceVideoAdjust::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemSourceVideoAdjust::mSourceAliasID, kU16, kAll | kXmlAlways, "sourceAliasID",
+              1),
+        // recomputed from the values
+        field(&CListItemSourceVideoAdjust::mUncalibrated, kFlag, 0),
+        field(&CListItemSourceVideoAdjust::mEnabled, kFlag, kAll | kXmlAlways, "enabled", 2),
+        field(&CListItemSourceVideoAdjust::mVidProcEnabled, kFlag, kAll | kXmlAlways,
+              "vidProcEnabled", 3),
+        field(&CListItemSourceVideoAdjust::mRedCorrection, kFlag, kAll | kXmlAlways,
+              "redCorrection", 10),
+        field(&CListItemSourceVideoAdjust::mGrnCorrection, kFlag, kAll | kXmlAlways,
+              "greenCorrection", 14),
+        field(&CListItemSourceVideoAdjust::mBluCorrection, kFlag, kAll | kXmlAlways,
+              "blueCorrection", 18),
+        field(&CListItemSourceVideoAdjust::mRedGain, kReal, kAll | kXmlAlways, "redGain", 11),
+        field(&CListItemSourceVideoAdjust::mRedLift, kReal, kAll | kXmlAlways, "redLift", 12),
+        field(&CListItemSourceVideoAdjust::mRedGamma, kReal, kAll | kXmlAlways, "redGamma", 13),
+        field(&CListItemSourceVideoAdjust::mGrnGain, kReal, kAll | kXmlAlways, "greenGain", 15),
+        field(&CListItemSourceVideoAdjust::mGrnLift, kReal, kAll | kXmlAlways, "greenLift", 16),
+        field(&CListItemSourceVideoAdjust::mGrnGamma, kReal, kAll | kXmlAlways, "greenGamma", 17),
+        field(&CListItemSourceVideoAdjust::mBluGain, kReal, kAll | kXmlAlways, "blueGain", 19),
+        field(&CListItemSourceVideoAdjust::mBluLift, kReal, kAll | kXmlAlways, "blueLift", 20),
+        field(&CListItemSourceVideoAdjust::mBluGamma, kReal, kAll | kXmlAlways, "blueGamma", 21),
+        field(&CListItemSourceVideoAdjust::mLumaGain, kReal, kAll | kXmlAlways, "lumaGain", 4),
+        field(&CListItemSourceVideoAdjust::mLumaOffset, kReal, kAll | kXmlAlways, "lumaOffset", 5),
+        field(&CListItemSourceVideoAdjust::mCbGain, kReal, kAll | kXmlAlways, "cbGain", 6),
+        field(&CListItemSourceVideoAdjust::mCbOffset, kReal, kAll | kXmlAlways, "cbOffset", 7),
+        field(&CListItemSourceVideoAdjust::mCrGain, kReal, kAll | kXmlAlways, "crGain", 8),
+        field(&CListItemSourceVideoAdjust::mCrOffset, kReal, kAll | kXmlAlways, "crOffset", 9)};
+}
+
+template class CListRecord<CListItemSourceVideoAdjust>;
+
 CListItemSourceVideoAdjust::CListItemSourceVideoAdjust()
-    : CListItem(kLIDSourceVideoAdjustments), mSourceAliasID(static_cast<eAliasID>(0)) {
+    : CListRecord(kLIDSourceVideoAdjustments), mSourceAliasID(static_cast<eAliasID>(0)) {
     clearItem();
 }
 
@@ -812,101 +403,6 @@ void CListItemSourceVideoAdjust::setUncalibrated() {
                     channelOff(mBluCorrection, mBluGain, mBluLift, mBluGamma);
 }
 
-CListItem& CListItemSourceVideoAdjust::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceVideoAdjust*>(other)) {
-        mSourceAliasID = o->mSourceAliasID;
-        mEnabled = o->mEnabled;
-        mVidProcEnabled = o->mVidProcEnabled;
-        mRedCorrection = o->mRedCorrection;
-        mGrnCorrection = o->mGrnCorrection;
-        mBluCorrection = o->mBluCorrection;
-        mRedGain = o->mRedGain;
-        mRedLift = o->mRedLift;
-        mRedGamma = o->mRedGamma;
-        mGrnGain = o->mGrnGain;
-        mGrnLift = o->mGrnLift;
-        mGrnGamma = o->mGrnGamma;
-        mBluGain = o->mBluGain;
-        mBluLift = o->mBluLift;
-        mBluGamma = o->mBluGamma;
-        mLumaGain = o->mLumaGain;
-        mLumaOffset = o->mLumaOffset;
-        mCbGain = o->mCbGain;
-        mCbOffset = o->mCbOffset;
-        mCrGain = o->mCrGain;
-        mCrOffset = o->mCrOffset;
-        setUncalibrated();
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceVideoAdjust::clone() const {
-    return new CListItemSourceVideoAdjust();
-}
-
-unsigned long CListItemSourceVideoAdjust::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short aliasID = r.uword();
-    r.ubyte();  // the uncalibrated flag is recomputed from the values
-    const bool enabled = r.flag();
-    const bool vidProc = r.flag();
-    const bool red = r.flag();
-    const bool grn = r.flag();
-    const bool blu = r.flag();
-    float v[15];
-    for (float& f : v)
-        f = r.real();
-    if (!r.ok())
-        return refuseShort("CListItemSourceVideoAdjust", length);
-    mSourceAliasID = static_cast<eAliasID>(aliasID);
-    mEnabled = enabled;
-    mVidProcEnabled = vidProc;
-    mRedCorrection = red;
-    mGrnCorrection = grn;
-    mBluCorrection = blu;
-    mRedGain = v[0];
-    mRedLift = v[1];
-    mRedGamma = v[2];
-    mGrnGain = v[3];
-    mGrnLift = v[4];
-    mGrnGamma = v[5];
-    mBluGain = v[6];
-    mBluLift = v[7];
-    mBluGamma = v[8];
-    mLumaGain = v[9];
-    mLumaOffset = v[10];
-    mCbGain = v[11];
-    mCbOffset = v[12];
-    mCrGain = v[13];
-    mCrOffset = v[14];
-    setUncalibrated();
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSourceVideoAdjust::streamDataOut(unsigned char* buffer,
-                                                        unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, static_cast<unsigned>(mSourceAliasID));
-    putFlag(p, mUncalibrated);
-    putFlag(p, mEnabled);
-    putFlag(p, mVidProcEnabled);
-    putFlag(p, mRedCorrection);
-    putFlag(p, mGrnCorrection);
-    putFlag(p, mBluCorrection);
-    const float v[15] = {mRedGain,    mRedLift, mRedGamma, mGrnGain,  mGrnLift,
-                         mGrnGamma,   mBluGain, mBluLift,  mBluGamma, mLumaGain,
-                         mLumaOffset, mCbGain,  mCbOffset, mCrGain,   mCrOffset};
-    for (float f : v)
-        CCpiMessage::AppendFloat(p, f);
-    return kSize;
-}
-
 #define VFRAME_ADJUST_SETTER(Setter, Type, Member)    \
     void CListItemSourceVideoAdjust::Setter(Type v) { \
         Member = v;                                   \
@@ -936,94 +432,40 @@ VFRAME_ADJUST_SETTER(setCrOffset, float, mCrOffset)
 #undef VFRAME_ADJUST_SETTER
 
 XMLNode& operator<<(XMLNode& node, const CListItemSourceVideoAdjust& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue(node, static_cast<unsigned short>(item.getSourceAliasID()), "sourceAliasID");
-    writeValue(node, item.getEnabled(), "enabled");
-    writeValue(node, item.isVideoProcEnabled(), "vidProcEnabled");
-    writeValue(node, item.getLumaGain(), "lumaGain");
-    writeValue(node, item.getLumaOffset(), "lumaOffset");
-    writeValue(node, item.getCbGain(), "cbGain");
-    writeValue(node, item.getCbOffset(), "cbOffset");
-    writeValue(node, item.getCrGain(), "crGain");
-    writeValue(node, item.getCrOffset(), "crOffset");
-    writeValue(node, item.isRedCorrectionEnabled(), "redCorrection");
-    writeValue(node, item.getRedGain(), "redGain");
-    writeValue(node, item.getRedLift(), "redLift");
-    writeValue(node, item.getRedGamma(), "redGamma");
-    writeValue(node, item.isGrnCorrectionEnabled(), "greenCorrection");
-    writeValue(node, item.getGrnGain(), "greenGain");
-    writeValue(node, item.getGrnLift(), "greenLift");
-    writeValue(node, item.getGrnGamma(), "greenGamma");
-    writeValue(node, item.isBluCorrectionEnabled(), "blueCorrection");
-    writeValue(node, item.getBluGain(), "blueGain");
-    writeValue(node, item.getBluLift(), "blueLift");
-    writeValue(node, item.getBluGamma(), "blueGamma");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemSourceVideoAdjust& item) {
-    if (node.isEmpty())
-        return node;
-    using Item = CListItemSourceVideoAdjust;
-    unsigned short alias = static_cast<unsigned short>(item.getSourceAliasID());
-    readValue(node, alias, "sourceAliasID");
-    item.setSourceAliasID(static_cast<eAliasID>(alias));
-
-    struct FlagField {
-        const char* tag;
-        bool (Item::*get)() const;
-        void (Item::*set)(bool);
-    };
-    static const FlagField kFlags[] = {
-        {"enabled", &Item::getEnabled, &Item::setEnabled},
-        {"vidProcEnabled", &Item::isVideoProcEnabled, &Item::setVideoProcEnabled},
-        {"redCorrection", &Item::isRedCorrectionEnabled, &Item::setRedCorrectionEnabled},
-        {"greenCorrection", &Item::isGrnCorrectionEnabled, &Item::setGrnCorrectionEnabled},
-        {"blueCorrection", &Item::isBluCorrectionEnabled, &Item::setBluCorrectionEnabled},
-    };
-    for (const FlagField& f : kFlags) {
-        bool v = (item.*f.get)();
-        readValue(node, v, f.tag);
-        (item.*f.set)(v);
-    }
-
-    struct FloatField {
-        const char* tag;
-        float (Item::*get)() const;
-        void (Item::*set)(float);
-    };
-    static const FloatField kFloats[] = {
-        {"lumaGain", &Item::getLumaGain, &Item::setLumaGain},
-        {"lumaOffset", &Item::getLumaOffset, &Item::setLumaOffset},
-        {"cbGain", &Item::getCbGain, &Item::setCbGain},
-        {"cbOffset", &Item::getCbOffset, &Item::setCbOffset},
-        {"crGain", &Item::getCrGain, &Item::setCrGain},
-        {"crOffset", &Item::getCrOffset, &Item::setCrOffset},
-        {"redGain", &Item::getRedGain, &Item::setRedGain},
-        {"redLift", &Item::getRedLift, &Item::setRedLift},
-        {"redGamma", &Item::getRedGamma, &Item::setRedGamma},
-        {"greenGain", &Item::getGrnGain, &Item::setGrnGain},
-        {"greenLift", &Item::getGrnLift, &Item::setGrnLift},
-        {"greenGamma", &Item::getGrnGamma, &Item::setGrnGamma},
-        {"blueGain", &Item::getBluGain, &Item::setBluGain},
-        {"blueLift", &Item::getBluLift, &Item::setBluLift},
-        {"blueGamma", &Item::getBluGamma, &Item::setBluGamma},
-    };
-    for (const FloatField& f : kFloats) {
-        float v = (item.*f.get)();
-        readValue(node, v, f.tag);
-        (item.*f.set)(v);
-    }
-    item.setUncalibrated();
-    item.updateItemInList();
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemCameraSource
 
+auto CListItemCameraSource::fields() {
+    using namespace listrec;
+    return std::tuple{
+        // the camera bag numbers its cameras
+        field(&CListItemCameraSource::mCameraNumber, kU16, kCopy | kIn, "camID"),
+        field(&CListItemCameraSource::mName, kText, kAll | kXmlIfChanged, "camName"),
+        field(&CListItemCameraSource::mHeadType, kText, kAll | kXmlIfChanged, "headType"),
+        field(&CListItemCameraSource::mAspectRatio, kU16, kAll, "aspect"),
+        field(&CListItemCameraSource::mVideoMode, kU16, kAll, "vidMode"),
+        field(&CListItemCameraSource::mConnected, kFlag, kAll, "isConn"),
+        field(&CListItemCameraSource::mBarsOn, kFlag, kAll, "barsOn"),
+        field(&CListItemCameraSource::mAutoIris, kFlag, kAll, "autoI"),
+        field(&CListItemCameraSource::mAutoBlack, kFlag, kAll, "autoB"),
+        field(&CListItemCameraSource::mNDFilter, kU16, kAll, "NDfilter"),
+        field(&CListItemCameraSource::mSceneFile, kU16, kAll, "scene"),
+        field(&CListItemCameraSource::mTallyRed, kFlag, kAll, "tallyR"),
+        field(&CListItemCameraSource::mTallyYellow, kFlag, kAll, "tallyY"),
+        field(&CListItemCameraSource::mTallyGreen, kFlag, kAll, "tallyG"),
+        field(&CListItemCameraSource::mSuiteID, kU16, kAll, "suiteID")};
+}
+
+template class CListRecord<CListItemCameraSource>;
+
 CListItemCameraSource::CListItemCameraSource()
-    : CListItem(kLIDCameraSource),
+    : CListRecord(kLIDCameraSource),
       mCameraNumber(0),
       mName("Cam0"),
       mHeadType("head"),
@@ -1039,98 +481,6 @@ CListItemCameraSource::CListItemCameraSource()
       mTallyYellow(false),
       mTallyGreen(false),
       mSuiteID(kSystemSuite) {}
-
-CListItem& CListItemCameraSource::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemCameraSource*>(other)) {
-        mCameraNumber = o->mCameraNumber;
-        mName = o->mName;
-        mHeadType = o->mHeadType;
-        mAspectRatio = o->mAspectRatio;
-        mVideoMode = o->mVideoMode;
-        mConnected = o->mConnected;
-        mBarsOn = o->mBarsOn;
-        mAutoIris = o->mAutoIris;
-        mAutoBlack = o->mAutoBlack;
-        mNDFilter = o->mNDFilter;
-        mSceneFile = o->mSceneFile;
-        mTallyRed = o->mTallyRed;
-        mTallyYellow = o->mTallyYellow;
-        mTallyGreen = o->mTallyGreen;
-        mSuiteID = o->mSuiteID;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemCameraSource::clone() const {
-    return new CListItemCameraSource();
-}
-
-unsigned long CListItemCameraSource::getDataSize() const {
-    return 19 + textSize(mName) + textSize(mHeadType);
-}
-
-unsigned long CListItemCameraSource::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short number = r.uword();
-    std::string name = r.text();
-    std::string head = r.text();
-    const unsigned short aspect = r.uword();
-    const unsigned short mode = r.uword();
-    const bool connected = r.flag();
-    const bool bars = r.flag();
-    const bool iris = r.flag();
-    const bool black = r.flag();
-    const unsigned short nd = r.uword();
-    const unsigned short scene = r.uword();
-    const bool red = r.flag();
-    const bool yellow = r.flag();
-    const bool green = r.flag();
-    const unsigned short suite = r.uword();
-    if (!r.ok())
-        return refuseShort("CListItemCameraSource", length);
-    mCameraNumber = number;
-    mName = name;
-    mHeadType = head;
-    mAspectRatio = aspect;
-    mVideoMode = static_cast<eCameraVideoMode>(mode);
-    mConnected = connected;
-    mBarsOn = bars;
-    mAutoIris = iris;
-    mAutoBlack = black;
-    mNDFilter = static_cast<eCameraNDFilter>(nd);
-    mSceneFile = static_cast<eCameraSceneFileRecall>(scene);
-    mTallyRed = red;
-    mTallyYellow = yellow;
-    mTallyGreen = green;
-    mSuiteID = static_cast<SuiteIDType>(suite);
-    return getDataSize();
-}
-
-unsigned long CListItemCameraSource::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mCameraNumber);
-    putText(p, mName);
-    putText(p, mHeadType);
-    putWord(p, mAspectRatio);
-    putWord(p, static_cast<unsigned>(mVideoMode));
-    putFlag(p, mConnected);
-    putFlag(p, mBarsOn);
-    putFlag(p, mAutoIris);
-    putFlag(p, mAutoBlack);
-    putWord(p, static_cast<unsigned>(mNDFilter));
-    putWord(p, static_cast<unsigned>(mSceneFile));
-    putFlag(p, mTallyRed);
-    putFlag(p, mTallyYellow);
-    putFlag(p, mTallyGreen);
-    putWord(p, static_cast<unsigned>(mSuiteID));
-    return size;
-}
 
 void CListItemCameraSource::setName(const std::string& v) {
     if (v == mName)
@@ -1166,130 +516,28 @@ VFRAME_CAMERA_SETTER(setSuiteID, SuiteIDType, mSuiteID)
 #undef VFRAME_CAMERA_SETTER
 
 XMLNode& operator<<(XMLNode& node, const CListItemCameraSource& item) {
-    if (node.isEmpty())
-        return node;
-    auto u16 = [](auto v) { return static_cast<unsigned short>(v); };
-    writeValue(node, item.getCameraNumber(), "camID");
-    writeText(node, item.getCameraName(), "camName");
-    writeText(node, item.getHeadType(), "headType");
-    writeValue(node, item.getAspectRatio(), "aspect");
-    writeValue(node, u16(item.getVideoMode()), "vidMode");
-    writeValue(node, item.isConnected(), "isConn");
-    writeValue(node, item.getColorBarsOn(), "barsOn");
-    writeValue(node, item.getAutoIrisOn(), "autoI");
-    writeValue(node, item.getAutoBlackOn(), "autoB");
-    writeValue(node, u16(item.getNDfilter()), "NDfilter");
-    writeValue(node, u16(item.getSceneFile()), "scene");
-    writeValue(node, item.getTallyRed(), "tallyR");
-    writeValue(node, item.getTallyYellow(), "tallyY");
-    writeValue(node, item.getTallyGreen(), "tallyG");
-    writeValue(node, u16(item.getSuiteID()), "suiteID");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemCameraSource& item) {
-    if (node.isEmpty())
-        return node;
-    unsigned short number = item.getCameraNumber();  // the camera bag numbers its cameras
-    readValue(node, number, "camID");
-    std::string text = item.getCameraName();
-    if (readText(node, text, "camName"))
-        item.setName(text);
-    text = item.getHeadType();
-    if (readText(node, text, "headType"))
-        item.setHeadType(text);
-    unsigned short u = item.getAspectRatio();
-    if (readValue(node, u, "aspect"))
-        item.setAspectRatio(u);
-    u = static_cast<unsigned short>(item.getVideoMode());
-    if (readValue(node, u, "vidMode"))
-        item.setVideoMode(static_cast<eCameraVideoMode>(u));
-    bool b = item.isConnected();
-    if (readValue(node, b, "isConn"))
-        item.setIsConnected(b);
-    b = item.getColorBarsOn();
-    if (readValue(node, b, "barsOn"))
-        item.setColorBarsOn(b);
-    b = item.getAutoIrisOn();
-    if (readValue(node, b, "autoI"))
-        item.setAutoIrisOn(b);
-    b = item.getAutoBlackOn();
-    if (readValue(node, b, "autoB"))
-        item.setAutoBlackOn(b);
-    u = static_cast<unsigned short>(item.getNDfilter());
-    if (readValue(node, u, "NDfilter"))
-        item.setNDfilter(static_cast<eCameraNDFilter>(u));
-    u = static_cast<unsigned short>(item.getSceneFile());
-    if (readValue(node, u, "scene"))
-        item.setSceneFile(static_cast<eCameraSceneFileRecall>(u));
-    b = item.getTallyRed();
-    if (readValue(node, b, "tallyR"))
-        item.setTallyRed(b);
-    b = item.getTallyYellow();
-    if (readValue(node, b, "tallyY"))
-        item.setTallyYellow(b);
-    b = item.getTallyGreen();
-    if (readValue(node, b, "tallyG"))
-        item.setTallyGreen(b);
-    u = static_cast<unsigned short>(item.getSuiteID());
-    if (readValue(node, u, "suiteID"))
-        item.setSuiteID(static_cast<SuiteIDType>(u));
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemSourceRules
 
+auto CListItemSourceRules::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSourceRules::mSourceID, kU16),
+                      field(&CListItemSourceRules::mRules, kU16)};
+}
+
+template class CListRecord<CListItemSourceRules>;
+
 CListItemSourceRules::CListItemSourceRules() : CListItemSourceRules(kLIDSourceRules) {}
 
-CListItemSourceRules::CListItemSourceRules(eListIDType listID) : CListItem(listID), mSourceID(0) {
+CListItemSourceRules::CListItemSourceRules(eListIDType listID) : CListRecord(listID), mSourceID(0) {
     for (unsigned short& r : mRules)
         r = 2;
-}
-
-CListItem& CListItemSourceRules::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceRules*>(other)) {
-        mSourceID = o->mSourceID;
-        for (int k = 0; k < kKeyers; ++k)
-            mRules[k] = o->mRules[k];
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceRules::clone() const {
-    return new CListItemSourceRules();
-}
-
-bool CListItemSourceRules::readRulesBody(const unsigned char*& p, unsigned long left) {
-    if (p == nullptr || left < kSize)
-        return false;
-    mSourceID = CCpiMessage::ExtractUInt16(p);
-    for (unsigned short& r : mRules)
-        r = CCpiMessage::ExtractUInt16(p);
-    return true;
-}
-
-void CListItemSourceRules::writeRulesBody(unsigned char*& p) const {
-    putWord(p, mSourceID);
-    for (unsigned short r : mRules)
-        putWord(p, r);
-}
-
-unsigned long CListItemSourceRules::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    const unsigned char* p = data;
-    if (!readRulesBody(p, length))
-        return refuseShort("CListItemSourceRules", length);
-    return kSize;
-}
-
-unsigned long CListItemSourceRules::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    writeRulesBody(p);
-    return kSize;
 }
 
 void CListItemSourceRules::setSourceID(unsigned short v) {
@@ -1320,8 +568,8 @@ void CListItemSourceRules::setRules(SourceRulesData rules) {
 XMLNode& operator<<(XMLNode& node, const CListItemSourceRules& item) {
     if (node.isEmpty())
         return node;
-    writeValue(node, item.getSourceID(), "aliasID");
-    writeValue(node, item.getRules().getPacked(), "rules");
+    listrec::writeElement(node, "aliasID", item.getSourceID());
+    listrec::writeElement(node, "rules", item.getRules().getPacked());
     return node;
 }
 
@@ -1329,65 +577,26 @@ XMLNode& operator>>(XMLNode& node, CListItemSourceRules& item) {
     if (node.isEmpty())
         return node;
     unsigned short fileSourceID = item.getSourceID();  // the list's position names the source
-    readValue(node, fileSourceID, "aliasID");
+    listrec::readElement(node, "aliasID", fileSourceID);
     unsigned short packed = item.getRules().getPacked();
-    if (readValue(node, packed, "rules"))
+    if (listrec::readElement(node, "rules", packed))
         item.setRules(SourceRulesData(packed));
     return node;
 }
 
 // ==== CListItemSourceRulesPattern
 
+auto CListItemSourceRulesPattern::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSourceRulesPattern::mSourceID, kU16),
+                      field(&CListItemSourceRulesPattern::mRules, kU16),
+                      field(&CListItemSourceRulesPattern::mName, kText)};
+}
+
+template class CListRecord<CListItemSourceRulesPattern, CListItemSourceRules>;
+
 CListItemSourceRulesPattern::CListItemSourceRulesPattern()
-    : CListItemSourceRules(kLIDSourceRulesPattern), mName("name") {}
-
-CListItem& CListItemSourceRulesPattern::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSourceRulesPattern*>(other)) {
-        mSourceID = o->mSourceID;
-        for (int k = 0; k < kKeyers; ++k)
-            mRules[k] = o->mRules[k];
-        mName = o->mName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSourceRulesPattern::clone() const {
-    return new CListItemSourceRulesPattern();
-}
-
-unsigned long CListItemSourceRulesPattern::getDataSize() const {
-    return kSize + textSize(mName);
-}
-
-unsigned long CListItemSourceRulesPattern::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short patternID = r.uword();
-    unsigned short rules[kKeyers];
-    for (unsigned short& rule : rules)
-        rule = r.uword();
-    std::string name = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemSourceRulesPattern", length);
-    mSourceID = patternID;
-    for (int k = 0; k < kKeyers; ++k)
-        mRules[k] = rules[k];
-    mName = name;
-    return getDataSize();
-}
-
-unsigned long CListItemSourceRulesPattern::streamDataOut(unsigned char* buffer,
-                                                         unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    writeRulesBody(p);
-    putText(p, mName);
-    return size;
-}
+    : CListRecord(kLIDSourceRulesPattern), mName("name") {}
 
 void CListItemSourceRulesPattern::setName(const std::string& v) {
     mName = v;
@@ -1397,9 +606,9 @@ void CListItemSourceRulesPattern::setName(const std::string& v) {
 XMLNode& operator<<(XMLNode& node, const CListItemSourceRulesPattern& item) {
     if (node.isEmpty())
         return node;
-    writeValue(node, item.getSourceID(), "pattID");
-    writeValue(node, item.getRules().getPacked(), "rules");
-    writeText(node, item.getName(), "pattName");
+    listrec::writeElement(node, "pattID", item.getSourceID());
+    listrec::writeElement(node, "rules", item.getRules().getPacked());
+    listrec::writeElement(node, "pattName", item.getName());
     return node;
 }
 
@@ -1407,34 +616,33 @@ XMLNode& operator>>(XMLNode& node, CListItemSourceRulesPattern& item) {
     if (node.isEmpty())
         return node;
     unsigned short filePatternID = item.getSourceID();  // not applied
-    readValue(node, filePatternID, "pattID");
+    listrec::readElement(node, "pattID", filePatternID);
     unsigned short packed = item.getRules().getPacked();
-    if (readValue(node, packed, "rules"))
+    if (listrec::readElement(node, "rules", packed))
         item.setRules(SourceRulesData(packed));
     std::string name = item.getName();
-    if (readText(node, name, "pattName"))
+    if (listrec::readElement(node, "pattName", name))
         item.setName(name);
     return node;
 }
 
 // ==== CListItemSrcMemLearned
 
+auto CListItemSrcMemLearned::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSrcMemLearned::mLearned, kFlag),
+                      field(&CListItemSrcMemLearned::mSourceID, kU16)};
+}
+
+template class CListRecord<CListItemSrcMemLearned>;
+
 CListItemSrcMemLearned::CListItemSrcMemLearned() : CListItemSrcMemLearned(false, 0) {}
 
 CListItemSrcMemLearned::CListItemSrcMemLearned(bool learned, unsigned short sourceID)
-    : CListItem(kLIDSrcMemLearned),
+    : CListRecord(kLIDSrcMemLearned),
       mLearned(learned),
       mSourceID(sourceID),
       mEntryPendingDelete(false) {}
-
-CListItem& CListItemSrcMemLearned::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSrcMemLearned*>(other)) {
-        mLearned = o->mLearned;
-        mSourceID = o->mSourceID;
-        itemHasChanged(false);
-    }
-    return *this;
-}
 
 CListItemSrcMemLearned& CListItemSrcMemLearned::operator=(bool learned) {
     setLearnedFlag(learned);
@@ -1446,37 +654,24 @@ void CListItemSrcMemLearned::setLearnedFlag(bool v) {
     itemHasChanged(false);
 }
 
-CListItem* CListItemSrcMemLearned::clone() const {
-    return new CListItemSrcMemLearned();
-}
-
-unsigned long CListItemSrcMemLearned::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const bool learned = r.flag();
-    const unsigned short sourceID = r.uword();
-    if (!r.ok())
-        return refuseShort("CListItemSrcMemLearned", length);
-    mLearned = learned;
-    mSourceID = sourceID;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSrcMemLearned::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putFlag(p, mLearned);
-    putWord(p, mSourceID);
-    return kSize;
-}
-
 // ==== CListItemSuiteAllocate
 
+auto CListItemSuiteAllocate::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemSuiteAllocate::mMeID, kU16, kCopy | kIn),
+        field(&CListItemSuiteAllocate::mPart, kU16, kCopy | kIn),
+        field(&CListItemSuiteAllocate::mAllocation, kU16, kAll | kXmlAlways, "allocation"),
+        field(&CListItemSuiteAllocate::mAssigned, kFlag, kIn),
+        field(&CListItemSuiteAllocate::mME50, kFlag, kIn),
+        field(&CListItemSuiteAllocate::mKeyerAllocation, kFlag, kCopy | kIn),
+        field(&CListItemSuiteAllocate::mMixerOutput, kNone, kCopy)};
+}
+
+template class CListRecord<CListItemSuiteAllocate>;
+
 CListItemSuiteAllocate::CListItemSuiteAllocate()
-    : CListItem(kLIDSuiteResourceAllocation),
+    : CListRecord(kLIDSuiteResourceAllocation),
       mMeID(0),
       mPart(0),
       mAllocation(0),
@@ -1485,64 +680,6 @@ CListItemSuiteAllocate::CListItemSuiteAllocate()
       mKeyerAllocation{},
       mMixerOutput(static_cast<eAliasID>(0)),
       mpME(nullptr) {}
-
-CListItem& CListItemSuiteAllocate::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSuiteAllocate*>(other)) {
-        mMeID = o->mMeID;
-        mPart = o->mPart;
-        mMixerOutput = o->mMixerOutput;
-        mAllocation = o->mAllocation;
-        for (int k = 0; k < kKeyers; ++k)
-            mKeyerAllocation[k] = o->mKeyerAllocation[k];
-        // The copy has no M/E of its own yet.
-        mAssigned = false;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSuiteAllocate::clone() const {
-    return new CListItemSuiteAllocate();
-}
-
-unsigned long CListItemSuiteAllocate::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short me = r.uword();
-    const unsigned short part = r.uword();
-    const unsigned short allocation = r.uword();
-    const bool assigned = r.flag();
-    const bool me50 = r.flag();
-    bool keyers[kKeyers];
-    for (bool& k : keyers)
-        k = r.flag();
-    if (!r.ok())
-        return refuseShort("CListItemSuiteAllocate", length);
-    mMeID = me;
-    mPart = part;
-    mAllocation = allocation;
-    mAssigned = assigned;
-    mME50 = me50;
-    for (int k = 0; k < kKeyers; ++k)
-        mKeyerAllocation[k] = keyers[k];
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSuiteAllocate::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mMeID);
-    putWord(p, mPart);
-    putWord(p, mAllocation);
-    putFlag(p, mAssigned);
-    putFlag(p, mME50);
-    for (bool k : mKeyerAllocation)
-        putFlag(p, k);
-    return kSize;
-}
 
 void CListItemSuiteAllocate::setMePart(unsigned short me, unsigned short part,
                                        eAliasID mixerOutput) {
@@ -1572,136 +709,63 @@ void CListItemSuiteAllocate::setAllocation(unsigned short v) {
 }
 
 XMLNode& operator<<(XMLNode& node, const CListItemSuiteAllocate& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue(node, item.getAllocation(), "allocation");
-    return node;
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemSuiteAllocate& item) {
-    if (node.isEmpty())
-        return node;
-    unsigned short allocation = item.getAllocation();
-    readValue(node, allocation, "allocation");
-    item.setAllocation(allocation);
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemSuiteAssign
+
+auto CListItemSuiteAssign::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSuiteAssign::mPhysicalDID, kU32),
+                      field(&CListItemSuiteAssign::mState, kU32),
+                      field(&CListItemSuiteAssign::mLogicalDID, kU32)};
+}
+
+template class CListRecord<CListItemSuiteAssign>;
 
 CListItemSuiteAssign::CListItemSuiteAssign() : CListItemSuiteAssign(0, 0, 0) {}
 
 CListItemSuiteAssign::CListItemSuiteAssign(unsigned long physicalDID, unsigned long state,
                                            unsigned long logicalDID)
-    : CListItem(kLIDSuitePhysicalAssignment),
+    : CListRecord(kLIDSuitePhysicalAssignment),
       mPhysicalDID(physicalDID),
       mState(state),
       mLogicalDID(logicalDID) {}
 
-CListItem& CListItemSuiteAssign::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSuiteAssign*>(other)) {
-        mPhysicalDID = o->mPhysicalDID;
-        mState = o->mState;
-        mLogicalDID = o->mLogicalDID;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSuiteAssign::clone() const {
-    return new CListItemSuiteAssign();
-}
-
-unsigned long CListItemSuiteAssign::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned long physical = r.ulong();
-    const unsigned long state = r.ulong();
-    const unsigned long logical = r.ulong();
-    if (!r.ok())
-        return refuseShort("CListItemSuiteAssign", length);
-    mPhysicalDID = physical;
-    mState = state;
-    mLogicalDID = logical;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSuiteAssign::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putLong(p, mPhysicalDID);
-    putLong(p, mState);
-    putLong(p, mLogicalDID);
-    return kSize;
-}
-
 // ==== CListItemSuiteAcquiredMEs
 
+auto CListItemSuiteAcquiredMEs::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSuiteAcquiredMEs::mLogicalMeId, kS16, 0),
+                      field(&CListItemSuiteAcquiredMEs::mMEincarnation, kS16),
+                      field(&CListItemSuiteAcquiredMEs::mKeyerCount, kU16, 0),
+                      field(&CListItemSuiteAcquiredMEs::mKeyerIncarnation, kS16)};
+}
+
+template class CListRecord<CListItemSuiteAcquiredMEs>;
+
 CListItemSuiteAcquiredMEs::CListItemSuiteAcquiredMEs()
-    : CListItem(kLIDSuiteAcquiredMEs),
+    : CListRecord(kLIDSuiteAcquiredMEs),
       mLogicalMeId(static_cast<eLogicalMEId>(-1)),
       mMEincarnation(static_cast<eMEincarnation>(-1)),
       mKeyerCount(0) {
     clearKeyers();
 }
 
-CListItem& CListItemSuiteAcquiredMEs::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemSuiteAcquiredMEs*>(other)) {
-        mMEincarnation = o->mMEincarnation;
-        for (int k = 0; k < kKeyers; ++k)
-            mKeyerIncarnation[k] = o->mKeyerIncarnation[k];
-        mKeyerCount = countKeyers();
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemSuiteAcquiredMEs::clone() const {
-    return new CListItemSuiteAcquiredMEs();
-}
-
-unsigned long CListItemSuiteAcquiredMEs::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const short meID = r.sword();
-    const short incarnation = r.sword();
-    const unsigned short count = r.uword();
-    short keyers[kKeyers];
-    for (short& k : keyers)
-        k = r.sword();
-    if (!r.ok())
-        return refuseShort("CListItemSuiteAcquiredMEs", length);
-    mMEincarnation = static_cast<eMEincarnation>(incarnation);
-    for (int k = 0; k < kKeyers; ++k)
-        mKeyerIncarnation[k] = static_cast<eKeyerIncarnation>(keyers[k]);
+void CListItemSuiteAcquiredMEs::afterWireIn(const CListItemSuiteAcquiredMEs& received) {
     mKeyerCount = countKeyers();
-    if (count != mKeyerCount)
+    if (received.mKeyerCount != mKeyerCount)
         printf(
             "CListItemSuiteAcquiredMEs::streamDataIn() mKeyerCount does not match streamed "
             "mKeyerIncarnations[]\n");
-    if (meID != static_cast<int>(mLogicalMeId))
+    if (received.mLogicalMeId != mLogicalMeId)
         printf(
             "CListItemSuiteAcquiredMEs::streamDataIn() mLogicalMeId does not match streamed "
             "Data\n");
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemSuiteAcquiredMEs::streamDataOut(unsigned char* buffer,
-                                                       unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, static_cast<unsigned>(mLogicalMeId));
-    putWord(p, static_cast<unsigned>(mMEincarnation));
-    putWord(p, mKeyerCount);
-    for (eKeyerIncarnation k : mKeyerIncarnation)
-        putWord(p, static_cast<unsigned>(k));
-    return kSize;
 }
 
 void CListItemSuiteAcquiredMEs::setMEAcquistion(eMEincarnation v) {
@@ -1758,59 +822,31 @@ void CListItemSuiteAcquiredMEs::getDebugStr(std::string& text) const {
     }
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemSuiteAcquiredMEs&) {
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemSuiteAcquiredMEs& item) {
+    return listrec::writeXml(node, item);
 }
 
-XMLNode& operator>>(XMLNode& node, CListItemSuiteAcquiredMEs&) {
-    return node;
+XMLNode& operator>>(XMLNode& node, CListItemSuiteAcquiredMEs& item) {
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemDPMs
 
+auto CListItemDPMs::fields() {
+    using namespace listrec;
+    return std::tuple{
+        // the record's identity
+        field(&CListItemDPMs::mDPMId, kU16, 0), field(&CListItemDPMs::mInstalled, kFlag),
+        field(&CListItemDPMs::mInUse, kFlag)};
+}
+
+template class CListRecord<CListItemDPMs>;
+
 CListItemDPMs::CListItemDPMs()
-    : CListItem(kLIDDPMList),
+    : CListRecord(kLIDDPMList),
       mDPMId(static_cast<eEfxSendInternalBusType>(0)),
       mInstalled(false),
       mInUse(false) {}
-
-CListItem& CListItemDPMs::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemDPMs*>(other)) {
-        mInstalled = o->mInstalled;
-        mInUse = o->mInUse;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemDPMs::clone() const {
-    return new CListItemDPMs();
-}
-
-unsigned long CListItemDPMs::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    r.uword();  // the DPM ID is the record's identity
-    const bool installed = r.flag();
-    const bool inUse = r.flag();
-    if (!r.ok())
-        return refuseShort("CListItemDPMs", length);
-    mInstalled = installed;
-    mInUse = inUse;
-    itemHasChanged(false);
-    return kSize;
-}
-
-unsigned long CListItemDPMs::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!fits(buffer, capacity, kSize))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, static_cast<unsigned>(mDPMId));
-    putFlag(p, mInstalled);
-    putFlag(p, mInUse);
-    return kSize;
-}
 
 void CListItemDPMs::getDebugStr(std::string& text) const {
     char buf[128];
@@ -1820,71 +856,31 @@ void CListItemDPMs::getDebugStr(std::string& text) const {
     text = buf;
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemDPMs&) {
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemDPMs& item) {
+    return listrec::writeXml(node, item);
 }
 
-XMLNode& operator>>(XMLNode& node, CListItemDPMs&) {
-    return node;
+XMLNode& operator>>(XMLNode& node, CListItemDPMs& item) {
+    return listrec::readXml(node, item);
 }
 
 // ==== CListItemPhysicalResource
 
+auto CListItemPhysicalResource::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemPhysicalResource::mResourceID, kU16),
+                      field(&CListItemPhysicalResource::mResourceState, kU16),
+                      field(&CListItemPhysicalResource::mDeviceID, kU32),
+                      field(&CListItemPhysicalResource::mResourceName, kText)};
+}
+
+template class CListRecord<CListItemPhysicalResource>;
+
 CListItemPhysicalResource::CListItemPhysicalResource()
-    : CListItem(kLIDPhysicalResources),
+    : CListRecord(kLIDPhysicalResources),
       mResourceID(0),
       mResourceState(static_cast<ePhysicalResourceState>(1)),
       mDeviceID(0) {}
-
-CListItem& CListItemPhysicalResource::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemPhysicalResource*>(other)) {
-        mResourceID = o->mResourceID;
-        mResourceState = o->mResourceState;
-        mDeviceID = o->mDeviceID;
-        mResourceName = o->mResourceName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemPhysicalResource::clone() const {
-    return new CListItemPhysicalResource();
-}
-
-unsigned long CListItemPhysicalResource::getDataSize() const {
-    return 8 + textSize(mResourceName);
-}
-
-unsigned long CListItemPhysicalResource::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short id = r.uword();
-    const unsigned short state = r.uword();
-    const unsigned long device = r.ulong();
-    std::string name = r.text();
-    if (!r.ok())
-        return refuseShort("CListItemPhysicalResource", length);
-    mResourceID = id;
-    mResourceState = static_cast<ePhysicalResourceState>(state);
-    mDeviceID = device;
-    mResourceName = name;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemPhysicalResource::streamDataOut(unsigned char* buffer,
-                                                       unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mResourceID);
-    putWord(p, static_cast<unsigned>(mResourceState));
-    putLong(p, mDeviceID);
-    putText(p, mResourceName);
-    return size;
-}
 
 void CListItemPhysicalResource::setResourceID(unsigned short v) {
     mResourceID = v;
@@ -1948,8 +944,26 @@ void CListItemPhysicalResource::getDebugStr(std::string& text) const {
 
 // ==== CListItemControlPointData
 
+auto CListItemControlPointData::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemControlPointData::mIPAddress, kU32),
+                      field(&CListItemControlPointData::mDefaultGateway, kU32),
+                      field(&CListItemControlPointData::mSubnetMask, kU32),
+                      field(&CListItemControlPointData::mType, kU16),
+                      field(&CListItemControlPointData::mStatus, kU16),
+                      field(&CListItemControlPointData::mCpuBoardID, kU32),
+                      field(&CListItemControlPointData::mCpuBoardVersion, kU16),
+                      field(&CListItemControlPointData::mSWVersion, kText),
+                      field(&CListItemControlPointData::mBuildDate, kText),
+                      field(&CListItemControlPointData::mBuildTimeStamp, kText),
+                      field(&CListItemControlPointData::mName, kText),
+                      field(&CListItemControlPointData::mControlPointId, kS16)};
+}
+
+template class CListRecord<CListItemControlPointData>;
+
 CListItemControlPointData::CListItemControlPointData()
-    : CListItem(kLIDPanelConnections),
+    : CListRecord(kLIDPanelConnections),
       mIPAddress(0),
       mDefaultGateway(0),
       mSubnetMask(0),
@@ -1959,152 +973,23 @@ CListItemControlPointData::CListItemControlPointData()
       mCpuBoardVersion(0),
       mControlPointId(-1) {}
 
-CListItem& CListItemControlPointData::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemControlPointData*>(other)) {
-        mIPAddress = o->mIPAddress;
-        mDefaultGateway = o->mDefaultGateway;
-        mSubnetMask = o->mSubnetMask;
-        mType = o->mType;
-        mStatus = o->mStatus;
-        mCpuBoardID = o->mCpuBoardID;
-        mCpuBoardVersion = o->mCpuBoardVersion;
-        mSWVersion = o->mSWVersion;
-        mBuildDate = o->mBuildDate;
-        mBuildTimeStamp = o->mBuildTimeStamp;
-        mName = o->mName;
-        mControlPointId = o->mControlPointId;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemControlPointData::clone() const {
-    return new CListItemControlPointData();
-}
-
-unsigned long CListItemControlPointData::getDataSize() const {
-    return 24 + textSize(mSWVersion) + textSize(mBuildDate) + textSize(mBuildTimeStamp) +
-           textSize(mName);
-}
-
-unsigned long CListItemControlPointData::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned long ip = r.ulong();
-    const unsigned long gateway = r.ulong();
-    const unsigned long mask = r.ulong();
-    const unsigned short type = r.uword();
-    const unsigned short status = r.uword();
-    const unsigned long cpuID = r.ulong();
-    const unsigned short cpuVersion = r.uword();
-    std::string swVersion = r.text();
-    std::string buildDate = r.text();
-    std::string buildTime = r.text();
-    std::string name = r.text();
-    const short cpid = r.sword();
-    if (!r.ok())
-        return refuseShort("CListItemControlPointData", length);
-    mIPAddress = ip;
-    mDefaultGateway = gateway;
-    mSubnetMask = mask;
-    mType = type;
-    mStatus = status;
-    mCpuBoardID = cpuID;
-    mCpuBoardVersion = cpuVersion;
-    mSWVersion = swVersion;
-    mBuildDate = buildDate;
-    mBuildTimeStamp = buildTime;
-    mName = name;
-    mControlPointId = cpid;
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemControlPointData::streamDataOut(unsigned char* buffer,
-                                                       unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putLong(p, mIPAddress);
-    putLong(p, mDefaultGateway);
-    putLong(p, mSubnetMask);
-    putWord(p, mType);
-    putWord(p, mStatus);
-    putLong(p, mCpuBoardID);
-    putWord(p, mCpuBoardVersion);
-    putText(p, mSWVersion);
-    putText(p, mBuildDate);
-    putText(p, mBuildTimeStamp);
-    putText(p, mName);
-    putWord(p, static_cast<unsigned short>(mControlPointId));
-    return size;
-}
-
 // ==== CListItemFrameBoardData
 
+auto CListItemFrameBoardData::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemFrameBoardData::mBoardID, kU16),
+                      field(&CListItemFrameBoardData::mBoardVersion, kU8),
+                      field(&CListItemFrameBoardData::mBoardType, kText),
+                      field(&CListItemFrameBoardData::mSlotLocation, kText),
+                      field(&CListItemFrameBoardData::mPowerOk, kFlag),
+                      field(&CListItemFrameBoardData::mBoardStatus, kS32)};
+}
+
+template class CListRecord<CListItemFrameBoardData>;
+
 CListItemFrameBoardData::CListItemFrameBoardData()
-    : CListItem(kLIDFrameBoardStatus),
+    : CListRecord(kLIDFrameBoardStatus),
       mBoardID(0),
       mBoardVersion(0),
       mPowerOk(false),
       mBoardStatus(0) {}
-
-CListItem& CListItemFrameBoardData::operator=(CListItem* other) {
-    if (auto* o = dynamic_cast<CListItemFrameBoardData*>(other)) {
-        mBoardID = o->mBoardID;
-        mBoardVersion = o->mBoardVersion;
-        mBoardType = o->mBoardType;
-        mSlotLocation = o->mSlotLocation;
-        mPowerOk = o->mPowerOk;
-        mBoardStatus = o->mBoardStatus;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemFrameBoardData::clone() const {
-    return new CListItemFrameBoardData();
-}
-
-unsigned long CListItemFrameBoardData::getDataSize() const {
-    return 8 + textSize(mBoardType) + textSize(mSlotLocation);
-}
-
-unsigned long CListItemFrameBoardData::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader r(data, length);
-    const unsigned short id = r.uword();
-    const unsigned char version = r.ubyte();
-    std::string type = r.text();
-    std::string slot = r.text();
-    const bool power = r.flag();
-    const long status = r.slong();
-    if (!r.ok())
-        return refuseShort("CListItemFrameBoardData", length);
-    mBoardID = id;
-    mBoardVersion = version;
-    mBoardType = type;
-    mSlotLocation = slot;
-    mPowerOk = power;
-    mBoardStatus = static_cast<boardStateNum>(status);
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemFrameBoardData::streamDataOut(unsigned char* buffer,
-                                                     unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!fits(buffer, capacity, size))
-        return 0;
-    unsigned char* p = buffer;
-    putWord(p, mBoardID);
-    CCpiMessage::AppendByte(p, mBoardVersion);
-    putText(p, mBoardType);
-    putText(p, mSlotLocation);
-    putFlag(p, mPowerOk);
-    CCpiMessage::AppendLong(p, mBoardStatus);
-    return size;
-}

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panellink/SourceRulesData.h"
-#include "panellink/ListItem.h"
+#include "panellink/ListRecord.h"
 
 class XMLNode;
 
@@ -31,17 +31,14 @@ typedef int boardStateNum;
 
 // ---- names and values
 
-class CListItemName : public CListItem {
+class CListItemName : public CListRecord<CListItemName> {
 public:
     CListItemName();
+    static constexpr const char* kName = "CListItemName";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
     CListItemName& operator=(const char* name);
     CListItemName& operator=(const std::string& name);
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     operator const char*() const { return mName.c_str(); }
     void getDebugStr(std::string& text) const { text = mName; }
@@ -50,16 +47,13 @@ private:
     std::string mName;
 };
 
-class CListItemNamePlus : public CListItem {
+class CListItemNamePlus : public CListRecord<CListItemNamePlus> {
 public:
     CListItemNamePlus();
+    static constexpr const char* kName = "CListItemNamePlus";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
     CListItemNamePlus& operator=(const std::string& name);
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void setNameID(long id, bool flag, const std::string& name);
     const std::string& getName() const { return mName; }
@@ -70,16 +64,13 @@ private:
     std::string mName;
 };
 
-class CListItemUInt32Pair : public CListItem {
+class CListItemUInt32Pair : public CListRecord<CListItemUInt32Pair> {
 public:
     CListItemUInt32Pair();
     CListItemUInt32Pair(unsigned long value1, unsigned long value2);
+    static constexpr const char* kName = "CListItemUInt32Pair";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned long getVal1() const { return mValue1; }
     unsigned long getVal2() const { return mValue2; }
@@ -95,15 +86,12 @@ private:
     unsigned long mValue2;
 };
 
-class CListItemButtonSrcMap : public CListItem {
+class CListItemButtonSrcMap : public CListRecord<CListItemButtonSrcMap> {
 public:
     CListItemButtonSrcMap();
+    static constexpr const char* kName = "CListItemButtonSrcMap";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getVal() const { return mValue; }
 
@@ -115,15 +103,12 @@ private:
 
 // ---- engineering sources and source aliases
 
-class CListItemEngSource : public CListItem {
+class CListItemEngSource : public CListRecord<CListItemEngSource> {
 public:
     CListItemEngSource();
+    static constexpr const char* kName = "CListItemEngSource";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getEngSrcID() const { return mEngSrcID; }
     void setEngSrcID(unsigned short v);
@@ -194,19 +179,16 @@ private:
     std::string mCameraName;
 };
 
-class CListItemSourceAliasNames : public CListItem {
+class CListItemSourceAliasNames : public CListRecord<CListItemSourceAliasNames> {
 public:
     // The highest alias number an operator assigns; larger source IDs name
     // another alias.
     static constexpr unsigned short kMaxUserAliasID = 700;
 
     CListItemSourceAliasNames();
+    static constexpr const char* kName = "CListItemSourceAliasNames";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getSourceAliasID() const { return mSourceAliasID; }
     void setSourceAliasID(unsigned short v);
@@ -250,15 +232,12 @@ private:
     std::string mKeySourceName;
 };
 
-class CListItemSourceAliasIcons : public CListItem {
+class CListItemSourceAliasIcons : public CListRecord<CListItemSourceAliasIcons> {
 public:
     CListItemSourceAliasIcons();
+    static constexpr const char* kName = "CListItemSourceAliasIcons";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getSourceAliasID() const { return mSourceAliasID; }
     unsigned short getSourceAliasColor() const { return mColor; }
@@ -270,15 +249,12 @@ private:
     unsigned short mColor;
 };
 
-class CListItemSourceAliasPanelDisplay : public CListItem {
+class CListItemSourceAliasPanelDisplay : public CListRecord<CListItemSourceAliasPanelDisplay> {
 public:
     CListItemSourceAliasPanelDisplay();
+    static constexpr const char* kName = "CListItemSourceAliasPanelDisplay";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getSourceAliasID() const { return mSourceAliasID; }
     void setSourceAliasID(unsigned short v) { mSourceAliasID = v; }
@@ -293,15 +269,18 @@ private:
     std::string mColor;
 };
 
-class CListItemSourceVideoAdjust : public CListItem {
+class CListItemSourceVideoAdjust : public CListRecord<CListItemSourceVideoAdjust> {
 public:
     CListItemSourceVideoAdjust();
+    static constexpr const char* kName = "CListItemSourceVideoAdjust";
+    static auto fields();
+    void afterCopy(const CListItemSourceVideoAdjust&) { setUncalibrated(); }
+    void afterWireIn(const CListItemSourceVideoAdjust&) { setUncalibrated(); }
+    void afterXmlRead() {
+        setUncalibrated();
+        updateItemInList();
+    }
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     // Neutral values, every flag off; the alias ID stays.
     void clearItem();
@@ -373,15 +352,13 @@ private:
 
 // ---- cameras, source rules and source memory
 
-class CListItemCameraSource : public CListItem {
+class CListItemCameraSource : public CListRecord<CListItemCameraSource> {
 public:
     CListItemCameraSource();
+    static constexpr const char* kName = "CListItemCameraSource";
+    static auto fields();
+    static constexpr bool kCountWireIn = false;
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getCameraNumber() const { return mCameraNumber; }
     void setCameraNumber(unsigned short v) { mCameraNumber = v; }
@@ -432,18 +409,16 @@ private:
     SuiteIDType mSuiteID;
 };
 
-class CListItemSourceRules : public CListItem {
+class CListItemSourceRules : public CListRecord<CListItemSourceRules> {
 public:
     static constexpr int kKeyers = SourceRulesData::kKeyers;
     static constexpr unsigned long kSize = 14;
 
     CListItemSourceRules();
+    static constexpr const char* kName = "CListItemSourceRules";
+    static auto fields();
+    static constexpr bool kCountWireIn = false;
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getSourceID() const { return mSourceID; }
     void setSourceID(unsigned short v);
@@ -454,24 +429,19 @@ public:
 
 protected:
     explicit CListItemSourceRules(eListIDType listID);
-    // Reads the 14-byte rules body into the fields; false (nothing changed)
-    // when fewer bytes are there.
-    bool readRulesBody(const unsigned char*& p, unsigned long left);
-    void writeRulesBody(unsigned char*& p) const;
 
     unsigned short mSourceID;
     unsigned short mRules[kKeyers];
 };
 
-class CListItemSourceRulesPattern : public CListItemSourceRules {
+class CListItemSourceRulesPattern
+    : public CListRecord<CListItemSourceRulesPattern, CListItemSourceRules> {
 public:
     CListItemSourceRulesPattern();
+    static constexpr const char* kName = "CListItemSourceRulesPattern";
+    static auto fields();
+    static constexpr bool kCountWireIn = false;
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     std::string getName() const { return mName; }
     void setName(const std::string& v);
@@ -480,17 +450,14 @@ private:
     std::string mName;
 };
 
-class CListItemSrcMemLearned : public CListItem {
+class CListItemSrcMemLearned : public CListRecord<CListItemSrcMemLearned> {
 public:
     CListItemSrcMemLearned();
     CListItemSrcMemLearned(bool learned, unsigned short sourceID);
+    static constexpr const char* kName = "CListItemSrcMemLearned";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
     virtual CListItemSrcMemLearned& operator=(bool learned);
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     bool getLearnedFlag() const { return mLearned; }
     void setLearnedFlag(bool v);
@@ -508,18 +475,17 @@ private:
 
 // ---- suite resources and frame status
 
-class CListItemSuiteAllocate : public CListItem {
+class CListItemSuiteAllocate : public CListRecord<CListItemSuiteAllocate> {
 public:
     static constexpr int kKeyers = 6;
     static constexpr unsigned long kSize = 14;
 
     CListItemSuiteAllocate();
+    static constexpr const char* kName = "CListItemSuiteAllocate";
+    static auto fields();
+    // The copy has no M/E of its own yet.
+    void afterCopy(const CListItemSuiteAllocate&) { mAssigned = false; }
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void setMePart(unsigned short me, unsigned short part, eAliasID mixerOutput);
     bool isMePart(unsigned short me, unsigned short part) const {
@@ -548,18 +514,15 @@ private:
     void* mpME;  // the M/E feature, not owned
 };
 
-class CListItemSuiteAssign : public CListItem {
+class CListItemSuiteAssign : public CListRecord<CListItemSuiteAssign> {
 public:
     static constexpr unsigned long kSize = 12;
 
     CListItemSuiteAssign();
     CListItemSuiteAssign(unsigned long physicalDID, unsigned long state, unsigned long logicalDID);
+    static constexpr const char* kName = "CListItemSuiteAssign";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned long getPhysicalDID() const { return mPhysicalDID; }
     unsigned long getState() const { return mState; }
@@ -571,18 +534,19 @@ private:
     unsigned long mLogicalDID;
 };
 
-class CListItemSuiteAcquiredMEs : public CListItem {
+class CListItemSuiteAcquiredMEs : public CListRecord<CListItemSuiteAcquiredMEs> {
 public:
     static constexpr int kKeyers = 6;
     static constexpr unsigned long kSize = 18;
 
     CListItemSuiteAcquiredMEs();
+    static constexpr const char* kName = "CListItemSuiteAcquiredMEs";
+    static auto fields();
+    void afterCopy(const CListItemSuiteAcquiredMEs&) { mKeyerCount = countKeyers(); }
+    // The M/E and the keyer count are the frame's own; a sender's that
+    // differ are reported.
+    void afterWireIn(const CListItemSuiteAcquiredMEs& received);
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     eLogicalMEId getLogicalMeId() const { return mLogicalMeId; }
     void setLogicalMeId(eLogicalMEId v) { mLogicalMeId = v; }
@@ -603,17 +567,14 @@ private:
     eKeyerIncarnation mKeyerIncarnation[kKeyers];
 };
 
-class CListItemDPMs : public CListItem {
+class CListItemDPMs : public CListRecord<CListItemDPMs> {
 public:
     static constexpr unsigned long kSize = 4;
 
     CListItemDPMs();
+    static constexpr const char* kName = "CListItemDPMs";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override { return kSize; }
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     eEfxSendInternalBusType getDPMId() const { return mDPMId; }
     void setDPMId(eEfxSendInternalBusType v) { mDPMId = v; }
@@ -629,15 +590,12 @@ private:
     bool mInUse;
 };
 
-class CListItemPhysicalResource : public CListItem {
+class CListItemPhysicalResource : public CListRecord<CListItemPhysicalResource> {
 public:
     CListItemPhysicalResource();
+    static constexpr const char* kName = "CListItemPhysicalResource";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getResourceID() const { return mResourceID; }
     void setResourceID(unsigned short v);
@@ -657,15 +615,12 @@ private:
     std::string mResourceName;
 };
 
-class CListItemControlPointData : public CListItem {
+class CListItemControlPointData : public CListRecord<CListItemControlPointData> {
 public:
     CListItemControlPointData();
+    static constexpr const char* kName = "CListItemControlPointData";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned long getControlPointIPAddress() const { return mIPAddress; }
     void setControlPointIPAddress(unsigned long v) { mIPAddress = v; }
@@ -703,15 +658,12 @@ private:
     short mControlPointId;
 };
 
-class CListItemFrameBoardData : public CListItem {
+class CListItemFrameBoardData : public CListRecord<CListItemFrameBoardData> {
 public:
     CListItemFrameBoardData();
+    static constexpr const char* kName = "CListItemFrameBoardData";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     unsigned short getBoardID() const { return mBoardID; }
     void setBoardID(unsigned short v) { mBoardID = v; }

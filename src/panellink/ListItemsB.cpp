@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fileops/xml/XmlNode.h"
-#include "panellink/BodyReader.h"
 #include "panellink/CpiMessage.h"
+#include "panellink/ListRecordOps.h"
 
 namespace {
 
@@ -76,56 +76,16 @@ void normalizeDescription(std::string& text) {
 
 // ---- E-MEM register names
 
-CListItemEMEMNames::CListItemEMEMNames() : CListItem(kLIDEMEMNames), mReg(0), mValid(false) {}
-
-CListItem& CListItemEMEMNames::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemEMEMNames>(this, other)) {
-        mReg = o->mReg;
-        mName = o->mName;
-        mComment = o->mComment;
-        itemHasChanged(false);
-    }
-    return *this;
+auto CListItemEMEMNames::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CListItemEMEMNames::mReg, kU32), field(&CListItemEMEMNames::mValid, kFlag, 0),
+        field(&CListItemEMEMNames::mName, kText), field(&CListItemEMEMNames::mComment, kText)};
 }
 
-CListItem* CListItemEMEMNames::clone() const {
-    return new CListItemEMEMNames();
-}
+template class CListRecord<CListItemEMEMNames>;
 
-unsigned long CListItemEMEMNames::getDataSize() const {
-    return 5 + textSize(mName) + textSize(mComment);
-}
-
-unsigned long CListItemEMEMNames::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const unsigned long reg = in.ulong();
-    in.ubyte();  // the sender's validity
-    std::string name = in.text();
-    std::string comment = in.text();
-    if (!in.ok()) {
-        refuseShort("CListItemEMEMNames", length);
-        return 0;
-    }
-    mReg = reg;
-    mName = std::move(name);
-    mComment = std::move(comment);
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemEMEMNames::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendLong(p, static_cast<long>(mReg));
-    CCpiMessage::AppendByte(p, mValid ? 1 : 0);
-    appendText(p, mName);
-    appendText(p, mComment);
-    return size;
-}
+CListItemEMEMNames::CListItemEMEMNames() : CListRecord(kLIDEMEMNames), mReg(0), mValid(false) {}
 
 bool CListItemEMEMNames::setName(const char* name) {
     return setName(std::string(name ? name : ""));
@@ -192,58 +152,17 @@ XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item) {
 
 // ---- macro names
 
-CListItemMacroNames::CListItemMacroNames() : CListItem(kLIDMacroNames), mMacroID(0) {}
-
-CListItem& CListItemMacroNames::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemMacroNames>(this, other)) {
-        mMacroID = o->mMacroID;
-        mName = o->mName;
-        mPanelName = o->mPanelName;
-        mComment = o->mComment;
-        itemHasChanged(false);
-    }
-    return *this;
+auto CListItemMacroNames::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemMacroNames::mMacroID, kU16),
+                      field(&CListItemMacroNames::mName, kText),
+                      field(&CListItemMacroNames::mPanelName, kText),
+                      field(&CListItemMacroNames::mComment, kText)};
 }
 
-CListItem* CListItemMacroNames::clone() const {
-    return new CListItemMacroNames();
-}
+template class CListRecord<CListItemMacroNames>;
 
-unsigned long CListItemMacroNames::getDataSize() const {
-    return 2 + textSize(mName) + textSize(mPanelName) + textSize(mComment);
-}
-
-unsigned long CListItemMacroNames::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const unsigned short id = in.uword();
-    std::string name = in.text();
-    std::string panelName = in.text();
-    std::string comment = in.text();
-    if (!in.ok()) {
-        refuseShort("CListItemMacroNames", length);
-        return 0;
-    }
-    mMacroID = id;
-    mName = std::move(name);
-    mPanelName = std::move(panelName);
-    mComment = std::move(comment);
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemMacroNames::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mMacroID));
-    appendText(p, mName);
-    appendText(p, mPanelName);
-    appendText(p, mComment);
-    return size;
-}
+CListItemMacroNames::CListItemMacroNames() : CListRecord(kLIDMacroNames), mMacroID(0) {}
 
 bool CListItemMacroNames::setName(const std::string& name) {
     if (name == mName)
@@ -297,14 +216,6 @@ XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item) {
 
 namespace {
 
-unsigned long encodedSize(int words) {
-    unsigned char scratch[8];
-    unsigned char* p = scratch;
-    for (int i = 0; i < words; ++i)
-        CCpiMessage::AppendWord(p, 0);
-    return static_cast<unsigned long>(p - scratch);
-}
-
 bool sameSublevel(eEMemSublevelType a, unsigned short aID, eEMemSublevelType b,
                   unsigned short bID) {
     return static_cast<unsigned short>(a) == static_cast<unsigned short>(b) && aID == bID;
@@ -314,52 +225,23 @@ const eEMemSublevelType kFirstSublevelType = static_cast<eEMemSublevelType>(128)
 
 }  // namespace
 
-CListItemSublevels::CListItemSublevels(eEMemSublevelType type, unsigned short id)
-    : CListItem(kLIDSublevelData),
-      mSublevelType(type),
-      mSublevelID(id),
-      mDataSize(encodedSize(2)) {}
-
-CListItem& CListItemSublevels::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemSublevels>(this, other)) {
-        mSublevelType = o->mSublevelType;
-        mSublevelID = o->mSublevelID;
-    }
-    return *this;
+auto CListItemSublevels::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemSublevels::mSublevelType, kS16),
+                      field(&CListItemSublevels::mSublevelID, kU16)};
 }
+
+template class CListRecord<CListItemSublevels>;
+
+CListItemSublevels::CListItemSublevels(eEMemSublevelType type, unsigned short id)
+    : CListRecord(kLIDSublevelData), mSublevelType(type), mSublevelID(id) {}
 
 CListItem* CListItemSublevels::clone() const {
     return new CListItemSublevels(mSublevelType, mSublevelID);
 }
 
-unsigned long CListItemSublevels::getDataSize() const {
-    return mDataSize;
-}
-
-unsigned long CListItemSublevels::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const short type = in.sword();
-    const unsigned short id = in.uword();
-    if (!in.ok()) {
-        refuseShort("CListItemSublevels", length);
-        return 0;
-    }
-    mSublevelType = static_cast<eEMemSublevelType>(type);
-    mSublevelID = id;
-    return mDataSize;
-}
-
-unsigned long CListItemSublevels::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!buffer || capacity < mDataSize) {
-        std::printf("ListItemSublevels::streamDataOut(): buffer not big enough.\n");
-        return 0;
-    }
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mSublevelType));
-    CCpiMessage::AppendWord(p, static_cast<short>(mSublevelID));
-    return mDataSize;
+void CListItemSublevels::refuseOut() const {
+    std::printf("ListItemSublevels::streamDataOut(): buffer not big enough.\n");
 }
 
 CListItemSublevels& CListItemSublevels::operator=(eEMemSublevelType type) {
@@ -381,61 +263,30 @@ bool CListItemSublevels::operator==(CListItem* other) const {
     return o && isSublevel(o->mSublevelType, o->mSublevelID);
 }
 
+auto CListItemDefinableSublevel::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemDefinableSublevel::mSublevelType, kS16),
+                      field(&CListItemDefinableSublevel::mSublevelID, kU16),
+                      field(&CListItemDefinableSublevel::mState, kS16)};
+}
+
+template class CListRecord<CListItemDefinableSublevel>;
+
 CListItemDefinableSublevel::CListItemDefinableSublevel()
     : CListItemDefinableSublevel(kFirstSublevelType, 0) {}
 
 CListItemDefinableSublevel::CListItemDefinableSublevel(eEMemSublevelType type, unsigned short id)
-    : CListItem(kLIDDefinableSublevelData),
+    : CListRecord(kLIDDefinableSublevelData),
       mSublevelType(type),
       mSublevelID(id),
-      mState(kUndefinable),
-      mDataSize(encodedSize(3)) {}
-
-CListItem& CListItemDefinableSublevel::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemDefinableSublevel>(this, other)) {
-        mSublevelType = o->mSublevelType;
-        mSublevelID = o->mSublevelID;
-        mState = o->mState;
-    }
-    return *this;
-}
+      mState(kUndefinable) {}
 
 CListItem* CListItemDefinableSublevel::clone() const {
     return new CListItemDefinableSublevel(mSublevelType, mSublevelID);
 }
 
-unsigned long CListItemDefinableSublevel::getDataSize() const {
-    return mDataSize;
-}
-
-unsigned long CListItemDefinableSublevel::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const short type = in.sword();
-    const unsigned short id = in.uword();
-    const short state = in.sword();
-    if (!in.ok()) {
-        refuseShort("CListItemDefinableSublevel", length);
-        return 0;
-    }
-    mSublevelType = static_cast<eEMemSublevelType>(type);
-    mSublevelID = id;
-    mState = static_cast<eDefineSublevelState>(state);
-    return mDataSize;
-}
-
-unsigned long CListItemDefinableSublevel::streamDataOut(unsigned char* buffer,
-                                                        unsigned long capacity) {
-    if (!buffer || capacity < mDataSize) {
-        std::printf("CListItemDefinableSublevel::streamDataOut(): buffer not big enough.\n");
-        return 0;
-    }
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mSublevelType));
-    CCpiMessage::AppendWord(p, static_cast<short>(mSublevelID));
-    CCpiMessage::AppendWord(p, static_cast<short>(mState));
-    return mDataSize;
+void CListItemDefinableSublevel::refuseOut() const {
+    std::printf("CListItemDefinableSublevel::streamDataOut(): buffer not big enough.\n");
 }
 
 CListItemDefinableSublevel& CListItemDefinableSublevel::operator=(eEMemSublevelType type) {
@@ -466,63 +317,22 @@ bool CListItemDefinableSublevel::operator==(CListItem* other) const {
 
 namespace {
 
-constexpr unsigned long kChainDataSize = 12;
-
 bool chainME(eLogicalMEId me) {
     return me >= 0 && me < CListItemKeyChain::kChainMEs;
 }
 
 }  // namespace
 
+auto CListItemKeyChain::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemKeyChain::mKeyChainID, kS16),
+                      field(&CListItemKeyChain::mKeyerMask, kU16)};
+}
+
+template class CListRecord<CListItemKeyChain>;
+
 CListItemKeyChain::CListItemKeyChain()
-    : CListItem(kLIDKeyChainList), mKeyChainID(static_cast<eKeyChainID>(0)), mKeyerMask{} {}
-
-CListItem& CListItemKeyChain::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemKeyChain>(this, other)) {
-        mKeyChainID = o->mKeyChainID;
-        for (int i = 0; i < kChainMEs; ++i)
-            mKeyerMask[i] = o->mKeyerMask[i];
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemKeyChain::clone() const {
-    return new CListItemKeyChain();
-}
-
-unsigned long CListItemKeyChain::getDataSize() const {
-    return kChainDataSize;
-}
-
-unsigned long CListItemKeyChain::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const short id = in.sword();
-    unsigned short masks[kChainMEs];
-    for (auto& m : masks)
-        m = in.uword();
-    if (!in.ok()) {
-        refuseShort("CListItemKeyChain", length);
-        return 0;
-    }
-    mKeyChainID = static_cast<eKeyChainID>(id);
-    for (int i = 0; i < kChainMEs; ++i)
-        mKeyerMask[i] = masks[i];
-    itemHasChanged(false);
-    return kChainDataSize;
-}
-
-unsigned long CListItemKeyChain::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!buffer || capacity < kChainDataSize)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mKeyChainID));
-    for (unsigned short m : mKeyerMask)
-        CCpiMessage::AppendWord(p, static_cast<short>(m));
-    return kChainDataSize;
-}
+    : CListRecord(kLIDKeyChainList), mKeyChainID(static_cast<eKeyChainID>(0)), mKeyerMask{} {}
 
 void CListItemKeyChain::setKeyChainID(eKeyChainID id) {
     mKeyChainID = id;
@@ -546,55 +356,16 @@ bool CListItemKeyChain::getMEKeyerState(eLogicalMEId me, KeyerIDType keyer) cons
     return (mKeyerMask[me] >> keyer) & 1u;
 }
 
+auto CListItemBkdChain::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemBkdChain::mChainID, kS16),
+                      field(&CListItemBkdChain::mChainState, kS16)};
+}
+
+template class CListRecord<CListItemBkdChain>;
+
 CListItemBkdChain::CListItemBkdChain()
-    : CListItem(kLIDBkdChainList), mChainID(static_cast<eBkdChainID>(0)), mChainState{} {}
-
-CListItem& CListItemBkdChain::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemBkdChain>(this, other)) {
-        mChainID = o->mChainID;
-        for (int i = 0; i < kChainMEs; ++i)
-            mChainState[i] = o->mChainState[i];
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemBkdChain::clone() const {
-    return new CListItemBkdChain();
-}
-
-unsigned long CListItemBkdChain::getDataSize() const {
-    return kChainDataSize;
-}
-
-unsigned long CListItemBkdChain::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const short id = in.sword();
-    short states[kChainMEs];
-    for (auto& s : states)
-        s = in.sword();
-    if (!in.ok()) {
-        refuseShort("CListItemBkdChain", length);
-        return 0;
-    }
-    mChainID = static_cast<eBkdChainID>(id);
-    for (int i = 0; i < kChainMEs; ++i)
-        mChainState[i] = states[i];
-    itemHasChanged(false);
-    return kChainDataSize;
-}
-
-unsigned long CListItemBkdChain::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!buffer || capacity < kChainDataSize)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mChainID));
-    for (short s : mChainState)
-        CCpiMessage::AppendWord(p, s);
-    return kChainDataSize;
-}
+    : CListRecord(kLIDBkdChainList), mChainID(static_cast<eBkdChainID>(0)), mChainState{} {}
 
 void CListItemBkdChain::setChainID(eBkdChainID id) {
     mChainID = id;
@@ -614,60 +385,18 @@ bool CListItemBkdChain::getChainState(eLogicalMEId me) const {
 
 // ---- router source and external device
 
+auto CListItemRtrSrcAndExtDev::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemRtrSrcAndExtDev::mRouterSrcValid, kFlag),
+                      field(&CListItemRtrSrcAndExtDev::mExtDevID, kU16),
+                      field(&CListItemRtrSrcAndExtDev::mExtDevType, kU16),
+                      field(&CListItemRtrSrcAndExtDev::mRouterSrcName, kText)};
+}
+
+template class CListRecord<CListItemRtrSrcAndExtDev>;
+
 CListItemRtrSrcAndExtDev::CListItemRtrSrcAndExtDev()
-    : CListItem(kLIDRtrSrcAndExtDev), mRouterSrcValid(false), mExtDevID(0), mExtDevType(0) {}
-
-CListItem& CListItemRtrSrcAndExtDev::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemRtrSrcAndExtDev>(this, other)) {
-        mRouterSrcValid = o->mRouterSrcValid;
-        mExtDevID = o->mExtDevID;
-        mExtDevType = o->mExtDevType;
-        mRouterSrcName = o->mRouterSrcName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemRtrSrcAndExtDev::clone() const {
-    return new CListItemRtrSrcAndExtDev();
-}
-
-unsigned long CListItemRtrSrcAndExtDev::getDataSize() const {
-    return 5 + textSize(mRouterSrcName);
-}
-
-unsigned long CListItemRtrSrcAndExtDev::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const bool valid = in.ubyte() != 0;
-    const unsigned short id = in.uword();
-    const unsigned short type = in.uword();
-    std::string name = in.text();
-    if (!in.ok()) {
-        refuseShort("CListItemRtrSrcAndExtDev", length);
-        return 0;
-    }
-    mRouterSrcValid = valid;
-    mExtDevID = id;
-    mExtDevType = type;
-    mRouterSrcName = std::move(name);
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemRtrSrcAndExtDev::streamDataOut(unsigned char* buffer,
-                                                      unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendByte(p, mRouterSrcValid ? 1 : 0);
-    CCpiMessage::AppendWord(p, static_cast<short>(mExtDevID));
-    CCpiMessage::AppendWord(p, static_cast<short>(mExtDevType));
-    appendText(p, mRouterSrcName);
-    return size;
-}
+    : CListRecord(kLIDRtrSrcAndExtDev), mRouterSrcValid(false), mExtDevID(0), mExtDevType(0) {}
 
 XMLNode& operator<<(XMLNode& node, CListItemRtrSrcAndExtDev& item) {
     if (node.isEmpty())
@@ -693,51 +422,16 @@ XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item) {
 
 // ---- external device event
 
+auto CListItemExtDevEvent::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemExtDevEvent::mMarkInPoint, kU32),
+                      field(&CListItemExtDevEvent::mClipName, kText)};
+}
+
+template class CListRecord<CListItemExtDevEvent>;
+
 CListItemExtDevEvent::CListItemExtDevEvent()
-    : CListItem(kLIDExtDevEvent), mMarkInPoint(0), mClipName(" ") {}
-
-CListItem& CListItemExtDevEvent::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemExtDevEvent>(this, other)) {
-        mMarkInPoint = o->mMarkInPoint;
-        mClipName = o->mClipName;
-        itemHasChanged(false);
-    }
-    return *this;
-}
-
-CListItem* CListItemExtDevEvent::clone() const {
-    return new CListItemExtDevEvent();
-}
-
-unsigned long CListItemExtDevEvent::getDataSize() const {
-    return 4 + textSize(mClipName);
-}
-
-unsigned long CListItemExtDevEvent::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const unsigned long markIn = in.ulong();
-    std::string clip = in.text();
-    if (!in.ok()) {
-        refuseShort("CListItemExtDevEvent", length);
-        return 0;
-    }
-    mMarkInPoint = markIn;
-    mClipName = std::move(clip);
-    itemHasChanged(false);
-    return getDataSize();
-}
-
-unsigned long CListItemExtDevEvent::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendLong(p, static_cast<long>(mMarkInPoint));
-    appendText(p, mClipName);
-    return size;
-}
+    : CListRecord(kLIDExtDevEvent), mMarkInPoint(0), mClipName(" ") {}
 
 XMLNode& operator<<(XMLNode& node, CListItemExtDevEvent& item) {
     if (node.isEmpty())
@@ -759,53 +453,18 @@ XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item) {
 
 // ---- multiviewer input
 
+auto CListItemMuViewerInput::fields() {
+    using namespace listrec;
+    return std::tuple{field(&CListItemMuViewerInput::mInputID, kU16),
+                      field(&CListItemMuViewerInput::mOrigin, kS16),
+                      field(&CListItemMuViewerInput::mSourceAliasID, kS16),
+                      field(&CListItemMuViewerInput::mAuxBusID, kU16)};
+}
+
+template class CListRecord<CListItemMuViewerInput>;
+
 CListItemMuViewerInput::CListItemMuViewerInput()
-    : CListItem(kLIDMuViewerInputs), mInputID(0), mOrigin(0), mSourceAliasID(0), mAuxBusID(0) {}
-
-CListItem& CListItemMuViewerInput::operator=(CListItem* other) {
-    if (const auto* o = sameClass<CListItemMuViewerInput>(this, other)) {
-        mInputID = o->mInputID;
-        mOrigin = o->mOrigin;
-        mSourceAliasID = o->mSourceAliasID;
-        mAuxBusID = o->mAuxBusID;
-    }
-    return *this;
-}
-
-CListItem* CListItemMuViewerInput::clone() const {
-    return new CListItemMuViewerInput();
-}
-
-unsigned long CListItemMuViewerInput::getDataSize() const {
-    return kDataSize;
-}
-
-unsigned long CListItemMuViewerInput::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    if (!data || length < kDataSize) {
-        refuseShort("CListItemMuViewerInput", length);
-        return 0;
-    }
-    CBodyReader in(data, length);
-    mInputID = in.uword();
-    mOrigin = in.sword();
-    mSourceAliasID = in.sword();
-    mAuxBusID = in.uword();
-    itemHasChanged(false);
-    return kDataSize;
-}
-
-unsigned long CListItemMuViewerInput::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    if (!buffer || capacity < kDataSize)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendWord(p, static_cast<short>(mInputID));
-    CCpiMessage::AppendWord(p, static_cast<short>(mOrigin));
-    CCpiMessage::AppendWord(p, static_cast<short>(mSourceAliasID));
-    CCpiMessage::AppendWord(p, static_cast<short>(mAuxBusID));
-    return kDataSize;
-}
+    : CListRecord(kLIDMuViewerInputs), mInputID(0), mOrigin(0), mSourceAliasID(0), mAuxBusID(0) {}
 
 void CListItemMuViewerInput::setSourceAliasID(unsigned short id) {
     mSourceAliasID = static_cast<short>(id);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panellink/DefineSublevelState.h"
-#include "panellink/ListItem.h"
+#include "panellink/ListRecord.h"
 
 class XMLNode;
 
@@ -20,17 +20,15 @@ enum eBkdChainID : int;
 enum eRefType : int;
 enum eFenceSize : int;
 
-class CListItemEMEMNames : public CListItem {
+class CListItemEMEMNames : public CListRecord<CListItemEMEMNames> {
 public:
     CListItemEMEMNames();
+    static constexpr const char* kName = "CListItemEMEMNames";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    // Register, name and comment are copied; the validity stays, and the
+    // validity byte on the wire is passed over.
     using CListItem::operator=;
-    // Register, name and comment; the validity stays.
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    // The validity byte on the wire is passed over: the record keeps its own.
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     // Each tells the owning list when the value really changes.
     bool setName(const char* name);
@@ -53,15 +51,13 @@ private:
     std::string mComment;
 };
 
-class CListItemMacroNames : public CListItem {
+class CListItemMacroNames : public CListRecord<CListItemMacroNames> {
 public:
     CListItemMacroNames();
+    static constexpr const char* kName = "CListItemMacroNames";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     // Each tells the owning list when the text really changes.
     bool setName(const std::string& name);
@@ -83,15 +79,17 @@ private:
 
 // The sublevel records identify a sublevel rather than hold content: they
 // clone with their identity and count no changes.
-class CListItemSublevels : public CListItem {
+class CListItemSublevels : public CListRecord<CListItemSublevels> {
 public:
     CListItemSublevels(eEMemSublevelType type, unsigned short id);
-    using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
+    static constexpr const char* kName = "CListItemSublevels";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
     CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+    void refuseOut() const;
+    using CListItem::operator=;
 
     CListItemSublevels& operator=(eEMemSublevelType type);
     CListItemSublevels& operator=(unsigned short id);
@@ -103,19 +101,20 @@ public:
 private:
     eEMemSublevelType mSublevelType;
     unsigned short mSublevelID;
-    unsigned long mDataSize;
 };
 
-class CListItemDefinableSublevel : public CListItem {
+class CListItemDefinableSublevel : public CListRecord<CListItemDefinableSublevel> {
 public:
     CListItemDefinableSublevel();
     CListItemDefinableSublevel(eEMemSublevelType type, unsigned short id);
-    using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
+    static constexpr const char* kName = "CListItemDefinableSublevel";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
     CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+    void refuseOut() const;
+    using CListItem::operator=;
 
     CListItemDefinableSublevel& operator=(eEMemSublevelType type);
     CListItemDefinableSublevel& operator=(unsigned short id);
@@ -131,21 +130,18 @@ private:
     eEMemSublevelType mSublevelType;
     unsigned short mSublevelID;
     eDefineSublevelState mState;
-    unsigned long mDataSize;
 };
 
 // Chains span the logical M/Es 0 to 4 only.
-class CListItemKeyChain : public CListItem {
+class CListItemKeyChain : public CListRecord<CListItemKeyChain> {
 public:
     static constexpr int kChainMEs = 5;
 
     CListItemKeyChain();
+    static constexpr const char* kName = "CListItemKeyChain";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void setKeyChainID(eKeyChainID id);
     void setMEKeyerState(eLogicalMEId me, KeyerIDType keyer, bool inChain);
@@ -156,17 +152,15 @@ private:
     unsigned short mKeyerMask[kChainMEs];
 };
 
-class CListItemBkdChain : public CListItem {
+class CListItemBkdChain : public CListRecord<CListItemBkdChain> {
 public:
     static constexpr int kChainMEs = 5;
 
     CListItemBkdChain();
+    static constexpr const char* kName = "CListItemBkdChain";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void setChainID(eBkdChainID id);
     void setChainState(eLogicalMEId me, bool inChain);
@@ -177,15 +171,13 @@ private:
     short mChainState[kChainMEs];
 };
 
-class CListItemRtrSrcAndExtDev : public CListItem {
+class CListItemRtrSrcAndExtDev : public CListRecord<CListItemRtrSrcAndExtDev> {
 public:
     CListItemRtrSrcAndExtDev();
+    static constexpr const char* kName = "CListItemRtrSrcAndExtDev";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     // The valid flag comes only with the wire body or a copy.
     bool isRouterSrcValid() const { return mRouterSrcValid; }
@@ -203,17 +195,15 @@ private:
     std::string mRouterSrcName;
 };
 
-class CListItemExtDevEvent : public CListItem {
+class CListItemExtDevEvent : public CListRecord<CListItemExtDevEvent> {
 public:
     CListItemExtDevEvent();
     CListItemExtDevEvent(const CListItemExtDevEvent& other) = default;
     CListItemExtDevEvent& operator=(const CListItemExtDevEvent& other) = default;
+    static constexpr const char* kName = "CListItemExtDevEvent";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     using CListItem::operator=;
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     std::string getClipName() const { return mClipName; }
     void setClipName(const char* name) { mClipName = name ? name : ""; }
@@ -225,18 +215,17 @@ private:
     std::string mClipName;
 };
 
-class CListItemMuViewerInput : public CListItem {
+class CListItemMuViewerInput : public CListRecord<CListItemMuViewerInput> {
 public:
     static constexpr unsigned long kDataSize = 8;
 
     CListItemMuViewerInput();
-    using CListItem::operator=;
+    static constexpr const char* kName = "CListItemMuViewerInput";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
     // Copies the four fields without counting a change.
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
+    static constexpr bool kCountCopy = false;
+    using CListItem::operator=;
 
     unsigned short getInputID() const { return mInputID; }
     void setInputID(unsigned short id) { mInputID = id; }

@@ -164,11 +164,11 @@ int CRDPConn::setDestinationInetAddr(char const* host, unsigned short port) {
     std::snprintf(prefix, sizeof prefix,
                   "CRDPConn[%d]::setDestinationInetAddr(char *, UInt16): ", mInstanceID);
     if (rdp::checkDestination(mReport, prefix, host, port) != 0) {
-        return -1;
+        return kRdpFailed;
     }
     if (CNetworkConn::setDestinationInetAddr(host, port) != 0) {
         mReport.report(kReportError, "%scannot set the destination address!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     sockaddr_in whole = mDestination;
     return setDestinationInetAddr(&whole);
@@ -179,12 +179,12 @@ int CRDPConn::setDestinationInetAddr(sockaddr_in* address) {
     std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::setDestinationInetAddr(): ", mInstanceID);
     if (!address) {
         mReport.report(kReportError, "%ssocket address is zero!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     sockaddr_in even = *address;
     if (CNetworkConn::setDestinationInetAddr(&even) != 0) {
         mReport.report(kReportError, "%scannot set the destination address!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     sockaddr_in odd = even;
     setSinPort(&odd, static_cast<unsigned short>(getSinPort(&even) + 1));
@@ -402,7 +402,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
                     answer = kRdpHoldoff;
                     result = 0;
                 } else if (isRepeat(seq)) {
-                    result = -5;
+                    result = kRdpDuplicate;
                 } else if (n - kRdpHeaderSize > size) {
                     // Refused, so the sender knows it was not taken.
                     answer = kRdpNak;
@@ -429,7 +429,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
             mReport.report(kReportError, "CRDPConn[%d]::read(): error sending response!",
                            mInstanceID);
             mRecvLock.unlock();
-            return -1;
+            return kRdpFailed;
         }
         {
             std::lock_guard<std::mutex> g(mTimerLock);
@@ -451,7 +451,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
                 mReport.report(kReportWarning, "CRDPConn[%d]::read(): device not connected!",
                                mInstanceID);
             }
-            return -3;
+            return kRdpPeerLost;
         }
         mReportLoss.store(true);
     }
@@ -468,11 +468,11 @@ long CRDPConn::write(unsigned char* data, long size) {
     }
     if (mDestination.sin_port == 0) {
         mReport.report(kReportError, "CRDPConn[%d]::write(): remote port is zero!", mInstanceID);
-        return -1;
+        return kRdpFailed;
     }
     if (mDestination.sin_addr == 0) {
         mReport.report(kReportError, "CRDPConn[%d]::write(): remote address is zero!", mInstanceID);
-        return -1;
+        return kRdpFailed;
     }
     mSendLock.lock(-1);
     plat::InetText a;
@@ -481,7 +481,7 @@ long CRDPConn::write(unsigned char* data, long size) {
             mSendLock.unlock();
             mReport.report(kReportError, "CRDPConn[%d]::write(): Unable to deliver SYNC to %s:%d",
                            mInstanceID, addrText(mSendAddr, a), portOf(mDestination));
-            return -1;
+            return kRdpFailed;
         }
         mSendSeqNbr = 1;
     }
@@ -551,7 +551,7 @@ int CRDPConn::rdpSync() {
     int peerPort = portOf(mSendAddr);
     if (mSendAddr.sin_addr == 0) {
         mReport.report(kReportError, "%slocal IP address is zero!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,

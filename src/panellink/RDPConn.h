@@ -31,6 +31,15 @@ enum eRdpToken : unsigned short {
     kRdpLatch = 7,
 };
 
+// What read() and write() of the two transports give back instead of a
+// byte count. Callers elsewhere compare the numbers, so they stay.
+enum eRdpResult : long {
+    kRdpFailed = -1,       // refused arguments, or a socket or protocol error
+    kRdpPeerLost = -3,     // data connection: the peer is no longer connected
+    kRdpNothingRead = -3,  // connect-request endpoint: the socket gave nothing
+    kRdpDuplicate = -5,    // data connection: a repeat of the last datagram
+};
+
 constexpr long kRdpHeaderSize = 4;
 constexpr long kRdpMaxDatagram = 1500;
 constexpr long kRdpMaxPayload = kRdpMaxDatagram - kRdpHeaderSize;

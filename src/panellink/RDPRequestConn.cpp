@@ -97,11 +97,11 @@ int CRDPRequestConn::setDestinationInetAddr(char const* host, unsigned short por
     std::snprintf(prefix, sizeof prefix,
                   "CRDPRequestConn[%d]::setDestinationInetAddr(char *, UInt16): ", mInstanceID);
     if (rdp::checkDestination(mReport, prefix, host, port) != 0) {
-        return -1;
+        return kRdpFailed;
     }
     if (mSendSocket.setDestinationInetAddr(host, static_cast<unsigned short>(port + 1)) != 0) {
         mReport.report(kReportError, "%scannot set the send address!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     mSendSocket.getDestinationInetAddr(&mSendAddr);
     mSendSeqNbr = 0;
@@ -114,13 +114,13 @@ int CRDPRequestConn::setDestinationInetAddr(sockaddr_in* address) {
                   "CRDPRequestConn[%d]::setDestinationInetAddr(): ", mInstanceID);
     if (!address) {
         mReport.report(kReportError, "%ssocket address is zero!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     sockaddr_in odd = *address;
     setSinPort(&odd, static_cast<unsigned short>(getSinPort(address) + 1));
     if (mSendSocket.setDestinationInetAddr(&odd) != 0) {
         mReport.report(kReportError, "%scannot set the send address for server!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     mSendAddr = odd;
     mSendSeqNbr = 0;
@@ -177,7 +177,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         if (n == 0) {
             mRecvLock.unlock();
             mReport.report(kReportWarning, "%sNothing to read", prefix);
-            return -3;
+            return kRdpNothingRead;
         }
         if (n < 0) {
             mRecvLock.unlock();
@@ -246,7 +246,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
             mReport.report(kReportError, "%serror sending response!", prefix);
             mRecvLock.unlock();
-            return -1;
+            return kRdpFailed;
         }
         if (done) {
             if (result > 0) {
@@ -272,7 +272,7 @@ long CRDPRequestConn::write(unsigned char* data, long size) {
     if (mSendSeqNbr == 0) {
         if (rdpSync() != 0) {
             mSendLock.unlock();
-            return -1;
+            return kRdpFailed;
         }
         mSendSeqNbr = 1;
     }
@@ -304,7 +304,7 @@ int CRDPRequestConn::rdpSync() {
     mRecvSocket.getDestinationInetAddr(&recvDest);
     if (recvDest.sin_addr == 0) {
         mReport.report(kReportError, "%slocal IP address is zero!", prefix);
-        return -1;
+        return kRdpFailed;
     }
     plat::InetText a;
     char const* peer = addrText(mSendAddr, a);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -958,4 +959,100 @@ TEST(ListItemsATest, DpmAndResourceRecords) {
     EXPECT_EQ(text,
               " ResourceID: 4 ResourceName: ME 2 PhysicalResourceState: kBoardIsME DeviceID: "
               "0xa0b0c0d0\n");
+}
+
+// ---- pinned bytes and texts of the filled records
+
+namespace {
+
+// The element form of a record, or "" for a record without one.
+std::string xmlOf(CListItem& item) {
+    XmlTrip x;
+    if (auto* r = dynamic_cast<CListItemSourceRulesPattern*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemSourceRules*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemUInt32Pair*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemSourceAliasNames*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemSourceAliasPanelDisplay*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemSourceVideoAdjust*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemCameraSource*>(&item))
+        x.node() << *r;
+    else if (auto* r = dynamic_cast<CListItemSuiteAllocate*>(&item))
+        x.node() << *r;
+    else
+        return "";
+    std::string text = x.text();
+    const size_t at = text.find("<item");
+    return at == std::string::npos ? text : text.substr(at);
+}
+
+struct Pinned {
+    const char* name;
+    const char* body;
+    const char* xml;
+};
+
+const Pinned kPinned[] = {
+    // clang-format off
+    {"CListItemName", "4D 45 31 20 42 6B 67 64 00 ", ""},
+    {"CListItemNamePlus", "FF FF FF FE 01 52 74 72 20 37 00 ", ""},
+    {"CListItemUInt32", "DE AD BE EF ", ""},
+    {"CListItemUInt32Pair", "01 02 03 04 FF FF FF FF ", "<item><value1>16909060</value1><value2>4294967295</value2></item></list>"},
+    {"CListItemButtonSrcMap", "12 34 ", ""},
+    {"CListItemEngSource", "00 0C 00 01 00 65 00 66 00 67 00 68 00 02 00 05 01 3F 40 00 00 BE 80 00 00 00 01 00 04 00 09 01 01 00 03 43 61 6D 20 31 00 44 73 74 00 48 65 61 64 20 41 00 ", ""},
+    {"CListItemSourceAliasNames", "00 03 00 28 00 29 00 02 00 4E 00 41 6C 69 61 73 00 45 6E 67 00 4D 6F 64 00 4D 65 6E 75 00 4B 65 79 00 ", "<item><aliasID>3</aliasID><aliasName>Alias</aliasName><aliasMenuName>Menu</aliasMenuName><aliasNickname>N</aliasNickname><aliasModuleName>Mod</aliasModuleName><aliasKeyName>Key</aliasKeyName><engSrcID>40</engSrcID><keySrcID>41</keySrcID><srcMachID>2</srcMachID></item></list>"},
+    {"CListItemSourceAliasIcons", "00 07 AB CD ", ""},
+    {"CListItemSourceAliasPanelDisplay", "01 2C 01 72 65 64 00 ", "<item><aliasID>300</aliasID><aliasColor>red</aliasColor><invert>true</invert></item></list>"},
+    {"CListItemSourceVideoAdjust", "00 11 01 01 01 01 00 01 3F 00 00 00 3F 20 00 00 3F 40 00 00 3F 60 00 00 3F 80 00 00 3F 90 00 00 3F A0 00 00 3F B0 00 00 3F C0 00 00 3F D0 00 00 3F E0 00 00 3F F0 00 00 40 00 00 00 40 08 00 00 40 10 00 00 ", "<item><sourceAliasID>17</sourceAliasID><enabled>true</enabled><vidProcEnabled>true</vidProcEnabled><lumaGain>1.625</lumaGain><lumaOffset>1.75</lumaOffset><cbGain>1.875</cbGain><cbOffset>2</cbOffset><crGain>2.125</crGain><crOffset>2.25</crOffset><redCorrection>true</redCorrection><redGain>0.5</redGain><redLift>0.625</redLift><redGamma>0.75</redGamma><greenCorrection>false</greenCorrection><greenGain>0.875</greenGain><greenLift>1</greenLift><greenGamma>1.125</greenGamma><blueCorrection>true</blueCorrection><blueGain>1.25</blueGain><blueLift>1.375</blueLift><blueGamma>1.5</blueGamma></item></list>"},
+    {"CListItemCameraSource", "00 05 43 61 6D 35 00 48 44 43 00 00 02 00 03 01 01 01 01 00 04 00 02 01 01 01 00 01 ", "<item><camID>5</camID><camName>Cam5</camName><headType>HDC</headType><aspect>2</aspect><vidMode>3</vidMode><isConn>true</isConn><barsOn>true</barsOn><autoI>true</autoI><autoB>true</autoB><NDfilter>4</NDfilter><scene>2</scene><tallyR>true</tallyR><tallyY>true</tallyY><tallyG>true</tallyG><suiteID>1</suiteID></item></list>"},
+    {"CListItemSourceRules", "00 2C 00 00 00 01 00 02 00 00 00 03 00 01 ", "<item><aliasID>44</aliasID><rules>1828</rules></item></list>"},
+    {"CListItemSourceRulesPattern", "00 03 00 01 00 00 00 01 00 00 00 01 00 00 50 61 74 74 65 72 6E 20 74 68 72 65 65 00 ", "<item><pattID>3</pattID><rules>273</rules><pattName>Pattern three</pattName></item></list>"},
+    {"CListItemSrcMemLearned", "01 03 09 ", ""},
+    {"CListItemSuiteAllocate", "00 02 00 01 00 06 01 01 01 00 00 00 00 01 ", "<item><allocation>6</allocation></item></list>"},
+    {"CListItemSuiteAssign", "11 22 33 44 00 00 00 02 55 66 77 88 ", ""},
+    {"CListItemSuiteAcquiredMEs", "FF FF 00 01 00 02 00 00 FF FF FF FF 00 01 FF FF FF FF ", ""},
+    {"CListItemDPMs", "00 00 01 01 ", ""},
+    {"CListItemPhysicalResource", "00 04 00 04 A0 B0 C0 D0 4D 45 20 32 00 ", ""},
+    {"CListItemControlPointData", "C0 A8 00 01 C0 A8 00 FE FF FF FF 00 00 03 00 01 00 00 00 4D 00 02 35 2E 31 00 4A 61 6E 20 32 20 32 30 32 34 00 31 30 3A 30 30 00 50 61 6E 65 6C 20 41 00 00 0C ", ""},
+    {"CListItemFrameBoardData", "00 03 09 4D 45 00 53 6C 6F 74 20 34 00 01 FF FF FF FB ", ""},
+    // clang-format on
+};
+
+}  // namespace
+
+TEST(ListItemsATest, FilledRecordsKeepTheirBytesAndElements) {
+    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
+    for (const Family& f : families()) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<CListItem> r(f.make());
+        f.fill(*r);
+        const std::string body = hex(bytesOf(*r));
+        const std::string xml = xmlOf(*r);
+        if (dump) {
+            std::string esc;
+            for (char c : xml) {
+                if (c == '"' || c == '\\')
+                    esc += '\\';
+                if (c == '\n')
+                    esc += "\\n";
+                else
+                    esc += c;
+            }
+            std::fprintf(stderr, "PINNED {\"%s\", \"%s\", \"%s\"},\n", f.name, body.c_str(),
+                         esc.c_str());
+            continue;
+        }
+        const Pinned* pinned = nullptr;
+        for (const Pinned& p : kPinned)
+            if (std::string(p.name) == f.name)
+                pinned = &p;
+        ASSERT_NE(pinned, nullptr);
+        EXPECT_EQ(body, pinned->body);
+        EXPECT_EQ(xml, pinned->xml);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -803,4 +805,81 @@ TEST(EssenceJobTest, WireBodyAndDescriptionRule) {
     EXPECT_EQ(bodyOf(copy), out);
     copy.clear();
     EXPECT_EQ(copy.getDataSize(), 42u);
+}
+
+// ---- pinned bytes and texts of the filled records
+
+namespace {
+
+std::string hexOf(const Bytes& b) {
+    std::string s;
+    char buf[4];
+    for (unsigned char c : b) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        s += buf;
+    }
+    return s;
+}
+
+struct Pinned {
+    const char* name;
+    const char* body;
+    const char* xml;
+};
+
+const Pinned kPinned[] = {
+    // clang-format off
+    {"EMEMNames", "00 00 03 E8 00 4F 70 65 6E 65 72 00 74 77 6F 20 6B 65 79 73 00 ", "<listItem><regNum>1000</regNum><name>Opener</name><comment>two keys</comment><valid>false</valid></listItem></root>"},
+    {"MacroNames", "02 01 46 61 64 65 00 46 44 00 74 6F 20 62 6C 61 63 6B 00 ", "<listItem><macroID>513</macroID><name>Fade</name><panelName>FD</panelName><comment>to black</comment></listItem></root>"},
+    {"Sublevels", "00 D5 00 04 ", ""},
+    {"DefinableSublevel", "00 A0 00 02 00 02 ", ""},
+    {"KeyChain", "00 07 00 01 00 00 00 00 00 00 00 20 ", ""},
+    {"BkdChain", "00 02 00 00 00 01 00 00 00 01 00 00 ", ""},
+    {"RtrSrcAndExtDev", "01 00 03 00 04 53 52 43 31 00 ", ""},
+    {"ExtDevEvent", "00 01 5F CD 43 6C 69 70 20 37 00 ", "<listItem><clipName>Clip 7</clipName><markInPoint>90061</markInPoint></listItem></root>"},
+    {"MuViewerInput", "00 09 FF FE 01 2C 00 0C ", "<listItem><inputID>9</inputID><origin>65534</origin><aliasID>300</aliasID><auxbusID>12</auxbusID></listItem></root>"},
+    {"ImageMetadata", "00 00 00 2A 00 03 00 03 00 32 00 02 01 01 01 00 64 00 0A 00 5A 00 32 FF EC 00 1E 00 05 00 5F FF FF 4C 6F 67 6F 5F 32 20 66 69 6E 61 6C 00 ", "<listItem><imageID>42</imageID><components>3</components><lineRate>3</lineRate><frameRate>50</frameRate><fenceSize>2</fenceSize><freezeMode>1</freezeMode><keyShaped>true</keyShaped><state>1</state><clipLength>100</clipLength><markIn>10</markIn><markOut>90</markOut><markThumb>50</markThumb><keyOffset>-20</keyOffset><audioOffset>30</audioOffset><loopFrom>5</loopFrom><loopTo>95</loopTo><loopCount>-1</loopCount><comment>Logo_2 final</comment></listItem></root>"},
+    {"EssenceJob", "00 00 00 11 00 00 00 04 00 00 00 03 00 00 00 CA 00 00 00 04 00 00 00 32 00 00 00 03 00 FA 63 6F 70 79 20 34 20 74 6F 20 31 37 00 42 16 00 00 00 00 00 00 5C 5C 73 74 6F 72 65 5C 69 6D 61 67 65 73 5C 30 30 31 37 00 6F 70 31 00 00 ", ""},
+    // clang-format on
+};
+
+}  // namespace
+
+TEST(ListItemsBTest, FilledRecordsKeepTheirBytesAndElements) {
+    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
+    for (const Family& f : families()) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<CListItem> r(f.makeFilled());
+        const std::string body = hexOf(bodyOf(*r));
+        std::string xml;
+        if (f.write) {
+            XmlFixture x;
+            f.write(x.item, *r);
+            xml = x.doc.toString();
+            const size_t at = xml.find("<listItem");
+            if (at != std::string::npos)
+                xml = xml.substr(at);
+        }
+        if (dump) {
+            std::string esc;
+            for (char c : xml) {
+                if (c == '"' || c == '\\')
+                    esc += '\\';
+                if (c == '\n')
+                    esc += "\\n";
+                else
+                    esc += c;
+            }
+            std::fprintf(stderr, "PINNED {\"%s\", \"%s\", \"%s\"},\n", f.name, body.c_str(),
+                         esc.c_str());
+            continue;
+        }
+        const Pinned* pinned = nullptr;
+        for (const Pinned& p : kPinned)
+            if (std::string(p.name) == f.name)
+                pinned = &p;
+        ASSERT_NE(pinned, nullptr);
+        EXPECT_EQ(body, pinned->body);
+        EXPECT_EQ(xml, pinned->xml);
+    }
 }
