@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -45,15 +46,96 @@ inline uint32_t raw(CCfgOutputMapID value) {
 inline uint32_t raw(CButtonID value) {
     return value.mValue;
 }
+// The identifiers that hold a whole DID give it whole; the layout folds it.
+inline uint32_t raw(const CSystemConfigDeviceID& value) {
+    return static_cast<uint32_t>(value.getDID().getID());
+}
+inline uint32_t raw(const CSuiteProfileDeviceID& value) {
+    return static_cast<uint32_t>(value.getDID().getID());
+}
+inline uint32_t raw(const CUserProfileDeviceID& value) {
+    return static_cast<uint32_t>(value.getDID().getID());
+}
+inline uint32_t raw(const CKeyDropConfigID& value) {
+    return static_cast<uint32_t>(value.getID().getID());
+}
+
+// The field type made from the bits a layout gives back.
+template <class T>
+T fromRaw(uint32_t value) {
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value != 0;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return static_cast<T>(value);
+    } else if constexpr (std::is_constructible_v<T, unsigned short> &&
+                         !std::is_constructible_v<T, CDeviceID>) {
+        return T(static_cast<unsigned short>(value));
+    } else {
+        return T(CDeviceID(static_cast<unsigned long>(value)));
+    }
+}
+
+// One layout row: the fields of one constructor of a kind, in argument order.
+enum FieldFlags : uint8_t {
+    kPlain = 0,
+    kTag = 1,     // selects the overload only: not stored, given back as 0
+    kSplit = 2,   // low nibble in bits 0-3, high nibble in bits 12-15
+    kFolded = 4,  // a whole DID folded into bits 0-23 (foldID)
+    kUnread = 8,  // stored, but decoders give 0
+};
+constexpr unsigned kSplitHighShift = 12;
+constexpr unsigned kMaxFields = 5;
+
+struct DidField {
+    const char* type = nullptr;  // the field type's name, as the constructor spells it
+    uint8_t shift = 0;
+    uint8_t width = 0;
+    uint8_t flags = kPlain;
+};
+
+struct DidLayout {
+    EncodingType kind;
+    DidField fields[kMaxFields];
+    uint32_t fixedBits = 0;  // bits every DID of the row carries
+
+    constexpr unsigned count() const {
+        unsigned n = 0;
+        while (n < kMaxFields && fields[n].type != nullptr) {
+            ++n;
+        }
+        return n;
+    }
+};
+
+// All rows, in kind order.
+std::span<const DidLayout> layouts();
+// The variant-th row of kind, or nullptr when the kind has no such row.
+const DidLayout* layoutOf(unsigned kind, unsigned variant = 0);
+// Index of the first field of row whose type is named type, or -1.
+int fieldIndex(const DidLayout& row, const char* type);
+
+// The kind byte, the row's fixed bits and each value cut to its field.
+uint32_t layoutEncode(const DidLayout& row, std::initializer_list<uint32_t> values);
+// The bits of field index of row in id (0 for tags and unread fields).
+uint32_t layoutTake(const DidLayout& row, unsigned index, uint32_t id);
+
+// Fills outputs from the row's first fields, in order.
+template <class... T>
+void layoutDecode(uint32_t id, const DidLayout& row, T&... outputs) {
+    unsigned index = 0;
+    ((outputs = fromRaw<T>(layoutTake(row, index++, id))), ...);
+}
+
+// The field of type in id read through the first row of id's own kind; 0
+// when that kind has no such field.
+uint32_t fieldOfType(uint32_t id, const char* type);
 
 // A field value cut to its width, so that it never reaches a neighbouring
 // field or the kind byte (an M/E of -1 or a keyer of 16 included).
 inline uint32_t put(uint32_t value, unsigned shift, unsigned width) {
     return (value & ((1u << width) - 1u)) << shift;
-}
-// Peripheral-bus numbers: low nibble in bits 0-3, high nibble in bits 12-15.
-inline uint32_t putSplit(uint32_t value) {
-    return put(value, 0, 4) | put(value >> 4, 12, 4);
 }
 
 inline std::string cat(std::initializer_list<std::string> pieces) {
