@@ -117,7 +117,10 @@ const DidLayout* layoutOf(unsigned kind, unsigned variant = 0);
 int fieldIndex(const DidLayout& row, const char* type);
 
 // The kind byte, the row's fixed bits and each value cut to its field.
-uint32_t layoutEncode(const DidLayout& row, std::initializer_list<uint32_t> values);
+uint32_t layoutEncode(const DidLayout& row, const uint32_t* values, unsigned count);
+inline uint32_t layoutEncode(const DidLayout& row, std::initializer_list<uint32_t> values) {
+    return layoutEncode(row, values.begin(), static_cast<unsigned>(values.size()));
+}
 // The bits of field index of row in id (0 for tags and unread fields).
 uint32_t layoutTake(const DidLayout& row, unsigned index, uint32_t id);
 

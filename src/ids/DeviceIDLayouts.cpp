@@ -316,11 +316,11 @@ int fieldIndex(const DidLayout& row, const char* type) {
     return -1;
 }
 
-uint32_t layoutEncode(const DidLayout& row, std::initializer_list<uint32_t> values) {
+uint32_t layoutEncode(const DidLayout& row, const uint32_t* values, unsigned count) {
     uint32_t id = (static_cast<uint32_t>(row.kind & 0xFF) << 24) | row.fixedBits;
-    unsigned index = 0;
-    for (uint32_t value : values) {
-        const DidField& field = row.fields[index++];
+    for (unsigned index = 0; index < count; ++index) {
+        const uint32_t value = values[index];
+        const DidField& field = row.fields[index];
         if (field.flags & kTag) {
             continue;
         }
