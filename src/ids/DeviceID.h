@@ -1275,13 +1275,6 @@ public:
 
 private:
     std::string kindText(bool displayForm) const;
-    uint32_t bits(unsigned shift, unsigned width) const {
-        return (mID >> shift) & ((1u << width) - 1u);
-    }
-    // Peripheral-bus numbers keep their low nibble in bits 0-3, high in 12-15.
-    uint32_t splitNumber() const { return (mID & 0xFu) | (((mID >> 12) & 0xFu) << 4); }
-    // kDIDME partition, 2 when the identifier carries none.
-    uint32_t mePartition() const { return bits(12, 4) == 1 ? bits(8, 4) : 2u; }
 };
 
 std::ostream& operator<<(std::ostream& os, const CDeviceID& did);

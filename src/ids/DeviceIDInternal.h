@@ -131,9 +131,23 @@ void layoutDecode(uint32_t id, const DidLayout& row, T&... outputs) {
     ((outputs = fromRaw<T>(layoutTake(row, index++, id))), ...);
 }
 
-// The field of type in id read through the first row of id's own kind; 0
-// when that kind has no such field.
-uint32_t fieldOfType(uint32_t id, const char* type);
+// The field of type in id, laid out as kind lays it out (in its row variant,
+// or in the first of its rows that has such a field when variant is -1); 0
+// when there is no such field.
+uint32_t fieldIn(uint32_t id, const char* type, unsigned kind, int variant = -1);
+// The field of type in id, laid out as id's own kind lays it out.
+inline uint32_t fieldOfType(uint32_t id, const char* type) {
+    return fieldIn(id, type, id >> 24);
+}
+template <class T>
+T fieldAs(uint32_t id, const char* type) {
+    return fromRaw<T>(fieldOfType(id, type));
+}
+// The field of type T (named as it is spelt) of a DID value.
+#define VFRAME_DID_FIELD(id, T) did_detail::fieldAs<T>(static_cast<uint32_t>(id), #T)
+
+// Partition of a kDIDME DID that carries none.
+constexpr uint32_t kNoPartition = 2;
 
 // A field value cut to its width, so that it never reaches a neighbouring
 // field or the kind byte (an M/E of -1 or a keyer of 16 included).

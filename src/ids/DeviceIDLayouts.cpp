@@ -352,15 +352,18 @@ uint32_t layoutTake(const DidLayout& row, unsigned index, uint32_t id) {
     return (id >> field.shift) & mask;
 }
 
-uint32_t fieldOfType(uint32_t id, const char* type) {
-    for (unsigned variant = 0;; ++variant) {
-        const DidLayout* row = layoutOf(id >> 24, variant);
+uint32_t fieldIn(uint32_t id, const char* type, unsigned kind, int variant) {
+    for (unsigned v = variant < 0 ? 0 : static_cast<unsigned>(variant);; ++v) {
+        const DidLayout* row = layoutOf(kind, v);
         if (row == nullptr) {
             return 0;
         }
         const int index = fieldIndex(*row, type);
         if (index >= 0) {
             return layoutTake(*row, static_cast<unsigned>(index), id);
+        }
+        if (variant >= 0) {
+            return 0;
         }
     }
 }
@@ -602,8 +605,6 @@ VFRAME_DID_ROW(kDIDEnd, eSuitePref, eMachineControlObjectType)
 // clang-format on
 
 // Rows that are not a plain list of fields.
-
-constexpr uint32_t kNoPartition = 2;
 
 // The partition and its presence mark are stored only when present is 1;
 // without them the decoder gives partition 2, neither primary nor secondary.
