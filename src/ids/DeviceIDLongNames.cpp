@@ -22,6 +22,335 @@ std::string CDeviceID::longName(bool displayForm) const {
     return text + kindText(displayForm);
 }
 
+namespace {
+
+// The text of each kind, in its display form and its full form. A piece in
+// braces stands for the kind's field of that type: {T} its namer's text,
+// {eLogicalMEId} the M/E namer passed the form's flag ({eLogicalMEId:false}
+// passed false), {#T} the value in decimal ({#T+1} plus one), {T?text} the
+// text when the value is 1. Kinds without a row have no text.
+struct KindText {
+    EncodingType kind;
+    const char* display;
+    const char* full;
+};
+
+// clang-format off
+constexpr KindText kKindTexts[] = {
+    {kDIDMEPartition, "{eLogicalMEId}, {eMEPartitionType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}"},
+    {kDIDMEBkgd, "{eLogicalMEId}, Background: {BkgdIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}"},
+    {kDIDMEBkgdMask, "{eLogicalMEId}, Background: {BkgdIDType}, {MaskIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Mask: {MaskIDType}"},
+    {kDIDMEBkgdMatte, "{eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}"},
+    {kDIDMEBkgdMatteColor, "{eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyer, "{eLogicalMEId}, Keyer: {KeyerIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}"},
+    {kDIDMEKeyerBus, "{eLogicalMEId}, Keyer: {KeyerIDType}, Bus: {BusIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Bus: {BusIDType}"},
+    {kDIDMEKeyerMask, "{eLogicalMEId}, Keyer: {KeyerIDType}, {MaskIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, MaskID {MaskIDType}"},
+    {kDIDMEKeyerMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}"},
+    {kDIDMEKeyerMatteColor, "{eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyerColor, "{eLogicalMEId}, Keyer: {KeyerIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyerPriSec, "{eLogicalMEId}, Keyer: {KeyerIDType}, {CKPriSecType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Pri/Sec: {CKPriSecType}"},
+    {kDIDMEWipeGen, "{eLogicalMEId}, Wipe Gen: {WipeGenIDType}", ", ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}"},
+    {kDIDMEMatte, "{eLogicalMEId}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Matte: {MatteIDType}"},
+    {kDIDMEMatteColor, "{eLogicalMEId}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEAutoTrans, "{eLogicalMEId}, Auto Trans: {AutoTransIDType}", ", ME: {eLogicalMEId}, Auto Trans: {AutoTransIDType}"},
+    {kDIDBkgdGen, "Background Generator: {#BkgdGenIDType+1}", ", BkgdGen: {BkgdGenIDType}"},
+    {kDIDBkgdGenColor, "Background Generator: {#BkgdGenIDType+1}, Color: {ColorIDType}", ", BkgdGen: {BkgdGenIDType}, Color: {ColorIDType}"},
+    {kDIDTransEng, "DPM: {TransEngIDType}", ", DPM: {TransEngIDType}"},
+    {kDIDTransEngChannel, "DPM: {TransEngIDType}, Channel: {TEChannelIDType}", ", DPM: {TransEngIDType}, Channel: {TEChannelIDType}"},
+    {kDIDTransEngChannelBus, "DPM: {TransEngIDType}, Channel: {TEChannelIDType}, Bus: {TEBusIDType}", ", DPM: {TransEngIDType}, Channel: {TEChannelIDType}, Bus: {TEBusIDType}"},
+    {kDIDAuxVVK, "AuxBus: {#AuxVideoVideoKeyBusIDType+1}", ", AuxBus: {AuxVideoVideoKeyBusIDType}"},
+    {kDIDAuxVVKBus, "AuxBus: {AuxVideoVideoKeyBusIDType}, Bus: {BusIDType}", ", AuxBus: {AuxVideoVideoKeyBusIDType}, Bus: {BusIDType}"},
+    {kDIDDVEChannel, "DVE Channel {eDveChannelOutType}", ", DVE Channel {eDveChannelOutType}"},
+    {kDIDSource, "Source: {CSourceID}", ", Source: {CSourceID}"},
+    {kDIDProtocol, "Protocol: {ProtocolType}, Instance: {CInstanceID}", ", Protocol: {ProtocolType}, Instance: {CInstanceID}"},
+    {kDIDSuitePreference, "Suite Preference", "Suite Preference"},
+    {kDIDSurface, "Ctrl Surface: ", ", Ctrl Surface: "},
+    {kDIDSurfaceME, "Ctrl Surface: , {eLogicalMEId}", ", CtrlSurface: , ME: {eLogicalMEId}"},
+    {kDIDSurfaceMEBus, "Ctrl Surface: , {eLogicalMEId}, Bus: {eMEBusIDType}", ", Ctrl Surface: , ME: {eLogicalMEId}, Bus: {eMEBusIDType}"},
+    {kDIDSurfaceAuxDeleg, "Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel{eAuxBusDelegSection}", ", Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel{eAuxBusDelegSection}"},
+    {kDIDSurfaceMappingButton, "Ctrl Surface: , Button Map: {ButtonMappingIDType}, Button: {CButtonID}", ", Ctrl Surface: , Button Map: {ButtonMappingIDType}, Button: {CButtonID}"},
+    {kDIDSurfaceAuxPnl, "Ctrl Surface: , Aux Panel: {CAuxPanelID}, {eAuxBusDelegSection}", ", Ctrl Surface: , Aux Panel: {CAuxPanelID}, {eAuxBusDelegSection}"},
+    {kDIDDelegateMEWipe, ", Delegate: {DelegateIDType}, ME: {eLogicalMEId:false}, Wipe Gen: {WipeGenIDType}, {eMEPartitionType}", ", Delegate: {DelegateIDType}, ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}, {eMEPartitionType}"},
+    {kDIDMEBkgdEfxSend, "{eLogicalMEId}, Background: {BkgdIDType}, Efx Send Bus: {eEfxSendExternalBusType}", ", ME: {eLogicalMEId} Background: {BkgdIDType}, Efx Send Bus: {eEfxSendExternalBusType}"},
+    {kDIDMEKeyerEfxSend, "{eLogicalMEId}, Keyer: {KeyerIDType}, Efx Send Bus: {eEfxSendExternalBusType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Efx Send Bus: {eEfxSendExternalBusType}"},
+    {kDIDAuxPanel, "Aux Panel: {CAuxPanelID}", ", Aux Panel: {CAuxPanelID}"},
+    {kDIDSerialPort, "Serial Port: {SerialPortIDType}", ", Serial Port: {SerialPortIDType}"},
+    {kDIDVTR, "VTR: {VTRIDType}", ", VTR: {VTRIDType}"},
+    {kDIDEfxBus, "Effects Bus: {EfxSendBusIDType}", ", Effects Bus: {EfxSendBusIDType}"},
+    {kDIDCpuType, ", Cpu: {eCpuType}", ", Cpu: {eCpuType}"},
+    {kDIDMEKeyerWashGen, "{eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}"},
+    {kDIDMEPartitionTransWipe, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}"},
+    {kDIDMEPartitionTransWipeColor, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Color: {ColorIDType}"},
+    {kDIDCfgOutputMap, "Output Map: {CCfgOutputMapID}", ", Output Map: {CCfgOutputMapID}"},
+    {kDIDEMemLevels, "E-MEM: {eEMemLevel}, Level: {eEMemLevels}", ", E-MEM: {eEMemLevel}, Level: {eEMemLevels}"},
+    {kDIDMasterEMemLevel, "Master E-MEM: {eEMemLevel}", ", Master E-MEM: {eEMemLevel}"},
+    {kDIDMEPartitionTransWipeGen, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}"},
+    {kDIDMEPartitionTransWipeGenColor, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Color: {ColorIDType}"},
+    {kDIDBkgdGenMatte, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}"},
+    {kDIDBkgdGenMatteColor, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}, Color: {ColorIDType}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}, Color: {ColorIDType}"},
+    {kDIDMEPGMOutput, "{eLogicalMEId}, PGM Output {eMEPGMOutputType}", ", ME: {eLogicalMEId}, PGM Out: {eMEPGMOutputType}"},
+    {kDIDGPIInput, "GPI Input: {GPINumberType}", ", GPI In: {GPINumberType}"},
+    {kDIDPBus2Trigger, "PBus: {ePBus2NumberType}, Trigger: {ePBus2Trigger}", ", PBus: {ePBus2NumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDGPIOut, "GPI Out: {#eGPIOutType+1}", ", GPI Out: {eGPIOutType}"},
+    {kDIDDve, "DVE: {eDveDeviceType}", ", DVE: {eDveDeviceType}"},
+    {kDIDExternalIF, "Device Type: {eExternalDeviceType}, Device: {#CInstanceID}", ", External Device: {eExternalDeviceType}, Instance: {CInstanceID}"},
+    {kDIDAuxBusButton, "Aux Bus Button: {eAuxBusDelegationButton}", ", Aux Bus Button: {eAuxBusDelegationButton}"},
+    {kDIDImageStoreInput, "Image Store Input: {#eImageStoreChannelType}", ", Image Store Input: {#eImageStoreChannelType}"},
+    {kDIDImageStoreOutput, "Image Store Output: {#eImageStoreChannelType}-{#eImageStoreOutputType}", ", Image Store Output: {#eImageStoreChannelType}"},
+    {kDIDRouter, "Router: {eRouterIDType}", ", Router: {eRouterIDType}"},
+    {kDIDRemAuxBusButton, "Aux Panel: {CAuxPanelID}, Aux Bus Button: {eAuxBusDelegationButton}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Aux Bus Button: {eAuxBusDelegationButton}"},
+    {kDIDRemAuxMapping, "Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}"},
+    {kDIDRemAuxMappingButton, "Aux Panel: {CAuxPanelID}, Mapping Type: {eRemAuxMappingType}, Button: {CButtonID}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}, Button: {CButtonID}"},
+    {kDIDEbsRouterSrcName, "EBS Router Source: {CEbsSrcNameID}", ", EBS Router Source: {CEbsSrcNameID}"},
+    {kDIDSurfaceMappingAuxBusDelegation, "Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel, {eAuxBusDelegSection}, Button: {eAuxBusDelegationButton}", ", Ctrl Surface: , Aux Deleg Map, {CrossbarTypes}panel, {eAuxBusDelegSection},  Button: {eAuxBusDelegationButton}"},
+    {kDIDMEKeyerPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEKeyer}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEKeyer}"},
+    {kDIDMEPartitionPath, "{eLogicalMEId}, {eMEPartitionType}, Path Group: {ePathGroupMEPartition}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Path Group: {ePathGroupMEPartition}"},
+    {kDIDMEKeyerWashGenPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}, Path Group: {ePathGroupWashGen}"},
+    {kDIDBkgdGenMattePath, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}, Path Group: {ePathGroupBkgdGenMatte}"},
+    {kDIDBkgdGenPath, "Background Generator: {#BkgdGenIDType+1}", ", BkgdGen: {BkgdGenIDType}, Path Group: {ePathGroupBkgdGen}"},
+    {kDIDMEWipeGenPath, "{eLogicalMEId}, Wipe Gen: {WipeGenIDType}, Path Group: {ePathGroupMEWipeGen}", ", ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}, Path Group: {ePathGroupMEWipeGen}"},
+    {kDIDMEPartitionUserTrans, "{eLogicalMEId}, {eMEPartitionType}, User Trans: {eUserTransID}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, User Trans: {eUserTransID}"},
+    {kDIDMEKeyerTEPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEPartitionTEPath, "{eLogicalMEId}, {eMEPartitionType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEPartitionTransWipeGenWashPath, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Path Group: {ePathGroupWashGen}"},
+    {kDIDTallyCalc, "Tally: {eTallyCalcID}, Instance: {CInstanceID}", ", Tally: {eTallyCalcID}, Instance: {CInstanceID}"},
+    {kDIDMEKeyerWipeGenPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEWipeGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEWipeGen}"},
+    {kDIDMEFTB, "{eLogicalMEId}, FTB: {FadeToBlackIDType}", ", ME: {eLogicalMEId}, FTB: {FadeToBlackIDType}"},
+    {kDIDPBus2DeviceProfile, "PBus Profile: {ePBus2DeviceProfileNumberType}, Trigger: {ePBus2Trigger}", ", PBus Profile: {ePBus2DeviceProfileNumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDPBus2DeviceConfig, "PBus Config: {ePBus2DeviceConfigNumberType}, Trigger: {ePBus2Trigger}", ", PBus Config: {ePBus2DeviceConfigNumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDSystemNode, "Ctrl Surface: ", ", Ctrl Surface: "},
+    {kDIDPBus2Device, "PBus: {ePBus2NumberType}", ", PBus: {ePBus2NumberType}"},
+    {kDIDRouterSource, "Router: {eRouterIDType}, Source: {CSourceID}", ", Router: {eRouterIDType}, Source: {CSourceID}"},
+    {kDIDSystemConfig, "System Config, Suite: {SuiteIDType}", ", System Config: {eSystemConfig}, Suite: {SuiteIDType}"},
+    {kDIDSystemConfigForDevice, "Device: {CSystemConfigDeviceID}", ", Device: {CSystemConfigDeviceID}"},
+    {kDIDUserProfileForDevice, "Device: {CUserProfileDeviceID}", ", Device: {CUserProfileDeviceID}"},
+    {kDIDBusProfile, "Bus: {eBus}", ", Bus: {eBus}"},
+    {kDIDBusSourceProfile, "Bus: {eBus}, Source: {CSourceID}", ", Bus: {eBus}, Source: {CSourceID}"},
+    {kDIDRelayBlk, ", Relay Block: {eTallyRelayBlk}, Instance: {CInstanceID}", ", Relay Block: {eTallyRelayBlk}, Instance: {CInstanceID}"},
+    {kDIDRemAuxPnl, "Aux Panel: {eRemAuxPanelDevice}", ", Ctrl Surface: , Aux Panel: {eRemAuxPanelDevice}"},
+    {kDIDMEBkgdBus, "{eLogicalMEId}, Bkgd Bus Type: {BkgdBusIDType}", ", ME: {eLogicalMEId}, Bkgd Bus Type: {BkgdBusIDType}"},
+    {kDIDMEBkgdBusPair, "{eLogicalMEId}, Background Bus-Pair {BkgdBusPairIDType}", ", ME: {eLogicalMEId}, Bkgd Bus-Pair Type:{BkgdBusPairIDType}"},
+    {kDIDMEComplexWipeGen, "{eLogicalMEId}, Complex Wipe Gen: {ComplexWipeGenIDType}", ", ME: {eLogicalMEId}, Complex Wipe Gen: {ComplexWipeGenIDType}"},
+    {kDIDAuxBusSuiteGroup, "Aux Bus Group: {eAuxBusSuiteGroup}", ", Aux Bus Group: {eAuxBusSuiteGroup}"},
+    {kDIDRouterSuite, "Router: {eRouterIDType}, Suite: {SuiteIDType}", ", Router: {eRouterIDType}, Suite: {SuiteIDType}"},
+    {kDIDRouterSuitePreference, "Suite Preference, Router: {eRouterIDType}, Source: {CSourceID}", ", Suite Preference, Router: {eRouterIDType}, Source: {CSourceID}"},
+    {kDIDMEPartitionTransWipePath, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Path: {ePathGroupMEPartitionTransWipe}"},
+    {kDIDMEVideoProcPath, "{eLogicalMEId}, Path: {ePathGroupMEVideoProc}", ", ME: {eLogicalMEId}, Path: {ePathGroupMEVideoProc}"},
+    {kDIDMETEPath, "{eLogicalMEId}, Path: {ePathGroupMETE}", ", ME: {eLogicalMEId}, Path: {ePathGroupMETE}"},
+    {kDIDAuxBusMappingPerSuite, "AuxBus Map, AuxBus: {AuxVideoVideoKeyBusIDType}, Suite: {SuiteIDType}", ", AuxBus Map: {eAuxBusMappingPerSuite}, AuxBus: {AuxVideoVideoKeyBusIDType}, Suite: {SuiteIDType}"},
+    {kDIDKeyDropPreference, "Key Drop Preference: {CKeyDropConfigID}", ", Key Drop Preference: {CKeyDropConfigID}"},
+    {kDIDMacroMgr, "Macro Manager, Macro: {#short+1}", ", Macro Manager, Macro: {#short+1}"},
+    {kDIDExtDeviceSource, "External Device: {eExternalDeviceType}, Instance: {CInstanceID}, Source: {CSourceID}", ", External Device: {eExternalDeviceType}, Instance: {CInstanceID}, Source: {CSourceID}"},
+    {kDIDTELight, "{eLogicalMEId}, Keyer: {KeyerIDType}, Light: {TELightIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TELightIDType}"},
+    {kDIDTELightMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}, Light: {TELightIDType}, Matte Type: {TELightMatteIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TELightIDType}, TE Matte: {TELightMatteIDType}"},
+    {kDIDTEMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM Matte: {TEMatteIDType}"},
+    {kDIDPBus2PortParams, "PBus Port: {ePBus2PortParams}", ", PBus Port: {ePBus2PortParams}"},
+    {kDIDMatchDefSource, "Match Def, Source: {#eMatchDefSource+1}", "Match Def, Source: {#eMatchDefSource+1}"},
+    {kDIDMatchDef, "Match Def {eMatchDef}", ", Match Def {eMatchDef} {#eEMemLevel}"},
+    {kDIDSetDefConfig, "Set Def, Config: {#eSetDefConfig+1}", "Set Def, Config: {#eSetDefConfig+1}"},
+    {kDIDSetDef, "Set Def {eSetDefID}", ", Set Def {eSetDefID} {#eEMemLevel}"},
+    {kDIDEMemSublevel, "E-MEM Sublevel: {eEMemPortals}{eEMemSublevelType}", ", E-MEM Sublevel: {eEMemPortals}{eEMemSublevelType}"},
+    {kDIDDefEMemLevels, "Define E-MEM: {eEMemLevels} {eEMemSublevelType}", ", Define E-MEM: {eEMemLevels} {eEMemSublevelType}"},
+    {kDIDSurfacePanelGlobalButtons, "Ctrl Surface: , Global Panel Button: {ePanelGlobalButtons}", ", Ctrl Surface: , Global Panel Button: {ePanelGlobalButtons}"},
+    {kDIDSurfacePanelStripeMEBusses, "Ctrl Surface: , {eLogicalMEId}, Bus: {ePanelStripeMEBusses}", ", Ctrl Surface: , ME: {eLogicalMEId}, Bus: {ePanelStripeMEBusses}"},
+    {kDIDSurfacePanelMapping, "Ctrl Surface: , Button Map: {ButtonMappingIDType}, {CrossbarTypes} panel", ", Ctrl Surface: , Button Map: {ButtonMappingIDType}, {CrossbarTypes} panel"},
+    {kDIDSurfacePanelMappingButton, "Ctrl Surface: , {ButtonMappingIDType}, {CrossbarTypes} panel, Button: {CButtonID}", ", Ctrl Surface: , Button Mapping: {ButtonMappingIDType}, {CrossbarTypes} panel, Button: {CButtonID}"},
+    {kDIDSurfacePanelOffsets, "Ctrl Surface: , {PanelStripes}, {PanelStripeButtonRows}, {ePanelShiftLevels}", ", Ctrl Surface: , Panel Stripe: {PanelStripes}, Button Row: {PanelStripeButtonRows}, Shift level: {ePanelShiftLevels}"},
+    {kDIDEMemPortals, "E-MEM Portals: {eEMemPortals}, Suite: {SuiteIDType}", ", E-MEM Portals: {eEMemPortals}, Suite: {SuiteIDType}"},
+    {kDIDImageStoreInputBus, "Image Store Input: {#eImageStoreChannelType}, Aux Bus: {AuxVideoVideoKeyBusIDType} , BusType: {BusIDType}", ", Image Store Input: {#eImageStoreChannelType}, Aux Bus: {AuxVideoVideoKeyBusIDType} , BusType: {BusIDType}"},
+    {kDIDCueDevice, "Device Select ID: {eDeviceSelectIDType}, Suite: {SuiteIDType}", ", Device Select ID: {eDeviceSelectIDType}, Suite: {SuiteIDType}"},
+    {kDIDCue, "Cue, Suite: {SuiteIDType}", "Cue, Suite: {SuiteIDType} {#eEMemLevel}"},
+    {kDIDBusLinking, "Bus Linking, BusType: {eBusLinkingBusType}, BusID: {eBus}", " , Bus Linking, BusType: {eBusLinkingBusType}, BusID: {eBus}"},
+    {kDIDTEKeyerTransform, "{eLogicalMEId} DPM:{TEChannelIDType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} DPM:{TEChannelIDType}{eEMemLevel? E-MEM}"},
+    {kDIDMETransition, "{eLogicalMEId}, {#eMEPartitionType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} PartitionID:{#eMEPartitionType}{eEMemLevel? E-MEM}"},
+    {kDIDKeyerWipes, "{eLogicalMEId} Keyer:{KeyerIDType} wipe gen: {#eKeyerWipeGen+1}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Keyer:{KeyerIDType} wipe gen: {#eKeyerWipeGen+1}{eEMemLevel? E-MEM}"},
+    {kDIDMachineControl, "External Device", "External Device"},
+    {kDIDMachineControlMapper, "Device Control Mapper{#CInstanceID}", "Device Control Mapper{#CInstanceID}"},
+    {kDIDSurfacePanelMachineCntrlAssignments, "Panel Device Cntrl Assignments, Ctrl Surface: , Slot: {#PanelMachineControlDeviceSlots+1}", "Panel Device Cntrl Assignments, Ctrl Surface: , Slot: {#PanelMachineControlDeviceSlots+1}"},
+    {kDIDCacheManager, "Cache Manager", "Cache Manager"},
+    {kDIDTallyCameraColor, "Tally Camera Color: {eTallyCameraColor}, Tally Calc: {eTallyCalcID}", ", Tally Camera Color: {eTallyCameraColor}, Tally Calc: {eTallyCalcID}"},
+    {kDIDCameraSource, "Camera ID: {eCameraID}", ", Camera ID: {eCameraID}"},
+    {kDIDExtLevelProxy, "{eLogicalMEId} {eMEPartitionType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Partition:{eMEPartitionType}{eEMemLevel? E-MEM}"},
+    {kDIDAuxBusClipStoreChannel, ", AuxBus Clip Store Channel: {eAuxBusClipStoreSelect}, AuxBus: {AuxVideoVideoKeyBusIDType}, Channel: {eClipStoreChannelID}, Suite: {SuiteIDType}", ", AuxBus Clip Store Channel: {eAuxBusClipStoreSelect}, AuxBus: {AuxVideoVideoKeyBusIDType}, Channel: {eClipStoreChannelID}, Suite: {SuiteIDType}"},
+    {kDIDCameraConfigEMem, "Camera Config ", "Camera Config "},
+    {kDIDTECornerPin, "{eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TECornerPinType}", ", ME:{eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TECornerPinType}"},
+    {kDIDMatchDefEmem, "Match Def ", "Match Def "},
+    {kDIDSetDefEmem, "Set Def ", "Set Def "},
+    {kDIDMEBkgdPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEBkgd}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEBkgd}"},
+    {kDIDMEBkgdTEPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEBkgdPathXpanded, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEKeyer}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEKeyer}"},
+    {kDIDTELightBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}"},
+    {kDIDTELightMatteBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}, Matte Type: {TELightMatteIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}, TE Matte: {TELightMatteIDType}"},
+    {kDIDTECornerPinBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, DPM: {TECornerPinType}", ", ME:{eLogicalMEId}, Bkgd: {BkgdIDType}, DPM: {TECornerPinType}"},
+    {kDIDTEMatteBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, DPM Matte: {TEMatteIDType}"},
+    {kDIDDualKeyWipeEMems, "{eLogicalMEId} Keyer:{KeyerIDType} dual wipe: {#eDualKeyWipeID+1}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Keyer:{KeyerIDType} dual wipe: {#eDualKeyWipeID+1}{eEMemLevel? E-MEM}"},
+    {kDIDMEKeyerResizerPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDMEBkgdResizerPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDMEPartitionResizerPath, "{eLogicalMEId}, {#eMEPartitionType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId} PartitionID:{#eMEPartitionType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDEMemTrigger, "EMem Trigger, sublevel: {#eEmbedMacroSublevelID}", ", EMem Trigger, sublevel: {#eEmbedMacroSublevelID}"},
+};
+// clang-format on
+
+template <class T>
+std::string named(uint32_t, uint32_t value) {
+    return CDeviceID::longName(fromRaw<T>(value));
+}
+
+struct Namer {
+    const char* type;
+    std::string (*name)(uint32_t id, uint32_t value);
+};
+
+// The namer of each field type the texts show.
+const Namer kNamers[] = {
+    {"AutoTransIDType", named<AutoTransIDType>},
+    {"AuxVideoVideoKeyBusIDType", named<AuxVideoVideoKeyBusIDType>},
+    {"BkgdBusIDType", named<BkgdBusIDType>},
+    {"BkgdBusPairIDType", named<BkgdBusPairIDType>},
+    {"BkgdGenIDType", named<BkgdGenIDType>},
+    {"BkgdIDType", named<BkgdIDType>},
+    {"BusIDType", named<BusIDType>},
+    {"ButtonMappingIDType", named<ButtonMappingIDType>},
+    {"CAuxPanelID", named<CAuxPanelID>},
+    {"CButtonID", named<CButtonID>},
+    {"CCfgOutputMapID", named<CCfgOutputMapID>},
+    {"CEbsSrcNameID", named<CEbsSrcNameID>},
+    {"CInstanceID", named<CInstanceID>},
+    {"CKPriSecType", named<CKPriSecType>},
+    {"CKeyDropConfigID", named<CKeyDropConfigID>},
+    {"CSourceID", named<CSourceID>},
+    {"CSystemConfigDeviceID", named<CSystemConfigDeviceID>},
+    {"CUserProfileDeviceID", named<CUserProfileDeviceID>},
+    {"ColorIDType", named<ColorIDType>},
+    {"ComplexWipeGenIDType", named<ComplexWipeGenIDType>},
+    {"CrossbarTypes", named<CrossbarTypes>},
+    {"DelegateIDType", named<DelegateIDType>},
+    {"EfxSendBusIDType", named<EfxSendBusIDType>},
+    {"FadeToBlackIDType", named<FadeToBlackIDType>},
+    {"GPINumberType", named<GPINumberType>},
+    {"KeyerIDType", named<KeyerIDType>},
+    {"MaskIDType", named<MaskIDType>},
+    {"MatteIDType", named<MatteIDType>},
+    {"PanelStripeButtonRows", named<PanelStripeButtonRows>},
+    {"PanelStripes", named<PanelStripes>},
+    {"ProtocolType", named<ProtocolType>},
+    {"SerialPortIDType", named<SerialPortIDType>},
+    {"SuiteIDType", named<SuiteIDType>},
+    {"TEBusIDType", named<TEBusIDType>},
+    {"TEChannelIDType", named<TEChannelIDType>},
+    {"TECornerPinType", named<TECornerPinType>},
+    {"TELightIDType", named<TELightIDType>},
+    {"TELightMatteIDType", named<TELightMatteIDType>},
+    {"TEMatteIDType", named<TEMatteIDType>},
+    {"TransEngIDType", named<TransEngIDType>},
+    {"VTRIDType", named<VTRIDType>},
+    {"WipeGenIDType", named<WipeGenIDType>},
+    {"eAuxBusClipStoreSelect", named<eAuxBusClipStoreSelect>},
+    {"eAuxBusDelegSection", named<eAuxBusDelegSection>},
+    {"eAuxBusDelegationButton", named<eAuxBusDelegationButton>},
+    {"eAuxBusMappingPerSuite", named<eAuxBusMappingPerSuite>},
+    {"eAuxBusSuiteGroup", named<eAuxBusSuiteGroup>},
+    {"eBkgdGenMatteGen", named<eBkgdGenMatteGen>},
+    {"eBus", named<eBus>},
+    {"eBusLinkingBusType", named<eBusLinkingBusType>},
+    {"eCameraID", named<eCameraID>},
+    {"eClipStoreChannelID", named<eClipStoreChannelID>},
+    {"eCpuType", named<eCpuType>},
+    {"eDeviceSelectIDType", named<eDeviceSelectIDType>},
+    {"eDveChannelOutType", named<eDveChannelOutType>},
+    {"eDveDeviceType", named<eDveDeviceType>},
+    {"eEMemLevel", named<eEMemLevel>},
+    {"eEMemLevels", named<eEMemLevels>},
+    {"eEMemPortals", named<eEMemPortals>},
+    {"eEMemSublevelType",
+     [](uint32_t id, uint32_t value) {
+         return CDeviceID::longName(fromRaw<eEMemSublevelType>(value),
+                                    VFRAME_DID_FIELD(id, unsigned short));
+     }},
+    {"eEfxSendExternalBusType", named<eEfxSendExternalBusType>},
+    {"eExternalDeviceType", named<eExternalDeviceType>},
+    {"eGPIOutType", named<eGPIOutType>},
+    {"eKeyerWashGen", named<eKeyerWashGen>},
+    {"eMEBusIDType", named<eMEBusIDType>},
+    {"eMEPGMOutputType", named<eMEPGMOutputType>},
+    {"eMEPartitionType", named<eMEPartitionType>},
+    {"eMatchDef", named<eMatchDef>},
+    {"ePBus2DeviceConfigNumberType", named<ePBus2DeviceConfigNumberType>},
+    {"ePBus2DeviceProfileNumberType", named<ePBus2DeviceProfileNumberType>},
+    {"ePBus2NumberType", named<ePBus2NumberType>},
+    {"ePBus2PortParams", named<ePBus2PortParams>},
+    {"ePBus2Trigger", named<ePBus2Trigger>},
+    {"ePanelGlobalButtons", named<ePanelGlobalButtons>},
+    {"ePanelShiftLevels", named<ePanelShiftLevels>},
+    {"ePanelStripeMEBusses", named<ePanelStripeMEBusses>},
+    {"ePathGroupBkgdGen", named<ePathGroupBkgdGen>},
+    {"ePathGroupBkgdGenMatte", named<ePathGroupBkgdGenMatte>},
+    {"ePathGroupMEBkgd", named<ePathGroupMEBkgd>},
+    {"ePathGroupMEKeyer", named<ePathGroupMEKeyer>},
+    {"ePathGroupMEPartition", named<ePathGroupMEPartition>},
+    {"ePathGroupMEPartitionTransWipe", named<ePathGroupMEPartitionTransWipe>},
+    {"ePathGroupMEResizer", named<ePathGroupMEResizer>},
+    {"ePathGroupMETE", named<ePathGroupMETE>},
+    {"ePathGroupMEVideoProc", named<ePathGroupMEVideoProc>},
+    {"ePathGroupMEWipeGen", named<ePathGroupMEWipeGen>},
+    {"ePathGroupTE", named<ePathGroupTE>},
+    {"ePathGroupWashGen", named<ePathGroupWashGen>},
+    {"eRemAuxMappingType", named<eRemAuxMappingType>},
+    {"eRemAuxPanelDevice", named<eRemAuxPanelDevice>},
+    {"eRouterIDType", named<eRouterIDType>},
+    {"eSetDefID", named<eSetDefID>},
+    {"eSystemConfig", named<eSystemConfig>},
+    {"eTallyCalcID", named<eTallyCalcID>},
+    {"eTallyCameraColor", named<eTallyCameraColor>},
+    {"eTallyRelayBlk", named<eTallyRelayBlk>},
+    {"eTransWipe", named<eTransWipe>},
+    {"eTransWipeGenType", named<eTransWipeGenType>},
+    {"eUserTransID", named<eUserTransID>},
+};
+
+std::string fieldText(uint32_t id, const std::string& piece, bool displayForm) {
+    if (piece[0] == '#') {
+        const std::size_t sign = piece.find_first_of("+-");
+        const std::string type =
+            piece.substr(1, sign == std::string::npos ? std::string::npos : sign - 1);
+        const int offset = sign == std::string::npos ? 0 : std::stoi(piece.substr(sign));
+        return std::to_string(static_cast<int>(fieldOfType(id, type.c_str())) + offset);
+    }
+    if (const std::size_t mark = piece.find('?'); mark != std::string::npos) {
+        return fieldOfType(id, piece.substr(0, mark).c_str()) == 1 ? piece.substr(mark + 1)
+                                                                   : std::string();
+    }
+    if (piece.rfind("eLogicalMEId", 0) == 0) {
+        const bool flag = piece == "eLogicalMEId" ? displayForm : piece == "eLogicalMEId:true";
+        return CDeviceID::longName(VFRAME_DID_FIELD(id, eLogicalMEId), flag);
+    }
+    for (const Namer& namer : kNamers) {
+        if (piece == namer.type) {
+            return namer.name(id, fieldOfType(id, namer.type));
+        }
+    }
+    return std::string();
+}
+
+std::string fillText(uint32_t id, const char* text, bool displayForm) {
+    std::string out;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c != '{') {
+            out += *c;
+            continue;
+        }
+        const char* end = c + 1;
+        while (*end != '}') {
+            ++end;
+        }
+        out += fieldText(id, std::string(c + 1, end), displayForm);
+        c = end;
+    }
+    return out;
+}
+
+}  // namespace
+
 // The kind's text for the chosen form; kinds without one give nothing.
 std::string CDeviceID::kindText(bool displayForm) const {
     // Kinds 87 and 112 have no constructor of their own; their fields are
@@ -59,373 +388,6 @@ std::string CDeviceID::kindText(bool displayForm) const {
                 return text;
             }
             return cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false)});
-        case kDIDMEPartition:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType))});
-        case kDIDMEBkgd:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType))});
-        case kDIDMEBkgdMask:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, MaskIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Mask: ", longName(VFRAME_DID_FIELD(mID, MaskIDType))});
-        case kDIDMEBkgdMatte:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))});
-        case kDIDMEBkgdMatteColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDMEKeyer:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType))});
-        case kDIDMEKeyerBus:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, BusIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, BusIDType))});
-        case kDIDMEKeyerMask:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, MaskIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", MaskID ", longName(VFRAME_DID_FIELD(mID, MaskIDType))});
-        case kDIDMEKeyerMatte:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))});
-        case kDIDMEKeyerMatteColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDMEKeyerColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDMEKeyerPriSec:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, CKPriSecType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Pri/Sec: ", longName(VFRAME_DID_FIELD(mID, CKPriSecType))});
-        case kDIDMEWipeGen:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Wipe Gen: ", longName(VFRAME_DID_FIELD(mID, WipeGenIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Wipe Gen: ", longName(VFRAME_DID_FIELD(mID, WipeGenIDType))});
-        case kDIDMEMatte:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))});
-        case kDIDMEMatteColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, MatteIDType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDMEAutoTrans:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Auto Trans: ", longName(VFRAME_DID_FIELD(mID, AutoTransIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Auto Trans: ", longName(VFRAME_DID_FIELD(mID, AutoTransIDType))});
-        case kDIDBkgdGen:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) +
-                                             1)})
-                       : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType))});
-        case kDIDBkgdGenColor:
-            return displayForm ? cat({"Background Generator: ",
-                                      std::to_string(
-                                          static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) + 1),
-                                      ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                               : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType)),
-                                      ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDTransEng:
-            return displayForm
-                       ? cat({"DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType))})
-                       : cat({", ", "DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType))});
-        case kDIDTransEngChannel:
-            return displayForm
-                       ? cat({"DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, TEChannelIDType))})
-                       : cat({", ", "DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, TEChannelIDType))});
-        case kDIDTransEngChannelBus:
-            return displayForm
-                       ? cat({"DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, TEChannelIDType)),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, TEBusIDType))})
-                       : cat({", ", "DPM: ", longName(VFRAME_DID_FIELD(mID, TransEngIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, TEChannelIDType)),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, TEBusIDType))});
-        case kDIDAuxVVK:
-            return displayForm
-                       ? cat({"AuxBus: ", std::to_string(static_cast<int>(fieldOfType(
-                                                             mID, "AuxVideoVideoKeyBusIDType")) +
-                                                         1)})
-                       : cat({", AuxBus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType))});
-        case kDIDAuxVVKBus:
-            return displayForm ? cat({"AuxBus: ",
-                                      longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                                      ", Bus: ", longName(VFRAME_DID_FIELD(mID, BusIDType))})
-                               : cat({", ", "AuxBus: ",
-                                      longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                                      ", Bus: ", longName(VFRAME_DID_FIELD(mID, BusIDType))});
-        case kDIDDVEChannel:
-            return displayForm
-                       ? cat({"DVE Channel ", longName(VFRAME_DID_FIELD(mID, eDveChannelOutType))})
-                       : cat({", ", "DVE Channel ",
-                              longName(VFRAME_DID_FIELD(mID, eDveChannelOutType))});
-        case kDIDSource:
-            return displayForm
-                       ? cat({"Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))})
-                       : cat({", ", "Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))});
-        case kDIDProtocol:
-            return displayForm
-                       ? cat({"Protocol: ", longName(VFRAME_DID_FIELD(mID, ProtocolType)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))})
-                       : cat({", ", "Protocol: ", longName(VFRAME_DID_FIELD(mID, ProtocolType)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
-        case kDIDSuitePreference:
-            return displayForm ? cat({"Suite Preference"}) : cat({"Suite Preference"});
-        case kDIDSurface:
-            return displayForm ? cat({"Ctrl Surface: "}) : cat({", ", "Ctrl Surface: "});
-        case kDIDSurfaceME:
-            return displayForm ? cat({"Ctrl Surface: ", ", ",
-                                      longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true)})
-                               : cat({", CtrlSurface: ", ", ME: ",
-                                      longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false)});
-        case kDIDSurfaceMEBus:
-            return displayForm ? cat({"Ctrl Surface: ", ", ",
-                                      longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                                      ", Bus: ", longName(VFRAME_DID_FIELD(mID, eMEBusIDType))})
-                               : cat({", Ctrl Surface: ", ", ME: ",
-                                      longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                                      ", Bus: ", longName(VFRAME_DID_FIELD(mID, eMEBusIDType))});
-        case kDIDSurfaceAuxDeleg:
-            return displayForm ? cat({"Ctrl Surface: ", ", Aux Deleg Map, ",
-                                      longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), " panel",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection))})
-                               : cat({", ", "Ctrl Surface: ", ", Aux Deleg Map, ",
-                                      longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), " panel",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection))});
-        case kDIDSurfaceMappingButton:
-            return displayForm ? cat({"Ctrl Surface: ", ", Button Map: ",
-                                      longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)),
-                                      ", Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))})
-                               : cat({", ", "Ctrl Surface: ", ", Button Map: ",
-                                      longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)),
-                                      ", Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))});
-        case kDIDSurfaceAuxPnl:
-            return displayForm ? cat({"Ctrl Surface: ", ", Aux Panel: ",
-                                      longName(VFRAME_DID_FIELD(mID, CAuxPanelID)), ", ",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection))})
-                               : cat({", ", "Ctrl Surface: ", ", Aux Panel: ",
-                                      longName(VFRAME_DID_FIELD(mID, CAuxPanelID)), ", ",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection))});
-        case kDIDDelegateMEWipe:
-            return displayForm
-                       ? cat({", Delegate: ", longName(VFRAME_DID_FIELD(mID, DelegateIDType)),
-                              ", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Wipe Gen: ", longName(VFRAME_DID_FIELD(mID, WipeGenIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType))})
-                       : cat({", Delegate: ", longName(VFRAME_DID_FIELD(mID, DelegateIDType)),
-                              ", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Wipe Gen: ", longName(VFRAME_DID_FIELD(mID, WipeGenIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType))});
-        case kDIDMEBkgdEfxSend:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Background: ",
-                              longName(VFRAME_DID_FIELD(mID, BkgdIDType)), ", Efx Send Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, eEfxSendExternalBusType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " Background: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Efx Send Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, eEfxSendExternalBusType))});
-        case kDIDMEKeyerEfxSend:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Keyer: ",
-                              longName(VFRAME_DID_FIELD(mID, KeyerIDType)), ", Efx Send Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, eEfxSendExternalBusType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Efx Send Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, eEfxSendExternalBusType))});
-        case kDIDAuxPanel:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(VFRAME_DID_FIELD(mID, CAuxPanelID))})
-                       : cat({", ", "Aux Panel: ", longName(VFRAME_DID_FIELD(mID, CAuxPanelID))});
-        case kDIDSerialPort:
-            return displayForm
-                       ? cat({"Serial Port: ", longName(VFRAME_DID_FIELD(mID, SerialPortIDType))})
-                       : cat({", ",
-                              "Serial Port: ", longName(VFRAME_DID_FIELD(mID, SerialPortIDType))});
-        case kDIDVTR:
-            return displayForm ? cat({"VTR: ", longName(VFRAME_DID_FIELD(mID, VTRIDType))})
-                               : cat({", ", "VTR: ", longName(VFRAME_DID_FIELD(mID, VTRIDType))});
-        case kDIDEfxBus:
-            return displayForm
-                       ? cat({"Effects Bus: ", longName(VFRAME_DID_FIELD(mID, EfxSendBusIDType))})
-                       : cat({", ",
-                              "Effects Bus: ", longName(VFRAME_DID_FIELD(mID, EfxSendBusIDType))});
-        case kDIDCpuType:
-            return displayForm ? cat({", Cpu: ", longName(VFRAME_DID_FIELD(mID, eCpuType))})
-                               : cat({", Cpu: ", longName(VFRAME_DID_FIELD(mID, eCpuType))});
-        case kDIDMEKeyerWashGen:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Wash Gen: ", longName(VFRAME_DID_FIELD(mID, eKeyerWashGen))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Wash Gen: ", longName(VFRAME_DID_FIELD(mID, eKeyerWashGen))});
-        case kDIDMEPartitionTransWipe:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe))});
-        case kDIDMEPartitionTransWipeColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDCfgOutputMap:
-            return displayForm
-                       ? cat({"Output Map: ", longName(VFRAME_DID_FIELD(mID, CCfgOutputMapID))})
-                       : cat({", ",
-                              "Output Map: ", longName(VFRAME_DID_FIELD(mID, CCfgOutputMapID))});
-        case kDIDEMemLevels:
-            return displayForm ? cat({"E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevel)),
-                                      ", Level: ", longName(VFRAME_DID_FIELD(mID, eEMemLevels))})
-                               : cat({", ", "E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevel)),
-                                      ", Level: ", longName(VFRAME_DID_FIELD(mID, eEMemLevels))});
-        case kDIDMasterEMemLevel:
-            return displayForm
-                       ? cat({"Master E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevel))})
-                       : cat({", ", "Master E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevel))});
-        case kDIDMEPartitionTransWipeGen:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)), ", Trans Wipe: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipe)), ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType))});
-        case kDIDMEPartitionTransWipeGenColor:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)), ", Trans Wipe: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipe)), ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDBkgdGenMatte:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) +
-                                             1),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen))})
-                       : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen))});
-        case kDIDBkgdGenMatteColor:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) +
-                                             1),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))})
-                       : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen)),
-                              ", Color: ", longName(VFRAME_DID_FIELD(mID, ColorIDType))});
-        case kDIDMEPGMOutput:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", PGM Output ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPGMOutputType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", PGM Out: ", longName(VFRAME_DID_FIELD(mID, eMEPGMOutputType))});
-        case kDIDGPIInput:
-            return displayForm
-                       ? cat({"GPI Input: ", longName(VFRAME_DID_FIELD(mID, GPINumberType))})
-                       : cat({", GPI In: ", longName(VFRAME_DID_FIELD(mID, GPINumberType))});
-        case kDIDPBus2Trigger:
-            return displayForm
-                       ? cat({"PBus: ", longName(VFRAME_DID_FIELD(mID, ePBus2NumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))})
-                       : cat({", ", "PBus: ", longName(VFRAME_DID_FIELD(mID, ePBus2NumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))});
-        case kDIDGPIOut:
-            return displayForm ? cat({"GPI Out: ",
-                                      std::to_string(
-                                          static_cast<int>(fieldOfType(mID, "eGPIOutType")) + 1)})
-                               : cat({", GPI Out: ", longName(VFRAME_DID_FIELD(mID, eGPIOutType))});
         case kDIDMachine:
             if (displayForm) {
                 const int n = static_cast<int>(fieldOfType(mID, "CInstanceID"));
@@ -439,175 +401,6 @@ std::string CDeviceID::kindText(bool displayForm) const {
             }
             return cat({", Device: ", longName(VFRAME_DID_FIELD(mID, eSrcMachineObjectType)),
                         ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
-        case kDIDDve:
-            return displayForm
-                       ? cat({"DVE: ", longName(VFRAME_DID_FIELD(mID, eDveDeviceType))})
-                       : cat({", ", "DVE: ", longName(VFRAME_DID_FIELD(mID, eDveDeviceType))});
-        case kDIDExternalIF:
-            return displayForm
-                       ? cat({"Device Type: ", longName(VFRAME_DID_FIELD(mID, eExternalDeviceType)),
-                              ", Device: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "CInstanceID")))})
-                       : cat({", External Device: ",
-                              longName(VFRAME_DID_FIELD(mID, eExternalDeviceType)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
-        case kDIDAuxBusButton:
-            return displayForm ? cat({"Aux Bus Button: ",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))})
-                               : cat({", ", "Aux Bus Button: ",
-                                      longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))});
-        case kDIDImageStoreInput:
-            return displayForm
-                       ? cat({"Image Store Input: ", std::to_string(static_cast<int>(fieldOfType(
-                                                         mID, "eImageStoreChannelType")))})
-                       : cat({", ", "Image Store Input: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eImageStoreChannelType")))});
-        case kDIDImageStoreOutput:
-            return displayForm
-                       ? cat({"Image Store Output: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eImageStoreChannelType"))),
-                              "-",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eImageStoreOutputType")))})
-                       : cat({", Image Store Output: ", std::to_string(static_cast<int>(fieldOfType(
-                                                            mID, "eImageStoreChannelType")))});
-        case kDIDRouter:
-            return displayForm
-                       ? cat({"Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType))})
-                       : cat({", ", "Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType))});
-        case kDIDRemAuxBusButton:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(VFRAME_DID_FIELD(mID, CAuxPanelID)),
-                              ", Aux Bus Button: ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(VFRAME_DID_FIELD(mID, CAuxPanelID)), ", Aux Bus Button: ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))});
-        case kDIDRemAuxMapping:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(VFRAME_DID_FIELD(mID, CAuxPanelID)),
-                              ", Remote Aux Map: ",
-                              longName(VFRAME_DID_FIELD(mID, eRemAuxMappingType))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(VFRAME_DID_FIELD(mID, CAuxPanelID)), ", Remote Aux Map: ",
-                              longName(VFRAME_DID_FIELD(mID, eRemAuxMappingType))});
-        case kDIDRemAuxMappingButton:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(VFRAME_DID_FIELD(mID, CAuxPanelID)),
-                              ", Mapping Type: ",
-                              longName(VFRAME_DID_FIELD(mID, eRemAuxMappingType)),
-                              ", Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(VFRAME_DID_FIELD(mID, CAuxPanelID)), ", Remote Aux Map: ",
-                              longName(VFRAME_DID_FIELD(mID, eRemAuxMappingType)),
-                              ", Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))});
-        case kDIDEbsRouterSrcName:
-            return displayForm ? cat({"EBS Router Source: ",
-                                      longName(VFRAME_DID_FIELD(mID, CEbsSrcNameID))})
-                               : cat({", ", "EBS Router Source: ",
-                                      longName(VFRAME_DID_FIELD(mID, CEbsSrcNameID))});
-        case kDIDSurfaceMappingAuxBusDelegation:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", Aux Deleg Map, ",
-                              longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), " panel, ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection)), ", Button: ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))})
-                       : cat({", Ctrl Surface: ", ", Aux Deleg Map, ",
-                              longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), "panel, ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegSection)), ",  Button: ",
-                              longName(VFRAME_DID_FIELD(mID, eAuxBusDelegationButton))});
-        case kDIDMEKeyerPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEKeyer))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEKeyer))});
-        case kDIDMEPartitionPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEPartition))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEPartition))});
-        case kDIDMEKeyerWashGenPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Wash Gen: ", longName(VFRAME_DID_FIELD(mID, eKeyerWashGen))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Wash Gen: ", longName(VFRAME_DID_FIELD(mID, eKeyerWashGen)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupWashGen))});
-        case kDIDBkgdGenMattePath:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) +
-                                             1),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen))})
-                       : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType)),
-                              ", Matte: ", longName(VFRAME_DID_FIELD(mID, eBkgdGenMatteGen)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupBkgdGenMatte))});
-        case kDIDBkgdGenPath:
-            return displayForm ? cat({"Background Generator: ",
-                                      std::to_string(
-                                          static_cast<int>(fieldOfType(mID, "BkgdGenIDType")) + 1)})
-                               : cat({", BkgdGen: ", longName(VFRAME_DID_FIELD(mID, BkgdGenIDType)),
-                                      ", Path Group: ",
-                                      longName(VFRAME_DID_FIELD(mID, ePathGroupBkgdGen))});
-        case kDIDMEWipeGenPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, WipeGenIDType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEWipeGen))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Wipe Gen: ", longName(VFRAME_DID_FIELD(mID, WipeGenIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEWipeGen))});
-        case kDIDMEPartitionUserTrans:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", User Trans: ", longName(VFRAME_DID_FIELD(mID, eUserTransID))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", User Trans: ", longName(VFRAME_DID_FIELD(mID, eUserTransID))});
-        case kDIDMEKeyerTEPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))});
-        case kDIDMEPartitionTEPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))});
-        case kDIDMEPartitionTransWipeGenWashPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)), ", Trans Wipe: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipe)), ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Trans Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, eTransWipeGenType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupWashGen))});
         case kDIDBkgdGenMatteWashPath:
             return displayForm
                        ? cat({"Background Generator: ",
@@ -623,126 +416,12 @@ std::string CDeviceID::kindText(bool displayForm) const {
                               ", Path Group: ",
                               longName(static_cast<ePathGroupWashGen>(
                                   asMattePath("ePathGroupWashGen")))});
-        case kDIDTallyCalc:
-            return displayForm
-                       ? cat({"Tally: ", longName(VFRAME_DID_FIELD(mID, eTallyCalcID)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))})
-                       : cat({", ", "Tally: ", longName(VFRAME_DID_FIELD(mID, eTallyCalcID)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
-        case kDIDMEKeyerWipeGenPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Keyer: ",
-                              longName(VFRAME_DID_FIELD(mID, KeyerIDType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEWipeGen))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEWipeGen))});
-        case kDIDMEFTB:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", FTB: ", longName(VFRAME_DID_FIELD(mID, FadeToBlackIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", FTB: ", longName(VFRAME_DID_FIELD(mID, FadeToBlackIDType))});
-        case kDIDPBus2DeviceProfile:
-            return displayForm
-                       ? cat({"PBus Profile: ",
-                              longName(VFRAME_DID_FIELD(mID, ePBus2DeviceProfileNumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))})
-                       : cat({", ", "PBus Profile: ",
-                              longName(VFRAME_DID_FIELD(mID, ePBus2DeviceProfileNumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))});
-        case kDIDPBus2DeviceConfig:
-            return displayForm
-                       ? cat({"PBus Config: ",
-                              longName(VFRAME_DID_FIELD(mID, ePBus2DeviceConfigNumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))})
-                       : cat({", ", "PBus Config: ",
-                              longName(VFRAME_DID_FIELD(mID, ePBus2DeviceConfigNumberType)),
-                              ", Trigger: ", longName(VFRAME_DID_FIELD(mID, ePBus2Trigger))});
-        case kDIDSystemNode:
-            return displayForm ? cat({"Ctrl Surface: "}) : cat({", ", "Ctrl Surface: "});
-        case kDIDPBus2Device:
-            return displayForm
-                       ? cat({"PBus: ", longName(VFRAME_DID_FIELD(mID, ePBus2NumberType))})
-                       : cat({", ", "PBus: ", longName(VFRAME_DID_FIELD(mID, ePBus2NumberType))});
-        case kDIDRouterSource:
-            return displayForm
-                       ? cat({"Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                              ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))})
-                       : cat({", ", "Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                              ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))});
-        case kDIDSystemConfig:
-            return displayForm ? cat({"System Config, Suite: ",
-                                      longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                               : cat({", System Config: ", longName(static_cast<eSystemConfig>(0u)),
-                                      ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
-        case kDIDSystemConfigForDevice:
-            return displayForm
-                       ? cat({"Device: ", longName(CSystemConfigDeviceID(unfoldID()))})
-                       : cat({", ", "Device: ", longName(CSystemConfigDeviceID(unfoldID()))});
         case kDIDSuiteProfileForDevice:
             if (displayForm) {
                 // The held identifier's own bits 16-23 are zero, so the nesting ends.
                 return unfoldID().displayName();
             }
             return cat({", Device: ", longName(CSuiteProfileDeviceID(unfoldID()))});
-        case kDIDUserProfileForDevice:
-            return displayForm
-                       ? cat({"Device: ", longName(CUserProfileDeviceID(unfoldID()))})
-                       : cat({", ", "Device: ", longName(CUserProfileDeviceID(unfoldID()))});
-        case kDIDBusProfile:
-            return displayForm ? cat({"Bus: ", longName(VFRAME_DID_FIELD(mID, eBus))})
-                               : cat({", ", "Bus: ", longName(VFRAME_DID_FIELD(mID, eBus))});
-        case kDIDBusSourceProfile:
-            return displayForm ? cat({"Bus: ", longName(VFRAME_DID_FIELD(mID, eBus)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))})
-                               : cat({", ", "Bus: ", longName(VFRAME_DID_FIELD(mID, eBus)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))});
-        case kDIDRelayBlk:
-            return displayForm
-                       ? cat({", Relay Block: ", longName(VFRAME_DID_FIELD(mID, eTallyRelayBlk)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))})
-                       : cat({", Relay Block: ", longName(VFRAME_DID_FIELD(mID, eTallyRelayBlk)),
-                              ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
-        case kDIDRemAuxPnl:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(VFRAME_DID_FIELD(mID, eRemAuxPanelDevice))})
-                       : cat({", Ctrl Surface: ", ", Aux Panel: ",
-                              longName(VFRAME_DID_FIELD(mID, eRemAuxPanelDevice))});
-        case kDIDMEBkgdBus:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd Bus Type: ", longName(VFRAME_DID_FIELD(mID, BkgdBusIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd Bus Type: ", longName(VFRAME_DID_FIELD(mID, BkgdBusIDType))});
-        case kDIDMEBkgdBusPair:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Background Bus-Pair ",
-                              longName(VFRAME_DID_FIELD(mID, BkgdBusPairIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd Bus-Pair Type:",
-                              longName(VFRAME_DID_FIELD(mID, BkgdBusPairIDType))});
-        case kDIDMEComplexWipeGen:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Complex Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, ComplexWipeGenIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Complex Wipe Gen: ",
-                              longName(VFRAME_DID_FIELD(mID, ComplexWipeGenIDType))});
-        case kDIDAuxBusSuiteGroup:
-            return displayForm
-                       ? cat({"Aux Bus Group: ", longName(static_cast<eAuxBusSuiteGroup>(0u))})
-                       : cat({", ",
-                              "Aux Bus Group: ", longName(static_cast<eAuxBusSuiteGroup>(0u))});
-        case kDIDRouterSuite:
-            return displayForm
-                       ? cat({"Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                       : cat({", ", "Router: ", longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
         case kDIDMEPartitionPGMOutput:
             return displayForm
                        ? cat({longName(static_cast<eLogicalMEId>(asPartitionOutput("eLogicalMEId")),
@@ -762,288 +441,12 @@ std::string CDeviceID::kindText(bool displayForm) const {
                               ", PGM Out: ",
                               longName(static_cast<eMEPGMOutputType>(
                                   asPartitionOutput("eMEPGMOutputType")))});
-        case kDIDRouterSuitePreference:
-            return displayForm ? cat({"Suite Preference, Router: ",
-                                      longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))})
-                               : cat({", ", "Suite Preference, Router: ",
-                                      longName(VFRAME_DID_FIELD(mID, eRouterIDType)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))});
-        case kDIDMEPartitionTransWipePath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Partition: ", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              ", Trans Wipe: ", longName(VFRAME_DID_FIELD(mID, eTransWipe)),
-                              ", Path: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEPartitionTransWipe))});
-        case kDIDMEVideoProcPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Path: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEVideoProc))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Path: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEVideoProc))});
-        case kDIDMETEPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Path: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMETE))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Path: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMETE))});
-        case kDIDAuxBusMappingPerSuite:
-            return displayForm
-                       ? cat({"AuxBus Map, AuxBus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                       : cat({", AuxBus Map: ", longName(static_cast<eAuxBusMappingPerSuite>(0u)),
-                              ", AuxBus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
-        case kDIDKeyDropPreference:
-            return displayForm
-                       ? cat({"Key Drop Preference: ", longName(CKeyDropConfigID(unfoldID()))})
-                       : cat({", ",
-                              "Key Drop Preference: ", longName(CKeyDropConfigID(unfoldID()))});
-        case kDIDMacroMgr:
-            return displayForm
-                       ? cat({"Macro Manager", ", Macro: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "short")) + 1)})
-                       : cat({", ", "Macro Manager", ", Macro: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "short")) + 1)});
-        case kDIDExtDeviceSource:
-            return displayForm ? cat({"External Device: ",
-                                      longName(VFRAME_DID_FIELD(mID, eExternalDeviceType)),
-                                      ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))})
-                               : cat({", ", "External Device: ",
-                                      longName(VFRAME_DID_FIELD(mID, eExternalDeviceType)),
-                                      ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID)),
-                                      ", Source: ", longName(VFRAME_DID_FIELD(mID, CSourceID))});
-        case kDIDTELight:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Light: ", longName(VFRAME_DID_FIELD(mID, TELightIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", DPM: ", longName(VFRAME_DID_FIELD(mID, TELightIDType))});
-        case kDIDTELightMatte:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Light: ", longName(VFRAME_DID_FIELD(mID, TELightIDType)),
-                              ", Matte Type: ",
-                              longName(VFRAME_DID_FIELD(mID, TELightMatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", DPM: ", longName(VFRAME_DID_FIELD(mID, TELightIDType)),
-                              ", TE Matte: ", longName(VFRAME_DID_FIELD(mID, TELightMatteIDType))});
-        case kDIDTEMatte:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", DPM Matte: ", longName(VFRAME_DID_FIELD(mID, TEMatteIDType))});
-        case kDIDPBus2PortParams:
-            return displayForm
-                       ? cat({"PBus Port: ", longName(VFRAME_DID_FIELD(mID, ePBus2PortParams))})
-                       : cat({", ",
-                              "PBus Port: ", longName(VFRAME_DID_FIELD(mID, ePBus2PortParams))});
         case kDIDImageStore:
             if (fieldOfType(mID, "eImageStoreType") == 2) {
                 return "Image Store Channel Map";
             }
             return "Image Store Channel: " +
                    std::to_string(static_cast<int>(fieldOfType(mID, "eImageStoreChannelType")));
-        case kDIDMatchDefSource:
-            return displayForm
-                       ? cat({"Match Def, Source: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eMatchDefSource")) +
-                                             1)})
-                       : cat({"Match Def, Source: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eMatchDefSource")) +
-                                             1)});
-        case kDIDMatchDef:
-            return displayForm
-                       ? cat({"Match Def ", longName(VFRAME_DID_FIELD(mID, eMatchDef))})
-                       : cat({", Match Def ", longName(VFRAME_DID_FIELD(mID, eMatchDef)), " ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eEMemLevel")))});
-        case kDIDSetDefConfig:
-            return displayForm
-                       ? cat({"Set Def, Config: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eSetDefConfig")) +
-                                             1)})
-                       : cat({"Set Def, Config: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eSetDefConfig")) +
-                                             1)});
-        case kDIDSetDef:
-            return displayForm
-                       ? cat({"Set Def ", longName(VFRAME_DID_FIELD(mID, eSetDefID))})
-                       : cat({", Set Def ", longName(VFRAME_DID_FIELD(mID, eSetDefID)), " ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eEMemLevel")))});
-        case kDIDEMemSublevel:
-            return displayForm
-                       ? cat({"E-MEM Sublevel: ", longName(VFRAME_DID_FIELD(mID, eEMemPortals)),
-                              longName(VFRAME_DID_FIELD(mID, eEMemSublevelType),
-                                       VFRAME_DID_FIELD(mID, unsigned short))})
-                       : cat({", ",
-                              "E-MEM Sublevel: ", longName(VFRAME_DID_FIELD(mID, eEMemPortals)),
-                              longName(VFRAME_DID_FIELD(mID, eEMemSublevelType),
-                                       VFRAME_DID_FIELD(mID, unsigned short))});
-        case kDIDDefEMemLevels:
-            return displayForm
-                       ? cat({"Define E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevels)), " ",
-                              longName(VFRAME_DID_FIELD(mID, eEMemSublevelType),
-                                       VFRAME_DID_FIELD(mID, unsigned short))})
-                       : cat({", ", "Define E-MEM: ", longName(VFRAME_DID_FIELD(mID, eEMemLevels)),
-                              " ",
-                              longName(VFRAME_DID_FIELD(mID, eEMemSublevelType),
-                                       VFRAME_DID_FIELD(mID, unsigned short))});
-        case kDIDSurfacePanelGlobalButtons:
-            return displayForm ? cat({"Ctrl Surface: , Global Panel Button: ",
-                                      longName(VFRAME_DID_FIELD(mID, ePanelGlobalButtons))})
-                               : cat({", ", "Ctrl Surface: , Global Panel Button: ",
-                                      longName(VFRAME_DID_FIELD(mID, ePanelGlobalButtons))});
-        case kDIDSurfacePanelStripeMEBusses:
-            return displayForm
-                       ? cat({"Ctrl Surface: , ",
-                              longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, ePanelStripeMEBusses))})
-                       : cat({", Ctrl Surface: , ME: ",
-                              longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bus: ", longName(VFRAME_DID_FIELD(mID, ePanelStripeMEBusses))});
-        case kDIDSurfacePanelMapping:
-            return displayForm ? cat({"Ctrl Surface: ", ", Button Map: ",
-                                      longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)), ", ",
-                                      longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), " panel"})
-                               : cat({", ", "Ctrl Surface: ", ", Button Map: ",
-                                      longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)), ", ",
-                                      longName(VFRAME_DID_FIELD(mID, CrossbarTypes)), " panel"});
-        case kDIDSurfacePanelMappingButton:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", ",
-                              longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, CrossbarTypes)),
-                              " panel, Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))})
-                       : cat({", Ctrl Surface: ", ", Button Mapping: ",
-                              longName(VFRAME_DID_FIELD(mID, ButtonMappingIDType)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, CrossbarTypes)),
-                              " panel, Button: ", longName(VFRAME_DID_FIELD(mID, CButtonID))});
-        case kDIDSurfacePanelOffsets:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", ", longName(VFRAME_DID_FIELD(mID, PanelStripes)),
-                              ", ", longName(VFRAME_DID_FIELD(mID, PanelStripeButtonRows)), ", ",
-                              longName(VFRAME_DID_FIELD(mID, ePanelShiftLevels))})
-                       : cat({", Ctrl Surface: ", ", Panel Stripe: ",
-                              longName(VFRAME_DID_FIELD(mID, PanelStripes)), ", Button Row: ",
-                              longName(VFRAME_DID_FIELD(mID, PanelStripeButtonRows)),
-                              ", Shift level: ",
-                              longName(VFRAME_DID_FIELD(mID, ePanelShiftLevels))});
-        case kDIDEMemPortals:
-            return displayForm
-                       ? cat({"E-MEM Portals: ", longName(VFRAME_DID_FIELD(mID, eEMemPortals)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                       : cat({", ",
-                              "E-MEM Portals: ", longName(VFRAME_DID_FIELD(mID, eEMemPortals)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
-        case kDIDImageStoreInputBus:
-            return displayForm
-                       ? cat({"Image Store Input: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eImageStoreChannelType"))),
-                              ", Aux Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              " , BusType: ", longName(VFRAME_DID_FIELD(mID, BusIDType))})
-                       : cat({", ", "Image Store Input: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eImageStoreChannelType"))),
-                              ", Aux Bus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              " , BusType: ", longName(VFRAME_DID_FIELD(mID, BusIDType))});
-        case kDIDCueDevice:
-            return displayForm ? cat({"Device Select ID: ",
-                                      longName(VFRAME_DID_FIELD(mID, eDeviceSelectIDType)),
-                                      ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                               : cat({", ", "Device Select ID: ",
-                                      longName(VFRAME_DID_FIELD(mID, eDeviceSelectIDType)),
-                                      ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
-        case kDIDCue:
-            return displayForm
-                       ? cat({"Cue, Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                       : cat({"Cue, Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType)), " ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eEMemLevel")))});
-        case kDIDBusLinking:
-            return displayForm ? cat({"Bus Linking, BusType: ",
-                                      longName(VFRAME_DID_FIELD(mID, eBusLinkingBusType)),
-                                      ", BusID: ", longName(VFRAME_DID_FIELD(mID, eBus))})
-                               : cat({" , Bus Linking, BusType: ",
-                                      longName(VFRAME_DID_FIELD(mID, eBusLinkingBusType)),
-                                      ", BusID: ", longName(VFRAME_DID_FIELD(mID, eBus))});
-        case kDIDTEKeyerTransform:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              " DPM:", longName(VFRAME_DID_FIELD(mID, TEChannelIDType)),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " DPM:", longName(VFRAME_DID_FIELD(mID, TEChannelIDType)),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")});
-        case kDIDMETransition:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eMEPartitionType"))),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " PartitionID:",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eMEPartitionType"))),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")});
-        case kDIDKeyerWipes:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), " Keyer:",
-                              longName(VFRAME_DID_FIELD(mID, KeyerIDType)), " wipe gen: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eKeyerWipeGen")) +
-                                             1),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " Keyer:", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              " wipe gen: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eKeyerWipeGen")) +
-                                             1),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")});
-        case kDIDMachineControl:
-            return displayForm ? cat({"External Device"}) : cat({"External Device"});
-        case kDIDMachineControlMapper:
-            return displayForm
-                       ? cat({"Device Control Mapper",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "CInstanceID")))})
-                       : cat({"Device Control Mapper",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "CInstanceID")))});
-        case kDIDSurfacePanelMachineCntrlAssignments:
-            return displayForm ? cat({"Panel Device Cntrl Assignments, Ctrl Surface: ", ", Slot: ",
-                                      std::to_string(static_cast<int>(fieldOfType(
-                                                         mID, "PanelMachineControlDeviceSlots")) +
-                                                     1)})
-                               : cat({"Panel Device Cntrl Assignments, Ctrl Surface: ", ", Slot: ",
-                                      std::to_string(static_cast<int>(fieldOfType(
-                                                         mID, "PanelMachineControlDeviceSlots")) +
-                                                     1)});
-        case kDIDCacheManager:
-            return displayForm ? cat({"Cache Manager"}) : cat({"Cache Manager"});
-        case kDIDTallyCameraColor:
-            return displayForm
-                       ? cat({"Tally Camera Color: ",
-                              longName(VFRAME_DID_FIELD(mID, eTallyCameraColor)),
-                              ", Tally Calc: ", longName(VFRAME_DID_FIELD(mID, eTallyCalcID))})
-                       : cat({", ", "Tally Camera Color: ",
-                              longName(VFRAME_DID_FIELD(mID, eTallyCameraColor)),
-                              ", Tally Calc: ", longName(VFRAME_DID_FIELD(mID, eTallyCalcID))});
-        case kDIDCameraSource:
-            return displayForm
-                       ? cat({"Camera ID: ", longName(VFRAME_DID_FIELD(mID, eCameraID))})
-                       : cat({", ", "Camera ID: ", longName(VFRAME_DID_FIELD(mID, eCameraID))});
         case kDIDBusLinkingLevel:
             if (displayForm) {
                 return std::string("BusLinkingLevel, ") +
@@ -1051,149 +454,13 @@ std::string CDeviceID::kindText(bool displayForm) const {
             }
             return cat({" , BusLinkingLevel: ", longName(VFRAME_DID_FIELD(mID, eBusLinkingLevel)),
                         " ", fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : ""});
-        case kDIDExtLevelProxy:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), " ",
-                              longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " Partition:", longName(VFRAME_DID_FIELD(mID, eMEPartitionType)),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")});
-        case kDIDAuxBusClipStoreChannel:
-            return displayForm
-                       ? cat({", AuxBus Clip Store Channel: ",
-                              longName(static_cast<eAuxBusClipStoreSelect>(0u)), ", AuxBus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, eClipStoreChannelID)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))})
-                       : cat({", AuxBus Clip Store Channel: ",
-                              longName(static_cast<eAuxBusClipStoreSelect>(0u)), ", AuxBus: ",
-                              longName(VFRAME_DID_FIELD(mID, AuxVideoVideoKeyBusIDType)),
-                              ", Channel: ", longName(VFRAME_DID_FIELD(mID, eClipStoreChannelID)),
-                              ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType))});
-        case kDIDCameraConfigEMem:
-            return displayForm ? cat({"Camera Config "}) : cat({"Camera Config "});
-        case kDIDTECornerPin:
-            return displayForm ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                                      ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                                      ", DPM: ", longName(VFRAME_DID_FIELD(mID, TECornerPinType))})
-                               : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                                      ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                                      ", DPM: ", longName(VFRAME_DID_FIELD(mID, TECornerPinType))});
-        case kDIDMatchDefEmem:
-            return displayForm ? cat({"Match Def "}) : cat({"Match Def "});
-        case kDIDSetDefEmem:
-            return displayForm ? cat({"Set Def "}) : cat({"Set Def "});
-        case kDIDMEBkgdPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEBkgd))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEBkgd))});
-        case kDIDMEBkgdTEPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupTE))});
-        case kDIDMEBkgdPathXpanded:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ", longName(VFRAME_DID_FIELD(mID, ePathGroupMEKeyer))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEKeyer))});
-        case kDIDTELightBkgd:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Light: ", longName(VFRAME_DID_FIELD(mID, TELightIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Light: ", longName(VFRAME_DID_FIELD(mID, TELightIDType))});
-        case kDIDTELightMatteBkgd:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)), ", Light: ",
-                              longName(VFRAME_DID_FIELD(mID, TELightIDType)), ", Matte Type: ",
-                              longName(VFRAME_DID_FIELD(mID, TELightMatteIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Light: ", longName(VFRAME_DID_FIELD(mID, TELightIDType)),
-                              ", TE Matte: ", longName(VFRAME_DID_FIELD(mID, TELightMatteIDType))});
-        case kDIDTECornerPinBkgd:
-            return displayForm ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                                      ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                                      ", DPM: ", longName(VFRAME_DID_FIELD(mID, TECornerPinType))})
-                               : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                                      ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                                      ", DPM: ", longName(VFRAME_DID_FIELD(mID, TECornerPinType))});
-        case kDIDTEMatteBkgd:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", DPM Matte: ", longName(VFRAME_DID_FIELD(mID, TEMatteIDType))});
-        case kDIDDualKeyWipeEMems:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), " Keyer:",
-                              longName(VFRAME_DID_FIELD(mID, KeyerIDType)), " dual wipe: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eDualKeyWipeID")) +
-                                             1),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " Keyer:", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              " dual wipe: ",
-                              std::to_string(static_cast<int>(fieldOfType(mID, "eDualKeyWipeID")) +
-                                             1),
-                              std::string(fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : "")});
-        case kDIDMEKeyerResizerPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Keyer: ",
-                              longName(VFRAME_DID_FIELD(mID, KeyerIDType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Keyer: ", longName(VFRAME_DID_FIELD(mID, KeyerIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))});
-        case kDIDMEBkgdResizerPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", Bkgd: ",
-                              longName(VFRAME_DID_FIELD(mID, BkgdIDType)), ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              ", Bkgd: ", longName(VFRAME_DID_FIELD(mID, BkgdIDType)),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))});
-        case kDIDMEPartitionResizerPath:
-            return displayForm
-                       ? cat({longName(VFRAME_DID_FIELD(mID, eLogicalMEId), true), ", ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eMEPartitionType"))),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))})
-                       : cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false),
-                              " PartitionID:",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eMEPartitionType"))),
-                              ", Path Group: ",
-                              longName(VFRAME_DID_FIELD(mID, ePathGroupMEResizer))});
-        case kDIDEMemTrigger:
-            return displayForm
-                       ? cat({"EMem Trigger", ", sublevel: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eEmbedMacroSublevelID")))})
-                       : cat({", ", "EMem Trigger", ", sublevel: ",
-                              std::to_string(
-                                  static_cast<int>(fieldOfType(mID, "eEmbedMacroSublevelID")))});
         default:
-            return std::string();
+            break;
     }
+    for (const KindText& row : kKindTexts) {
+        if (static_cast<unsigned>(row.kind) == decodeType()) {
+            return fillText(mID, displayForm ? row.display : row.full, displayForm);
+        }
+    }
+    return std::string();
 }
