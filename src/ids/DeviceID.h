@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "ids/IdTypes.h"
+
 // Kinds of device identifier; the numbers are wire and file vocabulary.
 enum EncodingType : int {
     kDIDZero = 0,
@@ -208,148 +210,6 @@ enum eLogicalMEId : int {
     kLogicalMEVPE5 = 15,
 };
 
-// Field value types. Each is its own type so that the constructor, encoder
-// and decoder overloads of CDeviceID tell the fields apart. They are declared
-// here with their underlying type only; the units that own the objects they
-// number define them with their enumerators (same name, ": int").
-enum AutoTransIDType : int;
-enum AuxVideoVideoKeyBusIDType : int;
-enum BkgdBusIDType : int;
-enum BkgdBusPairIDType : int;
-enum BkgdGenIDType : int;
-enum BkgdIDType : int;
-enum BusIDType : int;
-enum ButtonMappingIDType : int;
-enum CKPriSecType : int;
-enum ColorIDType : int;
-enum ComplexWipeGenIDType : int;
-enum CrossbarTypes : int;
-enum CtrlPointIDType : int;
-enum CtrlSurfaceIDType : int;
-enum CtrlSurfaceIndex : int;
-enum DelegateIDType : int;
-enum eAuxBusClipStoreSelect : int;
-enum eAuxBusDelegationButton : int;
-enum eAuxBusDelegSection : int;
-enum eAuxBusMappingPerSuite : int;
-enum eAuxBusSuiteGroup : int;
-enum eBkgdGenMatteGen : int;
-enum eBus : int;
-enum eBusLinkingBusType : int;
-enum eBusLinkingLevel : int;
-enum eCameraConfigEmemObjectType : int;
-enum eCameraID : int;
-enum eClipStoreChannelID : int;
-enum eCopySwapObjID : int;
-enum eCpuType : int;
-enum eCtrlSurface : int;
-enum eCueObjectType : int;
-enum eDeviceSelectIDType : int;
-enum eDualKeyWipeID : int;
-enum eDveChannelOutType : int;
-enum eDveDeviceType : int;
-enum eEfxSendExternalBusType : int;
-enum eEmbedMacroSublevelID : int;
-enum eEMemLevel : int;
-enum eEMemLevels : int;
-enum eEMemPortals : int;
-enum eEMemSublevelType : int;
-enum eEthernetTallyID : int;
-enum eExternalDeviceType : int;
-enum eFieldPresent : int;
-enum eFrontBackType : int;
-enum EfxSendBusIDType : int;
-enum eGpiOutputDeviceType : int;
-enum eGPIOutType : int;
-enum eImageManager : int;
-enum eImageStoreChannelType : int;
-enum eImageStoreInputType : int;
-enum eImageStoreOutputType : int;
-enum eImageStoreType : int;
-enum eKeyerIncarnation : int;
-enum eKeyerWashGen : int;
-enum eKeyerWipe : int;
-enum eKeyerWipeGen : int;
-enum eMachineControlMapperObjectType : int;
-enum eMachineControlObjectType : int;
-enum eMacroMgr : int;
-enum eMatchDef : int;
-enum eMatchDefEmem : int;
-enum eMatchDefSource : int;
-enum eMEBusIDType : int;
-enum eMEincarnation : int;
-enum eMEPartitionType : int;
-enum eMEPGMOutputType : int;
-enum eMETransitionType : int;
-enum ePanelGlobalButtons : int;
-enum ePanelShiftLevels : int;
-enum ePanelStripeMEBusses : int;
-enum ePathGroupBkgdGen : int;
-enum ePathGroupBkgdGenMatte : int;
-enum ePathGroupKeyerBkgdPartition : int;
-enum ePathGroupMEBkgd : int;
-enum ePathGroupMEKeyer : int;
-enum ePathGroupMEPartition : int;
-enum ePathGroupMEPartitionTransWipe : int;
-enum ePathGroupMEResizer : int;
-enum ePathGroupMETE : int;
-enum ePathGroupMEVideoProc : int;
-enum ePathGroupMEWipeGen : int;
-enum ePathGroupTE : int;
-enum ePathGroupWashGen : int;
-enum ePBus2DeviceConfigNumberType : int;
-enum ePBus2DeviceProfileNumberType : int;
-enum ePBus2NumberType : int;
-enum ePBus2PortParams : int;
-enum ePBus2Trigger : int;
-enum ePBus2Type : int;
-enum ePhysicalMEId : int;
-enum eRemAuxMappingType : int;
-enum eRemAuxPanelDevice : int;
-enum eResizerType : int;
-enum eRouterIDType : int;
-enum eSetDefConfig : int;
-enum eSetDefEmem : int;
-enum eSetDefID : int;
-enum eShotBoxID : int;
-enum eSourceRulesObjectType : int;
-enum eSrcMachineObjectType : int;
-enum eSuitePref : int;
-enum eSystemComponents : int;
-enum eSystemConfig : int;
-enum eSystemModel : int;
-enum eTallyCalcID : int;
-enum eTallyCameraColor : int;
-enum eTallyRelayBlk : int;
-enum eTEParamDeleg : int;
-enum eTETargetSourceSpaceDeleg : int;
-enum eTransWipe : int;
-enum eTransWipeGenType : int;
-enum eUserTransID : int;
-enum FadeToBlackIDType : int;
-enum GPINumberType : int;
-enum KeyerIDType : int;
-enum MaskIDType : int;
-enum MatteIDType : int;
-enum MatteKeyerButtonType : int;
-enum MatteMEButtonType : int;
-enum PanelMachineControlDeviceSlots : int;
-enum PanelStripeButtonRows : int;
-enum PanelStripes : int;
-enum PatternIDType : int;
-enum ProtocolType : int;
-enum SerialPortIDType : int;
-enum SuiteIDType : int;
-enum TEBusIDType : int;
-enum TEChannelIDType : int;
-enum TECornerPinType : int;
-enum TELightIDType : int;
-enum TELightMatteIDType : int;
-enum TEMatteIDType : int;
-enum TransEngIDType : int;
-enum VTRIDType : int;
-enum WipeGenIDType : int;
-
 // Field identifiers holding one 16-bit number.
 #define VFRAME_DID_FIELD16(Name)                               \
     class Name {                                               \
@@ -364,11 +224,6 @@ VFRAME_DID_FIELD16(CEbsSrcNameID);
 VFRAME_DID_FIELD16(CCfgOutputMapID);
 VFRAME_DID_FIELD16(CButtonID);
 #undef VFRAME_DID_FIELD16
-
-class CSystemConfigDeviceID;
-class CSuiteProfileDeviceID;
-class CUserProfileDeviceID;
-class CKeyDropConfigID;
 
 // The plain identifier as panel messages and list items carry it.
 class CCPLDeviceID {
@@ -1420,13 +1275,6 @@ public:
 
 private:
     std::string kindText(bool displayForm) const;
-    uint32_t bits(unsigned shift, unsigned width) const {
-        return (mID >> shift) & ((1u << width) - 1u);
-    }
-    // Peripheral-bus numbers keep their low nibble in bits 0-3, high in 12-15.
-    uint32_t splitNumber() const { return (mID & 0xFu) | (((mID >> 12) & 0xFu) << 4); }
-    // kDIDME partition, 2 when the identifier carries none.
-    uint32_t mePartition() const { return bits(12, 4) == 1 ? bits(8, 4) : 2u; }
 };
 
 std::ostream& operator<<(std::ostream& os, const CDeviceID& did);

@@ -1,3075 +1,701 @@
-// Constructors, encoders and decoders of every kind layout. Each field is
-// cut to its width before it is placed (put), so a value out of range never
-// reaches a neighbouring field or the kind byte.
+// Every kind's layout as one table, and the constructors, encoders and
+// decoders of DeviceID.h as one-line wrappers over it. Each field is cut to
+// its width before it is placed, so a value out of range never reaches a
+// neighbouring field or the kind byte.
+#include <cstring>
+
 #include "ids/DeviceID.h"
 #include "ids/DeviceIDInternal.h"
 
 using namespace did_detail;
 
-// 1 kDIDSystem
-
-CDeviceID::CDeviceID(eSystemComponents a0, SuiteIDType a1, eCopySwapObjID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eSystemComponents a0, SuiteIDType a1, eCopySwapObjID a2) const {
-    return encodeType(kDIDSystem) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) | put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(eSystemComponents& a0, SuiteIDType& a1, eCopySwapObjID& a2) const {
-    a0 = static_cast<eSystemComponents>(bits(0, 8));
-    a1 = static_cast<SuiteIDType>(bits(8, 4));
-    a2 = static_cast<eCopySwapObjID>(bits(12, 4));
-}
-
-CDeviceID::CDeviceID(eSystemComponents a0, eCopySwapObjID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eSystemComponents a0, eCopySwapObjID a1) const {
-    return encodeType(kDIDSystem) | put(raw(a0), 0, 8) | put(raw(a1), 12, 4);
-}
-
-void CDeviceID::decode(eSystemComponents& a0, eCopySwapObjID& a1) const {
-    a0 = static_cast<eSystemComponents>(bits(0, 8));
-    a1 = static_cast<eCopySwapObjID>(bits(12, 4));
-}
-
-// 2 kDIDME
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eEMemLevel a1, eFieldPresent a2, eMEPartitionType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-// 3 kDIDMEPartition
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEPartition) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 4 kDIDMEBkgd
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEBkgd) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 5 kDIDMEBkgdMask
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, MaskIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, MaskIDType a2) const {
-    return encodeType(kDIDMEBkgdMask) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, MaskIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<MaskIDType>(bits(8, 4));
-}
-
-// 6 kDIDMEBkgdMatte
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, MatteIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, MatteIDType a2) const {
-    return encodeType(kDIDMEBkgdMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, MatteIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<MatteIDType>(bits(8, 4));
-}
-
-// 7 kDIDMEBkgdMatteColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, MatteIDType a2, ColorIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, MatteIDType a2, ColorIDType a3) const {
-    return encodeType(kDIDMEBkgdMatteColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, MatteIDType& a2, ColorIDType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<MatteIDType>(bits(8, 4));
-    a3 = static_cast<ColorIDType>(bits(12, 4));
-}
-
-// 8 kDIDMEKeyer
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEKeyer) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 9 kDIDMEKeyerBus
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, BusIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, BusIDType a2) const {
-    return encodeType(kDIDMEKeyerBus) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, BusIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<BusIDType>(bits(8, 4));
-}
-
-// 10 kDIDMEKeyerMask
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, MaskIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, MaskIDType a2) const {
-    return encodeType(kDIDMEKeyerMask) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, MaskIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<MaskIDType>(bits(8, 4));
-}
-
-// 11 kDIDMEKeyerMatte
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, MatteIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, MatteIDType a2) const {
-    return encodeType(kDIDMEKeyerMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, MatteIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<MatteIDType>(bits(8, 4));
-}
-
-// 12 kDIDMEKeyerMatteColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, MatteIDType a2, ColorIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, MatteIDType a2, ColorIDType a3) const {
-    return encodeType(kDIDMEKeyerMatteColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, MatteIDType& a2, ColorIDType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<MatteIDType>(bits(8, 4));
-    a3 = static_cast<ColorIDType>(bits(12, 4));
-}
-
-// 13 kDIDMEKeyerColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, ColorIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, ColorIDType a2) const {
-    return encodeType(kDIDMEKeyerColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, ColorIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<ColorIDType>(bits(8, 4));
-}
-
-// 14 kDIDMEKeyerPriSec
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, CKPriSecType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, CKPriSecType a2) const {
-    return encodeType(kDIDMEKeyerPriSec) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, CKPriSecType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<CKPriSecType>(bits(8, 4));
-}
-
-// 15 kDIDMEWipeGen
-
-CDeviceID::CDeviceID(eLogicalMEId a0, WipeGenIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, WipeGenIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEWipeGen) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, WipeGenIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<WipeGenIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 16 kDIDMEMatte
-
-CDeviceID::CDeviceID(eLogicalMEId a0, MatteIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, MatteIDType a1) const {
-    return encodeType(kDIDMEMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, MatteIDType& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<MatteIDType>(bits(4, 4));
-}
-
-// 17 kDIDMEMatteColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, MatteIDType a1, ColorIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, MatteIDType a1, ColorIDType a2) const {
-    return encodeType(kDIDMEMatteColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, MatteIDType& a1, ColorIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<MatteIDType>(bits(4, 4));
-    a2 = static_cast<ColorIDType>(bits(8, 4));
-}
-
-// 18 kDIDMEAutoTrans
-
-CDeviceID::CDeviceID(eLogicalMEId a0, AutoTransIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, AutoTransIDType a1) const {
-    return encodeType(kDIDMEAutoTrans) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, AutoTransIDType& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<AutoTransIDType>(bits(4, 4));
-}
-
-// 19 kDIDBkgdGen
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, eEMemLevel a1) const {
-    return encodeType(kDIDBkgdGen) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 20 kDIDBkgdGenColor
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, ColorIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, ColorIDType a1) const {
-    return encodeType(kDIDBkgdGenColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, ColorIDType& a1) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<ColorIDType>(bits(4, 4));
-}
-
-// 21 kDIDTransEng
-
-CDeviceID::CDeviceID(TransEngIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(TransEngIDType a0) const {
-    return encodeType(kDIDTransEng) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(TransEngIDType& a0) const {
-    a0 = static_cast<TransEngIDType>(bits(0, 4));
-}
-
-// 22 kDIDTransEngChannel
-
-CDeviceID::CDeviceID(TransEngIDType a0, TEChannelIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(TransEngIDType a0, TEChannelIDType a1) const {
-    return encodeType(kDIDTransEngChannel) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(TransEngIDType& a0, TEChannelIDType& a1) const {
-    a0 = static_cast<TransEngIDType>(bits(0, 4));
-    a1 = static_cast<TEChannelIDType>(bits(4, 4));
-}
-
-// 23 kDIDTransEngChannelBus
-
-CDeviceID::CDeviceID(TransEngIDType a0, TEChannelIDType a1, TEBusIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(TransEngIDType a0, TEChannelIDType a1, TEBusIDType a2) const {
-    return encodeType(kDIDTransEngChannelBus) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(TransEngIDType& a0, TEChannelIDType& a1, TEBusIDType& a2) const {
-    a0 = static_cast<TransEngIDType>(bits(0, 4));
-    a1 = static_cast<TEChannelIDType>(bits(4, 4));
-    a2 = static_cast<TEBusIDType>(bits(8, 4));
-}
-
-// 24 kDIDAuxVVK
-
-CDeviceID::CDeviceID(AuxVideoVideoKeyBusIDType a0, eEMemLevel a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(AuxVideoVideoKeyBusIDType a0, eEMemLevel a1) const {
-    return encodeType(kDIDAuxVVK) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(AuxVideoVideoKeyBusIDType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8));
-    a1 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 25 kDIDAuxVVKBus
-
-CDeviceID::CDeviceID(AuxVideoVideoKeyBusIDType a0, BusIDType a1, eFrontBackType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(AuxVideoVideoKeyBusIDType a0, BusIDType a1, eFrontBackType a2) const {
-    return encodeType(kDIDAuxVVKBus) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(AuxVideoVideoKeyBusIDType& a0, BusIDType& a1, eFrontBackType& a2) const {
-    a0 = static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8));
-    a1 = static_cast<BusIDType>(bits(8, 4));
-    a2 = static_cast<eFrontBackType>(bits(12, 4));
-}
-
-// 26 kDIDDVEChannel
-
-CDeviceID::CDeviceID(eDveChannelOutType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eDveChannelOutType a0) const {
-    return encodeType(kDIDDVEChannel) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eDveChannelOutType& a0) const {
-    a0 = static_cast<eDveChannelOutType>(bits(0, 8));
-}
-
-// 27 kDIDSource
-
-CDeviceID::CDeviceID(CSourceID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CSourceID a0) const {
-    return encodeType(kDIDSource) | put(raw(a0), 0, 16);
-}
-
-void CDeviceID::decode(CSourceID& a0) const {
-    a0 = CSourceID(static_cast<unsigned short>(bits(0, 16)));
-}
-
-// 28 kDIDDelegateKeyer
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1, KeyerIDType a2, eMEPartitionType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1, KeyerIDType a2,
-                           eMEPartitionType a3) const {
-    return encodeType(kDIDDelegateKeyer) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1, KeyerIDType& a2,
-                       eMEPartitionType& a3) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-    a2 = static_cast<KeyerIDType>(bits(12, 4));
-    a3 = static_cast<eMEPartitionType>(bits(16, 4));
-}
-
-// 29 kDIDDelegateMatteME
-
-CDeviceID::CDeviceID(DelegateIDType a0, MatteMEButtonType a1, eMEPartitionType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, MatteMEButtonType a1, eMEPartitionType a2) const {
-    return encodeType(kDIDDelegateMatteME) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, MatteMEButtonType& a1, eMEPartitionType& a2) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<MatteMEButtonType>(bits(8, 4));
-    a2 = static_cast<eMEPartitionType>(bits(12, 4));
-}
-
-// 30 kDIDDelegateMatteMEKeyer
-
-CDeviceID::CDeviceID(DelegateIDType a0, MatteMEButtonType a1, MatteKeyerButtonType a2,
-                     eMEPartitionType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, MatteMEButtonType a1, MatteKeyerButtonType a2,
-                           eMEPartitionType a3) const {
-    return encodeType(kDIDDelegateMatteMEKeyer) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, MatteMEButtonType& a1, MatteKeyerButtonType& a2,
-                       eMEPartitionType& a3) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<MatteMEButtonType>(bits(8, 4));
-    a2 = static_cast<MatteKeyerButtonType>(bits(12, 4));
-    a3 = static_cast<eMEPartitionType>(bits(16, 4));
-}
-
-// 31 kDIDDelegateMatteMEKeyerPattern
-
-CDeviceID::CDeviceID(DelegateIDType a0, MatteMEButtonType a1, MatteKeyerButtonType a2,
-                     PatternIDType a3, eMEPartitionType a4)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3, a4));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, MatteMEButtonType a1, MatteKeyerButtonType a2,
-                           PatternIDType a3, eMEPartitionType a4) const {
-    return encodeType(kDIDDelegateMatteMEKeyerPattern) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4) | put(raw(a4), 20, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, MatteMEButtonType& a1, MatteKeyerButtonType& a2,
-                       PatternIDType& a3, eMEPartitionType& a4) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<MatteMEButtonType>(bits(8, 4));
-    a2 = static_cast<MatteKeyerButtonType>(bits(12, 4));
-    a3 = static_cast<PatternIDType>(bits(16, 4));
-    a4 = static_cast<eMEPartitionType>(bits(20, 4));
-}
-
-// 32 kDIDProtocol
-
-CDeviceID::CDeviceID(ProtocolType a0, CInstanceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(ProtocolType a0, CInstanceID a1) const {
-    return encodeType(kDIDProtocol) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(ProtocolType& a0, CInstanceID& a1) const {
-    a0 = static_cast<ProtocolType>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 4)));
-}
-
-// 33 kDIDSuitePreference
-
-CDeviceID::CDeviceID(eSuitePref a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eSuitePref a0) const {
-    return encodeType(kDIDSuitePreference) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(eSuitePref& a0) const {
-    a0 = static_cast<eSuitePref>(bits(0, 4));
-}
-
-// 34 kDIDSurface
-
-CDeviceID::CDeviceID(eCtrlSurface a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eCtrlSurface a0) const {
-    return encodeType(kDIDSurface) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(eCtrlSurface& a0) const {
-    a0 = static_cast<eCtrlSurface>(bits(0, 4));
-}
-
-// 35 kDIDSurfaceME
-
-CDeviceID::CDeviceID(eCtrlSurface a0, eLogicalMEId a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eCtrlSurface a0, eLogicalMEId a1) const {
-    return encodeType(kDIDSurfaceME) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eCtrlSurface& a0, eLogicalMEId& a1) const {
-    a0 = static_cast<eCtrlSurface>(bits(0, 4));
-    a1 = static_cast<eLogicalMEId>(bits(4, 4));
-}
-
-// 36 kDIDSurfaceMEBus
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEBusIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEBusIDType a1) const {
-    return encodeType(kDIDSurfaceMEBus) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEBusIDType& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(4, 4));
-    a1 = static_cast<eMEBusIDType>(bits(8, 4));
-}
-
-// 37 kDIDSurfaceAuxDeleg
-
-CDeviceID::CDeviceID(CrossbarTypes a0, eAuxBusDelegSection a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(CrossbarTypes a0, eAuxBusDelegSection a1) const {
-    return encodeType(kDIDSurfaceAuxDeleg) | put(raw(a0), 4, 4) | put(raw(a1), 0, 4);
-}
-
-void CDeviceID::decode(CrossbarTypes& a0, eAuxBusDelegSection& a1) const {
-    a0 = static_cast<CrossbarTypes>(bits(4, 4));
-    a1 = static_cast<eAuxBusDelegSection>(bits(0, 4));
-}
-
-// 38 kDIDSurfaceMappingButton
-
-CDeviceID::CDeviceID(ButtonMappingIDType a0, CButtonID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(ButtonMappingIDType a0, CButtonID a1) const {
-    return encodeType(kDIDSurfaceMappingButton) | put(raw(a0), 4, 4) | put(raw(a1), 8, 8);
-}
-
-void CDeviceID::decode(ButtonMappingIDType& a0, CButtonID& a1) const {
-    a0 = static_cast<ButtonMappingIDType>(bits(4, 4));
-    a1 = CButtonID(static_cast<unsigned short>(bits(8, 8)));
-}
-
-// 39 kDIDSurfaceAuxPnl
-
-CDeviceID::CDeviceID(eCtrlSurface a0, CAuxPanelID a1, eAuxBusDelegSection a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eCtrlSurface a0, CAuxPanelID a1, eAuxBusDelegSection a2) const {
-    return encodeType(kDIDSurfaceAuxPnl) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(eCtrlSurface& a0, CAuxPanelID& a1, eAuxBusDelegSection& a2) const {
-    a0 = static_cast<eCtrlSurface>(0);
-    a1 = CAuxPanelID(static_cast<unsigned short>(bits(4, 8)));
-    a2 = static_cast<eAuxBusDelegSection>(bits(12, 4));
-}
-
-// 40 kDIDDelegateMEWipe
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1, WipeGenIDType a2, eMEPartitionType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1, WipeGenIDType a2,
-                           eMEPartitionType a3) const {
-    return encodeType(kDIDDelegateMEWipe) | put(raw(a0), 0, 4) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1, WipeGenIDType& a2,
-                       eMEPartitionType& a3) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 4));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-    a2 = static_cast<WipeGenIDType>(bits(12, 4));
-    a3 = static_cast<eMEPartitionType>(bits(16, 4));
-}
-
-// 41 kDIDMEBkgdEfxSend
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, eEfxSendExternalBusType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, eEfxSendExternalBusType a2) const {
-    return encodeType(kDIDMEBkgdEfxSend) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, eEfxSendExternalBusType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<eEfxSendExternalBusType>(bits(8, 4));
-}
-
-// 42 kDIDMEKeyerEfxSend
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eEfxSendExternalBusType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eEfxSendExternalBusType a2) const {
-    return encodeType(kDIDMEKeyerEfxSend) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eEfxSendExternalBusType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eEfxSendExternalBusType>(bits(8, 4));
-}
-
-// 43 kDIDAuxPanel
-
-CDeviceID::CDeviceID(CAuxPanelID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CAuxPanelID a0) const {
-    return encodeType(kDIDAuxPanel) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(CAuxPanelID& a0) const {
-    a0 = CAuxPanelID(static_cast<unsigned short>(bits(0, 8)));
-}
-
-// 44 kDIDSerialPort
-
-CDeviceID::CDeviceID(SerialPortIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(SerialPortIDType a0) const {
-    return encodeType(kDIDSerialPort) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(SerialPortIDType& a0) const {
-    a0 = static_cast<SerialPortIDType>(bits(0, 4));
-}
-
-// 45 kDIDVTR
-
-CDeviceID::CDeviceID(VTRIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(VTRIDType a0) const {
-    return encodeType(kDIDVTR) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(VTRIDType& a0) const {
-    a0 = static_cast<VTRIDType>(bits(0, 4));
-}
-
-// 46 kDIDEfxBus
-
-CDeviceID::CDeviceID(EfxSendBusIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(EfxSendBusIDType a0) const {
-    return encodeType(kDIDEfxBus) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(EfxSendBusIDType& a0) const {
-    a0 = static_cast<EfxSendBusIDType>(bits(0, 4));
-}
-
-// 47 kDIDCpuType
-
-CDeviceID::CDeviceID(eCpuType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eCpuType a0) const {
-    return encodeType(kDIDCpuType) | put(raw(a0), 12, 4) | 1u;
-}
-
-void CDeviceID::decode(eCpuType& a0) const {
-    a0 = static_cast<eCpuType>(bits(12, 4));
-}
-
-// 48 kDIDMEKeyerWashGen
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eKeyerWashGen a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eKeyerWashGen a2) const {
-    return encodeType(kDIDMEKeyerWashGen) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eKeyerWashGen& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eKeyerWashGen>(bits(8, 4));
-}
-
-// 49 kDIDMEPartitionTransWipe
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2) const {
-    return encodeType(kDIDMEPartitionTransWipe) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-}
-
-// 50 kDIDMEPartitionTransWipeColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2, ColorIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                           ColorIDType a3) const {
-    return encodeType(kDIDMEPartitionTransWipeColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2,
-                       ColorIDType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-    a3 = static_cast<ColorIDType>(bits(12, 4));
-}
-
-// 51 kDIDCfgOutputMap
-
-CDeviceID::CDeviceID(CCfgOutputMapID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CCfgOutputMapID a0) const {
-    return encodeType(kDIDCfgOutputMap) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(CCfgOutputMapID& a0) const {
-    a0 = CCfgOutputMapID(static_cast<unsigned short>(bits(0, 8)));
-}
-
-// 52 kDIDEMemLevels
-
-CDeviceID::CDeviceID(eEMemLevel a0, eEMemLevels a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eEMemLevel a0, eEMemLevels a1) const {
-    return encodeType(kDIDEMemLevels) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(eEMemLevel& a0, eEMemLevels& a1) const {
-    a0 = static_cast<eEMemLevel>(bits(0, 4));
-    a1 = static_cast<eEMemLevels>(bits(4, 8));
-}
-
-// 53 kDIDMasterEMemLevel
-
-CDeviceID::CDeviceID(eEMemLevel a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eEMemLevel a0) const {
-    return encodeType(kDIDMasterEMemLevel) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eEMemLevel& a0) const {
-    a0 = static_cast<eEMemLevel>(bits(0, 8));
-}
-
-// 54 kDIDMEPartitionTransWipeGen
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2, eTransWipeGenType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                           eTransWipeGenType a3) const {
-    return encodeType(kDIDMEPartitionTransWipeGen) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2,
-                       eTransWipeGenType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-    a3 = static_cast<eTransWipeGenType>(bits(12, 4));
-}
-
-// 55 kDIDMEPartitionTransWipeGenColor
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2, eTransWipeGenType a3,
-                     ColorIDType a4)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3, a4));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                           eTransWipeGenType a3, ColorIDType a4) const {
-    return encodeType(kDIDMEPartitionTransWipeGenColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4) | put(raw(a4), 16, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2,
-                       eTransWipeGenType& a3, ColorIDType& a4) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-    a3 = static_cast<eTransWipeGenType>(bits(12, 4));
-    a4 = static_cast<ColorIDType>(bits(16, 4));
-}
-
-// 56 kDIDBkgdGenMatte
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, eBkgdGenMatteGen a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, eBkgdGenMatteGen a1) const {
-    return encodeType(kDIDBkgdGenMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, eBkgdGenMatteGen& a1) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<eBkgdGenMatteGen>(bits(4, 4));
-}
-
-// 57 kDIDBkgdGenMatteColor
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, eBkgdGenMatteGen a1, ColorIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, eBkgdGenMatteGen a1, ColorIDType a2) const {
-    return encodeType(kDIDBkgdGenMatteColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, eBkgdGenMatteGen& a1, ColorIDType& a2) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<eBkgdGenMatteGen>(bits(4, 4));
-    a2 = static_cast<ColorIDType>(bits(8, 4));
-}
-
-// 58 kDIDMEPGMOutput
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPGMOutputType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPGMOutputType a1) const {
-    return encodeType(kDIDMEPGMOutput) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPGMOutputType& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPGMOutputType>(bits(4, 4));
-}
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eMEPGMOutputType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eMEPGMOutputType a2) const {
-    return encodeType(kDIDMEPGMOutput) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eMEPGMOutputType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eMEPGMOutputType>(bits(8, 4));
-}
-
-// 59 kDIDGPIInput
-
-CDeviceID::CDeviceID(GPINumberType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(GPINumberType a0) const {
-    return encodeType(kDIDGPIInput) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(GPINumberType& a0) const {
-    a0 = static_cast<GPINumberType>(bits(0, 8));
-}
-
-// 60 kDIDPBus2Trigger
-
-CDeviceID::CDeviceID(ePBus2NumberType a0, ePBus2Trigger a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(ePBus2NumberType a0, ePBus2Trigger a1, eEMemLevel a2) const {
-    return encodeType(kDIDPBus2Trigger) | putSplit(raw(a0)) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(ePBus2NumberType& a0, ePBus2Trigger& a1, eEMemLevel& a2) const {
-    a0 = static_cast<ePBus2NumberType>(splitNumber());
-    a1 = static_cast<ePBus2Trigger>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 61 kDIDGPIOut
-
-CDeviceID::CDeviceID(eGPIOutType a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eGPIOutType a0, eEMemLevel a1) const {
-    return encodeType(kDIDGPIOut) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eGPIOutType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eGPIOutType>(bits(0, 8));
-    a1 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-CDeviceID::CDeviceID(eGpiOutputDeviceType a0, eGPIOutType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eGpiOutputDeviceType a0, eGPIOutType a1) const {
-    return encodeType(kDIDGPIOut) | put(raw(a0), 12, 4) | put(raw(a1), 0, 8);
-}
-
-void CDeviceID::decode(eGpiOutputDeviceType& a0, eGPIOutType& a1) const {
-    a0 = static_cast<eGpiOutputDeviceType>(bits(12, 4));
-    a1 = static_cast<eGPIOutType>(bits(0, 8));
-}
-
-// 62 kDIDMachine
-
-CDeviceID::CDeviceID(eSrcMachineObjectType a0, CInstanceID a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eSrcMachineObjectType a0, CInstanceID a1, eEMemLevel a2) const {
-    return encodeType(kDIDMachine) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8) | put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(eSrcMachineObjectType& a0, CInstanceID& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eSrcMachineObjectType>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 8)));
-    a2 = static_cast<eEMemLevel>(bits(12, 4));
-}
-
-// 63 kDIDDve
-
-CDeviceID::CDeviceID(eDveDeviceType a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eDveDeviceType a0, eEMemLevel a1) const {
-    return encodeType(kDIDDve) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eDveDeviceType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eDveDeviceType>(bits(0, 4));
-    a1 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 64 kDIDExternalIF
-
-CDeviceID::CDeviceID(eExternalDeviceType a0, CInstanceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eExternalDeviceType a0, CInstanceID a1) const {
-    return encodeType(kDIDExternalIF) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(eExternalDeviceType& a0, CInstanceID& a1) const {
-    a0 = static_cast<eExternalDeviceType>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 8)));
-}
-
-// 65 kDIDAuxBusButton
-
-CDeviceID::CDeviceID(eAuxBusDelegationButton a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eAuxBusDelegationButton a0) const {
-    return encodeType(kDIDAuxBusButton) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eAuxBusDelegationButton& a0) const {
-    a0 = static_cast<eAuxBusDelegationButton>(bits(0, 8));
-}
-
-// 66 kDIDImageStoreInput
-
-CDeviceID::CDeviceID(eImageStoreChannelType a0, eImageStoreInputType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eImageStoreChannelType a0, eImageStoreInputType a1,
-                           eEMemLevel a2) const {
-    return encodeType(kDIDImageStoreInput) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eImageStoreChannelType& a0, eImageStoreInputType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eImageStoreChannelType>(bits(0, 4));
-    a1 = static_cast<eImageStoreInputType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 67 kDIDImageStoreOutput
-
-CDeviceID::CDeviceID(eImageStoreChannelType a0, eImageStoreOutputType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eImageStoreChannelType a0, eImageStoreOutputType a1,
-                           eEMemLevel a2) const {
-    return encodeType(kDIDImageStoreOutput) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eImageStoreChannelType& a0, eImageStoreOutputType& a1,
-                       eEMemLevel& a2) const {
-    a0 = static_cast<eImageStoreChannelType>(bits(0, 4));
-    a1 = static_cast<eImageStoreOutputType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 68 kDIDRouter
-
-CDeviceID::CDeviceID(eRouterIDType a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eRouterIDType a0, eEMemLevel a1) const {
-    return encodeType(kDIDRouter) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eRouterIDType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eRouterIDType>(bits(0, 4));
-    a1 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 69 kDIDRemAuxBusButton
-
-CDeviceID::CDeviceID(CAuxPanelID a0, eAuxBusDelegationButton a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(CAuxPanelID a0, eAuxBusDelegationButton a1) const {
-    return encodeType(kDIDRemAuxBusButton) | put(raw(a0), 4, 8) | put(raw(a1), 12, 8);
-}
-
-void CDeviceID::decode(CAuxPanelID& a0, eAuxBusDelegationButton& a1) const {
-    a0 = CAuxPanelID(static_cast<unsigned short>(bits(4, 8)));
-    a1 = static_cast<eAuxBusDelegationButton>(bits(12, 8));
-}
-
-// 70 kDIDRemAuxMapping
-
-CDeviceID::CDeviceID(CAuxPanelID a0, eRemAuxMappingType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(CAuxPanelID a0, eRemAuxMappingType a1) const {
-    return encodeType(kDIDRemAuxMapping) | put(raw(a0), 4, 8) | put(raw(a1), 12, 4);
-}
-
-void CDeviceID::decode(CAuxPanelID& a0, eRemAuxMappingType& a1) const {
-    a0 = CAuxPanelID(static_cast<unsigned short>(bits(4, 8)));
-    a1 = static_cast<eRemAuxMappingType>(bits(12, 4));
-}
-
-// 71 kDIDRemAuxMappingButton
-
-CDeviceID::CDeviceID(CAuxPanelID a0, eRemAuxMappingType a1, CButtonID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(CAuxPanelID a0, eRemAuxMappingType a1, CButtonID a2) const {
-    return encodeType(kDIDRemAuxMappingButton) | put(raw(a0), 4, 8) | put(raw(a1), 12, 4) |
-           put(raw(a2), 16, 8);
-}
-
-void CDeviceID::decode(CAuxPanelID& a0, eRemAuxMappingType& a1, CButtonID& a2) const {
-    a0 = CAuxPanelID(static_cast<unsigned short>(bits(4, 8)));
-    a1 = static_cast<eRemAuxMappingType>(bits(12, 4));
-    a2 = CButtonID(static_cast<unsigned short>(bits(16, 8)));
-}
-
-// 72 kDIDEbsRouterSrcName
-
-CDeviceID::CDeviceID(CEbsSrcNameID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CEbsSrcNameID a0) const {
-    return encodeType(kDIDEbsRouterSrcName) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(CEbsSrcNameID& a0) const {
-    a0 = CEbsSrcNameID(static_cast<unsigned short>(bits(0, 8)));
-}
-
-// 73 kDIDDelegateME
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1) const {
-    return encodeType(kDIDDelegateME) | put(raw(a0), 0, 4) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 4));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-}
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1, eMEPartitionType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1, eMEPartitionType a2) const {
-    return encodeType(kDIDDelegateME) | put(raw(a0), 0, 4) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1, eMEPartitionType& a2) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 4));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-    a2 = static_cast<eMEPartitionType>(bits(12, 4));
-}
-
-// 74 kDIDDelegateTransition
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1, eMETransitionType a2, eMEPartitionType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1, eMETransitionType a2,
-                           eMEPartitionType a3) const {
-    return encodeType(kDIDDelegateTransition) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1, eMETransitionType& a2,
-                       eMEPartitionType& a3) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-    a2 = static_cast<eMETransitionType>(bits(12, 4));
-    a3 = static_cast<eMEPartitionType>(bits(16, 4));
-}
-
-// 75 kDIDDelegate
-
-CDeviceID::CDeviceID(DelegateIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0) const {
-    return encodeType(kDIDDelegate) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 4));
-}
-
-// 76 kDIDSurfaceMappingAuxBusDelegation
-
-CDeviceID::CDeviceID(CrossbarTypes a0, eAuxBusDelegationButton a1, eAuxBusDelegSection a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(CrossbarTypes a0, eAuxBusDelegationButton a1,
-                           eAuxBusDelegSection a2) const {
-    return encodeType(kDIDSurfaceMappingAuxBusDelegation) | put(raw(a0), 4, 4) |
-           put(raw(a1), 8, 4) | put(raw(a2), 0, 4);
-}
-
-void CDeviceID::decode(CrossbarTypes& a0, eAuxBusDelegationButton& a1,
-                       eAuxBusDelegSection& a2) const {
-    a0 = static_cast<CrossbarTypes>(bits(4, 4));
-    a1 = static_cast<eAuxBusDelegationButton>(bits(8, 4));
-    a2 = static_cast<eAuxBusDelegSection>(bits(0, 4));
-}
-
-// 77 kDIDMEKeyerPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEKeyer a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEKeyer a2) const {
-    return encodeType(kDIDMEKeyerPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, ePathGroupMEKeyer& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEKeyer>(bits(8, 8));
-}
-
-// 78 kDIDMEPartitionPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, ePathGroupMEPartition a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, ePathGroupMEPartition a2) const {
-    return encodeType(kDIDMEPartitionPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, ePathGroupMEPartition& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEPartition>(bits(8, 4));
-}
-
-// 79 kDIDMEKeyerWashGenPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eKeyerWashGen a2, ePathGroupWashGen a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eKeyerWashGen a2,
-                           ePathGroupWashGen a3) const {
-    return encodeType(kDIDMEKeyerWashGenPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eKeyerWashGen& a2,
-                       ePathGroupWashGen& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eKeyerWashGen>(bits(8, 4));
-    a3 = static_cast<ePathGroupWashGen>(bits(12, 4));
-}
-
-// 80 kDIDBkgdGenMattePath
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, eBkgdGenMatteGen a1, ePathGroupWashGen a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, eBkgdGenMatteGen a1, ePathGroupWashGen a2) const {
-    return encodeType(kDIDBkgdGenMattePath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, eBkgdGenMatteGen& a1, ePathGroupWashGen& a2) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<eBkgdGenMatteGen>(bits(4, 4));
-    a2 = static_cast<ePathGroupWashGen>(bits(8, 4));
-}
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, eBkgdGenMatteGen a1, ePathGroupBkgdGenMatte a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, eBkgdGenMatteGen a1, ePathGroupBkgdGenMatte a2) const {
-    return encodeType(kDIDBkgdGenMattePath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, eBkgdGenMatteGen& a1, ePathGroupBkgdGenMatte& a2) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<eBkgdGenMatteGen>(bits(4, 4));
-    a2 = static_cast<ePathGroupBkgdGenMatte>(bits(8, 4));
-}
-
-// 81 kDIDBkgdGenPath
-
-CDeviceID::CDeviceID(BkgdGenIDType a0, ePathGroupBkgdGen a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(BkgdGenIDType a0, ePathGroupBkgdGen a1) const {
-    return encodeType(kDIDBkgdGenPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(BkgdGenIDType& a0, ePathGroupBkgdGen& a1) const {
-    a0 = static_cast<BkgdGenIDType>(bits(0, 4));
-    a1 = static_cast<ePathGroupBkgdGen>(bits(4, 4));
-}
-
-// 82 kDIDMEWipeGenPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, WipeGenIDType a1, ePathGroupMEWipeGen a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, WipeGenIDType a1, ePathGroupMEWipeGen a2) const {
-    return encodeType(kDIDMEWipeGenPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, WipeGenIDType& a1, ePathGroupMEWipeGen& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<WipeGenIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEWipeGen>(bits(8, 4));
-}
-
-// 83 kDIDMEPartitionUserTrans
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eUserTransID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eUserTransID a2) const {
-    return encodeType(kDIDMEPartitionUserTrans) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eUserTransID& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eUserTransID>(bits(8, 4));
-}
-
-// 84 kDIDMEKeyerTEPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, ePathGroupTE a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, ePathGroupTE a2) const {
-    return encodeType(kDIDMEKeyerTEPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, ePathGroupTE& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupTE>(bits(8, 4));
-}
-
-// 85 kDIDMEPartitionTEPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, ePathGroupTE a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, ePathGroupTE a2) const {
-    return encodeType(kDIDMEPartitionTEPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, ePathGroupTE& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<ePathGroupTE>(bits(8, 4));
-}
-
-// 86 kDIDMEPartitionTransWipeGenWashPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2, eTransWipeGenType a3,
-                     ePathGroupWashGen a4)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3, a4));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                           eTransWipeGenType a3, ePathGroupWashGen a4) const {
-    return encodeType(kDIDMEPartitionTransWipeGenWashPath) | put(raw(a0), 0, 4) |
-           put(raw(a1), 4, 4) | put(raw(a2), 8, 4) | put(raw(a3), 12, 4) | put(raw(a4), 16, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2,
-                       eTransWipeGenType& a3, ePathGroupWashGen& a4) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-    a3 = static_cast<eTransWipeGenType>(bits(12, 4));
-    a4 = static_cast<ePathGroupWashGen>(bits(16, 4));
-}
-
-// 88 kDIDTallyCalc
-
-CDeviceID::CDeviceID(eTallyCalcID a0, CInstanceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eTallyCalcID a0, CInstanceID a1) const {
-    return encodeType(kDIDTallyCalc) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(eTallyCalcID& a0, CInstanceID& a1) const {
-    a0 = static_cast<eTallyCalcID>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 8)));
-}
-
-// 89 kDIDDelegateKeyerMask
-
-CDeviceID::CDeviceID(DelegateIDType a0, eLogicalMEId a1, KeyerIDType a2, MaskIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eLogicalMEId a1, KeyerIDType a2,
-                           MaskIDType a3) const {
-    return encodeType(kDIDDelegateKeyerMask) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eLogicalMEId& a1, KeyerIDType& a2,
-                       MaskIDType& a3) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<eLogicalMEId>(bits(8, 4));
-    a2 = static_cast<KeyerIDType>(bits(12, 4));
-    a3 = static_cast<MaskIDType>(bits(16, 4));
-}
-
-// 90 kDIDMEKeyerWipeGenPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEWipeGen a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEWipeGen a2) const {
-    return encodeType(kDIDMEKeyerWipeGenPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, ePathGroupMEWipeGen& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEWipeGen>(bits(8, 4));
-}
-
-// 91 kDIDMEFTB
-
-CDeviceID::CDeviceID(eLogicalMEId a0, FadeToBlackIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, FadeToBlackIDType a1) const {
-    return encodeType(kDIDMEFTB) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, FadeToBlackIDType& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<FadeToBlackIDType>(bits(4, 4));
-}
-
-// 92 kDIDDelegateTEParam
-
-CDeviceID::CDeviceID(DelegateIDType a0, eTEParamDeleg a1, eTETargetSourceSpaceDeleg a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(DelegateIDType a0, eTEParamDeleg a1,
-                           eTETargetSourceSpaceDeleg a2) const {
-    return encodeType(kDIDDelegateTEParam) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(DelegateIDType& a0, eTEParamDeleg& a1, eTETargetSourceSpaceDeleg& a2) const {
-    a0 = static_cast<DelegateIDType>(bits(0, 8));
-    a1 = static_cast<eTEParamDeleg>(bits(8, 4));
-    a2 = static_cast<eTETargetSourceSpaceDeleg>(bits(12, 4));
-}
-
-// 93 kDIDPBus2DeviceProfile
-
-CDeviceID::CDeviceID(ePBus2DeviceProfileNumberType a0, ePBus2Trigger a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(ePBus2DeviceProfileNumberType a0, ePBus2Trigger a1,
-                           eEMemLevel a2) const {
-    return encodeType(kDIDPBus2DeviceProfile) | putSplit(raw(a0)) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(ePBus2DeviceProfileNumberType& a0, ePBus2Trigger& a1, eEMemLevel& a2) const {
-    a0 = static_cast<ePBus2DeviceProfileNumberType>(splitNumber());
-    a1 = static_cast<ePBus2Trigger>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 94 kDIDPBus2DeviceConfig
-
-CDeviceID::CDeviceID(ePBus2DeviceConfigNumberType a0, ePBus2Trigger a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(ePBus2DeviceConfigNumberType a0, ePBus2Trigger a1, eEMemLevel a2) const {
-    return encodeType(kDIDPBus2DeviceConfig) | putSplit(raw(a0)) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(ePBus2DeviceConfigNumberType& a0, ePBus2Trigger& a1, eEMemLevel& a2) const {
-    a0 = static_cast<ePBus2DeviceConfigNumberType>(splitNumber());
-    a1 = static_cast<ePBus2Trigger>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 95 kDIDSystemNode
-
-CDeviceID::CDeviceID(CtrlPointIDType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CtrlPointIDType a0) const {
-    return encodeType(kDIDSystemNode) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(CtrlPointIDType& a0) const {
-    a0 = static_cast<CtrlPointIDType>(bits(0, 8));
-}
-
-// 96 kDIDPBus2Device
-
-CDeviceID::CDeviceID(ePBus2NumberType a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(ePBus2NumberType a0, eEMemLevel a1) const {
-    return encodeType(kDIDPBus2Device) | putSplit(raw(a0)) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(ePBus2NumberType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<ePBus2NumberType>(splitNumber());
-    a1 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-CDeviceID::CDeviceID(ePBus2NumberType a0, ePBus2Type a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(ePBus2NumberType a0, ePBus2Type a1, eEMemLevel a2) const {
-    return encodeType(kDIDPBus2Device) | putSplit(raw(a0)) | put(raw(a1), 8, 4) |
-           put(raw(a2), 4, 4);
-}
-
-void CDeviceID::decode(ePBus2NumberType& a0, ePBus2Type& a1, eEMemLevel& a2) const {
-    a0 = static_cast<ePBus2NumberType>(splitNumber());
-    a1 = static_cast<ePBus2Type>(bits(8, 4));
-    a2 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 97 kDIDRouterSource
-
-CDeviceID::CDeviceID(eRouterIDType a0, CSourceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eRouterIDType a0, CSourceID a1) const {
-    return encodeType(kDIDRouterSource) | put(raw(a0), 0, 4) | put(raw(a1), 4, 16);
-}
-
-void CDeviceID::decode(eRouterIDType& a0, CSourceID& a1) const {
-    a0 = static_cast<eRouterIDType>(bits(0, 4));
-    a1 = CSourceID(static_cast<unsigned short>(bits(4, 16)));
-}
-
-// 98 kDIDSystemConfig
-
-CDeviceID::CDeviceID(eSystemConfig a0, SuiteIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eSystemConfig a0, SuiteIDType a1) const {
-    (void)a0;
-    return encodeType(kDIDSystemConfig) | put(raw(a1), 0, 4);
-}
-
-void CDeviceID::decode(eSystemConfig& a0, SuiteIDType& a1) const {
-    a0 = static_cast<eSystemConfig>(0);
-    a1 = static_cast<SuiteIDType>(bits(0, 4));
-}
-
-// 99 kDIDSystemConfigForDevice
-
-CDeviceID::CDeviceID(CSystemConfigDeviceID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CSystemConfigDeviceID a0) const {
-    return encodeType(kDIDSystemConfigForDevice) | a0.getDID().foldID();
-}
-
-void CDeviceID::decode(CSystemConfigDeviceID& a0) const {
-    a0 = CSystemConfigDeviceID(unfoldID());
-}
-
-// 100 kDIDSuiteProfileForDevice
-
-CDeviceID::CDeviceID(CSuiteProfileDeviceID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CSuiteProfileDeviceID a0) const {
-    return encodeType(kDIDSuiteProfileForDevice) | a0.getDID().foldID();
-}
-
-void CDeviceID::decode(CSuiteProfileDeviceID& a0) const {
-    a0 = CSuiteProfileDeviceID(unfoldID());
-}
-
-// 101 kDIDUserProfileForDevice
-
-CDeviceID::CDeviceID(CUserProfileDeviceID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CUserProfileDeviceID a0) const {
-    return encodeType(kDIDUserProfileForDevice) | a0.getDID().foldID();
-}
-
-void CDeviceID::decode(CUserProfileDeviceID& a0) const {
-    a0 = CUserProfileDeviceID(unfoldID());
-}
-
-// 102 kDIDBusProfile
-
-CDeviceID::CDeviceID(eBus a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eBus a0) const {
-    return encodeType(kDIDBusProfile) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eBus& a0) const {
-    a0 = static_cast<eBus>(bits(0, 8));
-}
-
-// 103 kDIDBusSourceProfile
-
-CDeviceID::CDeviceID(eBus a0, CSourceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eBus a0, CSourceID a1) const {
-    return encodeType(kDIDBusSourceProfile) | put(raw(a0), 0, 8) | put(raw(a1), 8, 16);
-}
-
-void CDeviceID::decode(eBus& a0, CSourceID& a1) const {
-    a0 = static_cast<eBus>(bits(0, 8));
-    a1 = CSourceID(static_cast<unsigned short>(bits(8, 16)));
-}
-
-// 104 kDIDRelayBlk
-
-CDeviceID::CDeviceID(eTallyRelayBlk a0, CInstanceID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eTallyRelayBlk a0, CInstanceID a1) const {
-    return encodeType(kDIDRelayBlk) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(eTallyRelayBlk& a0, CInstanceID& a1) const {
-    a0 = static_cast<eTallyRelayBlk>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 8)));
-}
-
-// 105 kDIDRemAuxPnl
-
-CDeviceID::CDeviceID(eRemAuxPanelDevice a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eRemAuxPanelDevice a0) const {
-    return encodeType(kDIDRemAuxPnl) | put(raw(a0), 4, 8);
-}
-
-void CDeviceID::decode(eRemAuxPanelDevice& a0) const {
-    a0 = static_cast<eRemAuxPanelDevice>(bits(4, 8));
-}
-
-// 106 kDIDShotBox
-
-CDeviceID::CDeviceID(eShotBoxID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eShotBoxID a0) const {
-    return encodeType(kDIDShotBox) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eShotBoxID& a0) const {
-    a0 = static_cast<eShotBoxID>(bits(0, 8));
-}
-
-// 107 kDIDMEBkgdBus
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdBusIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdBusIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEBkgdBus) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdBusIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdBusIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 108 kDIDMEBkgdBusPair
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdBusPairIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdBusPairIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEBkgdBusPair) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdBusPairIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdBusPairIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 109 kDIDMEComplexWipeGen
-
-CDeviceID::CDeviceID(eLogicalMEId a0, ComplexWipeGenIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, ComplexWipeGenIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDMEComplexWipeGen) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, ComplexWipeGenIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<ComplexWipeGenIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 110 kDIDAuxBusSuiteGroup
-
-CDeviceID::CDeviceID(eAuxBusSuiteGroup a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eAuxBusSuiteGroup a0) const {
-    (void)a0;
-    return encodeType(kDIDAuxBusSuiteGroup);
-}
-
-void CDeviceID::decode(eAuxBusSuiteGroup& a0) const {
-    a0 = static_cast<eAuxBusSuiteGroup>(0);
-}
-
-// 111 kDIDRouterSuite
-
-CDeviceID::CDeviceID(eRouterIDType a0, SuiteIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eRouterIDType a0, SuiteIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDRouterSuite) | put(raw(a0), 0, 4) | put(raw(a1), 20, 4) |
-           put(raw(a2), 4, 4);
-}
-
-void CDeviceID::decode(eRouterIDType& a0, SuiteIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eRouterIDType>(bits(0, 4));
-    a1 = static_cast<SuiteIDType>(bits(20, 4));
-    a2 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 113 kDIDRouterSuitePreference
-
-CDeviceID::CDeviceID(eSuitePref a0, eRouterIDType a1, CSourceID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eSuitePref a0, eRouterIDType a1, CSourceID a2) const {
-    (void)a0;
-    return encodeType(kDIDRouterSuitePreference) | put(raw(a1), 0, 4) | put(raw(a2), 4, 16);
-}
-
-void CDeviceID::decode(eSuitePref& a0, eRouterIDType& a1, CSourceID& a2) const {
-    a0 = static_cast<eSuitePref>(0);
-    a1 = static_cast<eRouterIDType>(bits(0, 4));
-    a2 = CSourceID(static_cast<unsigned short>(bits(4, 16)));
-}
-
-// 114 kDIDMEPartitionTransWipePath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                     ePathGroupMEPartitionTransWipe a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eTransWipe a2,
-                           ePathGroupMEPartitionTransWipe a3) const {
-    return encodeType(kDIDMEPartitionTransWipePath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 16, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eTransWipe& a2,
-                       ePathGroupMEPartitionTransWipe& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eTransWipe>(bits(8, 4));
-    a3 = static_cast<ePathGroupMEPartitionTransWipe>(bits(16, 4));
-}
-
-// 115 kDIDMEVideoProcPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, ePathGroupMEVideoProc a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, ePathGroupMEVideoProc a1) const {
-    return encodeType(kDIDMEVideoProcPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, ePathGroupMEVideoProc& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<ePathGroupMEVideoProc>(bits(4, 4));
-}
-
-// 116 kDIDMETEPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, ePathGroupMETE a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, ePathGroupMETE a1) const {
-    return encodeType(kDIDMETEPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, ePathGroupMETE& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<ePathGroupMETE>(bits(4, 4));
-}
-
-// 117 kDIDAuxBusMappingPerSuite
-
-CDeviceID::CDeviceID(eAuxBusMappingPerSuite a0, AuxVideoVideoKeyBusIDType a1, SuiteIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eAuxBusMappingPerSuite a0, AuxVideoVideoKeyBusIDType a1,
-                           SuiteIDType a2) const {
-    (void)a0;
-    return encodeType(kDIDAuxBusMappingPerSuite) | put(raw(a1), 0, 8) | put(raw(a2), 20, 4);
-}
-
-void CDeviceID::decode(eAuxBusMappingPerSuite& a0, AuxVideoVideoKeyBusIDType& a1,
-                       SuiteIDType& a2) const {
-    a0 = static_cast<eAuxBusMappingPerSuite>(0);
-    a1 = static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8));
-    a2 = static_cast<SuiteIDType>(bits(20, 4));
-}
-
-// 118 kDIDKeyDropPreference
-
-CDeviceID::CDeviceID(CKeyDropConfigID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(CKeyDropConfigID a0) const {
-    return encodeType(kDIDKeyDropPreference) | a0.getID().foldID();
-}
-
-void CDeviceID::decode(CKeyDropConfigID& a0) const {
-    a0 = CKeyDropConfigID(unfoldID());
-}
-
-// 119 kDIDMacroMgr
-
-CDeviceID::CDeviceID(eMacroMgr a0, short a1, eEMemLevel a2) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eMacroMgr a0, short a1, eEMemLevel a2) const {
-    (void)a0;
-    return encodeType(kDIDMacroMgr) | put(raw(a1), 0, 12) | put(raw(a2), 12, 1);
-}
-
-void CDeviceID::decode(eMacroMgr a0, short& a1, eEMemLevel& a2) const {
-    (void)a0;
-    a1 = static_cast<short>(bits(0, 12));
-    a2 = static_cast<eEMemLevel>(bits(12, 1));
-}
-
-CDeviceID::CDeviceID(eMacroMgr a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eMacroMgr a0, eEMemLevel a1) const {
-    (void)a0;
-    return encodeType(kDIDMacroMgr) | put(raw(a1), 12, 1);
-}
-
-void CDeviceID::decode(eMacroMgr a0, eEMemLevel& a1) const {
-    (void)a0;
-    a1 = static_cast<eEMemLevel>(bits(12, 1));
-}
-
-// 120 kDIDExtDeviceSource
-
-CDeviceID::CDeviceID(eExternalDeviceType a0, CInstanceID a1, CSourceID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eExternalDeviceType a0, CInstanceID a1, CSourceID a2) const {
-    return encodeType(kDIDExtDeviceSource) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 16);
-}
-
-void CDeviceID::decode(eExternalDeviceType& a0, CInstanceID& a1, CSourceID& a2) const {
-    a0 = static_cast<eExternalDeviceType>(bits(0, 4));
-    a1 = CInstanceID(static_cast<unsigned short>(bits(4, 4)));
-    a2 = CSourceID(static_cast<unsigned short>(bits(8, 16)));
-}
-
-// 121 kDIDTELight
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, TELightIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, TELightIDType a2) const {
-    return encodeType(kDIDTELight) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, TELightIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<TELightIDType>(bits(8, 4));
-}
-
-// 122 kDIDTELightMatte
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, TELightIDType a2, TELightMatteIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, TELightIDType a2,
-                           TELightMatteIDType a3) const {
-    return encodeType(kDIDTELightMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, TELightIDType& a2,
-                       TELightMatteIDType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<TELightIDType>(bits(8, 4));
-    a3 = static_cast<TELightMatteIDType>(bits(12, 4));
-}
-
-// 123 kDIDTEMatte
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, TEMatteIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, TEMatteIDType a2) const {
-    return encodeType(kDIDTEMatte) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) | put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, TEMatteIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<TEMatteIDType>(bits(8, 4));
-}
-
-// 124 kDIDPBus2PortParams
-
-CDeviceID::CDeviceID(ePBus2PortParams a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(ePBus2PortParams a0) const {
-    return encodeType(kDIDPBus2PortParams) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(ePBus2PortParams& a0) const {
-    a0 = static_cast<ePBus2PortParams>(bits(0, 8));
-}
-
-// 125 kDIDImageStore
-
-CDeviceID::CDeviceID(eImageStoreChannelType a0, eImageStoreType a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eImageStoreChannelType a0, eImageStoreType a1) const {
-    return encodeType(kDIDImageStore) | put(raw(a0), 0, 4) | put(raw(a1), 12, 4);
-}
-
-void CDeviceID::decode(eImageStoreChannelType& a0, eImageStoreType& a1) const {
-    a0 = static_cast<eImageStoreChannelType>(bits(0, 4));
-    a1 = static_cast<eImageStoreType>(bits(12, 4));
-}
-
-CDeviceID::CDeviceID(eImageStoreChannelType a0, eImageStoreType a1, eSystemModel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-void CDeviceID::decode(eImageStoreChannelType& a0, eImageStoreType& a1, eSystemModel& a2) const {
-    a0 = static_cast<eImageStoreChannelType>(bits(0, 4));
-    a1 = static_cast<eImageStoreType>(bits(12, 4));
-    a2 = static_cast<eSystemModel>(0);
-}
-
-CDeviceID::CDeviceID(eImageStoreType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eImageStoreType a0) const {
-    return encodeType(kDIDImageStore) | put(raw(a0), 12, 4);
-}
-
-void CDeviceID::decode(eImageStoreType& a0) const {
-    a0 = static_cast<eImageStoreType>(bits(12, 4));
-}
-
-// 126 kDIDMatchDefSource
-
-CDeviceID::CDeviceID(eMatchDefSource a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eMatchDefSource a0) const {
-    return encodeType(kDIDMatchDefSource) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eMatchDefSource& a0) const {
-    a0 = static_cast<eMatchDefSource>(bits(0, 8));
-}
-
-// 127 kDIDMatchDef
-
-CDeviceID::CDeviceID(eMatchDef a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eMatchDef a0, eEMemLevel a1) const {
-    return encodeType(kDIDMatchDef) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eMatchDef& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eMatchDef>(bits(0, 8));
-    a1 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 129 kDIDSetDefConfig
-
-CDeviceID::CDeviceID(eSetDefConfig a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eSetDefConfig a0) const {
-    return encodeType(kDIDSetDefConfig) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(eSetDefConfig& a0) const {
-    a0 = static_cast<eSetDefConfig>(bits(0, 8));
-}
-
-// 130 kDIDSetDef
-
-CDeviceID::CDeviceID(eSetDefID a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eSetDefID a0, eEMemLevel a1) const {
-    return encodeType(kDIDSetDef) | put(raw(a0), 0, 8) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eSetDefID& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eSetDefID>(bits(0, 8));
-    a1 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 131 kDIDSurfaceEMemLevel
-
-CDeviceID::CDeviceID(CtrlSurfaceIDType a0, eEMemLevels a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(CtrlSurfaceIDType a0, eEMemLevels a1) const {
-    return encodeType(kDIDSurfaceEMemLevel) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(CtrlSurfaceIDType& a0, eEMemLevels& a1) const {
-    a0 = static_cast<CtrlSurfaceIDType>(bits(0, 4));
-    a1 = static_cast<eEMemLevels>(bits(4, 8));
-}
-
-// 132 kDIDEMemSublevel
-
-CDeviceID::CDeviceID(eEMemPortals a0, eEMemSublevelType a1, unsigned short a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eEMemPortals a0, eEMemSublevelType a1, unsigned short a2) const {
-    return encodeType(kDIDEMemSublevel) | put(raw(a0), 16, 4) | put(raw(a1), 8, 8) |
-           put(raw(a2), 1, 7) | 1u;
-}
-
-void CDeviceID::decode(eEMemPortals& a0, eEMemSublevelType& a1, unsigned short& a2) const {
-    a0 = static_cast<eEMemPortals>(bits(16, 4));
-    a1 = static_cast<eEMemSublevelType>(bits(8, 8));
-    a2 = static_cast<unsigned short>(bits(1, 7));
-}
-
-// 133 kDIDDefEMemLevels
-
-CDeviceID::CDeviceID(eEMemLevels a0, eEMemSublevelType a1, unsigned short a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eEMemLevels a0, eEMemSublevelType a1, unsigned short a2) const {
-    return encodeType(kDIDDefEMemLevels) | put(raw(a0), 16, 7) | put(raw(a1), 8, 8) |
-           put(raw(a2), 1, 7) | 1u;
-}
-
-void CDeviceID::decode(eEMemLevels& a0, eEMemSublevelType& a1, unsigned short& a2) const {
-    a0 = static_cast<eEMemLevels>(bits(16, 7));
-    a1 = static_cast<eEMemSublevelType>(bits(8, 8));
-    a2 = static_cast<unsigned short>(bits(1, 7));
-}
-
-// 134 kDIDSurfacePanelGlobalButtons
-
-CDeviceID::CDeviceID(ePanelGlobalButtons a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(ePanelGlobalButtons a0) const {
-    return encodeType(kDIDSurfacePanelGlobalButtons) | put(raw(a0), 4, 8);
-}
-
-void CDeviceID::decode(ePanelGlobalButtons& a0) const {
-    a0 = static_cast<ePanelGlobalButtons>(bits(4, 8));
-}
-
-// 135 kDIDSurfacePanelStripeMEBusses
-
-CDeviceID::CDeviceID(eLogicalMEId a0, ePanelStripeMEBusses a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, ePanelStripeMEBusses a1) const {
-    return encodeType(kDIDSurfacePanelStripeMEBusses) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, ePanelStripeMEBusses& a1) const {
-    a0 = static_cast<eLogicalMEId>(bits(4, 4));
-    a1 = static_cast<ePanelStripeMEBusses>(bits(8, 4));
-}
-
-// 136 kDIDSurfacePanelMapping
-
-CDeviceID::CDeviceID(ButtonMappingIDType a0, CrossbarTypes a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(ButtonMappingIDType a0, CrossbarTypes a1) const {
-    return encodeType(kDIDSurfacePanelMapping) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(ButtonMappingIDType& a0, CrossbarTypes& a1) const {
-    a0 = static_cast<ButtonMappingIDType>(bits(4, 4));
-    a1 = static_cast<CrossbarTypes>(bits(8, 4));
-}
-
-// 137 kDIDSurfacePanelMappingButton
-
-CDeviceID::CDeviceID(ButtonMappingIDType a0, CrossbarTypes a1, CButtonID a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(ButtonMappingIDType a0, CrossbarTypes a1, CButtonID a2) const {
-    return encodeType(kDIDSurfacePanelMappingButton) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 8);
-}
-
-void CDeviceID::decode(ButtonMappingIDType& a0, CrossbarTypes& a1, CButtonID& a2) const {
-    a0 = static_cast<ButtonMappingIDType>(bits(4, 4));
-    a1 = static_cast<CrossbarTypes>(bits(8, 4));
-    a2 = CButtonID(static_cast<unsigned short>(bits(12, 8)));
-}
-
-// 138 kDIDSurfacePanelOffsets
-
-CDeviceID::CDeviceID(PanelStripes a0, PanelStripeButtonRows a1, ePanelShiftLevels a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(PanelStripes a0, PanelStripeButtonRows a1, ePanelShiftLevels a2) const {
-    return encodeType(kDIDSurfacePanelOffsets) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4) |
-           put(raw(a2), 12, 4);
-}
-
-void CDeviceID::decode(PanelStripes& a0, PanelStripeButtonRows& a1, ePanelShiftLevels& a2) const {
-    a0 = static_cast<PanelStripes>(bits(4, 4));
-    a1 = static_cast<PanelStripeButtonRows>(bits(8, 4));
-    a2 = static_cast<ePanelShiftLevels>(bits(12, 4));
-}
-
-// 139 kDIDEMemPortals
-
-CDeviceID::CDeviceID(eEMemPortals a0, SuiteIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eEMemPortals a0, SuiteIDType a1) const {
-    return encodeType(kDIDEMemPortals) | put(raw(a0), 16, 4) | put(raw(a1), 23, 1) | 1u;
-}
-
-void CDeviceID::decode(eEMemPortals& a0, SuiteIDType& a1) const {
-    a0 = static_cast<eEMemPortals>(bits(16, 4));
-    a1 = static_cast<SuiteIDType>(bits(23, 1));
-}
-
-// 140 kDIDImageStoreInputBus
-
+namespace {
+
+// A field in bits lo to hi.
+constexpr DidField F(const char* type, unsigned lo, unsigned hi) {
+    return {type, static_cast<uint8_t>(lo), static_cast<uint8_t>(hi - lo + 1), kPlain};
+}
+// An argument that only selects the overload.
+constexpr DidField Tag(const char* type) {
+    return {type, 0, 0, kTag};
+}
+// A number whose low nibble sits in bits 0-3 and its high nibble in 12-15.
+constexpr DidField Split(const char* type) {
+    return {type, 0, 4, kSplit};
+}
+// A whole DID, folded into bits 0-23.
+constexpr DidField Folded(const char* type) {
+    return {type, 0, 24, kFolded};
+}
+// Stored in bits lo to hi, but never read back.
+constexpr DidField Unread(const char* type, unsigned lo, unsigned hi) {
+    return {type, static_cast<uint8_t>(lo), static_cast<uint8_t>(hi - lo + 1), kUnread};
+}
+constexpr uint32_t kBit0 = 1u;
+
+// One row per constructor, in kind order; a kind with several constructors
+// has one row for each, in the order DeviceID.h declares them.
+// clang-format off
+constexpr DidLayout kLayouts[] = {
+    {kDIDSystem, {F("eSystemComponents", 0, 7), F("SuiteIDType", 8, 11), F("eCopySwapObjID", 12, 15)}},
+    {kDIDSystem, {F("eSystemComponents", 0, 7), F("eCopySwapObjID", 12, 15)}},
+    {kDIDME, {F("eLogicalMEId", 0, 3), F("eEMemLevel", 4, 7), F("eFieldPresent", 12, 15), F("eMEPartitionType", 8, 11)}},
+    {kDIDMEPartition, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEBkgd, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEBkgdMask, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("MaskIDType", 8, 11)}},
+    {kDIDMEBkgdMatte, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("MatteIDType", 8, 11)}},
+    {kDIDMEBkgdMatteColor, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("MatteIDType", 8, 11), F("ColorIDType", 12, 15)}},
+    {kDIDMEKeyer, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEKeyerBus, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("BusIDType", 8, 11)}},
+    {kDIDMEKeyerMask, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("MaskIDType", 8, 11)}},
+    {kDIDMEKeyerMatte, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("MatteIDType", 8, 11)}},
+    {kDIDMEKeyerMatteColor, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("MatteIDType", 8, 11), F("ColorIDType", 12, 15)}},
+    {kDIDMEKeyerColor, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ColorIDType", 8, 11)}},
+    {kDIDMEKeyerPriSec, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("CKPriSecType", 8, 11)}},
+    {kDIDMEWipeGen, {F("eLogicalMEId", 0, 3), F("WipeGenIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEMatte, {F("eLogicalMEId", 0, 3), F("MatteIDType", 4, 7)}},
+    {kDIDMEMatteColor, {F("eLogicalMEId", 0, 3), F("MatteIDType", 4, 7), F("ColorIDType", 8, 11)}},
+    {kDIDMEAutoTrans, {F("eLogicalMEId", 0, 3), F("AutoTransIDType", 4, 7)}},
+    {kDIDBkgdGen, {F("BkgdGenIDType", 0, 3), F("eEMemLevel", 4, 7)}},
+    {kDIDBkgdGenColor, {F("BkgdGenIDType", 0, 3), F("ColorIDType", 4, 7)}},
+    {kDIDTransEng, {F("TransEngIDType", 0, 3)}},
+    {kDIDTransEngChannel, {F("TransEngIDType", 0, 3), F("TEChannelIDType", 4, 7)}},
+    {kDIDTransEngChannelBus, {F("TransEngIDType", 0, 3), F("TEChannelIDType", 4, 7), F("TEBusIDType", 8, 11)}},
+    {kDIDAuxVVK, {F("AuxVideoVideoKeyBusIDType", 0, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDAuxVVKBus, {F("AuxVideoVideoKeyBusIDType", 0, 7), F("BusIDType", 8, 11), F("eFrontBackType", 12, 15)}},
+    {kDIDDVEChannel, {F("eDveChannelOutType", 0, 7)}},
+    {kDIDSource, {F("CSourceID", 0, 15)}},
+    {kDIDDelegateKeyer, {F("DelegateIDType", 0, 7), F("eLogicalMEId", 8, 11), F("KeyerIDType", 12, 15), F("eMEPartitionType", 16, 19)}},
+    {kDIDDelegateMatteME, {F("DelegateIDType", 0, 7), F("MatteMEButtonType", 8, 11), F("eMEPartitionType", 12, 15)}},
+    {kDIDDelegateMatteMEKeyer, {F("DelegateIDType", 0, 7), F("MatteMEButtonType", 8, 11), F("MatteKeyerButtonType", 12, 15), F("eMEPartitionType", 16, 19)}},
+    {kDIDDelegateMatteMEKeyerPattern, {F("DelegateIDType", 0, 7), F("MatteMEButtonType", 8, 11), F("MatteKeyerButtonType", 12, 15), F("PatternIDType", 16, 19), F("eMEPartitionType", 20, 23)}},
+    {kDIDProtocol, {F("ProtocolType", 0, 3), F("CInstanceID", 4, 7)}},
+    {kDIDSuitePreference, {F("eSuitePref", 0, 3)}},
+    {kDIDSurface, {F("eCtrlSurface", 0, 3)}},
+    {kDIDSurfaceME, {F("eCtrlSurface", 0, 3), F("eLogicalMEId", 4, 7)}},
+    {kDIDSurfaceMEBus, {F("eLogicalMEId", 4, 7), F("eMEBusIDType", 8, 11)}},
+    {kDIDSurfaceAuxDeleg, {F("CrossbarTypes", 4, 7), F("eAuxBusDelegSection", 0, 3)}},
+    {kDIDSurfaceMappingButton, {F("ButtonMappingIDType", 4, 7), F("CButtonID", 8, 15)}},
+    {kDIDSurfaceAuxPnl, {Unread("eCtrlSurface", 0, 3), F("CAuxPanelID", 4, 11), F("eAuxBusDelegSection", 12, 15)}},
+    {kDIDDelegateMEWipe, {F("DelegateIDType", 0, 3), F("eLogicalMEId", 8, 11), F("WipeGenIDType", 12, 15), F("eMEPartitionType", 16, 19)}},
+    {kDIDMEBkgdEfxSend, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("eEfxSendExternalBusType", 8, 11)}},
+    {kDIDMEKeyerEfxSend, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eEfxSendExternalBusType", 8, 11)}},
+    {kDIDAuxPanel, {F("CAuxPanelID", 0, 7)}},
+    {kDIDSerialPort, {F("SerialPortIDType", 0, 3)}},
+    {kDIDVTR, {F("VTRIDType", 0, 3)}},
+    {kDIDEfxBus, {F("EfxSendBusIDType", 0, 3)}},
+    {kDIDCpuType, {F("eCpuType", 12, 15)}, kBit0},
+    {kDIDMEKeyerWashGen, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eKeyerWashGen", 8, 11)}},
+    {kDIDMEPartitionTransWipe, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11)}},
+    {kDIDMEPartitionTransWipeColor, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11), F("ColorIDType", 12, 15)}},
+    {kDIDCfgOutputMap, {F("CCfgOutputMapID", 0, 7)}},
+    {kDIDEMemLevels, {F("eEMemLevel", 0, 3), F("eEMemLevels", 4, 11)}},
+    {kDIDMasterEMemLevel, {F("eEMemLevel", 0, 7)}},
+    {kDIDMEPartitionTransWipeGen, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11), F("eTransWipeGenType", 12, 15)}},
+    {kDIDMEPartitionTransWipeGenColor, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11), F("eTransWipeGenType", 12, 15), F("ColorIDType", 16, 19)}},
+    {kDIDBkgdGenMatte, {F("BkgdGenIDType", 0, 3), F("eBkgdGenMatteGen", 4, 7)}},
+    {kDIDBkgdGenMatteColor, {F("BkgdGenIDType", 0, 3), F("eBkgdGenMatteGen", 4, 7), F("ColorIDType", 8, 11)}},
+    {kDIDMEPGMOutput, {F("eLogicalMEId", 0, 3), F("eMEPGMOutputType", 4, 7)}},
+    {kDIDMEPGMOutput, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eMEPGMOutputType", 8, 11)}},
+    {kDIDGPIInput, {F("GPINumberType", 0, 7)}},
+    {kDIDPBus2Trigger, {Split("ePBus2NumberType"), F("ePBus2Trigger", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDGPIOut, {F("eGPIOutType", 0, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDGPIOut, {F("eGpiOutputDeviceType", 12, 15), F("eGPIOutType", 0, 7)}},
+    {kDIDMachine, {F("eSrcMachineObjectType", 0, 3), F("CInstanceID", 4, 11), F("eEMemLevel", 12, 15)}},
+    {kDIDDve, {F("eDveDeviceType", 0, 3), F("eEMemLevel", 4, 7)}},
+    {kDIDExternalIF, {F("eExternalDeviceType", 0, 3), F("CInstanceID", 4, 11)}},
+    {kDIDAuxBusButton, {F("eAuxBusDelegationButton", 0, 7)}},
+    {kDIDImageStoreInput, {F("eImageStoreChannelType", 0, 3), F("eImageStoreInputType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDImageStoreOutput, {F("eImageStoreChannelType", 0, 3), F("eImageStoreOutputType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDRouter, {F("eRouterIDType", 0, 3), F("eEMemLevel", 4, 7)}},
+    {kDIDRemAuxBusButton, {F("CAuxPanelID", 4, 11), F("eAuxBusDelegationButton", 12, 19)}},
+    {kDIDRemAuxMapping, {F("CAuxPanelID", 4, 11), F("eRemAuxMappingType", 12, 15)}},
+    {kDIDRemAuxMappingButton, {F("CAuxPanelID", 4, 11), F("eRemAuxMappingType", 12, 15), F("CButtonID", 16, 23)}},
+    {kDIDEbsRouterSrcName, {F("CEbsSrcNameID", 0, 7)}},
+    {kDIDDelegateME, {F("DelegateIDType", 0, 3), F("eLogicalMEId", 8, 11)}},
+    {kDIDDelegateME, {F("DelegateIDType", 0, 3), F("eLogicalMEId", 8, 11), F("eMEPartitionType", 12, 15)}},
+    {kDIDDelegateTransition, {F("DelegateIDType", 0, 7), F("eLogicalMEId", 8, 11), F("eMETransitionType", 12, 15), F("eMEPartitionType", 16, 19)}},
+    {kDIDDelegate, {F("DelegateIDType", 0, 3)}},
+    {kDIDSurfaceMappingAuxBusDelegation, {F("CrossbarTypes", 4, 7), F("eAuxBusDelegationButton", 8, 11), F("eAuxBusDelegSection", 0, 3)}},
+    {kDIDMEKeyerPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ePathGroupMEKeyer", 8, 15)}},
+    {kDIDMEPartitionPath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("ePathGroupMEPartition", 8, 11)}},
+    {kDIDMEKeyerWashGenPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eKeyerWashGen", 8, 11), F("ePathGroupWashGen", 12, 15)}},
+    {kDIDBkgdGenMattePath, {F("BkgdGenIDType", 0, 3), F("eBkgdGenMatteGen", 4, 7), F("ePathGroupWashGen", 8, 11)}},
+    {kDIDBkgdGenMattePath, {F("BkgdGenIDType", 0, 3), F("eBkgdGenMatteGen", 4, 7), F("ePathGroupBkgdGenMatte", 8, 11)}},
+    {kDIDBkgdGenPath, {F("BkgdGenIDType", 0, 3), F("ePathGroupBkgdGen", 4, 7)}},
+    {kDIDMEWipeGenPath, {F("eLogicalMEId", 0, 3), F("WipeGenIDType", 4, 7), F("ePathGroupMEWipeGen", 8, 11)}},
+    {kDIDMEPartitionUserTrans, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eUserTransID", 8, 11)}},
+    {kDIDMEKeyerTEPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ePathGroupTE", 8, 11)}},
+    {kDIDMEPartitionTEPath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("ePathGroupTE", 8, 11)}},
+    {kDIDMEPartitionTransWipeGenWashPath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11), F("eTransWipeGenType", 12, 15), F("ePathGroupWashGen", 16, 19)}},
+    {kDIDTallyCalc, {F("eTallyCalcID", 0, 3), F("CInstanceID", 4, 11)}},
+    {kDIDDelegateKeyerMask, {F("DelegateIDType", 0, 7), F("eLogicalMEId", 8, 11), F("KeyerIDType", 12, 15), F("MaskIDType", 16, 19)}},
+    {kDIDMEKeyerWipeGenPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ePathGroupMEWipeGen", 8, 11)}},
+    {kDIDMEFTB, {F("eLogicalMEId", 0, 3), F("FadeToBlackIDType", 4, 7)}},
+    {kDIDDelegateTEParam, {F("DelegateIDType", 0, 7), F("eTEParamDeleg", 8, 11), F("eTETargetSourceSpaceDeleg", 12, 15)}},
+    {kDIDPBus2DeviceProfile, {Split("ePBus2DeviceProfileNumberType"), F("ePBus2Trigger", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDPBus2DeviceConfig, {Split("ePBus2DeviceConfigNumberType"), F("ePBus2Trigger", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDSystemNode, {F("CtrlPointIDType", 0, 7)}},
+    {kDIDPBus2Device, {Split("ePBus2NumberType"), F("eEMemLevel", 4, 7)}},
+    {kDIDPBus2Device, {Split("ePBus2NumberType"), F("ePBus2Type", 8, 11), F("eEMemLevel", 4, 7)}},
+    {kDIDRouterSource, {F("eRouterIDType", 0, 3), F("CSourceID", 4, 19)}},
+    {kDIDSystemConfig, {Tag("eSystemConfig"), F("SuiteIDType", 0, 3)}},
+    {kDIDSystemConfigForDevice, {Folded("CSystemConfigDeviceID")}},
+    {kDIDSuiteProfileForDevice, {Folded("CSuiteProfileDeviceID")}},
+    {kDIDUserProfileForDevice, {Folded("CUserProfileDeviceID")}},
+    {kDIDBusProfile, {F("eBus", 0, 7)}},
+    {kDIDBusSourceProfile, {F("eBus", 0, 7), F("CSourceID", 8, 23)}},
+    {kDIDRelayBlk, {F("eTallyRelayBlk", 0, 3), F("CInstanceID", 4, 11)}},
+    {kDIDRemAuxPnl, {F("eRemAuxPanelDevice", 4, 11)}},
+    {kDIDShotBox, {F("eShotBoxID", 0, 7)}},
+    {kDIDMEBkgdBus, {F("eLogicalMEId", 0, 3), F("BkgdBusIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEBkgdBusPair, {F("eLogicalMEId", 0, 3), F("BkgdBusPairIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMEComplexWipeGen, {F("eLogicalMEId", 0, 3), F("ComplexWipeGenIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDAuxBusSuiteGroup, {Tag("eAuxBusSuiteGroup")}},
+    {kDIDRouterSuite, {F("eRouterIDType", 0, 3), F("SuiteIDType", 20, 23), F("eEMemLevel", 4, 7)}},
+    {kDIDRouterSuitePreference, {Tag("eSuitePref"), F("eRouterIDType", 0, 3), F("CSourceID", 4, 19)}},
+    {kDIDMEPartitionTransWipePath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eTransWipe", 8, 11), F("ePathGroupMEPartitionTransWipe", 16, 19)}},
+    {kDIDMEVideoProcPath, {F("eLogicalMEId", 0, 3), F("ePathGroupMEVideoProc", 4, 7)}},
+    {kDIDMETEPath, {F("eLogicalMEId", 0, 3), F("ePathGroupMETE", 4, 7)}},
+    {kDIDAuxBusMappingPerSuite, {Tag("eAuxBusMappingPerSuite"), F("AuxVideoVideoKeyBusIDType", 0, 7), F("SuiteIDType", 20, 23)}},
+    {kDIDKeyDropPreference, {Folded("CKeyDropConfigID")}},
+    {kDIDMacroMgr, {Tag("eMacroMgr"), F("short", 0, 11), F("eEMemLevel", 12, 12)}},
+    {kDIDMacroMgr, {Tag("eMacroMgr"), F("eEMemLevel", 12, 12)}},
+    {kDIDExtDeviceSource, {F("eExternalDeviceType", 0, 3), F("CInstanceID", 4, 7), F("CSourceID", 8, 23)}},
+    {kDIDTELight, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("TELightIDType", 8, 11)}},
+    {kDIDTELightMatte, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("TELightIDType", 8, 11), F("TELightMatteIDType", 12, 15)}},
+    {kDIDTEMatte, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("TEMatteIDType", 8, 11)}},
+    {kDIDPBus2PortParams, {F("ePBus2PortParams", 0, 7)}},
+    {kDIDImageStore, {F("eImageStoreChannelType", 0, 3), F("eImageStoreType", 12, 15)}},
+    {kDIDImageStore, {F("eImageStoreChannelType", 0, 3), F("eImageStoreType", 12, 15), Tag("eSystemModel")}},
+    {kDIDImageStore, {F("eImageStoreType", 12, 15)}},
+    {kDIDMatchDefSource, {F("eMatchDefSource", 0, 7)}},
+    {kDIDMatchDef, {F("eMatchDef", 0, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDSetDefConfig, {F("eSetDefConfig", 0, 7)}},
+    {kDIDSetDef, {F("eSetDefID", 0, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDSurfaceEMemLevel, {F("CtrlSurfaceIDType", 0, 3), F("eEMemLevels", 4, 11)}},
+    {kDIDEMemSublevel, {F("eEMemPortals", 16, 19), F("eEMemSublevelType", 8, 15), F("unsigned short", 1, 7)}, kBit0},
+    {kDIDDefEMemLevels, {F("eEMemLevels", 16, 22), F("eEMemSublevelType", 8, 15), F("unsigned short", 1, 7)}, kBit0},
+    {kDIDSurfacePanelGlobalButtons, {F("ePanelGlobalButtons", 4, 11)}},
+    {kDIDSurfacePanelStripeMEBusses, {F("eLogicalMEId", 4, 7), F("ePanelStripeMEBusses", 8, 11)}},
+    {kDIDSurfacePanelMapping, {F("ButtonMappingIDType", 4, 7), F("CrossbarTypes", 8, 11)}},
+    {kDIDSurfacePanelMappingButton, {F("ButtonMappingIDType", 4, 7), F("CrossbarTypes", 8, 11), F("CButtonID", 12, 19)}},
+    {kDIDSurfacePanelOffsets, {F("PanelStripes", 4, 7), F("PanelStripeButtonRows", 8, 11), F("ePanelShiftLevels", 12, 15)}},
+    {kDIDEMemPortals, {F("eEMemPortals", 16, 19), F("SuiteIDType", 23, 23)}, kBit0},
+    {kDIDImageStoreInputBus, {F("eImageStoreChannelType", 0, 3), F("AuxVideoVideoKeyBusIDType", 4, 11), F("BusIDType", 12, 15), F("eEMemLevel", 16, 19)}},
+    {kDIDCueDevice, {F("SuiteIDType", 8, 11), F("eDeviceSelectIDType", 0, 7)}},
+    {kDIDCue, {Tag("eCueObjectType"), F("SuiteIDType", 8, 11), F("eEMemLevel", 0, 7)}},
+    {kDIDBusLinking, {F("eBusLinkingBusType", 16, 23), F("eBus", 8, 15)}},
+    {kDIDTEKeyerTransform, {F("eLogicalMEId", 0, 3), F("TEChannelIDType", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDMETransition, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), Tag("unsigned long"), F("eEMemLevel", 8, 11)}},
+    {kDIDKeyerWipes, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eKeyerWipeGen", 12, 15), F("eEMemLevel", 8, 11)}},
+    {kDIDMachineControl, {F("eMachineControlObjectType", 0, 3)}},
+    {kDIDMachineControlMapper, {Tag("eMachineControlMapperObjectType"), F("CInstanceID", 12, 15)}},
+    {kDIDSurfacePanelMachineCntrlAssignments, {F("PanelMachineControlDeviceSlots", 4, 7)}},
+    {kDIDSourceRules, {Unread("eSourceRulesObjectType", 0, 23)}},
+    {kDIDCacheManager, {F("eImageManager", 0, 3)}},
+    {kDIDTallyCameraColor, {F("eTallyCameraColor", 0, 3), F("eTallyCalcID", 4, 11)}},
+    {kDIDCameraSource, {F("eCameraID", 16, 23)}},
+    {kDIDBusLinkingLevel, {F("eBusLinkingLevel", 4, 7), F("eEMemLevel", 8, 11)}},
+    {kDIDExtLevelProxy, {F("eLogicalMEId", 0, 3), Tag("bool"), F("eMEPartitionType", 8, 11), F("eEMemLevel", 4, 7)}},
+    {kDIDAuxBusClipStoreChannel, {Tag("eAuxBusClipStoreSelect"), F("AuxVideoVideoKeyBusIDType", 0, 7), F("eClipStoreChannelID", 8, 11), F("SuiteIDType", 20, 23)}},
+    {kDIDCameraConfigEMem, {Tag("eCameraConfigEmemObjectType"), F("eEMemLevel", 4, 4)}},
+    {kDIDTECornerPin, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("TECornerPinType", 8, 11)}},
+    {kDIDMatchDefEmem, {Tag("eMatchDefEmem"), F("eEMemLevel", 4, 4)}},
+    {kDIDSetDefEmem, {Tag("eSetDefEmem"), F("eEMemLevel", 4, 4)}},
+    {kDIDMEBkgdPath, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("ePathGroupMEBkgd", 8, 15)}},
+    {kDIDPhysicalME, {F("ePhysicalMEId", 0, 7)}},
+    {kDIDMEBkgdTEPath, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("ePathGroupTE", 8, 11)}},
+    {kDIDMEBkgdPathXpanded, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("ePathGroupMEKeyer", 8, 15)}},
+    {kDIDTELightBkgd, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("TELightIDType", 8, 11)}},
+    {kDIDTELightMatteBkgd, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("TELightIDType", 8, 11), F("TELightMatteIDType", 12, 15)}},
+    {kDIDTECornerPinBkgd, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("TECornerPinType", 8, 11)}},
+    {kDIDTEMatteBkgd, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("TEMatteIDType", 8, 11)}},
+    {kDIDKeyerResizer, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eResizerType", 12, 15), F("eEMemLevel", 8, 11)}},
+    {kDIDBkgdResizer, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("eResizerType", 12, 15), F("eEMemLevel", 8, 11)}},
+    {kDIDEthernetTally, {F("eEthernetTallyID", 0, 3)}},
+    {kDIDDualKeyWipeEMems, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eDualKeyWipeID", 12, 15), F("eEMemLevel", 8, 11)}},
+    {kDIDGlobalResizer, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("eResizerType", 12, 15), F("eEMemLevel", 8, 11)}},
+    {kDIDMEKeyerResizerPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ePathGroupMEResizer", 8, 15)}},
+    {kDIDMEBkgdResizerPath, {F("eLogicalMEId", 0, 3), F("BkgdIDType", 4, 7), F("ePathGroupMEResizer", 8, 15)}},
+    {kDIDMEPartitionResizerPath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("ePathGroupMEResizer", 8, 15)}},
+    {kDIDEMemTrigger, {F("eEmbedMacroSublevelID", 4, 11), F("eEMemLevel", 0, 0)}},
+    {kDIDEnd, {F("eSuitePref", 0, 3), F("eMachineControlObjectType", 12, 15)}},
+};
+// clang-format on
+constexpr unsigned kRowCount = sizeof kLayouts / sizeof kLayouts[0];
+
+constexpr bool inKindOrder() {
+    for (unsigned i = 1; i < kRowCount; ++i) {
+        if (kLayouts[i].kind < kLayouts[i - 1].kind) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inKindOrder(), "layout rows are in kind order");
+
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Whether the row's field types, joined by ", ", are the text types.
+constexpr bool rowTypesAre(const DidLayout& row, const char* types) {
+    for (unsigned i = 0; i < row.count(); ++i) {
+        if (i > 0) {
+            if (types[0] != ',' || types[1] != ' ') {
+                return false;
+            }
+            types += 2;
+        }
+        const char* name = row.fields[i].type;
+        while (*name != 0) {
+            if (*types++ != *name++) {
+                return false;
+            }
+        }
+    }
+    return *types == 0;
+}
+
+// The row of kind whose argument types are types; -1 when there is none.
+constexpr int rowIndex(EncodingType kind, const char* types) {
+    for (unsigned i = 0; i < kRowCount; ++i) {
+        if (kLayouts[i].kind == kind && rowTypesAre(kLayouts[i], types)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+struct KindIndex {
+    int16_t first[256];
+};
+
+constexpr KindIndex makeKindIndex() {
+    KindIndex index{};
+    for (int16_t& first : index.first) {
+        first = -1;
+    }
+    for (unsigned i = kRowCount; i-- > 0;) {
+        index.first[kLayouts[i].kind & 0xFF] = static_cast<int16_t>(i);
+    }
+    return index;
+}
+constexpr KindIndex kKindIndex = makeKindIndex();
+
+}  // namespace
+
+namespace did_detail {
+
+std::span<const DidLayout> layouts() {
+    return {kLayouts, kRowCount};
+}
+
+const DidLayout* layoutOf(unsigned kind, unsigned variant) {
+    if (kind > 0xFF || kKindIndex.first[kind] < 0) {
+        return nullptr;
+    }
+    const unsigned row = static_cast<unsigned>(kKindIndex.first[kind]) + variant;
+    if (row >= kRowCount || static_cast<unsigned>(kLayouts[row].kind) != kind) {
+        return nullptr;
+    }
+    return &kLayouts[row];
+}
+
+int fieldIndex(const DidLayout& row, const char* type) {
+    for (unsigned i = 0; i < row.count(); ++i) {
+        if (std::strcmp(row.fields[i].type, type) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+uint32_t layoutEncode(const DidLayout& row, const uint32_t* values, unsigned count) {
+    uint32_t id = (static_cast<uint32_t>(row.kind & 0xFF) << 24) | row.fixedBits;
+    for (unsigned index = 0; index < count; ++index) {
+        const uint32_t value = values[index];
+        const DidField& field = row.fields[index];
+        if (field.flags & kTag) {
+            continue;
+        }
+        if (field.flags & kSplit) {
+            id |= put(value, field.shift, field.width) |
+                  put(value >> field.width, kSplitHighShift, field.width);
+        } else if (field.flags & kFolded) {
+            id |= put(CDeviceID(static_cast<unsigned long>(value)).foldID(), field.shift,
+                      field.width);
+        } else {
+            id |= put(value, field.shift, field.width);
+        }
+    }
+    return id;
+}
+
+uint32_t layoutTake(const DidLayout& row, unsigned index, uint32_t id) {
+    const DidField& field = row.fields[index];
+    if (field.flags & (kTag | kUnread)) {
+        return 0;
+    }
+    const uint32_t mask = (1u << field.width) - 1u;
+    if (field.flags & kSplit) {
+        return ((id >> field.shift) & mask) | (((id >> kSplitHighShift) & mask) << field.width);
+    }
+    if (field.flags & kFolded) {
+        return static_cast<uint32_t>(CDeviceID(static_cast<unsigned long>(id)).unfoldID().getID());
+    }
+    return (id >> field.shift) & mask;
+}
+
+uint32_t fieldIn(uint32_t id, const char* type, unsigned kind, int variant) {
+    for (unsigned v = variant < 0 ? 0 : static_cast<unsigned>(variant);; ++v) {
+        const DidLayout* row = layoutOf(kind, v);
+        if (row == nullptr) {
+            return 0;
+        }
+        const int index = fieldIndex(*row, type);
+        if (index >= 0) {
+            return layoutTake(*row, static_cast<unsigned>(index), id);
+        }
+        if (variant >= 0) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace did_detail
+
+// The wrappers. Each finds its row by kind and argument types when it is
+// compiled, so a wrapper without a matching row does not build.
+#define VFRAME_DID_N(...) VFRAME_DID_N_(__VA_ARGS__, 5, 4, 3, 2, 1, 0)
+#define VFRAME_DID_N_(a, b, c, d, e, n, ...) n
+#define VFRAME_DID_GLUE(a, b) VFRAME_DID_GLUE_(a, b)
+#define VFRAME_DID_GLUE_(a, b) a##b
+#define VFRAME_DID_EACH(m, ...) \
+    VFRAME_DID_GLUE(VFRAME_DID_EACH, VFRAME_DID_N(__VA_ARGS__))(m, __VA_ARGS__)
+#define VFRAME_DID_EACH1(m, a) m(a, 0)
+#define VFRAME_DID_EACH2(m, a, b) m(a, 0), m(b, 1)
+#define VFRAME_DID_EACH3(m, a, b, c) m(a, 0), m(b, 1), m(c, 2)
+#define VFRAME_DID_EACH4(m, a, b, c, d) m(a, 0), m(b, 1), m(c, 2), m(d, 3)
+#define VFRAME_DID_EACH5(m, a, b, c, d, e) m(a, 0), m(b, 1), m(c, 2), m(d, 3), m(e, 4)
+#define VFRAME_DID_PARAM(T, i) T a##i
+#define VFRAME_DID_REF(T, i) T& a##i
+#define VFRAME_DID_ARG(T, i) a##i
+#define VFRAME_DID_RAW(T, i) raw(a##i)
+#define VFRAME_DID_ROW_OF(kind, ...)                   \
+    constexpr int kRow = rowIndex(kind, #__VA_ARGS__); \
+    static_assert(kRow >= 0, "no layout row for " #kind "(" #__VA_ARGS__ ")")
+
+#define VFRAME_DID_CTOR(kind, ...)                                       \
+    CDeviceID::CDeviceID(VFRAME_DID_EACH(VFRAME_DID_PARAM, __VA_ARGS__)) \
+        : CCPLDeviceID(kUndefinedDeviceID) {                             \
+        VFRAME_DID_ROW_OF(kind, __VA_ARGS__);                            \
+        setID(encode(VFRAME_DID_EACH(VFRAME_DID_ARG, __VA_ARGS__)));     \
+    }
+#define VFRAME_DID_ENCODE(kind, ...)                                                         \
+    uint32_t CDeviceID::encode(VFRAME_DID_EACH(VFRAME_DID_PARAM, __VA_ARGS__)) const {       \
+        VFRAME_DID_ROW_OF(kind, __VA_ARGS__);                                                \
+        return layoutEncode(kLayouts[kRow], {VFRAME_DID_EACH(VFRAME_DID_RAW, __VA_ARGS__)}); \
+    }
+#define VFRAME_DID_DECODE(kind, ...)                                                     \
+    void CDeviceID::decode(VFRAME_DID_EACH(VFRAME_DID_REF, __VA_ARGS__)) const {         \
+        VFRAME_DID_ROW_OF(kind, __VA_ARGS__);                                            \
+        layoutDecode(mID, kLayouts[kRow], VFRAME_DID_EACH(VFRAME_DID_ARG, __VA_ARGS__)); \
+    }
+#define VFRAME_DID_ROW(kind, ...)        \
+    VFRAME_DID_CTOR(kind, __VA_ARGS__)   \
+    VFRAME_DID_ENCODE(kind, __VA_ARGS__) \
+    VFRAME_DID_DECODE(kind, __VA_ARGS__)
+
+// clang-format off
+VFRAME_DID_ROW(kDIDSystem, eSystemComponents, SuiteIDType, eCopySwapObjID)
+VFRAME_DID_ROW(kDIDSystem, eSystemComponents, eCopySwapObjID)
+VFRAME_DID_CTOR(kDIDME, eLogicalMEId, eEMemLevel, eFieldPresent, eMEPartitionType)
+VFRAME_DID_ROW(kDIDMEPartition, eLogicalMEId, eMEPartitionType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEBkgd, eLogicalMEId, BkgdIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEBkgdMask, eLogicalMEId, BkgdIDType, MaskIDType)
+VFRAME_DID_ROW(kDIDMEBkgdMatte, eLogicalMEId, BkgdIDType, MatteIDType)
+VFRAME_DID_ROW(kDIDMEBkgdMatteColor, eLogicalMEId, BkgdIDType, MatteIDType, ColorIDType)
+VFRAME_DID_ROW(kDIDMEKeyer, eLogicalMEId, KeyerIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEKeyerBus, eLogicalMEId, KeyerIDType, BusIDType)
+VFRAME_DID_ROW(kDIDMEKeyerMask, eLogicalMEId, KeyerIDType, MaskIDType)
+VFRAME_DID_ROW(kDIDMEKeyerMatte, eLogicalMEId, KeyerIDType, MatteIDType)
+VFRAME_DID_ROW(kDIDMEKeyerMatteColor, eLogicalMEId, KeyerIDType, MatteIDType, ColorIDType)
+VFRAME_DID_ROW(kDIDMEKeyerColor, eLogicalMEId, KeyerIDType, ColorIDType)
+VFRAME_DID_ROW(kDIDMEKeyerPriSec, eLogicalMEId, KeyerIDType, CKPriSecType)
+VFRAME_DID_ROW(kDIDMEWipeGen, eLogicalMEId, WipeGenIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEMatte, eLogicalMEId, MatteIDType)
+VFRAME_DID_ROW(kDIDMEMatteColor, eLogicalMEId, MatteIDType, ColorIDType)
+VFRAME_DID_ROW(kDIDMEAutoTrans, eLogicalMEId, AutoTransIDType)
+VFRAME_DID_ROW(kDIDBkgdGen, BkgdGenIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDBkgdGenColor, BkgdGenIDType, ColorIDType)
+VFRAME_DID_ROW(kDIDTransEng, TransEngIDType)
+VFRAME_DID_ROW(kDIDTransEngChannel, TransEngIDType, TEChannelIDType)
+VFRAME_DID_ROW(kDIDTransEngChannelBus, TransEngIDType, TEChannelIDType, TEBusIDType)
+VFRAME_DID_ROW(kDIDAuxVVK, AuxVideoVideoKeyBusIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDAuxVVKBus, AuxVideoVideoKeyBusIDType, BusIDType, eFrontBackType)
+VFRAME_DID_ROW(kDIDDVEChannel, eDveChannelOutType)
+VFRAME_DID_ROW(kDIDSource, CSourceID)
+VFRAME_DID_ROW(kDIDDelegateKeyer, DelegateIDType, eLogicalMEId, KeyerIDType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDDelegateMatteME, DelegateIDType, MatteMEButtonType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDDelegateMatteMEKeyer, DelegateIDType, MatteMEButtonType, MatteKeyerButtonType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDDelegateMatteMEKeyerPattern, DelegateIDType, MatteMEButtonType, MatteKeyerButtonType, PatternIDType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDProtocol, ProtocolType, CInstanceID)
+VFRAME_DID_ROW(kDIDSuitePreference, eSuitePref)
+VFRAME_DID_ROW(kDIDSurface, eCtrlSurface)
+VFRAME_DID_ROW(kDIDSurfaceME, eCtrlSurface, eLogicalMEId)
+VFRAME_DID_ROW(kDIDSurfaceMEBus, eLogicalMEId, eMEBusIDType)
+VFRAME_DID_ROW(kDIDSurfaceAuxDeleg, CrossbarTypes, eAuxBusDelegSection)
+VFRAME_DID_ROW(kDIDSurfaceMappingButton, ButtonMappingIDType, CButtonID)
+VFRAME_DID_ROW(kDIDSurfaceAuxPnl, eCtrlSurface, CAuxPanelID, eAuxBusDelegSection)
+VFRAME_DID_ROW(kDIDDelegateMEWipe, DelegateIDType, eLogicalMEId, WipeGenIDType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDMEBkgdEfxSend, eLogicalMEId, BkgdIDType, eEfxSendExternalBusType)
+VFRAME_DID_ROW(kDIDMEKeyerEfxSend, eLogicalMEId, KeyerIDType, eEfxSendExternalBusType)
+VFRAME_DID_ROW(kDIDAuxPanel, CAuxPanelID)
+VFRAME_DID_ROW(kDIDSerialPort, SerialPortIDType)
+VFRAME_DID_ROW(kDIDVTR, VTRIDType)
+VFRAME_DID_ROW(kDIDEfxBus, EfxSendBusIDType)
+VFRAME_DID_ROW(kDIDCpuType, eCpuType)
+VFRAME_DID_ROW(kDIDMEKeyerWashGen, eLogicalMEId, KeyerIDType, eKeyerWashGen)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipe, eLogicalMEId, eMEPartitionType, eTransWipe)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipeColor, eLogicalMEId, eMEPartitionType, eTransWipe, ColorIDType)
+VFRAME_DID_ROW(kDIDCfgOutputMap, CCfgOutputMapID)
+VFRAME_DID_ROW(kDIDEMemLevels, eEMemLevel, eEMemLevels)
+VFRAME_DID_ROW(kDIDMasterEMemLevel, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipeGen, eLogicalMEId, eMEPartitionType, eTransWipe, eTransWipeGenType)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipeGenColor, eLogicalMEId, eMEPartitionType, eTransWipe, eTransWipeGenType, ColorIDType)
+VFRAME_DID_ROW(kDIDBkgdGenMatte, BkgdGenIDType, eBkgdGenMatteGen)
+VFRAME_DID_ROW(kDIDBkgdGenMatteColor, BkgdGenIDType, eBkgdGenMatteGen, ColorIDType)
+VFRAME_DID_ROW(kDIDMEPGMOutput, eLogicalMEId, eMEPGMOutputType)
+VFRAME_DID_ROW(kDIDMEPGMOutput, eLogicalMEId, eMEPartitionType, eMEPGMOutputType)
+VFRAME_DID_ROW(kDIDGPIInput, GPINumberType)
+VFRAME_DID_ROW(kDIDPBus2Trigger, ePBus2NumberType, ePBus2Trigger, eEMemLevel)
+VFRAME_DID_ROW(kDIDGPIOut, eGPIOutType, eEMemLevel)
+VFRAME_DID_ROW(kDIDGPIOut, eGpiOutputDeviceType, eGPIOutType)
+VFRAME_DID_ROW(kDIDMachine, eSrcMachineObjectType, CInstanceID, eEMemLevel)
+VFRAME_DID_ROW(kDIDDve, eDveDeviceType, eEMemLevel)
+VFRAME_DID_ROW(kDIDExternalIF, eExternalDeviceType, CInstanceID)
+VFRAME_DID_ROW(kDIDAuxBusButton, eAuxBusDelegationButton)
+VFRAME_DID_ROW(kDIDImageStoreInput, eImageStoreChannelType, eImageStoreInputType, eEMemLevel)
+VFRAME_DID_ROW(kDIDImageStoreOutput, eImageStoreChannelType, eImageStoreOutputType, eEMemLevel)
+VFRAME_DID_ROW(kDIDRouter, eRouterIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDRemAuxBusButton, CAuxPanelID, eAuxBusDelegationButton)
+VFRAME_DID_ROW(kDIDRemAuxMapping, CAuxPanelID, eRemAuxMappingType)
+VFRAME_DID_ROW(kDIDRemAuxMappingButton, CAuxPanelID, eRemAuxMappingType, CButtonID)
+VFRAME_DID_ROW(kDIDEbsRouterSrcName, CEbsSrcNameID)
+VFRAME_DID_ROW(kDIDDelegateME, DelegateIDType, eLogicalMEId)
+VFRAME_DID_ROW(kDIDDelegateME, DelegateIDType, eLogicalMEId, eMEPartitionType)
+VFRAME_DID_ROW(kDIDDelegateTransition, DelegateIDType, eLogicalMEId, eMETransitionType, eMEPartitionType)
+VFRAME_DID_ROW(kDIDDelegate, DelegateIDType)
+VFRAME_DID_ROW(kDIDSurfaceMappingAuxBusDelegation, CrossbarTypes, eAuxBusDelegationButton, eAuxBusDelegSection)
+VFRAME_DID_ROW(kDIDMEKeyerPath, eLogicalMEId, KeyerIDType, ePathGroupMEKeyer)
+VFRAME_DID_ROW(kDIDMEPartitionPath, eLogicalMEId, eMEPartitionType, ePathGroupMEPartition)
+VFRAME_DID_ROW(kDIDMEKeyerWashGenPath, eLogicalMEId, KeyerIDType, eKeyerWashGen, ePathGroupWashGen)
+VFRAME_DID_ROW(kDIDBkgdGenMattePath, BkgdGenIDType, eBkgdGenMatteGen, ePathGroupWashGen)
+VFRAME_DID_ROW(kDIDBkgdGenMattePath, BkgdGenIDType, eBkgdGenMatteGen, ePathGroupBkgdGenMatte)
+VFRAME_DID_ROW(kDIDBkgdGenPath, BkgdGenIDType, ePathGroupBkgdGen)
+VFRAME_DID_ROW(kDIDMEWipeGenPath, eLogicalMEId, WipeGenIDType, ePathGroupMEWipeGen)
+VFRAME_DID_ROW(kDIDMEPartitionUserTrans, eLogicalMEId, eMEPartitionType, eUserTransID)
+VFRAME_DID_ROW(kDIDMEKeyerTEPath, eLogicalMEId, KeyerIDType, ePathGroupTE)
+VFRAME_DID_ROW(kDIDMEPartitionTEPath, eLogicalMEId, eMEPartitionType, ePathGroupTE)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipeGenWashPath, eLogicalMEId, eMEPartitionType, eTransWipe, eTransWipeGenType, ePathGroupWashGen)
+VFRAME_DID_ROW(kDIDTallyCalc, eTallyCalcID, CInstanceID)
+VFRAME_DID_ROW(kDIDDelegateKeyerMask, DelegateIDType, eLogicalMEId, KeyerIDType, MaskIDType)
+VFRAME_DID_ROW(kDIDMEKeyerWipeGenPath, eLogicalMEId, KeyerIDType, ePathGroupMEWipeGen)
+VFRAME_DID_ROW(kDIDMEFTB, eLogicalMEId, FadeToBlackIDType)
+VFRAME_DID_ROW(kDIDDelegateTEParam, DelegateIDType, eTEParamDeleg, eTETargetSourceSpaceDeleg)
+VFRAME_DID_ROW(kDIDPBus2DeviceProfile, ePBus2DeviceProfileNumberType, ePBus2Trigger, eEMemLevel)
+VFRAME_DID_ROW(kDIDPBus2DeviceConfig, ePBus2DeviceConfigNumberType, ePBus2Trigger, eEMemLevel)
+VFRAME_DID_ROW(kDIDSystemNode, CtrlPointIDType)
+VFRAME_DID_ROW(kDIDPBus2Device, ePBus2NumberType, eEMemLevel)
+VFRAME_DID_ROW(kDIDPBus2Device, ePBus2NumberType, ePBus2Type, eEMemLevel)
+VFRAME_DID_ROW(kDIDRouterSource, eRouterIDType, CSourceID)
+VFRAME_DID_ROW(kDIDSystemConfig, eSystemConfig, SuiteIDType)
+VFRAME_DID_ROW(kDIDSystemConfigForDevice, CSystemConfigDeviceID)
+VFRAME_DID_ROW(kDIDSuiteProfileForDevice, CSuiteProfileDeviceID)
+VFRAME_DID_ROW(kDIDUserProfileForDevice, CUserProfileDeviceID)
+VFRAME_DID_ROW(kDIDBusProfile, eBus)
+VFRAME_DID_ROW(kDIDBusSourceProfile, eBus, CSourceID)
+VFRAME_DID_ROW(kDIDRelayBlk, eTallyRelayBlk, CInstanceID)
+VFRAME_DID_ROW(kDIDRemAuxPnl, eRemAuxPanelDevice)
+VFRAME_DID_ROW(kDIDShotBox, eShotBoxID)
+VFRAME_DID_ROW(kDIDMEBkgdBus, eLogicalMEId, BkgdBusIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEBkgdBusPair, eLogicalMEId, BkgdBusPairIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEComplexWipeGen, eLogicalMEId, ComplexWipeGenIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDAuxBusSuiteGroup, eAuxBusSuiteGroup)
+VFRAME_DID_ROW(kDIDRouterSuite, eRouterIDType, SuiteIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDRouterSuitePreference, eSuitePref, eRouterIDType, CSourceID)
+VFRAME_DID_ROW(kDIDMEPartitionTransWipePath, eLogicalMEId, eMEPartitionType, eTransWipe, ePathGroupMEPartitionTransWipe)
+VFRAME_DID_ROW(kDIDMEVideoProcPath, eLogicalMEId, ePathGroupMEVideoProc)
+VFRAME_DID_ROW(kDIDMETEPath, eLogicalMEId, ePathGroupMETE)
+VFRAME_DID_ROW(kDIDAuxBusMappingPerSuite, eAuxBusMappingPerSuite, AuxVideoVideoKeyBusIDType, SuiteIDType)
+VFRAME_DID_ROW(kDIDKeyDropPreference, CKeyDropConfigID)
+VFRAME_DID_CTOR(kDIDMacroMgr, eMacroMgr, short, eEMemLevel)
+VFRAME_DID_ENCODE(kDIDMacroMgr, eMacroMgr, short, eEMemLevel)
+VFRAME_DID_CTOR(kDIDMacroMgr, eMacroMgr, eEMemLevel)
+VFRAME_DID_ENCODE(kDIDMacroMgr, eMacroMgr, eEMemLevel)
+VFRAME_DID_ROW(kDIDExtDeviceSource, eExternalDeviceType, CInstanceID, CSourceID)
+VFRAME_DID_ROW(kDIDTELight, eLogicalMEId, KeyerIDType, TELightIDType)
+VFRAME_DID_ROW(kDIDTELightMatte, eLogicalMEId, KeyerIDType, TELightIDType, TELightMatteIDType)
+VFRAME_DID_ROW(kDIDTEMatte, eLogicalMEId, KeyerIDType, TEMatteIDType)
+VFRAME_DID_ROW(kDIDPBus2PortParams, ePBus2PortParams)
+VFRAME_DID_ROW(kDIDImageStore, eImageStoreChannelType, eImageStoreType)
+VFRAME_DID_CTOR(kDIDImageStore, eImageStoreChannelType, eImageStoreType, eSystemModel)
+VFRAME_DID_DECODE(kDIDImageStore, eImageStoreChannelType, eImageStoreType, eSystemModel)
+VFRAME_DID_ROW(kDIDImageStore, eImageStoreType)
+VFRAME_DID_ROW(kDIDMatchDefSource, eMatchDefSource)
+VFRAME_DID_ROW(kDIDMatchDef, eMatchDef, eEMemLevel)
+VFRAME_DID_ROW(kDIDSetDefConfig, eSetDefConfig)
+VFRAME_DID_ROW(kDIDSetDef, eSetDefID, eEMemLevel)
+VFRAME_DID_ROW(kDIDSurfaceEMemLevel, CtrlSurfaceIDType, eEMemLevels)
+VFRAME_DID_ROW(kDIDEMemSublevel, eEMemPortals, eEMemSublevelType, unsigned short)
+VFRAME_DID_ROW(kDIDDefEMemLevels, eEMemLevels, eEMemSublevelType, unsigned short)
+VFRAME_DID_ROW(kDIDSurfacePanelGlobalButtons, ePanelGlobalButtons)
+VFRAME_DID_ROW(kDIDSurfacePanelStripeMEBusses, eLogicalMEId, ePanelStripeMEBusses)
+VFRAME_DID_ROW(kDIDSurfacePanelMapping, ButtonMappingIDType, CrossbarTypes)
+VFRAME_DID_ROW(kDIDSurfacePanelMappingButton, ButtonMappingIDType, CrossbarTypes, CButtonID)
+VFRAME_DID_ROW(kDIDSurfacePanelOffsets, PanelStripes, PanelStripeButtonRows, ePanelShiftLevels)
+VFRAME_DID_ROW(kDIDEMemPortals, eEMemPortals, SuiteIDType)
+VFRAME_DID_ENCODE(kDIDImageStoreInputBus, eImageStoreChannelType, AuxVideoVideoKeyBusIDType, BusIDType, eEMemLevel)
+VFRAME_DID_DECODE(kDIDImageStoreInputBus, eImageStoreChannelType, AuxVideoVideoKeyBusIDType, BusIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDCueDevice, SuiteIDType, eDeviceSelectIDType)
+VFRAME_DID_ROW(kDIDCue, eCueObjectType, SuiteIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDBusLinking, eBusLinkingBusType, eBus)
+VFRAME_DID_ROW(kDIDTEKeyerTransform, eLogicalMEId, TEChannelIDType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMETransition, eLogicalMEId, eMEPartitionType, unsigned long, eEMemLevel)
+VFRAME_DID_ROW(kDIDKeyerWipes, eLogicalMEId, KeyerIDType, eKeyerWipeGen, eEMemLevel)
+VFRAME_DID_ROW(kDIDMachineControl, eMachineControlObjectType)
+VFRAME_DID_ROW(kDIDMachineControlMapper, eMachineControlMapperObjectType, CInstanceID)
+VFRAME_DID_ROW(kDIDSurfacePanelMachineCntrlAssignments, PanelMachineControlDeviceSlots)
+VFRAME_DID_ROW(kDIDSourceRules, eSourceRulesObjectType)
+VFRAME_DID_ROW(kDIDCacheManager, eImageManager)
+VFRAME_DID_ROW(kDIDTallyCameraColor, eTallyCameraColor, eTallyCalcID)
+VFRAME_DID_ROW(kDIDCameraSource, eCameraID)
+VFRAME_DID_ROW(kDIDBusLinkingLevel, eBusLinkingLevel, eEMemLevel)
+VFRAME_DID_CTOR(kDIDExtLevelProxy, eLogicalMEId, bool, eMEPartitionType, eEMemLevel)
+VFRAME_DID_ENCODE(kDIDExtLevelProxy, eLogicalMEId, bool, eMEPartitionType, eEMemLevel)
+VFRAME_DID_ROW(kDIDAuxBusClipStoreChannel, eAuxBusClipStoreSelect, AuxVideoVideoKeyBusIDType, eClipStoreChannelID, SuiteIDType)
+VFRAME_DID_ROW(kDIDCameraConfigEMem, eCameraConfigEmemObjectType, eEMemLevel)
+VFRAME_DID_ROW(kDIDTECornerPin, eLogicalMEId, KeyerIDType, TECornerPinType)
+VFRAME_DID_ROW(kDIDMatchDefEmem, eMatchDefEmem, eEMemLevel)
+VFRAME_DID_ROW(kDIDSetDefEmem, eSetDefEmem, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEBkgdPath, eLogicalMEId, BkgdIDType, ePathGroupMEBkgd)
+VFRAME_DID_ROW(kDIDPhysicalME, ePhysicalMEId)
+VFRAME_DID_ROW(kDIDMEBkgdTEPath, eLogicalMEId, BkgdIDType, ePathGroupTE)
+VFRAME_DID_ROW(kDIDMEBkgdPathXpanded, eLogicalMEId, BkgdIDType, ePathGroupMEKeyer)
+VFRAME_DID_ROW(kDIDTELightBkgd, eLogicalMEId, BkgdIDType, TELightIDType)
+VFRAME_DID_ROW(kDIDTELightMatteBkgd, eLogicalMEId, BkgdIDType, TELightIDType, TELightMatteIDType)
+VFRAME_DID_ROW(kDIDTECornerPinBkgd, eLogicalMEId, BkgdIDType, TECornerPinType)
+VFRAME_DID_ROW(kDIDTEMatteBkgd, eLogicalMEId, BkgdIDType, TEMatteIDType)
+VFRAME_DID_ROW(kDIDKeyerResizer, eLogicalMEId, KeyerIDType, eResizerType, eEMemLevel)
+VFRAME_DID_ROW(kDIDBkgdResizer, eLogicalMEId, BkgdIDType, eResizerType, eEMemLevel)
+VFRAME_DID_ROW(kDIDEthernetTally, eEthernetTallyID)
+VFRAME_DID_ROW(kDIDDualKeyWipeEMems, eLogicalMEId, KeyerIDType, eDualKeyWipeID, eEMemLevel)
+VFRAME_DID_ROW(kDIDGlobalResizer, eLogicalMEId, eMEPartitionType, eResizerType, eEMemLevel)
+VFRAME_DID_ROW(kDIDMEKeyerResizerPath, eLogicalMEId, KeyerIDType, ePathGroupMEResizer)
+VFRAME_DID_ROW(kDIDMEBkgdResizerPath, eLogicalMEId, BkgdIDType, ePathGroupMEResizer)
+VFRAME_DID_ROW(kDIDMEPartitionResizerPath, eLogicalMEId, eMEPartitionType, ePathGroupMEResizer)
+VFRAME_DID_ROW(kDIDEMemTrigger, eEmbedMacroSublevelID, eEMemLevel)
+VFRAME_DID_ROW(kDIDEnd, eSuitePref, eMachineControlObjectType)
+// clang-format on
+
+// Rows that are not a plain list of fields.
+
+// The partition and its presence mark are stored only when present is 1;
+// without them the decoder gives partition 2, neither primary nor secondary.
+uint32_t CDeviceID::encode(eLogicalMEId me, eEMemLevel level, eFieldPresent present,
+                           eMEPartitionType partition) const {
+    const bool hasPartition = raw(present) == 1;
+    return layoutEncode(*layoutOf(kDIDME), {raw(me), raw(level), hasPartition ? 1u : 0u,
+                                            hasPartition ? raw(partition) : 0u});
+}
+
+void CDeviceID::decode(eLogicalMEId& me, eEMemLevel& level, eFieldPresent& present,
+                       eMEPartitionType& partition) const {
+    layoutDecode(mID, *layoutOf(kDIDME), me, level, present, partition);
+    if (raw(present) != 1) {
+        partition = static_cast<eMEPartitionType>(kNoPartition);
+    }
+}
+
+// On system models 6 and 7 an image-store channel is a machine whose
+// instance is the channel plus kStoreChannelInstanceBase.
+constexpr unsigned kStoreChannelInstanceBase = 32;
+constexpr unsigned kStoreChannelInstanceLast = 42;
+
+uint32_t CDeviceID::encode(eImageStoreChannelType channel, eImageStoreType store,
+                           eSystemModel model) const {
+    const uint32_t modelNumber = raw(model);
+    if (modelNumber == 6 || modelNumber == 7) {
+        const auto machineType = static_cast<eSrcMachineObjectType>(raw(store) == 0 ? 2 : 1);
+        const CInstanceID instance(
+            static_cast<unsigned short>(raw(channel) + kStoreChannelInstanceBase));
+        return encode(machineType, instance, static_cast<eEMemLevel>(0));
+    }
+    return encode(channel, store);
+}
+
+void CDeviceID::decode(eImageStoreChannelType& channel) const {
+    layoutDecode(mID, *layoutOf(kDIDImageStore), channel);
+    if (decodeType() == kDIDMachine) {
+        CInstanceID instance(0);
+        decode(instance);
+        if (instance.mValue > kStoreChannelInstanceBase &&
+            instance.mValue <= kStoreChannelInstanceLast) {
+            channel =
+                static_cast<eImageStoreChannelType>(instance.mValue - kStoreChannelInstanceBase);
+        }
+    }
+}
+
+// The instance field of the kinds that number their objects by instance.
+void CDeviceID::decode(CInstanceID& instance) const {
+    static constexpr EncodingType kInstanceKinds[] = {kDIDTallyCalc,       kDIDMachine,
+                                                      kDIDExternalIF,      kDIDProtocol,
+                                                      kDIDExtDeviceSource, kDIDMachineControlMapper,
+                                                      kDIDRelayBlk};
+    instance = CInstanceID(0);
+    for (EncodingType kind : kInstanceKinds) {
+        if (decodeType() == static_cast<unsigned>(kind)) {
+            instance = fromRaw<CInstanceID>(fieldOfType(mID, "CInstanceID"));
+        }
+    }
+}
+
+// Decoders of the leading fields of a longer row.
+void CDeviceID::decode(eSystemComponents& component, SuiteIDType& suite) const {
+    layoutDecode(mID, *layoutOf(kDIDSystem), component, suite);
+}
+
+void CDeviceID::decode(eLogicalMEId& me, eEMemLevel& level) const {
+    layoutDecode(mID, *layoutOf(kDIDME), me, level);
+}
+
+void CDeviceID::decode(AuxVideoVideoKeyBusIDType& aux, BusIDType& bus) const {
+    layoutDecode(mID, *layoutOf(kDIDAuxVVKBus), aux, bus);
+}
+
+// This form never carries a level.
 CDeviceID::CDeviceID(eImageStoreChannelType a0, AuxVideoVideoKeyBusIDType a1, BusIDType a2,
-                     eEMemLevel a3)
+                     eEMemLevel)
     : CCPLDeviceID(kUndefinedDeviceID) {
-    // This form never carries a level.
-    (void)a3;
     setID(encode(a0, a1, a2, static_cast<eEMemLevel>(0)));
 }
 
-uint32_t CDeviceID::encode(eImageStoreChannelType a0, AuxVideoVideoKeyBusIDType a1, BusIDType a2,
-                           eEMemLevel a3) const {
-    return encodeType(kDIDImageStoreInputBus) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8) |
-           put(raw(a2), 12, 4) | put(raw(a3), 16, 4);
+// Decoders that take the tag by value.
+void CDeviceID::decode(eMacroMgr a0, short& a1, eEMemLevel& a2) const {
+    layoutDecode(mID, *layoutOf(kDIDMacroMgr, 0), a0, a1, a2);
 }
 
-void CDeviceID::decode(eImageStoreChannelType& a0, AuxVideoVideoKeyBusIDType& a1, BusIDType& a2,
-                       eEMemLevel& a3) const {
-    a0 = static_cast<eImageStoreChannelType>(bits(0, 4));
-    a1 = static_cast<AuxVideoVideoKeyBusIDType>(bits(4, 8));
-    a2 = static_cast<BusIDType>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(16, 4));
-}
-
-// 141 kDIDCueDevice
-
-CDeviceID::CDeviceID(SuiteIDType a0, eDeviceSelectIDType a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(SuiteIDType a0, eDeviceSelectIDType a1) const {
-    return encodeType(kDIDCueDevice) | put(raw(a0), 8, 4) | put(raw(a1), 0, 8);
-}
-
-void CDeviceID::decode(SuiteIDType& a0, eDeviceSelectIDType& a1) const {
-    a0 = static_cast<SuiteIDType>(bits(8, 4));
-    a1 = static_cast<eDeviceSelectIDType>(bits(0, 8));
-}
-
-// 142 kDIDCue
-
-CDeviceID::CDeviceID(eCueObjectType a0, SuiteIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eCueObjectType a0, SuiteIDType a1, eEMemLevel a2) const {
-    (void)a0;
-    return encodeType(kDIDCue) | put(raw(a1), 8, 4) | put(raw(a2), 0, 8);
-}
-
-void CDeviceID::decode(eCueObjectType& a0, SuiteIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eCueObjectType>(0);
-    a1 = static_cast<SuiteIDType>(bits(8, 4));
-    a2 = static_cast<eEMemLevel>(bits(0, 8));
-}
-
-// 143 kDIDBusLinking
-
-CDeviceID::CDeviceID(eBusLinkingBusType a0, eBus a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eBusLinkingBusType a0, eBus a1) const {
-    return encodeType(kDIDBusLinking) | put(raw(a0), 16, 8) | put(raw(a1), 8, 8);
-}
-
-void CDeviceID::decode(eBusLinkingBusType& a0, eBus& a1) const {
-    a0 = static_cast<eBusLinkingBusType>(bits(16, 8));
-    a1 = static_cast<eBus>(bits(8, 8));
-}
-
-// 144 kDIDTEKeyerTransform
-
-CDeviceID::CDeviceID(eLogicalMEId a0, TEChannelIDType a1, eEMemLevel a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, TEChannelIDType a1, eEMemLevel a2) const {
-    return encodeType(kDIDTEKeyerTransform) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, TEChannelIDType& a1, eEMemLevel& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<TEChannelIDType>(bits(4, 4));
-    a2 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 145 kDIDMETransition
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, unsigned long a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, unsigned long a2,
-                           eEMemLevel a3) const {
-    (void)a2;
-    return encodeType(kDIDMETransition) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, unsigned long& a2,
-                       eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<unsigned long>(0);
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 146 kDIDKeyerWipes
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eKeyerWipeGen a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eKeyerWipeGen a2, eEMemLevel a3) const {
-    return encodeType(kDIDKeyerWipes) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eKeyerWipeGen& a2, eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eKeyerWipeGen>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 147 kDIDMachineControl
-
-CDeviceID::CDeviceID(eMachineControlObjectType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eMachineControlObjectType a0) const {
-    return encodeType(kDIDMachineControl) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(eMachineControlObjectType& a0) const {
-    a0 = static_cast<eMachineControlObjectType>(bits(0, 4));
-}
-
-// 148 kDIDMachineControlMapper
-
-CDeviceID::CDeviceID(eMachineControlMapperObjectType a0, CInstanceID a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eMachineControlMapperObjectType a0, CInstanceID a1) const {
-    (void)a0;
-    return encodeType(kDIDMachineControlMapper) | put(raw(a1), 12, 4);
-}
-
-void CDeviceID::decode(eMachineControlMapperObjectType& a0, CInstanceID& a1) const {
-    a0 = static_cast<eMachineControlMapperObjectType>(0);
-    a1 = CInstanceID(static_cast<unsigned short>(bits(12, 4)));
-}
-
-// 149 kDIDSurfacePanelMachineCntrlAssignments
-
-CDeviceID::CDeviceID(PanelMachineControlDeviceSlots a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(PanelMachineControlDeviceSlots a0) const {
-    return encodeType(kDIDSurfacePanelMachineCntrlAssignments) | put(raw(a0), 4, 4);
-}
-
-void CDeviceID::decode(PanelMachineControlDeviceSlots& a0) const {
-    a0 = static_cast<PanelMachineControlDeviceSlots>(bits(4, 4));
-}
-
-// 150 kDIDSourceRules
-
-CDeviceID::CDeviceID(eSourceRulesObjectType a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eSourceRulesObjectType a0) const {
-    return encodeType(kDIDSourceRules) | put(raw(a0), 0, 24);
-}
-
-void CDeviceID::decode(eSourceRulesObjectType& a0) const {
-    a0 = static_cast<eSourceRulesObjectType>(0);
-}
-
-// 151 kDIDCacheManager
-
-CDeviceID::CDeviceID(eImageManager a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eImageManager a0) const {
-    return encodeType(kDIDCacheManager) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(eImageManager& a0) const {
-    a0 = static_cast<eImageManager>(bits(0, 4));
-}
-
-// 152 kDIDTallyCameraColor
-
-CDeviceID::CDeviceID(eTallyCameraColor a0, eTallyCalcID a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eTallyCameraColor a0, eTallyCalcID a1) const {
-    return encodeType(kDIDTallyCameraColor) | put(raw(a0), 0, 4) | put(raw(a1), 4, 8);
-}
-
-void CDeviceID::decode(eTallyCameraColor& a0, eTallyCalcID& a1) const {
-    a0 = static_cast<eTallyCameraColor>(bits(0, 4));
-    a1 = static_cast<eTallyCalcID>(bits(4, 8));
-}
-
-// 153 kDIDCameraSource
-
-CDeviceID::CDeviceID(eCameraID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eCameraID a0) const {
-    return encodeType(kDIDCameraSource) | put(raw(a0), 16, 8);
-}
-
-void CDeviceID::decode(eCameraID& a0) const {
-    a0 = static_cast<eCameraID>(bits(16, 8));
-}
-
-// 154 kDIDBusLinkingLevel
-
-CDeviceID::CDeviceID(eBusLinkingLevel a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eBusLinkingLevel a0, eEMemLevel a1) const {
-    return encodeType(kDIDBusLinkingLevel) | put(raw(a0), 4, 4) | put(raw(a1), 8, 4);
-}
-
-void CDeviceID::decode(eBusLinkingLevel& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eBusLinkingLevel>(bits(4, 4));
-    a1 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 155 kDIDExtLevelProxy
-
-CDeviceID::CDeviceID(eLogicalMEId a0, bool a1, eMEPartitionType a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, bool a1, eMEPartitionType a2, eEMemLevel a3) const {
-    (void)a1;
-    return encodeType(kDIDExtLevelProxy) | put(raw(a0), 0, 4) | put(raw(a2), 8, 4) |
-           put(raw(a3), 4, 4);
+void CDeviceID::decode(eMacroMgr a0, eEMemLevel& a1) const {
+    layoutDecode(mID, *layoutOf(kDIDMacroMgr, 1), a0, a1);
 }
 
 void CDeviceID::decode(eLogicalMEId& a0, bool a1, eMEPartitionType& a2, eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    (void)a1;
-    a2 = static_cast<eMEPartitionType>(bits(8, 4));
-    a3 = static_cast<eEMemLevel>(bits(4, 4));
-}
-
-// 156 kDIDAuxBusClipStoreChannel
-
-CDeviceID::CDeviceID(eAuxBusClipStoreSelect a0, AuxVideoVideoKeyBusIDType a1,
-                     eClipStoreChannelID a2, SuiteIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eAuxBusClipStoreSelect a0, AuxVideoVideoKeyBusIDType a1,
-                           eClipStoreChannelID a2, SuiteIDType a3) const {
-    (void)a0;
-    return encodeType(kDIDAuxBusClipStoreChannel) | put(raw(a1), 0, 8) | put(raw(a2), 8, 4) |
-           put(raw(a3), 20, 4);
-}
-
-void CDeviceID::decode(eAuxBusClipStoreSelect& a0, AuxVideoVideoKeyBusIDType& a1,
-                       eClipStoreChannelID& a2, SuiteIDType& a3) const {
-    a0 = static_cast<eAuxBusClipStoreSelect>(0);
-    a1 = static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8));
-    a2 = static_cast<eClipStoreChannelID>(bits(8, 4));
-    a3 = static_cast<SuiteIDType>(bits(20, 4));
-}
-
-// 157 kDIDCameraConfigEMem
-
-CDeviceID::CDeviceID(eCameraConfigEmemObjectType a0, eEMemLevel a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eCameraConfigEmemObjectType a0, eEMemLevel a1) const {
-    (void)a0;
-    return encodeType(kDIDCameraConfigEMem) | put(raw(a1), 4, 1);
-}
-
-void CDeviceID::decode(eCameraConfigEmemObjectType& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eCameraConfigEmemObjectType>(0);
-    a1 = static_cast<eEMemLevel>(bits(4, 1));
-}
-
-// 158 kDIDTECornerPin
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, TECornerPinType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, TECornerPinType a2) const {
-    return encodeType(kDIDTECornerPin) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, TECornerPinType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<TECornerPinType>(bits(8, 4));
-}
-
-// 159 kDIDMatchDefEmem
-
-CDeviceID::CDeviceID(eMatchDefEmem a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eMatchDefEmem a0, eEMemLevel a1) const {
-    (void)a0;
-    return encodeType(kDIDMatchDefEmem) | put(raw(a1), 4, 1);
-}
-
-void CDeviceID::decode(eMatchDefEmem& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eMatchDefEmem>(0);
-    a1 = static_cast<eEMemLevel>(bits(4, 1));
-}
-
-// 160 kDIDSetDefEmem
-
-CDeviceID::CDeviceID(eSetDefEmem a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eSetDefEmem a0, eEMemLevel a1) const {
-    (void)a0;
-    return encodeType(kDIDSetDefEmem) | put(raw(a1), 4, 1);
-}
-
-void CDeviceID::decode(eSetDefEmem& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eSetDefEmem>(0);
-    a1 = static_cast<eEMemLevel>(bits(4, 1));
-}
-
-// 162 kDIDMEBkgdPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEBkgd a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEBkgd a2) const {
-    return encodeType(kDIDMEBkgdPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, ePathGroupMEBkgd& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEBkgd>(bits(8, 8));
-}
-
-// 163 kDIDPhysicalME
-
-CDeviceID::CDeviceID(ePhysicalMEId a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(ePhysicalMEId a0) const {
-    return encodeType(kDIDPhysicalME) | put(raw(a0), 0, 8);
-}
-
-void CDeviceID::decode(ePhysicalMEId& a0) const {
-    a0 = static_cast<ePhysicalMEId>(bits(0, 8));
-}
-
-// 164 kDIDMEBkgdTEPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, ePathGroupTE a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, ePathGroupTE a2) const {
-    return encodeType(kDIDMEBkgdTEPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, ePathGroupTE& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupTE>(bits(8, 4));
-}
-
-// 165 kDIDMEBkgdPathXpanded
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEKeyer a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEKeyer a2) const {
-    return encodeType(kDIDMEBkgdPathXpanded) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, ePathGroupMEKeyer& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEKeyer>(bits(8, 8));
-}
-
-// 166 kDIDTELightBkgd
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, TELightIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, TELightIDType a2) const {
-    return encodeType(kDIDTELightBkgd) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, TELightIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<TELightIDType>(bits(8, 4));
-}
-
-// 167 kDIDTELightMatteBkgd
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, TELightIDType a2, TELightMatteIDType a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, TELightIDType a2,
-                           TELightMatteIDType a3) const {
-    return encodeType(kDIDTELightMatteBkgd) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4) | put(raw(a3), 12, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, TELightIDType& a2,
-                       TELightMatteIDType& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<TELightIDType>(bits(8, 4));
-    a3 = static_cast<TELightMatteIDType>(bits(12, 4));
-}
-
-// 168 kDIDTECornerPinBkgd
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, TECornerPinType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, TECornerPinType a2) const {
-    return encodeType(kDIDTECornerPinBkgd) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, TECornerPinType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<TECornerPinType>(bits(8, 4));
-}
-
-// 169 kDIDTEMatteBkgd
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, TEMatteIDType a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, TEMatteIDType a2) const {
-    return encodeType(kDIDTEMatteBkgd) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, TEMatteIDType& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<TEMatteIDType>(bits(8, 4));
-}
-
-// 170 kDIDKeyerResizer
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eResizerType a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eResizerType a2, eEMemLevel a3) const {
-    return encodeType(kDIDKeyerResizer) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eResizerType& a2, eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eResizerType>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 171 kDIDBkgdResizer
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, eResizerType a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, eResizerType a2, eEMemLevel a3) const {
-    return encodeType(kDIDBkgdResizer) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, eResizerType& a2, eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<eResizerType>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 172 kDIDEthernetTally
-
-CDeviceID::CDeviceID(eEthernetTallyID a0) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0));
-}
-
-uint32_t CDeviceID::encode(eEthernetTallyID a0) const {
-    return encodeType(kDIDEthernetTally) | put(raw(a0), 0, 4);
-}
-
-void CDeviceID::decode(eEthernetTallyID& a0) const {
-    a0 = static_cast<eEthernetTallyID>(bits(0, 4));
-}
-
-// 173 kDIDDualKeyWipeEMems
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, eDualKeyWipeID a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, eDualKeyWipeID a2,
-                           eEMemLevel a3) const {
-    return encodeType(kDIDDualKeyWipeEMems) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, eDualKeyWipeID& a2,
-                       eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<eDualKeyWipeID>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 174 kDIDGlobalResizer
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, eResizerType a2, eEMemLevel a3)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2, a3));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, eResizerType a2,
-                           eEMemLevel a3) const {
-    return encodeType(kDIDGlobalResizer) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 12, 4) | put(raw(a3), 8, 4);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, eResizerType& a2,
-                       eEMemLevel& a3) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<eResizerType>(bits(12, 4));
-    a3 = static_cast<eEMemLevel>(bits(8, 4));
-}
-
-// 175 kDIDMEKeyerResizerPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEResizer a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, KeyerIDType a1, ePathGroupMEResizer a2) const {
-    return encodeType(kDIDMEKeyerResizerPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, KeyerIDType& a1, ePathGroupMEResizer& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<KeyerIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEResizer>(bits(8, 8));
-}
-
-// 176 kDIDMEBkgdResizerPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEResizer a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, BkgdIDType a1, ePathGroupMEResizer a2) const {
-    return encodeType(kDIDMEBkgdResizerPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, BkgdIDType& a1, ePathGroupMEResizer& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<BkgdIDType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEResizer>(bits(8, 8));
-}
-
-// 177 kDIDMEPartitionResizerPath
-
-CDeviceID::CDeviceID(eLogicalMEId a0, eMEPartitionType a1, ePathGroupMEResizer a2)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1, a2));
-}
-
-uint32_t CDeviceID::encode(eLogicalMEId a0, eMEPartitionType a1, ePathGroupMEResizer a2) const {
-    return encodeType(kDIDMEPartitionResizerPath) | put(raw(a0), 0, 4) | put(raw(a1), 4, 4) |
-           put(raw(a2), 8, 8);
-}
-
-void CDeviceID::decode(eLogicalMEId& a0, eMEPartitionType& a1, ePathGroupMEResizer& a2) const {
-    a0 = static_cast<eLogicalMEId>(bits(0, 4));
-    a1 = static_cast<eMEPartitionType>(bits(4, 4));
-    a2 = static_cast<ePathGroupMEResizer>(bits(8, 8));
-}
-
-// 178 kDIDEMemTrigger
-
-CDeviceID::CDeviceID(eEmbedMacroSublevelID a0, eEMemLevel a1) : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eEmbedMacroSublevelID a0, eEMemLevel a1) const {
-    return encodeType(kDIDEMemTrigger) | put(raw(a0), 4, 8) | put(raw(a1), 0, 1);
-}
-
-void CDeviceID::decode(eEmbedMacroSublevelID& a0, eEMemLevel& a1) const {
-    a0 = static_cast<eEmbedMacroSublevelID>(bits(4, 8));
-    a1 = static_cast<eEMemLevel>(bits(0, 1));
-}
-
-// 179 kDIDEnd
-
-CDeviceID::CDeviceID(eSuitePref a0, eMachineControlObjectType a1)
-    : CCPLDeviceID(kUndefinedDeviceID) {
-    setID(encode(a0, a1));
-}
-
-uint32_t CDeviceID::encode(eSuitePref a0, eMachineControlObjectType a1) const {
-    return encodeType(kDIDEnd) | put(raw(a0), 0, 4) | put(raw(a1), 12, 4);
-}
-
-void CDeviceID::decode(eSuitePref& a0, eMachineControlObjectType& a1) const {
-    a0 = static_cast<eSuitePref>(bits(0, 4));
-    a1 = static_cast<eMachineControlObjectType>(bits(12, 4));
+    layoutDecode(mID, *layoutOf(kDIDExtLevelProxy), a0, a1, a2, a3);
 }

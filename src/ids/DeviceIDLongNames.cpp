@@ -22,409 +22,375 @@ std::string CDeviceID::longName(bool displayForm) const {
     return text + kindText(displayForm);
 }
 
+namespace {
+
+// The text of each kind, in its display form and its full form. A piece in
+// braces stands for the kind's field of that type: {T} its namer's text,
+// {eLogicalMEId} the M/E namer passed the form's flag ({eLogicalMEId:false}
+// passed false), {#T} the value in decimal ({#T+1} plus one), {T?text} the
+// text when the value is 1. Kinds without a row have no text.
+struct KindText {
+    EncodingType kind;
+    const char* display;
+    const char* full;
+};
+
+// clang-format off
+constexpr KindText kKindTexts[] = {
+    {kDIDMEPartition, "{eLogicalMEId}, {eMEPartitionType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}"},
+    {kDIDMEBkgd, "{eLogicalMEId}, Background: {BkgdIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}"},
+    {kDIDMEBkgdMask, "{eLogicalMEId}, Background: {BkgdIDType}, {MaskIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Mask: {MaskIDType}"},
+    {kDIDMEBkgdMatte, "{eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}"},
+    {kDIDMEBkgdMatteColor, "{eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Background: {BkgdIDType}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyer, "{eLogicalMEId}, Keyer: {KeyerIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}"},
+    {kDIDMEKeyerBus, "{eLogicalMEId}, Keyer: {KeyerIDType}, Bus: {BusIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Bus: {BusIDType}"},
+    {kDIDMEKeyerMask, "{eLogicalMEId}, Keyer: {KeyerIDType}, {MaskIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, MaskID {MaskIDType}"},
+    {kDIDMEKeyerMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}"},
+    {kDIDMEKeyerMatteColor, "{eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyerColor, "{eLogicalMEId}, Keyer: {KeyerIDType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Color: {ColorIDType}"},
+    {kDIDMEKeyerPriSec, "{eLogicalMEId}, Keyer: {KeyerIDType}, {CKPriSecType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Pri/Sec: {CKPriSecType}"},
+    {kDIDMEWipeGen, "{eLogicalMEId}, Wipe Gen: {WipeGenIDType}", ", ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}"},
+    {kDIDMEMatte, "{eLogicalMEId}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Matte: {MatteIDType}"},
+    {kDIDMEMatteColor, "{eLogicalMEId}, Matte: {MatteIDType}", ", ME: {eLogicalMEId}, Matte: {MatteIDType}, Color: {ColorIDType}"},
+    {kDIDMEAutoTrans, "{eLogicalMEId}, Auto Trans: {AutoTransIDType}", ", ME: {eLogicalMEId}, Auto Trans: {AutoTransIDType}"},
+    {kDIDBkgdGen, "Background Generator: {#BkgdGenIDType+1}", ", BkgdGen: {BkgdGenIDType}"},
+    {kDIDBkgdGenColor, "Background Generator: {#BkgdGenIDType+1}, Color: {ColorIDType}", ", BkgdGen: {BkgdGenIDType}, Color: {ColorIDType}"},
+    {kDIDTransEng, "DPM: {TransEngIDType}", ", DPM: {TransEngIDType}"},
+    {kDIDTransEngChannel, "DPM: {TransEngIDType}, Channel: {TEChannelIDType}", ", DPM: {TransEngIDType}, Channel: {TEChannelIDType}"},
+    {kDIDTransEngChannelBus, "DPM: {TransEngIDType}, Channel: {TEChannelIDType}, Bus: {TEBusIDType}", ", DPM: {TransEngIDType}, Channel: {TEChannelIDType}, Bus: {TEBusIDType}"},
+    {kDIDAuxVVK, "AuxBus: {#AuxVideoVideoKeyBusIDType+1}", ", AuxBus: {AuxVideoVideoKeyBusIDType}"},
+    {kDIDAuxVVKBus, "AuxBus: {AuxVideoVideoKeyBusIDType}, Bus: {BusIDType}", ", AuxBus: {AuxVideoVideoKeyBusIDType}, Bus: {BusIDType}"},
+    {kDIDDVEChannel, "DVE Channel {eDveChannelOutType}", ", DVE Channel {eDveChannelOutType}"},
+    {kDIDSource, "Source: {CSourceID}", ", Source: {CSourceID}"},
+    {kDIDProtocol, "Protocol: {ProtocolType}, Instance: {CInstanceID}", ", Protocol: {ProtocolType}, Instance: {CInstanceID}"},
+    {kDIDSuitePreference, "Suite Preference", "Suite Preference"},
+    {kDIDSurface, "Ctrl Surface: ", ", Ctrl Surface: "},
+    {kDIDSurfaceME, "Ctrl Surface: , {eLogicalMEId}", ", CtrlSurface: , ME: {eLogicalMEId}"},
+    {kDIDSurfaceMEBus, "Ctrl Surface: , {eLogicalMEId}, Bus: {eMEBusIDType}", ", Ctrl Surface: , ME: {eLogicalMEId}, Bus: {eMEBusIDType}"},
+    {kDIDSurfaceAuxDeleg, "Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel{eAuxBusDelegSection}", ", Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel{eAuxBusDelegSection}"},
+    {kDIDSurfaceMappingButton, "Ctrl Surface: , Button Map: {ButtonMappingIDType}, Button: {CButtonID}", ", Ctrl Surface: , Button Map: {ButtonMappingIDType}, Button: {CButtonID}"},
+    {kDIDSurfaceAuxPnl, "Ctrl Surface: , Aux Panel: {CAuxPanelID}, {eAuxBusDelegSection}", ", Ctrl Surface: , Aux Panel: {CAuxPanelID}, {eAuxBusDelegSection}"},
+    {kDIDDelegateMEWipe, ", Delegate: {DelegateIDType}, ME: {eLogicalMEId:false}, Wipe Gen: {WipeGenIDType}, {eMEPartitionType}", ", Delegate: {DelegateIDType}, ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}, {eMEPartitionType}"},
+    {kDIDMEBkgdEfxSend, "{eLogicalMEId}, Background: {BkgdIDType}, Efx Send Bus: {eEfxSendExternalBusType}", ", ME: {eLogicalMEId} Background: {BkgdIDType}, Efx Send Bus: {eEfxSendExternalBusType}"},
+    {kDIDMEKeyerEfxSend, "{eLogicalMEId}, Keyer: {KeyerIDType}, Efx Send Bus: {eEfxSendExternalBusType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Efx Send Bus: {eEfxSendExternalBusType}"},
+    {kDIDAuxPanel, "Aux Panel: {CAuxPanelID}", ", Aux Panel: {CAuxPanelID}"},
+    {kDIDSerialPort, "Serial Port: {SerialPortIDType}", ", Serial Port: {SerialPortIDType}"},
+    {kDIDVTR, "VTR: {VTRIDType}", ", VTR: {VTRIDType}"},
+    {kDIDEfxBus, "Effects Bus: {EfxSendBusIDType}", ", Effects Bus: {EfxSendBusIDType}"},
+    {kDIDCpuType, ", Cpu: {eCpuType}", ", Cpu: {eCpuType}"},
+    {kDIDMEKeyerWashGen, "{eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}"},
+    {kDIDMEPartitionTransWipe, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}"},
+    {kDIDMEPartitionTransWipeColor, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Color: {ColorIDType}"},
+    {kDIDCfgOutputMap, "Output Map: {CCfgOutputMapID}", ", Output Map: {CCfgOutputMapID}"},
+    {kDIDEMemLevels, "E-MEM: {eEMemLevel}, Level: {eEMemLevels}", ", E-MEM: {eEMemLevel}, Level: {eEMemLevels}"},
+    {kDIDMasterEMemLevel, "Master E-MEM: {eEMemLevel}", ", Master E-MEM: {eEMemLevel}"},
+    {kDIDMEPartitionTransWipeGen, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}"},
+    {kDIDMEPartitionTransWipeGenColor, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Color: {ColorIDType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Color: {ColorIDType}"},
+    {kDIDBkgdGenMatte, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}"},
+    {kDIDBkgdGenMatteColor, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}, Color: {ColorIDType}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}, Color: {ColorIDType}"},
+    {kDIDMEPGMOutput, "{eLogicalMEId}, PGM Output {eMEPGMOutputType}", ", ME: {eLogicalMEId}, PGM Out: {eMEPGMOutputType}"},
+    {kDIDGPIInput, "GPI Input: {GPINumberType}", ", GPI In: {GPINumberType}"},
+    {kDIDPBus2Trigger, "PBus: {ePBus2NumberType}, Trigger: {ePBus2Trigger}", ", PBus: {ePBus2NumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDGPIOut, "GPI Out: {#eGPIOutType+1}", ", GPI Out: {eGPIOutType}"},
+    {kDIDDve, "DVE: {eDveDeviceType}", ", DVE: {eDveDeviceType}"},
+    {kDIDExternalIF, "Device Type: {eExternalDeviceType}, Device: {#CInstanceID}", ", External Device: {eExternalDeviceType}, Instance: {CInstanceID}"},
+    {kDIDAuxBusButton, "Aux Bus Button: {eAuxBusDelegationButton}", ", Aux Bus Button: {eAuxBusDelegationButton}"},
+    {kDIDImageStoreInput, "Image Store Input: {#eImageStoreChannelType}", ", Image Store Input: {#eImageStoreChannelType}"},
+    {kDIDImageStoreOutput, "Image Store Output: {#eImageStoreChannelType}-{#eImageStoreOutputType}", ", Image Store Output: {#eImageStoreChannelType}"},
+    {kDIDRouter, "Router: {eRouterIDType}", ", Router: {eRouterIDType}"},
+    {kDIDRemAuxBusButton, "Aux Panel: {CAuxPanelID}, Aux Bus Button: {eAuxBusDelegationButton}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Aux Bus Button: {eAuxBusDelegationButton}"},
+    {kDIDRemAuxMapping, "Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}"},
+    {kDIDRemAuxMappingButton, "Aux Panel: {CAuxPanelID}, Mapping Type: {eRemAuxMappingType}, Button: {CButtonID}", ", CtrlSurface: , Aux Panel: {CAuxPanelID}, Remote Aux Map: {eRemAuxMappingType}, Button: {CButtonID}"},
+    {kDIDEbsRouterSrcName, "EBS Router Source: {CEbsSrcNameID}", ", EBS Router Source: {CEbsSrcNameID}"},
+    {kDIDSurfaceMappingAuxBusDelegation, "Ctrl Surface: , Aux Deleg Map, {CrossbarTypes} panel, {eAuxBusDelegSection}, Button: {eAuxBusDelegationButton}", ", Ctrl Surface: , Aux Deleg Map, {CrossbarTypes}panel, {eAuxBusDelegSection},  Button: {eAuxBusDelegationButton}"},
+    {kDIDMEKeyerPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEKeyer}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEKeyer}"},
+    {kDIDMEPartitionPath, "{eLogicalMEId}, {eMEPartitionType}, Path Group: {ePathGroupMEPartition}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Path Group: {ePathGroupMEPartition}"},
+    {kDIDMEKeyerWashGenPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Wash Gen: {eKeyerWashGen}, Path Group: {ePathGroupWashGen}"},
+    {kDIDBkgdGenMattePath, "Background Generator: {#BkgdGenIDType+1}, Matte: {eBkgdGenMatteGen}", ", BkgdGen: {BkgdGenIDType}, Matte: {eBkgdGenMatteGen}, Path Group: {ePathGroupBkgdGenMatte}"},
+    {kDIDBkgdGenPath, "Background Generator: {#BkgdGenIDType+1}", ", BkgdGen: {BkgdGenIDType}, Path Group: {ePathGroupBkgdGen}"},
+    {kDIDMEWipeGenPath, "{eLogicalMEId}, Wipe Gen: {WipeGenIDType}, Path Group: {ePathGroupMEWipeGen}", ", ME: {eLogicalMEId}, Wipe Gen: {WipeGenIDType}, Path Group: {ePathGroupMEWipeGen}"},
+    {kDIDMEPartitionUserTrans, "{eLogicalMEId}, {eMEPartitionType}, User Trans: {eUserTransID}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, User Trans: {eUserTransID}"},
+    {kDIDMEKeyerTEPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEPartitionTEPath, "{eLogicalMEId}, {eMEPartitionType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEPartitionTransWipeGenWashPath, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Trans Wipe Gen: {eTransWipeGenType}, Path Group: {ePathGroupWashGen}"},
+    {kDIDTallyCalc, "Tally: {eTallyCalcID}, Instance: {CInstanceID}", ", Tally: {eTallyCalcID}, Instance: {CInstanceID}"},
+    {kDIDMEKeyerWipeGenPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEWipeGen}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEWipeGen}"},
+    {kDIDMEFTB, "{eLogicalMEId}, FTB: {FadeToBlackIDType}", ", ME: {eLogicalMEId}, FTB: {FadeToBlackIDType}"},
+    {kDIDPBus2DeviceProfile, "PBus Profile: {ePBus2DeviceProfileNumberType}, Trigger: {ePBus2Trigger}", ", PBus Profile: {ePBus2DeviceProfileNumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDPBus2DeviceConfig, "PBus Config: {ePBus2DeviceConfigNumberType}, Trigger: {ePBus2Trigger}", ", PBus Config: {ePBus2DeviceConfigNumberType}, Trigger: {ePBus2Trigger}"},
+    {kDIDSystemNode, "Ctrl Surface: ", ", Ctrl Surface: "},
+    {kDIDPBus2Device, "PBus: {ePBus2NumberType}", ", PBus: {ePBus2NumberType}"},
+    {kDIDRouterSource, "Router: {eRouterIDType}, Source: {CSourceID}", ", Router: {eRouterIDType}, Source: {CSourceID}"},
+    {kDIDSystemConfig, "System Config, Suite: {SuiteIDType}", ", System Config: {eSystemConfig}, Suite: {SuiteIDType}"},
+    {kDIDSystemConfigForDevice, "Device: {CSystemConfigDeviceID}", ", Device: {CSystemConfigDeviceID}"},
+    {kDIDUserProfileForDevice, "Device: {CUserProfileDeviceID}", ", Device: {CUserProfileDeviceID}"},
+    {kDIDBusProfile, "Bus: {eBus}", ", Bus: {eBus}"},
+    {kDIDBusSourceProfile, "Bus: {eBus}, Source: {CSourceID}", ", Bus: {eBus}, Source: {CSourceID}"},
+    {kDIDRelayBlk, ", Relay Block: {eTallyRelayBlk}, Instance: {CInstanceID}", ", Relay Block: {eTallyRelayBlk}, Instance: {CInstanceID}"},
+    {kDIDRemAuxPnl, "Aux Panel: {eRemAuxPanelDevice}", ", Ctrl Surface: , Aux Panel: {eRemAuxPanelDevice}"},
+    {kDIDMEBkgdBus, "{eLogicalMEId}, Bkgd Bus Type: {BkgdBusIDType}", ", ME: {eLogicalMEId}, Bkgd Bus Type: {BkgdBusIDType}"},
+    {kDIDMEBkgdBusPair, "{eLogicalMEId}, Background Bus-Pair {BkgdBusPairIDType}", ", ME: {eLogicalMEId}, Bkgd Bus-Pair Type:{BkgdBusPairIDType}"},
+    {kDIDMEComplexWipeGen, "{eLogicalMEId}, Complex Wipe Gen: {ComplexWipeGenIDType}", ", ME: {eLogicalMEId}, Complex Wipe Gen: {ComplexWipeGenIDType}"},
+    {kDIDAuxBusSuiteGroup, "Aux Bus Group: {eAuxBusSuiteGroup}", ", Aux Bus Group: {eAuxBusSuiteGroup}"},
+    {kDIDRouterSuite, "Router: {eRouterIDType}, Suite: {SuiteIDType}", ", Router: {eRouterIDType}, Suite: {SuiteIDType}"},
+    {kDIDRouterSuitePreference, "Suite Preference, Router: {eRouterIDType}, Source: {CSourceID}", ", Suite Preference, Router: {eRouterIDType}, Source: {CSourceID}"},
+    {kDIDMEPartitionTransWipePath, "{eLogicalMEId}, {eMEPartitionType}, Trans Wipe: {eTransWipe}", ", ME: {eLogicalMEId}, Partition: {eMEPartitionType}, Trans Wipe: {eTransWipe}, Path: {ePathGroupMEPartitionTransWipe}"},
+    {kDIDMEVideoProcPath, "{eLogicalMEId}, Path: {ePathGroupMEVideoProc}", ", ME: {eLogicalMEId}, Path: {ePathGroupMEVideoProc}"},
+    {kDIDMETEPath, "{eLogicalMEId}, Path: {ePathGroupMETE}", ", ME: {eLogicalMEId}, Path: {ePathGroupMETE}"},
+    {kDIDAuxBusMappingPerSuite, "AuxBus Map, AuxBus: {AuxVideoVideoKeyBusIDType}, Suite: {SuiteIDType}", ", AuxBus Map: {eAuxBusMappingPerSuite}, AuxBus: {AuxVideoVideoKeyBusIDType}, Suite: {SuiteIDType}"},
+    {kDIDKeyDropPreference, "Key Drop Preference: {CKeyDropConfigID}", ", Key Drop Preference: {CKeyDropConfigID}"},
+    {kDIDMacroMgr, "Macro Manager, Macro: {#short+1}", ", Macro Manager, Macro: {#short+1}"},
+    {kDIDExtDeviceSource, "External Device: {eExternalDeviceType}, Instance: {CInstanceID}, Source: {CSourceID}", ", External Device: {eExternalDeviceType}, Instance: {CInstanceID}, Source: {CSourceID}"},
+    {kDIDTELight, "{eLogicalMEId}, Keyer: {KeyerIDType}, Light: {TELightIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TELightIDType}"},
+    {kDIDTELightMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}, Light: {TELightIDType}, Matte Type: {TELightMatteIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TELightIDType}, TE Matte: {TELightMatteIDType}"},
+    {kDIDTEMatte, "{eLogicalMEId}, Keyer: {KeyerIDType}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, DPM Matte: {TEMatteIDType}"},
+    {kDIDPBus2PortParams, "PBus Port: {ePBus2PortParams}", ", PBus Port: {ePBus2PortParams}"},
+    {kDIDMatchDefSource, "Match Def, Source: {#eMatchDefSource+1}", "Match Def, Source: {#eMatchDefSource+1}"},
+    {kDIDMatchDef, "Match Def {eMatchDef}", ", Match Def {eMatchDef} {#eEMemLevel}"},
+    {kDIDSetDefConfig, "Set Def, Config: {#eSetDefConfig+1}", "Set Def, Config: {#eSetDefConfig+1}"},
+    {kDIDSetDef, "Set Def {eSetDefID}", ", Set Def {eSetDefID} {#eEMemLevel}"},
+    {kDIDEMemSublevel, "E-MEM Sublevel: {eEMemPortals}{eEMemSublevelType}", ", E-MEM Sublevel: {eEMemPortals}{eEMemSublevelType}"},
+    {kDIDDefEMemLevels, "Define E-MEM: {eEMemLevels} {eEMemSublevelType}", ", Define E-MEM: {eEMemLevels} {eEMemSublevelType}"},
+    {kDIDSurfacePanelGlobalButtons, "Ctrl Surface: , Global Panel Button: {ePanelGlobalButtons}", ", Ctrl Surface: , Global Panel Button: {ePanelGlobalButtons}"},
+    {kDIDSurfacePanelStripeMEBusses, "Ctrl Surface: , {eLogicalMEId}, Bus: {ePanelStripeMEBusses}", ", Ctrl Surface: , ME: {eLogicalMEId}, Bus: {ePanelStripeMEBusses}"},
+    {kDIDSurfacePanelMapping, "Ctrl Surface: , Button Map: {ButtonMappingIDType}, {CrossbarTypes} panel", ", Ctrl Surface: , Button Map: {ButtonMappingIDType}, {CrossbarTypes} panel"},
+    {kDIDSurfacePanelMappingButton, "Ctrl Surface: , {ButtonMappingIDType}, {CrossbarTypes} panel, Button: {CButtonID}", ", Ctrl Surface: , Button Mapping: {ButtonMappingIDType}, {CrossbarTypes} panel, Button: {CButtonID}"},
+    {kDIDSurfacePanelOffsets, "Ctrl Surface: , {PanelStripes}, {PanelStripeButtonRows}, {ePanelShiftLevels}", ", Ctrl Surface: , Panel Stripe: {PanelStripes}, Button Row: {PanelStripeButtonRows}, Shift level: {ePanelShiftLevels}"},
+    {kDIDEMemPortals, "E-MEM Portals: {eEMemPortals}, Suite: {SuiteIDType}", ", E-MEM Portals: {eEMemPortals}, Suite: {SuiteIDType}"},
+    {kDIDImageStoreInputBus, "Image Store Input: {#eImageStoreChannelType}, Aux Bus: {AuxVideoVideoKeyBusIDType} , BusType: {BusIDType}", ", Image Store Input: {#eImageStoreChannelType}, Aux Bus: {AuxVideoVideoKeyBusIDType} , BusType: {BusIDType}"},
+    {kDIDCueDevice, "Device Select ID: {eDeviceSelectIDType}, Suite: {SuiteIDType}", ", Device Select ID: {eDeviceSelectIDType}, Suite: {SuiteIDType}"},
+    {kDIDCue, "Cue, Suite: {SuiteIDType}", "Cue, Suite: {SuiteIDType} {#eEMemLevel}"},
+    {kDIDBusLinking, "Bus Linking, BusType: {eBusLinkingBusType}, BusID: {eBus}", " , Bus Linking, BusType: {eBusLinkingBusType}, BusID: {eBus}"},
+    {kDIDTEKeyerTransform, "{eLogicalMEId} DPM:{TEChannelIDType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} DPM:{TEChannelIDType}{eEMemLevel? E-MEM}"},
+    {kDIDMETransition, "{eLogicalMEId}, {#eMEPartitionType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} PartitionID:{#eMEPartitionType}{eEMemLevel? E-MEM}"},
+    {kDIDKeyerWipes, "{eLogicalMEId} Keyer:{KeyerIDType} wipe gen: {#eKeyerWipeGen+1}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Keyer:{KeyerIDType} wipe gen: {#eKeyerWipeGen+1}{eEMemLevel? E-MEM}"},
+    {kDIDMachineControl, "External Device", "External Device"},
+    {kDIDMachineControlMapper, "Device Control Mapper{#CInstanceID}", "Device Control Mapper{#CInstanceID}"},
+    {kDIDSurfacePanelMachineCntrlAssignments, "Panel Device Cntrl Assignments, Ctrl Surface: , Slot: {#PanelMachineControlDeviceSlots+1}", "Panel Device Cntrl Assignments, Ctrl Surface: , Slot: {#PanelMachineControlDeviceSlots+1}"},
+    {kDIDCacheManager, "Cache Manager", "Cache Manager"},
+    {kDIDTallyCameraColor, "Tally Camera Color: {eTallyCameraColor}, Tally Calc: {eTallyCalcID}", ", Tally Camera Color: {eTallyCameraColor}, Tally Calc: {eTallyCalcID}"},
+    {kDIDCameraSource, "Camera ID: {eCameraID}", ", Camera ID: {eCameraID}"},
+    {kDIDExtLevelProxy, "{eLogicalMEId} {eMEPartitionType}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Partition:{eMEPartitionType}{eEMemLevel? E-MEM}"},
+    {kDIDAuxBusClipStoreChannel, ", AuxBus Clip Store Channel: {eAuxBusClipStoreSelect}, AuxBus: {AuxVideoVideoKeyBusIDType}, Channel: {eClipStoreChannelID}, Suite: {SuiteIDType}", ", AuxBus Clip Store Channel: {eAuxBusClipStoreSelect}, AuxBus: {AuxVideoVideoKeyBusIDType}, Channel: {eClipStoreChannelID}, Suite: {SuiteIDType}"},
+    {kDIDCameraConfigEMem, "Camera Config ", "Camera Config "},
+    {kDIDTECornerPin, "{eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TECornerPinType}", ", ME:{eLogicalMEId}, Keyer: {KeyerIDType}, DPM: {TECornerPinType}"},
+    {kDIDMatchDefEmem, "Match Def ", "Match Def "},
+    {kDIDSetDefEmem, "Set Def ", "Set Def "},
+    {kDIDMEBkgdPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEBkgd}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEBkgd}"},
+    {kDIDMEBkgdTEPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupTE}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupTE}"},
+    {kDIDMEBkgdPathXpanded, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEKeyer}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEKeyer}"},
+    {kDIDTELightBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}"},
+    {kDIDTELightMatteBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}, Matte Type: {TELightMatteIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Light: {TELightIDType}, TE Matte: {TELightMatteIDType}"},
+    {kDIDTECornerPinBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}, DPM: {TECornerPinType}", ", ME:{eLogicalMEId}, Bkgd: {BkgdIDType}, DPM: {TECornerPinType}"},
+    {kDIDTEMatteBkgd, "{eLogicalMEId}, Bkgd: {BkgdIDType}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, DPM Matte: {TEMatteIDType}"},
+    {kDIDDualKeyWipeEMems, "{eLogicalMEId} Keyer:{KeyerIDType} dual wipe: {#eDualKeyWipeID+1}{eEMemLevel? E-MEM}", ", ME:{eLogicalMEId} Keyer:{KeyerIDType} dual wipe: {#eDualKeyWipeID+1}{eEMemLevel? E-MEM}"},
+    {kDIDMEKeyerResizerPath, "{eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId}, Keyer: {KeyerIDType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDMEBkgdResizerPath, "{eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId}, Bkgd: {BkgdIDType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDMEPartitionResizerPath, "{eLogicalMEId}, {#eMEPartitionType}, Path Group: {ePathGroupMEResizer}", ", ME: {eLogicalMEId} PartitionID:{#eMEPartitionType}, Path Group: {ePathGroupMEResizer}"},
+    {kDIDEMemTrigger, "EMem Trigger, sublevel: {#eEmbedMacroSublevelID}", ", EMem Trigger, sublevel: {#eEmbedMacroSublevelID}"},
+};
+// clang-format on
+
+template <class T>
+std::string named(uint32_t, uint32_t value) {
+    return CDeviceID::longName(fromRaw<T>(value));
+}
+
+struct Namer {
+    const char* type;
+    std::string (*name)(uint32_t id, uint32_t value);
+};
+
+// The namer of each field type the texts show.
+const Namer kNamers[] = {
+    {"AutoTransIDType", named<AutoTransIDType>},
+    {"AuxVideoVideoKeyBusIDType", named<AuxVideoVideoKeyBusIDType>},
+    {"BkgdBusIDType", named<BkgdBusIDType>},
+    {"BkgdBusPairIDType", named<BkgdBusPairIDType>},
+    {"BkgdGenIDType", named<BkgdGenIDType>},
+    {"BkgdIDType", named<BkgdIDType>},
+    {"BusIDType", named<BusIDType>},
+    {"ButtonMappingIDType", named<ButtonMappingIDType>},
+    {"CAuxPanelID", named<CAuxPanelID>},
+    {"CButtonID", named<CButtonID>},
+    {"CCfgOutputMapID", named<CCfgOutputMapID>},
+    {"CEbsSrcNameID", named<CEbsSrcNameID>},
+    {"CInstanceID", named<CInstanceID>},
+    {"CKPriSecType", named<CKPriSecType>},
+    {"CKeyDropConfigID", named<CKeyDropConfigID>},
+    {"CSourceID", named<CSourceID>},
+    {"CSystemConfigDeviceID", named<CSystemConfigDeviceID>},
+    {"CUserProfileDeviceID", named<CUserProfileDeviceID>},
+    {"ColorIDType", named<ColorIDType>},
+    {"ComplexWipeGenIDType", named<ComplexWipeGenIDType>},
+    {"CrossbarTypes", named<CrossbarTypes>},
+    {"DelegateIDType", named<DelegateIDType>},
+    {"EfxSendBusIDType", named<EfxSendBusIDType>},
+    {"FadeToBlackIDType", named<FadeToBlackIDType>},
+    {"GPINumberType", named<GPINumberType>},
+    {"KeyerIDType", named<KeyerIDType>},
+    {"MaskIDType", named<MaskIDType>},
+    {"MatteIDType", named<MatteIDType>},
+    {"PanelStripeButtonRows", named<PanelStripeButtonRows>},
+    {"PanelStripes", named<PanelStripes>},
+    {"ProtocolType", named<ProtocolType>},
+    {"SerialPortIDType", named<SerialPortIDType>},
+    {"SuiteIDType", named<SuiteIDType>},
+    {"TEBusIDType", named<TEBusIDType>},
+    {"TEChannelIDType", named<TEChannelIDType>},
+    {"TECornerPinType", named<TECornerPinType>},
+    {"TELightIDType", named<TELightIDType>},
+    {"TELightMatteIDType", named<TELightMatteIDType>},
+    {"TEMatteIDType", named<TEMatteIDType>},
+    {"TransEngIDType", named<TransEngIDType>},
+    {"VTRIDType", named<VTRIDType>},
+    {"WipeGenIDType", named<WipeGenIDType>},
+    {"eAuxBusClipStoreSelect", named<eAuxBusClipStoreSelect>},
+    {"eAuxBusDelegSection", named<eAuxBusDelegSection>},
+    {"eAuxBusDelegationButton", named<eAuxBusDelegationButton>},
+    {"eAuxBusMappingPerSuite", named<eAuxBusMappingPerSuite>},
+    {"eAuxBusSuiteGroup", named<eAuxBusSuiteGroup>},
+    {"eBkgdGenMatteGen", named<eBkgdGenMatteGen>},
+    {"eBus", named<eBus>},
+    {"eBusLinkingBusType", named<eBusLinkingBusType>},
+    {"eCameraID", named<eCameraID>},
+    {"eClipStoreChannelID", named<eClipStoreChannelID>},
+    {"eCpuType", named<eCpuType>},
+    {"eDeviceSelectIDType", named<eDeviceSelectIDType>},
+    {"eDveChannelOutType", named<eDveChannelOutType>},
+    {"eDveDeviceType", named<eDveDeviceType>},
+    {"eEMemLevel", named<eEMemLevel>},
+    {"eEMemLevels", named<eEMemLevels>},
+    {"eEMemPortals", named<eEMemPortals>},
+    {"eEMemSublevelType",
+     [](uint32_t id, uint32_t value) {
+         return CDeviceID::longName(fromRaw<eEMemSublevelType>(value),
+                                    VFRAME_DID_FIELD(id, unsigned short));
+     }},
+    {"eEfxSendExternalBusType", named<eEfxSendExternalBusType>},
+    {"eExternalDeviceType", named<eExternalDeviceType>},
+    {"eGPIOutType", named<eGPIOutType>},
+    {"eKeyerWashGen", named<eKeyerWashGen>},
+    {"eMEBusIDType", named<eMEBusIDType>},
+    {"eMEPGMOutputType", named<eMEPGMOutputType>},
+    {"eMEPartitionType", named<eMEPartitionType>},
+    {"eMatchDef", named<eMatchDef>},
+    {"ePBus2DeviceConfigNumberType", named<ePBus2DeviceConfigNumberType>},
+    {"ePBus2DeviceProfileNumberType", named<ePBus2DeviceProfileNumberType>},
+    {"ePBus2NumberType", named<ePBus2NumberType>},
+    {"ePBus2PortParams", named<ePBus2PortParams>},
+    {"ePBus2Trigger", named<ePBus2Trigger>},
+    {"ePanelGlobalButtons", named<ePanelGlobalButtons>},
+    {"ePanelShiftLevels", named<ePanelShiftLevels>},
+    {"ePanelStripeMEBusses", named<ePanelStripeMEBusses>},
+    {"ePathGroupBkgdGen", named<ePathGroupBkgdGen>},
+    {"ePathGroupBkgdGenMatte", named<ePathGroupBkgdGenMatte>},
+    {"ePathGroupMEBkgd", named<ePathGroupMEBkgd>},
+    {"ePathGroupMEKeyer", named<ePathGroupMEKeyer>},
+    {"ePathGroupMEPartition", named<ePathGroupMEPartition>},
+    {"ePathGroupMEPartitionTransWipe", named<ePathGroupMEPartitionTransWipe>},
+    {"ePathGroupMEResizer", named<ePathGroupMEResizer>},
+    {"ePathGroupMETE", named<ePathGroupMETE>},
+    {"ePathGroupMEVideoProc", named<ePathGroupMEVideoProc>},
+    {"ePathGroupMEWipeGen", named<ePathGroupMEWipeGen>},
+    {"ePathGroupTE", named<ePathGroupTE>},
+    {"ePathGroupWashGen", named<ePathGroupWashGen>},
+    {"eRemAuxMappingType", named<eRemAuxMappingType>},
+    {"eRemAuxPanelDevice", named<eRemAuxPanelDevice>},
+    {"eRouterIDType", named<eRouterIDType>},
+    {"eSetDefID", named<eSetDefID>},
+    {"eSystemConfig", named<eSystemConfig>},
+    {"eTallyCalcID", named<eTallyCalcID>},
+    {"eTallyCameraColor", named<eTallyCameraColor>},
+    {"eTallyRelayBlk", named<eTallyRelayBlk>},
+    {"eTransWipe", named<eTransWipe>},
+    {"eTransWipeGenType", named<eTransWipeGenType>},
+    {"eUserTransID", named<eUserTransID>},
+};
+
+std::string fieldText(uint32_t id, const std::string& piece, bool displayForm) {
+    if (piece[0] == '#') {
+        const std::size_t sign = piece.find_first_of("+-");
+        const std::string type =
+            piece.substr(1, sign == std::string::npos ? std::string::npos : sign - 1);
+        const int offset = sign == std::string::npos ? 0 : std::stoi(piece.substr(sign));
+        return std::to_string(static_cast<int>(fieldOfType(id, type.c_str())) + offset);
+    }
+    if (const std::size_t mark = piece.find('?'); mark != std::string::npos) {
+        return fieldOfType(id, piece.substr(0, mark).c_str()) == 1 ? piece.substr(mark + 1)
+                                                                   : std::string();
+    }
+    if (piece.rfind("eLogicalMEId", 0) == 0) {
+        const bool flag = piece == "eLogicalMEId" ? displayForm : piece == "eLogicalMEId:true";
+        return CDeviceID::longName(VFRAME_DID_FIELD(id, eLogicalMEId), flag);
+    }
+    for (const Namer& namer : kNamers) {
+        if (piece == namer.type) {
+            return namer.name(id, fieldOfType(id, namer.type));
+        }
+    }
+    return std::string();
+}
+
+std::string fillText(uint32_t id, const char* text, bool displayForm) {
+    std::string out;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c != '{') {
+            out += *c;
+            continue;
+        }
+        const char* end = c + 1;
+        while (*end != '}') {
+            ++end;
+        }
+        out += fieldText(id, std::string(c + 1, end), displayForm);
+        c = end;
+    }
+    return out;
+}
+
+}  // namespace
+
 // The kind's text for the chosen form; kinds without one give nothing.
 std::string CDeviceID::kindText(bool displayForm) const {
+    // Kinds 87 and 112 have no constructor of their own; their fields are
+    // read as the matte path and the PGM output with partition lay them out.
+    const auto asMattePath = [this](const char* type) {
+        return fieldIn(mID, type, kDIDBkgdGenMattePath);
+    };
+    const auto asPartitionOutput = [this](const char* type) {
+        return fieldIn(mID, type, kDIDMEPGMOutput, 1);
+    };
     switch (decodeType()) {
         case kDIDSystem: {
             const std::string copySwap =
-                bits(12, 4) != 0
-                    ? ", CopySwapObj: " + longName(static_cast<eCopySwapObjID>(bits(12, 4)))
+                fieldOfType(mID, "eCopySwapObjID") != 0
+                    ? ", CopySwapObj: " + longName(VFRAME_DID_FIELD(mID, eCopySwapObjID))
                     : std::string();
-            if (displayForm && bits(0, 8) == 2) {
+            if (displayForm && fieldOfType(mID, "eSystemComponents") == 2) {
                 return "Suite" + copySwap;
             }
             return cat({displayForm ? "Component: " : ", Component: ",
-                        longName(static_cast<eSystemComponents>(bits(0, 8))),
-                        ", Suite: ", longName(static_cast<SuiteIDType>(bits(8, 4))), copySwap});
+                        longName(VFRAME_DID_FIELD(mID, eSystemComponents)),
+                        ", Suite: ", longName(VFRAME_DID_FIELD(mID, SuiteIDType)), copySwap});
         }
         case kDIDME:
             if (displayForm) {
-                std::string text = longName(static_cast<eLogicalMEId>(bits(0, 4)), true);
-                if (mePartition() != 2) {
-                    text += ", " + longName(static_cast<eMEPartitionType>(mePartition()));
+                eLogicalMEId me;
+                eEMemLevel level;
+                eFieldPresent present;
+                eMEPartitionType partition;
+                decode(me, level, present, partition);
+                std::string text = longName(me, true);
+                if (raw(partition) != kNoPartition) {
+                    text += ", " + longName(partition);
                 }
                 return text;
             }
-            return cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false)});
-        case kDIDMEPartition:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4)))});
-        case kDIDMEBkgd:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4)))});
-        case kDIDMEBkgdMask:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))), ", ",
-                              longName(static_cast<MaskIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Mask: ", longName(static_cast<MaskIDType>(bits(8, 4)))});
-        case kDIDMEBkgdMatte:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4)))});
-        case kDIDMEBkgdMatteColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))});
-        case kDIDMEKeyer:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4)))});
-        case kDIDMEKeyerBus:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Bus: ", longName(static_cast<BusIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Bus: ", longName(static_cast<BusIDType>(bits(8, 4)))});
-        case kDIDMEKeyerMask:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))), ", ",
-                              longName(static_cast<MaskIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", MaskID ", longName(static_cast<MaskIDType>(bits(8, 4)))});
-        case kDIDMEKeyerMatte:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4)))});
-        case kDIDMEKeyerMatteColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))});
-        case kDIDMEKeyerColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(8, 4)))});
-        case kDIDMEKeyerPriSec:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))), ", ",
-                              longName(static_cast<CKPriSecType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Pri/Sec: ", longName(static_cast<CKPriSecType>(bits(8, 4)))});
-        case kDIDMEWipeGen:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Wipe Gen: ", longName(static_cast<WipeGenIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Wipe Gen: ", longName(static_cast<WipeGenIDType>(bits(4, 4)))});
-        case kDIDMEMatte:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(4, 4)))});
-        case kDIDMEMatteColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Matte: ", longName(static_cast<MatteIDType>(bits(4, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(8, 4)))});
-        case kDIDMEAutoTrans:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Auto Trans: ", longName(static_cast<AutoTransIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Auto Trans: ",
-                              longName(static_cast<AutoTransIDType>(bits(4, 4)))});
-        case kDIDBkgdGen:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1)})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4)))});
-        case kDIDBkgdGenColor:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(4, 4)))})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(4, 4)))});
-        case kDIDTransEng:
-            return displayForm
-                       ? cat({"DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4)))})
-                       : cat({", ", "DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4)))});
-        case kDIDTransEngChannel:
-            return displayForm
-                       ? cat({"DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4))),
-                              ", Channel: ", longName(static_cast<TEChannelIDType>(bits(4, 4)))})
-                       : cat({", ", "DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4))),
-                              ", Channel: ", longName(static_cast<TEChannelIDType>(bits(4, 4)))});
-        case kDIDTransEngChannelBus:
-            return displayForm
-                       ? cat({"DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4))),
-                              ", Channel: ", longName(static_cast<TEChannelIDType>(bits(4, 4))),
-                              ", Bus: ", longName(static_cast<TEBusIDType>(bits(8, 4)))})
-                       : cat({", ", "DPM: ", longName(static_cast<TransEngIDType>(bits(0, 4))),
-                              ", Channel: ", longName(static_cast<TEChannelIDType>(bits(4, 4))),
-                              ", Bus: ", longName(static_cast<TEBusIDType>(bits(8, 4)))});
-        case kDIDAuxVVK:
-            return displayForm
-                       ? cat({"AuxBus: ", std::to_string(static_cast<int>(bits(0, 8)) + 1)})
-                       : cat({", AuxBus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8)))});
-        case kDIDAuxVVKBus:
-            return displayForm ? cat({"AuxBus: ",
-                                      longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                                      ", Bus: ", longName(static_cast<BusIDType>(bits(8, 4)))})
-                               : cat({", ", "AuxBus: ",
-                                      longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                                      ", Bus: ", longName(static_cast<BusIDType>(bits(8, 4)))});
-        case kDIDDVEChannel:
-            return displayForm ? cat({"DVE Channel ",
-                                      longName(static_cast<eDveChannelOutType>(bits(0, 8)))})
-                               : cat({", ", "DVE Channel ",
-                                      longName(static_cast<eDveChannelOutType>(bits(0, 8)))});
-        case kDIDSource:
-            return displayForm
-                       ? cat({"Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(0, 16))))})
-                       : cat({", ", "Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(0, 16))))});
-        case kDIDProtocol:
-            return displayForm
-                       ? cat({"Protocol: ", longName(static_cast<ProtocolType>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 4))))})
-                       : cat({", ", "Protocol: ", longName(static_cast<ProtocolType>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 4))))});
-        case kDIDSuitePreference:
-            return displayForm ? cat({"Suite Preference"}) : cat({"Suite Preference"});
-        case kDIDSurface:
-            return displayForm ? cat({"Ctrl Surface: "}) : cat({", ", "Ctrl Surface: "});
-        case kDIDSurfaceME:
-            return displayForm ? cat({"Ctrl Surface: ", ", ",
-                                      longName(static_cast<eLogicalMEId>(bits(4, 4)), true)})
-                               : cat({", CtrlSurface: ", ", ME: ",
-                                      longName(static_cast<eLogicalMEId>(bits(4, 4)), false)});
-        case kDIDSurfaceMEBus:
-            return displayForm ? cat({"Ctrl Surface: ", ", ",
-                                      longName(static_cast<eLogicalMEId>(bits(4, 4)), true),
-                                      ", Bus: ", longName(static_cast<eMEBusIDType>(bits(8, 4)))})
-                               : cat({", Ctrl Surface: ", ", ME: ",
-                                      longName(static_cast<eLogicalMEId>(bits(4, 4)), false),
-                                      ", Bus: ", longName(static_cast<eMEBusIDType>(bits(8, 4)))});
-        case kDIDSurfaceAuxDeleg:
-            return displayForm ? cat({"Ctrl Surface: ", ", Aux Deleg Map, ",
-                                      longName(static_cast<CrossbarTypes>(bits(4, 4))), " panel",
-                                      longName(static_cast<eAuxBusDelegSection>(bits(0, 4)))})
-                               : cat({", ", "Ctrl Surface: ", ", Aux Deleg Map, ",
-                                      longName(static_cast<CrossbarTypes>(bits(4, 4))), " panel",
-                                      longName(static_cast<eAuxBusDelegSection>(bits(0, 4)))});
-        case kDIDSurfaceMappingButton:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", Button Map: ",
-                              longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(8, 8))))})
-                       : cat({", ", "Ctrl Surface: ", ", Button Map: ",
-                              longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(8, 8))))});
-        case kDIDSurfaceAuxPnl:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))), ", ",
-                              longName(static_cast<eAuxBusDelegSection>(bits(12, 4)))})
-                       : cat({", ", "Ctrl Surface: ", ", Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))), ", ",
-                              longName(static_cast<eAuxBusDelegSection>(bits(12, 4)))});
-        case kDIDDelegateMEWipe:
-            return displayForm
-                       ? cat({", Delegate: ", longName(static_cast<DelegateIDType>(bits(0, 4))),
-                              ", ME: ", longName(static_cast<eLogicalMEId>(bits(8, 4)), false),
-                              ", Wipe Gen: ", longName(static_cast<WipeGenIDType>(bits(12, 4))),
-                              ", ", longName(static_cast<eMEPartitionType>(bits(16, 4)))})
-                       : cat({", Delegate: ", longName(static_cast<DelegateIDType>(bits(0, 4))),
-                              ", ME: ", longName(static_cast<eLogicalMEId>(bits(8, 4)), false),
-                              ", Wipe Gen: ", longName(static_cast<WipeGenIDType>(bits(12, 4))),
-                              ", ", longName(static_cast<eMEPartitionType>(bits(16, 4)))});
-        case kDIDMEBkgdEfxSend:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Efx Send Bus: ",
-                              longName(static_cast<eEfxSendExternalBusType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " Background: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Efx Send Bus: ",
-                              longName(static_cast<eEfxSendExternalBusType>(bits(8, 4)))});
-        case kDIDMEKeyerEfxSend:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Keyer: ",
-                              longName(static_cast<KeyerIDType>(bits(4, 4))), ", Efx Send Bus: ",
-                              longName(static_cast<eEfxSendExternalBusType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Efx Send Bus: ",
-                              longName(static_cast<eEfxSendExternalBusType>(bits(8, 4)))});
-        case kDIDAuxPanel:
-            return displayForm
-                       ? cat({"Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(0, 8))))})
-                       : cat({", ", "Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(0, 8))))});
-        case kDIDSerialPort:
-            return displayForm
-                       ? cat({"Serial Port: ", longName(static_cast<SerialPortIDType>(bits(0, 4)))})
-                       : cat({", ", "Serial Port: ",
-                              longName(static_cast<SerialPortIDType>(bits(0, 4)))});
-        case kDIDVTR:
-            return displayForm ? cat({"VTR: ", longName(static_cast<VTRIDType>(bits(0, 4)))})
-                               : cat({", ", "VTR: ", longName(static_cast<VTRIDType>(bits(0, 4)))});
-        case kDIDEfxBus:
-            return displayForm
-                       ? cat({"Effects Bus: ", longName(static_cast<EfxSendBusIDType>(bits(0, 4)))})
-                       : cat({", ", "Effects Bus: ",
-                              longName(static_cast<EfxSendBusIDType>(bits(0, 4)))});
-        case kDIDCpuType:
-            return displayForm ? cat({", Cpu: ", longName(static_cast<eCpuType>(bits(12, 4)))})
-                               : cat({", Cpu: ", longName(static_cast<eCpuType>(bits(12, 4)))});
-        case kDIDMEKeyerWashGen:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Wash Gen: ", longName(static_cast<eKeyerWashGen>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Wash Gen: ", longName(static_cast<eKeyerWashGen>(bits(8, 4)))});
-        case kDIDMEPartitionTransWipe:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4)))});
-        case kDIDMEPartitionTransWipeColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(12, 4)))});
-        case kDIDCfgOutputMap:
-            return displayForm
-                       ? cat({"Output Map: ",
-                              longName(CCfgOutputMapID(static_cast<unsigned short>(bits(0, 8))))})
-                       : cat({", ", "Output Map: ",
-                              longName(CCfgOutputMapID(static_cast<unsigned short>(bits(0, 8))))});
-        case kDIDEMemLevels:
-            return displayForm
-                       ? cat({"E-MEM: ", longName(static_cast<eEMemLevel>(bits(0, 4))),
-                              ", Level: ", longName(static_cast<eEMemLevels>(bits(4, 8)))})
-                       : cat({", ", "E-MEM: ", longName(static_cast<eEMemLevel>(bits(0, 4))),
-                              ", Level: ", longName(static_cast<eEMemLevels>(bits(4, 8)))});
-        case kDIDMasterEMemLevel:
-            return displayForm
-                       ? cat({"Master E-MEM: ", longName(static_cast<eEMemLevel>(bits(0, 8)))})
-                       : cat({", ",
-                              "Master E-MEM: ", longName(static_cast<eEMemLevel>(bits(0, 8)))});
-        case kDIDMEPartitionTransWipeGen:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))), ", Trans Wipe: ",
-                              longName(static_cast<eTransWipe>(bits(8, 4))), ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4)))});
-        case kDIDMEPartitionTransWipeGenColor:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))), ", Trans Wipe: ",
-                              longName(static_cast<eTransWipe>(bits(8, 4))), ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(16, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(16, 4)))});
-        case kDIDBkgdGenMatte:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4)))})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4)))});
-        case kDIDBkgdGenMatteColor:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(8, 4)))})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4))),
-                              ", Color: ", longName(static_cast<ColorIDType>(bits(8, 4)))});
-        case kDIDMEPGMOutput:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", PGM Output ", longName(static_cast<eMEPGMOutputType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", PGM Out: ", longName(static_cast<eMEPGMOutputType>(bits(4, 4)))});
-        case kDIDGPIInput:
-            return displayForm
-                       ? cat({"GPI Input: ", longName(static_cast<GPINumberType>(bits(0, 8)))})
-                       : cat({", GPI In: ", longName(static_cast<GPINumberType>(bits(0, 8)))});
-        case kDIDPBus2Trigger:
-            return displayForm
-                       ? cat({"PBus: ", longName(static_cast<ePBus2NumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))})
-                       : cat({", ",
-                              "PBus: ", longName(static_cast<ePBus2NumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))});
-        case kDIDGPIOut:
-            return displayForm
-                       ? cat({"GPI Out: ", std::to_string(static_cast<int>(bits(0, 8)) + 1)})
-                       : cat({", GPI Out: ", longName(static_cast<eGPIOutType>(bits(0, 8)))});
+            return cat({", ME: ", longName(VFRAME_DID_FIELD(mID, eLogicalMEId), false)});
         case kDIDMachine:
             if (displayForm) {
-                const int n = static_cast<int>(bits(4, 8));
+                const int n = static_cast<int>(fieldOfType(mID, "CInstanceID"));
                 if (n <= 28) {
                     return "Device " + std::to_string(n);
                 }
@@ -433,740 +399,68 @@ std::string CDeviceID::kindText(bool displayForm) const {
                 }
                 return "SS Channel " + std::to_string(n - 32);
             }
-            return cat(
-                {", Device: ", longName(static_cast<eSrcMachineObjectType>(bits(0, 4))),
-                 ", Instance: ", longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))});
-        case kDIDDve:
-            return displayForm
-                       ? cat({"DVE: ", longName(static_cast<eDveDeviceType>(bits(0, 4)))})
-                       : cat({", ", "DVE: ", longName(static_cast<eDveDeviceType>(bits(0, 4)))});
-        case kDIDExternalIF:
-            return displayForm
-                       ? cat({"Device Type: ",
-                              longName(static_cast<eExternalDeviceType>(bits(0, 4))),
-                              ", Device: ", std::to_string(static_cast<int>(bits(4, 8)))})
-                       : cat({", External Device: ",
-                              longName(static_cast<eExternalDeviceType>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))});
-        case kDIDAuxBusButton:
-            return displayForm ? cat({"Aux Bus Button: ",
-                                      longName(static_cast<eAuxBusDelegationButton>(bits(0, 8)))})
-                               : cat({", ", "Aux Bus Button: ",
-                                      longName(static_cast<eAuxBusDelegationButton>(bits(0, 8)))});
-        case kDIDImageStoreInput:
-            return displayForm
-                       ? cat({"Image Store Input: ", std::to_string(static_cast<int>(bits(0, 4)))})
-                       : cat({", ",
-                              "Image Store Input: ", std::to_string(static_cast<int>(bits(0, 4)))});
-        case kDIDImageStoreOutput:
-            return displayForm
-                       ? cat({"Image Store Output: ", std::to_string(static_cast<int>(bits(0, 4))),
-                              "-", std::to_string(static_cast<int>(bits(4, 4)))})
-                       : cat({", Image Store Output: ",
-                              std::to_string(static_cast<int>(bits(0, 4)))});
-        case kDIDRouter:
-            return displayForm
-                       ? cat({"Router: ", longName(static_cast<eRouterIDType>(bits(0, 4)))})
-                       : cat({", ", "Router: ", longName(static_cast<eRouterIDType>(bits(0, 4)))});
-        case kDIDRemAuxBusButton:
-            return displayForm
-                       ? cat({"Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Aux Bus Button: ",
-                              longName(static_cast<eAuxBusDelegationButton>(bits(12, 8)))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Aux Bus Button: ",
-                              longName(static_cast<eAuxBusDelegationButton>(bits(12, 8)))});
-        case kDIDRemAuxMapping:
-            return displayForm
-                       ? cat({"Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Remote Aux Map: ",
-                              longName(static_cast<eRemAuxMappingType>(bits(12, 4)))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Remote Aux Map: ",
-                              longName(static_cast<eRemAuxMappingType>(bits(12, 4)))});
-        case kDIDRemAuxMappingButton:
-            return displayForm
-                       ? cat({"Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Mapping Type: ",
-                              longName(static_cast<eRemAuxMappingType>(bits(12, 4))), ", Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(16, 8))))})
-                       : cat({", CtrlSurface: ", ", Aux Panel: ",
-                              longName(CAuxPanelID(static_cast<unsigned short>(bits(4, 8)))),
-                              ", Remote Aux Map: ",
-                              longName(static_cast<eRemAuxMappingType>(bits(12, 4))), ", Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(16, 8))))});
-        case kDIDEbsRouterSrcName:
-            return displayForm
-                       ? cat({"EBS Router Source: ",
-                              longName(CEbsSrcNameID(static_cast<unsigned short>(bits(0, 8))))})
-                       : cat({", ", "EBS Router Source: ",
-                              longName(CEbsSrcNameID(static_cast<unsigned short>(bits(0, 8))))});
-        case kDIDSurfaceMappingAuxBusDelegation:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", Aux Deleg Map, ",
-                              longName(static_cast<CrossbarTypes>(bits(4, 4))), " panel, ",
-                              longName(static_cast<eAuxBusDelegSection>(bits(0, 4))), ", Button: ",
-                              longName(static_cast<eAuxBusDelegationButton>(bits(8, 4)))})
-                       : cat({", Ctrl Surface: ", ", Aux Deleg Map, ",
-                              longName(static_cast<CrossbarTypes>(bits(4, 4))), "panel, ",
-                              longName(static_cast<eAuxBusDelegSection>(bits(0, 4))), ",  Button: ",
-                              longName(static_cast<eAuxBusDelegationButton>(bits(8, 4)))});
-        case kDIDMEKeyerPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Keyer: ",
-                              longName(static_cast<KeyerIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEKeyer>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEKeyer>(bits(8, 8)))});
-        case kDIDMEPartitionPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEPartition>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEPartition>(bits(8, 4)))});
-        case kDIDMEKeyerWashGenPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Wash Gen: ", longName(static_cast<eKeyerWashGen>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Wash Gen: ", longName(static_cast<eKeyerWashGen>(bits(8, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupWashGen>(bits(12, 4)))});
-        case kDIDBkgdGenMattePath:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4)))})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupBkgdGenMatte>(bits(8, 4)))});
-        case kDIDBkgdGenPath:
-            return displayForm
-                       ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1)})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupBkgdGen>(bits(4, 4)))});
-        case kDIDMEWipeGenPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Wipe Gen: ",
-                              longName(static_cast<WipeGenIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEWipeGen>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Wipe Gen: ", longName(static_cast<WipeGenIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEWipeGen>(bits(8, 4)))});
-        case kDIDMEPartitionUserTrans:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", User Trans: ", longName(static_cast<eUserTransID>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", User Trans: ", longName(static_cast<eUserTransID>(bits(8, 4)))});
-        case kDIDMEKeyerTEPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))});
-        case kDIDMEPartitionTEPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))});
-        case kDIDMEPartitionTransWipeGenWashPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))), ", Trans Wipe: ",
-                              longName(static_cast<eTransWipe>(bits(8, 4))), ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Trans Wipe Gen: ",
-                              longName(static_cast<eTransWipeGenType>(bits(12, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupWashGen>(bits(16, 4)))});
+            return cat({", Device: ", longName(VFRAME_DID_FIELD(mID, eSrcMachineObjectType)),
+                        ", Instance: ", longName(VFRAME_DID_FIELD(mID, CInstanceID))});
         case kDIDBkgdGenMatteWashPath:
             return displayForm
                        ? cat({"Background Generator: ",
-                              std::to_string(static_cast<int>(bits(0, 4)) + 1),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4)))})
-                       : cat({", BkgdGen: ", longName(static_cast<BkgdGenIDType>(bits(0, 4))),
-                              ", Matte: ", longName(static_cast<eBkgdGenMatteGen>(bits(4, 4))),
+                              std::to_string(static_cast<int>(asMattePath("BkgdGenIDType")) + 1),
+                              ", Matte: ",
+                              longName(
+                                  static_cast<eBkgdGenMatteGen>(asMattePath("eBkgdGenMatteGen")))})
+                       : cat({", BkgdGen: ",
+                              longName(static_cast<BkgdGenIDType>(asMattePath("BkgdGenIDType"))),
+                              ", Matte: ",
+                              longName(
+                                  static_cast<eBkgdGenMatteGen>(asMattePath("eBkgdGenMatteGen"))),
                               ", Path Group: ",
-                              longName(static_cast<ePathGroupWashGen>(bits(8, 4)))});
-        case kDIDTallyCalc:
-            return displayForm
-                       ? cat({"Tally: ", longName(static_cast<eTallyCalcID>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))})
-                       : cat({", ", "Tally: ", longName(static_cast<eTallyCalcID>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))});
-        case kDIDMEKeyerWipeGenPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Keyer: ",
-                              longName(static_cast<KeyerIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEWipeGen>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEWipeGen>(bits(8, 4)))});
-        case kDIDMEFTB:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", FTB: ", longName(static_cast<FadeToBlackIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", FTB: ", longName(static_cast<FadeToBlackIDType>(bits(4, 4)))});
-        case kDIDPBus2DeviceProfile:
-            return displayForm
-                       ? cat({"PBus Profile: ",
-                              longName(static_cast<ePBus2DeviceProfileNumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))})
-                       : cat({", ", "PBus Profile: ",
-                              longName(static_cast<ePBus2DeviceProfileNumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))});
-        case kDIDPBus2DeviceConfig:
-            return displayForm
-                       ? cat({"PBus Config: ",
-                              longName(static_cast<ePBus2DeviceConfigNumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))})
-                       : cat({", ", "PBus Config: ",
-                              longName(static_cast<ePBus2DeviceConfigNumberType>(splitNumber())),
-                              ", Trigger: ", longName(static_cast<ePBus2Trigger>(bits(4, 4)))});
-        case kDIDSystemNode:
-            return displayForm ? cat({"Ctrl Surface: "}) : cat({", ", "Ctrl Surface: "});
-        case kDIDPBus2Device:
-            return displayForm
-                       ? cat({"PBus: ", longName(static_cast<ePBus2NumberType>(splitNumber()))})
-                       : cat({", ",
-                              "PBus: ", longName(static_cast<ePBus2NumberType>(splitNumber()))});
-        case kDIDRouterSource:
-            return displayForm
-                       ? cat({"Router: ", longName(static_cast<eRouterIDType>(bits(0, 4))),
-                              ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(4, 16))))})
-                       : cat({", ", "Router: ", longName(static_cast<eRouterIDType>(bits(0, 4))),
-                              ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(4, 16))))});
-        case kDIDSystemConfig:
-            return displayForm ? cat({"System Config, Suite: ",
-                                      longName(static_cast<SuiteIDType>(bits(0, 4)))})
-                               : cat({", System Config: ", longName(static_cast<eSystemConfig>(0u)),
-                                      ", Suite: ", longName(static_cast<SuiteIDType>(bits(0, 4)))});
-        case kDIDSystemConfigForDevice:
-            return displayForm
-                       ? cat({"Device: ", longName(CSystemConfigDeviceID(unfoldID()))})
-                       : cat({", ", "Device: ", longName(CSystemConfigDeviceID(unfoldID()))});
+                              longName(static_cast<ePathGroupWashGen>(
+                                  asMattePath("ePathGroupWashGen")))});
         case kDIDSuiteProfileForDevice:
             if (displayForm) {
                 // The held identifier's own bits 16-23 are zero, so the nesting ends.
                 return unfoldID().displayName();
             }
             return cat({", Device: ", longName(CSuiteProfileDeviceID(unfoldID()))});
-        case kDIDUserProfileForDevice:
-            return displayForm
-                       ? cat({"Device: ", longName(CUserProfileDeviceID(unfoldID()))})
-                       : cat({", ", "Device: ", longName(CUserProfileDeviceID(unfoldID()))});
-        case kDIDBusProfile:
-            return displayForm ? cat({"Bus: ", longName(static_cast<eBus>(bits(0, 8)))})
-                               : cat({", ", "Bus: ", longName(static_cast<eBus>(bits(0, 8)))});
-        case kDIDBusSourceProfile:
-            return displayForm
-                       ? cat({"Bus: ", longName(static_cast<eBus>(bits(0, 8))), ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(8, 16))))})
-                       : cat({", ", "Bus: ", longName(static_cast<eBus>(bits(0, 8))), ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(8, 16))))});
-        case kDIDRelayBlk:
-            return displayForm
-                       ? cat({", Relay Block: ", longName(static_cast<eTallyRelayBlk>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))})
-                       : cat({", Relay Block: ", longName(static_cast<eTallyRelayBlk>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 8))))});
-        case kDIDRemAuxPnl:
-            return displayForm
-                       ? cat({"Aux Panel: ", longName(static_cast<eRemAuxPanelDevice>(bits(4, 8)))})
-                       : cat({", Ctrl Surface: ", ", Aux Panel: ",
-                              longName(static_cast<eRemAuxPanelDevice>(bits(4, 8)))});
-        case kDIDMEBkgdBus:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd Bus Type: ",
-                              longName(static_cast<BkgdBusIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd Bus Type: ",
-                              longName(static_cast<BkgdBusIDType>(bits(4, 4)))});
-        case kDIDMEBkgdBusPair:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Background Bus-Pair ",
-                              longName(static_cast<BkgdBusPairIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd Bus-Pair Type:",
-                              longName(static_cast<BkgdBusPairIDType>(bits(4, 4)))});
-        case kDIDMEComplexWipeGen:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Complex Wipe Gen: ",
-                              longName(static_cast<ComplexWipeGenIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Complex Wipe Gen: ",
-                              longName(static_cast<ComplexWipeGenIDType>(bits(4, 4)))});
-        case kDIDAuxBusSuiteGroup:
-            return displayForm
-                       ? cat({"Aux Bus Group: ", longName(static_cast<eAuxBusSuiteGroup>(0u))})
-                       : cat({", ",
-                              "Aux Bus Group: ", longName(static_cast<eAuxBusSuiteGroup>(0u))});
-        case kDIDRouterSuite:
-            return displayForm
-                       ? cat({"Router: ", longName(static_cast<eRouterIDType>(bits(0, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))})
-                       : cat({", ", "Router: ", longName(static_cast<eRouterIDType>(bits(0, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))});
         case kDIDMEPartitionPGMOutput:
             return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", PGM Out: ", longName(static_cast<eMEPGMOutputType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", PGM Out: ", longName(static_cast<eMEPGMOutputType>(bits(8, 4)))});
-        case kDIDRouterSuitePreference:
-            return displayForm
-                       ? cat({"Suite Preference, Router: ",
-                              longName(static_cast<eRouterIDType>(bits(0, 4))), ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(4, 16))))})
-                       : cat({", ", "Suite Preference, Router: ",
-                              longName(static_cast<eRouterIDType>(bits(0, 4))), ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(4, 16))))});
-        case kDIDMEPartitionTransWipePath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Partition: ", longName(static_cast<eMEPartitionType>(bits(4, 4))),
-                              ", Trans Wipe: ", longName(static_cast<eTransWipe>(bits(8, 4))),
-                              ", Path: ",
-                              longName(static_cast<ePathGroupMEPartitionTransWipe>(bits(16, 4)))});
-        case kDIDMEVideoProcPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Path: ", longName(static_cast<ePathGroupMEVideoProc>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Path: ",
-                              longName(static_cast<ePathGroupMEVideoProc>(bits(4, 4)))});
-        case kDIDMETEPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Path: ", longName(static_cast<ePathGroupMETE>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Path: ", longName(static_cast<ePathGroupMETE>(bits(4, 4)))});
-        case kDIDAuxBusMappingPerSuite:
-            return displayForm
-                       ? cat({"AuxBus Map, AuxBus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))})
-                       : cat({", AuxBus Map: ", longName(static_cast<eAuxBusMappingPerSuite>(0u)),
-                              ", AuxBus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))});
-        case kDIDKeyDropPreference:
-            return displayForm
-                       ? cat({"Key Drop Preference: ", longName(CKeyDropConfigID(unfoldID()))})
-                       : cat({", ",
-                              "Key Drop Preference: ", longName(CKeyDropConfigID(unfoldID()))});
-        case kDIDMacroMgr:
-            return displayForm
-                       ? cat({"Macro Manager",
-                              ", Macro: ", std::to_string(static_cast<int>(bits(0, 12)) + 1)})
-                       : cat({", ", "Macro Manager",
-                              ", Macro: ", std::to_string(static_cast<int>(bits(0, 12)) + 1)});
-        case kDIDExtDeviceSource:
-            return displayForm
-                       ? cat({"External Device: ",
-                              longName(static_cast<eExternalDeviceType>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 4)))),
-                              ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(8, 16))))})
-                       : cat({", ", "External Device: ",
-                              longName(static_cast<eExternalDeviceType>(bits(0, 4))),
-                              ", Instance: ",
-                              longName(CInstanceID(static_cast<unsigned short>(bits(4, 4)))),
-                              ", Source: ",
-                              longName(CSourceID(static_cast<unsigned short>(bits(8, 16))))});
-        case kDIDTELight:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TELightIDType>(bits(8, 4)))});
-        case kDIDTELightMatte:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4))),
-                              ", Matte Type: ",
-                              longName(static_cast<TELightMatteIDType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TELightIDType>(bits(8, 4))),
-                              ", TE Matte: ",
-                              longName(static_cast<TELightMatteIDType>(bits(12, 4)))});
-        case kDIDTEMatte:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", DPM Matte: ", longName(static_cast<TEMatteIDType>(bits(8, 4)))});
-        case kDIDPBus2PortParams:
-            return displayForm
-                       ? cat({"PBus Port: ", longName(static_cast<ePBus2PortParams>(bits(0, 8)))})
-                       : cat({", ",
-                              "PBus Port: ", longName(static_cast<ePBus2PortParams>(bits(0, 8)))});
+                       ? cat({longName(static_cast<eLogicalMEId>(asPartitionOutput("eLogicalMEId")),
+                                       true),
+                              ", ",
+                              longName(static_cast<eMEPartitionType>(
+                                  asPartitionOutput("eMEPartitionType"))),
+                              ", PGM Out: ",
+                              longName(static_cast<eMEPGMOutputType>(
+                                  asPartitionOutput("eMEPGMOutputType")))})
+                       : cat({", ME: ",
+                              longName(static_cast<eLogicalMEId>(asPartitionOutput("eLogicalMEId")),
+                                       false),
+                              ", Partition: ",
+                              longName(static_cast<eMEPartitionType>(
+                                  asPartitionOutput("eMEPartitionType"))),
+                              ", PGM Out: ",
+                              longName(static_cast<eMEPGMOutputType>(
+                                  asPartitionOutput("eMEPGMOutputType")))});
         case kDIDImageStore:
-            if (bits(12, 4) == 2) {
+            if (fieldOfType(mID, "eImageStoreType") == 2) {
                 return "Image Store Channel Map";
             }
-            return "Image Store Channel: " + std::to_string(static_cast<int>(bits(0, 4)));
-        case kDIDMatchDefSource:
-            return displayForm ? cat({"Match Def, Source: ",
-                                      std::to_string(static_cast<int>(bits(0, 8)) + 1)})
-                               : cat({"Match Def, Source: ",
-                                      std::to_string(static_cast<int>(bits(0, 8)) + 1)});
-        case kDIDMatchDef:
-            return displayForm ? cat({"Match Def ", longName(static_cast<eMatchDef>(bits(0, 8)))})
-                               : cat({", Match Def ", longName(static_cast<eMatchDef>(bits(0, 8))),
-                                      " ", std::to_string(static_cast<int>(bits(8, 4)))});
-        case kDIDSetDefConfig:
-            return displayForm ? cat({"Set Def, Config: ",
-                                      std::to_string(static_cast<int>(bits(0, 8)) + 1)})
-                               : cat({"Set Def, Config: ",
-                                      std::to_string(static_cast<int>(bits(0, 8)) + 1)});
-        case kDIDSetDef:
-            return displayForm ? cat({"Set Def ", longName(static_cast<eSetDefID>(bits(0, 8)))})
-                               : cat({", Set Def ", longName(static_cast<eSetDefID>(bits(0, 8))),
-                                      " ", std::to_string(static_cast<int>(bits(8, 4)))});
-        case kDIDEMemSublevel:
-            return displayForm
-                       ? cat({"E-MEM Sublevel: ", longName(static_cast<eEMemPortals>(bits(16, 4))),
-                              longName(static_cast<eEMemSublevelType>(bits(8, 8)),
-                                       static_cast<unsigned short>(bits(1, 7)))})
-                       : cat({", ",
-                              "E-MEM Sublevel: ", longName(static_cast<eEMemPortals>(bits(16, 4))),
-                              longName(static_cast<eEMemSublevelType>(bits(8, 8)),
-                                       static_cast<unsigned short>(bits(1, 7)))});
-        case kDIDDefEMemLevels:
-            return displayForm
-                       ? cat({"Define E-MEM: ", longName(static_cast<eEMemLevels>(bits(16, 7))),
-                              " ",
-                              longName(static_cast<eEMemSublevelType>(bits(8, 8)),
-                                       static_cast<unsigned short>(bits(1, 7)))})
-                       : cat({", ", "Define E-MEM: ",
-                              longName(static_cast<eEMemLevels>(bits(16, 7))), " ",
-                              longName(static_cast<eEMemSublevelType>(bits(8, 8)),
-                                       static_cast<unsigned short>(bits(1, 7)))});
-        case kDIDSurfacePanelGlobalButtons:
-            return displayForm ? cat({"Ctrl Surface: , Global Panel Button: ",
-                                      longName(static_cast<ePanelGlobalButtons>(bits(4, 8)))})
-                               : cat({", ", "Ctrl Surface: , Global Panel Button: ",
-                                      longName(static_cast<ePanelGlobalButtons>(bits(4, 8)))});
-        case kDIDSurfacePanelStripeMEBusses:
-            return displayForm
-                       ? cat({"Ctrl Surface: , ",
-                              longName(static_cast<eLogicalMEId>(bits(4, 4)), true),
-                              ", Bus: ", longName(static_cast<ePanelStripeMEBusses>(bits(8, 4)))})
-                       : cat({", Ctrl Surface: , ME: ",
-                              longName(static_cast<eLogicalMEId>(bits(4, 4)), false),
-                              ", Bus: ", longName(static_cast<ePanelStripeMEBusses>(bits(8, 4)))});
-        case kDIDSurfacePanelMapping:
-            return displayForm ? cat({"Ctrl Surface: ", ", Button Map: ",
-                                      longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", ",
-                                      longName(static_cast<CrossbarTypes>(bits(8, 4))), " panel"})
-                               : cat({", ", "Ctrl Surface: ", ", Button Map: ",
-                                      longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", ",
-                                      longName(static_cast<CrossbarTypes>(bits(8, 4))), " panel"});
-        case kDIDSurfacePanelMappingButton:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", ",
-                              longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", ",
-                              longName(static_cast<CrossbarTypes>(bits(8, 4))), " panel, Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(12, 8))))})
-                       : cat({", Ctrl Surface: ", ", Button Mapping: ",
-                              longName(static_cast<ButtonMappingIDType>(bits(4, 4))), ", ",
-                              longName(static_cast<CrossbarTypes>(bits(8, 4))), " panel, Button: ",
-                              longName(CButtonID(static_cast<unsigned short>(bits(12, 8))))});
-        case kDIDSurfacePanelOffsets:
-            return displayForm
-                       ? cat({"Ctrl Surface: ", ", ",
-                              longName(static_cast<PanelStripes>(bits(4, 4))), ", ",
-                              longName(static_cast<PanelStripeButtonRows>(bits(8, 4))), ", ",
-                              longName(static_cast<ePanelShiftLevels>(bits(12, 4)))})
-                       : cat({", Ctrl Surface: ", ", Panel Stripe: ",
-                              longName(static_cast<PanelStripes>(bits(4, 4))), ", Button Row: ",
-                              longName(static_cast<PanelStripeButtonRows>(bits(8, 4))),
-                              ", Shift level: ",
-                              longName(static_cast<ePanelShiftLevels>(bits(12, 4)))});
-        case kDIDEMemPortals:
-            return displayForm
-                       ? cat({"E-MEM Portals: ", longName(static_cast<eEMemPortals>(bits(16, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(23, 1)))})
-                       : cat({", ",
-                              "E-MEM Portals: ", longName(static_cast<eEMemPortals>(bits(16, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(23, 1)))});
-        case kDIDImageStoreInputBus:
-            return displayForm
-                       ? cat({"Image Store Input: ", std::to_string(static_cast<int>(bits(0, 4))),
-                              ", Aux Bus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(4, 8))),
-                              " , BusType: ", longName(static_cast<BusIDType>(bits(12, 4)))})
-                       : cat({", ", "Image Store Input: ",
-                              std::to_string(static_cast<int>(bits(0, 4))), ", Aux Bus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(4, 8))),
-                              " , BusType: ", longName(static_cast<BusIDType>(bits(12, 4)))});
-        case kDIDCueDevice:
-            return displayForm ? cat({"Device Select ID: ",
-                                      longName(static_cast<eDeviceSelectIDType>(bits(0, 8))),
-                                      ", Suite: ", longName(static_cast<SuiteIDType>(bits(8, 4)))})
-                               : cat({", ", "Device Select ID: ",
-                                      longName(static_cast<eDeviceSelectIDType>(bits(0, 8))),
-                                      ", Suite: ", longName(static_cast<SuiteIDType>(bits(8, 4)))});
-        case kDIDCue:
-            return displayForm
-                       ? cat({"Cue, Suite: ", longName(static_cast<SuiteIDType>(bits(8, 4)))})
-                       : cat({"Cue, Suite: ", longName(static_cast<SuiteIDType>(bits(8, 4))), " ",
-                              std::to_string(static_cast<int>(bits(0, 8)))});
-        case kDIDBusLinking:
-            return displayForm ? cat({"Bus Linking, BusType: ",
-                                      longName(static_cast<eBusLinkingBusType>(bits(16, 8))),
-                                      ", BusID: ", longName(static_cast<eBus>(bits(8, 8)))})
-                               : cat({" , Bus Linking, BusType: ",
-                                      longName(static_cast<eBusLinkingBusType>(bits(16, 8))),
-                                      ", BusID: ", longName(static_cast<eBus>(bits(8, 8)))});
-        case kDIDTEKeyerTransform:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              " DPM:", longName(static_cast<TEChannelIDType>(bits(4, 4))),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " DPM:", longName(static_cast<TEChannelIDType>(bits(4, 4))),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")});
-        case kDIDMETransition:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              std::to_string(static_cast<int>(bits(4, 4))),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " PartitionID:", std::to_string(static_cast<int>(bits(4, 4))),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")});
-        case kDIDKeyerWipes:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              " Keyer:", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              " wipe gen: ", std::to_string(static_cast<int>(bits(12, 4)) + 1),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " Keyer:", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              " wipe gen: ", std::to_string(static_cast<int>(bits(12, 4)) + 1),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")});
-        case kDIDMachineControl:
-            return displayForm ? cat({"External Device"}) : cat({"External Device"});
-        case kDIDMachineControlMapper:
-            return displayForm ? cat({"Device Control Mapper",
-                                      std::to_string(static_cast<int>(bits(12, 4)))})
-                               : cat({"Device Control Mapper",
-                                      std::to_string(static_cast<int>(bits(12, 4)))});
-        case kDIDSurfacePanelMachineCntrlAssignments:
-            return displayForm ? cat({"Panel Device Cntrl Assignments, Ctrl Surface: ", ", Slot: ",
-                                      std::to_string(static_cast<int>(bits(4, 4)) + 1)})
-                               : cat({"Panel Device Cntrl Assignments, Ctrl Surface: ", ", Slot: ",
-                                      std::to_string(static_cast<int>(bits(4, 4)) + 1)});
-        case kDIDCacheManager:
-            return displayForm ? cat({"Cache Manager"}) : cat({"Cache Manager"});
-        case kDIDTallyCameraColor:
-            return displayForm
-                       ? cat({"Tally Camera Color: ",
-                              longName(static_cast<eTallyCameraColor>(bits(0, 4))),
-                              ", Tally Calc: ", longName(static_cast<eTallyCalcID>(bits(4, 8)))})
-                       : cat({", ", "Tally Camera Color: ",
-                              longName(static_cast<eTallyCameraColor>(bits(0, 4))),
-                              ", Tally Calc: ", longName(static_cast<eTallyCalcID>(bits(4, 8)))});
-        case kDIDCameraSource:
-            return displayForm
-                       ? cat({"Camera ID: ", longName(static_cast<eCameraID>(bits(16, 8)))})
-                       : cat({", ", "Camera ID: ", longName(static_cast<eCameraID>(bits(16, 8)))});
+            return "Image Store Channel: " +
+                   std::to_string(static_cast<int>(fieldOfType(mID, "eImageStoreChannelType")));
         case kDIDBusLinkingLevel:
             if (displayForm) {
-                return std::string("BusLinkingLevel, ") + (bits(8, 4) == 1 ? " E-MEM, " : "");
+                return std::string("BusLinkingLevel, ") +
+                       (fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM, " : "");
             }
-            return cat({" , BusLinkingLevel: ", longName(static_cast<eBusLinkingLevel>(bits(4, 4))),
-                        " ", bits(8, 4) == 1 ? " E-MEM" : ""});
-        case kDIDExtLevelProxy:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), " ",
-                              longName(static_cast<eMEPartitionType>(bits(8, 4))),
-                              std::string(bits(4, 4) == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " Partition:", longName(static_cast<eMEPartitionType>(bits(8, 4))),
-                              std::string(bits(4, 4) == 1 ? " E-MEM" : "")});
-        case kDIDAuxBusClipStoreChannel:
-            return displayForm
-                       ? cat({", AuxBus Clip Store Channel: ",
-                              longName(static_cast<eAuxBusClipStoreSelect>(0u)), ", AuxBus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                              ", Channel: ", longName(static_cast<eClipStoreChannelID>(bits(8, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))})
-                       : cat({", AuxBus Clip Store Channel: ",
-                              longName(static_cast<eAuxBusClipStoreSelect>(0u)), ", AuxBus: ",
-                              longName(static_cast<AuxVideoVideoKeyBusIDType>(bits(0, 8))),
-                              ", Channel: ", longName(static_cast<eClipStoreChannelID>(bits(8, 4))),
-                              ", Suite: ", longName(static_cast<SuiteIDType>(bits(20, 4)))});
-        case kDIDCameraConfigEMem:
-            return displayForm ? cat({"Camera Config "}) : cat({"Camera Config "});
-        case kDIDTECornerPin:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TECornerPinType>(bits(8, 4)))})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TECornerPinType>(bits(8, 4)))});
-        case kDIDMatchDefEmem:
-            return displayForm ? cat({"Match Def "}) : cat({"Match Def "});
-        case kDIDSetDefEmem:
-            return displayForm ? cat({"Set Def "}) : cat({"Set Def "});
-        case kDIDMEBkgdPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Bkgd: ",
-                              longName(static_cast<BkgdIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEBkgd>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEBkgd>(bits(8, 8)))});
-        case kDIDMEBkgdTEPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Path Group: ", longName(static_cast<ePathGroupTE>(bits(8, 4)))});
-        case kDIDMEBkgdPathXpanded:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Bkgd: ",
-                              longName(static_cast<BkgdIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEKeyer>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEKeyer>(bits(8, 8)))});
-        case kDIDTELightBkgd:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4)))});
-        case kDIDTELightMatteBkgd:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4))),
-                              ", Matte Type: ",
-                              longName(static_cast<TELightMatteIDType>(bits(12, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Light: ", longName(static_cast<TELightIDType>(bits(8, 4))),
-                              ", TE Matte: ",
-                              longName(static_cast<TELightMatteIDType>(bits(12, 4)))});
-        case kDIDTECornerPinBkgd:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TECornerPinType>(bits(8, 4)))})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", DPM: ", longName(static_cast<TECornerPinType>(bits(8, 4)))});
-        case kDIDTEMatteBkgd:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", DPM Matte: ", longName(static_cast<TEMatteIDType>(bits(8, 4)))});
-        case kDIDDualKeyWipeEMems:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true),
-                              " Keyer:", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              " dual wipe: ", std::to_string(static_cast<int>(bits(12, 4)) + 1),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")})
-                       : cat({", ME:", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " Keyer:", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              " dual wipe: ", std::to_string(static_cast<int>(bits(12, 4)) + 1),
-                              std::string(bits(8, 4) == 1 ? " E-MEM" : "")});
-        case kDIDMEKeyerResizerPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Keyer: ",
-                              longName(static_cast<KeyerIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Keyer: ", longName(static_cast<KeyerIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))});
-        case kDIDMEBkgdResizerPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", Bkgd: ",
-                              longName(static_cast<BkgdIDType>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              ", Bkgd: ", longName(static_cast<BkgdIDType>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))});
-        case kDIDMEPartitionResizerPath:
-            return displayForm
-                       ? cat({longName(static_cast<eLogicalMEId>(bits(0, 4)), true), ", ",
-                              std::to_string(static_cast<int>(bits(4, 4))), ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))})
-                       : cat({", ME: ", longName(static_cast<eLogicalMEId>(bits(0, 4)), false),
-                              " PartitionID:", std::to_string(static_cast<int>(bits(4, 4))),
-                              ", Path Group: ",
-                              longName(static_cast<ePathGroupMEResizer>(bits(8, 8)))});
-        case kDIDEMemTrigger:
-            return displayForm
-                       ? cat({"EMem Trigger",
-                              ", sublevel: ", std::to_string(static_cast<int>(bits(4, 8)))})
-                       : cat({", ", "EMem Trigger",
-                              ", sublevel: ", std::to_string(static_cast<int>(bits(4, 8)))});
+            return cat({" , BusLinkingLevel: ", longName(VFRAME_DID_FIELD(mID, eBusLinkingLevel)),
+                        " ", fieldOfType(mID, "eEMemLevel") == 1 ? " E-MEM" : ""});
         default:
-            return std::string();
+            break;
     }
+    for (const KindText& row : kKindTexts) {
+        if (static_cast<unsigned>(row.kind) == decodeType()) {
+            return fillText(mID, displayForm ? row.display : row.full, displayForm);
+        }
+    }
+    return std::string();
 }

@@ -882,19 +882,19 @@ std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
     SuiteIDType shown = suite;
     switch (did.decodeType()) {
         case kDIDSystemConfig:
-            shown = static_cast<SuiteIDType>(did.bits(0, 4));
+            shown = VFRAME_DID_FIELD(did.getID(), SuiteIDType);
             break;
         case kDIDRouterSuite:
         case kDIDAuxBusMappingPerSuite:
         case kDIDAuxBusClipStoreChannel:
-            shown = static_cast<SuiteIDType>(did.bits(20, 4));
+            shown = VFRAME_DID_FIELD(did.getID(), SuiteIDType);
             break;
         case kDIDEMemPortals:
-            shown = static_cast<SuiteIDType>(did.bits(23, 1));
+            shown = VFRAME_DID_FIELD(did.getID(), SuiteIDType);
             break;
         case kDIDCueDevice:
         case kDIDCue:
-            shown = static_cast<SuiteIDType>(did.bits(8, 4));
+            shown = VFRAME_DID_FIELD(did.getID(), SuiteIDType);
             break;
         case kDIDSystem:
         case kDIDAuxVVK:
@@ -907,12 +907,12 @@ std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
         case kDIDMachineControlMapper:
             break;
         case kDIDProtocol: {
-            const uint32_t type = did.bits(0, 4);
+            const uint32_t type = fieldOfType(did.getID(), "ProtocolType");
             if (type != 2) {
                 errorLine("CDeviceID::display: bad protocol type (", type, kBang);
                 return std::string();
             }
-            const uint32_t instance = did.bits(4, 4);
+            const uint32_t instance = fieldOfType(did.getID(), "CInstanceID");
             if (instance > 1) {
                 errorLine("CDeviceID::display: bad instance number (", instance, kBang);
                 return std::string();
@@ -931,7 +931,7 @@ std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
 std::string CDeviceID::display(const CDeviceID& did, CrossbarTypes /*value*/) {
     const unsigned kind = did.decodeType();
     if (kind == kDIDSurfacePanelMapping || kind == kDIDSurfacePanelMappingButton) {
-        return longName(static_cast<CrossbarTypes>(did.bits(8, 4)));
+        return longName(VFRAME_DID_FIELD(did.getID(), CrossbarTypes));
     }
     return longName(static_cast<CrossbarTypes>(0));
 }
@@ -942,21 +942,21 @@ std::string CDeviceID::display(const CDeviceID& did, PanelStripes /*value*/) {
     if (did.decodeType() != kDIDSurfacePanelOffsets) {
         return std::string();
     }
-    return longName(static_cast<PanelStripes>(did.bits(4, 4)));
+    return longName(VFRAME_DID_FIELD(did.getID(), PanelStripes));
 }
 
 std::string CDeviceID::display(const CDeviceID& did, PanelStripeButtonRows /*value*/) {
     if (did.decodeType() != kDIDSurfacePanelOffsets) {
         return std::string();
     }
-    return longName(static_cast<PanelStripeButtonRows>(did.bits(8, 4)));
+    return longName(VFRAME_DID_FIELD(did.getID(), PanelStripeButtonRows));
 }
 
 std::string CDeviceID::display(const CDeviceID& did, ePanelShiftLevels /*value*/) {
     if (did.decodeType() != kDIDSurfacePanelOffsets) {
         return std::string();
     }
-    return longName(static_cast<ePanelShiftLevels>(did.bits(12, 4)));
+    return longName(VFRAME_DID_FIELD(did.getID(), ePanelShiftLevels));
 }
 
 // No control-surface identifier stores the surface, so there is nothing to show.
@@ -1019,17 +1019,19 @@ std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId /*value*/) {
         case kDIDMEKeyerResizerPath:
         case kDIDMEBkgdResizerPath:
         case kDIDMEPartitionResizerPath:
-            return longName(static_cast<eLogicalMEId>(did.bits(0, 4)), false);
+            // Every M/E kind keeps its M/E where kDIDME does.
+            return longName(static_cast<eLogicalMEId>(fieldIn(did.getID(), "eLogicalMEId", kDIDME)),
+                            false);
         case kDIDDelegateKeyer:
         case kDIDDelegateMEWipe:
         case kDIDDelegateME:
         case kDIDDelegateTransition:
         case kDIDDelegateKeyerMask:
-            return longName(static_cast<eLogicalMEId>(did.bits(8, 4)), false);
+            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
         case kDIDSurfaceME:
         case kDIDSurfaceMEBus:
         case kDIDSurfacePanelStripeMEBusses:
-            return longName(static_cast<eLogicalMEId>(did.bits(4, 4)), false);
+            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
         case kDIDPhysicalME:
             // Accepted, but the layout has no such field: nothing to show.
             return std::string();
@@ -1051,17 +1053,18 @@ std::string CDeviceID::display(const CDeviceID& did, eMEPartitionType /*value*/)
         case kDIDMEPartitionTransWipeGenWashPath:
         case kDIDMEPartitionPGMOutput:
         case kDIDMEPartitionResizerPath:
-            return longName(static_cast<eMEPartitionType>(did.bits(4, 4)));
+            return longName(static_cast<eMEPartitionType>(
+                fieldIn(did.getID(), "eMEPartitionType", kDIDMEPartition)));
         case kDIDDelegateKeyer:
         case kDIDDelegateMatteMEKeyer:
         case kDIDDelegateMEWipe:
         case kDIDDelegateTransition:
-            return longName(static_cast<eMEPartitionType>(did.bits(16, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
         case kDIDDelegateMatteME:
         case kDIDDelegateME:
-            return longName(static_cast<eMEPartitionType>(did.bits(12, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
         case kDIDDelegateMatteMEKeyerPattern:
-            return longName(static_cast<eMEPartitionType>(did.bits(20, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
         default:
             return badDecodeType(did);
     }
@@ -1081,7 +1084,7 @@ std::string CDeviceID::display(const CDeviceID& did, BkgdIDType /*value*/) {
         case kDIDTECornerPinBkgd:
         case kDIDTEMatteBkgd:
         case kDIDMEBkgdResizerPath:
-            return longName(static_cast<BkgdIDType>(did.bits(4, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), BkgdIDType));
         default:
             return badDecodeType(did);
     }
@@ -1091,9 +1094,9 @@ std::string CDeviceID::display(const CDeviceID& did, MaskIDType /*value*/) {
     switch (did.decodeType()) {
         case kDIDMEBkgdMask:
         case kDIDMEKeyerMask:
-            return longName(static_cast<MaskIDType>(did.bits(8, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
         case kDIDDelegateKeyerMask:
-            return longName(static_cast<MaskIDType>(did.bits(16, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
         default:
             return badDecodeType(did);
     }
@@ -1106,10 +1109,11 @@ std::string CDeviceID::display(const CDeviceID& did, MatteIDType /*value*/) {
         case kDIDMEKeyerMatte:
         case kDIDMEKeyerMatteColor:
         case kDIDTEMatteBkgd:
-            return longName(static_cast<MatteIDType>(did.bits(8, 4)));
+            return longName(
+                static_cast<MatteIDType>(fieldIn(did.getID(), "MatteIDType", kDIDMEBkgdMatte)));
         case kDIDMEMatte:
         case kDIDMEMatteColor:
-            return longName(static_cast<MatteIDType>(did.bits(4, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), MatteIDType));
         default:
             return badDecodeType(did);
     }
@@ -1120,15 +1124,15 @@ std::string CDeviceID::display(const CDeviceID& did, ColorIDType /*value*/) {
         case kDIDMEBkgdMatteColor:
         case kDIDMEKeyerMatteColor:
         case kDIDMEPartitionTransWipeColor:
-            return longName(static_cast<ColorIDType>(did.bits(12, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
         case kDIDMEKeyerColor:
         case kDIDMEMatteColor:
         case kDIDBkgdGenMatteColor:
-            return longName(static_cast<ColorIDType>(did.bits(8, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
         case kDIDBkgdGenColor:
-            return longName(static_cast<ColorIDType>(did.bits(4, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
         case kDIDMEPartitionTransWipeGenColor:
-            return longName(static_cast<ColorIDType>(did.bits(16, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
         default:
             return badDecodeType(did);
     }
@@ -1138,7 +1142,7 @@ std::string CDeviceID::display(const CDeviceID& did, eEfxSendExternalBusType /*v
     switch (did.decodeType()) {
         case kDIDMEBkgdEfxSend:
         case kDIDMEKeyerEfxSend:
-            return longName(static_cast<eEfxSendExternalBusType>(did.bits(8, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eEfxSendExternalBusType));
         default:
             return badDecodeType(did);
     }
@@ -1162,10 +1166,10 @@ std::string CDeviceID::display(const CDeviceID& did, KeyerIDType /*value*/) {
         case kDIDKeyerWipes:
         case kDIDDualKeyWipeEMems:
         case kDIDMEKeyerResizerPath:
-            return longName(static_cast<KeyerIDType>(did.bits(4, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
         case kDIDDelegateKeyer:
         case kDIDDelegateKeyerMask:
-            return longName(static_cast<KeyerIDType>(did.bits(12, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
         case kDIDTEKeyerTransform:
         case kDIDMETransition:
         case kDIDMEBkgdPath:
@@ -1181,7 +1185,7 @@ std::string CDeviceID::display(const CDeviceID& did, BusIDType /*value*/) {
     switch (did.decodeType()) {
         case kDIDMEKeyerBus:
         case kDIDAuxVVKBus:
-            return longName(static_cast<BusIDType>(did.bits(8, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), BusIDType));
         default:
             return badDecodeType(did);
     }
@@ -1190,7 +1194,7 @@ std::string CDeviceID::display(const CDeviceID& did, BusIDType /*value*/) {
 std::string CDeviceID::display(const CDeviceID& did, CKPriSecType /*value*/) {
     switch (did.decodeType()) {
         case kDIDMEKeyerPriSec:
-            return longName(static_cast<CKPriSecType>(did.bits(8, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), CKPriSecType));
         default:
             return badDecodeType(did);
     }
@@ -1200,9 +1204,9 @@ std::string CDeviceID::display(const CDeviceID& did, WipeGenIDType /*value*/) {
     switch (did.decodeType()) {
         case kDIDMEWipeGen:
         case kDIDMEWipeGenPath:
-            return longName(static_cast<WipeGenIDType>(did.bits(4, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
         case kDIDDelegateMEWipe:
-            return longName(static_cast<WipeGenIDType>(did.bits(12, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
         case kDIDMEKeyerWipeGenPath:
             // Accepted, but the layout has no such field: nothing to show.
             return std::string();
@@ -1214,7 +1218,7 @@ std::string CDeviceID::display(const CDeviceID& did, WipeGenIDType /*value*/) {
 std::string CDeviceID::display(const CDeviceID& did, GPINumberType /*value*/) {
     switch (did.decodeType()) {
         case kDIDGPIInput:
-            return longName(static_cast<GPINumberType>(did.bits(0, 8)));
+            return longName(VFRAME_DID_FIELD(did.getID(), GPINumberType));
         default:
             return badDecodeType(did);
     }
@@ -1223,7 +1227,7 @@ std::string CDeviceID::display(const CDeviceID& did, GPINumberType /*value*/) {
 std::string CDeviceID::display(const CDeviceID& did, eEMemLevels /*value*/) {
     switch (did.decodeType()) {
         case kDIDEMemLevels:
-            return longName(static_cast<eEMemLevels>(did.bits(4, 8)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eEMemLevels));
         default:
             return badDecodeType(did);
     }
@@ -1232,7 +1236,7 @@ std::string CDeviceID::display(const CDeviceID& did, eEMemLevels /*value*/) {
 std::string CDeviceID::display(const CDeviceID& did, eDeviceSelectIDType /*value*/) {
     switch (did.decodeType()) {
         case kDIDCueDevice:
-            return longName(static_cast<eDeviceSelectIDType>(did.bits(0, 8)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eDeviceSelectIDType));
         default:
             return badDecodeType(did);
     }
@@ -1259,9 +1263,9 @@ std::string CDeviceID::display(const CDeviceID& did, eMachineControlMapperObject
 std::string CDeviceID::display(const CDeviceID& did, eMachineControlObjectType /*value*/) {
     switch (did.decodeType()) {
         case kDIDMachineControl:
-            return longName(static_cast<eMachineControlObjectType>(did.bits(0, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
         case kDIDEnd:
-            return longName(static_cast<eMachineControlObjectType>(did.bits(12, 4)));
+            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
         default:
             return badDecodeType(did);
     }
