@@ -113,6 +113,8 @@ struct DidLayout {
 std::span<const DidLayout> layouts();
 // The variant-th row of kind, or nullptr when the kind has no such row.
 const DidLayout* layoutOf(unsigned kind, unsigned variant = 0);
+// Whether any row of kind has a field of type.
+bool hasField(unsigned kind, const char* type);
 // Index of the first field of row whose type is named type, or -1.
 int fieldIndex(const DidLayout& row, const char* type);
 

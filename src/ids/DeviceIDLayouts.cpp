@@ -307,6 +307,15 @@ const DidLayout* layoutOf(unsigned kind, unsigned variant) {
     return &kLayouts[row];
 }
 
+bool hasField(unsigned kind, const char* type) {
+    for (unsigned v = 0; const DidLayout* row = layoutOf(kind, v); ++v) {
+        if (fieldIndex(*row, type) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int fieldIndex(const DidLayout& row, const char* type) {
     for (unsigned i = 0; i < row.count(); ++i) {
         if (std::strcmp(row.fields[i].type, type) == 0) {

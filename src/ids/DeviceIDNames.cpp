@@ -1,6 +1,9 @@
 // Field namers and field displays of device identifiers.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "ids/DeviceID.h"
 #include "ids/DeviceIDInternal.h"
@@ -549,36 +552,25 @@ std::string CDeviceID::longName(const eEMemSublevelType& value, unsigned short i
 std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingBusType type, eBus bus) {
     return longName(type) + longName(bus);
 }
-std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingLevel value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDefSource value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDef value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefConfig value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefID value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, ePanelStripeMEBusses value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMEBusIDType value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, ButtonMappingIDType value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, CButtonID value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, CAuxPanelID value) {
-    return longName(value);
-}
+
+// The passed value; the identifier is not looked at.
+#define VFRAME_DID_SHOW_VALUE(T)                                        \
+    std::string CDeviceID::display(const CDeviceID& /*did*/, T value) { \
+        return longName(value);                                         \
+    }
+
+// clang-format off
+VFRAME_DID_SHOW_VALUE(eBusLinkingLevel)
+VFRAME_DID_SHOW_VALUE(eMatchDefSource)
+VFRAME_DID_SHOW_VALUE(eMatchDef)
+VFRAME_DID_SHOW_VALUE(eSetDefConfig)
+VFRAME_DID_SHOW_VALUE(eSetDefID)
+VFRAME_DID_SHOW_VALUE(ePanelStripeMEBusses)
+VFRAME_DID_SHOW_VALUE(eMEBusIDType)
+VFRAME_DID_SHOW_VALUE(ButtonMappingIDType)
+VFRAME_DID_SHOW_VALUE(CButtonID)
+VFRAME_DID_SHOW_VALUE(CAuxPanelID)
+// clang-format on
 
 std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
     SuiteIDType shown = suite;
@@ -666,309 +658,112 @@ std::string CDeviceID::display(const CDeviceID& /*did*/, CtrlSurfaceIDType /*val
     return std::string();
 }
 
-std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDME:
-        case kDIDMEPartition:
-        case kDIDMEBkgd:
-        case kDIDMEBkgdMask:
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyer:
-        case kDIDMEKeyerBus:
-        case kDIDMEKeyerMask:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEKeyerColor:
-        case kDIDMEKeyerPriSec:
-        case kDIDMEWipeGen:
-        case kDIDMEMatte:
-        case kDIDMEMatteColor:
-        case kDIDMEAutoTrans:
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEKeyerEfxSend:
-        case kDIDMEKeyerWashGen:
-        case kDIDMEPartitionTransWipe:
-        case kDIDMEPartitionTransWipeColor:
-        case kDIDMEPartitionTransWipeGen:
-        case kDIDMEPartitionTransWipeGenColor:
-        case kDIDMEPGMOutput:
-        case kDIDMEKeyerPath:
-        case kDIDMEPartitionPath:
-        case kDIDMEKeyerWashGenPath:
-        case kDIDMEWipeGenPath:
-        case kDIDMEPartitionUserTrans:
-        case kDIDMEKeyerTEPath:
-        case kDIDMEPartitionTEPath:
-        case kDIDMEPartitionTransWipeGenWashPath:
-        case kDIDMEKeyerWipeGenPath:
-        case kDIDMEFTB:
-        case kDIDMEBkgdBus:
-        case kDIDMEBkgdBusPair:
-        case kDIDMEComplexWipeGen:
-        case kDIDMEPartitionPGMOutput:
-        case kDIDTEKeyerTransform:
-        case kDIDMETransition:
-        case kDIDKeyerWipes:
-        case kDIDMEBkgdPath:
-        case kDIDMEBkgdTEPath:
-        case kDIDMEBkgdPathXpanded:
-        case kDIDTELightBkgd:
-        case kDIDTELightMatteBkgd:
-        case kDIDTECornerPinBkgd:
-        case kDIDTEMatteBkgd:
-        case kDIDDualKeyWipeEMems:
-        case kDIDMEKeyerResizerPath:
-        case kDIDMEBkgdResizerPath:
-        case kDIDMEPartitionResizerPath:
-            // Every M/E kind keeps its M/E where kDIDME does.
-            return longName(static_cast<eLogicalMEId>(fieldIn(did.getID(), "eLogicalMEId", kDIDME)),
-                            false);
-        case kDIDDelegateKeyer:
-        case kDIDDelegateMEWipe:
-        case kDIDDelegateME:
-        case kDIDDelegateTransition:
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
-        case kDIDSurfaceME:
-        case kDIDSurfaceMEBus:
-        case kDIDSurfacePanelStripeMEBusses:
-            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
-        case kDIDPhysicalME:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
+namespace {
+
+// The kinds whose field of each type is shown; kinds that are accepted but
+// show nothing; and the kind whose layout is read for a listed kind that
+// has no such field of its own. Any other kind is a bad decode type.
+struct ShownField {
+    const char* type;
+    std::vector<unsigned> kinds;
+    std::vector<unsigned> empty;
+    unsigned readAs;
+};
+
+const ShownField* shownField(const char* type) {
+    // clang-format off
+    static const ShownField table[] = {
+        {"eLogicalMEId", {kDIDME, kDIDMEPartition, kDIDMEBkgd, kDIDMEBkgdMask, kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEKeyer, kDIDMEKeyerBus, kDIDMEKeyerMask, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDMEKeyerColor, kDIDMEKeyerPriSec, kDIDMEWipeGen, kDIDMEMatte, kDIDMEMatteColor, kDIDMEAutoTrans, kDIDMEBkgdEfxSend, kDIDMEKeyerEfxSend, kDIDMEKeyerWashGen, kDIDMEPartitionTransWipe, kDIDMEPartitionTransWipeColor, kDIDMEPartitionTransWipeGen, kDIDMEPartitionTransWipeGenColor, kDIDMEPGMOutput, kDIDMEKeyerPath, kDIDMEPartitionPath, kDIDMEKeyerWashGenPath, kDIDMEWipeGenPath, kDIDMEPartitionUserTrans, kDIDMEKeyerTEPath, kDIDMEPartitionTEPath, kDIDMEPartitionTransWipeGenWashPath, kDIDMEKeyerWipeGenPath, kDIDMEFTB, kDIDMEBkgdBus, kDIDMEBkgdBusPair, kDIDMEComplexWipeGen, kDIDMEPartitionPGMOutput, kDIDTEKeyerTransform, kDIDMETransition, kDIDKeyerWipes, kDIDMEBkgdPath, kDIDMEBkgdTEPath, kDIDMEBkgdPathXpanded, kDIDTELightBkgd, kDIDTELightMatteBkgd, kDIDTECornerPinBkgd, kDIDTEMatteBkgd, kDIDDualKeyWipeEMems, kDIDMEKeyerResizerPath, kDIDMEBkgdResizerPath, kDIDMEPartitionResizerPath, kDIDDelegateKeyer, kDIDDelegateMEWipe, kDIDDelegateME, kDIDDelegateTransition, kDIDDelegateKeyerMask, kDIDSurfaceME, kDIDSurfaceMEBus, kDIDSurfacePanelStripeMEBusses},
+         {kDIDPhysicalME}, kDIDME},
+        {"eMEPartitionType", {kDIDMEPartition, kDIDMEPartitionTransWipe, kDIDMEPartitionTransWipeColor, kDIDMEPartitionTransWipeGen, kDIDMEPartitionTransWipeGenColor, kDIDMEPartitionPath, kDIDMEPartitionUserTrans, kDIDMEPartitionTEPath, kDIDMEPartitionTransWipeGenWashPath, kDIDMEPartitionPGMOutput, kDIDMEPartitionResizerPath, kDIDDelegateKeyer, kDIDDelegateMatteMEKeyer, kDIDDelegateMEWipe, kDIDDelegateTransition, kDIDDelegateMatteME, kDIDDelegateME, kDIDDelegateMatteMEKeyerPattern},
+         {}, kDIDMEPartition},
+        {"BkgdIDType", {kDIDMEBkgd, kDIDMEBkgdMask, kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEBkgdEfxSend, kDIDMEBkgdTEPath, kDIDMEBkgdPathXpanded, kDIDTELightBkgd, kDIDTELightMatteBkgd, kDIDTECornerPinBkgd, kDIDTEMatteBkgd, kDIDMEBkgdResizerPath},
+         {}, kDIDZero},
+        {"MaskIDType", {kDIDMEBkgdMask, kDIDMEKeyerMask, kDIDDelegateKeyerMask},
+         {}, kDIDZero},
+        {"MatteIDType", {kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDTEMatteBkgd, kDIDMEMatte, kDIDMEMatteColor},
+         {}, kDIDMEBkgdMatte},
+        {"ColorIDType", {kDIDMEBkgdMatteColor, kDIDMEKeyerMatteColor, kDIDMEPartitionTransWipeColor, kDIDMEKeyerColor, kDIDMEMatteColor, kDIDBkgdGenMatteColor, kDIDBkgdGenColor, kDIDMEPartitionTransWipeGenColor},
+         {}, kDIDZero},
+        {"eEfxSendExternalBusType", {kDIDMEBkgdEfxSend, kDIDMEKeyerEfxSend},
+         {}, kDIDZero},
+        {"KeyerIDType", {kDIDMEKeyer, kDIDMEKeyerBus, kDIDMEKeyerMask, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDMEKeyerColor, kDIDMEKeyerPriSec, kDIDMEKeyerEfxSend, kDIDMEKeyerWashGen, kDIDMEKeyerPath, kDIDMEKeyerWashGenPath, kDIDMEKeyerTEPath, kDIDMEKeyerWipeGenPath, kDIDKeyerWipes, kDIDDualKeyWipeEMems, kDIDMEKeyerResizerPath, kDIDDelegateKeyer, kDIDDelegateKeyerMask},
+         {kDIDTEKeyerTransform, kDIDMETransition, kDIDMEBkgdPath, kDIDMEBkgdTEPath}, kDIDZero},
+        {"BusIDType", {kDIDMEKeyerBus, kDIDAuxVVKBus},
+         {}, kDIDZero},
+        {"CKPriSecType", {kDIDMEKeyerPriSec},
+         {}, kDIDZero},
+        {"WipeGenIDType", {kDIDMEWipeGen, kDIDMEWipeGenPath, kDIDDelegateMEWipe},
+         {kDIDMEKeyerWipeGenPath}, kDIDZero},
+        {"GPINumberType", {kDIDGPIInput},
+         {}, kDIDZero},
+        {"eEMemLevels", {kDIDEMemLevels},
+         {}, kDIDZero},
+        {"eDeviceSelectIDType", {kDIDCueDevice},
+         {}, kDIDZero},
+        {"eCueObjectType", {kDIDCue},
+         {}, kDIDZero},
+        {"eMachineControlMapperObjectType", {kDIDMachineControlMapper},
+         {}, kDIDZero},
+        {"eMachineControlObjectType", {kDIDMachineControl, kDIDEnd},
+         {}, kDIDZero},
+    };
+    // clang-format on
+    for (const ShownField& row : table) {
+        if (std::strcmp(row.type, type) == 0) {
+            return &row;
+        }
     }
+    return nullptr;
 }
 
-std::string CDeviceID::display(const CDeviceID& did, eMEPartitionType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEPartition:
-        case kDIDMEPartitionTransWipe:
-        case kDIDMEPartitionTransWipeColor:
-        case kDIDMEPartitionTransWipeGen:
-        case kDIDMEPartitionTransWipeGenColor:
-        case kDIDMEPartitionPath:
-        case kDIDMEPartitionUserTrans:
-        case kDIDMEPartitionTEPath:
-        case kDIDMEPartitionTransWipeGenWashPath:
-        case kDIDMEPartitionPGMOutput:
-        case kDIDMEPartitionResizerPath:
-            return longName(static_cast<eMEPartitionType>(
-                fieldIn(did.getID(), "eMEPartitionType", kDIDMEPartition)));
-        case kDIDDelegateKeyer:
-        case kDIDDelegateMatteMEKeyer:
-        case kDIDDelegateMEWipe:
-        case kDIDDelegateTransition:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        case kDIDDelegateMatteME:
-        case kDIDDelegateME:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        case kDIDDelegateMatteMEKeyerPattern:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        default:
-            return badDecodeType(did);
-    }
+bool listed(const std::vector<unsigned>& kinds, unsigned kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-std::string CDeviceID::display(const CDeviceID& did, BkgdIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgd:
-        case kDIDMEBkgdMask:
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEBkgdTEPath:
-        case kDIDMEBkgdPathXpanded:
-        case kDIDTELightBkgd:
-        case kDIDTELightMatteBkgd:
-        case kDIDTECornerPinBkgd:
-        case kDIDTEMatteBkgd:
-        case kDIDMEBkgdResizerPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), BkgdIDType));
-        default:
-            return badDecodeType(did);
+// The text of did's field of type, by the table above.
+std::string showField(const CDeviceID& did, const char* type, std::string (*name)(uint32_t value)) {
+    const ShownField& row = *shownField(type);
+    const unsigned kind = did.decodeType();
+    const uint32_t id = static_cast<uint32_t>(did.getID());
+    if (listed(row.empty, kind)) {
+        return std::string();
     }
+    if (!listed(row.kinds, kind)) {
+        return badDecodeType(did);
+    }
+    return name(hasField(kind, type) ? fieldOfType(id, type) : fieldIn(id, type, row.readAs));
 }
 
-std::string CDeviceID::display(const CDeviceID& did, MaskIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMask:
-        case kDIDMEKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
-        default:
-            return badDecodeType(did);
-    }
+}  // namespace
+
+// The M/E is shown in its short form.
+std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId) {
+    return showField(did, "eLogicalMEId", [](uint32_t value) {
+        return longName(static_cast<eLogicalMEId>(value), false);
+    });
 }
 
-std::string CDeviceID::display(const CDeviceID& did, MatteIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDTEMatteBkgd:
-            return longName(
-                static_cast<MatteIDType>(fieldIn(did.getID(), "MatteIDType", kDIDMEBkgdMatte)));
-        case kDIDMEMatte:
-        case kDIDMEMatteColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), MatteIDType));
-        default:
-            return badDecodeType(did);
+#define VFRAME_DID_SHOW(T)                                                                     \
+    std::string CDeviceID::display(const CDeviceID& did, T) {                                  \
+        return showField(did, #T, [](uint32_t value) { return longName(fromRaw<T>(value)); }); \
     }
-}
 
-std::string CDeviceID::display(const CDeviceID& did, ColorIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEPartitionTransWipeColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDMEKeyerColor:
-        case kDIDMEMatteColor:
-        case kDIDBkgdGenMatteColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDBkgdGenColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDMEPartitionTransWipeGenColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eEfxSendExternalBusType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEKeyerEfxSend:
-            return longName(VFRAME_DID_FIELD(did.getID(), eEfxSendExternalBusType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, KeyerIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyer:
-        case kDIDMEKeyerBus:
-        case kDIDMEKeyerMask:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEKeyerColor:
-        case kDIDMEKeyerPriSec:
-        case kDIDMEKeyerEfxSend:
-        case kDIDMEKeyerWashGen:
-        case kDIDMEKeyerPath:
-        case kDIDMEKeyerWashGenPath:
-        case kDIDMEKeyerTEPath:
-        case kDIDMEKeyerWipeGenPath:
-        case kDIDKeyerWipes:
-        case kDIDDualKeyWipeEMems:
-        case kDIDMEKeyerResizerPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
-        case kDIDDelegateKeyer:
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
-        case kDIDTEKeyerTransform:
-        case kDIDMETransition:
-        case kDIDMEBkgdPath:
-        case kDIDMEBkgdTEPath:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, BusIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyerBus:
-        case kDIDAuxVVKBus:
-            return longName(VFRAME_DID_FIELD(did.getID(), BusIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, CKPriSecType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyerPriSec:
-            return longName(VFRAME_DID_FIELD(did.getID(), CKPriSecType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, WipeGenIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEWipeGen:
-        case kDIDMEWipeGenPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
-        case kDIDDelegateMEWipe:
-            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
-        case kDIDMEKeyerWipeGenPath:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, GPINumberType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDGPIInput:
-            return longName(VFRAME_DID_FIELD(did.getID(), GPINumberType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eEMemLevels /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDEMemLevels:
-            return longName(VFRAME_DID_FIELD(did.getID(), eEMemLevels));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eDeviceSelectIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDCueDevice:
-            return longName(VFRAME_DID_FIELD(did.getID(), eDeviceSelectIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eCueObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDCue:
-            return longName(static_cast<eCueObjectType>(0u));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eMachineControlMapperObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMachineControlMapper:
-            return longName(static_cast<eMachineControlMapperObjectType>(0u));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eMachineControlObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMachineControl:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
-        case kDIDEnd:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
-        default:
-            return badDecodeType(did);
-    }
-}
+// clang-format off
+VFRAME_DID_SHOW(eMEPartitionType)
+VFRAME_DID_SHOW(BkgdIDType)
+VFRAME_DID_SHOW(MaskIDType)
+VFRAME_DID_SHOW(MatteIDType)
+VFRAME_DID_SHOW(ColorIDType)
+VFRAME_DID_SHOW(eEfxSendExternalBusType)
+VFRAME_DID_SHOW(KeyerIDType)
+VFRAME_DID_SHOW(BusIDType)
+VFRAME_DID_SHOW(CKPriSecType)
+VFRAME_DID_SHOW(WipeGenIDType)
+VFRAME_DID_SHOW(GPINumberType)
+VFRAME_DID_SHOW(eEMemLevels)
+VFRAME_DID_SHOW(eDeviceSelectIDType)
+VFRAME_DID_SHOW(eCueObjectType)
+VFRAME_DID_SHOW(eMachineControlMapperObjectType)
+VFRAME_DID_SHOW(eMachineControlObjectType)
+// clang-format on
