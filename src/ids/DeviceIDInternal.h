@@ -148,6 +148,11 @@ T fieldAs(uint32_t id, const char* type) {
 // The field of type T (named as it is spelt) of a DID value.
 #define VFRAME_DID_FIELD(id, T) did_detail::fieldAs<T>(static_cast<uint32_t>(id), #T)
 
+// Instances of the machines that stand for image-store channels: the
+// channel plus the base, up to the last.
+constexpr unsigned kStoreChannelInstanceBase = 32;
+constexpr unsigned kStoreChannelInstanceLast = 42;
+
 // Partition of a kDIDME DID that carries none.
 constexpr uint32_t kNoPartition = 2;
 

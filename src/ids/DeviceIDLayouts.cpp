@@ -634,8 +634,6 @@ void CDeviceID::decode(eLogicalMEId& me, eEMemLevel& level, eFieldPresent& prese
 
 // On system models 6 and 7 an image-store channel is a machine whose
 // instance is the channel plus kStoreChannelInstanceBase.
-constexpr unsigned kStoreChannelInstanceBase = 32;
-constexpr unsigned kStoreChannelInstanceLast = 42;
 
 uint32_t CDeviceID::encode(eImageStoreChannelType channel, eImageStoreType store,
                            eSystemModel model) const {
