@@ -183,6 +183,20 @@ T parentField(const CDeviceID& parent, const char* type) {
     return fromRaw<T>(fieldOfType(static_cast<uint32_t>(parent.getID()), type));
 }
 
+// Image-store channels built as machines carry the channel in their
+// instance; their inputs and outputs are derived from that channel.
+template <class T>
+uint32_t storeDerived(const CDeviceID& parent, T value, const char* type) {
+    const uint32_t instance = fieldOfType(static_cast<uint32_t>(parent.getID()), "CInstanceID");
+    if (parent.decodeType() == kDIDMachine && instance > kStoreChannelInstanceBase &&
+        instance <= kStoreChannelInstanceLast) {
+        eImageStoreChannelType channel;
+        parent.decode(channel);
+        return parent.encode(channel, value, parentField<eEMemLevel>(parent, "eEMemLevel"));
+    }
+    return derived(parent, type, raw(value));
+}
+
 }  // namespace
 
 #define VFRAME_DID_DERIVED(T)                                                   \
@@ -373,31 +387,11 @@ VFRAME_DID_DERIVED(SuiteIDType)
 // clang-format on
 
 CDeviceID::CDeviceID(CDeviceID p, eImageStoreInputType v) : CCPLDeviceID(kUndefinedDeviceID) {
-    if (p.decodeType() == kDIDMachine) {
-        // Image-store channels built as machines carry instance channel + 32.
-        eImageStoreChannelType channel;
-        p.decode(channel);
-        const uint32_t instance = fieldOfType(static_cast<uint32_t>(p.getID()), "CInstanceID");
-        if (instance > 32 && instance <= 42) {
-            setID(encode(channel, v, parentField<eEMemLevel>(p, "eEMemLevel")));
-            return;
-        }
-    }
-    setID(derived(p, "eImageStoreInputType", raw(v)));
+    setID(storeDerived(p, v, "eImageStoreInputType"));
 }
 
 CDeviceID::CDeviceID(CDeviceID p, eImageStoreOutputType v) : CCPLDeviceID(kUndefinedDeviceID) {
-    if (p.decodeType() == kDIDMachine) {
-        // Image-store channels built as machines carry instance channel + 32.
-        eImageStoreChannelType channel;
-        p.decode(channel);
-        const uint32_t instance = fieldOfType(static_cast<uint32_t>(p.getID()), "CInstanceID");
-        if (instance > 32 && instance <= 42) {
-            setID(encode(channel, v, parentField<eEMemLevel>(p, "eEMemLevel")));
-            return;
-        }
-    }
-    setID(derived(p, "eImageStoreOutputType", raw(v)));
+    setID(storeDerived(p, v, "eImageStoreOutputType"));
 }
 
 // clang-format off

@@ -113,6 +113,8 @@ struct DidLayout {
 std::span<const DidLayout> layouts();
 // The variant-th row of kind, or nullptr when the kind has no such row.
 const DidLayout* layoutOf(unsigned kind, unsigned variant = 0);
+// Whether any row of kind has a field of type.
+bool hasField(unsigned kind, const char* type);
 // Index of the first field of row whose type is named type, or -1.
 int fieldIndex(const DidLayout& row, const char* type);
 
@@ -145,6 +147,11 @@ T fieldAs(uint32_t id, const char* type) {
 }
 // The field of type T (named as it is spelt) of a DID value.
 #define VFRAME_DID_FIELD(id, T) did_detail::fieldAs<T>(static_cast<uint32_t>(id), #T)
+
+// Instances of the machines that stand for image-store channels: the
+// channel plus the base, up to the last.
+constexpr unsigned kStoreChannelInstanceBase = 32;
+constexpr unsigned kStoreChannelInstanceLast = 42;
 
 // Partition of a kDIDME DID that carries none.
 constexpr uint32_t kNoPartition = 2;

@@ -307,6 +307,15 @@ const DidLayout* layoutOf(unsigned kind, unsigned variant) {
     return &kLayouts[row];
 }
 
+bool hasField(unsigned kind, const char* type) {
+    for (unsigned v = 0; const DidLayout* row = layoutOf(kind, v); ++v) {
+        if (fieldIndex(*row, type) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int fieldIndex(const DidLayout& row, const char* type) {
     for (unsigned i = 0; i < row.count(); ++i) {
         if (std::strcmp(row.fields[i].type, type) == 0) {
@@ -625,8 +634,6 @@ void CDeviceID::decode(eLogicalMEId& me, eEMemLevel& level, eFieldPresent& prese
 
 // On system models 6 and 7 an image-store channel is a machine whose
 // instance is the channel plus kStoreChannelInstanceBase.
-constexpr unsigned kStoreChannelInstanceBase = 32;
-constexpr unsigned kStoreChannelInstanceLast = 42;
 
 uint32_t CDeviceID::encode(eImageStoreChannelType channel, eImageStoreType store,
                            eSystemModel model) const {

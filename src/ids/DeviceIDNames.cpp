@@ -1,6 +1,9 @@
 // Field namers and field displays of device identifiers.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "ids/DeviceID.h"
 #include "ids/DeviceIDInternal.h"
@@ -161,275 +164,89 @@ const char* const kMENames[] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
 
 }  // namespace
 
+// A field shown as its value in decimal, plus offset.
+#define VFRAME_DID_DECIMAL(T, offset)                          \
+    std::string CDeviceID::longName(const T& v) {              \
+        return std::to_string(static_cast<int>(v) + (offset)); \
+    }
+// A field shown by its name in names (the first for value first); a value
+// without one gives fallback and, when prefix is set, an error line.
+#define VFRAME_DID_NAMED(T, first, names, fallback, prefix, suffix) \
+    std::string CDeviceID::longName(const T& v) {                   \
+        return named(v, first, names, fallback, prefix, suffix);    \
+    }
+
 // Plain numbers
 
-std::string CDeviceID::longName(const eBusLinkingBusType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eBusLinkingLevel& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const AutoTransIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const BkgdBusIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const BkgdGenIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eMatchDefSource& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eSetDefConfig& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const DelegateIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eClipStoreChannelID& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eAuxBusClipStoreSelect& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eAuxBusMappingPerSuite& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eAuxBusSuiteGroup& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eCopySwapObjID& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eCpuType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eDveChannelOutType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eDveDeviceType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eEMemLevel& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eFrontBackType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const EfxSendBusIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eGPIOutType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eSrcMachineObjectType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eMETransitionType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const ePathGroupBkgdGen& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const ePathGroupBkgdGenMatte& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const ePathGroupMEPartitionTransWipe& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const ePathGroupWashGen& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eRemAuxPanelDevice& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eShotBoxID& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eImageStoreInputType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eImageStoreOutputType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eSystemComponents& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eSystemConfig& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eTallyCalcID& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eTallyRelayBlk& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eTallyCameraColor& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eTEParamDeleg& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eTETargetSourceSpaceDeleg& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const FadeToBlackIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const MatteKeyerButtonType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const MatteMEButtonType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const PatternIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const ProtocolType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const SerialPortIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const TEBusIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const TEMatteIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const TransEngIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const VTRIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eDeviceSelectIDType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eCueObjectType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eMachineControlObjectType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eMachineControlMapperObjectType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const eCameraID& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const TECornerPinType& v) {
-    return std::to_string(static_cast<int>(v));
-}
-
-std::string CDeviceID::longName(const AuxVideoVideoKeyBusIDType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ComplexWipeGenIDType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const CtrlPointIDType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const eAuxBusDelegationButton& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const eBus& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ePBus2DeviceConfigNumberType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ePBus2DeviceProfileNumberType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ePBus2NumberType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ePBus2PortParams& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const ePBus2Trigger& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const eRouterIDType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const eTransWipe& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const eUserTransID& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
-
-std::string CDeviceID::longName(const TELightIDType& v) {
-    return std::to_string(static_cast<int>(v) + 1);
-}
+// clang-format off
+VFRAME_DID_DECIMAL(eBusLinkingBusType, 0)
+VFRAME_DID_DECIMAL(eBusLinkingLevel, 0)
+VFRAME_DID_DECIMAL(AutoTransIDType, 0)
+VFRAME_DID_DECIMAL(BkgdBusIDType, 0)
+VFRAME_DID_DECIMAL(BkgdGenIDType, 0)
+VFRAME_DID_DECIMAL(eMatchDefSource, 0)
+VFRAME_DID_DECIMAL(eSetDefConfig, 0)
+VFRAME_DID_DECIMAL(DelegateIDType, 0)
+VFRAME_DID_DECIMAL(eClipStoreChannelID, 0)
+VFRAME_DID_DECIMAL(eAuxBusClipStoreSelect, 0)
+VFRAME_DID_DECIMAL(eAuxBusMappingPerSuite, 0)
+VFRAME_DID_DECIMAL(eAuxBusSuiteGroup, 0)
+VFRAME_DID_DECIMAL(eCopySwapObjID, 0)
+VFRAME_DID_DECIMAL(eCpuType, 0)
+VFRAME_DID_DECIMAL(eDveChannelOutType, 0)
+VFRAME_DID_DECIMAL(eDveDeviceType, 0)
+VFRAME_DID_DECIMAL(eEMemLevel, 0)
+VFRAME_DID_DECIMAL(eFrontBackType, 0)
+VFRAME_DID_DECIMAL(EfxSendBusIDType, 0)
+VFRAME_DID_DECIMAL(eGPIOutType, 0)
+VFRAME_DID_DECIMAL(eSrcMachineObjectType, 0)
+VFRAME_DID_DECIMAL(eMETransitionType, 0)
+VFRAME_DID_DECIMAL(ePathGroupBkgdGen, 0)
+VFRAME_DID_DECIMAL(ePathGroupBkgdGenMatte, 0)
+VFRAME_DID_DECIMAL(ePathGroupMEPartitionTransWipe, 0)
+VFRAME_DID_DECIMAL(ePathGroupWashGen, 0)
+VFRAME_DID_DECIMAL(eRemAuxPanelDevice, 0)
+VFRAME_DID_DECIMAL(eShotBoxID, 0)
+VFRAME_DID_DECIMAL(eImageStoreInputType, 0)
+VFRAME_DID_DECIMAL(eImageStoreOutputType, 0)
+VFRAME_DID_DECIMAL(eSystemComponents, 0)
+VFRAME_DID_DECIMAL(eSystemConfig, 0)
+VFRAME_DID_DECIMAL(eTallyCalcID, 0)
+VFRAME_DID_DECIMAL(eTallyRelayBlk, 0)
+VFRAME_DID_DECIMAL(eTallyCameraColor, 0)
+VFRAME_DID_DECIMAL(eTEParamDeleg, 0)
+VFRAME_DID_DECIMAL(eTETargetSourceSpaceDeleg, 0)
+VFRAME_DID_DECIMAL(FadeToBlackIDType, 0)
+VFRAME_DID_DECIMAL(MatteKeyerButtonType, 0)
+VFRAME_DID_DECIMAL(MatteMEButtonType, 0)
+VFRAME_DID_DECIMAL(PatternIDType, 0)
+VFRAME_DID_DECIMAL(ProtocolType, 0)
+VFRAME_DID_DECIMAL(SerialPortIDType, 0)
+VFRAME_DID_DECIMAL(TEBusIDType, 0)
+VFRAME_DID_DECIMAL(TEMatteIDType, 0)
+VFRAME_DID_DECIMAL(TransEngIDType, 0)
+VFRAME_DID_DECIMAL(VTRIDType, 0)
+VFRAME_DID_DECIMAL(eDeviceSelectIDType, 0)
+VFRAME_DID_DECIMAL(eCueObjectType, 0)
+VFRAME_DID_DECIMAL(eMachineControlObjectType, 0)
+VFRAME_DID_DECIMAL(eMachineControlMapperObjectType, 0)
+VFRAME_DID_DECIMAL(eCameraID, 0)
+VFRAME_DID_DECIMAL(TECornerPinType, 0)
+VFRAME_DID_DECIMAL(AuxVideoVideoKeyBusIDType, 1)
+VFRAME_DID_DECIMAL(ComplexWipeGenIDType, 1)
+VFRAME_DID_DECIMAL(CtrlPointIDType, 1)
+VFRAME_DID_DECIMAL(eAuxBusDelegationButton, 1)
+VFRAME_DID_DECIMAL(eBus, 1)
+VFRAME_DID_DECIMAL(ePBus2DeviceConfigNumberType, 1)
+VFRAME_DID_DECIMAL(ePBus2DeviceProfileNumberType, 1)
+VFRAME_DID_DECIMAL(ePBus2NumberType, 1)
+VFRAME_DID_DECIMAL(ePBus2PortParams, 1)
+VFRAME_DID_DECIMAL(ePBus2Trigger, 1)
+VFRAME_DID_DECIMAL(eRouterIDType, 1)
+VFRAME_DID_DECIMAL(eTransWipe, 1)
+VFRAME_DID_DECIMAL(eUserTransID, 1)
+VFRAME_DID_DECIMAL(TELightIDType, 1)
+// clang-format on
 
 std::string CDeviceID::longName(const CAuxPanelID& value) {
     return std::to_string(static_cast<uint32_t>(value.mValue) + 1);
@@ -500,171 +317,59 @@ std::string CDeviceID::longName(const PanelMachineControlDeviceSlots& value) {
 
 // Named values
 
-std::string CDeviceID::longName(const KeyerIDType& v) {
-    return named(v, 0, kKeyerIDTypeNames, "XXX", "CDeviceID::display: bad keyer identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const eKeyerWipe& v) {
-    return named(v, 0, keKeyerWipeNames, "XXX", "CDeviceID::display: bad keyer identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const WipeGenIDType& v) {
-    return named(v, 0, kWipeGenIDTypeNames, "XXX", "CDeviceID::display: bad wipe gen identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const eEfxSendExternalBusType& v) {
-    return named(v, 1, keEfxSendExternalBusTypeNames, "XXX",
-                 "CDeviceID::display: bad external efx bus identifier (", kBang);
-}
-std::string CDeviceID::longName(const SuiteIDType& v) {
-    return named(v, 0, kSuiteIDTypeNames, "???", nullptr, kBang);
-}
-std::string CDeviceID::longName(const ePhysicalMEId& v) {
-    return named(v, 0, kePhysicalMEIdNames, "kMESlotNone", nullptr, kBang);
-}
+// clang-format off
+VFRAME_DID_NAMED(KeyerIDType, 0, kKeyerIDTypeNames, "XXX", "CDeviceID::display: bad keyer identifier (", kBang)
+VFRAME_DID_NAMED(eKeyerWipe, 0, keKeyerWipeNames, "XXX", "CDeviceID::display: bad keyer identifier (", kBang)
+VFRAME_DID_NAMED(WipeGenIDType, 0, kWipeGenIDTypeNames, "XXX", "CDeviceID::display: bad wipe gen identifier (", kBang)
+VFRAME_DID_NAMED(eEfxSendExternalBusType, 1, keEfxSendExternalBusTypeNames, "XXX", "CDeviceID::display: bad external efx bus identifier (", kBang)
+VFRAME_DID_NAMED(SuiteIDType, 0, kSuiteIDTypeNames, "???", nullptr, kBang)
+VFRAME_DID_NAMED(ePhysicalMEId, 0, kePhysicalMEIdNames, "kMESlotNone", nullptr, kBang)
+// clang-format on
+
 std::string CDeviceID::longName(eMEincarnation v) {
     return named(v, -1, keMEincarnationNames, "?", nullptr, kBang);
 }
 std::string CDeviceID::longName(eKeyerIncarnation v) {
     return named(v, -1, keKeyerIncarnationNames, "?", nullptr, kBang);
 }
-std::string CDeviceID::longName(const eMEPartitionType& v) {
-    return named(v, 0, keMEPartitionTypeNames, "XXX",
-                 "CDeviceID::display: bad partition identifier (", kBang);
-}
-std::string CDeviceID::longName(const CKPriSecType& v) {
-    return named(v, 0, kCKPriSecTypeNames, "XXX", "CDeviceID::display: bad pri/sec identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const CtrlSurfaceIDType& v) {
-    return named(v, 0, kCtrlSurfaceIDTypeNames, "XXX",
-                 "CDeviceID::display: bad CtrlSurfaceIDType identifier (", kBang);
-}
-std::string CDeviceID::longName(const CtrlSurfaceIndex& v) {
-    return named(v, 0, kCtrlSurfaceIndexNames, "XXX",
-                 "CDeviceID::display: bad CtrlSurfaceIndex identifier (", kBang);
-}
-std::string CDeviceID::longName(const BkgdIDType& v) {
-    return named(v, 0, kBkgdIDTypeNames, "XXX", "CDeviceID::display: bad background identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const BkgdBusPairIDType& v) {
-    return named(v, 0, kBkgdBusPairIDTypeNames, "XXX",
-                 "CDeviceID::display: bad BkgdBusPairIDType identifier (", kBang);
-}
-std::string CDeviceID::longName(const BusIDType& v) {
-    return named(v, 0, kBusIDTypeNames, "XXX", "CDeviceID::display: bad bus identifier (", kBang);
-}
-std::string CDeviceID::longName(const eMEBusIDType& v) {
-    return named(v, 0, keMEBusIDTypeNames, "XXX", "CDeviceID::display: bad MEBusID identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const eMEPGMOutputType& v) {
-    return named(v, 0, keMEPGMOutputTypeNames, "XXX",
-                 "CDeviceID::display: bad eMEPGMOutputType identifier (", kBang);
-}
-std::string CDeviceID::longName(const ColorIDType& v) {
-    return named(v, 0, kColorIDTypeNames, "XXX", "CDeviceID::display: bad color identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const eBkgdGenMatteGen& v) {
-    return named(v, 0, keBkgdGenMatteGenNames, "XXX",
-                 "CDeviceID::longName: bad eBkgdGenMatteGen identifier (", kBang);
-}
-std::string CDeviceID::longName(const eTransWipeGenType& v) {
-    return named(v, 0, keTransWipeGenTypeNames, "XXX",
-                 "CDeviceID::display: bad eTransWipeGenType identifier (", kBang);
-}
-std::string CDeviceID::longName(const eKeyerWashGen& v) {
-    return named(v, 0, keKeyerWashGenNames, "XXX", " error in eKeyerWashGen, (", kOutside);
-}
-std::string CDeviceID::longName(const MaskIDType& v) {
-    return named(v, 0, kMaskIDTypeNames, "XXX", "CDeviceID::display: bad mask identifier (", kBang);
-}
-std::string CDeviceID::longName(const MatteIDType& v) {
-    return named(v, 0, kMatteIDTypeNames, "XXX", "CDeviceID::display: bad matte identifier (",
-                 kBang);
-}
-std::string CDeviceID::longName(const TEChannelIDType& v) {
-    return named(v, 0, kTEChannelIDTypeNames, "???",
-                 "CDeviceID::display: invalid TEChannelIDType (", kBang);
-}
-std::string CDeviceID::longName(const TELightMatteIDType& v) {
-    return named(v, 0, kTELightMatteIDTypeNames, "XXX",
-                 "CDeviceID::display: bad TELightMatteIDType identifier (", kBang);
-}
-std::string CDeviceID::longName(const eExternalDeviceType& v) {
-    return named(v, 0, keExternalDeviceTypeNames, "XXX",
-                 "CDeviceID::display: bad eExternalDeviceType identifier (", kBang);
-}
-std::string CDeviceID::longName(const eRemAuxMappingType& v) {
-    return named(v, 0, keRemAuxMappingTypeNames, "XXX",
-                 "CDeviceID::display: bad eRemAuxMappingType identifier (", kBang);
-}
-std::string CDeviceID::longName(const ButtonMappingIDType& v) {
-    return named(v, 0, kButtonMappingIDTypeNames, "XXX",
-                 "CDeviceID::display: bad ButtonMappingIDType identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePanelGlobalButtons& v) {
-    return named(v, 0, kePanelGlobalButtonsNames, "XXX",
-                 "CDeviceID::display: bad ePanelGlobalButtons identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePanelStripeMEBusses& v) {
-    return named(v, 0, kePanelStripeMEBussesNames, "XXX",
-                 "CDeviceID::display: bad ePanelStripeMEBusses identifier (", kBang);
-}
-std::string CDeviceID::longName(const CrossbarTypes& v) {
-    return named(v, 0, kCrossbarTypesNames, "XXX",
-                 "CDeviceID::display: bad CrossbarTypes identifier (", kBang);
-}
-std::string CDeviceID::longName(const PanelStripes& v) {
-    return named(v, 0, kPanelStripesNames, "XXX",
-                 "CDeviceID::display: bad PanelStripes identifier (", kBang);
-}
-std::string CDeviceID::longName(const PanelStripeButtonRows& v) {
-    return named(v, 0, kPanelStripeButtonRowsNames, "XXX",
-                 "CDeviceID::display: PanelStripeButtonRows identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePanelShiftLevels& v) {
-    return named(v, 0, kePanelShiftLevelsNames, "XXX",
-                 "CDeviceID::display: bad shift level identifier (", kBang);
-}
-std::string CDeviceID::longName(const eAuxBusDelegSection& v) {
-    return named(v, 0, keAuxBusDelegSectionNames, "XXX",
-                 "CDeviceID::display: bad Aux Bus Delegation identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEKeyer& v) {
-    return named(v, 0, kePathGroupMEKeyerNames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMEKeyer identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEResizer& v) {
-    return named(v, 0, kePathGroupMEResizerNames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMEResizer identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEPartition& v) {
-    return named(v, 0, kePathGroupMEPartitionNames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMEPartition identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEBkgd& v) {
-    return named(v, 1, kePathGroupMEBkgdNames, "XXX",
-                 "CDeviceID::display: bad pathGroupMEBkgd identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMETE& v) {
-    return named(v, 0, kePathGroupMETENames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMETE identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEVideoProc& v) {
-    return named(v, 0, kePathGroupMEVideoProcNames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMEVideoProc identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupMEWipeGen& v) {
-    return named(v, 0, kePathGroupMEWipeGenNames, "XXX",
-                 "CDeviceID::display: bad ePathGroupMEWipeGen identifier (", kBang);
-}
-std::string CDeviceID::longName(const ePathGroupTE& v) {
-    return named(v, 0, kePathGroupTENames, "XXX",
-                 "CDeviceID::display: bad ePathGroupTE identifier (", kBang);
-}
+
+// clang-format off
+VFRAME_DID_NAMED(eMEPartitionType, 0, keMEPartitionTypeNames, "XXX", "CDeviceID::display: bad partition identifier (", kBang)
+VFRAME_DID_NAMED(CKPriSecType, 0, kCKPriSecTypeNames, "XXX", "CDeviceID::display: bad pri/sec identifier (", kBang)
+VFRAME_DID_NAMED(CtrlSurfaceIDType, 0, kCtrlSurfaceIDTypeNames, "XXX", "CDeviceID::display: bad CtrlSurfaceIDType identifier (", kBang)
+VFRAME_DID_NAMED(CtrlSurfaceIndex, 0, kCtrlSurfaceIndexNames, "XXX", "CDeviceID::display: bad CtrlSurfaceIndex identifier (", kBang)
+VFRAME_DID_NAMED(BkgdIDType, 0, kBkgdIDTypeNames, "XXX", "CDeviceID::display: bad background identifier (", kBang)
+VFRAME_DID_NAMED(BkgdBusPairIDType, 0, kBkgdBusPairIDTypeNames, "XXX", "CDeviceID::display: bad BkgdBusPairIDType identifier (", kBang)
+VFRAME_DID_NAMED(BusIDType, 0, kBusIDTypeNames, "XXX", "CDeviceID::display: bad bus identifier (", kBang)
+VFRAME_DID_NAMED(eMEBusIDType, 0, keMEBusIDTypeNames, "XXX", "CDeviceID::display: bad MEBusID identifier (", kBang)
+VFRAME_DID_NAMED(eMEPGMOutputType, 0, keMEPGMOutputTypeNames, "XXX", "CDeviceID::display: bad eMEPGMOutputType identifier (", kBang)
+VFRAME_DID_NAMED(ColorIDType, 0, kColorIDTypeNames, "XXX", "CDeviceID::display: bad color identifier (", kBang)
+VFRAME_DID_NAMED(eBkgdGenMatteGen, 0, keBkgdGenMatteGenNames, "XXX", "CDeviceID::longName: bad eBkgdGenMatteGen identifier (", kBang)
+VFRAME_DID_NAMED(eTransWipeGenType, 0, keTransWipeGenTypeNames, "XXX", "CDeviceID::display: bad eTransWipeGenType identifier (", kBang)
+VFRAME_DID_NAMED(eKeyerWashGen, 0, keKeyerWashGenNames, "XXX", " error in eKeyerWashGen, (", kOutside)
+VFRAME_DID_NAMED(MaskIDType, 0, kMaskIDTypeNames, "XXX", "CDeviceID::display: bad mask identifier (", kBang)
+VFRAME_DID_NAMED(MatteIDType, 0, kMatteIDTypeNames, "XXX", "CDeviceID::display: bad matte identifier (", kBang)
+VFRAME_DID_NAMED(TEChannelIDType, 0, kTEChannelIDTypeNames, "???", "CDeviceID::display: invalid TEChannelIDType (", kBang)
+VFRAME_DID_NAMED(TELightMatteIDType, 0, kTELightMatteIDTypeNames, "XXX", "CDeviceID::display: bad TELightMatteIDType identifier (", kBang)
+VFRAME_DID_NAMED(eExternalDeviceType, 0, keExternalDeviceTypeNames, "XXX", "CDeviceID::display: bad eExternalDeviceType identifier (", kBang)
+VFRAME_DID_NAMED(eRemAuxMappingType, 0, keRemAuxMappingTypeNames, "XXX", "CDeviceID::display: bad eRemAuxMappingType identifier (", kBang)
+VFRAME_DID_NAMED(ButtonMappingIDType, 0, kButtonMappingIDTypeNames, "XXX", "CDeviceID::display: bad ButtonMappingIDType identifier (", kBang)
+VFRAME_DID_NAMED(ePanelGlobalButtons, 0, kePanelGlobalButtonsNames, "XXX", "CDeviceID::display: bad ePanelGlobalButtons identifier (", kBang)
+VFRAME_DID_NAMED(ePanelStripeMEBusses, 0, kePanelStripeMEBussesNames, "XXX", "CDeviceID::display: bad ePanelStripeMEBusses identifier (", kBang)
+VFRAME_DID_NAMED(CrossbarTypes, 0, kCrossbarTypesNames, "XXX", "CDeviceID::display: bad CrossbarTypes identifier (", kBang)
+VFRAME_DID_NAMED(PanelStripes, 0, kPanelStripesNames, "XXX", "CDeviceID::display: bad PanelStripes identifier (", kBang)
+VFRAME_DID_NAMED(PanelStripeButtonRows, 0, kPanelStripeButtonRowsNames, "XXX", "CDeviceID::display: PanelStripeButtonRows identifier (", kBang)
+VFRAME_DID_NAMED(ePanelShiftLevels, 0, kePanelShiftLevelsNames, "XXX", "CDeviceID::display: bad shift level identifier (", kBang)
+VFRAME_DID_NAMED(eAuxBusDelegSection, 0, keAuxBusDelegSectionNames, "XXX", "CDeviceID::display: bad Aux Bus Delegation identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEKeyer, 0, kePathGroupMEKeyerNames, "XXX", "CDeviceID::display: bad ePathGroupMEKeyer identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEResizer, 0, kePathGroupMEResizerNames, "XXX", "CDeviceID::display: bad ePathGroupMEResizer identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEPartition, 0, kePathGroupMEPartitionNames, "XXX", "CDeviceID::display: bad ePathGroupMEPartition identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEBkgd, 1, kePathGroupMEBkgdNames, "XXX", "CDeviceID::display: bad pathGroupMEBkgd identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMETE, 0, kePathGroupMETENames, "XXX", "CDeviceID::display: bad ePathGroupMETE identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEVideoProc, 0, kePathGroupMEVideoProcNames, "XXX", "CDeviceID::display: bad ePathGroupMEVideoProc identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupMEWipeGen, 0, kePathGroupMEWipeGenNames, "XXX", "CDeviceID::display: bad ePathGroupMEWipeGen identifier (", kBang)
+VFRAME_DID_NAMED(ePathGroupTE, 0, kePathGroupTENames, "XXX", "CDeviceID::display: bad ePathGroupTE identifier (", kBang)
+// clang-format on
 
 std::string CDeviceID::longName(const eGpiOutputDeviceType& value) {
     static const char* const names[] = {"GpiOutNone", "GpiOutLogicalOuts", "GpiOutManager",
@@ -847,36 +552,25 @@ std::string CDeviceID::longName(const eEMemSublevelType& value, unsigned short i
 std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingBusType type, eBus bus) {
     return longName(type) + longName(bus);
 }
-std::string CDeviceID::display(const CDeviceID& /*did*/, eBusLinkingLevel value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDefSource value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMatchDef value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefConfig value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eSetDefID value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, ePanelStripeMEBusses value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, eMEBusIDType value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, ButtonMappingIDType value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, CButtonID value) {
-    return longName(value);
-}
-std::string CDeviceID::display(const CDeviceID& /*did*/, CAuxPanelID value) {
-    return longName(value);
-}
+
+// The passed value; the identifier is not looked at.
+#define VFRAME_DID_SHOW_VALUE(T)                                        \
+    std::string CDeviceID::display(const CDeviceID& /*did*/, T value) { \
+        return longName(value);                                         \
+    }
+
+// clang-format off
+VFRAME_DID_SHOW_VALUE(eBusLinkingLevel)
+VFRAME_DID_SHOW_VALUE(eMatchDefSource)
+VFRAME_DID_SHOW_VALUE(eMatchDef)
+VFRAME_DID_SHOW_VALUE(eSetDefConfig)
+VFRAME_DID_SHOW_VALUE(eSetDefID)
+VFRAME_DID_SHOW_VALUE(ePanelStripeMEBusses)
+VFRAME_DID_SHOW_VALUE(eMEBusIDType)
+VFRAME_DID_SHOW_VALUE(ButtonMappingIDType)
+VFRAME_DID_SHOW_VALUE(CButtonID)
+VFRAME_DID_SHOW_VALUE(CAuxPanelID)
+// clang-format on
 
 std::string CDeviceID::display(const CDeviceID& did, SuiteIDType suite) {
     SuiteIDType shown = suite;
@@ -964,309 +658,112 @@ std::string CDeviceID::display(const CDeviceID& /*did*/, CtrlSurfaceIDType /*val
     return std::string();
 }
 
-std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDME:
-        case kDIDMEPartition:
-        case kDIDMEBkgd:
-        case kDIDMEBkgdMask:
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyer:
-        case kDIDMEKeyerBus:
-        case kDIDMEKeyerMask:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEKeyerColor:
-        case kDIDMEKeyerPriSec:
-        case kDIDMEWipeGen:
-        case kDIDMEMatte:
-        case kDIDMEMatteColor:
-        case kDIDMEAutoTrans:
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEKeyerEfxSend:
-        case kDIDMEKeyerWashGen:
-        case kDIDMEPartitionTransWipe:
-        case kDIDMEPartitionTransWipeColor:
-        case kDIDMEPartitionTransWipeGen:
-        case kDIDMEPartitionTransWipeGenColor:
-        case kDIDMEPGMOutput:
-        case kDIDMEKeyerPath:
-        case kDIDMEPartitionPath:
-        case kDIDMEKeyerWashGenPath:
-        case kDIDMEWipeGenPath:
-        case kDIDMEPartitionUserTrans:
-        case kDIDMEKeyerTEPath:
-        case kDIDMEPartitionTEPath:
-        case kDIDMEPartitionTransWipeGenWashPath:
-        case kDIDMEKeyerWipeGenPath:
-        case kDIDMEFTB:
-        case kDIDMEBkgdBus:
-        case kDIDMEBkgdBusPair:
-        case kDIDMEComplexWipeGen:
-        case kDIDMEPartitionPGMOutput:
-        case kDIDTEKeyerTransform:
-        case kDIDMETransition:
-        case kDIDKeyerWipes:
-        case kDIDMEBkgdPath:
-        case kDIDMEBkgdTEPath:
-        case kDIDMEBkgdPathXpanded:
-        case kDIDTELightBkgd:
-        case kDIDTELightMatteBkgd:
-        case kDIDTECornerPinBkgd:
-        case kDIDTEMatteBkgd:
-        case kDIDDualKeyWipeEMems:
-        case kDIDMEKeyerResizerPath:
-        case kDIDMEBkgdResizerPath:
-        case kDIDMEPartitionResizerPath:
-            // Every M/E kind keeps its M/E where kDIDME does.
-            return longName(static_cast<eLogicalMEId>(fieldIn(did.getID(), "eLogicalMEId", kDIDME)),
-                            false);
-        case kDIDDelegateKeyer:
-        case kDIDDelegateMEWipe:
-        case kDIDDelegateME:
-        case kDIDDelegateTransition:
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
-        case kDIDSurfaceME:
-        case kDIDSurfaceMEBus:
-        case kDIDSurfacePanelStripeMEBusses:
-            return longName(VFRAME_DID_FIELD(did.getID(), eLogicalMEId), false);
-        case kDIDPhysicalME:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
+namespace {
+
+// The kinds whose field of each type is shown; kinds that are accepted but
+// show nothing; and the kind whose layout is read for a listed kind that
+// has no such field of its own. Any other kind is a bad decode type.
+struct ShownField {
+    const char* type;
+    std::vector<unsigned> kinds;
+    std::vector<unsigned> empty;
+    unsigned readAs;
+};
+
+const ShownField* shownField(const char* type) {
+    // clang-format off
+    static const ShownField table[] = {
+        {"eLogicalMEId", {kDIDME, kDIDMEPartition, kDIDMEBkgd, kDIDMEBkgdMask, kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEKeyer, kDIDMEKeyerBus, kDIDMEKeyerMask, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDMEKeyerColor, kDIDMEKeyerPriSec, kDIDMEWipeGen, kDIDMEMatte, kDIDMEMatteColor, kDIDMEAutoTrans, kDIDMEBkgdEfxSend, kDIDMEKeyerEfxSend, kDIDMEKeyerWashGen, kDIDMEPartitionTransWipe, kDIDMEPartitionTransWipeColor, kDIDMEPartitionTransWipeGen, kDIDMEPartitionTransWipeGenColor, kDIDMEPGMOutput, kDIDMEKeyerPath, kDIDMEPartitionPath, kDIDMEKeyerWashGenPath, kDIDMEWipeGenPath, kDIDMEPartitionUserTrans, kDIDMEKeyerTEPath, kDIDMEPartitionTEPath, kDIDMEPartitionTransWipeGenWashPath, kDIDMEKeyerWipeGenPath, kDIDMEFTB, kDIDMEBkgdBus, kDIDMEBkgdBusPair, kDIDMEComplexWipeGen, kDIDMEPartitionPGMOutput, kDIDTEKeyerTransform, kDIDMETransition, kDIDKeyerWipes, kDIDMEBkgdPath, kDIDMEBkgdTEPath, kDIDMEBkgdPathXpanded, kDIDTELightBkgd, kDIDTELightMatteBkgd, kDIDTECornerPinBkgd, kDIDTEMatteBkgd, kDIDDualKeyWipeEMems, kDIDMEKeyerResizerPath, kDIDMEBkgdResizerPath, kDIDMEPartitionResizerPath, kDIDDelegateKeyer, kDIDDelegateMEWipe, kDIDDelegateME, kDIDDelegateTransition, kDIDDelegateKeyerMask, kDIDSurfaceME, kDIDSurfaceMEBus, kDIDSurfacePanelStripeMEBusses},
+         {kDIDPhysicalME}, kDIDME},
+        {"eMEPartitionType", {kDIDMEPartition, kDIDMEPartitionTransWipe, kDIDMEPartitionTransWipeColor, kDIDMEPartitionTransWipeGen, kDIDMEPartitionTransWipeGenColor, kDIDMEPartitionPath, kDIDMEPartitionUserTrans, kDIDMEPartitionTEPath, kDIDMEPartitionTransWipeGenWashPath, kDIDMEPartitionPGMOutput, kDIDMEPartitionResizerPath, kDIDDelegateKeyer, kDIDDelegateMatteMEKeyer, kDIDDelegateMEWipe, kDIDDelegateTransition, kDIDDelegateMatteME, kDIDDelegateME, kDIDDelegateMatteMEKeyerPattern},
+         {}, kDIDMEPartition},
+        {"BkgdIDType", {kDIDMEBkgd, kDIDMEBkgdMask, kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEBkgdEfxSend, kDIDMEBkgdTEPath, kDIDMEBkgdPathXpanded, kDIDTELightBkgd, kDIDTELightMatteBkgd, kDIDTECornerPinBkgd, kDIDTEMatteBkgd, kDIDMEBkgdResizerPath},
+         {}, kDIDZero},
+        {"MaskIDType", {kDIDMEBkgdMask, kDIDMEKeyerMask, kDIDDelegateKeyerMask},
+         {}, kDIDZero},
+        {"MatteIDType", {kDIDMEBkgdMatte, kDIDMEBkgdMatteColor, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDTEMatteBkgd, kDIDMEMatte, kDIDMEMatteColor},
+         {}, kDIDMEBkgdMatte},
+        {"ColorIDType", {kDIDMEBkgdMatteColor, kDIDMEKeyerMatteColor, kDIDMEPartitionTransWipeColor, kDIDMEKeyerColor, kDIDMEMatteColor, kDIDBkgdGenMatteColor, kDIDBkgdGenColor, kDIDMEPartitionTransWipeGenColor},
+         {}, kDIDZero},
+        {"eEfxSendExternalBusType", {kDIDMEBkgdEfxSend, kDIDMEKeyerEfxSend},
+         {}, kDIDZero},
+        {"KeyerIDType", {kDIDMEKeyer, kDIDMEKeyerBus, kDIDMEKeyerMask, kDIDMEKeyerMatte, kDIDMEKeyerMatteColor, kDIDMEKeyerColor, kDIDMEKeyerPriSec, kDIDMEKeyerEfxSend, kDIDMEKeyerWashGen, kDIDMEKeyerPath, kDIDMEKeyerWashGenPath, kDIDMEKeyerTEPath, kDIDMEKeyerWipeGenPath, kDIDKeyerWipes, kDIDDualKeyWipeEMems, kDIDMEKeyerResizerPath, kDIDDelegateKeyer, kDIDDelegateKeyerMask},
+         {kDIDTEKeyerTransform, kDIDMETransition, kDIDMEBkgdPath, kDIDMEBkgdTEPath}, kDIDZero},
+        {"BusIDType", {kDIDMEKeyerBus, kDIDAuxVVKBus},
+         {}, kDIDZero},
+        {"CKPriSecType", {kDIDMEKeyerPriSec},
+         {}, kDIDZero},
+        {"WipeGenIDType", {kDIDMEWipeGen, kDIDMEWipeGenPath, kDIDDelegateMEWipe},
+         {kDIDMEKeyerWipeGenPath}, kDIDZero},
+        {"GPINumberType", {kDIDGPIInput},
+         {}, kDIDZero},
+        {"eEMemLevels", {kDIDEMemLevels},
+         {}, kDIDZero},
+        {"eDeviceSelectIDType", {kDIDCueDevice},
+         {}, kDIDZero},
+        {"eCueObjectType", {kDIDCue},
+         {}, kDIDZero},
+        {"eMachineControlMapperObjectType", {kDIDMachineControlMapper},
+         {}, kDIDZero},
+        {"eMachineControlObjectType", {kDIDMachineControl, kDIDEnd},
+         {}, kDIDZero},
+    };
+    // clang-format on
+    for (const ShownField& row : table) {
+        if (std::strcmp(row.type, type) == 0) {
+            return &row;
+        }
     }
+    return nullptr;
 }
 
-std::string CDeviceID::display(const CDeviceID& did, eMEPartitionType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEPartition:
-        case kDIDMEPartitionTransWipe:
-        case kDIDMEPartitionTransWipeColor:
-        case kDIDMEPartitionTransWipeGen:
-        case kDIDMEPartitionTransWipeGenColor:
-        case kDIDMEPartitionPath:
-        case kDIDMEPartitionUserTrans:
-        case kDIDMEPartitionTEPath:
-        case kDIDMEPartitionTransWipeGenWashPath:
-        case kDIDMEPartitionPGMOutput:
-        case kDIDMEPartitionResizerPath:
-            return longName(static_cast<eMEPartitionType>(
-                fieldIn(did.getID(), "eMEPartitionType", kDIDMEPartition)));
-        case kDIDDelegateKeyer:
-        case kDIDDelegateMatteMEKeyer:
-        case kDIDDelegateMEWipe:
-        case kDIDDelegateTransition:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        case kDIDDelegateMatteME:
-        case kDIDDelegateME:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        case kDIDDelegateMatteMEKeyerPattern:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMEPartitionType));
-        default:
-            return badDecodeType(did);
-    }
+bool listed(const std::vector<unsigned>& kinds, unsigned kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-std::string CDeviceID::display(const CDeviceID& did, BkgdIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgd:
-        case kDIDMEBkgdMask:
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEBkgdTEPath:
-        case kDIDMEBkgdPathXpanded:
-        case kDIDTELightBkgd:
-        case kDIDTELightMatteBkgd:
-        case kDIDTECornerPinBkgd:
-        case kDIDTEMatteBkgd:
-        case kDIDMEBkgdResizerPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), BkgdIDType));
-        default:
-            return badDecodeType(did);
+// The text of did's field of type, by the table above.
+std::string showField(const CDeviceID& did, const char* type, std::string (*name)(uint32_t value)) {
+    const ShownField& row = *shownField(type);
+    const unsigned kind = did.decodeType();
+    const uint32_t id = static_cast<uint32_t>(did.getID());
+    if (listed(row.empty, kind)) {
+        return std::string();
     }
+    if (!listed(row.kinds, kind)) {
+        return badDecodeType(did);
+    }
+    return name(hasField(kind, type) ? fieldOfType(id, type) : fieldIn(id, type, row.readAs));
 }
 
-std::string CDeviceID::display(const CDeviceID& did, MaskIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMask:
-        case kDIDMEKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), MaskIDType));
-        default:
-            return badDecodeType(did);
-    }
+}  // namespace
+
+// The M/E is shown in its short form.
+std::string CDeviceID::display(const CDeviceID& did, eLogicalMEId) {
+    return showField(did, "eLogicalMEId", [](uint32_t value) {
+        return longName(static_cast<eLogicalMEId>(value), false);
+    });
 }
 
-std::string CDeviceID::display(const CDeviceID& did, MatteIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMatte:
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDTEMatteBkgd:
-            return longName(
-                static_cast<MatteIDType>(fieldIn(did.getID(), "MatteIDType", kDIDMEBkgdMatte)));
-        case kDIDMEMatte:
-        case kDIDMEMatteColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), MatteIDType));
-        default:
-            return badDecodeType(did);
+#define VFRAME_DID_SHOW(T)                                                                     \
+    std::string CDeviceID::display(const CDeviceID& did, T) {                                  \
+        return showField(did, #T, [](uint32_t value) { return longName(fromRaw<T>(value)); }); \
     }
-}
 
-std::string CDeviceID::display(const CDeviceID& did, ColorIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdMatteColor:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEPartitionTransWipeColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDMEKeyerColor:
-        case kDIDMEMatteColor:
-        case kDIDBkgdGenMatteColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDBkgdGenColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        case kDIDMEPartitionTransWipeGenColor:
-            return longName(VFRAME_DID_FIELD(did.getID(), ColorIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eEfxSendExternalBusType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEBkgdEfxSend:
-        case kDIDMEKeyerEfxSend:
-            return longName(VFRAME_DID_FIELD(did.getID(), eEfxSendExternalBusType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, KeyerIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyer:
-        case kDIDMEKeyerBus:
-        case kDIDMEKeyerMask:
-        case kDIDMEKeyerMatte:
-        case kDIDMEKeyerMatteColor:
-        case kDIDMEKeyerColor:
-        case kDIDMEKeyerPriSec:
-        case kDIDMEKeyerEfxSend:
-        case kDIDMEKeyerWashGen:
-        case kDIDMEKeyerPath:
-        case kDIDMEKeyerWashGenPath:
-        case kDIDMEKeyerTEPath:
-        case kDIDMEKeyerWipeGenPath:
-        case kDIDKeyerWipes:
-        case kDIDDualKeyWipeEMems:
-        case kDIDMEKeyerResizerPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
-        case kDIDDelegateKeyer:
-        case kDIDDelegateKeyerMask:
-            return longName(VFRAME_DID_FIELD(did.getID(), KeyerIDType));
-        case kDIDTEKeyerTransform:
-        case kDIDMETransition:
-        case kDIDMEBkgdPath:
-        case kDIDMEBkgdTEPath:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, BusIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyerBus:
-        case kDIDAuxVVKBus:
-            return longName(VFRAME_DID_FIELD(did.getID(), BusIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, CKPriSecType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEKeyerPriSec:
-            return longName(VFRAME_DID_FIELD(did.getID(), CKPriSecType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, WipeGenIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMEWipeGen:
-        case kDIDMEWipeGenPath:
-            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
-        case kDIDDelegateMEWipe:
-            return longName(VFRAME_DID_FIELD(did.getID(), WipeGenIDType));
-        case kDIDMEKeyerWipeGenPath:
-            // Accepted, but the layout has no such field: nothing to show.
-            return std::string();
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, GPINumberType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDGPIInput:
-            return longName(VFRAME_DID_FIELD(did.getID(), GPINumberType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eEMemLevels /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDEMemLevels:
-            return longName(VFRAME_DID_FIELD(did.getID(), eEMemLevels));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eDeviceSelectIDType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDCueDevice:
-            return longName(VFRAME_DID_FIELD(did.getID(), eDeviceSelectIDType));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eCueObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDCue:
-            return longName(static_cast<eCueObjectType>(0u));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eMachineControlMapperObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMachineControlMapper:
-            return longName(static_cast<eMachineControlMapperObjectType>(0u));
-        default:
-            return badDecodeType(did);
-    }
-}
-
-std::string CDeviceID::display(const CDeviceID& did, eMachineControlObjectType /*value*/) {
-    switch (did.decodeType()) {
-        case kDIDMachineControl:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
-        case kDIDEnd:
-            return longName(VFRAME_DID_FIELD(did.getID(), eMachineControlObjectType));
-        default:
-            return badDecodeType(did);
-    }
-}
+// clang-format off
+VFRAME_DID_SHOW(eMEPartitionType)
+VFRAME_DID_SHOW(BkgdIDType)
+VFRAME_DID_SHOW(MaskIDType)
+VFRAME_DID_SHOW(MatteIDType)
+VFRAME_DID_SHOW(ColorIDType)
+VFRAME_DID_SHOW(eEfxSendExternalBusType)
+VFRAME_DID_SHOW(KeyerIDType)
+VFRAME_DID_SHOW(BusIDType)
+VFRAME_DID_SHOW(CKPriSecType)
+VFRAME_DID_SHOW(WipeGenIDType)
+VFRAME_DID_SHOW(GPINumberType)
+VFRAME_DID_SHOW(eEMemLevels)
+VFRAME_DID_SHOW(eDeviceSelectIDType)
+VFRAME_DID_SHOW(eCueObjectType)
+VFRAME_DID_SHOW(eMachineControlMapperObjectType)
+VFRAME_DID_SHOW(eMachineControlObjectType)
+// clang-format on
