@@ -89,16 +89,18 @@ void CReceiveServer::run() {
 void CReceiveServer::servePass() {
     int snapshot[kMaxClients];
     plat::SocketSet readSet;
-    if (!mTableLock.lock(kTableLockMs)) {
-        mEndEvent.lock(kRetrySleepMs);
-        return;
+    {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        if (!guard) {
+            mEndEvent.lock(kRetrySleepMs);
+            return;
+        }
+        for (int i = 0; i < kMaxClients; ++i) {
+            snapshot[i] = mClients[i].socket;
+            if (snapshot[i] != kFreeSocket)
+                readSet.add(snapshot[i]);
+        }
     }
-    for (int i = 0; i < kMaxClients; ++i) {
-        snapshot[i] = mClients[i].socket;
-        if (snapshot[i] != kFreeSocket)
-            readSet.add(snapshot[i]);
-    }
-    mTableLock.unlock();
 
     if (readSet.size() == 0) {
         mEndEvent.lock(kIdleSleepMs);
@@ -128,21 +130,25 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
     sockaddr_in addr = address ? *address : sockaddr_in{0, 0, 0};
     char text[17];
     getInetAddr(text, plat::netToHost32(addr.sin_addr));
-    if (socket == kFreeSocket || !mTableLock.lock(kTableLockMs)) {
+    int slot = -1;
+    bool locked = false;
+    if (socket != kFreeSocket) {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        locked = guard.held();
+        for (int i = 0; locked && i < kMaxClients; ++i) {
+            if (mClients[i].socket == kFreeSocket) {
+                mClients[i].socket = socket;
+                mClients[i].address = addr;
+                slot = i;
+                break;
+            }
+        }
+    }
+    if (!locked) {
         sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s.", text);
         return -1;
     }
-    int slot = -1;
-    for (int i = 0; i < kMaxClients; ++i) {
-        if (mClients[i].socket == kFreeSocket) {
-            mClients[i].socket = socket;
-            mClients[i].address = addr;
-            slot = i;
-            break;
-        }
-    }
-    mTableLock.unlock();
     if (slot < 0) {
         sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s. Client max count exceeded.",
@@ -157,16 +163,19 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
 short CReceiveServer::deleteClient(int slot) {
     if (slot < 0 || slot >= kMaxClients)
         return -1;
-    bool locked = false;
-    for (int i = 0; i < kDeleteLockTries && !locked; ++i)
-        locked = mTableLock.lock(kTableLockMs);
-    if (!locked)
-        return -1;
-    int socket = mClients[slot].socket;
-    sockaddr_in addr = mClients[slot].address;
-    mClients[slot].socket = kFreeSocket;
-    mClients[slot].address = sockaddr_in{0, 0, 0};
-    mTableLock.unlock();
+    int socket;
+    sockaddr_in addr;
+    {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        for (int i = 1; i < kDeleteLockTries && !guard; ++i)
+            guard.relock(kTableLockMs);
+        if (!guard)
+            return -1;
+        socket = mClients[slot].socket;
+        addr = mClients[slot].address;
+        mClients[slot].socket = kFreeSocket;
+        mClients[slot].address = sockaddr_in{0, 0, 0};
+    }
     if (socket == kFreeSocket)
         return 0;
     plat::closeSocket(socket);
@@ -178,22 +187,27 @@ short CReceiveServer::deleteClient(int slot) {
 }
 
 short CReceiveServer::handleReceive(int slot) {
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
-        return 1;  // nothing known of it now: leave it for the next pass
-    int socket = mClients[slot].socket;
-    sockaddr_in addr = mClients[slot].address;
-    mTableLock.unlock();
+    if (slot < 0 || slot >= kMaxClients)
+        return 1;
+    int socket;
+    sockaddr_in addr;
+    {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        if (!guard)
+            return 1;  // nothing known of it now: leave it for the next pass
+        socket = mClients[slot].socket;
+        addr = mClients[slot].address;
+    }
     if (socket == kFreeSocket)
         return 1;
     return handleReceive(slot, socket, addr);
 }
 
 int CReceiveServer::getClientSocket(int slot) const {
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
+    if (slot < 0 || slot >= kMaxClients)
         return kFreeSocket;
-    int s = mClients[slot].socket;
-    mTableLock.unlock();
-    return s;
+    CSyncLock guard(mTableLock, kTableLockMs);
+    return guard ? mClients[slot].socket : kFreeSocket;
 }
 
 unsigned long CReceiveServer::getClientAddress(int slot) const {
@@ -202,20 +216,20 @@ unsigned long CReceiveServer::getClientAddress(int slot) const {
 
 sockaddr_in CReceiveServer::getClientSocketAddress(int slot) const {
     sockaddr_in a{0, 0, 0};
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
+    if (slot < 0 || slot >= kMaxClients)
         return a;
-    if (mClients[slot].socket != kFreeSocket)
+    CSyncLock guard(mTableLock, kTableLockMs);
+    if (guard && mClients[slot].socket != kFreeSocket)
         a = mClients[slot].address;
-    mTableLock.unlock();
     return a;
 }
 
 int CReceiveServer::getClientCount() const {
-    if (!mTableLock.lock(kTableLockMs))
+    CSyncLock guard(mTableLock, kTableLockMs);
+    if (!guard)
         return 0;
     int n = 0;
     for (const ClientEntry& c : mClients)
         n += c.socket != kFreeSocket ? 1 : 0;
-    mTableLock.unlock();
     return n;
 }

@@ -51,8 +51,9 @@ public:
     int getClientCount() const;
     unsigned short getDebugEventCode() const { return mDebugEventCode; }
 
-    bool lock(long milliseconds) const { return mTableLock.lock(milliseconds); }
-    void unlock() const { mTableLock.unlock(); }
+    // Holds the client table for the caller's scope; held() is false when
+    // the wait ran out.
+    CSyncLock lock(long milliseconds) const { return CSyncLock(mTableLock, milliseconds); }
 
     // The dotted form of a host-order IPv4 address, at most 17 characters
     // with the terminating zero.
