@@ -66,8 +66,6 @@ public:
     static constexpr long kUserDefaultRegister = 1001;
     static constexpr long kPriorityRegLoad1 = 100;
     static constexpr long kPriorityRegLoad2 = 200;
-    static constexpr int kNVDirtyTaskPriority = -14;
-    static constexpr int kFileOpsTaskPriority = -11;
     static constexpr long kNVDirtyPollMs = 30000;
     // The dirty poll interval: kNVDirtyPollMs, or VFRAME_NV_POLL_MS
     // (milliseconds, 10 to 30000) when set, so tests need not wait 30 s.
