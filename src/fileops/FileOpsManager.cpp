@@ -759,13 +759,22 @@ bool CFileOpsManager::processFile() {
     return true;
 }
 
+namespace {
+
+// Background source memories and user remote aux files are not handled yet.
+bool jobTypeSupported(int type) {
+    return type >= 0 && type < kFileTypeNone && type != kFileTypeBkgdSrcMem &&
+           type != kFileTypeUserRemAux;
+}
+
+}  // namespace
+
 bool CFileOpsManager::processFileSave() {
     if (!mpCurrentJob)
         return false;
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
-    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
-        type < 0) {
+    if (!jobTypeSupported(type)) {
         std::printf("ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
         return false;
     }
@@ -779,8 +788,7 @@ bool CFileOpsManager::processFileLoad() {
         return false;
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
-    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
-        type < 0) {
+    if (!jobTypeSupported(type)) {
         std::printf("Error: CFileOpsManager::processFileLoad called unsupported file type = %d\n",
                     type);
         return false;
@@ -827,6 +835,32 @@ void CFileOpsManager::setControlPoint(CFrameMsg& msg, bool save) const {
     }
 }
 
+int CFileOpsManager::deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save,
+                                   XMLNode& root) {
+    const bool edpm = job.getFileType() == kFileTypeEdpm;
+    if (save && job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemSave : kIOCOpTypeUserSave);
+    else if (save)
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemSave : kIOCOpTypeNVSave);
+    else if (job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemLoad : kIOCOpTypeUserLoad);
+    else
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemLoad : kIOCOpTypeNVLoad);
+    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
+    msg.setParamVal2(static_cast<long>(job.getRegister()));
+    msg.setSenderDID(getDevice());
+    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
+    setControlPoint(msg, save);
+    msg.setXmlNode(&root);
+
+    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), save);
+    timer.start();
+    const int result =
+        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
+    timer.stop();
+    return result;
+}
+
 bool CFileOpsManager::streamDataForSave() {
     CFileOpsJob& job = *mpCurrentJob;
     mpDoc->getRegisterParamInfo().setRegisterNumber(
@@ -837,23 +871,7 @@ bool CFileOpsManager::streamDataForSave() {
         return false;
 
     CFrameMsg msg;
-    const bool edpm = job.getFileType() == kFileTypeEdpm;
-    if (job.isUserFile())
-        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemSave : kIOCOpTypeUserSave);
-    else
-        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemSave : kIOCOpTypeNVSave);
-    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
-    msg.setParamVal2(static_cast<long>(job.getRegister()));
-    msg.setSenderDID(getDevice());
-    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
-    setControlPoint(msg, true);
-    msg.setXmlNode(&root);
-
-    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), true);
-    timer.start();
-    const int result =
-        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
-    timer.stop();
+    const int result = deliverJobMsg(msg, job, true, root);
     if (result != kIOCSuccess) {
         std::printf("Error CFileOpsManager::streamDataForSave IOC error = %d; path = %s\n", result,
                     job.getPath().c_str());
@@ -890,17 +908,6 @@ bool CFileOpsManager::fileParses(const std::string& path) {
 bool CFileOpsManager::streamDataForLoad() {
     CFileOpsJob& job = *mpCurrentJob;
     mLoadParseFailed = false;
-    CFrameMsg msg;
-    const bool edpm = job.getFileType() == kFileTypeEdpm;
-    if (job.isUserFile())
-        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemLoad : kIOCOpTypeUserLoad);
-    else
-        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemLoad : kIOCOpTypeNVLoad);
-    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
-    msg.setParamVal2(static_cast<long>(job.getRegister()));
-    msg.setSenderDID(getDevice());
-    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
-
     FileHeaderInfoXML header(job.getPath().c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
     if (root.isEmpty()) {
@@ -909,13 +916,8 @@ bool CFileOpsManager::streamDataForLoad() {
         mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
         return false;
     }
-    setControlPoint(msg, false);
-    msg.setXmlNode(&root);
-    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), false);
-    timer.start();
-    const int result =
-        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
-    timer.stop();
+    CFrameMsg msg;
+    const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes)
         startConnectionMonitors();
     if (result == kIOCSuccess && msg.isOperationSuccess())

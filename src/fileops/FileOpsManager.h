@@ -30,6 +30,7 @@ class CParamBool;
 class CParamUInt32;
 class CParamState;
 class CXmlDoc;
+class XMLNode;
 class CSignalingEvent;
 class CFileOpsTask;
 class CNVDirtyTask;
@@ -211,6 +212,9 @@ private:
     void enableNVSaves();
     bool processFileSave();
     bool processFileLoad();
+    // The job's load or save message to its owner, delivered and timed;
+    // the delivery's result.
+    int deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save, XMLNode& root);
     bool streamDataForSave();
     bool streamDataForLoad();
     // Whether a file on disk parses as an XML document.

@@ -143,6 +143,32 @@ std::list<MenuNodeType*>* CMenuTree::branchNodes(unsigned long id) {
     return findBranch(mHeadBranch, id);
 }
 
+MenuNodeType* CMenuTree::namedNode(unsigned long branch, char const* name, const char* caller,
+                                   std::list<MenuNodeType*>** list) {
+    if (!name)
+        return nullptr;
+    std::list<MenuNodeType*>* nodes = branchNodes(branch);
+    if (!nodes)
+        return nullptr;
+    MenuNodeType* n = findNode(*nodes, name);
+    if (!n) {
+        std::printf("CMenuTree::%s: \"%s\" not found on branch %d\n", caller, name,
+                    static_cast<int>(branch));
+        return nullptr;
+    }
+    if (list)
+        *list = nodes;
+    return n;
+}
+
+void CMenuTree::deleteNode(MenuNodeType* node) {
+    if (node->pBranch) {
+        deleteSubMenu(node->pBranch->nodeList);
+        delete node->pBranch;
+    }
+    delete node;
+}
+
 std::list<MenuNodeType*>* CMenuTree::findBranch(MenuBranchTypeTag& from, unsigned long id) {
     if (id == kBranchHead)
         return &mHeadBranch.nodeList;
@@ -204,55 +230,29 @@ unsigned long CMenuTree::addSubMenu(unsigned long branch, char const* keyLabel, 
 
 void CMenuTree::deleteSubMenu(std::list<MenuNodeType*>& nodes) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    for (MenuNodeType* n : nodes) {
-        if (n->pBranch) {
-            deleteSubMenu(n->pBranch->nodeList);
-            delete n->pBranch;
-        }
-        delete n;
-    }
+    for (MenuNodeType* n : nodes)
+        deleteNode(n);
     nodes.clear();
     mMenuChanged = true;
 }
 
 bool CMenuTree::deleteMenuNode(unsigned long branch, char const* name) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    std::list<MenuNodeType*>* nodes = nullptr;
+    MenuNodeType* n = namedNode(branch, name, "deleteMenuNode", &nodes);
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    for (auto it = nodes->begin(); it != nodes->end(); ++it) {
-        MenuNodeType* n = *it;
-        if (n->menuItem.entryName == name) {
-            nodes->erase(it);
-            if (n->pBranch) {
-                deleteSubMenu(n->pBranch->nodeList);
-                delete n->pBranch;
-            }
-            delete n;
-            mMenuChanged = true;
-            return true;
-        }
-    }
-    std::printf("CMenuTree::deleteMenuNode: \"%s\" not found on branch %d\n", name,
-                static_cast<int>(branch));
-    return false;
+    nodes->remove(n);
+    deleteNode(n);
+    mMenuChanged = true;
+    return true;
 }
 
 bool CMenuTree::deleteBranches(unsigned long branch, char const* name) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    MenuNodeType* n = namedNode(branch, name, "deleteBranches");
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    MenuNodeType* n = findNode(*nodes, name);
-    if (!n) {
-        std::printf("CMenuTree::deleteBranches: \"%s\" not found on branch %d\n", name,
-                    static_cast<int>(branch));
-        return false;
-    }
     if (!n->pBranch) {
         std::printf("CMenuTree::deleteBranches: \"%s\" is not a submenu\n", name);
         return false;
@@ -263,17 +263,9 @@ bool CMenuTree::deleteBranches(unsigned long branch, char const* name) {
 
 bool CMenuTree::changeMenuNodeState(unsigned long branch, char const* name, MenuItemType& item) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    MenuNodeType* n = namedNode(branch, name, "changeMenuNodeState");
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    MenuNodeType* n = findNode(*nodes, name);
-    if (!n) {
-        std::printf("CMenuTree::changeMenuNodeState: \"%s\" not found on branch %d\n", name,
-                    static_cast<int>(branch));
-        return false;
-    }
     n->menuItem = item;
     return true;
 }

@@ -200,6 +200,12 @@ private:
     eFollowed follow(const MenuChoice& choice, MenuPlace& place, CMenuContext& context);
 
     MenuNodeType* findNode(std::list<MenuNodeType*>& nodes, char const* name);
+    // The node of that name on the branch, or null (said, under the caller's
+    // name, when the branch has no such node); list is set to its branch.
+    MenuNodeType* namedNode(unsigned long branch, char const* name, const char* caller,
+                            std::list<MenuNodeType*>** list = nullptr);
+    // Frees the node and all below it; the caller holds the tree lock.
+    void deleteNode(MenuNodeType* node);
     // The node list of branch id, or null; id 0 is the head branch.
     std::list<MenuNodeType*>* branchNodes(unsigned long id);
     // Index of the entry the word selects, or -1.

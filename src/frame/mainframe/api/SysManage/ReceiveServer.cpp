@@ -186,28 +186,27 @@ short CReceiveServer::deleteClient(int slot) {
     return 0;
 }
 
-short CReceiveServer::handleReceive(int slot) {
+bool CReceiveServer::readSlot(int slot, ClientEntry& entry) const {
     if (slot < 0 || slot >= kMaxClients)
+        return false;
+    CSyncLock guard(mTableLock, kTableLockMs);
+    if (!guard)
+        return false;
+    entry = mClients[slot];
+    return true;
+}
+
+short CReceiveServer::handleReceive(int slot) {
+    ClientEntry entry;
+    // Nothing known of it now: leave it for the next pass.
+    if (!readSlot(slot, entry) || entry.socket == kFreeSocket)
         return 1;
-    int socket;
-    sockaddr_in addr;
-    {
-        CSyncLock guard(mTableLock, kTableLockMs);
-        if (!guard)
-            return 1;  // nothing known of it now: leave it for the next pass
-        socket = mClients[slot].socket;
-        addr = mClients[slot].address;
-    }
-    if (socket == kFreeSocket)
-        return 1;
-    return handleReceive(slot, socket, addr);
+    return handleReceive(slot, entry.socket, entry.address);
 }
 
 int CReceiveServer::getClientSocket(int slot) const {
-    if (slot < 0 || slot >= kMaxClients)
-        return kFreeSocket;
-    CSyncLock guard(mTableLock, kTableLockMs);
-    return guard ? mClients[slot].socket : kFreeSocket;
+    ClientEntry entry;
+    return readSlot(slot, entry) ? entry.socket : kFreeSocket;
 }
 
 unsigned long CReceiveServer::getClientAddress(int slot) const {
@@ -215,13 +214,10 @@ unsigned long CReceiveServer::getClientAddress(int slot) const {
 }
 
 sockaddr_in CReceiveServer::getClientSocketAddress(int slot) const {
-    sockaddr_in a{0, 0, 0};
-    if (slot < 0 || slot >= kMaxClients)
-        return a;
-    CSyncLock guard(mTableLock, kTableLockMs);
-    if (guard && mClients[slot].socket != kFreeSocket)
-        a = mClients[slot].address;
-    return a;
+    ClientEntry entry;
+    if (readSlot(slot, entry) && entry.socket != kFreeSocket)
+        return entry.address;
+    return sockaddr_in{0, 0, 0};
 }
 
 int CReceiveServer::getClientCount() const {

@@ -68,6 +68,9 @@ private:
         int socket;
         sockaddr_in address;
     };
+    // A copy of the slot's entry, taken under the table lock; false for a bad
+    // slot or when the lock could not be had in time.
+    bool readSlot(int slot, ClientEntry& entry) const;
 
     mutable CSyncMutex mTableLock;
     ClientEntry mClients[kMaxClients];
