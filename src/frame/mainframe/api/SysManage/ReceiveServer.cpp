@@ -11,8 +11,6 @@ const char* const kFile = "frame/mainframe/api/SysManage/ReceiveServer";
 constexpr int32_t kClientWaitMs = 1000;
 constexpr long kIdleSleepMs = 100;
 constexpr long kRetrySleepMs = 10;
-constexpr int kSeverityInfo = 2;
-constexpr int kSeverityWarning = 3;
 constexpr int kDeleteLockTries = 10;
 
 const char* eventName(unsigned short code) {
@@ -27,10 +25,10 @@ void sysManageDebugEvent(unsigned short code, int severity, const char* file, un
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    eReportingLevel level = severity >= 4   ? kReportError
-                            : severity == 3 ? kReportWarning
-                            : severity == 2 ? kReportInformation
-                                            : kReportDebug;
+    eReportingLevel level = severity >= kSeverityError     ? kReportError
+                            : severity == kSeverityWarning ? kReportWarning
+                            : severity == kSeverityInfo    ? kReportInformation
+                                                           : kReportDebug;
     if (pErrorLogReportFacility)
         pErrorLogReportFacility->report(level, "%s: %s (%s:%u)", eventName(code), text, file,
                                         static_cast<unsigned>(line));

@@ -79,7 +79,11 @@ private:
     CSyncEvent mEndEvent;
 };
 
-// Debug event of the system-management servers (severity 2 Info, 3 Warning,
-// 4 Error).
+// Severities of the system-management servers' debug events.
+constexpr int kSeverityInfo = 2;
+constexpr int kSeverityWarning = 3;
+constexpr int kSeverityError = 4;
+
+// Debug event of the system-management servers.
 void sysManageDebugEvent(unsigned short code, int severity, const char* file, unsigned short line,
                          const char* format, ...) __attribute__((format(printf, 5, 6)));
