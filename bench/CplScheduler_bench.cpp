@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "NullConn.h"
 #include "api/cpi/SysCPLIF.h"
-#include "panellink/BlockableCommsConn.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/LinkedBufferPool.h"
@@ -23,18 +23,6 @@ public:
         return 1;
     }
     std::atomic<long> mCount{0};
-};
-
-class NullConn : public CBlockableCommsConn {
-public:
-    int open() override { return 0; }
-    long read(unsigned char*, long) override { return 0; }
-    long write(unsigned char*, long size) override { return size; }
-    int close() override { return 0; }
-    int resetTransport() override { return 0; }
-    bool isReadReady() const override { return false; }
-    bool isWriteReady(long) const override { return true; }
-    bool isTxEmpty() const override { return true; }
 };
 
 // A block of n set-data messages (22 bytes each), alternating priorities.

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "NullConn.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
-#include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiSubscribeMsg.h"
 #include "panellink/IssueMgr.h"
 
@@ -18,18 +18,6 @@ namespace {
 
 constexpr int kParams = 20;
 constexpr unsigned long kDid = 0x00020001ul;
-
-class NullConn : public CBlockableCommsConn {
-public:
-    int open() override { return 0; }
-    long read(unsigned char*, long) override { return 0; }
-    long write(unsigned char*, long size) override { return size; }
-    int close() override { return 0; }
-    int resetTransport() override { return 0; }
-    bool isReadReady() const override { return false; }
-    bool isWriteReady(long) const override { return true; }
-    bool isTxEmpty() const override { return true; }
-};
 
 class MapChain : public CSysCPLIF {
 public:

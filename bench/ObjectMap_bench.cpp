@@ -3,41 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamServiceRqst.h"
+#include "api/cpi/ParamTypes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiIssueMsg.h"
 
 namespace {
 
-class BenchParam : public CParam {
-public:
-    explicit BenchParam(unsigned short pid) : mPID(pid) {}
-    short setAbs(CPISetData& m) override {
-        mValue = m.getVal(short());
-        ++mChangeCount;
-        return kCPLSetSuccess;
-    }
-    int isDifferent(CParamServiceRqst& rqst, int force) const override {
-        if (!rqst.isDifferent(mValue, mChangeCount, force))
-            return 0;
-        rqst.setDataType(getDataType());
-        return rqst.setVal(mValue);
-    }
-    unsigned short getPID() const override { return mPID; }
-    unsigned long getDataSize() const override { return 2; }
-    eCPLDataType getDataType() const override { return kCplInt16; }
-    eCPLWritability getCPLWritability() const override { return kCPLWritable; }
-    void setCPLReadOnly() override {}
-
-    unsigned short mPID;
-    short mValue = 0;
-    unsigned short mChangeCount = 0;
-};
+// An ordinary writable Int16 parameter over its whole range.
+std::unique_ptr<CParamInt16> makeParam(unsigned short pid) {
+    return std::make_unique<CParamInt16>(pid, kCPLWritable, 0, -32768, 32767, "");
+}
 
 constexpr int kParams = 10000;
 
@@ -45,13 +27,13 @@ struct Fixture {
     Fixture() {
         params.reserve(kParams);
         for (int i = 0; i < kParams; ++i) {
-            params.emplace_back(static_cast<unsigned short>(4000 + i % 100));
+            params.push_back(makeParam(static_cast<unsigned short>(4000 + i % 100)));
             map.registerParamRef(CDeviceID(static_cast<unsigned long>(0x02000000 + i / 100)),
-                                 &params.back(), nullptr);
+                                 params.back().get(), nullptr);
         }
     }
     ObjMap map;
-    std::vector<BenchParam> params;
+    std::vector<std::unique_ptr<CParamInt16>> params;
 };
 
 void BM_PanelSetThroughObjectMap(benchmark::State& state) {
@@ -75,14 +57,14 @@ void BM_PanelSetThroughObjectMap(benchmark::State& state) {
 BENCHMARK(BM_PanelSetThroughObjectMap);
 
 void BM_IssueArticle(benchmark::State& state) {
-    BenchParam p(4000);
+    const std::unique_ptr<CParamInt16> p = makeParam(4000);
     CpiIssueMsg issue;
     issue.setArticleBuffer();
-    CParamServiceRqst rqst(4000, 0x02000000, &p);
+    CParamServiceRqst rqst(4000, 0x02000000, p.get());
     for (auto _ : state) {
         rqst.setIssBuf(reinterpret_cast<char*>(issue.getArticleData()),
                        issue.getArticleDataSpace());
-        benchmark::DoNotOptimize(p.isDifferent(rqst, 1));
+        benchmark::DoNotOptimize(p->isDifferent(rqst, 1));
     }
     state.SetItemsProcessed(state.iterations());
 }

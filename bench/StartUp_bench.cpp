@@ -3,14 +3,14 @@
 // simulator is found beside the benchmark's build folder, or at $VFRAME_SIM.
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "../tests/frame/mainframe/vorquilla/SimProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -27,48 +27,22 @@ std::string simulatorPath() {
 // Starts the simulator in disk and answers the seconds until each text
 // appeared (negative when it did not within the limit).
 bool startOnce(const std::string& disk, double& savesEnabled, double& fullyOperational) {
-    int out[2];
-    int in[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-        return false;
-    const std::string sim = simulatorPath();
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(disk.c_str()) != 0)
-            _exit(127);
-        setenv("VFRAME_DISK", disk.c_str(), 1);
-        std::string path = sim;
-        char* argv[] = {path.data(), nullptr};
-        execv(path.c_str(), argv);
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    std::string text;
+    framesim::SimProcess sim(simulatorPath(), disk);
+    if (!sim.started())
+        return false;
     savesEnabled = fullyOperational = -1.0;
     const auto deadline = start + std::chrono::seconds(60);
     while (fullyOperational < 0) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             break;
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{sim.fd(), POLLIN, 0};
         const int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
-        if (poll(&p, 1, left) <= 0)
+        if (poll(&p, 1, left) <= 0 || !sim.drain())
             break;
-        char buf[4096];
-        const ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        text.append(buf, static_cast<size_t>(n));
+        const std::string& text = sim.out();
         const double t =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (savesEnabled < 0 && text.find("NON VOLATILE SAVES ENABLED") != std::string::npos)
@@ -76,10 +50,6 @@ bool startOnce(const std::string& disk, double& savesEnabled, double& fullyOpera
         if (text.find("SWITCHER FULLY OPERATIONAL") != std::string::npos)
             fullyOperational = t;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(in[1]);
-    close(out[0]);
     return fullyOperational >= 0;
 }
 

@@ -281,15 +281,14 @@ void CFileOpsManager::initVFiles() {
                      name.substr(1), emem);
             name.clear();
             createCMemFileName(r, name, ".nv");
-            const uint32_t cue = CDeviceID(static_cast<eCueObjectType>(0),
-                                           kSuite1, static_cast<eEMemLevel>(0))
-                                     .getID();
+            const uint32_t cue =
+                CDeviceID(static_cast<eCueObjectType>(0), kSuite1, static_cast<eEMemLevel>(0))
+                    .getID();
             setVFile(static_cast<VFile>(4290 + 1000 * s + r), kFileTypeCueMem, s, r, cueDir,
                      name.substr(1), cue);
         }
-        const uint32_t router = CDeviceID(static_cast<eRouterIDType>(0),
-                                          kSuite1, static_cast<eEMemLevel>(0))
-                                    .getID();
+        const uint32_t router =
+            CDeviceID(static_cast<eRouterIDType>(0), kSuite1, static_cast<eEMemLevel>(0)).getID();
         for (long r = 0; r < 100; ++r) {
             std::string name;
             createRMemFileName(r, name, ".nv");
@@ -312,8 +311,7 @@ void CFileOpsManager::initVFiles() {
         setVFile(static_cast<VFile>(4083 + 2 * s), kFileTypeEdpm, s, kUserDefaultRegister, srcDir,
                  "EdpmCwb.nv", emem);
     }
-    const uint32_t sysConfig =
-        CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
+    const uint32_t sysConfig = CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
     setVFile(4087, kFileTypeSystemConfig, 3, 0, nv, "SysConfg.nv", sysConfig);
     setVFile(4088, kFileTypeUserTransitions, 0, 0, nv, "UserTrns.nv", 0);
     setVFile(4089, kFileTypeRemAuxAssign, 0, 0, nv, "RemAux.nv", sysConfig);
@@ -505,6 +503,16 @@ void CFileOpsManager::addToQueue(std::deque<VFile>& queue, std::mutex& lock, VFi
 
 namespace {
 
+// The oldest request of a priority queue; false when there is none.
+bool takeFromQueue(std::deque<VFile>& queue, std::mutex& lock, VFile& v) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (queue.empty())
+        return false;
+    v = queue.front();
+    queue.pop_front();
+    return true;
+}
+
 // Moves a copy of item in front of the list's first item.
 void moveToFront(CParamList& list, CListItem* item) {
     CListItem* first = list.getFirst();
@@ -515,22 +523,40 @@ void moveToFront(CParamList& list, CListItem* item) {
     list.remove(item);
 }
 
+// Moves the first job behind the list's head that matches in front of it.
+// The caller holds the list.
+template <typename Match>
+bool moveMatchToFront(CParamList& list, Match matches) {
+    CListItem* first = list.getFirst();
+    for (CListItem* it = first ? list.getNext(first) : nullptr; it; it = list.getNext(it)) {
+        if (matches(asJob(it))) {
+            moveToFront(list, it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Removes, from item on, every job of the panel's request of that type.
+// The caller holds the list.
+void removeRequestJobs(CParamList& list, CListItem* item, eFileTypes type, int cpid) {
+    while (item) {
+        CListItem* next = list.getNext(item);
+        CFileOpsJob* job = asJob(item);
+        if (job->getFileType() == type && job->getCPID() == cpid)
+            list.remove(item);
+        item = next;
+    }
+}
+
 }  // namespace
 
 bool CFileOpsManager::moveNVFileLoadToFrontOfJobList(VFile v) {
     if (mpNVLoadList->getItemCount() < 2)
         return false;
     ListLock lock(*mpNVLoadList);
-    CListItem* first = mpNVLoadList->getFirst();
-    for (CListItem* it = first ? mpNVLoadList->getNext(first) : nullptr; it;
-         it = mpNVLoadList->getNext(it)) {
-        CFileOpsJob* job = asJob(it);
-        if (job && job->getVFile() == v) {
-            moveToFront(*mpNVLoadList, it);
-            return true;
-        }
-    }
-    return false;
+    return moveMatchToFront(*mpNVLoadList,
+                            [v](const CFileOpsJob* job) { return job && job->getVFile() == v; });
 }
 
 bool CFileOpsManager::moveUserFileLoadToFrontOfJobList(VFile v) {
@@ -538,18 +564,11 @@ bool CFileOpsManager::moveUserFileLoadToFrontOfJobList(VFile v) {
         return false;
     const CVFile& f = mVFiles[v];
     ListLock lock(*mpJobList);
-    CListItem* first = mpJobList->getFirst();
-    for (CListItem* it = first ? mpJobList->getNext(first) : nullptr; it;
-         it = mpJobList->getNext(it)) {
-        CFileOpsJob* job = asJob(it);
-        if (job && job->getAction() == CFileOpsJob::kLoad &&
-            job->getFileType() == f.getFileType() && job->getRegister() == f.getTargetSelector() &&
-            job->getSuite() == f.getSuite()) {
-            moveToFront(*mpJobList, it);
-            return true;
-        }
-    }
-    return false;
+    return moveMatchToFront(*mpJobList, [&f](const CFileOpsJob* job) {
+        return job && job->getAction() == CFileOpsJob::kLoad &&
+               job->getFileType() == f.getFileType() &&
+               job->getRegister() == f.getTargetSelector() && job->getSuite() == f.getSuite();
+    });
 }
 
 bool CFileOpsManager::moveCorrectJobTypeToFront(MemoryCheckResult check) {
@@ -564,15 +583,11 @@ bool CFileOpsManager::moveCorrectJobTypeToFront(MemoryCheckResult check) {
     CListItem* first = mpJobList->getFirst();
     if (first && asJob(first)->getAction() == wanted)
         return true;
-    for (CListItem* it = first ? mpJobList->getNext(first) : nullptr; it;
-         it = mpJobList->getNext(it)) {
-        if (asJob(it)->getAction() == wanted) {
-            moveToFront(*mpJobList, it);
-            mpJobList->listHasChanged();
-            return true;
-        }
-    }
-    return false;
+    if (!moveMatchToFront(*mpJobList,
+                          [wanted](const CFileOpsJob* job) { return job->getAction() == wanted; }))
+        return false;
+    mpJobList->listHasChanged();
+    return true;
 }
 
 void CFileOpsManager::clearUserFileOperation(eFileTypes type, short cpid) {
@@ -580,13 +595,7 @@ void CFileOpsManager::clearUserFileOperation(eFileTypes type, short cpid) {
     CListItem* first = mpJobList->getFirst();
     if (first == nullptr)
         return;
-    for (CListItem* it = mpJobList->getNext(first); it;) {
-        CListItem* next = mpJobList->getNext(it);
-        CFileOpsJob* job = asJob(it);
-        if (job->getFileType() == type && job->getCPID() == cpid)
-            mpJobList->remove(it);
-        it = next;
-    }
+    removeRequestJobs(*mpJobList, mpJobList->getNext(first), type, cpid);
     CFileOpsJob* job = asJob(first);
     if (job->getFileType() == type && job->getCPID() == cpid)
         mpJobList->remove(first);
@@ -616,17 +625,9 @@ bool CFileOpsManager::getNextJob(MemoryCheckResult check) {
         if (!getNextNVDirtyJob(check))
             return false;
     } else if (check & LoadPermitted) {
-        for (;;) {
-            VFile v;
-            {
-                std::lock_guard<std::mutex> guard(mUserQueueLock);
-                if (mUserPriorityQueue.empty())
-                    break;
-                v = mUserPriorityQueue.front();
-                mUserPriorityQueue.pop_front();
-            }
+        VFile v;
+        while (takeFromQueue(mUserPriorityQueue, mUserQueueLock, v))
             moveUserFileLoadToFrontOfJobList(v);
-        }
     }
     if (!moveCorrectJobTypeToFront(check))
         return false;
@@ -642,13 +643,7 @@ bool CFileOpsManager::getNextJob(MemoryCheckResult check) {
         const eFileTypes type = job->getFileType();
         mUserAbort[cpid].pending = false;
         mUserAbort[cpid].fileType = kFileTypeNone;
-        for (CListItem* it = mpJobList->getFirst(); it;) {
-            CListItem* next = mpJobList->getNext(it);
-            CFileOpsJob* j = asJob(it);
-            if (j->getFileType() == type && j->getCPID() == cpid)
-                mpJobList->remove(it);
-            it = next;
-        }
+        removeRequestJobs(*mpJobList, mpJobList->getFirst(), type, cpid);
         mpJobList->listHasChanged();
         return false;
     }
@@ -665,17 +660,9 @@ bool CFileOpsManager::getNextNVLoadJob(MemoryCheckResult check) {
         return false;
     if (!mpNVLoadList->nothingInList()) {
         if (mForcedLoads) {
-            for (;;) {
-                VFile v;
-                {
-                    std::lock_guard<std::mutex> guard(mQueueLock);
-                    if (mNVPriorityQueue.empty())
-                        break;
-                    v = mNVPriorityQueue.front();
-                    mNVPriorityQueue.pop_front();
-                }
+            VFile v;
+            while (takeFromQueue(mNVPriorityQueue, mQueueLock, v))
                 moveNVFileLoadToFrontOfJobList(v);
-            }
         }
         ListLock lock(*mpNVLoadList);
         const bool ready = iocLinksReady();
@@ -772,13 +759,22 @@ bool CFileOpsManager::processFile() {
     return true;
 }
 
+namespace {
+
+// Background source memories and user remote aux files are not handled yet.
+bool jobTypeSupported(int type) {
+    return type >= 0 && type < kFileTypeNone && type != kFileTypeBkgdSrcMem &&
+           type != kFileTypeUserRemAux;
+}
+
+}  // namespace
+
 bool CFileOpsManager::processFileSave() {
     if (!mpCurrentJob)
         return false;
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
-    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
-        type < 0) {
+    if (!jobTypeSupported(type)) {
         std::printf("ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
         return false;
     }
@@ -792,8 +788,7 @@ bool CFileOpsManager::processFileLoad() {
         return false;
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
-    if (type == kFileTypeBkgdSrcMem || type == kFileTypeUserRemAux || type >= kFileTypeNone ||
-        type < 0) {
+    if (!jobTypeSupported(type)) {
         std::printf("Error: CFileOpsManager::processFileLoad called unsupported file type = %d\n",
                     type);
         return false;
@@ -840,6 +835,32 @@ void CFileOpsManager::setControlPoint(CFrameMsg& msg, bool save) const {
     }
 }
 
+int CFileOpsManager::deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save,
+                                   XMLNode& root) {
+    const bool edpm = job.getFileType() == kFileTypeEdpm;
+    if (save && job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemSave : kIOCOpTypeUserSave);
+    else if (save)
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemSave : kIOCOpTypeNVSave);
+    else if (job.isUserFile())
+        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemLoad : kIOCOpTypeUserLoad);
+    else
+        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemLoad : kIOCOpTypeNVLoad);
+    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
+    msg.setParamVal2(static_cast<long>(job.getRegister()));
+    msg.setSenderDID(getDevice());
+    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
+    setControlPoint(msg, save);
+    msg.setXmlNode(&root);
+
+    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), save);
+    timer.start();
+    const int result =
+        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
+    timer.stop();
+    return result;
+}
+
 bool CFileOpsManager::streamDataForSave() {
     CFileOpsJob& job = *mpCurrentJob;
     mpDoc->getRegisterParamInfo().setRegisterNumber(
@@ -850,23 +871,7 @@ bool CFileOpsManager::streamDataForSave() {
         return false;
 
     CFrameMsg msg;
-    const bool edpm = job.getFileType() == kFileTypeEdpm;
-    if (job.isUserFile())
-        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemSave : kIOCOpTypeUserSave);
-    else
-        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemSave : kIOCOpTypeNVSave);
-    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
-    msg.setParamVal2(static_cast<long>(job.getRegister()));
-    msg.setSenderDID(getDevice());
-    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
-    setControlPoint(msg, true);
-    msg.setXmlNode(&root);
-
-    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), true);
-    timer.start();
-    const int result =
-        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
-    timer.stop();
+    const int result = deliverJobMsg(msg, job, true, root);
     if (result != kIOCSuccess) {
         std::printf("Error CFileOpsManager::streamDataForSave IOC error = %d; path = %s\n", result,
                     job.getPath().c_str());
@@ -903,17 +908,6 @@ bool CFileOpsManager::fileParses(const std::string& path) {
 bool CFileOpsManager::streamDataForLoad() {
     CFileOpsJob& job = *mpCurrentJob;
     mLoadParseFailed = false;
-    CFrameMsg msg;
-    const bool edpm = job.getFileType() == kFileTypeEdpm;
-    if (job.isUserFile())
-        msg.setOperationType(edpm ? kIOCOpTypeEdpmEMemLoad : kIOCOpTypeUserLoad);
-    else
-        msg.setOperationType(edpm ? kIOCOpTypeNVEdpmEMemLoad : kIOCOpTypeNVLoad);
-    msg.setParamVal1(static_cast<unsigned short>(job.getFlags()));
-    msg.setParamVal2(static_cast<long>(job.getRegister()));
-    msg.setSenderDID(getDevice());
-    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(job.getDeviceID())));
-
     FileHeaderInfoXML header(job.getPath().c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
     if (root.isEmpty()) {
@@ -922,13 +916,8 @@ bool CFileOpsManager::streamDataForLoad() {
         mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
         return false;
     }
-    setControlPoint(msg, false);
-    msg.setXmlNode(&root);
-    CDeltaTimeLoop& timer = typeTimer(job.getFileType(), false);
-    timer.start();
-    const int result =
-        deliverMsg(msg, job.getSuite(), job.getCntrlSurfaceIndex(), job.getSuite() == 3);
-    timer.stop();
+    CFrameMsg msg;
+    const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes)
         startConnectionMonitors();
     if (result == kIOCSuccess && msg.isOperationSuccess())

@@ -30,6 +30,7 @@ class CParamBool;
 class CParamUInt32;
 class CParamState;
 class CXmlDoc;
+class XMLNode;
 class CSignalingEvent;
 class CFileOpsTask;
 class CNVDirtyTask;
@@ -66,8 +67,6 @@ public:
     static constexpr long kUserDefaultRegister = 1001;
     static constexpr long kPriorityRegLoad1 = 100;
     static constexpr long kPriorityRegLoad2 = 200;
-    static constexpr int kNVDirtyTaskPriority = -14;
-    static constexpr int kFileOpsTaskPriority = -11;
     static constexpr long kNVDirtyPollMs = 30000;
     // The dirty poll interval: kNVDirtyPollMs, or VFRAME_NV_POLL_MS
     // (milliseconds, 10 to 30000) when set, so tests need not wait 30 s.
@@ -213,6 +212,9 @@ private:
     void enableNVSaves();
     bool processFileSave();
     bool processFileLoad();
+    // The job's load or save message to its owner, delivered and timed;
+    // the delivery's result.
+    int deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save, XMLNode& root);
     bool streamDataForSave();
     bool streamDataForLoad();
     // Whether a file on disk parses as an XML document.

@@ -3,20 +3,20 @@
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
-#include "ids/SuiteID.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTask.h"
+#include "runtime/MainFrameThreads.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "ids/SuiteID.h"
 #include "platform/Path.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
 
 CDeviceID resourceMgrDID() {
-    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1,
-                     static_cast<eCopySwapObjID>(0));
+    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0));
 }
 
 }  // namespace

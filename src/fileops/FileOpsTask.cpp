@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "fileops/FileOpsManager.h"
+#include "runtime/MainFrameThreads.h"
 
 namespace {
 constexpr long kStackSize = 100000;
@@ -29,8 +30,8 @@ long CFileOpsManager::getNVDirtyPollMs() {
 }
 
 CFileOpsTask::CFileOpsTask(CFileOpsManager* mgr)
-    : CTask("FileOps", CFileOpsManager::kFileOpsTaskPriority, 0, kStackSize,
-            CFileOpsManager::kFileOpsPauseMs, kStartTimeoutMs, kStopTimeoutMs),
+    : CTask("FileOps", kFileOpsTaskPriority, 0, kStackSize, CFileOpsManager::kFileOpsPauseMs,
+            kStartTimeoutMs, kStopTimeoutMs),
       mpMgr(mgr) {}
 
 CFileOpsTask::~CFileOpsTask() {
@@ -55,8 +56,7 @@ void CFileOpsTask::run() {
 }
 
 CNVDirtyTask::CNVDirtyTask(CFileOpsManager* mgr)
-    : CTask("NVDirty", CFileOpsManager::kNVDirtyTaskPriority, 0, kStackSize, 5000, kStartTimeoutMs,
-            kStopTimeoutMs),
+    : CTask("NVDirty", kNVDirtyTaskPriority, 0, kStackSize, 5000, kStartTimeoutMs, kStopTimeoutMs),
       mpMgr(mgr) {}
 
 CNVDirtyTask::~CNVDirtyTask() {

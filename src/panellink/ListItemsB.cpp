@@ -221,8 +221,6 @@ bool sameSublevel(eEMemSublevelType a, unsigned short aID, eEMemSublevelType b,
     return static_cast<unsigned short>(a) == static_cast<unsigned short>(b) && aID == bID;
 }
 
-const eEMemSublevelType kFirstSublevelType = static_cast<eEMemSublevelType>(128);
-
 }  // namespace
 
 auto CListItemSublevels::fields() {

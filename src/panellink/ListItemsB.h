@@ -20,6 +20,9 @@ enum eBkdChainID : int;
 enum eRefType : int;
 enum eFenceSize : int;
 
+// The sublevel type of the first sublevel record.
+inline constexpr eEMemSublevelType kFirstSublevelType = static_cast<eEMemSublevelType>(128);
+
 class CListItemEMEMNames : public CListRecord<CListItemEMEMNames> {
 public:
     CListItemEMEMNames();

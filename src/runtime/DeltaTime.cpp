@@ -207,7 +207,10 @@ namespace {
 const char* copyText(char (&buf)[32], bool valid, const char* text) {
     buf[0] = '\0';
     if (valid) {
-        std::snprintf(buf, sizeof buf, "%s", text);
+        // Cut to the buffer as a print would be.
+        const std::size_t n = strnlen(text, sizeof buf - 1);
+        std::memcpy(buf, text, n);
+        buf[n] = '\0';
     }
     return buf;
 }

@@ -21,17 +21,16 @@ CFieldTimer::CFieldTimer()
       mNode(this) {}
 
 CFieldTimer::~CFieldTimer() {
-    mSemaphore.lock(-1);
+    CSyncLock guard(mSemaphore);
     if (List* list = mNode.list())
         list->remove(mNode);
     if (mpFiring == this)
         mpFiring = nullptr;
-    mSemaphore.unlock();
 }
 
 bool CFieldTimer::start(unsigned long fields, bool periodic, Callback callback, void* userData1,
                         void* userData2) {
-    mSemaphore.lock(-1);
+    CSyncLock guard(mSemaphore);
     if (List* list = mNode.list())
         list->remove(mNode);
     mInterval = static_cast<uint32_t>(fields);
@@ -44,31 +43,30 @@ bool CFieldTimer::start(unsigned long fields, bool periodic, Callback callback, 
     mDueField = static_cast<uint32_t>(fields) + base;
     ++mArmSequence;
     mTimers.add(mNode);
-    return mSemaphore.unlock();
+    return guard.unlock();
 }
 
 bool CFieldTimer::cancel() {
-    mSemaphore.lock(-1);
+    CSyncLock guard(mSemaphore);
     if (List* list = mNode.list())
         list->remove(mNode);
     ++mArmSequence;
-    return mSemaphore.unlock();
+    return guard.unlock();
 }
 
 void CFieldTimer::init(CFieldInterrupt* source) {
-    mSemaphore.lock(-1);
+    CSyncLock guard(mSemaphore);
     if (mpTimerTick.load() != nullptr)
         mTimers.clear();
     mEnabled.store(false);
     mpTimerTick.store(source);
-    mSemaphore.unlock();
 }
 
 void CFieldTimer::procTick(unsigned long fieldCount) {
     if (!mEnabled.load())
         return;
     const uint32_t now = static_cast<uint32_t>(fieldCount);
-    mSemaphore.lock(-1);
+    CSyncLock guard(mSemaphore);
     // Take this field's timers out first: a timer armed by a callback, or a
     // periodic one re-armed here, is due on a later pass at the earliest, so
     // no callback can keep the pass going for ever.
@@ -83,9 +81,9 @@ void CFieldTimer::procTick(unsigned long fieldCount) {
             void* d2 = t->mpUserData2;
             const uint32_t seq = t->mArmSequence;
             mpFiring = t;
-            mSemaphore.unlock();
+            guard.unlock();
             cb(d1, d2);
-            mSemaphore.lock(-1);
+            guard.relock();
             if (mpFiring != t)
                 continue;  // destroyed by its callback
             mpFiring = nullptr;
@@ -97,5 +95,4 @@ void CFieldTimer::procTick(unsigned long fieldCount) {
             mTimers.add(t->mNode);
         }
     }
-    mSemaphore.unlock();
 }

@@ -31,17 +31,17 @@ int CFifo::open(long size) {
 }
 
 long CFifo::push(const char* data, long len) {
-    if (!mpMutex->lock(-1))
+    CSyncLock guard(*mpMutex);
+    if (!guard)
         return 0;
-    long n = QWrite(data, len);
-    mpMutex->unlock();
-    return n;
+    return QWrite(data, len);
 }
 
 long CFifo::pop(char* data, long maxBytes) {
     if (!mpMsgSemaphore->lock(mTimeout))
         return 0;
-    if (!mpMutex->lock(-1))
+    CSyncLock guard(*mpMutex);
+    if (!guard)
         return 0;
     bool wasReset = false;
     long n = QReadChecked(data, maxBytes, &wasReset);
@@ -51,7 +51,6 @@ long CFifo::pop(char* data, long maxBytes) {
         while (mpMsgSemaphore->lock(0)) {
         }
     }
-    mpMutex->unlock();
     return n;
 }
 
@@ -62,11 +61,10 @@ void CFifo::signalReceive() {
 int CFifo::close() {
     if (!mFifoOpen)
         return 0;
-    if (mpMutex->lock(-1)) {
+    if (CSyncLock guard(*mpMutex); guard) {
         QClose();
         mpBuffer.reset();
         mFifoOpen = false;
-        mpMutex->unlock();
     }
     return 0;
 }
@@ -138,24 +136,21 @@ long CISRFifo::pop(char* dst, unsigned long max) {
         if (!isMessageAvailable())
             return 0;
     }
-    if (!mMutex.lock(mTimeout))
+    CSyncLock guard(mMutex, mTimeout);
+    if (!guard)
         return -4;
     uint32_t length = peekLength();
     if (length > mSize - kIsrLengthBytes - 1) {
         // A length the ring cannot hold: the ring is corrupt, start again.
         mReadOffset.store(mWriteOffset.load());
-        mMutex.unlock();
         return 0;
     }
-    if (length > max) {
-        mMutex.unlock();
+    if (length > max)
         return -5;
-    }
     uint32_t r = mReadOffset.load();
     r = (r + kIsrLengthBytes) % mSize;
     r = queue_ring::copyOut(mpBuffer.get(), mSize, r, dst, length);
     mReadOffset.store(r, std::memory_order_release);
-    mMutex.unlock();
     return static_cast<long>(length);
 }
 

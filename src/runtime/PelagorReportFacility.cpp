@@ -41,15 +41,15 @@ CPelagorReportFacility::CPelagorReportFacility(char const*) : mPutsFn(&putsFn) {
     if (mPelagorReportFacilityCount.load() == 0)
         setLogManagerIgnore(0);
     ++mPelagorReportFacilityCount;
-    mSyncObject.lock(-1);
+    CSyncLock guard(mSyncObject);
     mClientReportingContainer.push_back(this);
-    mSyncObject.unlock();
 }
 
 CPelagorReportFacility::~CPelagorReportFacility() {
-    mSyncObject.lock(-1);
-    mClientReportingContainer.remove(this);
-    mSyncObject.unlock();
+    {
+        CSyncLock guard(mSyncObject);
+        mClientReportingContainer.remove(this);
+    }
     // The last facility going ends logging; never start the log writer just
     // to stop it.
     if (mPelagorReportFacilityCount.load() <= 1 && CReportLogTask::hasInstance())
@@ -162,10 +162,9 @@ void CPelagorReportFacility::setReportingMode(eReportingLevel level, eReportingM
     if (scope == kReportScopeFacility) {
         mReportingLevelEnables[level] = mode;
     } else if (scope == kReportScopeAll) {
-        mSyncObject.lock(-1);
+        CSyncLock guard(mSyncObject);
         for (size_t i = 0; i < mClientReportingContainer.size(); ++i)
             mReportingLevelEnables[level] = mode;
-        mSyncObject.unlock();
     }
 }
 

@@ -107,7 +107,7 @@ uint32_t CReportLogTask::getFieldCount() {
 }
 
 bool CReportLogTask::setBufferLength(unsigned short length) {
-    mBufferLock.lock(-1);
+    CSyncLock guard(mBufferLock);
     mBufferLength = length;
     mBufferUsed = 0;
     mFlushThreshold = length > 18999 ? static_cast<uint16_t>(length - 19000) : 0;
@@ -125,21 +125,19 @@ bool CReportLogTask::setBufferLength(unsigned short length) {
     }
     mpCurrentBuffer = mpBuffers[0];
     mpLastMsg = nullptr;
-    mBufferLock.unlock();
     return ok;
 }
 
 bool CReportLogTask::writeText(eReportingLevel level, char const* text, unsigned int length) {
     if (text == nullptr)
         return false;
-    mBufferLock.lock(-1);
+    CSyncLock guard(mBufferLock);
     const uint64_t room = mBufferLength > static_cast<uint32_t>(mBufferUsed)
                               ? mBufferLength - static_cast<uint32_t>(mBufferUsed)
                               : 0;
     // A record's length field is 16 bits wide; the room test keeps it in range.
     if (mpCurrentBuffer == nullptr || room <= static_cast<uint64_t>(length) + kRecordHeaderBytes) {
         mMessagesDiscarded = true;
-        mBufferLock.unlock();
         return false;
     }
     if (mpLastMsg != nullptr) {
@@ -150,7 +148,6 @@ bool CReportLogTask::writeText(eReportingLevel level, char const* text, unsigned
             if (last.repeatCount < 0xFFFF)
                 ++last.repeatCount;
             std::memcpy(mpLastMsg, &last, sizeof last);
-            mBufferLock.unlock();
             return true;
         }
     }
@@ -172,7 +169,7 @@ bool CReportLogTask::writeText(eReportingLevel level, char const* text, unsigned
     ++mMessageCount;
     mpLastMsg = record;
     const bool signal = mBufferUsed >= static_cast<int32_t>(mFlushThreshold);
-    mBufferLock.unlock();
+    guard.unlock();
     if (signal)
         mFlushSignal.setEvent();
     return true;
@@ -187,21 +184,26 @@ bool CReportLogTask::flushBuffer(bool now) {
 }
 
 void CReportLogTask::flushBufferToDisk() {
-    mFlushLock.lock(-1);
-    mBufferLock.lock(-1);
-    char* batch = mpCurrentBuffer;
-    const int32_t batchUsed = mBufferUsed;
-    if (batch != nullptr) {
-        mpCurrentBuffer = batch == mpBuffers[0] ? mpBuffers[1] : mpBuffers[0];
-        mBufferUsed = 0;
-        mpLastMsg = nullptr;
+    CSyncLock flushGuard(mFlushLock);
+    char* batch;
+    int32_t batchUsed;
+    bool discarded;
+    bool rotate;
+    {
+        CSyncLock guard(mBufferLock);
+        batch = mpCurrentBuffer;
+        batchUsed = mBufferUsed;
+        if (batch != nullptr) {
+            mpCurrentBuffer = batch == mpBuffers[0] ? mpBuffers[1] : mpBuffers[0];
+            mBufferUsed = 0;
+            mpLastMsg = nullptr;
+        }
+        discarded = mMessagesDiscarded;
+        mMessagesDiscarded = false;
+        rotate = mMessageCount >= mMinimumFileMessages;
+        if (rotate)
+            mMessageCount = 0;
     }
-    const bool discarded = mMessagesDiscarded;
-    mMessagesDiscarded = false;
-    bool rotate = mMessageCount >= mMinimumFileMessages;
-    if (rotate)
-        mMessageCount = 0;
-    mBufferLock.unlock();
 
     if (rotate)
         openFile();
@@ -214,9 +216,8 @@ void CReportLogTask::flushBufferToDisk() {
             --mOpenErrorBudget;
         }
         if (discarded) {
-            mBufferLock.lock(-1);
+            CSyncLock guard(mBufferLock);
             mMessagesDiscarded = true;  // still to be noted in a file
-            mBufferLock.unlock();
         }
     } else if (batch != nullptr) {
         int32_t off = 0;
@@ -242,9 +243,10 @@ void CReportLogTask::flushBufferToDisk() {
         const long size = std::ftell(f);
         std::fclose(f);
         if (size > kRotateFileBytes) {
-            mBufferLock.lock(-1);
-            mMessageCount = 0;
-            mBufferLock.unlock();
+            {
+                CSyncLock guard(mBufferLock);
+                mMessageCount = 0;
+            }
             openFile();
         }
         mOpenErrorBudget = 5;
@@ -253,7 +255,6 @@ void CReportLogTask::flushBufferToDisk() {
     }
     if (batch == nullptr)
         std::cout << "flushBufferToDisk: No report data available" << std::endl;
-    mFlushLock.unlock();
 }
 
 std::string CReportLogTask::logNameFor(int number) const {

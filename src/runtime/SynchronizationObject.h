@@ -100,7 +100,8 @@ public:
     explicit CSyncLock(CSynchronizationObject& object, long ms = -1)
         : mObject(object), mHeld(object.lock(ms)) {}
     ~CSyncLock() {
-        if (mHeld) mObject.unlock();
+        if (mHeld)
+            mObject.unlock();
     }
 
     CSyncLock(const CSyncLock&) = delete;
@@ -110,14 +111,16 @@ public:
     bool held() const { return mHeld; }
     explicit operator bool() const { return mHeld; }
 
-    void unlock() {
-        if (mHeld) {
-            mObject.unlock();
-            mHeld = false;
-        }
+    // The object's own answer to the release; false when it was not held.
+    bool unlock() {
+        if (!mHeld)
+            return false;
+        mHeld = false;
+        return mObject.unlock();
     }
     bool relock(long ms = -1) {
-        if (!mHeld) mHeld = mObject.lock(ms);
+        if (!mHeld)
+            mHeld = mObject.lock(ms);
         return mHeld;
     }
 

@@ -219,38 +219,23 @@ long CTimeCode::FieldsFromFrames(long frames, bool progressive) {
 // ---- Components -------------------------------------------------------------
 
 short CTimeCode::GetHours() const {
-    short h, m, s, f, field;
-    bool negative;
-    BinaryToHMS(mTimeCode, h, m, s, f, field, negative);
-    return h;
+    return component(0);
 }
 
 short CTimeCode::GetMinutes() const {
-    short h, m, s, f, field;
-    bool negative;
-    BinaryToHMS(mTimeCode, h, m, s, f, field, negative);
-    return m;
+    return component(1);
 }
 
 short CTimeCode::GetSeconds() const {
-    short h, m, s, f, field;
-    bool negative;
-    BinaryToHMS(mTimeCode, h, m, s, f, field, negative);
-    return s;
+    return component(2);
 }
 
 short CTimeCode::GetFrames() const {
-    short h, m, s, f, field;
-    bool negative;
-    BinaryToHMS(mTimeCode, h, m, s, f, field, negative);
-    return f;
+    return component(3);
 }
 
 short CTimeCode::GetFieldID() const {
-    short h, m, s, f, field;
-    bool negative;
-    BinaryToHMS(mTimeCode, h, m, s, f, field, negative);
-    return field;
+    return component(4);
 }
 
 void CTimeCode::SetHours(short h) {
@@ -267,6 +252,13 @@ void CTimeCode::SetFrames(short f) {
 }
 void CTimeCode::SetFieldID(short field) {
     setComponent(4, field);
+}
+
+short CTimeCode::component(int index) const {
+    short c[5];
+    bool negative;
+    BinaryToHMS(mTimeCode, c[0], c[1], c[2], c[3], c[4], negative);
+    return c[index];
 }
 
 void CTimeCode::setComponent(int index, short value) {

@@ -128,6 +128,8 @@ private:
     // Stores a count that was not wrapped; one beyond 32 bits is wrapped at
     // 24 hours instead of being cut.
     void store(long count);
+    // Components by index: hours, minutes, seconds, frames, field.
+    short component(int index) const;
     void setComponent(int index, short value);
     long componentsToCount(long h, long m, long s, long f, long field) const;
 

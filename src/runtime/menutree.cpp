@@ -143,6 +143,32 @@ std::list<MenuNodeType*>* CMenuTree::branchNodes(unsigned long id) {
     return findBranch(mHeadBranch, id);
 }
 
+MenuNodeType* CMenuTree::namedNode(unsigned long branch, char const* name, const char* caller,
+                                   std::list<MenuNodeType*>** list) {
+    if (!name)
+        return nullptr;
+    std::list<MenuNodeType*>* nodes = branchNodes(branch);
+    if (!nodes)
+        return nullptr;
+    MenuNodeType* n = findNode(*nodes, name);
+    if (!n) {
+        std::printf("CMenuTree::%s: \"%s\" not found on branch %d\n", caller, name,
+                    static_cast<int>(branch));
+        return nullptr;
+    }
+    if (list)
+        *list = nodes;
+    return n;
+}
+
+void CMenuTree::deleteNode(MenuNodeType* node) {
+    if (node->pBranch) {
+        deleteSubMenu(node->pBranch->nodeList);
+        delete node->pBranch;
+    }
+    delete node;
+}
+
 std::list<MenuNodeType*>* CMenuTree::findBranch(MenuBranchTypeTag& from, unsigned long id) {
     if (id == kBranchHead)
         return &mHeadBranch.nodeList;
@@ -204,55 +230,29 @@ unsigned long CMenuTree::addSubMenu(unsigned long branch, char const* keyLabel, 
 
 void CMenuTree::deleteSubMenu(std::list<MenuNodeType*>& nodes) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    for (MenuNodeType* n : nodes) {
-        if (n->pBranch) {
-            deleteSubMenu(n->pBranch->nodeList);
-            delete n->pBranch;
-        }
-        delete n;
-    }
+    for (MenuNodeType* n : nodes)
+        deleteNode(n);
     nodes.clear();
     mMenuChanged = true;
 }
 
 bool CMenuTree::deleteMenuNode(unsigned long branch, char const* name) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    std::list<MenuNodeType*>* nodes = nullptr;
+    MenuNodeType* n = namedNode(branch, name, "deleteMenuNode", &nodes);
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    for (auto it = nodes->begin(); it != nodes->end(); ++it) {
-        MenuNodeType* n = *it;
-        if (n->menuItem.entryName == name) {
-            nodes->erase(it);
-            if (n->pBranch) {
-                deleteSubMenu(n->pBranch->nodeList);
-                delete n->pBranch;
-            }
-            delete n;
-            mMenuChanged = true;
-            return true;
-        }
-    }
-    std::printf("CMenuTree::deleteMenuNode: \"%s\" not found on branch %d\n", name,
-                static_cast<int>(branch));
-    return false;
+    nodes->remove(n);
+    deleteNode(n);
+    mMenuChanged = true;
+    return true;
 }
 
 bool CMenuTree::deleteBranches(unsigned long branch, char const* name) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    MenuNodeType* n = namedNode(branch, name, "deleteBranches");
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    MenuNodeType* n = findNode(*nodes, name);
-    if (!n) {
-        std::printf("CMenuTree::deleteBranches: \"%s\" not found on branch %d\n", name,
-                    static_cast<int>(branch));
-        return false;
-    }
     if (!n->pBranch) {
         std::printf("CMenuTree::deleteBranches: \"%s\" is not a submenu\n", name);
         return false;
@@ -263,17 +263,9 @@ bool CMenuTree::deleteBranches(unsigned long branch, char const* name) {
 
 bool CMenuTree::changeMenuNodeState(unsigned long branch, char const* name, MenuItemType& item) {
     std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    if (!name)
+    MenuNodeType* n = namedNode(branch, name, "changeMenuNodeState");
+    if (!n)
         return false;
-    std::list<MenuNodeType*>* nodes = branchNodes(branch);
-    if (!nodes)
-        return false;
-    MenuNodeType* n = findNode(*nodes, name);
-    if (!n) {
-        std::printf("CMenuTree::changeMenuNodeState: \"%s\" not found on branch %d\n", name,
-                    static_cast<int>(branch));
-        return false;
-    }
     n->menuItem = item;
     return true;
 }
@@ -420,6 +412,78 @@ int CMenuTree::matchEntry(const std::list<MenuNodeType*>& nodes, const std::stri
     return -1;
 }
 
+// ---- Where a menu loop stands ---------------------------------------------------
+
+void CMenuTree::MenuPlace::backToHead() {
+    stack.clear();
+    current = kBranchHead;
+    prompt.clear();
+}
+
+void CMenuTree::MenuPlace::enter(CMenuCallback* exitCallback, const std::string& name,
+                                 unsigned long branch) {
+    stack.push_back({exitCallback, current, prompt});
+    prompt = name;
+    current = branch;
+}
+
+bool CMenuTree::MenuPlace::leave(CMenuCallback*& exitCallback) {
+    if (stack.empty())
+        return false;
+    MenuNodeDisplayType top = stack.back();
+    stack.pop_back();
+    current = top.savedBranch;
+    prompt = top.savedPrompt;
+    exitCallback = top.pExitCallback;
+    return true;
+}
+
+std::list<MenuNodeType*>& CMenuTree::shownNodes(MenuPlace& place) {
+    if (std::list<MenuNodeType*>* nodes = branchNodes(place.current))
+        return *nodes;
+    // The branch we were in was deleted.
+    place.backToHead();
+    return mHeadBranch.nodeList;
+}
+
+CMenuTree::MenuChoice CMenuTree::lookUp(unsigned long branch, const std::string& word) {
+    MenuChoice choice;
+    std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+    std::list<MenuNodeType*>* nodes = branchNodes(branch);
+    if (!nodes)
+        return choice;
+    int idx = matchEntry(*nodes, word);
+    if (idx < 0)
+        return choice;
+    auto it = nodes->begin();
+    std::advance(it, idx);
+    choice.item = (*it)->menuItem;
+    if ((*it)->pBranch) {
+        choice.hasBranch = true;
+        choice.subBranch = (*it)->pBranch->branchId;
+    }
+    choice.matched = true;
+    return choice;
+}
+
+CMenuTree::eFollowed CMenuTree::follow(const MenuChoice& choice, MenuPlace& place,
+                                       CMenuContext& context) {
+    copyBounded(mLastCommand, kLastCommandSize, mInput);
+    if (choice.item.pCallback) {
+        if (!choice.item.pCallback->notify(context)) {
+            place.backToHead();
+            return eFollowed::kRefused;
+        }
+        return eFollowed::kHandled;
+    }
+    if (choice.hasBranch) {
+        place.enter(choice.item.pExitCallback, choice.item.entryName, choice.subBranch);
+        return eFollowed::kEntered;
+    }
+    std::puts(kBothNullText);
+    return eFollowed::kHandled;
+}
+
 // ---- The console loop ----------------------------------------------------------
 
 void CMenuTree::run() {
@@ -428,30 +492,18 @@ void CMenuTree::run() {
     context.setGetStringCB(&CMenuTree::getString);
     context.setGetCharCB(&CMenuTree::getChar);
     context.setIsConsoleMenu(true);
-    unsigned long current = kBranchHead;
-    std::string prompt;
-    std::vector<MenuNodeDisplayType> stack;
-    auto backToHead = [&] {
-        stack.clear();
-        current = kBranchHead;
-        prompt.clear();
-    };
+    MenuPlace place;
     signalStarted();
 
     for (;;) {
         mMenuChanged = false;
         {
             std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-            std::list<MenuNodeType*>* nodes = branchNodes(current);
-            if (!nodes) {
-                // The branch we were in was deleted.
-                backToHead();
-                nodes = &mHeadBranch.nodeList;
-            }
+            const std::list<MenuNodeType*>& nodes = shownNodes(place);
             if (mAutoDisplay || mShowOnce) {
                 std::string text;
                 int i = 0;
-                for (const MenuNodeType* n : *nodes) {
+                for (const MenuNodeType* n : nodes) {
                     std::string entry = " [" +
                                         (n->menuItem.keyLabel.empty() ? std::to_string(i + 1)
                                                                       : n->menuItem.keyLabel) +
@@ -462,7 +514,7 @@ void CMenuTree::run() {
                     if (i % 3 == 0)
                         text += "\n";
                 }
-                if (current != kBranchHead)
+                if (place.current != kBranchHead)
                     text += " [x] Exit\n";
                 else if (i % 3 != 0)
                     text += "\n";
@@ -471,64 +523,37 @@ void CMenuTree::run() {
             mShowOnce = false;
         }
 
-        if (!consoleGets(prompt.c_str(), mInput))
+        if (!consoleGets(place.prompt.c_str(), mInput))
             break;
         if (mMenuChanged) {
             std::fputs(kMenuChangedText, stdout);
-            backToHead();
+            place.backToHead();
             continue;
         }
 
-        MenuItemType item;
-        unsigned long subBranch = kBranchNone;
-        bool hasBranch = false;
-        bool matched = false;
-        {
-            std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-            if (std::list<MenuNodeType*>* nodes = branchNodes(current)) {
-                int idx = matchEntry(*nodes, firstWordUpper(mInput));
-                if (idx >= 0) {
-                    auto it = nodes->begin();
-                    std::advance(it, idx);
-                    item = (*it)->menuItem;
-                    if ((*it)->pBranch) {
-                        hasBranch = true;
-                        subBranch = (*it)->pBranch->branchId;
-                    }
-                    matched = true;
-                }
-            }
-        }
-
-        if (matched) {
-            copyBounded(mLastCommand, kLastCommandSize, mInput);
-            if (item.pCallback) {
-                if (!item.pCallback->notify(context)) {
+        const MenuChoice choice = lookUp(place.current, firstWordUpper(mInput));
+        if (choice.matched) {
+            switch (follow(choice, place, context)) {
+                case eFollowed::kRefused:
                     std::fputs(kMenuChangedText, stdout);
-                    backToHead();
-                }
-            } else if (hasBranch) {
-                stack.push_back({item.pExitCallback, current, prompt});
-                prompt = item.entryName;
-                current = subBranch;
-                mShowOnce = true;
-            } else {
-                std::puts(kBothNullText);
+                    break;
+                case eFollowed::kEntered:
+                    mShowOnce = true;
+                    break;
+                case eFollowed::kHandled:
+                    break;
             }
         } else {
+            CMenuCallback* exitCallback = nullptr;
             switch (mInput[0]) {
                 case 'x':
                 case 'X':
-                    if (stack.empty()) {
+                    if (!place.leave(exitCallback)) {
                         std::puts("You are at the top level of the menu");
                     } else {
-                        MenuNodeDisplayType top = stack.back();
-                        stack.pop_back();
-                        current = top.savedBranch;
-                        prompt = top.savedPrompt;
                         mShowOnce = true;
-                        if (top.pExitCallback)
-                            top.pExitCallback->notify(context);
+                        if (exitCallback)
+                            exitCallback->notify(context);
                     }
                     break;
                 case '-':
@@ -575,14 +600,7 @@ bool CMenuTree::runRemoteMenu(bool (*writeStringFn)(char*, void*),
     context.setClientContext(clientContext);
     context.setIsConsoleMenu(false);
 
-    unsigned long current = kBranchHead;
-    std::string prompt;
-    std::vector<MenuNodeDisplayType> stack;
-    auto backToHead = [&] {
-        stack.clear();
-        current = kBranchHead;
-        prompt.clear();
-    };
+    MenuPlace place;
     auto send = [&](const std::string& text) {
         char line[kInputSize];
         copyBounded(line, sizeof line, text.c_str());
@@ -598,14 +616,9 @@ bool CMenuTree::runRemoteMenu(bool (*writeStringFn)(char*, void*),
         std::vector<std::string> lines;
         {
             std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-            std::list<MenuNodeType*>* nodes = branchNodes(current);
-            if (!nodes) {
-                backToHead();
-                nodes = &mHeadBranch.nodeList;
-            }
             std::string pending;
             int i = 0;
-            for (const MenuNodeType* n : *nodes) {
+            for (const MenuNodeType* n : shownNodes(place)) {
                 std::string half =
                     "[" +
                     (n->menuItem.keyLabel.empty() ? std::to_string(i + 1) : n->menuItem.keyLabel) +
@@ -628,66 +641,32 @@ bool CMenuTree::runRemoteMenu(bool (*writeStringFn)(char*, void*),
         }
 
         char promptBuf[kInputSize];
-        copyBounded(promptBuf, sizeof promptBuf, prompt.c_str());
+        copyBounded(promptBuf, sizeof promptBuf, place.prompt.c_str());
         mInput[0] = '\0';
         if (!getStringFn(promptBuf, mInput, kInputSize, clientContext))
             return fail("Comms error getting user input during remote menu");
         mInput[kInputSize - 1] = '\0';
         if (mMenuChanged) {
-            backToHead();
+            place.backToHead();
             if (!send(kMenuChangedText))
                 return fail("Comms error on new menu notification during remote menu");
             continue;
         }
 
-        MenuItemType item;
-        unsigned long subBranch = kBranchNone;
-        bool hasBranch = false;
-        bool matched = false;
-        {
-            std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-            if (std::list<MenuNodeType*>* nodes = branchNodes(current)) {
-                int idx = matchEntry(*nodes, upperAll(mInput));
-                if (idx >= 0) {
-                    auto it = nodes->begin();
-                    std::advance(it, idx);
-                    item = (*it)->menuItem;
-                    if ((*it)->pBranch) {
-                        hasBranch = true;
-                        subBranch = (*it)->pBranch->branchId;
-                    }
-                    matched = true;
-                }
-            }
-        }
-        if (matched) {
-            copyBounded(mLastCommand, kLastCommandSize, mInput);
-            if (item.pCallback) {
-                if (!item.pCallback->notify(context)) {
-                    backToHead();
-                    if (!send(kMenuChangedText))
-                        return fail(
-                            "Comms error on new menu notification because of error during "
-                            "remote menu");
-                }
-            } else if (hasBranch) {
-                stack.push_back({item.pExitCallback, current, prompt});
-                prompt = item.entryName;
-                current = subBranch;
-            } else {
-                std::puts(kBothNullText);
-            }
+        const MenuChoice choice = lookUp(place.current, upperAll(mInput));
+        if (choice.matched) {
+            if (follow(choice, place, context) == eFollowed::kRefused && !send(kMenuChangedText))
+                return fail(
+                    "Comms error on new menu notification because of error during "
+                    "remote menu");
             continue;
         }
         if (mInput[0] == 'x' || mInput[0] == 'X') {
-            if (stack.empty())
+            CMenuCallback* exitCallback = nullptr;
+            if (!place.leave(exitCallback))
                 return true;
-            MenuNodeDisplayType top = stack.back();
-            stack.pop_back();
-            current = top.savedBranch;
-            prompt = top.savedPrompt;
-            if (top.pExitCallback)
-                top.pExitCallback->notify(context);
+            if (exitCallback)
+                exitCallback->notify(context);
             continue;
         }
         if (mInput[0] == '\0')

@@ -171,7 +171,41 @@ protected:
     void requestEnd() override { localStop(); }
 
 private:
+    // Where a menu loop stands: the branch shown, its prompt and the way back.
+    struct MenuPlace {
+        unsigned long current = kBranchHead;
+        std::string prompt;
+        std::vector<MenuNodeDisplayType> stack;
+
+        void backToHead();
+        void enter(CMenuCallback* exitCallback, const std::string& name, unsigned long branch);
+        // Back to the parent, handing over its exit callback; false at the top.
+        bool leave(CMenuCallback*& exitCallback);
+    };
+    // The entry a word selects in a branch, copied out under the tree lock.
+    struct MenuChoice {
+        bool matched = false;
+        MenuItemType item;
+        bool hasBranch = false;
+        unsigned long subBranch = kBranchNone;
+    };
+    enum class eFollowed { kHandled, kEntered, kRefused };
+
+    // The nodes of the branch shown; back at the head when that branch is
+    // gone. The caller holds the tree lock.
+    std::list<MenuNodeType*>& shownNodes(MenuPlace& place);
+    MenuChoice lookUp(unsigned long branch, const std::string& word);
+    // Runs the chosen handler or enters the chosen branch; a handler that
+    // refuses sends the loop back to the head.
+    eFollowed follow(const MenuChoice& choice, MenuPlace& place, CMenuContext& context);
+
     MenuNodeType* findNode(std::list<MenuNodeType*>& nodes, char const* name);
+    // The node of that name on the branch, or null (said, under the caller's
+    // name, when the branch has no such node); list is set to its branch.
+    MenuNodeType* namedNode(unsigned long branch, char const* name, const char* caller,
+                            std::list<MenuNodeType*>** list = nullptr);
+    // Frees the node and all below it; the caller holds the tree lock.
+    void deleteNode(MenuNodeType* node);
     // The node list of branch id, or null; id 0 is the head branch.
     std::list<MenuNodeType*>* branchNodes(unsigned long id);
     // Index of the entry the word selects, or -1.

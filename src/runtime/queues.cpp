@@ -236,21 +236,19 @@ long CBiDirQEnd::write(const char* data, long len) {
         return 0;
     // The peer's receive lock covers the ring we write and the counts our
     // notification changes on its side.
-    if (!mpPeer->mRecvLock.lock(-1))
+    CSyncLock guard(mpPeer->mRecvLock);
+    if (!guard)
         return 0;
-    long n = QWrite(data, len);
-    mpPeer->mRecvLock.unlock();
-    return n;
+    return QWrite(data, len);
 }
 
 long CBiDirQEnd::read(char* dst, long maxBytes) {
     if (!mSemaphore.lock(mTimeout))
         return 0;
-    if (!mRecvLock.lock(-1))
+    CSyncLock guard(mRecvLock);
+    if (!guard)
         return 0;
-    long n = QRead(dst, maxBytes);
-    mRecvLock.unlock();
-    return n;
+    return QRead(dst, maxBytes);
 }
 
 void CBiDirQEnd::signalReceive() {

@@ -178,7 +178,7 @@ CVorquillaFrame::CVorquillaFrame()
     registerPrototype(new CListItemSourceAliasIcons());
     registerPrototype(new CListItemSourceAliasPanelDisplay());
     registerPrototype(new CListItemEMEMNames());
-    registerPrototype(new CListItemSublevels(static_cast<eEMemSublevelType>(128), 0));
+    registerPrototype(new CListItemSublevels(kFirstSublevelType, 0));
     registerPrototype(new CListItemDefinableSublevel());
     registerPrototype(new CListItemSourceRules());
     registerPrototype(new CEssenceJob());

@@ -72,11 +72,10 @@ CDebugLogEntryIF* CDebugLogMonitoring::createDebugEntryObject(int index) {
 bool CDebugLogMonitoring::reportEvent(const char* text, eMonitoringEvents event, int param) {
     if (!isLoggingOn())
         return false;
-    mMutex.lock(-1);
+    CSyncLock guard(mMutex);
     CDebugLogEntryIF* entry = getEntryForNewEvent();
     if (entry)
         entry->assignEvent(text, event, param);
-    mMutex.unlock();
     return entry != nullptr;
 }
 

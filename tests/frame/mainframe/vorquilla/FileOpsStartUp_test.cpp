@@ -20,21 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FrameSimFileOps : public testing::Test {
+class FrameSimFileOps : public framesim::FrameSimDiskTest {
 protected:
-    void SetUp() override {
-#ifndef VFRAME_SIM_PATH
-        GTEST_SKIP() << "the simulator is not part of this build";
-#endif
-        char tmpl[] = "/tmp/vframe-nv-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mDisk = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!mDisk.empty())
-            fs::remove_all(mDisk, ec);
-    }
+    FrameSimFileOps() : FrameSimDiskTest("vframe-nv") {}
     void startAndCheck() {
         framesim::FrameSim sim(mDisk);
         ASSERT_TRUE(sim.started());
@@ -56,7 +44,6 @@ protected:
         // Once only.
         EXPECT_EQ(out.find("SWITCHER FULLY OPERATIONAL", pos + 1), std::string::npos) << out;
     }
-    std::string mDisk;
 };
 
 TEST_F(FrameSimFileOps, NVStartUpOnAnEmptyDiskAndAgainFromWhatItWrote) {

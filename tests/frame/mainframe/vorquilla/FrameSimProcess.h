@@ -2,136 +2,61 @@
 // temporary frame disk with its standard input and output on pipes.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "frame/mainframe/vorquilla/SimProcess.h"
+
 namespace framesim {
 
-class FrameSim {
+class FrameSim : public SimProcess {
 public:
     // env: extra environment variables of the simulator.
     explicit FrameSim(const std::string& disk, const std::vector<std::string>& args = {},
-                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                      const std::vector<std::pair<std::string, std::string>>& env = {})
 #ifdef VFRAME_SIM_PATH
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            if (chdir(disk.c_str()) != 0)
-                _exit(127);
-            setenv("VFRAME_DISK", disk.c_str(), 1);
-            for (const auto& [name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
-            // Leak checks would only slow the killed process's exit.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::vector<char*> argv;
-            std::string path = VFRAME_SIM_PATH;
-            argv.push_back(path.data());
-            std::vector<std::string> copy = args;
-            for (std::string& a : copy)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        mWrite = in[1];
-        mRead = out[0];
+        : SimProcess(VFRAME_SIM_PATH, disk, args, env){}
 #else
+    {
         (void)disk;
         (void)args;
         (void)env;
+    }
 #endif
+          void send(const std::string& line) {
+        ASSERT_TRUE(sendLine(line));
     }
-    ~FrameSim() {
-        kill();
-        if (mWrite >= 0)
-            close(mWrite);
-        if (mRead >= 0)
-            close(mRead);
-    }
-    FrameSim(const FrameSim&) = delete;
-    FrameSim& operator=(const FrameSim&) = delete;
+};
 
-    bool started() const {
-        return mPid > 0;
+// A whole-program test in its own temporary frame disk, skipped where the
+// build has no simulator.
+class FrameSimDiskTest : public testing::Test {
+protected:
+    explicit FrameSimDiskTest(const char* prefix = "vframe-sim") : mPrefix(prefix) {}
+    void SetUp() override {
+#ifndef VFRAME_SIM_PATH
+        GTEST_SKIP() << "the simulator is not part of this build";
+#endif
+        std::string tmpl = "/tmp/" + mPrefix + "-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        mDisk = tmpl;
     }
-    bool alive() {
-        return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
+    void TearDown() override {
+        std::error_code ec;
+        if (!mDisk.empty())
+            std::filesystem::remove_all(mDisk, ec);
     }
-    void kill() {
-        if (mPid > 0) {
-            ::kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-            mPid = -1;
-        }
-    }
-    void send(const std::string& line) {
-        std::string s = line + "\n";
-        ASSERT_EQ(write(mWrite, s.data(), s.size()), static_cast<ssize_t>(s.size()));
-    }
-    void closeInput() {
-        close(mWrite);
-        mWrite = -1;
-    }
-    // The output side, for a caller that polls it with other descriptors.
-    int fd() const {
-        return mRead;
-    }
-    // Takes what the simulator printed; false at its end.
-    bool drain() {
-        char buf[4096];
-        const ssize_t n = read(mRead, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        mOut.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    // Reads until the output from `from` on contains text or the deadline
-    // passes; true when found.
-    bool waitFor(const std::string& text, size_t from = 0, int timeoutMs = 30000) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (mOut.find(text, from) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return false;
-            pollfd p{mRead, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0 || !drain())
-                return false;
-        }
-        return true;
-    }
-    const std::string& out() const {
-        return mOut;
-    }
+    std::string mDisk;
 
 private:
-    pid_t mPid = -1;
-    int mWrite = -1;
-    int mRead = -1;
-    std::string mOut;
+    std::string mPrefix;
 };
 
 }  // namespace framesim

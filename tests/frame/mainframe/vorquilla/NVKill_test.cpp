@@ -89,23 +89,16 @@ bool isWholeSysConfig(const std::string& text) {
            text.find("</SystemConfig>") != std::string::npos;
 }
 
-class FrameSimNVKill : public testing::Test {
+class FrameSimNVKill : public framesim::FrameSimDiskTest {
 protected:
+    FrameSimNVKill() : FrameSimDiskTest("vframe-nvkill") {}
     void SetUp() override {
-#ifndef VFRAME_SIM_PATH
-        GTEST_SKIP() << "the simulator is not part of this build";
-#endif
-        char tmpl[] = "/tmp/vframe-nvkill-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mDisk = tmpl;
+        FrameSimDiskTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         mNV = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV";
         // There before the first start, so the very first save is watched.
         fs::create_directories(mNV);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!mDisk.empty())
-            fs::remove_all(mDisk, ec);
     }
     // What the killed simulator left: the committed copy of each file is
     // the old one (oldMarker in it, or no file when there was none) or the
@@ -164,7 +157,6 @@ protected:
         return marker;
     }
 
-    std::string mDisk;
     fs::path mNV;
     int mOld = 0;
     int mNew = 0;

@@ -69,23 +69,7 @@ Bytes alarmLevelsIssue(unsigned value) {
 
 }  // namespace
 
-class FrameSimPanelTest : public testing::Test {
-protected:
-    void SetUp() override {
-#ifndef VFRAME_SIM_PATH
-        GTEST_SKIP() << "the simulator is not part of this build";
-#endif
-        char tmpl[] = "/tmp/vframe-sim-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mDisk = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!mDisk.empty())
-            fs::remove_all(mDisk, ec);
-    }
-    std::string mDisk;
-};
+using FrameSimPanelTest = framesim::FrameSimDiskTest;
 
 TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
     FrameSim sim(mDisk, {});

@@ -22,28 +22,10 @@ using framesim::FrameSim;
 
 namespace {
 
-class FrameSimTest : public testing::Test {
+class FrameSimTest : public framesim::FrameSimDiskTest {
 protected:
-    void SetUp() override {
-#ifndef VFRAME_SIM_PATH
-        GTEST_SKIP() << "the simulator is not part of this build";
-#endif
-        char tmpl[] = "/tmp/vframe-sim-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mDisk = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!mDisk.empty())
-            fs::remove_all(mDisk, ec);
-    }
-    fs::path settings() const {
-        return fs::path(mDisk) / "ObSimVideoModeSettings.txt";
-    }
-    fs::path logs() const {
-        return fs::path(mDisk) / "V_FRAME" / "boot1" / "logs";
-    }
-    std::string mDisk;
+    fs::path settings() const { return fs::path(mDisk) / "ObSimVideoModeSettings.txt"; }
+    fs::path logs() const { return fs::path(mDisk) / "V_FRAME" / "boot1" / "logs"; }
 };
 
 const char* const kStarted = "Field rate task has started.";

@@ -8,7 +8,6 @@
 namespace {
 const char* const kFile = "frame/mainframe/api/SysManage/ConnectServer";
 constexpr unsigned short kRclRxEvent = 27;
-constexpr int kSeverityError = 4;
 constexpr long kAcceptPauseMs = 1000;
 }  // namespace
 

@@ -27,14 +27,6 @@ const char* const kMonitorName = "ConnectionMonitorTask";
 // Receive tasks live as long as the process.
 std::vector<CConnectRecvTask*> gRecvTasks;
 
-class CRequestLock {
-public:
-    CRequestLock() { CConnectMonitorTask::mutexOn(); }
-    ~CRequestLock() { CConnectMonitorTask::mutexOff(); }
-    CRequestLock(const CRequestLock&) = delete;
-    CRequestLock& operator=(const CRequestLock&) = delete;
-};
-
 }  // namespace
 
 CSyncMutex& CConnectMonitorTask::mSyncObject() {
@@ -137,7 +129,7 @@ bool CConnectMonitorTask::startServer(CCommsMgrTask* manager, unsigned short por
         return false;
     }
     {
-        CRequestLock lock;
+        CSyncLock guard(mSyncObject());
         gRecvTasks.push_back(receiver);
         mServerPorts.push_back(port);
     }
@@ -145,7 +137,7 @@ bool CConnectMonitorTask::startServer(CCommsMgrTask* manager, unsigned short por
 }
 
 std::vector<unsigned short> CConnectMonitorTask::getServerPorts() {
-    CRequestLock lock;
+    CSyncLock guard(mSyncObject());
     return mServerPorts;
 }
 
@@ -154,7 +146,7 @@ bool CConnectMonitorTask::insertConnectRequest(sockaddr_in* address) {
         return false;
     }
     std::pair<unsigned long, unsigned short> key{address->sin_addr, address->sin_port};
-    CRequestLock lock;
+    CSyncLock guard(mSyncObject());
     for (const auto& entry : processingConnectRequestList) {
         if (entry == key) {
             return false;
@@ -169,17 +161,17 @@ void CConnectMonitorTask::connectRequestProcessed(sockaddr_in* address) {
         return;
     }
     std::pair<unsigned long, unsigned short> key{address->sin_addr, address->sin_port};
-    CRequestLock lock;
+    CSyncLock guard(mSyncObject());
     processingConnectRequestList.remove(key);
 }
 
 size_t CConnectMonitorTask::getConnectRequestCount() {
-    CRequestLock lock;
+    CSyncLock guard(mSyncObject());
     return processingConnectRequestList.size();
 }
 
 void CConnectMonitorTask::clearConnectRequests() {
-    CRequestLock lock;
+    CSyncLock guard(mSyncObject());
     processingConnectRequestList.clear();
 }
 

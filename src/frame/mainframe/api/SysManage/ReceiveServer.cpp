@@ -11,8 +11,6 @@ const char* const kFile = "frame/mainframe/api/SysManage/ReceiveServer";
 constexpr int32_t kClientWaitMs = 1000;
 constexpr long kIdleSleepMs = 100;
 constexpr long kRetrySleepMs = 10;
-constexpr int kSeverityInfo = 2;
-constexpr int kSeverityWarning = 3;
 constexpr int kDeleteLockTries = 10;
 
 const char* eventName(unsigned short code) {
@@ -27,10 +25,10 @@ void sysManageDebugEvent(unsigned short code, int severity, const char* file, un
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    eReportingLevel level = severity >= 4   ? kReportError
-                            : severity == 3 ? kReportWarning
-                            : severity == 2 ? kReportInformation
-                                            : kReportDebug;
+    eReportingLevel level = severity >= kSeverityError     ? kReportError
+                            : severity == kSeverityWarning ? kReportWarning
+                            : severity == kSeverityInfo    ? kReportInformation
+                                                           : kReportDebug;
     if (pErrorLogReportFacility)
         pErrorLogReportFacility->report(level, "%s: %s (%s:%u)", eventName(code), text, file,
                                         static_cast<unsigned>(line));
@@ -89,16 +87,18 @@ void CReceiveServer::run() {
 void CReceiveServer::servePass() {
     int snapshot[kMaxClients];
     plat::SocketSet readSet;
-    if (!mTableLock.lock(kTableLockMs)) {
-        mEndEvent.lock(kRetrySleepMs);
-        return;
+    {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        if (!guard) {
+            mEndEvent.lock(kRetrySleepMs);
+            return;
+        }
+        for (int i = 0; i < kMaxClients; ++i) {
+            snapshot[i] = mClients[i].socket;
+            if (snapshot[i] != kFreeSocket)
+                readSet.add(snapshot[i]);
+        }
     }
-    for (int i = 0; i < kMaxClients; ++i) {
-        snapshot[i] = mClients[i].socket;
-        if (snapshot[i] != kFreeSocket)
-            readSet.add(snapshot[i]);
-    }
-    mTableLock.unlock();
 
     if (readSet.size() == 0) {
         mEndEvent.lock(kIdleSleepMs);
@@ -128,21 +128,25 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
     sockaddr_in addr = address ? *address : sockaddr_in{0, 0, 0};
     char text[17];
     getInetAddr(text, plat::netToHost32(addr.sin_addr));
-    if (socket == kFreeSocket || !mTableLock.lock(kTableLockMs)) {
+    int slot = -1;
+    bool locked = false;
+    if (socket != kFreeSocket) {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        locked = guard.held();
+        for (int i = 0; locked && i < kMaxClients; ++i) {
+            if (mClients[i].socket == kFreeSocket) {
+                mClients[i].socket = socket;
+                mClients[i].address = addr;
+                slot = i;
+                break;
+            }
+        }
+    }
+    if (!locked) {
         sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s.", text);
         return -1;
     }
-    int slot = -1;
-    for (int i = 0; i < kMaxClients; ++i) {
-        if (mClients[i].socket == kFreeSocket) {
-            mClients[i].socket = socket;
-            mClients[i].address = addr;
-            slot = i;
-            break;
-        }
-    }
-    mTableLock.unlock();
     if (slot < 0) {
         sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s. Client max count exceeded.",
@@ -157,16 +161,19 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
 short CReceiveServer::deleteClient(int slot) {
     if (slot < 0 || slot >= kMaxClients)
         return -1;
-    bool locked = false;
-    for (int i = 0; i < kDeleteLockTries && !locked; ++i)
-        locked = mTableLock.lock(kTableLockMs);
-    if (!locked)
-        return -1;
-    int socket = mClients[slot].socket;
-    sockaddr_in addr = mClients[slot].address;
-    mClients[slot].socket = kFreeSocket;
-    mClients[slot].address = sockaddr_in{0, 0, 0};
-    mTableLock.unlock();
+    int socket;
+    sockaddr_in addr;
+    {
+        CSyncLock guard(mTableLock, kTableLockMs);
+        for (int i = 1; i < kDeleteLockTries && !guard; ++i)
+            guard.relock(kTableLockMs);
+        if (!guard)
+            return -1;
+        socket = mClients[slot].socket;
+        addr = mClients[slot].address;
+        mClients[slot].socket = kFreeSocket;
+        mClients[slot].address = sockaddr_in{0, 0, 0};
+    }
     if (socket == kFreeSocket)
         return 0;
     plat::closeSocket(socket);
@@ -177,23 +184,27 @@ short CReceiveServer::deleteClient(int slot) {
     return 0;
 }
 
+bool CReceiveServer::readSlot(int slot, ClientEntry& entry) const {
+    if (slot < 0 || slot >= kMaxClients)
+        return false;
+    CSyncLock guard(mTableLock, kTableLockMs);
+    if (!guard)
+        return false;
+    entry = mClients[slot];
+    return true;
+}
+
 short CReceiveServer::handleReceive(int slot) {
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
-        return 1;  // nothing known of it now: leave it for the next pass
-    int socket = mClients[slot].socket;
-    sockaddr_in addr = mClients[slot].address;
-    mTableLock.unlock();
-    if (socket == kFreeSocket)
+    ClientEntry entry;
+    // Nothing known of it now: leave it for the next pass.
+    if (!readSlot(slot, entry) || entry.socket == kFreeSocket)
         return 1;
-    return handleReceive(slot, socket, addr);
+    return handleReceive(slot, entry.socket, entry.address);
 }
 
 int CReceiveServer::getClientSocket(int slot) const {
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
-        return kFreeSocket;
-    int s = mClients[slot].socket;
-    mTableLock.unlock();
-    return s;
+    ClientEntry entry;
+    return readSlot(slot, entry) ? entry.socket : kFreeSocket;
 }
 
 unsigned long CReceiveServer::getClientAddress(int slot) const {
@@ -201,21 +212,18 @@ unsigned long CReceiveServer::getClientAddress(int slot) const {
 }
 
 sockaddr_in CReceiveServer::getClientSocketAddress(int slot) const {
-    sockaddr_in a{0, 0, 0};
-    if (slot < 0 || slot >= kMaxClients || !mTableLock.lock(kTableLockMs))
-        return a;
-    if (mClients[slot].socket != kFreeSocket)
-        a = mClients[slot].address;
-    mTableLock.unlock();
-    return a;
+    ClientEntry entry;
+    if (readSlot(slot, entry) && entry.socket != kFreeSocket)
+        return entry.address;
+    return sockaddr_in{0, 0, 0};
 }
 
 int CReceiveServer::getClientCount() const {
-    if (!mTableLock.lock(kTableLockMs))
+    CSyncLock guard(mTableLock, kTableLockMs);
+    if (!guard)
         return 0;
     int n = 0;
     for (const ClientEntry& c : mClients)
         n += c.socket != kFreeSocket ? 1 : 0;
-    mTableLock.unlock();
     return n;
 }

@@ -51,8 +51,9 @@ public:
     int getClientCount() const;
     unsigned short getDebugEventCode() const { return mDebugEventCode; }
 
-    bool lock(long milliseconds) const { return mTableLock.lock(milliseconds); }
-    void unlock() const { mTableLock.unlock(); }
+    // Holds the client table for the caller's scope; held() is false when
+    // the wait ran out.
+    CSyncLock lock(long milliseconds) const { return CSyncLock(mTableLock, milliseconds); }
 
     // The dotted form of a host-order IPv4 address, at most 17 characters
     // with the terminating zero.
@@ -67,6 +68,9 @@ private:
         int socket;
         sockaddr_in address;
     };
+    // A copy of the slot's entry, taken under the table lock; false for a bad
+    // slot or when the lock could not be had in time.
+    bool readSlot(int slot, ClientEntry& entry) const;
 
     mutable CSyncMutex mTableLock;
     ClientEntry mClients[kMaxClients];
@@ -75,7 +79,11 @@ private:
     CSyncEvent mEndEvent;
 };
 
-// Debug event of the system-management servers (severity 2 Info, 3 Warning,
-// 4 Error).
+// Severities of the system-management servers' debug events.
+constexpr int kSeverityInfo = 2;
+constexpr int kSeverityWarning = 3;
+constexpr int kSeverityError = 4;
+
+// Debug event of the system-management servers.
 void sysManageDebugEvent(unsigned short code, int severity, const char* file, unsigned short line,
                          const char* format, ...) __attribute__((format(printf, 5, 6)));

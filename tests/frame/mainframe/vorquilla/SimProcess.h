@@ -1,0 +1,125 @@
+// The built simulator as a child process: started in a frame disk with its
+// standard input and output on pipes, killed when the object goes. Kept
+// free of the test framework so the start-up benchmark drives it too.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace framesim {
+
+class SimProcess {
+public:
+    SimProcess() = default;
+    // env: extra environment variables of the simulator.
+    SimProcess(const std::string& path, const std::string& disk,
+               const std::vector<std::string>& args = {},
+               const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            if (chdir(disk.c_str()) != 0)
+                _exit(127);
+            setenv("VFRAME_DISK", disk.c_str(), 1);
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(), value.c_str(), 1);
+            // Leak checks would only slow the killed process's exit.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            std::vector<char*> argv;
+            std::string program = path;
+            argv.push_back(program.data());
+            std::vector<std::string> copy = args;
+            for (std::string& a : copy)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        mWrite = in[1];
+        mRead = out[0];
+    }
+    ~SimProcess() {
+        kill();
+        if (mWrite >= 0)
+            close(mWrite);
+        if (mRead >= 0)
+            close(mRead);
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool started() const { return mPid > 0; }
+    bool alive() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+    void kill() {
+        if (mPid > 0) {
+            ::kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+            mPid = -1;
+        }
+    }
+    // False when the line could not be written whole.
+    bool sendLine(const std::string& line) {
+        std::string s = line + "\n";
+        return write(mWrite, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+    }
+    void closeInput() {
+        close(mWrite);
+        mWrite = -1;
+    }
+    // The output side, for a caller that polls it with other descriptors.
+    int fd() const { return mRead; }
+    // Takes what the simulator printed; false at its end.
+    bool drain() {
+        char buf[4096];
+        const ssize_t n = read(mRead, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        mOut.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    // Reads until the output from `from` on contains text or the deadline
+    // passes; true when found.
+    bool waitFor(const std::string& text, size_t from = 0, int timeoutMs = 30000) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (mOut.find(text, from) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0)
+                return false;
+            pollfd p{mRead, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0 || !drain())
+                return false;
+        }
+        return true;
+    }
+    const std::string& out() const { return mOut; }
+
+private:
+    pid_t mPid = -1;
+    int mWrite = -1;
+    int mRead = -1;
+    std::string mOut;
+};
+
+}  // namespace framesim
