@@ -30,9 +30,7 @@ bool quietGetMiss(uint32_t did, short pid) {
 }  // namespace
 
 CCPLChainTerminator::CCPLChainTerminator(const char* name, CAgent* agent, bool printRegistry)
-    : CResourceContainer(agent, kSystemSuite, printRegistry, nullptr),
-      mpName(name),
-      mShowFails(false) {
+    : CCPLChainLink(agent, kSystemSuite, printRegistry, nullptr), mpName(name), mShowFails(false) {
     std::string n = name ? name : "";
     setContainerName(n);
     createMutex(n + "Mutex");
@@ -40,12 +38,9 @@ CCPLChainTerminator::CCPLChainTerminator(const char* name, CAgent* agent, bool p
 
 CCPLChainTerminator::~CCPLChainTerminator() {}
 
-int CCPLChainTerminator::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex,
-                                       CDebugLogCPL* log) {
+int CCPLChainTerminator::ownSet(CPISetData& data, bool) {
     // Nothing held the parameter: nothing was applied.
     data.setSetResult(kCPLSetUnsupported);
-    if (log)
-        log->reportEvent(mpName, kCpl2Set, -1, kSystemSuite);
     uint32_t did = static_cast<uint32_t>(data.getDevice());
     if (mShowFails && !quietSetMiss(did))
         std::printf("SIOC Error: setParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
@@ -54,7 +49,7 @@ int CCPLChainTerminator::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex,
     return kIOCTargetNotResolved;
 }
 
-int CCPLChainTerminator::getParamValue(CPISetData& data) {
+int CCPLChainTerminator::ownGet(CPISetData& data) {
     uint32_t did = static_cast<uint32_t>(data.getDevice());
     short pid = static_cast<short>(data.getPID());
     if (mShowFails && !quietGetMiss(did, pid))
@@ -63,10 +58,7 @@ int CCPLChainTerminator::getParamValue(CPISetData& data) {
     return -1;
 }
 
-CParam* CCPLChainTerminator::getAppParamObject(unsigned short pid, unsigned long did, short,
-                                               CtrlSurfaceIndex, CDebugLogCPL* log) {
-    if (log)
-        log->reportEvent(mpName, kIssueSysStatePidSubsLookupFail);
+CParam* CCPLChainTerminator::ownParam(unsigned short pid, unsigned long did, short) {
     if (mShowFails)
         std::printf(
             "%u SIOC Error:getAppParamObject() PID:%u DID:0x%lx Issue Subscription target not "
@@ -75,11 +67,8 @@ CParam* CCPLChainTerminator::getAppParamObject(unsigned short pid, unsigned long
     return nullptr;
 }
 
-CParamListBase* CCPLChainTerminator::getList(eListIDType lid, unsigned short listNumber,
-                                             CCPLDeviceID did, short, CtrlSurfaceIndex,
-                                             CDebugLogCPL* log) {
-    if (log)
-        log->reportEvent(mpName, kIssueSysStateListSubsLookupFail);
+CParamListBase* CCPLChainTerminator::ownList(eListIDType lid, unsigned short listNumber,
+                                             CCPLDeviceID did, short) {
     if (mShowFails)
         std::printf("%d SIOC Error:getList() Did Not Find Target! LID:%d ListNum:%u DID:0x%x\n",
                     static_cast<int>(lid), static_cast<int>(lid), static_cast<unsigned>(listNumber),
@@ -87,9 +76,7 @@ CParamListBase* CCPLChainTerminator::getList(eListIDType lid, unsigned short lis
     return nullptr;
 }
 
-int CCPLChainTerminator::setList(CpiSetList& list, bool, CtrlSurfaceIndex, CDebugLogCPL* log) {
-    if (log)
-        log->reportEvent(mpName, kCpl2SetList, -1, mSuite);
+int CCPLChainTerminator::ownSetList(CpiSetList& list, bool) {
     if (mShowFails)
         std::printf("SIOC Error:setList() Did Not Find Target! LID:%d ListNum:%u DID:0x%lx\n",
                     static_cast<int>(list.getListID()), static_cast<unsigned>(list.getListNumber()),
@@ -97,24 +84,21 @@ int CCPLChainTerminator::setList(CpiSetList& list, bool, CtrlSurfaceIndex, CDebu
     return -1;
 }
 
-CAppObj* CCPLChainTerminator::getAppEventObject(unsigned long did, short, bool, CtrlSurfaceIndex) {
+CAppObj* CCPLChainTerminator::ownEventObject(unsigned long did, short, bool) {
     if (mShowFails)
         std::printf("SIOC Error:getAppEventObject() Did Not Find Target!  DID:0x%lx\n", did);
     return nullptr;
 }
 
-int CCPLChainTerminator::sendEvent(CpiEventData& event, bool, CtrlSurfaceIndex, CDebugLogCPL* log) {
-    if (log)
-        log->reportEvent(mpName, kCpl2Event, -1, mSuite);
+int CCPLChainTerminator::ownEvent(CpiEventData& event, bool, int& logStatus) {
+    logStatus = -1;
     if (mShowFails)
         std::printf("SIOC Error:sendEvent() Did Not Find Target! EID:%u DID:0x%lx\n",
                     static_cast<unsigned>(event.getEid()), event.getDevice());
     return 0;
 }
 
-int CCPLChainTerminator::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex, CDebugLogCPL* log) {
-    if (log)
-        log->reportMailEvent(mpName, -1, kSystemSuite);
+int CCPLChainTerminator::ownMail(CFrameMsg& msg, CtrlSurfaceIndex, CDebugLogCPL*) {
     if (mShowFails) {
         std::string summary;
         msg.getIocContentStr(summary);
@@ -123,6 +107,11 @@ int CCPLChainTerminator::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex, CDebugLog
                     static_cast<unsigned>(msg.getSenderDID().getID()), summary.c_str());
     }
     return kIOCFail;
+}
+
+void CCPLChainTerminator::reportLookup(CDebugLogCPL& log, bool list, bool) {
+    log.reportEvent(mpName,
+                    list ? kIssueSysStateListSubsLookupFail : kIssueSysStatePidSubsLookupFail);
 }
 
 void CCPLChainTerminator::broadcastMail(CFrameMsg&, CDebugLogCPL* log) {

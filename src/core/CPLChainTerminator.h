@@ -3,11 +3,11 @@
 // switch on, prints what was not found.
 #pragma once
 
-#include "core/ResourceContainer.h"
+#include "core/CPLChainLink.h"
 
 class CMenuCallbacks;
 
-class CCPLChainTerminator : public CResourceContainer {
+class CCPLChainTerminator : public CCPLChainLink {
 public:
     CCPLChainTerminator(const char* name, CAgent* agent, bool printRegistry);
     ~CCPLChainTerminator() override;
@@ -16,29 +16,23 @@ public:
     bool getShowFails() const { return mShowFails; }
     void featureTests(CMenuCallbacks* menu);
 
-    using CResourceContainer::getAppParamObject;
-    using CResourceContainer::getList;
-    using CResourceContainer::getParamValue;
-    using CSysCPLIF::getAppEventObject;
-    using CSysCPLIF::sendEvent;
-    using CSysCPLIF::setList;
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                      CDebugLogCPL* log) override;
-    int getParamValue(CPISetData& data) override;
-    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                              CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                            short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    int setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                CDebugLogCPL* log) override;
-    CAppObj* getAppEventObject(unsigned long did, short cpid, bool internal,
-                               CtrlSurfaceIndex surface) override;
-    int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                  CDebugLogCPL* log) override;
-    int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    // Nothing took the broadcast; mail addressed here has no handler.
     void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
     int processMail(CFrameMsg& msg) override;
+
+protected:
+    const char* logName() const override { return mpName; }
+    // Every answer is the miss, printed with show-fails on.
+    int ownSet(CPISetData& data, bool internal) override;
+    int ownGet(CPISetData& data) override;
+    CParam* ownParam(unsigned short pid, unsigned long did, short cpid) override;
+    CParamListBase* ownList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
+                            short cpid) override;
+    int ownSetList(CpiSetList& list, bool internal) override;
+    CAppObj* ownEventObject(unsigned long did, short cpid, bool internal) override;
+    int ownEvent(CpiEventData& event, bool internal, int& logStatus) override;
+    int ownMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    void reportLookup(CDebugLogCPL& log, bool list, bool found) override;
 
 private:
     const char* mpName;

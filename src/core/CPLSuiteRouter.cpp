@@ -284,6 +284,16 @@ bool CCPLSuiteRouter::mapOrRefuse(short cpid, const char* what, SuiteIDType& sui
     return false;
 }
 
+template <class R>
+bool CCPLSuiteRouter::mapRequestOrRefuse(R& request, const char* what, SuiteIDType& suite,
+                                         CtrlSurfaceIndex& surface) const {
+    if (mapOrRefuse(request.getControlPointID(), what, suite, surface))
+        return true;
+    CTransaction t(getDebugCplLog(mSuite), kCplRxd, CDebugCplMsgData(request));
+    t.complete(kCplProcessingFail);
+    return false;
+}
+
 // Sets
 
 int CCPLSuiteRouter::setParamValue(CPISetData& data) {
@@ -295,11 +305,8 @@ int CCPLSuiteRouter::setParamValue(CPISetData& data, bool internal, CtrlSurfaceI
     CRequestUse use(data.getControlPointID());
     SuiteIDType suite;
     CtrlSurfaceIndex surface;
-    if (!mapOrRefuse(data.getControlPointID(), "setParamValue", suite, surface)) {
-        CTransaction t(getDebugCplLog(mSuite), kCplRxd, CDebugCplMsgData(data));
-        t.complete(kCplProcessingFail);
+    if (!mapRequestOrRefuse(data, "setParamValue", suite, surface))
         return 0;
-    }
     data.setSuiteID(suite);
     data.setSurfaceIdx(surface);
     return setParamValue(data, internal, suite, surface);
@@ -426,11 +433,8 @@ int CCPLSuiteRouter::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIn
     CRequestUse use(event.getControlPointID());
     SuiteIDType suite;
     CtrlSurfaceIndex surface;
-    if (!mapOrRefuse(event.getControlPointID(), "sendEvent", suite, surface)) {
-        CTransaction t(getDebugCplLog(mSuite), kCplRxd, CDebugCplMsgData(event));
-        t.complete(kCplProcessingFail);
+    if (!mapRequestOrRefuse(event, "sendEvent", suite, surface))
         return 0;
-    }
     return sendEvent(event, internal, suite, surface);
 }
 

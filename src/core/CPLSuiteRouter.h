@@ -126,6 +126,11 @@ private:
     // refusal; what is the operation named in the line.
     bool mapOrRefuse(short cpid, const char* what, SuiteIDType& suite,
                      CtrlSurfaceIndex& surface) const;
+    // mapOrRefuse for a set or an event, whose refusal is also a failed
+    // transaction in the suite's log.
+    template <class R>
+    bool mapRequestOrRefuse(R& request, const char* what, SuiteIDType& suite,
+                            CtrlSurfaceIndex& surface) const;
     static int logIndex(SuiteIDType suite);
     void testSetPID(SuiteIDType suite);
     void testToggleParamInternalRoute(SuiteIDType suite);

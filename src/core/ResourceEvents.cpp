@@ -47,7 +47,7 @@ bool runGPI(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
 }
 
 // Big-endian 16-bit mask of file groups.
-bool deleteNVFiles(CSysResourceMgr& mgr, CpiEventData& event, short) {
+bool deleteNV(CSysResourceMgr& mgr, CpiEventData& event, short) {
     CFileOpsManager* fileOps = mgr.getFileOpsMgr();
     if (fileOps == nullptr)
         return false;
@@ -56,13 +56,13 @@ bool deleteNVFiles(CSysResourceMgr& mgr, CpiEventData& event, short) {
     return true;
 }
 
-bool logTimestamp(CSysResourceMgr&, CpiEventData& event, short) {
+bool logStamp(CSysResourceMgr&, CpiEventData& event, short) {
     std::printf("%s\n", extraDataText(event).c_str());
     return true;
 }
 
 // The shared DPM pools do not exist yet.
-bool setPoolSize(CSysResourceMgr&, CpiEventData& event, short) {
+bool poolSize(CSysResourceMgr&, CpiEventData& event, short) {
     return unsupported(event);
 }
 
@@ -83,7 +83,7 @@ bool logIn(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
 }
 
 // Only a logged-in control point changes the password; others are ignored.
-bool changePassword(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
+bool password(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
     CResourceConnections& connections = mgr.getConnections();
     if (!connections.isEICLoggedOn(cpid) ||
         event.getExtraDataSize() > CSysResourceMgr::kMaxPasswordLength)
@@ -98,29 +98,30 @@ bool logOut(CSysResourceMgr& mgr, CpiEventData&, short cpid) {
 }
 
 using M = CSysResourceMgr;
-const char* const kNoSuite = nullptr;
-const char* const kNoText = nullptr;
 
+// What a refusal prints; the texts with %d take the control point ID.
+const char* const kQuiet = nullptr;
+const char kNoFileMask[] = "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file mask\n";
+const char kNoTimestamp[] =
+    "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no parameter\n";
+const char kNoPoolSize[] = "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n";
+const char kNoSuite[] =
+    "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no suite\n";
+const char kNoLogin[] =
+    "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the engineering login (CPID %d)\n";
+
+// Deleting every stored setting is an engineer's operation.
 // clang-format off
 const CResourceEvents::Rule kRules[] = {
-    // event, least payload, its refusal; needs a suite; needs the engineering login; handler
-    {M::kEIDRun, 1, kNoText,
-     true, "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no suite\n",
-     false, kNoText, runGPI},
-    // Wiping every stored setting is an engineer's operation.
-    {M::kEIDDeleteNVFiles, 2, "ERROR:CSysResourceMgr::enjoyEvent() delete NV files has no file mask\n",
-     true, kNoSuite,
-     true, "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the engineering login (CPID %d)\n",
-     deleteNVFiles},
-    {M::kEIDLogTimestamp, 1, "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no parameter\n",
-     false, kNoText, false, kNoText, logTimestamp},
-    {M::kEIDSuiteSetTEPoolSize, 2, "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n",
-     false, kNoText, false, kNoText, setPoolSize},
-    {M::kEIDSuiteSetEDPMPoolSize, 2, "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n",
-     false, kNoText, false, kNoText, setPoolSize},
-    {M::kEIDLogin, 0, kNoText, false, kNoText, false, kNoText, logIn},
-    {M::kEIDPasswordChange, 0, kNoText, false, kNoText, false, kNoText, changePassword},
-    {M::kEIDLogout, 0, kNoText, false, kNoText, false, kNoText, logOut},
+    // event                    least suite  login  handler      refusals: short, no suite, no login
+    {M::kEIDRun,                  1, true,  false, runGPI,      kQuiet,       kNoSuite, kQuiet},
+    {M::kEIDDeleteNVFiles,        2, true,  true,  deleteNV,    kNoFileMask,  kQuiet,   kNoLogin},
+    {M::kEIDLogTimestamp,         1, false, false, logStamp,    kNoTimestamp, kQuiet,   kQuiet},
+    {M::kEIDSuiteSetTEPoolSize,   2, false, false, poolSize,    kNoPoolSize,  kQuiet,   kQuiet},
+    {M::kEIDSuiteSetEDPMPoolSize, 2, false, false, poolSize,    kNoPoolSize,  kQuiet,   kQuiet},
+    {M::kEIDLogin,                0, false, false, logIn,       kQuiet,       kQuiet,   kQuiet},
+    {M::kEIDPasswordChange,       0, false, false, password,    kQuiet,       kQuiet,   kQuiet},
+    {M::kEIDLogout,               0, false, false, logOut,      kQuiet,       kQuiet,   kQuiet},
 };
 // clang-format on
 

@@ -14,19 +14,18 @@ public:
 
     struct Rule {
         unsigned short eid;
-        // Fewer payload bytes are refused (0: no check); the text, if any,
-        // is printed then.
+        // Fewer payload bytes are refused (0: no check).
         unsigned long leastPayload;
-        const char* shortPayloadText;
-        // The sender's control point must operate a suite; the text takes
-        // the control point ID.
+        // The sender's control point must operate a suite.
         bool needsSuite;
-        const char* noSuiteText;
-        // The sender must hold the engineering login; the text takes the
-        // control point ID.
+        // The sender must hold the engineering login.
         bool needsEngineering;
-        const char* noEngineeringText;
         Handler handler;
+        // What each refusal prints (null: nothing); the texts of the last
+        // two take the control point ID.
+        const char* shortPayloadText;
+        const char* noSuiteText;
+        const char* noEngineeringText;
     };
 
     static std::span<const Rule> rules();

@@ -26,7 +26,7 @@ std::string surfaceText(int suite, int surface) {
 
 CSurfaceContainer::CSurfaceContainer(SuiteIDType suite, CtrlSurfaceIndex surface, CAgent* agent,
                                      bool printRegistry, CCplMailboxIF* next)
-    : CResourceContainer(agent, suite, printRegistry, next),
+    : CCPLChainLink(agent, suite, printRegistry, next),
       mSurface(surface),
       mSurfaceStr(surfaceText(static_cast<int>(suite), static_cast<int>(surface))),
       mpPanelProfile(nullptr) {
@@ -38,101 +38,26 @@ CSurfaceContainer::CSurfaceContainer(SuiteIDType suite, CtrlSurfaceIndex surface
 
 CSurfaceContainer::~CSurfaceContainer() {}
 
-int CSurfaceContainer::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                                     CDebugLogCPL* log) {
-    int answer = setParamInMap(data);
-    if (log)
-        log->reportEvent(getSurfaceStr(), kCpl2Set, setLogStatus(answer, data), mSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->setParamValue(data, internal, surface, log);
-    return answer;
-}
-
-int CSurfaceContainer::getParamValue(CPISetData& data) {
-    int answer = CResourceContainer::getParamValue(data);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->getParamValue(data);
-    return answer;
-}
-
 int CSurfaceContainer::getParamValue(CPISetData& data, CtrlSurfaceIndex) {
     return getParamValue(data);
 }
 
-CParam* CSurfaceContainer::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                                             CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParam* param = mObjMap.getAppParamObject(pid, did, cpid);
-    int suite = static_cast<int>(mSuite);
-    if (log && (suite == 0 || suite == 1))
-        log->reportEvent(getSurfaceStr(),
-                         static_cast<eCplTransactionEvents>(param ? kPidLookupSucceed[suite]
-                                                                  : kPidLookupFail[suite]));
-    if (param == nullptr && mpNextLink)
-        return mpNextLink->getAppParamObject(pid, did, cpid, surface, log);
-    return param;
+int CSurfaceContainer::ownEvent(CpiEventData& event, bool, int& logStatus) {
+    logStatus = mObjMap.sendEnjoyEvent(event);
+    return logStatus == 0 ? 1 : 0;
 }
 
-CParamListBase* CSurfaceContainer::getList(eListIDType lid, unsigned short listNumber,
-                                           CCPLDeviceID did, short cpid, CtrlSurfaceIndex surface,
-                                           CDebugLogCPL* log) {
-    CParamListBase* list = CResourceContainer::getList(lid, listNumber, did, cpid);
-    int suite = static_cast<int>(mSuite);
-    if (log && (suite == 0 || suite == 1))
-        log->reportEvent(getSurfaceStr(),
-                         static_cast<eCplTransactionEvents>(list ? kListLookupSucceed[suite]
-                                                                 : kListLookupFail[suite]));
-    if (list == nullptr && mpNextLink)
-        return mpNextLink->getList(lid, listNumber, did, cpid, surface, log);
-    return list;
+bool CSurfaceContainer::passesBroadcast() const {
+    return static_cast<int>(mSurface) == 1;
 }
 
-int CSurfaceContainer::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                               CDebugLogCPL* log) {
-    int answer = setListInMap(list);
-    if (log)
-        log->reportEvent(getSurfaceStr(), kCpl2SetList, answer, mSuite);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->setList(list, internal, surface, log);
-    return answer;
-}
-
-CAppObj* CSurfaceContainer::getAppEventObject(unsigned long did, short cpid, bool internal,
-                                              CtrlSurfaceIndex surface) {
-    CAppObj* obj = mObjMap.getAppEventObject(did);
-    if (obj == nullptr && mpNextLink)
-        return mpNextLink->getAppEventObject(did, cpid, internal, surface);
-    return obj;
-}
-
-int CSurfaceContainer::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                                 CDebugLogCPL* log) {
-    int answer = mObjMap.sendEnjoyEvent(event);
-    if (log)
-        log->reportEvent(getSurfaceStr(), kCpl2Event, answer, mSuite);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->sendEvent(event, internal, surface, log);
-    return answer == 0 ? 1 : 0;
-}
-
-int CSurfaceContainer::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    int answer = deliverToObjMap(msg);
-    if (log)
-        log->reportMailEvent(getSurfaceStr(), answer == kIOCSuccess ? 0 : -1, mSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->deliverMail(msg, surface, log);
-    return answer;
-}
-
-void CSurfaceContainer::broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) {
-    broadcastToObjMap(msg);
-    if (log)
-        log->reportMailEvent(getSurfaceStr(), 0, mSuite);
-    if (static_cast<int>(mSurface) == 1 && mpNextLink)
-        mpNextLink->broadcastMail(msg, log);
-}
-
-int CSurfaceContainer::processMail(CFrameMsg&) {
-    return kIOCSuccess;
+void CSurfaceContainer::reportLookup(CDebugLogCPL& log, bool list, bool found) {
+    const int suite = static_cast<int>(mSuite);
+    if (suite != 0 && suite != 1)
+        return;
+    const int event = list ? (found ? kListLookupSucceed : kListLookupFail)[suite]
+                           : (found ? kPidLookupSucceed : kPidLookupFail)[suite];
+    log.reportEvent(getSurfaceStr(), static_cast<eCplTransactionEvents>(event));
 }
 
 void CSurfaceContainer::featureTests(CMenuCallbacks* menu) {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "core/ResourceContainer.h"
+#include "core/CPLChainLink.h"
 
 class CPanelProfile;
 class CMenuCallbacks;
 
-class CSurfaceContainer : public CResourceContainer {
+class CSurfaceContainer : public CCPLChainLink {
 public:
     CSurfaceContainer(SuiteIDType suite, CtrlSurfaceIndex surface, CAgent* agent,
                       bool printRegistry, CCplMailboxIF* next);
@@ -25,31 +25,16 @@ public:
     CPanelProfile* getPanelProfilePtr() const { return mpPanelProfile; }
     void featureTests(CMenuCallbacks* menu);
 
-    using CResourceContainer::getAppParamObject;
-    using CResourceContainer::getList;
-    using CSysCPLIF::getAppEventObject;
-    using CSysCPLIF::sendEvent;
-    using CSysCPLIF::setList;
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                      CDebugLogCPL* log) override;
-    int getParamValue(CPISetData& data) override;
     int getParamValue(CPISetData& data, CtrlSurfaceIndex surface) override;
-    using CSysCPLIF::getParamValue;
-    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                              CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                            short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    int setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                CDebugLogCPL* log) override;
-    CAppObj* getAppEventObject(unsigned long did, short cpid, bool internal,
-                               CtrlSurfaceIndex surface) override;
-    int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                  CDebugLogCPL* log) override;
-    int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    // Container B passes the broadcast on to A; A stops it.
-    void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
-    int processMail(CFrameMsg& msg) override;
+    using CCPLChainLink::getParamValue;
+
+protected:
+    const char* logName() const override { return mSurfaceStr.c_str(); }
+    // The map's own answer: 0 when an event object took the event.
+    int ownEvent(CpiEventData& event, bool internal, int& logStatus) override;
+    // Surface B passes a broadcast on to A; A stops it.
+    bool passesBroadcast() const override;
+    void reportLookup(CDebugLogCPL& log, bool list, bool found) override;
 
 private:
     CtrlSurfaceIndex mSurface;

@@ -12,100 +12,60 @@ const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
 
 CSysCPLLink::CSysCPLLink(const char* name, CAgent* agent, CCplMailboxIF* target, bool printRegistry,
                          CCplMailboxIF* next)
-    : CResourceContainer(agent, kSystemSuite, printRegistry, next), mpTarget(target), mpName(name) {
+    : CCPLChainLink(agent, kSystemSuite, printRegistry, next), mpTarget(target), mpName(name) {
     setContainerName("CSysCPLLink");
     createMutex("CSysCPLLinkMutex");
 }
 
 CSysCPLLink::~CSysCPLLink() {}
 
-int CSysCPLLink::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                               CDebugLogCPL* log) {
-    int answer = mpTarget ? mpTarget->setParamValue(data, internal, kSurface0, nullptr)
-                          : static_cast<int>(kIOCParamPIDNotInFeature);
-    if (log)
-        log->reportEvent(mpName, kCpl2Set, setLogStatus(answer, data), kSystemSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->setParamValue(data, internal, surface, log);
+int CSysCPLLink::ownSet(CPISetData& data, bool internal) {
+    return mpTarget ? mpTarget->setParamValue(data, internal, kSurface0, nullptr)
+                    : static_cast<int>(kIOCParamPIDNotInFeature);
+}
+
+int CSysCPLLink::ownGet(CPISetData& data) {
+    return mpTarget ? mpTarget->getParamValue(data) : -1;
+}
+
+CParam* CSysCPLLink::ownParam(unsigned short pid, unsigned long did, short cpid) {
+    return mpTarget ? mpTarget->getAppParamObject(pid, did, cpid) : nullptr;
+}
+
+CParamListBase* CSysCPLLink::ownList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
+                                     short cpid) {
+    return mpTarget ? mpTarget->getList(lid, listNumber, did, cpid) : nullptr;
+}
+
+int CSysCPLLink::ownSetList(CpiSetList& list, bool internal) {
+    return mpTarget ? mpTarget->setList(list, internal, kSurface0, nullptr) : -1;
+}
+
+CAppObj* CSysCPLLink::ownEventObject(unsigned long did, short cpid, bool internal) {
+    return mpTarget ? mpTarget->getAppEventObject(did, cpid, internal, kSurface0) : nullptr;
+}
+
+int CSysCPLLink::ownEvent(CpiEventData& event, bool internal, int& logStatus) {
+    const int answer = mpTarget ? mpTarget->sendEvent(event, internal, kSurface0, nullptr) : 0;
+    logStatus = answer == 1 ? 0 : -1;
     return answer;
 }
 
-int CSysCPLLink::getParamValue(CPISetData& data) {
-    int answer = mpTarget ? mpTarget->getParamValue(data) : -1;
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->getParamValue(data);
-    return answer;
+int CSysCPLLink::ownMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
+    return mpTarget ? mpTarget->deliverMail(msg, surface, log)
+                    : static_cast<int>(kIOCTargetNotResolved);
 }
 
-CParam* CSysCPLLink::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                                       CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParam* param = mpTarget ? mpTarget->getAppParamObject(pid, did, cpid) : nullptr;
-    if (log)
-        log->reportEvent(
-            mpName, param ? kIssueSysStatePidSubsLookupSucceed : kIssueSysStatePidSubsLookupFail);
-    if (param == nullptr && mpNextLink)
-        return mpNextLink->getAppParamObject(pid, did, cpid, surface, log);
-    return param;
-}
-
-CParamListBase* CSysCPLLink::getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                                     short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParamListBase* list = mpTarget ? mpTarget->getList(lid, listNumber, did, cpid) : nullptr;
-    if (log)
-        log->reportEvent(
-            mpName, list ? kIssueSysStateListSubsLookupSucceed : kIssueSysStateListSubsLookupFail);
-    if (list == nullptr && mpNextLink)
-        return mpNextLink->getList(lid, listNumber, did, cpid, surface, log);
-    return list;
-}
-
-int CSysCPLLink::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                         CDebugLogCPL* log) {
-    int answer = mpTarget ? mpTarget->setList(list, internal, kSurface0, nullptr) : -1;
-    if (log)
-        log->reportEvent(mpName, kCpl2SetList, answer, kSystemSuite);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->setList(list, internal, surface, log);
-    return answer;
-}
-
-CAppObj* CSysCPLLink::getAppEventObject(unsigned long did, short cpid, bool internal,
-                                        CtrlSurfaceIndex surface) {
-    CAppObj* obj = mpTarget ? mpTarget->getAppEventObject(did, cpid, internal, kSurface0) : nullptr;
-    if (obj == nullptr && mpNextLink)
-        return mpNextLink->getAppEventObject(did, cpid, internal, surface);
-    return obj;
-}
-
-int CSysCPLLink::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                           CDebugLogCPL* log) {
-    int answer = mpTarget ? mpTarget->sendEvent(event, internal, kSurface0, nullptr) : 0;
-    if (log)
-        log->reportEvent(mpName, kCpl2Event, answer == 1 ? 0 : -1, kSystemSuite);
-    if (answer != 1 && mpNextLink)
-        return mpNextLink->sendEvent(event, internal, surface, log);
-    return answer;
-}
-
-int CSysCPLLink::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    int answer = mpTarget ? mpTarget->deliverMail(msg, surface, log)
-                          : static_cast<int>(kIOCTargetNotResolved);
-    if (log)
-        log->reportMailEvent(mpName, answer == kIOCSuccess ? 0 : -1, kSystemSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->deliverMail(msg, surface, log);
-    return answer;
-}
-
-void CSysCPLLink::broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) {
+void CSysCPLLink::ownBroadcast(CFrameMsg& msg) {
     if (mpTarget)
         mpTarget->broadcastMail(msg, nullptr);
-    if (log)
-        log->reportMailEvent(mpName, 0, kSystemSuite);
-    if (mpNextLink)
-        mpNextLink->broadcastMail(msg, log);
 }
 
-int CSysCPLLink::processMail(CFrameMsg&) {
-    return kIOCSuccess;
+void CSysCPLLink::reportLookup(CDebugLogCPL& log, bool list, bool found) {
+    if (list)
+        log.reportEvent(
+            mpName, found ? kIssueSysStateListSubsLookupSucceed : kIssueSysStateListSubsLookupFail);
+    else
+        log.reportEvent(
+            mpName, found ? kIssueSysStatePidSubsLookupSucceed : kIssueSysStatePidSubsLookupFail);
 }

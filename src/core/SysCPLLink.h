@@ -3,9 +3,9 @@
 // feature is asked first, then the request passes on.
 #pragma once
 
-#include "core/ResourceContainer.h"
+#include "core/CPLChainLink.h"
 
-class CSysCPLLink : public CResourceContainer {
+class CSysCPLLink : public CCPLChainLink {
 public:
     CSysCPLLink(const char* name, CAgent* agent, CCplMailboxIF* target, bool printRegistry,
                 CCplMailboxIF* next);
@@ -13,29 +13,20 @@ public:
 
     const char* getLinkName() const { return mpName; }
 
-    using CResourceContainer::getAppParamObject;
-    using CResourceContainer::getList;
-    using CResourceContainer::getParamValue;
-    using CSysCPLIF::getAppEventObject;
-    using CSysCPLIF::sendEvent;
-    using CSysCPLIF::setList;
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                      CDebugLogCPL* log) override;
-    int getParamValue(CPISetData& data) override;
-    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                              CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                            short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    int setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                CDebugLogCPL* log) override;
-    CAppObj* getAppEventObject(unsigned long did, short cpid, bool internal,
-                               CtrlSurfaceIndex surface) override;
-    int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                  CDebugLogCPL* log) override;
-    int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
-    int processMail(CFrameMsg& msg) override;
+protected:
+    const char* logName() const override { return mpName; }
+    // The feature's answers; without one, every request passes on.
+    int ownSet(CPISetData& data, bool internal) override;
+    int ownGet(CPISetData& data) override;
+    CParam* ownParam(unsigned short pid, unsigned long did, short cpid) override;
+    CParamListBase* ownList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
+                            short cpid) override;
+    int ownSetList(CpiSetList& list, bool internal) override;
+    CAppObj* ownEventObject(unsigned long did, short cpid, bool internal) override;
+    int ownEvent(CpiEventData& event, bool internal, int& logStatus) override;
+    int ownMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
+    void ownBroadcast(CFrameMsg& msg) override;
+    void reportLookup(CDebugLogCPL& log, bool list, bool found) override;
 
 private:
     CCplMailboxIF* mpTarget;

@@ -35,7 +35,7 @@ CDeviceID systemDID(int component) {
 
 CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegistry,
                              CCplMailboxIF* next)
-    : CResourceContainer(agent, kSystemSuite, printRegistry, next),
+    : CCPLChainLink(agent, kSystemSuite, printRegistry, next),
       mpSystemConfig(nullptr),
       mpSerialPortMgr(nullptr),
       mpPBus2DeviceMgr(nullptr),
@@ -214,93 +214,18 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType) {
 
 // The chain
 
-int CSysContainer::setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                                 CDebugLogCPL* log) {
-    int answer = setParamInMap(data);
-    if (log)
-        log->reportEvent(kName, kCpl2Set, setLogStatus(answer, data), mSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->setParamValue(data, internal, surface, log);
-    return answer;
-}
-
-int CSysContainer::getParamValue(CPISetData& data) {
-    int answer = CResourceContainer::getParamValue(data);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->getParamValue(data);
-    return answer;
-}
-
 int CSysContainer::getParamValue(CPISetData& data, CtrlSurfaceIndex) {
     return getParamValue(data);
 }
 
-CParam* CSysContainer::getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                                         CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParam* param = mObjMap.getAppParamObject(pid, did, cpid);
-    if (log)
-        log->reportEvent(kName, param ? kIssueSysPidSubsLookupSucceed : kIssueSysPidSubsLookupFail);
-    if (param == nullptr && mpNextLink)
-        return mpNextLink->getAppParamObject(pid, did, cpid, surface, log);
-    return param;
+const char* CSysContainer::logName() const {
+    return kName;
 }
 
-CParamListBase* CSysContainer::getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                                       short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    CParamListBase* list = CResourceContainer::getList(lid, listNumber, did, cpid);
-    if (log)
-        log->reportEvent(kName,
-                         list ? kIssueSysListSubsLookupSucceed : kIssueSysListSubsLookupFail);
-    if (list == nullptr && mpNextLink)
-        return mpNextLink->getList(lid, listNumber, did, cpid, surface, log);
-    return list;
-}
-
-int CSysContainer::setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                           CDebugLogCPL* log) {
-    int answer = setListInMap(list);
-    if (log)
-        log->reportEvent(kName, kCpl2SetList, answer, mSuite);
-    if (answer != 0 && mpNextLink)
-        return mpNextLink->setList(list, internal, surface, log);
-    return answer;
-}
-
-CAppObj* CSysContainer::getAppEventObject(unsigned long did, short cpid, bool internal,
-                                          CtrlSurfaceIndex surface) {
-    CAppObj* obj = mObjMap.getAppEventObject(did);
-    if (obj == nullptr && mpNextLink)
-        return mpNextLink->getAppEventObject(did, cpid, internal, surface);
-    return obj;
-}
-
-int CSysContainer::sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                             CDebugLogCPL* log) {
-    int answer = sendEventThruMap(event) == kIOCEventSuccess ? 1 : 0;
-    if (log)
-        log->reportEvent(kName, kCpl2Event, answer == 1 ? 0 : -1, mSuite);
-    if (answer != 1 && mpNextLink)
-        return mpNextLink->sendEvent(event, internal, surface, log);
-    return answer;
-}
-
-int CSysContainer::deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) {
-    int answer = deliverToObjMap(msg);
-    if (log)
-        log->reportMailEvent(kName, answer == kIOCSuccess ? 0 : -1, kSystemSuite);
-    if (answer != kIOCSuccess && mpNextLink)
-        return mpNextLink->deliverMail(msg, surface, log);
-    return answer;
-}
-
-void CSysContainer::broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) {
-    broadcastToObjMap(msg);
-    if (log)
-        log->reportMailEvent(kName, 0, kSystemSuite);
-    if (mpNextLink)
-        mpNextLink->broadcastMail(msg, log);
-}
-
-int CSysContainer::processMail(CFrameMsg&) {
-    return kIOCSuccess;
+void CSysContainer::reportLookup(CDebugLogCPL& log, bool list, bool found) {
+    if (list)
+        log.reportEvent(kName,
+                        found ? kIssueSysListSubsLookupSucceed : kIssueSysListSubsLookupFail);
+    else
+        log.reportEvent(kName, found ? kIssueSysPidSubsLookupSucceed : kIssueSysPidSubsLookupFail);
 }

@@ -3,7 +3,7 @@
 // it creates and owns; it also offers their services through the agent.
 #pragma once
 
-#include "core/ResourceContainer.h"
+#include "core/CPLChainLink.h"
 #include "fileops/FileOpsFlags.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -22,7 +22,7 @@ class CFileOpsManager;
 class CFrFeatureSetDef;
 class CMenuCallbacks;
 
-class CSysContainer : public CResourceContainer {
+class CSysContainer : public CCPLChainLink {
 public:
     static constexpr int kNumSetDefs = 32;
 
@@ -55,31 +55,13 @@ public:
 
     void featureTests(CMenuCallbacks* menu, SuiteIDType suite);
 
-    // The chain.
-    using CResourceContainer::getAppParamObject;
-    using CResourceContainer::getList;
-    using CSysCPLIF::getAppEventObject;
-    using CSysCPLIF::sendEvent;
-    using CSysCPLIF::setList;
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex surface,
-                      CDebugLogCPL* log) override;
-    int getParamValue(CPISetData& data) override;
+    // The chain: its own map, then the next link.
     int getParamValue(CPISetData& data, CtrlSurfaceIndex surface) override;
-    using CSysCPLIF::getParamValue;
-    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid,
-                              CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    CParamListBase* getList(eListIDType lid, unsigned short listNumber, CCPLDeviceID did,
-                            short cpid, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    int setList(CpiSetList& list, bool internal, CtrlSurfaceIndex surface,
-                CDebugLogCPL* log) override;
-    CAppObj* getAppEventObject(unsigned long did, short cpid, bool internal,
-                               CtrlSurfaceIndex surface) override;
-    int sendEvent(CpiEventData& event, bool internal, CtrlSurfaceIndex surface,
-                  CDebugLogCPL* log) override;
-    int deliverMail(CFrameMsg& msg, CtrlSurfaceIndex surface, CDebugLogCPL* log) override;
-    void broadcastMail(CFrameMsg& msg, CDebugLogCPL* log) override;
-    int processMail(CFrameMsg& msg) override;
+    using CCPLChainLink::getParamValue;
+
+protected:
+    const char* logName() const override;
+    void reportLookup(CDebugLogCPL& log, bool list, bool found) override;
 
 private:
     CFileOpsFlags mFileOpsFlags;

@@ -502,9 +502,9 @@ CFrFeatureSuiteState* CSysResourceMgr::getSuiteState(SuiteIDType suite) const {
 
 void CSysResourceMgr::setStatusMessage(SuiteIDType suite, std::string& text, long long seconds,
                                        eMessagePriority priority) {
-    if (static_cast<int>(priority) == 1)
+    if (priority == kMessagePriority1)
         text = "!" + text;
-    else if (static_cast<int>(priority) == 2)
+    else if (priority == kMessagePriority2)
         text = "*" + text;
     mFrameStatus.noteStatusMessage(text);
     if (isSuite(suite)) {
@@ -532,7 +532,7 @@ void CSysResourceMgr::setStatusMessage(short cpid, SuiteIDType suite, std::strin
 }
 
 void CSysResourceMgr::setStatusMessage(SuiteIDType suite, std::string& text) {
-    setStatusMessage(suite, text, kStatusMessageForever, static_cast<eMessagePriority>(0));
+    setStatusMessage(suite, text, kStatusMessageForever, kMessagePriority0);
 }
 
 void CSysResourceMgr::checkSuiteStateStatusMessageQueue(SuiteIDType suite) {

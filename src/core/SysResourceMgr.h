@@ -20,7 +20,6 @@
 #include "core/ResourceFieldSteps.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
-#include "panellink/CPLConnRemovalIF.h"
 #include "runtime/SynchronizationObject.h"
 
 enum SuiteIDType : int;
@@ -31,7 +30,6 @@ enum eDiskStatus : int;
 enum eFileTypes : int;
 enum eCpuType : int;
 class CSignalingEvent;
-class CMenuCallbacks;
 class ErrorLogServer;
 class CAgent;
 class CSuiteAgent;
@@ -53,7 +51,6 @@ class CFrFeatureMasterEMem;
 class CVersionInformation;
 class CFrFeatureSuiteState;
 class CFrFeaturePreviewBus;
-class CSysCPLIF;
 class CFileOpsManager;
 class CSystemConfig;
 class CFrFeatureSetDef;
@@ -65,10 +62,7 @@ class CDeviceID;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
-class CSysResourceMgr : public CAppObj,
-                        public CIOCMailBox,
-                        public CCPIDParamRegistry,
-                        public CPLConnRemovalIF {
+class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
 public:
     static constexpr int kNumSuites = 2;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -175,7 +169,7 @@ public:
         return mConnections.connectionRequest(ip, suite, name);
     }
     // Frees the control point and deactivates its per-control-point values.
-    bool removeConnection(short cpid) override { return mConnections.removeConnection(cpid); }
+    bool removeConnection(short cpid) { return mConnections.removeConnection(cpid); }
     void logOut(short cpid) { mConnections.logOut(cpid); }
     // Suite 0 or 1 of a control point; CCPIDtoSurfaceMap::kSuiteUnmapped
     // for one that operates no suite, whose requests are refused.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CoreTestFrame.h"
+#include "ScriptedMenu.h"
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/SuiteContainer.h"
@@ -24,28 +25,6 @@ public:
         mClassName = "PlainFeature";
     }
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
-};
-
-// A menu whose replies are queued in advance.
-class ScriptedMenu : public CMenuCallbacks {
-public:
-    bool writeString(char const* text) override {
-        mOut += text;
-        return true;
-    }
-    bool getString(char* prompt, char* buffer, unsigned short size) override {
-        mPrompts += std::string(prompt) + "|";
-        std::string reply = mReplies.empty() ? "x" : mReplies.front();
-        if (!mReplies.empty())
-            mReplies.pop_front();
-        reply = reply.substr(0, size);
-        std::copy(reply.begin(), reply.end(), buffer);
-        buffer[reply.size()] = '\0';
-        return true;
-    }
-    std::deque<std::string> mReplies;
-    std::string mOut;
-    std::string mPrompts;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreTestFrame.h"
+#include "ScriptedMenu.h"
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
@@ -396,29 +397,6 @@ TEST_F(CoreFrameTest, SuiteStateIsTheLinkAfterSurfaceA) {
     EXPECT_TRUE(state->isHoldInputsActive());
     EXPECT_EQ(reporters(log), "Suite2B:-1 Suite2A:-1 SuiteState:0 ");
 }
-
-namespace {
-class ScriptedMenu : public CMenuCallbacks {
-public:
-    bool writeString(char const* text) override {
-        mOut += text;
-        return true;
-    }
-    bool getString(char* prompt, char* buffer, unsigned short size) override {
-        mPrompts += std::string(prompt) + "|";
-        std::string reply = mReplies.empty() ? "x" : mReplies.front();
-        if (!mReplies.empty())
-            mReplies.pop_front();
-        reply = reply.substr(0, size);
-        std::copy(reply.begin(), reply.end(), buffer);
-        buffer[reply.size()] = '\0';
-        return true;
-    }
-    std::deque<std::string> mReplies;
-    std::string mOut;
-    std::string mPrompts;
-};
-}  // namespace
 
 TEST_F(SuiteContainerTest, ConsoleMenu) {
     ScriptedMenu menu;

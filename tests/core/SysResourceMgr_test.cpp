@@ -597,3 +597,26 @@ TEST_F(ResourceMgrConnections, EachEventRuleRefusesWithItsOwnText) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     }
 }
+
+// The panel link reaches the frame only through its host interface: each
+// hook lands where the resource manager kept it before.
+TEST_F(ResourceMgrConnections, ThePanelLinksHostServesControlPointsAndMilestones) {
+    CCommsHostIF& host = mMgr->getConnections();
+    const size_t before = events(*mMgr).size();
+    const unsigned anomalies = mMgr->getDebugMonitor().getAnomalyCount();
+    host.connectAttempted();
+    host.connectionMade();
+    host.connectEstablished();
+    const std::vector<int> all = events(*mMgr);
+    ASSERT_EQ(all.size(), before + 2);
+    EXPECT_EQ(all[before], static_cast<int>(kStartup1stCplConAttempt));
+    EXPECT_EQ(all[before + 1], static_cast<int>(kStartup1stCplConEstablished));
+    EXPECT_EQ(mMgr->getDebugMonitor().getAnomalyCount(), anomalies + 1);
+
+    SuiteIDType suite = suiteOf(-5);
+    const short cpid = host.connectionRequest(kIp, suite, "Panel");
+    ASSERT_GE(cpid, 0);
+    EXPECT_EQ(suite, mMgr->getSuiteID(cpid));
+    EXPECT_TRUE(host.removeConnection(cpid));
+    EXPECT_FALSE(host.removeConnection(cpid));
+}

@@ -406,7 +406,7 @@ void CVorquillaFrame::monitorFrameStatus() {
             return;
         }
         int64_t t = plat::queryPerformanceCounter();
-        monitorBoardStatus(rm);
+        monitorBoardStatus(&rm->getFrameStatus());
         monitoringLog("-- monitorBoardStatus()");
         updateStats(&monitorData[kStatsBoard], microsSince(t));
 
@@ -420,7 +420,7 @@ void CVorquillaFrame::monitorFrameStatus() {
         updateStats(&monitorData[kStatsVideo], microsSince(t));
 
         t = plat::queryPerformanceCounter();
-        monitorFanStatus(rm);
+        monitorFanStatus(&rm->getFrameStatus());
         monitoringLog("-- monitorFanStatus()");
         updateStats(&monitorData[kStatsFan], microsSince(t));
 
@@ -477,7 +477,7 @@ void CVorquillaFrame::monitorFrameStatus() {
     monitoringLog("- return CVorquillaFrame::monitorFrameStatus()");
 }
 
-void CVorquillaFrame::monitorBoardStatus(CSysResourceMgr* rm) {
+void CVorquillaFrame::monitorBoardStatus(CFrameStatusHolder* rm) {
     if (!mpBoardStatus)
         return;
     CVorqTempSensor::updateAllSensors();
@@ -593,7 +593,7 @@ void CVorquillaFrame::monitorVideoStatus(CSysResourceMgr* rm) {
     (void)oldResolution;
 }
 
-void CVorquillaFrame::monitorFanStatus(CSysResourceMgr*) {
+void CVorquillaFrame::monitorFanStatus(CFrameStatusHolder*) {
     static bool fanHighPriorityNeeded = true;
     static int fanMessageTimer = 0;
 

@@ -12,6 +12,7 @@
 class CMainFrame;
 class CLanverra;
 class CSysResourceMgr;
+class CFrameStatusHolder;
 
 // Durations of the monitor steps, in milliseconds.
 struct STATS {
@@ -46,9 +47,9 @@ public:
 
     void monitorFrameStatus();
     void monitorTimingAnalyzer();
-    void monitorBoardStatus(CSysResourceMgr* resourceMgr);
+    void monitorBoardStatus(CFrameStatusHolder* status);
     void monitorVideoStatus(CSysResourceMgr* resourceMgr);
-    void monitorFanStatus(CSysResourceMgr* resourceMgr);
+    void monitorFanStatus(CFrameStatusHolder* status);
     void monitorTemperatureState();
     void monitorPSOneTime() {}
     void setEEPROMrates(CVideoReference*) {}
