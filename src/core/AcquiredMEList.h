@@ -3,11 +3,11 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "ids/IdTypes.h"
 
 class ObjMap;
 class CParamList;
 class CListItemSuiteAcquiredMEs;
-enum eLogicalMEId : int;
 
 class CAcquiredMEList : public CFeatureBase {
 public:

@@ -9,9 +9,6 @@
 
 #include "ids/DeviceID.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
-enum eLogicalMEId : int;
 enum eMessagePriority : int { kMessagePriority0 = 0, kMessagePriority1 = 1, kMessagePriority2 = 2 };
 enum eStartupEventIds : int;
 

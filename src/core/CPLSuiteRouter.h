@@ -11,9 +11,8 @@
 #pragma once
 
 #include "core/CplMailboxIF.h"
+#include "ids/IdTypes.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
 class CAgent;
 class CIssueMgr;
 class CDeviceID;

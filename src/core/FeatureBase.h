@@ -14,10 +14,6 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
-enum ePhysicalMEId : int;
-enum KeyerIDType : int;
 class CAgent;
 class CMenuCallbacks;
 

@@ -8,8 +8,8 @@
 
 #include "core/FrameStatus.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "ids/IdTypes.h"
 
-enum eCpuType : int;
 class CFrFeatureSysState;
 class CVersionInformation;
 

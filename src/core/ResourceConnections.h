@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "ids/IdTypes.h"
 #include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
 enum eAccessMapID : int;
 class CCPIDParamRegistry;
 class CCPIDtoSurfaceMap;

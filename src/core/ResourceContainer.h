@@ -9,9 +9,9 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/CplMailboxIF.h"
+#include "ids/IdTypes.h"
 #include "ids/PIDType.h"
 
-enum SuiteIDType : int;
 class CAgent;
 
 class CResourceContainer : public CCplMailboxIF {

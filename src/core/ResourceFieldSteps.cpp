@@ -7,10 +7,11 @@
 
 namespace {
 // Shared by name with the acquisition side, which holds it while it changes
-// who owns what; the field only ever tries it.
+// who owns what; the field only ever tries it. Never destroyed: a field tick
+// may still try it while the program's statics are being torn down.
 CSyncMutex& resourceAssignMutex() {
-    static CSyncMutex sMutex(false, "ResourceAssign Mutex");
-    return sMutex;
+    static CSyncMutex* const sMutex = new CSyncMutex(false, "ResourceAssign Mutex");
+    return *sMutex;
 }
 }  // namespace
 

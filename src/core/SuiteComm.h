@@ -10,9 +10,6 @@
 #include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
-enum SuiteIDType : int;
-enum eLogicalMEId : int;
-enum KeyerIDType : int;
 enum eKeyChainID : int;
 enum eBkdChainID : int;
 class CAgent;

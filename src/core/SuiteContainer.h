@@ -11,10 +11,8 @@
 #include <string>
 
 #include "core/CplMailboxIF.h"
+#include "ids/IdTypes.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
-enum eLogicalMEId : int;
 class CAgent;
 class CSuiteComm;
 class CSurfaceContainer;

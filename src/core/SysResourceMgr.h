@@ -20,15 +20,13 @@
 #include "core/ResourceFieldSteps.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
+#include "ids/IdTypes.h"
 #include "runtime/SynchronizationObject.h"
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
 enum eAccessMapID : int;
 enum eMessagePriority : int;
 enum eDiskStatus : int;
 enum eFileTypes : int;
-enum eCpuType : int;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;

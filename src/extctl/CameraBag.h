@@ -4,7 +4,6 @@
 
 #include "ids/DeviceID.h"
 
-enum SuiteIDType : int;
 class ObjMap;
 
 class CCameraBag {

@@ -15,10 +15,10 @@
 // panel's deactivation.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <memory>
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
 class CSyncMutex;
 
 enum eAccessMapID : int {

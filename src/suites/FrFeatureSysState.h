@@ -16,6 +16,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "core/ResourceContainer.h"
+#include "ids/IdTypes.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -23,7 +24,6 @@ class CSysResourceMgr;
 class CMemoryCheck;
 class CMenuCallbacks;
 class CListItemControlPointData;
-enum eCpuType : int;
 enum eAccessMapID : int;
 
 class CVersionInformation : public CFeature {

@@ -7,8 +7,6 @@
 
 #include "ids/DeviceID.h"
 
-enum SuiteIDType : int;
-
 enum eDiskStatus : int {
     kDiskIdle = 0,
     kDiskExitedWithError = 1,

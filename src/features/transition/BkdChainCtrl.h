@@ -3,11 +3,12 @@
 // run together.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <atomic>
 #include <mutex>
 #include <vector>
 
-enum eLogicalMEId : int;
 class CAgent;
 class CMainRamp;
 

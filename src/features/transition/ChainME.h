@@ -3,9 +3,8 @@
 // provides it; whoever knows the suites' M/Es installs the look-up.
 #pragma once
 
-enum SuiteIDType : int;
-enum eLogicalMEId : int;
-enum KeyerIDType : int;
+#include "ids/IdTypes.h"
+
 class CKeyRamp;
 class CMainRamp;
 

@@ -3,12 +3,12 @@
 // together; a keyer is in a chain when its key ramp is held here.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <atomic>
 #include <mutex>
 #include <vector>
 
-enum eLogicalMEId : int;
-enum KeyerIDType : int;
 class CKeyRamp;
 
 enum eKeyChainID : int {

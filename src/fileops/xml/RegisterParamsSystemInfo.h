@@ -4,12 +4,11 @@
 // identifiers are moved to another M/E or keyer when a timeline is copied.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <string>
 
 class CKfCellID;
-enum eLogicalMEId : int;
-enum KeyerIDType : int;
-enum eEMemLevels : int;
 
 // Which system wrote a file.
 enum fileSystemType : int {

@@ -2,7 +2,8 @@
 // No machines yet; the field tick is counted.
 #pragma once
 
-enum SuiteIDType : int;
+#include "ids/IdTypes.h"
+
 class ObjMap;
 class CTask;
 

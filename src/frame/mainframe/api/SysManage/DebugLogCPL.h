@@ -6,6 +6,8 @@
 //  CDebugCplMsgData  the log's copy of the request a transaction serves
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -13,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-enum SuiteIDType : int;
 enum eListIDType : int;
 class CPISetData;
 class CpiSetList;
