@@ -246,7 +246,7 @@ private:
     unsigned short mAuxBusID;
 };
 
-class CImageMetadataItem : public CListItem {
+class CImageMetadataItem : public CListRecord<CImageMetadataItem> {
 public:
     enum eImageComponents : int {
         kImageComponents0 = 0,
@@ -269,13 +269,17 @@ public:
     CImageMetadataItem(eRefType lineRate, int frameRate);
     CImageMetadataItem(const CImageMetadataItem& other) = default;
     CImageMetadataItem& operator=(const CImageMetadataItem& other) = default;
+    static constexpr const char* kName = "CImageMetadataItem";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    // A copy or a received body takes every field, then normalises and
+    // tells the owning list.
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
+    void afterCopy(const CImageMetadataItem&) { normalizeAndTell(); }
+    void afterWireIn(const CImageMetadataItem&) { normalizeAndTell(); }
     using CListItem::operator=;
-    // Copies every field, then normalises and tells the owning list.
-    CListItem& operator=(CListItem* other) override;
     CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
     // Adds the other clip's length to this one.
     virtual void append(const CImageMetadataItem* other);
 
@@ -329,6 +333,8 @@ public:
     bool operator==(const CImageMetadataItem& other) const;
 
 private:
+    void normalizeAndTell();
+
     unsigned long mImageID;
     eImageComponents mComponents;
     eRefType mLineRate;
@@ -349,7 +355,7 @@ private:
     std::string mComment;
 };
 
-class CEssenceJob : public CListItem {
+class CEssenceJob : public CListRecord<CEssenceJob> {
 public:
     enum Activity : int {
         kChnNoop = 0,
@@ -387,13 +393,17 @@ public:
     CEssenceJob();
     CEssenceJob(const CEssenceJob& other) = default;
     CEssenceJob& operator=(const CEssenceJob& other) = default;
+    static constexpr const char* kName = "CEssenceJob";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    // A copy or a received body takes every field, then normalises and
+    // tells the owning list.
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
+    void afterCopy(const CEssenceJob&) { normalizeAndTell(); }
+    void afterWireIn(const CEssenceJob&) { normalizeAndTell(); }
+    void refuseOut() const;
     using CListItem::operator=;
-    // Copies every field, then normalises and tells the owning list.
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void clear();
     void normalize();
@@ -438,6 +448,7 @@ public:
 
 private:
     void setDefaults();
+    void normalizeAndTell();
 
     int mImageID;
     int mParam1;
@@ -457,15 +468,15 @@ private:
 
 // XML forms. Writers add nothing to an empty node; readers read nothing from
 // one, and a missing text element keeps the text it would have set.
-XMLNode& operator<<(XMLNode& node, CListItemEMEMNames& item);
+XMLNode& operator<<(XMLNode& node, const CListItemEMEMNames& item);
 XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item);
-XMLNode& operator<<(XMLNode& node, CListItemMacroNames& item);
+XMLNode& operator<<(XMLNode& node, const CListItemMacroNames& item);
 XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item);
-XMLNode& operator<<(XMLNode& node, CListItemRtrSrcAndExtDev& item);
+XMLNode& operator<<(XMLNode& node, const CListItemRtrSrcAndExtDev& item);
 XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item);
-XMLNode& operator<<(XMLNode& node, CListItemExtDevEvent& item);
+XMLNode& operator<<(XMLNode& node, const CListItemExtDevEvent& item);
 XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item);
-XMLNode& operator<<(XMLNode& node, CListItemMuViewerInput& item);
+XMLNode& operator<<(XMLNode& node, const CListItemMuViewerInput& item);
 XMLNode& operator>>(XMLNode& node, CListItemMuViewerInput& item);
-XMLNode& operator<<(XMLNode& node, CImageMetadataItem& item);
+XMLNode& operator<<(XMLNode& node, const CImageMetadataItem& item);
 XMLNode& operator>>(XMLNode& node, CImageMetadataItem& item);

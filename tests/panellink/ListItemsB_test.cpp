@@ -935,3 +935,29 @@ TEST(ListItemsBTest, ElementReadsCountTheChangesTheirSettersWould) {
         EXPECT_EQ(got[2], want->fromNothing);
     }
 }
+
+// A hand-edited file may hold a text as CDATA or after a nested element; the
+// text records take that text, the image comment as well.
+TEST(ListItemsBTest, TextElementsTakeTheirFirstTextPiece) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(
+        doc.parseDocument("<root><listItem><name><![CDATA[a&b]]></name>"
+                          "<comment><x/>after</comment>"
+                          "<clipName><![CDATA[Take <3>]]></clipName></listItem></root>",
+                          messages));
+    XMLNode root(doc), item(doc);
+    doc.getRootNode(root);
+    ASSERT_TRUE(doc.getChildNode(item, root, "listItem"));
+
+    CListItemEMEMNames names;
+    item >> names;
+    EXPECT_EQ(names.getName(), "a&b");
+    EXPECT_EQ(names.getComment(), "after");
+    CListItemExtDevEvent event;
+    item >> event;
+    EXPECT_EQ(event.getClipName(), "Take <3>");
+    CImageMetadataItem image(lineRate(3), 50);
+    item >> image;
+    EXPECT_EQ(image.getComment(), "after");
+}
