@@ -6,13 +6,13 @@
 #include <exception>
 #include <new>
 
-#include "runtime/MainFrameThreads.h"
 #include "panellink/CPLConnRemovalIF.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiSubscribeMsg.h"
 #include "panellink/RDPConn.h"
 #include "panellink/RDPRequestConn.h"
 #include "platform/Time.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
@@ -35,17 +35,6 @@ int portOf(sockaddr_in const& a) {
 bool isEqual(sockaddr_in const& a, sockaddr_in const& b) {
     return a.sin_addr == b.sin_addr && portOf(a) == portOf(b);
 }
-
-class CPoolLock {
-public:
-    explicit CPoolLock(CSyncMutex& m) : mMutex(m) { mMutex.lock(-1); }
-    ~CPoolLock() { mMutex.unlock(); }
-    CPoolLock(const CPoolLock&) = delete;
-    CPoolLock& operator=(const CPoolLock&) = delete;
-
-private:
-    CSyncMutex& mMutex;
-};
 
 }  // namespace
 
@@ -132,7 +121,7 @@ CCPLConnection::~CCPLConnection() {
     tearDownConnection();
     CThread::stop();
     {
-        CPoolLock lock(mSyncObject());
+        CSyncLock lock(mSyncObject());
         for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
             if (e->connection == this) {
                 e->connection = nullptr;
@@ -147,7 +136,7 @@ CCPLConnection::~CCPLConnection() {
 CCPLConnection* CCPLConnection::createConnection(CPLConnRemovalIF* removal,
                                                  CCPLScheduler* scheduler, short cpid,
                                                  const char* name) {
-    CPoolLock lock(mSyncObject());
+    CSyncLock lock(mSyncObject());
     CCPLConnection* connection = nullptr;
     for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
         if (!e->inUse && e->connection != nullptr && !e->connection->mWaitingForAbort.load()) {
@@ -183,7 +172,7 @@ CCPLConnection* CCPLConnection::createConnection(CPLConnRemovalIF* removal,
 }
 
 CCPLConnection* CCPLConnection::findConnection(short cpid) {
-    CPoolLock lock(mSyncObject());
+    CSyncLock lock(mSyncObject());
     for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
         if (e->inUse && e->connection != nullptr && e->connection->mCPID == cpid) {
             return e->connection;
@@ -193,7 +182,7 @@ CCPLConnection* CCPLConnection::findConnection(short cpid) {
 }
 
 bool CCPLConnection::isInPool() const {
-    CPoolLock lock(mSyncObject());
+    CSyncLock lock(mSyncObject());
     return mpPoolEntry == nullptr;
 }
 
@@ -282,7 +271,7 @@ void CCPLConnection::tearDownConnection() {
 
 void CCPLConnection::returnConnectionToPool() {
     {
-        CPoolLock lock(mSyncObject());
+        CSyncLock lock(mSyncObject());
         if (mpPoolEntry == nullptr) {
             return;  // returned already
         }
@@ -470,7 +459,7 @@ bool CCPLConnection::needSendAbort(char const*& reason) {
 // ---- enumeration and diagnostics ------------------------------------------------
 
 bool CCPLConnection::enumerateConnections(CCPLClientConnection& cursor) {
-    CPoolLock lock(mSyncObject());
+    CSyncLock lock(mSyncObject());
     if (cursor.next == nullptr) {
         if (!cursor.restart) {
             return false;
@@ -500,7 +489,7 @@ void CCPLConnection::printInternalState(char mode) const {
     std::printf("-CPID is %d\n", mCPID);
     std::printf("-Thread is %s", isRunning() ? " Running" : " Stopped");
     {
-        CPoolLock lock(mSyncObject());
+        CSyncLock lock(mSyncObject());
         if (mpPoolEntry != nullptr) {
             std::printf("%s mWaitingForAbort:%s\n", mpPoolEntry->inUse ? ", Active" : ", In Pool",
                         mWaitingForAbort.load() ? " true" : " false");

@@ -10,11 +10,11 @@
 #include <new>
 
 #include "api/cpi/SysCPLIF.h"
-#include "runtime/MainFrameThreads.h"
 #include "panellink/BlockableCommsConn.h"
 #include "panellink/CpiConnectData.h"
 #include "panellink/NetworkConn.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
 
 bool gSourceSelectTest = false;
@@ -282,7 +282,7 @@ CCPLScheduler::~CCPLScheduler() {
 }
 
 void CCPLScheduler::freeQueues() {
-    mQueueLock.lock(-1);
+    CSyncLock guard(mQueueLock);
     for (int q = 0; q < N_CPL_PRIORITIES; ++q) {
         CPLQueueNode* node = mQueueHead[q];
         while (node) {
@@ -293,7 +293,6 @@ void CCPLScheduler::freeQueues() {
         }
         mQueueHead[q] = mQueueTail[q] = nullptr;
     }
-    mQueueLock.unlock();
 }
 
 void CCPLScheduler::buildReturnIDAck(const unsigned char* header, unsigned char* out) {
@@ -317,7 +316,7 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
         return 0;
     }
     mpAckSender->connectionAlive(connection);
-    mQueueLock.lock(-1);
+    CSyncLock guard(mQueueLock);
     unsigned long taken = 0;
     CPLQueueNode* owner = nullptr;
     int ownerPriority = 0;
@@ -376,7 +375,7 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
     if (owner == nullptr) {
         CLinkedBufferPool::freeBuffer(block);
     }
-    mQueueLock.unlock();
+    guard.unlock();
     if (refused) {
         printf("ERROR: linked buffer never registered!\n");
     }
@@ -475,17 +474,18 @@ bool CCPLScheduler::dispatchNext() {
     CPLQueueNode* node = nullptr;
     // The queue is chosen under the lock: QueueMessage holds it for a whole
     // block, so a block is never seen half queued.
-    mQueueLock.lock(-1);
-    for (int q = 0; q < N_CPL_PRIORITIES && node == nullptr; ++q) {
-        node = mQueueHead[q];
-        if (node) {
-            mQueueHead[q] = node->next;
-            if (mQueueHead[q] == nullptr) {
-                mQueueTail[q] = nullptr;
+    {
+        CSyncLock guard(mQueueLock);
+        for (int q = 0; q < N_CPL_PRIORITIES && node == nullptr; ++q) {
+            node = mQueueHead[q];
+            if (node) {
+                mQueueHead[q] = node->next;
+                if (mQueueHead[q] == nullptr) {
+                    mQueueTail[q] = nullptr;
+                }
             }
         }
     }
-    mQueueLock.unlock();
     if (node == nullptr) {
         return false;
     }

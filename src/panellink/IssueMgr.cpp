@@ -132,10 +132,9 @@ bool CIssueMgr::isIssueReportingOn() {
 }
 
 void CIssueMgr::queueRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg, bool immediate) {
-    mRequestMutex.lock(-1);
+    CSyncLock guard(mRequestMutex);
     mRequests.emplace_back(conn, msg, immediate);
     mQueued = mRequests.size();
-    mRequestMutex.unlock();
 }
 
 void CIssueMgr::enterSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
@@ -147,15 +146,13 @@ void CIssueMgr::immediateIssue(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) 
 }
 
 size_t CIssueMgr::getQueuedCount() {
-    mRequestMutex.lock(-1);
-    size_t n = mRequests.size();
-    mRequestMutex.unlock();
-    return n;
+    CSyncLock guard(mRequestMutex);
+    return mRequests.size();
 }
 
 void CIssueMgr::purgeQueued(CBlockableCommsConn* conn, bool oneRequest, eCplServiceIDType sid,
                             unsigned short rqstID) {
-    mRequestMutex.lock(-1);
+    CSyncLock guard(mRequestMutex);
     for (auto it = mRequests.begin(); it != mRequests.end();) {
         const CpiSubscribeMsg& m = it->getMsg();
         bool drop = it->getConnection() == conn &&
@@ -164,7 +161,6 @@ void CIssueMgr::purgeQueued(CBlockableCommsConn* conn, bool oneRequest, eCplServ
         it = drop ? mRequests.erase(it) : it + 1;
     }
     mQueued = mRequests.size();
-    mRequestMutex.unlock();
 }
 
 void CIssueMgr::cancelSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
@@ -172,7 +168,8 @@ void CIssueMgr::cancelSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& m
         printf("[%d, %u] cancelSubscription\n", static_cast<int>(msg.getControlPointID()),
                static_cast<unsigned>(msg.getRqstID()));
     }
-    if (!mSubListMutex.lock(-1)) {
+    CSyncLock guard(mSubListMutex);
+    if (!guard.held()) {
         printf("CIssueMgr::cancelSubscription couldn't wait for mSubListMutex\n");
         return;
     }
@@ -181,23 +178,20 @@ void CIssueMgr::cancelSubscription(CBlockableCommsConn* conn, CpiSubscribeMsg& m
     SubList& list = listFor(msg.getPriority());
     if (SubNode* node = list.find(conn, msg.getServiceID(), msg.getRqstID()))
         list.remove(node);
-    mSubListMutex.unlock();
 }
 
 void CIssueMgr::cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
-    mSubListMutex.lock(-1);
+    CSyncLock guard(mSubListMutex);
     for (auto& node : listFor(msg.getPriority()).nodes())
         node->cancelServiceRequest(conn, msg);
-    mSubListMutex.unlock();
 }
 
 void CIssueMgr::offerCancel(CpiSubscribeMsg& msg) {
-    mSubListMutex.lock(-1);
+    CSyncLock guard(mSubListMutex);
     for (auto& node : mPriority0List.nodes())
         node->cancelServiceRequest(nullptr, msg);
     for (auto& node : mOtherPriorityList.nodes())
         node->cancelServiceRequest(nullptr, msg);
-    mSubListMutex.unlock();
 }
 
 void CIssueMgr::cancelParamService(PIDType pid, CCPLDeviceID did) {
@@ -237,20 +231,18 @@ void CIssueMgr::clearSubscriptions(CBlockableCommsConn* conn) {
         return;
     // Under the sub-list mutex, so that a request the task has taken off the
     // queue is entered before this clear, never after it.
-    mSubListMutex.lock(-1);
+    CSyncLock guard(mSubListMutex);
     removeClient(conn);
-    mSubListMutex.unlock();
 }
 
 int CIssueMgr::refreshClient(CBlockableCommsConn* conn) {
-    mSubListMutex.lock(-1);
+    CSyncLock guard(mSubListMutex);
     for (auto& node : mPriority0List.nodes())
         node->reIssueArticles(conn);
     for (auto& node : mOtherPriorityList.nodes())
         node->reIssueArticles(conn);
     flush();
     handlePendingAbort();
-    mSubListMutex.unlock();
     return 0;
 }
 
@@ -303,22 +295,16 @@ void CIssueMgr::handleQueuedSubscriptions() {
     for (int i = 0; i < kMaxRequestsPerPass; ++i) {
         // The sub-list mutex spans taking a request and entering it, so a
         // clear of its connection cannot fall between the two.
-        mSubListMutex.lock(-1);
-        if (!mRequestMutex.lock(0)) {
-            mSubListMutex.unlock();
+        CSyncLock subList(mSubListMutex);
+        CSyncLock requests(mRequestMutex, 0);
+        if (!requests.held() || mRequests.empty())
             break;
-        }
-        if (mRequests.empty()) {
-            mRequestMutex.unlock();
-            mSubListMutex.unlock();
-            break;
-        }
         CIssueMgrSubscribeArg arg = mRequests.front();
         mRequests.pop_front();
         mQueued = mRequests.size();
-        mRequestMutex.unlock();
+        requests.unlock();
         int n = arg.isImmediate() ? issueOnce(arg) : enterLasting(arg);
-        mSubListMutex.unlock();
+        subList.unlock();
         updateSubsPacketStats(n);
     }
     if (gCPLDisplayIssueMessage) {
@@ -336,7 +322,7 @@ int CIssueMgr::walk(SubList& list) {
 }
 
 void CIssueMgr::generateIssues() {
-    mSubListMutex.lock(-1);
+    CSyncLock guard(mSubListMutex);
     // Subscriptions of every priority are issued.
     int result = walk(mPriority0List);
     if (result != kSendAborting)
@@ -344,7 +330,6 @@ void CIssueMgr::generateIssues() {
     if (result != kSendAborting)
         flush();
     handlePendingAbort();
-    mSubListMutex.unlock();
 }
 
 void CIssueMgr::handlePendingAbort() {

@@ -73,7 +73,7 @@ bool CLinkedBufferPool::allocateList(unsigned long count, unsigned long size) {
 }
 
 void CLinkedBufferPool::initList() {
-    mTailLock.lock(-1);
+    CSyncLock guard(mTailLock);
     mBuffersInUse.store(0);
     if (mpBlock) {
         Element* prev = nullptr;
@@ -91,7 +91,6 @@ void CLinkedBufferPool::initList() {
         }
         mpTail = prev;
     }
-    mTailLock.unlock();
 }
 
 void CLinkedBufferPool::freeAll() {
@@ -100,7 +99,7 @@ void CLinkedBufferPool::freeAll() {
 
 unsigned char* CLinkedBufferPool::getBuffer() {
     unsigned char* result = nullptr;
-    mHeadLock.lock(-1);
+    CSyncLock guard(mHeadLock);
     if (mpHead) {
         Element* next = mpHead->next.load(std::memory_order_acquire);
         if (next) {
@@ -111,7 +110,6 @@ unsigned char* CLinkedBufferPool::getBuffer() {
             result = reinterpret_cast<unsigned char*>(taken) + kHeaderSize;
         }
     }
-    mHeadLock.unlock();
     return result;
 }
 
@@ -126,10 +124,9 @@ void CLinkedBufferPool::freeBuffer(unsigned char* buffer) {
         return;
     }
     CLinkedBufferPool* pool = e->pool;
-    pool->mTailLock.lock(-1);
+    CSyncLock guard(pool->mTailLock);
     e->next.store(nullptr, std::memory_order_relaxed);
     pool->mpTail->next.store(e, std::memory_order_release);
     pool->mpTail = e;
     pool->mBuffersInUse.fetch_sub(1);
-    pool->mTailLock.unlock();
 }

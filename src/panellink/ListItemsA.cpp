@@ -246,6 +246,8 @@ XMLNode& operator<<(XMLNode& node, const CListItemSourceAliasNames& item) {
     return listrec::writeXml(node, item);
 }
 
+// Read by hand: the video source is taken only as the file's system type
+// allows, after the other fields.
 XMLNode& operator>>(XMLNode& node, CListItemSourceAliasNames& item) {
     if (node.isEmpty())
         return node;
@@ -565,6 +567,8 @@ void CListItemSourceRules::setRules(SourceRulesData rules) {
     itemHasChanged(false);
 }
 
+// By hand, with the pattern's below: the element holds the keyers' rules
+// packed into one number, which no single field is.
 XMLNode& operator<<(XMLNode& node, const CListItemSourceRules& item) {
     if (node.isEmpty())
         return node;

@@ -1,57 +1,11 @@
 #include "panellink/ListItemsB.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "fileops/xml/XmlNode.h"
-#include "panellink/CpiMessage.h"
-#include "panellink/ListRecordOps.h"
+#include "panellink/ListRecordXml.h"
 
 namespace {
-
-void refuseShort(const char* cls, unsigned long length) {
-    std::printf("ERROR: %s::streamDataIn(): %lu bytes, short of its record body\n", cls, length);
-}
-
-void appendText(unsigned char*& p, const std::string& s) {
-    std::memcpy(p, s.data(), s.size());
-    p += s.size();
-    *p++ = 0;
-}
-
-unsigned long textSize(const std::string& s) {
-    return static_cast<unsigned long>(s.size()) + 1;
-}
-
-void writeText(XMLNode& node, const char* tag, const std::string& value) {
-    SimpleStringXML rec(node, value.c_str(), tag);
-    node << rec;
-}
-
-template <typename T>
-void writeValue(XMLNode& node, const char* tag, T value) {
-    SimpleXML<T> rec(node, value, tag);
-    node << rec;
-}
-
-// False, out untouched, when the element is missing; an element without
-// text gives the empty text.
-bool readText(XMLNode& node, const char* tag, std::string& out) {
-    XMLNode child(node.getDoc());
-    if (!node.getDoc().getChildNode(child, node, tag))
-        return false;
-    out = node.getDoc().getNodeValue(child);
-    return true;
-}
-
-// The element's value, or current when it is missing or unreadable.
-template <typename T>
-T readValue(XMLNode& node, const char* tag, T current) {
-    SimpleXML<T> rec(node, current, tag);
-    node >> rec;
-    return rec.mValue;
-}
 
 template <typename T>
 const T* sameClass(const CListItem* self, CListItem* other) {
@@ -79,8 +33,11 @@ void normalizeDescription(std::string& text) {
 auto CListItemEMEMNames::fields() {
     using namespace listrec;
     return std::tuple{
-        field(&CListItemEMEMNames::mReg, kU32), field(&CListItemEMEMNames::mValid, kFlag, 0),
-        field(&CListItemEMEMNames::mName, kText), field(&CListItemEMEMNames::mComment, kText)};
+        // The register comes from the record's place in its list, not the file.
+        field(&CListItemEMEMNames::mReg, kU32, kCopy | kIn, "regNum"),
+        field(&CListItemEMEMNames::mValid, kFlag, kXmlIn | kXmlIfChanged, "valid", 1),
+        field(&CListItemEMEMNames::mName, kText, kAll | kXmlIfChanged | kXmlAnyText, "name"),
+        field(&CListItemEMEMNames::mComment, kText, kAll | kXmlIfChanged | kXmlAnyText, "comment")};
 }
 
 template class CListRecord<CListItemEMEMNames>;
@@ -127,37 +84,25 @@ void CListItemEMEMNames::getDebugStr(std::string& out) const {
     out += " Name: " + mName + " Comment: " + mComment + (mValid ? " valid" : " invalid") + "\n";
 }
 
-XMLNode& operator<<(XMLNode& node, CListItemEMEMNames& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue<unsigned long>(node, "regNum", item.getReg());
-    writeText(node, "name", item.getName());
-    writeText(node, "comment", item.getComment());
-    writeValue<bool>(node, "valid", item.isValid());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemEMEMNames& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item) {
-    if (node.isEmpty())
-        return node;
-    // The register comes from the record's place in its list, not the file.
-    std::string text;
-    if (readText(node, "name", text))
-        item.setName(text);
-    if (readText(node, "comment", text))
-        item.setComment(text);
-    item.setRegisterValidity(readValue<bool>(node, "valid", item.isValid()));
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- macro names
 
 auto CListItemMacroNames::fields() {
     using namespace listrec;
-    return std::tuple{field(&CListItemMacroNames::mMacroID, kU16),
-                      field(&CListItemMacroNames::mName, kText),
-                      field(&CListItemMacroNames::mPanelName, kText),
-                      field(&CListItemMacroNames::mComment, kText)};
+    constexpr unsigned kTexts = kAll | kXmlIfChanged | kXmlAnyText;
+    // The macro ID comes from the macro's place in its list, not the file.
+    return std::tuple{
+        fieldAs<unsigned long>(&CListItemMacroNames::mMacroID, kU16, kCopy | kIn, "macroID"),
+        field(&CListItemMacroNames::mName, kText, kTexts, "name"),
+        field(&CListItemMacroNames::mPanelName, kText, kTexts, "panelName"),
+        field(&CListItemMacroNames::mComment, kText, kTexts, "comment")};
 }
 
 template class CListRecord<CListItemMacroNames>;
@@ -188,28 +133,12 @@ bool CListItemMacroNames::setComment(const std::string& comment) {
     return true;
 }
 
-XMLNode& operator<<(XMLNode& node, CListItemMacroNames& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue<unsigned long>(node, "macroID", item.getMacroID());
-    writeText(node, "name", item.getName());
-    writeText(node, "panelName", item.getPanelName());
-    writeText(node, "comment", item.getComment());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemMacroNames& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item) {
-    if (node.isEmpty())
-        return node;
-    // The macro ID comes from the macro's place in its list, not the file.
-    std::string text;
-    if (readText(node, "name", text))
-        item.setName(text);
-    if (readText(node, "panelName", text))
-        item.setPanelName(text);
-    if (readText(node, "comment", text))
-        item.setComment(text);
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- sublevels
@@ -385,10 +314,13 @@ bool CListItemBkdChain::getChainState(eLogicalMEId me) const {
 
 auto CListItemRtrSrcAndExtDev::fields() {
     using namespace listrec;
+    // The valid flag stays out of the element form.
+    constexpr unsigned kXml = kAll | kXmlQuiet;
     return std::tuple{field(&CListItemRtrSrcAndExtDev::mRouterSrcValid, kFlag),
-                      field(&CListItemRtrSrcAndExtDev::mExtDevID, kU16),
-                      field(&CListItemRtrSrcAndExtDev::mExtDevType, kU16),
-                      field(&CListItemRtrSrcAndExtDev::mRouterSrcName, kText)};
+                      field(&CListItemRtrSrcAndExtDev::mExtDevID, kU16, kXml, "deviceID"),
+                      field(&CListItemRtrSrcAndExtDev::mExtDevType, kU16, kXml, "deviceType"),
+                      field(&CListItemRtrSrcAndExtDev::mRouterSrcName, kText, kXml | kXmlAnyText,
+                            "routerSrcName")};
 }
 
 template class CListRecord<CListItemRtrSrcAndExtDev>;
@@ -396,34 +328,21 @@ template class CListRecord<CListItemRtrSrcAndExtDev>;
 CListItemRtrSrcAndExtDev::CListItemRtrSrcAndExtDev()
     : CListRecord(kLIDRtrSrcAndExtDev), mRouterSrcValid(false), mExtDevID(0), mExtDevType(0) {}
 
-XMLNode& operator<<(XMLNode& node, CListItemRtrSrcAndExtDev& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue<unsigned short>(node, "deviceID", item.getExternalDeviceID());
-    writeValue<unsigned short>(node, "deviceType", item.getExternalDeviceType());
-    writeText(node, "routerSrcName", item.getRouterSrcName());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemRtrSrcAndExtDev& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item) {
-    if (node.isEmpty())
-        return node;
-    item.setExternalDeviceID(
-        readValue<unsigned short>(node, "deviceID", item.getExternalDeviceID()));
-    item.setExternalDeviceType(
-        readValue<unsigned short>(node, "deviceType", item.getExternalDeviceType()));
-    std::string text;
-    if (readText(node, "routerSrcName", text))
-        item.setRouterSrcName(text.c_str());
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- external device event
 
 auto CListItemExtDevEvent::fields() {
     using namespace listrec;
-    return std::tuple{field(&CListItemExtDevEvent::mMarkInPoint, kU32),
-                      field(&CListItemExtDevEvent::mClipName, kText)};
+    return std::tuple{
+        field(&CListItemExtDevEvent::mMarkInPoint, kU32, kAll | kXmlQuiet, "markInPoint", 1),
+        field(&CListItemExtDevEvent::mClipName, kText, kAll | kXmlQuiet | kXmlAnyText, "clipName")};
 }
 
 template class CListRecord<CListItemExtDevEvent>;
@@ -431,32 +350,27 @@ template class CListRecord<CListItemExtDevEvent>;
 CListItemExtDevEvent::CListItemExtDevEvent()
     : CListRecord(kLIDExtDevEvent), mMarkInPoint(0), mClipName(" ") {}
 
-XMLNode& operator<<(XMLNode& node, CListItemExtDevEvent& item) {
-    if (node.isEmpty())
-        return node;
-    writeText(node, "clipName", item.getClipName());
-    writeValue<unsigned long>(node, "markInPoint", item.getMarkInPoint());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemExtDevEvent& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item) {
-    if (node.isEmpty())
-        return node;
-    std::string text;
-    if (readText(node, "clipName", text))
-        item.setClipName(text.c_str());
-    item.setMarkInPoint(readValue<unsigned long>(node, "markInPoint", item.getMarkInPoint()));
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- multiviewer input
 
 auto CListItemMuViewerInput::fields() {
     using namespace listrec;
-    return std::tuple{field(&CListItemMuViewerInput::mInputID, kU16),
-                      field(&CListItemMuViewerInput::mOrigin, kS16),
-                      field(&CListItemMuViewerInput::mSourceAliasID, kS16),
-                      field(&CListItemMuViewerInput::mAuxBusID, kU16)};
+    // Origin and alias are saved as their 16-bit pattern; reading the alias
+    // counts a change even when its element is missing.
+    constexpr unsigned kQuiet = kAll | kXmlQuiet;
+    return std::tuple{
+        field(&CListItemMuViewerInput::mInputID, kU16, kQuiet, "inputID"),
+        fieldAs<unsigned short>(&CListItemMuViewerInput::mOrigin, kS16, kQuiet, "origin"),
+        fieldAs<unsigned short>(&CListItemMuViewerInput::mSourceAliasID, kS16, kAll | kXmlAlways,
+                                "aliasID"),
+        field(&CListItemMuViewerInput::mAuxBusID, kU16, kQuiet, "auxbusID")};
 }
 
 template class CListRecord<CListItemMuViewerInput>;
@@ -477,34 +391,18 @@ void CListItemMuViewerInput::getDebugStr(std::string& out) const {
     out = text;
 }
 
-XMLNode& operator<<(XMLNode& node, CListItemMuViewerInput& item) {
-    if (node.isEmpty())
-        return node;
-    writeValue<unsigned short>(node, "inputID", item.getInputID());
-    writeValue<unsigned short>(node, "origin", static_cast<unsigned short>(item.getOrigin()));
-    writeValue<unsigned short>(node, "aliasID",
-                               static_cast<unsigned short>(item.getSourceAliasID()));
-    writeValue<unsigned short>(node, "auxbusID", item.getAuxBusID());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CListItemMuViewerInput& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CListItemMuViewerInput& item) {
-    if (node.isEmpty())
-        return node;
-    item.setInputID(readValue<unsigned short>(node, "inputID", item.getInputID()));
-    item.setOrigin(
-        readValue<unsigned short>(node, "origin", static_cast<unsigned short>(item.getOrigin())));
-    item.setSourceAliasID(readValue<unsigned short>(
-        node, "aliasID", static_cast<unsigned short>(item.getSourceAliasID())));
-    item.setAuxBusID(readValue<unsigned short>(node, "auxbusID", item.getAuxBusID()));
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- image metadata
 
 namespace {
 
-constexpr unsigned long kImageFixedSize = 33;
 constexpr eRefType kLineRateUndefined = static_cast<eRefType>(-1);
 constexpr eRefType kLineRate720 = static_cast<eRefType>(2);
 constexpr int kFrameRateUndefined = 999;
@@ -515,8 +413,37 @@ short clampAbove(short value, short limit) {
 
 }  // namespace
 
+auto CImageMetadataItem::fields() {
+    using namespace listrec;
+    // Every element read goes through a setter that counts a change, present
+    // or not; the small enumerations and the frame rate are saved as their
+    // 16-bit pattern.
+    constexpr unsigned kXml = kAll | kXmlAlways;
+    using C = CImageMetadataItem;
+    return std::tuple{field(&C::mImageID, kU32, kXml, "imageID"),
+                      fieldAs<unsigned short>(&C::mComponents, kS16, kXml, "components"),
+                      fieldAs<unsigned short>(&C::mLineRate, kS16, kXml, "lineRate"),
+                      fieldAs<unsigned short>(&C::mFrameRate, kS16, kXml, "frameRate"),
+                      fieldAs<unsigned short>(&C::mFenceSize, kS16, kXml, "fenceSize"),
+                      fieldAs<unsigned short>(&C::mFreezeMode, kS8, kXml, "freezeMode"),
+                      fieldAs<bool>(&C::mKeyShaped, kU8, kXml, "keyShaped"),
+                      fieldAs<int>(&C::mState, kS8, kXml, "state"),
+                      field(&C::mClipLength, kS16, kXml, "clipLength"),
+                      field(&C::mMarkIn, kS16, kXml, "markIn"),
+                      field(&C::mMarkOut, kS16, kXml, "markOut"),
+                      field(&C::mMarkThumb, kS16, kXml, "markThumb"),
+                      field(&C::mKeyOffset, kS16, kXml, "keyOffset"),
+                      field(&C::mAudioOffset, kS16, kXml, "audioOffset"),
+                      field(&C::mLoopFrom, kS16, kXml, "loopFrom"),
+                      field(&C::mLoopTo, kS16, kXml, "loopTo"),
+                      field(&C::mLoopCount, kS16, kXml, "loopCount"),
+                      field(&C::mComment, kText, kXml | kXmlAnyText, "comment")};
+}
+
+template class CListRecord<CImageMetadataItem>;
+
 CImageMetadataItem::CImageMetadataItem(eRefType lineRate, int frameRate)
-    : CListItem(kLIDImageList) {
+    : CListRecord(kLIDImageList) {
     clearAllData();
     mLineRate = lineRate;
     mFrameRate = frameRate;
@@ -582,102 +509,13 @@ void CImageMetadataItem::append(const CImageMetadataItem* other) {
     itemHasChanged(false);
 }
 
-CListItem& CImageMetadataItem::operator=(CListItem* other) {
-    const auto* o = sameClass<CImageMetadataItem>(this, other);
-    if (!o)
-        return *this;
-    mImageID = o->mImageID;
-    mComponents = o->mComponents;
-    mLineRate = o->mLineRate;
-    mFrameRate = o->mFrameRate;
-    mFenceSize = o->mFenceSize;
-    mFreezeMode = o->mFreezeMode;
-    mKeyShaped = o->mKeyShaped;
-    mState = o->mState;
-    mClipLength = o->mClipLength;
-    mMarkIn = o->mMarkIn;
-    mMarkOut = o->mMarkOut;
-    mMarkThumb = o->mMarkThumb;
-    mKeyOffset = o->mKeyOffset;
-    mAudioOffset = o->mAudioOffset;
-    mLoopFrom = o->mLoopFrom;
-    mLoopTo = o->mLoopTo;
-    mLoopCount = o->mLoopCount;
-    mComment = o->mComment;
+void CImageMetadataItem::normalizeAndTell() {
     normalize();
     itemHasChanged(true);
-    return *this;
 }
 
 CListItem* CImageMetadataItem::clone() const {
     return new CImageMetadataItem(mLineRate, mFrameRate);
-}
-
-unsigned long CImageMetadataItem::getDataSize() const {
-    return kImageFixedSize + textSize(mComment);
-}
-
-unsigned long CImageMetadataItem::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const unsigned long imageID = in.ulong();
-    const short components = in.sword();
-    const short lineRate = in.sword();
-    const short frameRate = in.sword();
-    const short fenceSize = in.sword();
-    const signed char freezeMode = in.sbyte();
-    const unsigned char keyShaped = in.ubyte();
-    const signed char state = in.sbyte();
-    short marks[9];
-    for (auto& m : marks)
-        m = in.sword();
-    std::string comment = in.text();
-    if (!in.ok()) {
-        refuseShort("CImageMetadataItem", length);
-        return 0;
-    }
-    mImageID = imageID;
-    mComponents = static_cast<eImageComponents>(components);
-    mLineRate = static_cast<eRefType>(lineRate);
-    mFrameRate = frameRate;
-    mFenceSize = static_cast<eFenceSize>(fenceSize);
-    mFreezeMode = static_cast<eFreezeMode>(freezeMode);
-    mKeyShaped = keyShaped;
-    mState = static_cast<eState>(state);
-    mClipLength = marks[0];
-    mMarkIn = marks[1];
-    mMarkOut = marks[2];
-    mMarkThumb = marks[3];
-    mKeyOffset = marks[4];
-    mAudioOffset = marks[5];
-    mLoopFrom = marks[6];
-    mLoopTo = marks[7];
-    mLoopCount = marks[8];
-    mComment = std::move(comment);
-    normalize();
-    itemHasChanged(true);
-    return getDataSize();
-}
-
-unsigned long CImageMetadataItem::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size)
-        return 0;
-    unsigned char* p = buffer;
-    CCpiMessage::AppendLong(p, static_cast<long>(mImageID));
-    CCpiMessage::AppendWord(p, static_cast<short>(mComponents));
-    CCpiMessage::AppendWord(p, static_cast<short>(mLineRate));
-    CCpiMessage::AppendWord(p, static_cast<short>(mFrameRate));
-    CCpiMessage::AppendWord(p, static_cast<short>(mFenceSize));
-    CCpiMessage::AppendByte(p, static_cast<unsigned char>(mFreezeMode));
-    CCpiMessage::AppendByte(p, mKeyShaped);
-    CCpiMessage::AppendByte(p, static_cast<unsigned char>(mState));
-    for (short v : {mClipLength, mMarkIn, mMarkOut, mMarkThumb, mKeyOffset, mAudioOffset, mLoopFrom,
-                    mLoopTo, mLoopCount})
-        CCpiMessage::AppendWord(p, v);
-    appendText(p, mComment);
-    return size;
 }
 
 void CImageMetadataItem::setImageID(unsigned long id) {
@@ -790,71 +628,17 @@ bool CImageMetadataItem::operator==(const CImageMetadataItem& o) const {
            mLoopCount == o.mLoopCount;
 }
 
-XMLNode& operator<<(XMLNode& node, CImageMetadataItem& item) {
-    if (node.isEmpty())
-        return node;
-    auto u16 = [](int v) { return static_cast<unsigned short>(v); };
-    writeValue<unsigned long>(node, "imageID", item.getImageID());
-    writeValue<unsigned short>(node, "components", u16(item.getImageComponents()));
-    writeValue<unsigned short>(node, "lineRate", u16(item.getImageLineRate()));
-    writeValue<unsigned short>(node, "frameRate", u16(item.getImageFrameRate()));
-    writeValue<unsigned short>(node, "fenceSize", u16(item.getFenceSize()));
-    writeValue<unsigned short>(node, "freezeMode", u16(item.getFreezeMode()));
-    writeValue<bool>(node, "keyShaped", item.getKeyShaped() != 0);
-    writeValue<int>(node, "state", item.getState());
-    writeValue<short>(node, "clipLength", item.getClipLength());
-    writeValue<short>(node, "markIn", item.getMarkIn());
-    writeValue<short>(node, "markOut", item.getMarkOut());
-    writeValue<short>(node, "markThumb", item.getMarkThumb());
-    writeValue<short>(node, "keyOffset", item.getKeyOffset());
-    writeValue<short>(node, "audioOffset", item.getAudioOffset());
-    writeValue<short>(node, "loopFrom", item.getLoopFrom());
-    writeValue<short>(node, "loopTo", item.getLoopTo());
-    writeValue<short>(node, "loopCount", item.getLoopCount());
-    writeText(node, "comment", item.getComment());
-    return node;
+XMLNode& operator<<(XMLNode& node, const CImageMetadataItem& item) {
+    return listrec::writeXml(node, item);
 }
 
 XMLNode& operator>>(XMLNode& node, CImageMetadataItem& item) {
-    if (node.isEmpty())
-        return node;
-    // The 16-bit fields are sign-extended as on the wire, so that an
-    // undefined line rate (-1, written 65535) reads back as -1.
-    auto s16 = [&node](const char* tag, int current) {
-        return static_cast<int>(static_cast<short>(
-            readValue<unsigned short>(node, tag, static_cast<unsigned short>(current))));
-    };
-    item.setImageID(readValue<unsigned long>(node, "imageID", item.getImageID()));
-    item.setImageComponents(static_cast<CImageMetadataItem::eImageComponents>(
-        s16("components", item.getImageComponents())));
-    item.setImageLineRate(static_cast<eRefType>(s16("lineRate", item.getImageLineRate())));
-    item.setImageFrameRate(s16("frameRate", item.getImageFrameRate()));
-    item.setFenceSize(static_cast<eFenceSize>(s16("fenceSize", item.getFenceSize())));
-    item.setFreezeMode(
-        static_cast<CImageMetadataItem::eFreezeMode>(s16("freezeMode", item.getFreezeMode())));
-    item.setKeyShaped(readValue<bool>(node, "keyShaped", item.getKeyShaped() != 0) ? 1 : 0);
-    item.setState(
-        static_cast<CImageMetadataItem::eState>(readValue<int>(node, "state", item.getState())));
-    item.setClipLength(readValue<short>(node, "clipLength", item.getClipLength()));
-    item.setMarkIn(readValue<short>(node, "markIn", item.getMarkIn()));
-    item.setMarkOut(readValue<short>(node, "markOut", item.getMarkOut()));
-    item.setMarkThumb(readValue<short>(node, "markThumb", item.getMarkThumb()));
-    item.setKeyOffset(readValue<short>(node, "keyOffset", item.getKeyOffset()));
-    item.setAudioOffset(readValue<short>(node, "audioOffset", item.getAudioOffset()));
-    item.setLoopFrom(readValue<short>(node, "loopFrom", item.getLoopFrom()));
-    item.setLoopTo(readValue<short>(node, "loopTo", item.getLoopTo()));
-    item.setLoopCount(readValue<short>(node, "loopCount", item.getLoopCount()));
-    std::string comment = item.getComment();
-    readText(node, "comment", comment);
-    item.setComment(comment);
-    return node;
+    return listrec::readXml(node, item);
 }
 
 // ---- essence jobs
 
 namespace {
-
-constexpr unsigned long kJobFixedSize = 38;  // without the four texts' NULs
 
 struct StateName {
     int state;
@@ -890,7 +674,21 @@ const char* jobStateName(int state) {
 
 }  // namespace
 
-CEssenceJob::CEssenceJob() : CListItem(kLIDJobsList) {
+auto CEssenceJob::fields() {
+    using namespace listrec;
+    return std::tuple{
+        field(&CEssenceJob::mImageID, kS32),   field(&CEssenceJob::mParam1, kS32),
+        field(&CEssenceJob::mActivity, kS32),  field(&CEssenceJob::mState, kS32),
+        field(&CEssenceJob::mLineRate, kS32),  field(&CEssenceJob::mFrameRate, kS32),
+        field(&CEssenceJob::mElements, kS32),  field(&CEssenceJob::mClipLength, kS16),
+        field(&CEssenceJob::mDesc, kText),     field(&CEssenceJob::mProgress, kReal),
+        field(&CEssenceJob::mSpareWord, kU32), field(&CEssenceJob::mPath, kText),
+        field(&CEssenceJob::mUser, kText),     field(&CEssenceJob::mSpareText, kText)};
+}
+
+template class CListRecord<CEssenceJob>;
+
+CEssenceJob::CEssenceJob() : CListRecord(kLIDJobsList) {
     setDefaults();
 }
 
@@ -944,101 +742,13 @@ void CEssenceJob::normalize() {
     normalizeDescription(mDesc);
 }
 
-CListItem& CEssenceJob::operator=(CListItem* other) {
-    const auto* o = sameClass<CEssenceJob>(this, other);
-    if (!o)
-        return *this;
-    mImageID = o->mImageID;
-    mParam1 = o->mParam1;
-    mActivity = o->mActivity;
-    mState = o->mState;
-    mLineRate = o->mLineRate;
-    mFrameRate = o->mFrameRate;
-    mElements = o->mElements;
-    mClipLength = o->mClipLength;
-    mDesc = o->mDesc;
-    mProgress = o->mProgress;
-    mSpareWord = o->mSpareWord;
-    mPath = o->mPath;
-    mUser = o->mUser;
-    mSpareText = o->mSpareText;
+void CEssenceJob::normalizeAndTell() {
     normalize();
     itemHasChanged(true);
-    return *this;
 }
 
-CListItem* CEssenceJob::clone() const {
-    return new CEssenceJob();
-}
-
-unsigned long CEssenceJob::getDataSize() const {
-    return kJobFixedSize + textSize(mDesc) + textSize(mPath) + textSize(mUser) +
-           textSize(mSpareText);
-}
-
-unsigned long CEssenceJob::streamDataIn(unsigned char* data, unsigned long length) {
-    if (length == 0)
-        return 0;
-    CBodyReader in(data, length);
-    const long imageID = in.slong();
-    const long param1 = in.slong();
-    const long activity = in.slong();
-    const long state = in.slong();
-    const long lineRate = in.slong();
-    const long frameRate = in.slong();
-    const long elements = in.slong();
-    const short clipLength = in.sword();
-    std::string desc = in.text();
-    const float progress = in.real();
-    const unsigned long spareWord = in.ulong();
-    std::string path = in.text();
-    std::string user = in.text();
-    std::string spareText = in.text();
-    if (!in.ok()) {
-        refuseShort("CEssenceJob", length);
-        return 0;
-    }
-    mImageID = static_cast<int>(imageID);
-    mParam1 = static_cast<int>(param1);
-    mActivity = static_cast<Activity>(activity);
-    mState = static_cast<State>(state);
-    mLineRate = static_cast<eRefType>(lineRate);
-    mFrameRate = static_cast<int>(frameRate);
-    mElements = static_cast<Elements>(elements);
-    mClipLength = clipLength;
-    mDesc = std::move(desc);
-    mProgress = progress;
-    mSpareWord = spareWord;
-    mPath = std::move(path);
-    mUser = std::move(user);
-    mSpareText = std::move(spareText);
-    normalize();
-    itemHasChanged(true);
-    return getDataSize();
-}
-
-unsigned long CEssenceJob::streamDataOut(unsigned char* buffer, unsigned long capacity) {
-    const unsigned long size = getDataSize();
-    if (!buffer || capacity < size) {
-        std::printf("CEssenceJob::streamDataOut: output buffer too small!\n");
-        return 0;
-    }
-    unsigned char* p = buffer;
-    CCpiMessage::AppendLong(p, mImageID);
-    CCpiMessage::AppendLong(p, mParam1);
-    CCpiMessage::AppendLong(p, mActivity);
-    CCpiMessage::AppendLong(p, mState);
-    CCpiMessage::AppendLong(p, mLineRate);
-    CCpiMessage::AppendLong(p, mFrameRate);
-    CCpiMessage::AppendLong(p, mElements);
-    CCpiMessage::AppendWord(p, mClipLength);
-    appendText(p, mDesc);
-    CCpiMessage::AppendFloat(p, mProgress);
-    CCpiMessage::AppendLong(p, static_cast<long>(mSpareWord));
-    appendText(p, mPath);
-    appendText(p, mUser);
-    appendText(p, mSpareText);
-    return size;
+void CEssenceJob::refuseOut() const {
+    std::printf("CEssenceJob::streamDataOut: output buffer too small!\n");
 }
 
 void CEssenceJob::setImageID(int id) {

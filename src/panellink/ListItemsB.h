@@ -249,7 +249,7 @@ private:
     unsigned short mAuxBusID;
 };
 
-class CImageMetadataItem : public CListItem {
+class CImageMetadataItem : public CListRecord<CImageMetadataItem> {
 public:
     enum eImageComponents : int {
         kImageComponents0 = 0,
@@ -272,13 +272,17 @@ public:
     CImageMetadataItem(eRefType lineRate, int frameRate);
     CImageMetadataItem(const CImageMetadataItem& other) = default;
     CImageMetadataItem& operator=(const CImageMetadataItem& other) = default;
+    static constexpr const char* kName = "CImageMetadataItem";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    // A copy or a received body takes every field, then normalises and
+    // tells the owning list.
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
+    void afterCopy(const CImageMetadataItem&) { normalizeAndTell(); }
+    void afterWireIn(const CImageMetadataItem&) { normalizeAndTell(); }
     using CListItem::operator=;
-    // Copies every field, then normalises and tells the owning list.
-    CListItem& operator=(CListItem* other) override;
     CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
     // Adds the other clip's length to this one.
     virtual void append(const CImageMetadataItem* other);
 
@@ -332,6 +336,8 @@ public:
     bool operator==(const CImageMetadataItem& other) const;
 
 private:
+    void normalizeAndTell();
+
     unsigned long mImageID;
     eImageComponents mComponents;
     eRefType mLineRate;
@@ -352,7 +358,7 @@ private:
     std::string mComment;
 };
 
-class CEssenceJob : public CListItem {
+class CEssenceJob : public CListRecord<CEssenceJob> {
 public:
     enum Activity : int {
         kChnNoop = 0,
@@ -390,13 +396,17 @@ public:
     CEssenceJob();
     CEssenceJob(const CEssenceJob& other) = default;
     CEssenceJob& operator=(const CEssenceJob& other) = default;
+    static constexpr const char* kName = "CEssenceJob";
+    static constexpr const char* kShortOf = "its record body";
+    static auto fields();
+    // A copy or a received body takes every field, then normalises and
+    // tells the owning list.
+    static constexpr bool kCountCopy = false;
+    static constexpr bool kCountWireIn = false;
+    void afterCopy(const CEssenceJob&) { normalizeAndTell(); }
+    void afterWireIn(const CEssenceJob&) { normalizeAndTell(); }
+    void refuseOut() const;
     using CListItem::operator=;
-    // Copies every field, then normalises and tells the owning list.
-    CListItem& operator=(CListItem* other) override;
-    CListItem* clone() const override;
-    unsigned long getDataSize() const override;
-    unsigned long streamDataIn(unsigned char* data, unsigned long length) override;
-    unsigned long streamDataOut(unsigned char* buffer, unsigned long capacity) override;
 
     void clear();
     void normalize();
@@ -441,6 +451,7 @@ public:
 
 private:
     void setDefaults();
+    void normalizeAndTell();
 
     int mImageID;
     int mParam1;
@@ -460,15 +471,15 @@ private:
 
 // XML forms. Writers add nothing to an empty node; readers read nothing from
 // one, and a missing text element keeps the text it would have set.
-XMLNode& operator<<(XMLNode& node, CListItemEMEMNames& item);
+XMLNode& operator<<(XMLNode& node, const CListItemEMEMNames& item);
 XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item);
-XMLNode& operator<<(XMLNode& node, CListItemMacroNames& item);
+XMLNode& operator<<(XMLNode& node, const CListItemMacroNames& item);
 XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item);
-XMLNode& operator<<(XMLNode& node, CListItemRtrSrcAndExtDev& item);
+XMLNode& operator<<(XMLNode& node, const CListItemRtrSrcAndExtDev& item);
 XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item);
-XMLNode& operator<<(XMLNode& node, CListItemExtDevEvent& item);
+XMLNode& operator<<(XMLNode& node, const CListItemExtDevEvent& item);
 XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item);
-XMLNode& operator<<(XMLNode& node, CListItemMuViewerInput& item);
+XMLNode& operator<<(XMLNode& node, const CListItemMuViewerInput& item);
 XMLNode& operator>>(XMLNode& node, CListItemMuViewerInput& item);
-XMLNode& operator<<(XMLNode& node, CImageMetadataItem& item);
+XMLNode& operator<<(XMLNode& node, const CImageMetadataItem& item);
 XMLNode& operator>>(XMLNode& node, CImageMetadataItem& item);

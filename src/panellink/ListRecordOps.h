@@ -17,7 +17,7 @@
 namespace listrec {
 
 // How a field travels in a body; kNone: local, not on the wire.
-enum eWire { kNone, kU8, kFlag, kU16, kS16, kU32, kS32, kReal, kText };
+enum eWire { kNone, kU8, kS8, kFlag, kU16, kS16, kU32, kS32, kReal, kText };
 
 enum : unsigned {
     kCopy = 1,          // copied by operator=(CListItem*)
@@ -26,12 +26,16 @@ enum : unsigned {
     kXmlIfChanged = 8,  // an element read counts a change only when the value differs
     kXmlAlways = 16,    // set from the element form even when it is missing
     kXmlQuiet = 32,     // an element read counts no change
+    kXmlAnyText = 64,   // a text element's value is its first text or CDATA piece
     kAll = kCopy | kIn | kXmlIn,
 };
 
-template <class C, class T>
+// Saved: the type the element form holds (void: the value's own, an
+// enumeration as its 16-bit number).
+template <class C, class T, class Saved_ = void>
 struct Field {
     using Value = T;
+    using Saved = Saved_;
     T C::*member;
     eWire wire;
     unsigned flags;
@@ -45,6 +49,13 @@ constexpr Field<C, T> field(T C::*member, eWire wire, unsigned flags = kAll,
     return Field<C, T>{member, wire, flags, xml, xmlSlot};
 }
 
+// A field whose element holds it as Saved.
+template <class Saved, class C, class T>
+constexpr Field<C, T, Saved> fieldAs(T C::*member, eWire wire, unsigned flags, const char* xml,
+                                     int xmlSlot = 0) {
+    return Field<C, T, Saved>{member, wire, flags, xml, xmlSlot};
+}
+
 template <class Tuple, class F>
 void each(const Tuple& fields, F&& f) {
     std::apply([&](const auto&... fd) { (f(fd), ...); }, fields);
@@ -54,6 +65,7 @@ template <class T>
 unsigned long valueSize(eWire wire, const T& v) {
     switch (wire) {
         case kU8:
+        case kS8:
         case kFlag:
             return 1;
         case kU16:
@@ -82,6 +94,7 @@ void putValue(unsigned char*& p, eWire wire, const T& v) {
     } else {
         switch (wire) {
             case kU8:
+            case kS8:
                 CCpiMessage::AppendByte(p, static_cast<unsigned char>(v));
                 break;
             case kFlag:
@@ -114,6 +127,9 @@ void takeValue(CBodyReader& r, eWire wire, T& v) {
         switch (wire) {
             case kU8:
                 v = static_cast<T>(r.ubyte());
+                break;
+            case kS8:
+                v = static_cast<T>(r.sbyte());
                 break;
             case kFlag:
                 v = static_cast<T>(r.flag());

@@ -14,30 +14,56 @@ namespace listrec {
 template <class T>
 using XmlValue = std::conditional_t<std::is_enum_v<T>, unsigned short, T>;
 
+// The saved type: S, or for void the value's own.
+template <class S, class T>
+using SavedAs = std::conditional_t<std::is_void_v<S>, XmlValue<T>, S>;
+
 template <class T>
+constexpr bool kSignedValue = std::is_signed_v<T>;
+template <class T>
+requires std::is_enum_v<T>
+constexpr bool kSignedValue<T> = std::is_signed_v<std::underlying_type_t<T>>;
+
+// A value named as saved in 16 bits reads back sign-extended into a signed
+// member, as the wire gives it (an undefined -1, written 65535, stays -1).
+template <class S, class T, class X>
+T fromSaved(const X& x) {
+    if constexpr (std::is_same_v<S, unsigned short> && kSignedValue<T>)
+        return static_cast<T>(static_cast<short>(x));
+    else
+        return static_cast<T>(x);
+}
+
+template <class S = void, class T>
 void writeElement(XMLNode& node, const char* tag, const T& v) {
     if constexpr (std::is_same_v<T, std::string>) {
         SimpleStringXML x(node, v.c_str(), tag);
         node << x;
     } else {
-        SimpleXML<XmlValue<T>> x(node, static_cast<XmlValue<T>>(v), tag);
+        SimpleXML<SavedAs<S, T>> x(node, static_cast<SavedAs<S, T>>(v), tag);
         node << x;
     }
 }
 
 // A missing element leaves v as it was; returns whether it was there.
-template <class T>
-bool readElement(XMLNode& node, const char* tag, T& v) {
+template <class S = void, class T>
+bool readElement(XMLNode& node, const char* tag, T& v, unsigned flags = 0) {
     if (!node.hasChildren(tag))
         return false;
     if constexpr (std::is_same_v<T, std::string>) {
-        SimpleStringXML x(node, "", tag);
-        node >> x;
-        v = x.mValue;
+        if (flags & kXmlAnyText) {
+            XMLNode child(node.getDoc());
+            node.getDoc().getChildNode(child, node, tag);
+            v = node.getDoc().getNodeValue(child);
+        } else {
+            SimpleStringXML x(node, "", tag);
+            node >> x;
+            v = x.mValue;
+        }
     } else {
-        SimpleXML<XmlValue<T>> x(node, static_cast<XmlValue<T>>(v), tag);
+        SimpleXML<SavedAs<S, T>> x(node, static_cast<SavedAs<S, T>>(v), tag);
         node >> x;
-        v = static_cast<T>(x.mValue);
+        v = fromSaved<S, T>(x.mValue);
     }
     return true;
 }
@@ -52,7 +78,8 @@ XMLNode& writeXml(XMLNode& node, const R& rec) {
         each(R::fields(), [&](const auto& fd) {
             if constexpr (!std::is_array_v<typename std::decay_t<decltype(fd)>::Value>)
                 if (fd.xml && fd.xmlSlot == slot)
-                    writeElement(node, fd.xml, rec.*fd.member);
+                    writeElement<typename std::decay_t<decltype(fd)>::Saved>(node, fd.xml,
+                                                                             rec.*fd.member);
         });
     return node;
 }
@@ -70,7 +97,8 @@ XMLNode& readXml(XMLNode& node, R& rec) {
                 if (!fd.xml || fd.xmlSlot != slot || !(fd.flags & kXmlIn))
                     return;
                 auto v = rec.*fd.member;
-                const bool there = readElement(node, fd.xml, v);
+                const bool there = readElement<typename std::decay_t<decltype(fd)>::Saved>(
+                    node, fd.xml, v, fd.flags);
                 if (!there && !(fd.flags & kXmlAlways))
                     return;
                 if ((fd.flags & kXmlIfChanged) && v == rec.*fd.member)

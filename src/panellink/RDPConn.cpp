@@ -328,7 +328,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
     auto* hdr = reinterpret_cast<RdpMsgHdr*>(mRecvBuffer);
     long result = 0;
     bool dataHandled = false;
-    mRecvLock.lock(-1);
+    CSyncLock recvGuard(mRecvLock);
     for (;;) {
         long n = mRecvSocket.read(mRecvBuffer, kRdpMaxDatagram);
         if (n <= 0) {
@@ -428,7 +428,6 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
         if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
             mReport.report(kReportError, "CRDPConn[%d]::read(): error sending response!",
                            mInstanceID);
-            mRecvLock.unlock();
             return kRdpFailed;
         }
         {
@@ -444,7 +443,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
             break;
         }
     }
-    mRecvLock.unlock();
+    recvGuard.unlock();
     if (!dataHandled && result <= 0) {
         if (!isConnected()) {
             if (mReportLoss.exchange(false)) {
@@ -474,21 +473,19 @@ long CRDPConn::write(unsigned char* data, long size) {
         mReport.report(kReportError, "CRDPConn[%d]::write(): remote address is zero!", mInstanceID);
         return kRdpFailed;
     }
-    mSendLock.lock(-1);
+    CSyncLock sendGuard(mSendLock);
     plat::InetText a;
     if (mSendSeqNbr == 0) {
         if (rdpSync() != 0) {
-            mSendLock.unlock();
+            sendGuard.unlock();
             mReport.report(kReportError, "CRDPConn[%d]::write(): Unable to deliver SYNC to %s:%d",
                            mInstanceID, addrText(mSendAddr, a), portOf(mDestination));
             return kRdpFailed;
         }
         mSendSeqNbr = 1;
     }
-    long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
-                              mDestination);
-    mSendLock.unlock();
-    return r;
+    return rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
+                            mDestination);
 }
 
 namespace {
@@ -614,7 +611,7 @@ bool CRDPConn::isConnected() {
         char const* peer;
         int peerPort;
     } hooks(*this, prefix, peer, peerPort);
-    mSendLock.lock(-1);
+    CSyncLock sendGuard(mSendLock);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,         prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpKeepAlive, mSendSeqNbr};
     x.writeFail = "%sWrite failed on %s:%d";
@@ -628,7 +625,6 @@ bool CRDPConn::isConnected() {
     x.other = "%sUnexpected message from %s:%d";
     bool connected = rdp::exchange(x);
     mReportTimeouts = x.attemptsLeft > 0;
-    mSendLock.unlock();
     return connected;
 }
 
@@ -641,16 +637,14 @@ bool CRDPConn::latchConnection() {
         return false;
     }
     TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
-    mSendLock.lock(-1);
+    CSyncLock sendGuard(mSendLock);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,     prefix,
                     "",          0,         mSendRetryCount, kRdpLatch, mSendSeqNbr};
     x.writeFail = "%sWrite failure";
     x.readFail = "%sRead failure";
     x.badSize = "%sIncorrect Ack size received.";
     x.badSeq = "%sIncorrect sequence number";
-    bool latched = rdp::exchange(x);
-    mSendLock.unlock();
-    return latched;
+    return rdp::exchange(x);
 }
 
 // ---- state print and console menu -------------------------------------------

@@ -170,17 +170,17 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         return bad;
     }
     auto* hdr = reinterpret_cast<RdpMsgHdr*>(mRecvBuffer);
-    mRecvLock.lock(-1);
+    CSyncLock recvGuard(mRecvLock);
     long result = 0;
     for (;;) {
         long n = mRecvSocket.read(mRecvBuffer, kRdpMaxDatagram);
         if (n == 0) {
-            mRecvLock.unlock();
+            recvGuard.unlock();
             mReport.report(kReportWarning, "%sNothing to read", prefix);
             return kRdpNothingRead;
         }
         if (n < 0) {
-            mRecvLock.unlock();
+            recvGuard.unlock();
             mReport.report(kReportError, "%sRead error", prefix);
             return n;
         }
@@ -245,7 +245,6 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         }
         if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
             mReport.report(kReportError, "%serror sending response!", prefix);
-            mRecvLock.unlock();
             return kRdpFailed;
         }
         if (done) {
@@ -256,7 +255,6 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
             break;
         }
     }
-    mRecvLock.unlock();
     return result;
 }
 
@@ -268,10 +266,9 @@ long CRDPRequestConn::write(unsigned char* data, long size) {
     if (long bad = rdp::checkWrite(mReport, prefix, data, size)) {
         return bad;
     }
-    mSendLock.lock(-1);
+    CSyncLock sendGuard(mSendLock);
     if (mSendSeqNbr == 0) {
         if (rdpSync() != 0) {
-            mSendLock.unlock();
             return kRdpFailed;
         }
         mSendSeqNbr = 1;
@@ -279,10 +276,8 @@ long CRDPRequestConn::write(unsigned char* data, long size) {
     // The send reports name the local port too.
     std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::write(): ", localPort(),
                   mInstanceID);
-    long r = rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
-                              mSendAddr);
-    mSendLock.unlock();
-    return r;
+    return rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
+                            mSendAddr);
 }
 
 long CRDPRequestConn::rdpSendTo(unsigned char* data, long size) {
@@ -334,7 +329,7 @@ bool CRDPRequestConn::latchConnection() {
     char bare[64];
     std::snprintf(bare, sizeof bare, "CRDPRequestConn[%d]::latchConnection(): ", mInstanceID);
     NoHooks hooks;
-    mSendLock.lock(-1);
+    CSyncLock sendGuard(mSendLock);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,     prefix,
                     "",          0,         mSendRetryCount, kRdpLatch, mSendSeqNbr};
     x.writeFailPrefix = bare;
@@ -342,9 +337,7 @@ bool CRDPRequestConn::latchConnection() {
     x.readFail = "%sRead error";
     x.badSize = "%sShould have received an Ack";
     x.badSeq = "%sAn incorrect sequence number was received";
-    bool latched = rdp::exchange(x);
-    mSendLock.unlock();
-    return latched;
+    return rdp::exchange(x);
 }
 
 // ---- state print ------------------------------------------------------------

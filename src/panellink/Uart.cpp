@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "panellink/UartPortModeIF.h"
-#include "runtime/MainFrameThreads.h"
 #include "platform/Time.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
@@ -434,7 +434,8 @@ long CUart::write(unsigned char* data, long count) {
     // Every write is bounded: without a send time-out, by the time the bytes
     // need on the line.
     long timeout = getSendTimeout() >= 0 ? getSendTimeout() : defaultSendBoundMs(count);
-    if (!mpWriteLock->lock(timeout))
+    CSyncLock writeGuard(*mpWriteLock, timeout);
+    if (!writeGuard.held())
         return -1;
     const int64_t deadline = nowMs() + timeout;
     auto timedOut = [&] { return nowMs() >= deadline || !mOpen.load() || mLineFailed.load(); };
@@ -481,7 +482,6 @@ long CUart::write(unsigned char* data, long count) {
     }
     if (failed) {
         mpWriteDone->setEvent();
-        mpWriteLock->unlock();
         return -1;
     }
     if (!mFullDuplex) {
@@ -489,7 +489,7 @@ long CUart::write(unsigned char* data, long count) {
             plat::sleepMs(1);
         setLineMode(mPort, CUartPortModeIF::kUartModeReceive);
     }
-    mpWriteLock->unlock();
+    writeGuard.unlock();
     long sent = mSentCount.load();
     return sent > count ? count : sent;
 }
@@ -506,7 +506,8 @@ long CUart::read(unsigned char* buffer, long size) {
     }
     if (!buffer || size <= 0)
         return 0;
-    if (!mpReadLock->lock(getRecvTimeout())) {
+    CSyncLock readGuard(*mpReadLock, getRecvTimeout());
+    if (!readGuard.held()) {
         mLastError = 0;
         return -1;
     }
@@ -517,7 +518,7 @@ long CUart::read(unsigned char* buffer, long size) {
         // Checked again after the reset, so a byte stored just before it is
         // not waited for.
         if (mRxQueue.queueEmpty() && !mpDataReady->lock(getRecvTimeout())) {
-            mpReadLock->unlock();
+            readGuard.unlock();
             mLastError = 0;
             return 0;
         }
@@ -540,13 +541,13 @@ long CUart::read(unsigned char* buffer, long size) {
             mPendingError = next;
             break;
         }
-        mpReadLock->unlock();
+        readGuard.unlock();
         mLastError = next;
         if (mpLine)
             mpLine->wake();
         return -1;
     }
-    mpReadLock->unlock();
+    readGuard.unlock();
     mLastError = mPendingError.load();
     // Room was made: entries held back on the line may come in now.
     if (mpLine)

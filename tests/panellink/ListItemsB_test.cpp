@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -835,7 +836,7 @@ const Pinned kPinned[] = {
     {"DefinableSublevel", "00 A0 00 02 00 02 ", ""},
     {"KeyChain", "00 07 00 01 00 00 00 00 00 00 00 20 ", ""},
     {"BkdChain", "00 02 00 00 00 01 00 00 00 01 00 00 ", ""},
-    {"RtrSrcAndExtDev", "01 00 03 00 04 53 52 43 31 00 ", ""},
+    {"RtrSrcAndExtDev", "01 00 03 00 04 53 52 43 31 00 ", "<listItem><deviceID>3</deviceID><deviceType>4</deviceType><routerSrcName>SRC1</routerSrcName></listItem></root>"},
     {"ExtDevEvent", "00 01 5F CD 43 6C 69 70 20 37 00 ", "<listItem><clipName>Clip 7</clipName><markInPoint>90061</markInPoint></listItem></root>"},
     {"MuViewerInput", "00 09 FF FE 01 2C 00 0C ", "<listItem><inputID>9</inputID><origin>65534</origin><aliasID>300</aliasID><auxbusID>12</auxbusID></listItem></root>"},
     {"ImageMetadata", "00 00 00 2A 00 03 00 03 00 32 00 02 01 01 01 00 64 00 0A 00 5A 00 32 FF EC 00 1E 00 05 00 5F FF FF 4C 6F 67 6F 5F 32 20 66 69 6E 61 6C 00 ", "<listItem><imageID>42</imageID><components>3</components><lineRate>3</lineRate><frameRate>50</frameRate><fenceSize>2</fenceSize><freezeMode>1</freezeMode><keyShaped>true</keyShaped><state>1</state><clipLength>100</clipLength><markIn>10</markIn><markOut>90</markOut><markThumb>50</markThumb><keyOffset>-20</keyOffset><audioOffset>30</audioOffset><loopFrom>5</loopFrom><loopTo>95</loopTo><loopCount>-1</loopCount><comment>Logo_2 final</comment></listItem></root>"},
@@ -851,10 +852,15 @@ TEST(ListItemsBTest, FilledRecordsKeepTheirBytesAndElements) {
         SCOPED_TRACE(f.name);
         std::unique_ptr<CListItem> r(f.makeFilled());
         const std::string body = hexOf(bodyOf(*r));
+        // The router source's element form is written but does not round-trip
+        // (it leaves out the valid flag), so it is pinned here only.
+        auto write = f.write;
+        if (std::string(f.name) == "RtrSrcAndExtDev")
+            write = xmlWrite<CListItemRtrSrcAndExtDev>;
         std::string xml;
-        if (f.write) {
+        if (write) {
             XmlFixture x;
-            f.write(x.item, *r);
+            write(x.item, *r);
             xml = x.doc.toString();
             const size_t at = xml.find("<listItem");
             if (at != std::string::npos)
@@ -882,4 +888,76 @@ TEST(ListItemsBTest, FilledRecordsKeepTheirBytesAndElements) {
         EXPECT_EQ(body, pinned->body);
         EXPECT_EQ(xml, pinned->xml);
     }
+}
+
+// What an element read counts: into a default record, into one that already
+// holds the values, and from a node without the elements.
+TEST(ListItemsBTest, ElementReadsCountTheChangesTheirSettersWould) {
+    const struct {
+        const char* name;
+        unsigned long intoDefault, intoSame, fromNothing;
+    } counts[] = {
+        {"EMEMNames", 2, 0, 0},     {"MacroNames", 3, 0, 0},       {"ExtDevEvent", 0, 0, 0},
+        {"MuViewerInput", 1, 1, 1}, {"ImageMetadata", 18, 18, 18},
+    };
+    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
+    for (const Family& f : families()) {
+        if (!f.read)
+            continue;
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<CListItem> src(f.makeFilled());
+        XmlFixture x;
+        f.write(x.item, *src);
+        std::unique_ptr<CListItem> fresh(f.makeDefault());
+        f.read(x.item, *fresh);
+        std::unique_ptr<CListItem> same(f.makeFilled());
+        const unsigned long sameBefore = same->getChangeCounter();
+        f.read(x.item, *same);
+        XmlFixture y;
+        XMLNode other(y.doc);
+        y.doc.addChildNode(y.item, other, "unrelated");
+        std::unique_ptr<CListItem> none(f.makeDefault());
+        f.read(y.item, *none);
+        const unsigned long got[] = {fresh->getChangeCounter(),
+                                     same->getChangeCounter() - sameBefore,
+                                     none->getChangeCounter()};
+        if (dump) {
+            std::fprintf(stderr, "COUNTS {\"%s\", %lu, %lu, %lu},\n", f.name, got[0], got[1],
+                         got[2]);
+            continue;
+        }
+        const auto* want = std::find_if(std::begin(counts), std::end(counts), [&](const auto& c) {
+            return std::string(c.name) == f.name;
+        });
+        ASSERT_NE(want, std::end(counts));
+        EXPECT_EQ(got[0], want->intoDefault);
+        EXPECT_EQ(got[1], want->intoSame);
+        EXPECT_EQ(got[2], want->fromNothing);
+    }
+}
+
+// A hand-edited file may hold a text as CDATA or after a nested element; the
+// text records take that text, the image comment as well.
+TEST(ListItemsBTest, TextElementsTakeTheirFirstTextPiece) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(
+        doc.parseDocument("<root><listItem><name><![CDATA[a&b]]></name>"
+                          "<comment><x/>after</comment>"
+                          "<clipName><![CDATA[Take <3>]]></clipName></listItem></root>",
+                          messages));
+    XMLNode root(doc), item(doc);
+    doc.getRootNode(root);
+    ASSERT_TRUE(doc.getChildNode(item, root, "listItem"));
+
+    CListItemEMEMNames names;
+    item >> names;
+    EXPECT_EQ(names.getName(), "a&b");
+    EXPECT_EQ(names.getComment(), "after");
+    CListItemExtDevEvent event;
+    item >> event;
+    EXPECT_EQ(event.getClipName(), "Take <3>");
+    CImageMetadataItem image(lineRate(3), 50);
+    item >> image;
+    EXPECT_EQ(image.getComment(), "after");
 }

@@ -13,6 +13,43 @@ const CDescription sEmptyDescription(sEmptyString);
 
 const CCplTypes gCplTypes;
 
+short CParam::checkSet(eCPLWritability writability, const char* handler) {
+    if (writability != kCPLWritable) {
+        if (gCPIDisplayErrors) {
+            printf("tried to %s to non writable parameter\n", handler);
+        }
+        return kCPLSetReadOnly;
+    }
+    return kCPLSetSuccess;
+}
+
+short CParam::checkSet(eCPLWritability writability, const char* handler, unsigned short pid,
+                       const CPISetData& msg, eCPLDataType storage) {
+    const short refused = checkSet(writability, handler);
+    if (refused != kCPLSetSuccess) {
+        return refused;
+    }
+    if (!msg.valueFits(storage)) {
+        if (gCPIDisplayErrors) {
+            printf("refused %s of PID %u: value type %d does not fit the parameter\n", handler,
+                   static_cast<unsigned>(pid), static_cast<int>(msg.getValueType()));
+        }
+        return kCPLSetUnsupported;
+    }
+    return kCPLSetSuccess;
+}
+
+short CParam::refuseToggle(eCPLWritability writability) {
+    const short refused = checkSet(writability, "setToggle");
+    if (refused != kCPLSetSuccess) {
+        return refused;
+    }
+    if (gCPIDisplayErrors) {
+        printf("setToggle not implemented\n");
+    }
+    return kCPLSetUnsupported;
+}
+
 CCplTypes::CCplTypes() {
     static const struct {
         short code;

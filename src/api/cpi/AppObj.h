@@ -143,6 +143,16 @@ public:
     virtual CParam* getAppParamObject(short /*controlPointID*/) { return this; }
     virtual eCPLWritability getCPLWritability() const = 0;
     virtual void setCPLReadOnly() = 0;
+
+protected:
+    // The checks a set starts with: the parameter is writable and, in the
+    // second form, the message's value fits the parameter's storage type.
+    // kCPLSetSuccess to go on, else the refusal, told when errors are shown.
+    static short checkSet(eCPLWritability writability, const char* handler);
+    static short checkSet(eCPLWritability writability, const char* handler, unsigned short pid,
+                          const CPISetData& msg, eCPLDataType storage);
+    // A toggle, which no value parameter implements.
+    static short refuseToggle(eCPLWritability writability);
 };
 
 class CDescription {

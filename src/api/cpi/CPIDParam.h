@@ -129,25 +129,23 @@ public:
     // Unregisters before the instances go, so no activation races the end.
     ~CCPIDContainer() override {
         this->mCPIDMgr.unRegisterCPIDParam(*this);
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         if (!mCPIDInstances.empty())
             this->processException(Base::kCPIDExInstancesLeft);
         mCPIDInstances.clear();
-        mInstanceMutex.unlock();
     }
 
     void activateCPID(short cpid) override {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         if (mCPIDInstances.count(cpid) != 0)
             this->processException(Base::kCPIDExAlreadyActive);
         else
             mCPIDInstances.emplace(cpid, std::make_shared<P>(mTemplateParam));
-        mInstanceMutex.unlock();
     }
 
     void deactivateCPID(short cpid) override {
         std::shared_ptr<P> gone;
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         auto it = mCPIDInstances.find(cpid);
         if (it != mCPIDInstances.end()) {
             gone = std::move(it->second);
@@ -155,7 +153,6 @@ public:
         } else {
             this->processException(Base::kCPIDExNotActive);
         }
-        mInstanceMutex.unlock();
         // The value is destroyed here unless a reference still holds it.
     }
 
@@ -164,10 +161,9 @@ public:
             this->processException(Base::kCPIDExNoCPID);
             return nullptr;
         }
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         auto it = mCPIDInstances.find(cpid);
         CParam* result = it != mCPIDInstances.end() ? it->second.get() : nullptr;
-        mInstanceMutex.unlock();
         return result;
     }
 
@@ -195,13 +191,12 @@ public:
     short setToggle(CPISetData& msg) override { return forward(msg, &P::setToggle); }
 
     void getValue(CPISetData& msg) const override {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         auto it = mCPIDInstances.find(msg.getControlPointID());
         if (it != mCPIDInstances.end())
             it->second->getValue(msg);
         else
             this->processException(Base::kCPIDExUnknownCPID);
-        mInstanceMutex.unlock();
     }
 
     // The instance of cpid, or the spare instance when it has none.
@@ -213,22 +208,19 @@ public:
     // instance are left alone.
     template <class F>
     void forEachInstance(F&& fn) {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         for (auto& e : mCPIDInstances)
             fn(e.first, *e.second);
-        mInstanceMutex.unlock();
     }
 
     bool isActive(short cpid) const {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         bool active = mCPIDInstances.count(cpid) != 0;
-        mInstanceMutex.unlock();
         return active;
     }
     size_t getInstanceCount() const {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         size_t n = mCPIDInstances.size();
-        mInstanceMutex.unlock();
         return n;
     }
 
@@ -243,7 +235,7 @@ protected:
 
 private:
     std::shared_ptr<P> lookup(short cpid) const {
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         auto it = mCPIDInstances.find(cpid);
         std::shared_ptr<P> p;
         if (it != mCPIDInstances.end()) {
@@ -252,19 +244,17 @@ private:
             this->processException(Base::kCPIDExUnknownCPID);
             p = mSpareParam;
         }
-        mInstanceMutex.unlock();
         return p;
     }
 
     short forward(CPISetData& msg, short (P::*handler)(CPISetData&)) {
         short result = kCPLSetUnsupported;
-        mInstanceMutex.lock(-1);
+        CSyncLock guard(mInstanceMutex);
         auto it = mCPIDInstances.find(msg.getControlPointID());
         if (it != mCPIDInstances.end())
             result = ((*it->second).*handler)(msg);
         else
             this->processException(Base::kCPIDExUnknownCPID);
-        mInstanceMutex.unlock();
         return result;
     }
 };

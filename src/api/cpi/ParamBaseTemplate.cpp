@@ -325,37 +325,15 @@ T CParamBaseTemplate<T, S>::CPLrelConstrain(const T& delta, short& result, bool 
 }
 
 template <class T, class S>
-bool CParamBaseTemplate<T, S>::messageFits(const CPISetData& msg, const char* handler) const {
-    if constexpr (kIsQuat<T>) {
-        (void)msg;
-        (void)handler;
-        return false;
-    } else {
-        if (msg.valueFits(MsgIO<T>::kStorage)) {
-            return true;
-        }
-        if (gCPIDisplayErrors) {
-            printf("refused %s of PID %u: value type %d does not fit the parameter\n", handler,
-                   static_cast<unsigned>(mPID), static_cast<int>(msg.getValueType()));
-        }
-        return false;
-    }
-}
-
-template <class T, class S>
 short CParamBaseTemplate<T, S>::setAbs(CPISetData& msg) {
     if constexpr (kIsQuat<T>) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (mCPLWritability != kCPLWritable) {
-            if (gCPIDisplayErrors) {
-                printf("tried to setAbs to non writable parameter\n");
-            }
-            return kCPLSetReadOnly;
-        }
-        if (!messageFits(msg, "setAbs")) {
-            return kCPLSetUnsupported;
+        if (const short refused =
+                checkSet(mCPLWritability, "setAbs", mPID, msg, MsgIO<T>::kStorage);
+            refused != kCPLSetSuccess) {
+            return refused;
         }
         const T v = MsgIO<T>::read(msg);
         short result = kCPLSetSuccess;
@@ -371,14 +349,10 @@ short CParamBaseTemplate<T, S>::setRel(CPISetData& msg) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (mCPLWritability != kCPLWritable) {
-            if (gCPIDisplayErrors) {
-                printf("tried to setRel to non writable parameter\n");
-            }
-            return kCPLSetReadOnly;
-        }
-        if (!messageFits(msg, "setRel")) {
-            return kCPLSetUnsupported;
+        if (const short refused =
+                checkSet(mCPLWritability, "setRel", mPID, msg, MsgIO<T>::kStorage);
+            refused != kCPLSetSuccess) {
+            return refused;
         }
         const T delta = MsgIO<T>::read(msg);
         short result = kCPLSetSuccess;
@@ -394,11 +368,9 @@ short CParamBaseTemplate<T, S>::setDetent(CPISetData& msg) {
         (void)msg;
         return kCPLSetUnsupported;
     } else {
-        if (mCPLWritability != kCPLWritable) {
-            if (gCPIDisplayErrors) {
-                printf("tried to setDetent to non writable parameter\n");
-            }
-            return kCPLSetReadOnly;
+        if (const short refused = checkSet(mCPLWritability, "setDetent");
+            refused != kCPLSetSuccess) {
+            return refused;
         }
         const float step = getDetentStep();
         if (step == 0.0f) {
@@ -435,11 +407,9 @@ short CParamBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
     if constexpr (kIsQuat<T>) {
         return kCPLSetUnsupported;
     } else {
-        if (mCPLWritability != kCPLWritable) {
-            if (gCPIDisplayErrors) {
-                printf("tried to setToFactoryDefault to non writable parameter\n");
-            }
-            return kCPLSetReadOnly;
+        if (const short refused = checkSet(mCPLWritability, "setToFactoryDefault");
+            refused != kCPLSetSuccess) {
+            return refused;
         }
         short result = kCPLSetSuccess;
         // Not absolute, so a wrap-around parameter may wrap.
@@ -455,16 +425,7 @@ short CParamBaseTemplate<T, S>::setToggle(CPISetData& msg) {
     if constexpr (kIsQuat<T>) {
         return kCPLSetUnsupported;
     } else {
-        if (mCPLWritability != kCPLWritable) {
-            if (gCPIDisplayErrors) {
-                printf("tried to setToggle to non writable parameter\n");
-            }
-            return kCPLSetReadOnly;
-        }
-        if (gCPIDisplayErrors) {
-            printf("setToggle not implemented\n");
-        }
-        return kCPLSetUnsupported;
+        return refuseToggle(mCPLWritability);
     }
 }
 

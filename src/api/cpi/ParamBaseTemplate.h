@@ -76,9 +76,6 @@ protected:
 private:
     // The wrap step shared by both constraints; false when the range cannot wrap.
     bool wrapIntoRange(T& v, bool offsetAsDouble) const;
-    // False (and a refusal line) when the message's value is not of this
-    // parameter's storage type.
-    bool messageFits(const CPISetData& msg, const char* handler) const;
 };
 
 extern template class CParamBaseTemplate<float, CNonDualParam<float>>;

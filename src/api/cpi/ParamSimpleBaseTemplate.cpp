@@ -158,18 +158,9 @@ unsigned long CParamSimpleBaseTemplate<T, S>::getDataSize() const {
 
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
-    if (mCPLWritability != kCPLWritable) {
-        if (gCPIDisplayErrors) {
-            printf("tried to setAbs to non writable parameter\n");
-        }
-        return kCPLSetReadOnly;
-    }
-    if (!msg.valueFits(kStorage<T>)) {
-        if (gCPIDisplayErrors) {
-            printf("refused setAbs of PID %u: value type %d does not fit the parameter\n",
-                   static_cast<unsigned>(mPID), static_cast<int>(msg.getValueType()));
-        }
-        return kCPLSetUnsupported;
+    if (const short refused = checkSet(mCPLWritability, "setAbs", mPID, msg, kStorage<T>);
+        refused != kCPLSetSuccess) {
+        return refused;
     }
     const T v = readMessage<T>(msg);
     short result = kCPLSetSuccess;
@@ -184,11 +175,9 @@ short CParamSimpleBaseTemplate<T, S>::setAbs(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
     (void)msg;
-    if (mCPLWritability != kCPLWritable) {
-        if (gCPIDisplayErrors) {
-            printf("tried to setToFactoryDefault to non writable parameter\n");
-        }
-        return kCPLSetReadOnly;
+    if (const short refused = checkSet(mCPLWritability, "setToFactoryDefault");
+        refused != kCPLSetSuccess) {
+        return refused;
     }
     short result = kCPLSetSuccess;
     {
@@ -201,11 +190,8 @@ short CParamSimpleBaseTemplate<T, S>::setToFactoryDefault(CPISetData& msg) {
 
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setDetent(CPISetData& msg) {
-    if (mCPLWritability != kCPLWritable) {
-        if (gCPIDisplayErrors) {
-            printf("tried to setDetent to non writable parameter\n");
-        }
-        return kCPLSetReadOnly;
+    if (const short refused = checkSet(mCPLWritability, "setDetent"); refused != kCPLSetSuccess) {
+        return refused;
     }
     return this->setToFactoryDefault(msg);
 }
@@ -213,11 +199,8 @@ short CParamSimpleBaseTemplate<T, S>::setDetent(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setRel(CPISetData& msg) {
     (void)msg;
-    if (mCPLWritability != kCPLWritable) {
-        if (gCPIDisplayErrors) {
-            printf("tried to setRel to non writable parameter\n");
-        }
-        return kCPLSetReadOnly;
+    if (const short refused = checkSet(mCPLWritability, "setRel"); refused != kCPLSetSuccess) {
+        return refused;
     }
     if (gCPIDisplayErrors) {
         printf("setRel inappropriate for simple CParam classes (bool, string)\n");
@@ -228,16 +211,7 @@ short CParamSimpleBaseTemplate<T, S>::setRel(CPISetData& msg) {
 template <class T, class S>
 short CParamSimpleBaseTemplate<T, S>::setToggle(CPISetData& msg) {
     (void)msg;
-    if (mCPLWritability != kCPLWritable) {
-        if (gCPIDisplayErrors) {
-            printf("tried to setToggle to non writable parameter\n");
-        }
-        return kCPLSetReadOnly;
-    }
-    if (gCPIDisplayErrors) {
-        printf("setToggle not implemented\n");
-    }
-    return kCPLSetUnsupported;
+    return refuseToggle(mCPLWritability);
 }
 
 template <class T, class S>
