@@ -1,4 +1,5 @@
 #include "core/AcquiredMEList.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +14,7 @@ const int kLogicalMEs[CAcquiredMEList::kNumItems] = {0, 1, 2, 3, 4, 10};
 }  // namespace
 
 CAcquiredMEList::CAcquiredMEList(CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
+    : CFeatureBase(did, suite, kSurfaceA),
       mpObjMap(map),
       mpList(new CParamList(kLIDSuiteAcquiredMEs, 1, did)) {
     mClassName = "CAcquiredMEList";

@@ -16,7 +16,7 @@ const unsigned short kLastImageStoreSource = 327;
 const int kImageStoreMachineControl = 5;
 
 CtrlSurfaceIndex surface0() {
-    return static_cast<CtrlSurfaceIndex>(0);
+    return kSurfaceA;
 }
 
 std::mutex& instanceLock() {

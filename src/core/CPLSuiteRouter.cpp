@@ -48,7 +48,7 @@ bool countable(short cpid) {
 }
 
 CtrlSurfaceIndex surface0() {
-    return static_cast<CtrlSurfaceIndex>(0);
+    return kSurfaceA;
 }
 
 // Brackets one routed request in a log, which may be null.

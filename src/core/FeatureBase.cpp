@@ -40,7 +40,7 @@ void say(CMenuCallbacks* menu, const std::string& text) {
 }
 
 CtrlSurfaceIndex surface0() {
-    return static_cast<CtrlSurfaceIndex>(0);
+    return kSurfaceA;
 }
 }  // namespace
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
-
 bool isSuite(SuiteIDType suite) {
     return suite == kSuite1 || suite == kSuite2;
 }

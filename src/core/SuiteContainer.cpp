@@ -41,8 +41,6 @@ bool isExit(const std::string& reply) {
     return !reply.empty() && (reply[0] == 'x' || reply[0] == 'X');
 }
 
-const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
-const CtrlSurfaceIndex kSurfaceB = static_cast<CtrlSurfaceIndex>(1);
 }  // namespace
 
 CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* router,
@@ -81,8 +79,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     // a suite built without one has no suite state.
     if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
         mpSuiteState = new CFrFeatureSuiteState(
-            CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
-                      static_cast<eCopySwapObjID>(0)),
+            CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0)),
             suite, *mgr);
 
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);

@@ -12,6 +12,7 @@
 
 #include "core/CplMailboxIF.h"
 #include "ids/IdTypes.h"
+#include "ids/SuiteID.h"
 
 class CAgent;
 class CSuiteComm;
@@ -60,7 +61,7 @@ public:
 
     static bool isSurfaceIndexInRange(CtrlSurfaceIndex surface);
     // Null out of range.
-    ObjMap* getObjMapPtr(CtrlSurfaceIndex surface = static_cast<CtrlSurfaceIndex>(0));
+    ObjMap* getObjMapPtr(CtrlSurfaceIndex surface = kSurfaceA);
     CSurfaceContainer* getSurfaceContainer(CtrlSurfaceIndex surface) const;
     CPanelProfile* getPanelProfilePtr(CtrlSurfaceIndex surface) const;
 

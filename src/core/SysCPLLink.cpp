@@ -6,9 +6,7 @@
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "panellink/CpiMessage.h"
 
-namespace {
-const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
-}  // namespace
+namespace {}  // namespace
 
 CSysCPLLink::CSysCPLLink(const char* name, CAgent* agent, CCplMailboxIF* target, bool printRegistry,
                          CCplMailboxIF* next)
@@ -20,7 +18,7 @@ CSysCPLLink::CSysCPLLink(const char* name, CAgent* agent, CCplMailboxIF* target,
 CSysCPLLink::~CSysCPLLink() {}
 
 int CSysCPLLink::ownSet(CPISetData& data, bool internal) {
-    return mpTarget ? mpTarget->setParamValue(data, internal, kSurface0, nullptr)
+    return mpTarget ? mpTarget->setParamValue(data, internal, kSurfaceA, nullptr)
                     : static_cast<int>(kIOCParamPIDNotInFeature);
 }
 
@@ -38,15 +36,15 @@ CParamListBase* CSysCPLLink::ownList(eListIDType lid, unsigned short listNumber,
 }
 
 int CSysCPLLink::ownSetList(CpiSetList& list, bool internal) {
-    return mpTarget ? mpTarget->setList(list, internal, kSurface0, nullptr) : -1;
+    return mpTarget ? mpTarget->setList(list, internal, kSurfaceA, nullptr) : -1;
 }
 
 CAppObj* CSysCPLLink::ownEventObject(unsigned long did, short cpid, bool internal) {
-    return mpTarget ? mpTarget->getAppEventObject(did, cpid, internal, kSurface0) : nullptr;
+    return mpTarget ? mpTarget->getAppEventObject(did, cpid, internal, kSurfaceA) : nullptr;
 }
 
 int CSysCPLLink::ownEvent(CpiEventData& event, bool internal, int& logStatus) {
-    const int answer = mpTarget ? mpTarget->sendEvent(event, internal, kSurface0, nullptr) : 0;
+    const int answer = mpTarget ? mpTarget->sendEvent(event, internal, kSurfaceA, nullptr) : 0;
     logStatus = answer == 1 ? 0 : -1;
     return answer;
 }

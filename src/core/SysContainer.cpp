@@ -24,11 +24,10 @@
 #include "tally/FrameTallyMgr.h"
 
 namespace {
-const SuiteIDType kSuite0 = kSuite1;
 const char* const kName = "Sys";
 
 CDeviceID systemDID(int component) {
-    return CDeviceID(static_cast<eSystemComponents>(component), kSuite0,
+    return CDeviceID(static_cast<eSystemComponents>(component), kSuite1,
                      static_cast<eCopySwapObjID>(0));
 }
 }  // namespace
@@ -52,7 +51,7 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
     CAgent::setSysContainer(this);
     createMutex(getContainerName() + "Mutex");
 
-    const CDeviceID configDID(static_cast<eSystemConfig>(0), kSuite0);
+    const CDeviceID configDID(static_cast<eSystemConfig>(0), kSuite1);
     mpSystemConfig = new CSystemConfig(configDID, &mObjMap, mFileOpsFlags);
     mpSerialPortMgr = new CFrameSerialPortMgr(systemDID(8), &mObjMap);
     mpCameraBag = new CCameraBag(systemDID(13), &mObjMap);

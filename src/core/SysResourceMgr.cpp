@@ -35,7 +35,6 @@ void CSysResourceMgr::setPanelPorts(unsigned short cpPort, unsigned short facPor
 }
 
 namespace {
-const CtrlSurfaceIndex kSurfaceA = static_cast<CtrlSurfaceIndex>(0);
 const int kNoInstance = -1;
 
 // Op actions of the frame messages sent to other features.

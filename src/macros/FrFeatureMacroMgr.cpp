@@ -1,4 +1,5 @@
 #include "macros/FrFeatureMacroMgr.h"
+#include "ids/SuiteID.h"
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
@@ -8,9 +9,7 @@
 
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
-    : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
-      mpObjMap{mapA, mapB},
-      mpRouter(router) {
+    : CFeatureBase(did, suite, kSurfaceA), mpObjMap{mapA, mapB}, mpRouter(router) {
     mClassName = "CFrFeatureMacroMgr";
     if (mpObjMap[0])
         mpObjMap[0]->registerMailBoxAppRef(did.getID(), this);

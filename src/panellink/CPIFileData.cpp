@@ -15,7 +15,7 @@ CPIFileData::CPIFileData(eCpl2TokenType token)
       mRegOffset(0),
       mFileOverwriteAllowed(true),
       mFileSuiteID(kSuite1),
-      mSurfaceIndex(static_cast<CtrlSurfaceIndex>(0)),
+      mSurfaceIndex(kSurfaceA),
       mFileBundleType(static_cast<eFileBundleType>(-1)) {
     setMsgToken(token);
 }

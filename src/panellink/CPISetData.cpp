@@ -1,4 +1,5 @@
 #include "panellink/CPISetData.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -427,7 +428,7 @@ bool CPISetData::deliver(CSysCPLIF* link) {
     if (mPID == 0 || link == nullptr) {
         return false;
     }
-    link->setParamValue(*this, true, getSuiteID(), static_cast<CtrlSurfaceIndex>(0));
+    link->setParamValue(*this, true, getSuiteID(), kSurfaceA);
     return true;
 }
 

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <set>
 
+#include "ids/IdTypes.h"
 #include "panellink/PanelHostIF.h"
 
-enum SuiteIDType : int;
 class CRDPConn;
 class CRDPRequestConn;
 class CpiConnectData;

@@ -1,4 +1,5 @@
 #include "panellink/CpiEventData.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <cstring>
@@ -285,7 +286,7 @@ bool CpiEventData::deliver(CSysCPLIF* link) {
     if (mEID == 0 || link == nullptr) {
         return false;
     }
-    return link->sendEvent(*this, true, getSuiteID(), static_cast<CtrlSurfaceIndex>(0)) == 1;
+    return link->sendEvent(*this, true, getSuiteID(), kSurfaceA) == 1;
 }
 
 void CpiEventData::getIocContentStr(std::string& text) {

@@ -41,7 +41,7 @@ CCpiMessage::CCpiMessage()
     : mHeader{0, CPL2_VERSION, static_cast<eCpl2TokenType>(0), 0, 0, 0},
       mControlPointID(0),
       mSuiteID(kSystemSuite),
-      mSurfaceIdx(static_cast<CtrlSurfaceIndex>(0)),
+      mSurfaceIdx(kSurfaceA),
       mHeaderSize(kHeaderSize),
       mpMessageData(nullptr),
       mDispatchInProgress(false),

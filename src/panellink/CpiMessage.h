@@ -4,11 +4,11 @@
 // Also: eCpl2TokenType, Cpl2Header (host-order header record).
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <cstdint>
 #include <string>
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
 class CSysCPLIF;
 
 #define CPL2_VERSION 2

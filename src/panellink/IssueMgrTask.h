@@ -5,10 +5,10 @@
 
 #include <atomic>
 
+#include "ids/IdTypes.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/Thread.h"
 
-enum SuiteIDType : int;
 class CIssueMgr;
 class CIssuePassServicesIF;
 class CMenuCallbacks;

@@ -6,27 +6,22 @@
 
 #include <string>
 
-#include "panellink/SourceRulesData.h"
+#include "ids/IdTypes.h"
 #include "panellink/ListRecord.h"
+#include "panellink/SourceRulesData.h"
 
 class XMLNode;
 
 // Numbered by the units that own them; only their width matters here.
 enum eAliasID : int;
-enum eCameraID : int;
 enum eCameraNDFilter : int;
 enum eCameraSceneFileRecall : int;
 enum eCameraVideoMode : int;
 enum eEfxSendInternalBusType : int;
-enum eKeyerIncarnation : int;
-enum eLogicalMEId : int;
 enum eMachineControl : int;
-enum eMEincarnation : int;
 enum ePhysicalResourceState : int;
 enum eSourceInput : int;
 enum eSourceKeyType : int;
-enum KeyerIDType : int;
-enum SuiteIDType : int;
 typedef int boardStateNum;
 
 // ---- names and values

@@ -6,15 +6,13 @@
 
 #include <string>
 
+#include "ids/IdTypes.h"
 #include "panellink/DefineSublevelState.h"
 #include "panellink/ListRecord.h"
 
 class XMLNode;
 
 // Owned by the units that number these objects; only their values pass here.
-enum eEMemSublevelType : int;
-enum eLogicalMEId : int;
-enum KeyerIDType : int;
 enum eKeyChainID : int;
 enum eBkdChainID : int;
 enum eRefType : int;

@@ -7,9 +7,9 @@
 //  CIssuePassServicesIF  the suite housekeeping an issue pass runs
 #pragma once
 
+#include "ids/IdTypes.h"
 #include "panellink/CPLConnRemovalIF.h"
 
-enum SuiteIDType : int;
 class CCommsMgrTask;
 class CCPLScheduler;
 

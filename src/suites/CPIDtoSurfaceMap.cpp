@@ -1,4 +1,5 @@
 #include "suites/CPIDtoSurfaceMap.h"
+#include "ids/SuiteID.h"
 
 #include <cstdio>
 #include <mutex>
@@ -223,9 +224,9 @@ CtrlSurfaceIndex CCPIDtoSurfaceMap::getSurfaceIndex(eAccessMapID id) {
         case kAccessMapSuite2SurfaceB:
         case kAccessMapSuite1SurfaceBEIC:
         case kAccessMapSuite2SurfaceBEIC:
-            return static_cast<CtrlSurfaceIndex>(1);
+            return kSurfaceB;
         default:
-            return static_cast<CtrlSurfaceIndex>(0);
+            return kSurfaceA;
     }
 }
 
@@ -289,7 +290,7 @@ bool CCPIDtoSurfaceMap::getSuiteAndSurface(short cpid, SuiteIDType& suite,
     eAccessMapID id = getSurfaceMapID(cpid);
     suite = suiteOfAccessMap(id);
     if (suite == unmappedSuite()) {
-        surface = static_cast<CtrlSurfaceIndex>(0);
+        surface = kSurfaceA;
         return false;
     }
     surface = getSurfaceIndex(id);

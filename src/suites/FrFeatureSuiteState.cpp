@@ -11,7 +11,6 @@
 
 namespace {
 
-const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
 const long long kUsPerSecond = 1000000;
 
 unsigned short pid(PIDType p) {
@@ -112,7 +111,7 @@ int abortFileType(unsigned short p) {
 }  // namespace
 
 CFrFeatureSuiteState::CFrFeatureSuiteState(CDeviceID did, SuiteIDType suite, CCPIDMgrIF& cpidMgr)
-    : CFeatureBase(did, suite, kSurface0),
+    : CFeatureBase(did, suite, kSurfaceA),
       mDiskStatusMessage(cpidMgr, pid(kPIDDiskStatusMessage), ""),
       mStatusMessage(cpidMgr, pid(kPIDStatusMessage), ""),
       mSystemConfigDiskStatus(pid(kPIDSystemConfigDiskStatus), kCPLWritable, 4, 0, 5, ""),
@@ -240,7 +239,7 @@ int CFrFeatureSuiteState::getParamValue(CPISetData& data) {
 }
 
 int CFrFeatureSuiteState::setParamValue(CPISetData& data) {
-    return setParamValue(data, false, kSurface0, nullptr);
+    return setParamValue(data, false, kSurfaceA, nullptr);
 }
 
 int CFrFeatureSuiteState::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex, CDebugLogCPL*) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Agent.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "core/Agent.h"
 #include "core/SysResourceMgr.h"
 #include "emem/MemoryCheck.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
 const unsigned short kEIDResetMainCPU = 307;
 const unsigned kDIDCpuTypeKind = 47;
 
@@ -126,7 +125,7 @@ CParamString& CLoginID::getEICLoginPassword() {
 // ==== CFrFeatureSysState: construction
 
 CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPIDMgrIF* cpidMgr)
-    : CFeatureBase(did, kSystemSuite, kSurface0),
+    : CFeatureBase(did, kSystemSuite, kSurfaceA),
       CResourceContainer(CAgent::getInstance(), kSystemSuite, false, nullptr),
       mpResourceMgr(mgr),
       mCPIDMgr(chooseCPIDMgr(mgr, cpidMgr)),
@@ -409,7 +408,7 @@ CParamList& CFrFeatureSysState::getPhysicalResourceList(unsigned short number) {
 }
 
 int CFrFeatureSysState::setParamValue(CPISetData& data) {
-    return setParamValue(data, false, kSurface0, nullptr);
+    return setParamValue(data, false, kSurfaceA, nullptr);
 }
 
 bool CFrFeatureSysState::applyControlPointReport(CPISetData& data) {

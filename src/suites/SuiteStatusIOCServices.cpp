@@ -20,14 +20,13 @@ void send(short action, const CDeviceID* sender, short cpid, SuiteIDType suite,
     msg.setParamVal2(seconds);
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (agent)
-        agent->deliver(suite, msg, static_cast<CtrlSurfaceIndex>(0));
+        agent->deliver(suite, msg, kSurfaceA);
 }
 
 }  // namespace
 
 CDeviceID CSuiteStatusIOCServices::suiteStateDID() {
-    return CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
-                     static_cast<eCopySwapObjID>(0));
+    return CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0));
 }
 
 void CSuiteStatusIOCServices::setStatusMessage(CDeviceID sender, SuiteIDType suite,

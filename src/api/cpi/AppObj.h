@@ -8,11 +8,12 @@
 // eCPLDataType with its printable names (gCplTypes).
 #pragma once
 
+#include "ids/IdTypes.h"
+
 #include <functional>
 #include <map>
 #include <string>
 
-enum EIDType : int;
 class CPISetData;
 class CpiEventData;
 class CpiSetList;

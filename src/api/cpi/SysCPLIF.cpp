@@ -1,4 +1,5 @@
 #include "api/cpi/SysCPLIF.h"
+#include "ids/SuiteID.h"
 
 #include "ids/DeviceID.h"
 
@@ -12,13 +13,13 @@ CParamListBase* CSysCPLIF::getList(eListIDType, unsigned short, CCPLDeviceID, sh
 }
 
 int CSysCPLIF::setList(CpiSetList& list) {
-    return setList(list, false, static_cast<CtrlSurfaceIndex>(0), nullptr);
+    return setList(list, false, kSurfaceA, nullptr);
 }
 
 CAppObj* CSysCPLIF::getAppEventObject(unsigned long did, short cpid) {
-    return getAppEventObject(did, cpid, false, static_cast<CtrlSurfaceIndex>(0));
+    return getAppEventObject(did, cpid, false, kSurfaceA);
 }
 
 int CSysCPLIF::sendEvent(CpiEventData& event) {
-    return sendEvent(event, false, static_cast<CtrlSurfaceIndex>(0), nullptr);
+    return sendEvent(event, false, kSurfaceA, nullptr);
 }

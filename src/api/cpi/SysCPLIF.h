@@ -2,8 +2,8 @@
 // link's default answer, so a link overrides only what it serves.
 #pragma once
 
-enum SuiteIDType : int;
-enum CtrlSurfaceIndex : int;
+#include "ids/IdTypes.h"
+
 enum eListIDType : int;
 class CPISetData;
 class CpiSetList;
