@@ -82,13 +82,7 @@ void CListItemUInt32Pair::getDebugStr(const char* name1, const char* name2,
     text += buf;
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemUInt32Pair& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemUInt32Pair& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemUInt32Pair)
 
 // ==== CListItemButtonSrcMap
 
@@ -326,13 +320,7 @@ template class CListRecord<CListItemSourceAliasPanelDisplay>;
 CListItemSourceAliasPanelDisplay::CListItemSourceAliasPanelDisplay()
     : CListRecord(kLIDSourceAliasSourceColor), mSourceAliasID(0), mInvert(false) {}
 
-XMLNode& operator<<(XMLNode& node, const CListItemSourceAliasPanelDisplay& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemSourceAliasPanelDisplay& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemSourceAliasPanelDisplay)
 
 // ==== CListItemSourceVideoAdjust
 
@@ -433,13 +421,7 @@ VFRAME_ADJUST_SETTER(setCrGain, float, mCrGain)
 VFRAME_ADJUST_SETTER(setCrOffset, float, mCrOffset)
 #undef VFRAME_ADJUST_SETTER
 
-XMLNode& operator<<(XMLNode& node, const CListItemSourceVideoAdjust& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemSourceVideoAdjust& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemSourceVideoAdjust)
 
 // ==== CListItemCameraSource
 
@@ -517,13 +499,7 @@ VFRAME_CAMERA_SETTER(setTallyGreen, bool, mTallyGreen)
 VFRAME_CAMERA_SETTER(setSuiteID, SuiteIDType, mSuiteID)
 #undef VFRAME_CAMERA_SETTER
 
-XMLNode& operator<<(XMLNode& node, const CListItemCameraSource& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemCameraSource& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemCameraSource)
 
 // ==== CListItemSourceRules
 
@@ -712,13 +688,7 @@ void CListItemSuiteAllocate::setAllocation(unsigned short v) {
     itemHasChanged(false);
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemSuiteAllocate& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemSuiteAllocate& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemSuiteAllocate)
 
 // ==== CListItemSuiteAssign
 
@@ -826,13 +796,7 @@ void CListItemSuiteAcquiredMEs::getDebugStr(std::string& text) const {
     }
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemSuiteAcquiredMEs& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemSuiteAcquiredMEs& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemSuiteAcquiredMEs)
 
 // ==== CListItemDPMs
 
@@ -860,13 +824,7 @@ void CListItemDPMs::getDebugStr(std::string& text) const {
     text = buf;
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemDPMs& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemDPMs& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemDPMs)
 
 // ==== CListItemPhysicalResource
 

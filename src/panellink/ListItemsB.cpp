@@ -84,13 +84,7 @@ void CListItemEMEMNames::getDebugStr(std::string& out) const {
     out += " Name: " + mName + " Comment: " + mComment + (mValid ? " valid" : " invalid") + "\n";
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemEMEMNames& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemEMEMNames& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemEMEMNames)
 
 // ---- macro names
 
@@ -133,13 +127,7 @@ bool CListItemMacroNames::setComment(const std::string& comment) {
     return true;
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemMacroNames& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemMacroNames& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemMacroNames)
 
 // ---- sublevels
 
@@ -328,13 +316,7 @@ template class CListRecord<CListItemRtrSrcAndExtDev>;
 CListItemRtrSrcAndExtDev::CListItemRtrSrcAndExtDev()
     : CListRecord(kLIDRtrSrcAndExtDev), mRouterSrcValid(false), mExtDevID(0), mExtDevType(0) {}
 
-XMLNode& operator<<(XMLNode& node, const CListItemRtrSrcAndExtDev& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemRtrSrcAndExtDev& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemRtrSrcAndExtDev)
 
 // ---- external device event
 
@@ -350,13 +332,7 @@ template class CListRecord<CListItemExtDevEvent>;
 CListItemExtDevEvent::CListItemExtDevEvent()
     : CListRecord(kLIDExtDevEvent), mMarkInPoint(0), mClipName(" ") {}
 
-XMLNode& operator<<(XMLNode& node, const CListItemExtDevEvent& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemExtDevEvent& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemExtDevEvent)
 
 // ---- multiviewer input
 
@@ -391,13 +367,7 @@ void CListItemMuViewerInput::getDebugStr(std::string& out) const {
     out = text;
 }
 
-XMLNode& operator<<(XMLNode& node, const CListItemMuViewerInput& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CListItemMuViewerInput& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CListItemMuViewerInput)
 
 // ---- image metadata
 
@@ -628,13 +598,7 @@ bool CImageMetadataItem::operator==(const CImageMetadataItem& o) const {
            mLoopCount == o.mLoopCount;
 }
 
-XMLNode& operator<<(XMLNode& node, const CImageMetadataItem& item) {
-    return listrec::writeXml(node, item);
-}
-
-XMLNode& operator>>(XMLNode& node, CImageMetadataItem& item) {
-    return listrec::readXml(node, item);
-}
+VFRAME_LIST_RECORD_XML(CImageMetadataItem)
 
 // ---- essence jobs
 

@@ -113,3 +113,12 @@ XMLNode& readXml(XMLNode& node, R& rec) {
 }
 
 }  // namespace listrec
+
+// The stream operators of a record whose XML form is its field list.
+#define VFRAME_LIST_RECORD_XML(Record)                       \
+    XMLNode& operator<<(XMLNode& node, const Record& item) { \
+        return listrec::writeXml(node, item);                \
+    }                                                        \
+    XMLNode& operator>>(XMLNode& node, Record& item) {       \
+        return listrec::readXml(node, item);                 \
+    }
