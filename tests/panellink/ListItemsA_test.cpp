@@ -15,6 +15,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "panellink/PinnedRecords.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -991,12 +992,6 @@ std::string xmlOf(CListItem& item) {
     return at == std::string::npos ? text : text.substr(at);
 }
 
-struct Pinned {
-    const char* name;
-    const char* body;
-    const char* xml;
-};
-
 const Pinned kPinned[] = {
     // clang-format off
     {"CListItemName", "4D 45 31 20 42 6B 67 64 00 ", ""},
@@ -1026,33 +1021,12 @@ const Pinned kPinned[] = {
 }  // namespace
 
 TEST(ListItemsATest, FilledRecordsKeepTheirBytesAndElements) {
-    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
     for (const Family& f : families()) {
         SCOPED_TRACE(f.name);
         std::unique_ptr<CListItem> r(f.make());
         f.fill(*r);
         const std::string body = hex(bytesOf(*r));
         const std::string xml = xmlOf(*r);
-        if (dump) {
-            std::string esc;
-            for (char c : xml) {
-                if (c == '"' || c == '\\')
-                    esc += '\\';
-                if (c == '\n')
-                    esc += "\\n";
-                else
-                    esc += c;
-            }
-            std::fprintf(stderr, "PINNED {\"%s\", \"%s\", \"%s\"},\n", f.name, body.c_str(),
-                         esc.c_str());
-            continue;
-        }
-        const Pinned* pinned = nullptr;
-        for (const Pinned& p : kPinned)
-            if (std::string(p.name) == f.name)
-                pinned = &p;
-        ASSERT_NE(pinned, nullptr);
-        EXPECT_EQ(body, pinned->body);
-        EXPECT_EQ(xml, pinned->xml);
+        checkPinned(kPinned, f.name, body, xml);
     }
 }

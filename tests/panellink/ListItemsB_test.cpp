@@ -16,6 +16,7 @@
 #include "api/cpi/ParamList.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "panellink/PinnedRecords.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -822,12 +823,6 @@ std::string hexOf(const Bytes& b) {
     return s;
 }
 
-struct Pinned {
-    const char* name;
-    const char* body;
-    const char* xml;
-};
-
 const Pinned kPinned[] = {
     // clang-format off
     {"EMEMNames", "00 00 03 E8 00 4F 70 65 6E 65 72 00 74 77 6F 20 6B 65 79 73 00 ", "<listItem><regNum>1000</regNum><name>Opener</name><comment>two keys</comment><valid>false</valid></listItem></root>"},
@@ -847,7 +842,6 @@ const Pinned kPinned[] = {
 }  // namespace
 
 TEST(ListItemsBTest, FilledRecordsKeepTheirBytesAndElements) {
-    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
     for (const Family& f : families()) {
         SCOPED_TRACE(f.name);
         std::unique_ptr<CListItem> r(f.makeFilled());
@@ -866,27 +860,7 @@ TEST(ListItemsBTest, FilledRecordsKeepTheirBytesAndElements) {
             if (at != std::string::npos)
                 xml = xml.substr(at);
         }
-        if (dump) {
-            std::string esc;
-            for (char c : xml) {
-                if (c == '"' || c == '\\')
-                    esc += '\\';
-                if (c == '\n')
-                    esc += "\\n";
-                else
-                    esc += c;
-            }
-            std::fprintf(stderr, "PINNED {\"%s\", \"%s\", \"%s\"},\n", f.name, body.c_str(),
-                         esc.c_str());
-            continue;
-        }
-        const Pinned* pinned = nullptr;
-        for (const Pinned& p : kPinned)
-            if (std::string(p.name) == f.name)
-                pinned = &p;
-        ASSERT_NE(pinned, nullptr);
-        EXPECT_EQ(body, pinned->body);
-        EXPECT_EQ(xml, pinned->xml);
+        checkPinned(kPinned, f.name, body, xml);
     }
 }
 
@@ -900,7 +874,7 @@ TEST(ListItemsBTest, ElementReadsCountTheChangesTheirSettersWould) {
         {"EMEMNames", 2, 0, 0},     {"MacroNames", 3, 0, 0},       {"ExtDevEvent", 0, 0, 0},
         {"MuViewerInput", 1, 1, 1}, {"ImageMetadata", 18, 18, 18},
     };
-    const bool dump = std::getenv("VFRAME_DUMP_PINNED") != nullptr;
+    const bool dump = dumpPinned();
     for (const Family& f : families()) {
         if (!f.read)
             continue;
