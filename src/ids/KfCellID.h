@@ -1,6 +1,6 @@
 // E-MEM register numbers and register-plus-keyframe cells, the key of every
-// stored value. Only the value behaviour so far; the cell pool comes with the
-// keyframe store.
+// stored value, and effect times. Only the value behaviour so far; the cell
+// pool comes with the keyframe store.
 #pragma once
 
 #include <cstdint>
@@ -55,4 +55,33 @@ private:
     CEMemRegisterID mRegister;
     uint8_t mKfNumber;
     CKfCellID* mpNext;  // free-list link while pooled
+};
+
+// An effect time in seconds that compares on whole milliseconds, so times
+// that differ only by float rounding count as one.
+class CEMemSnapTime {
+public:
+    CEMemSnapTime(float seconds = 0.0f) : mTime(seconds) {}
+
+    float getTime() const { return mTime; }
+    // Milliseconds: (t + 0.0005) * 1000 truncated towards zero, held to the
+    // 64-bit range (NaN counts as 0).
+    static int64_t round(float t) {
+        const double ms = (t + 0.0005) * 1000.0;
+        if (!(ms == ms)) {
+            return 0;
+        }
+        if (ms >= 9.0e18) {
+            return INT64_MAX;
+        }
+        if (ms <= -9.0e18) {
+            return INT64_MIN;
+        }
+        return static_cast<int64_t>(ms);
+    }
+    bool operator>=(const CEMemSnapTime& o) const { return round(mTime) >= round(o.mTime); }
+    bool operator<=(const CEMemSnapTime& o) const { return round(mTime) <= round(o.mTime); }
+
+private:
+    float mTime;
 };

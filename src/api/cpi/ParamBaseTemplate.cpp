@@ -212,7 +212,11 @@ T CParamBaseTemplate<T, S>::constrain(const T& in) {
         sum = sum + in[2] * in[2];
         sum = sum + in[3] * in[3];
         const float len = static_cast<float>(std::sqrt(static_cast<double>(sum)));
-        if ((len > 1.000003f || len < 0.999997f) && len != 0.0f) {
+        // Nothing to normalise (a corrupt file value): the identity, never NaN.
+        if (len == 0.0f || !std::isfinite(len)) {
+            return CVectorQuat();
+        }
+        if (len > 1.000003f || len < 0.999997f) {
             return CVectorQuat(in[0] / len, in[1] / len, in[2] / len, in[3] / len);
         }
         return in;

@@ -1,6 +1,6 @@
 // Rotation quaternion of four floats (x, y, z, w; the scalar last), as held by
-// rotation parameters. Only the value-type part lives here for now; the
-// transform calculation adds its arithmetic.
+// rotation parameters. Only the value-type part lives here; the arithmetic
+// (products, slerp, spline controls, text form) is in features/transform/VectorF.h.
 #pragma once
 
 class CVectorF4 {
@@ -10,6 +10,15 @@ public:
 
     float operator[](short i) const { return mV[i]; }
     float& operator[](short i) { return mV[i]; }
+
+    CVectorF4& zero() {
+        mV[0] = mV[1] = mV[2] = mV[3] = 0.0f;
+        return *this;
+    }
+    // Exact; a NaN component always differs.
+    bool operator!=(const CVectorF4& o) const {
+        return mV[0] != o.mV[0] || mV[1] != o.mV[1] || mV[2] != o.mV[2] || mV[3] != o.mV[3];
+    }
 
 protected:
     float mV[4];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "api/cpi/ParamServiceRqst.h"
@@ -283,8 +284,13 @@ TEST_F(ParamBase, QuaternionIsNormalisedAndNeverSetFromPanels) {
     const float s = 1.000002f;
     q = CVectorQuat(0, 0, 0, s);
     EXPECT_EQ(q.hcGetVal(), CVectorQuat(0, 0, 0, s));  // within the tolerance
-    q = CVectorQuat(0, 0, 0, 0);
-    EXPECT_EQ(q.hcGetVal(), CVectorQuat(0, 0, 0, 0));  // cannot be normalised: kept
+    // What cannot be normalised becomes the identity, never NaN.
+    for (const CVectorQuat& bad : {CVectorQuat(0, 0, 0, 0), CVectorQuat(std::nanf(""), 0, 0, 1),
+                                   CVectorQuat(0, 0, std::numeric_limits<float>::infinity(), 0)}) {
+        q = CVectorQuat(1, 0, 0, 0);
+        q = bad;
+        EXPECT_EQ(q.hcGetVal(), CVectorQuat(0, 0, 0, 1));
+    }
     EXPECT_EQ(q.getDataSize(), 20u);
     EXPECT_EQ(q.getRange(), CVectorQuat(0, 0, 0, 1));
 
