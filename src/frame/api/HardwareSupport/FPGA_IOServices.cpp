@@ -93,6 +93,21 @@ CDMADesc* newDescriptor(Image& image, volatile uint16_t* destination) {
     return desc;
 }
 
+// Enabling takes the address (the descriptor's destination too) and sends
+// the whole image first; disabling keeps the old address.
+void setDestination(Image& image, int which, volatile uint16_t* address, bool enable) {
+    CDMADesc* desc = which ? image.desc2 : image.desc;
+    if (enable) {
+        (which ? image.hardwareAddress2 : image.hardwareAddress) = address;
+        image.resend[which] = true;
+        if (desc)
+            desc->DMADestSet(address);
+    }
+    (which ? image.enabled2 : image.enabled) = enable;
+    if (desc)
+        desc->DMAEnableSet(enable);
+}
+
 // Writes to one destination the words that changed since it last received
 // them; runs on the field-rate task and allocates nothing.
 void writeChanged(Image& image, int which) {
@@ -275,15 +290,7 @@ bool CFPGA_IOServices::setTransferImageAttributes(const char* name,
         say("setTransferImageAttributes", "The \"%s\" image could not be found", name ? name : "");
         return false;
     }
-    if (enable) {
-        image->hardwareAddress = hardwareAddress;
-        image->resend[0] = true;
-        if (image->desc)
-            image->desc->DMADestSet(hardwareAddress);
-    }
-    image->enabled = enable;
-    if (image->desc)
-        image->desc->DMAEnableSet(enable);
+    setDestination(*image, 0, hardwareAddress, enable);
     return true;
 }
 
@@ -310,15 +317,7 @@ bool CFPGA_IOServices::setTransferImageSecondAddr(const char* name,
             result = false;
         }
     }
-    if (enable) {
-        image->hardwareAddress2 = hardwareAddress;
-        image->resend[1] = true;
-        if (image->desc2)
-            image->desc2->DMADestSet(hardwareAddress);
-    }
-    image->enabled2 = enable;
-    if (image->desc2)
-        image->desc2->DMAEnableSet(enable);
+    setDestination(*image, 1, hardwareAddress, enable);
     return result;
 }
 

@@ -1,23 +1,18 @@
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/vorquillaHAL/RelayNumbering.h"
 
 namespace {
-constexpr unsigned long kRelaysPerBoard = 8;
-constexpr int kFirstGPIRelay = 25;
 constexpr unsigned long kGPIBits = 0xFF000000;
-
-bool valid(unsigned long n) {
-    return n >= 1 && n <= 40;
-}
 }  // namespace
 
 int CGPIOutServices::getBoardID(unsigned long n) {
-    return valid(n) ? static_cast<int>((n - 1) / kRelaysPerBoard) : 0;
+    return bankBoard(kGPIOutRelays, n);
 }
 
 int CGPIOutServices::relayBit(unsigned long n) {
-    return valid(n) ? kFirstGPIRelay + static_cast<int>((n - 1) % kRelaysPerBoard) : 0;
+    return bankRelay(kGPIOutRelays, n);
 }
 
 void CGPIOutServices::openRelay(unsigned long n) {

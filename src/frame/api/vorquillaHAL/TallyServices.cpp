@@ -1,22 +1,18 @@
 #include "frame/api/vorquillaHAL/TallyServices.h"
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/vorquillaHAL/RelayNumbering.h"
 
 namespace {
-constexpr unsigned long kRelaysPerBoard = 24;
 constexpr unsigned long kTallyBits = 0x00FFFFFF;
-
-bool valid(unsigned long n) {
-    return n >= 1 && n <= 120;
-}
 }  // namespace
 
 int CTallyServices::slotIndex(unsigned long n) {
-    return valid(n) ? static_cast<int>((n - 1) / kRelaysPerBoard) : 0;
+    return bankBoard(kTallyRelays, n);
 }
 
 int CTallyServices::relayBit(unsigned long n) {
-    return valid(n) ? static_cast<int>((n - 1) % kRelaysPerBoard + 1) : 0;
+    return bankRelay(kTallyRelays, n);
 }
 
 void CTallyServices::openRelay(unsigned long n) {
