@@ -229,7 +229,9 @@ bool CFPGA_IOServices::createTransferImage(const char* name, unsigned size,
     try {
         image->name = name;
         image->words.assign((size + 1) / 2, 0);
+        // Both up front: the pass reads them without a lock.
         image->sent[0].assign((size + 1) / 2, 0);
+        image->sent[1].assign((size + 1) / 2, 0);
     } catch (const std::bad_alloc&) {
         delete image;
         say(kOp, "Could not create a new image array");
@@ -301,12 +303,6 @@ bool CFPGA_IOServices::setTransferImageSecondAddr(const char* name,
     Image* image = findImage(name);
     if (!image) {
         say(kOp, "The \"%s\" image could not be found", name ? name : "");
-        return false;
-    }
-    try {
-        image->sent[1].resize(image->words.size(), 0);
-    } catch (const std::bad_alloc&) {
-        say(kOp, "ERROR: no memory for the second address of the \"%s\" image", name);
         return false;
     }
     bool result = true;
