@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/api/HardwareSupport/DMADesc.h"
@@ -435,6 +437,55 @@ TEST(FPGA_IOServices, PhaseLabelsCoverEveryValue) {
     };
     for (const auto& c : cases)
         EXPECT_STREQ(CFPGA_IOServices::phaseLabel(c.first), c.second) << c.first;
+}
+
+}  // namespace
+
+namespace {
+
+// Control objects switch image transfers on and off on their own threads
+// while the field-rate task runs passes: each pass sees a whole ready list.
+TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
+    static CIDTdmaControl control;
+    ASSERT_TRUE(CFPGA_IOServices::DMAControlSet(&control));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CFPGA_IOServices::imageTransferViaDMAEnableSet(kAfterVerticalBlanking, true));
+    constexpr int kImages = 16;
+    static std::vector<uint16_t> hw(kImages * 64);
+    for (int i = 0; i < kImages; ++i) {
+        std::string name = "Img" + std::to_string(i);
+        ASSERT_TRUE(CFPGA_IOServices::createTransferImage(name.c_str(), 128, nullptr,
+                                                          kAfterVerticalBlanking, i % 2 == 0));
+    }
+    std::atomic<bool> stop{false};
+    std::thread toggler([&] {
+        for (int round = 0; round < 200; ++round)
+            for (int i = 0; i < kImages; ++i) {
+                std::string name = "Img" + std::to_string(i);
+                CFPGA_IOServices::setTransferImageAttributes(name.c_str(), &hw[i * 64],
+                                                             (round + i) % 3 != 0);
+            }
+        stop = true;
+    });
+    int passes = 0;
+    while (!stop) {
+        CFPGA_IOServices::transferImages(kAfterVerticalBlanking);
+        ++passes;
+        EXPECT_LE(CFPGA_IOServices::getRegXfrCount(), static_cast<unsigned long>(kImages * 64));
+    }
+    toggler.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(passes, 0);
+    // Every image ends enabled or not as its last setting says, its
+    // descriptor on the ready list exactly when enabled.
+    int ready = 0;
+    for (int i = 0; i < kImages; ++i) {
+        const Image& img = image(("Img" + std::to_string(i)).c_str());
+        EXPECT_EQ(img.enabled, (199 + i) % 3 != 0) << i;
+        if (img.dma && img.enabled)
+            ++ready;
+    }
+    EXPECT_EQ(CFPGA_IOServices::DMAListOfReadyGet().size(), static_cast<size_t>(ready));
 }
 
 }  // namespace
