@@ -1,18 +1,184 @@
-// The frame's register images: per field every image is moved to its FPGA in
-// one pass. So far only the count of the last pass exists.
+// The frame's register images: every FPGA register block has a copy in
+// memory, named and bound to a service id and instance, which the HAL moves
+// to the hardware once per field (by DMA or programmed I/O). The class-wide
+// part is the registry; an object is one user's handle on one image window.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+class CDMAControl;
+class CDMADesc;
+class CSyncSemaphore;
+struct LowLevelDMADesc;
+
+// Bit mask of the part of the field in which an image moves.
+enum ImageTransferPhase : int {
+    kDuringVerticalBlanking = 1,
+    kAfterVerticalBlanking = 2,
+    kEndField = 4,
+    kAsync = 8,
+    kAnyTime = 15,
+};
+
+// Service id of an image binding, 0 to 90.
+enum FPGAServices : int {
+    kFPGAServiceXptIO = 4,
+    kFPGAServiceBackgroundGen = 12,
+    kFPGAServiceImageStore = 14,
+    kFPGAServiceTEDualPortA1 = 50,
+    kFPGAServiceTEDualPortA2 = 51,
+    kFPGAServiceTEDualPortB1 = 52,
+    kFPGAServiceTEDualPortB2 = 53,
+    kFPGAServiceAuxOutput1 = 65,
+    kFPGAServiceAuxOutput2 = 66,
+    kFPGAServiceScalerAux = 67,
+    kFPGAServiceMeVP1 = 70,
+    kFPGAServiceMeVP2 = 71,
+    kFPGAServiceMeVP3 = 72,
+    kFPGAServiceMeMixer = 73,
+    kFPGAServiceMeXpt = 74,
+    kFPGAServiceMeViewerText = 75,
+    kFPGAServiceMeMixerWipe = 76,
+    kFPGAServiceVPWipe1 = 77,
+    kFPGAServiceVPWipe2 = 78,
+    kFPGAServiceVPWipe3 = 79,
+    kFPGAServiceVPResizer1 = 80,
+    kFPGAServiceVPResizer2 = 81,
+    kFPGAServiceVPResizer3 = 82,
+    kFPGAServiceVPKeyStore1 = 83,
+    kFPGAServiceVPKeyStore2 = 84,
+    kFPGAServiceVPKeyStore3 = 85,
+    kFPGAServiceAuxMixer = 87,
+    kFPGAServiceAuxMixerWipe = 88,
+    kFPGAServiceTestGen1 = 89,
+    kFPGAServiceTestGen2 = 90,
+    kFPGAServiceLast = 90,
+    kFPGAServiceNone = 91,  // a handle with nothing open
+};
+
+constexpr uint16_t kIllegalServiceSelectorKey = 0xFFFF;
+constexpr uintptr_t kReg_Base = 0;
+
+typedef void (*ImageTransferCompletionCallback)(void* context);
 
 class CFPGA_IOServices {
 public:
-    virtual ~CFPGA_IOServices() = default;
+    // One named image, owned by the registry.
+    struct FPGAImageType {
+        std::string name;
+        uint16_t allocatedSize = 0;
+        uint16_t transferSize = 0;
+        uint16_t* memory = nullptr;
+        CDMADesc* desc = nullptr;
+        CDMADesc* desc2 = nullptr;
+        uint16_t useCount = 0;
+        volatile uint16_t* hardwareAddress = nullptr;
+        volatile uint16_t* hardwareAddress2 = nullptr;
+        bool enabled = false;
+        bool enabled2 = false;
+        ImageTransferPhase phase = kAfterVerticalBlanking;
+        uint32_t transferCount = 0;
+        bool dma = false;
+        // What each destination last received, so a pass writes only the
+        // words that changed; a new destination first gets the whole image.
+        std::vector<uint16_t> words;
+        std::vector<uint16_t> sent[2];
+        bool resend[2] = {true, true};
+    };
 
-    // 16-bit words moved by the last transfer pass.
+    // One binding of (service, instance key) to a window of an image.
+    struct CFPGA_IOInstance {
+        int service = kFPGAServiceNone;
+        uint16_t openCount = 0;
+        FPGAImageType* image = nullptr;
+        uint8_t* window = nullptr;
+        uint16_t windowSize = 0;
+        uint16_t spare = 0;
+        uint16_t key = 0;
+    };
+
+    CFPGA_IOServices();
+    virtual ~CFPGA_IOServices();
+    CFPGA_IOServices(const CFPGA_IOServices&) = delete;
+    CFPGA_IOServices& operator=(const CFPGA_IOServices&) = delete;
+
+    // Registry. By-name operations run under the registry semaphore.
+    static bool createTransferImage(const char* name, unsigned size,
+                                    volatile uint16_t* hardwareAddress, ImageTransferPhase phase,
+                                    bool dma);
+    static bool deleteTransferImage(const char* name);
+    static bool setTransferImageAttributes(const char* name, volatile uint16_t* hardwareAddress,
+                                           bool enable);
+    static bool setTransferImageSecondAddr(const char* name, volatile uint16_t* hardwareAddress,
+                                           bool enable);
+    static bool setTransferImageSize(const char* name, unsigned size);
+    // The window [offset, offset + windowSize) must lie inside the image.
+    static bool bindTransferImageToService(const char* name, int service, uint16_t key,
+                                           unsigned windowSize, unsigned offset, uint16_t spare);
+
+    // One pass: every image of the phase to the hardware. Field-rate task.
+    static void transferImages(ImageTransferPhase phase);
+    // 16-bit words moved by the last pass.
     static unsigned long getRegXfrCount() { return mRegTransferCount.load(); }
+    static void disableAllTransfers(bool disable);
+    static bool allTransfersAreEnabled();
+    static int imageTransferStatus(ImageTransferPhase phase);
+
+    static bool imageTransferViaDMAEnableSet(ImageTransferPhase phase, bool enable);
+    static bool imageTransferViaDMAIsEnabled(ImageTransferPhase phase);
+    static bool imageTransferCompletionCallbackSet(ImageTransferCompletionCallback callback,
+                                                   void* context);
+    static bool DMAControlSet(CDMAControl* control);
+    static CDMAControl* DMAControlGet();
+    static std::list<CDMADesc*>& DMAListOfReadyGet();
+    static CSyncSemaphore* DMAReadyListMutexGet();
+
+    // Listings for the console, one image per call, in creation order.
+    static void imageInfoTitleGet(char* buffer, unsigned length);
+    static bool firstImageInfoGet(char* buffer, unsigned length);
+    static bool nextImageInfoGet(char* buffer, unsigned length);
+    static void imageDMAInfoTitleGet(char* buffer, unsigned length);
+    static bool firstImageDMAInfoGet(char* buffer, unsigned length, int& lines);
+    static bool nextImageDMAInfoGet(char* buffer, unsigned length, int& lines);
+
+    // The eight-character label of a phase value.
+    static const char* phaseLabel(int phase);
+
+    // Handle.
+    bool openImagePtr(int service, uint16_t key, void** pointer, unsigned* size);
+    bool open(int service, uint16_t key);
+    bool close();
+    // Checked access of one 16-bit register of the open window; an offset
+    // whose word does not lie inside the window is refused and reported.
+    bool writeReg(unsigned byteOffset, uint16_t value);
+    bool readReg(unsigned byteOffset, uint16_t& value) const;
+
+    // The image of that name, null when there is none.
+    static const FPGAImageType* imageGet(const char* name);
+
+    int getService() const { return mService; }
+    uint16_t getInstance() const { return mInstance; }
 
 private:
+    void setDefaults();
+    bool checkHandle(const char* op, const char* other, int service, uint16_t key) const;
+    bool checkWord(const char* op, unsigned byteOffset) const;
+
+    static bool transferImagesViaDMA(ImageTransferPhase phase, uint32_t& words);
+    static bool transferImageViaPIO(FPGAImageType& image, ImageTransferPhase phase,
+                                    uint32_t& words);
+
+    CFPGA_IOInstance mBinding;
+    FPGAImageType* mpImage;
+    uint8_t* mpWindow;
+    uint16_t mWindowSize;
+    uint16_t mService;
+    uint16_t mInstance;
+
     // Written by the pass on the field-rate task, read by the timing report.
     static std::atomic<uint32_t> mRegTransferCount;
 };

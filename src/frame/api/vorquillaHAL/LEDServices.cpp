@@ -2,33 +2,55 @@
 
 #include <mutex>
 
-namespace {
-std::mutex gPostLock;
-bool gPostDisplayUp = false;
-char gPostText[5] = "    ";
-}  // namespace
+#include "frame/api/HardwareSupport/BoardCSR.h"
+
+CDisplayPOST* CLEDServices::mpPostDisplay = nullptr;
+unsigned short CLEDServices::mLEDBits = 0;
 
 CLEDServices::CLEDServices() {
-    std::lock_guard<std::mutex> lk(gPostLock);
-    if (!gPostDisplayUp) {
-        gPostDisplayUp = true;
-        gPostText[0] = '\0';
-    }
+    static std::once_flag sOnce;
+    std::call_once(sOnce, [] {
+        mpPostDisplay = new CDisplayPOST();
+        mpPostDisplay->Init();
+    });
+}
+
+void CLEDServices::faultLEDOn() {
+    ControllerBoardMiscStatus::setFaultLED(true);
+}
+
+void CLEDServices::faultLEDOff() {
+    ControllerBoardMiscStatus::setFaultLED(false);
+}
+
+void CLEDServices::activityLEDOn(unsigned short n) {
+    if (n < 16)
+        mLEDBits = static_cast<unsigned short>(mLEDBits | (1u << n));
+    ControllerBoardMiscStatus::setActivityLEDs(mLEDBits);
+}
+
+void CLEDServices::activityLEDOff(unsigned short n) {
+    if (n < 16)
+        mLEDBits = static_cast<unsigned short>(mLEDBits & ~(1u << n));
+    ControllerBoardMiscStatus::setActivityLEDs(mLEDBits);
 }
 
 void CLEDServices::PostDisplay(const char* text) {
-    std::lock_guard<std::mutex> lk(gPostLock);
-    int i = 0;
-    if (text) {
-        for (; i < 4 && text[i] != '\0'; ++i)
-            gPostText[i] = text[i];
-    }
-    gPostText[i] = '\0';
+    mpPostDisplay->PutString(text);
+}
+
+void CLEDServices::PostDisplay(short value) {
+    mpPostDisplay->PutInt(value);
+}
+
+void CLEDServices::PostDisplayClear() {
+    mpPostDisplay->Clear();
 }
 
 std::string CLEDServices::getPostDisplay() {
-    std::lock_guard<std::mutex> lk(gPostLock);
-    return gPostText;
+    char text[5];
+    CDisplayPOST::shownGet(text);
+    return text;
 }
 
 void CLEDServices::setCrashDump(int) {}

@@ -1,0 +1,112 @@
+#include "frame/api/HardwareSupport/DMADesc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/api/HardwareSupport/DMAControl.h"
+#include "runtime/SynchronizationObject.h"
+
+bool CDMADesc::displayEnabledCollection = false;
+
+CDMADesc::CDMADesc(CDMAControl& control, DMADescList& all, CSyncSemaphore& allSemaphore,
+                   DMADescList& ready, CSyncSemaphore& readySemaphore)
+    : mpImpl(std::make_unique<CDMADescImpl>(all, allSemaphore, ready, readySemaphore, control)) {
+    mpImpl->lowLevel = control.LowLevelDescGetNew();
+    CSyncLock guard(mpImpl->allSemaphore);
+    mpImpl->allList.push_back(this);
+}
+
+CDMADesc::~CDMADesc() {
+    DMADisable();
+    {
+        CSyncLock guard(mpImpl->allSemaphore);
+        mpImpl->allList.remove(this);
+    }
+    mpImpl->control.LowLevelDescDelete(mpImpl->lowLevel);
+}
+
+void CDMADesc::DMASrcSet(const uint16_t* source) {
+    CSyncLock guard(mpImpl->allSemaphore);
+    mpImpl->source = source;
+}
+
+void CDMADesc::DMADestSet(volatile uint16_t* destination) {
+    CSyncLock guard(mpImpl->allSemaphore);
+    mpImpl->destination = destination;
+}
+
+void CDMADesc::DMASizeSet(uint32_t size) {
+    CSyncLock guard(mpImpl->allSemaphore);
+    mpImpl->size = size & ~1u;
+}
+
+void CDMADesc::DMAEnableSet(bool on) {
+    {
+        CSyncLock guard(mpImpl->allSemaphore);
+        mpImpl->enabled = on;
+    }
+    if (on)
+        readyListAdd();
+    else
+        readyListRemove();
+}
+
+void CDMADesc::readyListAdd() {
+    CSyncLock guard(mpImpl->readySemaphore);
+    DMADescList& ready = mpImpl->readyList;
+    if (std::find(ready.begin(), ready.end(), this) == ready.end())
+        ready.push_back(this);
+}
+
+void CDMADesc::readyListRemove() {
+    CSyncLock guard(mpImpl->readySemaphore);
+    mpImpl->readyList.remove(this);
+}
+
+LowLevelDMADesc* CDMADesc::CollectEnabledDesc(DMADescList& ready, CSyncSemaphore& readySemaphore) {
+    CSyncLock guard(readySemaphore);
+    LowLevelDMADesc* head = nullptr;
+    bool last = true;
+    int count = 0;
+    // Built from the end, so the chain runs in enabling order and only the
+    // final record carries the last and interrupt bits.
+    for (auto it = ready.rbegin(); it != ready.rend(); ++it) {
+        CDMADescImpl& d = *(*it)->mpImpl;
+        ++count;
+        if (d.source && d.destination && d.size && d.lowLevel) {
+            head = d.control.llDMADescAddToList(head, d.lowLevel, d.source, d.destination, d.size,
+                                                false, false, last);
+            last = false;
+            if (displayEnabledCollection) {
+                char line[80];
+                d.control.llDMADescSnprintf(line, sizeof line, d.lowLevel);
+                std::printf("%s", line);
+            }
+        }
+    }
+    if (displayEnabledCollection) {
+        std::printf("Descriptors: %d, at 0x%08x\n", count, addr32(head));
+        displayEnabledCollection = false;
+    }
+    return head;
+}
+
+void CDMADesc::startCounterIncrement(DMADescList& ready, CSyncSemaphore& readySemaphore) {
+    CSyncLock guard(readySemaphore);
+    for (CDMADesc* d : ready)
+        ++d->mpImpl->startCount;
+}
+
+void CDMADesc::EnabledCollectionShowOne() {
+    displayEnabledCollection = true;
+}
+
+void CDMADesc::infoDisplay(DMADescList& list, CSyncSemaphore& semaphore, bool) {
+    CSyncLock guard(semaphore);
+    for (CDMADesc* d : list) {
+        const CDMADescImpl& i = *d->mpImpl;
+        std::printf("0x%08x: 0x%08x->0x%08x, num:0x%08x (LLDesc at : 0x%08x)\n", addr32(d),
+                    addr32(i.source), addr32(i.destination), i.size, addr32(i.lowLevel));
+    }
+    std::printf("%d descriptors\n", static_cast<int>(list.size()));
+}

@@ -1,0 +1,22 @@
+// The 40 GPI output relays, 8 on each input board (relays 25 to 32), and the
+// per-field transfer of every input board's relay word.
+#pragma once
+
+class CGPIOutServices {
+public:
+    unsigned long getNRelays() const { return 40; }
+    unsigned long getNBlocks() const { return getNRelays(); }
+    void enableBlock(unsigned short) {}
+    // Relay n, 1 to 40; any other number changes nothing.
+    void openRelay(unsigned long n);
+    void closeRelay(unsigned long n);
+    // Opens relays 25 to 32 of every input board.
+    void clearRelays();
+    // The relay words of all input boards to the hardware; every field.
+    void transferRelayCtrl();
+
+    // The input board and its relay of GPI output n; relay 0 on board 0 for
+    // a number out of range.
+    static int getBoardID(unsigned long n);
+    static int relayBit(unsigned long n);
+};

@@ -1,0 +1,22 @@
+// How the discrete I/O services number their relays and inputs over the
+// five input boards: one row per service.
+#pragma once
+
+struct RelayBank {
+    unsigned long count;     // numbered 1 to count
+    unsigned long perBoard;  // consecutive numbers on one board
+    int firstRelay;          // the board relay (or bit) of the board's first
+};
+
+constexpr RelayBank kTallyRelays = {120, 24, 1};
+constexpr RelayBank kGPIOutRelays = {40, 8, 25};
+
+// Board and relay of number n; relay 0 (ignored by the board) on board 0 for
+// a number out of range.
+inline int bankBoard(const RelayBank& bank, unsigned long n) {
+    return n >= 1 && n <= bank.count ? static_cast<int>((n - 1) / bank.perBoard) : 0;
+}
+inline int bankRelay(const RelayBank& bank, unsigned long n) {
+    return n >= 1 && n <= bank.count ? bank.firstRelay + static_cast<int>((n - 1) % bank.perBoard)
+                                     : 0;
+}

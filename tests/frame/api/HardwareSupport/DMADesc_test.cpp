@@ -1,0 +1,162 @@
+#include "frame/api/HardwareSupport/DMADesc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "frame/api/HardwareSupport/IDTdmaControl.h"
+#include "runtime/SynchronizationObject.h"
+
+namespace {
+
+struct Lists {
+    CIDTdmaControl control;
+    DMADescList all, ready;
+    CSyncSemaphore allSem{1, 1, nullptr};
+    CSyncSemaphore readySem{1, 1, nullptr};
+    CDMADesc* make(const uint16_t* src, volatile uint16_t* dst, uint32_t size) {
+        CDMADesc* d = new CDMADesc(control, all, allSem, ready, readySem);
+        d->DMASrcSet(src);
+        d->DMADestSet(dst);
+        d->DMASizeSet(size);
+        return d;
+    }
+};
+
+uint32_t word(const LowLevelDMADesc* d, int i) {
+    return d->mpHw[i];  // the host is little-endian, as the record is
+}
+
+TEST(DMADesc, ReadyListBecomesOneChainInEnablingOrder) {
+    Lists l;
+    uint16_t src[8] = {};
+    uint16_t dst[8] = {};
+    CDMADesc* a = l.make(src, dst, 8);
+    CDMADesc* b = l.make(src, dst + 4, 0x2D1);
+    CDMADesc* empty = l.make(src, dst, 0);
+    CDMADesc* c = l.make(src + 2, dst, 4);
+    EXPECT_EQ(b->DMASizeGet(), 0x2D0u);
+    EXPECT_EQ(l.all.size(), 4u);
+    EXPECT_EQ(CDMADesc::CollectEnabledDesc(l.ready, l.readySem), nullptr);
+
+    a->DMAEnable();
+    b->DMAEnable();
+    empty->DMAEnable();
+    c->DMAEnable();
+    a->DMAEnable();
+    EXPECT_EQ(l.ready.size(), 4u);
+
+    testing::internal::CaptureStdout();
+    CDMADesc::EnabledCollectionShowOne();
+    LowLevelDMADesc* head = CDMADesc::CollectEnabledDesc(l.ready, l.readySem);
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("Descriptors: 4, at 0x"), std::string::npos) << shown;
+    ASSERT_EQ(head, a->lowLevelGet());
+    for (const LowLevelDMADesc* d : {a->lowLevelGet(), b->lowLevelGet(), c->lowLevelGet()})
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(d->mpHw) % 32, 0u);
+
+    // a -> b -> c, the empty one left out; only c is last and interrupts.
+    auto next = [](const LowLevelDMADesc* d) {
+        return static_cast<uint64_t>(d->mpHw[6]) | (static_cast<uint64_t>(d->mpHw[7]) << 32);
+    };
+    EXPECT_EQ(next(a->lowLevelGet()), reinterpret_cast<uintptr_t>(b->lowLevelGet()->mpHw));
+    EXPECT_EQ(next(b->lowLevelGet()), reinterpret_cast<uintptr_t>(c->lowLevelGet()->mpHw));
+    EXPECT_EQ(next(c->lowLevelGet()), 0u);
+    EXPECT_EQ(word(a->lowLevelGet(), 0), 0x20070708u);
+    EXPECT_EQ(word(b->lowLevelGet(), 0), 0x20070708u);
+    EXPECT_EQ(word(c->lowLevelGet(), 0), 0x20070708u | 0x04000000u | 0x10u);
+    EXPECT_EQ(word(b->lowLevelGet(), 1), 0x2D0u);
+    EXPECT_EQ(word(c->lowLevelGet(), 2),
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(src + 2)));
+
+    CDMADesc::startCounterIncrement(l.ready, l.readySem);
+    EXPECT_EQ(a->DMAStartCountGet(), 1u);
+    EXPECT_EQ(empty->DMAStartCountGet(), 1u);
+
+    b->DMADisable();
+    EXPECT_EQ(l.ready.size(), 3u);
+    delete a;
+    EXPECT_EQ(l.ready.size(), 2u);
+    EXPECT_EQ(l.all.size(), 3u);
+    EXPECT_EQ(CDMADesc::CollectEnabledDesc(l.ready, l.readySem), c->lowLevelGet());
+    delete b;
+    delete empty;
+    delete c;
+    EXPECT_TRUE(l.all.empty());
+    EXPECT_TRUE(l.ready.empty());
+}
+
+struct Hits {
+    static int calls;
+    static void first(void*) { ++calls; }
+    static void second(void*) { calls += 100; }
+};
+int Hits::calls = 0;
+
+TEST(IDTdmaControl, StartsAChainAndRunsItsCompletionAtOnce) {
+    CIDTdmaControl control;
+    EXPECT_EQ(control.DMAInterruptIDGet(), 4);
+    EXPECT_NE(control.DMAISRGet(), nullptr);
+    EXPECT_FALSE(control.DMAIsActive());
+    EXPECT_TRUE(control.DMACompletionCallbackRegister(&Hits::first, nullptr));
+    EXPECT_FALSE(control.DMACompletionCallbackRegister(&Hits::second, nullptr));
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(control.DMAstart(nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CIDTdmaControl::DMAstart(): No DMA enabled\n");
+
+    LowLevelDMADesc* d = control.LowLevelDescGetNew();
+    uint16_t src[4] = {};
+    uint16_t dst[4] = {};
+    ASSERT_EQ(control.llDMADescAddToList(nullptr, d, src, dst, 8, false, false, true), d);
+    const uint32_t before = CIdtDMAHWControl::mTransferCount;
+    EXPECT_TRUE(control.DMAstart(d));
+    EXPECT_EQ(CIdtDMAHWControl::mTransferCount, before + 1);
+    EXPECT_EQ(Hits::calls, 1);
+    EXPECT_EQ(CIdtDMAHWControl::mpLastDescAddr, d->mpHw);
+
+    char line[80];
+    control.llDMADescSnprintf(line, sizeof line, nullptr);
+    EXPECT_STREQ(line, "");
+    control.llDMADescSnprintf(line, sizeof line, d);
+    EXPECT_NE(std::string(line).find(", num:0x00000008  nxt:0x00000000\n"), std::string::npos)
+        << line;
+
+    testing::internal::CaptureStdout();
+    dmaShowDescList();
+    std::string list = testing::internal::GetCapturedStdout();
+    EXPECT_NE(list.find("DMA TX Count: "), std::string::npos);
+    EXPECT_NE(list.find("descriptor   1 : src "), std::string::npos) << list;
+    EXPECT_NE(list.find("size    8(0x008)"), std::string::npos) << list;
+    EXPECT_NE(list.find("LST=1,IOF=1,DSTS=0,DTYP=1\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("descriptor   2"), std::string::npos);
+
+    testing::internal::CaptureStdout();
+    CIdtDMAHWControl hw;
+    hw.DMABlockStart();
+    EXPECT_EQ(hw.INTCSRGet(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CIdtDMAHWControl::DMABlockStart() non-functional\n"
+              "CIdtDMAHWControl::INTCSRGet() non-functional\n");
+
+    control.DMACompletionCallbackClear();
+    EXPECT_TRUE(control.DMACompletionCallbackRegister(&Hits::second, nullptr));
+    control.DMACompletionCallbackClear();
+    control.LowLevelDescDelete(d);
+}
+
+TEST(IDTdmaControl, BaseControlAnswersHarmlessly) {
+    CDMAControl base;
+    EXPECT_TRUE(base.DMAsetup());
+    EXPECT_FALSE(base.DMAstart(nullptr));
+    EXPECT_EQ(base.LowLevelDescGetNew(), nullptr);
+    EXPECT_FALSE(base.DMACompletionCallbackRegister(&Hits::first, nullptr));
+    EXPECT_EQ(base.DMAISRGet(), nullptr);
+    CIDTdmaControl idt;
+    EXPECT_FALSE(idt.DMABlockModeSetup());
+    EXPECT_TRUE(base.DMABlockModeSetup());
+}
+
+}  // namespace
