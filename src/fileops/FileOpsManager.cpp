@@ -920,6 +920,8 @@ bool CFileOpsManager::streamDataForLoad() {
         mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
         return false;
     }
+    // Owners convert by the system type and version the file was written by.
+    root.extractFileNamespace();
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes)

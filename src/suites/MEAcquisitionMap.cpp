@@ -96,7 +96,8 @@ bool CMEAcquisitionMap::isOkToAcquire(const CDeviceID& logical, const CDeviceID&
         return true;
     if (slotOf(physical) == kPhysicalMEId_ME91)
         return false;
-    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+    CAgent* agent = CAgent::getInstance();
+    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
     return mgr != nullptr && mgr->canEDPMbeAcquired(suite);
 }
 

@@ -14,8 +14,7 @@ const SuiteIDType kS1 = kSuite1;
 const SuiteIDType kS2 = kSuite2;
 
 // Suite 1 holds acquired units of which it uses used.
-void share(CPermissionPool& pool, SuiteIDType suite, unsigned short acquired,
-           unsigned short used) {
+void share(CPermissionPool& pool, SuiteIDType suite, unsigned short acquired, unsigned short used) {
     pool.acquireN(suite, acquired);
     for (unsigned short i = 0; i < used; ++i)
         ASSERT_TRUE(pool.useOneMore(suite, false));

@@ -49,7 +49,8 @@ bool CFrFeatureME::isEDPM() const {
 }
 
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
-    CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+    CAgent* agent = getSysAgentPtr();
+    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
     switch (msg.getOperationType()) {
         case kIOCOpTypePhysicalAcquired: {
             short slot = -1;
