@@ -253,6 +253,11 @@ void CResourceAcquisitions::loadSuiteAssignNV(XMLNode& node) {
 bool CResourceAcquisitions::isNVDirty() {
     CAcquisitionManager* mgr = getAcquisitionMgrPtr();
     const bool acquisitions = mgr && mgr->isNVDirty();
+    // Once the poll has seen a change the file is marked; a failed save is
+    // marked again by the file operations, so the file is not rewritten at
+    // every poll after one change.
+    if (acquisitions)
+        mgr->setNVDirty(false);
     // Always asked, so that its mark is cleared.
     const bool pools = mpDPMPools->NVReadIsNVDirtyAndClear();
     return acquisitions || pools;
