@@ -1,6 +1,7 @@
 #include "suites/AcquisitionManager.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
@@ -135,24 +136,24 @@ bool CAcquisitionManager::setAcquirability(const CDeviceID& physical, bool acqui
 }
 
 bool CAcquisitionManager::acquireAllInSuite(SuiteIDType suite) {
+    return changed(
+        forEachMap([suite](CAcquisitionMapIF& map) { return map.acquireAllInSuite(suite); }));
+}
+
+bool CAcquisitionManager::releaseAllInSuite(SuiteIDType suite) {
+    return changed(
+        forEachMap([suite](CAcquisitionMapIF& map) { return map.releaseAllInSuite(suite); }));
+}
+
+bool CAcquisitionManager::forEachMap(const std::function<bool(CAcquisitionMapIF&)>& step) {
     bool any = false;
     // The mutex is let go between two maps.
     for (const auto& entry : mMaps) {
         CSyncLock guard(*mpAcquisitionMutex);
-        if (entry.second && entry.second->acquireAllInSuite(suite))
+        if (entry.second && step(*entry.second))
             any = true;
     }
-    return changed(any);
-}
-
-bool CAcquisitionManager::releaseAllInSuite(SuiteIDType suite) {
-    bool any = false;
-    for (const auto& entry : mMaps) {
-        CSyncLock guard(*mpAcquisitionMutex);
-        if (entry.second && entry.second->releaseAllInSuite(suite))
-            any = true;
-    }
-    return changed(any);
+    return any;
 }
 
 unsigned long CAcquisitionManager::getResourceDeviceID(const CDeviceID& logical,
@@ -194,23 +195,24 @@ void CAcquisitionManager::releaseResourceMutex() {
 void CAcquisitionManager::updateDataThatChangesOnAllSuiteAcquisitions(unsigned long did,
                                                                       SuiteIDType suite,
                                                                       bool acquired) {
-    CSysResourceMgr* mgr = resourceMgr();
-    if (mgr == nullptr)
-        return;
-    mgr->recomputeLevelAssignments(suite);
-    mgr->checkMEReentries(true, false);
-    mgr->acquisitionChangeNotify(CDeviceID(did), suite, acquired);
+    if (CSysResourceMgr* mgr = recomputeAfterChange(suite))
+        mgr->acquisitionChangeNotify(CDeviceID(did), suite, acquired);
 }
 
 void CAcquisitionManager::updateDataThatChangesOnAllSuiteAcquisitions(EncodingType type,
                                                                       SuiteIDType suite,
                                                                       bool acquired) {
+    if (CSysResourceMgr* mgr = recomputeAfterChange(suite))
+        mgr->acquisitionChangeNotify(type, suite, acquired);
+}
+
+CSysResourceMgr* CAcquisitionManager::recomputeAfterChange(SuiteIDType suite) {
     CSysResourceMgr* mgr = resourceMgr();
-    if (mgr == nullptr)
-        return;
-    mgr->recomputeLevelAssignments(suite);
-    mgr->checkMEReentries(true, false);
-    mgr->acquisitionChangeNotify(type, suite, acquired);
+    if (mgr) {
+        mgr->recomputeLevelAssignments(suite);
+        mgr->checkMEReentries(true, false);
+    }
+    return mgr;
 }
 
 // ---- panel events
@@ -282,39 +284,35 @@ bool CAcquisitionManager::eventSuiteReleaseResource(CpiEventData& event, SuiteID
 }
 
 bool CAcquisitionManager::eventSuiteReleaseAll(CpiEventData& event, SuiteIDType suite) {
-    CSysResourceMgr* mgr = resourceMgr();
-    bool ok = false;
-    if (!hasBytes(event, kDeviceIDBytes)) {
-        ok = releaseAllInSuite(suite);
-        if (mgr)
-            mgr->releaseCamerasAndTransformEngines(suite);
-        if (ok)
-            updateDataThatChangesOnAllSuiteAcquisitions(kDIDME, suite, false);
-    } else {
-        const CDeviceID group(readU32(event.getVal(nullptr), 0));
-        ok = releaseAllInGroup(group, suite);
-        updateDataThatChangesOnAllSuiteAcquisitions(typeOf(group), suite, false);
-    }
-    setStatus(suite, ok ? kSuiteReleaseAllDone : kSuiteReleaseAllFailed);
-    return ok;
+    return eventSuiteAll(event, suite, false);
 }
 
 bool CAcquisitionManager::eventSuiteAcquireAll(CpiEventData& event, SuiteIDType suite) {
+    return eventSuiteAll(event, suite, true);
+}
+
+bool CAcquisitionManager::eventSuiteAll(CpiEventData& event, SuiteIDType suite, bool acquire) {
     CSysResourceMgr* mgr = resourceMgr();
     bool ok = false;
     if (!hasBytes(event, kDeviceIDBytes)) {
-        ok = acquireAllInSuite(suite);
-        if (mgr)
+        ok = acquire ? acquireAllInSuite(suite) : releaseAllInSuite(suite);
+        if (mgr && acquire)
             mgr->acquireCamerasAndTransformEngines(suite);
+        else if (mgr)
+            mgr->releaseCamerasAndTransformEngines(suite);
         if (ok)
-            updateDataThatChangesOnAllSuiteAcquisitions(kDIDME, suite, true);
+            updateDataThatChangesOnAllSuiteAcquisitions(kDIDME, suite, acquire);
     } else {
         const CDeviceID group(readU32(event.getVal(nullptr), 0));
-        ok = acquireAllInGroup(group, suite);
-        if (ok)
-            updateDataThatChangesOnAllSuiteAcquisitions(typeOf(group), suite, true);
+        ok = acquire ? acquireAllInGroup(group, suite) : releaseAllInGroup(group, suite);
+        // A released group is followed up even when nothing was held.
+        if (ok || !acquire)
+            updateDataThatChangesOnAllSuiteAcquisitions(typeOf(group), suite, acquire);
     }
-    setStatus(suite, ok ? kSuiteAcquireAllDone : kSuiteAcquireAllFailed);
+    if (acquire)
+        setStatus(suite, ok ? kSuiteAcquireAllDone : kSuiteAcquireAllFailed);
+    else
+        setStatus(suite, ok ? kSuiteReleaseAllDone : kSuiteReleaseAllFailed);
     return ok;
 }
 

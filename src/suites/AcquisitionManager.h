@@ -5,6 +5,7 @@
 // acquisitions, and saves and loads all of them as one file section.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "core/FeatureBase.h"
@@ -15,6 +16,7 @@ class CSyncMutex;
 class CAcquisitionMapIF;
 class XMLNode;
 class CpiEventData;
+class CSysResourceMgr;
 
 class CAcquisitionManager : public CFeatureBase {
 public:
@@ -75,6 +77,11 @@ private:
     bool eventSuiteReleaseResource(CpiEventData& event, SuiteIDType suite);
     bool eventSuiteReleaseAll(CpiEventData& event, SuiteIDType suite);
     bool eventSuiteAcquireAll(CpiEventData& event, SuiteIDType suite);
+    bool eventSuiteAll(CpiEventData& event, SuiteIDType suite, bool acquire);
+    // Every map in turn, the mutex taken for each; true when any step was.
+    bool forEachMap(const std::function<bool(CAcquisitionMapIF&)>& step);
+    // The recomputation every change is followed by; the resource manager.
+    static CSysResourceMgr* recomputeAfterChange(SuiteIDType suite);
     // A forwarding call's result also marks the file dirty.
     bool changed(bool result);
 

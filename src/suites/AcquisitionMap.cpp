@@ -339,7 +339,7 @@ bool CAcquisitionMap::releaseResource(const CDeviceID&, SuiteIDType suite,
     return released;
 }
 
-bool CAcquisitionMap::acquireAllInGroup(SuiteIDType suite, eAcqisitionListSelector selector) {
+bool CAcquisitionMap::walkGroup(eAcqisitionListSelector selector, const GroupStep& step) {
     if (!isGroupSelector(selector))
         return false;
     CParamList* list = getAcquistionList(selector);
@@ -348,32 +348,34 @@ bool CAcquisitionMap::acquireAllInGroup(SuiteIDType suite, eAcqisitionListSelect
     for (CListItem* item = list->getFirst(); item; item = list->getNext(item)) {
         const CDeviceID physical(static_cast<CListItemSuiteAssign*>(item)->getPhysicalDID());
         const CAcquisitionState* state = getResourceObjectPtr(physical);
-        if (state == nullptr || !state->isUnAcquired())
-            continue;
-        const unsigned long logical = getFirstUnassignedLogicalDeviceID(selector, suite);
-        if (logical == kNoDevice) {
-            std::printf("ERROR CAcquisitionMap::acquireAllInGroup : no more logical POUs.\n");
+        if (state != nullptr && !step(*state, physical, result))
             break;
-        }
-        result = acquireResource(CDeviceID(logical), suite, physical);
     }
     return result;
 }
 
+bool CAcquisitionMap::acquireAllInGroup(SuiteIDType suite, eAcqisitionListSelector selector) {
+    return walkGroup(
+        selector, [&](const CAcquisitionState& state, const CDeviceID& physical, bool& result) {
+            if (!state.isUnAcquired())
+                return true;
+            const unsigned long logical = getFirstUnassignedLogicalDeviceID(selector, suite);
+            if (logical == kNoDevice) {
+                std::printf("ERROR CAcquisitionMap::acquireAllInGroup : no more logical POUs.\n");
+                return false;
+            }
+            result = acquireResource(CDeviceID(logical), suite, physical);
+            return true;
+        });
+}
+
 bool CAcquisitionMap::releaseAllInGroup(SuiteIDType suite, eAcqisitionListSelector selector) {
-    if (!isGroupSelector(selector))
-        return false;
-    CParamList* list = getAcquistionList(selector);
-    ListLock lock(list);
-    bool result = false;
-    for (CListItem* item = list->getFirst(); item; item = list->getNext(item)) {
-        const CDeviceID physical(static_cast<CListItemSuiteAssign*>(item)->getPhysicalDID());
-        const CAcquisitionState* state = getResourceObjectPtr(physical);
-        if (state == nullptr || state->getAssignedSuiteId() != suite)
-            continue;
-        result = releaseResource(CDeviceID(state->getLogicalDID()), suite, physical);
-    }
-    return result;
+    return walkGroup(
+        selector, [&](const CAcquisitionState& state, const CDeviceID& physical, bool& result) {
+            if (state.getAssignedSuiteId() == suite)
+                result = releaseResource(CDeviceID(state.getLogicalDID()), suite, physical);
+            return true;
+        });
 }
 
 bool CAcquisitionMap::acquireAllInGroup(SuiteIDType suite, const CDeviceID& group) {

@@ -7,6 +7,7 @@
 // through CAcquisitionMapIF.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -112,6 +113,11 @@ protected:
     void updateAcquisitionInfoItem(const CAcquisitionState& state);
 
 private:
+    // One step per resource of a group, in list order, under the list's
+    // lock: it may set the result and answers false to end the walk.
+    using GroupStep =
+        std::function<bool(const CAcquisitionState&, const CDeviceID& physical, bool& result)>;
+    bool walkGroup(eAcqisitionListSelector selector, const GroupStep& step);
     bool addElement(CAcquisitionState* state, bool physicalGroupItem, bool insertSorted);
     static bool addGroupInfoItem(CParamList* list, unsigned long did,
                                  eAcqisitionListSelector selector, const char* errorText);
