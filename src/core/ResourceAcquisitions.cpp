@@ -40,7 +40,8 @@ CResourceAcquisitions::CResourceAcquisitions(CSysResourceMgr& mgr)
     : mMgr(mgr),
       mpSlots{},
       mMEMutex(false, "MEMutex"),
-      mpDPMPools(new CPermissionDPMPools("iDpmPoolMutex", 0)) {}
+      mpDPMPools(new CPermissionDPMPools("iDpmPoolMutex", 0)),
+      mPoolsAllocated(false) {}
 
 CResourceAcquisitions::~CResourceAcquisitions() {
     delete mpDPMPools;
@@ -230,6 +231,28 @@ void CResourceAcquisitions::clearSuiteResourceAllocator() {
 
 void CResourceAcquisitions::recomputeLevelAssignments(SuiteIDType) {}
 
+void CResourceAcquisitions::assignmentChangeNotify(const CDeviceID& did, short cpid,
+                                                   bool acquired) {
+    acquisitionChangeNotify(did, mMgr.getSuiteID(cpid), acquired);
+}
+
+bool CResourceAcquisitions::updateDataThatChangesOnAllSuiteAssignments() {
+    for (SuiteIDType suite : kSuites)
+        recomputeLevelAssignments(suite);
+    return mMgr.checkMEReentries(true, false);
+}
+
+void CResourceAcquisitions::setAllItemsAsDesiredByDefaultSuite() {
+    if (CSuiteProfile* profile = mMgr.hcGetSuiteProfile(kSuite1))
+        profile->setAllAsDesired();
+}
+
+void CResourceAcquisitions::showAcquiredMEList(SuiteIDType suite) const {
+    CSuiteContainer* container = isSuite(suite) ? mMgr.getSuiteContainer(suite) : nullptr;
+    if (CAcquiredMEList* list = container ? container->getAcquiredMEList() : nullptr)
+        list->showAcquiredMEList();
+}
+
 // ---- the suite-assignment file
 
 void CResourceAcquisitions::saveSuiteAssignNV(XMLNode& node) {
@@ -287,6 +310,13 @@ void CResourceAcquisitions::allocatePooledResources() {
                                 static_cast<short>(mpDPMPools->getEDPMsRequested(suite)));
     for (SuiteIDType suite : kSuites)
         setAcquiredTE(suite);
+}
+
+void CResourceAcquisitions::allocatePooledResourcesOnce() {
+    if (mPoolsAllocated)
+        return;
+    mPoolsAllocated = true;
+    allocatePooledResources();
 }
 
 void CResourceAcquisitions::setAcquiredTE(SuiteIDType suite) {

@@ -67,6 +67,13 @@ public:
     void clearSuiteResourceAllocator();
     // The suite's master E-MEM recomputes its levels (none is built yet).
     void recomputeLevelAssignments(SuiteIDType suite);
+    // A change named by a control point: that control point's suite.
+    void assignmentChangeNotify(const CDeviceID& did, short cpid, bool acquired);
+    // Both suites recompute their levels, then the M/E re-entries are
+    // checked; the check's answer. Assignments and releases alike.
+    bool updateDataThatChangesOnAllSuiteAssignments();
+    void setAllItemsAsDesiredByDefaultSuite();
+    void showAcquiredMEList(SuiteIDType suite) const;
 
     // The suite-assignment file.
     void saveSuiteAssignNV(XMLNode& node);
@@ -78,6 +85,8 @@ public:
     // DPM pools.
     CPermissionDPMPools& getDPMPools() { return *mpDPMPools; }
     void allocatePooledResources();
+    // The first call only.
+    void allocatePooledResourcesOnce();
     void setAcquiredTE(SuiteIDType suite);
     bool iDPMrequest(SuiteIDType suite);
     void iDPMrelease(SuiteIDType suite);
@@ -99,4 +108,5 @@ private:
     CPhysicalME* mpSlots[kNumSlots];
     mutable CSyncMutex mMEMutex;
     CPermissionDPMPools* mpDPMPools;
+    bool mPoolsAllocated;
 };

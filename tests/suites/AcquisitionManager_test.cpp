@@ -6,6 +6,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "config/SystemConfig.h"
 #include "core/CoreTestFrame.h"
 #include "core/ResourceAcquisitions.h"
 #include "core/SysContainer.h"
@@ -18,6 +19,7 @@
 #include "runtime/ReportTestDisk.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/FrFeatureSuiteState.h"
+#include "suites/FrFeatureSysState.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PermissionPool.h"
 
@@ -48,6 +50,13 @@ std::string bigEndian(std::initializer_list<unsigned long> values) {
         for (int shift = 24; shift >= 0; shift -= 8)
             out += static_cast<char>((v >> shift) & 0xFF);
     return out;
+}
+
+// What the system state shows of suite 1's DPM pools.
+void expectShownShares(CFrFeatureSysState& state, unsigned short iDPMs, unsigned short eDPMs) {
+    EXPECT_EQ(state.getAcquiredIDPMCount(kSuite1), iDPMs);
+    EXPECT_EQ(state.getAcquiredEDPMCount(kSuite1), eDPMs);
+    EXPECT_EQ(state.getAcquiredTECount(kSuite1), iDPMs + eDPMs);
 }
 
 }  // namespace
@@ -258,8 +267,11 @@ TEST_F(Acquisitions, ShortEventPayloadsAreRefusedWithTheirFailureStatus) {
 
 TEST_F(Acquisitions, PoolSizeEventsSetTheSendersShare) {
     const short cpid = connect();
-    mMgr->getAcquisitions().allocatePooledResources();
     CPermissionDPMPools& pools = mMgr->getAcquisitions().getDPMPools();
+    EXPECT_EQ(pools.getCapacity(), 0);
+    // The first HAL field shares the installed channels out, once.
+    mMgr->getAcquisitions().allocatePooledResourcesOnce();
+    EXPECT_EQ(pools.getCapacity(), CSystemConfig::kInstalledIDPMs);
     for (const auto& [eid, size] : {std::pair{1205, 10}, std::pair{1213, 9}}) {
         CpiEventData e(
             static_cast<unsigned short>(eid),
@@ -273,6 +285,7 @@ TEST_F(Acquisitions, PoolSizeEventsSetTheSendersShare) {
     EXPECT_EQ(pools.getIDPMsAcquired(kSuite1), 10);
     EXPECT_EQ(pools.getEDPMsAcquired(kSuite1), 6);
     EXPECT_EQ(pools.getFree(), 0);
+    expectShownShares(*mMgr->getSysStateFeature(), 10, 6);
     EXPECT_TRUE(mMgr->getAcquisitions().isNVDirty());
     EXPECT_FALSE(mMgr->getAcquisitions().isNVDirty() && pools.NVReadIsNVDirtyAndClear());
 }
