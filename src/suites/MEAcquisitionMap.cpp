@@ -1,12 +1,15 @@
 #include "suites/MEAcquisitionMap.h"
 
 #include <cstdio>
+#include <string>
 
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
 #include "ids/PIDType.h"
+#include "runtime/menutree.h"
+#include "suites/AcquisitionManager.h"
 
 CMEAcquisitionMap* CMEAcquisitionMap::mpInstance = nullptr;
 
@@ -160,4 +163,93 @@ eIOCReturnType CMEAcquisitionMap::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
         return kIOCFail;
     return processCommonMsgs(msg);
+}
+
+// ---- the console menu
+
+namespace {
+
+std::string ask(CMenuCallbacks* menu, const char* prompt) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", prompt);
+    char reply[8] = {0};
+    if (!menu->getString(text, reply, sizeof reply))
+        return "X";
+    return reply;
+}
+
+// The logical M/Es the slot menu offers, by key.
+const eLogicalMEId kTestMEs[] = {kLogicalMEPGM, kLogicalME1, kLogicalME2,
+                                 kLogicalME3,   kLogicalME4, kLogicalMEeDPM};
+
+}  // namespace
+
+void CMEAcquisitionMap::testSlot(CMenuCallbacks* menu, ePhysicalMEId slot, SuiteIDType suite) {
+    menu->writeString(
+        " Select an Logical ME:\n [0] PGM Acquire      [1] ME1 Acquire      [2] ME2 Acquire\n"
+        " [3] ME3 Acquire      [4] ME4 Acquire      [5] EDPM Acquire\n [ R] Release Current\n");
+    const std::string reply = ask(menu, "Select");
+    const int key = reply.empty() ? -1 : reply[0] - '0';
+    CAcquisitionManager* mgr = CAcquisitionManager::getInstance();
+    const CDeviceID physical(slotDevice(slot));
+    if (key >= 0 && key <= 5 && reply.size() == 1) {
+        const CDeviceID logical = CPhysicalME::logicalMEDevice(kTestMEs[key]);
+        if (mgr)
+            mgr->acquireResource(logical, suite, physical);
+        else
+            acquireResource(logical, suite, physical);
+        return;
+    }
+    const CPhysicalME* me = getPhysicalME(slot);
+    if (me == nullptr || me->getAssignedSuiteId() != suite)
+        return;
+    const CDeviceID logical(me->getLogicalDID());
+    if (mgr)
+        mgr->releaseResource(logical, suite);
+    else
+        releaseResource(logical, suite, physical);
+}
+
+bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return false;
+    SuiteIDType suite = kSuite1;
+    for (;;) {
+        std::string text =
+            "\nSelect Test, Suite" + std::string(suite == kSuite1 ? "1:" : "2:") + "\n";
+        for (int slot = 0; slot < CPhysicalME::kNumSlots; ++slot) {
+            const CPhysicalME* me = mpSlots[slot];
+            char line[96];
+            std::snprintf(line, sizeof line, " [%d] %s%s", slot + 1,
+                          CPhysicalME::getPhysicalMEIdStr(static_cast<ePhysicalMEId>(slot)),
+                          me && me->isHardwarePresent() ? " Pres   " : " NotPres ");
+            text += line;
+            SuiteIDType holder = kSystemSuite;
+            if (me && me->getLogicalMEId(holder) != kLogicalMENone) {
+                std::snprintf(line, sizeof line, "%s Suite%d",
+                              CDeviceID::longName(me->getLogicalMEId(holder), false).c_str(),
+                              static_cast<int>(holder) + 1);
+                text += line;
+            }
+            text += "\n";
+        }
+        text += " [A] Toggle Suite: [B] Show Acquisitions  [C] Show Acquired ME List\n [X] Exit\n";
+        menu->writeString(text.c_str());
+        const std::string reply = ask(menu, "Select");
+        const char key = reply.empty() ? ' ' : reply[0];
+        if (key >= '1' && key <= '9') {
+            testSlot(menu, static_cast<ePhysicalMEId>(key - '1'), suite);
+        } else if (key == 'A' || key == 'a') {
+            suite = suite == kSuite1 ? kSuite2 : kSuite1;
+        } else if (key == 'B' || key == 'b') {
+            showAcquisitions();
+        } else if (key == 'C' || key == 'c') {
+            CAgent* agent = CAgent::getInstance();
+            if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+                mgr->getAcquisitions().showAcquiredMEList(suite);
+            ask(menu, "\n<Press Any Key to Cont.");
+        } else if (key == 'X' || key == 'x') {
+            return true;
+        }
+    }
 }

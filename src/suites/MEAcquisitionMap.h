@@ -26,12 +26,15 @@ public:
                                 CAcquisitionState* state) override;
     void notifyPhysicalReleased(const CDeviceID& logical, SuiteIDType suite) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The console menu: acquire and release slots for a test suite.
+    bool featureTests(CMenuCallbacks* menu) override;
 
 private:
     explicit CMEAcquisitionMap(ObjMap* map);
     ~CMEAcquisitionMap() override;
     // Tells the system state whether the suite holds the external DPM.
     void sendEDPMAcquired(SuiteIDType suite, bool acquired);
+    void testSlot(CMenuCallbacks* menu, ePhysicalMEId slot, SuiteIDType suite);
 
     static CMEAcquisitionMap* mpInstance;
     CPhysicalME* mpSlots[CPhysicalME::kNumSlots];

@@ -9,6 +9,7 @@
 #include "config/SystemConfig.h"
 #include "core/CoreTestFrame.h"
 #include "core/ResourceAcquisitions.h"
+#include "core/ScriptedMenu.h"
 #include "core/SysContainer.h"
 #include "features/me/FrFeatureME.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
@@ -347,4 +348,20 @@ TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
     EXPECT_EQ(status(0), kSuiteAssignStatusNone);
     done.opIsComplete();
     holder.join();
+}
+
+TEST_F(Acquisitions, TheConsoleMenuAcquiresAndReleasesSlotsForTheTestSuite) {
+    ScriptedMenu menu;
+    // Suite 2 takes ME-C1 as its ME2, then gives it back.
+    menu.mReplies = {"A", "6", "2", "B", "6", "R", "x"};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(mMap->featureTests(&menu));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(menu.mOut.find("Select Test, Suite1:"), std::string::npos);
+    EXPECT_NE(menu.mOut.find("Select Test, Suite2:"), std::string::npos);
+    EXPECT_NE(menu.mOut.find(" [5] ME-CT Pres   "), std::string::npos) << menu.mOut;
+    EXPECT_NE(printed.find("phyDID: a3000005, suite: Suite 2, LogicalDID: 2000001"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(listed(5), std::make_pair(3ul, 0xFFFFFFFFul));
 }
