@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ParamServiceRqst.h"
 #include "core/Agent.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/FrameMsg.h"
 #include "core/SysCPLLink.h"
 #include "ids/PIDType.h"

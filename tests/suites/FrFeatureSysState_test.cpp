@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/EngineeringPassword.h"
 #include "core/Agent.h"
+#include "api/cpi/CPIDParamRegistry.h"
 #include "core/SysCPLLink.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
