@@ -365,3 +365,44 @@ TEST_F(Acquisitions, TheConsoleMenuAcquiresAndReleasesSlotsForTheTestSuite) {
         << printed;
     EXPECT_EQ(listed(5), std::make_pair(3ul, 0xFFFFFFFFul));
 }
+
+TEST_F(Acquisitions, GroupEventsTakeOnlyTheGroupOfTheirMember) {
+    const short cpid = connect();
+    bool ok = false;
+    // ME-A2 names the M/E group: all five M/Es of suite 1 go, the
+    // generators stay.
+    send(1203, cpid, bigEndian({slotDevice(1)}), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(status(0), kSuiteReleaseAllDone);
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(listed(slot), std::make_pair(3ul, 0xFFFFFFFFul)) << slot;
+    BkgdGenIDType logical;
+    SuiteIDType suite;
+    EXPECT_TRUE(CBkgdGenAcquisitionMap::getInstance()->getAcquiredLogicalBkgdGenID(kBkgdGen1,
+                                                                                   logical, suite));
+    // Acquiring the group hands out the logical M/Es in slot order.
+    send(1204, cpid, bigEndian({slotDevice(8)}), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(status(0), kSuiteAcquireAllDone);
+    EXPECT_EQ(listed(0), std::make_pair(0ul, meDevice(kLogicalME1)));
+    EXPECT_EQ(listed(3), std::make_pair(0ul, meDevice(kLogicalME4)));
+    EXPECT_EQ(listed(4), std::make_pair(0ul, meDevice(kLogicalMEPGM)));
+    EXPECT_EQ(listed(5), std::make_pair(3ul, 0xFFFFFFFFul));
+    // A device no map holds.
+    send(1204, cpid, bigEndian({0x7F000000ul}), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(status(0), kSuiteAcquireAllFailed);
+}
+
+TEST_F(Acquisitions, ASectionWithoutMapsLeavesTheAcquisitionsAndClearsTheMark) {
+    ASSERT_TRUE(mAcq->releaseResource(CDeviceID(meDevice(kLogicalME2)), kSuite1));
+    ASSERT_TRUE(mAcq->isNVDirty());
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeSuiteProfile, doc, true);
+    SectionHeaderXML section(header.getRootNode(), "SuiteAcquisitionState", "1");
+    header.getRootNode() << section;
+    header.getRootNode() >> *mAcq;
+    EXPECT_FALSE(mAcq->isNVDirty());
+    EXPECT_EQ(listed(1), std::make_pair(3ul, 0xFFFFFFFFul));
+    EXPECT_EQ(listed(0), std::make_pair(0ul, meDevice(kLogicalME1)));
+}
