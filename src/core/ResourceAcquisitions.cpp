@@ -56,6 +56,12 @@ void CResourceAcquisitions::attachPhysicalMEs() {
         mpSlots[slot] = map ? map->getPhysicalME(static_cast<ePhysicalMEId>(slot)) : nullptr;
 }
 
+void CResourceAcquisitions::detachPhysicalMEs() {
+    CSyncLock guard(mMEMutex);
+    for (CPhysicalME*& slot : mpSlots)
+        slot = nullptr;
+}
+
 bool CResourceAcquisitions::registerAcquiredME(ePhysicalMEId slot, CFrFeatureME* me) {
     CSyncLock guard(mMEMutex);
     if (CPhysicalME::isSlot(slot) && mpSlots[slot])

@@ -34,6 +34,8 @@ public:
 
     // The physical-M/E table, filled from the M/E acquisition map.
     void attachPhysicalMEs();
+    // Empties the table before the slots go.
+    void detachPhysicalMEs();
     bool registerAcquiredME(ePhysicalMEId slot, CFrFeatureME* me);
     bool unregisterAcquiredME(ePhysicalMEId slot);
     CPhysicalME* getPhysicalME(ePhysicalMEId slot) const;

@@ -174,6 +174,7 @@ CSysResourceMgr::~CSysResourceMgr() {
         delete comm;
         comm = nullptr;
     }
+    mAcquisitions.detachPhysicalMEs();
     delete mpSysContainer;
     mpSysContainer = nullptr;
     for (CSuiteContainer*& container : mpSuiteContainer) {
