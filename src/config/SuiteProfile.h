@@ -1,9 +1,14 @@
 // A suite's profile: its preferences and the services they configure.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 class CSuiteProfile {
 public:
     virtual ~CSuiteProfile() {}
     // Brings the aux transition services up to date with the preferences.
     virtual void updateAuxTransServices() {}
+    // A logical M/E of the suite was acquired or released.
+    virtual void notifyMEAssignChange(eLogicalMEId, bool) {}
+    virtual void setAllAsDesired() {}
 };

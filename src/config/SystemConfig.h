@@ -20,6 +20,12 @@ enum eAccessMapID : int;
 class CSystemConfig : public CFeature {
 public:
     static constexpr int kNumScalers = 32;
+    // The internal DPM channels the frame has, and who may take the
+    // external DPM: 0 no suite, 1 one suite at a time, 2 both suites.
+    static constexpr unsigned short kInstalledIDPMs = 16;
+    static constexpr int kEDPMAcquisitionMode = 1;
+    unsigned short getInstalledIDPMCount() const { return kInstalledIDPMs; }
+    int getEDPMAcquisitionMode() const { return kEDPMAcquisitionMode; }
 
     CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags);
     ~CSystemConfig() override;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/SysResourceMgr.h"
+#include "features/me/FrFeatureME.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
@@ -118,13 +119,21 @@ void CFieldRateServices::lockAuxBusMutex() {}
 
 void CFieldRateServices::unlockAuxBusMutex() {}
 
-CFrFeatureME* CFieldRateServices::getLogicalME(int) {
-    return nullptr;
+CFrFeatureME* CFieldRateServices::getLogicalME(int physicalME) {
+    return mpResourceMgr ? mpResourceMgr->getAcquisitions().getLogicalME(
+                               static_cast<ePhysicalMEId>(physicalME))
+                         : nullptr;
 }
 
-void CFieldRateServices::lockMEMutex(CFrFeatureME*) {}
+void CFieldRateServices::lockMEMutex(CFrFeatureME* me) {
+    if (me)
+        me->lockMEMutex();
+}
 
-void CFieldRateServices::unlockMEMutex(CFrFeatureME*) {}
+void CFieldRateServices::unlockMEMutex(CFrFeatureME* me) {
+    if (me)
+        me->unlockMEMutex();
+}
 
 void CFieldRateServices::lockKeyDropMutex() {}
 
@@ -165,7 +174,12 @@ void CFieldRateServices::releaseResourceMutex() {
         mpResourceMgr->releaseResourceMutex();
 }
 
-void CFieldRateServices::halCalcEveryField() {}
+// The HAL calculation shares out the DPM pools on the first field it
+// calculates.
+void CFieldRateServices::halCalcEveryField() {
+    if (mpResourceMgr)
+        mpResourceMgr->getAcquisitions().allocatePooledResourcesOnce();
+}
 
 void CFieldRateServices::doDelayedCplQueueProcessing() {}
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ResourceAcquisitions.h"
 #include "core/ResourceConnections.h"
 #include "core/SysResourceMgr.h"
 #include "fileops/FileOpsManager.h"
@@ -59,9 +60,16 @@ bool logStamp(CSysResourceMgr&, CpiEventData& event, short) {
     return true;
 }
 
-// The shared DPM pools do not exist yet.
-bool poolSize(CSysResourceMgr&, CpiEventData& event, short) {
-    return unsupported(event);
+// The first big-endian 16-bit value is the sender's suite's new internal
+// or external DPM share.
+bool poolSize(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
+    const unsigned char* data = event.getVal(nullptr);
+    const auto size = static_cast<unsigned short>(data[0] << 8 | data[1]);
+    CResourceAcquisitions& acquisitions = mgr.getAcquisitions();
+    const SuiteIDType suite = mgr.getSuiteID(cpid);
+    return event.getEid() == CSysResourceMgr::kEIDSuiteSetTEPoolSize
+               ? acquisitions.setTEPoolSize(suite, size)
+               : acquisitions.setEDPMPoolSize(suite, size);
 }
 
 // The password travels as the event's text. A wrong one is handled too: the
@@ -103,6 +111,8 @@ const char kNoFileMask[] = "ERROR:CSysResourceMgr::enjoyEvent() delete NV files 
 const char kNoTimestamp[] =
     "ERROR:CSysResourceMgr::enjoyEvent() timestamp logging has no parameter\n";
 const char kNoPoolSize[] = "ERROR:CSysResourceMgr::enjoyEvent() pool size has no value\n";
+const char kPoolNoSuite[] =
+    "ERROR:CSysResourceMgr::enjoyEvent() pool size from CPID %d that operates no suite\n";
 const char kNoSuite[] =
     "ERROR:CSysResourceMgr::enjoyEvent() run from CPID %d that operates no suite\n";
 const char kNoLogin[] =
@@ -115,8 +125,8 @@ const CResourceEvents::Rule kRules[] = {
     {M::kEIDRun,                  1, true,  false, runGPI,      kQuiet,       kNoSuite, kQuiet},
     {M::kEIDDeleteNVFiles,        2, true,  true,  deleteNV,    kNoFileMask,  kQuiet,   kNoLogin},
     {M::kEIDLogTimestamp,         1, false, false, logStamp,    kNoTimestamp, kQuiet,   kQuiet},
-    {M::kEIDSuiteSetTEPoolSize,   2, false, false, poolSize,    kNoPoolSize,  kQuiet,   kQuiet},
-    {M::kEIDSuiteSetEDPMPoolSize, 2, false, false, poolSize,    kNoPoolSize,  kQuiet,   kQuiet},
+    {M::kEIDSuiteSetTEPoolSize,   2, true,  false, poolSize,    kNoPoolSize,  kPoolNoSuite, kQuiet},
+    {M::kEIDSuiteSetEDPMPoolSize, 2, true,  false, poolSize,    kNoPoolSize,  kPoolNoSuite, kQuiet},
     {M::kEIDLogin,                0, false, false, logIn,       kQuiet,       kQuiet,   kQuiet},
     {M::kEIDPasswordChange,       0, false, false, password,    kQuiet,       kQuiet,   kQuiet},
     {M::kEIDLogout,               0, false, false, logOut,      kQuiet,       kQuiet,   kQuiet},

@@ -11,6 +11,8 @@
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysResourceMgr.h"
+#include "features/me/FrFeatureBkgdGen.h"
+#include "features/me/FrFeatureME.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/DeviceID.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -19,6 +21,7 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
+#include "suites/PhysicalME.h"
 
 namespace {
 void say(CMenuCallbacks* menu, const char* text) {
@@ -84,9 +87,27 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
     mpSurface[0]->setNextLink(mpSuiteStateLink);
+
+    // The logical M/Es and background generators the suite can be given.
+    ObjMap* map = mpSurface[0]->getObjMapPtr();
+    for (int i = 0; i < kNumMEs; ++i) {
+        const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
+        mpME[i] = new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
+    }
+    for (int g = 0; g < kNumBkgdGens; ++g)
+        mpBkgdGen[g] = new CFrFeatureBkgdGen(
+            CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(0)), suite, map);
 }
 
 CSuiteContainer::~CSuiteContainer() {
+    for (CFrFeatureBkgdGen*& generator : mpBkgdGen) {
+        delete generator;
+        generator = nullptr;
+    }
+    for (CFrFeatureME*& me : mpME) {
+        delete me;
+        me = nullptr;
+    }
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpSurface[1];

@@ -21,6 +21,9 @@
 #include "panellink/CpiEventData.h"
 #include "runtime/Thread.h"
 #include "runtime/menutree.h"
+#include "suites/AcquisitionManager.h"
+#include "suites/BkgdGenAcquisitionMap.h"
+#include "suites/MEAcquisitionMap.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -73,9 +76,16 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
     }
     mpRemAuxMappingPool = new CRemAuxMappingPool(systemDID(11), &mObjMap);
     mpFileOpsMgr = new CFileOpsManager(systemDID(5), &mObjMap, mgr);
+    // The manager first: every map registers with it when it is made.
+    CAcquisitionManager::createInstance(&mObjMap);
+    CMEAcquisitionMap::createInstance(&mObjMap);
+    CBkgdGenAcquisitionMap::createInstance(&mObjMap);
 }
 
 CSysContainer::~CSysContainer() {
+    CBkgdGenAcquisitionMap::destroyInstance();
+    CMEAcquisitionMap::destroyInstance();
+    CAcquisitionManager::destroyInstance();
     delete mpFileOpsMgr;
     delete mpRemAuxMappingPool;
     for (CFrFeatureSetDef*& setDef : mpSetDef) {
@@ -108,6 +118,11 @@ void CSysContainer::activate() {
 }
 
 // Services
+
+void CSysContainer::performDefaultMachineAssignments() {
+    if (mpMachineManager)
+        mpMachineManager->performDefaultAssignments();
+}
 
 void CSysContainer::doMachineCtrlFieldTick(bool oddField) {
     if (mpMachineManager)

@@ -41,6 +41,7 @@ public:
     CRemAuxMappingPool* getRemAuxMappingPool() const { return mpRemAuxMappingPool; }
 
     // Services.
+    void performDefaultMachineAssignments();
     void doMachineCtrlFieldTick(bool oddField);
     bool getLogicalMachineIDFromPhysicalID(unsigned short physical, unsigned short& logical,
                                            SuiteIDType& suite);

@@ -17,6 +17,7 @@
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
 #include "fileops/FileOpsManager.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
@@ -87,7 +88,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
       mpSuiteComm{},
       mpIOCReadyEvent(&iocReady),
       mpStartupHistory(new CDebugStartupEventHistory()),
-      mConnections(*this, mpStartupHistory, mDebugMonitor) {
+      mConnections(*this, mpStartupHistory, mDebugMonitor),
+      mAcquisitions(*this) {
     mClassName = "CSysResourceMgr";
 
     CCommsMgrTask::createInstance(&mConnections);
@@ -148,6 +150,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
 
     mpSysContainer->init();
     mpSysState->computeMemoryCounts();
+    mAcquisitions.attachPhysicalMEs();
+    mAcquisitions.performDefaultAcquisition();
 
     for (CCPLSuiteRouter* router : mpRouter)
         router->initNotifyIOCReady();
@@ -170,6 +174,7 @@ CSysResourceMgr::~CSysResourceMgr() {
         delete comm;
         comm = nullptr;
     }
+    mAcquisitions.detachPhysicalMEs();
     delete mpSysContainer;
     mpSysContainer = nullptr;
     for (CSuiteContainer*& container : mpSuiteContainer) {
@@ -571,9 +576,14 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeOpActionCustom:
             break;
         case kIOCOpTypeTestNVDirtyFlag:
-            // The suite assignments are not yet kept in a file of their own.
-            msg.setParamVal1(false);
+            msg.setParamVal1(mAcquisitions.isNVDirty());
             return kIOCSuccess;
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave:
+            return streamSuiteAssignments(msg, true);
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            return streamSuiteAssignments(msg, false);
         case kIOCOpTypeUpdateNotify:
             // No aux bus feature exists yet to be refreshed.
             return kIOCSuccess;
@@ -608,8 +618,7 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
                 testQueueUserFileIsEmpty(msg, kSuite2);
             return kIOCSuccess;
         case kActionReleaseAllGPIOutputs:
-            // No GPI output is held by the resource manager yet.
-            msg.setOperationSuccess(true);
+            msg.setOperationSuccess(mAcquisitions.releaseAllGPIOutputs());
             return kIOCSuccess;
         case kActionSysConfigLoaded:
             recordStartUpDebugEvent(kStartupSysConfigFileComplete, kNoInstance);
@@ -626,6 +635,25 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(false);
             return kIOCOpTypeNotSupported;
     }
+}
+
+eIOCReturnType CSysResourceMgr::streamSuiteAssignments(CFrameMsg& msg, bool save) {
+    XMLNode* root = msg.getXmlNode();
+    if (root == nullptr || root->isEmpty()) {
+        std::printf("ERROR: CSysResourceMgr::processMsg() %s without a document\n",
+                    CFrameMsg::getIOCOpType(msg.getOperationType()));
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    if (save) {
+        mAcquisitions.saveSuiteAssignNV(*root);
+    } else {
+        CSyncLock guard(mSuiteAssignMutex);
+        mAcquisitions.clearSuiteResourceAllocator();
+        mAcquisitions.loadSuiteAssignNV(*root);
+    }
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
 }
 
 int CSysResourceMgr::deQueueNextFileIOMsg(CFrameMsg& msg) {

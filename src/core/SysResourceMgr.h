@@ -16,6 +16,7 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "core/FrameStatusHolder.h"
 #include "core/IOCMailBox.h"
+#include "core/ResourceAcquisitions.h"
 #include "core/ResourceConnections.h"
 #include "core/ResourceFieldSteps.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
@@ -57,6 +58,7 @@ class CpiSetList;
 class CpiEventData;
 class CParam;
 class CDeviceID;
+class CFrFeatureME;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
@@ -119,6 +121,8 @@ public:
     // Serves the suites' threaded file requests in turn: suite 1, suite 0...
     int deQueueNextFileIOMsg(CFrameMsg& msg);
     bool testQueueUserFileIsEmpty(CFrameMsg& msg, SuiteIDType suite);
+    // Saves or loads the suite assignments with the message's document.
+    eIOCReturnType streamSuiteAssignments(CFrameMsg& msg, bool save);
 
     // Routing into the chains: suites 0 and 1 go to their router, every
     // other suite number to the system container.
@@ -191,6 +195,42 @@ public:
     CResourceConnections& getConnections() { return mConnections; }
     CFrameStatusHolder& getFrameStatus() { return mFrameStatus; }
     CResourceFieldSteps& getFieldSteps() { return mFieldSteps; }
+    CResourceAcquisitions& getAcquisitions() { return mAcquisitions; }
+    CSyncMutex& getSuiteAssignMutex() { return mSuiteAssignMutex; }
+
+    // Acquisitions (CResourceAcquisitions).
+    bool registerAcquiredME(ePhysicalMEId slot, CFrFeatureME* me) {
+        return mAcquisitions.registerAcquiredME(slot, me);
+    }
+    bool unregisterAcquiredME(ePhysicalMEId slot) {
+        return mAcquisitions.unregisterAcquiredME(slot);
+    }
+    void updateAcquiredMEListItem(eLogicalMEId logical, SuiteIDType suite) {
+        mAcquisitions.updateAcquiredMEListItem(logical, suite);
+    }
+    int setSuiteAssignEventStatus(eSuiteAssignEventStatus status, SuiteIDType suite) {
+        return mAcquisitions.setSuiteAssignEventStatus(status, suite);
+    }
+    void recomputeLevelAssignments(SuiteIDType suite) {
+        mAcquisitions.recomputeLevelAssignments(suite);
+    }
+    // The M/E re-entry check; the re-entry table follows with the outputs.
+    bool checkMEReentries(bool, bool) { return true; }
+    void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired) {
+        mAcquisitions.acquisitionChangeNotify(did, suite, acquired);
+    }
+    void acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool acquired) {
+        mAcquisitions.acquisitionChangeNotify(type, suite, acquired);
+    }
+    bool canEDPMbeAcquired(SuiteIDType suite) const {
+        return mAcquisitions.canEDPMbeAcquired(suite);
+    }
+    void acquireCamerasAndTransformEngines(SuiteIDType suite) {
+        mAcquisitions.acquireCamerasAndTransformEngines(suite);
+    }
+    void releaseCamerasAndTransformEngines(SuiteIDType suite) {
+        mAcquisitions.releaseCamerasAndTransformEngines(suite);
+    }
 
     // Accessors. getSuiteContainer answers suite container 0 for any suite
     // other than 1.
@@ -305,4 +345,5 @@ private:
     CFrameStatusHolder mFrameStatus;
     CResourceConnections mConnections;
     CResourceFieldSteps mFieldSteps;
+    CResourceAcquisitions mAcquisitions;
 };

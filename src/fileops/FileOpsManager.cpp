@@ -12,14 +12,14 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
-#include "ids/KfCellID.h"
-#include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/FileOpsJob.h"
-#include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/FileOpsTask.h"
-#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/SysPaths.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/KfCellID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
@@ -318,6 +318,10 @@ void CFileOpsManager::initVFiles() {
     const uint32_t suitePref = CDeviceID(static_cast<eSuitePref>(0)).getID();
     setVFile(6290, kFileTypeSuiteProfile, 0, 0, nv, "SuitePrf.nv", suitePref);
     setVFile(6291, kFileTypeSuiteProfile, 1, 0, nv, "Suit2Prf.nv", suitePref);
+    const uint32_t resourceMgr =
+        CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
+            .getID();
+    setVFile(kSuiteAssignVFile, kFileTypeSuiteProfile, 3, 0, nv, "SuitAsgn.nv", resourceMgr);
     const uint32_t surface = CDeviceID(static_cast<eCtrlSurface>(0)).getID();
     setVFile(6296, kFileTypePanelProfile, 0, 0, nv, "PanelPrf.nv", surface, 0);
     setVFile(6297, kFileTypePanelProfile, 0, 0, nv, "Panl2Prf.nv", surface, 1);
@@ -916,6 +920,8 @@ bool CFileOpsManager::streamDataForLoad() {
         mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
         return false;
     }
+    // Owners convert by the system type and version the file was written by.
+    root.extractFileNamespace();
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes)

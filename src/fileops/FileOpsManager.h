@@ -19,8 +19,8 @@
 
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
-#include "fileops/xml/FileTypes.h"
 #include "fileops/VFile.h"
+#include "fileops/xml/FileTypes.h"
 
 class ObjMap;
 class CSysResourceMgr;
@@ -64,6 +64,8 @@ public:
     static constexpr VFile kLastVFile = 6304;
     static constexpr VFile kSysConfigVFile = 4087;
     static constexpr VFile kNodesVFile = 6304;
+    // The suites' shares of the frame: DPM pools and acquisitions.
+    static constexpr VFile kSuiteAssignVFile = 6292;
     static constexpr long kUserDefaultRegister = 1001;
     static constexpr long kPriorityRegLoad1 = 100;
     static constexpr long kPriorityRegLoad2 = 200;

@@ -7,10 +7,10 @@
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTask.h"
-#include "runtime/MainFrameThreads.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "ids/SuiteID.h"
 #include "platform/Path.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -74,6 +74,7 @@ void CFileOpsManager::queueSecondNVFileSet() {
     queueRange(6296, 6299);
     queueRange(4030, 4001);
     queueRange(4060, 4031);
+    addNVFileLoadJob(kSuiteAssignVFile, false);
     queueRange(6290, 6291);
     addNVFileLoadJob(4082, false);
     addNVFileLoadJob(4084, false);
@@ -346,6 +347,8 @@ void CFileOpsManager::updateNVFlags() {
     for (VFile v : {VFile(6290), VFile(6291)})
         if (testOne(v, mVFiles[v].getSuite(), 0, false, false, nullptr))
             setDirtyFile(v);
+    if (testOne(kSuiteAssignVFile, 3, 0, true, true, nullptr))
+        setDirtyFile(kSuiteAssignVFile);
     // Remote aux assignments: marked only for a changed panel that has a
     // mapping assignment.
     for (unsigned short panel = 0; panel < 40; ++panel) {

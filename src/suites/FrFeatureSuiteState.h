@@ -20,7 +20,19 @@
 class CCPIDMgrIF;
 class CFrFeaturePreviewBus;
 enum eFileTypes : int;
-enum eSuiteAssignEventStatus : int;
+// The outcome of a suite's last acquisition event, as its panels see it.
+enum eSuiteAssignEventStatus : int {
+    kSuiteAssignStatusNone = 0,
+    kSuiteAssignResourceDone = 2,
+    kSuiteAssignResourceFailed = 3,
+    kSuiteReleaseResourceDone = 5,
+    kSuiteReleaseResourceFailed = 6,
+    kSuiteAcquireAllDone = 8,
+    kSuiteAcquireAllFailed = 9,
+    kSuiteReleaseAllDone = 14,
+    kSuiteReleaseAllFailed = 15,
+    kSuiteAssignStatusLast = kSuiteReleaseAllFailed,
+};
 
 class CFrFeatureSuiteState : public CFeatureBase,
                              public CSuiteStatusIOCServices,

@@ -584,10 +584,12 @@ TEST_F(ResourceMgrConnections, EachEventRuleRefusesWithItsOwnText) {
         {CSysResourceMgr::kEIDDeleteNVFiles, cpid, std::string("\0\1", 2),
          "ERROR:CSysResourceMgr::enjoyEvent() delete NV files needs the engineering login (CPID " +
              std::to_string(cpid) + ")\n" + failed + "600\n"},
-        // The pools pass their checks but do not exist.
-        {1205, cpid, std::string("\0\4", 2),
-         "ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=1205\n" + failed +
-             "1205\n"},
+        {1205, stranger, std::string("\0\4", 2),
+         "ERROR:CSysResourceMgr::enjoyEvent() pool size from CPID 42 that operates no suite\n" +
+             failed + "1205\n"},
+        {1213, stranger, std::string("\0\4", 2),
+         "ERROR:CSysResourceMgr::enjoyEvent() pool size from CPID 42 that operates no suite\n" +
+             failed + "1213\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "EID " << c.eid << " from " << c.from);

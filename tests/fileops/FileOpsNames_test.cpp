@@ -114,6 +114,7 @@ TEST(FileOpsNames, VirtualFileTable) {
         {4087, "C:\\V_FRAME\\boot1\\NV\\SysConfg.nva", kFileTypeSystemConfig, 3, 0},
         {4189, "C:\\V_FRAME\\boot1\\NV\\suite1\\rmems\\RMEM99.nva", kFileTypeRmem, 0, 99},
         {5290, "C:\\V_FRAME\\boot1\\NV\\suite2\\cues\\CMEM000.nva", kFileTypeCueMem, 1, 0},
+        {6292, "C:\\V_FRAME\\boot1\\NV\\SuitAsgn.nva", kFileTypeSuiteProfile, 3, 0},
         {6299, "C:\\V_FRAME\\boot1\\NV\\Panl4Prf.nva", kFileTypePanelProfile, 1, 0},
         {6304, "C:\\V_FRAME\\boot1\\NV\\Nodes.nva", kFileTypePersistentNodes, 3, 0},
     };
@@ -132,7 +133,7 @@ TEST(FileOpsNames, VirtualFileTable) {
     // Keyers nest in their M/E: 4007 is M/E 1 keyer 0, the same device as 4037.
     EXPECT_NE(mgr.getVFile(4001).getTargetDeviceID(), mgr.getVFile(4007).getTargetDeviceID());
     EXPECT_EQ(mgr.getVFile(4007).getTargetDeviceID(), mgr.getVFile(4037).getTargetDeviceID());
-    for (unsigned unused : {0u, 4061u, 4081u, 4086u, 6292u, 6295u, 6305u})
+    for (unsigned unused : {0u, 4061u, 4081u, 4086u, 6293u, 6295u, 6305u})
         EXPECT_FALSE(mgr.getVFile(static_cast<VFile>(unused)).isUsed()) << unused;
     std::error_code ec;
     fs::remove_all(disk, ec);

@@ -1,0 +1,79 @@
+#include "features/me/FrFeatureME.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "core/SysResourceMgr.h"
+#include "ids/SuiteID.h"
+#include "runtime/SynchronizationObject.h"
+
+namespace {
+
+CSyncMutex* newMEMutex(const CDeviceID& device) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MEMutex%lx", device.getID());
+    return new CSyncMutex(false, name);
+}
+
+}  // namespace
+
+CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLogicalMEId logical)
+    : CFeatureBase(device, suite, kSurfaceA),
+      mpObjMap(map),
+      mLogical(logical),
+      mPhysicalME(-1),
+      mpMutex(newMEMutex(device)) {
+    mClassName = "CFrFeatureME";
+    if (mpObjMap)
+        mpObjMap->registerMailBoxAppRef(device.getID(), this);
+}
+
+CFrFeatureME::~CFrFeatureME() {
+    if (mpObjMap)
+        mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+    delete mpMutex;
+}
+
+void CFrFeatureME::lockMEMutex() {
+    mpMutex->lock(-1);
+}
+
+void CFrFeatureME::unlockMEMutex() {
+    mpMutex->unlock();
+}
+
+bool CFrFeatureME::isEDPM() const {
+    return mLogical == kLogicalMEeDPM;
+}
+
+eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
+    CAgent* agent = getSysAgentPtr();
+    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    switch (msg.getOperationType()) {
+        case kIOCOpTypePhysicalAcquired: {
+            short slot = -1;
+            msg.getParamVal1(slot);
+            if (mgr && mPhysicalME >= 0 && mPhysicalME != slot)
+                mgr->unregisterAcquiredME(static_cast<ePhysicalMEId>(mPhysicalME));
+            mPhysicalME = slot;
+            if (mgr) {
+                mgr->registerAcquiredME(static_cast<ePhysicalMEId>(slot), this);
+                mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
+            }
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        case kIOCOpTypePhysicalReleased:
+            if (mgr && mPhysicalME >= 0)
+                mgr->unregisterAcquiredME(static_cast<ePhysicalMEId>(mPhysicalME));
+            mPhysicalME = -1;
+            if (mgr)
+                mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        default:
+            return processCommonMsgs(msg);
+    }
+}

@@ -1,0 +1,75 @@
+// CPhysicalME: one of the frame's nine physical M/E slots as a resource the
+// suites acquire. It also records which logical M/E feature of the holding
+// suite now runs on it, and the slot's partition fills and cuts.
+#pragma once
+
+#include <string>
+
+#include "suites/AcquisitionState.h"
+
+class CFrFeatureME;
+class CSyncMutex;
+
+enum ePhysicalMEId : int {
+    kMESlotNone = -1,
+    kPhysicalMEId_MEA1 = 0,
+    kPhysicalMEId_MEA2 = 1,
+    kPhysicalMEId_MEB1 = 2,
+    kPhysicalMEId_MEB2 = 3,
+    kPhysicalMEId_ME91 = 4,
+    kPhysicalMEId_MEC1 = 5,
+    kPhysicalMEId_MEC2 = 6,
+    kPhysicalMEId_MED1 = 7,
+    kMESlotAD2 = 8,
+};
+
+enum eMEincarnation : int {
+    kNoIncarnation = -1,
+    kFullME = 0,
+    kHalfME = 1,
+    kEDPM = 2,
+    kME90HW = 3,
+};
+
+class CPhysicalME : public CAcquisitionState {
+public:
+    static constexpr int kNumSlots = 9;
+    static constexpr int kNumPartitions = 2;
+
+    CPhysicalME(CDeviceID did, ePhysicalMEId slot, ObjMap* map, const std::string& name,
+                eAcqisitionListSelector selector);
+    ~CPhysicalME() override;
+
+    ePhysicalMEId getPhysicalMEID() const { return mSlot; }
+    bool setLogicalME(CFrFeatureME* me);
+    CFrFeatureME* getLogicalME() const;
+    // -1 without a feature; suite gets the holding suite in both cases.
+    eLogicalMEId getLogicalMEId(SuiteIDType& suite) const;
+    eMEincarnation getMeIncarnation() const;
+    unsigned long getFillSrc(int partition) const;
+    unsigned long getCutXpt(int partition) const;
+    void setHardwarePresent(bool present) { mHardwarePresent = present; }
+    // The slots are taken as present whatever the boards reported.
+    bool isHardwarePresent() const { return true; }
+    bool wasHardwareReported() const { return mHardwarePresent; }
+
+    static bool isSlot(int slot) { return slot >= 0 && slot < kNumSlots; }
+    static const char* getPhysicalMEIdStr(ePhysicalMEId slot);
+    static eLogicalMEId defaultMEAcquisitionMapping(ePhysicalMEId slot);
+    static ePhysicalMEId defaultMEAcquisitionMapping(eLogicalMEId logical, SuiteIDType suite);
+    // The default suite of a slot: suite 1 for every slot of the frame.
+    static SuiteIDType defaultSuiteMapping(ePhysicalMEId slot);
+    // The M/E device of a logical M/E, and back.
+    static CDeviceID logicalMEDevice(eLogicalMEId logical);
+    static eLogicalMEId logicalMEOf(const CDeviceID& device);
+
+private:
+    void initFillCut();
+
+    ePhysicalMEId mSlot;
+    CFrFeatureME* mpLogicalME;
+    CSyncMutex* mpMutex;
+    bool mHardwarePresent;
+    unsigned long mFillSrc[kNumPartitions];
+    unsigned long mCutXpt[kNumPartitions];
+};

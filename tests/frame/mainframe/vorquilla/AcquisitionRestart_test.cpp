@@ -1,0 +1,156 @@
+// Whole-program test of acquisition: a panel watches the M/E acquisition
+// lists, gives an M/E of its suite another slot, and finds the same
+// acquisition after the simulator is stopped and started again on the same
+// frame disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/TestPanel.h"
+
+namespace fs = std::filesystem;
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+const char* const kPollMs = "50";
+constexpr unsigned kListSuiteAssign = 5;
+constexpr unsigned kListUInt32Pair = 10;
+constexpr unsigned kEIDAssign = 1200;
+constexpr unsigned kEIDRelease = 1201;
+constexpr unsigned long kNoDevice = 0xFFFFFFFFul;
+
+unsigned long meDevice(int logical) {
+    return CDeviceID(static_cast<eLogicalMEId>(logical), static_cast<eEMemLevel>(0),
+                     static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2))
+        .getID();
+}
+
+unsigned long slotDevice(int slot) {
+    return CDeviceID(static_cast<ePhysicalMEId>(slot)).getID();
+}
+
+const unsigned long kMEMap = meDevice(255);
+const unsigned long kAcquisitionMgr =
+    CDeviceID(static_cast<eSystemComponents>(12), static_cast<SuiteIDType>(0),
+              static_cast<eCopySwapObjID>(0))
+        .getID();
+
+// Event (token 5): EID, reserved, device, then the data.
+Bytes eventMsg(unsigned eid, unsigned long did, std::initializer_list<unsigned long> values) {
+    Bytes body;
+    put16(body, eid);
+    put16(body, 0);
+    put32(body, did);
+    for (unsigned long v : values)
+        put32(body, v);
+    return cpi(5, body);
+}
+
+// A suite-assignment list record: physical device, suite, logical device.
+Bytes assignment(int slot, unsigned long suite, unsigned long logical) {
+    Bytes b;
+    put32(b, slotDevice(slot));
+    put32(b, suite);
+    put32(b, logical);
+    return b;
+}
+
+bool holds(const Bytes& data, const Bytes& record) {
+    return std::search(data.begin(), data.end(), record.begin(), record.end()) != data.end();
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FrameSimAcquisition : public framesim::FrameSimDiskTest {
+protected:
+    // Connects a panel and subscribes it to the M/E map's acquisition and
+    // logical groups lists; the port the panel talks to.
+    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        const std::string name = "AcqPanel";
+        EXPECT_TRUE(panel.sync(5000)) << sim.out();
+        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
+        auto reply = panel.receive();
+        if (!reply || reply->size() < 16)
+            return 0;
+        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+        EXPECT_TRUE(panel.sync(port));
+        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
+        EXPECT_TRUE(panel.send(
+            port, subscribeMsg(4, 0x0201, 0x0001,
+                               {{kListSuiteAssign, 1, kMEMap}, {kListUInt32Pair, 1, kMEMap}})));
+        return port;
+    }
+
+    // Receives issues until one holds every record, within the time-out.
+    bool seeIssue(Panel& panel, const std::vector<Bytes>& records, int ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            auto d = panel.receive(500);
+            if (!d)
+                continue;
+            if (std::all_of(records.begin(), records.end(),
+                            [&](const Bytes& r) { return holds(*d, r); }))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
+    const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitAsgn.nva";
+    {
+        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        Panel panel;
+        ASSERT_TRUE(panel.ok());
+        const uint16_t port = connectAndSubscribe(panel, sim);
+        ASSERT_NE(port, 0) << sim.out();
+        // The defaults: suite 1 (value 0) holds ME1 on ME-A1, PGM on ME-CT.
+        ASSERT_TRUE(seeIssue(panel, {assignment(0, 0, meDevice(0)), assignment(4, 0, meDevice(3)),
+                                     assignment(5, 3, kNoDevice)}))
+            << sim.out();
+
+        ASSERT_TRUE(panel.send(port, eventMsg(kEIDRelease, kAcquisitionMgr, {meDevice(0)})));
+        ASSERT_TRUE(seeIssue(panel, {assignment(0, 3, kNoDevice)})) << sim.out();
+        ASSERT_TRUE(
+            panel.send(port, eventMsg(kEIDAssign, kAcquisitionMgr, {meDevice(0), slotDevice(5)})));
+        ASSERT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0))})) << sim.out();
+
+        // Written back by the next dirty polls.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (readText(file).find("a3000005") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            sim.waitFor("\x01", sim.out().size(), 100);
+        ASSERT_NE(readText(file).find("a3000005"), std::string::npos) << sim.out();
+        EXPECT_TRUE(sim.alive());
+        sim.kill();
+        EXPECT_EQ(sim.out().find("failed to deliver"), std::string::npos) << sim.out();
+    }
+    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
+    EXPECT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0)), assignment(0, 3, kNoDevice),
+                                 assignment(4, 0, meDevice(3))}))
+        << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
