@@ -3,6 +3,7 @@
 // beside it, a bare UDP echo of the same block as the reference.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -180,8 +181,10 @@ void BM_UdpEchoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_UdpEchoRoundTrip)->UseRealTime();
 
-// The two side by side in alternating rounds, so both see the same load:
-// the ratio of an RDP round trip to a bare echo.
+// The two side by side in alternating blocks of round trips, so both see
+// the same load: the ratio of an RDP round trip to a bare echo, of the mean
+// and of the fastest block (the least disturbed by the other users of the
+// cores).
 void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     auto link = std::make_unique<Link>();
     UdpEcho echo;
@@ -193,15 +196,17 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     std::memset(block, 0x5A, sizeof block);
     unsigned char back[kRdpMaxPayload];
     using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 20;
     Clock::duration rdpTime{}, udpTime{};
+    Clock::duration rdpBest = Clock::duration::max(), udpBest = Clock::duration::max();
     long trips = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < kBlock; ++i) {
             echo.roundTrip(block, sizeof block);
         }
         auto t1 = Clock::now();
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < kBlock; ++i) {
             link->panel.write(block, 64);
             long n;
             do {
@@ -211,14 +216,17 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
         auto t2 = Clock::now();
         udpTime += t1 - t0;
         rdpTime += t2 - t1;
-        trips += 100;
+        udpBest = std::min(udpBest, t1 - t0);
+        rdpBest = std::min(rdpBest, t2 - t1);
+        trips += kBlock;
     }
-    auto us = [trips](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(trips);
+    auto us = [](Clock::duration d, long n) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
     };
-    state.counters["udp_us"] = us(udpTime);
-    state.counters["rdp_us"] = us(rdpTime);
-    state.counters["ratio"] = us(rdpTime) / us(udpTime);
+    state.counters["udp_us"] = us(udpTime, trips);
+    state.counters["rdp_us"] = us(rdpTime, trips);
+    state.counters["ratio"] = us(rdpTime, trips) / us(udpTime, trips);
+    state.counters["ratio_best"] = us(rdpBest, kBlock) / us(udpBest, kBlock);
 }
 BENCHMARK(BM_RdpToUdpEchoRatio)->UseRealTime();
 

@@ -83,9 +83,14 @@ public:
 
 namespace {
 
+// Notified once the wake lock is let go, so the thread does not wake into a
+// held lock. The caller keeps t alive (t is listed on an object whose lock
+// it holds, or it holds a reference).
 void wake(ThreadContext& t) {
-    std::lock_guard<std::mutex> g(t.wakeLock);
-    t.woken = true;
+    {
+        std::lock_guard<std::mutex> g(t.wakeLock);
+        t.woken = true;
+    }
     t.cv.notify_one();
 }
 
@@ -95,7 +100,7 @@ void notifyWaiters(KernelObject& obj) {
         wake(*t);
 }
 
-// t.wakeLock held.
+// t.wakeLock held; the caller notifies t after letting it go.
 void pushApc(ThreadContext& t, std::shared_ptr<Apc> e) {
     Apc* raw = e.get();
     if (t.apcTail)
@@ -103,7 +108,6 @@ void pushApc(ThreadContext& t, std::shared_ptr<Apc> e) {
     else
         t.apcHead = std::move(e);
     t.apcTail = raw;
-    t.cv.notify_one();
 }
 
 // t.wakeLock held.
@@ -323,10 +327,16 @@ bool pulseEvent(const Handle& h) {
         return false;
     std::lock_guard<std::mutex> g(h->lock);
     for (ThreadContext* t : h->waiters) {
-        std::lock_guard<std::mutex> w(t->wakeLock);
-        if (t->pulsedBy == nullptr) {
-            t->pulsedBy = h.get();
-            t->woken = true;
+        bool pulsed = false;
+        {
+            std::lock_guard<std::mutex> w(t->wakeLock);
+            if (t->pulsedBy == nullptr) {
+                t->pulsedBy = h.get();
+                t->woken = true;
+                pulsed = true;
+            }
+        }
+        if (pulsed) {
             t->cv.notify_one();
             if (!h->manualReset)
                 break;
@@ -497,10 +507,13 @@ bool queueApc(const ThreadRef& t, std::function<void()> routine) {
         return false;
     auto e = std::make_shared<Apc>();
     e->routine = std::move(routine);
-    std::lock_guard<std::mutex> g(t->wakeLock);
-    if (t->exited)
-        return false;
-    pushApc(*t, std::move(e));
+    {
+        std::lock_guard<std::mutex> g(t->wakeLock);
+        if (t->exited)
+            return false;
+        pushApc(*t, std::move(e));
+    }
+    t->cv.notify_one();
     return true;
 }
 
@@ -611,10 +624,16 @@ public:
             notifyWaiters(*this);
             if (apc) {
                 if (ThreadRef t = target.lock()) {
-                    std::lock_guard<std::mutex> g(t->wakeLock);
-                    // Like the host's timer, at most one expiry routine is pending at a time.
-                    if (!t->exited && !apcPending->exchange(true))
-                        pushApc(*t, apc);
+                    bool queued = false;
+                    {
+                        std::lock_guard<std::mutex> g(t->wakeLock);
+                        // Like the host's timer, at most one expiry routine is pending at a time.
+                        queued = !t->exited && !apcPending->exchange(true);
+                        if (queued)
+                            pushApc(*t, apc);
+                    }
+                    if (queued)
+                        t->cv.notify_one();
                 }
             }
             if (period.count() > 0) {
