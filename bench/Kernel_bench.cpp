@@ -129,6 +129,92 @@ void BM_EventPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_EventPingPong)->UseRealTime();
 
+// The hand-over to a sleeping thread, as a FIFO's writer gives its reader a
+// message: the time of the release alone, once the reader sleeps again. The
+// host's own wake-up (a condition variable) is the reference.
+struct SleepingReader {
+    CSyncSemaphore items{0, 65535, nullptr};
+    std::atomic<long> taken{0};
+    std::atomic<bool> stop{false};
+    std::thread reader{[this] {
+        while (!stop.load()) {
+            if (items.lock(-1))
+                taken.fetch_add(1);
+        }
+    }};
+    ~SleepingReader() {
+        stop = true;
+        items.unlock();
+        reader.join();
+    }
+};
+
+struct PlainSleepingReader {
+    std::mutex m;
+    std::condition_variable cv;
+    long items = 0;
+    std::atomic<long> taken{0};
+    bool stop = false;
+    std::thread reader{[this] {
+        std::unique_lock<std::mutex> g(m);
+        for (;;) {
+            cv.wait(g, [this] { return items > 0 || stop; });
+            if (stop)
+                return;
+            --items;
+            taken.fetch_add(1);
+        }
+    }};
+    void give() {
+        {
+            std::lock_guard<std::mutex> g(m);
+            ++items;
+        }
+        cv.notify_one();
+    }
+    ~PlainSleepingReader() {
+        {
+            std::lock_guard<std::mutex> g(m);
+            stop = true;
+        }
+        cv.notify_one();
+        reader.join();
+    }
+};
+
+// Nanoseconds of give() per hand-over, each to a reader that sleeps.
+template <class Reader, class Give>
+double handOverNs(Reader& r, int rounds, Give give) {
+    Clock::duration total{};
+    for (int i = 0; i < rounds; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader sleeps again
+        const auto start = Clock::now();
+        give();
+        total += Clock::now() - start;
+        while (r.taken.load() <= i)
+            std::this_thread::yield();
+    }
+    return std::chrono::duration<double, std::nano>(total).count() / rounds;
+}
+
+void BM_HandOverToSleepingThread(benchmark::State& state) {
+    double ref;
+    {
+        PlainSleepingReader plain;
+        ref = handOverNs(plain, 200, [&] { plain.give(); });
+    }
+    SleepingReader reader;
+    double ns = 0;
+    for (auto _ : state) {
+        ns = handOverNs(reader, 200, [&] { reader.items.unlock(); });
+        state.SetIterationTime(ns * 1e-9);
+        reader.taken = 0;
+    }
+    state.counters["release_ns"] = ns;
+    state.counters["ratio_to_std"] = ns / ref;
+}
+BENCHMARK(BM_HandOverToSleepingThread)->UseManualTime()->Iterations(3);
+
 // Wall time of n threads, each locking and unlocking its own mutex.
 double separateMutexes(int threads, long calls) {
     std::vector<std::unique_ptr<CSyncMutex>> mutexes;

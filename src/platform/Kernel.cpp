@@ -65,7 +65,7 @@ public:
     long maximum = 0;
 };
 
-class ThreadContext : public KernelObject {
+class ThreadContext : public KernelObject, public std::enable_shared_from_this<ThreadContext> {
 public:
     ThreadContext() : KernelObject(Kind::kThread) {}
     std::mutex wakeLock;  // guards what follows, up to the owned mutexes
@@ -99,6 +99,35 @@ void notifyWaiters(KernelObject& obj) {
     for (ThreadContext* t : obj.waiters)
         wake(*t);
 }
+
+// The waiters of an object, woken once its lock is let go, so that a woken
+// thread does not run into the lock still held. Declared before the lock's
+// guard. The first few are held by reference meanwhile; any more are woken
+// at once.
+class Wakeups {
+public:
+    Wakeups() = default;
+    Wakeups(const Wakeups&) = delete;
+    Wakeups& operator=(const Wakeups&) = delete;
+    ~Wakeups() {
+        for (std::size_t i = 0; i < mCount; ++i)
+            wake(*mThreads[i]);
+    }
+    // obj.lock held.
+    void collect(KernelObject& obj) {
+        for (ThreadContext* t : obj.waiters) {
+            if (mCount < kHeld)
+                mThreads[mCount++] = t->shared_from_this();
+            else
+                wake(*t);
+        }
+    }
+
+private:
+    static constexpr std::size_t kHeld = 4;
+    ThreadRef mThreads[kHeld];
+    std::size_t mCount = 0;
+};
 
 // t.wakeLock held; the caller notifies t after letting it go.
 void pushApc(ThreadContext& t, std::shared_ptr<Apc> e) {
@@ -308,9 +337,10 @@ Handle createSemaphore(long initialCount, long maximumCount, const char* name) {
 bool setEvent(const Handle& h) {
     if (!h || (h->kind != Kind::kEvent && h->kind != Kind::kTimer))
         return false;
+    Wakeups wakeups;
     std::lock_guard<std::mutex> g(h->lock);
     h->signalled = true;
-    notifyWaiters(*h);
+    wakeups.collect(*h);
     return true;
 }
 
@@ -352,13 +382,14 @@ bool releaseMutex(const Handle& h) {
     ThreadRef keep;
     ThreadContext* me = self(keep);
     {
+        Wakeups wakeups;
         std::lock_guard<std::mutex> g(h->lock);
         if (h->owner != me)
             return false;
         if (--h->recursion != 0)
             return true;
         h->owner = nullptr;
-        notifyWaiters(*h);
+        wakeups.collect(*h);
     }
     forgetOwned(*me, h.get());
     return true;
@@ -367,13 +398,14 @@ bool releaseMutex(const Handle& h) {
 bool releaseSemaphore(const Handle& h, long n, long* previous) {
     if (!h || h->kind != Kind::kSemaphore || n <= 0)
         return false;
+    Wakeups wakeups;
     std::lock_guard<std::mutex> g(h->lock);
     if (h->count > h->maximum - n)
         return false;
     if (previous)
         *previous = h->count;
     h->count += n;
-    notifyWaiters(*h);
+    wakeups.collect(*h);
     return true;
 }
 
