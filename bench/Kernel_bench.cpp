@@ -4,6 +4,7 @@
 // measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -115,17 +116,25 @@ struct EventPingPong {
     }
 };
 
+// Alternating blocks of rounds, so both see the same load; the ratio of the
+// means and of the fastest blocks.
 void BM_EventPingPong(benchmark::State& state) {
-    double ref;
-    {
-        PlainPingPong plain;
-        ref = nsPerCall(20000, [&] { plain.round(); });
-    }
+    PlainPingPong plain;
     EventPingPong events;
-    for (auto _ : state)
-        events.round();
-    const double ns = nsPerCall(20000, [&] { events.round(); });
-    state.counters["ratio_to_std"] = ns / ref;
+    constexpr int kBlock = 50;
+    double plainNs = 0, eventNs = 0;
+    double plainBest = 1e300, eventBest = 1e300;
+    for (auto _ : state) {
+        const double p = nsPerCall(kBlock, [&] { plain.round(); });
+        const double e = nsPerCall(kBlock, [&] { events.round(); });
+        plainNs += p;
+        eventNs += e;
+        plainBest = std::min(plainBest, p);
+        eventBest = std::min(eventBest, e);
+    }
+    state.counters["round_ns"] = eventNs / static_cast<double>(state.iterations());
+    state.counters["ratio_to_std"] = eventNs / plainNs;
+    state.counters["ratio_best"] = eventBest / plainBest;
 }
 BENCHMARK(BM_EventPingPong)->UseRealTime();
 

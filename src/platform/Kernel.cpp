@@ -435,7 +435,9 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
     ThreadRef keep;
     ThreadContext* me = self(keep);
     KernelObject& o = *h;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    // Only a limited wait reads the clock.
+    const auto deadline =
+        ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point{};
     bool listed = false;
     // A pulse counts as the object, whatever else ends the wait.
     auto leave = [&](WaitResult r) {
@@ -489,7 +491,9 @@ WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool
 bool alertableSleep(int32_t ms) {
     ThreadRef keep;
     ThreadContext* me = self(keep);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    // Only a limited wait reads the clock.
+    const auto deadline =
+        ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point{};
     std::unique_lock<std::mutex> wl(me->wakeLock);
     for (;;) {
         if (me->apcHead) {
