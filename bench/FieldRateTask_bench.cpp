@@ -1,18 +1,49 @@
 // The field-rate task's own cost per field: the field wait, the step timers,
-// the locking walk and the bookkeeping, with no features behind the steps.
+// the locking walk and the bookkeeping, with no features behind the steps;
+// and the field tick itself, the host timer's completion routine. Each
+// counts the heap allocations per field.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "core/FieldRateTask.h"
 #include "core/SysResourceMgr.h"
+#include "platform/Kernel.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Every allocation of the process, on any thread, is counted. The host's
+// malloc and free stand behind the replaced operators, which the compiler
+// cannot see as a pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void countAllocations(benchmark::State& state, long before) {
+    state.counters["allocs_per_field"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
 
 class HandInterrupt : public CFieldInterrupt {
 public:
@@ -66,10 +97,12 @@ void runFields(benchmark::State& state, CFieldRateTask& task) {
     // Past the start-up pulse first.
     fi.tick();
     task.runField(fi);
+    const long before = gAllocations.load();
     for (auto _ : state) {
         fi.tick();
         benchmark::DoNotOptimize(task.runField(fi));
     }
+    countAllocations(state, before);
     state.SetLabel("per field");
 }
 
@@ -106,15 +139,37 @@ void BM_FieldRateTaskEmptyFrame(benchmark::State& state) {
         fi.tick();
         task.runField(fi);
         task.setServices(nullptr);
+        const long before = gAllocations.load();
         for (auto _ : state) {
             fi.tick();
             benchmark::DoNotOptimize(task.runField(fi));
         }
+        countAllocations(state, before);
         state.SetLabel("per field");
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_FieldRateTaskEmptyFrame);
+
+// The field tick as the frame runs it: a periodic host timer whose routine
+// is queued to this thread and runs inside its alertable wait. A 1 ms period
+// stands for the field.
+void BM_FieldTickCompletionRoutine(benchmark::State& state) {
+    plat::Handle timer = plat::createWaitableTimer(false, nullptr);
+    plat::Handle never = plat::createEvent(true, false, nullptr);
+    static std::atomic<long> ticks{0};
+    plat::setWaitableTimer(timer, 1, 1, [] { ticks.fetch_add(1); });
+    // Past the first ticks, so the thread's queue is in its steady state.
+    while (ticks.load() < 3)
+        plat::waitForSingleObject(never, -1, true);
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        plat::waitForSingleObject(never, -1, true);
+    countAllocations(state, before);
+    plat::cancelWaitableTimer(timer);
+    state.SetLabel("per field");
+}
+BENCHMARK(BM_FieldTickCompletionRoutine)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Round trips over loopback through the reliable datagram connection: a
-// panel (client role) writes a block, the frame (server role) echoes it.
+// panel (client role) writes a block, the frame (server role) echoes it;
+// beside it, a bare UDP echo of the same block as the reference.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -121,6 +124,111 @@ void BM_RdpRoundTrip(benchmark::State& state) {
     state.counters["round_trips/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// A bare UDP echo: one socket answers every datagram to its sender.
+struct UdpEcho {
+    plat::SocketHandle server = bindUdp(0);
+    plat::SocketHandle client = bindUdp(0);
+    plat::SockAddrIn to{};
+    std::thread echo;
+
+    bool start() {
+        if (server == plat::kInvalidSocket || client == plat::kInvalidSocket ||
+            plat::getSocketName(server, &to) != 0) {
+            return false;
+        }
+        echo = std::thread([this] {
+            unsigned char buf[kRdpMaxDatagram];
+            for (;;) {
+                plat::SockAddrIn from{};
+                long n = plat::recvFrom(server, buf, sizeof buf, &from);
+                if (n <= 0) {
+                    return;  // closed
+                }
+                plat::sendTo(server, buf, n, from);
+            }
+        });
+        return true;
+    }
+    bool roundTrip(unsigned char* block, long size) {
+        unsigned char back[kRdpMaxDatagram];
+        return plat::sendTo(client, block, size, to) == size &&
+               plat::recvFrom(client, back, sizeof back, nullptr) == size;
+    }
+    ~UdpEcho() {
+        plat::closeSocket(server);  // wakes the echo thread
+        if (echo.joinable()) {
+            echo.join();
+        }
+        plat::closeSocket(client);
+    }
+};
+
+void BM_UdpEchoRoundTrip(benchmark::State& state) {
+    UdpEcho echo;
+    if (!echo.start()) {
+        state.SkipWithError("no loopback socket");
+        return;
+    }
+    unsigned char block[kRdpHeaderSize + 64];
+    std::memset(block, 0x5A, sizeof block);
+    for (auto _ : state) {
+        if (!echo.roundTrip(block, sizeof block)) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UdpEchoRoundTrip)->UseRealTime();
+
+// The two side by side in alternating blocks of round trips, so both see
+// the same load: the ratio of an RDP round trip to a bare echo, of the mean
+// and of the fastest block (the least disturbed by the other users of the
+// cores).
+void BM_RdpToUdpEchoRatio(benchmark::State& state) {
+    auto link = std::make_unique<Link>();
+    UdpEcho echo;
+    if (!link->start() || !echo.start()) {
+        state.SkipWithError("no loopback port pair");
+        return;
+    }
+    unsigned char block[kRdpHeaderSize + 64];
+    std::memset(block, 0x5A, sizeof block);
+    unsigned char back[kRdpMaxPayload];
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 20;
+    Clock::duration rdpTime{}, udpTime{};
+    Clock::duration rdpBest = Clock::duration::max(), udpBest = Clock::duration::max();
+    long trips = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            echo.roundTrip(block, sizeof block);
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            link->panel.write(block, 64);
+            long n;
+            do {
+                n = link->panel.read(back, sizeof back, nullptr);
+            } while (n == 0 || n == -5);
+        }
+        auto t2 = Clock::now();
+        udpTime += t1 - t0;
+        rdpTime += t2 - t1;
+        udpBest = std::min(udpBest, t1 - t0);
+        rdpBest = std::min(rdpBest, t2 - t1);
+        trips += kBlock;
+    }
+    auto us = [](Clock::duration d, long n) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
+    };
+    state.counters["udp_us"] = us(udpTime, trips);
+    state.counters["rdp_us"] = us(rdpTime, trips);
+    state.counters["ratio"] = us(rdpTime, trips) / us(udpTime, trips);
+    state.counters["ratio_best"] = us(rdpBest, kBlock) / us(udpBest, kBlock);
+}
+BENCHMARK(BM_RdpToUdpEchoRatio)->UseRealTime();
 
 // One connection, and twenty connections served side by side.
 BENCHMARK(BM_RdpRoundTrip)->Threads(1)->UseRealTime();

@@ -320,8 +320,7 @@ void CRDPConn::reportIgnored(sockaddr_in const& from) {
 }
 
 long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::read(): ", mInstanceID);
+    rdp::Prefix prefix("CRDPConn[%d]::read(): ", mInstanceID);
     if (long bad = rdp::checkRead(mReport, prefix, buffer, mLocal)) {
         return bad;
     }
@@ -460,8 +459,7 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
 // ---- sending ----------------------------------------------------------------
 
 long CRDPConn::write(unsigned char* data, long size) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::write(): ", mInstanceID);
+    rdp::Prefix prefix("CRDPConn[%d]::write(): ", mInstanceID);
     if (long bad = rdp::checkWrite(mReport, prefix, data, size)) {
         return bad;
     }
@@ -510,9 +508,8 @@ struct TimerHooks : rdp::Hooks {
 }  // namespace
 
 long CRDPConn::rdpSendTo(unsigned char* data, long size) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%d CRDPConn[%d]::rdpSendTo(): ", localPort(),
-                  mInstanceID);
+    // Formatted only for a report: the send itself formats nothing.
+    rdp::Prefix prefix("%d CRDPConn[%d]::rdpSendTo(): ", localPort(), mInstanceID);
     struct SendHooks : TimerHooks {
         SendHooks(CRDPConn& c)
             : TimerHooks(c.mTimerLock, c.mSendTimer, c.mKeepAliveTimer), conn(c) {}

@@ -163,9 +163,7 @@ int CRDPRequestConn::resetTransport() {
 // ---- receiving --------------------------------------------------------------
 
 long CRDPRequestConn::read(unsigned char* buffer, long size) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::read(): ", localPort(),
-                  mInstanceID);
+    rdp::Prefix prefix("%d CRDPRequestConn[%d]::read(): ", localPort(), mInstanceID);
     if (long bad = rdp::checkRead(mReport, prefix, buffer, mLocal)) {
         return bad;
     }
@@ -176,12 +174,12 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         long n = mRecvSocket.read(mRecvBuffer, kRdpMaxDatagram);
         if (n == 0) {
             recvGuard.unlock();
-            mReport.report(kReportWarning, "%sNothing to read", prefix);
+            mReport.report(kReportWarning, "%sNothing to read", prefix.str());
             return kRdpNothingRead;
         }
         if (n < 0) {
             recvGuard.unlock();
-            mReport.report(kReportError, "%sRead error", prefix);
+            mReport.report(kReportError, "%sRead error", prefix.str());
             return n;
         }
         sockaddr_in from{0, 0, 0};
@@ -190,7 +188,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
         if (portOf(from) & 1) {
             mReport.report(kReportWarning,
                            "%sRDP Server: Client's (%s) send port (%d) is not even-numbered!",
-                           prefix, addrText(from, a), portOf(from));
+                           prefix.str(), addrText(from, a), portOf(from));
         }
         unsigned short token = n < kRdpHeaderSize ? 0 : getMsgToken(hdr);
         unsigned short seq = n < kRdpHeaderSize ? 0 : getSeqNbr(hdr);
@@ -220,7 +218,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
                     } else if (n - kRdpHeaderSize > size) {
                         // Refused, so the sender knows it was not taken.
                         answer = kRdpNak;
-                        mReport.report(kReportError, "%sbuffer is too small!", prefix);
+                        mReport.report(kReportError, "%sbuffer is too small!", prefix.str());
                         result = -2;
                     } else {
                         result = n - kRdpHeaderSize;
@@ -244,7 +242,7 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
             continue;
         }
         if (!rdp::writeReply(mRecvSocket, mRecvBuffer, answer, seq)) {
-            mReport.report(kReportError, "%serror sending response!", prefix);
+            mReport.report(kReportError, "%serror sending response!", prefix.str());
             return kRdpFailed;
         }
         if (done) {
@@ -261,9 +259,8 @@ long CRDPRequestConn::read(unsigned char* buffer, long size) {
 // ---- sending ----------------------------------------------------------------
 
 long CRDPRequestConn::write(unsigned char* data, long size) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "CRDPRequestConn[%d]::write(): ", mInstanceID);
-    if (long bad = rdp::checkWrite(mReport, prefix, data, size)) {
+    rdp::Prefix checkPrefix("CRDPRequestConn[%d]::write(): ", mInstanceID);
+    if (long bad = rdp::checkWrite(mReport, checkPrefix, data, size)) {
         return bad;
     }
     CSyncLock sendGuard(mSendLock);
@@ -274,16 +271,13 @@ long CRDPRequestConn::write(unsigned char* data, long size) {
         mSendSeqNbr = 1;
     }
     // The send reports name the local port too.
-    std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::write(): ", localPort(),
-                  mInstanceID);
+    rdp::Prefix prefix("%d CRDPRequestConn[%d]::write(): ", localPort(), mInstanceID);
     return rdp::sendLatched(*this, data, size, mLatched, mSendSeqNbr, mReport, prefix, mSendAddr,
                             mSendAddr);
 }
 
 long CRDPRequestConn::rdpSendTo(unsigned char* data, long size) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%d CRDPRequestConn[%d]::rdpSendTo(): ", localPort(),
-                  mInstanceID);
+    rdp::Prefix prefix("%d CRDPRequestConn[%d]::rdpSendTo(): ", localPort(), mInstanceID);
     NoHooks hooks;
     rdp::DataSend s{mSendSocket, mSendAddr,       mReport,     hooks,
                     prefix,      mSendRetryCount, mSendSeqNbr, mSendBuffer};

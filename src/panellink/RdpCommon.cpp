@@ -132,27 +132,35 @@ int checkDestination(CPelagorReportFacility const& report, char const* prefix, c
     return 0;
 }
 
-long checkRead(CPelagorReportFacility const& report, char const* prefix,
+char const* Prefix::str() const {
+    if (!mpText) {
+        std::snprintf(mText, sizeof mText, mpFormat, mA, mB);
+        mpText = mText;
+    }
+    return mpText;
+}
+
+long checkRead(CPelagorReportFacility const& report, Prefix const& prefix,
                unsigned char const* buffer, sockaddr_in const& local) {
     if (!buffer) {
-        report.report(kReportError, "%sbuffer address is zero!", prefix);
+        report.report(kReportError, "%sbuffer address is zero!", prefix.str());
         return -4;
     }
     if (local.sin_port == 0) {
-        report.report(kReportError, "%slocal port is zero!", prefix);
+        report.report(kReportError, "%slocal port is zero!", prefix.str());
         return -1;
     }
     return 0;
 }
 
-long checkWrite(CPelagorReportFacility const& report, char const* prefix, unsigned char const* data,
-                long size) {
+long checkWrite(CPelagorReportFacility const& report, Prefix const& prefix,
+                unsigned char const* data, long size) {
     if (!data) {
-        report.report(kReportError, "%sbuffer address is zero!", prefix);
+        report.report(kReportError, "%sbuffer address is zero!", prefix.str());
         return -4;
     }
     if (size > kMaxPacketSize) {
-        report.report(kReportError, "%stoo much data!", prefix);
+        report.report(kReportError, "%stoo much data!", prefix.str());
         return -2;
     }
     return 0;
@@ -354,17 +362,16 @@ bool exchange(Exchange& x) {
 }
 
 long sendData(DataSend& s, unsigned char const* data, long size) {
-    char const* prefix = s.prefix;
     if (!data) {
-        s.report.report(kReportError, "%sbuffer address is zero!", prefix);
+        s.report.report(kReportError, "%sbuffer address is zero!", s.prefix.str());
         return -4;
     }
     if (size < 0) {
-        s.report.report(kReportError, "%ssize of data is negative!", prefix);
+        s.report.report(kReportError, "%ssize of data is negative!", s.prefix.str());
         return -2;
     }
     if (size > kRdpMaxPayload) {
-        s.report.report(kReportError, "%stoo much data!", prefix);
+        s.report.report(kReportError, "%stoo much data!", s.prefix.str());
         return -2;
     }
     auto* hdr = reinterpret_cast<RdpMsgHdr*>(s.buffer);
@@ -383,14 +390,16 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
     bool resend = true;
     bool acked = false;
     long written = 0;
+    // The texts of reports are made only when one is reported.
     plat::InetText a;
-    char const* peer = addrText(s.sendAddr, a);
+    auto peer = [&] { return addrText(s.sendAddr, a); };
     int peerPort = portOf(s.sendAddr);
     while (attempts > 0) {
         if (resend) {
             long w = s.socket.write(s.buffer, total);
             if (w < 0 && s.requestStyle) {
-                s.report.report(kReportError, "%sError writing to %s:%d", prefix, peer, peerPort);
+                s.report.report(kReportError, "%sError writing to %s:%d", s.prefix.str(), peer(),
+                                peerPort);
                 return w;
             }
             if (w == total) {
@@ -398,7 +407,7 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
                 written = w;
                 s.hooks.sent();
             } else {
-                if (!localFailure(s.report, prefix, w, localFailures, retries)) {
+                if (!localFailure(s.report, s.prefix.str(), w, localFailures, retries)) {
                     attempts = 0;
                     break;
                 }
@@ -411,8 +420,8 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
         bool foreign = false;
         long n = readAnswer(s.socket, s.sendAddr, &ans, &foreign);
         if (n < 0) {
-            s.report.report(kReportError, "%sError reading RDP acknowledge from %s:%d", prefix,
-                            peer, peerPort);
+            s.report.report(kReportError, "%sError reading RDP acknowledge from %s:%d",
+                            s.prefix.str(), peer(), peerPort);
             if (s.requestStyle) {
                 return -1;
             }
@@ -421,10 +430,11 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
         if (n == 0) {
             resend = true;
             if (s.requestStyle) {
-                s.report.report(kReportError, "%sTimeout from remote end (%s)", prefix, peer);
+                s.report.report(kReportError, "%sTimeout from remote end (%s)", s.prefix.str(),
+                                peer());
             } else if (attempts < retries - 1) {
-                s.report.report(kReportError, "%sTimeout reading Ack #%d from %s:%d, %s", prefix,
-                                s.seqNbr.load(), peer, peerPort,
+                s.report.report(kReportError, "%sTimeout reading Ack #%d from %s:%d, %s",
+                                s.prefix.str(), s.seqNbr.load(), peer(), peerPort,
                                 attempts > 0 ? "retrying" : "retries exhausted!");
             }
             continue;
@@ -435,7 +445,7 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
             // not from the peer: no answer at all
         } else if (n != kRdpHeaderSize) {
             s.report.report(kReportError, "%sReceived data is not the size of an Ack from %s:%d",
-                            prefix, peer, peerPort);
+                            s.prefix.str(), peer(), peerPort);
         } else {
             unsigned short token = CRDPConn::getMsgToken(&ans);
             unsigned short seq = CRDPConn::getSeqNbr(&ans);
@@ -448,7 +458,7 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
                         s.report.report(s.requestStyle ? kReportError : kReportWarning,
                                         "%sAck sequence number is incorrect: Expected %d, Received "
                                         "%d from %s:%d",
-                                        prefix, s.seqNbr.load(), seq, peer, peerPort);
+                                        s.prefix.str(), s.seqNbr.load(), seq, peer(), peerPort);
                     }
                     break;
                 case kRdpHoldoff:
@@ -458,14 +468,14 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
                         if (--holdoffCredits <= 0) {
                             attempts = 0;
                             s.report.report(kReportWarning,
-                                            "%sHoldoff count has reached zero for %s:%d", prefix,
-                                            peer, peerPort);
+                                            "%sHoldoff count has reached zero for %s:%d",
+                                            s.prefix.str(), peer(), peerPort);
                         }
                     } else if (!s.requestStyle) {
                         s.report.report(kReportError,
                                         "%sHoldoff sequence number is incorrect: Expected %d, "
                                         "Received %d from %s:%d",
-                                        prefix, s.seqNbr.load(), seq, peer, peerPort);
+                                        s.prefix.str(), s.seqNbr.load(), seq, peer(), peerPort);
                     }
                     break;
                 case kRdpNak:
@@ -473,12 +483,12 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
                     resend = true;
                     if (seq == s.seqNbr) {
                         s.report.report(kReportWarning, "%sAn RDP Nak was received from %s:%d",
-                                        prefix, peer, peerPort);
+                                        s.prefix.str(), peer(), peerPort);
                     } else {
                         s.report.report(kReportError,
                                         "%sNak sequence number is incorrect: Expected %d, Received "
                                         "%d from %s:%d",
-                                        prefix, s.seqNbr.load(), seq, peer, peerPort);
+                                        s.prefix.str(), s.seqNbr.load(), seq, peer(), peerPort);
                         // 0 is no sequence number (it marks "not synchronised"): the
                         // DATA keeps its own, or a receiver would take it as a repeat.
                         if (seq != 0) {
@@ -488,8 +498,8 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
                     }
                     break;
                 default:
-                    s.report.report(kReportError, "%sUnrecognized message from %s:%d", prefix, peer,
-                                    peerPort);
+                    s.report.report(kReportError, "%sUnrecognized message from %s:%d",
+                                    s.prefix.str(), peer(), peerPort);
                     break;
             }
         }
@@ -503,7 +513,8 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
     s.attemptsLeft = attempts;
     if (!acked) {
         if (s.requestStyle && attempts <= 0) {
-            s.report.report(kReportError, "%sThe retries have expired (%s)", prefix, peer);
+            s.report.report(kReportError, "%sThe retries have expired (%s)", s.prefix.str(),
+                            peer());
         }
         return -1;
     }

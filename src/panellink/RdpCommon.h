@@ -15,6 +15,24 @@ class CUDPConn;
 
 namespace rdp {
 
+// The head of a report line, formatted from up to two numbers only when a
+// report asks for it: sends and receives that report nothing format nothing.
+class Prefix {
+public:
+    Prefix(char const* text) : mpText(text) {}  // a ready text
+    Prefix(char const* format, int a, int b = 0) : mpFormat(format), mA(a), mB(b) {}
+    Prefix(const Prefix&) = delete;
+    Prefix& operator=(const Prefix&) = delete;
+    char const* str() const;
+
+private:
+    char const* mpFormat = nullptr;
+    int mA = 0;
+    int mB = 0;
+    mutable char const* mpText = nullptr;
+    mutable char mText[96];
+};
+
 // The two sockets of an endpoint by port parity, with what is reported when
 // one cannot be set.
 struct PortPair {
@@ -43,10 +61,10 @@ int getDestinationInetAddr(CPelagorReportFacility const& report, char const* own
 // The checks on entry, with their result codes; 0 when they pass.
 int checkDestination(CPelagorReportFacility const& report, char const* prefix, char const* host,
                      unsigned short port);
-long checkRead(CPelagorReportFacility const& report, char const* prefix,
+long checkRead(CPelagorReportFacility const& report, Prefix const& prefix,
                unsigned char const* buffer, sockaddr_in const& local);
-long checkWrite(CPelagorReportFacility const& report, char const* prefix, unsigned char const* data,
-                long size);
+long checkWrite(CPelagorReportFacility const& report, Prefix const& prefix,
+                unsigned char const* data, long size);
 
 // Opening the send socket first; a failed receive socket leaves nothing
 // open. Their result codes.
@@ -126,7 +144,7 @@ struct DataSend {
     sockaddr_in const& sendAddr;
     CPelagorReportFacility const& report;
     Hooks& hooks;
-    char const* prefix;
+    Prefix const& prefix;
     int retryCount;
     std::atomic<unsigned short>& seqNbr;
     unsigned char* buffer;  // the send buffer, kRdpMaxDatagram bytes
@@ -176,7 +194,7 @@ void setSendTimeout(CNetworkConn& self, CUDPConn& sendSocket, long ms);
 template <class Conn>
 long sendLatched(Conn& conn, unsigned char* data, long size, std::atomic<bool>& latched,
                  std::atomic<unsigned short>& seqNbr, CPelagorReportFacility const& report,
-                 char const* prefix, sockaddr_in const& sendAddr, sockaddr_in const& errorAddr) {
+                 Prefix const& prefix, sockaddr_in const& sendAddr, sockaddr_in const& errorAddr) {
     long r = conn.rdpSendTo(data, size);
     for (int round = 1; r < 0 && latched.load() && round < kRdpLatchedSendRounds; ++round) {
         r = conn.rdpSendTo(data, size);
@@ -184,12 +202,12 @@ long sendLatched(Conn& conn, unsigned char* data, long size, std::atomic<bool>& 
     plat::InetText a;
     if (r < 0 && latched.exchange(false)) {
         report.report(kReportError, "%sLatched peer %s:%d did not answer %d sends, latch released",
-                      prefix, addrText(sendAddr, a), portOf(sendAddr), kRdpLatchedSendRounds);
+                      prefix.str(), addrText(sendAddr, a), portOf(sendAddr), kRdpLatchedSendRounds);
     }
     if (r < 0) {
         seqNbr = 0;
-        report.report(kReportError, "%sError sending to %s:%d", prefix, addrText(errorAddr, a),
-                      portOf(errorAddr));
+        report.report(kReportError, "%sError sending to %s:%d", prefix.str(),
+                      addrText(errorAddr, a), portOf(errorAddr));
     } else {
         seqNbr.store(nextSeq(seqNbr.load()));
     }

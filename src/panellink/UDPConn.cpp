@@ -12,7 +12,10 @@ void reportError(char const* format, Args... args) {
 }  // namespace
 
 CUDPConn::CUDPConn()
-    : CNetworkConn(false), mSocket(plat::kInvalidSocket), mLargestDatagram(kLargestDatagram) {}
+    : CNetworkConn(false),
+      mSocket(plat::kInvalidSocket),
+      mAppliedRecvTimeout(-1),
+      mLargestDatagram(kLargestDatagram) {}
 
 CUDPConn::~CUDPConn() {
     if (isOpen()) {
@@ -38,6 +41,7 @@ int CUDPConn::open() {
     mWriteSet.clear();
     mReadSet.add(s);
     mWriteSet.add(s);
+    mAppliedRecvTimeout.store(-1);
     mSocket.store(s);
     return 0;
 }
@@ -66,6 +70,7 @@ int CUDPConn::resetTransport() {
     }
     mReadSet.add(s);
     mWriteSet.add(s);
+    mAppliedRecvTimeout.store(-1);
     mSocket.store(s);
     return 0;
 }
@@ -75,17 +80,24 @@ long CUDPConn::read(unsigned char* buffer, long size) {
     if (s == plat::kInvalidSocket || !buffer || size > mLargestDatagram || size <= 0) {
         return -1;
     }
-    int ready = plat::waitReadable(s, mRecvTimeout < 0 ? -1 : static_cast<int32_t>(mRecvTimeout));
-    if (ready < 0) {
-        return -1;
-    }
-    if (ready == 0) {
-        return 0;
+    const int32_t ms = mRecvTimeout < 0 ? -1 : static_cast<int32_t>(mRecvTimeout);
+    if (ms != 0 && ms != mAppliedRecvTimeout.load()) {
+        if (plat::setReceiveTimeout(s, ms) != 0) {
+            return -1;
+        }
+        mAppliedRecvTimeout.store(ms);
     }
     sockaddr_in from{0, 0, 0};
-    long n = plat::recvFrom(s, buffer, size, &from);
+    bool timedOut = false;
+    long n = plat::recvFromTimed(s, buffer, size, &from, ms != 0, &timedOut);
+    if (timedOut) {
+        return 0;
+    }
     if (n < 0) {
-        reportError("Error reading data from socket.%d", plat::socketLastError());
+        // A socket closed meanwhile is no failure worth a report.
+        if (plat::socketLastError() != plat::kSockErrNotSocket) {
+            reportError("Error reading data from socket.%d", plat::socketLastError());
+        }
         return -1;
     }
     mDestination = from;
@@ -106,12 +118,12 @@ long CUDPConn::write(unsigned char* data, long size) {
     if (mDestination.sin_addr == 0 || mDestination.sin_port == 0) {
         return -4;
     }
-    if (plat::waitWritable(s, -1) < 0) {
-        return -1;
-    }
+    // A datagram socket blocks in the send itself while its buffer is full.
     long n = plat::sendTo(s, data, size, mDestination);
     if (n < 0) {
-        reportError("Error writing data to socket.%d", plat::socketLastError());
+        if (plat::socketLastError() != plat::kSockErrNotSocket) {
+            reportError("Error writing data to socket.%d", plat::socketLastError());
+        }
         return -1;
     }
     return n;

@@ -39,6 +39,9 @@ public:
 
 private:
     std::atomic<plat::SocketHandle> mSocket;
+    // The time-out set on the socket (-1 without limit, as a new socket): a
+    // read sets it only when it changed, so a read is one system call.
+    std::atomic<int32_t> mAppliedRecvTimeout;
     plat::SocketSet mReadSet;
     plat::SocketSet mWriteSet;
     long mLargestDatagram;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -21,9 +20,6 @@ namespace plat {
 using Clock = std::chrono::steady_clock;
 
 namespace {
-// One lock guards the state of every kernel object: waits are short and the
-// frame has few threads, so simplicity wins over lock granularity.
-std::mutex gLock;
 std::atomic<uint32_t> gNextThreadId{1000};
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,12 +32,26 @@ constexpr std::size_t kMinStack = 256 * 1024;
 
 enum class Kind { kEvent, kMutex, kSemaphore, kTimer, kThread };
 
+// A completion routine queued to a thread, linked while it waits there. A
+// timer keeps one entry per schedule and queues it again at each expiry, so
+// the tick allocates nothing.
+struct Apc {
+    std::function<void()> routine;
+    std::shared_ptr<std::atomic<bool>> pending;  // a timer's: set while queued
+    std::shared_ptr<Apc> next;
+};
+
+// Every object has a lock of its own: threads working on different objects
+// never meet. A waiter sleeps on its own thread's condition; the object
+// wakes the waiters it lists. Lock order: an object's lock, then a thread's
+// wake lock; never two objects at once.
 class KernelObject {
 public:
     explicit KernelObject(Kind k) : kind(k) {}
     virtual ~KernelObject() = default;
 
-    Kind kind;
+    const Kind kind;
+    std::mutex lock;  // guards what follows
     std::vector<ThreadContext*> waiters;
     // event, timer, thread
     bool manualReset = true;
@@ -55,32 +65,101 @@ public:
     long maximum = 0;
 };
 
-class ThreadContext : public KernelObject {
+class ThreadContext : public KernelObject, public std::enable_shared_from_this<ThreadContext> {
 public:
     ThreadContext() : KernelObject(Kind::kThread) {}
+    std::mutex wakeLock;  // guards what follows, up to the owned mutexes
     std::condition_variable cv;
-    std::deque<std::function<void()>> apcs;
-    std::vector<std::weak_ptr<KernelObject>> ownedMutexes;
+    std::shared_ptr<Apc> apcHead;
+    Apc* apcTail = nullptr;
     KernelObject* pulsedBy = nullptr;
-    uint32_t id = 0;
+    bool woken = false;  // an object this thread waits on changed
     int priority = 0;
     bool exited = false;
+    uint32_t id = 0;
+    // Touched by the thread itself only; the most recent at the back.
+    std::vector<std::pair<KernelObject*, std::weak_ptr<KernelObject>>> ownedMutexes;
 };
 
 namespace {
 
+// Notified once the wake lock is let go, so the thread does not wake into a
+// held lock. The caller keeps t alive (t is listed on an object whose lock
+// it holds, or it holds a reference).
+void wake(ThreadContext& t) {
+    {
+        std::lock_guard<std::mutex> g(t.wakeLock);
+        t.woken = true;
+    }
+    t.cv.notify_one();
+}
+
+// obj.lock held.
 void notifyWaiters(KernelObject& obj) {
     for (ThreadContext* t : obj.waiters)
-        t->cv.notify_all();
+        wake(*t);
+}
+
+// The waiters of an object, woken once its lock is let go, so that a woken
+// thread does not run into the lock still held. Declared before the lock's
+// guard. The first few are held by reference meanwhile; any more are woken
+// at once.
+class Wakeups {
+public:
+    Wakeups() = default;
+    Wakeups(const Wakeups&) = delete;
+    Wakeups& operator=(const Wakeups&) = delete;
+    ~Wakeups() {
+        for (std::size_t i = 0; i < mCount; ++i)
+            wake(*mThreads[i]);
+    }
+    // obj.lock held.
+    void collect(KernelObject& obj) {
+        for (ThreadContext* t : obj.waiters) {
+            if (mCount < kHeld)
+                mThreads[mCount++] = t->shared_from_this();
+            else
+                wake(*t);
+        }
+    }
+
+private:
+    static constexpr std::size_t kHeld = 4;
+    ThreadRef mThreads[kHeld];
+    std::size_t mCount = 0;
+};
+
+// t.wakeLock held; the caller notifies t after letting it go.
+void pushApc(ThreadContext& t, std::shared_ptr<Apc> e) {
+    Apc* raw = e.get();
+    if (t.apcTail)
+        t.apcTail->next = std::move(e);
+    else
+        t.apcHead = std::move(e);
+    t.apcTail = raw;
+}
+
+// t.wakeLock held.
+std::shared_ptr<Apc> popApc(ThreadContext& t) {
+    std::shared_ptr<Apc> e = std::move(t.apcHead);
+    if (e) {
+        t.apcHead = std::move(e->next);
+        if (!t.apcHead)
+            t.apcTail = nullptr;
+    }
+    return e;
 }
 
 void threadExited(const ThreadRef& ctx) {
-    std::lock_guard<std::mutex> lk(gLock);
-    ctx->exited = true;
-    ctx->signalled = true;
-    ctx->apcs.clear();
-    for (auto& weak : ctx->ownedMutexes) {
+    {
+        std::lock_guard<std::mutex> g(ctx->wakeLock);
+        ctx->exited = true;
+        while (popApc(*ctx)) {
+        }
+    }
+    for (auto& [raw, weak] : ctx->ownedMutexes) {
         if (auto m = weak.lock()) {
+            std::lock_guard<std::mutex> g(m->lock);
             if (m->owner == ctx.get()) {
                 m->owner = nullptr;
                 m->recursion = 0;
@@ -90,6 +169,8 @@ void threadExited(const ThreadRef& ctx) {
         }
     }
     ctx->ownedMutexes.clear();
+    std::lock_guard<std::mutex> g(ctx->lock);
+    ctx->signalled = true;
     notifyWaiters(*ctx);
 }
 
@@ -114,47 +195,76 @@ struct ThreadHolder {
 };
 thread_local ThreadHolder tlThread;
 
+// The calling thread without touching its reference count; keep holds a
+// context made for a late call.
+ThreadContext* self(ThreadRef& keep) {
+    if (!tlHolderGone && tlThread.ctx)
+        return tlThread.ctx.get();
+    keep = currentThread();
+    return keep.get();
+}
+
+std::mutex gRegistryLock;
+
 std::map<std::string, std::weak_ptr<KernelObject>>& registry() {
     static std::map<std::string, std::weak_ptr<KernelObject>> r;
     return r;
 }
 
-// Look up a named object under gLock; creates it with make() when absent.
-Handle openOrCreate(const char* name, Kind kind, const std::function<Handle()>& make,
-                    bool* created) {
-    *created = true;
+// Look up a named object; creates it with make() when absent. make() runs
+// under the registry lock, so no other thread sees the object half made.
+Handle openOrCreate(const char* name, Kind kind, const std::function<Handle()>& make) {
     if (name == nullptr || *name == '\0')
         return make();
+    std::lock_guard<std::mutex> g(gRegistryLock);
     auto& reg = registry();
     auto it = reg.find(name);
     if (it != reg.end()) {
-        if (Handle existing = it->second.lock()) {
-            *created = false;
+        if (Handle existing = it->second.lock())
             return existing->kind == kind ? existing : Handle();
-        }
     }
     Handle h = make();
     reg[name] = h;
     return h;
 }
 
+// self.wakeLock held through lk; released while each routine runs.
 void runApcs(ThreadContext& self, std::unique_lock<std::mutex>& lk) {
-    while (!self.apcs.empty()) {
-        auto routine = std::move(self.apcs.front());
-        self.apcs.pop_front();
+    while (std::shared_ptr<Apc> e = popApc(self)) {
         lk.unlock();
+        if (e->pending)
+            e->pending->store(false);
         try {
-            routine();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "ERROR: completion routine threw: %s\n", e.what());
+            e->routine();
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "ERROR: completion routine threw: %s\n", ex.what());
         } catch (...) {
             std::fprintf(stderr, "ERROR: completion routine threw\n");
         }
+        e.reset();
         lk.lock();
     }
 }
 
-// Try to take the object for self; gLock held.
+// The owned list is searched from the back: locks are mostly given back in
+// the reverse order of taking.
+void forgetOwned(ThreadContext& self, KernelObject* m) {
+    auto& owned = self.ownedMutexes;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        if (it->first == m) {
+            owned.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+void takeMutex(const Handle& h, ThreadContext* self) {
+    h->owner = self;
+    h->recursion = 1;
+    self->ownedMutexes.emplace_back(h.get(), h);
+}
+
+// Try to take the object for self; h->lock held.
 bool tryAcquire(const Handle& h, ThreadContext* self, WaitResult* result) {
     KernelObject& o = *h;
     switch (o.kind) {
@@ -181,11 +291,9 @@ bool tryAcquire(const Handle& h, ThreadContext* self, WaitResult* result) {
             }
             if (o.owner != nullptr)
                 return false;
-            o.owner = self;
-            o.recursion = 1;
+            takeMutex(h, self);
             *result = o.abandoned ? WaitResult::kAbandoned : WaitResult::kObject0;
             o.abandoned = false;
-            self->ownedMutexes.push_back(h);
             return true;
     }
     return false;
@@ -196,62 +304,50 @@ bool tryAcquire(const Handle& h, ThreadContext* self, WaitResult* result) {
 // ---- objects ----------------------------------------------------------------
 
 Handle createEvent(bool manualReset, bool initialState, const char* name) {
-    std::lock_guard<std::mutex> lk(gLock);
-    bool created;
-    return openOrCreate(
-        name, Kind::kEvent,
-        [&] {
-            auto h = std::make_shared<KernelObject>(Kind::kEvent);
-            h->manualReset = manualReset;
-            h->signalled = initialState;
-            return h;
-        },
-        &created);
+    return openOrCreate(name, Kind::kEvent, [&] {
+        auto h = std::make_shared<KernelObject>(Kind::kEvent);
+        h->manualReset = manualReset;
+        h->signalled = initialState;
+        return h;
+    });
 }
 
 Handle createMutex(bool initiallyOwned, const char* name) {
-    ThreadRef self = currentThread();
-    std::lock_guard<std::mutex> lk(gLock);
-    bool created;
-    Handle h = openOrCreate(
-        name, Kind::kMutex, [&] { return std::make_shared<KernelObject>(Kind::kMutex); }, &created);
-    if (h && created && initiallyOwned) {
-        h->owner = self.get();
-        h->recursion = 1;
-        self->ownedMutexes.push_back(h);
-    }
-    return h;
+    ThreadRef keep;
+    ThreadContext* me = self(keep);
+    return openOrCreate(name, Kind::kMutex, [&] {
+        Handle h = std::make_shared<KernelObject>(Kind::kMutex);
+        if (initiallyOwned)
+            takeMutex(h, me);
+        return h;
+    });
 }
 
 Handle createSemaphore(long initialCount, long maximumCount, const char* name) {
     if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
         return Handle();
-    std::lock_guard<std::mutex> lk(gLock);
-    bool created;
-    return openOrCreate(
-        name, Kind::kSemaphore,
-        [&] {
-            auto h = std::make_shared<KernelObject>(Kind::kSemaphore);
-            h->count = initialCount;
-            h->maximum = maximumCount;
-            return h;
-        },
-        &created);
+    return openOrCreate(name, Kind::kSemaphore, [&] {
+        auto h = std::make_shared<KernelObject>(Kind::kSemaphore);
+        h->count = initialCount;
+        h->maximum = maximumCount;
+        return h;
+    });
 }
 
 bool setEvent(const Handle& h) {
     if (!h || (h->kind != Kind::kEvent && h->kind != Kind::kTimer))
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    Wakeups wakeups;
+    std::lock_guard<std::mutex> g(h->lock);
     h->signalled = true;
-    notifyWaiters(*h);
+    wakeups.collect(*h);
     return true;
 }
 
 bool resetEvent(const Handle& h) {
     if (!h || (h->kind != Kind::kEvent && h->kind != Kind::kTimer))
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(h->lock);
     h->signalled = false;
     return true;
 }
@@ -259,11 +355,19 @@ bool resetEvent(const Handle& h) {
 bool pulseEvent(const Handle& h) {
     if (!h || h->kind != Kind::kEvent)
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(h->lock);
     for (ThreadContext* t : h->waiters) {
-        if (t->pulsedBy == nullptr) {
-            t->pulsedBy = h.get();
-            t->cv.notify_all();
+        bool pulsed = false;
+        {
+            std::lock_guard<std::mutex> w(t->wakeLock);
+            if (t->pulsedBy == nullptr) {
+                t->pulsedBy = h.get();
+                t->woken = true;
+                pulsed = true;
+            }
+        }
+        if (pulsed) {
+            t->cv.notify_one();
             if (!h->manualReset)
                 break;
         }
@@ -275,90 +379,133 @@ bool pulseEvent(const Handle& h) {
 bool releaseMutex(const Handle& h) {
     if (!h || h->kind != Kind::kMutex)
         return false;
-    ThreadRef self = currentThread();
-    std::lock_guard<std::mutex> lk(gLock);
-    if (h->owner != self.get())
-        return false;
-    if (--h->recursion == 0) {
+    ThreadRef keep;
+    ThreadContext* me = self(keep);
+    {
+        Wakeups wakeups;
+        std::lock_guard<std::mutex> g(h->lock);
+        if (h->owner != me)
+            return false;
+        if (--h->recursion != 0)
+            return true;
         h->owner = nullptr;
-        auto& owned = self->ownedMutexes;
-        owned.erase(std::remove_if(owned.begin(), owned.end(),
-                                   [&](const std::weak_ptr<KernelObject>& w) {
-                                       auto p = w.lock();
-                                       return !p || p == h;
-                                   }),
-                    owned.end());
-        notifyWaiters(*h);
+        wakeups.collect(*h);
     }
+    forgetOwned(*me, h.get());
     return true;
 }
 
 bool releaseSemaphore(const Handle& h, long n, long* previous) {
     if (!h || h->kind != Kind::kSemaphore || n <= 0)
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    Wakeups wakeups;
+    std::lock_guard<std::mutex> g(h->lock);
     if (h->count > h->maximum - n)
         return false;
     if (previous)
         *previous = h->count;
     h->count += n;
-    notifyWaiters(*h);
+    wakeups.collect(*h);
     return true;
 }
 
 // ---- waits ------------------------------------------------------------------
 
+namespace {
+
+// Leaves the waiter list of o; true when a pulse of o reached the thread
+// meanwhile (the pulse is used up).
+bool leaveWaiters(KernelObject& o, ThreadContext& me) {
+    {
+        std::lock_guard<std::mutex> g(o.lock);
+        auto& w = o.waiters;
+        w.erase(std::find(w.begin(), w.end(), &me));
+    }
+    std::lock_guard<std::mutex> g(me.wakeLock);
+    bool pulsed = me.pulsedBy == &o;
+    me.pulsedBy = nullptr;
+    return pulsed;
+}
+
+}  // namespace
+
 WaitResult waitForSingleObject(const Handle& h, int32_t ms, bool alertable, bool keepWaiting) {
     if (!h)
         return WaitResult::kFailed;
-    ThreadRef self = currentThread();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    std::unique_lock<std::mutex> lk(gLock);
+    ThreadRef keep;
+    ThreadContext* me = self(keep);
+    KernelObject& o = *h;
+    // Only a limited wait reads the clock.
+    const auto deadline =
+        ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point{};
+    bool listed = false;
+    // A pulse counts as the object, whatever else ends the wait.
+    auto leave = [&](WaitResult r) {
+        bool pulsed = listed && leaveWaiters(o, *me);
+        listed = false;
+        return pulsed ? WaitResult::kObject0 : r;
+    };
     for (;;) {
+        std::unique_lock<std::mutex> ol(o.lock);
         WaitResult r;
-        if (tryAcquire(h, self.get(), &r))
-            return r;
-        if (alertable && !self->apcs.empty()) {
-            runApcs(*self, lk);
+        if (tryAcquire(h, me, &r)) {
+            ol.unlock();
+            return leave(r);
+        }
+        if (!listed) {
+            o.waiters.push_back(me);
+            listed = true;
+        }
+        ol.unlock();
+
+        std::unique_lock<std::mutex> wl(me->wakeLock);
+        if (me->pulsedBy == &o) {
+            wl.unlock();
+            return leave(WaitResult::kObject0);
+        }
+        if (alertable && me->apcHead) {
+            // Routines run outside the wait: a pulse meanwhile is not ours.
+            wl.unlock();
+            if (leave(WaitResult::kIoCompletion) == WaitResult::kObject0)
+                return WaitResult::kObject0;
+            wl.lock();
+            runApcs(*me, wl);
             if (!keepWaiting)
                 return WaitResult::kIoCompletion;
             continue;
         }
-        if (ms == 0 || (ms > 0 && Clock::now() >= deadline))
-            return WaitResult::kTimeout;
-        h->waiters.push_back(self.get());
-        self->pulsedBy = nullptr;
-        if (ms < 0) {
-            self->cv.wait(lk);
-        } else {
-            self->cv.wait_until(lk, deadline);
+        if (ms == 0 || (ms > 0 && Clock::now() >= deadline)) {
+            wl.unlock();
+            return leave(WaitResult::kTimeout);
         }
-        auto& w = h->waiters;
-        w.erase(std::find(w.begin(), w.end(), self.get()));
-        if (self->pulsedBy == h.get()) {
-            self->pulsedBy = nullptr;
-            return WaitResult::kObject0;
+        while (!me->woken && !(alertable && me->apcHead)) {
+            if (ms < 0)
+                me->cv.wait(wl);
+            else if (me->cv.wait_until(wl, deadline) == std::cv_status::timeout)
+                break;
         }
-        self->pulsedBy = nullptr;
+        me->woken = false;
     }
 }
 
 bool alertableSleep(int32_t ms) {
-    ThreadRef self = currentThread();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    std::unique_lock<std::mutex> lk(gLock);
+    ThreadRef keep;
+    ThreadContext* me = self(keep);
+    // Only a limited wait reads the clock.
+    const auto deadline =
+        ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point{};
+    std::unique_lock<std::mutex> wl(me->wakeLock);
     for (;;) {
-        if (!self->apcs.empty()) {
-            runApcs(*self, lk);
+        if (me->apcHead) {
+            runApcs(*me, wl);
             return true;
         }
         if (ms == 0 || (ms > 0 && Clock::now() >= deadline))
             return false;
-        if (ms < 0) {
-            self->cv.wait(lk);
-        } else {
-            self->cv.wait_until(lk, deadline);
-        }
+        if (ms < 0)
+            me->cv.wait(wl);
+        else
+            me->cv.wait_until(wl, deadline);
     }
 }
 
@@ -394,11 +541,15 @@ uint32_t currentThreadId() {
 bool queueApc(const ThreadRef& t, std::function<void()> routine) {
     if (!t || !routine)
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
-    if (t->exited)
-        return false;
-    t->apcs.push_back(std::move(routine));
-    t->cv.notify_all();
+    auto e = std::make_shared<Apc>();
+    e->routine = std::move(routine);
+    {
+        std::lock_guard<std::mutex> g(t->wakeLock);
+        if (t->exited)
+            return false;
+        pushApc(*t, std::move(e));
+    }
+    t->cv.notify_one();
     return true;
 }
 
@@ -455,7 +606,7 @@ bool createThread(std::size_t stackSize, std::function<void()> body, ThreadRef* 
 bool setThreadPriority(const ThreadRef& t, int priority) {
     if (!t)
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(t->wakeLock);
     if (t->exited)
         return false;
     t->priority = priority;
@@ -465,14 +616,14 @@ bool setThreadPriority(const ThreadRef& t, int priority) {
 int getThreadPriority(const ThreadRef& t) {
     if (!t)
         return 0x7fffffff;  // the host's "error return" value for priorities
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(t->wakeLock);
     return t->priority;
 }
 
 bool threadIsAlive(const ThreadRef& t) {
     if (!t)
         return false;
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(t->wakeLock);
     return !t->exited;
 }
 
@@ -486,7 +637,7 @@ public:
     }
     ~TimerObject() override {
         {
-            std::lock_guard<std::mutex> lk(gLock);
+            std::lock_guard<std::mutex> g(lock);
             shutdown = true;
             workerCv.notify_all();
         }
@@ -494,7 +645,7 @@ public:
     }
 
     void loop() {
-        std::unique_lock<std::mutex> lk(gLock);
+        std::unique_lock<std::mutex> lk(lock);
         while (!shutdown) {
             if (!armed) {
                 workerCv.wait(lk);
@@ -507,17 +658,18 @@ public:
             }
             signalled = true;
             notifyWaiters(*this);
-            if (routine) {
-                ThreadRef t = target.lock();
-                // Like the host's timer, at most one expiry routine is pending at a time.
-                if (t && !t->exited && !apcPending->exchange(true)) {
-                    auto pending = apcPending;
-                    auto fn = routine;
-                    t->apcs.push_back([pending, fn] {
-                        pending->store(false);
-                        fn();
-                    });
-                    t->cv.notify_all();
+            if (apc) {
+                if (ThreadRef t = target.lock()) {
+                    bool queued = false;
+                    {
+                        std::lock_guard<std::mutex> g(t->wakeLock);
+                        // Like the host's timer, at most one expiry routine is pending at a time.
+                        queued = !t->exited && !apcPending->exchange(true);
+                        if (queued)
+                            pushApc(*t, apc);
+                    }
+                    if (queued)
+                        t->cv.notify_one();
                 }
             }
             if (period.count() > 0) {
@@ -536,38 +688,40 @@ public:
     bool armed = false;
     Clock::time_point due{};
     std::chrono::milliseconds period{0};
-    std::function<void()> routine;
+    std::shared_ptr<Apc> apc;  // this schedule's routine, queued again at each expiry
     std::weak_ptr<ThreadContext> target;
     std::shared_ptr<std::atomic<bool>> apcPending = std::make_shared<std::atomic<bool>>(false);
 };
 }  // namespace
 
 Handle createWaitableTimer(bool manualReset, const char* name) {
-    std::lock_guard<std::mutex> lk(gLock);
-    bool created;
-    return openOrCreate(
-        name, Kind::kTimer,
-        [&] {
-            auto h = std::make_shared<TimerObject>();
-            h->manualReset = manualReset;
-            return std::static_pointer_cast<KernelObject>(h);
-        },
-        &created);
+    return openOrCreate(name, Kind::kTimer, [&] {
+        auto h = std::make_shared<TimerObject>();
+        h->manualReset = manualReset;
+        return std::static_pointer_cast<KernelObject>(h);
+    });
 }
 
 bool setWaitableTimer(const Handle& h, int64_t dueMs, int32_t periodMs,
                       std::function<void()> routine) {
     if (!h || h->kind != Kind::kTimer || periodMs < 0)
         return false;
-    ThreadRef self = currentThread();
+    ThreadRef me = currentThread();
     auto* t = static_cast<TimerObject*>(h.get());
-    std::lock_guard<std::mutex> lk(gLock);
+    // A new entry for each schedule: one still queued keeps its own routine.
+    std::shared_ptr<Apc> apc;
+    if (routine) {
+        apc = std::make_shared<Apc>();
+        apc->routine = std::move(routine);
+        apc->pending = t->apcPending;
+    }
+    std::lock_guard<std::mutex> g(t->lock);
     t->signalled = false;
     t->armed = true;
     t->due = Clock::now() + std::chrono::milliseconds(dueMs < 0 ? 0 : dueMs);
     t->period = std::chrono::milliseconds(periodMs);
-    t->routine = std::move(routine);
-    t->target = self;
+    t->apc = std::move(apc);
+    t->target = me;
     t->workerCv.notify_all();
     return true;
 }
@@ -584,7 +738,7 @@ bool cancelWaitableTimer(const Handle& h) {
     if (!h || h->kind != Kind::kTimer)
         return false;
     auto* t = static_cast<TimerObject*>(h.get());
-    std::lock_guard<std::mutex> lk(gLock);
+    std::lock_guard<std::mutex> g(t->lock);
     t->armed = false;
     t->workerCv.notify_all();
     return true;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -357,7 +358,11 @@ int waitWritable(SocketHandle s, int32_t ms) {
     return waitFor(s, POLLOUT, ms);
 }
 
-long recvFrom(SocketHandle s, void* buffer, long size, SockAddrIn* from) {
+namespace {
+
+// One recvfrom; with timedOut, a receive that ran out of time is no failure.
+long receiveDatagram(SocketHandle s, void* buffer, long size, SockAddrIn* from, int flags,
+                     bool* timedOut) {
     if (size < 0) {
         tLastError = kSockErrInvalid;
         return -1;
@@ -368,9 +373,13 @@ long recvFrom(SocketHandle s, void* buffer, long size, SockAddrIn* from) {
     ssize_t r;
     do {
         // MSG_TRUNC: the real length, so an oversized datagram is seen as such.
-        r = ::recvfrom(s, buffer, static_cast<size_t>(size), MSG_TRUNC,
+        r = ::recvfrom(s, buffer, static_cast<size_t>(size), MSG_TRUNC | flags,
                        reinterpret_cast<sockaddr*>(&a), &len);
     } while (r < 0 && errno == EINTR);
+    if (r < 0 && timedOut && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        *timedOut = true;
+        return 0;
+    }
     if (r < 0) {
         return failWithErrno();
     }
@@ -378,6 +387,30 @@ long recvFrom(SocketHandle s, void* buffer, long size, SockAddrIn* from) {
         fromHost(a, from);
     }
     return static_cast<long>(r);
+}
+
+}  // namespace
+
+long recvFrom(SocketHandle s, void* buffer, long size, SockAddrIn* from) {
+    return receiveDatagram(s, buffer, size, from, 0, nullptr);
+}
+
+long recvFromTimed(SocketHandle s, void* buffer, long size, SockAddrIn* from, bool wait,
+                   bool* timedOut) {
+    *timedOut = false;
+    return receiveDatagram(s, buffer, size, from, wait ? 0 : MSG_DONTWAIT, timedOut);
+}
+
+int setReceiveTimeout(SocketHandle s, int32_t ms) {
+    timeval tv{0, 0};  // zero: without limit
+    if (ms > 0) {
+        tv.tv_sec = ms / 1000;
+        tv.tv_usec = (ms % 1000) * 1000;
+    }
+    if (::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+        return failWithErrno();
+    }
+    return 0;
 }
 
 long sendTo(SocketHandle s, const void* data, long size, const SockAddrIn& to) {

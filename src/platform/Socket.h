@@ -115,6 +115,15 @@ int waitWritable(SocketHandle s, int32_t ms);
 // be null.
 long recvFrom(SocketHandle s, void* buffer, long size, SockAddrIn* from);
 long sendTo(SocketHandle s, const void* data, long size, const SockAddrIn& to);
+// The same receive waiting in the one call: without wait it takes only what
+// is there; with it, it waits up to the socket's receive time-out (see
+// setReceiveTimeout). Nothing in time: 0 with *timedOut set, the error code
+// untouched.
+long recvFromTimed(SocketHandle s, void* buffer, long size, SockAddrIn* from, bool wait,
+                   bool* timedOut);
+// The receive time-out of a socket's waiting receives (ms < 0: without
+// limit, the state of a new socket); 0 or -1.
+int setReceiveTimeout(SocketHandle s, int32_t ms);
 // Stream transfer: bytes moved, 0 at the peer's end of stream, -1 failure.
 long recvStream(SocketHandle s, void* buffer, long size);
 long sendStream(SocketHandle s, const void* data, long size);

@@ -3,7 +3,10 @@
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 
-CFieldTimer::List CFieldTimer::mTimers;
+// Never destroyed, like the lock; its capacity stays, so re-arming does not
+// allocate once the frame has all its timers.
+std::vector<CFieldTimer*>& CFieldTimer::mHeap = *new std::vector<CFieldTimer*>();
+uint64_t CFieldTimer::mArmCount = 0;
 // Never destroyed: timers owned by static objects may still cancel at exit.
 CSyncSemaphore& CFieldTimer::mSemaphore = *new CSyncSemaphore(1, 1, "FieldTimerSemaphore");
 std::atomic<bool> CFieldTimer::mEnabled{false};
@@ -18,12 +21,13 @@ CFieldTimer::CFieldTimer()
       mpUserData2(nullptr),
       mPeriodic(false),
       mArmSequence(0),
+      mArmOrder(0),
+      mHeapIndex(kNotQueued),
       mNode(this) {}
 
 CFieldTimer::~CFieldTimer() {
     CSyncLock guard(mSemaphore);
-    if (List* list = mNode.list())
-        list->remove(mNode);
+    unlink();
     if (mpFiring == this)
         mpFiring = nullptr;
 }
@@ -31,8 +35,7 @@ CFieldTimer::~CFieldTimer() {
 bool CFieldTimer::start(unsigned long fields, bool periodic, Callback callback, void* userData1,
                         void* userData2) {
     CSyncLock guard(mSemaphore);
-    if (List* list = mNode.list())
-        list->remove(mNode);
+    unlink();
     mInterval = static_cast<uint32_t>(fields);
     mPeriodic = periodic;
     mpCallback = callback;
@@ -42,22 +45,24 @@ bool CFieldTimer::start(unsigned long fields, bool periodic, Callback callback, 
         mpTimerTick.load() ? static_cast<uint32_t>(CFieldInterrupt::getFieldCount()) : 0;
     mDueField = static_cast<uint32_t>(fields) + base;
     ++mArmSequence;
-    mTimers.add(mNode);
+    heapPush(this);
     return guard.unlock();
 }
 
 bool CFieldTimer::cancel() {
     CSyncLock guard(mSemaphore);
-    if (List* list = mNode.list())
-        list->remove(mNode);
+    unlink();
     ++mArmSequence;
     return guard.unlock();
 }
 
 void CFieldTimer::init(CFieldInterrupt* source) {
     CSyncLock guard(mSemaphore);
-    if (mpTimerTick.load() != nullptr)
-        mTimers.clear();
+    if (mpTimerTick.load() != nullptr) {
+        for (CFieldTimer* t : mHeap)
+            t->mHeapIndex = kNotQueued;
+        mHeap.clear();
+    }
     mEnabled.store(false);
     mpTimerTick.store(source);
 }
@@ -71,8 +76,8 @@ void CFieldTimer::procTick(unsigned long fieldCount) {
     // periodic one re-armed here, is due on a later pass at the earliest, so
     // no callback can keep the pass going for ever.
     List due;
-    while (!mTimers.empty() && mTimers.first()->value()->mDueField <= now)
-        mTimers.moveFirstTo(due);
+    while (!mHeap.empty() && mHeap.front()->mDueField <= now)
+        due.pushBack(heapPopFirst()->mNode);
     while (List::Node* n = due.removeFirst()) {
         CFieldTimer* t = n->value();
         if (t->mpCallback != nullptr) {
@@ -90,9 +95,76 @@ void CFieldTimer::procTick(unsigned long fieldCount) {
             if (t->mArmSequence != seq)
                 continue;  // started again or cancelled meanwhile: that stands
         }
-        if (t->mPeriodic && !t->mNode.isLinked()) {
+        if (t->mPeriodic && !t->isArmed()) {
             t->mDueField = now + (t->mInterval == 0 ? 1 : t->mInterval);
-            mTimers.add(t->mNode);
+            heapPush(t);
         }
     }
+}
+
+void CFieldTimer::unlink() {
+    if (mHeapIndex != kNotQueued)
+        heapRemove(mHeapIndex);
+    if (List* list = mNode.list())
+        list->remove(mNode);
+}
+
+// ---- the heap: mHeap[0] fires first; a parent never fires after its children.
+
+void CFieldTimer::heapPlace(std::size_t index, CFieldTimer* t) {
+    mHeap[index] = t;
+    t->mHeapIndex = index;
+}
+
+void CFieldTimer::siftUp(std::size_t index) {
+    CFieldTimer* t = mHeap[index];
+    while (index > 0) {
+        std::size_t parent = (index - 1) / 2;
+        if (!(*t < *mHeap[parent]))
+            break;
+        heapPlace(index, mHeap[parent]);
+        index = parent;
+    }
+    heapPlace(index, t);
+}
+
+void CFieldTimer::siftDown(std::size_t index) {
+    CFieldTimer* t = mHeap[index];
+    const std::size_t n = mHeap.size();
+    for (;;) {
+        std::size_t child = 2 * index + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && *mHeap[child + 1] < *mHeap[child])
+            ++child;
+        if (!(*mHeap[child] < *t))
+            break;
+        heapPlace(index, mHeap[child]);
+        index = child;
+    }
+    heapPlace(index, t);
+}
+
+void CFieldTimer::heapPush(CFieldTimer* t) {
+    t->mArmOrder = ++mArmCount;
+    mHeap.push_back(t);
+    siftUp(mHeap.size() - 1);
+}
+
+CFieldTimer* CFieldTimer::heapPopFirst() {
+    CFieldTimer* t = mHeap.front();
+    heapRemove(0);
+    return t;
+}
+
+void CFieldTimer::heapRemove(std::size_t index) {
+    CFieldTimer* gone = mHeap[index];
+    CFieldTimer* last = mHeap.back();
+    mHeap.pop_back();
+    gone->mHeapIndex = kNotQueued;
+    if (gone == last)
+        return;
+    heapPlace(index, last);
+    siftDown(index);
+    siftUp(last->mHeapIndex);
 }

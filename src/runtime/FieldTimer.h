@@ -1,22 +1,22 @@
 // Callbacks after a number of fields, once or periodically. All armed timers
-// sit in one list ordered by due field, which the field-rate task advances
-// once per field.
+// sit in one binary heap ordered by due field (among equals, the one armed
+// last first), which the field-rate task advances once per field: a field
+// costs what is due there, not what is armed.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
+#include <vector>
 
 class CFieldInterrupt;
 class CSyncSemaphore;
 
-// A doubly linked list kept in ascending order by the elements' operator<
-// (for pointers: by the pointed-to objects). The list does not own its
-// nodes: an element's node lives with the element, so arming and disarming
-// never allocate and removal is immediate.
+// A doubly linked first-in first-out list that does not own its nodes: an
+// element's node lives with the element, so linking never allocates and
+// removal is immediate.
 template <typename T>
-class COrderedList {
+class CIntrusiveList {
 public:
     class Node {
     public:
@@ -25,44 +25,33 @@ public:
         Node& operator=(const Node&) = delete;
         const T& value() const { return mValue; }
         bool isLinked() const { return mpList != nullptr; }
-        COrderedList* list() const { return mpList; }
+        CIntrusiveList* list() const { return mpList; }
 
     private:
-        friend class COrderedList;
+        friend class CIntrusiveList;
         T mValue;
         Node* mpPrev = nullptr;
         Node* mpNext = nullptr;
-        COrderedList* mpList = nullptr;
+        CIntrusiveList* mpList = nullptr;
     };
 
-    constexpr COrderedList() = default;
-    COrderedList(const COrderedList&) = delete;
-    COrderedList& operator=(const COrderedList&) = delete;
+    constexpr CIntrusiveList() = default;
+    CIntrusiveList(const CIntrusiveList&) = delete;
+    CIntrusiveList& operator=(const CIntrusiveList&) = delete;
 
     bool empty() const { return mpHead == nullptr; }
-    std::size_t size() const { return mSize; }
     Node* first() const { return mpHead; }
 
-    // Inserts before the first element that is not less than n, so among
-    // equal elements the one added last comes first. n must not be linked.
-    void add(Node& n) {
-        // Searching from the back finds the same place; new and re-armed
-        // timers are usually due after most others.
-        Node* after = mpTail;
-        while (after != nullptr && !less(after->mValue, n.mValue))
-            after = after->mpPrev;
-        n.mpPrev = after;
-        n.mpNext = after ? after->mpNext : mpHead;
-        if (n.mpNext)
-            n.mpNext->mpPrev = &n;
-        else
-            mpTail = &n;
-        if (after)
-            after->mpNext = &n;
+    // n must not be linked.
+    void pushBack(Node& n) {
+        n.mpPrev = mpTail;
+        n.mpNext = nullptr;
+        if (mpTail)
+            mpTail->mpNext = &n;
         else
             mpHead = &n;
+        mpTail = &n;
         n.mpList = this;
-        ++mSize;
     }
 
     // False (and no change) when n is not in this list.
@@ -79,7 +68,6 @@ public:
             mpTail = n.mpPrev;
         n.mpPrev = n.mpNext = nullptr;
         n.mpList = nullptr;
-        --mSize;
         return true;
     }
 
@@ -90,38 +78,9 @@ public:
         return n;
     }
 
-    // Moves the first node to the end of dst; repeated, this keeps dst in
-    // order, since each node moved is not less than those moved before it.
-    void moveFirstTo(COrderedList& dst) {
-        Node* n = removeFirst();
-        if (n == nullptr)
-            return;
-        n->mpPrev = dst.mpTail;
-        if (dst.mpTail)
-            dst.mpTail->mpNext = n;
-        else
-            dst.mpHead = n;
-        dst.mpTail = n;
-        n->mpList = &dst;
-        ++dst.mSize;
-    }
-
-    void clear() {
-        while (mpHead)
-            remove(*mpHead);
-    }
-
 private:
-    static bool less(const T& a, const T& b) {
-        if constexpr (std::is_pointer_v<T>)
-            return *a < *b;
-        else
-            return a < b;
-    }
-
     Node* mpHead = nullptr;
     Node* mpTail = nullptr;
-    std::size_t mSize = 0;
 };
 
 class CFieldTimer {
@@ -144,7 +103,11 @@ public:
     // running from being re-armed.
     virtual bool cancel();
 
-    bool operator<(const CFieldTimer& other) const { return mDueField < other.mDueField; }
+    // Firing order: by due field, then the one armed last first.
+    bool operator<(const CFieldTimer& other) const {
+        return mDueField != other.mDueField ? mDueField < other.mDueField
+                                            : mArmOrder > other.mArmOrder;
+    }
 
     static void init(CFieldInterrupt* source);
     static void enable() { mEnabled.store(true); }
@@ -153,7 +116,19 @@ public:
     static void procTick(unsigned long fieldCount);
 
 private:
-    using List = COrderedList<CFieldTimer*>;
+    using List = CIntrusiveList<CFieldTimer*>;
+    static constexpr std::size_t kNotQueued = static_cast<std::size_t>(-1);
+
+    bool isArmed() const { return mHeapIndex != kNotQueued || mNode.isLinked(); }
+    // Leaves the heap or this pass's due list, whichever holds the timer.
+    void unlink();
+    // The heap, under the list lock.
+    static void heapPush(CFieldTimer* t);
+    static CFieldTimer* heapPopFirst();
+    static void heapRemove(std::size_t index);
+    static void heapPlace(std::size_t index, CFieldTimer* t);
+    static void siftUp(std::size_t index);
+    static void siftDown(std::size_t index);
 
     uint32_t mInterval;
     uint32_t mDueField;
@@ -164,9 +139,12 @@ private:
     // Changes with every start and cancel, so procTick can tell whether a
     // callback re-armed or cancelled its own timer.
     uint32_t mArmSequence;
-    List::Node mNode;
+    uint64_t mArmOrder;      // when it last entered the heap
+    std::size_t mHeapIndex;  // kNotQueued when not in the heap
+    List::Node mNode;        // in a pass's due list while it waits to fire
 
-    static List mTimers;
+    static std::vector<CFieldTimer*>& mHeap;
+    static uint64_t mArmCount;
     static CSyncSemaphore& mSemaphore;
     static std::atomic<bool> mEnabled;
     static std::atomic<CFieldInterrupt*> mpTimerTick;

@@ -87,6 +87,28 @@ TEST(UDPConn, RefusesBadSizesClosedSocketsAndOversizedDatagrams) {
     EXPECT_TRUE(u.conn.isWriteReady(1));
 }
 
+// The time-out is kept on the socket: a new socket (reopen, reset) must get
+// it again, or a short wait would block for ever.
+TEST(UDPConn, TimeOutHoldsAcrossReopenAndReset) {
+    BoundUdp u;
+    ASSERT_NE(0, u.port);
+    unsigned char buf[16];
+    u.conn.setRecvTimeout(1);
+    EXPECT_EQ(0, u.conn.read(buf, sizeof buf));
+    ASSERT_EQ(0, u.conn.close());
+    ASSERT_EQ(0, u.conn.open());
+    EXPECT_EQ(0, u.conn.read(buf, sizeof buf));
+    ASSERT_EQ(0, u.conn.resetTransport());
+    EXPECT_EQ(0, u.conn.read(buf, sizeof buf));
+
+    // A datagram waiting is taken whatever the time-out.
+    u.conn.setDestinationInetAddr("127.0.0.1", u.port);
+    unsigned char d[] = {7, 8};
+    ASSERT_EQ(2, u.conn.write(d, 2));
+    u.conn.setRecvTimeout(rdptest::kWaitMs);
+    EXPECT_EQ(2, u.conn.read(buf, sizeof buf));
+}
+
 TEST(UDPConn, UnboundSocketGetsAPortOnItsFirstSend) {
     CUDPConn c;
     ASSERT_EQ(0, c.open());

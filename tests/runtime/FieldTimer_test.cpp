@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -270,6 +271,72 @@ TEST_F(FieldTimerTest, StartAndCancelFromOtherThreadsWhileTicking) {
     fired = 0;
     CFieldTimer::procTick(1u << 30);
     EXPECT_EQ(fired.load(), 0);
+}
+
+// Many timers armed, re-armed and cancelled in a scrambled order, one-shot
+// and periodic: each pass fires exactly what a plain sorted list would, by
+// due field and, among equals, the one armed last first.
+TEST_F(FieldTimerTest, ManyTimersFireInTheOrderOfASortedList) {
+    constexpr int kTimers = 300;
+    struct Model {
+        bool armed = false;
+        bool periodic = false;
+        uint32_t due = 0;
+        uint32_t interval = 0;
+        uint64_t order = 0;
+    };
+    std::vector<CFieldTimer> timers(kTimers);
+    std::vector<Model> model(kTimers);
+    uint64_t armCount = 0;
+    uint32_t seed = 12345;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    // The source is not bound: a timer is due its interval after field 0.
+    auto arm = [&](int i) {
+        Model& m = model[static_cast<size_t>(i)];
+        m = {true, rnd(3) == 0, 0, rnd(20), ++armCount};
+        m.due = m.interval;
+        timers[static_cast<size_t>(i)].start(m.interval, m.periodic, record, &log, id(i));
+    };
+    for (int i = 0; i < kTimers; ++i)
+        arm(i);
+    for (uint32_t field = 0; field < 60; ++field) {
+        // Scramble: some restarted, some cancelled before the pass.
+        for (int k = 0; k < 20; ++k) {
+            int i = static_cast<int>(rnd(kTimers));
+            if (rnd(2) == 0) {
+                arm(i);
+            } else {
+                timers[static_cast<size_t>(i)].cancel();
+                model[static_cast<size_t>(i)].armed = false;
+            }
+        }
+        std::vector<int> due;
+        for (int i = 0; i < kTimers; ++i) {
+            if (model[static_cast<size_t>(i)].armed && model[static_cast<size_t>(i)].due <= field)
+                due.push_back(i);
+        }
+        std::sort(due.begin(), due.end(), [&](int a, int b) {
+            const Model& x = model[static_cast<size_t>(a)];
+            const Model& y = model[static_cast<size_t>(b)];
+            return x.due != y.due ? x.due < y.due : x.order > y.order;
+        });
+        std::vector<intptr_t> expected(due.begin(), due.end());
+        for (int i : due) {
+            Model& m = model[static_cast<size_t>(i)];
+            if (m.periodic) {
+                m.due = field + (m.interval == 0 ? 1 : m.interval);
+                m.order = ++armCount;
+            } else {
+                m.armed = false;
+            }
+        }
+        log.fired.clear();
+        CFieldTimer::procTick(field);
+        ASSERT_EQ(log.fired, expected) << "field " << field;
+    }
 }
 
 }  // namespace
