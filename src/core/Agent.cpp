@@ -381,3 +381,9 @@ int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) const {
 int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) {
     return CAgent::deliver(suite, msg, surface0());
 }
+
+void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, KeyerIDType) const {}
+
+void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, BkgdIDType) const {}
+
+void CAgent::updateDPMListItem(int, bool, bool) const {}

@@ -129,6 +129,13 @@ public:
     void setStatusMessage(SuiteIDType suite, std::string text) const;
     void checkSuiteStateStatusMessageQueue(SuiteIDType suite) const;
 
+    // Transform-engine channels: the holder that lost its channel is told
+    // (keyers and backgrounds take the notice once they exist), and a
+    // channel's installed and busy state goes to the panels' DPM list.
+    void forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) const;
+    void forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me, BkgdIDType bkgd) const;
+    void updateDPMListItem(int channel, bool installed, bool inUse) const;
+
     // The last message given, as the panels would show it.
     struct StatusMessage {
         int suite = -1;
