@@ -6,4 +6,7 @@ public:
     virtual ~CSuiteProfile() {}
     // Brings the aux transition services up to date with the preferences.
     virtual void updateAuxTransServices() {}
+    // The engineering source behind a configurable logical source (up to
+    // 700); 0 while none is configured.
+    virtual int getEngSource(int /*logical*/) const { return 0; }
 };

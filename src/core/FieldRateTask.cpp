@@ -5,8 +5,10 @@
 #include <optional>
 #include <sstream>
 
+#include "core/GPIReceiver.h"
 #include "core/SysResourceMgr.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
 #include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
@@ -165,9 +167,15 @@ void CFieldRateServices::releaseResourceMutex() {
         mpResourceMgr->releaseResourceMutex();
 }
 
-void CFieldRateServices::halCalcEveryField() {}
+void CFieldRateServices::halCalcEveryField() {
+    if (mpHalCalc)
+        mpHalCalc->halCalcEveryField();
+}
 
-void CFieldRateServices::doDelayedCplQueueProcessing() {}
+void CFieldRateServices::doDelayedCplQueueProcessing() {
+    if (mpResourceMgr)
+        mpResourceMgr->doDelayedCplQueueProcessing();
+}
 
 void CFieldRateServices::halCalc() {}
 
@@ -175,7 +183,9 @@ void CFieldRateServices::fieldTimersTick(unsigned long fieldCount) {
     CFieldTimer::procTick(fieldCount);
 }
 
-void CFieldRateServices::checkGPIInputs() {}
+void CFieldRateServices::checkGPIInputs() {
+    CGPIReceiver::getInstance()->checkGPIInputs();
+}
 
 void CFieldRateServices::doCopySwap() {}
 

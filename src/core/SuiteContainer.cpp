@@ -11,6 +11,7 @@
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysResourceMgr.h"
+#include "features/me/AuxBusSuiteGroup.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/DeviceID.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -19,6 +20,7 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
+#include "suites/SuiteSourceRemapping.h"
 
 namespace {
 void say(CMenuCallbacks* menu, const char* text) {
@@ -55,6 +57,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpMasterEMem(nullptr),
       mpMacroMgr(nullptr),
       mpAuxBusGroup(nullptr),
+      mpSourceRemapping(new CSuiteSourceRemapping()),
       mpME{},
       mpAcquiredMEList(nullptr),
       mpBkgdGen{},
@@ -87,6 +90,8 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 }
 
 CSuiteContainer::~CSuiteContainer() {
+    delete mpAuxBusGroup;
+    delete mpSourceRemapping;
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpSurface[1];
@@ -101,6 +106,9 @@ void CSuiteContainer::completeInstantiation() {
             CDeviceID(static_cast<eLogicalMEId>(255), static_cast<eEMemLevel>(0),
                       static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2)),
             mSuite, mpSurface[0]->getObjMapPtr());
+    if (mpAuxBusGroup == nullptr)
+        mpAuxBusGroup = new CAuxBusSuiteGroup(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), mSuite,
+                                              mpSurface[0]->getObjMapPtr());
     if (mpSuiteState)
         mpSuiteState->completeInstantiation();
 }

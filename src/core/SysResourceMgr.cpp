@@ -17,6 +17,7 @@
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
 #include "fileops/FileOpsManager.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
@@ -24,6 +25,7 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
+#include "suites/TEAllocator.h"
 
 CSysResourceMgr* CSysResourceMgr::mpSysRscMgr = nullptr;
 bool CSysResourceMgr::mConsoleCrashPrintEnabled = true;
@@ -87,7 +89,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
       mpSuiteComm{},
       mpIOCReadyEvent(&iocReady),
       mpStartupHistory(new CDebugStartupEventHistory()),
-      mConnections(*this, mpStartupHistory, mDebugMonitor) {
+      mConnections(*this, mpStartupHistory, mDebugMonitor),
+      mpTEAllocator(CFloatingTEAllocator::getSingleton()) {
     mClassName = "CSysResourceMgr";
 
     CCommsMgrTask::createInstance(&mConnections);
@@ -135,6 +138,9 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
+    mFieldSteps.createDelayedCplQueue(mpRouter[0]);
+    mSources.attach(mpSuiteContainer, getSysConfigPtr());
+    mSources.initWBSourceForLogicalSourceTable();
 
     for (int s = 0; s < kNumSuites; ++s) {
         mpRouter[s]->setCPLLinks(mpSuiteContainer[0], mpSuiteContainer[1], mpSysContainer);
@@ -165,6 +171,7 @@ CSysResourceMgr::~CSysResourceMgr() {
     // suites' schedulers and issue managers), then the file operations'
     // tasks, which go with the system container; only then the suites.
     mFieldSteps.detach();
+    mSources.detach();
     CCommsMgrTask::releaseResourceMgr(&mConnections);
     for (CSuiteComm*& comm : mpSuiteComm) {
         delete comm;
@@ -657,4 +664,15 @@ void CSysResourceMgr::enjoyEvent(CpiEventData& event) {
 
 bool CSysResourceMgr::handleEvent(CpiEventData& event) {
     return CResourceEvents::handle(*this, event);
+}
+
+bool CSysResourceMgr::isDominantFieldOK(unsigned short n) const {
+    CSystemConfig* config = getSysConfigPtr();
+    CSystemOptions* options = config ? config->getSystemOptions() : nullptr;
+    if (!options)
+        return true;
+    const cHal* hal = CMainHal::getInstance();
+    return CResourceSources::dominantFieldOK(
+        CResourceSources::isInterlacedMode(options->getSelectedVideoMode()),
+        options->getFieldDominance(), hal && hal->isOddField(), n);
 }
