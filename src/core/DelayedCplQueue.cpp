@@ -19,8 +19,13 @@ CDelayedCplQueue::~CDelayedCplQueue() {
 bool CDelayedCplQueue::addToCplQueue(const CPISetData& data, SuiteIDType suite) {
     CSyncLock guard(*mpMutex);
     const int s = slot(suite);
-    if (mPerSuite[s] >= kMaxQueuedPerSuite)
+    if (mPerSuite[s] >= kMaxQueuedPerSuite) {
+        // Once per filling, not once per refused set.
+        if (!mReportedFull[s])
+            std::printf("ERROR: Delayed CPL queue of Suite %d is full: sets are refused\n", s + 1);
+        mReportedFull[s] = true;
         return false;
+    }
     mQueue.emplace_back(data, s == 1 ? kSuite2 : kSuite1);
     ++mPerSuite[s];
     return true;
@@ -30,7 +35,9 @@ CDelayedCplQueue::CQueueCplItem CDelayedCplQueue::popQueueItem() {
     CSyncLock guard(*mpMutex);
     CQueueCplItem item = mQueue.front();
     mQueue.pop_front();
-    --mPerSuite[slot(item.getSuite())];
+    const int s = slot(item.getSuite());
+    --mPerSuite[s];
+    mReportedFull[s] = false;
     return item;
 }
 

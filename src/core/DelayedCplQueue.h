@@ -56,6 +56,7 @@ private:
 
     std::deque<CQueueCplItem> mQueue;
     unsigned short mPerSuite[2] = {0, 0};
+    bool mReportedFull[2] = {false, false};
     unsigned mRefusedFields = 0;
     CSyncMutex* mpMutex;
     CSysCPLIF* mpRouter;

@@ -84,7 +84,11 @@ TEST(DelayedCplQueue, EachSuiteHasItsOwnBound) {
     for (unsigned i = 0; i < CDelayedCplQueue::kMaxQueuedPerSuite; ++i)
         ASSERT_TRUE(queue.addToCplQueue(setOf(1), kSuite1));
     EXPECT_TRUE(queue.isQueueFull(kSuite1));
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(queue.addToCplQueue(setOf(2), kSuite1));
+    EXPECT_FALSE(queue.addToCplQueue(setOf(2), kSuite1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: Delayed CPL queue of Suite 1 is full: sets are refused\n");
     EXPECT_FALSE(queue.isQueueFull(kSuite2));
     EXPECT_TRUE(queue.addToCplQueue(setOf(3), kSuite2));
     EXPECT_EQ(queue.numItemsQueued(), CDelayedCplQueue::kMaxQueuedPerSuite + 1);
