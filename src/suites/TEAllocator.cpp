@@ -508,25 +508,7 @@ bool CFloatingTEAllocator::debugGetTELock(eLogicalMEId me, eMEBusIDType bus,
     return isValidTEChanId(c) && mpEntry[c]->getTELocked();
 }
 
-bool CFloatingTEAllocator::debugReleaseTE(eTEHalChanID channel) {
-    if (!isValidTEChanId(channel))
-        return false;
-    TERequester holder{};
-    bool released = false;
-    {
-        CSyncLock guard(*mpMutex);
-        CTEStateTableEntry& e = *mpEntry[channel];
-        if (e.currentlyAcquiredBy(holder.suite, holder.me, holder.bus))
-            released = e.releaseTE();
-    }
-    if (released)
-        sendNotificationTEReleased(holder.suite, holder.me, holder.bus);
-    return released;
-}
-
-bool CFloatingTEAllocator::debugForceReleaseTE(eTEHalChanID channel) {
-    if (!isValidTEChanId(channel))
-        return false;
+bool CFloatingTEAllocator::releaseHeld(eTEHalChanID channel, bool force) {
     TERequester holder{};
     bool released = false;
     {
@@ -536,13 +518,26 @@ bool CFloatingTEAllocator::debugForceReleaseTE(eTEHalChanID channel) {
             // The holder's own effects send and lock are switched off
             // through its parameters once the DPM self-test's setters exist;
             // until then the flags are cleared here.
-            e.setEffectsSend(false);
-            e.lockTE(false);
+            if (force) {
+                e.setEffectsSend(false);
+                e.lockTE(false);
+            }
             released = e.releaseTE();
         }
     }
     if (released)
         sendNotificationTEReleased(holder.suite, holder.me, holder.bus);
+    return released;
+}
+
+bool CFloatingTEAllocator::debugReleaseTE(eTEHalChanID channel) {
+    return isValidTEChanId(channel) && releaseHeld(channel, false);
+}
+
+bool CFloatingTEAllocator::debugForceReleaseTE(eTEHalChanID channel) {
+    if (!isValidTEChanId(channel))
+        return false;
+    const bool released = releaseHeld(channel, true);
     updateListItem(channel);
     return released;
 }

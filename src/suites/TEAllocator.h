@@ -210,6 +210,9 @@ private:
     // the requester; under the mutex.
     bool takeOver(eTEHalChanID channel, const TERequester& requester, Losers& losers);
     void notifyLosers(const Losers& losers);
+    // Releases a held channel (force: its busy flags first) and tells the
+    // holder; true when it was released.
+    bool releaseHeld(eTEHalChanID channel, bool force);
     void updateListItem(eTEHalChanID channel);
     CTEHolderNoticeIF& sink() { return mpSink ? *mpSink : mDefaultSink; }
 

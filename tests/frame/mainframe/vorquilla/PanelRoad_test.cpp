@@ -68,17 +68,12 @@ Bytes alarmLevelsIssue(unsigned value) {
             0x00};  // pad
 }
 
-}  // namespace
-
-using FrameSimPanelTest = framesim::FrameSimDiskTest;
-
-TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
-    FrameSim sim(mDisk, {});
+// Waits for the started simulator's panel ports, then connects the panel
+// and gives it its port.
+void connectPanel(FrameSim& sim, Panel& panel, uint16_t& port) {
     ASSERT_TRUE(sim.started());
     ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
     ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
-
-    Panel panel;
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
     ASSERT_TRUE(panel.sync(5000)) << sim.out();
@@ -88,10 +83,21 @@ TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBy
     ASSERT_GE(reply->size(), 16u);
     EXPECT_EQ(rd16(*reply, 2), 31u);  // a connect reply
     EXPECT_EQ(rd16(*reply, 12), 2u);  // of type 2, with the assigned port
-    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+    port = static_cast<uint16_t>(rd16(*reply, 14));
     ASSERT_NE(port, 0);
     ASSERT_TRUE(panel.sync(port));
     ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+}
+
+}  // namespace
+
+using FrameSimPanelTest = framesim::FrameSimDiskTest;
+
+TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
+    FrameSim sim(mDisk, {});
+    Panel panel;
+    uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(connectPanel(sim, panel, port));
 
     ASSERT_TRUE(
         panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}})));
@@ -124,22 +130,9 @@ bool contains(const Bytes& bytes, const std::string& text) {
 
 TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
     FrameSim sim(mDisk, {});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
-
     Panel panel;
-    ASSERT_TRUE(panel.ok());
-    const std::string name = "TestPanel";
-    ASSERT_TRUE(panel.sync(5000)) << sim.out();
-    ASSERT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-    auto reply = panel.receive();
-    ASSERT_TRUE(reply.has_value()) << sim.out();
-    ASSERT_GE(reply->size(), 16u);
-    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(panel.sync(port));
-    ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+    uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(connectPanel(sim, panel, port));
     ASSERT_TRUE(panel.send(port, subscribeMsg(kListService, 0x0201, 0x0001,
                                               {{kPhysicalResources, 1, kSysStateDid},
                                                {kFrameBoardStatus, 1, kSysStateDid}})));
