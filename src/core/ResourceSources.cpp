@@ -4,6 +4,7 @@
 
 #include "core/SuiteContainer.h"
 #include "features/me/AuxBusSuiteGroup.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace {
@@ -119,6 +120,13 @@ CFrFeatureAuxVVKBus* CResourceSources::hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType 
     CSuiteContainer* container = mpSuiteContainer[suite];
     CAuxBusSuiteGroup* group = container ? container->getAuxBusGroupPtr() : nullptr;
     return group ? group->getAuxVVKBus(static_cast<short>(b)) : nullptr;
+}
+
+void CResourceSources::setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite,
+                                 unsigned short video, unsigned short key, unsigned short transType,
+                                 unsigned short rate, bool fieldAccurate) {
+    if (CFrFeatureAuxVVKBus* aux = hcGetAuxVVKBus(bus, suite))
+        aux->setAuxBus(video, key, transType, rate, fieldAccurate);
 }
 
 CSuiteSourceRemapping* CResourceSources::getSuiteSourceRemapping(SuiteIDType suite,

@@ -59,6 +59,10 @@ public:
     CXptBus* getXptBus(ePhysicalMEId me, KeyerIDType keyer) const;
     CXptBus* getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const;
     CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const;
+    // That aux bus's setAuxBus; nothing for a bus hcGetAuxVVKBus refuses.
+    void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
+                   unsigned short key, unsigned short transType, unsigned short rate,
+                   bool fieldAccurate);
 
     // Suites outside 0 and 1 print the caller's error and use suite 0's.
     CSuiteSourceRemapping* getSuiteSourceRemapping(SuiteIDType suite, const char* caller) const;

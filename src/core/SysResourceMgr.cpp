@@ -625,6 +625,7 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
                 mpIOCReadyEvent->opIsComplete();
             return kIOCSuccess;
         case kActionReconfigureAfterSysConfigLoad:
+            reconfigureFrameAfterSysConfigLoad();
             return kIOCSuccess;
         default:
             std::printf(

@@ -301,6 +301,14 @@ public:
         return mSources.getEngSrcForLogicalSource(alias, suite);
     }
     void setOutputMapChanged() { mSources.setOutputMapChanged(); }
+    // After the system configuration loaded again: the outputs may show
+    // other buses (the DVE devices' types join with the peripheral setup).
+    void reconfigureFrameAfterSysConfigLoad() { mSources.setOutputMapChanged(); }
+    void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
+                   unsigned short key, unsigned short transType, unsigned short rate,
+                   bool fieldAccurate) {
+        mSources.setAuxBus(bus, suite, video, key, transType, rate, fieldAccurate);
+    }
     bool getAndClearOutputMapChanged() { return mSources.getAndClearOutputMapChanged(); }
     // The selected video mode's scan, the field dominance and this field's
     // parity; n odd asks for the other field.

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTestFrame.h"
+#include "core/Agent.h"
+#include "core/DelayedCplQueue.h"
+#include "features/me/AuxBusSuiteGroup.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
+#include "panellink/CPISetData.h"
+#include "suites/SuiteSourceRemapping.h"
+
 TEST(ResourceSources, OutputNumbersMapToTheirBusAndSide) {
     using R = OutputRoute;
     const struct {
@@ -95,4 +103,61 @@ TEST(ResourceSources, AuxBusLookUpRefusesBadArguments) {
               "ResourceMgr::hcGetAuxVVKBus called with bad arg 98 1\n"
               "ResourceMgr::hcGetAuxVVKBus called with bad arg 3 3\n"
               "ERR: CSysResourceMgr::getSuiteSourceRemapping called with bad arg 2\n");
+}
+
+// ---- In a running resource manager
+
+namespace {
+
+AuxVideoVideoKeyBusIDType aux(int bus) {
+    return static_cast<AuxVideoVideoKeyBusIDType>(bus);
+}
+
+}  // namespace
+
+using ResourceMgrSources = CoreFrameTest;
+
+TEST_F(ResourceMgrSources, StartUpClearsGeneratorsAndImageStoreOutputsInBothSuites) {
+    for (SuiteIDType s : {kSuite1, kSuite2}) {
+        CSuiteSourceRemapping* map = mMgr->getSuiteSourceRemapping(s);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(745)), 304);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(766)), 304);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(741)), 303);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mMgr->hcSuiteSourceRemapping(kBothSuites), mMgr->getSuiteSourceRemapping(kSuite1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERR: CSysResourceMgr::hcSuiteSourceRemapping called with bad arg 2\n");
+}
+
+TEST_F(ResourceMgrSources, AuxBusesOfBothSuitesGoRoundOnePerField) {
+    const int fields = 2 * CAuxBusSuiteGroup::kNumAuxBuses + 5;
+    for (int f = 0; f < fields; ++f)
+        mMgr->auxBusFieldCalc();
+    for (SuiteIDType s : {kSuite1, kSuite2}) {
+        for (int bus : {0, 4})
+            EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(bus), s)->getUpdateCount(), 3u) << bus;
+        for (int bus : {5, 95})
+            EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(bus), s)->getUpdateCount(), 2u) << bus;
+    }
+    mMgr->setAuxBus(aux(7), kSuite2, 12, 13, 0, 0, false);
+    EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(7), kSuite2)->getVideoSource(), 12);
+    EXPECT_NE(mMgr->hcGetAuxVVKBus(aux(7), kSuite1)->getVideoSource(), 12);
+}
+
+TEST_F(ResourceMgrSources, QueuedSetsReplayThroughTheChainWithinTwoFields) {
+    CPISetData data;
+    data.setPID(6026);
+    data.setDevice(0x01000001ul);
+    data.setControlPointID(2);
+    ASSERT_TRUE(CAgent::getInstance()->addToCplQueue(data));
+    CDelayedCplQueue* queue = mMgr->getFieldSteps().getDelayedCplQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->numItemsQueued(kSuite1), 1);
+    testing::internal::CaptureStdout();
+    for (unsigned f = 0; f < CDelayedCplQueue::kMaxRefusedFields; ++f)
+        mMgr->doDelayedCplQueueProcessing();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(queue->isQueueEmpty());
 }
