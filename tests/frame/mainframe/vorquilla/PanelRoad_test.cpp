@@ -139,6 +139,7 @@ TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
 
     // A list's issue may take several packets: look at all that came.
     Bytes issued;
+    int issues = 0;
     bool slots = false;
     bool boards = false;
     // The monitor's board report comes two periods (2050 ms) after the frame
@@ -148,12 +149,13 @@ TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
         if (!issue)
             break;
         issued.insert(issued.end(), issue->begin(), issue->end());
+        ++issues;
         slots = contains(issued, "ME-A1") && contains(issued, "ME-D2");
         // The board list fills with the monitor's first board report.
         boards = contains(issued, "Slot 0") && contains(issued, "Slot 24");
         sim.waitFor("\x01", sim.out().size(), 10);
     }
-    EXPECT_TRUE(slots) << sim.out();
-    EXPECT_TRUE(boards) << sim.out();
+    EXPECT_TRUE(slots) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();
+    EXPECT_TRUE(boards) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();
     EXPECT_TRUE(sim.alive());
 }
