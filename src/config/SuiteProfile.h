@@ -11,4 +11,7 @@ public:
     // A logical M/E of the suite was acquired or released.
     virtual void notifyMEAssignChange(eLogicalMEId, bool) {}
     virtual void setAllAsDesired() {}
+    // The engineering source behind a configurable logical source (up to
+    // 700); 0 while none is configured.
+    virtual int getEngSource(int /*logical*/) const { return 0; }
 };

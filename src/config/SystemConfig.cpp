@@ -152,3 +152,15 @@ eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
             return processCommonMsgs(msg);
     }
 }
+
+void CSystemConfig::setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed) {
+    const int f = static_cast<int>(fill);
+    if (f <= 0 || f > kSrcLast)
+        return;
+    mKeySource[f] = keyed ? static_cast<unsigned short>(key) : 0;
+}
+
+bool CSystemConfig::isVideoKeySource(eSrcID source) const {
+    const int s = static_cast<int>(source);
+    return s > 0 && s <= kSrcLast && mKeySource[s].load() != 0;
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "core/FeatureBase.h"
+#include "suites/SuiteSourceRemapping.h"
 
 class ObjMap;
 class CFileOpsFlags;
@@ -17,7 +18,7 @@ class CFrFeatureMatchDef;
 class XMLNode;
 enum eAccessMapID : int;
 
-class CSystemConfig : public CFeature {
+class CSystemConfig : public CFeature, public CKeyedSourceConfigIF {
 public:
     static constexpr int kNumScalers = 32;
     // The internal DPM channels the frame has, and who may take the
@@ -49,6 +50,10 @@ public:
     CFrFeatureMatchDef* getMatchDefFeature(unsigned short n) const;
 
     bool setSourceOnAir(unsigned short, bool) { return true; }
+    // Which engineering sources carry a key and the key's source; sources
+    // 0 and above 405 are ignored.
+    void setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed) override;
+    bool isVideoKeySource(eSrcID source) const;
     void setZamcomEnable(bool on);
     bool getZamcomEnable() const { return mZamcomEnable; }
 
@@ -72,4 +77,5 @@ private:
     std::atomic<bool> mNodesChanged;
     unsigned mSetDefUpdates[kNumScalers];
     CFrFeatureMatchDef* mpMatchDef[kNumScalers];
+    std::atomic<unsigned short> mKeySource[kSrcLast + 1] = {};
 };

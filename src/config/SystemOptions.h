@@ -8,7 +8,13 @@ public:
     // Runs once the frame is ready for internal messaging.
     void systemStartup();
     bool hasStartedUp() const { return mStartedUp; }
+    // The frame video mode (0 to 20) the operator selected.
+    int getSelectedVideoMode() const;
+    // 1 or 2; any other value means no dominance.
+    int getFieldDominance() const { return mFieldDominance; }
+    void setFieldDominance(int dominance) { mFieldDominance = dominance; }
 
 private:
     bool mStartedUp;
+    int mFieldDominance = 1;
 };

@@ -5,6 +5,7 @@
 #include "core/FrameMsg.h"
 #include "core/SysContainer.h"
 #include "core/SysResourceMgr.h"
+#include "panellink/CPISetData.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
 CAgent* CAgent::mThis = nullptr;
@@ -381,3 +382,20 @@ int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) const {
 int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) {
     return CAgent::deliver(suite, msg, surface0());
 }
+
+void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, KeyerIDType) const {}
+
+void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, BkgdIDType) const {}
+
+void CAgent::updateDPMListItem(int, bool, bool) const {}
+
+bool CAgent::addToCplQueue(const CPISetData& data) const {
+    return mpResourceMgr != nullptr &&
+           mpResourceMgr->addToCplQueue(data, getSuiteID(data.getControlPointID()));
+}
+
+bool CAgent::isSourceChangeOKNow(CDeviceID& did) const {
+    return mpResourceMgr == nullptr || mpResourceMgr->isSourceChangeOKNow(did);
+}
+
+void CAgent::queueGPIInCmds(unsigned long long) const {}

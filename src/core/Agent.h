@@ -129,6 +129,23 @@ public:
     void setStatusMessage(SuiteIDType suite, std::string text) const;
     void checkSuiteStateStatusMessageQueue(SuiteIDType suite) const;
 
+    // Transform-engine channels: the holder that lost its channel is told
+    // (keyers and backgrounds take the notice once they exist), and a
+    // channel's installed and busy state goes to the panels' DPM list.
+    void forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) const;
+    void forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me, BkgdIDType bkgd) const;
+    void updateDPMListItem(int channel, bool installed, bool inUse) const;
+
+    // Source changes on the right field (resource manager): a set that may
+    // not apply on this field waits in the delayed CPL queue, counted
+    // against its control point's suite; false when that suite's share is
+    // full. The zero device asks the frame's dominant-field test.
+    bool addToCplQueue(const CPISetData& data) const;
+    bool isSourceChangeOKNow(CDeviceID& did) const;
+    // Newly active GPI inputs, one bit each; the suites' GPI input commands
+    // take them once they exist.
+    void queueGPIInCmds(unsigned long long inputs) const;
+
     // The last message given, as the panels would show it.
     struct StatusMessage {
         int suite = -1;

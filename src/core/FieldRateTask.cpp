@@ -5,9 +5,11 @@
 #include <optional>
 #include <sstream>
 
+#include "core/GPIReceiver.h"
 #include "core/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
 #include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
@@ -179,9 +181,14 @@ void CFieldRateServices::releaseResourceMutex() {
 void CFieldRateServices::halCalcEveryField() {
     if (mpResourceMgr)
         mpResourceMgr->getAcquisitions().allocatePooledResourcesOnce();
+    if (mpHalCalc)
+        mpHalCalc->halCalcEveryField();
 }
 
-void CFieldRateServices::doDelayedCplQueueProcessing() {}
+void CFieldRateServices::doDelayedCplQueueProcessing() {
+    if (mpResourceMgr)
+        mpResourceMgr->doDelayedCplQueueProcessing();
+}
 
 void CFieldRateServices::halCalc() {}
 
@@ -189,7 +196,9 @@ void CFieldRateServices::fieldTimersTick(unsigned long fieldCount) {
     CFieldTimer::procTick(fieldCount);
 }
 
-void CFieldRateServices::checkGPIInputs() {}
+void CFieldRateServices::checkGPIInputs() {
+    CGPIReceiver::getInstance()->checkGPIInputs();
+}
 
 void CFieldRateServices::doCopySwap() {}
 

@@ -3,27 +3,43 @@
 #include "suites/FrFeatureSysState.h"
 
 void CFrameStatusHolder::updateFrameEnvStatus(FrameEnvStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.env = status;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.env = status;
+    }
+    if (mpSysState)
+        mpSysState->setFrameEnvStatus(status);
 }
 
 void CFrameStatusHolder::updateFrameAlarmStatus(FrameAlarmStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.alarm = status;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.alarm = status;
+    }
+    if (mpSysState)
+        mpSysState->setFrameAlarmStatus(status);
 }
 
 void CFrameStatusHolder::updateVidSyncStatus(VidSyncStatus_tag status) {
-    std::lock_guard<std::mutex> lk(mStateLock);
-    mState.vidSync = status;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        mState.vidSync = status;
+    }
+    if (mpSysState)
+        mpSysState->setVidSyncStatus(status);
 }
 
 void CFrameStatusHolder::updateFrameBoardStatus(FrameBoardStatus_tag* table) {
     if (!table)
         return;
-    std::lock_guard<std::mutex> lk(mStateLock);
-    for (int i = 0; i < kNumBoards; ++i)
-        mState.boards[i] = table[i];
-    ++mState.boardUpdates;
+    {
+        std::lock_guard<std::mutex> lk(mStateLock);
+        for (int i = 0; i < kNumBoards; ++i)
+            mState.boards[i] = table[i];
+        ++mState.boardUpdates;
+    }
+    if (mpSysState)
+        mpSysState->setFrameBoardStatus(table);
 }
 
 void CFrameStatusHolder::updateDiagnosticHorizontalOffset(float microseconds) {

@@ -1,8 +1,10 @@
 #include "core/ResourceFieldSteps.h"
 
+#include "core/DelayedCplQueue.h"
 #include "core/SuiteComm.h"
 #include "core/SuiteContainer.h"
 #include "core/SysContainer.h"
+#include "features/me/AuxBusSuiteGroup.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -14,6 +16,10 @@ CSyncMutex& resourceAssignMutex() {
     return *sMutex;
 }
 }  // namespace
+
+CResourceFieldSteps::CResourceFieldSteps() = default;
+
+CResourceFieldSteps::~CResourceFieldSteps() = default;
 
 void CResourceFieldSteps::attach(CSysContainer* sysContainer,
                                  CSuiteContainer* const (&suiteContainers)[kNumSuites],
@@ -93,4 +99,24 @@ bool CResourceFieldSteps::IssueMgrWasActive() {
             return true;
     }
     return false;
+}
+
+void CResourceFieldSteps::createDelayedCplQueue(CSysCPLIF* router) {
+    mpDelayedQueue = std::make_unique<CDelayedCplQueue>(router);
+}
+
+bool CResourceFieldSteps::addToCplQueue(const CPISetData& data, SuiteIDType suite) {
+    return mpDelayedQueue && mpDelayedQueue->addToCplQueue(data, suite);
+}
+
+void CResourceFieldSteps::doDelayedCplQueueProcessing(bool sourceChangeOK) {
+    if (mpDelayedQueue)
+        mpDelayedQueue->processRequests(sourceChangeOK);
+}
+
+void CResourceFieldSteps::auxBusFieldCalc() {
+    for (CSuiteContainer* container : mpSuiteContainer) {
+        if (CAuxBusSuiteGroup* group = container ? container->getAuxBusGroupPtr() : nullptr)
+            group->AuxBusFieldCalc();
+    }
 }

@@ -3,12 +3,21 @@
 // once per field on that task.
 #pragma once
 
+#include <memory>
+
+#include "ids/SuiteID.h"
+
 class CSysContainer;
 class CSuiteContainer;
 class CSuiteComm;
+class CSysCPLIF;
+class CPISetData;
+class CDelayedCplQueue;
 
 class CResourceFieldSteps {
 public:
+    CResourceFieldSteps();
+    ~CResourceFieldSteps();
     static constexpr int kNumSuites = 2;
     static constexpr unsigned short suPipelineLength = 1;
 
@@ -31,8 +40,18 @@ public:
     // Suite 0's issue manager first; a true answer ends the query.
     bool IssueMgrWasActive();
 
+    // The delayed CPL queue replays through router (suite 0's).
+    void createDelayedCplQueue(CSysCPLIF* router);
+    CDelayedCplQueue* getDelayedCplQueue() const { return mpDelayedQueue.get(); }
+    // False when the queue is missing or the suite's share is full.
+    bool addToCplQueue(const CPISetData& data, SuiteIDType suite);
+    void doDelayedCplQueueProcessing(bool sourceChangeOK);
+    // One aux bus of suite 0, then one of suite 1.
+    void auxBusFieldCalc();
+
 private:
     CSysContainer* mpSysContainer = nullptr;
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
     CSuiteComm* mpSuiteComm[kNumSuites] = {};
+    std::unique_ptr<CDelayedCplQueue> mpDelayedQueue;
 };

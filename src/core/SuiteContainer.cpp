@@ -11,6 +11,7 @@
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysResourceMgr.h"
+#include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
@@ -21,6 +22,7 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
+#include "suites/SuiteSourceRemapping.h"
 #include "suites/PhysicalME.h"
 
 namespace {
@@ -58,6 +60,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpMasterEMem(nullptr),
       mpMacroMgr(nullptr),
       mpAuxBusGroup(nullptr),
+      mpSourceRemapping(new CSuiteSourceRemapping()),
       mpME{},
       mpAcquiredMEList(nullptr),
       mpBkgdGen{},
@@ -100,6 +103,8 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 }
 
 CSuiteContainer::~CSuiteContainer() {
+    delete mpAuxBusGroup;
+    delete mpSourceRemapping;
     for (CFrFeatureBkgdGen*& generator : mpBkgdGen) {
         delete generator;
         generator = nullptr;
@@ -122,6 +127,9 @@ void CSuiteContainer::completeInstantiation() {
             CDeviceID(static_cast<eLogicalMEId>(255), static_cast<eEMemLevel>(0),
                       static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2)),
             mSuite, mpSurface[0]->getObjMapPtr());
+    if (mpAuxBusGroup == nullptr)
+        mpAuxBusGroup = new CAuxBusSuiteGroup(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), mSuite,
+                                              mpSurface[0]->getObjMapPtr());
     if (mpSuiteState)
         mpSuiteState->completeInstantiation();
 }

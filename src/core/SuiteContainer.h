@@ -25,6 +25,7 @@ class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
 class CFrFeatureSuiteState;
 class CAuxBusSuiteGroup;
+class CSuiteSourceRemapping;
 class CCopySwapMgr;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
@@ -74,6 +75,7 @@ public:
     CAcquiredMEList* getAcquiredMEList() const { return mpAcquiredMEList; }
     CFrFeatureMasterEMem* getMasterEMemPtr() const { return mpMasterEMem; }
     CAuxBusSuiteGroup* getAuxBusGroupPtr() const { return mpAuxBusGroup; }
+    CSuiteSourceRemapping* getSuiteSourceRemapping() const { return mpSourceRemapping; }
     CCopySwapMgr* getCopySwapMgrPtr() const { return mpCopySwapMgr; }
     CSuiteProfile* getSuiteProfilePtr() const { return mpSuiteProfile; }
     CEditorInterpreter* getEditorInterpreter() const { return mpEditorInterpreter; }
@@ -137,6 +139,7 @@ private:
     CFrFeatureMasterEMem* mpMasterEMem;
     CFrFeatureMacroMgr* mpMacroMgr;
     CAuxBusSuiteGroup* mpAuxBusGroup;
+    CSuiteSourceRemapping* mpSourceRemapping;
     CFrFeatureME* mpME[kNumMEs];
     CAcquiredMEList* mpAcquiredMEList;
     CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];

@@ -8,6 +8,7 @@
 #include "config/FrameSerialPortMgr.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
+#include "core/GPIReceiver.h"
 #include "core/ChainStatus.h"
 #include "extctl/CameraBag.h"
 #include "extctl/GpiOutputManager.h"
@@ -61,6 +62,7 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
     mpPBus2DeviceMgr = new CPBus2DeviceManager(&mObjMap);
     mpMachineManager = new CMachineManager(&mObjMap);
     mpGpiOutputMgr = new CGpiOutputManager(&mObjMap);
+    CGPIReceiver::createInstance();
     mpTallyMgr = new CFrameTallyMgr(
         CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
         &mObjMap, mFileOpsFlags);

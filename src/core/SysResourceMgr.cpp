@@ -18,6 +18,7 @@
 #include "core/SysContainer.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
@@ -25,6 +26,7 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
+#include "suites/TEAllocator.h"
 
 CSysResourceMgr* CSysResourceMgr::mpSysRscMgr = nullptr;
 bool CSysResourceMgr::mConsoleCrashPrintEnabled = true;
@@ -89,7 +91,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
       mpIOCReadyEvent(&iocReady),
       mpStartupHistory(new CDebugStartupEventHistory()),
       mConnections(*this, mpStartupHistory, mDebugMonitor),
-      mAcquisitions(*this) {
+      mAcquisitions(*this),
+      mpTEAllocator(CFloatingTEAllocator::getSingleton()) {
     mClassName = "CSysResourceMgr";
 
     CCommsMgrTask::createInstance(&mConnections);
@@ -137,6 +140,9 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
+    mFieldSteps.createDelayedCplQueue(mpRouter[0]);
+    mSources.attach(mpSuiteContainer, getSysConfigPtr());
+    mSources.initWBSourceForLogicalSourceTable();
 
     for (int s = 0; s < kNumSuites; ++s) {
         mpRouter[s]->setCPLLinks(mpSuiteContainer[0], mpSuiteContainer[1], mpSysContainer);
@@ -169,6 +175,7 @@ CSysResourceMgr::~CSysResourceMgr() {
     // suites' schedulers and issue managers), then the file operations'
     // tasks, which go with the system container; only then the suites.
     mFieldSteps.detach();
+    mSources.detach();
     CCommsMgrTask::releaseResourceMgr(&mConnections);
     for (CSuiteComm*& comm : mpSuiteComm) {
         delete comm;
@@ -627,6 +634,7 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
                 mpIOCReadyEvent->opIsComplete();
             return kIOCSuccess;
         case kActionReconfigureAfterSysConfigLoad:
+            reconfigureFrameAfterSysConfigLoad();
             return kIOCSuccess;
         default:
             std::printf(
@@ -685,4 +693,15 @@ void CSysResourceMgr::enjoyEvent(CpiEventData& event) {
 
 bool CSysResourceMgr::handleEvent(CpiEventData& event) {
     return CResourceEvents::handle(*this, event);
+}
+
+bool CSysResourceMgr::isDominantFieldOK(unsigned short n) const {
+    CSystemConfig* config = getSysConfigPtr();
+    CSystemOptions* options = config ? config->getSystemOptions() : nullptr;
+    if (!options)
+        return true;
+    const cHal* hal = CMainHal::getInstance();
+    return CResourceSources::dominantFieldOK(
+        CResourceSources::isInterlacedMode(options->getSelectedVideoMode()),
+        options->getFieldDominance(), hal && hal->isOddField(), n);
 }

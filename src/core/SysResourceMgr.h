@@ -19,6 +19,7 @@
 #include "core/ResourceAcquisitions.h"
 #include "core/ResourceConnections.h"
 #include "core/ResourceFieldSteps.h"
+#include "core/ResourceSources.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
 #include "ids/IdTypes.h"
@@ -59,6 +60,7 @@ class CpiEventData;
 class CParam;
 class CDeviceID;
 class CFrFeatureME;
+class CFloatingTEAllocator;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
@@ -318,6 +320,53 @@ public:
     void tallyCalcEF() { mFieldSteps.tallyCalcEF(); }
     bool IssueMgrWasActive() { return mFieldSteps.IssueMgrWasActive(); }
 
+    // Sources, outputs and buses (CResourceSources).
+    CResourceSources& getSources() { return mSources; }
+    CXptBus* XptBusMappedToOutput(unsigned short output) const {
+        return mSources.XptBusMappedToOutput(output);
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const {
+        return mSources.CutFillTypeMappedToOutput(output);
+    }
+    CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const {
+        return mSources.hcGetAuxVVKBus(bus, suite);
+    }
+    CSuiteSourceRemapping* getSuiteSourceRemapping(SuiteIDType suite) const {
+        return mSources.getSuiteSourceRemapping(suite, "getSuiteSourceRemapping");
+    }
+    CSuiteSourceRemapping* hcSuiteSourceRemapping(SuiteIDType suite) const {
+        return mSources.getSuiteSourceRemapping(suite, "hcSuiteSourceRemapping");
+    }
+    int getEngSrcForLogicalSource(int alias, SuiteIDType suite) const {
+        return mSources.getEngSrcForLogicalSource(alias, suite);
+    }
+    void setOutputMapChanged() { mSources.setOutputMapChanged(); }
+    // After the system configuration loaded again: the outputs may show
+    // other buses (the DVE devices' types join with the peripheral setup).
+    void reconfigureFrameAfterSysConfigLoad() { mSources.setOutputMapChanged(); }
+    void setAuxBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite, unsigned short video,
+                   unsigned short key, unsigned short transType, unsigned short rate,
+                   bool fieldAccurate) {
+        mSources.setAuxBus(bus, suite, video, key, transType, rate, fieldAccurate);
+    }
+    bool getAndClearOutputMapChanged() { return mSources.getAndClearOutputMapChanged(); }
+    // The selected video mode's scan, the field dominance and this field's
+    // parity; n odd asks for the other field.
+    bool isDominantFieldOK(unsigned short n) const;
+    bool isDominantFieldOK(CDeviceID&, unsigned short n) const { return isDominantFieldOK(n); }
+    bool isCutOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
+    bool isSourceChangeOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
+
+    // The delayed CPL queue: false when the suite's share is full.
+    bool addToCplQueue(const CPISetData& data, SuiteIDType suite) {
+        return mFieldSteps.addToCplQueue(data, suite);
+    }
+    void doDelayedCplQueueProcessing() {
+        mFieldSteps.doDelayedCplQueueProcessing(isDominantFieldOK(0));
+    }
+    void auxBusFieldCalc() { mFieldSteps.auxBusFieldCalc(); }
+    CFloatingTEAllocator* getTEAllocator() const { return mpTEAllocator; }
+
     static CSysResourceMgr* mpSysRscMgr;
 
 private:
@@ -346,4 +395,6 @@ private:
     CResourceConnections mConnections;
     CResourceFieldSteps mFieldSteps;
     CResourceAcquisitions mAcquisitions;
+    CResourceSources mSources;
+    CFloatingTEAllocator* mpTEAllocator;
 };

@@ -6,14 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "core/Agent.h"
+#include "core/FrameStatus.h"
 #include "core/SysResourceMgr.h"
 #include "emem/MemoryCheck.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
+#include "frame/mainframe/vorquilla/VorqSnmp.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -62,6 +68,15 @@ bool withValue(const C& container, short cpid, F&& fn) {
         }
     });
     return found;
+}
+
+// A list makes its items from the factory's prototype; the frame registers
+// them at start-up, but the feature's own items must not depend on that order.
+template <class T>
+void registerPrototype() {
+    auto* prototype = new T();
+    if (CListItemFactory::getInstance()->registerListItem(*prototype) == 1)
+        delete prototype;
 }
 
 void say(CMenuCallbacks* menu, const std::string& text) {
@@ -218,6 +233,7 @@ CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPI
         }
     }
     initializeControlPointList();
+    initializePhysicalResourceLists();
 }
 
 CFrFeatureSysState::~CFrFeatureSysState() {
@@ -230,12 +246,7 @@ CFrFeatureSysState::~CFrFeatureSysState() {
 }
 
 void CFrFeatureSysState::initializeControlPointList() {
-    // The list makes its items from the factory's prototype; the frame
-    // registers it at start-up, but the frame's own entry must not depend
-    // on that order.
-    auto* prototype = new CListItemControlPointData();
-    if (CListItemFactory::getInstance()->registerListItem(*prototype) == 1)
-        delete prototype;
+    registerPrototype<CListItemControlPointData>();
 
     CListItemControlPointData item;
     item.setControlPointType(0);
@@ -799,6 +810,7 @@ bool CFrFeatureSysState::isEDPMAcquired(SuiteIDType suite) const {
 }
 
 void CFrFeatureSysState::updateEDPMCount(unsigned long n) {
+    mEDPMsProvided = static_cast<unsigned>(n);
     mSystemActiveEDPMs = n;
 }
 
@@ -1089,4 +1101,379 @@ bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
             list.releaseList();
         }
     }
+}
+
+// ==== Physical resources, board and frame status
+
+namespace {
+
+constexpr unsigned short kMEList = 1;
+constexpr unsigned short kInputList = 2;
+constexpr unsigned short kOutputList = 3;
+constexpr unsigned short kModularList = 4;
+constexpr unsigned short kImageStoreList = 5;
+constexpr int kListSizes[] = {CFrFeatureSysState::kNumMESlots, kNumPrimaryInputBoards,
+                              kNumPrimaryOutputBoards, kNumModularIOBoards, 1};
+const char* const kMESlotNames[] = {"ME-A1", "ME-A2", "ME-B1", "ME-B2", "ME-CT",
+                                    "ME-C1", "ME-C2", "ME-D1", "ME-D2"};
+constexpr boardStateNum kBoardConfigured = 3;
+// The presence flag of each M/E slot pair (A1 and A2 share the first).
+constexpr int kPairOfSlot[CFrFeatureSysState::kNumMESlots] = {0, 0, 1, 1, 4, 2, 2, 3, 3};
+
+const char* const kModelNames[] = {"Vantrel", "Dusmoor", "Vantrel V-FRAME", "Dusmoor V-FRAME"};
+constexpr short kFirstNamedModel = 4;
+
+std::string modelName(short model) {
+    const int i = model - kFirstNamedModel;
+    return i >= 0 && i < 4 ? kModelNames[i] : "Switcher";
+}
+
+}  // namespace
+
+void CFrFeatureSysState::initializePhysicalResourceLists() {
+    registerPrototype<CListItemPhysicalResource>();
+    registerPrototype<CListItemFrameBoardData>();
+    for (unsigned short list = kMEList; list <= kImageStoreList; ++list) {
+        CParamList& items = getPhysicalResourceList(list);
+        items.waitForList(~0ul);
+        for (int i = 0; i < kListSizes[list - 1]; ++i) {
+            CListItemPhysicalResource item;
+            item.setResourceID(static_cast<unsigned short>(i));
+            item.setResourceState(kBoardNotPresent);
+            switch (list) {
+                case kMEList:
+                    item.setResourceName(kMESlotNames[i]);
+                    break;
+                case kInputList:
+                    item.setResourceName(
+                        CVorquillaChassis::slotName(static_cast<ePrimaryInputBoard>(i)));
+                    break;
+                case kOutputList:
+                    item.setResourceName(
+                        CVorquillaChassis::slotName(static_cast<ePrimaryOutputBoard>(i)));
+                    break;
+                case kModularList:
+                    item.setResourceName(
+                        CVorquillaChassis::slotName(static_cast<eModularIOBoard>(i)));
+                    break;
+                default:
+                    item.setResourceName(
+                        CVorquillaChassis::slotName(static_cast<eImageStoreBoardResourceID>(0)));
+                    break;
+            }
+            items.insert(0, &item);
+        }
+        items.releaseList();
+    }
+}
+
+template <class Fn>
+bool CFrFeatureSysState::withResource(unsigned short list, int index, Fn&& fn) {
+    if (list < kMEList || list > kImageStoreList || index < 0 || index >= kListSizes[list - 1])
+        return false;
+    CParamList& items = getPhysicalResourceList(list);
+    items.waitForList(~0ul);
+    auto* item =
+        dynamic_cast<CListItemPhysicalResource*>(items.getItem(static_cast<unsigned short>(index)));
+    if (item) {
+        if (fn(*item))
+            items.listHasChanged();
+    }
+    items.releaseList();
+    return item != nullptr;
+}
+
+bool CFrFeatureSysState::setResourceState(unsigned short list, int index,
+                                          ePhysicalResourceState state) {
+    return withResource(list, index, [state](CListItemPhysicalResource& item) {
+        item.setResourceState(static_cast<unsigned short>(state));
+        return true;
+    });
+}
+
+bool CFrFeatureSysState::setResourceDevice(unsigned short list, int index, unsigned long device) {
+    return withResource(list, index, [device](CListItemPhysicalResource& item) {
+        item.setDeviceID(device);
+        return true;
+    });
+}
+
+std::string CFrFeatureSysState::resourceName(unsigned short list, int index) {
+    std::string name;
+    withResource(list, index, [&name](CListItemPhysicalResource& item) {
+        name = item.getResourceName();
+        return false;
+    });
+    return name;
+}
+
+ePhysicalResourceState CFrFeatureSysState::resourceState(unsigned short list, int index) {
+    ePhysicalResourceState state = kBoardIsUnknown;
+    withResource(list, index, [&state](CListItemPhysicalResource& item) {
+        state = item.getResourceState();
+        return false;
+    });
+    return state;
+}
+
+#define VFRAME_SYSSTATE_RESOURCE_OPS(Type, list)                                               \
+    bool CFrFeatureSysState::setPhysicalResourceDevice(Type id, unsigned long device) {        \
+        return setResourceDevice(list, id, device);                                            \
+    }                                                                                          \
+    bool CFrFeatureSysState::setPhysicalResourceState(Type id, ePhysicalResourceState state) { \
+        return setResourceState(list, id, state);                                              \
+    }                                                                                          \
+    std::string CFrFeatureSysState::getPhysicalResourceName(Type id) {                         \
+        return resourceName(list, id);                                                         \
+    }                                                                                          \
+    ePhysicalResourceState CFrFeatureSysState::getPhysicalResourceState(Type id) {             \
+        return resourceState(list, id);                                                        \
+    }
+VFRAME_SYSSTATE_RESOURCE_OPS(ePhysicalMEId, kMEList)
+VFRAME_SYSSTATE_RESOURCE_OPS(ePrimaryInputBoard, kInputList)
+VFRAME_SYSSTATE_RESOURCE_OPS(ePrimaryOutputBoard, kOutputList)
+VFRAME_SYSSTATE_RESOURCE_OPS(eModularIOBoard, kModularList)
+#undef VFRAME_SYSSTATE_RESOURCE_OPS
+
+// The image store list has one item, whatever the id.
+bool CFrFeatureSysState::setPhysicalResourceDevice(eImageStoreBoardResourceID,
+                                                   unsigned long device) {
+    return setResourceDevice(kImageStoreList, 0, device);
+}
+bool CFrFeatureSysState::setPhysicalResourceState(eImageStoreBoardResourceID,
+                                                  ePhysicalResourceState state) {
+    return setResourceState(kImageStoreList, 0, state);
+}
+std::string CFrFeatureSysState::getPhysicalResourceName(eImageStoreBoardResourceID) {
+    return resourceName(kImageStoreList, 0);
+}
+ePhysicalResourceState CFrFeatureSysState::getPhysicalResourceState(eImageStoreBoardResourceID) {
+    return resourceState(kImageStoreList, 0);
+}
+
+bool CFrFeatureSysState::setPhysicalMEPresence(ePhysicalMEId slot, bool present) {
+    const int s = static_cast<int>(slot);
+    if (s < 0 || s >= kNumMESlots) {
+        std::printf("CFrFeatureSysState::setPhysicalMEPresence called with invalid phyMEId %d\n",
+                    s);
+        return true;
+    }
+    CParamBool* const pairFlag[] = {&mIsPhysicalME1Present, &mIsPhysicalME2Present,
+                                    &mIsPhysicalME3Present, &mIsPhysicalME4Present,
+                                    &mIsPhysicalME5Present};
+    ePhysicalResourceState state;
+    if (s == kControllerMESlot) {
+        mIsPhysicalME5Present = mControllerBoardMEEnabled;
+        state = mControllerBoardMEEnabled ? kBoardIsController : kBoardNotPresent;
+        setResourceState(kMEList, s, state);
+    } else {
+        CChassisInfoServices chassis;
+        const bool iox = present && chassis.isIOXConfigured(s);
+        state = iox ? kBoardIsIOX : (present ? kBoardIsME : kBoardNotPresent);
+        setResourceState(kMEList, s, state);
+        // A pair's flag is true while either slot of it holds an M/E: the
+        // last report of one slot must not hide the other.
+        const int partner = (s == 0 || s == 2 || s == 5 || s == 7) ? s + 1 : s - 1;
+        const bool pair = state == kBoardIsME || resourceState(kMEList, partner) == kBoardIsME;
+        *pairFlag[kPairOfSlot[s]] = pair;
+    }
+    const unsigned total = getTotalMEcount();
+    if (mSystemActiveMEs.getVal() != total)
+        mSystemActiveMEs = total;
+    return true;
+}
+
+bool CFrFeatureSysState::setPhysicalEDPMPresence(ePhysicalMEId slot, bool present) {
+    const int s = static_cast<int>(slot);
+    if (s < 0 || s >= kNumMESlots) {
+        std::printf("CFrFeatureSysState::setPhysicalEDPMPresence called with invalid physMEID %d\n",
+                    s);
+        return present;
+    }
+    setResourceState(kMEList, s, present ? kBoardIsEDPM : kBoardNotPresent);
+    if (mSystemActiveEDPMs.getVal() != getEDPMcount())
+        mSystemActiveEDPMs = getEDPMcount();
+    return present;
+}
+
+bool CFrFeatureSysState::setPhysicalInputBoardPresence(ePrimaryInputBoard board, bool present) {
+    setResourceState(kInputList, board, present ? kBoardIsInput : kBoardNotPresent);
+    return true;
+}
+
+bool CFrFeatureSysState::setPhysicalOutputBoardPresence(ePrimaryOutputBoard board, bool present) {
+    setResourceState(kOutputList, board, present ? kBoardIsOutput : kBoardNotPresent);
+    return true;
+}
+
+bool CFrFeatureSysState::setPhysicalModularBoardPresence(eModularIOBoard board, bool present) {
+    setResourceState(kModularList, board, present ? kBoardIsModular : kBoardNotPresent);
+    return true;
+}
+
+bool CFrFeatureSysState::setPhysicalImageStoreBoardPresence(eImageStoreBoardResourceID,
+                                                            bool present) {
+    setResourceState(kImageStoreList, 0, present ? kBoardIsImageStore : kBoardNotPresent);
+    return true;
+}
+
+unsigned CFrFeatureSysState::getModularBoardCount() {
+    unsigned n = 0;
+    for (int i = 0; i < kNumModularIOBoards; ++i)
+        n += resourceState(kModularList, i) == kBoardIsModular ? 1 : 0;
+    return n;
+}
+
+unsigned CFrFeatureSysState::getFullMEcount() {
+    unsigned n = 0;
+    for (int i = 0; i < kNumMESlots; ++i) {
+        if (i != kControllerMESlot && resourceState(kMEList, i) == kBoardIsME)
+            ++n;
+    }
+    return n;
+}
+
+unsigned CFrFeatureSysState::getTotalMEcount() {
+    return getFullMEcount() + (mIsPhysicalME5Present ? 1 : 0);
+}
+
+void CFrFeatureSysState::setModelName() {
+    const std::string name = modelName(mSystemModel.getVal());
+    const unsigned mes = getFullMEcount() + (mControllerBoardMEEnabled ? 1 : 0);
+    setModelName(name + " - " + std::to_string(mes) + "M/E");
+    // The network agent's tag ("\x96" is the frame's en dash).
+    std::string tag = name + " " + std::to_string(mes) +
+                      (ControllerBoardMiscStatus::frameSizeIsLarge() ? "L" : "C") +
+                      " \x96 Processor Frame";
+    CVorqSnmp::setTag(CVorqSnmp::kModelName, tag);
+}
+
+void CFrFeatureSysState::sendBoardLine(const std::string& text, long seconds, int priority) {
+    if (CAgent* agent = CAgent::getInstance())
+        agent->setStatusMessage(kBothSuites, text, static_cast<short>(seconds),
+                                static_cast<eMessagePriority>(priority));
+    std::printf("%s\n", text.c_str());
+}
+
+void CFrFeatureSysState::setFrameBoardStatus(const FrameBoardStatus_tag* records) {
+    if (!records)
+        return;
+    // Presence changes of the boards a status change names, after the pass.
+    struct Presence {
+        int slot;
+        bool present;
+    };
+    std::vector<Presence> presence;
+    std::vector<std::pair<std::string, bool>> lines;  // text, configured now
+    {
+        CParamList& list = mFrameBoardStatusList;
+        list.waitForList(~0ul);
+        CListItem* entry = list.getFirst();
+        for (int j = 0; j < kNumBoardSlots; ++j) {
+            const FrameBoardStatus_tag& r = records[j];
+            const std::string type = r.boardName ? r.boardName : "";
+            auto* item = dynamic_cast<CListItemFrameBoardData*>(entry);
+            if (item) {
+                bool changed = false;
+                if (item->getBoardID() != r.boardID) {
+                    item->setBoardID(r.boardID);
+                    changed = true;
+                }
+                if (item->getBoardVersion() != r.boardVersion) {
+                    item->setBoardVersion(r.boardVersion);
+                    changed = true;
+                }
+                if (item->isBoardPowerStatusOk() != (r.powerOK != 0)) {
+                    item->setBoardPowerStatus(r.powerOK != 0);
+                    changed = true;
+                }
+                const boardStateNum status = static_cast<boardStateNum>(r.status);
+                if (item->getBoardStatus() != status) {
+                    item->setBoardStatus(status);
+                    changed = true;
+                    if (status == kBoardConfigured) {
+                        presence.push_back({j, true});
+                        lines.emplace_back(type + " board is configured!", true);
+                    } else {
+                        lines.emplace_back(type + " board is no longer configured!", true);
+                    }
+                }
+                if (changed)
+                    list.modify(item);
+                entry = list.getNext(entry);
+            } else {
+                CListItemFrameBoardData fresh;
+                fresh.setBoardID(r.boardID);
+                fresh.setBoardVersion(r.boardVersion);
+                fresh.setBoardType(r.boardName);
+                fresh.setSlotLocation(r.slotName);
+                fresh.setBoardStatus(static_cast<boardStateNum>(r.status));
+                fresh.setBoardPowerStatus(r.powerOK != 0);
+                list.insert(0, &fresh);
+                presence.push_back({j, r.status == kBoardConfigured});
+                if (r.status == kBoardConfigured)
+                    lines.emplace_back(type + " board is configured", false);
+            }
+        }
+        list.releaseList();
+    }
+    for (const Presence& p : presence) {
+        ePrimaryInputBoard in;
+        ePrimaryOutputBoard out;
+        eModularIOBoard mod;
+        if (CVorquillaChassis::slotIdToBoardId(p.slot, in))
+            setPhysicalInputBoardPresence(in, p.present);
+        else if (CVorquillaChassis::slotIdToBoardId(p.slot, out))
+            setPhysicalOutputBoardPresence(out, p.present);
+        else if (CVorquillaChassis::slotIdToBoardId(p.slot, mod))
+            setPhysicalModularBoardPresence(mod, p.present);
+    }
+    // A later change is shown for two minutes and marked; the first report
+    // for half a minute.
+    for (const auto& [text, later] : lines)
+        sendBoardLine(text, later ? 120 : 30, later ? 1 : 0);
+}
+
+void CFrFeatureSysState::setFrameEnvStatus(const FrameEnvStatus_tag& status) {
+    // Up to six status bits, then the fan and the temperature flags.
+    const unsigned short word = static_cast<unsigned short>(
+        (status.powerSupplies & 0x3F) | (status.fansNormal << 6) | (status.temperatureNormal << 7));
+    CParamList& list = mControlPointList;
+    list.waitForList(~0ul);
+    for (CListItem* i = list.getFirst(); i; i = list.getNext(i)) {
+        auto* item = dynamic_cast<CListItemControlPointData*>(i);
+        if (!item || item->getControlPointType() != 0)
+            continue;
+        if (item->getControlPointStatus() != word) {
+            item->setControlPointStatus(word);
+            list.modify(item);
+        }
+        break;
+    }
+    list.releaseList();
+}
+
+void CFrFeatureSysState::setFrameAlarmStatus(const FrameAlarmStatus_tag& status) {
+    // The record's low half is the enable state, its high half the alarms.
+    mAlarmEnableState = status.alarm1;
+    mStatusAlarms = status.alarm2;
+}
+
+void CFrFeatureSysState::setVidSyncStatus(const VidSyncStatus_tag& status) {
+    mIsRefSignalPresent = status.refPresent;
+    mIsRefSignalLocked = status.refLocked;
+    mVideoImageResolution = static_cast<short>(status.refType);
+    mVideoInterlace = static_cast<short>(status.scanType);
+    mVideoFrameRate = static_cast<short>(status.frameRate);
+    mHDPixelRate = static_cast<short>(status.pixelClock);
+    mTimeCodeType = static_cast<unsigned short>(status.timeCodeType);
+    mSyncVideoMode = static_cast<short>(status.frameVideoMode);
+    mSyncMatchedToVideoMode = true;
+}
+
+void CFrFeatureSysState::setTallyRelayBoardStatus(eTallyRelayBoard board, int state) {
+    const int b = static_cast<int>(board);
+    if (b < kTallyRelayBoard1 || b > kTallyRelayBoard4)
+        return;
+    mTallyRelayBoardStatus[b - 1] = static_cast<short>(state);
 }

@@ -20,6 +20,13 @@
 #include "runtime/FieldTimer.h"
 #include "runtime/SynchronizationObject.h"
 
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
+
+struct FrameBoardStatus_tag;
+struct FrameEnvStatus_tag;
+struct FrameAlarmStatus_tag;
+struct VidSyncStatus_tag;
+class CListItemPhysicalResource;
 class CSysResourceMgr;
 class CMemoryCheck;
 class CMenuCallbacks;
@@ -65,6 +72,21 @@ public:
 private:
     CFieldTimer mLoginTimer;
     std::atomic<uint32_t> mIPNumber;
+};
+
+// The state of a physical resource in the system state's lists.
+enum ePhysicalResourceState : int {
+    kBoardIsUnknown = 0,
+    kBoardNotPresent = 1,
+    kBoardIsController = 3,
+    kBoardIsME = 4,
+    kBoardIsIOX = 5,
+    kBoardIsEDPM = 6,
+    kBoardIsInput = 7,
+    kBoardIsOutput = 8,
+    kBoardIsModular = 9,
+    kBoardIsMultiviewer = 10,
+    kBoardIsImageStore = 11,
 };
 
 class CFrFeatureSysState : public CFeatureBase, public CResourceContainer {
@@ -136,6 +158,54 @@ public:
     void setVersionInformation(eCpuType type, PIDType pid, const std::string& text);
     void setInstalledCacheSize(unsigned long blocks);
 
+    // ---- Physical resources, board and frame status. The per-list
+    // operations refuse an index outside their list (false, or "" and
+    // kBoardIsUnknown).
+    static constexpr int kNumMESlots = 9;
+    static constexpr int kControllerMESlot = 4;
+    static constexpr int kNumBoardSlots = 25;
+    bool setPhysicalResourceDevice(ePhysicalMEId id, unsigned long device);
+    bool setPhysicalResourceDevice(ePrimaryInputBoard id, unsigned long device);
+    bool setPhysicalResourceDevice(ePrimaryOutputBoard id, unsigned long device);
+    bool setPhysicalResourceDevice(eModularIOBoard id, unsigned long device);
+    bool setPhysicalResourceDevice(eImageStoreBoardResourceID id, unsigned long device);
+    bool setPhysicalResourceState(ePhysicalMEId id, ePhysicalResourceState state);
+    bool setPhysicalResourceState(ePrimaryInputBoard id, ePhysicalResourceState state);
+    bool setPhysicalResourceState(ePrimaryOutputBoard id, ePhysicalResourceState state);
+    bool setPhysicalResourceState(eModularIOBoard id, ePhysicalResourceState state);
+    bool setPhysicalResourceState(eImageStoreBoardResourceID id, ePhysicalResourceState state);
+    std::string getPhysicalResourceName(ePhysicalMEId id);
+    std::string getPhysicalResourceName(ePrimaryInputBoard id);
+    std::string getPhysicalResourceName(ePrimaryOutputBoard id);
+    std::string getPhysicalResourceName(eModularIOBoard id);
+    std::string getPhysicalResourceName(eImageStoreBoardResourceID id);
+    ePhysicalResourceState getPhysicalResourceState(ePhysicalMEId id);
+    ePhysicalResourceState getPhysicalResourceState(ePrimaryInputBoard id);
+    ePhysicalResourceState getPhysicalResourceState(ePrimaryOutputBoard id);
+    ePhysicalResourceState getPhysicalResourceState(eModularIOBoard id);
+    ePhysicalResourceState getPhysicalResourceState(eImageStoreBoardResourceID id);
+
+    bool setPhysicalMEPresence(ePhysicalMEId slot, bool present);
+    bool setPhysicalEDPMPresence(ePhysicalMEId slot, bool present);
+    bool setPhysicalInputBoardPresence(ePrimaryInputBoard board, bool present);
+    bool setPhysicalOutputBoardPresence(ePrimaryOutputBoard board, bool present);
+    bool setPhysicalModularBoardPresence(eModularIOBoard board, bool present);
+    bool setPhysicalImageStoreBoardPresence(eImageStoreBoardResourceID id, bool present);
+    unsigned getModularBoardCount();
+    unsigned getFullMEcount();
+    unsigned getTotalMEcount();
+    unsigned getEDPMcount() const { return mEDPMsProvided; }
+    unsigned getTotalEDPMcount() const { return mEDPMsProvided; }
+    // The resource manager's configuration: the controller-board M/E.
+    void setControllerBoardMEEnabled(bool on) { mControllerBoardMEEnabled = on; }
+    // Builds the model name from the model and the M/E count.
+    void setModelName();
+    void setFrameBoardStatus(const FrameBoardStatus_tag* records);
+    void setFrameEnvStatus(const FrameEnvStatus_tag& status);
+    void setFrameAlarmStatus(const FrameAlarmStatus_tag& status);
+    void setVidSyncStatus(const VidSyncStatus_tag& status);
+    void setTallyRelayBoardStatus(eTallyRelayBoard board, int state);
+
     // ---- Memory, diagnostics, alarms
     void setMemAvailable(float fraction);
     float getMemAvailable() const;
@@ -182,6 +252,16 @@ public:
 
 private:
     void initializeControlPointList();
+    void initializePhysicalResourceLists();
+    // List 1 to 5 item index under the list's lock; false for an index the
+    // list does not hold.
+    template <class Fn>
+    bool withResource(unsigned short list, int index, Fn&& fn);
+    bool setResourceState(unsigned short list, int index, ePhysicalResourceState state);
+    bool setResourceDevice(unsigned short list, int index, unsigned long device);
+    std::string resourceName(unsigned short list, int index);
+    ePhysicalResourceState resourceState(unsigned short list, int index);
+    void sendBoardLine(const std::string& text, long seconds, int priority);
     // Step 2 of a panel set: a control point's report about itself. Answers
     // true when the report changed the sender's list item.
     bool applyControlPointReport(CPISetData& data);
@@ -237,6 +317,9 @@ private:
     CCPIDParamState mEICLoginMode;
     CCPIDParamUInt16 mEICLoginTimeLeft;
     CCPIDParamUInt16 mEICLoginTimePerSession;
+
+    bool mControllerBoardMEEnabled = false;
+    unsigned mEDPMsProvided = 0;
 
     CMemoryCheck* mpMemoryCheck;
     CSyncMutex* mpStateMutex;

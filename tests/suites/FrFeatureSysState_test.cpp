@@ -6,14 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/EngineeringPassword.h"
 #include "core/Agent.h"
-#include "api/cpi/CPIDParamRegistry.h"
+#include "core/FrameStatus.h"
 #include "core/SysCPLLink.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "ids/PIDType.h"
+#include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
@@ -480,4 +482,143 @@ TEST_F(SysState, ServesTheChainLink) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(link.sendEvent(reset, false, kSurface0, nullptr), 1);
     testing::internal::GetCapturedStdout();
+}
+
+// ---- Physical resources, board and frame status
+
+namespace {
+
+ePhysicalMEId me(int slot) {
+    return static_cast<ePhysicalMEId>(slot);
+}
+
+class SysStateResources : public SysState {
+protected:
+    template <class V>
+    V value(PIDType pid, V fallback) {
+        CPISetData get(pid, kDid.getID(), kCpl2Absolute, true);
+        if (mState->getParamValue(get) != 0)
+            return fallback;
+        return get.getVal(fallback);
+    }
+    unsigned long activeMEs() { return value(kPIDSystemActiveMEs, 0ul); }
+    bool pairFlag(PIDType pid) { return value(pid, false); }
+};
+
+FrameBoardStatus_tag board(uint16_t id, uint32_t status) {
+    FrameBoardStatus_tag b{};
+    b.boardID = id;
+    b.boardVersion = 1;
+    b.status = status;
+    b.powerOK = 1;
+    b.boardName = "Input";
+    b.slotName = "Slot";
+    return b;
+}
+
+}  // namespace
+
+TEST_F(SysStateResources, ListsStartWithEveryResourceAbsent) {
+    const struct {
+        unsigned short list;
+        unsigned long items;
+    } lists[] = {{1, 9}, {2, 5}, {3, 4}, {4, 8}, {5, 1}};
+    for (const auto& l : lists)
+        EXPECT_EQ(mState->getPhysicalResourceList(l.list).getItemCount(), l.items) << l.list;
+    EXPECT_EQ(mState->getPhysicalResourceName(me(0)), "ME-A1");
+    EXPECT_EQ(mState->getPhysicalResourceName(me(4)), "ME-CT");
+    EXPECT_EQ(mState->getPhysicalResourceName(me(8)), "ME-D2");
+    EXPECT_EQ(mState->getPhysicalResourceState(me(3)), kBoardNotPresent);
+    EXPECT_EQ(mState->getPhysicalResourceState(me(9)), kBoardIsUnknown);
+    EXPECT_FALSE(mState->setPhysicalResourceDevice(static_cast<eModularIOBoard>(8), 1));
+    EXPECT_TRUE(mState->setPhysicalResourceDevice(me(2), 0x1234));
+}
+
+TEST_F(SysStateResources, APairShowsPresentWhileEitherSlotHoldsAnME) {
+    mState->setPhysicalMEPresence(me(0), true);
+    mState->setPhysicalMEPresence(me(1), false);
+    EXPECT_TRUE(pairFlag(kPIDIsPhysicalME1Present));
+    EXPECT_EQ(mState->getPhysicalResourceState(me(0)), kBoardIsME);
+    EXPECT_EQ(mState->getPhysicalResourceState(me(1)), kBoardNotPresent);
+    mState->setPhysicalMEPresence(me(0), false);
+    EXPECT_FALSE(pairFlag(kPIDIsPhysicalME1Present));
+    mState->setPhysicalMEPresence(me(8), true);
+    EXPECT_TRUE(pairFlag(kPIDIsPhysicalME4Present));
+    EXPECT_FALSE(pairFlag(kPIDIsPhysicalME3Present));
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(mState->setPhysicalMEPresence(me(9), true));
+    EXPECT_TRUE(mState->setPhysicalEDPMPresence(me(9), true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CFrFeatureSysState::setPhysicalMEPresence called with invalid phyMEId 9\n"
+              "CFrFeatureSysState::setPhysicalEDPMPresence called with invalid physMEID 9\n");
+}
+
+TEST_F(SysStateResources, ActiveMEsAndModelNameCountTheControllerBoard) {
+    mState->setSystemModel(7);
+    mState->setControllerBoardMEEnabled(true);
+    for (int slot : {0, 2, 5, 7, 4})
+        mState->setPhysicalMEPresence(me(slot), true);
+    EXPECT_EQ(activeMEs(), 5u);
+    EXPECT_EQ(mState->getPhysicalResourceState(me(4)), kBoardIsController);
+    mState->setModelName();
+    EXPECT_EQ(mState->getSystemModelName(), "Dusmoor V-FRAME - 5M/E");
+    mState->setSystemModel(9);
+    mState->setModelName();
+    EXPECT_EQ(mState->getSystemModelName(), "Switcher - 5M/E");
+    // The same count again is not assigned again.
+    const unsigned long before = mState->getPhysicalResourceList(1).getChangeCounter();
+    mState->setPhysicalMEPresence(me(0), true);
+    EXPECT_EQ(activeMEs(), 5u);
+    EXPECT_GT(mState->getPhysicalResourceList(1).getChangeCounter(), before);
+}
+
+TEST_F(SysStateResources, BoardStatusReportsFillTheListAndMarkBoards) {
+    FrameBoardStatus_tag records[CFrFeatureSysState::kNumBoardSlots];
+    for (int i = 0; i < CFrFeatureSysState::kNumBoardSlots; ++i)
+        records[i] = board(static_cast<uint16_t>(i), 0);
+    records[7] = board(7, 3);
+    testing::internal::CaptureStdout();
+    mState->setFrameBoardStatus(records);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Input board is configured\n");
+    EXPECT_EQ(mState->getFrameBoardStatusList().getItemCount(), 25u);
+    EXPECT_EQ(mState->getPhysicalResourceState(static_cast<ePrimaryInputBoard>(1)), kBoardIsInput);
+    CAgent::StatusMessage line = CAgent::getInstance()->getLastStatusMessage();
+    EXPECT_EQ(line.text, "Input board is configured");
+    EXPECT_EQ(line.seconds, 30);
+    EXPECT_EQ(line.suite, kBothSuites);
+
+    records[7].status = 2;
+    testing::internal::CaptureStdout();
+    mState->setFrameBoardStatus(records);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Input board is no longer configured!\n");
+    line = CAgent::getInstance()->getLastStatusMessage();
+    EXPECT_EQ(line.seconds, 120);
+    EXPECT_EQ(line.priority, 1);
+    EXPECT_EQ(mState->getFrameBoardStatusList().getItemCount(), 25u);
+    EXPECT_EQ(mState->getPhysicalResourceState(static_cast<ePrimaryInputBoard>(1)), kBoardIsInput);
+}
+
+TEST_F(SysStateResources, EnvironmentAlarmSyncAndTallyStatus) {
+    FrameEnvStatus_tag env{};
+    env.powerSupplies = 0x3F;
+    env.fansNormal = 1;
+    env.temperatureNormal = 1;
+    mState->setFrameEnvStatus(env);
+    CParamList& list = mState->getControlPointList();
+    auto* frame = dynamic_cast<CListItemControlPointData*>(list.getFirst());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getControlPointStatus(), 0xFF);
+    const unsigned long before = list.getChangeCounter();
+    mState->setFrameEnvStatus(env);
+    EXPECT_EQ(list.getChangeCounter(), before);
+
+    mState->setFrameAlarmStatus(FrameAlarmStatus_tag{0x0012, 0x3400});
+    EXPECT_EQ(value(kPIDAlarmEnableState, static_cast<unsigned short>(0)), 0x0012);
+    EXPECT_EQ(value(kPIDStatusAlarms, static_cast<unsigned short>(0)), 0x3400);
+
+    mState->setTallyRelayBoardStatus(static_cast<eTallyRelayBoard>(2), 3);
+    mState->setTallyRelayBoardStatus(static_cast<eTallyRelayBoard>(5), 3);
+    EXPECT_EQ(value(kPIDTallyRelayBoard2Status, static_cast<short>(0)), 3);
+    EXPECT_EQ(value(kPIDTallyRelayBoard1Status, static_cast<short>(0)), 0);
 }

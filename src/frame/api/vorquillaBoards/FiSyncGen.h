@@ -16,6 +16,8 @@ class ControllerBoardMiscStatus {
 public:
     static void overTempLEDSet(bool on) { mOverTempLED = on; }
     static bool overTempLEDGet() { return mOverTempLED; }
+    // The simulated frame is the compact size.
+    static bool frameSizeIsLarge() { return false; }
 
 private:
     static bool mOverTempLED;

@@ -1,5 +1,7 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
+#include <cstdio>
+
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/mainframe/vorquilla/vframe.h"
@@ -35,4 +37,68 @@ void CVorquillaChassis::setVideoReference(const VidSyncStatus_tag& status) {
 
 bool CVorquillaChassis::checkHADs() {
     return true;
+}
+
+namespace {
+
+// Where each kind of board sits in the chassis: its first slot and count.
+struct BoardSlots {
+    int firstSlot;
+    int count;
+};
+constexpr BoardSlots kInputSlots{6, kNumPrimaryInputBoards};
+constexpr BoardSlots kOutputSlots{11, kNumPrimaryOutputBoards};
+constexpr BoardSlots kModularSlots{15, kNumModularIOBoards};
+constexpr BoardSlots kImageStoreSlots{23, 1};
+constexpr int kNumSlots = 25;
+
+const char* slotLabel(const BoardSlots& kind, int board) {
+    static char labels[kNumSlots][12];
+    static const bool made = [] {
+        for (int i = 0; i < kNumSlots; ++i)
+            std::snprintf(labels[i], sizeof labels[i], "Slot %d", i);
+        return true;
+    }();
+    (void)made;
+    if (board < 0 || board >= kind.count)
+        return "";
+    return labels[kind.firstSlot + board];
+}
+
+template <class T>
+bool boardOfSlot(const BoardSlots& kind, int slot, T& board) {
+    if (slot < kind.firstSlot || slot >= kind.firstSlot + kind.count)
+        return false;
+    board = static_cast<T>(slot - kind.firstSlot);
+    return true;
+}
+
+}  // namespace
+
+const char* CVorquillaChassis::slotName(ePrimaryInputBoard board) {
+    return slotLabel(kInputSlots, board);
+}
+
+const char* CVorquillaChassis::slotName(ePrimaryOutputBoard board) {
+    return slotLabel(kOutputSlots, board);
+}
+
+const char* CVorquillaChassis::slotName(eModularIOBoard board) {
+    return slotLabel(kModularSlots, board);
+}
+
+const char* CVorquillaChassis::slotName(eImageStoreBoardResourceID board) {
+    return slotLabel(kImageStoreSlots, board);
+}
+
+bool CVorquillaChassis::slotIdToBoardId(int slot, ePrimaryInputBoard& board) {
+    return boardOfSlot(kInputSlots, slot, board);
+}
+
+bool CVorquillaChassis::slotIdToBoardId(int slot, ePrimaryOutputBoard& board) {
+    return boardOfSlot(kOutputSlots, slot, board);
+}
+
+bool CVorquillaChassis::slotIdToBoardId(int slot, eModularIOBoard& board) {
+    return boardOfSlot(kModularSlots, slot, board);
 }

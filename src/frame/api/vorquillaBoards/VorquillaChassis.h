@@ -5,6 +5,14 @@
 
 struct VidSyncStatus_tag;
 
+// The frame's boards by kind, each numbered from 0.
+enum ePrimaryInputBoard : int { kNumPrimaryInputBoards = 5 };
+enum ePrimaryOutputBoard : int { kNumPrimaryOutputBoards = 4 };
+enum eModularIOBoard : int { kNumModularIOBoards = 8 };
+enum eImageStoreBoardResourceID : int { kImageStoreBoardResource = 0 };
+// Tally relay boards 1 to 4.
+enum eTallyRelayBoard : int { kTallyRelayBoard1 = 1, kTallyRelayBoard4 = 4 };
+
 class CVirtualChassis {
 public:
     virtual ~CVirtualChassis() {}
@@ -32,6 +40,17 @@ public:
 
     // Checks the firmware of every board's hardware access device.
     static bool checkHADs();
+
+    // The label of the chassis slot that holds the board.
+    static const char* slotName(ePrimaryInputBoard board);
+    static const char* slotName(ePrimaryOutputBoard board);
+    static const char* slotName(eModularIOBoard board);
+    static const char* slotName(eImageStoreBoardResourceID board);
+    // Slots 6 to 10 hold input boards 0 to 4, 11 to 14 output boards 0 to
+    // 3, 15 to 22 modular boards 0 to 7; false for a slot of another kind.
+    static bool slotIdToBoardId(int slot, ePrimaryInputBoard& board);
+    static bool slotIdToBoardId(int slot, ePrimaryOutputBoard& board);
+    static bool slotIdToBoardId(int slot, eModularIOBoard& board);
 
     const VidSyncStatus_tag& getVideoReference() const { return *mpVideoStatus; }
 

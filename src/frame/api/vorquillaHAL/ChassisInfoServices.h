@@ -55,6 +55,8 @@ public:
     void adjustChassisFanSpeed() {}
     void setChassisTemp(float temperature, CTempSensor::tempState state);
     bool getChassisStatus(ChassisStatusInformationType& info);
+    // Whether an IOX board is configured on an M/E slot; this frame has none.
+    bool isIOXConfigured(int /*physicalME*/) const { return false; }
 
     // Engineering login password, kept by config/EngineeringPassword (a
     // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the

@@ -13,6 +13,9 @@ public:
 
     void setVideoReference(VidSyncStatus_tag status) { mVideoStatus = status; }
     const VidSyncStatus_tag& getVideoReference() const { return mVideoStatus; }
+    // The hardware calculation of one field: so far the aux buses, one per
+    // suite.
+    void halCalcEveryField();
 
 private:
     CHalCalc(CSysResourceMgr* resourceMgr, cHal* hal);

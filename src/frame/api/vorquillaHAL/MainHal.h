@@ -1,6 +1,9 @@
 // The hardware abstraction layer singleton.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
 class cHal {
@@ -12,8 +15,18 @@ public:
     void setRefType(eRefType type) { mRefType = type; }
     eVideoFrameRate getFrameRate() const { return mFrameRate; }
     eRefType getRefType() const { return mRefType; }
+    // The parity of the field being processed. The simulated field
+    // interrupt has no parity of its own, so it stays as last set.
+    bool isOddField() const { return mOddField.load(); }
+    void setOddField(bool odd) { mOddField.store(odd); }
+    // The GPI input lines, one bit per input; the simulated frame's lines
+    // are whatever was last set.
+    uint64_t GetCurrGPIInput() const { return mGPIInput.load(); }
+    void setCurrGPIInput(uint64_t lines) { mGPIInput.store(lines); }
 
 protected:
+    std::atomic<bool> mOddField{false};
+    std::atomic<uint64_t> mGPIInput{0};
     eVideoFrameRate mFrameRate = kFrameRate60;
     eRefType mRefType = kRefType1080;
 };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -67,17 +68,12 @@ Bytes alarmLevelsIssue(unsigned value) {
             0x00};  // pad
 }
 
-}  // namespace
-
-using FrameSimPanelTest = framesim::FrameSimDiskTest;
-
-TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
-    FrameSim sim(mDisk, {});
+// Waits for the started simulator's panel ports, then connects the panel
+// and gives it its port.
+void connectPanel(FrameSim& sim, Panel& panel, uint16_t& port) {
     ASSERT_TRUE(sim.started());
     ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
     ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
-
-    Panel panel;
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
     ASSERT_TRUE(panel.sync(5000)) << sim.out();
@@ -87,10 +83,21 @@ TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBy
     ASSERT_GE(reply->size(), 16u);
     EXPECT_EQ(rd16(*reply, 2), 31u);  // a connect reply
     EXPECT_EQ(rd16(*reply, 12), 2u);  // of type 2, with the assigned port
-    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+    port = static_cast<uint16_t>(rd16(*reply, 14));
     ASSERT_NE(port, 0);
     ASSERT_TRUE(panel.sync(port));
     ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+}
+
+}  // namespace
+
+using FrameSimPanelTest = framesim::FrameSimDiskTest;
+
+TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBytes) {
+    FrameSim sim(mDisk, {});
+    Panel panel;
+    uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(connectPanel(sim, panel, port));
 
     ASSERT_TRUE(
         panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}})));
@@ -104,5 +111,51 @@ TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBy
     ASSERT_TRUE(changed.has_value()) << sim.out();
     EXPECT_EQ(*changed, alarmLevelsIssue(42));
     EXPECT_TRUE(panel.quiet(300));
+    EXPECT_TRUE(sim.alive());
+}
+
+namespace {
+
+// List subscriptions (service 4): the M/E slots (list 2, number 1) and the
+// frame board status (list 9, number 1) of the system state.
+constexpr unsigned kListService = 4;
+constexpr unsigned kPhysicalResources = 2;
+constexpr unsigned kFrameBoardStatus = 9;
+
+bool contains(const Bytes& bytes, const std::string& text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+}  // namespace
+
+TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
+    FrameSim sim(mDisk, {});
+    Panel panel;
+    uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(connectPanel(sim, panel, port));
+    ASSERT_TRUE(panel.send(port, subscribeMsg(kListService, 0x0201, 0x0001,
+                                              {{kPhysicalResources, 1, kSysStateDid},
+                                               {kFrameBoardStatus, 1, kSysStateDid}})));
+
+    // A list's issue may take several packets: look at all that came.
+    Bytes issued;
+    int issues = 0;
+    bool slots = false;
+    bool boards = false;
+    // The monitor's board report comes two periods (2050 ms) after the frame
+    // is fully operational.
+    for (int i = 0; i < 40 && !(slots && boards); ++i) {
+        auto issue = panel.receive(20000);
+        if (!issue)
+            break;
+        issued.insert(issued.end(), issue->begin(), issue->end());
+        ++issues;
+        slots = contains(issued, "ME-A1") && contains(issued, "ME-D2");
+        // The board list fills with the monitor's first board report.
+        boards = contains(issued, "Slot 0") && contains(issued, "Slot 24");
+        sim.waitFor("\x01", sim.out().size(), 10);
+    }
+    EXPECT_TRUE(slots) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();
+    EXPECT_TRUE(boards) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();
     EXPECT_TRUE(sim.alive());
 }

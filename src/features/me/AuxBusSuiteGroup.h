@@ -1,0 +1,42 @@
+// The 96 aux buses of one suite: made, saved and loaded together, with one
+// non-volatile dirty state, and recalculated one bus per field so that each
+// bus is updated once every 96 fields.
+#pragma once
+
+#include "core/FeatureBase.h"
+
+class CFrFeatureAuxVVKBus;
+class ObjMap;
+
+class CAuxBusSuiteGroup : public CFeature {
+public:
+    static constexpr int kNumAuxBuses = 96;
+    // The custom action of the non-volatile dirty test.
+    static constexpr short kActionTestNVDirty = 120;
+
+    CAuxBusSuiteGroup(CDeviceID did, SuiteIDType suite, ObjMap* map);
+    ~CAuxBusSuiteGroup() override;
+    CAuxBusSuiteGroup(const CAuxBusSuiteGroup&) = delete;
+    CAuxBusSuiteGroup& operator=(const CAuxBusSuiteGroup&) = delete;
+
+    // The caller keeps i within 0 to 95.
+    CFrFeatureAuxVVKBus* getAuxVVKBus(short i) { return mpBus[i]; }
+    const CFrFeatureAuxVVKBus* getConstAuxVVKBus(short i) const { return mpBus[i]; }
+
+    // Once per field: the next bus in turn.
+    void AuxBusFieldCalc();
+    // Test and reset: every bus is asked, even after a true answer.
+    bool isSrcMemAuxBusDirty();
+    void markNVNotDirty() { isSrcMemAuxBusDirty(); }
+    void markNVDirty() { mNVDirty = true; }
+    void setIOCReady();
+
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+private:
+    CFrFeatureAuxVVKBus* mpBus[kNumAuxBuses];
+    bool mNVDirty;
+    int mNextBus;
+};

@@ -1,0 +1,163 @@
+#include "core/ResourceSources.h"
+
+#include <gtest/gtest.h>
+
+#include "CoreTestFrame.h"
+#include "core/Agent.h"
+#include "core/DelayedCplQueue.h"
+#include "features/me/AuxBusSuiteGroup.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
+#include "panellink/CPISetData.h"
+#include "suites/SuiteSourceRemapping.h"
+
+TEST(ResourceSources, OutputNumbersMapToTheirBusAndSide) {
+    using R = OutputRoute;
+    const struct {
+        unsigned short output;
+        R::eKind kind;
+        int me, index, cutFill;
+    } rows[] = {
+        {0, R::kNone, -1, -1, 0},
+        {1, R::kMapped, -1, 1, 0},
+        {100, R::kMapped, -1, 100, 0},
+        {101, R::kKeyer, 0, 0, 0},
+        {102, R::kKeyer, 0, 0, 1},
+        {112, R::kKeyer, 0, 5, 1},
+        {113, R::kBkgd, 0, 0, 0},
+        {118, R::kBkgd, 0, 5, 0},
+        {119, R::kKeyer, 1, 0, 0},
+        {120, R::kKeyer, 1, 0, 1},
+        {173, R::kKeyer, 4, 0, 0},
+        {174, R::kKeyer, 4, 0, 1},
+        {190, R::kBkgd, 4, 5, 0},
+        {256, R::kKeyer, 8, 5, 1},
+        {257, R::kBkgd, 8, 0, 0},
+        {246, R::kKeyer, 8, 0, 1},
+        {262, R::kBkgd, 8, 5, 0},
+        {263, R::kNone, -1, -1, 0},
+        {264, R::kNone, -1, -1, 0},
+        // The repeat of physical M/E 4 keeps the cut on the key output.
+        {265, R::kKeyer, 4, 0, 0},
+        {266, R::kKeyer, 4, 0, 1},
+        {276, R::kKeyer, 4, 5, 1},
+        {277, R::kBkgd, 4, 0, 0},
+        {282, R::kBkgd, 4, 5, 0},
+        {283, R::kNone, -1, -1, 0},
+        {65535, R::kNone, -1, -1, 0},
+    };
+    for (const auto& r : rows) {
+        const OutputRoute got = CResourceSources::routeOfOutput(r.output);
+        EXPECT_EQ(got.kind, r.kind) << r.output;
+        EXPECT_EQ(got.physicalME, r.me) << r.output;
+        EXPECT_EQ(got.index, r.index) << r.output;
+        EXPECT_EQ(got.cutFill, r.cutFill) << r.output;
+    }
+    // Every repeated output is its original's twin.
+    for (unsigned short o = 265; o <= 282; ++o) {
+        const OutputRoute a = CResourceSources::routeOfOutput(o);
+        const OutputRoute b = CResourceSources::routeOfOutput(static_cast<unsigned short>(o - 92));
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.index, b.index);
+        EXPECT_EQ(a.cutFill, b.cutFill) << o;
+    }
+}
+
+TEST(ResourceSources, DominantFieldFollowsScanDominanceAndParity) {
+    EXPECT_TRUE(CResourceSources::isInterlacedMode(0));
+    EXPECT_TRUE(CResourceSources::isInterlacedMode(3));
+    EXPECT_FALSE(CResourceSources::isInterlacedMode(4));
+    EXPECT_FALSE(CResourceSources::isInterlacedMode(6));
+    EXPECT_TRUE(CResourceSources::isInterlacedMode(7));
+    EXPECT_TRUE(CResourceSources::isInterlacedMode(14));
+    EXPECT_FALSE(CResourceSources::isInterlacedMode(15));
+    EXPECT_FALSE(CResourceSources::isInterlacedMode(-1));
+    for (bool odd : {false, true}) {
+        // Progressive: every field.
+        EXPECT_TRUE(CResourceSources::dominantFieldOK(false, 1, odd, 0));
+        EXPECT_EQ(CResourceSources::dominantFieldOK(true, 1, odd, 0), odd);
+        EXPECT_EQ(CResourceSources::dominantFieldOK(true, 1, odd, 1), !odd);
+        EXPECT_EQ(CResourceSources::dominantFieldOK(true, 2, odd, 0), !odd);
+        EXPECT_EQ(CResourceSources::dominantFieldOK(true, 2, odd, 3), odd);
+        EXPECT_TRUE(CResourceSources::dominantFieldOK(true, 0, odd, 0));
+    }
+}
+
+TEST(ResourceSources, OutputMapChangedIsReadAndCleared) {
+    CResourceSources sources;
+    EXPECT_TRUE(sources.getAndClearOutputMapChanged());
+    EXPECT_FALSE(sources.getAndClearOutputMapChanged());
+    sources.updateWBSourceForLogicalSourceTableForReleasing(static_cast<BkgdGenIDType>(-1));
+    EXPECT_TRUE(sources.getAndClearOutputMapChanged());
+}
+
+TEST(ResourceSources, AuxBusLookUpRefusesBadArguments) {
+    CResourceSources sources;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sources.hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(96), kSuite1), nullptr);
+    EXPECT_EQ(sources.hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(98), kSuite2), nullptr);
+    EXPECT_EQ(sources.hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(3), kSystemSuite),
+              nullptr);
+    EXPECT_EQ(sources.getSuiteSourceRemapping(kBothSuites, "getSuiteSourceRemapping"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ResourceMgr::hcGetAuxVVKBus: Use new hcGetStillStoreBus call for still store bus.\n"
+              "ResourceMgr::hcGetAuxVVKBus called with bad arg 98 1\n"
+              "ResourceMgr::hcGetAuxVVKBus called with bad arg 3 3\n"
+              "ERR: CSysResourceMgr::getSuiteSourceRemapping called with bad arg 2\n");
+}
+
+// ---- In a running resource manager
+
+namespace {
+
+AuxVideoVideoKeyBusIDType aux(int bus) {
+    return static_cast<AuxVideoVideoKeyBusIDType>(bus);
+}
+
+}  // namespace
+
+using ResourceMgrSources = CoreFrameTest;
+
+TEST_F(ResourceMgrSources, StartUpClearsGeneratorsAndImageStoreOutputsInBothSuites) {
+    for (SuiteIDType s : {kSuite1, kSuite2}) {
+        CSuiteSourceRemapping* map = mMgr->getSuiteSourceRemapping(s);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(745)), 304);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(766)), 304);
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(741)), 303);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mMgr->hcSuiteSourceRemapping(kBothSuites), mMgr->getSuiteSourceRemapping(kSuite1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERR: CSysResourceMgr::hcSuiteSourceRemapping called with bad arg 2\n");
+}
+
+TEST_F(ResourceMgrSources, AuxBusesOfBothSuitesGoRoundOnePerField) {
+    const int fields = 2 * CAuxBusSuiteGroup::kNumAuxBuses + 5;
+    for (int f = 0; f < fields; ++f)
+        mMgr->auxBusFieldCalc();
+    for (SuiteIDType s : {kSuite1, kSuite2}) {
+        for (int bus : {0, 4})
+            EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(bus), s)->getUpdateCount(), 3u) << bus;
+        for (int bus : {5, 95})
+            EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(bus), s)->getUpdateCount(), 2u) << bus;
+    }
+    mMgr->setAuxBus(aux(7), kSuite2, 12, 13, 0, 0, false);
+    EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(7), kSuite2)->getVideoSource(), 12);
+    EXPECT_NE(mMgr->hcGetAuxVVKBus(aux(7), kSuite1)->getVideoSource(), 12);
+}
+
+TEST_F(ResourceMgrSources, QueuedSetsReplayThroughTheChainWithinTwoFields) {
+    CPISetData data;
+    data.setPID(6026);
+    data.setDevice(0x01000001ul);
+    data.setControlPointID(2);
+    ASSERT_TRUE(CAgent::getInstance()->addToCplQueue(data));
+    CDelayedCplQueue* queue = mMgr->getFieldSteps().getDelayedCplQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->numItemsQueued(kSuite1), 1);
+    testing::internal::CaptureStdout();
+    for (unsigned f = 0; f < CDelayedCplQueue::kMaxRefusedFields; ++f)
+        mMgr->doDelayedCplQueueProcessing();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(queue->isQueueEmpty());
+}

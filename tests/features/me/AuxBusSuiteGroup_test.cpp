@@ -1,0 +1,65 @@
+#include "features/me/AuxBusSuiteGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/FrameMsg.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
+
+namespace {
+
+eIOCReturnType send(CAuxBusSuiteGroup& group, eIOCOpType op, XMLNode* node) {
+    CFrameMsg msg;
+    msg.setOperationType(op);
+    msg.setXmlNode(node);
+    return group.processMsg(msg);
+}
+
+}  // namespace
+
+TEST(AuxBusSuiteGroup, UpdatesOneBusPerFieldInTurn) {
+    CAuxBusSuiteGroup group(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
+    for (int field = 0; field < 3 * CAuxBusSuiteGroup::kNumAuxBuses + 1; ++field) {
+        group.AuxBusFieldCalc();
+        // After field f, bus i has been updated once per pass that reached it.
+        const int done = field + 1;
+        for (short i : {short(0), short(1), short(47), short(95)}) {
+            const unsigned long expected = done / CAuxBusSuiteGroup::kNumAuxBuses +
+                                           (i < done % CAuxBusSuiteGroup::kNumAuxBuses ? 1 : 0);
+            ASSERT_EQ(group.getAuxVVKBus(i)->getUpdateCount(), expected)
+                << "field " << field << " bus " << i;
+        }
+    }
+}
+
+TEST(AuxBusSuiteGroup, DirtyStateFollowsChangesLoadsAndSaves) {
+    CAuxBusSuiteGroup group(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
+    EXPECT_FALSE(group.isSrcMemAuxBusDirty());
+    group.getAuxVVKBus(3)->setAuxBus(12, 13, 0, 0, false);
+    group.getAuxVVKBus(90)->setAuxBus(5, 6, 0, 0, false);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    // A non-volatile save clears every bus's bit.
+    EXPECT_EQ(send(group, kIOCOpTypeNVSave, &root), kIOCSuccess);
+    EXPECT_FALSE(group.isSrcMemAuxBusDirty());
+
+    CAuxBusSuiteGroup other(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
+    EXPECT_EQ(send(other, kIOCOpTypeUserLoad, &root), kIOCSuccess);
+    EXPECT_EQ(other.getAuxVVKBus(3)->getVideoSource(), 12);
+    EXPECT_EQ(other.getAuxVVKBus(90)->getKeySource(), 6);
+    // The loaded user settings go to the non-volatile file next time.
+    CFrameMsg test;
+    test.setOpAction(CAuxBusSuiteGroup::kActionTestNVDirty);
+    EXPECT_EQ(other.processMsg(test), kIOCSuccess);
+    bool dirty = false;
+    test.getParamVal1(dirty);
+    EXPECT_TRUE(dirty);
+    EXPECT_FALSE(other.isSrcMemAuxBusDirty());
+}
