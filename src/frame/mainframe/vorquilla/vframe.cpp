@@ -73,10 +73,8 @@ bool CDebugLogMonitoring::reportEvent(const char* text, eMonitoringEvents event,
     if (!isLoggingOn())
         return false;
     CSyncLock guard(mMutex);
-    CDebugLogEntryIF* entry = getEntryForNewEvent();
-    if (entry)
-        entry->assignEvent(text, event, param);
-    return entry != nullptr;
+    return writeNewEvent(
+        [&](CDebugLogEntryIF& entry) { return entry.assignEvent(text, event, param); });
 }
 
 std::ostream& operator<<(std::ostream& os, CDebugLogMonitoring& log) {
