@@ -41,7 +41,7 @@ class CplLog : public testing::Test {
 protected:
     void SetUp() override { CDeltaTime::setCounterAddr(&mNow); }
     void TearDown() override { CDeltaTime::setCounterAddr(nullptr); }
-    void advanceMs(double ms) { mNow += static_cast<long long>(ms * kTicksPerMs); }
+    void advanceMs(double ms) { mNow = mNow + static_cast<long long>(ms * kTicksPerMs); }
 
     // One set transaction of the given length.
     void timedSet(CDebugLogCPL& log, double ms, unsigned short pid = kPid) {
