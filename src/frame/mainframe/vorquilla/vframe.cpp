@@ -50,12 +50,7 @@ bool CDebugLogEntryMonitoring::getEventStr(std::string& text, bool links) {
             text += "Monitoring Invalid Event ID";
         any = true;
     }
-    std::string base;
-    if (CDebugLogEntryIF::getEventStr(base, links)) {
-        text += "     " + base;
-        any = true;
-    }
-    return any;
+    return appendLinks(text, links) || any;
 }
 
 CDebugLogMonitoring::CDebugLogMonitoring(int entries, const char* name)

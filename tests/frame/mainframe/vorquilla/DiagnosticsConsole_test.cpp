@@ -83,26 +83,20 @@ TEST_F(FrameSimDiagnosticsTest, APanelsSetIsTimedInItsSuitesCplLogAndShownOnTheC
     ASSERT_TRUE(sim.started());
     ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
     ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
-    ASSERT_TRUE(waitForWholeMenu(sim)) << sim.out();
 
     Panel panel;
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
-    ASSERT_TRUE(panel.sync(5000)) << sim.out();
-    ASSERT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-    auto reply = panel.receive();
-    ASSERT_TRUE(reply.has_value()) << sim.out();
-    ASSERT_GE(reply->size(), 16u);
-    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(panel.sync(port));
-    ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+    const uint16_t port = panel.connect(5000, name);
+    ASSERT_NE(port, 0) << sim.out();
     // Subscribed first, so the issue of the new value says the set was served.
     ASSERT_TRUE(
         panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}})));
     ASSERT_TRUE(panel.receive().has_value()) << sim.out();
+    sim.waitFor("\x01", sim.out().size(), 10);  // keep the output drained
     ASSERT_TRUE(panel.send(port, setMsg(kAlarmActiveLevels, 2, kSysStateDid, 42)));
     ASSERT_TRUE(panel.receive().has_value()) << sim.out();
+    ASSERT_TRUE(waitForWholeMenu(sim)) << sim.out();
 
     // The set is served on the suite's own tasks; the console shows it once
     // its transaction has completed.

@@ -80,17 +80,8 @@ TEST_F(FrameSimPanelTest, APanelSubscribesToTheSystemStateSetsItAndIsIssuedTheBy
     Panel panel;
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
-    ASSERT_TRUE(panel.sync(5000)) << sim.out();
-    ASSERT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-    auto reply = panel.receive();
-    ASSERT_TRUE(reply.has_value()) << sim.out();
-    ASSERT_GE(reply->size(), 16u);
-    EXPECT_EQ(rd16(*reply, 2), 31u);  // a connect reply
-    EXPECT_EQ(rd16(*reply, 12), 2u);  // of type 2, with the assigned port
-    const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(panel.sync(port));
-    ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+    const uint16_t port = panel.connect(5000, name);
+    ASSERT_NE(port, 0) << sim.out();
 
     ASSERT_TRUE(
         panel.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}})));

@@ -35,6 +35,14 @@ bool CDebugLogEntryIF::getEventStr(std::string& text, bool links) {
     return true;
 }
 
+bool CDebugLogEntryIF::appendLinks(std::string& text, bool links) {
+    std::string base;
+    if (!CDebugLogEntryIF::getEventStr(base, links))
+        return false;
+    text += "     " + base;
+    return true;
+}
+
 CDebugLogIF::CDebugLogIF(int count, std::string& name) : CDebugLogIF(count, name.c_str()) {}
 
 CDebugLogIF::CDebugLogIF(int, const char* name)

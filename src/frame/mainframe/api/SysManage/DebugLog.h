@@ -34,6 +34,8 @@ public:
     virtual bool setTransDuration(float duration) = 0;
     // The base text: only with links, the neighbours' indexes.
     virtual bool getEventStr(std::string& text, bool links);
+    // Appends "     " and the base text when the links flag asks for it.
+    bool appendLinks(std::string& text, bool links);
     // Text and duration of a completed transaction; nothing in the base.
     virtual float getXactionReport(std::string&) { return 0; }
     virtual bool isLastEventofTransaction() = 0;

@@ -112,6 +112,16 @@ std::string format(const char* fmt, ...) {
     return text;
 }
 
+// The part every record of a CPL message shares.
+template <class M>
+void takeMessage(CDebugCplMsgData& d, const M& m) {
+    d.mValid = true;
+    d.mInternal = false;
+    d.mToken = static_cast<uint32_t>(m.getMsgToken());
+    d.mControlPointID = m.getControlPointID();
+    d.mDevice = static_cast<uint32_t>(m.getDevice());
+}
+
 }  // namespace
 
 // ---- Message data -------------------------------------------------------------
@@ -130,30 +140,18 @@ CDebugCplMsgData::CDebugCplMsgData()
       mFileName{} {}
 
 CDebugCplMsgData::CDebugCplMsgData(const CPISetData& data) : CDebugCplMsgData() {
-    mValid = true;
-    mInternal = false;
-    mToken = static_cast<uint32_t>(data.getMsgToken());
-    mControlPointID = data.getControlPointID();
-    mDevice = static_cast<uint32_t>(data.getDevice());
+    takeMessage(*this, data);
     mId = static_cast<uint32_t>(data.getPID());
     mSecond = static_cast<uint32_t>(data.getValueType());
 }
 
 CDebugCplMsgData::CDebugCplMsgData(const CpiEventData& event) : CDebugCplMsgData() {
-    mValid = true;
-    mInternal = false;
-    mToken = static_cast<uint32_t>(event.getMsgToken());
-    mControlPointID = event.getControlPointID();
-    mDevice = static_cast<uint32_t>(event.getDevice());
+    takeMessage(*this, event);
     mId = static_cast<uint32_t>(event.getEid());
 }
 
 CDebugCplMsgData::CDebugCplMsgData(const CpiSetList& list) : CDebugCplMsgData() {
-    mValid = true;
-    mInternal = false;
-    mToken = static_cast<uint32_t>(list.getMsgToken());
-    mControlPointID = list.getControlPointID();
-    mDevice = static_cast<uint32_t>(list.getDevice());
+    takeMessage(*this, list);
     mId = static_cast<uint32_t>(list.getListID());
     mSecond = list.getListNumber();
     mListAction = static_cast<uint32_t>(list.getAction());
@@ -161,11 +159,7 @@ CDebugCplMsgData::CDebugCplMsgData(const CpiSetList& list) : CDebugCplMsgData() 
 }
 
 CDebugCplMsgData::CDebugCplMsgData(const CPIFileData& file) : CDebugCplMsgData() {
-    mValid = true;
-    mInternal = false;
-    mToken = static_cast<uint32_t>(file.getMsgToken());
-    mControlPointID = file.getControlPointID();
-    mDevice = static_cast<uint32_t>(file.getDevice());
+    takeMessage(*this, file);
     mId = static_cast<uint32_t>(file.getFileType());
     std::snprintf(mFileName, sizeof mFileName, "%s", file.getFileName().c_str());
 }
@@ -329,12 +323,7 @@ bool CDebugLogEntryCPL::getEventStr(std::string& text, bool links) {
             text += format("  Trans Completed in %.1f uS\n", mDuration);
         any = true;
     }
-    std::string base;
-    if (CDebugLogEntryIF::getEventStr(base, links)) {
-        text += "     " + base;
-        any = true;
-    }
-    return any;
+    return appendLinks(text, links) || any;
 }
 
 float CDebugLogEntryCPL::getXactionReport(std::string& text) {
