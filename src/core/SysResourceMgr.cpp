@@ -166,11 +166,15 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->startNVLoadingCriticalJobs();
     mpSysRscMgr = this;
+    // Idle until an engineer enables it from the console.
+    mDebugMonitor.start();
+    mDebugMonitor.enableMonitoring();
 }
 
 CSysResourceMgr::~CSysResourceMgr() {
     if (mpSysRscMgr == this)
         mpSysRscMgr = nullptr;
+    mDebugMonitor.stop();
     // The threads that walk the chains stop first: the panel side (the
     // suites' schedulers and issue managers), then the file operations'
     // tasks, which go with the system container; only then the suites.
@@ -285,6 +289,21 @@ bool CSysResourceMgr::isNVLoadOfEMemsDone() const {
 bool CSysResourceMgr::getSwitcherFullyOperational() const {
     CFileOpsManager* fileOps = getFileOpsMgr();
     return fileOps && fileOps->getSwitcherFullyOperational();
+}
+
+void CSysResourceMgr::showCplMsgTiming(int which) {
+    using C = CCPLSuiteRouter;
+    static const struct {
+        int router;
+        C::eContainers container;
+    } kTimings[] = {{0, C::kSuite1Container},
+                    {1, C::kSuite2Container},
+                    {0, C::kAllContainers},
+                    {0, C::kSystemContainer}};
+    if (which < 0 || which >= static_cast<int>(sizeof kTimings / sizeof kTimings[0]))
+        return;
+    if (C* router = mpRouter[kTimings[which].router])
+        router->dumpMaxTimes(kTimings[which].container);
 }
 
 void CSysResourceMgr::recordStartUpDebugEvent(eStartupEventIds event, int instance) {

@@ -285,7 +285,9 @@ public:
     CVersionInformation* getVersionInfo(eCpuType type) const {
         return mFrameStatus.getVersionInfo(type);
     }
-    void showCplMsgTiming(int) {}
+    // The CPL message timing of a router's logs: 0 suite 1, 1 suite 2,
+    // 2 all, 3 the system.
+    void showCplMsgTiming(int which);
 
     // Frame properties.
     bool isForced1080sf() const { return false; }

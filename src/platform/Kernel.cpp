@@ -1,6 +1,7 @@
 #include "platform/Kernel.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -79,6 +80,8 @@ public:
     uint32_t id = 0;
     // Touched by the thread itself only; the most recent at the back.
     std::vector<std::pair<KernelObject*, std::weak_ptr<KernelObject>>> ownedMutexes;
+    bool hasCpuClock = false;
+    clockid_t cpuClock{};
 };
 
 namespace {
@@ -562,6 +565,14 @@ struct StartBlock {
 void* threadTrampoline(void* arg) {
     std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(arg));
     tlThread.ctx = block->ctx;
+    {
+        clockid_t clock;
+        if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+            std::lock_guard<std::mutex> lk(block->ctx->wakeLock);
+            block->ctx->cpuClock = clock;
+            block->ctx->hasCpuClock = true;
+        }
+    }
     try {
         block->body();
     } catch (const std::exception& e) {
@@ -600,6 +611,19 @@ bool createThread(std::size_t stackSize, std::function<void()> body, ThreadRef* 
         *outThread = ctx;
     if (outId)
         *outId = ctx->id;
+    return true;
+}
+
+bool threadCpuTimeUs(const ThreadRef& t, uint64_t* us) {
+    if (!t || !us)
+        return false;
+    std::lock_guard<std::mutex> lk(t->wakeLock);
+    if (t->exited || !t->hasCpuClock)
+        return false;
+    timespec ts{};
+    if (clock_gettime(t->cpuClock, &ts) != 0)
+        return false;
+    *us = static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
     return true;
 }
 

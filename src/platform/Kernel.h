@@ -77,6 +77,8 @@ bool createThread(std::size_t stackSize, std::function<void()> body, ThreadRef* 
 bool setThreadPriority(const ThreadRef& thread, int priority);
 int getThreadPriority(const ThreadRef& thread);
 bool threadIsAlive(const ThreadRef& thread);
+// The processor time the thread has used so far; false once it has ended.
+bool threadCpuTimeUs(const ThreadRef& thread, uint64_t* us);
 
 // ---- Waitable timers ------------------------------------------------------
 

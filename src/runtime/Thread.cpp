@@ -1,5 +1,8 @@
 #include "runtime/Thread.h"
 
+#include <list>
+#include <mutex>
+
 #include "runtime/SynchronizationObject.h"
 
 const int CThread::mThreadPriorityMap[31] = {
@@ -14,7 +17,18 @@ const int CThread::mThreadPriorityMap[31] = {
 
 namespace {
 constexpr unsigned long kThreadStackBytes = 100000;
+
+// Every thread object, for the timing report; the lock also covers the
+// handle a start assigns.
+std::mutex& registryLock() {
+    static std::mutex* lock = new std::mutex();
+    return *lock;
 }
+std::list<CThread*>& registry() {
+    static std::list<CThread*>* threads = new std::list<CThread*>();
+    return *threads;
+}
+}  // namespace
 
 int CThread::mapPriority(ThreadPriority p) {
     if (p < -15)
@@ -30,9 +44,16 @@ CThread::CThread(std::string name, ThreadPriority priority, unsigned long option
       mPriority(priority),
       mName(std::move(name)),
       mOptions(options),
-      mStackSize(stackSize) {}
+      mStackSize(stackSize) {
+    std::lock_guard<std::mutex> guard(registryLock());
+    registry().push_back(this);
+}
 
 CThread::~CThread() {
+    {
+        std::lock_guard<std::mutex> guard(registryLock());
+        registry().remove(this);
+    }
     // A derived object is gone by now, so it can no longer be asked to end:
     // derived destructors stop their threads themselves.
     if (isRunning()) {
@@ -56,7 +77,10 @@ int CThread::start() {
         mThreadId = 0;
         return 0;
     }
-    mThreadHandle = ref;
+    {
+        std::lock_guard<std::mutex> guard(registryLock());
+        mThreadHandle = ref;
+    }
     unsigned expected = 1;
     mThreadId.compare_exchange_strong(expected, id);
     return plat::setThreadPriority(ref, mapPriority(mPriority)) ? 1 : (isRunning() ? 0 : 1);
@@ -76,6 +100,17 @@ bool CThread::stop() {
     if (isRunning()) {
         std::printf("WARNING: %s did not end within %ld ms\n", mName.c_str(), stopWaitMs());
         return false;
+    }
+    return true;
+}
+
+bool CThread::enumerateThreadTimes(std::vector<ThreadTime>& out) {
+    out.clear();
+    std::lock_guard<std::mutex> guard(registryLock());
+    for (CThread* t : registry()) {
+        uint64_t us = 0;
+        if (t->isRunning() && plat::threadCpuTimeUs(t->mThreadHandle, &us))
+            out.push_back(ThreadTime{t->mPriority, t->mName, us});
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Kernel.h"
 
@@ -52,6 +53,14 @@ public:
     static bool isSuspended(unsigned id);
 
     static int mapPriority(ThreadPriority p);
+
+    // The processor time of every running thread of the program.
+    struct ThreadTime {
+        ThreadPriority priority;
+        std::string name;
+        uint64_t timeUs;
+    };
+    static bool enumerateThreadTimes(std::vector<ThreadTime>& out);
 
 protected:
     // How a running thread is asked to end, and how long stop() waits.

@@ -34,7 +34,7 @@ std::string trail(CDebugLogCPL* log) {
     std::string out;
     for (const auto& e : log->getEntries()) {
         out += e.reporter;
-        if (e.event >= 0)
+        if (e.reporter == "CplRtr")
             out += "(" + std::to_string(e.event) + ")";
         out += " ";
     }

@@ -103,8 +103,8 @@ TEST_F(CplChain, RequestsWalkToTheLinkThatHoldsTheParameter) {
     // Every link on the way logged its miss.
     std::string reporters;
     for (const auto& e : log.getEntries())
-        reporters += e.reporter + ":" + std::to_string(e.status) + " ";
-    EXPECT_EQ(reporters, "Suite1A:-1 SuiteState:-1 Sys:-1 SysState:-1 CPLChainTerminator:-1 ");
+        reporters += e.reporter + ":" + std::to_string(e.event) + " ";
+    EXPECT_EQ(reporters, "Suite1A:6 SuiteState:8 Sys:8 SysState:8 CPLChainTerminator:8 ");
 
     // With show-fails off a miss is silent.
     mMgr->getChainTerminator()->setShowFails(false);
@@ -127,8 +127,7 @@ TEST_F(CplChain, ReadOnlyRefusalIsReportedAsReadOnly) {
     auto entries = log.getEntries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].reporter, "Sys");
-    EXPECT_EQ(entries[2].token, kCpl2Set);
-    EXPECT_EQ(entries[2].status, -1);
+    EXPECT_EQ(entries[2].event, CDebugLogCPL::deriveTransactionEventID(kCpl2Set, -1, kSystemSuite));
 }
 
 TEST_F(CplChain, SetTypesAndInvalidType) {
@@ -254,7 +253,7 @@ TEST_F(CplChain, BroadcastReachesEveryLinkBelowTheEntry) {
     entries = sysLog.getEntries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().reporter, "CPLChainTerminator");
-    EXPECT_EQ(entries.back().status, -1);
+    EXPECT_EQ(entries.back().event, kSysMailLookupFail);
 }
 
 TEST(CplLinkDefaults, BareLinkAnswersThePassOnValues) {

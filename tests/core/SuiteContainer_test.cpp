@@ -110,10 +110,12 @@ public:
     int mCount = 0;
 };
 
+// Each link with the event it logged: a set found is 1-4 and missed 5-8,
+// mail 48-55, by the link's suite (2 and 6 for suite 0, 4 and 8 the system).
 std::string reporters(const CDebugLogCPL& log) {
     std::string out;
     for (const auto& e : log.getEntries())
-        out += e.reporter + ":" + std::to_string(e.event >= 0 ? e.event : e.status) + " ";
+        out += e.reporter + ":" + std::to_string(e.event) + " ";
     return out;
 }
 
@@ -176,11 +178,11 @@ TEST_F(SuiteContainerTest, ChainOrderOfASet) {
         const char* walk;
         bool reachesNext;
     } cases[] = {
-        {kB, kPid + 1, kIOCSuccess, "Suite1B:0 ", false},
-        {kB, kPid, kIOCSuccess, "Suite1B:-1 Suite1A:0 ", false},
-        {kA, kPid, kIOCSuccess, "Suite1A:0 ", false},
-        {kA, kPid + 1, kIOCTargetNotResolved, "Suite1A:-1 SuiteState:-1 Next:0 ", true},
-        {kB, kPid + 2, kIOCTargetNotResolved, "Suite1B:-1 Suite1A:-1 SuiteState:-1 Next:0 ", true},
+        {kB, kPid + 1, kIOCSuccess, "Suite1B:2 ", false},
+        {kB, kPid, kIOCSuccess, "Suite1B:6 Suite1A:2 ", false},
+        {kA, kPid, kIOCSuccess, "Suite1A:2 ", false},
+        {kA, kPid + 1, kIOCTargetNotResolved, "Suite1A:6 SuiteState:8 Next:0 ", true},
+        {kB, kPid + 2, kIOCTargetNotResolved, "Suite1B:6 Suite1A:6 SuiteState:8 Next:0 ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);
@@ -256,7 +258,7 @@ TEST_F(SuiteContainerTest, BroadcastCoversBothSurfacesOnly) {
     EXPECT_EQ(inA.mCount, 1);
     EXPECT_EQ(inB.mCount, 1);
     EXPECT_TRUE(mNext.mHits.empty());
-    EXPECT_EQ(reporters(log), "Suite1B:0 Suite1A:0 ");
+    EXPECT_EQ(reporters(log), "Suite1B:51 Suite1A:51 ");
 }
 
 // While the macro manager captures an attached macro, panel requests of that
@@ -395,7 +397,7 @@ TEST_F(CoreFrameTest, SuiteStateIsTheLinkAfterSurfaceA) {
     CDebugLogCPL log(16, "cpl");
     EXPECT_EQ(suite->setParamValue(set, false, kB, &log), kIOCSuccess);
     EXPECT_TRUE(state->isHoldInputsActive());
-    EXPECT_EQ(reporters(log), "Suite2B:-1 Suite2A:-1 SuiteState:0 ");
+    EXPECT_EQ(reporters(log), "Suite2B:7 Suite2A:7 SuiteState:4 ");
 }
 
 TEST_F(SuiteContainerTest, ConsoleMenu) {

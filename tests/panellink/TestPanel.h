@@ -154,6 +154,21 @@ public:
         }
     }
 
+    // Connects as name through the frame's monitor port and opens the
+    // connection on the port pair the frame assigns: that port, or 0.
+    uint16_t connect(uint16_t monitorPort, const std::string& name) {
+        if (!sync(monitorPort) || !send(monitorPort, connectMsg(1, port(), name)))
+            return 0;
+        auto reply = receive();
+        // A connect reply (31) of type 2, with the assigned port.
+        if (!reply || reply->size() < 16 || rd16(*reply, 2) != 31u || rd16(*reply, 12) != 2u)
+            return 0;
+        const uint16_t assigned = static_cast<uint16_t>(rd16(*reply, 14));
+        if (assigned == 0 || !sync(assigned) || !send(assigned, connectMsg(3, assigned, name)))
+            return 0;
+        return assigned;
+    }
+
     // Nothing more from the frame within ms.
     bool quiet(int32_t ms) { return !receive(ms).has_value(); }
 

@@ -29,8 +29,6 @@
 #include "runtime/ConsoleToLogThread.h"
 #include "runtime/SecFrames.h"
 
-CDebugEventOut* dbout = CDebugEventOut::create();
-
 namespace {
 
 const short kWarningSeconds = 120;

@@ -50,12 +50,7 @@ bool CDebugLogEntryMonitoring::getEventStr(std::string& text, bool links) {
             text += "Monitoring Invalid Event ID";
         any = true;
     }
-    std::string base;
-    if (CDebugLogEntryIF::getEventStr(base, links)) {
-        text += "     " + base;
-        any = true;
-    }
-    return any;
+    return appendLinks(text, links) || any;
 }
 
 CDebugLogMonitoring::CDebugLogMonitoring(int entries, const char* name)
@@ -73,10 +68,8 @@ bool CDebugLogMonitoring::reportEvent(const char* text, eMonitoringEvents event,
     if (!isLoggingOn())
         return false;
     CSyncLock guard(mMutex);
-    CDebugLogEntryIF* entry = getEntryForNewEvent();
-    if (entry)
-        entry->assignEvent(text, event, param);
-    return entry != nullptr;
+    return writeNewEvent(
+        [&](CDebugLogEntryIF& entry) { return entry.assignEvent(text, event, param); });
 }
 
 std::ostream& operator<<(std::ostream& os, CDebugLogMonitoring& log) {

@@ -76,17 +76,8 @@ void connectPanel(FrameSim& sim, Panel& panel, uint16_t& port) {
     ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
-    ASSERT_TRUE(panel.sync(5000)) << sim.out();
-    ASSERT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-    auto reply = panel.receive();
-    ASSERT_TRUE(reply.has_value()) << sim.out();
-    ASSERT_GE(reply->size(), 16u);
-    EXPECT_EQ(rd16(*reply, 2), 31u);  // a connect reply
-    EXPECT_EQ(rd16(*reply, 12), 2u);  // of type 2, with the assigned port
-    port = static_cast<uint16_t>(rd16(*reply, 14));
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(panel.sync(port));
-    ASSERT_TRUE(panel.send(port, connectMsg(3, port, name)));
+    port = panel.connect(5000, name);
+    ASSERT_NE(port, 0) << sim.out();
 }
 
 }  // namespace

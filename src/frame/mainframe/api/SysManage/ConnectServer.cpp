@@ -2,12 +2,13 @@
 
 #include <exception>
 
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "frame/mainframe/api/SysManage/ReceiveServer.h"
 #include "runtime/PelagorReportFacility.h"
 
 namespace {
 const char* const kFile = "frame/mainframe/api/SysManage/ConnectServer";
-constexpr unsigned short kRclRxEvent = 27;
+CDebugEventOut* const spDbOut = CDebugEventOut::create();
 constexpr long kAcceptPauseMs = 1000;
 }  // namespace
 
@@ -43,7 +44,8 @@ void CConnectServer::run() {
         mAcceptor.setLocalPortNumber(mPort);  // every local address
         if (mEnd.load() || mAcceptor.open() != 0) {
             if (!mEnd.load())
-                sysManageDebugEvent(kRclRxEvent, kSeverityError, kFile, __LINE__,
+                if (spDbOut->isEnabled(kDbgRclRx, kSeverityError))
+                    spDbOut->report(kDbgRclRx, kSeverityError, kFile, __LINE__,
                                     "Connect Server failed to open acceptor port.");
             mOpenDone.setEvent();
             return;

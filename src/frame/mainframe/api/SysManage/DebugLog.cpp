@@ -1,29 +1,57 @@
 #include "frame/mainframe/api/SysManage/DebugLog.h"
 
 #include <cstdio>
-#include <iostream>
+
+#include "ids/DeviceID.h"
+#include "runtime/DeltaTime.h"
+#include "runtime/menutree.h"
+
+namespace {
+std::string indexOf(const CDebugLogEntryIF* e) {
+    return e ? std::to_string(e->getIndex()) : "NULL";
+}
+}  // namespace
 
 CDebugLogEntryIF::CDebugLogEntryIF(int index)
-    : mIndex(index), mpDesc(""), mValid(false), mpNext(nullptr), mpPrev(nullptr) {}
+    : mIndex(index),
+      mTimeStamp(0),
+      mTransID(-1),
+      mpDesc(""),
+      mValid(false),
+      mpNext(nullptr),
+      mpPrev(nullptr) {}
+
+bool CDebugLogEntryIF::assignEvent(const char*, int, CStampedTimer&, CCPLDeviceID, unsigned short,
+                                   unsigned short, int) {
+    return false;
+}
 
 bool CDebugLogEntryIF::getEventStr(std::string& text, bool links) {
     text.clear();
     if (!links)
         return false;
-    text += "mpPrevEvent = ";
-    text += mpPrev ? std::to_string(mpPrev->getIndex()) : "NULL";
-    text += " this Event = " + std::to_string(mIndex);
-    text += " mpNextEvent = ";
-    text += mpNext ? std::to_string(mpNext->getIndex()) : "NULL";
-    text += "\n";
+    text += "mpPrevEvent = " + indexOf(mpPrev) + " this Event = " + std::to_string(mIndex) +
+            " mpNextEvent = " + indexOf(mpNext) + "\n";
     return true;
 }
+
+bool CDebugLogEntryIF::appendLinks(std::string& text, bool links) {
+    std::string base;
+    if (!CDebugLogEntryIF::getEventStr(base, links))
+        return false;
+    text += "     " + base;
+    return true;
+}
+
+CDebugLogIF::CDebugLogIF(int count, std::string& name) : CDebugLogIF(count, name.c_str()) {}
 
 CDebugLogIF::CDebugLogIF(int, const char* name)
     : mName(name ? name : ""),
       mMonitoringOn(false),
       mLoggingOn(true),
       mFailsLogged(true),
+      mCurrentTransID(-1),
+      mpTimer(new CStampedTimer()),
       mpFirstEntry(nullptr),
       mpOldest(nullptr),
       mpNewest(nullptr) {}
@@ -40,6 +68,7 @@ CDebugLogIF::~CDebugLogIF() {
 }
 
 void CDebugLogIF::buildCircularBuffer(int count) {
+    std::lock_guard<std::recursive_mutex> guard(mRingLock);
     if (count < 1)
         count = 1;
     mpFirstEntry = createDebugEntryObject(0);
@@ -73,30 +102,56 @@ CDebugLogEntryIF* CDebugLogIF::getNextEvent(CDebugLogEntryIF* entry) const {
     return entry == mpNewest ? nullptr : entry->getNextEntry();
 }
 
+CDebugLogEntryIF* CDebugLogIF::getPrevEvent(CDebugLogEntryIF* entry) const {
+    if (!entry)
+        return (mpNewest && mpNewest->isValid()) ? mpNewest : nullptr;
+    return entry == mpOldest ? nullptr : entry->getPrevEntry();
+}
+
+short CDebugLogIF::getNextTransactionID(short id) {
+    return id < 0 || id > 9999 ? 0 : static_cast<short>(id + 1);
+}
+
 void CDebugLogIF::clearLog() {
+    std::lock_guard<std::recursive_mutex> guard(mRingLock);
     for (CDebugLogEntryIF* e = getNextEvent(nullptr); e; e = getNextEvent(e))
         e->releaseEvent();
     mpOldest = mpNewest = mpFirstEntry;
 }
 
 void CDebugLogIF::getEventHistoryStr(std::string& text, bool, bool links) {
+    std::lock_guard<std::recursive_mutex> guard(mRingLock);
     text.clear();
     for (CDebugLogEntryIF* e = getNextEvent(nullptr); e; e = getNextEvent(e)) {
         std::string line;
         e->getEventStr(line, links);
         text += line + "\n";
     }
-    if (links) {
-        text += "mpFirst = ";
-        text += mpOldest ? std::to_string(mpOldest->getIndex()) : "NULL";
-        text += " mpLast = ";
-        text += mpNewest ? std::to_string(mpNewest->getIndex()) : "NULL";
-        text += "\n";
-    }
+    if (links)
+        text += "mpFirst = " + indexOf(mpOldest) + " mpLast = " + indexOf(mpNewest) + "\n";
 }
 
 void CDebugLogIF::getXactionReport(std::string& text) {
+    std::lock_guard<std::recursive_mutex> guard(mRingLock);
     text = mLoggingOn ? "" : "Currently Logging is Off\n";
+    int count = 0;
+    float totalUs = 0;
+    for (CDebugLogEntryIF* e = getNextEvent(nullptr); e; e = getNextEvent(e)) {
+        if (!e->isLastEventofTransaction())
+            continue;
+        std::string line;
+        totalUs += e->getXactionReport(line);
+        text += line;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    // The entries' durations are microseconds; the totals read in milliseconds.
+    const float totalMs = totalUs / 1000.0f;
+    char tail[160];
+    std::snprintf(tail, sizeof tail, "Num XActs: %d Total Exec Time: %.3f mS Avg Time: %.3f mS\n",
+                  count, totalMs, totalMs / static_cast<float>(count));
+    text += std::string(72, '-') + "\n" + tail;
 }
 
 void CDebugLogIF::printXactionReport() {
@@ -114,38 +169,49 @@ void CDebugLogIF::printEventHistoryStr(bool flag, bool links) {
 }
 
 bool CDebugLogIF::featureTests() {
-    std::printf("\n");
+    CStdIO io;
+    return featureTests(io);
+}
+
+bool CDebugLogIF::featureTests(CMenuCallbacks& io) {
+    io.writeString("\n");
     for (;;) {
-        std::printf("\nDebug %s Tests \n", mName.c_str());
-        std::printf(" [1] Show Events       [2] Show Transactions    [3] Clear Log\n");
-        std::printf(" [4] Turn Logging %s [5] Turn Monitoring %s [6] Log Failures %s\n",
-                    mLoggingOn ? "Off " : "On  ", mMonitoringOn ? "Off " : "On  ",
-                    mFailsLogged ? "Off " : "On  ");
-        std::printf(" [7] Reset Totals      [8] Enable Events\n\n [x] Exit\n");
-        std::printf("Select Test>");
-        std::fflush(stdout);
-        std::string word;
-        if (!(std::cin >> word)) {
-            std::cin.clear();
+        char text[160];
+        std::snprintf(text, sizeof text, "\nDebug %s Tests \n", mName.c_str());
+        io.writeString(text);
+        io.writeString(" [1] Show Events       [2] Show Transactions    [3] Clear Log\n");
+        std::snprintf(text, sizeof text,
+                      " [4] Turn Logging %s [5] Turn Monitoring %s [6] Log Failures %s",
+                      mLoggingOn ? "Off " : "On  ", mMonitoringOn ? "Off " : "On  ",
+                      mFailsLogged ? "Off " : "On  ");
+        io.writeString(text);
+        io.writeString("\n");
+        io.writeString(" [7] Reset Totals      [8] Enable Events");
+        io.writeString("\n");
+        io.writeString("\n [x] Exit");
+        io.writeString("\n");
+        char prompt[] = "Select Test>";
+        char word[16] = {0};
+        if (!io.getString(prompt, word, 8))
             return true;  // no more input
-        }
-        if (word == "x" || word == "X")
+        const std::string choice = std::string(word).substr(0, std::string(word).find(' '));
+        if (choice == "x" || choice == "X")
             return true;
-        if (word == "1")
+        if (choice == "1")
             printEventHistoryStr(false, false);
-        else if (word == "2")
+        else if (choice == "2")
             printXactionReport();
-        else if (word == "3")
+        else if (choice == "3")
             clearLog();
-        else if (word == "4")
-            mLoggingOn = !mLoggingOn;
-        else if (word == "5")
-            mMonitoringOn = !mMonitoringOn;
-        else if (word == "6")
-            setFailsLogged(!mFailsLogged);
-        else if (word == "7")
+        else if (choice == "4")
+            mLoggingOn = !mLoggingOn.load();
+        else if (choice == "5")
+            mMonitoringOn = !mMonitoringOn.load();
+        else if (choice == "6")
+            setFailsLogged(!mFailsLogged.load());
+        else if (choice == "7")
             dumpRunningTotals();
-        else if (word == "8")
+        else if (choice == "8")
             enableEvents();
         std::fflush(stdout);
     }

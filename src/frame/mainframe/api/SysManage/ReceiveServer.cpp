@@ -4,35 +4,18 @@
 #include <cstdio>
 #include <exception>
 
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "runtime/PelagorReportFacility.h"
 
 namespace {
+CDebugEventOut* const spDbOut = CDebugEventOut::create();
 const char* const kFile = "frame/mainframe/api/SysManage/ReceiveServer";
 constexpr int32_t kClientWaitMs = 1000;
 constexpr long kIdleSleepMs = 100;
 constexpr long kRetrySleepMs = 10;
 constexpr int kDeleteLockTries = 10;
 
-const char* eventName(unsigned short code) {
-    return code == 27 ? "RCL Rx" : "Debug Event";
-}
 }  // namespace
-
-void sysManageDebugEvent(unsigned short code, int severity, const char* file, unsigned short line,
-                         const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    eReportingLevel level = severity >= kSeverityError     ? kReportError
-                            : severity == kSeverityWarning ? kReportWarning
-                            : severity == kSeverityInfo    ? kReportInformation
-                                                           : kReportDebug;
-    if (pErrorLogReportFacility)
-        pErrorLogReportFacility->report(level, "%s: %s (%s:%u)", eventName(code), text, file,
-                                        static_cast<unsigned>(line));
-}
 
 CReceiveServer::CReceiveServer(const char* name, CThread::ThreadPriority priority,
                                unsigned long options, unsigned long stackSize,
@@ -107,7 +90,8 @@ void CReceiveServer::servePass() {
     // A failed or closed connection shows as readable here, and its read
     // then ends the client.
     if (plat::selectSockets(&readSet, nullptr, kClientWaitMs) < 0) {
-        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+        if (spDbOut->isEnabled(debugEvent(), kSeverityWarning))
+            spDbOut->report(debugEvent(), kSeverityWarning, kFile, __LINE__,
                             "Receive Server client wait failed, will retry.");
         mEndEvent.lock(kRetrySleepMs);
         return;
@@ -143,17 +127,20 @@ short CReceiveServer::addClient(int socket, sockaddr_in* address) {
         }
     }
     if (!locked) {
-        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+        if (spDbOut->isEnabled(debugEvent(), kSeverityWarning))
+            spDbOut->report(debugEvent(), kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s.", text);
         return -1;
     }
     if (slot < 0) {
-        sysManageDebugEvent(mDebugEventCode, kSeverityWarning, kFile, __LINE__,
+        if (spDbOut->isEnabled(debugEvent(), kSeverityWarning))
+            spDbOut->report(debugEvent(), kSeverityWarning, kFile, __LINE__,
                             "Receive Server unable to add client %s. Client max count exceeded.",
                             text);
         return -1;
     }
-    sysManageDebugEvent(mDebugEventCode, kSeverityInfo, kFile, __LINE__,
+    if (spDbOut->isEnabled(debugEvent(), kSeverityInfo))
+        spDbOut->report(debugEvent(), kSeverityInfo, kFile, __LINE__,
                         "Receive Server added client %s on socket %d.", text, socket);
     return static_cast<short>(slot);
 }
@@ -179,7 +166,8 @@ short CReceiveServer::deleteClient(int slot) {
     plat::closeSocket(socket);
     char text[17];
     getInetAddr(text, plat::netToHost32(addr.sin_addr));
-    sysManageDebugEvent(mDebugEventCode, kSeverityInfo, kFile, __LINE__,
+    if (spDbOut->isEnabled(debugEvent(), kSeverityInfo))
+        spDbOut->report(debugEvent(), kSeverityInfo, kFile, __LINE__,
                         "Receive Server deleted client %s on socket %d.", text, socket);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
 
+enum eDebugEventCodes : int;
+
 class CAcceptPortIF {
 public:
     virtual ~CAcceptPortIF() = default;
@@ -50,6 +52,7 @@ public:
     sockaddr_in getClientSocketAddress(int slot) const;
     int getClientCount() const;
     unsigned short getDebugEventCode() const { return mDebugEventCode; }
+    eDebugEventCodes debugEvent() const { return static_cast<eDebugEventCodes>(mDebugEventCode); }
 
     // Holds the client table for the caller's scope; held() is false when
     // the wait ran out.
@@ -78,12 +81,3 @@ private:
     std::atomic<bool> mEnd;
     CSyncEvent mEndEvent;
 };
-
-// Severities of the system-management servers' debug events.
-constexpr int kSeverityInfo = 2;
-constexpr int kSeverityWarning = 3;
-constexpr int kSeverityError = 4;
-
-// Debug event of the system-management servers.
-void sysManageDebugEvent(unsigned short code, int severity, const char* file, unsigned short line,
-                         const char* format, ...) __attribute__((format(printf, 5, 6)));
