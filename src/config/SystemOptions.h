@@ -9,6 +9,15 @@ public:
     void systemStartup();
     bool hasStartedUp() const { return mStartedUp; }
 
+    // The video settings the hardware calculation reads each field.
+    unsigned short hcGetVideoSettingsAspectRatioVal() const { return mAspectRatio; }
+    short hcGetMatteGenLimitVal() const { return mMatteGenLimit; }
+    bool hcGetVideoSettingsAncDataOnVal() const { return mAncDataOn; }
+    void setVideoSettingsAspectRatio(unsigned short value) { mAspectRatio = value; }
+
 private:
     bool mStartedUp;
+    unsigned short mAspectRatio = 0;  // non-zero: 16:9
+    short mMatteGenLimit = 0;         // 0 to 4
+    bool mAncDataOn = false;
 };

@@ -18,4 +18,11 @@ public:
     static std::string getPostDisplay();
 
     void setCrashDump(int code) override;
+
+    void faultLEDOn() {}
+    void faultLEDOff() {}
+    // This frame has no activity LEDs.
+    unsigned short getNActivityLEDs() const { return 0; }
+    void activityLEDOn(unsigned short) {}
+    void activityLEDOff(unsigned short) {}
 };

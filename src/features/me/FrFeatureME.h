@@ -1,0 +1,36 @@
+// A logical M/E as the hardware calculation reads it: its incarnation, its
+// transition pause and its keyers and backgrounds.
+#pragma once
+
+#include "ids/IdTypes.h"
+
+enum eMEincarnation : int {
+    kNoIncarnation = -1,
+    kFullME = 0,
+    kHalfME = 1,
+    kEDPM = 2,
+    kME90HW = 3,
+};
+
+class CFrFeatureKeyer;
+class CFrFeatureBkgd;
+
+class CFrFeatureME {
+public:
+    static constexpr unsigned short kNumKeyers = 6;
+    static constexpr unsigned short kNumBkgds = 6;
+
+    explicit CFrFeatureME(eMEincarnation incarnation = kFullME) : mIncarnation(incarnation) {}
+    virtual ~CFrFeatureME() = default;
+
+    eMEincarnation getMEincarnation() const { return mIncarnation; }
+    bool isTransitionPaused() const { return mTransitionPaused; }
+    void setTransitionPaused(bool paused) { mTransitionPaused = paused; }
+    // Keyer or background 0 to 5; null where the M/E has none.
+    virtual CFrFeatureKeyer* hcGetKeyer(unsigned short) { return nullptr; }
+    virtual CFrFeatureBkgd* hcGetBkgd(unsigned short) { return nullptr; }
+
+private:
+    eMEincarnation mIncarnation;
+    bool mTransitionPaused = false;
+};
