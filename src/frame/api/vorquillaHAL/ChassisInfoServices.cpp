@@ -9,6 +9,8 @@
 namespace {
 std::atomic<float> gChassisTemp{0.0f};
 std::atomic<int> gChassisTempState{CTempSensor::kCold};
+// Board id per slot of a simulated configured board, 0 for none.
+std::atomic<unsigned short> gSimBoards[CChassisInfoServices::kNumSlots];
 // -1 until a line rate is stored.
 std::atomic<int> gStoredLineRate{-1};
 
@@ -43,7 +45,19 @@ bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationTy
     info.stateText = "Absent";
     info.slotLabel = slotName(slot);
     info.tempState = CTempSensor::kCold;
+    if (unsigned short id = gSimBoards[slot].load()) {
+        info.boardID = id;
+        info.present = true;
+        info.powerOK = true;
+        info.boardState = 1;
+        info.stateText = "Configured";
+    }
     return true;
+}
+
+void CChassisInfoServices::simSetBoard(eSlotID slot, unsigned short boardId) {
+    if (slot >= 0 && slot < kNumSlots)
+        gSimBoards[slot].store(boardId);
 }
 
 const char* CChassisInfoServices::slotNameLong(eSlotID slot) {

@@ -79,6 +79,9 @@ public:
         return ok;
     }
 
+    // A simulated board configured in a slot (board id; 0 empties it).
+    static void simSetBoard(eSlotID slot, unsigned short boardId);
+
     // Boards configured in their slots (board status: present, configured,
     // the board id).
     bool isMEConfigured(ePhysicalMEId me);

@@ -46,9 +46,9 @@ void resetUART() {}
 unsigned long gIrqNum = 0;
 unsigned long gIsrRunCount = 0;
 InterruptInfo gInterruptInfo[kNumInterruptIDs] = {
-    {resetUART, 0, 0, "Serial"},          {nullptr, 0, 0, "VBI"},
-    {nullptr, 0, 0, "Power Fail"},        {nullptr, 0, 0, "XPT Over Temp"},
-    {nullptr, 0, 0, "DMA 0 Completion"},  {nullptr, 0, 0, "DMA 1 Completion"},
+    {resetUART, 0, 0, "Serial"},         {nullptr, 0, 0, "VBI"},
+    {nullptr, 0, 0, "Power Fail"},       {nullptr, 0, 0, "XPT Over Temp"},
+    {nullptr, 0, 0, "DMA 0 Completion"}, {nullptr, 0, 0, "DMA 1 Completion"},
 };
 
 // Bits the diagnostic strobes drive, kinds 3 to 6.

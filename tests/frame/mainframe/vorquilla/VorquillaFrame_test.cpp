@@ -69,7 +69,7 @@ TEST(VorquillaFrame, LineRatesAndModeTexts) {
 
 TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
-    CVideoReference::smlineRate = 8;        // the mode chosen at start-up: 1080i 59.94
+    CVideoReference::smlineRate = 8;       // the mode chosen at start-up: 1080i 59.94
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
     ASSERT_TRUE(frame->startControlProc());
     CSecFrames::setLineRate(25);

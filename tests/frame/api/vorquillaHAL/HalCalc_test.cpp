@@ -1,0 +1,177 @@
+#include "frame/api/vorquillaHAL/HalCalc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/ScalerControl.h"
+#include "features/me/FrFeatureME.h"
+
+namespace {
+
+// The frame's resources as a pass sees them, recorded.
+struct FakeResources : CHalCalcResourcesIF {
+    CFrFeatureME* me[kNumPhysicalMEIds] = {};
+    bool presence[kNumPhysicalMEIds] = {};
+    bool hardware[kNumPhysicalMEIds] = {};
+    int presenceCalls = 0;
+    int pooled = 0;
+    bool imageStore = false;
+
+    CFrFeatureME* getLogicalME(ePhysicalMEId m) override { return me[m]; }
+    bool setPhysicalMEPresence(ePhysicalMEId m, bool present) override {
+        ++presenceCalls;
+        presence[m] = present;
+        return present;
+    }
+    void setHardwarePresent(ePhysicalMEId m, bool present) override { hardware[m] = present; }
+    void setImageStoreBoardPresence(int, bool present) override { imageStore = present; }
+    void allocatePooledResources() override { ++pooled; }
+};
+
+struct Calc {
+    FakeResources* res = new FakeResources();
+    CHalCalc calc{std::unique_ptr<CHalCalcResourcesIF>(res), nullptr};
+};
+
+VidSyncStatus_tag status(uint16_t code) {
+    VidSyncStatus_tag s{};
+    CVideoReference().videoStatusInit(s, code);
+    return s;
+}
+
+std::string pass(CHalCalc& calc) {
+    testing::internal::CaptureStdout();
+    calc.halCalcEveryField();
+    return testing::internal::GetCapturedStdout();
+}
+
+class HalCalcBoards : public testing::Test {
+protected:
+    void TearDown() override {
+        for (int slot = 0; slot < CChassisInfoServices::kNumSlots; ++slot)
+            CChassisInfoServices::simSetBoard(slot, 0);
+    }
+};
+
+TEST_F(HalCalcBoards, MEBoardArrivalAndLossAreToldOnce) {
+    Calc c;
+    EXPECT_EQ(c.res->presenceCalls, kNumPhysicalMEIds);  // all absent at construction
+    EXPECT_EQ(pass(c.calc), "");
+    CChassisInfoServices::simSetBoard(5, 0x30);  // the ME-CT slot
+    EXPECT_EQ(pass(c.calc), " + ME-CT has ME board configured\n");
+    EXPECT_TRUE(c.res->presence[kPhysicalME_CT]);
+    EXPECT_TRUE(c.res->hardware[kPhysicalME_CT]);
+    EXPECT_EQ(c.calc.getBoardState(kPhysicalME_CT), CHalCalc::kMEBoard);
+    EXPECT_EQ(pass(c.calc), "");
+    CChassisInfoServices::simSetBoard(5, 0);
+    EXPECT_EQ(pass(c.calc), " - ME-CT lost ME board (not configured)\n");
+    EXPECT_FALSE(c.res->presence[kPhysicalME_CT]);
+    EXPECT_FALSE(c.res->hardware[kPhysicalME_CT]);
+    EXPECT_EQ(pass(c.calc), "");
+
+    // One slot holds two physical M/Es; another board id is not an M/E.
+    CChassisInfoServices::simSetBoard(1, 0x30);
+    CChassisInfoServices::simSetBoard(2, 0x18);
+    EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n + ME-A2 has ME board configured\n");
+}
+
+TEST_F(HalCalcBoards, ImageStoreBoardPresence) {
+    Calc c;
+    CChassisInfoServices::simSetBoard(24, 0x50);
+    EXPECT_EQ(pass(c.calc), " +  ImageStore board configured\n");
+    EXPECT_TRUE(c.res->imageStore);
+    CChassisInfoServices::simSetBoard(24, 0);
+    EXPECT_EQ(pass(c.calc), " -  Lost ImageStore board (not configured)\n");
+    EXPECT_FALSE(c.res->imageStore);
+}
+
+TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {
+    Calc c;
+    CFrFeatureME full(kFullME);
+    CFrFeatureME edpm(kEDPM);
+    full.setTransitionPaused(true);
+    edpm.setTransitionPaused(true);
+    c.res->me[kPhysicalME_A1] = &full;
+    c.res->me[kPhysicalME_B1] = &edpm;
+    CChassisInfoServices::simSetBoard(1, 0x30);
+    CChassisInfoServices::simSetBoard(2, 0x30);
+    // ME-A1 is paused: its tracking waits; ME-A2 and the external ME-B1 go on.
+    EXPECT_EQ(pass(c.calc),
+              " + ME-A2 has ME board configured\n + ME-B1 has ME board configured\n"
+              " + ME-B2 has ME board configured\n");
+    full.setTransitionPaused(false);
+    EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n");
+}
+
+TEST(HalCalc, PooledResourcesOnTheFirstPassOnly) {
+    Calc c;
+    c.calc.halCalcEveryField();
+    c.calc.halCalcEveryField();
+    c.calc.halCalcEveryField();
+    EXPECT_EQ(c.res->pooled, 1);
+}
+
+TEST(HalCalc, ColorimetryFollowsTheReferenceFamily) {
+    Calc c;
+    struct Step {
+        uint16_t code;
+        bool sd;
+    };
+    // 720 at first: HD; 1080 stays; 625 SD; 525 stays; 720 HD; 1080 to 720 stays.
+    const Step steps[] = {{0x400, false}, {0x086, true},  {0x083, true},
+                          {0x4A1, false}, {0x400, false}, {0x4A1, false}};
+    for (const Step& s : steps) {
+        c.calc.setVideoReference(status(s.code));
+        EXPECT_EQ(c.calc.usesSDColorimetry(), s.sd) << s.code;
+        c.calc.halCalcEveryField();
+        EXPECT_EQ(dynamic_cast<CBt601Matte*>(&c.calc.getMatte1()) != nullptr, s.sd);
+        EXPECT_EQ(c.calc.getVideoReference().lineRateCode, s.code);
+    }
+}
+
+// A new reference arrives on its own thread while passes run and convert
+// the scratch mattes: no pass may read a matte that went away.
+TEST(HalCalc, ReferenceSwitchUnderThePass) {
+    Calc c;
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int i = 0; i < 2000; ++i)
+            c.calc.setVideoReference(status(i % 2 ? 0x086 : 0x400));
+        done = true;
+    });
+    unsigned long sum = 0;
+    int passes = 0;
+    while (!done || passes < 10) {
+        c.calc.halCalcEveryField();
+        unsigned short y, cb, cr;
+        c.calc.getMatte1().setMatte(180.0f, 1.0f, 1.0f, kMatteLimitDecRgb);
+        ASSERT_TRUE(c.calc.getMatte1().getMatteComponents(y, cb, cr));
+        ASSERT_TRUE(c.calc.getMatte2().getMatteComponents(y, cb, cr));
+        sum += y;
+        ++passes;
+    }
+    switcher.join();
+    EXPECT_GT(sum, 0u);
+}
+
+TEST(HalCalc, InternalScalerFormat) {
+    Calc c;
+    struct Case {
+        uint16_t code;
+        int format;
+    };
+    const Case cases[] = {{0x083, 1}, {0x086, 3}, {0x4A1, 5}, {0x400, 6}, {0x4A4, 7}, {0x720, 8}};
+    for (const Case& k : cases) {
+        c.calc.setVideoReference(status(k.code));
+        EXPECT_EQ(c.calc.getInternalScalerFormat(static_cast<SuiteIDType>(0)), k.format) << k.code;
+    }
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_CT), 0);
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_C2), 3);
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_D1), 4);
+}
+
+}  // namespace
