@@ -7,6 +7,9 @@
 #include "config/SystemOptions.h"
 #include "core/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -139,6 +142,7 @@ void CHalCalc::halCalcEveryField() {
         mFrameRate = mpHal->getFrameRate();
     mpResources->MEFeatureFieldCalc();
     mpResources->TEFeatureFieldCalc(0);
+    mpResources->TEManagerHalCalc();
     mpResources->TEFeatureFieldCalc(1);
     halCalcResizers();
     mpResources->AuxBusFieldCalc();
@@ -250,6 +254,54 @@ void CHalCalc::maintainImageStoreBoardStatus() {
                     mImageStoreBoardState);
         mImageStoreBoardState = 0;
     }
+}
+
+int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]) {
+    auto output = [&](int n) { return me.getPGMOutputIF(static_cast<eMEPGMOutputType>(n)); };
+    auto pvwTransOn = [&](int n) {
+        CPGMOutputIF* out = output(n);
+        return out && out->hcIsPvwTransOn();
+    };
+    auto usesRamp1 = [&](int n) {
+        CPGMOutputIF* out = output(n);
+        return out && out->hcUseRamp() == 1;
+    };
+    for (int n = 0; n < 4; ++n) {
+        CPGMOutputIF* out = output(n);
+        if (out && out->hcBackground(0) == CPGMOutputIF::kNoBackground)
+            selectors[n] = kMEBusNone;
+        else
+            selectors[n] = usesRamp1(n) ? kMEBusC : kMEBusA;
+    }
+    if (me.getMEincarnation() == kEDPM)
+        return 4;
+    auto bkgdActive = [&](unsigned short p) {
+        CFrFeaturePartition* partition = me.hcGetPartition(p);
+        CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
+        return ramp && ramp->isBackgroundActive(false);
+    };
+    bool b0 = bkgdActive(0);
+    bool b1 = bkgdActive(1);
+    selectors[4] = selectors[5] = (b0 && !pvwTransOn(0)) ? kMEBusB : kMEBusA;
+    int second = me.get2ndPvwSource();
+    if (second > 3)
+        second = 0;
+    if (pvwTransOn(second))
+        b0 = b1 = false;
+    if (usesRamp1(second))
+        selectors[6] = selectors[7] = b1 ? kMEBusD : kMEBusC;
+    else
+        selectors[6] = selectors[7] = b0 ? kMEBusB : kMEBusA;
+    return kNumAncDataOutputs;
+}
+
+void CHalCalc::halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot) {
+    bool on = mpSystemOptions && mpSystemOptions->hcGetVideoSettingsAncDataOnVal();
+    eMEBusSelector selectors[kNumAncDataOutputs];
+    int n = ancDataSelectors(me, selectors);
+    for (int output = 0; output < n; ++output)
+        mpMixer[slot]->selectAncillaryData(static_cast<unsigned short>(output), on,
+                                           selectors[output]);
 }
 
 void CHalCalc::setVideoReference(const VidSyncStatus_tag& status) {

@@ -27,6 +27,7 @@ class CResizerServices;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 enum eScalerControl : int;
+enum eMEBusSelector : int;
 enum SuiteIDType : int;
 
 // What a pass needs of the frame's resources; the default answers as a
@@ -42,6 +43,8 @@ public:
     virtual void setImageStoreBoardPresence(int, bool) {}
     virtual void MEFeatureFieldCalc() {}
     virtual void TEFeatureFieldCalc(int) {}
+    // The transform-engine manager's per-field pass.
+    virtual void TEManagerHalCalc() {}
     virtual void AuxBusFieldCalc() {}
     virtual void checkMEReentries(bool, bool) {}
     virtual void allocatePooledResources() {}
@@ -80,6 +83,13 @@ public:
     eScalerControl getInternalScalerFormat(SuiteIDType suite) const;
     static int tranlasteToTallyBoard(ePhysicalMEId me);
 
+    // Mixer outputs whose ancillary data follows a bus: the four program
+    // outputs, then their preview paths.
+    static constexpr int kNumAncDataOutputs = 8;
+    // The bus each output's ancillary data comes from; the count of outputs
+    // chosen (an external DPM has no preview paths).
+    static int ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]);
+
     void maintainMEBoardStatus(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
@@ -103,7 +113,7 @@ private:
     void halCalcMainRamp(ePhysicalMEId, unsigned short) {}
     void halCalcTransitions(ePhysicalMEId) {}
     void halCalcPvwPrefs(CFrFeatureME&, ePhysicalMEId) {}
-    void halCalcEveryFieldAncData(CFrFeatureME&, ePhysicalMEId) {}
+    void halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot);
     void halCalcResizers() {}
     void halCalcXpts() {}
     void setMETimeZones() {}

@@ -9,6 +9,9 @@
 
 #include "config/ScalerControl.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/PGMOutputIF.h"
 
 namespace {
 
@@ -172,6 +175,87 @@ TEST(HalCalc, InternalScalerFormat) {
     EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_CT), 0);
     EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_C2), 3);
     EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalME_D1), 4);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeOutput : CPGMOutputIF {
+    int background = 0;
+    int ramp = 0;
+    bool pvwTrans = false;
+    int hcBackground(int) const override { return background; }
+    int hcUseRamp() const override { return ramp; }
+    bool hcIsPvwTransOn() const override { return pvwTrans; }
+};
+
+struct FakeME : CFrFeatureME {
+    explicit FakeME(eMEincarnation inc = kFullME)
+        : CFrFeatureME(inc),
+          partitions{CFrFeaturePartition(&ramps[0]), CFrFeaturePartition(&ramps[1])} {}
+    FakeOutput outputs[4];
+    CMainRamp ramps[2];
+    CFrFeaturePartition partitions[2];
+    unsigned short second = 1;
+    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType n) override { return &outputs[n]; }
+    CFrFeaturePartition* hcGetPartition(unsigned short p) override { return &partitions[p]; }
+    unsigned short get2ndPvwSource() const override { return second; }
+};
+
+std::vector<int> selectors(FakeME& me) {
+    eMEBusSelector s[CHalCalc::kNumAncDataOutputs];
+    int n = CHalCalc::ancDataSelectors(me, s);
+    return std::vector<int>(s, s + n);
+}
+
+TEST(HalCalc, AncillaryDataFollowsTheBuses) {
+    FakeME me;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0}));
+    me.outputs[1].background = 6;  // names no bus
+    me.outputs[2].ramp = 1;
+    me.ramps[0].setBackgroundActive(false, true);
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 1, 1}));
+    // The second preview follows output 2 on ramp 1; partition 1 active.
+    me.second = 2;
+    me.ramps[1].setBackgroundActive(false, true);
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 3, 3}));
+    // Its preview transition clears both background states.
+    me.outputs[2].pvwTrans = true;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 2, 2}));
+    me.outputs[0].pvwTrans = true;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 0, 0, 2, 2}));
+
+    FakeME edpm(kEDPM);
+    edpm.outputs[3].ramp = 1;
+    EXPECT_EQ(selectors(edpm), (std::vector<int>{0, 0, 0, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame-wide steps of a pass, in their order.
+struct OrderResources : CHalCalcResourcesIF {
+    std::vector<std::string> calls;
+    void MEFeatureFieldCalc() override { calls.push_back("ME"); }
+    void TEFeatureFieldCalc(int n) override { calls.push_back("TE" + std::to_string(n)); }
+    void TEManagerHalCalc() override { calls.push_back("TEManager"); }
+    void AuxBusFieldCalc() override { calls.push_back("Aux"); }
+    void checkMEReentries(bool, bool) override { calls.push_back("Reentries"); }
+    void allocatePooledResources() override { calls.push_back("Pooled"); }
+};
+
+TEST(HalCalc, APassRunsTheFeatureCalculationsInOrder) {
+    OrderResources* res = new OrderResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.halCalcEveryField();
+    calc.halCalcEveryField();
+    const std::vector<std::string> one = {"ME", "TE0", "TEManager", "TE1", "Aux", "Reentries"};
+    std::vector<std::string> expected = one;
+    expected.push_back("Pooled");
+    expected.insert(expected.end(), one.begin(), one.end());
+    EXPECT_EQ(res->calls, expected);
 }
 
 }  // namespace
