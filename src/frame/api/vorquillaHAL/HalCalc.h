@@ -93,7 +93,7 @@ public:
     void maintainMEBoardStatus(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
-    eVideoFrameRate getFrameRate() const { return mFrameRate; }
+    eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
 
     // The two scratch mattes of the colorimetry the pass started with.
     CMatte& getMatte1() { return mPassSD ? static_cast<CMatte&>(m601[0]) : m709[0]; }
@@ -158,6 +158,7 @@ private:
 
     mutable CSyncMutex mStatusMutex;
     VidSyncStatus_tag mLastVideoStatus;
-    eVideoFrameRate mFrameRate;
+    // Set by a new reference on its thread, read by the pass.
+    std::atomic<eVideoFrameRate> mFrameRate;
     int mPooledResources;
 };

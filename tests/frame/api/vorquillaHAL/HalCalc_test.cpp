@@ -12,6 +12,7 @@
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutputIF.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
 
 namespace {
 
@@ -256,6 +257,23 @@ TEST(HalCalc, APassRunsTheFeatureCalculationsInOrder) {
     expected.push_back("Pooled");
     expected.insert(expected.end(), one.begin(), one.end());
     EXPECT_EQ(res->calls, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HalCalc, FrameRateFromTheHalEachPassAndFromANewReference) {
+    struct RateHal : cHal {
+        RateHal() : cHal(kHalRef625) {}
+    } hal;
+    CHalCalc calc(nullptr, &hal);
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate50);
+    calc.setVideoReference(status(0x4D4));  // 1080sF 24: segment rate 48
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate48);
+    hal.setFrameRate(kFrameRate60);
+    calc.halCalcEveryField();
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate60);
 }
 
 }  // namespace
