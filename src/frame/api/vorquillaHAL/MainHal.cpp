@@ -351,3 +351,21 @@ void CMainHal::enableMeViewer(bool on) {
         if (s)
             s->enableMeViewer(on);
 }
+
+// ---- CInterruptServices --------------------------------------------------------
+
+namespace {
+volatile uint16_t dummy_PIC_BASE = 0;
+}
+
+volatile uint16_t* CInterruptServices::getEnableBase() {
+    return &dummy_PIC_BASE;
+}
+
+volatile uint16_t* CInterruptServices::getCommandBase() {
+    return &dummy_PIC_BASE;
+}
+
+volatile uint16_t* CInterruptServices::getStatusBase() {
+    return &dummy_PIC_BASE;
+}

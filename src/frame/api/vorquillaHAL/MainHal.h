@@ -228,3 +228,16 @@ extern CGPIInServices* pGPIInServices;
 extern CLEDServices* pLEDServices;
 extern CSwitchServices* pSwitchServices;
 extern CMiscMEServices* pMiscMEService[kNumPhysicalMEIds];
+
+// The controller's interrupt controller registers; in this frame all three
+// bases are one dummy word.
+class CInterruptServices {
+public:
+    volatile uint16_t* getEnableBase();
+    volatile uint16_t* getCommandBase();
+    volatile uint16_t* getStatusBase();
+    int getN_UARTs() const { return 8; }
+    int getN_HDLCs() const { return 0; }
+    int getNTimers() const { return 1; }
+    void allEnablesClear() {}
+};

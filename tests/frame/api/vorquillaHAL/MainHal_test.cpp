@@ -135,6 +135,11 @@ TEST(MainHal, InterruptStatisticsLineByLine) {
     EXPECT_EQ(line, -1);
     EXPECT_EQ(hal->intIDToIrq(static_cast<InterruptID>(9)), 0);
     delete hal;
+
+    CInterruptServices pic;
+    EXPECT_EQ(pic.getEnableBase(), pic.getStatusBase());
+    EXPECT_EQ(pic.getCommandBase(), pic.getStatusBase());
+    EXPECT_EQ(pic.getN_UARTs(), 8);
 }
 
 TEST(MainHal, BaseStrobesDriveTheirTestPointBits) {
