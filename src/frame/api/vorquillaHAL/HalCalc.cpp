@@ -5,6 +5,7 @@
 #include "config/ScalerControl.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
+#include "config/XptMap.h"
 #include "core/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
@@ -35,6 +36,12 @@ public:
     CSystemOptions* getSystemOptions() override {
         CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
         return config ? config->hcGetSystemOptions() : nullptr;
+    }
+    void configureXptMap() override {
+        CXptMap::configure(mpRM, mpRM ? mpRM->hcGetSystemConfig() : nullptr);
+    }
+    unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
+        return CXptMap::getInputBNCMappedToOutputBNC(destination);
     }
 
 private:
@@ -98,6 +105,8 @@ CHalCalc::CHalCalc(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal)
             mMatteGenLimit[me] = mpSystemOptions->hcGetMatteGenLimitVal();
         }
     }
+    configure();
+    halCalcOutputMapXpts();
     mLastVideoStatus.refType = kRefType720;
     mLastVideoStatus.frameRate = kFrameRate60;
     mpBkgdGens = std::make_unique<CBackgroundGeneratorsService>();
@@ -254,6 +263,31 @@ void CHalCalc::maintainImageStoreBoardStatus() {
                     mImageStoreBoardState);
         mImageStoreBoardState = 0;
     }
+}
+
+void CHalCalc::configure() {
+    mpResources->configureXptMap();
+}
+
+void CHalCalc::halCalcXpts() {
+    if (mpResources->getAndClearOutputMapChanged())
+        configure();
+    halCalcOutputMapXpts();
+}
+
+unsigned short CHalCalc::outputMapInput(unsigned short destination) {
+    if (destination == kRefInputDestination)
+        return mpResources->getReferenceInputNumber();
+    if (destination == kAnalyzerDestination)
+        return mpResources->getAnalyzerSourceInputNumber();
+    return mpResources->getInputBNCMappedToOutputBNC(destination);
+}
+
+void CHalCalc::halCalcOutputMapXpts() {
+    if (!mpHal)
+        return;
+    for (unsigned short dst = 1; dst <= cHalXpts::kNumXpts; ++dst)
+        mpHal->getXpts().setInputToOutput(outputMapInput(dst), dst);
 }
 
 int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]) {

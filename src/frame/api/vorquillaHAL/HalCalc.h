@@ -49,6 +49,14 @@ public:
     virtual void checkMEReentries(bool, bool) {}
     virtual void allocatePooledResources() {}
     virtual CSystemOptions* getSystemOptions() { return nullptr; }
+    // The output crosspoint map: changed since the last call, rebuilt.
+    virtual bool getAndClearOutputMapChanged() { return false; }
+    virtual void configureXptMap() {}
+    // Crosspoint inputs of the reference and the analyzer source; 0 none.
+    virtual unsigned short getReferenceInputNumber() { return 0; }
+    virtual unsigned short getAnalyzerSourceInputNumber() { return 0; }
+    // The input the map routes to an output destination 1 to 288.
+    virtual unsigned short getInputBNCMappedToOutputBNC(unsigned short) { return 0; }
 };
 
 class CHalCalc {
@@ -90,6 +98,15 @@ public:
     // chosen (an external DPM has no preview paths).
     static int ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]);
 
+    // Output destinations fixed to the reference and the analyzer source.
+    static constexpr unsigned short kRefInputDestination = 263;
+    static constexpr unsigned short kAnalyzerDestination = 264;
+    void configure();
+    void halCalcXpts();
+    void halCalcOutputMapXpts();
+    // The input an output destination takes.
+    unsigned short outputMapInput(unsigned short destination);
+
     void maintainMEBoardStatus(ePhysicalMEId me);
     void maintainImageStoreBoardStatus();
     int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
@@ -115,7 +132,6 @@ private:
     void halCalcPvwPrefs(CFrFeatureME&, ePhysicalMEId) {}
     void halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot);
     void halCalcResizers() {}
-    void halCalcXpts() {}
     void setMETimeZones() {}
     void halCalcScalers() {}
     void halCalcExtDpmInfo() {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaHAL/HalXpts.h"
 #include "ids/PhysicalMEId.h"
 
 class CGPIOutServices;
@@ -82,6 +83,7 @@ public:
     void halMonitorBoards(FrameEnvStatus_tag&, FrameAlarmStatus_tag&, FrameBoardStatus_tag*,
                           VidSyncStatus_tag&) {}
     uint32_t getDumpCount() const { return mDumpCount; }
+    cHalXpts& getXpts() { return mXpts; }
 
     // Field parity, from the alternating field of the video reference.
     bool isField1();
@@ -133,6 +135,7 @@ protected:
     // The GPI outputs and the M/E time zones of the cycle; CMainHal has them.
     virtual void transferGPIAndTimeZones() {}
 
+    cHalXpts mXpts;
     eHalRefType mRefType;
     eVideoFrameRate mFrameRate;
     uint32_t mDumpCount;

@@ -277,3 +277,38 @@ TEST(HalCalc, FrameRateFromTheHalEachPassAndFromANewReference) {
 }
 
 }  // namespace
+
+namespace {
+
+struct XptResources : CHalCalcResourcesIF {
+    bool changed = false;
+    int configured = 0;
+    bool getAndClearOutputMapChanged() override {
+        bool was = changed;
+        changed = false;
+        return was;
+    }
+    void configureXptMap() override { ++configured; }
+    unsigned short getReferenceInputNumber() override { return 17; }
+    unsigned short getAnalyzerSourceInputNumber() override { return 23; }
+    unsigned short getInputBNCMappedToOutputBNC(unsigned short d) override { return d + 1000; }
+};
+
+TEST(HalCalc, OutputCrosspointsFollowTheMapButTwo) {
+    XptResources* res = new XptResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    EXPECT_EQ(res->configured, 1);  // at construction
+    EXPECT_EQ(calc.outputMapInput(1), 1001);
+    EXPECT_EQ(calc.outputMapInput(262), 1262);
+    EXPECT_EQ(calc.outputMapInput(CHalCalc::kRefInputDestination), 17);
+    EXPECT_EQ(calc.outputMapInput(CHalCalc::kAnalyzerDestination), 23);
+    EXPECT_EQ(calc.outputMapInput(288), 1288);
+    calc.halCalcEveryField();
+    EXPECT_EQ(res->configured, 1);
+    res->changed = true;
+    calc.halCalcEveryField();
+    calc.halCalcEveryField();
+    EXPECT_EQ(res->configured, 2);
+}
+
+}  // namespace
