@@ -114,6 +114,8 @@ uint16_t CVideoReference::getHOffsetConvert(eFrameVideoMode mode, float& offsetM
     const float m = static_cast<float>(r->pixelLineMax);
     // Limited while still a float: a count past the 16-bit range would wrap.
     float n = std::round(offsetMicroSec / p);
+    if (std::isnan(n))
+        return 0;
     if (n > 0.0f) {
         if (n > m) {
             n = m;

@@ -136,6 +136,25 @@ const double* entryFor(eMatteLimiterType type, bool hd, int index) {
     return table[index];
 }
 
+// Truncated toward zero into a 16-bit register word; a value that is not a
+// number, or past what an int holds, cannot be cast as it is.
+unsigned short toWord(float v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0f)
+        v = 2147483647.0f;
+    if (v <= -2147483648.0f)
+        v = -2147483648.0f;
+    return static_cast<unsigned short>(static_cast<int>(v));
+}
+
+// A value below its range, or not a number, becomes 0; above, the top.
+float limited(float v, float top) {
+    if (!(v >= 0.0f))
+        return 0.0f;
+    return v > top ? top : v;
+}
+
 }  // namespace
 
 CMatte::CMatte()
@@ -147,8 +166,8 @@ CMatte::CMatte(eMatteLimiterType type, float hue, float saturation, float lumina
 void CMatte::setMatte(float hue, float saturation, float luminance, eMatteLimiterType type) {
     mHue = hue >= 360.0f ? 0.0f : hue;
     // Below zero would wrap in the unsigned registers.
-    mSaturation = saturation > 1.0f ? 1.0f : (saturation < 0.0f ? 0.0f : saturation);
-    mLuminance = luminance > 1.0f ? 1.0f : (luminance < 0.0f ? 0.0f : luminance);
+    mSaturation = limited(saturation, 1.0f);
+    mLuminance = limited(luminance, 1.0f);
     mLimitType = type > kMatteLimitUnlim ? kMatteLimitUnlim : type;
 }
 
@@ -221,9 +240,9 @@ bool CMatte::getComponents(unsigned short& y, unsigned short& cb, unsigned short
     float yv = y1 + y2 + yOffset;
     float cbv = static_cast<float>(e[2] * c + cOffset);
     float crv = static_cast<float>(e[1] * c + cOffset);
-    y = static_cast<unsigned short>(static_cast<int>(yv));
-    cb = static_cast<unsigned short>(static_cast<int>(cbv));
-    cr = static_cast<unsigned short>(static_cast<int>(crv));
+    y = toWord(yv);
+    cb = toWord(cbv);
+    cr = toWord(crv);
     return true;
 }
 

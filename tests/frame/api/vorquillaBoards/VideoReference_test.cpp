@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 
@@ -104,7 +106,9 @@ TEST(VideoReference, HorizontalOffsetConversionLimitsAtTheLine) {
         EXPECT_EQ(CVideoReference::getHOffsetConvert(M(9), offset), c.result);
         EXPECT_NEAR(offset, c.rewritten, 1e-4);
     }
-    float offset = 3.0f;
+    float offset = std::nanf("");
+    EXPECT_EQ(CVideoReference::getHOffsetConvert(M(9), offset), 0);
+    offset = 3.0f;
     EXPECT_EQ(CVideoReference::getHOffsetConvert(kVideoModeUndefined, offset), 0);
     EXPECT_EQ(offset, 3.0f);
     EXPECT_EQ(CVideoReference::getHOffsetConvert(Code(1152), offset), 2199 - 223);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -133,6 +134,16 @@ TEST(Matte, SetMatteLimitsEveryValueAtBothEnds) {
         m.setMatte(90.0f, 1.0f, -1.0f, L(mode));
         EXPECT_EQ(with(m).y, 64);
     }
+    const float nan = std::nanf("");
+    m.setMatte(90.0f, nan, nan, kMatteLimitDecRgb);
+    EXPECT_EQ(m.getSaturation(), 0.0f);
+    EXPECT_EQ(m.getLuminance(), 0.0f);
+    m.setMatte(nan, 0.5f, 0.5f, kMatteLimitDecRgb);
+    unsigned short y0 = 7, cb0 = 7, cr0 = 7;
+    EXPECT_FALSE(m.getMatteComponents(y0, cb0, cr0));
+    // Unlimited values from the constructor still give register words.
+    CBt709Matte wild(kMatteLimitUnlim, 10.0f, 1e30f, nan);
+    EXPECT_TRUE(wild.getMatteComponents(y0, cb0, cr0));
     m.setMatte(-1.0f, 0.5f, 0.5f, kMatteLimitDecRgb);
     EXPECT_EQ(m.getHue(), -1.0f);
     unsigned short y = 7, cb = 7, cr = 7;
