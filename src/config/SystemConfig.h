@@ -36,6 +36,7 @@ public:
     void notifySystemIOCReady() { mIOCReady = true; }
     bool isSystemIOCReady() const { return mIOCReady; }
     CSystemOptions* getSystemOptions() { return mpOptions; }
+    CSystemOptions* hcGetSystemOptions() { return mpOptions; }
 
     // The access map of a panel at the address (host byte order). Until the
     // frame runs two suites from node definitions, every panel operates

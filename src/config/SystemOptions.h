@@ -14,7 +14,16 @@ public:
     int getFieldDominance() const { return mFieldDominance; }
     void setFieldDominance(int dominance) { mFieldDominance = dominance; }
 
+    // The video settings the hardware calculation reads each field.
+    unsigned short hcGetVideoSettingsAspectRatioVal() const { return mAspectRatio; }
+    short hcGetMatteGenLimitVal() const { return mMatteGenLimit; }
+    bool hcGetVideoSettingsAncDataOnVal() const { return mAncDataOn; }
+    void setVideoSettingsAspectRatio(unsigned short value) { mAspectRatio = value; }
+
 private:
     bool mStartedUp;
     int mFieldDominance = 1;
+    unsigned short mAspectRatio = 0;  // non-zero: 16:9
+    short mMatteGenLimit = 0;         // 0 to 4
+    bool mAncDataOn = false;
 };

@@ -9,7 +9,9 @@
 #include "core/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
 #include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
@@ -97,15 +99,31 @@ bool CFieldRateServices::issueMgrWasActive() {
     return mpResourceMgr && mpResourceMgr->IssueMgrWasActive();
 }
 
-void CFieldRateServices::setActivityLEDs(unsigned, unsigned) {}
+void CFieldRateServices::setActivityLEDs(unsigned value, unsigned mask) {
+    if (CMainHal* hal = dynamic_cast<CMainHal*>(mpHal))
+        hal->setActivityLEDs(static_cast<unsigned short>(value), static_cast<unsigned short>(mask));
+}
 
-void CFieldRateServices::updateAlternatingField() {}
+void CFieldRateServices::updateAlternatingField() {
+    CVideoReference::updateAlternatingField();
+}
 
-void CFieldRateServices::diagStrobeHigh(int) {}
+void CFieldRateServices::diagStrobeHigh(int strobe) {
+    if (mpHal)
+        mpHal->diagStrobeHigh(strobe);
+}
 
-void CFieldRateServices::halDump() {}
+void CFieldRateServices::halDump() {
+    if (mpHal) {
+        mpHal->halDump();
+        mpHal->halDumpMETimeZones();
+    }
+}
 
-void CFieldRateServices::gpiOutput() {}
+void CFieldRateServices::gpiOutput() {
+    if (CMainHal* hal = dynamic_cast<CMainHal*>(mpHal))
+        hal->gpiOutput();
+}
 
 void CFieldRateServices::signalField() {
     if (mpResourceMgr)
@@ -149,7 +167,7 @@ void CFieldRateServices::doEMemOperation() {
 void CFieldRateServices::signalBusLinking() {}
 
 bool CFieldRateServices::isField1() {
-    return false;
+    return mpHal && mpHal->isField1();
 }
 
 void CFieldRateServices::doMachineCtrlFieldTick(bool oddField) {
@@ -176,11 +194,7 @@ void CFieldRateServices::releaseResourceMutex() {
         mpResourceMgr->releaseResourceMutex();
 }
 
-// The HAL calculation shares out the DPM pools on the first field it
-// calculates.
 void CFieldRateServices::halCalcEveryField() {
-    if (mpResourceMgr)
-        mpResourceMgr->getAcquisitions().allocatePooledResourcesOnce();
     if (mpHalCalc)
         mpHalCalc->halCalcEveryField();
 }
@@ -190,7 +204,10 @@ void CFieldRateServices::doDelayedCplQueueProcessing() {
         mpResourceMgr->doDelayedCplQueueProcessing();
 }
 
-void CFieldRateServices::halCalc() {}
+void CFieldRateServices::halCalc() {
+    if (mpHal)
+        mpHal->halCalc();
+}
 
 void CFieldRateServices::fieldTimersTick(unsigned long fieldCount) {
     CFieldTimer::procTick(fieldCount);

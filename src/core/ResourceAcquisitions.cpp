@@ -102,19 +102,21 @@ int CResourceAcquisitions::getPhyMEIdAcquired(eLogicalMEId logical, SuiteIDType 
 
 int CResourceAcquisitions::getMeIncarnation(ePhysicalMEId slot) const {
     CPhysicalME* me = getPhysicalME(slot);
-    // An empty slot carries no M/E, whatever its hardware could be.
-    if (me == nullptr || me->getLogicalME() == nullptr)
-        return kNoIncarnation;
-    return me->getMeIncarnation();
+    return me ? me->getMeIncarnation() : kNoIncarnation;
 }
 
+// An empty slot is acquired as nothing, whatever its hardware could be.
 bool CResourceAcquisitions::isAcquiredAsME(ePhysicalMEId slot) const {
-    const int incarnation = getMeIncarnation(slot);
+    CPhysicalME* me = getPhysicalME(slot);
+    if (me == nullptr || me->getLogicalME() == nullptr)
+        return false;
+    const int incarnation = me->getMeIncarnation();
     return incarnation == kFullME || incarnation == kHalfME;
 }
 
 bool CResourceAcquisitions::isAcquiredAsEDPM(ePhysicalMEId slot) const {
-    return getMeIncarnation(slot) == kEDPM;
+    CPhysicalME* me = getPhysicalME(slot);
+    return me != nullptr && me->getLogicalME() != nullptr && me->getMeIncarnation() == kEDPM;
 }
 
 void CResourceAcquisitions::updateAcquiredMEListItem(eLogicalMEId logical, SuiteIDType suite) {

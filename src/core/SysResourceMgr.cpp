@@ -719,8 +719,17 @@ bool CSysResourceMgr::isDominantFieldOK(unsigned short n) const {
     CSystemOptions* options = config ? config->getSystemOptions() : nullptr;
     if (!options)
         return true;
-    const cHal* hal = CMainHal::getInstance();
+    cHal* hal = CMainHal::getInstance();
     return CResourceSources::dominantFieldOK(
         CResourceSources::isInterlacedMode(options->getSelectedVideoMode()),
         options->getFieldDominance(), hal && hal->isOddField(), n);
+}
+
+bool CSysResourceMgr::setPhysicalMEPresence(ePhysicalMEId slot, bool present) {
+    if (static_cast<unsigned>(mAcquisitions.getMeIncarnation(slot)) > 3 || !mpSysState)
+        return false;
+    const bool answer = mpSysState->setPhysicalMEPresence(slot, present);
+    mpSysState->setModelName();
+    setOutputMapChanged();
+    return answer;
 }

@@ -198,6 +198,9 @@ public:
     CFrameStatusHolder& getFrameStatus() { return mFrameStatus; }
     CResourceFieldSteps& getFieldSteps() { return mFieldSteps; }
     CResourceAcquisitions& getAcquisitions() { return mAcquisitions; }
+    // Hardware presence of a physical M/E, as the board-status pass sees it;
+    // false for a slot whose incarnation is not valid.
+    bool setPhysicalMEPresence(ePhysicalMEId slot, bool present);
     CSyncMutex& getSuiteAssignMutex() { return mSuiteAssignMutex; }
 
     // Acquisitions (CResourceAcquisitions).

@@ -5,31 +5,13 @@
 
 #include <string>
 
+#include "ids/PhysicalMEId.h"
 #include "suites/AcquisitionState.h"
 
 class CFrFeatureME;
 class CSyncMutex;
 
-enum ePhysicalMEId : int {
-    kMESlotNone = -1,
-    kPhysicalMEId_MEA1 = 0,
-    kPhysicalMEId_MEA2 = 1,
-    kPhysicalMEId_MEB1 = 2,
-    kPhysicalMEId_MEB2 = 3,
-    kPhysicalMEId_ME91 = 4,
-    kPhysicalMEId_MEC1 = 5,
-    kPhysicalMEId_MEC2 = 6,
-    kPhysicalMEId_MED1 = 7,
-    kMESlotAD2 = 8,
-};
 
-enum eMEincarnation : int {
-    kNoIncarnation = -1,
-    kFullME = 0,
-    kHalfME = 1,
-    kEDPM = 2,
-    kME90HW = 3,
-};
 
 class CPhysicalME : public CAcquisitionState {
 public:

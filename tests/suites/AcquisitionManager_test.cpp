@@ -136,9 +136,12 @@ TEST_F(Acquisitions, StartUpGivesSuiteOneItsDefaultMEsAndGenerators) {
         EXPECT_FALSE(
             mMap->getAcquiredLogicalMEID(static_cast<ePhysicalMEId>(slot), logical, suite));
         EXPECT_EQ(listed(slot), std::make_pair(3ul, 0xFFFFFFFFul));
-        // An empty slot is acquired as nothing.
+        // An empty slot is acquired as nothing, though its hardware keeps
+        // its incarnation (board presence is still reported for it).
         EXPECT_FALSE(mMgr->getAcquisitions().isAcquiredAsME(static_cast<ePhysicalMEId>(slot)));
-        EXPECT_EQ(mMgr->getAcquisitions().getMeIncarnation(static_cast<ePhysicalMEId>(slot)), -1);
+        EXPECT_FALSE(mMgr->getAcquisitions().isAcquiredAsEDPM(static_cast<ePhysicalMEId>(slot)));
+        EXPECT_EQ(mMgr->getAcquisitions().getMeIncarnation(static_cast<ePhysicalMEId>(slot)),
+                  kFullME);
     }
     EXPECT_TRUE(mMgr->getAcquisitions().isAcquiredAsME(kPhysicalMEId_MEA1));
     EXPECT_EQ(mMap->getPhysicalME(kPhysicalMEId_ME91)->getMeIncarnation(), kME90HW);

@@ -30,6 +30,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
 }
 
+CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
+    : CFrFeatureME(CDeviceID(), kNoResourceSuite, nullptr, kLogicalMENone) {
+    mIncarnation = incarnation;
+}
+
 CFrFeatureME::~CFrFeatureME() {
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());

@@ -1,17 +1,39 @@
 // CFrFeatureME: a suite's logical M/E. In this form it follows its
 // acquisition: told that a physical M/E slot was acquired for it, it
 // registers with the resource manager as the M/E running on that slot;
-// told that it was released, it leaves the slot.
+// told that it was released, it leaves the slot. The hardware calculation
+// reads its incarnation, its transition pause and its keyers and
+// backgrounds.
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "ids/PhysicalMEId.h"
 
 class ObjMap;
 class CSyncMutex;
+class CFrFeatureKeyer;
+class CFrFeatureBkgd;
+class CPGMOutputIF;
+class CFrFeaturePartition;
+
+// A bus of the M/E: 0 A, 1 B, 2 C, 3 D.
+enum eMEBusSelector : int {
+    kMEBusSelectA = 0,
+    kMEBusSelectB = 1,
+    kMEBusSelectC = 2,
+    kMEBusSelectD = 3,
+    kMEBusSelectNone = 6,
+};
 
 class CFrFeatureME : public CFeatureBase {
 public:
+    static constexpr unsigned short kNumKeyers = 6;
+    static constexpr unsigned short kNumBkgds = 6;
+
     CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLogicalMEId logical);
+    // An M/E of no suite and no slot, as the hardware calculation is driven
+    // in tests.
+    explicit CFrFeatureME(eMEincarnation incarnation);
     ~CFrFeatureME() override;
     CFrFeatureME(const CFrFeatureME&) = delete;
     CFrFeatureME& operator=(const CFrFeatureME&) = delete;
@@ -27,9 +49,23 @@ public:
     eLogicalMEId getLogicalMEId() const { return mLogical; }
     bool isEDPM() const;
 
+    eMEincarnation getMEincarnation() const { return mIncarnation; }
+    bool isTransitionPaused() const { return mTransitionPaused; }
+    void setTransitionPaused(bool paused) { mTransitionPaused = paused; }
+    // Keyer or background 0 to 5; null where the M/E has none.
+    virtual CFrFeatureKeyer* hcGetKeyer(unsigned short) { return nullptr; }
+    virtual CFrFeatureBkgd* hcGetBkgd(unsigned short) { return nullptr; }
+    // Program output 0 to 3, partition 0 (primary) or 1; null where none.
+    virtual CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) { return nullptr; }
+    virtual CFrFeaturePartition* hcGetPartition(unsigned short) { return nullptr; }
+    // The program output that feeds the second preview.
+    virtual unsigned short get2ndPvwSource() const { return 1; }
+
 private:
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
     int mPhysicalME;
     CSyncMutex* mpMutex;
+    eMEincarnation mIncarnation = kFullME;
+    bool mTransitionPaused = false;
 };

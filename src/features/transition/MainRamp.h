@@ -17,8 +17,12 @@ public:
     CMainRamp* getRampToOtherPartition() const { return mpOtherPartition.load(); }
     void setPvwTransCancelOn(bool on) { mPvwTransCancel = on; }
     bool isPvwTransCancelOn() const { return mPvwTransCancel.load(); }
+    // Whether the background of a side (false: current) is active.
+    bool isBackgroundActive(bool next) const { return mBkgdActive[next ? 1 : 0].load(); }
+    void setBackgroundActive(bool next, bool on) { mBkgdActive[next ? 1 : 0] = on; }
 
 private:
     std::atomic<CMainRamp*> mpOtherPartition;  // not owned
     std::atomic<bool> mPvwTransCancel;
+    std::atomic<bool> mBkgdActive[2] = {false, false};
 };

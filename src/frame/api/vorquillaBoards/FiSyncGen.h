@@ -3,12 +3,18 @@
 
 class CFiSyncGen {
 public:
+    // Creates the object on first use.
     static CFiSyncGen* instance();
+    // False while no object exists, else the object's updates switch.
+    static bool FPGAUpdatesEnabled();
+    void enableUpdates() { mUpdatesEnabled = true; }
+    void disableUpdates() { mUpdatesEnabled = false; }
     // Always true in the simulator.
     bool checkVideoReference() { return true; }
 
 private:
     CFiSyncGen() = default;
+    bool mUpdatesEnabled = true;
 };
 
 // Status and LEDs of the controller board.

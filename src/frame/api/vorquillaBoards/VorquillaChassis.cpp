@@ -4,6 +4,7 @@
 
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
@@ -23,8 +24,17 @@ CVorquillaChassis::~CVorquillaChassis() {
 }
 
 bool CVorquillaChassis::startControlProcessor() {
-    // No boards in the simulated frame yet: only the sync generator, which
-    // starts in the default standard.
+    // No boards in the simulated frame yet: the stored line rate, and the
+    // sync generator, which starts in it.
+    CChassisInfoServices info;
+    eHwLineRateCode code = CVideoReference::kDefaultLineRateCode;
+    if (info.getLineRateDetected(code))
+        std::printf("\tCVorquillaChassis : eeprom linerate = 0x%x\n", code);
+    if (!CVideoReference::isLineRateCodeValid(code)) {
+        code = CVideoReference::kDefaultLineRateCode;
+        info.setLineRateDetected(code);
+    }
+    CVideoReference().videoStatusInit(*mpVideoStatus, code);
     CSyncGenServicesVorquilla().setSyncGenDefaults();
     return true;
 }

@@ -4,10 +4,21 @@
 #include <cstdio>
 
 #include "config/EngineeringPassword.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 namespace {
 std::atomic<float> gChassisTemp{0.0f};
 std::atomic<int> gChassisTempState{CTempSensor::kCold};
+// Board id per slot of a simulated configured board, 0 for none.
+std::atomic<unsigned short> gSimBoards[CChassisInfoServices::kNumSlots];
+// -1 until a line rate is stored.
+std::atomic<int> gStoredLineRate{-1};
+
+constexpr unsigned short kMEBoardId = 0x30;
+constexpr unsigned short kImageStoreBoardId = 0x50;
+constexpr eSlotID kImageStoreSlot = 24;
+// Logical slot of each physical M/E.
+constexpr eSlotID kMESlots[9] = {1, 1, 2, 2, 5, 3, 3, 4, 4};
 
 const char* const kTempStateNames[] = {"Cold", "Normal", "Warm", "Hot", "Too Hot"};
 
@@ -34,7 +45,19 @@ bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationTy
     info.stateText = "Absent";
     info.slotLabel = slotName(slot);
     info.tempState = CTempSensor::kCold;
+    if (unsigned short id = gSimBoards[slot].load()) {
+        info.boardID = id;
+        info.present = true;
+        info.powerOK = true;
+        info.boardState = 1;
+        info.stateText = "Configured";
+    }
     return true;
+}
+
+void CChassisInfoServices::simSetBoard(eSlotID slot, unsigned short boardId) {
+    if (slot >= 0 && slot < kNumSlots)
+        gSimBoards[slot].store(boardId);
 }
 
 const char* CChassisInfoServices::slotNameLong(eSlotID slot) {
@@ -94,4 +117,45 @@ void CChassisInfoServices::resetMainCPU() {
         "CChassisInfoServices::resetMainCPU: main processor reset requested; "
         "simulated frame, nothing is reset\n");
     std::fflush(stdout);
+}
+
+bool CChassisInfoServices::getLineRateDetected(unsigned short& code) {
+    int stored = gStoredLineRate.load();
+    if (stored >= 0) {
+        code = static_cast<unsigned short>(stored);
+        return true;
+    }
+    eFrameVideoMode mode = static_cast<eFrameVideoMode>(CVideoReference::smlineRate);
+    if (!CVideoReference::isVideoStandardValid(mode))
+        return false;
+    code = CVideoReference::lineRateFromVideoMode(mode);
+    return true;
+}
+
+bool CChassisInfoServices::setLineRateDetected(unsigned short code) {
+    gStoredLineRate.store(code);
+    return true;
+}
+
+bool CChassisInfoServices::getReferenceInput(unsigned short& input) {
+    input = kReferenceInputAnalog;
+    return true;
+}
+
+namespace {
+bool boardConfigured(CChassisInfoServices& info, eSlotID slot, unsigned short id) {
+    BoardStatusInformationType status{};
+    return info.getBoardStatus(slot, status) && status.present && status.boardState == 1 &&
+           status.boardID == id;
+}
+}  // namespace
+
+bool CChassisInfoServices::isMEConfigured(ePhysicalMEId me) {
+    if (me < 0 || me >= 9)
+        return false;
+    return boardConfigured(*this, kMESlots[me], kMEBoardId);
+}
+
+bool CChassisInfoServices::isImageStoreConfigured() {
+    return boardConfigured(*this, kImageStoreSlot, kImageStoreBoardId);
 }

@@ -7,6 +7,7 @@
 #include "frame/api/vorquillaBoards/TempSensor.h"
 
 typedef int eSlotID;
+enum ePhysicalMEId : int;
 
 struct BoardStatusInformationType {
     const char* boardDescription;
@@ -64,6 +65,31 @@ public:
     bool getEICPassword(std::string& text);
     void setEICPassword(const std::string& text);
     bool verifyEICPassword(const std::string& text);
+    // The stored detected line rate and reference input. Until the frame
+    // keeps its non-volatile store, the simulator's stored line rate is the
+    // video mode chosen at start-up (false when none is), and the reference
+    // input is analog.
+    bool getLineRateDetected(unsigned short& code);
+    bool setLineRateDetected(unsigned short code);
+    bool getReferenceInput(unsigned short& input);
+    template <class E>
+    bool getReferenceInput(E& input) {
+        unsigned short value = 0;
+        bool ok = getReferenceInput(value);
+        if (ok)
+            input = static_cast<E>(value);
+        return ok;
+    }
+
+    // A simulated board configured in a slot (board id; 0 empties it).
+    static void simSetBoard(eSlotID slot, unsigned short boardId);
+
+    // Boards configured in their slots (board status: present, configured,
+    // the board id).
+    bool isMEConfigured(ePhysicalMEId me);
+    bool isIOXConfigured(ePhysicalMEId) { return false; }
+    bool isImageStoreConfigured();
+
     // The simulator has no processor to reset: the request is reported and
     // the process goes on.
     void resetMainCPU();

@@ -1,19 +1,411 @@
 #include "frame/api/vorquillaHAL/HalCalc.h"
 
+#include <cstdio>
+
+#include "config/ScalerControl.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
+#include "config/XptMap.h"
 #include "core/SysResourceMgr.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/PGMOutputIF.h"
+#include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
+#include "frame/api/vorquillaHAL/BkgdVideoServices.h"
+#include "frame/api/vorquillaHAL/BorderlineServices.h"
+#include "frame/api/vorquillaHAL/EfxSendServices.h"
+#include "frame/api/vorquillaHAL/KeyerServices.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
+#include "frame/api/vorquillaHAL/MiscMEServices.h"
+#include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/ResizerServices.h"
+#include "frame/api/vorquillaHAL/TELLHal.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
+#include "runtime/SecFrames.h"
+#include "suites/PhysicalME.h"
 
-CHalCalc* CHalCalc::mpSingleton = nullptr;
+CHalCalc* CHalCalc::mpHalCalcObj = nullptr;
 
-CHalCalc::CHalCalc(CSysResourceMgr* resourceMgr, cHal* hal)
-    : mpResourceMgr(resourceMgr), mpHal(hal), mVideoStatus() {}
+namespace {
+
+// The running frame's resources, from its resource manager. Steps whose
+// owner is not in this frame yet answer as the interface's defaults.
+class CResourceMgrHalResources : public CHalCalcResourcesIF {
+public:
+    explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm) {}
+    CSystemOptions* getSystemOptions() override {
+        CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
+        return config ? config->hcGetSystemOptions() : nullptr;
+    }
+    void configureXptMap() override {
+        CXptMap::configure(mpRM, mpRM ? mpRM->hcGetSystemConfig() : nullptr);
+    }
+    unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
+        return CXptMap::getInputBNCMappedToOutputBNC(destination);
+    }
+    CFrFeatureME* getLogicalME(ePhysicalMEId slot) override {
+        return mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+    }
+    bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
+        return mpRM ? mpRM->setPhysicalMEPresence(slot, present) : present;
+    }
+    void AuxBusFieldCalc() override {
+        if (mpRM)
+            mpRM->auxBusFieldCalc();
+    }
+    void allocatePooledResources() override {
+        if (mpRM)
+            mpRM->getAcquisitions().allocatePooledResourcesOnce();
+    }
+    bool getAndClearOutputMapChanged() override {
+        return mpRM && mpRM->getAndClearOutputMapChanged();
+    }
+
+private:
+    CSysResourceMgr* mpRM;
+};
+
+bool isSD(eRefType type) {
+    return type == kRefType525 || type == kRefType625;
+}
+
+bool isHD(eRefType type) {
+    return type == kRefType720 || type == kRefType1080;
+}
+
+ePhysicalMEId ME(int me) {
+    return static_cast<ePhysicalMEId>(me);
+}
+
+}  // namespace
 
 CHalCalc* CHalCalc::createSingleton(CSysResourceMgr* resourceMgr, cHal* hal) {
-    if (!mpSingleton)
-        mpSingleton = new CHalCalc(resourceMgr, hal);
-    return mpSingleton;
+    if (!mpHalCalcObj)
+        mpHalCalcObj = new CHalCalc(std::make_unique<CResourceMgrHalResources>(resourceMgr), hal);
+    return mpHalCalcObj;
+}
+
+CHalCalc::CHalCalc(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal)
+    : mpResources(std::move(resources)),
+      mpHal(hal),
+      mpLogicalME{},
+      mpSystemOptions(nullptr),
+      mAspectRatio{},
+      mMatteGenLimit{},
+      mBoardState{},
+      mImageStoreBoardState(0),
+      mSD(false),
+      mPassSD(false),
+      mStatusMutex(false, nullptr),
+      mLastVideoStatus(),
+      mFrameRate(kFrameRate60),
+      mPooledResources(0) {
+    if (!mpResources)
+        mpResources = std::make_unique<CHalCalcResourcesIF>();
+    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+        MEInit(ME(me));
+        mpResources->setPhysicalMEPresence(ME(me), false);
+    }
+    CSecFrames::setLineRate(60);
+    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+        mpMixer[me] = std::make_unique<CMixerServices>(ME(me));
+        mpWipe[me] = std::make_unique<CWipeServices>(ME(me));
+        mpEfxSend[me] = std::make_unique<CEfxSendServices>(ME(me));
+        mpMiscME[me] = std::make_unique<CMiscMEServices>(ME(me));
+    }
+    mpSystemOptions = mpResources->getSystemOptions();
+    if (mpHal)
+        mFrameRate = mpHal->getFrameRate();
+    if (mpSystemOptions) {
+        for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+            mAspectRatio[me] = mpSystemOptions->hcGetVideoSettingsAspectRatioVal();
+            mMatteGenLimit[me] = mpSystemOptions->hcGetMatteGenLimitVal();
+        }
+    }
+    configure();
+    halCalcOutputMapXpts();
+    mLastVideoStatus.refType = kRefType720;
+    mLastVideoStatus.frameRate = kFrameRate60;
+    mpBkgdGens = std::make_unique<CBackgroundGeneratorsService>();
+    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+        for (int b = 0; b < kNumBkgds; ++b) {
+            mpBkgdVideo[me][b] = std::make_unique<CBkgdVideoServices>(ME(me), b);
+            mpBkgdResizer[me][b] = std::make_unique<CResizerServices>(ME(me), 1, b);
+        }
+        for (int k = 0; k < kNumKeyers; ++k) {
+            mpKeyer[me][k] = std::make_unique<CKeyerServices>(ME(me), k);
+            mpBorderline[me][k] = std::make_unique<CBorderlineServices>(ME(me), k);
+            mpKeyerResizer[me][k] = std::make_unique<CResizerServices>(ME(me), 0, k);
+        }
+    }
+}
+
+CHalCalc::~CHalCalc() {
+    if (mpHalCalcObj == this)
+        mpHalCalcObj = nullptr;
+}
+
+void CHalCalc::MEInit(ePhysicalMEId me) {
+    mpLogicalME[me] = mpResources->getLogicalME(me);
+    mpResources->setHardwarePresent(me, false);
+    mBoardState[me] = kNoBoard;
+    mImageStoreBoardState = 0;
+}
+
+void CHalCalc::refreshMESettings(ePhysicalMEId me) {
+    if (!mpSystemOptions)
+        return;
+    mAspectRatio[me] = mpSystemOptions->hcGetVideoSettingsAspectRatioVal();
+    mMatteGenLimit[me] = mpSystemOptions->hcGetMatteGenLimitVal();
 }
 
 void CHalCalc::halCalcEveryField() {
-    if (mpResourceMgr)
-        mpResourceMgr->auxBusFieldCalc();
+    // One colorimetry for the whole pass, whatever a new reference does.
+    mPassSD = mSD.load();
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        mpLogicalME[me] = mpResources->getLogicalME(ME(me));
+    if (mpHal)
+        mFrameRate = mpHal->getFrameRate();
+    mpResources->MEFeatureFieldCalc();
+    mpResources->TEFeatureFieldCalc(0);
+    mpResources->TEManagerHalCalc();
+    mpResources->TEFeatureFieldCalc(1);
+    halCalcResizers();
+    mpResources->AuxBusFieldCalc();
+    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+        if (!mpLogicalME[me])
+            continue;
+        refreshMESettings(ME(me));
+        halCalcEveryFieldAncData(*mpLogicalME[me], ME(me));
+    }
+    halCalcXpts();
+    mpResources->checkMEReentries(true, false);
+    setMETimeZones();
+    halCalcScalers();
+    halCalcExtDpmInfo();
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        calcPhysicalME(ME(me));
+    if (mPooledResources == 0) {
+        mpResources->allocatePooledResources();
+        mPooledResources = 1;
+    }
+    halCalcSafeTitle();
+    halCalcSetTestSignal();
+    halCalcBkgdGen(0);
+    halCalcBkgdGen(1);
+    halCalcOutputVideoProc();
+}
+
+void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
+    if (CFrFeatureME* lme = mpLogicalME[me]) {
+        bool edpm = lme->getMEincarnation() == kEDPM;
+        // A paused transition holds the whole slot, its board tracking too.
+        if (!edpm && lme->isTransitionPaused())
+            return;
+        for (unsigned short k = 0; k < kNumKeyers; ++k)
+            if (lme->hcGetKeyer(k))
+                halCalcKeyer(me, k);
+        for (unsigned short b = 0; b < kNumBkgds; ++b)
+            if (lme->hcGetBkgd(b))
+                halCalcBkgd(me, b);
+        for (unsigned short w = 0; w < kNumComplexWipes; ++w)
+            halCalcComplexWipe(me, w);
+        halCalcMainRamp(me, 0);
+        halCalcMainRamp(me, 1);
+        halCalcTransitions(me);
+        if (!edpm)
+            halCalcPvwPrefs(*lme, me);
+    }
+    maintainMEBoardStatus(me);
+    maintainImageStoreBoardStatus();
+}
+
+void CHalCalc::maintainMEBoardStatus(ePhysicalMEId me) {
+    const char* name = CPhysicalME::getPhysicalMEIdStr(me);
+    auto lose = [&] {
+        mpResources->setPhysicalMEPresence(me, false);
+        mpResources->setHardwarePresent(me, false);
+        CTELLHal::Instance()->informPhysicalMEStatus(me, 0);
+        mBoardState[me] = kNoBoard;
+    };
+    switch (mBoardState[me]) {
+        case kNoBoard:
+            if (mChassisInfo.isMEConfigured(me)) {
+                std::printf(" + %s has ME board configured\n", name);
+                bool present = mpResources->setPhysicalMEPresence(me, true);
+                mpResources->setHardwarePresent(me, present);
+                CTELLHal::Instance()->informPhysicalMEStatus(me, present ? 2 : 1);
+                mBoardState[me] = kMEBoard;
+            } else if (mChassisInfo.isIOXConfigured(me)) {
+                std::printf(" + %s has IOX board configured\n", name);
+                mpResources->setPhysicalMEPresence(me, true);
+                mpResources->setHardwarePresent(me, false);
+                CTELLHal::Instance()->informPhysicalMEStatus(me, 0);
+                mBoardState[me] = kIOXBoard;
+            }
+            break;
+        case kMEBoard:
+            if (!mChassisInfo.isMEConfigured(me)) {
+                std::printf(" - %s lost ME board (not configured)\n", name);
+                lose();
+            }
+            break;
+        case kIOXBoard:
+            if (!mChassisInfo.isIOXConfigured(me)) {
+                std::printf(" - %s lost IOX board (not configured)\n", name);
+                lose();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CHalCalc::maintainImageStoreBoardStatus() {
+    bool configured = mChassisInfo.isImageStoreConfigured();
+    if (mImageStoreBoardState == 0) {
+        if (configured) {
+            std::printf(" +  ImageStore board configured\n");
+            mpResources->setImageStoreBoardPresence(0, true);
+            mImageStoreBoardState = kImageStoreConfigured;
+        }
+    } else if (mImageStoreBoardState == kImageStoreConfigured) {
+        if (!configured) {
+            std::printf(" -  Lost ImageStore board (not configured)\n");
+            mpResources->setImageStoreBoardPresence(0, false);
+            mImageStoreBoardState = 0;
+        }
+    } else {
+        std::printf("Unknown board state (%d) for  ImageStore Board State \n",
+                    mImageStoreBoardState);
+        mImageStoreBoardState = 0;
+    }
+}
+
+void CHalCalc::configure() {
+    mpResources->configureXptMap();
+}
+
+void CHalCalc::halCalcXpts() {
+    if (mpResources->getAndClearOutputMapChanged())
+        configure();
+    halCalcOutputMapXpts();
+}
+
+unsigned short CHalCalc::outputMapInput(unsigned short destination) {
+    if (destination == kRefInputDestination)
+        return mpResources->getReferenceInputNumber();
+    if (destination == kAnalyzerDestination)
+        return mpResources->getAnalyzerSourceInputNumber();
+    return mpResources->getInputBNCMappedToOutputBNC(destination);
+}
+
+void CHalCalc::halCalcOutputMapXpts() {
+    if (!mpHal)
+        return;
+    for (unsigned short dst = 1; dst <= cHalXpts::kNumXpts; ++dst)
+        mpHal->getXpts().setInputToOutput(outputMapInput(dst), dst);
+}
+
+int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]) {
+    auto output = [&](int n) { return me.getPGMOutputIF(static_cast<eMEPGMOutputType>(n)); };
+    auto pvwTransOn = [&](int n) {
+        CPGMOutputIF* out = output(n);
+        return out && out->hcIsPvwTransOn();
+    };
+    auto usesRamp1 = [&](int n) {
+        CPGMOutputIF* out = output(n);
+        return out && out->hcUseRamp() == 1;
+    };
+    for (int n = 0; n < 4; ++n) {
+        CPGMOutputIF* out = output(n);
+        if (out && out->hcBackground(0) == CPGMOutputIF::kNoBackground)
+            selectors[n] = kMEBusSelectNone;
+        else
+            selectors[n] = usesRamp1(n) ? kMEBusSelectC : kMEBusSelectA;
+    }
+    if (me.getMEincarnation() == kEDPM)
+        return 4;
+    auto bkgdActive = [&](unsigned short p) {
+        CFrFeaturePartition* partition = me.hcGetPartition(p);
+        CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
+        return ramp && ramp->isBackgroundActive(false);
+    };
+    bool b0 = bkgdActive(0);
+    bool b1 = bkgdActive(1);
+    selectors[4] = selectors[5] = (b0 && !pvwTransOn(0)) ? kMEBusSelectB : kMEBusSelectA;
+    int second = me.get2ndPvwSource();
+    if (second > 3)
+        second = 0;
+    if (pvwTransOn(second))
+        b0 = b1 = false;
+    if (usesRamp1(second))
+        selectors[6] = selectors[7] = b1 ? kMEBusSelectD : kMEBusSelectC;
+    else
+        selectors[6] = selectors[7] = b0 ? kMEBusSelectB : kMEBusSelectA;
+    return kNumAncDataOutputs;
+}
+
+void CHalCalc::halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot) {
+    bool on = mpSystemOptions && mpSystemOptions->hcGetVideoSettingsAncDataOnVal();
+    eMEBusSelector selectors[kNumAncDataOutputs];
+    int n = ancDataSelectors(me, selectors);
+    for (int output = 0; output < n; ++output)
+        mpMixer[slot]->selectAncillaryData(static_cast<unsigned short>(output), on,
+                                           selectors[output]);
+}
+
+void CHalCalc::setVideoReference(const VidSyncStatus_tag& status) {
+    eRefType prev;
+    {
+        CSyncLock guard(mStatusMutex);
+        prev = mLastVideoStatus.refType;
+    }
+    if (isSD(prev) && isHD(status.refType))
+        mSD.store(false);
+    else if (isHD(prev) && isSD(status.refType))
+        mSD.store(true);
+    mpBkgdGens->setVideoMode(status);
+    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
+        mpMixer[me]->setVideoRef(status);
+        for (int b = 0; b < kNumBkgds; ++b)
+            mpBkgdVideo[me][b]->setVideoRef(status);
+        for (int k = 0; k < kNumKeyers; ++k)
+            mpKeyer[me][k]->setVideoRef(status);
+    }
+    CSyncLock guard(mStatusMutex);
+    mLastVideoStatus = status;
+    mFrameRate = status.frameRate;
+}
+
+VidSyncStatus_tag CHalCalc::getVideoReference() const {
+    CSyncLock guard(mStatusMutex);
+    return mLastVideoStatus;
+}
+
+eScalerControl CHalCalc::getInternalScalerFormat(SuiteIDType) const {
+    VidSyncStatus_tag s = getVideoReference();
+    bool wide = mpSystemOptions && mpSystemOptions->hcGetVideoSettingsAspectRatioVal() != 0;
+    switch (s.refType) {
+        case kRefType525:
+            return wide ? kScalerControl525_16x9 : kScalerControl525_4x3;
+        case kRefType625:
+            return wide ? kScalerControl625_16x9 : kScalerControl625_4x3;
+        case kRefType720:
+            return kScalerControl720p;
+        case kRefType1080:
+            if (s.frameVideoMode >= 15 && s.frameVideoMode <= 17)
+                return kScalerControl1080pA;
+            if (s.frameVideoMode >= 18 && s.frameVideoMode <= 20)
+                return kScalerControl1080pB;
+            return kScalerControl1080i;
+        default:
+            return kScalerControl525_4x3;
+    }
+}
+
+int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
+    static const int kBoards[kNumPhysicalMEIds] = {1, 1, 2, 2, 0, 3, 3, 4, 4};
+    return (me >= 0 && me < kNumPhysicalMEIds) ? kBoards[me] : 0;
 }

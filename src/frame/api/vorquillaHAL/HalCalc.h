@@ -1,26 +1,180 @@
-// The per-field calculation of hardware settings from the switcher state.
+// The per-field calculation of hardware settings from the switcher state:
+// every physical M/E with the logical M/E that drives it, board presence and
+// the frame-wide steps, written through one set of HAL services per M/E.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaHAL/BusServices.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/Matte.h"
+#include "ids/PhysicalMEId.h"
+#include "runtime/SynchronizationObject.h"
 
 class cHal;
 class CSysResourceMgr;
+class CSystemOptions;
+class CFrFeatureME;
+class CMixerServices;
+class CWipeServices;
+class CEfxSendServices;
+class CMiscMEServices;
+class CKeyerServices;
+class CBorderlineServices;
+class CResizerServices;
+class CBkgdVideoServices;
+class CBackgroundGeneratorsService;
+enum eScalerControl : int;
+enum eMEBusSelector : int;
+enum SuiteIDType : int;
+
+// What a pass needs of the frame's resources; the default answers as a
+// frame with no logical M/E does. The running frame's comes from the
+// resource manager.
+class CHalCalcResourcesIF {
+public:
+    virtual ~CHalCalcResourcesIF() = default;
+    virtual CFrFeatureME* getLogicalME(ePhysicalMEId) { return nullptr; }
+    // The presence as the frame now sees it.
+    virtual bool setPhysicalMEPresence(ePhysicalMEId, bool present) { return present; }
+    virtual void setHardwarePresent(ePhysicalMEId, bool) {}
+    virtual void setImageStoreBoardPresence(int, bool) {}
+    virtual void MEFeatureFieldCalc() {}
+    virtual void TEFeatureFieldCalc(int) {}
+    // The transform-engine manager's per-field pass.
+    virtual void TEManagerHalCalc() {}
+    virtual void AuxBusFieldCalc() {}
+    virtual void checkMEReentries(bool, bool) {}
+    virtual void allocatePooledResources() {}
+    virtual CSystemOptions* getSystemOptions() { return nullptr; }
+    // The output crosspoint map: changed since the last call, rebuilt.
+    virtual bool getAndClearOutputMapChanged() { return false; }
+    virtual void configureXptMap() {}
+    // Crosspoint inputs of the reference and the analyzer source; 0 none.
+    virtual unsigned short getReferenceInputNumber() { return 0; }
+    virtual unsigned short getAnalyzerSourceInputNumber() { return 0; }
+    // The input the map routes to an output destination 1 to 288.
+    virtual unsigned short getInputBNCMappedToOutputBNC(unsigned short) { return 0; }
+};
 
 class CHalCalc {
 public:
-    static CHalCalc* createSingleton(CSysResourceMgr* resourceMgr, cHal* hal);
-    static CHalCalc* getSingleton() { return mpSingleton; }
+    static constexpr int kNumKeyers = 6;
+    static constexpr int kNumBkgds = 6;
+    static constexpr int kNumComplexWipes = 4;
 
-    void setVideoReference(VidSyncStatus_tag status) { mVideoStatus = status; }
-    const VidSyncStatus_tag& getVideoReference() const { return mVideoStatus; }
-    // The hardware calculation of one field: so far the aux buses, one per
-    // suite.
+    // Board state of a physical M/E slot.
+    enum eBoardState : int { kNoBoard = 0, kMEBoard = 1, kIOXBoard = 2, kEDPMBoard = 3 };
+    static constexpr int kImageStoreConfigured = 4;
+
+    // Made on the first call; later calls return it.
+    static CHalCalc* createSingleton(CSysResourceMgr* resourceMgr, cHal* hal);
+    static CHalCalc* getInstance() { return mpHalCalcObj; }
+    static CHalCalc* getSingleton() { return mpHalCalcObj; }
+
+    // A calculation over the given resources (the singleton's are the
+    // resource manager's).
+    CHalCalc(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal);
+    virtual ~CHalCalc();
+    CHalCalc(const CHalCalc&) = delete;
+    CHalCalc& operator=(const CHalCalc&) = delete;
+
+    // One pass; the field-rate task holds the frame's mutexes.
     void halCalcEveryField();
+    // A new video reference; may come on another thread than the pass.
+    void setVideoReference(const VidSyncStatus_tag& status);
+    VidSyncStatus_tag getVideoReference() const;
+    virtual void MEInit(ePhysicalMEId me);
+
+    eScalerControl getInternalScalerFormat(SuiteIDType suite) const;
+    static int tranlasteToTallyBoard(ePhysicalMEId me);
+
+    // Mixer outputs whose ancillary data follows a bus: the four program
+    // outputs, then their preview paths.
+    static constexpr int kNumAncDataOutputs = 8;
+    // The bus each output's ancillary data comes from; the count of outputs
+    // chosen (an external DPM has no preview paths).
+    static int ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]);
+
+    // Output destinations fixed to the reference and the analyzer source.
+    static constexpr unsigned short kRefInputDestination = 263;
+    static constexpr unsigned short kAnalyzerDestination = 264;
+    void configure();
+    void halCalcXpts();
+    void halCalcOutputMapXpts();
+    // The input an output destination takes.
+    unsigned short outputMapInput(unsigned short destination);
+
+    void maintainMEBoardStatus(ePhysicalMEId me);
+    void maintainImageStoreBoardStatus();
+    int getBoardState(ePhysicalMEId me) const { return mBoardState[me]; }
+    eVideoFrameRate getFrameRate() const { return mFrameRate.load(); }
+
+    // The two scratch mattes of the colorimetry the pass started with.
+    CMatte& getMatte1() { return mPassSD ? static_cast<CMatte&>(m601[0]) : m709[0]; }
+    CMatte& getMatte2() { return mPassSD ? static_cast<CMatte&>(m601[1]) : m709[1]; }
+    bool usesSDColorimetry() const { return mSD.load(); }
+
+    // Chassis information (board presence) of the calculation.
+    CChassisInfoServices& chassisInfo() { return mChassisInfo; }
 
 private:
-    CHalCalc(CSysResourceMgr* resourceMgr, cHal* hal);
-    CSysResourceMgr* mpResourceMgr;
+    void refreshMESettings(ePhysicalMEId me);
+    void calcPhysicalME(ePhysicalMEId me);
+    // The per-feature calculations; they come with their features.
+    void halCalcKeyer(ePhysicalMEId, unsigned short) {}
+    void halCalcBkgd(ePhysicalMEId, unsigned short) {}
+    void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
+    void halCalcMainRamp(ePhysicalMEId, unsigned short) {}
+    void halCalcTransitions(ePhysicalMEId) {}
+    void halCalcPvwPrefs(CFrFeatureME&, ePhysicalMEId) {}
+    void halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot);
+    void halCalcResizers() {}
+    void setMETimeZones() {}
+    void halCalcScalers() {}
+    void halCalcExtDpmInfo() {}
+    void halCalcSafeTitle() {}
+    void halCalcSetTestSignal() {}
+    void halCalcBkgdGen(int) {}
+    void halCalcOutputVideoProc() {}
+
+    static CHalCalc* mpHalCalcObj;
+
+    std::unique_ptr<CHalCalcResourcesIF> mpResources;
     cHal* mpHal;
-    VidSyncStatus_tag mVideoStatus;
-    static CHalCalc* mpSingleton;
+    CFrFeatureME* mpLogicalME[kNumPhysicalMEIds];
+    CSystemOptions* mpSystemOptions;
+    unsigned short mAspectRatio[kNumPhysicalMEIds];
+    short mMatteGenLimit[kNumPhysicalMEIds];
+
+    CBusServices mBusServices;
+    CChassisInfoServices mChassisInfo;
+    std::unique_ptr<CMixerServices> mpMixer[kNumPhysicalMEIds];
+    std::unique_ptr<CWipeServices> mpWipe[kNumPhysicalMEIds];
+    std::unique_ptr<CEfxSendServices> mpEfxSend[kNumPhysicalMEIds];
+    std::unique_ptr<CMiscMEServices> mpMiscME[kNumPhysicalMEIds];
+    std::unique_ptr<CKeyerServices> mpKeyer[kNumPhysicalMEIds][kNumKeyers];
+    std::unique_ptr<CBorderlineServices> mpBorderline[kNumPhysicalMEIds][kNumKeyers];
+    std::unique_ptr<CResizerServices> mpKeyerResizer[kNumPhysicalMEIds][kNumKeyers];
+    std::unique_ptr<CBkgdVideoServices> mpBkgdVideo[kNumPhysicalMEIds][kNumBkgds];
+    std::unique_ptr<CResizerServices> mpBkgdResizer[kNumPhysicalMEIds][kNumBkgds];
+    std::unique_ptr<CBackgroundGeneratorsService> mpBkgdGens;
+
+    int mBoardState[kNumPhysicalMEIds];
+    int mImageStoreBoardState;
+
+    // Both colorimetries are kept; a new reference switches which pair the
+    // next pass uses, so a pass never reads a matte that went away.
+    CBt709Matte m709[2];
+    CBt601Matte m601[2];
+    std::atomic<bool> mSD;
+    bool mPassSD;
+
+    mutable CSyncMutex mStatusMutex;
+    VidSyncStatus_tag mLastVideoStatus;
+    // Set by a new reference on its thread, read by the pass.
+    std::atomic<eVideoFrameRate> mFrameRate;
+    int mPooledResources;
 };

@@ -278,7 +278,7 @@ int CVorquillaFrame::secFramesLineRate(unsigned frameRate) {
 }
 
 void CVorquillaFrame::startTheApplication(bool printRegistry) {
-    CMainHal::createInstance(kRefType1080);
+    CMainHal::createInstance(kHalRef1080i);
     pTheHal = CMainHal::getInstance();
     if (!pTheHal) {
         std::printf("CVorquillaFrame::startTheApplication: Could not create a Hal instance\n");

@@ -4,6 +4,7 @@
 
 #include "frame/api/HardwareSupport/FiVorqMeVP.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST(MiscMEServices, TimeZoneDelayFollowsTheVideoStandard) {
 }
 
 TEST(MiscMEServices, EachFieldTheDelayReachesTheThreeVideoProcessors) {
+    CFiSyncGen::instance();  // the sync generator's writes need its FPGA object
     CSyncGenServicesVorquilla syncGen;
     ASSERT_TRUE(syncGen.sysLineRateWrite(1956));  // 1080p 50 level B
     CMiscMEServices a(me(2));

@@ -69,6 +69,7 @@ TEST(VorquillaFrame, LineRatesAndModeTexts) {
 
 TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
+    CVideoReference::smlineRate = 8;       // the mode chosen at start-up: 1080i 59.94
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
     ASSERT_TRUE(frame->startControlProc());
     CSecFrames::setLineRate(25);
@@ -80,7 +81,7 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     ASSERT_NE(frame->getMainFrame(), nullptr);
     EXPECT_EQ(CSecFrames::getLineRate(), 60);  // 1080i 59.94: frame rate 60
     ASSERT_NE(pTheHal, nullptr);
-    EXPECT_EQ(pTheHal->getRefType(), kRefType1080);
+    EXPECT_EQ(pTheHal->getRefType(), kHalRef1080i);
     EXPECT_NE(CVirtualFrame::findBranch("DebugNetwork"), CMenuTree::kBranchNone);
     EXPECT_NE(CVirtualFrame::findBranch("DebugStillStore"), CMenuTree::kBranchNone);
 

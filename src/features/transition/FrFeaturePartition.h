@@ -1,0 +1,15 @@
+// An M/E partition (primary or secondary) as the hardware calculation reads
+// it.
+#pragma once
+
+class CMainRamp;
+
+class CFrFeaturePartition {
+public:
+    explicit CFrFeaturePartition(CMainRamp* ramp = nullptr) : mpMainRamp(ramp) {}
+    virtual ~CFrFeaturePartition() = default;
+    CMainRamp* getMainRamp() const { return mpMainRamp; }
+
+private:
+    CMainRamp* mpMainRamp;  // not owned
+};

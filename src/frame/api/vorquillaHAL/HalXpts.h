@@ -1,0 +1,10 @@
+// The frame's main crosspoint: logical sources to destinations, 1 to 288.
+// Until its register image exists it takes the routes and writes nothing.
+#pragma once
+
+class cHalXpts {
+public:
+    static constexpr unsigned short kNumXpts = 288;
+    // False when the route could not be written.
+    bool setInputToOutput(unsigned short, unsigned short) { return false; }
+};

@@ -1,0 +1,19 @@
+// The mixer services of one M/E: layer stacks, key mixes, ancillary data and mattes. Until its
+// register images exist it takes its settings and writes nothing.
+#pragma once
+
+#include "ids/PhysicalMEId.h"
+
+struct VidSyncStatus_tag;
+enum eMEBusSelector : int;
+
+class CMixerServices {
+public:
+    explicit CMixerServices(ePhysicalMEId me) : mME(me) {}
+    void setVideoRef(const VidSyncStatus_tag&) {}
+    void selectAncillaryData(unsigned short, bool, eMEBusSelector) {}
+    ePhysicalMEId getME() const { return mME; }
+
+private:
+    ePhysicalMEId mME;
+};

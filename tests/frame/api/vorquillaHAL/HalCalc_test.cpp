@@ -1,0 +1,314 @@
+#include "frame/api/vorquillaHAL/HalCalc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/ScalerControl.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/PGMOutputIF.h"
+#include "frame/api/vorquillaHAL/MainHal.h"
+
+namespace {
+
+// The frame's resources as a pass sees them, recorded.
+struct FakeResources : CHalCalcResourcesIF {
+    CFrFeatureME* me[kNumPhysicalMEIds] = {};
+    bool presence[kNumPhysicalMEIds] = {};
+    bool hardware[kNumPhysicalMEIds] = {};
+    int presenceCalls = 0;
+    int pooled = 0;
+    bool imageStore = false;
+
+    CFrFeatureME* getLogicalME(ePhysicalMEId m) override { return me[m]; }
+    bool setPhysicalMEPresence(ePhysicalMEId m, bool present) override {
+        ++presenceCalls;
+        presence[m] = present;
+        return present;
+    }
+    void setHardwarePresent(ePhysicalMEId m, bool present) override { hardware[m] = present; }
+    void setImageStoreBoardPresence(int, bool present) override { imageStore = present; }
+    void allocatePooledResources() override { ++pooled; }
+};
+
+struct Calc {
+    FakeResources* res = new FakeResources();
+    CHalCalc calc{std::unique_ptr<CHalCalcResourcesIF>(res), nullptr};
+};
+
+VidSyncStatus_tag status(uint16_t code) {
+    VidSyncStatus_tag s{};
+    CVideoReference().videoStatusInit(s, code);
+    return s;
+}
+
+std::string pass(CHalCalc& calc) {
+    testing::internal::CaptureStdout();
+    calc.halCalcEveryField();
+    return testing::internal::GetCapturedStdout();
+}
+
+class HalCalcBoards : public testing::Test {
+protected:
+    void TearDown() override {
+        for (int slot = 0; slot < CChassisInfoServices::kNumSlots; ++slot)
+            CChassisInfoServices::simSetBoard(slot, 0);
+    }
+};
+
+TEST_F(HalCalcBoards, MEBoardArrivalAndLossAreToldOnce) {
+    Calc c;
+    EXPECT_EQ(c.res->presenceCalls, kNumPhysicalMEIds);  // all absent at construction
+    EXPECT_EQ(pass(c.calc), "");
+    CChassisInfoServices::simSetBoard(5, 0x30);  // the ME-CT slot
+    EXPECT_EQ(pass(c.calc), " + ME-CT has ME board configured\n");
+    EXPECT_TRUE(c.res->presence[kPhysicalMEId_ME91]);
+    EXPECT_TRUE(c.res->hardware[kPhysicalMEId_ME91]);
+    EXPECT_EQ(c.calc.getBoardState(kPhysicalMEId_ME91), CHalCalc::kMEBoard);
+    EXPECT_EQ(pass(c.calc), "");
+    CChassisInfoServices::simSetBoard(5, 0);
+    EXPECT_EQ(pass(c.calc), " - ME-CT lost ME board (not configured)\n");
+    EXPECT_FALSE(c.res->presence[kPhysicalMEId_ME91]);
+    EXPECT_FALSE(c.res->hardware[kPhysicalMEId_ME91]);
+    EXPECT_EQ(pass(c.calc), "");
+
+    // One slot holds two physical M/Es; another board id is not an M/E.
+    CChassisInfoServices::simSetBoard(1, 0x30);
+    CChassisInfoServices::simSetBoard(2, 0x18);
+    EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n + ME-A2 has ME board configured\n");
+}
+
+TEST_F(HalCalcBoards, ImageStoreBoardPresence) {
+    Calc c;
+    CChassisInfoServices::simSetBoard(24, 0x50);
+    EXPECT_EQ(pass(c.calc), " +  ImageStore board configured\n");
+    EXPECT_TRUE(c.res->imageStore);
+    CChassisInfoServices::simSetBoard(24, 0);
+    EXPECT_EQ(pass(c.calc), " -  Lost ImageStore board (not configured)\n");
+    EXPECT_FALSE(c.res->imageStore);
+}
+
+TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {
+    Calc c;
+    CFrFeatureME full(kFullME);
+    CFrFeatureME edpm(kEDPM);
+    full.setTransitionPaused(true);
+    edpm.setTransitionPaused(true);
+    c.res->me[kPhysicalMEId_MEA1] = &full;
+    c.res->me[kPhysicalMEId_MEB1] = &edpm;
+    CChassisInfoServices::simSetBoard(1, 0x30);
+    CChassisInfoServices::simSetBoard(2, 0x30);
+    // ME-A1 is paused: its tracking waits; ME-A2 and the external ME-B1 go on.
+    EXPECT_EQ(pass(c.calc),
+              " + ME-A2 has ME board configured\n + ME-B1 has ME board configured\n"
+              " + ME-B2 has ME board configured\n");
+    full.setTransitionPaused(false);
+    EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n");
+}
+
+TEST(HalCalc, PooledResourcesOnTheFirstPassOnly) {
+    Calc c;
+    c.calc.halCalcEveryField();
+    c.calc.halCalcEveryField();
+    c.calc.halCalcEveryField();
+    EXPECT_EQ(c.res->pooled, 1);
+}
+
+TEST(HalCalc, ColorimetryFollowsTheReferenceFamily) {
+    Calc c;
+    struct Step {
+        uint16_t code;
+        bool sd;
+    };
+    // 720 at first: HD; 1080 stays; 625 SD; 525 stays; 720 HD; 1080 to 720 stays.
+    const Step steps[] = {{0x400, false}, {0x086, true},  {0x083, true},
+                          {0x4A1, false}, {0x400, false}, {0x4A1, false}};
+    for (const Step& s : steps) {
+        c.calc.setVideoReference(status(s.code));
+        EXPECT_EQ(c.calc.usesSDColorimetry(), s.sd) << s.code;
+        c.calc.halCalcEveryField();
+        EXPECT_EQ(dynamic_cast<CBt601Matte*>(&c.calc.getMatte1()) != nullptr, s.sd);
+        EXPECT_EQ(c.calc.getVideoReference().lineRateCode, s.code);
+    }
+}
+
+// A new reference arrives on its own thread while passes run and convert
+// the scratch mattes: no pass may read a matte that went away.
+TEST(HalCalc, ReferenceSwitchUnderThePass) {
+    Calc c;
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int i = 0; i < 2000; ++i)
+            c.calc.setVideoReference(status(i % 2 ? 0x086 : 0x400));
+        done = true;
+    });
+    unsigned long sum = 0;
+    int passes = 0;
+    while (!done || passes < 10) {
+        c.calc.halCalcEveryField();
+        unsigned short y, cb, cr;
+        c.calc.getMatte1().setMatte(180.0f, 1.0f, 1.0f, kMatteLimitDecRgb);
+        ASSERT_TRUE(c.calc.getMatte1().getMatteComponents(y, cb, cr));
+        ASSERT_TRUE(c.calc.getMatte2().getMatteComponents(y, cb, cr));
+        sum += y;
+        ++passes;
+    }
+    switcher.join();
+    EXPECT_GT(sum, 0u);
+}
+
+TEST(HalCalc, InternalScalerFormat) {
+    Calc c;
+    struct Case {
+        uint16_t code;
+        int format;
+    };
+    const Case cases[] = {{0x083, 1}, {0x086, 3}, {0x4A1, 5}, {0x400, 6}, {0x4A4, 7}, {0x720, 8}};
+    for (const Case& k : cases) {
+        c.calc.setVideoReference(status(k.code));
+        EXPECT_EQ(c.calc.getInternalScalerFormat(static_cast<SuiteIDType>(0)), k.format) << k.code;
+    }
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalMEId_ME91), 0);
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalMEId_MEC2), 3);
+    EXPECT_EQ(CHalCalc::tranlasteToTallyBoard(kPhysicalMEId_MED1), 4);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeOutput : CPGMOutputIF {
+    int background = 0;
+    int ramp = 0;
+    bool pvwTrans = false;
+    int hcBackground(int) const override { return background; }
+    int hcUseRamp() const override { return ramp; }
+    bool hcIsPvwTransOn() const override { return pvwTrans; }
+};
+
+struct FakeME : CFrFeatureME {
+    explicit FakeME(eMEincarnation inc = kFullME)
+        : CFrFeatureME(inc),
+          partitions{CFrFeaturePartition(&ramps[0]), CFrFeaturePartition(&ramps[1])} {}
+    FakeOutput outputs[4];
+    CMainRamp ramps[2];
+    CFrFeaturePartition partitions[2];
+    unsigned short second = 1;
+    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType n) override { return &outputs[n]; }
+    CFrFeaturePartition* hcGetPartition(unsigned short p) override { return &partitions[p]; }
+    unsigned short get2ndPvwSource() const override { return second; }
+};
+
+std::vector<int> selectors(FakeME& me) {
+    eMEBusSelector s[CHalCalc::kNumAncDataOutputs];
+    int n = CHalCalc::ancDataSelectors(me, s);
+    return std::vector<int>(s, s + n);
+}
+
+TEST(HalCalc, AncillaryDataFollowsTheBuses) {
+    FakeME me;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0}));
+    me.outputs[1].background = 6;  // names no bus
+    me.outputs[2].ramp = 1;
+    me.ramps[0].setBackgroundActive(false, true);
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 1, 1}));
+    // The second preview follows output 2 on ramp 1; partition 1 active.
+    me.second = 2;
+    me.ramps[1].setBackgroundActive(false, true);
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 3, 3}));
+    // Its preview transition clears both background states.
+    me.outputs[2].pvwTrans = true;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 2, 2}));
+    me.outputs[0].pvwTrans = true;
+    EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 0, 0, 2, 2}));
+
+    FakeME edpm(kEDPM);
+    edpm.outputs[3].ramp = 1;
+    EXPECT_EQ(selectors(edpm), (std::vector<int>{0, 0, 0, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame-wide steps of a pass, in their order.
+struct OrderResources : CHalCalcResourcesIF {
+    std::vector<std::string> calls;
+    void MEFeatureFieldCalc() override { calls.push_back("ME"); }
+    void TEFeatureFieldCalc(int n) override { calls.push_back("TE" + std::to_string(n)); }
+    void TEManagerHalCalc() override { calls.push_back("TEManager"); }
+    void AuxBusFieldCalc() override { calls.push_back("Aux"); }
+    void checkMEReentries(bool, bool) override { calls.push_back("Reentries"); }
+    void allocatePooledResources() override { calls.push_back("Pooled"); }
+};
+
+TEST(HalCalc, APassRunsTheFeatureCalculationsInOrder) {
+    OrderResources* res = new OrderResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    calc.halCalcEveryField();
+    calc.halCalcEveryField();
+    const std::vector<std::string> one = {"ME", "TE0", "TEManager", "TE1", "Aux", "Reentries"};
+    std::vector<std::string> expected = one;
+    expected.push_back("Pooled");
+    expected.insert(expected.end(), one.begin(), one.end());
+    EXPECT_EQ(res->calls, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HalCalc, FrameRateFromTheHalEachPassAndFromANewReference) {
+    struct RateHal : cHal {
+        RateHal() : cHal(kHalRef625) {}
+    } hal;
+    CHalCalc calc(nullptr, &hal);
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate50);
+    calc.setVideoReference(status(0x4D4));  // 1080sF 24: segment rate 48
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate48);
+    hal.setFrameRate(kFrameRate60);
+    calc.halCalcEveryField();
+    EXPECT_EQ(calc.getFrameRate(), kFrameRate60);
+}
+
+}  // namespace
+
+namespace {
+
+struct XptResources : CHalCalcResourcesIF {
+    bool changed = false;
+    int configured = 0;
+    bool getAndClearOutputMapChanged() override {
+        bool was = changed;
+        changed = false;
+        return was;
+    }
+    void configureXptMap() override { ++configured; }
+    unsigned short getReferenceInputNumber() override { return 17; }
+    unsigned short getAnalyzerSourceInputNumber() override { return 23; }
+    unsigned short getInputBNCMappedToOutputBNC(unsigned short d) override { return d + 1000; }
+};
+
+TEST(HalCalc, OutputCrosspointsFollowTheMapButTwo) {
+    XptResources* res = new XptResources();
+    CHalCalc calc(std::unique_ptr<CHalCalcResourcesIF>(res), nullptr);
+    EXPECT_EQ(res->configured, 1);  // at construction
+    EXPECT_EQ(calc.outputMapInput(1), 1001);
+    EXPECT_EQ(calc.outputMapInput(262), 1262);
+    EXPECT_EQ(calc.outputMapInput(CHalCalc::kRefInputDestination), 17);
+    EXPECT_EQ(calc.outputMapInput(CHalCalc::kAnalyzerDestination), 23);
+    EXPECT_EQ(calc.outputMapInput(288), 1288);
+    calc.halCalcEveryField();
+    EXPECT_EQ(res->configured, 1);
+    res->changed = true;
+    calc.halCalcEveryField();
+    calc.halCalcEveryField();
+    EXPECT_EQ(res->configured, 2);
+}
+
+}  // namespace
