@@ -124,6 +124,8 @@ CParamList* CAcquisitionMap::getAcquistionList(eAcqisitionListSelector selector)
 
 void CAcquisitionMap::forceIssueOfAcquisitionsList(eAcqisitionListSelector selector) {
     CParamList* list = getAcquistionList(selector);
+    if (!list)
+        return;
     ListLock lock(list);
     list->listHasChanged();
 }
