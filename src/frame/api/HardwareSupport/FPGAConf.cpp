@@ -21,6 +21,16 @@ void writeDataPort(uint32_t value, unsigned width) {
         gDataPortObserver(value, width);
 }
 
+// Two zero words close the stream.
+int finishProgramming(unsigned width, unsigned size, const char* mode) {
+    writeDataPort(0, width);
+    writeDataPort(0, width);
+    std::printf("Programmed %p with %d bytes in %s-bit mode\n",
+                static_cast<void*>(const_cast<uint32_t*>(&gDataPortScratch)),
+                static_cast<int>(size), mode);
+    return CFPGA::kConfOk;
+}
+
 // The file of a frame path, opened for reading; null (errno set) when the
 // path does not map under the frame disk.
 FILE* openFramePath(const std::string& framePath) {
@@ -209,12 +219,7 @@ int CFPGAConf32bit::writeAllConfigurationData32(const unsigned char* data, unsig
             word |= static_cast<uint32_t>(data[at + k]) << (8 * k);
         writeDataPort(word, 4);
     }
-    writeDataPort(0, 4);
-    writeDataPort(0, 4);
-    std::printf("Programmed %p with %d bytes in 32-bit mode\n",
-                static_cast<void*>(const_cast<uint32_t*>(&gDataPortScratch)),
-                static_cast<int>(size));
-    return kConfOk;
+    return finishProgramming(4, size, "32");
 }
 
 int CFPGAConf32bit::writeAllConfigurationData8(const unsigned char* data, unsigned size) {
@@ -222,12 +227,7 @@ int CFPGAConf32bit::writeAllConfigurationData8(const unsigned char* data, unsign
         return kConfNoData;
     for (unsigned i = 0; i < size; ++i)
         writeDataPort(data[i], 2);
-    writeDataPort(0, 2);
-    writeDataPort(0, 2);
-    std::printf("Programmed %p with %d bytes in 8-bit mode\n",
-                static_cast<void*>(const_cast<uint32_t*>(&gDataPortScratch)),
-                static_cast<int>(size));
-    return kConfOk;
+    return finishProgramming(2, size, "8");
 }
 
 void CFPGAConf32bit::setDataPortObserver(DataPortObserver observer) {

@@ -66,28 +66,27 @@ bool CFPGA::checkAlignment(const void* address, unsigned width) {
     }
 }
 
-bool CFPGA::setBaseAddress(char* base, unsigned width) {
-    if (!checkAlignment(base, width))
+namespace {
+template <class T>
+bool storeBase(T* base, unsigned width, T*& field, unsigned& widthField) {
+    if (!CFPGA::checkAlignment(base, width))
         return false;
-    mAccessWidth = width;
-    mpByteBase = base;
+    widthField = width;
+    field = base;
     return true;
+}
+}  // namespace
+
+bool CFPGA::setBaseAddress(char* base, unsigned width) {
+    return storeBase(base, width, mpByteBase, mAccessWidth);
 }
 
 bool CFPGA::setBaseAddress(unsigned short* base, unsigned width) {
-    if (!checkAlignment(base, width))
-        return false;
-    mAccessWidth = width;
-    mpRegisterBase = base;
-    return true;
+    return storeBase(base, width, mpRegisterBase, mAccessWidth);
 }
 
 bool CFPGA::setBaseAddress(unsigned long* base, unsigned width) {
-    if (!checkAlignment(base, width))
-        return false;
-    mAccessWidth = width;
-    mpLongBase = base;
-    return true;
+    return storeBase(base, width, mpLongBase, mAccessWidth);
 }
 
 void CFPGA::copyToVIDBus(volatile unsigned short* dst, const unsigned short* src, int count) {
