@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/mainframe/vorquilla/vframe.h"
+
 namespace {
 
 class CPlainFPGA : public CFPGA {
@@ -45,6 +47,30 @@ TEST(FPGA, VidBusCopiesWordByWord) {
     CFPGA::copyFromVIDBus(back, dst, 2);
     EXPECT_EQ(back[1], 2);
     EXPECT_EQ(back[2], 9);
+}
+
+// A control that swaps its update entry as its updates go off and on.
+class CSwitchingFPGA : public CPlainFPGA {
+public:
+    void disableUpdates(void*) override { changeToEnableMenu(); }
+    void enableUpdates(void*) override { changeToDisableMenu(); }
+};
+
+TEST(FPGA, UpdateEntrySwapsOnlyOnceABranchIsKnown) {
+    CSwitchingFPGA fpga;
+    fpga.disableUpdates(nullptr);
+    EXPECT_TRUE(fpga.updatesEnabled());
+    unsigned long branch = CVirtualFrame::addSubMenu(0, "", "FpgaTestBranch", nullptr);
+    ASSERT_NE(branch, 0u);
+    fpga.addMenus(branch);
+    fpga.disableUpdates(nullptr);
+    EXPECT_FALSE(fpga.updatesEnabled());
+    fpga.disableUpdates(nullptr);
+    EXPECT_FALSE(fpga.updatesEnabled());
+    fpga.enableUpdates(nullptr);
+    EXPECT_TRUE(fpga.updatesEnabled());
+    EXPECT_FALSE(CVirtualFrame::deleteMenuNode(branch, "EnableFPGAUpdates"));
+    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "DisableFPGAUpdates"));
 }
 
 }  // namespace
