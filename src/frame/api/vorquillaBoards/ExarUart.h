@@ -1,27 +1,78 @@
-// The PCIe octal UART that carries the frame's serial ports.
+// The PCIe octal UART that carries the frame's serial ports: its register
+// window, per-channel register addressing, line modes, resets and dumps.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 
 #include "panellink/UartPortModeIF.h"
+#include "runtime/SynchronizationObject.h"
 
 class CExarUart : public CUartPortModeIF {
 public:
+    typedef void (*IsrCallback)(CExarUart*);
+
     static constexpr unsigned char kPortCount = 8;
+    static constexpr unsigned kWindowSize = 0x2000;
+    static constexpr unsigned kChannelStride = 0x400;
+    static constexpr uint8_t kRegIntStatus = 0x80;
+    static constexpr uint8_t kRegReset = 0x8A;
+    static constexpr uint8_t kRegModeLow = 0x90;   // ports 0-3, channel 0
+    static constexpr uint8_t kRegModeHigh = 0x96;  // ports 4-7, channel 0
+    static constexpr unsigned char kModeNoChange = 3;
 
     // The first call makes the UART and registers it as the serial ports' mode register.
     static CExarUart* getInstance();
+    virtual ~CExarUart();
 
-    // Register window base; null when there is no UART.
-    void* GetBar() const { return mpBar; }
-    void* GetIntStatusAddr() const { return mpIntStatus; }
-    void pcieReset() {}
+    // Window accesses; an access that does not lie wholly inside the window
+    // writes nothing and reads 0.
+    int WriteReg8(uint32_t offset, uint8_t value);
+    int WriteReg16(uint32_t offset, uint16_t value);
+    int WriteReg32(uint32_t offset, uint32_t value);
+    int WriteBlock(uint32_t offset, uint32_t length, const void* src);
+    uint8_t ReadReg8(uint32_t offset, uint8_t mask = 0xFF, unsigned shift = 0) const;
+    uint16_t ReadReg16(uint32_t offset, uint16_t mask = 0xFFFF, unsigned shift = 0) const;
+    uint32_t ReadReg32(uint32_t offset, uint32_t mask = 0xFFFFFFFFu, unsigned shift = 0) const;
+    int ReadBlock(uint32_t offset, uint32_t length, void* dst) const;
+
+    static uint32_t regAddress(unsigned channel, uint8_t reg);
+    uint8_t xrReadReg(unsigned channel, uint8_t reg) const;
+    void xrWriteReg(unsigned channel, uint8_t reg, uint8_t value);
+
     void setPortMode(unsigned char port, eUartPortModes mode) override;
-    eUartPortModes getPortMode(unsigned char port) const;
+    void Reset(unsigned channel);
+    void pcieReset() {}
+    int IntConnect(IsrCallback) { return 0; }
+    virtual int IntDisconnect() { return 0; }
+    int IntEnable() { return 0; }
+    int IntDisable() { return 0; }
+    static void EXARISR(CExarUart* uart);
+
+    bool isPresent() const { return mpBar != nullptr; }
+    void* GetBar() const { return mpBar; }
+    void* GetIntStatusAddr() const { return mpBar ? mpBar + kRegIntStatus : nullptr; }
+    unsigned GetIsrCtr() const { return mIsrCount; }
+    const char* GetName() const { return "Octal UART"; }
+    const char* GetDriverName() const { return "octuart"; }
+    void Show() const;
+    static void xrDumpRegs(int uart);
 
 private:
     CExarUart();
-    void* mpBar;
-    void* mpIntStatus;
-    std::atomic<unsigned> mPortModes;  // the two mode registers, port 0 lowest
+    bool inWindow(uint32_t offset, uint32_t length) const;
+
+    IsrCallback mpIsrCallback;
+    unsigned mIsrCount;
+    uint16_t mDeviceId;
+    int mPciBus, mPciDev, mPciFn;
+    void* mpBusDevice;
+    unsigned char* mpBar;  // owned
+    // Ports share a mode register; each change is a read, two bits, a write.
+    CSyncMutex mModeLock;
 };
+
+// Console functions.
+void dumpUartRegs();
+void uartPortMode(int port, char mode);
+void enableUartIntr();
+void disableUartIntr();
