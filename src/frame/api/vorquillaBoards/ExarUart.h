@@ -52,8 +52,8 @@ public:
     void* GetBar() const { return mpBar; }
     void* GetIntStatusAddr() const { return mpBar ? mpBar + kRegIntStatus : nullptr; }
     unsigned GetIsrCtr() const { return mIsrCount; }
-    const char* GetName() const { return "Octal UART"; }
-    const char* GetDriverName() const { return "octuart"; }
+    const char* GetName() const { return "Exar 17v358"; }
+    const char* GetDriverName() const { return "xr17V358"; }
     void Show() const;
     static void xrDumpRegs(int uart);
 

@@ -65,7 +65,7 @@ TEST(ExarUart, DumpListsEveryChannel) {
     testing::internal::CaptureStdout();
     dumpUartRegs();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Name    = Octal UART\n"), std::string::npos);
+    EXPECT_NE(out.find("Name    = Exar 17v358\n"), std::string::npos);
     EXPECT_NE(out.find("UART 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 80 \n"),
               std::string::npos);
     EXPECT_NE(out.find("\n 7   "), std::string::npos);
