@@ -1,8 +1,12 @@
 // The sync generator's FPGA control object.
 #pragma once
 
-class CFiSyncGen {
+#include "frame/api/HardwareSupport/FpgaIOBase.h"
+
+class CFiSyncGen : public CFpgaIOBase {
 public:
+    // The background generator and the two test signal generator images.
+    static bool createImage();
     // Creates the object on first use.
     static CFiSyncGen* instance();
     // False while no object exists, else the object's updates switch.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/api/HardwareSupport/VorquillaRegImages.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
@@ -13,6 +14,8 @@ CVirtualChassis* CVirtualChassis::create() {
 }
 
 CVorquillaChassis::CVorquillaChassis() : mpVideoStatus(new VidSyncStatus_tag()) {
+    // Every register image exists before any board is made.
+    CVorquillaRegImages regImages;
     CVideoReference().videoStatusInit(*mpVideoStatus, CSyncGenServicesVorquilla::kDefaultLineRate);
     mpVideoStatus->referenceInput = kReferenceInputAnalog;
     // The frame hangs its own debug entries into this branch later.
