@@ -5,6 +5,7 @@
 #include "frame/api/HardwareSupport/VorquillaRegImages.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
@@ -29,6 +30,9 @@ CVorquillaChassis::~CVorquillaChassis() {
 bool CVorquillaChassis::startControlProcessor() {
     // No boards in the simulated frame yet: the stored line rate, and the
     // sync generator, which starts in it.
+    // The non-volatile settings are read (or their file made) before any
+    // board needs them.
+    CVorquillaNVConfigurationStorage::instance();
     CChassisInfoServices info;
     eHwLineRateCode code = CVideoReference::kDefaultLineRateCode;
     if (info.getLineRateDetected(code))
