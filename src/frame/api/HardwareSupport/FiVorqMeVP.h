@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
+#include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "ids/IdTypes.h"
 
-class CFiVorqMeVP {
+class CFiVorqMeVP : public CFpgaIOBase {
 public:
+    // The processor, wipe, resizer and key store images of video processor
+    // 0 to 2 of one physical M/E.
+    static bool createImage(ePhysicalMEId me, int vp);
+
     // Video processor 0 to 2 of physical M/E 0 to 8; null for any other.
     static CFiVorqMeVP* instance(ePhysicalMEId me, int vp);
 

@@ -2,6 +2,17 @@
 
 #include <cstring>
 
+#include "frame/api/HardwareSupport/FPGA_IOServices.h"
+
+bool CFiVorqMixer::createImage(ePhysicalMEId me) {
+    static const ImageSpec kImages[] = {
+        {"_VorqMixer", 728, true, kFPGAServiceMeMixer},
+        {"_VorqMxrWipe", 560, true, kFPGAServiceMeMixerWipe},
+        {"_VorqMuView", 240, false, kFPGAServiceMeViewerText},
+    };
+    return createBoundImages(meSlotName(me), kImages, 3, static_cast<uint16_t>(me));
+}
+
 CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     static CFiVorqMixer sMixers[9];
     int m = static_cast<int>(me);

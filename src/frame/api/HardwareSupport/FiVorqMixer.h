@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "ids/IdTypes.h"
 
-class CFiVorqMixer {
+class CFiVorqMixer : public CFpgaIOBase {
 public:
+    // The mixer, mixer wipe and M/E viewer images of one physical M/E.
+    static bool createImage(ePhysicalMEId me);
+
     // The mixer of physical M/E 0 to 8; null for any other.
     static CFiVorqMixer* instance(ePhysicalMEId me);
 

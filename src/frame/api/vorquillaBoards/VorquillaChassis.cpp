@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "frame/api/HardwareSupport/VorquillaRegImages.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
@@ -13,6 +15,8 @@ CVirtualChassis* CVirtualChassis::create() {
 }
 
 CVorquillaChassis::CVorquillaChassis() : mpVideoStatus(new VidSyncStatus_tag()) {
+    // Every register image exists before any board is made.
+    CVorquillaRegImages regImages;
     CVideoReference().videoStatusInit(*mpVideoStatus, CSyncGenServicesVorquilla::kDefaultLineRate);
     mpVideoStatus->referenceInput = kReferenceInputAnalog;
     // The frame hangs its own debug entries into this branch later.
@@ -26,6 +30,9 @@ CVorquillaChassis::~CVorquillaChassis() {
 bool CVorquillaChassis::startControlProcessor() {
     // No boards in the simulated frame yet: the stored line rate, and the
     // sync generator, which starts in it.
+    // The non-volatile settings are read (or their file made) before any
+    // board needs them.
+    CVorquillaNVConfigurationStorage::instance();
     CChassisInfoServices info;
     eHwLineRateCode code = CVideoReference::kDefaultLineRateCode;
     if (info.getLineRateDetected(code))

@@ -1,0 +1,51 @@
+// The crosspoint of an M/E board: its register image, one word per chip
+// output holding the chip input routed to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/HardwareSupport/FiXptIO.h"
+
+class CFiVorqMEXpt : public CFpgaIOBase, public CFpgaAccessIF {
+public:
+    static constexpr unsigned kOutputs = 144;
+    static constexpr unsigned kImageSize = kOutputs * 2;
+    // Chip register word of the temperature and its threshold.
+    static constexpr unsigned kTempRegister = 651;
+
+    // "MEXptImage_<me>", 288 bytes.
+    static bool createImage(ePhysicalMEId me);
+    // The object of physical M/E 0 to 8, made on first use; null else.
+    static CFiVorqMEXpt* instance(ePhysicalMEId me);
+    static std::string getMEXptName(ePhysicalMEId me);
+
+    volatile uint16_t* getRegisterBase() override { return mpRegisters; }
+    // The chip's window (the M/E board's access device at 0x1000); null
+    // keeps the one given before.
+    bool open(volatile uint16_t* base);
+    bool close();
+    bool postInitialization();
+    void enableUpdates(bool on);
+    bool updatesEnabled() const { return mUpdatesEnabled; }
+    // Routes a chip input to a chip output of the image; false when the
+    // image is not open or the output is out of range.
+    bool setXpoint(uint16_t input, uint16_t output);
+    uint16_t getTempRaw() const;
+    uint16_t getTempThreshold() const;
+    void setTempThreshold(unsigned short threshold);
+
+private:
+    explicit CFiVorqMEXpt(ePhysicalMEId me) : mME(me), mImageName(getMEXptName(me)) {}
+
+    bool mUpdatesEnabled = false;
+    CFPGA_IOServices mHandle;
+    ePhysicalMEId mME;
+    std::string mImageName;
+    uint16_t mImageSize = 0;
+    uint16_t* mpImage = nullptr;
+    volatile uint16_t* mpWindow = nullptr;
+    volatile uint16_t* mpRegisters = nullptr;
+    volatile uint16_t* mpTransferAddress = nullptr;
+};

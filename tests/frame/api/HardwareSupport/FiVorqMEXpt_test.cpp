@@ -1,0 +1,43 @@
+#include "frame/api/HardwareSupport/FiVorqMEXpt.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
+    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
+    EXPECT_EQ(CFiVorqMEXpt::instance(static_cast<ePhysicalMEId>(9)), nullptr);
+    CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kPhysicalMEId_MEC1);
+    ASSERT_NE(xpt, nullptr);
+    EXPECT_EQ(xpt, CFiVorqMEXpt::instance(kPhysicalMEId_MEC1));
+    EXPECT_EQ(CFiVorqMEXpt::getMEXptName(kPhysicalMEId_MEC1), "MEXptImage_5");
+    EXPECT_FALSE(xpt->setXpoint(3, 4));
+
+    std::vector<uint16_t> chip(1024, 0);
+    ASSERT_TRUE(xpt->open(chip.data()));
+    EXPECT_TRUE(xpt->postInitialization());
+    EXPECT_EQ(chip[372 / 2], 35);
+    EXPECT_EQ(chip[368 / 2], 2);
+    EXPECT_TRUE(xpt->setXpoint(12, 143));
+    EXPECT_FALSE(xpt->setXpoint(12, 144));
+    const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("MEXptImage_5");
+    EXPECT_EQ(image->memory[143], 12);
+
+    xpt->enableUpdates(true);
+    EXPECT_TRUE(image->enabled);
+    EXPECT_EQ(image->hardwareAddress, chip.data());
+
+    chip[CFiVorqMEXpt::kTempRegister] = 0x00A3;
+    EXPECT_EQ(xpt->getTempRaw(), 0xA);
+    EXPECT_EQ(xpt->getTempThreshold(), 3);
+    xpt->setTempThreshold(0x14);
+    EXPECT_EQ(chip[CFiVorqMEXpt::kTempRegister], 0x00A7);
+
+    EXPECT_TRUE(xpt->close());
+    EXPECT_FALSE(xpt->setXpoint(1, 1));
+    EXPECT_EQ(xpt->getTempRaw(), 0);
+}
+
+}  // namespace

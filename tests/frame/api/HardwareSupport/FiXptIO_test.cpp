@@ -1,0 +1,84 @@
+#include "frame/api/HardwareSupport/FiXptIO.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/api/HardwareSupport/FPGA_IOServices.h"
+
+namespace {
+
+// The chip window: the large chip's page register lies at byte 1022.
+std::vector<uint16_t> window(1024 / 2, 0);
+
+void makeImage(unsigned size) {
+    ASSERT_TRUE(CFPGA_IOServices::createTransferImage("XptImage", size, nullptr,
+                                                      kAfterVerticalBlanking, false));
+    ASSERT_TRUE(
+        CFPGA_IOServices::bindTransferImageToService("XptImage", kFPGAServiceXptIO, 0, size, 0, 0));
+}
+
+TEST(FiXptIO, SmallFrameParksEveryOutputAndStartsTheTransfer) {
+    ASSERT_TRUE(CFiXptIO::createImage());
+    EXPECT_EQ(CFPGA_IOServices::imageGet("XptImage")->allocatedSize, 288);
+    CFiXptIO* xpt = CFiXptIO::instance();
+    ASSERT_NE(dynamic_cast<CFiXpt_M21161*>(xpt), nullptr);
+    // Nothing open: defaults and updates write nothing.
+    xpt->setDefaults(2);
+    xpt->enableUpdates(true);
+    EXPECT_FALSE(xpt->updatesEnabled());
+
+    ASSERT_TRUE(xpt->open(window.data()));
+    ASSERT_TRUE(xpt->postInitialization());
+    EXPECT_EQ(window[372 / 2], 35);
+    EXPECT_EQ(window[368 / 2], 2);
+    for (unsigned k = 0; k < 144; ++k) {
+        ASSERT_EQ(xpt->image()[k], 99) << k;
+        ASSERT_EQ(window[k], 99) << k;
+    }
+    EXPECT_TRUE(xpt->updatesEnabled());
+    const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("XptImage");
+    EXPECT_TRUE(image->enabled);
+    EXPECT_EQ(image->hardwareAddress, window.data());
+    EXPECT_TRUE(xpt->close());
+    EXPECT_FALSE(xpt->close());
+}
+
+TEST(FiXptIO, LargeChipParks288OutputsOnTheCrosspointPage) {
+    makeImage(576);
+    CFiXpt_M21170 xpt;
+    ASSERT_TRUE(xpt.open(window.data()));
+    ASSERT_TRUE(xpt.postInitialization());
+    EXPECT_EQ(window[CFiXpt_M21170::kPageRegister], 6);
+    // The chip's pages share one window here, so only the page register and
+    // the crosspoint table can be seen afterwards.
+    for (unsigned k = 0; k < 288; ++k)
+        ASSERT_EQ(xpt.image()[k], 169) << k;
+    EXPECT_EQ(xpt.outputs(), 288);
+}
+
+TEST(FiXptIO, TemperatureIsReadOnlyWhileTheTransferIsOff) {
+    makeImage(576);
+    CFiXpt_M21170 xpt;
+    ASSERT_TRUE(xpt.open(window.data()));
+    window[1] = 0x0C3;
+    window[2] = 0x0D1;
+    EXPECT_EQ(xpt.getTempRaw(), 12);  // 13 read, limited
+    float c = 0;
+    EXPECT_TRUE(xpt.getSensorTemp(c));
+    EXPECT_FLOAT_EQ(c, 130);
+    EXPECT_EQ(window[0], 0x41);
+    EXPECT_EQ(window[CFiXpt_M21170::kPageRegister], 6);
+
+    xpt.enableUpdates(true);
+    window[0] = 0;
+    window[1] = 0x055;
+    window[2] = 0x011;
+    window[CFiXpt_M21170::kPageRegister] = 6;
+    EXPECT_EQ(xpt.getTempRaw(), 12);  // the stored value; no register touched
+    EXPECT_EQ(window[0], 0);
+    xpt.enableUpdates(false);
+    EXPECT_EQ(xpt.getTempRaw(), 5);
+}
+
+}  // namespace
