@@ -7,16 +7,10 @@
 #include <string>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/HardwareSupport/FpgaAccessIF.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 
 class CSyncMutex;
-
-// Every object with a register window.
-class CFpgaAccessIF {
-public:
-    virtual ~CFpgaAccessIF() {}
-    virtual volatile uint16_t* getRegisterBase() = 0;
-};
 
 class CFiXptIO : public CFpgaIOBase, public CFpgaAccessIF {
 public:

@@ -5,16 +5,11 @@
 
 #include <string>
 
+#include "frame/api/HardwareSupport/FpgaAccessIF.h"
 #include "runtime/menutree.h"
 
 struct VidSyncStatus_tag;
 class CFPGAConf;
-
-class CFpgaAccessIF {
-public:
-    virtual ~CFpgaAccessIF() = default;
-    virtual unsigned short* getRegisterBase() = 0;
-};
 
 class CFPGA : public CFpgaAccessIF {
 public:
@@ -41,7 +36,7 @@ public:
     CFPGA();
     ~CFPGA() override = default;
 
-    unsigned short* getRegisterBase() override { return mpRegisterBase; }
+    volatile uint16_t* getRegisterBase() override { return mpRegisterBase; }
     virtual void setName(const char* name);
     virtual void setConfigurationFilename(std::string path);
     virtual const char* getName() const { return mName.c_str(); }
