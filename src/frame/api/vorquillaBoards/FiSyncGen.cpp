@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-bool ControllerBoardMiscStatus::mOverTempLED = false;
-
 namespace {
 std::atomic<CFiSyncGen*> gSyncGen{nullptr};
 }

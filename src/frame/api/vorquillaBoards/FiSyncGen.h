@@ -1,6 +1,8 @@
 // The sync generator's FPGA control object.
 #pragma once
 
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+
 class CFiSyncGen {
 public:
     // Creates the object on first use.
@@ -15,16 +17,4 @@ public:
 private:
     CFiSyncGen() = default;
     bool mUpdatesEnabled = true;
-};
-
-// Status and LEDs of the controller board.
-class ControllerBoardMiscStatus {
-public:
-    static void overTempLEDSet(bool on) { mOverTempLED = on; }
-    static bool overTempLEDGet() { return mOverTempLED; }
-    // The simulated frame is the compact size.
-    static bool frameSizeIsLarge() { return false; }
-
-private:
-    static bool mOverTempLED;
 };
