@@ -1,7 +1,10 @@
 #include "frame/api/vorquillaBoards/TempSensor.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -252,6 +255,64 @@ bool CVorqTempSensor::setThresholds(sensorID id, const float (&th)[4], const cha
     std::lock_guard<std::mutex> guard(tableLock());
     for (int i = 0; i < 4; ++i)
         sensorData[id].thresholds[i] = th[i];
+    return true;
+}
+
+bool CVorqTempSensor::displayAllSensors(CMenuCallbacks& io, void*) {
+    io.writeString(displayAllSensors().c_str());
+    return true;
+}
+
+bool CVorqTempSensor::changeThresholds(CMenuCallbacks& io, void*) {
+    static const char* const kNames[] = {"Cold2Norm", "Norm2Warm", "Warm2Hot", "Hot2TooHot"};
+    char answer[11] = {};
+    if (!io.getString(const_cast<char*>("Enter sensor ID number"), answer, sizeof answer))
+        return true;
+    answer[sizeof answer - 1] = '\0';
+    const long id = std::strtol(answer, nullptr, 10);
+    char line[96];
+    if (!validId(id)) {
+        std::snprintf(line, sizeof line, "Sensor ID exceeds maximum allowed value of %u\n",
+                      kMaxSensors - 1);
+        io.writeString(line);
+        return true;
+    }
+    const unsigned short sid = static_cast<unsigned short>(id);
+    std::string text = "Current Sensor Data\n\n";
+    addTempSensorTitle2String(text);
+    addTempSensorData2String(sid, text, 0.0f, "Current");
+    io.writeString(text.c_str());
+    if (!io.getString(const_cast<char*>("\nModify this sensor? (y/n)"), answer, sizeof answer) ||
+        (answer[0] != 'y' && answer[0] != 'Y'))
+        return true;
+    float th[4];
+    {
+        std::lock_guard<std::mutex> guard(tableLock());
+        for (int i = 0; i < 4; ++i)
+            th[i] = sensorData[id].thresholds[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(line, sizeof line,
+                      "Enter new threshold value (nn.n) for %s (or Enter to skip)", kNames[i]);
+        answer[0] = '\0';
+        if (!io.getString(line, answer, sizeof answer))
+            return true;
+        answer[sizeof answer - 1] = '\0';
+        if (answer[0] != '\0')
+            th[i] = std::strtof(answer, nullptr);
+    }
+    const char* reason = nullptr;
+    if (!setThresholds(id, th, &reason)) {
+        io.writeString(reason ? reason : "");
+        std::snprintf(line, sizeof line, "Thresholds must be spaced by at least %.1f\n",
+                      kThresholdSpacing);
+        io.writeString(line);
+        return true;
+    }
+    text = "Modified Sensor Data\n\n";
+    addTempSensorTitle2String(text);
+    addTempSensorData2String(sid, text, 0.0f, "Updated");
+    io.writeString(text.c_str());
     return true;
 }
 

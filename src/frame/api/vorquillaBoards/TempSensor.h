@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CMenuCallbacks;
+
 class CTempSensor {
 public:
     enum tempState { kCold = 0, kNormal = 1, kWarm = 2, kHot = 3, kTooHot = 4 };
@@ -63,6 +65,9 @@ public:
     // they rise by at least kThresholdSpacing, with *reason the refusal.
     static constexpr float kThresholdSpacing = 3.0f;
     static bool setThresholds(sensorID id, const float (&thresholds)[4], const char** reason);
+    // The console's threshold dialog; answers true.
+    static bool changeThresholds(CMenuCallbacks& io, void*);
+    static bool displayAllSensors(CMenuCallbacks& io, void*);
 };
 
 class CTempSensorCPU {

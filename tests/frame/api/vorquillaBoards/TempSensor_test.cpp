@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "runtime/menutree.h"
+
 namespace {
 
 // A sensor whose reading the test sets.
@@ -128,6 +132,48 @@ TEST_F(TempSensorTest, ThresholdsMustRiseByTheSpacing) {
     EXPECT_EQ(
         " 23              MEB Board    44.0 Updated      45.0      55.0     70.0       80.0\n",
         text);
+}
+
+class ScriptedCallbacks : public CMenuCallbacks {
+public:
+    explicit ScriptedCallbacks(std::deque<std::string> answers) : mAnswers(std::move(answers)) {}
+    bool writeString(char const* text) override {
+        mShown += text;
+        return true;
+    }
+    bool getString(char*, char* buffer, unsigned short size) override {
+        if (mAnswers.empty())
+            return false;
+        std::snprintf(buffer, size, "%s", mAnswers.front().c_str());
+        mAnswers.pop_front();
+        return true;
+    }
+    std::deque<std::string> mAnswers;
+    std::string mShown;
+};
+
+TEST_F(TempSensorTest, ThresholdDialogChangesARowOrExplainsTheRefusal) {
+    float th[4];
+    ScriptedCallbacks refused({"14", "y", "53", "", "", ""});
+    EXPECT_TRUE(CVorqTempSensor::changeThresholds(refused, nullptr));
+    EXPECT_NE(std::string::npos,
+              refused.mShown.find("cold2norm to close to norm2warm\n"
+                                  "Thresholds must be spaced by at least 3.0\n"));
+    FakeSensor s(14);
+    s.getSensorParms(14, th[0], th[1], th[2], th[3]);
+    EXPECT_EQ(40.0f, th[0]);
+
+    ScriptedCallbacks changed({"14", "Y", "45", "", "", ""});
+    EXPECT_TRUE(CVorqTempSensor::changeThresholds(changed, nullptr));
+    EXPECT_NE(std::string::npos, changed.mShown.find("Modified Sensor Data\n\n"));
+    s.getSensorParms(14, th[0], th[1], th[2], th[3]);
+    EXPECT_EQ(45.0f, th[0]);
+    EXPECT_EQ(80.0f, th[3]);
+
+    ScriptedCallbacks tooLarge({"81"});
+    EXPECT_TRUE(CVorqTempSensor::changeThresholds(tooLarge, nullptr));
+    EXPECT_NE(std::string::npos,
+              tooLarge.mShown.find("Sensor ID exceeds maximum allowed value of 80\n"));
 }
 
 }  // namespace
