@@ -68,6 +68,22 @@ bool askKey(CMenuCallbacks& io, const char* prompt, char* key) {
     return true;
 }
 
+// The peek tools' start: word 1 of the command line, else the offset prompt
+// (a failed or empty answer gives 0). False when the offset was refused.
+bool startOffset(CMenuCallbacks& io, const MemoryWindow& w, const std::vector<std::string>& words,
+                 size_t* offset) {
+    *offset = 0;
+    if (words.size() > 1)
+        return parseOffset(io, w, words[1], offset);
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, "Address offset (from 0x%08x) to peek (hex)",
+                  addressText(w.base));
+    std::string answer;
+    if (askString(io, prompt, answer) && !answer.empty())
+        return parseOffset(io, w, answer, offset);
+    return true;
+}
+
 std::vector<std::string> commandWords() {
     const char* line = CMenuTree::getLastCommand();
     return line ? CMenuTree::tokenize(line) : std::vector<std::string>();
@@ -226,21 +242,11 @@ bool CBoardMemoryTools::blockWordPeek(CMenuCallbacks& io, const MemoryWindow& w)
     std::vector<std::string> words = commandWords();
     size_t offset = 0;
     unsigned unit = 2;
-    if (words.size() > 1) {
-        if (!parseOffset(io, w, words[1], &offset))
-            return true;
-        if (words.size() > 2) {
-            const unsigned long u = CMenuTree::makeHex(words[2].c_str());
-            unit = (u == 1 || u == 2 || u == 4) ? static_cast<unsigned>(u) : 2;
-        }
-    } else {
-        char prompt[64];
-        std::snprintf(prompt, sizeof prompt, "Address offset (from 0x%08x) to peek (hex)",
-                      addressText(w.base));
-        std::string answer;
-        if (askString(io, prompt, answer) && !answer.empty() &&
-            !parseOffset(io, w, answer, &offset))
-            return true;
+    if (!startOffset(io, w, words, &offset))
+        return true;
+    if (words.size() > 2) {
+        const unsigned long u = CMenuTree::makeHex(words[2].c_str());
+        unit = (u == 1 || u == 2 || u == 4) ? static_cast<unsigned>(u) : 2;
     }
     if (!fits(w, offset, 1)) {
         reportOutside(io, w, offset);
@@ -267,18 +273,8 @@ bool CBoardMemoryTools::blockWordPeek(CMenuCallbacks& io, const MemoryWindow& w)
 bool CBoardMemoryTools::longPeek(CMenuCallbacks& io, const MemoryWindow& w) {
     std::vector<std::string> words = commandWords();
     size_t offset = 0;
-    if (words.size() > 1) {
-        if (!parseOffset(io, w, words[1], &offset))
-            return true;
-    } else {
-        char prompt[64];
-        std::snprintf(prompt, sizeof prompt, "Address offset (from 0x%08x) to peek (hex)",
-                      addressText(w.base));
-        std::string answer;
-        if (askString(io, prompt, answer) && !answer.empty() &&
-            !parseOffset(io, w, answer, &offset))
-            return true;
-    }
+    if (!startOffset(io, w, words, &offset))
+        return true;
     if (!fits(w, offset & ~size_t(3), 4)) {
         reportOutside(io, w, offset);
         return true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/api/ScriptedCallbacks.h"
+
 #include <deque>
 #include <string>
 
@@ -9,26 +11,6 @@
 #include "runtime/menutree.h"
 
 namespace {
-
-// Answers the dialog's questions from a script and records what it shows.
-class ScriptedCallbacks : public CMenuCallbacks {
-public:
-    explicit ScriptedCallbacks(std::deque<std::string> answers) : mAnswers(std::move(answers)) {}
-    bool writeString(char const* text) override {
-        mShown += text;
-        return true;
-    }
-    bool getString(char* prompt, char* buffer, unsigned short size) override {
-        mShown += prompt;
-        if (mAnswers.empty())
-            return false;
-        std::snprintf(buffer, size, "%s", mAnswers.front().c_str());
-        mAnswers.pop_front();
-        return true;
-    }
-    std::deque<std::string> mAnswers;
-    std::string mShown;
-};
 
 class FcHADTest : public testing::Test {
 protected:

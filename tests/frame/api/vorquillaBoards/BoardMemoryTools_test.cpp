@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/api/ScriptedCallbacks.h"
+
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -9,25 +11,6 @@
 #include "runtime/menutree.h"
 
 namespace {
-
-class ScriptedCallbacks : public CMenuCallbacks {
-public:
-    bool writeString(char const* text) override {
-        mShown += text;
-        return true;
-    }
-    bool getString(char*, char* buffer, unsigned short size) override { return next(buffer, size); }
-    bool getChar(char*, char* buffer, unsigned short size) override { return next(buffer, size); }
-    bool next(char* buffer, unsigned short size) {
-        if (mAnswers.empty())
-            return false;
-        std::snprintf(buffer, size, "%s", mAnswers.front().c_str());
-        mAnswers.pop_front();
-        return true;
-    }
-    std::deque<std::string> mAnswers;
-    std::string mShown;
-};
 
 class BoardMemoryToolsTest : public testing::Test {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/api/ScriptedCallbacks.h"
+
 #include <deque>
 
 #include "runtime/menutree.h"
@@ -133,24 +135,6 @@ TEST_F(TempSensorTest, ThresholdsMustRiseByTheSpacing) {
         " 23              MEB Board    44.0 Updated      45.0      55.0     70.0       80.0\n",
         text);
 }
-
-class ScriptedCallbacks : public CMenuCallbacks {
-public:
-    explicit ScriptedCallbacks(std::deque<std::string> answers) : mAnswers(std::move(answers)) {}
-    bool writeString(char const* text) override {
-        mShown += text;
-        return true;
-    }
-    bool getString(char*, char* buffer, unsigned short size) override {
-        if (mAnswers.empty())
-            return false;
-        std::snprintf(buffer, size, "%s", mAnswers.front().c_str());
-        mAnswers.pop_front();
-        return true;
-    }
-    std::deque<std::string> mAnswers;
-    std::string mShown;
-};
 
 TEST_F(TempSensorTest, ThresholdDialogChangesARowOrExplainsTheRefusal) {
     float th[4];
