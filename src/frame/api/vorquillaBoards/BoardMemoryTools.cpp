@@ -143,6 +143,32 @@ bool pokeValue(CMenuCallbacks& io, const MemoryWindow& w, size_t offset, const c
     return true;
 }
 
+// The key loop of the single-value peek tools. The word tool only moves
+// back from a non-zero offset and knows no Enter key; the long tool takes
+// Enter as Same.
+bool singlePeekLoop(CMenuCallbacks& io, const MemoryWindow& w, size_t offset, size_t width,
+                    void (*show)(CMenuCallbacks&, const MemoryWindow&, size_t), bool isLong) {
+    for (;;) {
+        show(io, w, offset);
+        char key;
+        if (!askKey(io, kSingleKeys, &key))
+            return false;
+        io.writeString("\n");
+        if (key == 'X') {
+            io.writeString("\n");
+            return true;
+        }
+        const bool same = key == 'S' || (isLong && (key == '\r' || key == '\n'));
+        if (key == 'N')
+            stepForward(io, w, &offset, width, width);
+        else if (key == 'P')
+            offset = stepBack(offset, width);
+        else if (!same)
+            io.writeString(isLong ? "\nUndefined Menu Selection, showing same"
+                                  : "Undefined Menu Selection\n");
+    }
+}
+
 }  // namespace
 
 bool CBoardMemoryTools::wordPeek(CMenuCallbacks& io, const MemoryWindow& w) {
@@ -155,23 +181,7 @@ bool CBoardMemoryTools::wordPeek(CMenuCallbacks& io, const MemoryWindow& w) {
         reportOutside(io, w, offset);
         return true;
     }
-    for (;;) {
-        showWord(io, w, offset);
-        char key;
-        if (!askKey(io, kSingleKeys, &key))
-            return false;
-        io.writeString("\n");
-        if (key == 'X') {
-            io.writeString("\n");
-            return true;
-        }
-        if (key == 'N')
-            stepForward(io, w, &offset, 2, 2);
-        else if (key == 'P' && offset != 0)
-            offset = stepBack(offset, 2);
-        else if (key != 'S' && key != 'P')
-            io.writeString("Undefined Menu Selection\n");
-    }
+    return singlePeekLoop(io, w, offset, 2, showWord, false);
 }
 
 bool CBoardMemoryTools::wordPoke(CMenuCallbacks& io, const MemoryWindow& w) {
@@ -279,23 +289,7 @@ bool CBoardMemoryTools::longPeek(CMenuCallbacks& io, const MemoryWindow& w) {
         reportOutside(io, w, offset);
         return true;
     }
-    for (;;) {
-        showLong(io, w, offset);
-        char key;
-        if (!askKey(io, kSingleKeys, &key))
-            return false;
-        io.writeString("\n");
-        if (key == 'X') {
-            io.writeString("\n");
-            return true;
-        }
-        if (key == 'N')
-            stepForward(io, w, &offset, 4, 4);
-        else if (key == 'P')
-            offset = stepBack(offset, 4);
-        else if (key != 'S' && key != '\r' && key != '\n')
-            io.writeString("\nUndefined Menu Selection, showing same");
-    }
+    return singlePeekLoop(io, w, offset, 4, showLong, true);
 }
 
 bool CBoardMemoryTools::longPoke(CMenuCallbacks& io, const MemoryWindow& w) {
