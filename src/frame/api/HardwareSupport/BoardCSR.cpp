@@ -8,7 +8,6 @@ namespace {
 InputBoardRegisters gInputRegisters[kPrimaryInputBoardCount];
 uint32_t gRelayWords[kPrimaryInputBoardCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                                                  0xFFFFFFFF};
-uint8_t gBootSwitch = 0;
 
 // The start-up display's register block: enable word and positions 0 to 4.
 struct PostRegisters {
@@ -63,14 +62,6 @@ uint32_t CVideoInputBoardCSR::relayWordGet(ePrimaryInputBoard board) {
 
 InputBoardRegisters* CVideoInputBoardCSR::registersGet(ePrimaryInputBoard board) {
     return validBoard(board) ? &gInputRegisters[board] : nullptr;
-}
-
-uint8_t ControllerBoardMiscStatus::bootSwitchGet() {
-    return gBootSwitch;
-}
-
-void ControllerBoardMiscStatus::bootSwitchSet(unsigned char value) {
-    gBootSwitch = value;
 }
 
 CDisplayPOST::~CDisplayPOST() {

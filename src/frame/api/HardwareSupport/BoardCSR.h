@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+
 enum ePrimaryInputBoard : int {
     kPrimaryInputBoard0 = 0,
     kPrimaryInputBoardCount = 5,
@@ -34,15 +36,6 @@ public:
     static uint32_t relayWordGet(ePrimaryInputBoard board);
     // The board's register block; null for a board out of range.
     static InputBoardRegisters* registersGet(ePrimaryInputBoard board);
-};
-
-class ControllerBoardMiscStatus {
-public:
-    static uint8_t bootSwitchGet();
-    static void bootSwitchSet(unsigned char value);
-    // This controller has neither: no effect.
-    static void setActivityLEDs(unsigned short) {}
-    static void setFaultLED(bool) {}
 };
 
 class CDisplayPOST {

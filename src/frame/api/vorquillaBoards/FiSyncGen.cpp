@@ -10,8 +10,6 @@
 #include "platform/FileSync.h"
 #include "platform/Kernel.h"
 
-bool ControllerBoardMiscStatus::mOverTempLED = false;
-
 uint16_t CFiSyncGen::mTSGenYPatData[kPatternWords];
 uint16_t CFiSyncGen::mTSGenCPatData[kPatternWords];
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 
 struct VidSyncStatus_tag;
@@ -111,16 +112,4 @@ public:
 
 private:
     int mBoard;
-};
-
-// Status and LEDs of the controller board.
-class ControllerBoardMiscStatus {
-public:
-    static void overTempLEDSet(bool on) { mOverTempLED = on; }
-    static bool overTempLEDGet() { return mOverTempLED; }
-    // The simulated frame is the compact size.
-    static bool frameSizeIsLarge() { return false; }
-
-private:
-    static bool mOverTempLED;
 };

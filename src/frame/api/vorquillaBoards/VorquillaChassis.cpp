@@ -119,3 +119,10 @@ bool CVorquillaChassis::slotIdToBoardId(int slot, ePrimaryOutputBoard& board) {
 bool CVorquillaChassis::slotIdToBoardId(int slot, eModularIOBoard& board) {
     return boardOfSlot(kModularSlots, slot, board);
 }
+
+int CVorquillaChassis::boardMeIdToInstance(int physicalMe) {
+    static const int kInstances[] = {0, 0, 1, 1, 4, 2, 2, 3, 3};
+    if (physicalMe < 0 || physicalMe >= static_cast<int>(sizeof kInstances / sizeof kInstances[0]))
+        return -1;
+    return kInstances[physicalMe];
+}

@@ -51,6 +51,9 @@ public:
     static bool slotIdToBoardId(int slot, ePrimaryInputBoard& board);
     static bool slotIdToBoardId(int slot, ePrimaryOutputBoard& board);
     static bool slotIdToBoardId(int slot, eModularIOBoard& board);
+    // The M/E board instance of a physical M/E: M/Es 0 and 1 give 0, 2 and 3
+    // give 1, 5 and 6 give 2, 7 and 8 give 3, 4 gives 4; -1 for others.
+    static int boardMeIdToInstance(int physicalMe);
 
     const VidSyncStatus_tag& getVideoReference() const { return *mpVideoStatus; }
 
