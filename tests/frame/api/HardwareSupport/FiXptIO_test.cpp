@@ -18,30 +18,38 @@ void makeImage(unsigned size) {
         CFPGA_IOServices::bindTransferImageToService("XptImage", kFPGAServiceXptIO, 0, size, 0, 0));
 }
 
-TEST(FiXptIO, SmallFrameParksEveryOutputAndStartsTheTransfer) {
+TEST(FiXptIO, TheSimulatedLargeFrameGetsTheLargeChip) {
     ASSERT_TRUE(CFiXptIO::createImage());
-    EXPECT_EQ(CFPGA_IOServices::imageGet("XptImage")->allocatedSize, 288);
+    EXPECT_EQ(CFPGA_IOServices::imageGet("XptImage")->allocatedSize, 576);
     CFiXptIO* xpt = CFiXptIO::instance();
-    ASSERT_NE(dynamic_cast<CFiXpt_M21161*>(xpt), nullptr);
+    ASSERT_NE(dynamic_cast<CFiXpt_M21170*>(xpt), nullptr);
     // Nothing open: defaults and updates write nothing.
     xpt->setDefaults(2);
     xpt->enableUpdates(true);
     EXPECT_FALSE(xpt->updatesEnabled());
-
     ASSERT_TRUE(xpt->open(window.data()));
     ASSERT_TRUE(xpt->postInitialization());
-    EXPECT_EQ(window[372 / 2], 35);
-    EXPECT_EQ(window[368 / 2], 2);
-    for (unsigned k = 0; k < 144; ++k) {
-        ASSERT_EQ(xpt->image()[k], 99) << k;
-        ASSERT_EQ(window[k], 99) << k;
-    }
     EXPECT_TRUE(xpt->updatesEnabled());
     const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("XptImage");
     EXPECT_TRUE(image->enabled);
     EXPECT_EQ(image->hardwareAddress, window.data());
     EXPECT_TRUE(xpt->close());
     EXPECT_FALSE(xpt->close());
+}
+
+TEST(FiXptIO, SmallChipParksEveryOutputAndStartsTheTransfer) {
+    makeImage(288);
+    CFiXpt_M21161 xpt;
+    ASSERT_TRUE(xpt.open(window.data()));
+    ASSERT_TRUE(xpt.postInitialization());
+    EXPECT_EQ(window[372 / 2], 35);
+    EXPECT_EQ(window[368 / 2], 2);
+    for (unsigned k = 0; k < 144; ++k) {
+        ASSERT_EQ(xpt.image()[k], 99) << k;
+        ASSERT_EQ(window[k], 99) << k;
+    }
+    EXPECT_TRUE(xpt.updatesEnabled());
+    EXPECT_TRUE(xpt.close());
 }
 
 TEST(FiXptIO, LargeChipParks288OutputsOnTheCrosspointPage) {

@@ -29,7 +29,7 @@ struct Expected {
 
 // One image of every kind, with the binding the services open.
 const Expected kSamples[] = {
-    {"XptImage", 288, false, kFPGAServiceXptIO, 0},
+    {"XptImage", 576, false, kFPGAServiceXptIO, 0},  // the large frame
     {"BackgroundGenImage", 96, false, kFPGAServiceBackgroundGen, 0},
     {"TestGen1Image", 22, false, kFPGAServiceTestGen1, 0},
     {"TestGen2Image", 22, false, kFPGAServiceTestGen2, 0},
