@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/Agent.h"
 #include "core/MainFrame.h"
 #include "core/SysResourceMgr.h"
+#include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
@@ -99,6 +102,15 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     CSyncGenServicesVorquilla::simSetAnalyzer(0, 0, 0);
     frame->monitorTimingAnalyzer();
     EXPECT_EQ(rm->getSystemState().timingAnalyzer.rfind("Format\tNot Present\n", 0), 0u);
+
+    // The start-up loads post their own status line when they finish; let
+    // them finish so that the announcement is the last one.
+    CFileOpsManager* fileOps = CFileOpsManager::getInstance();
+    ASSERT_NE(fileOps, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fileOps->getNonVolatileSavesEnabled() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fileOps->getNonVolatileSavesEnabled());
 
     // The first video pass announces the standard.
     testing::internal::CaptureStdout();
