@@ -12,12 +12,6 @@
 
 namespace {
 
-template <class T>
-CEMemPool& poolOf() {
-    static CEMemPool pool(sizeof(T), alignof(T));
-    return pool;
-}
-
 // The real-keyframe object being built by the pool's operator new.
 thread_local void* tPooledRealKeyframe = nullptr;
 
@@ -161,30 +155,6 @@ unsigned long CKeyframe::streamDataOut(unsigned char* buffer, unsigned long leng
     return kKeyframeItemSize;
 }
 
-void* CKeyframe::operator new(size_t) {
-    return poolOf<CKeyframe>().take();
-}
-
-void CKeyframe::operator delete(void* p) {
-    poolOf<CKeyframe>().give(p);
-}
-
-size_t CKeyframe::getChunkSize() {
-    return poolOf<CKeyframe>().getChunkSize();
-}
-
-uint32_t CKeyframe::getAvail() {
-    return poolOf<CKeyframe>().getAvail();
-}
-
-uint32_t CKeyframe::getTotalAllocated() {
-    return poolOf<CKeyframe>().getTotalAllocated();
-}
-
-uint32_t CKeyframe::getNumOfChunks() {
-    return poolOf<CKeyframe>().getNumOfChunks();
-}
-
 CKeyframe& CKeyframe::operator=(CEMemSnapTime t) {
     mTime = t;
     itemHasChanged(false);
@@ -238,13 +208,13 @@ void CRealKeyframe::markIfPooled() {
 }
 
 void* CRealKeyframe::operator new(size_t) {
-    void* p = poolOf<CRealKeyframe>().take();
+    void* p = Pool::pool().take();
     tPooledRealKeyframe = p;
     return p;
 }
 
 void CRealKeyframe::operator delete(void* p) {
-    poolOf<CRealKeyframe>().give(p);
+    Pool::pool().give(p);
     std::printf("WARNING: DO NOT USE delete operator on a CRealKeyframe Object!!!\n");
 }
 
@@ -253,19 +223,7 @@ void CRealKeyframe::freeKfMemory() {
         return;
     mInUse = false;
     this->~CRealKeyframe();
-    poolOf<CRealKeyframe>().give(this);
-}
-
-uint32_t CRealKeyframe::getAvail() {
-    return poolOf<CRealKeyframe>().getAvail();
-}
-
-uint32_t CRealKeyframe::getTotalAllocated() {
-    return poolOf<CRealKeyframe>().getTotalAllocated();
-}
-
-uint32_t CRealKeyframe::getNumOfChunks() {
-    return poolOf<CRealKeyframe>().getNumOfChunks();
+    Pool::pool().give(this);
 }
 
 void CRealKeyframe::computeForcedTime(float scaler) {
@@ -353,30 +311,6 @@ bool CKfTreeNode::isDifferent(unsigned long& counter) {
     if (differs)
         ++counter;
     return differs;
-}
-
-void* CKfTreeNode::operator new(size_t) {
-    return poolOf<CKfTreeNode>().take();
-}
-
-void CKfTreeNode::operator delete(void* p) {
-    poolOf<CKfTreeNode>().give(p);
-}
-
-size_t CKfTreeNode::getChunkSize() {
-    return poolOf<CKfTreeNode>().getChunkSize();
-}
-
-uint32_t CKfTreeNode::getAvail() {
-    return poolOf<CKfTreeNode>().getAvail();
-}
-
-uint32_t CKfTreeNode::getTotalAllocated() {
-    return poolOf<CKfTreeNode>().getTotalAllocated();
-}
-
-uint32_t CKfTreeNode::getNumOfChunks() {
-    return poolOf<CKfTreeNode>().getNumOfChunks();
 }
 
 void CKfTreeNode::setKfNumber(long n) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "ids/EMemPool.h"
 #include "ids/KfCellID.h"
 #include "panellink/ListItem.h"
 
@@ -28,7 +29,7 @@ enum eKfStatus : int {
     kAfterLastKf = 7,
 };
 
-class CKeyframe : public CListItem {
+class CKeyframe : public CListItem, public CEMemPooled<CKeyframe> {
 public:
     CKeyframe();
     CKeyframe(CEMemSnapTime t, bool pauseOn);
@@ -42,13 +43,6 @@ public:
     unsigned long streamDataIn(unsigned char*, unsigned long) override { return mSize; }
     unsigned long streamDataOut(unsigned char* buffer, unsigned long length) override;
     virtual void setKfNumber(long) {}
-
-    static void* operator new(size_t size);
-    static void operator delete(void* p);
-    static size_t getChunkSize();
-    static uint32_t getAvail();
-    static uint32_t getTotalAllocated();
-    static uint32_t getNumOfChunks();
 
     CEMemSnapTime& getTime() { return mTime; }
     const CEMemSnapTime& getTime() const { return mTime; }
@@ -79,7 +73,9 @@ private:
 
 // A keyframe of a register's timeline: the cell under which the parameters
 // keep its values, and its time without a forced duration.
-class CRealKeyframe : public CKeyframe {
+class CRealKeyframe : public CKeyframe, public CEMemPooled<CRealKeyframe> {
+    typedef CEMemPooled<CRealKeyframe> Pool;
+
 public:
     CRealKeyframe();
     CRealKeyframe(CEMemSnapTime natural, float scaler, CKfCellID& cell, bool pauseOn);
@@ -91,9 +87,10 @@ public:
     static void* operator new(size_t size);
     // Still returns the object to the pool; freeKfMemory is the way.
     static void operator delete(void* p);
-    static uint32_t getAvail();
-    static uint32_t getTotalAllocated();
-    static uint32_t getNumOfChunks();
+    using Pool::getAvail;
+    using Pool::getChunkSize;
+    using Pool::getNumOfChunks;
+    using Pool::getTotalAllocated;
     // Back to the pool when taken from it; a second call does nothing.
     void freeKfMemory();
     bool isInUse() const { return mInUse; }
@@ -114,7 +111,7 @@ private:
     bool mInUse;
 };
 
-class CKfTreeNode : public CListItem {
+class CKfTreeNode : public CListItem, public CEMemPooled<CKfTreeNode> {
 public:
     enum eKfType : int32_t {
         kKfTypeNone = 0,
@@ -138,13 +135,6 @@ public:
     unsigned long streamDataIn(unsigned char*, unsigned long) override { return mSize; }
     unsigned long streamDataOut(unsigned char* buffer, unsigned long length) override;
     bool isDifferent(unsigned long& counter) override;
-
-    static void* operator new(size_t size);
-    static void operator delete(void* p);
-    static size_t getChunkSize();
-    static uint32_t getAvail();
-    static uint32_t getTotalAllocated();
-    static uint32_t getNumOfChunks();
 
     void setKfNumber(long n);
     void setTime(CEMemSnapTime t) { *mpKeyframe = t; }
@@ -226,4 +216,23 @@ public:
 
 private:
     CKfTreeNode* mpRoot;
+};
+
+// The keyframes of a timeline: their tree, the keyframe duration and the
+// time of the first edited keyframe.
+class CKeyframesBase {
+public:
+    CKeyframesBase() : mKfDuration(1.0f), mFirstEditKf(100000.0f) {}
+    virtual ~CKeyframesBase() = default;
+
+    float getKfDuration() const { return mKfDuration; }
+    const CEMemSnapTime& getFirstEditKf() const { return mFirstEditKf; }
+    CKfTreeNode::eKfType getType(CEMemSnapTime t) const { return mTree.getType(t); }
+    bool isEmpty() const { return mTree.isEmpty(); }
+    void getKfList(std::list<CKeyframe*>& out) const { mTree.getKfList(out); }
+
+protected:
+    CKfTree mTree;
+    float mKfDuration;
+    CEMemSnapTime mFirstEditKf;
 };

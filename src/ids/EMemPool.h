@@ -38,3 +38,21 @@ private:
     uint32_t mTotalAlloc = 0;
     uint32_t mNumOfChunks = 0;
 };
+
+// The class allocation of a pooled type: one pool per class.
+template <class T>
+class CEMemPooled {
+public:
+    static void* operator new(size_t) { return pool().take(); }
+    static void operator delete(void* p) { pool().give(p); }
+    static size_t getChunkSize() { return pool().getChunkSize(); }
+    static uint32_t getAvail() { return pool().getAvail(); }
+    static uint32_t getTotalAllocated() { return pool().getTotalAllocated(); }
+    static uint32_t getNumOfChunks() { return pool().getNumOfChunks(); }
+
+protected:
+    static CEMemPool& pool() {
+        static CEMemPool instance(sizeof(T), alignof(T));
+        return instance;
+    }
+};

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ids/EMemPool.h"
+
 class CEMemRegisterID {
 public:
     static constexpr uint32_t kUndo = 1000;
@@ -59,9 +61,10 @@ private:
     uint32_t mRegister;
 };
 
-class CKfCellID {
+// Cells created one at a time on the heap come from the class pool.
+class CKfCellID : public CEMemPooled<CKfCellID> {
 public:
-    static constexpr uint32_t mChunk = 256;
+    static constexpr uint32_t mChunk = CEMemPool::mChunk;
 
     CKfCellID() : mRegister(0), mKfNumber(0), mpNext(nullptr) {}
     CKfCellID(uint16_t reg, uint8_t kf) : mRegister(reg), mKfNumber(kf), mpNext(nullptr) {}
@@ -86,13 +89,6 @@ public:
         return mRegister == o.mRegister && mKfNumber == o.mKfNumber;
     }
     bool operator!=(const CKfCellID& o) const { return !(*this == o); }
-
-    // Cells created one at a time on the heap come from the class pool.
-    static void* operator new(size_t size);
-    static void operator delete(void* p);
-    static uint32_t getAvail();
-    static uint32_t getTotalAllocated();
-    static uint32_t getNumOfChunks();
 
     static const CKfCellID mUndoReg;
     static const CKfCellID mUserDefaultReg;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "runtime/SecFrames.h"
@@ -391,4 +392,50 @@ TEST_F(KfTreeTest, SnapGroupsAndKeyframeArithmetic) {
     EXPECT_TRUE(p.isPauseOn());
     p.mergePause(CKeyframe(CEMemSnapTime(1.0f), false));
     EXPECT_EQ(p.getPauseState(), kKfPauseMixed);
+}
+
+// Both suites and the file task allocate at once: the pools hand out every
+// object once and take every one back.
+TEST(EMemPools, ThreeThreadsAllocateAndFreeAtOnce) {
+    auto work = [] {
+        std::vector<CKfTreeNode*> nodes;
+        std::vector<CKfCellID*> cells;
+        for (int round = 0; round < 40; ++round) {
+            for (int i = 0; i < 100; ++i) {
+                nodes.push_back(
+                    new CKfTreeNode(kf(static_cast<float>(i)), CKfTreeNode::kKfTypeNone));
+                nodes.push_back(
+                    new CKfTreeNode(realKf(static_cast<float>(i)), CKfTreeNode::kKfTypeNone));
+                cells.push_back(new CKfCellID(static_cast<uint16_t>(i), 0));
+            }
+            for (CKfTreeNode* n : nodes)
+                delete n;
+            for (CKfCellID* c : cells)
+                delete c;
+            nodes.clear();
+            cells.clear();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back(work);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(CKfTreeNode::getAvail(), CKfTreeNode::getTotalAllocated());
+    EXPECT_EQ(CKeyframe::getAvail(), CKeyframe::getTotalAllocated());
+    EXPECT_EQ(CRealKeyframe::getAvail(), CRealKeyframe::getTotalAllocated());
+    EXPECT_EQ(CKfCellID::getAvail(), CKfCellID::getTotalAllocated());
+    EXPECT_GE(CKfTreeNode::getTotalAllocated(), 512u);
+    EXPECT_LE(CKfTreeNode::getTotalAllocated(), 3u * 256u * 2u);
+}
+
+TEST(KeyframesBase, StartsEmptyWithAOneSecondDuration) {
+    const CKeyframesBase keyframes;
+    EXPECT_TRUE(keyframes.isEmpty());
+    EXPECT_EQ(keyframes.getKfDuration(), 1.0f);
+    EXPECT_EQ(keyframes.getFirstEditKf().getTime(), 100000.0f);
+    EXPECT_EQ(keyframes.getType(CEMemSnapTime(1.0f)), CKfTreeNode::kKfTypeNone);
+    std::list<CKeyframe*> list;
+    keyframes.getKfList(list);
+    EXPECT_TRUE(list.empty());
 }
