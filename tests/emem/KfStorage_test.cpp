@@ -7,6 +7,39 @@
 
 #include "FakeSublevel.h"
 
+// Every storage the parameter kinds use builds in full.
+template class CKfStorage<CKfCell<float>, float>;
+template class CKfStorage<CKfCell<long>, long>;
+template class CKfStorage<CKfCell<unsigned long>, unsigned long>;
+template class CKfStorage<CKfCell<short>, short>;
+template class CKfStorage<CKfCell<unsigned short>, unsigned short>;
+template class CKfStorage<CKfCell<CBoolean>, CBoolean>;
+template class CKfStorage<CKfCell<std::string>, std::string>;
+template class CKfStorage<CKfInterpCell<float>, float>;
+template class CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>;
+template class CDualKfStorage<CKfCell<float>, float>;
+template class CDualKfStorage<CKfCell<long>, long>;
+template class CDualKfStorage<CKfCell<unsigned long>, unsigned long>;
+template class CDualKfStorage<CKfCell<short>, short>;
+template class CDualKfStorage<CKfCell<unsigned short>, unsigned short>;
+template class CDualKfStorage<CKfCell<CBoolean>, CBoolean>;
+template class CDualKfStorage<CKfCell<std::string>, std::string>;
+template class CDualKfStorage<CKfInterpCell<float>, float>;
+template class CKfStorageHdr<float>;
+template class CKfStorageHdr<long>;
+template class CKfStorageHdr<unsigned long>;
+template class CKfStorageHdr<short>;
+template class CKfStorageHdr<unsigned short>;
+template class CKfStorageHdr<CBoolean>;
+template class CKfStorageHdr<std::string>;
+template class CDualKfStorageHdr<float>;
+template class CDualKfStorageHdr<long>;
+template class CDualKfStorageHdr<unsigned long>;
+template class CDualKfStorageHdr<short>;
+template class CDualKfStorageHdr<unsigned short>;
+template class CDualKfStorageHdr<CBoolean>;
+template class CDualKfStorageHdr<std::string>;
+
 namespace {
 
 typedef CKfStorage<CKfCell<float>, float> FloatStorage;
