@@ -8,7 +8,9 @@
 
 #include "api/cpi/ParamList.h"
 #include "ids/EMemPool.h"
+#include "runtime/DeltaTime.h"
 #include "runtime/SecFrames.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -833,4 +835,33 @@ bool CKfTree::performConsistencyCheck() {
         havePrevious = true;
     });
     return moved;
+}
+
+CDeltaTimeLoop* CKfTree::getDebugTimer(int i) {
+    static CDeltaTimeLoop timers[kDebugTimers];
+    return (i >= 0 && i < kDebugTimers) ? &timers[i] : nullptr;
+}
+
+void CKfTree::clearDebugTimers() {
+    for (int i = 0; i < kDebugTimers; ++i)
+        getDebugTimer(i)->begin();
+}
+
+void CKfTree::displayDebugTimers(CMenuCallbacks* menu) {
+    auto write = [menu](const std::string& line) {
+        if (menu)
+            menu->writeString(line.c_str());
+        else
+            std::printf("%s", line.c_str());
+    };
+    write("CKfTree Timers\n");
+    for (int i = 0; i < kDebugTimers; ++i) {
+        CDeltaTimeLoop& t = *getDebugTimer(i);
+        std::string line = (i == 0) ? "   1" : "         " + std::to_string(i + 1);
+        line += " avg ";
+        line += t.displayAvg();
+        line += " count ";
+        line += t.displayCount();
+        write(line + "\n");
+    }
 }

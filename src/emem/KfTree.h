@@ -10,6 +10,8 @@
 #include "ids/KfCellID.h"
 #include "panellink/ListItem.h"
 
+class CDeltaTimeLoop;
+class CMenuCallbacks;
 class CParamListBase;
 
 enum eKfPauseState : int32_t {
@@ -213,6 +215,13 @@ public:
 
     bool isEmpty() const { return mpRoot == nullptr; }
     CKfTreeNode* rootPtr() const { return mpRoot; }
+
+    // Timers for tree operations; nothing times them yet.
+    static constexpr int kDebugTimers = 8;
+    static CDeltaTimeLoop* getDebugTimer(int i);
+    static void clearDebugTimers();
+    // On the console when no menu is given.
+    static void displayDebugTimers(CMenuCallbacks* menu);
 
 private:
     CKfTreeNode* mpRoot;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/cpi/ParamList.h"
 #include "runtime/SecFrames.h"
 
 namespace {
@@ -438,4 +439,59 @@ TEST(KeyframesBase, StartsEmptyWithAOneSecondDuration) {
     std::list<CKeyframe*> list;
     keyframes.getKfList(list);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(KfTreeTimers, DisplayedUnderTheirTitle) {
+    CKfTree::clearDebugTimers();
+    testing::internal::CaptureStdout();
+    CKfTree::displayDebugTimers(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("CKfTree Timers\n   1 avg ", 0), 0u) << out;
+    EXPECT_NE(out.find("\n         8 avg "), std::string::npos) << out;
+    EXPECT_EQ(CKfTree::getDebugTimer(8), nullptr);
+}
+
+namespace {
+
+// A list that keeps the items it is given, in order, without owning them.
+class RecordingList : public CParamListBase {
+public:
+    RecordingList() : CParamListBase(kLIDKFData, 1, CDeviceID()) {}
+    CListItem* getFirst() const override { return mItems.empty() ? nullptr : mItems.front(); }
+    CListItem* getNext(CListItem*) const override { return nullptr; }
+    CListItem* getPrev(CListItem*) const override { return nullptr; }
+    CListItem* getLast() const override { return mItems.empty() ? nullptr : mItems.back(); }
+    CListItem* getItem(unsigned short i) const override {
+        return i < mItems.size() ? mItems[i] : nullptr;
+    }
+    unsigned long getItemCount() const override { return mItems.size(); }
+    bool nothingInList() const override { return mItems.empty(); }
+    CListItem* insert(unsigned long beforeID, CListItem* item) override {
+        mItems.push_back(item);
+        return CParamListBase::insert(beforeID, item);
+    }
+    void clear() override {
+        mItems.clear();
+        CParamListBase::clear();
+    }
+
+private:
+    std::vector<CListItem*> mItems;
+};
+
+}  // namespace
+
+TEST(KfTreeList, RebuildsAPanelListInTimeOrder) {
+    RecordingList list;
+    CKfTree tree;
+    for (float t : {1.5f, 0.5f, 1.0f})
+        tree.add(*kf(t), CKfTreeNode::kKfTypeNone);
+    EXPECT_EQ(tree.rebuildCplParamList(&list), 0);
+    ASSERT_EQ(list.getItemCount(), 3u);
+    EXPECT_FLOAT_EQ(static_cast<CKeyframe*>(list.getItem(0))->getTime().getTime(), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<CKeyframe*>(list.getItem(2))->getTime().getTime(), 1.5f);
+    EXPECT_NE(list.getItem(0)->getItemID(), 0u);
+    EXPECT_EQ(tree.rebuildCplParamList(&list), 0);
+    EXPECT_EQ(list.getItemCount(), 3u);
+    EXPECT_EQ(tree.rebuildCplParamList(nullptr), 0);
 }
