@@ -721,12 +721,15 @@ bool CKfTree::merge(const CKfTree& other, CKfTreeNode::eKfType type) {
         }
         match->mergeType(effective);
         CKeyframe* kf = match->getKeyframe();
+        // Compared before the later time is taken: a second source keyframe
+        // meeting the keyframe the previous one met makes a snap.
+        const bool metByPrevious = previous && *previous->getKeyframe() == *kf;
         if (srcKf->getTime().getTime() > kf->getTime().getTime())
             *kf = srcKf->getTime();
         kf->mergePause(*srcKf);
         if (type == CKfTreeNode::kKfTypeNone)
             kf->mergeSnapActive(srcKf->isSnapActive());
-        else if (previous && *previous->getKeyframe() == *kf)
+        else if (metByPrevious)
             kf->mergeSnapActive(true);
     };
     // Left subtrees keep the previous source node, right subtrees make the

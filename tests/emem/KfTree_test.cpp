@@ -234,7 +234,8 @@ TEST_F(KfTreeTest, MergeCombinesPausesTypesAndSnaps) {
     level.merge(level, CKfTreeNode::kKfTypeNone);
     EXPECT_EQ(times(level).size(), 2u);
 
-    // Two source keyframes in one field of the target: the later time wins.
+    // Two successive source keyframes in one field of the target: the later
+    // time wins and the keyframe becomes a snap.
     CSecFrames::setLineRate(24);
     CKfTree snapTarget, twoInOneField;
     snapTarget.add(*kf(1.0f), CKfTreeNode::kKfTypeLevel);
@@ -245,6 +246,12 @@ TEST_F(KfTreeTest, MergeCombinesPausesTypesAndSnaps) {
     snapTarget.merge(twoInOneField, CKfTreeNode::kKfTypeLevel);
     ASSERT_TRUE(snapTarget.lookupKf(1.0f, node, after));
     EXPECT_FLOAT_EQ(node->getTime().getTime(), 1.017f);
+    EXPECT_TRUE(node->getKeyframe()->isSnapActive());
+    // A single source keyframe per target keyframe makes none.
+    CKfTree single;
+    single.add(*kf(1.0f), CKfTreeNode::kKfTypeNone);
+    single.merge(source, CKfTreeNode::kKfTypeLevel);
+    ASSERT_TRUE(single.lookupKf(1.0f, node, after));
     EXPECT_FALSE(node->getKeyframe()->isSnapActive());
 }
 
