@@ -63,6 +63,14 @@ CEMemUserDefaultPage::CEMemUserDefaultPage(const CEMemPageLengths& lengths) : CE
     sizeArrays(mSecond, lengths, kEMemCellTypes);
 }
 
+void CEMemUserDefaultPage::copyPage(const CEMemUserDefaultPage& source,
+                                    const CEMemPageLengths& lengths) {
+    if (&source == this)
+        return;
+    CEMemPage::copyPage(source, lengths);
+    copyArrays(mSecond, source.mSecond, lengths, kEMemCellTypes);
+}
+
 // -------------------------------------------------------------- factory
 
 CEMemPageFactory::CEMemPageFactory() : mCounts{} {}

@@ -126,6 +126,9 @@ protected:
 class CEMemUserDefaultPage : public CEMemPage {
 public:
     explicit CEMemUserDefaultPage(const CEMemPageLengths& lengths);
+    using CEMemPage::copyPage;
+    // Both user defaults of every parameter.
+    void copyPage(const CEMemUserDefaultPage& source, const CEMemPageLengths& lengths);
 
     template <class Cell>
     Cell& getDualCellRef(const Cell&, uint32_t index, bool second) {

@@ -344,3 +344,20 @@ TEST(EMemPageFactory, PagesWithoutDualParametersHaveNoSecondDefaults) {
     EXPECT_EQ(copy->getValueRef(CKfCell<long>(), 0, false), 0);
     EXPECT_EQ(factory.getBadPage(), nullptr);
 }
+
+TEST(EMemUserDefaultPage, CopiesBothUserDefaults) {
+    CEMemPageFactory factory;
+    factory.bumpAndReturnIndex(CKfCell<short>(), true);
+    std::unique_ptr<CEMemUserDefaultPage> from(factory.createUserDefaultPage());
+    std::unique_ptr<CEMemUserDefaultPage> to(factory.createUserDefaultPage());
+    from->getDualValueRef(CKfCell<short>(), 0, false) = 3;
+    from->getDualValueRef(CKfCell<short>(), 0, true) = 4;
+    to->copyPage(*from, factory.getCounts());
+    EXPECT_EQ(to->getDualValueRef(CKfCell<short>(), 0, false), 3);
+    EXPECT_EQ(to->getDualValueRef(CKfCell<short>(), 0, true), 4);
+    // The factory's copy takes the ordinary arrays only.
+    std::unique_ptr<CEMemUserDefaultPage> plain(factory.createUserDefaultPage());
+    factory.copyPage(*from, *plain);
+    EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, false), 3);
+    EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, true), 0);
+}
