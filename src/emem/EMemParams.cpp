@@ -1,0 +1,104 @@
+#include "emem/EMemParams.h"
+
+CKfLearnSubOp::CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool /*firstFlag*/, bool keptFlag,
+                             const CKfCellID& next)
+    : mOp(op), mKeptFlag(keptFlag), mCurrent(current), mNext(next) {}
+
+void CKfLearnSubOp::setCreationObj(CKfCreation* creation) {
+    mpCreation = std::make_shared<CKfCreation*>(creation);
+}
+
+void CKfLearnSubOp::createCopyKfs(CCopyParamIF& p) const {
+    if (CKfCreation* creation = getCreationObj())
+        creation->createCopyKfs(p);
+}
+
+void CKfLearnSubOp::destroyCreationObj() {
+    if (!mpCreation)
+        return;
+    CKfCreation* creation = *mpCreation;
+    *mpCreation = nullptr;
+    mpCreation.reset();
+    if (creation) {
+        creation->destroyCopyKfs();
+        delete creation;
+    }
+}
+
+CInterpParams::CInterpParams()
+    : mH10(0.0f),
+      mH11(0.0f),
+      mDisCurrentCoef(0.0f),
+      mDisTargetOffsetCoef(0.0f),
+      mDisTargetCoef(0.0f),
+      mNoInterp(false),
+      mFraction(0.0f) {
+    initEffDis(mNextKf, 1.0f, 0.0f);
+}
+
+void CInterpParams::initEffDis(const CKfCellID& target, float startWeight, float targetWeight) {
+    mNextKf = target;
+    mH00 = startWeight;
+    mH01 = targetWeight;
+    mEffDis = true;
+    mEffDisStart = true;
+    mOnKeyframe = false;
+    mEffDisEnd = false;
+    mTime = 0.0f;
+    mEffRun = false;
+    mSeqFlag = false;
+    mCWBRefresh = false;
+}
+
+void CInterpParams::initEffRun(const CKfCellID& current, const CKfCellID& next) {
+    mCurrentKf = current;
+    mNextKf = next;
+    mEffDis = false;
+    mEffDisStart = false;
+    mOnKeyframe = false;
+    mEffDisEnd = false;
+    mEffRun = true;
+    mSeqFlag = false;
+    mCWBRefresh = false;
+}
+
+void CInterpParams::computeCoefs(float t) {
+    const float s = t * t;
+    const float c = t * s;
+    const float twoC = 2.0f * c;
+    const float threeS = 3.0f * s;
+    const float d = twoC - threeS;
+    const float h00 = d + 1.0f;
+    const float h01 = -d;
+    const float p00 = mH00;
+    const float p01 = mH01;
+    mH00 = h00;
+    mH01 = h01;
+    if (p00 == 0.0f) {
+        // The start value has no weight left (a step to the end was made):
+        // nothing to scale, the value is the target.
+        mDisCurrentCoef = 0.0f;
+        mDisTargetOffsetCoef = 0.0f;
+        mDisTargetCoef = 1.0f;
+    } else {
+        mDisCurrentCoef = h00 / p00;
+        const float offset = h00 * p01;
+        mDisTargetOffsetCoef = offset / p00;
+        mDisTargetCoef = h01;
+    }
+    mFraction = t;
+}
+
+void CInterpParams::calcHermiteBasis(float t) {
+    const float s = t * t;
+    const float twoT = 2.0f * t;
+    const float lead = twoT - 3.0f;
+    const float d = lead * s;
+    mH00 = d + 1.0f;
+    mH01 = -d;
+    const float e = t - 1.0f;
+    const float te = t * e;
+    mH10 = te * e;
+    mH11 = s * e;
+    mFraction = t;
+}

@@ -1,0 +1,283 @@
+// What a sublevel hands its registered parameters: the learn instruction
+// with its neighbouring cells, the keyframe creation objects that copy values
+// into new keyframes, and the per-field interpolation record.
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "ids/KfCellID.h"
+
+class CKeyframe;
+class CEMemSublevelStorage;
+class CEMemSublevel;
+class CInterpParams;
+
+// The kind of client that issued an E-MEM operation.
+enum eClientType : int {};
+
+enum eKfClipboard : int {
+    kKfClipboardCut = 0,
+    kKfClipboardCopy = 1,
+    kKfClipboardPaste = 2,
+};
+
+// The copy interface of a registered parameter.
+class CCopyParamIF {
+public:
+    virtual ~CCopyParamIF() = default;
+    // Working value into the cell.
+    virtual void setCopyValue(const CKfCellID& cell) = 0;
+    virtual void setCopyValue(const CKfCellID& destination, const CKfCellID& source) = 0;
+    // Interpolated value into the cell.
+    virtual void setCopyValue(const CKfCellID& cell, const CInterpParams& p) = 0;
+    virtual void recalcDerivatives() = 0;
+};
+
+class CKfCreation {
+public:
+    virtual ~CKfCreation() = default;
+    virtual void createCopyKfs(CCopyParamIF& p) const = 0;
+    virtual void destroyCopyKfs() = 0;
+};
+
+class CKfCreationItemBase {
+public:
+    explicit CKfCreationItemBase(const CKfCellID& destination) : mDestination(destination) {}
+    virtual ~CKfCreationItemBase() = default;
+    virtual void setCopyValue(CCopyParamIF& p) const = 0;
+    const CKfCellID& getDestination() const { return mDestination; }
+
+protected:
+    CKfCellID mDestination;
+};
+
+// The new keyframe takes the working value.
+class CKfCreateItemFromCWB : public CKfCreationItemBase {
+public:
+    using CKfCreationItemBase::CKfCreationItemBase;
+    void setCopyValue(CCopyParamIF& p) const override { p.setCopyValue(mDestination); }
+};
+
+class CKfCreateItem : public CKfCreationItemBase {
+public:
+    using CKfCreationItemBase::CKfCreationItemBase;
+    void setCopyValue(CCopyParamIF&) const override {}
+};
+
+// The new keyframe takes the value of another keyframe.
+class CKfCreateItemFromKf : public CKfCreateItem {
+public:
+    CKfCreateItemFromKf(const CKfCellID& source, const CKfCellID& destination)
+        : CKfCreateItem(destination), mSource(source) {}
+    void setCopyValue(CCopyParamIF& p) const override { p.setCopyValue(mDestination, mSource); }
+
+private:
+    const CKfCellID& mSource;
+};
+
+// Creation of one keyframe from the working buffer.
+class CKfImplicitCreation : public CKfCreation {
+public:
+    explicit CKfImplicitCreation(const CKfCellID& destination)
+        : mpItem(new CKfCreateItemFromCWB(destination)) {}
+    ~CKfImplicitCreation() override { delete mpItem; }
+    CKfImplicitCreation(const CKfImplicitCreation&) = delete;
+    CKfImplicitCreation& operator=(const CKfImplicitCreation&) = delete;
+
+    void createCopyKfs(CCopyParamIF& p) const override {
+        if (mpItem)
+            mpItem->setCopyValue(p);
+    }
+    void destroyCopyKfs() override {
+        delete mpItem;
+        mpItem = nullptr;
+    }
+
+private:
+    CKfCreateItemFromCWB* mpItem;
+};
+
+class CKfLearnSubOp {
+public:
+    enum eSubOp : int {
+        kSubOpNone = 0,
+        kSubOpRegisterParams = 1,
+        kSubOpInitUserDefault = 2,
+        kSubOpLearn = 3,
+        kSubOpModify = 4,
+        kSubOpCopyKfs = 5,
+        kSubOpDeleteKf = 6,
+        kSubOpLoadDone = 7,
+        kSubOpFailed = 8,
+        kSubOpClearRegister = 9,
+    };
+    enum eKfPosition : int {
+        kKfPositionMiddle = 0,
+        kKfPositionFirst = 1,
+        kKfPositionLast = 2,
+        kKfPositionOnly = 3,
+    };
+
+    CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool firstFlag, bool keptFlag,
+                  const CKfCellID& next);
+    CKfLearnSubOp(const CKfLearnSubOp& o) = default;
+    CKfLearnSubOp& operator=(const CKfLearnSubOp& o) = default;
+    ~CKfLearnSubOp() = default;
+
+    void setOp(eSubOp op) { mOp = op; }
+    eSubOp getOp() const { return mOp; }
+    bool isUndoNeeded() const { return mUndoNeeded; }
+    void setClient(eClientType c) { mClient = c; }
+    eClientType getClient() const { return mClient; }
+    void setDerivRecalc(bool b) { mDerivRecalc = b; }
+    bool isDerivRecalcNeeded() const { return mDerivRecalc; }
+    void setDerivRecalcAll(bool b) { mDerivRecalcAll = b; }
+    bool isDerivRecalcAllNeeded() const { return mDerivRecalcAll; }
+    bool getKeptFlag() const { return mKeptFlag; }
+    void setToDefault(bool b) { mSetToDefault = b; }
+    bool isSetToDefault() const { return mSetToDefault; }
+    void setAbsolute(bool b) { mAbsolute = b; }
+    bool isAbsoluteNeeded() const { return mAbsolute; }
+    void setModAll(bool b) { mModAll = b; }
+    bool isModAll() const { return mModAll; }
+    void setNoLoadHeader(bool b) { mNoLoadHeader = b; }
+    void setLearnHeaderDataOn(bool b) { mLearnHeaderData = b; }
+    bool isLearnHeaderDataOn() const { return mLearnHeaderData; }
+    void setLearnModOn(bool b) { mLearnMod = b; }
+    bool isLearnModOn() const { return mLearnMod; }
+    void setDiskLoad(bool b) { mDiskLoad = b; }
+    bool isDiskLoadOperation() const { return mDiskLoad; }
+
+    void setFirstReg(const CKfCellID& c) { mFirst = c; }
+    const CKfCellID& getFirstReg() const { return mFirst; }
+    void setPrevReg(const CKfCellID& c) { mPrev = c; }
+    const CKfCellID& getPrevReg() const { return mPrev; }
+    void setCurrentReg(const CKfCellID& c) { mCurrent = c; }
+    const CKfCellID& getCurrentReg() const { return mCurrent; }
+    void setNextReg(const CKfCellID& c) { mNext = c; }
+    const CKfCellID& getNextReg() const { return mNext; }
+    void setLastReg(const CKfCellID& c) { mLast = c; }
+    const CKfCellID& getLastReg() const { return mLast; }
+    void setDestReg(const CKfCellID& c) { mDest = c; }
+    const CKfCellID& getDestReg() const { return mDest; }
+
+    void setPrevIncomingAdjust(float v) { mPrevIn = v; }
+    float getPrevIncomingAdjust() const { return mPrevIn; }
+    void setPrevOutgoingAdjust(float v) { mPrevOut = v; }
+    float getPrevOutgoingAdjust() const { return mPrevOut; }
+    void setCurrentIncomingAdjust(float v) { mCurrentIn = v; }
+    float getCurrentIncomingAdjust() const { return mCurrentIn; }
+    void setCurrentOutgoingAdjust(float v) { mCurrentOut = v; }
+    float getCurrentOutgoingAdjust() const { return mCurrentOut; }
+    void setNextIncomingAdjust(float v) { mNextIn = v; }
+    float getNextIncomingAdjust() const { return mNextIn; }
+    void setNextOutgoingAdjust(float v) { mNextOut = v; }
+    float getNextOutgoingAdjust() const { return mNextOut; }
+
+    void setKfPosition(eKfPosition p) { mPosition = p; }
+    eKfPosition getKfPosition() const { return mPosition; }
+    bool isCurrentKfFirst() const {
+        return mPosition == kKfPositionFirst || mPosition == kKfPositionOnly;
+    }
+    bool isCurrentKfLast() const {
+        return mPosition == kKfPositionLast || mPosition == kKfPositionOnly;
+    }
+    bool isCurrentKfFirstAndLast() const { return mPosition == kKfPositionOnly; }
+
+    void setModifyAllDuration(float d) { mModifyAllDuration = d; }
+    float getModifyAllDuration() const { return mModifyAllDuration; }
+    void setTime(float t) { mTime = t; }
+    float getTime() const { return mTime; }
+    void setClipboardOp(eKfClipboard op) { mClipboardOp = op; }
+    eKfClipboard getClipboardOp() const { return mClipboardOp; }
+    void setOriginalCutKfNum(long n) { mOriginalCutKfNum = static_cast<int32_t>(n); }
+    long getOriginalCutKfNum() const { return mOriginalCutKfNum; }
+
+    // The list does not own the keyframes.
+    std::list<CKeyframe*>& getList() { return mList; }
+    std::list<CKeyframe*>::iterator begin() { return mList.begin(); }
+    std::list<CKeyframe*>::iterator end() { return mList.end(); }
+
+    // Copies of the operation share the one creation object; whichever copy
+    // destroys it, it is destroyed once and the others see none.
+    void setCreationObj(CKfCreation* creation);
+    CKfCreation* getCreationObj() const { return mpCreation ? *mpCreation : nullptr; }
+    void createCopyKfs(CCopyParamIF& p) const;
+    void destroyCreationObj();
+
+    void setSublevelStorage(CEMemSublevelStorage* s) { mpSublevelStorage = s; }
+    CEMemSublevelStorage* getSublevelStorage() const { return mpSublevelStorage; }
+    void setSublevel(CEMemSublevel* s) { mpSublevel = s; }
+    CEMemSublevel* getSublevel() const { return mpSublevel; }
+
+private:
+    eSubOp mOp;
+    bool mUndoNeeded = false;
+    eClientType mClient = eClientType(0);
+    bool mDerivRecalc = false;
+    bool mDerivRecalcAll = false;
+    bool mKeptFlag;
+    bool mSetToDefault = false;
+    bool mAbsolute = false;
+    bool mModAll = false;
+    bool mNoLoadHeader = false;
+    bool mLearnHeaderData = false;
+    bool mLearnMod = false;
+    bool mDiskLoad = false;
+    CKfCellID mFirst;
+    CKfCellID mPrev;
+    float mPrevIn = 0.0f;
+    float mPrevOut = 0.0f;
+    CKfCellID mCurrent;
+    float mCurrentIn = 0.0f;
+    float mCurrentOut = 0.0f;
+    eKfPosition mPosition = kKfPositionMiddle;
+    CKfCellID mNext;
+    float mNextIn = 0.0f;
+    float mNextOut = 0.0f;
+    float mModifyAllDuration = 0.0f;
+    CKfCellID mLast;
+    std::list<CKeyframe*> mList;
+    std::shared_ptr<CKfCreation*> mpCreation;
+    CKfCellID mDest;
+    float mTime = 0.0f;
+    eKfClipboard mClipboardOp = kKfClipboardCopy;
+    int32_t mOriginalCutKfNum = 0;
+    CEMemSublevelStorage* mpSublevelStorage = nullptr;
+    CEMemSublevel* mpSublevel = nullptr;
+};
+
+// The per-field interpolation record of a sublevel: the Hermite basis of the
+// keyframe fraction and the coefficients of one eased dissolve step.
+class CInterpParams {
+public:
+    CInterpParams();
+
+    void initEffDis(const CKfCellID& target, float startWeight, float targetWeight);
+    void initEffRun(const CKfCellID& current, const CKfCellID& next);
+    void computeCoefs(float t);
+    void calcHermiteBasis(float t);
+    bool areCurrentKfNextKfSameReg() const { return mCurrentKf.sameRegister(mNextKf); }
+    bool areCurrentKfNextKfAdjacent() const { return mCurrentKf.areCellsAdjacent(mNextKf); }
+
+    float mH00;
+    float mH10;
+    float mH01;
+    float mH11;
+    float mDisCurrentCoef;
+    float mDisTargetOffsetCoef;
+    float mDisTargetCoef;
+    bool mEffDis;
+    bool mEffDisStart;
+    bool mOnKeyframe;
+    bool mEffDisEnd;
+    float mTime;
+    bool mEffRun;
+    bool mNoInterp;
+    CKfCellID mCurrentKf;
+    CKfCellID mNextKf;
+    float mFraction;
+    bool mSeqFlag;
+    bool mCWBRefresh;
+};

@@ -1,0 +1,462 @@
+// Where registered parameters keep their E-MEM values. A sublevel storage has
+// one page holder per register slot and one page per keyframe; a page holds
+// one cell for every keyframed parameter of the sublevel, in arrays by cell
+// type. The storage handles turn a register or cell into a reference to one
+// parameter's value; header storages keep one value per register themselves.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "api/cpi/Boolean.h"
+#include "api/cpi/RangedCommonBase.h"
+#include "api/cpi/VectorQuat.h"
+#include "ids/KfCellID.h"
+
+template <class T>
+class CKfCell {
+public:
+    CKfCell() : mValue() {}
+    explicit CKfCell(const T& v) : mValue(v) {}
+    CKfCell(const CKfCell&) = default;
+    CKfCell& operator=(const CKfCell& o) {
+        if (this != &o)
+            mValue = o.mValue;
+        return *this;
+    }
+    operator T&() { return mValue; }
+    operator const T&() const { return mValue; }
+
+    T mValue;
+};
+
+// Incoming and outgoing path derivative of a keyframe.
+template <class T>
+struct CPathDerivatives {
+    T mIncoming{};
+    T mOutgoing{};
+};
+
+template <class T>
+class CKfInterpCell {
+public:
+    CKfInterpCell() = default;
+    CKfInterpCell(const CKfInterpCell&) = default;
+    CKfInterpCell& operator=(const CKfInterpCell& o) {
+        if (this != &o) {
+            mDerivatives = o.mDerivatives;
+            mCell = o.mCell;
+        }
+        return *this;
+    }
+
+    CPathDerivatives<T> mDerivatives;
+    CKfCell<T> mCell;
+};
+
+template <class T>
+T& cellValue(CKfCell<T>& c) {
+    return c.mValue;
+}
+template <class T>
+T& cellValue(CKfInterpCell<T>& c) {
+    return c.mCell.mValue;
+}
+
+// The ten cell types, in the order of a page's arrays.
+typedef std::tuple<CKfCell<float>, CKfCell<CVectorQuat>, CKfCell<short>, CKfCell<unsigned short>,
+                   CKfCell<long>, CKfCell<unsigned long>, CKfCell<CBoolean>, CKfCell<std::string>,
+                   CKfInterpCell<float>, CKfInterpCell<CVectorQuat> >
+    CEMemCellTypes;
+constexpr size_t kEMemCellTypes = std::tuple_size_v<CEMemCellTypes>;
+
+template <class Cell, size_t I = 0>
+constexpr size_t cellTypePosition() {
+    static_assert(I < kEMemCellTypes, "not an E-MEM cell type");
+    if constexpr (std::is_same_v<Cell, std::tuple_element_t<I, CEMemCellTypes> >)
+        return I;
+    else
+        return cellTypePosition<Cell, I + 1>();
+}
+
+template <class Tuple>
+struct CEMemCellArraysOf;
+template <class... Cells>
+struct CEMemCellArraysOf<std::tuple<Cells...> > {
+    typedef std::tuple<std::vector<Cells>...> type;
+};
+typedef CEMemCellArraysOf<CEMemCellTypes>::type CEMemCellArrays;
+
+// Lengths of the ten single-set arrays, then of the ten dual-set arrays.
+typedef std::array<uint32_t, 2 * kEMemCellTypes> CEMemPageLengths;
+
+class CEMemPage {
+public:
+    explicit CEMemPage(const CEMemPageLengths& lengths);
+    virtual ~CEMemPage() = default;
+    CEMemPage(const CEMemPage&) = delete;
+    CEMemPage& operator=(const CEMemPage&) = delete;
+
+    void copyPage(const CEMemPage& source, const CEMemPageLengths& lengths);
+
+    // The tag only selects the cell type.
+    template <class Cell>
+    Cell& getCellRef(const Cell&, uint32_t index, bool dual) {
+        return std::get<std::vector<Cell> >(dual ? mDual : mSingle)[index];
+    }
+    template <class Cell>
+    auto& getValueRef(const Cell& tag, uint32_t index, bool dual) {
+        return cellValue(getCellRef(tag, index, dual));
+    }
+
+protected:
+    CEMemCellArrays mSingle;
+    CEMemCellArrays mDual;
+};
+
+// The page of the user-default register: the dual arrays hold the first user
+// default of each dual parameter, the extra arrays the second.
+class CEMemUserDefaultPage : public CEMemPage {
+public:
+    explicit CEMemUserDefaultPage(const CEMemPageLengths& lengths);
+    using CEMemPage::copyPage;
+    // Both user defaults of every parameter.
+    void copyPage(const CEMemUserDefaultPage& source, const CEMemPageLengths& lengths);
+
+    template <class Cell>
+    Cell& getDualCellRef(const Cell&, uint32_t index, bool second) {
+        return std::get<std::vector<Cell> >(second ? mSecond : mDual)[index];
+    }
+    template <class Cell>
+    auto& getDualValueRef(const Cell& tag, uint32_t index, bool second) {
+        return cellValue(getDualCellRef(tag, index, second));
+    }
+
+private:
+    CEMemCellArrays mSecond;
+};
+
+class CEMemPageFactory {
+public:
+    CEMemPageFactory();
+    ~CEMemPageFactory();
+    CEMemPageFactory(const CEMemPageFactory&) = delete;
+    CEMemPageFactory& operator=(const CEMemPageFactory&) = delete;
+
+    template <class Cell>
+    uint32_t bumpAndReturnIndex(const Cell&, bool dual) {
+        return mCounts[cellTypePosition<Cell>() + (dual ? kEMemCellTypes : 0)]++;
+    }
+    const CEMemPageLengths& getCounts() const { return mCounts; }
+
+    // Owned by the caller; null when memory ran out.
+    CEMemPage* createPage() const;
+    CEMemUserDefaultPage* createUserDefaultPage() const;
+    void copyPage(const CEMemPage& source, CEMemPage& destination) const;
+    CEMemPage* createBadPage(const CEMemPage& source);
+    CEMemPage* getBadPage() const { return mpBadPage.get(); }
+    // The bad page as it was made: what a reader wrote into it through an
+    // earlier miss is never seen by the next one.
+    CEMemPage& getFreshBadPage();
+
+private:
+    CEMemPageLengths mCounts;
+    std::unique_ptr<CEMemPage> mpBadPage;
+    std::unique_ptr<CEMemPage> mpBadPageSource;
+};
+
+class CEMemPageHolder {
+public:
+    typedef std::vector<std::unique_ptr<CEMemPage> > Pages;
+
+    explicit CEMemPageHolder(CEMemPageFactory& factory) : mFactory(factory) {}
+    CEMemPageHolder(const CEMemPageHolder&) = delete;
+    CEMemPageHolder& operator=(const CEMemPageHolder&) = delete;
+
+    // 0, or -1 when the keyframe lies beyond the end or no page was made.
+    int addPage(const CKfCellID& cell);
+    int addPage(const CKfCellID& cell, const CEMemPage& source);
+    void addPage(CEMemUserDefaultPage* page);
+    bool deletePage(const CKfCellID& cell);
+    void deleteAllPages() { mPages.clear(); }
+    void movePages(CEMemPageHolder& other);
+    // A missing page is answered with the bad page.
+    CEMemPage& getPage(const CKfCellID& cell);
+    Pages::iterator firstKf() { return mPages.begin(); }
+    Pages::iterator lastKf() { return mPages.end(); }
+    uint32_t getNumberOfPages() const { return static_cast<uint32_t>(mPages.size()); }
+
+    static void resetBadPage() { mDebugBadPageCount = 0; }
+    static uint32_t getBadPageCount() { return mDebugBadPageCount; }
+    // Counts the miss, says so (five times a run) and answers the bad page.
+    static CEMemPage& missingPage(CEMemPageFactory& factory, const CKfCellID& cell);
+
+    static std::atomic<uint32_t> mDebugBadPageCount;
+
+private:
+    int insertPage(const CKfCellID& cell, CEMemPage* page);
+
+    CEMemPageFactory& mFactory;
+    Pages mPages;
+};
+
+class CEMemSublevelStorage {
+public:
+    CEMemSublevelStorage();
+    ~CEMemSublevelStorage();
+    CEMemSublevelStorage(const CEMemSublevelStorage&) = delete;
+    CEMemSublevelStorage& operator=(const CEMemSublevelStorage&) = delete;
+
+    template <class Cell>
+    uint32_t registerParam(const Cell& tag, bool dual) {
+        return mFactory.bumpAndReturnIndex(tag, dual);
+    }
+    template <class T>
+    void registerHdrParam(std::vector<T>& values) {
+        std::get<std::vector<std::vector<T>*> >(mHeaderLists).push_back(&values);
+    }
+    template <class T>
+    const std::vector<std::vector<T>*>& getHeaderList() const {
+        return std::get<std::vector<std::vector<T>*> >(mHeaderLists);
+    }
+
+    int allocUserDefaultPage();
+    CEMemUserDefaultPage* getUserDefaultRegisterPage() const { return mpUserDefaultPage; }
+    void createBadPage();
+
+    // Registers without a slot (the unspecified one) are refused: -1, false
+    // or nothing done.
+    int addPage(const CKfCellID& cell);
+    bool deletePage(const CKfCellID& cell);
+    void deleteAllPages(const CEMemRegisterID& reg);
+    void copyPages(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    // Null for a register without a slot.
+    CEMemPageHolder* getKfRegister(const CKfCellID& cell) const;
+    uint32_t getNumberOfPages(const CEMemRegisterID& reg) const;
+    // The cell's page, or the bad page for a missing one.
+    CEMemPage& getPage(const CKfCellID& cell);
+    CEMemPageFactory& getFactory() { return mFactory; }
+
+private:
+    typedef std::tuple<std::vector<std::vector<float>*>, std::vector<std::vector<CVectorQuat>*>,
+                       std::vector<std::vector<short>*>, std::vector<std::vector<unsigned short>*>,
+                       std::vector<std::vector<long>*>, std::vector<std::vector<unsigned long>*>,
+                       std::vector<std::vector<CBoolean>*>, std::vector<std::vector<std::string>*> >
+        HeaderLists;
+
+    std::vector<std::unique_ptr<CEMemPageHolder> > mHolders;
+    CEMemUserDefaultPage* mpUserDefaultPage;  // owned by holder 1001
+    HeaderLists mHeaderLists;
+    CEMemPageFactory mFactory;
+};
+
+// Quaternion arithmetic of the rotation modify-all.
+CVectorQuat kfQuatProduct(const CVectorQuat& p, const CVectorQuat& q);
+CVectorQuat kfQuatConjugate(const CVectorQuat& q);
+
+template <class Cell, class T>
+class CBaseKfStorage {
+public:
+    CBaseKfStorage() = default;
+    // A copy is bound on its own.
+    CBaseKfStorage(const CBaseKfStorage&) {}
+    CBaseKfStorage& operator=(const CBaseKfStorage&) { return *this; }
+    virtual ~CBaseKfStorage() = default;
+
+    virtual void registerParam(CEMemSublevelStorage& s) {
+        mpStorage = &s;
+        mIndex = s.registerParam(mDummy, false);
+    }
+    static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
+    bool isRegistered() const { return mpStorage != nullptr; }
+    uint32_t getIndex() const { return mIndex; }
+
+    void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to, bool dual) {
+        const uint32_t n = std::min<uint32_t>(mpStorage->getNumberOfPages(from), 255);
+        for (uint32_t k = 0; k < n; ++k) {
+            const CKfCellID source(static_cast<uint16_t>(from.getRegister()),
+                                   static_cast<uint8_t>(k));
+            const CKfCellID destination(static_cast<uint16_t>(to.getRegister()),
+                                        static_cast<uint8_t>(k));
+            cellAt(destination, dual) = cellAt(source, dual);
+        }
+    }
+    void modifyAllWithoutConstraint(const CKfCellID& cell, const T& value, bool dual) {
+        forEachValue(cell, dual, [&value](T& v) { v = value; });
+    }
+    void clearReg(const CEMemRegisterID& reg) { mpStorage->deleteAllPages(reg); }
+    void modifyAll(const CKfCellID& cell, const T& value, bool absolute,
+                   CParamConstrainIF<T>& constraint, bool dual) {
+        if constexpr (std::is_same_v<Cell, CKfInterpCell<float> >) {
+            // The parameter has already applied the change to this cell.
+            if (!absolute)
+                cellValue(cellAt(cell, dual)) -= value;
+            forEachValue(cell, dual, [&](T& v) {
+                v = constraint.constrain(absolute ? value : static_cast<T>(v + value));
+            });
+        } else if constexpr (std::is_same_v<Cell, CKfInterpCell<CVectorQuat> >) {
+            if (!absolute) {
+                T& current = cellValue(cellAt(cell, dual));
+                current = kfQuatProduct(kfQuatConjugate(value), current);
+            }
+            forEachValue(cell, dual, [&](T& v) {
+                v = constraint.constrain(absolute ? value : kfQuatProduct(value, v));
+            });
+        } else {
+            const T constrained = constraint.constrain(value);
+            forEachValue(cell, dual, [&constrained](T& v) { v = constrained; });
+        }
+    }
+
+protected:
+    Cell& cellAt(const CKfCellID& cell, bool dual) const {
+        return mpStorage->getPage(cell).getCellRef(mDummy, mIndex, dual);
+    }
+    template <class Fn>
+    void forEachValue(const CKfCellID& cell, bool dual, Fn&& fn) {
+        CEMemPageHolder* holder = mpStorage->getKfRegister(cell);
+        if (!holder)
+            return;
+        for (auto page = holder->firstKf(); page != holder->lastKf(); ++page)
+            fn(cellValue((*page)->getCellRef(mDummy, mIndex, dual)));
+    }
+
+    CEMemSublevelStorage* mpStorage = nullptr;
+    uint32_t mIndex = 0;
+    static inline Cell mDummy{};
+};
+
+template <class Cell, class T>
+class CKfStorage : public CBaseKfStorage<Cell, T> {
+    typedef CBaseKfStorage<Cell, T> Base;
+
+public:
+    T& operator[](const CEMemRegisterID& reg) const { return cellValue(getCell(reg)); }
+    T& operator[](const CKfCellID& cell) const { return cellValue(getCell(cell)); }
+    Cell& getCell(const CEMemRegisterID& reg) const { return Base::cellAt(CKfCellID(reg), false); }
+    Cell& getCell(const CKfCellID& cell) const { return Base::cellAt(cell, false); }
+
+    void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        Base::copyParamValues(from, to, false);
+    }
+    void modifyAll(const CKfCellID& cell, const T& value, bool absolute,
+                   CParamConstrainIF<T>& constraint) {
+        Base::modifyAll(cell, value, absolute, constraint, false);
+    }
+    void modifyAllWithoutConstraint(const CKfCellID& cell, const T& value) {
+        Base::modifyAllWithoutConstraint(cell, value, false);
+    }
+};
+
+template <class Cell, class T>
+class CDualKfStorage : public CBaseKfStorage<Cell, T> {
+    typedef CBaseKfStorage<Cell, T> Base;
+
+public:
+    void registerParam(CEMemSublevelStorage& s) override {
+        Base::mpStorage = &s;
+        Base::mIndex = s.registerParam(Base::mDummy, true);
+    }
+
+    // In the user-default register, the user default the flag selects.
+    T& operator[](const CKfCellID& cell) const { return cellValue(getCell(cell)); }
+    T& operator[](const CEMemRegisterID& reg) const { return cellValue(getCell(CKfCellID(reg))); }
+    Cell& getCell(const CKfCellID& cell) const {
+        CEMemUserDefaultPage* defaults = Base::mpStorage->getUserDefaultRegisterPage();
+        if (cell.getRegister().isUserDefaultRegister() && defaults)
+            return defaults->getDualCellRef(Base::mDummy, Base::mIndex, mSecondSelected);
+        return Base::cellAt(cell, true);
+    }
+
+    void set2Selected(bool second) { mSecondSelected = second; }
+    bool is2Selected() const { return mSecondSelected; }
+    void setUserDefault1(const T& v) { userDefault(false) = v; }
+    void setUserDefault2(const T& v) { userDefault(true) = v; }
+    T getUserDefault1() const { return userDefault(false); }
+    T getUserDefault2() const { return userDefault(true); }
+
+    void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        Base::copyParamValues(from, to, true);
+    }
+    void modifyAll(const CKfCellID& cell, const T& value, bool absolute,
+                   CParamConstrainIF<T>& constraint) {
+        Base::modifyAll(cell, value, absolute, constraint, true);
+    }
+    void modifyAllWithoutConstraint(const CKfCellID& cell, const T& value) {
+        Base::modifyAllWithoutConstraint(cell, value, true);
+    }
+
+private:
+    T& userDefault(bool second) const {
+        CEMemUserDefaultPage* defaults = Base::mpStorage->getUserDefaultRegisterPage();
+        if (!defaults)
+            return cellValue(Base::cellAt(CKfCellID::mUserDefaultReg, true));
+        return cellValue(defaults->getDualCellRef(Base::mDummy, Base::mIndex, second));
+    }
+
+    bool mSecondSelected = false;
+};
+
+template <class T>
+class CKfStorageHdr {
+public:
+    CKfStorageHdr() : mValues(CEMemRegisterID::kLastEntry, T()) {}
+
+    void registerParam(CEMemSublevelStorage& s) { s.registerHdrParam(mValues); }
+    static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
+
+    // A register without a slot reads the user default and keeps nothing.
+    T& operator[](const CEMemRegisterID& reg) {
+        if (reg.hasSlot())
+            return mValues[reg.getRegister()];
+        mScratch = mValues[CEMemRegisterID::kUserDefault];
+        return mScratch;
+    }
+    const T& operator[](const CEMemRegisterID& reg) const {
+        return reg.hasSlot() ? mValues[reg.getRegister()] : mValues[CEMemRegisterID::kUserDefault];
+    }
+    T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
+    const T& operator[](const CKfCellID& cell) const { return (*this)[cell.getRegister()]; }
+
+    void copyParamValues(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        if (from.hasSlot() && to.hasSlot())
+            mValues[to.getRegister()] = mValues[from.getRegister()];
+    }
+    // A header value has no keyframes.
+    void modifyAll(const CKfCellID&, const T&, bool, CParamConstrainIF<T>&) {}
+    void modifyAllWithoutConstraint(const CKfCellID&, const T&) {}
+
+protected:
+    std::vector<T> mValues;
+    T mScratch{};
+};
+
+template <class T>
+class CDualKfStorageHdr : public CKfStorageHdr<T> {
+    typedef CKfStorageHdr<T> Base;
+
+public:
+    T& operator[](const CEMemRegisterID& reg) {
+        if (reg.isUserDefaultRegister() && mSecondSelected)
+            return mUserDefault2;
+        return Base::operator[](reg);
+    }
+    T& operator[](const CKfCellID& cell) { return (*this)[cell.getRegister()]; }
+
+    void setUserDefault1(const T& v) { Base::mValues[CEMemRegisterID::kUserDefault] = v; }
+    void setUserDefault2(const T& v) { mUserDefault2 = v; }
+    T getUserDefault1() const { return Base::mValues[CEMemRegisterID::kUserDefault]; }
+    T getUserDefault2() const { return mUserDefault2; }
+    void set2Selected(bool second) { mSecondSelected = second; }
+
+private:
+    T mUserDefault2{};
+    bool mSecondSelected = false;
+};
