@@ -23,9 +23,8 @@ CSourceKey::CSourceKey(CDeviceID did, CSources* owner, ObjMap* map, unsigned sho
       mpMap(map) {
     mClassName = "CSourceKey";
     if (mpMap)
-        for (CParam* p : {static_cast<CParam*>(&mInput), static_cast<CParam*>(&mRight),
-                          static_cast<CParam*>(&mType), static_cast<CParam*>(&mTiming),
-                          static_cast<CParam*>(&mClipHi), static_cast<CParam*>(&mClipLo)})
+        for (CParam* p :
+             std::initializer_list<CParam*>{&mInput, &mRight, &mType, &mTiming, &mClipHi, &mClipLo})
             mpMap->registerAppObjRef(did, p, this);
 }
 
@@ -56,19 +55,8 @@ void CSourceKey::displayInfo() const {
 }
 
 short CSourceKey::set(CPISetData& msg, bool relative) {
-    CParam* p = nullptr;
-    for (CParam* c : {static_cast<CParam*>(&mInput), static_cast<CParam*>(&mRight),
-                      static_cast<CParam*>(&mType), static_cast<CParam*>(&mTiming),
-                      static_cast<CParam*>(&mClipHi), static_cast<CParam*>(&mClipLo)})
-        if (c->getPID() == static_cast<unsigned short>(msg.getPID()))
-            p = c;
-    if (p == nullptr)
-        return kCPLSetSuccess;
-    // The answer is success whatever the parameter made of the value.
-    relative ? p->setRel(msg) : p->setAbs(msg);
-    if (mpOwner)
-        mpOwner->updateListItem();
-    return kCPLSetSuccess;
+    return CSources::setPartParam({&mInput, &mRight, &mType, &mTiming, &mClipHi, &mClipLo}, msg,
+                                  relative, mpOwner);
 }
 
 short CSourceKey::setAbs(CPISetData& msg) {

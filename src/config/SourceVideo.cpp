@@ -38,17 +38,7 @@ CSourceVideo::~CSourceVideo() {
 }
 
 short CSourceVideo::set(CPISetData& msg, bool relative) {
-    CParamUInt16* p = nullptr;
-    if (msg.getPID() == kPIDSourceVideoInput)
-        p = &mInput;
-    else if (msg.getPID() == kPIDSourceVideoRight)
-        p = &mRight;
-    if (p == nullptr)
-        return kCPLSetSuccess;
-    relative ? p->setRel(msg) : p->setAbs(msg);
-    if (mpOwner)
-        mpOwner->updateListItem();
-    return kCPLSetSuccess;
+    return CSources::setPartParam({&mInput, &mRight}, msg, relative, mpOwner);
 }
 
 short CSourceVideo::setAbs(CPISetData& msg) {

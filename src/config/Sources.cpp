@@ -152,6 +152,19 @@ void CSources::clearRouterDefinition() {
     mInput.getRouterType().updateRouterSrcDefined(mSource, false);
 }
 
+short CSources::setPartParam(std::initializer_list<CParam*> params, CPISetData& msg, bool relative,
+                             CSources* owner) {
+    for (CParam* p : params) {
+        if (p->getPID() != static_cast<unsigned short>(msg.getPID()))
+            continue;
+        relative ? p->setRel(msg) : p->setAbs(msg);
+        if (owner)
+            owner->updateListItem();
+        break;
+    }
+    return kCPLSetSuccess;
+}
+
 void CSources::updateListItem() {
     if (mpItem == nullptr || mpList == nullptr)
         return;
@@ -329,44 +342,36 @@ void CSources::doLoad(XMLNode& node) {
 
 namespace {
 
-CSources* sourceOf(const CAgent& agent, unsigned short source) {
+// Runs the change on the source when the agent has a system configuration;
+// that configuration ignores numbers outside 1 to 405.
+template <class F>
+bool onSource(const CAgent& agent, unsigned short source, F change) {
     CSystemConfig* config = agent.getSysConfigPtr();
-    return config && srcnum::isSource(source) ? &config->getSystemSource(source) : nullptr;
+    if (config == nullptr)
+        return false;
+    if (srcnum::isSource(source))
+        change(config->getSystemSource(source));
+    return true;
 }
 
 }  // namespace
 
 bool CSourcesIOCServices::setVideoKeySourceConfig(unsigned short source, unsigned short keyXpt,
                                                   bool isVideoKey) {
-    if (mAgent.getSysConfigPtr() == nullptr)
-        return false;
-    if (CSources* s = sourceOf(mAgent, source))
-        s->setVideoKeySourceConfig(keyXpt, isVideoKey);
-    return true;
+    return onSource(mAgent, source,
+                    [&](CSources& s) { s.setVideoKeySourceConfig(keyXpt, isVideoKey); });
 }
 
 bool CSourcesIOCServices::setKeyToShaped(unsigned short source, bool shaped) {
-    if (mAgent.getSysConfigPtr() == nullptr)
-        return false;
-    if (CSources* s = sourceOf(mAgent, source))
-        s->setShapedVideo(shaped);
-    return true;
+    return onSource(mAgent, source, [&](CSources& s) { s.setShapedVideo(shaped); });
 }
 
 bool CSourcesIOCServices::setSourceToDirect(unsigned short source) {
-    if (mAgent.getSysConfigPtr() == nullptr)
-        return false;
-    if (CSources* s = sourceOf(mAgent, source))
-        s->resetSourceInputTypeToDirect();
-    return true;
+    return onSource(mAgent, source, [](CSources& s) { s.resetSourceInputTypeToDirect(); });
 }
 
 bool CSourcesIOCServices::setNotInTheSuite(unsigned short source) {
-    if (mAgent.getSysConfigPtr() == nullptr)
-        return false;
-    if (CSources* s = sourceOf(mAgent, source))
-        s->setGangSelectToNotInSuite();
-    return true;
+    return onSource(mAgent, source, [](CSources& s) { s.setGangSelectToNotInSuite(); });
 }
 
 bool CSourcesIOCServices::isSourceVideoKey(unsigned short source, bool& isVideoKey) {

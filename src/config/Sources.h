@@ -4,6 +4,7 @@
 // the engineering source list mirrors it for the panels.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -88,6 +89,13 @@ public:
     void setGangSelectToNotInSuite() { mGang = 0; }
     void resetSourceInputTypeToDirect();
     void clearRouterDefinition();
+
+    // A panel set of one of the parameters of a part of a source: the
+    // parameter's own set, then the list item refresh. The answer is
+    // success, whatever the parameter made of the value; a PID not among
+    // them changes nothing.
+    static short setPartParam(std::initializer_list<CParam*> params, CPISetData& msg, bool relative,
+                              CSources* owner);
 
     void modifyListItem(const CListItemEngSource& item, SuiteIDType suite);
     void updateListItem();

@@ -7,18 +7,23 @@
 
 #include <memory>
 
+#include "api/cpi/ParamList.h"
+#include "config/ConfigTestSupport.h"
+#include "config/Sources.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/FileOpsTestSupport.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 using namespace fops_test;
 
 namespace {
 
-CDeviceID configDID() {
-    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
-}
+using config_test::configDID;
+using config_test::loadText;
+using config_test::saveText;
+using config_test::stream;
 
 struct Dirty {
     eIOCReturnType result;
@@ -37,35 +42,10 @@ Dirty poll(CSystemConfig& config) {
     return d;
 }
 
-// Streams a document of the type through the operation; the success mark.
-bool stream(CSystemConfig& config, eIOCOpType op, XMLNode& root, unsigned short flags = 0) {
-    CFrameMsg msg;
-    msg.setOperationType(op);
-    msg.setParamVal1(flags);
-    msg.setXmlNode(&root);
-    EXPECT_EQ(config.processMsg(msg), kIOCSuccess);
-    return msg.isOperationSuccess();
-}
-
-// A saved document's text, parsed back for loading.
-std::string saveText(CSystemConfig& config, eFileTypes type, eIOCOpType op = kIOCOpTypeNVSave) {
-    CXmlDoc doc;
-    FileHeaderInfoXML header(type, doc, true);
-    EXPECT_TRUE(stream(config, op, header.getRootNode()));
-    return doc.toString();
-}
-
-bool loadText(CSystemConfig& config, const std::string& text, eIOCOpType op = kIOCOpTypeNVLoad) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    EXPECT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    EXPECT_TRUE(doc.getRootNode(root));
-    return stream(config, op, root);
-}
-
 class SystemConfigTest : public testing::Test {
 protected:
+    // Before the configuration fills its lists.
+    bool mRecords = (config_test::registerListRecords(), true);
     CFileOpsFlags mFlags;
     CSystemConfig mConfig{configDID(), nullptr, mFlags};
 };
@@ -254,13 +234,7 @@ TEST(SystemConfigFileOps, FirstPollSavesAndTheNextStartLoadsTheSettings) {
 
 }  // namespace
 
-// ---- the feature's parameters, sources and lists through its file
-
-#include "api/cpi/ParamList.h"
-#include "config/ConfigTestSupport.h"
-#include "config/Sources.h"
-#include "frame/api/vorquillaBoards/VideoReference.h"
-#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+// ---- the feature's parameters, sources and lists
 
 namespace {
 
