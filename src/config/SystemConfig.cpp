@@ -116,7 +116,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mClipStoreIPAddress(kPIDClipStoreIPAddress, 0, 0, 4294967295ul, ""),
       mMultisuites(kPIDSuiteMultisuitesOn, kCPLWritable, true, ""),
       mEICLoginRestricted(kPIDEICLoginRestrictedAccessOn, kCPLWritable, false, ""),
-      mpOptions(new CSystemOptions()),
+      mpOptions(nullptr),
       mpScalerModeList(new CParamList(kLIDUInt32Pair, 0, did)),
       mSuiteDefChangeCount(kPIDSuiteDefinitionChangeCount, 0, 0, 65535, ""),
       mpEngSourceList(new CParamList(kLIDEngSource, 1, did)),
@@ -148,6 +148,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mSetDefUpdates{},
       mpMatchDef{} {
     mClassName = "CSystemConfig";
+    createOptionsAndOutputs();
     if (mpMap) {
         struct Entry {
             CParam* param;
@@ -211,8 +212,21 @@ CSystemConfig::~CSystemConfig() {
     delete mpScalerModeList;
     delete mpEngSourceList;
     delete mpRouterSourceList;
-    delete mpOptions;
+    deleteOptionsAndOutputs();
 }
+
+// ---- system options and mapped outputs
+
+void CSystemConfig::createOptionsAndOutputs() {
+    mpOptions = new CSystemOptions();
+}
+
+void CSystemConfig::deleteOptionsAndOutputs() {
+    delete mpOptions;
+    mpOptions = nullptr;
+}
+
+// ---- end of system options and mapped outputs
 
 void CSystemConfig::createSources() {
     for (unsigned short n = 1; n <= kNumSources; ++n) {
@@ -604,6 +618,8 @@ void CSystemConfig::saveSettings(XMLNode& section) {
         source.getFeatureFileOps().setTag(std::to_string(n));
         section << static_cast<CFileOpsSaveLoadXmlIF&>(source);
     }
+    // (the mapped outputs' sections, then after the sources' and scalers'
+    // the system options' section, join the file here)
     saveLists(section);
     section << mSuite1Blocks << mSuite2Blocks;
 }

@@ -47,14 +47,14 @@ public:
     bool isInitialised() const { return mInitialised; }
     void notifySystemIOCReady();
     bool isSystemIOCReady() const { return mIOCReady; }
-    CSystemOptions* getSystemOptions() { return mpOptions; }
-    CSystemOptions* hcGetSystemOptions() { return mpOptions; }
     ObjMap* getObjMapPtr() const { return mpMap; }
 
-    // ---- members of the system options and outputs (kept apart: the system
-    // options, the reference offsets and the 100 mapped outputs with their
-    // output map join here)
-    // ---- end of the system options and outputs
+    // ---- system options and mapped outputs: the options (video mode,
+    // aspect, reference and its timing offsets) and the 100 mapped outputs
+    // with the crosspoint output map
+    CSystemOptions* getSystemOptions() { return mpOptions; }
+    CSystemOptions* hcGetSystemOptions() { return mpOptions; }
+    // ---- end of system options and mapped outputs
 
     // The access map of a panel at the address (host byte order). Until the
     // frame runs two suites from node definitions, every panel operates
@@ -174,6 +174,8 @@ public:
     void doLoad(XMLNode& node) override;
 
 private:
+    void createOptionsAndOutputs();
+    void deleteOptionsAndOutputs();
     void createSources();
     void setFrameName(const std::string& name);
     // Suite 1 or 2 (0 or 1) takes up to v blocks of what is free.
@@ -209,7 +211,9 @@ private:
     CParamUInt32 mClipStoreIPAddress;
     CParamBool mMultisuites;
     CParamBool mEICLoginRestricted;
+    // ---- system options and mapped outputs
     CSystemOptions* mpOptions;
+    // ---- end of system options and mapped outputs
     CParamList* mpScalerModeList;
     CParamUInt16 mSuiteDefChangeCount;
     CParamList* mpEngSourceList;

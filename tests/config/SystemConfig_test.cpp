@@ -15,6 +15,7 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "panellink/CpiSetList.h"
 
 using namespace fops_test;
 
@@ -410,6 +411,26 @@ TEST_F(SystemConfigFeature, PanelSetsOfTheFeatureParameters) {
     EXPECT_EQ(c.getSuiteName(kSuite1), "One");
     EXPECT_EQ(c.getSuiteName(static_cast<SuiteIDType>(3)), "One");
     EXPECT_EQ(c.getSuiteName(kSuite2), "Suite2");
+
+    // The network configuration's rename comes as a frame message too.
+    CFrameMsg rename;
+    rename.setOperationType(kIOCOpTypeSetParamVal);
+    rename.setTargetPID(kPIDFrameName);
+    rename.setParamVal1(std::string("Net name"));
+    EXPECT_EQ(c.processMsg(rename), kIOCSuccess);
+    EXPECT_EQ(c.getFrameName(), "Net name");
+
+    // A scaler mode edit replaces the item it names.
+    CpiSetList edit(kLIDUInt32Pair, 0, did.getID());
+    CListItem* item = edit.getItemHandle();
+    ASSERT_NE(item, nullptr);
+    CListItemUInt32Pair mode(6, 1);
+    *item = &mode;
+    edit.setItemID(c.getScalerModeList()->getItem(2)->getItemID());
+    EXPECT_TRUE(c.setListModify(c.getScalerModeList(), edit));
+    EXPECT_EQ(c.getScalerMode(2), 6u);
+    EXPECT_TRUE(c.getScalerEMemMode(2));
+    EXPECT_EQ(c.getScalerModeList()->getItemCount(), 32u);
 
     c.updateLineRate(kRefType625);
     EXPECT_EQ(c.getMaxImageStoreClipLength(), 1884u);
