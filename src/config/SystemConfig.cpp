@@ -1,19 +1,71 @@
 #include "config/SystemConfig.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "api/cpi/ParamXml.h"
+#include "config/Sources.h"
 #include "config/SystemOptions.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "core/SysContainer.h"
+#include "extctl/CameraBag.h"
 #include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/ListItemsA.h"
+#include "panellink/ListItemsB.h"
+#include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
 namespace {
 
-const char* const kSettingsSection = "SystemSettings";
-const char* const kSettingsTag = "0";
-const char* const kZamcomEnableTag = "ZamcomEnable";
+const char* const kScalerModeListName = "ScalerModeList";
+const char* const kRouterListName = "RouterSourceAndExtDeviceList";
+const char* const kScalerValue1 = "value1";
+const char* const kScalerValue2 = "value2";
+
+// Custom actions of the image store's cache manager and the machine manager.
+constexpr short kActionCacheAllocation = 1;
+constexpr short kActionCacheSize = 2;
+
+// The default names and crosspoints of the engineering sources, by range.
+enum eNameKind { kNumber, kMatchDef, kNone, kFixed, kImageStore, kMEOutput, kReserved, kME92 };
+struct SourceRange {
+    unsigned short first;
+    unsigned short last;
+    short xptOffset;  // crosspoint = n - offset; -1: no crosspoint
+    eNameKind kind;
+};
+constexpr SourceRange kSourceRanges[] = {
+    {1, 160, 0, kNumber},      {161, 192, 0, kMatchDef},     {193, 300, -1, kNone},
+    {301, 307, 0, kFixed},     {308, 327, 109, kImageStore}, {328, 390, 109, kMEOutput},
+    {391, 398, -1, kReserved}, {399, 405, 117, kME92},
+};
+struct FixedSource {
+    const char* name;
+    unsigned short xpt;
+};
+constexpr FixedSource kFixedSources[] = {{"Bg 1", 197},  {"Bg 2", 198},    {"White", 194},
+                                         {"Black", 193}, {"Blk Key", 193}, {"Test 1", 195},
+                                         {"Test 2", 196}};
+const char* const kMENames[] = {"MA1", "MA2", "MB1", "MB2", "M91", "MC1", "MC2", "MD1", "MD2"};
+const char* const kMEOutputs[] = {" A", " B", " C", " D", " pA", " pC", " pM"};
+
+const SourceRange* rangeOf(unsigned short n) {
+    for (const SourceRange& r : kSourceRanges)
+        if (n >= r.first && n <= r.last)
+            return &r;
+    return nullptr;
+}
 
 // Whether the document being streamed is a file of that type (its root is
 // named after the type).
@@ -23,27 +75,242 @@ bool isFileOfType(const XMLNode& root, eFileTypes type) {
     return root.getNodeList(list, query.c_str()) && list.count() == 1;
 }
 
+CParamString* makeSuiteName(int suite) {
+    char tag[24];
+    char name[24];
+    std::snprintf(tag, sizeof tag, "SuiteName_%d", suite + 1);
+    std::snprintf(name, sizeof name, "Suite%d", suite + 1);
+    return new CParamString(kPIDSuiteName, kCPLWritable, name, tag);
+}
+
+CDeviceID suiteNameDID(int suite) {
+    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(suite));
+}
+
+CCameraBag* cameraBag() {
+    CSysContainer* container = CAgent::getSysContainer();
+    return container ? container->getCameraBag() : nullptr;
+}
+
+void write(CMenuCallbacks* menu, const std::string& text) {
+    if (menu)
+        menu->writeString(text.c_str());
+}
+
 }  // namespace
 
 CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
     : CFeature(did, "SystemCfg", ""),
       mpMap(map),
       mFlags(flags),
-      mpOptions(new CSystemOptions()),
+      mSystemName(kPIDSystemName, kCPLWritable, "SystemA", ""),
+      mFrameName(kPIDFrameName, kCPLWritable, "Frame", ""),
+      mPanelName(kPIDPanelName, kCPLWritable, "Panel", ""),
+      mImageStoreName(kPIDImageStoreName, kCPLWritable, "ImageStore", ""),
+      mSuite1Blocks(kPIDImageStoreSuite1BlocksAquired, 0, 0, kMaxImageStoreBlocks, ""),
+      mSuite2Blocks(kPIDImageStoreSuite2BlocksAquired, 0, 0, kMaxImageStoreBlocks, ""),
+      mBlocksUnacquired(kPIDImageStoreMemBlocksUnAcquired, kCPLReadOnly, 0, 0, kMaxImageStoreBlocks,
+                        ""),
+      mBlocksTotal(kPIDImageStoreMemBlocksTotal, kCPLReadOnly, 0, 0, kMaxImageStoreBlocks, ""),
+      mClipLengthMax(kPIDImageStoreClipLengthMax, kCPLReadOnly, 379, 379, 2230, ""),
+      mClipStoreIPAddress(kPIDClipStoreIPAddress, 0, 0, 4294967295ul, ""),
+      mMultisuites(kPIDSuiteMultisuitesOn, kCPLWritable, true, ""),
+      mEICLoginRestricted(kPIDEICLoginRestrictedAccessOn, kCPLWritable, false, ""),
+      mpOptions(nullptr),
+      mpScalerModeList(new CParamList(kLIDUInt32Pair, 0, did)),
+      mSuiteDefChangeCount(kPIDSuiteDefinitionChangeCount, 0, 0, 65535, ""),
+      mpEngSourceList(new CParamList(kLIDEngSource, 1, did)),
+      mpRouterSourceList(new CParamList(kLIDRtrSrcAndExtDev, 1, did)),
+      mZamcomAddress(kPIDZamcomGatewayAddress, 0, 0, 4294967295ul, ""),
+      mZamcomEnable(kPIDZamcomGatewayEnable, kCPLWritable, false, ""),
+      mEngSrcConfigurable(kPIDNumberOfEngSrcConfigurable, kCPLReadOnly, 300, 0, 65535, ""),
+      mEngSrcFixed(kPIDNumberOfEngSrcFixed, kCPLReadOnly, 105, 0, 65535, ""),
+      mAliasesConfigurable(kPIDNumberOfAliasesConfigurable, kCPLReadOnly, 700, 0, 65535, ""),
+      mAliasesFixed(kPIDNumberOfAliasesFixed, kCPLReadOnly, 109, 0, 65535, ""),
+      mAuxBusCount(kPIDNumberOfAuxBuses, kCPLReadOnly, 95, 0, 65535, ""),
+      mpSuiteName{nullptr, nullptr},
+      mpScalerMode{},
+      mpEngSourceItem{},
+      mpSources{},
+      mConfigMutex(false, ("SysConfigMutex" +
+                           [&] {
+                               char text[16];
+                               std::snprintf(text, sizeof text, "%x",
+                                             static_cast<unsigned>(did.getID()));
+                               return std::string(text);
+                           }())
+                              .c_str()),
       mInitialised(false),
       mIOCReady(false),
-      mZamcomEnable(false),
-      mSettingsChanged(true),
-      mNodesChanged(true),
+      mDataChanged(true),
+      mNodeDataChanged(true),
+      mStreamingNodes(false),
       mSetDefUpdates{},
       mpMatchDef{} {
     mClassName = "CSystemConfig";
+    createOptionsAndOutputs();
+    if (mpMap) {
+        struct Entry {
+            CParam* param;
+            bool direct;
+        };
+        const Entry entries[] = {
+            {&mMultisuites, false},        {&mEICLoginRestricted, true},
+            {&mSystemName, true},          {&mFrameName, false},
+            {&mPanelName, true},           {&mImageStoreName, true},
+            {&mSuite1Blocks, false},       {&mSuite2Blocks, false},
+            {&mBlocksUnacquired, true},    {&mBlocksTotal, true},
+            {&mClipLengthMax, true},       {&mClipStoreIPAddress, false},
+            {&mSuiteDefChangeCount, true}, {&mZamcomAddress, false},
+            {&mZamcomEnable, false},       {&mEngSrcConfigurable, false},
+            {&mEngSrcFixed, false},        {&mAliasesConfigurable, false},
+            {&mAliasesFixed, false},       {&mAuxBusCount, false},
+        };
+        for (const Entry& e : entries) {
+            if (e.direct)
+                mpMap->registerParamRef(did, e.param, this);
+            else
+                mpMap->registerAppObjRef(did, e.param, this);
+        }
+        mpMap->registerList(mpScalerModeList, this);
+        mpMap->registerList(mpEngSourceList, this);
+        mpMap->registerList(mpRouterSourceList, nullptr);
+    }
+    for (int k = 0; k < kNumScalers; ++k) {
+        CListItemUInt32Pair item(0, 0);
+        CListLock lock(*mpScalerModeList);
+        mpScalerMode[k] = static_cast<CListItemUInt32Pair*>(mpScalerModeList->insert(0, &item));
+    }
+    createSources();
+    for (int s = 0; s < 2; ++s) {
+        mpSuiteName[s] = makeSuiteName(s);
+        if (mpMap)
+            mpMap->registerAppObjRef(suiteNameDID(s), mpSuiteName[s], this);
+    }
+    std::string name;
+    if (CChassisInfoServices().getSystemName(name)) {
+        mFrameName = name;
+        mSystemName = name;
+    }
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
 CSystemConfig::~CSystemConfig() {
+    if (mpMap) {
+        mpMap->unregisterMailBoxAppRef(getDevice().getID());
+        mpMap->unregisterAppObjRef(kPIDFrameName, getDevice());
+        for (int s = 0; s < 2; ++s)
+            mpMap->unregisterAppObjRef(kPIDSuiteName, suiteNameDID(s));
+        for (CParamList* list : {mpScalerModeList, mpEngSourceList, mpRouterSourceList})
+            mpMap->unregisterList(list);
+    }
+    for (CParamString* name : mpSuiteName)
+        delete name;
+    for (CSources* source : mpSources)
+        delete source;
+    delete mpScalerModeList;
+    delete mpEngSourceList;
+    delete mpRouterSourceList;
+    deleteOptionsAndOutputs();
+}
+
+// ---- system options and mapped outputs
+
+void CSystemConfig::createOptionsAndOutputs() {
+    mpOptions = new CSystemOptions();
+}
+
+void CSystemConfig::deleteOptionsAndOutputs() {
     delete mpOptions;
+    mpOptions = nullptr;
+}
+
+// ---- end of system options and mapped outputs
+
+void CSystemConfig::createSources() {
+    for (unsigned short n = 1; n <= kNumSources; ++n) {
+        char name[25];
+        defaultEngSourceName(n, name);
+        const unsigned short xpt = defaultXptSrc(n);
+        CListItemEngSource item;
+        item.setSourceInputType(kSrcInputDirect);
+        item.setEngSrcID(n);
+        item.setIsConfigurable(n < srcnum::kFirstFixed);
+        item.setEngSrcName(name);
+        {
+            CListLock lock(*mpEngSourceList);
+            mpEngSourceItem[n] =
+                static_cast<CListItemEngSource*>(mpEngSourceList->insert(0, &item));
+        }
+        mpSources[n] = new (std::nothrow) CSources(CDeviceID(CSourceID(n)), *this, mpMap, name, xpt,
+                                                   mpEngSourceItem[n], mpEngSourceList);
+        if (mpSources[n] == nullptr) {
+            std::printf("Error: new failed on CSource %u CSystemConfig::CSystemConfig\n",
+                        static_cast<unsigned>(n));
+            throw 5;
+        }
+    }
+    // The factory state of the fixed sources.
+    mpSources[srcnum::kBlackKey]->setVideoKeySourceConfig(srcnum::kBlackXpt, true);
+    for (unsigned short n = srcnum::kFirstMEOutput; n <= srcnum::kLastMEOutput; ++n)
+        mpSources[n]->setShapedVideo(true);
+    for (unsigned short a = srcnum::kFirstImageStore; a < srcnum::kLastImageStore; a += 2) {
+        // The A output keys with its B output's crosspoint.
+        mpSources[a]->setVideoKeySourceConfig(defaultXptSrc(a + 1), true);
+        mpSources[a]->setShapedVideo(false);
+        mpSources[a]->getSourceInputType().setSourceType(kSrcInputMachine);
+        mpSources[a + 1]->getSourceInputType().setSourceType(kSrcInputMachine);
+    }
+}
+
+void CSystemConfig::defaultEngSourceName(unsigned short n, char (&buffer)[25]) {
+    std::memset(buffer, 0, sizeof buffer);
+    const SourceRange* r = rangeOf(n);
+    if (r == nullptr)
+        return;
+    const unsigned i = n - r->first;
+    switch (r->kind) {
+        case kNumber:
+            std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(n));
+            break;
+        case kMatchDef:
+            std::snprintf(buffer, sizeof buffer, "M%u", i + 1);
+            break;
+        case kFixed:
+            std::snprintf(buffer, sizeof buffer, "%s", kFixedSources[i].name);
+            break;
+        case kImageStore:
+            std::snprintf(buffer, sizeof buffer, "IS %u%c", i / 2 + 1, i % 2 ? 'B' : 'A');
+            break;
+        case kMEOutput:
+            std::snprintf(buffer, sizeof buffer, "%s%s", kMENames[i / 7], kMEOutputs[i % 7]);
+            break;
+        case kReserved:
+            std::snprintf(buffer, sizeof buffer, "NA %u", i + 1);
+            break;
+        case kME92:
+            std::snprintf(buffer, sizeof buffer, "M92%s", kMEOutputs[i]);
+            break;
+        case kNone:
+            break;
+    }
+}
+
+unsigned short CSystemConfig::defaultXptSrc(unsigned short n) {
+    const SourceRange* r = rangeOf(n);
+    if (r == nullptr || r->xptOffset < 0)
+        return 0;
+    if (r->kind == kFixed)
+        return kFixedSources[n - r->first].xpt;
+    return static_cast<unsigned short>(n - r->xptOffset);
+}
+
+void CSystemConfig::getOriginalEngSourceNames(unsigned short, char* name, char* longName) {
+    if (name)
+        std::memset(name, 0, 25);
+    if (longName)
+        std::memset(longName, 0, 20);
 }
 
 eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long) const {
@@ -53,6 +320,514 @@ eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long) const {
 void CSystemConfig::init() {
     mInitialised = true;
 }
+
+void CSystemConfig::notifySystemIOCReady() {
+    for (unsigned short n = 1; n <= kNumSources; ++n)
+        mpSources[n]->notifySystemIOCReady();
+    mIOCReady = true;
+}
+
+// ---- change tracking
+
+void CSystemConfig::dataHasChanged() {
+    CSyncLock guard(mConfigMutex);
+    mDataChanged = true;
+}
+
+void CSystemConfig::nodeDataHasChanged() {
+    CSyncLock guard(mConfigMutex);
+    mNodeDataChanged = true;
+}
+
+void CSystemConfig::bumpSuiteDefChangeCount() {
+    const unsigned short count = mSuiteDefChangeCount.hcGetVal();
+    mSuiteDefChangeCount = static_cast<unsigned short>(count == 65535 ? 0 : count + 1);
+}
+
+std::string CSystemConfig::getSuiteName(SuiteIDType suite) const {
+    return mpSuiteName[suite == kSuite2 ? 1 : 0]->hcGetVal();
+}
+
+// ---- names, line rate, image store
+
+const char* CSystemConfig::getRefTypeStr(eRefType ref) {
+    static const char* const kNames[] = {"REF_525",   "REF_625",   "REF_720",
+                                         "REF_1080i", "REF_1080p", "REF_1080sF"};
+    const int i = static_cast<int>(ref);
+    return i >= 0 && i < 6 ? kNames[i] : "";
+}
+
+void CSystemConfig::updateLineRate(eRefType ref) {
+    std::printf(" CSystemConfig::updateLineRate(%s)\n", getRefTypeStr(ref));
+    static constexpr unsigned long kClipLength[] = {2230, 1884, 842};
+    const int i = static_cast<int>(ref);
+    mClipLengthMax = i >= 0 && i < 3 ? kClipLength[i] : 379ul;
+}
+
+void CSystemConfig::setFrameName(const std::string& name) {
+    CChassisInfoServices chassis;
+    chassis.setSystemName(name);
+    std::string stored;
+    if (!chassis.getSystemName(stored))
+        return;
+    stored = stored.substr(0, CChassisInfoServices::kSystemNameLength);
+    mFrameName = stored;
+    mSystemName = stored;
+}
+
+unsigned long CSystemConfig::getImageStoreBlocks(SuiteIDType suite) const {
+    return suite == kSuite2 ? mSuite2Blocks.hcGetVal() : mSuite1Blocks.hcGetVal();
+}
+
+void CSystemConfig::recomputeUnacquired() {
+    // Signed: a total below what the suites hold must not wrap round.
+    const long total = static_cast<long>(mBlocksTotal.hcGetVal());
+    long s1 = static_cast<long>(mSuite1Blocks.hcGetVal());
+    long s2 = static_cast<long>(mSuite2Blocks.hcGetVal());
+    if (s1 + s2 > total) {
+        s2 = std::max(0L, total - s1);
+        s1 = std::min(s1, total);
+        mSuite1Blocks = static_cast<unsigned long>(s1);
+        mSuite2Blocks = static_cast<unsigned long>(s2);
+    }
+    mBlocksUnacquired = static_cast<unsigned long>(total - s1 - s2);
+}
+
+void CSystemConfig::setSuiteBlocks(int suite, long v, bool relative) {
+    CParamUInt32& mine = suite == 0 ? mSuite1Blocks : mSuite2Blocks;
+    const long current = static_cast<long>(mine.hcGetVal());
+    const long free = static_cast<long>(mBlocksUnacquired.hcGetVal());
+    long target = relative ? current + v : v;
+    if (relative && v > 0 && free < v)
+        target = current;
+    if (!relative && free + current < v)
+        target = current;
+    target = std::max(0L, std::min(target, static_cast<long>(kMaxImageStoreBlocks)));
+    mine = static_cast<unsigned long>(target);
+    recomputeUnacquired();
+    notifyImageStoreOfCacheAllocationChange();
+    dataHasChanged();
+}
+
+void CSystemConfig::setImageStoreCacheSize(int blocks) {
+    const long total = std::max(0, std::min(blocks, static_cast<int>(kMaxImageStoreBlocks)));
+    mBlocksTotal = static_cast<unsigned long>(total);
+    notifyImageStoreOfCacheSizeChange();
+    const long held = static_cast<long>(mSuite1Blocks.hcGetVal() + mSuite2Blocks.hcGetVal() +
+                                        mBlocksUnacquired.hcGetVal());
+    if (held != total) {
+        mSuite1Blocks = static_cast<unsigned long>(total);
+        mSuite2Blocks = 0ul;
+        recomputeUnacquired();
+        notifyImageStoreOfCacheAllocationChange();
+    }
+}
+
+void CSystemConfig::notifyImageStoreOfCacheAllocationChange() {
+    CAgent* agent = getSysAgentPtr(kSystemSuite);
+    if (agent == nullptr)
+        return;
+    for (SuiteIDType suite : {kSuite1, kSuite2}) {
+        CFrameMsg msg;
+        msg.setTargetDID(CDeviceID(static_cast<eImageManager>(0)));
+        msg.setOpAction(kActionCacheAllocation);
+        msg.setParamVal1(getImageStoreBlocks(suite));
+        agent->deliver(suite, msg, kSurfaceA);
+    }
+}
+
+void CSystemConfig::notifyImageStoreOfCacheSizeChange() {
+    CAgent* agent = getSysAgentPtr(kSystemSuite);
+    if (agent == nullptr)
+        return;
+    CFrameMsg msg;
+    msg.setTargetDID(
+        CDeviceID(static_cast<eSystemComponents>(9), kSuite1, static_cast<eCopySwapObjID>(0)));
+    msg.setOpAction(kActionCacheSize);
+    msg.setParamVal1(mBlocksTotal.hcGetVal());
+    agent->deliver(msg);
+}
+
+void CSystemConfig::setZamcomEnable(bool on) {
+    if (static_cast<bool>(mZamcomEnable) == on)
+        return;
+    mZamcomEnable = on;
+    dataHasChanged();
+}
+
+// ---- panel sets
+
+short CSystemConfig::setAbs(CPISetData& msg) {
+    switch (msg.getPID()) {
+        case kPIDFrameName:
+            setFrameName(msg.getVal(std::string()));
+            return kCPLSetSuccess;
+        case kPIDImageStoreSuite1BlocksAquired:
+        case kPIDImageStoreSuite2BlocksAquired:
+            setSuiteBlocks(msg.getPID() == kPIDImageStoreSuite1BlocksAquired ? 0 : 1,
+                           static_cast<long>(msg.getVal(0ul)), false);
+            return kCPLSetSuccess;
+        case kPIDClipStoreIPAddress:
+            // No clip store channels to set up again until the peripherals exist.
+            mClipStoreIPAddress.setAbs(msg);
+            return kCPLSetSuccess;
+        case kPIDZamcomGatewayAddress:
+            mZamcomAddress.setAbs(msg);
+            if (CCameraBag* bag = cameraBag())
+                bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
+            return kCPLSetSuccess;
+        case kPIDZamcomGatewayEnable:
+            mZamcomEnable.setAbs(msg);
+            if (CCameraBag* bag = cameraBag())
+                bag->updateZamcomEnable(mZamcomEnable);
+            return kCPLSetSuccess;
+        case kPIDSuiteName: {
+            eSystemConfig kind{};
+            SuiteIDType suite = kSuite1;
+            CDeviceID(msg.getDevice()).decode(kind, suite);
+            mpSuiteName[suite == kSuite2 ? 1 : 0]->setAbs(msg);
+            nodeDataHasChanged();
+            return kCPLSetSuccess;
+        }
+        default:
+            std::printf("ERROR:CSystemConfig.setAbs call with device %lu PID=%d\n", msg.getDevice(),
+                        static_cast<int>(msg.getPID()));
+            return kCPLSetSuccess;
+    }
+}
+
+short CSystemConfig::setRel(CPISetData& msg) {
+    switch (msg.getPID()) {
+        case kPIDImageStoreSuite1BlocksAquired:
+        case kPIDImageStoreSuite2BlocksAquired:
+            setSuiteBlocks(msg.getPID() == kPIDImageStoreSuite1BlocksAquired ? 0 : 1,
+                           msg.getVal(0L), true);
+            break;
+        default:
+            std::printf("ERROR:CSystemConfig.setRel call with device %lu PID=%d\n", msg.getDevice(),
+                        static_cast<int>(msg.getPID()));
+            break;
+    }
+    return kCPLSetSuccess;
+}
+
+short CSystemConfig::setDetent(CPISetData&) {
+    return kCPLSetSuccess;
+}
+
+short CSystemConfig::setToFactoryDefault(CPISetData&) {
+    std::printf("ERROR:CSystemConfig.setToFactoryDefault call not yet supported\n");
+    return kCPLSetSuccess;
+}
+
+short CSystemConfig::setToggle(CPISetData&) {
+    std::printf("ERROR:CSystemConfig.setToggle call not yet supported\n");
+    return kCPLSetSuccess;
+}
+
+bool CSystemConfig::setListModify(CParamListBase* list, CpiSetList& msg) {
+    if (list == mpScalerModeList) {
+        CListLock lock(*mpScalerModeList);
+        mpScalerModeList->modify(msg.getItemID(), msg.getItemHandle());
+        return true;
+    }
+    if (list != mpEngSourceList)
+        return false;
+    CListItem* handle = msg.getItemHandle();
+    if (handle == nullptr || handle->getListIDType() != kLIDEngSource)
+        return true;
+    const auto& item = *static_cast<CListItemEngSource*>(handle);
+    const unsigned short n = item.getEngSrcID();
+    if (!srcnum::isSource(n)) {
+        std::printf("*** engSrcID(%d) out of range for kLIDEngSource\n", static_cast<int>(n));
+        return true;
+    }
+    CAgent* agent = getSysAgentPtr(kSystemSuite);
+    const SuiteIDType suite = agent ? agent->getSuiteID(msg.getControlPointID()) : kSuite1;
+    mpSources[n]->modifyListItem(item, suite);
+    return true;
+}
+
+// ---- frame messages and files
+
+eIOCReturnType CSystemConfig::testDirty(CFrameMsg& msg) {
+    // Exchanged under the lock: a change marked after the capture stays
+    // for the next poll.
+    CSyncLock guard(mConfigMutex);
+    msg.setParamVal1(mDataChanged.exchange(false));
+    msg.setParamVal2(mNodeDataChanged.exchange(false));
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
+}
+
+eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeRegisterSelf:
+            return registerSelf(msg);
+        case kIOCOpTypeSetParamVal:
+            if (msg.getTargetPID() == kPIDFrameName) {
+                std::string name;
+                msg.getParamVal1(name);
+                setFrameName(name);
+                msg.setOperationSuccess(true);
+                return kIOCSuccess;
+            }
+            return processCommonMsgs(msg);
+        case kIOCOpTypeTestNVDirtyFlag:
+            return testDirty(msg);
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave:
+            return streamFile(msg, true);
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            return streamFile(msg, false);
+        default:
+            return processCommonMsgs(msg);
+    }
+}
+
+void CSystemConfig::doSave(XMLNode& section) {
+    if (mStreamingNodes)
+        saveNodes(section);
+    else
+        saveSettings(section);
+}
+
+void CSystemConfig::doLoad(XMLNode& section) {
+    if (mStreamingNodes)
+        loadNodes(section);
+    else
+        loadSettings(section);
+}
+
+void CSystemConfig::saveNodes(XMLNode& section) {
+    for (CParamString* name : mpSuiteName)
+        section << *name;
+}
+
+void CSystemConfig::loadNodes(XMLNode& section) {
+    for (CParamString* name : mpSuiteName)
+        section >> *name;
+}
+
+void CSystemConfig::saveSettings(XMLNode& section) {
+    section << mImageStoreName << mZamcomAddress << mZamcomEnable << mEICLoginRestricted
+            << mClipStoreIPAddress;
+    for (unsigned short n = 1; n <= srcnum::kLastConfigurable; ++n) {
+        CSources& source = *mpSources[n];
+        source.getFeatureFileOps().setTag(std::to_string(n));
+        section << static_cast<CFileOpsSaveLoadXmlIF&>(source);
+    }
+    // (the mapped outputs' sections, then after the sources' and scalers'
+    // the system options' section, join the file here)
+    saveLists(section);
+    section << mSuite1Blocks << mSuite2Blocks;
+}
+
+void CSystemConfig::loadSettings(XMLNode& section) {
+    std::printf("System configuration load started \n");
+    section >> mImageStoreName >> mZamcomAddress >> mZamcomEnable >> mEICLoginRestricted;
+    if (CCameraBag* bag = cameraBag()) {
+        bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
+        bag->updateZamcomEnable(mZamcomEnable);
+    }
+    bumpSuiteDefChangeCount();
+    if (mFlags.loadSection(1024))
+        section >> mClipStoreIPAddress;
+    if (mFlags.loadSection(1)) {
+        for (unsigned short n = 1; n <= srcnum::kLastConfigurable; ++n) {
+            CSources& source = *mpSources[n];
+            source.clearRouterDefinition();
+            source.getFeatureFileOps().setTag(std::to_string(n));
+            section >> static_cast<CFileOpsSaveLoadXmlIF&>(source);
+        }
+    }
+    loadLists(section);
+    if (mFlags.loadSection(2048)) {
+        section >> mSuite1Blocks >> mSuite2Blocks;
+        recomputeUnacquired();
+    }
+    std::printf("System configuration load ended\n");
+    if (gFileOpsSystemInfo.isUserFile())
+        dataHasChanged();
+    notifyImageStoreOfCacheAllocationChange();
+}
+
+void CSystemConfig::saveLists(XMLNode& section) {
+    {
+        ListObjectXML list(section, kScalerModeListName, static_cast<unsigned short>(kNumScalers));
+        section << list;
+        if (!list.getNode().isEmpty()) {
+            CListLock lock(*mpScalerModeList);
+            for (int k = 0; k < kNumScalers; ++k) {
+                ListItemXML item(list.getNode(), static_cast<unsigned long>(k));
+                list.getNode() << item;
+                if (item.getNode().isEmpty() || mpScalerMode[k] == nullptr)
+                    continue;
+                SimpleXML<unsigned long> v1(item.getNode(), mpScalerMode[k]->getVal1(),
+                                            kScalerValue1);
+                SimpleXML<unsigned long> v2(item.getNode(), mpScalerMode[k]->getVal2(),
+                                            kScalerValue2);
+                item.getNode() << v1 << v2;
+            }
+        }
+    }
+    CListLock lock(*mpRouterSourceList);
+    const auto count = static_cast<unsigned short>(mpRouterSourceList->getItemCount());
+    ListObjectXML list = count ? ListObjectXML(section, kRouterListName, count)
+                               : ListObjectXML(section, kRouterListName);
+    section << list;
+    if (list.getNode().isEmpty())
+        return;
+    unsigned long id = 1;
+    for (CListItem* it = mpRouterSourceList->getFirst(); it;
+         it = mpRouterSourceList->getNext(it), ++id) {
+        ListItemXML item(list.getNode(), id);
+        list.getNode() << item;
+        if (!item.getNode().isEmpty())
+            item.getNode() << *static_cast<CListItemRtrSrcAndExtDev*>(it);
+    }
+}
+
+void CSystemConfig::loadLists(XMLNode& section) {
+    if (mFlags.loadSection(2)) {
+        ListObjectXML list(section, kScalerModeListName);
+        section >> list;
+        if (list.getNode().isEmpty()) {
+            std::printf("ERROR: file operations error 1006 Missing expected list List %s\n",
+                        kScalerModeListName);
+        } else {
+            CListLock lock(*mpScalerModeList);
+            for (int k = 0; k < kNumScalers; ++k) {
+                ListItemXML item(list.getNode(), static_cast<unsigned long>(k));
+                list.getNode() >> item;
+                if (item.getNode().isEmpty() || mpScalerMode[k] == nullptr)
+                    continue;
+                SimpleXML<unsigned long> v1(item.getNode(), 0, kScalerValue1);
+                SimpleXML<unsigned long> v2(item.getNode(), 0, kScalerValue2);
+                item.getNode() >> v1 >> v2;
+                mpScalerMode[k]->setVal1(v1.mValue);
+                mpScalerMode[k]->setVal2(v2.mValue);
+            }
+            mpScalerModeList->listHasChanged();
+        }
+    }
+    if (!mFlags.loadSection(256))
+        return;
+    ListObjectXML list(section, kRouterListName);
+    section >> list;
+    if (list.getNode().isEmpty()) {
+        std::printf("ERROR: file operations error 1006 Missing expected list List %s\n",
+                    kRouterListName);
+        return;
+    }
+    CListLock lock(*mpRouterSourceList);
+    mpRouterSourceList->clear();
+    for (unsigned long id = 1; id <= list.getCount(); ++id) {
+        ListItemXML item(list.getNode(), id);
+        list.getNode() >> item;
+        if (item.getNode().isEmpty())
+            continue;
+        CListItemRtrSrcAndExtDev record;
+        item.getNode() >> record;
+        mpRouterSourceList->insert(0, &record);
+    }
+    mpRouterSourceList->listHasChanged();
+}
+
+bool CSystemConfig::saveFile(XMLNode& root) {
+    const bool nodes = isFileOfType(root, kFileTypePersistentNodes);
+    // The remote aux assignments hold nothing yet: their file is the header.
+    if (!nodes && !isFileOfType(root, kFileTypeSystemConfig))
+        return isFileOfType(root, kFileTypeRemAuxAssign);
+    const CFeatureFileOps& ops = getFeatureFileOps();
+    SectionHeaderXML section(root, ops.getSection(), ops.getTag());
+    root << section;
+    if (section.getNode().isEmpty())
+        return false;
+    mStreamingNodes = nodes;
+    doSave(section.getNode());
+    return true;
+}
+
+bool CSystemConfig::loadFile(XMLNode& root) {
+    const bool nodes = isFileOfType(root, kFileTypePersistentNodes);
+    if (!nodes && !isFileOfType(root, kFileTypeSystemConfig))
+        return isFileOfType(root, kFileTypeRemAuxAssign);
+    mStreamingNodes = nodes;
+    root >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+    return true;
+}
+
+eIOCReturnType CSystemConfig::streamFile(CFrameMsg& msg, bool save) {
+    unsigned short flags = 0;
+    msg.getParamVal1(flags);
+    mFlags.setFlags(flags);
+    XMLNode* root = msg.getXmlNode();
+    bool ok = false;
+    if (root == nullptr || root->isEmpty())
+        std::printf("ERROR: CSystemConfig::processMsg() %s without a document\n",
+                    CFrameMsg::getIOCOpType(msg.getOperationType()));
+    else
+        ok = save ? saveFile(*root) : loadFile(*root);
+    if (save && !ok) {
+        // The poll that asked for this save cleared the marks: what was not
+        // written is still to be saved.
+        dataHasChanged();
+        nodeDataHasChanged();
+    }
+    if (ok && !save) {
+        const bool nv = msg.getOperationType() == kIOCOpTypeNVLoad;
+        // What was loaded from the NV file is on the disk; a user file's
+        // settings are not, until the next save.
+        if (isFileOfType(*root, kFileTypePersistentNodes))
+            mNodeDataChanged = !nv;
+        else if (isFileOfType(*root, kFileTypeSystemConfig))
+            mDataChanged = !nv;
+    }
+    msg.setOperationSuccess(ok);
+    return kIOCSuccess;
+}
+
+// ---- console
+
+bool CSystemConfig::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        write(menu, "SysConfig Feature Tests\n");
+        featureInfo(menu);
+        write(menu, " [1] Show Engineering Sources \n [  x] Exit\n");
+        const int selection = getTestSelection(menu);
+        if (selection == 120)
+            return true;
+        if (selection == 1)
+            showEngSourceList(menu);
+        if (menu == nullptr)
+            return true;
+    }
+}
+
+void CSystemConfig::showEngSourceList(CMenuCallbacks* menu) {
+    write(menu, "Source List:\n");
+    write(menu, "Eng ID    Eng Name      Input Type   Device Type  Device ID\n");
+    write(menu, "------    --------      ----------   -----------  ---------\n");
+    CListLock lock(*mpEngSourceList);
+    for (unsigned short n = 1; n <= kNumSources; ++n) {
+        const CListItemEngSource* item = mpEngSourceItem[n];
+        if (item == nullptr)
+            continue;
+        char line[128];
+        std::snprintf(line, sizeof line, "%u    %s    %d    %d    %u    %s\n",
+                      static_cast<unsigned>(item->getEngSrcID()), item->getEngSrcName().c_str(),
+                      static_cast<int>(item->getSourceInputType()),
+                      static_cast<int>(item->getDeviceType()),
+                      static_cast<unsigned>(
+                          mpSources[n]->getSourceInputType().getMachineControlType().getSolvexID()),
+                      item->isSourceOnAir() ? "OnAir" : "");
+        write(menu, line);
+    }
+}
+
+// ---- scalers
 
 void CSystemConfig::updateSetDefScaler(unsigned short n) {
     if (n < kNumScalers)
@@ -72,95 +847,18 @@ CFrFeatureMatchDef* CSystemConfig::getMatchDefFeature(unsigned short n) const {
     return n < kNumScalers ? mpMatchDef[n] : nullptr;
 }
 
-void CSystemConfig::setZamcomEnable(bool on) {
-    if (mZamcomEnable.exchange(on) != on)
-        mSettingsChanged = true;
-}
-
-bool CSystemConfig::saveFile(XMLNode& root) {
-    // The persistent nodes and the remote aux assignments hold nothing yet:
-    // their files are the header alone.
-    if (!isFileOfType(root, kFileTypeSystemConfig))
-        return isFileOfType(root, kFileTypePersistentNodes) ||
-               isFileOfType(root, kFileTypeRemAuxAssign);
-    SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
-    root << section;
-    if (section.getNode().isEmpty())
-        return false;
-    SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
-    section.getNode() << zamcom;
-    return !zamcom.mNode.isEmpty();
-}
-
-bool CSystemConfig::loadFile(XMLNode& root) {
-    if (!isFileOfType(root, kFileTypeSystemConfig))
-        return isFileOfType(root, kFileTypePersistentNodes) ||
-               isFileOfType(root, kFileTypeRemAuxAssign);
-    // A file without the section (or a value) keeps what is set.
-    SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
-    root >> section;
-    if (section.getNode().isEmpty())
-        return true;
-    SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
-    section.getNode() >> zamcom;
-    mZamcomEnable = zamcom.mValue;
-    return true;
-}
-
-eIOCReturnType CSystemConfig::streamFile(CFrameMsg& msg, bool save) {
-    unsigned short flags = 0;
-    msg.getParamVal1(flags);
-    mFlags.setFlags(flags);
-    XMLNode* root = msg.getXmlNode();
-    if (root == nullptr || root->isEmpty()) {
-        std::printf("ERROR: CSystemConfig::processMsg() %s without a document\n",
-                    CFrameMsg::getIOCOpType(msg.getOperationType()));
-        msg.setOperationSuccess(false);
-        return kIOCSuccess;
-    }
-    const bool ok = save ? saveFile(*root) : loadFile(*root);
-    if (ok && !save) {
-        const bool nv = msg.getOperationType() == kIOCOpTypeNVLoad;
-        const bool nodes = isFileOfType(*root, kFileTypePersistentNodes);
-        // What was loaded from the NV file is on the disk; a user file's
-        // settings are not, until the next save.
-        if (nodes)
-            mNodesChanged = !nv;
-        else if (isFileOfType(*root, kFileTypeSystemConfig))
-            mSettingsChanged = !nv;
-    }
-    msg.setOperationSuccess(ok);
-    return kIOCSuccess;
-}
-
-eIOCReturnType CSystemConfig::processMsg(CFrameMsg& msg) {
-    switch (msg.getOperationType()) {
-        case kIOCOpTypeRegisterSelf:
-            return registerSelf(msg);
-        case kIOCOpTypeTestNVDirtyFlag:
-            msg.setParamVal1(mSettingsChanged.exchange(false));
-            msg.setParamVal2(mNodesChanged.exchange(false));
-            msg.setOperationSuccess(true);
-            return kIOCSuccess;
-        case kIOCOpTypeNVSave:
-        case kIOCOpTypeUserSave:
-            return streamFile(msg, true);
-        case kIOCOpTypeNVLoad:
-        case kIOCOpTypeUserLoad:
-            return streamFile(msg, false);
-        default:
-            return processCommonMsgs(msg);
-    }
-}
-
-void CSystemConfig::setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed) {
-    const int f = static_cast<int>(fill);
-    if (f <= 0 || f > kSrcLast)
+void CSystemConfig::setScalerMode(unsigned long mode, int k) {
+    if (k < 0 || k >= kNumScalers || mpScalerMode[k] == nullptr)
         return;
-    mKeySource[f] = keyed ? static_cast<unsigned short>(key) : 0;
+    // Written from the frame's own tasks while panels may edit the list.
+    CListLock lock(*mpScalerModeList);
+    mpScalerMode[k]->setVal1(mode);
 }
 
-bool CSystemConfig::isVideoKeySource(eSrcID source) const {
-    const int s = static_cast<int>(source);
-    return s > 0 && s <= kSrcLast && mKeySource[s].load() != 0;
+unsigned long CSystemConfig::getScalerMode(int k) const {
+    return k >= 0 && k < kNumScalers && mpScalerMode[k] ? mpScalerMode[k]->getVal1() : 0;
+}
+
+bool CSystemConfig::getScalerEMemMode(int k) const {
+    return k >= 0 && k < kNumScalers && mpScalerMode[k] && mpScalerMode[k]->getVal2() != 0;
 }

@@ -1,13 +1,18 @@
-// The system configuration feature: the frame-wide configuration, its
-// system options and the output scaler settings. So far it answers the
-// start-up calls, the common frame messages and the file operations of its
-// non-volatile files (system configuration, persistent nodes, remote aux
-// assignments).
+// The system configuration feature: the frame as installed. It owns the
+// engineering sources with their list, the system options and the scaler
+// mode list, holds the frame-wide names, image store memory sharing and
+// camera-control gateway settings, and saves and loads its non-volatile
+// files (system configuration, persistent nodes, remote aux assignments).
 #pragma once
 
 #include <atomic>
+#include <string>
 
+#include "api/cpi/ParamTypes.h"
+#include "config/FileSaveFlagIF.h"
+#include "config/SourceTypes.h"
 #include "core/FeatureBase.h"
+#include "runtime/SynchronizationObject.h"
 #include "suites/SuiteSourceRemapping.h"
 
 class ObjMap;
@@ -15,12 +20,19 @@ class CFileOpsFlags;
 class CSystemOptions;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
+class CSources;
+class CParamList;
+class CListItemEngSource;
+class CListItemUInt32Pair;
 class XMLNode;
 enum eAccessMapID : int;
+enum eRefType : int;
 
-class CSystemConfig : public CFeature, public CKeyedSourceConfigIF {
+class CSystemConfig : public CFeature, public CFileSaveFlagIF, public CKeyedSourceConfigIF {
 public:
     static constexpr int kNumScalers = 32;
+    static constexpr unsigned short kNumSources = srcnum::kLast;
+    static constexpr unsigned long kMaxImageStoreBlocks = 32;
     // The internal DPM channels the frame has, and who may take the
     // external DPM: 0 no suite, 1 one suite at a time, 2 both suites.
     static constexpr unsigned short kInstalledIDPMs = 16;
@@ -33,50 +45,201 @@ public:
 
     void init();
     bool isInitialised() const { return mInitialised; }
-    void notifySystemIOCReady() { mIOCReady = true; }
+    void notifySystemIOCReady();
     bool isSystemIOCReady() const { return mIOCReady; }
+    ObjMap* getObjMapPtr() const { return mpMap; }
+
+    // ---- system options and mapped outputs: the options (video mode,
+    // aspect, reference and its timing offsets) and the 100 mapped outputs
+    // with the crosspoint output map
     CSystemOptions* getSystemOptions() { return mpOptions; }
     CSystemOptions* hcGetSystemOptions() { return mpOptions; }
+    // ---- end of system options and mapped outputs
 
     // The access map of a panel at the address (host byte order). Until the
     // frame runs two suites from node definitions, every panel operates
     // suite 1 surface A.
     eAccessMapID getSuiteConnectInfo(unsigned long ipAddress) const;
 
-    // Scalers 0 to 31; other numbers are ignored or answer null.
+    // Change tracking: the system configuration file and the node file.
+    void lockConfig() { mConfigMutex.lock(-1); }
+    void unlockConfig() { mConfigMutex.unlock(); }
+    CSyncMutex& getConfigMutex() { return mConfigMutex; }
+    void dataHasChanged() override;
+    bool hasDataChanged() const override { return mDataChanged; }
+    void nodeDataHasChanged();
+    bool hasNodeDataChanged() const { return mNodeDataChanged; }
+    void bumpSuiteDefChangeCount();
+    unsigned short getSuiteDefChangeCount() const { return mSuiteDefChangeCount.hcGetVal(); }
+
+    // Names and capacities.
+    std::string getFrameName() const { return mFrameName.hcGetVal(); }
+    std::string getSystemName() const { return mSystemName.hcGetVal(); }
+    std::string getSuiteName(SuiteIDType suite) const;
+    bool isMultisuites() const { return mMultisuites; }
+    unsigned long getMaxImageStoreClipLength() const { return mClipLengthMax.hcGetVal(); }
+    void setMaxImageStoreClipLength(unsigned long length) { mClipLengthMax = length; }
+    static const char* getRefTypeStr(eRefType ref);
+    void updateLineRate(eRefType ref);
+
+    // Image store memory blocks shared by the suites.
+    void setImageStoreCacheSize(int blocks);
+    unsigned long getImageStoreBlocks(SuiteIDType suite) const;
+    unsigned long getImageStoreBlocksUnacquired() const { return mBlocksUnacquired.hcGetVal(); }
+    unsigned long getImageStoreBlocksTotal() const { return mBlocksTotal.hcGetVal(); }
+    void notifyImageStoreOfCacheAllocationChange();
+    void notifyImageStoreOfCacheSizeChange();
+
+    void setZamcomEnable(bool on);
+    bool getZamcomEnable() const { return mZamcomEnable; }
+
+    // ---- engineering sources, 1 to 405; 0 and numbers above answer for
+    // source 304 ("Black") unless said otherwise
+    CSources& getSystemSource(unsigned short n);
+    const CSources& getSystemSource(unsigned short n) const;
+    CSources* const* getSystemSources() const { return mpSources; }
+    // 0 and numbers above 405 give source 1's name.
+    std::string getEngSourceName(unsigned short n) const;
+    bool isSourceOnAir(unsigned short n) const;
+    bool setSourceOnAir(unsigned short n, bool on);
+    void setSrcDeviceStatus(unsigned short n, const char* text);
+    unsigned short toggleGangSelectStatus(unsigned short n);
+    void resetGangSelectStatus(unsigned short n);
+    void setGangSelectToNotInSuite(unsigned short n);
+    void resetSourceInputTypeToDirect(unsigned short n);
+    void setVideoKeySourceConfig(unsigned short n, unsigned short keyXpt, bool isVideoKey);
+    // The key of a fill as the suites' remapping names it: the key
+    // source's crosspoint; sources 0 and above 405 are ignored.
+    void setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed) override;
+    bool isVideoKeySource(eSrcID source) const;
+    void setShapedVideo(unsigned short n, bool on);
+    bool isEDPMOutput(unsigned short n) const;
+    bool isMEOutput(unsigned short n) const;
+    bool isShapedVideo(unsigned short n) const;
+    eSourceKeyType getKeyType(unsigned short n) const;
+    float getFixedLinearClipHi(unsigned short n) const;
+    float getFixedLinearClipLo(unsigned short n) const;
+    bool getSourceFixedLinValues(short n, float& hi, float& lo) const;
+    // 65535 outside 1 to 405.
+    unsigned short getSourceInputType(unsigned short n) const;
+    bool isSourceConnectedToRouter(unsigned short n) const;
+    bool isSourceConnectedToDVE(unsigned short n) const;
+    short getWhichDVE(unsigned short n) const;
+    unsigned short getSourceMachineControlType(unsigned short n) const;
+    unsigned short getSourceExternalDeviceId(unsigned short n) const;
+    unsigned short getExternalDeviceSource(unsigned short deviceId) const;
+    void updateCameraStatus(unsigned short cameraId, bool connected);
+    // The source other than except that shows the camera; 0 for none.
+    unsigned short getSourceShowingCamera(unsigned short cameraId, unsigned short except) const;
+    static void getOriginalEngSourceNames(unsigned short, char* name, char* longName);
+    static void defaultEngSourceName(unsigned short n, char (&buffer)[25]);
+    static unsigned short defaultXptSrc(unsigned short n);
+
+    // ---- router-related sources
+    std::string getRouterDestinationName(unsigned short n) const;
+    void setRouterPvwName(unsigned short n, const std::string& name);
+    unsigned short getRoutedSrcID(const std::string& destName) const;
+    void setRouterDestError(const std::string& destName, bool on);
+    void setRouterDestError(unsigned short n, bool on);
+    bool getExtDevIDAndDevTypeforGivenSourceName(const std::string& name, unsigned short& id,
+                                                 unsigned short& type) const;
+    void refreshRouterSourceNameList(unsigned short n, const std::string& routerSourceName);
+
+    // ---- scalers 0 to 31; other numbers are ignored or answer 0, false or null
     void updateSetDefScaler(unsigned short n);
     unsigned getSetDefScalerUpdates(unsigned short n) const;
     CSetDefScaler* getSetDefScaler(unsigned short) { return nullptr; }
     void setMatchDefFeature(unsigned short n, CFrFeatureMatchDef* feature);
     CFrFeatureMatchDef* getMatchDefFeature(unsigned short n) const;
+    void setScalerMode(unsigned long mode, int k);
+    unsigned long getScalerMode(int k) const;
+    bool getScalerEMemMode(int k) const;
+    void updateSetDefScalerPair(unsigned short) {}
+    static bool isSetDefOtherFormatOK(int a, int b) { return a == b; }
 
-    bool setSourceOnAir(unsigned short, bool) { return true; }
-    // Which engineering sources carry a key and the key's source; sources
-    // 0 and above 405 are ignored.
-    void setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed) override;
-    bool isVideoKeySource(eSrcID source) const;
-    void setZamcomEnable(bool on);
-    bool getZamcomEnable() const { return mZamcomEnable; }
+    CParamList* getEngSourceList() const { return mpEngSourceList; }
+    CParamList* getScalerModeList() const { return mpScalerModeList; }
+    CParamList* getRouterSourceList() const { return mpRouterSourceList; }
 
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    bool featureTests(CMenuCallbacks* menu) override;
+    void showEngSourceList(CMenuCallbacks* menu);
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
 
 private:
+    void createOptionsAndOutputs();
+    void deleteOptionsAndOutputs();
+    void createSources();
+    void setFrameName(const std::string& name);
+    // Suite 1 or 2 (0 or 1) takes up to v blocks of what is free.
+    void setSuiteBlocks(int suite, long v, bool relative);
+    // Unacquired := total - both suites; a total below what the suites hold
+    // takes the excess back from suite 2, then suite 1.
+    void recomputeUnacquired();
+    void saveSettings(XMLNode& section);
+    void loadSettings(XMLNode& section);
+    void saveNodes(XMLNode& section);
+    void loadNodes(XMLNode& section);
+    void saveLists(XMLNode& section);
+    void loadLists(XMLNode& section);
     // Save and load of one of its files, told apart by the document's root.
     bool saveFile(XMLNode& root);
     bool loadFile(XMLNode& root);
     eIOCReturnType streamFile(CFrameMsg& msg, bool save);
+    eIOCReturnType testDirty(CFrameMsg& msg);
+    CSources* sourceOrNull(unsigned short n) const;
 
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
+
+    CParamString mSystemName;
+    CParamString mFrameName;
+    CParamString mPanelName;
+    CParamString mImageStoreName;
+    CParamUInt32 mSuite1Blocks;
+    CParamUInt32 mSuite2Blocks;
+    CParamUInt32 mBlocksUnacquired;
+    CParamUInt32 mBlocksTotal;
+    CParamUInt32 mClipLengthMax;
+    CParamUInt32 mClipStoreIPAddress;
+    CParamBool mMultisuites;
+    CParamBool mEICLoginRestricted;
+    // ---- system options and mapped outputs
     CSystemOptions* mpOptions;
+    // ---- end of system options and mapped outputs
+    CParamList* mpScalerModeList;
+    CParamUInt16 mSuiteDefChangeCount;
+    CParamList* mpEngSourceList;
+    CParamList* mpRouterSourceList;
+    CParamUInt32 mZamcomAddress;
+    CParamBool mZamcomEnable;
+    CParamUInt16 mEngSrcConfigurable;
+    CParamUInt16 mEngSrcFixed;
+    CParamUInt16 mAliasesConfigurable;
+    CParamUInt16 mAliasesFixed;
+    CParamUInt16 mAuxBusCount;
+    CParamString* mpSuiteName[2];
+
+    CListItemUInt32Pair* mpScalerMode[kNumScalers];
+    CListItemEngSource* mpEngSourceItem[kNumSources + 1];
+    CSources* mpSources[kNumSources + 1];
+
+    CSyncMutex mConfigMutex;
     bool mInitialised;
     bool mIOCReady;
-    std::atomic<bool> mZamcomEnable;
     // What the dirty poll reports and clears. A configuration that was
     // never loaded is not on the disk yet: both start out changed.
-    std::atomic<bool> mSettingsChanged;
-    std::atomic<bool> mNodesChanged;
+    std::atomic<bool> mDataChanged;
+    std::atomic<bool> mNodeDataChanged;
+    // Which file the section being streamed belongs to.
+    bool mStreamingNodes;
     unsigned mSetDefUpdates[kNumScalers];
     CFrFeatureMatchDef* mpMatchDef[kNumScalers];
-    std::atomic<unsigned short> mKeySource[kSrcLast + 1] = {};
 };

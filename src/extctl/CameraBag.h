@@ -2,6 +2,8 @@
 // connection yet: the operations only record what they were told.
 #pragma once
 
+#include <string>
+
 #include "ids/DeviceID.h"
 
 class ObjMap;
@@ -15,6 +17,9 @@ public:
     void releaseCameras(SuiteIDType) {}
     void updateZamcomGatewayAddress(unsigned long address) { mGatewayAddress = address; }
     void updateZamcomEnable(bool on) { mEnabled = on; }
+    // Cameras 1 to 99 as the gateway reports them; none is known yet.
+    std::string getCameraName(unsigned short) const { return std::string(); }
+    bool getIsConnected(unsigned short) const { return false; }
 
 private:
     CDeviceID mDevice;

@@ -737,6 +737,7 @@ enum PIDType : int {
     kPIDImageStoreReservedFields = 6001,
     kPIDImageStoreCachedFields = 6002,
     kPIDImageStorePeriod = 6003,
+    kPIDImageStoreMemBlocksTotal = 6004,
     kPIDImageStoreSuite1BlocksAquired = 6005,
     kPIDImageStoreSuite2BlocksAquired = 6006,
     kPIDImageStoreMaxReserveFields = 6007,

@@ -744,6 +744,7 @@ constexpr PidName kPidNames[] = {
     {kPIDImageStoreReservedFields, "ImageStoreReservedFields"},
     {kPIDImageStoreCachedFields, "ImageStoreCachedFields"},
     {kPIDImageStorePeriod, "ImageStorePeriod"},
+    {kPIDImageStoreMemBlocksTotal, "ImageStoreMemBlocksTotal"},
     {kPIDImageStoreSuite1BlocksAquired, "ImageStoreSuite1BlocksAquired"},
     {kPIDImageStoreSuite2BlocksAquired, "ImageStoreSuite2BlocksAquired"},
     {kPIDImageStoreMaxReserveFields, "ImageStoreMaxReserveFields"},
@@ -1219,7 +1220,7 @@ constexpr PidName kPidNames[] = {
 // clang-format on
 
 constexpr std::size_t kPidNameCount = sizeof(kPidNames) / sizeof(kPidNames[0]);
-static_assert(kPidNameCount == 1204, "the PID name table holds 1204 names");
+static_assert(kPidNameCount == 1205, "the PID name table holds 1205 names");
 
 }  // namespace
 

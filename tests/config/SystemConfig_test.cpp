@@ -7,18 +7,24 @@
 
 #include <memory>
 
-#include "fileops/xml/FileHeaderInfoXML.h"
+#include "api/cpi/ParamList.h"
+#include "config/ConfigTestSupport.h"
+#include "config/Sources.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/FileOpsTestSupport.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "panellink/CpiSetList.h"
 
 using namespace fops_test;
 
 namespace {
 
-CDeviceID configDID() {
-    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
-}
+using config_test::configDID;
+using config_test::loadText;
+using config_test::saveText;
+using config_test::stream;
 
 struct Dirty {
     eIOCReturnType result;
@@ -37,35 +43,10 @@ Dirty poll(CSystemConfig& config) {
     return d;
 }
 
-// Streams a document of the type through the operation; the success mark.
-bool stream(CSystemConfig& config, eIOCOpType op, XMLNode& root, unsigned short flags = 0) {
-    CFrameMsg msg;
-    msg.setOperationType(op);
-    msg.setParamVal1(flags);
-    msg.setXmlNode(&root);
-    EXPECT_EQ(config.processMsg(msg), kIOCSuccess);
-    return msg.isOperationSuccess();
-}
-
-// A saved document's text, parsed back for loading.
-std::string saveText(CSystemConfig& config, eFileTypes type, eIOCOpType op = kIOCOpTypeNVSave) {
-    CXmlDoc doc;
-    FileHeaderInfoXML header(type, doc, true);
-    EXPECT_TRUE(stream(config, op, header.getRootNode()));
-    return doc.toString();
-}
-
-bool loadText(CSystemConfig& config, const std::string& text, eIOCOpType op = kIOCOpTypeNVLoad) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    EXPECT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    EXPECT_TRUE(doc.getRootNode(root));
-    return stream(config, op, root);
-}
-
 class SystemConfigTest : public testing::Test {
 protected:
+    // Before the configuration fills its lists.
+    bool mRecords = (config_test::registerListRecords(), true);
     CFileOpsFlags mFlags;
     CSystemConfig mConfig{configDID(), nullptr, mFlags};
 };
@@ -95,8 +76,8 @@ TEST_F(SystemConfigTest, SettingsSaveAndLoadWithTheSectionMask) {
     ASSERT_TRUE(stream(mConfig, kIOCOpTypeNVSave, header.getRootNode(), 0x0801));
     EXPECT_EQ(mFlags.getFlags(), 0x0801);
     const std::string text = doc.toString();
-    EXPECT_NE(text.find("<SystemSettings"), std::string::npos) << text;
-    EXPECT_NE(text.find("ZamcomEnable"), std::string::npos) << text;
+    EXPECT_NE(text.find("<SystemCfg ID=\"62000000\""), std::string::npos) << text;
+    EXPECT_NE(text.find("ZamcomGatewayEnable"), std::string::npos) << text;
     EXPECT_NE(text.find("true"), std::string::npos) << text;
 
     struct Case {
@@ -125,7 +106,7 @@ TEST_F(SystemConfigTest, NodesAndRemoteAuxFilesAreTheHeaderAndLeaveTheSettings) 
     for (eFileTypes type : {kFileTypePersistentNodes, kFileTypeRemAuxAssign}) {
         SCOPED_TRACE(gFileTypes.getFileDescription(type));
         const std::string text = saveText(mConfig, type);
-        EXPECT_EQ(text.find("ZamcomEnable"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ZamcomGatewayEnable"), std::string::npos) << text;
         EXPECT_NE(text.find(gFileTypes.getFileDescription(type)), std::string::npos) << text;
 
         CFileOpsFlags flags;
@@ -150,11 +131,11 @@ TEST_F(SystemConfigTest, NodesAndRemoteAuxFilesAreTheHeaderAndLeaveTheSettings) 
 }
 
 TEST_F(SystemConfigTest, BadRequestsAreRefused) {
-    // A file whose settings section lacks the value keeps what is set.
+    // A value missing from the file's section is its default.
     mConfig.setZamcomEnable(true);
-    ASSERT_TRUE(
-        loadText(mConfig, "<SystemConfig><SystemSettings ID=\"0\" nType=\"obj\"/></SystemConfig>"));
-    EXPECT_TRUE(mConfig.getZamcomEnable());
+    ASSERT_TRUE(loadText(
+        mConfig, "<SystemConfig><SystemCfg ID=\"62000000\" nType=\"obj\"/></SystemConfig>"));
+    EXPECT_FALSE(mConfig.getZamcomEnable());
 
     // A document of another type, or none at all, is not streamed.
     EXPECT_FALSE(loadText(mConfig, "<Emem/>"));
@@ -223,7 +204,8 @@ TEST(SystemConfigFileOps, FirstPollSavesAndTheNextStartLoadsTheSettings) {
         runAll(mgr);
         ASSERT_TRUE(fs::exists(sysConfigA));
         ASSERT_TRUE(fs::exists(nodesA));
-        EXPECT_NE(readText(sysConfigA).find("ZamcomEnable>true<"), std::string::npos)
+        EXPECT_NE(readText(sysConfigA).find("\"ZamcomGatewayEnable\" datatype=\"Bool\">true<"),
+                  std::string::npos)
             << readText(sysConfigA);
         EXPECT_FALSE(fs::exists(host(disk, mgr.getVFile(4087).getFileNameB())));
         EXPECT_FALSE(fs::exists(host(disk, mgr.getVFile(4089).getFileNameA())));
@@ -249,6 +231,236 @@ TEST(SystemConfigFileOps, FirstPollSavesAndTheNextStartLoadsTheSettings) {
     }
     std::error_code ec;
     fs::remove_all(disk, ec);
+}
+
+}  // namespace
+
+// ---- the feature's parameters, sources and lists
+
+namespace {
+
+using config_test::ConfigFixture;
+using config_test::sourceDID;
+
+class SystemConfigFeature : public ConfigFixture {};
+
+TEST_F(SystemConfigFeature, EverySectionComesBackThroughTheFileText) {
+    CSystemConfig& c = *mConfig;
+    ASSERT_EQ(setText(kPIDImageStoreName, config_test::configDID(), "Store 9"), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDEICLoginRestrictedAccessOn, config_test::configDID(), true), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDZamcomGatewayAddress, config_test::configDID(), 0x0A000001ul),
+              kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDZamcomGatewayEnable, config_test::configDID(), true), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDClipStoreIPAddress, config_test::configDID(), 0x0A000002ul), kCPLSetSuccess);
+    ASSERT_EQ(setText(kPIDSourcesSourceName, sourceDID(3), "Camera three"), kCPLSetSuccess);
+    source(3).setShapedVideo(true);
+    source(3).getSourceKey().setClipLo(0.125f);
+    source(4).setVideoKeySourceConfig(5, true);
+    source(4).getSourceVideo().setSourceFillR(17);
+    ASSERT_EQ(set(kPIDVideoAspect, sourceDID(4), static_cast<short>(2)), kCPLSetSuccess);
+    source(6).getSourceInputType().modifySourceType(kSrcInputDVE);
+    ASSERT_EQ(set(kPIDSourceChannel, sourceDID(6), static_cast<short>(11)), kCPLSetSuccess);
+    source(7).getSourceInputType().modifySourceType(kSrcInputRouter);
+    source(7).getSourceInputType().getRouterType().setDestName("DST7");
+    c.setScalerMode(3, 4);
+    {
+        CListItemRtrSrcAndExtDev record;
+        record.setRouterSrcName("VTR A");
+        record.setExternalDeviceID(12);
+        record.setExternalDeviceType(1);
+        c.getRouterSourceList()->insert(0, &record);
+    }
+    ASSERT_EQ(setText(kPIDSuiteName, CDeviceID(static_cast<eSystemConfig>(0), kSuite2), "Two"),
+              kCPLSetSuccess);
+
+    const std::string text = config_test::saveText(c);
+    const std::string nodes = config_test::saveText(c, kFileTypePersistentNodes);
+    // Fixed sources are not in the file; unchanged values are left out.
+    EXPECT_EQ(text.find("<Source ID=\"301\""), std::string::npos);
+    EXPECT_NE(text.find("<Source ID=\"300\""), std::string::npos);
+    EXPECT_EQ(text.find("\"PanelName\""), std::string::npos);
+    EXPECT_EQ(nodes.find("<Source "), std::string::npos);
+    EXPECT_NE(nodes.find("SuiteName_2"), std::string::npos) << nodes;
+
+    CFileOpsFlags flags;
+    CSystemConfig fresh(config_test::configDID(), nullptr, flags);
+    ASSERT_TRUE(config_test::loadText(fresh, text));
+    ASSERT_TRUE(config_test::loadText(fresh, nodes));
+    const CSources& s3 = fresh.getSystemSource(3);
+    EXPECT_EQ(s3.getEngSourceName(), "Camera three");
+    EXPECT_TRUE(s3.isShapedVideo());
+    EXPECT_FLOAT_EQ(s3.getSourceKey().getFixedLinearClipLo(), 0.125f);
+    EXPECT_TRUE(fresh.isVideoKeySource(static_cast<eSrcID>(4)));
+    EXPECT_EQ(fresh.getSystemSource(4).cutCrosspoint(nullptr), 5);
+    EXPECT_EQ(fresh.getSystemSource(4).getSourceVideo().getSourceFillR(), 17);
+    EXPECT_EQ(fresh.getSystemSource(4).getARCformat(), 2);
+    EXPECT_TRUE(fresh.getSystemSource(6).isLogicalSource());
+    EXPECT_EQ(fresh.getRouterDestinationName(7), "DST7");
+    EXPECT_EQ(fresh.getScalerMode(4), 3u);
+    unsigned short id = 0;
+    unsigned short type = 0;
+    EXPECT_TRUE(fresh.getExtDevIDAndDevTypeforGivenSourceName("VTR A", id, type));
+    EXPECT_EQ(id, 12);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(fresh.getSuiteName(kSuite2), "Two");
+    EXPECT_TRUE(fresh.getZamcomEnable());
+    // The list items follow the loaded sources.
+    EXPECT_EQ(fresh.getSystemSource(3).getListItem()->getEngSrcName(), "Camera three");
+    // Saved again, the same text.
+    EXPECT_EQ(config_test::saveText(fresh), text);
+}
+
+TEST_F(SystemConfigFeature, ARouterSourceLoadsWithoutARouterAndKeepsItsType) {
+    source(9).getSourceInputType().modifySourceType(kSrcInputRouter);
+    source(9).getSourceInputType().getRouterType().setDestName("VT1");
+    const std::string text = config_test::saveText(*mConfig);
+    ASSERT_NE(text.find("\"SourceInputType\" datatype=\"State\">0<"), std::string::npos) << text;
+
+    CFileOpsFlags flags;
+    CSystemConfig fresh(config_test::configDID(), nullptr, flags);
+    ASSERT_TRUE(config_test::loadText(fresh, text));
+    EXPECT_TRUE(fresh.isSourceConnectedToRouter(9));
+    EXPECT_EQ(fresh.getRouterDestinationName(9), "VT1");
+    // Loaded again over a router source: its definition is cleared first.
+    ASSERT_TRUE(config_test::loadText(fresh, text));
+    EXPECT_TRUE(fresh.isSourceConnectedToRouter(9));
+}
+
+TEST_F(SystemConfigFeature, ImageStoreBlocksNeverExceedTheTotal) {
+    CSystemConfig& c = *mConfig;
+    // A file's acquisitions while the total is still unknown (0).
+    const std::string file =
+        "<SystemConfig><SystemCfg ID=\"62000000\" nType=\"obj\">"
+        "<param name=\"ImageStoreSuite1BlocksAquired\" datatype=\"UInt32\">20</param>"
+        "<param name=\"ImageStoreSuite2BlocksAquired\" datatype=\"UInt32\">15</param>"
+        "</SystemCfg></SystemConfig>";
+    ASSERT_TRUE(config_test::loadText(c, file));
+    EXPECT_EQ(c.getImageStoreBlocksUnacquired(), 0u);
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite1), 0u);
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite2), 0u);
+    // With nothing installed, no suite can take a block.
+    EXPECT_EQ(set(kPIDImageStoreSuite1BlocksAquired, config_test::configDID(), 4ul),
+              kCPLSetSuccess);
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite1), 0u);
+
+    c.setImageStoreCacheSize(32);
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite1), 32u);
+    EXPECT_EQ(c.getImageStoreBlocksUnacquired(), 0u);
+    set(kPIDImageStoreSuite1BlocksAquired, config_test::configDID(), 20ul);
+    EXPECT_EQ(c.getImageStoreBlocksUnacquired(), 12u);
+    struct Case {
+        unsigned long request;
+        unsigned long suite2;
+        unsigned long unacquired;
+    } cases[] = {{13, 0, 12}, {12, 12, 0}};
+    for (const Case& k : cases) {
+        set(kPIDImageStoreSuite2BlocksAquired, config_test::configDID(), k.request);
+        EXPECT_EQ(c.getImageStoreBlocks(kSuite2), k.suite2) << k.request;
+        EXPECT_EQ(c.getImageStoreBlocksUnacquired(), k.unacquired) << k.request;
+    }
+    set(kPIDImageStoreSuite1BlocksAquired, config_test::configDID(), -40L, true);
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite1), 0u);
+    EXPECT_EQ(c.getImageStoreBlocksUnacquired(), 20u);
+    // A smaller total later takes back what the suites held over it.
+    ASSERT_TRUE(config_test::loadText(c, file));
+    EXPECT_EQ(c.getImageStoreBlocks(kSuite1) + c.getImageStoreBlocks(kSuite2) +
+                  c.getImageStoreBlocksUnacquired(),
+              32u);
+}
+
+TEST_F(SystemConfigFeature, AFailedSaveKeepsTheFileMarkedForSaving) {
+    CSystemConfig& c = *mConfig;
+    poll(c);  // the first poll takes the never-saved marks
+    c.setZamcomEnable(true);
+    const Dirty d = poll(c);
+    ASSERT_TRUE(d.settings);
+    // The save that poll asked for fails: no document to write into.
+    CFrameMsg save;
+    save.setOperationType(kIOCOpTypeNVSave);
+    EXPECT_EQ(c.processMsg(save), kIOCSuccess);
+    EXPECT_FALSE(save.isOperationSuccess());
+    EXPECT_TRUE(poll(c).settings);
+    // A save that works leaves it clean.
+    config_test::saveText(c);
+    EXPECT_FALSE(poll(c).settings);
+}
+
+TEST_F(SystemConfigFeature, PanelSetsOfTheFeatureParameters) {
+    CSystemConfig& c = *mConfig;
+    const CDeviceID did = config_test::configDID();
+    // Read-only counts answer the error line and stay.
+    testing::internal::CaptureStdout();
+    set(kPIDNumberOfAuxBuses, did, static_cast<unsigned short>(3));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR:CSystemConfig.setAbs call with device"), std::string::npos) << out;
+    EXPECT_EQ(
+        static_cast<CParamUInt16*>(mMap.getAppParamObject(kPIDNumberOfAuxBuses, did.getID(), 0))
+            ->hcGetVal(),
+        95);
+    // The frame name is what the chassis keeps.
+    ASSERT_EQ(setText(kPIDFrameName, did, "A very long frame name"), kCPLSetSuccess);
+    EXPECT_EQ(c.getFrameName(), "A very long fram");
+    EXPECT_EQ(c.getSystemName(), "A very long fram");
+    // Suite names mark the node file.
+    poll(c);
+    ASSERT_EQ(setText(kPIDSuiteName, CDeviceID(static_cast<eSystemConfig>(0), kSuite1), "One"),
+              kCPLSetSuccess);
+    const Dirty d = poll(c);
+    EXPECT_TRUE(d.nodes);
+    EXPECT_FALSE(d.settings);
+    EXPECT_EQ(c.getSuiteName(kSuite1), "One");
+    EXPECT_EQ(c.getSuiteName(static_cast<SuiteIDType>(3)), "One");
+    EXPECT_EQ(c.getSuiteName(kSuite2), "Suite2");
+
+    // The network configuration's rename comes as a frame message too.
+    CFrameMsg rename;
+    rename.setOperationType(kIOCOpTypeSetParamVal);
+    rename.setTargetPID(kPIDFrameName);
+    rename.setParamVal1(std::string("Net name"));
+    EXPECT_EQ(c.processMsg(rename), kIOCSuccess);
+    EXPECT_EQ(c.getFrameName(), "Net name");
+
+    // A scaler mode edit replaces the item it names.
+    CpiSetList edit(kLIDUInt32Pair, 0, did.getID());
+    CListItem* item = edit.getItemHandle();
+    ASSERT_NE(item, nullptr);
+    CListItemUInt32Pair mode(6, 1);
+    *item = &mode;
+    edit.setItemID(c.getScalerModeList()->getItem(2)->getItemID());
+    EXPECT_TRUE(c.setListModify(c.getScalerModeList(), edit));
+    EXPECT_EQ(c.getScalerMode(2), 6u);
+    EXPECT_TRUE(c.getScalerEMemMode(2));
+    EXPECT_EQ(c.getScalerModeList()->getItemCount(), 32u);
+
+    c.updateLineRate(kRefType625);
+    EXPECT_EQ(c.getMaxImageStoreClipLength(), 1884u);
+    c.updateLineRate(static_cast<eRefType>(7));
+    EXPECT_EQ(c.getMaxImageStoreClipLength(), 379u);
+    EXPECT_STREQ(CSystemConfig::getRefTypeStr(static_cast<eRefType>(5)), "REF_1080sF");
+}
+
+TEST_F(SystemConfigFeature, SourceServicesAnswerOutOfRangeNumbersWithTheirFallbacks) {
+    CSystemConfig& c = *mConfig;
+    EXPECT_EQ(&c.getSystemSource(0), &c.getSystemSource(304));
+    EXPECT_EQ(&c.getSystemSource(406), &c.getSystemSource(304));
+    EXPECT_EQ(c.getEngSourceName(0), "1");
+    EXPECT_EQ(c.getSourceInputType(0), 65535);
+    EXPECT_FALSE(c.isSourceConnectedToRouter(0));
+    EXPECT_EQ(c.toggleGangSelectStatus(406), 0);
+    EXPECT_EQ(c.getExternalDeviceSource(0), 1);
+    float hi = 9;
+    float lo = 9;
+    EXPECT_FALSE(c.getSourceFixedLinValues(0, hi, lo));
+    EXPECT_EQ(hi, 9);
+    EXPECT_EQ(c.getKeyType(305), kSourceLum);
+    EXPECT_FLOAT_EQ(c.getFixedLinearClipHi(10), 1.0f);
+    EXPECT_TRUE(c.isMEOutput(330));
+    EXPECT_FALSE(c.isMEOutput(0));
+    // The scaler mode list holds its 32 items whatever is asked.
+    EXPECT_EQ(c.getScalerModeList()->getItemCount(), 32u);
+    c.setScalerMode(5, 32);
+    EXPECT_EQ(c.getScalerMode(32), 0u);
+    EXPECT_FALSE(c.getScalerEMemMode(-1));
 }
 
 }  // namespace

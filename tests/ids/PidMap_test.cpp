@@ -89,12 +89,12 @@ TEST(PidMapTest, UnnamedPidsHaveEmptyNamesAndDoNotGrowTheTable) {
         EXPECT_EQ(CPidMap::getMapString(static_cast<PIDType>(pid)), "") << "PID " << pid;
         EXPECT_EQ(CPidMap::getMapString(static_cast<PIDType>(pid)), "") << "again, PID " << pid;
     }
-    EXPECT_EQ(allNamedPids().size(), 1204u);
+    EXPECT_EQ(allNamedPids().size(), 1205u);
 }
 
 TEST(PidMapTest, TableHoldsEachNumberAndNameOnce) {
     const std::vector<NamedPid> named = allNamedPids();
-    ASSERT_EQ(named.size(), 1204u);
+    ASSERT_EQ(named.size(), 1205u);
     EXPECT_EQ(named.front().pid, 10);
     EXPECT_EQ(named[1].pid, 4000);
     EXPECT_EQ(named.back().pid, 9012);
@@ -148,5 +148,5 @@ TEST(PidMapTest, FirstCallsFromSeveralThreadsShareOneTable) {
         EXPECT_EQ(seen[i], &CPidMap::getMap());
         EXPECT_EQ(names[i], "CurrentKeyPriority");
     }
-    EXPECT_EQ(allNamedPids().size(), 1204u);
+    EXPECT_EQ(allNamedPids().size(), 1205u);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "api/cpi/ParamTypes.h"
 #include "fileops/xml/XmlNode.h"
 
 namespace {
@@ -82,7 +83,7 @@ bool findElement(XMLNode& node, const std::string& tag, std::string& text, bool&
         // An element saved with an empty text has no text child.
         XMLNode element(node.getDoc());
         present = node.getDoc().getChildNode(element, node, ParamXML::DefaultNodeName,
-                                              ParamXML::IDAttribute, tag);
+                                             ParamXML::IDAttribute, tag);
         text.clear();
     }
     return present && !text.empty();
@@ -198,6 +199,29 @@ XMLNode& operator<<(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualPa
 }
 XMLNode& operator>>(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p) {
     return readParam<CBoolean>(node, p);
+}
+
+XMLNode& operator<<(XMLNode& node, CParamString& p) {
+    std::string text;
+    {
+        CParamStringLock lock;
+        if (p.valueIsFactoryDefault())
+            return node;
+        text = p.hcGetVal();
+    }
+    writeElement(node, p.getTag(), "String", text);
+    return node;
+}
+XMLNode& operator>>(XMLNode& node, CParamString& p) {
+    std::string text;
+    bool present = false;
+    if (!node.isEmpty())
+        findElement(node, p.getTag(), text, present);
+    if (!present)
+        p.setToFileOpsDefault();
+    else
+        p = text;
+    return node;
 }
 
 XMLNode& operator<<(XMLNode& node, CAdtTemplate<long>& v) {

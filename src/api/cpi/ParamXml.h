@@ -28,6 +28,11 @@ XMLNode& operator>>(XMLNode& node,
                     CParamBaseTemplate<unsigned short, CNonDualParam<unsigned short>>& p);
 XMLNode& operator<<(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
 XMLNode& operator>>(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
+// Text parameters ("String"): an element saved for an emptied text loads as
+// the empty text, a missing one as the file default.
+class CParamString;
+XMLNode& operator<<(XMLNode& node, CParamString& p);
+XMLNode& operator>>(XMLNode& node, CParamString& p);
 
 XMLNode& operator<<(XMLNode& node, CAdtTemplate<long>& v);
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<long>& v);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "config/EngineeringPassword.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -13,6 +15,8 @@ std::atomic<int> gChassisTempState{CTempSensor::kCold};
 std::atomic<unsigned short> gSimBoards[CChassisInfoServices::kNumSlots];
 // -1 until a line rate is stored.
 std::atomic<int> gStoredLineRate{-1};
+std::mutex gSystemNameLock;
+std::string gSystemName = "SystemA";
 
 constexpr unsigned short kMEBoardId = 0x30;
 constexpr unsigned short kImageStoreBoardId = 0x50;
@@ -99,6 +103,17 @@ bool CChassisInfoServices::getChassisStatus(ChassisStatusInformationType& info) 
 }
 
 // ---- Engineering login password and processor reset
+
+void CChassisInfoServices::setSystemName(const std::string& name) {
+    std::lock_guard<std::mutex> guard(gSystemNameLock);
+    gSystemName = name.substr(0, kSystemNameLength);
+}
+
+bool CChassisInfoServices::getSystemName(std::string& name) {
+    std::lock_guard<std::mutex> guard(gSystemNameLock);
+    name = gSystemName;
+    return true;
+}
 
 bool CChassisInfoServices::getEICPassword(std::string& text) {
     return eic_password::get(text);

@@ -62,6 +62,12 @@ public:
     // Engineering login password, kept by config/EngineeringPassword (a
     // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the
     // stored text.
+    // The chassis system name (at most 16 characters), which the frame
+    // name follows. Held by the process until the chassis store exists.
+    static constexpr size_t kSystemNameLength = 16;
+    void setSystemName(const std::string& name);
+    bool getSystemName(std::string& name);
+
     bool getEICPassword(std::string& text);
     void setEICPassword(const std::string& text);
     bool verifyEICPassword(const std::string& text);

@@ -85,7 +85,7 @@ std::string readText(const fs::path& p) {
 // The committed copy of the system configuration as the frame writes it.
 bool isWholeSysConfig(const std::string& text) {
     return text.find("<SystemConfig xmlns=") != std::string::npos &&
-           text.find("<ZamcomEnable>false</ZamcomEnable>") != std::string::npos &&
+           text.find("<List Name=\"RouterSourceAndExtDeviceList\"") != std::string::npos &&
            text.find("</SystemConfig>") != std::string::npos;
 }
 

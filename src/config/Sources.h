@@ -1,0 +1,144 @@
+// One of the frame's 405 engineering sources as the engineer has set it up:
+// its name, shaping, crosspoints and key, what feeds it, its aspect-ratio
+// conversion, and whether it is on air and in a machine gang. Its item in
+// the engineering source list mirrors it for the panels.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "config/SourceInputType.h"
+#include "config/SourceKey.h"
+#include "config/SourceTypes.h"
+#include "config/SourceVideo.h"
+#include "core/FeatureBase.h"
+#include "features/me/XptBus.h"
+
+class CAgent;
+class CListItemEngSource;
+class CParamList;
+class CParamListBase;
+class CSystemConfig;
+class ObjMap;
+
+// Holds a list's own lock for a scope, waiting without limit.
+class CListLock {
+public:
+    explicit CListLock(CParamListBase& list);
+    ~CListLock();
+    CListLock(const CListLock&) = delete;
+    CListLock& operator=(const CListLock&) = delete;
+
+private:
+    CParamListBase& mList;
+};
+
+class CSources : public CFeature, public CXptBus {
+public:
+    CSources(CDeviceID did, CSystemConfig& config, ObjMap* map, const char* name,
+             unsigned short xpt, CListItemEngSource* item, CParamList* list);
+    ~CSources() override;
+
+    static unsigned short sourceNumberOf(const CDeviceID& did);
+    unsigned short getSourceNumber() const { return mSource; }
+    CSystemConfig& getSystemConfig() const { return mConfig; }
+
+    unsigned short fillCrosspoint(const CSystemConfig*) const override;
+    unsigned short cutCrosspoint(const CSystemConfig*) const override;
+    unsigned short fillEngSource() const override { return mSource; }
+    unsigned short fillSourceAliasSource() const override { return 1; }
+    unsigned short cutEngSource() const override { return mSource; }
+    unsigned short cutSourceAliasSource() const override { return 1; }
+
+    bool isSourceOnAir() const { return mOnAir; }
+    void setSourceOnAir(bool on);
+    std::string getEngSourceName() const { return mName.hcGetVal(); }
+    CParamString& getEngSourceNameParam() { return mName; }
+    void setEngSourceName(const char* name);
+    void setEngSourceNameToCameraName();
+    void resetSourceName();
+    bool isShapedVideo() const { return mShaped; }
+    void setShapedVideo(bool on);
+    void setVideoKeySourceConfig(unsigned short keyXpt, bool isVideoKey);
+    bool isSourceVideoKey() const { return mKey.getKeyType() != kSourceNone; }
+    bool getFixedLinValues(float& clipHi, float& clipLo) const;
+
+    CSourceKey& getSourceKey() { return mKey; }
+    const CSourceKey& getSourceKey() const { return mKey; }
+    CSourceVideo& getSourceVideo() { return mVideo; }
+    const CSourceVideo& getSourceVideo() const { return mVideo; }
+    CSourceInputType& getSourceInputType() { return mInput; }
+    const CSourceInputType& getSourceInputType() const { return mInput; }
+    CSourceInputType* getSourceInputTypePtr() { return &mInput; }
+    CListItemEngSource* getListItem() const { return mpItem; }
+    CParamList* engSourceList() const { return mpList; }
+    ObjMap* getObjMapPtr() const { return mpMap; }
+    short getARCformat() const { return mAspect.hcGetVal(); }
+    bool isLogicalSource() const { return mInput.isLogicalSource(); }
+    bool isSourceTypeCamera() const { return mInput.isCameraType(); }
+    bool isSourceTypeRouter() const { return mInput.isRouterType(); }
+    bool isSourceTypeMachine() const { return mInput.isMachineType(); }
+    void setSrcDeviceStatus(const char* text) {
+        mInput.getMachineControlType().setSrcDeviceStatus(text);
+    }
+
+    unsigned short getGangSelectStatus() const { return mGang.hcGetVal(); }
+    unsigned short toggleGangSelectStatus();
+    void resetGangSelectStatus() { mGang = 1; }
+    void setGangSelectToNotInSuite() { mGang = 0; }
+    void resetSourceInputTypeToDirect();
+    void clearRouterDefinition();
+
+    // A panel set of one of the parameters of a part of a source: the
+    // parameter's own set, then the list item refresh. The answer is
+    // success, whatever the parameter made of the value; a PID not among
+    // them changes nothing.
+    static short setPartParam(std::initializer_list<CParam*> params, CPISetData& msg, bool relative,
+                              CSources* owner);
+
+    void modifyListItem(const CListItemEngSource& item, SuiteIDType suite);
+    void updateListItem();
+    void displayInfo() const { mKey.displayInfo(); }
+    void notifySystemIOCReady() {}
+
+    short setAbs(CPISetData& msg) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+
+private:
+    // A name as the sources keep it: its first 30 characters.
+    static std::string cutName(const std::string& name);
+
+    CParamString mName;
+    CParamBool mShaped;
+    CParamBool mOnAir;
+    CParamUInt16 mGang;
+    CSourceVideo mVideo;
+    CSourceKey mKey;
+    CSourceInputType mInput;
+    CParamState mAspect;
+    unsigned short mSource;
+    std::string mDefaultName;
+    CSystemConfig& mConfig;
+    ObjMap* mpMap;
+    CListItemEngSource* mpItem;
+    CParamList* mpList;
+};
+
+// What other features change of a source, through the system configuration
+// of the agent; false when there is none.
+class CSourcesIOCServices {
+public:
+    explicit CSourcesIOCServices(const CAgent& agent) : mAgent(agent) {}
+    bool setVideoKeySourceConfig(unsigned short source, unsigned short keyXpt, bool isVideoKey);
+    bool setKeyToShaped(unsigned short source, bool shaped);
+    bool setSourceToDirect(unsigned short source);
+    bool setNotInTheSuite(unsigned short source);
+    bool isSourceVideoKey(unsigned short source, bool& isVideoKey);
+    int displaySrcInfo(unsigned short source);
+
+private:
+    const CAgent& mAgent;
+};

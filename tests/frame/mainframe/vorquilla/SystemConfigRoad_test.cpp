@@ -1,0 +1,144 @@
+// Whole-program test of the system configuration: a panel sets and reads
+// its parameters and the engineering source list, and finds what it set
+// again after the simulator is stopped and started on the same frame disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/TestPanel.h"
+
+namespace fs = std::filesystem;
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+const char* const kPollMs = "50";
+constexpr unsigned kImageStoreName = 4508;
+constexpr unsigned kSourceName = 4856;
+constexpr unsigned kEngSourceList = 16;
+constexpr unsigned kStringType = 7;
+
+const unsigned long kConfigDid =
+    CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+
+unsigned long sourceDid(unsigned short n) {
+    return CDeviceID(CSourceID(n)).getID();
+}
+
+// Set data (token 6) of a text: PID, type, absolute, device, the text.
+Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text) {
+    Bytes body;
+    put16(body, pid);
+    body.push_back(static_cast<unsigned char>(kStringType + 1));
+    body.push_back(0);
+    put32(body, did);
+    body.insert(body.end(), text.begin(), text.end());
+    body.push_back(0);
+    return cpi(6, body);
+}
+
+bool holds(const Bytes& data, const std::string& text) {
+    return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FrameSimSystemConfig : public framesim::FrameSimDiskTest {
+protected:
+    // Connects a panel and subscribes it to the image store name and the
+    // engineering source list; the port the panel talks to.
+    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        const std::string name = "CfgPanel";
+        EXPECT_TRUE(panel.sync(5000)) << sim.out();
+        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
+        auto reply = panel.receive();
+        if (!reply || reply->size() < 16)
+            return 0;
+        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+        EXPECT_TRUE(panel.sync(port));
+        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
+        EXPECT_TRUE(
+            panel.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}})));
+        EXPECT_TRUE(
+            panel.send(port, subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})));
+        return port;
+    }
+
+    // Receives issues until, taken together, they hold every text.
+    bool seeIssues(Panel& panel, FrameSim& sim, const std::vector<std::string>& texts,
+                   int ms = 30000) {
+        Bytes seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            auto d = panel.receive(500);
+            sim.waitFor("\x01", sim.out().size(), 1);  // keep the output drained
+            if (!d)
+                continue;
+            seen.insert(seen.end(), d->begin(), d->end());
+            if (std::all_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return holds(seen, t); }))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) {
+    const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SysConfg.nva";
+    {
+        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        Panel panel;
+        ASSERT_TRUE(panel.ok());
+        const uint16_t port = connectAndSubscribe(panel, sim);
+        ASSERT_NE(port, 0) << sim.out();
+        // The defaults, the list's first and last sources among them.
+        ASSERT_TRUE(seeIssues(panel, sim, {"ImageStore", "MA1 A", "M92 pM", "Blk Key"}))
+            << sim.out();
+
+        ASSERT_TRUE(panel.send(port, setTextMsg(kImageStoreName, kConfigDid, "Store Nine")));
+        ASSERT_TRUE(panel.send(port, setTextMsg(kSourceName, sourceDid(10), "Cam Ten")));
+        // A source without an external crosspoint keeps its name.
+        ASSERT_TRUE(panel.send(port, setTextMsg(kSourceName, sourceDid(304), "Not Black")));
+        ASSERT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten"})) << sim.out();
+
+        // Written back by the next dirty polls.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto saved = [&] {
+            const std::string text = readText(file);
+            return text.find("Store Nine") != std::string::npos &&
+                   text.find("Cam Ten") != std::string::npos;
+        };
+        while (!saved() && std::chrono::steady_clock::now() < end)
+            sim.waitFor("\x01", sim.out().size(), 100);
+        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        EXPECT_EQ(readText(file).find("Not Black"), std::string::npos);
+        EXPECT_TRUE(sim.alive());
+        sim.kill();
+    }
+    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    EXPECT_NE(sim.out().find("System configuration load ended"), std::string::npos) << sim.out();
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
+    EXPECT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten", "Black"})) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
