@@ -167,6 +167,7 @@ void writeRegister(const MemoryWindow& w, size_t k, uint32_t v) {
     writeAt<uint16_t>(w, 4 * k + 2, static_cast<uint16_t>((v >> 16) & 0xF));
 }
 
+const Cells kBytes = {1, 1, [](size_t offset) { return offset; }, nullptr, nullptr, true};
 const Cells kWords = {2, 2, wordByte, showWord, writeWord, false};
 const Cells kLongs = {4, 4, longByte, showLong, writeLong, true};
 const Cells kRegisters = {1, 4, registerByte, showRegister, writeRegister, true};
@@ -339,7 +340,34 @@ void emitLine(CMenuCallbacks& io, const std::string& line, std::FILE* log) {
         std::fputs(text.c_str(), log);
 }
 
-// The key loop of longBlockPeek and longBy4BlockPeek; step in positions.
+// The key loop of the block tools: shows the block at position and moves by
+// step positions; false when the key prompt fails.
+template <class Dump>
+bool blockKeyLoop(CMenuCallbacks& io, const MemoryWindow& w, const Cells& c, size_t position,
+                  size_t step, Dump dump) {
+    for (;;) {
+        dump(position);
+        char key;
+        if (!askKey(io, kBlockKeys, &key))
+            return false;
+        if (key == 'X') {
+            io.writeString("\n");
+            return true;
+        }
+        if (key == 'N') {
+            if (cellFits(w, c, position + step))
+                position += step;
+            else
+                reportOutside(io, w, c.byteAt(position + step));
+        } else if (key == 'P') {
+            position = stepBack(position, step);
+        } else if (key != 'S' && key != '\r' && key != '\n') {
+            io.writeString("\nUndefined Menu Selection, showing same");
+        }
+    }
+}
+
+// longBlockPeek and longBy4BlockPeek: the start, the log file and the loop.
 bool longBlockLoop(CMenuCallbacks& io, const MemoryWindow& w, const Cells& c, size_t blockCells,
                    void (*dump)(CMenuCallbacks&, const MemoryWindow&, size_t, size_t, std::FILE*)) {
     std::vector<std::string> words = commandWords();
@@ -353,29 +381,8 @@ bool longBlockLoop(CMenuCallbacks& io, const MemoryWindow& w, const Cells& c, si
         return true;
     }
     std::FILE* log = words.size() > 2 ? openLog(io, words[2]) : nullptr;
-    const size_t step = blockCells * c.step;
-    bool ended = false;
-    for (;;) {
-        dump(io, w, position, blockCells, log);
-        char key;
-        if (!askKey(io, kBlockKeys, &key))
-            break;
-        if (key == 'X') {
-            io.writeString("\n");
-            ended = true;
-            break;
-        }
-        if (key == 'N') {
-            if (cellFits(w, c, position + step))
-                position += step;
-            else
-                reportOutside(io, w, c.byteAt(position + step));
-        } else if (key == 'P') {
-            position = stepBack(position, step);
-        } else if (key != 'S' && key != '\r' && key != '\n') {
-            io.writeString("\nUndefined Menu Selection, showing same");
-        }
-    }
+    const bool ended = blockKeyLoop(io, w, c, position, blockCells * c.step,
+                                    [&](size_t p) { dump(io, w, p, blockCells, log); });
     if (log)
         std::fclose(log);
     return ended;
@@ -471,29 +478,12 @@ bool CBoardMemoryTools::blockWordPeek(CMenuCallbacks& io, const MemoryWindow& w)
         const unsigned long u = CMenuTree::makeHex(words[2].c_str());
         unit = (u == 1 || u == 2 || u == 4) ? static_cast<unsigned>(u) : 2;
     }
-    if (!fits(w, offset, 1)) {
+    if (!cellFits(w, kBytes, offset)) {
         reportOutside(io, w, offset);
         return true;
     }
-    for (;;) {
-        dumpMemory(io, w, offset, unit);
-        char key;
-        if (!askKey(io, kBlockKeys, &key))
-            return false;
-        if (key == 'X') {
-            io.writeString("\n");
-            return true;
-        }
-        if (key == 'N') {
-            if (fits(w, offset + kBlockBytes, 1))
-                offset += kBlockBytes;
-            else
-                reportOutside(io, w, offset + kBlockBytes);
-        } else if (key == 'P')
-            offset = stepBack(offset, kBlockBytes);
-        else if (key != 'S' && key != '\r' && key != '\n')
-            io.writeString("\nUndefined Menu Selection, showing same");
-    }
+    return blockKeyLoop(io, w, kBytes, offset, kBlockBytes,
+                        [&](size_t p) { dumpMemory(io, w, p, unit); });
 }
 
 bool CBoardMemoryTools::longPeek(CMenuCallbacks& io, const MemoryWindow& w) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "frame/api/TempFrameDisk.h"
 #include "platform/FrameRoot.h"
 #include "runtime/menutree.h"
 
@@ -172,23 +173,20 @@ TEST_F(BoardMemoryToolsTest, TwentyBitBlockShowsFourRegistersALine) {
 class LongBlockPeekTest : public BoardMemoryToolsTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/memtools-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
+        ASSERT_TRUE(mDisk.ok());
         gFileSystemRoot = "C:\\";
         // The comment the tool reads from the console.
         std::ofstream(mRoot / "stdin.txt") << "first run\n";
         ASSERT_NE(std::freopen((mRoot / "stdin.txt").c_str(), "r", stdin), nullptr);
     }
-    void TearDown() override { std::filesystem::remove_all(mRoot); }
     std::string logText(const char* name) {
         std::ifstream in(mRoot / name);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    std::filesystem::path mRoot;
+    TempFrameDisk mDisk{"memtools"};
+    const std::filesystem::path& mRoot = mDisk.root();
 };
 
 TEST_F(LongBlockPeekTest, DumpsGoToTheConsoleAndTheLogFile) {

@@ -2,31 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/mainframe/vorquilla/vframe.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class FcSyncGenTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fcsyncgen-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
+        ASSERT_TRUE(mDisk.ok());
         ASSERT_TRUE(CFiSyncGen::createImage());
         ASSERT_NE(CFiCtlrHAD::getInstance(), nullptr);
     }
-    void TearDown() override { fs::remove_all(mRoot); }
-    fs::path mRoot;
+    TempFrameDisk mDisk{"fcsyncgen"};
 };
 
 TEST_F(FcSyncGenTest, SitsOnTheControllerAndSwitchesTheGeneratorImages) {
