@@ -29,7 +29,7 @@ std::string ask(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
     char reply[16] = {0};
     if (size >= sizeof reply)
         size = sizeof reply - 1;
-    menu->getString(text, reply, size);
+    menu->getString(text, reply, static_cast<unsigned short>(size + 1));
     reply[sizeof reply - 1] = '\0';
     return reply;
 }

@@ -1,86 +1,102 @@
 #include "frame/api/HardwareSupport/BoardCSR.h"
 
 #include <cstdio>
-#include <mutex>
+
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
 
 namespace {
 
-InputBoardRegisters gInputRegisters[kPrimaryInputBoardCount];
-uint32_t gRelayWords[kPrimaryInputBoardCount] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                                 0xFFFFFFFF};
-
-// The start-up display's register block: enable word and positions 0 to 4.
-struct PostRegisters {
-    std::mutex lock;
-    bool bound = false;
-    char position[5] = {' ', ' ', ' ', ' ', ' '};
-};
-PostRegisters& post() {
-    static PostRegisters* sPost = new PostRegisters();
-    return *sPost;
+CFiInputHAD* presentInput(int board) {
+    CFiInputHAD* had = CFiInputHAD::getInstance(board);
+    return had && had->isPresent() ? had : nullptr;
 }
 
-bool validBoard(ePrimaryInputBoard board) {
-    return board >= 0 && board < kPrimaryInputBoardCount;
+CFiModIoHAD* presentModular(int board) {
+    CFiModIoHAD* had = CFiModIoHAD::getInstance(board);
+    return had && had->isPresent() ? had : nullptr;
+}
+
+uint32_t relayBit(int relay) {
+    return relay >= 1 && relay <= 32 ? 1u << (relay - 1) : 0;
+}
+
+volatile uint32_t* displayBlock() {
+    CFiCtlrHAD* had = CFiCtlrHAD::getInstance();
+    unsigned char* block = had ? had->baseHwPtrGet(CFiCtlrHAD::kRegDisplayPOST) : nullptr;
+    return reinterpret_cast<volatile uint32_t*>(block);
 }
 
 }  // namespace
 
 void CVideoInputBoardCSR::setRelay(ePrimaryInputBoard board, int relay) {
-    if (validBoard(board) && relay >= 1 && relay <= 32)
-        gRelayWords[board] &= ~(1u << (relay - 1));
+    if (CFiInputHAD* had = presentInput(board); had && relayBit(relay))
+        had->setRelayCtrl(relayBit(relay));
 }
 
 void CVideoInputBoardCSR::clrRelay(ePrimaryInputBoard board, int relay) {
-    if (validBoard(board) && relay >= 1 && relay <= 32)
-        gRelayWords[board] |= 1u << (relay - 1);
+    if (CFiInputHAD* had = presentInput(board); had && relayBit(relay))
+        had->clrRelayCtrl(relayBit(relay));
 }
 
 void CVideoInputBoardCSR::clrRelays(ePrimaryInputBoard board, unsigned long bits) {
-    if (validBoard(board))
-        gRelayWords[board] |= static_cast<uint32_t>(bits);
+    if (CFiInputHAD* had = presentInput(board))
+        had->clrRelayCtrl(bits);
 }
 
 void CVideoInputBoardCSR::transferRelayCtrl() {
-    for (int b = 0; b < kPrimaryInputBoardCount; ++b)
-        gInputRegisters[b].relayWord = gRelayWords[b];
+    for (int b = 0; b < kNumPrimaryInputBoards; ++b)
+        if (CFiInputHAD* had = presentInput(b))
+            had->transferRelayCtrl();
 }
 
 void CVideoInputBoardCSR::resetRelayCtrl() {
-    for (int b = 0; b < kPrimaryInputBoardCount; ++b)
-        gRelayWords[b] |= 0xFF;
-    transferRelayCtrl();
+    for (int b = 0; b < kNumPrimaryInputBoards; ++b) {
+        if (CFiInputHAD* had = presentInput(b)) {
+            had->clrRelayCtrl(0xFF);
+            had->transferRelayCtrl();
+        }
+    }
 }
 
 uint8_t CVideoInputBoardCSR::getGPIinBits(ePrimaryInputBoard board) {
-    return validBoard(board) ? gInputRegisters[board].gpiIn : 0;
+    CFiInputHAD* had = presentInput(board);
+    return had ? static_cast<uint8_t>(had->ReadReg8(CFiInputHAD::kRegGpiIn, 0xFF, 0)) : 0;
 }
 
-uint32_t CVideoInputBoardCSR::relayWordGet(ePrimaryInputBoard board) {
-    return validBoard(board) ? gRelayWords[board] : 0;
+void CModIoBoardCSR::setScalerClkRef(eModularIOBoard board, unsigned short channel,
+                                     eSelectorFrequency frequency) {
+    if (CFiModIoHAD* had = presentModular(board)) {
+        had->setClockSelector(channel, frequency == kSelectorFrequency1);
+        had->WriteReg8(CFiModIoHAD::kRegClockSelect,
+                       static_cast<unsigned char>(had->getClockSelector() & 0xFF));
+    }
 }
 
-InputBoardRegisters* CVideoInputBoardCSR::registersGet(ePrimaryInputBoard board) {
-    return validBoard(board) ? &gInputRegisters[board] : nullptr;
+void CModIoBoardCSR::setScalerCableDriver(eModularIOBoard board, unsigned short channel, bool on) {
+    if (CFiModIoHAD* had = presentModular(board)) {
+        had->setCableDriverBit(channel, on);
+        had->WriteReg8(CFiModIoHAD::kRegCableDriver,
+                       static_cast<unsigned char>(had->getCableDriverBit() & 0xFF));
+    }
 }
 
 CDisplayPOST::~CDisplayPOST() {
-    std::lock_guard<std::mutex> guard(post().lock);
-    post().bound = false;
+    if (mpRegisters)
+        mpRegisters[kEnableWord] = 0;
+    mpRegisters = nullptr;
 }
 
 void CDisplayPOST::Init() {
-    {
-        std::lock_guard<std::mutex> guard(post().lock);
-        post().bound = true;
-    }
+    mpRegisters = displayBlock();
+    if (!mpRegisters)
+        return;
+    mpRegisters[kEnableWord] = 1;
     PutString("^TM^");
 }
 
 void CDisplayPOST::PutChar(char c, unsigned char position) {
-    std::lock_guard<std::mutex> guard(post().lock);
-    if (post().bound && position <= 4)
-        post().position[position] = c;
+    if (mpRegisters && position < kPositions)
+        mpRegisters[kFirstPositionWord + position] = static_cast<unsigned char>(c);
 }
 
 void CDisplayPOST::PutString(const char* text) {
@@ -108,8 +124,10 @@ void CDisplayPOST::Clear() {
 }
 
 void CDisplayPOST::shownGet(char (&text)[5]) {
-    std::lock_guard<std::mutex> guard(post().lock);
-    for (int i = 0; i < 4; ++i)
-        text[i] = post().position[3 - i];
+    volatile uint32_t* block = displayBlock();
+    for (int i = 0; i < 4; ++i) {
+        const char c = block ? static_cast<char>(block[kFirstPositionWord + 3 - i] & 0xFF) : 0;
+        text[i] = c ? c : ' ';
+    }
     text[4] = '\0';
 }

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/transform/FrameUtils.h"
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "frame/mainframe/vorquilla/vframe.h"
+#include "ids/PhysicalMEId.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
 #include "runtime/menutree.h"
@@ -44,6 +50,51 @@ bool fileNameUsable(CMenuCallbacks& io, const std::string& name) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HAD of the board kind that the slot holds; the controller's for every
+// other slot.
+CFiBoardHAD* hadOfSlot(int slot) {
+    ePhysicalMEId me;
+    ePrimaryInputBoard input;
+    ePrimaryOutputBoard output;
+    eModularIOBoard modular;
+    if (CVorquillaChassis::slotIdToBoardId(slot, me))
+        return CFiMeHAD::getInstance(me);
+    if (CVorquillaChassis::slotIdToBoardId(slot, input))
+        return CFiInputHAD::getInstance(input);
+    if (CVorquillaChassis::slotIdToBoardId(slot, output))
+        return CFiOutputHAD::getInstance(output);
+    if (CVorquillaChassis::slotIdToBoardId(slot, modular))
+        return CFiModIoHAD::getInstance(modular);
+    return CFiCtlrHAD::getInstance();
+}
+
+}  // namespace
+
+CFcHAD* CFcHAD::create(BoardHardwareAssignmentType& assignment) {
+    CFiBoardHAD* had = hadOfSlot(assignment.slotId);
+    unsigned char* window = had ? had->baseHwPtrGet() : nullptr;
+    assignment.baseAddress = reinterpret_cast<unsigned short*>(window);
+    if (!window)
+        return nullptr;
+    return new CFcHAD(assignment, had);
+}
+
+CFcHAD::CFcHAD(BoardHardwareAssignmentType& assignment, CVorqHAD* had)
+    : CFPGAConf(static_cast<unsigned short*>(nullptr)), mpHAD(had) {
+    setName("HAD");
+    setBaseAddress(assignment.baseAddress, 2);
+}
+
+void CFcHAD::addMenus(unsigned long branch) {
+    if (branch == 0)
+        return;
+    CVirtualFrame::deleteMenuNode(branch, "LoadFPGA");
+    addDebugMenu(branch, "", "Program_FLASH", mProgramCallback, &CFcHAD::programFlash, this);
+    addDebugMenu(branch, "V", "Show Version Info", mVersionCallback, &CFcHAD::showVersion, this);
+}
 
 unsigned CFcHAD::readFlashID() {
     return present() ? mpHAD->ReadFlashID() : 0;

@@ -5,17 +5,26 @@
 
 #include <string>
 
+#include "frame/api/HardwareSupport/FPGAConf.h"
 #include "frame/api/vorquillaBoards/VorqHAD.h"
 
 class CMenuCallbacks;
 
-class CFcHAD {
+class CFcHAD : public CFPGAConf {
 public:
-    explicit CFcHAD(CVorqHAD* had) : mpHAD(had) {}
+    // The HAD of the board in the assignment's slot; null (and the
+    // assignment's base null) when that HAD has no window. The assignment
+    // gets the HAD's window.
+    static CFcHAD* create(BoardHardwareAssignmentType& assignment);
+
+    CFcHAD(BoardHardwareAssignmentType& assignment, CVorqHAD* had);
+
+    bool configurationNeeded() override { return false; }
+    int writeAllConfigurationData(void*, unsigned) override { return 0; }
+    // In place of the load entry: the flash dialog and the version line.
+    void addMenus(unsigned long branch) override;
 
     CVorqHAD* getHADInstance() { return mpHAD; }
-    bool configurationNeeded() { return false; }
-    unsigned writeAllConfigurationData(void*, unsigned) { return 0; }
 
     unsigned readFlashID();
     bool flashHAD(CVorqHAD::eSpiFlashOffsets offset, const char* file);
@@ -36,5 +45,7 @@ public:
 
 private:
     bool present() { return mpHAD && mpHAD->isPresent(); }
+    CMenuCallback_T<CFcHAD> mProgramCallback;
+    CMenuCallback_T<CFcHAD> mVersionCallback;
     CVorqHAD* mpHAD;
 };

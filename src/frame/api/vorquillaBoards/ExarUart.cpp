@@ -31,41 +31,52 @@ bool CExarUart::inWindow(uint32_t offset, uint32_t length) const {
     return mpBar && offset <= kWindowSize && length <= kWindowSize - offset;
 }
 
-int CExarUart::WriteBlock(uint32_t offset, uint32_t length, const void* src) {
+void CExarUart::copyIn(uint32_t offset, uint32_t length, const void* src) {
     if (src && inWindow(offset, length))
         std::memcpy(mpBar + offset, src, length);
-    return 0;
 }
 
-int CExarUart::ReadBlock(uint32_t offset, uint32_t length, void* dst) const {
+void CExarUart::copyOut(uint32_t offset, uint32_t length, void* dst) const {
     if (dst && inWindow(offset, length))
         std::memcpy(dst, mpBar + offset, length);
+}
+
+int CExarUart::WriteBlock(unsigned offset, unsigned length, unsigned char* src) {
+    copyIn(offset, length, src);
     return 0;
 }
 
-int CExarUart::WriteReg8(uint32_t offset, uint8_t value) {
-    return WriteBlock(offset, sizeof value, &value);
-}
-int CExarUart::WriteReg16(uint32_t offset, uint16_t value) {
-    return WriteBlock(offset, sizeof value, &value);
-}
-int CExarUart::WriteReg32(uint32_t offset, uint32_t value) {
-    return WriteBlock(offset, sizeof value, &value);
+int CExarUart::ReadBlock(unsigned offset, unsigned length, unsigned char* dst) {
+    copyOut(offset, length, dst);
+    return 0;
 }
 
-uint8_t CExarUart::ReadReg8(uint32_t offset, uint8_t mask, unsigned shift) const {
+int CExarUart::WriteReg8(unsigned offset, unsigned char value) {
+    copyIn(offset, sizeof value, &value);
+    return 0;
+}
+int CExarUart::WriteReg16(unsigned offset, unsigned short value) {
+    copyIn(offset, sizeof value, &value);
+    return 0;
+}
+int CExarUart::WriteReg32(unsigned offset, unsigned value) {
+    copyIn(offset, sizeof value, &value);
+    return 0;
+}
+
+unsigned CExarUart::ReadReg8(unsigned offset, unsigned mask, unsigned shift) {
     uint8_t value = 0;
-    ReadBlock(offset, sizeof value, &value);
-    return static_cast<uint8_t>(((value & 0xFF) & mask) >> (shift & 7));
+    copyOut(offset, sizeof value, &value);
+    return ((value & 0xFFu) & mask) >> (shift & 31);
 }
-uint16_t CExarUart::ReadReg16(uint32_t offset, uint16_t mask, unsigned shift) const {
+unsigned CExarUart::ReadReg16(unsigned offset, unsigned mask, unsigned shift) {
     uint16_t value = 0;
-    ReadBlock(offset, sizeof value, &value);
-    return static_cast<uint16_t>((value & mask) >> (shift & 15));
+    copyOut(offset, sizeof value, &value);
+    return (value & mask) >> (shift & 31);
 }
-uint32_t CExarUart::ReadReg32(uint32_t offset, uint32_t mask, unsigned shift) const {
+unsigned CExarUart::ReadReg32(unsigned offset, unsigned mask, unsigned shift) {
     uint32_t value = 0;
-    ReadBlock(offset, sizeof value, &value);
+    copyOut(offset, sizeof value, &value);
     return (value & mask) >> (shift & 31);
 }
 
@@ -73,8 +84,8 @@ uint32_t CExarUart::regAddress(unsigned channel, uint8_t reg) {
     return (channel * kChannelStride + reg) & 0x3FFFFu;
 }
 
-uint8_t CExarUart::xrReadReg(unsigned channel, uint8_t reg) const {
-    return ReadReg8(regAddress(channel, reg), 0xFF, 0);
+uint8_t CExarUart::xrReadReg(unsigned channel, uint8_t reg) {
+    return static_cast<uint8_t>(ReadReg8(regAddress(channel, reg), 0xFF, 0));
 }
 
 void CExarUart::xrWriteReg(unsigned channel, uint8_t reg, uint8_t value) {

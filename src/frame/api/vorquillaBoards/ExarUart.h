@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/api/vorquillaBoards/HAD.h"
 #include "panellink/UartPortModeIF.h"
 #include "runtime/SynchronizationObject.h"
 
-class CExarUart : public CUartPortModeIF {
+class CExarUart : public CUartPortModeIF, private CHAD {
 public:
     typedef void (*IsrCallback)(CExarUart*);
 
@@ -26,17 +27,17 @@ public:
 
     // Window accesses; an access that does not lie wholly inside the window
     // writes nothing and reads 0.
-    int WriteReg8(uint32_t offset, uint8_t value);
-    int WriteReg16(uint32_t offset, uint16_t value);
-    int WriteReg32(uint32_t offset, uint32_t value);
-    int WriteBlock(uint32_t offset, uint32_t length, const void* src);
-    uint8_t ReadReg8(uint32_t offset, uint8_t mask = 0xFF, unsigned shift = 0) const;
-    uint16_t ReadReg16(uint32_t offset, uint16_t mask = 0xFFFF, unsigned shift = 0) const;
-    uint32_t ReadReg32(uint32_t offset, uint32_t mask = 0xFFFFFFFFu, unsigned shift = 0) const;
-    int ReadBlock(uint32_t offset, uint32_t length, void* dst) const;
+    int WriteReg8(unsigned offset, unsigned char value) override;
+    int WriteReg16(unsigned offset, unsigned short value) override;
+    int WriteReg32(unsigned offset, unsigned value) override;
+    int WriteBlock(unsigned offset, unsigned length, unsigned char* src) override;
+    unsigned ReadReg8(unsigned offset, unsigned mask = 0xFF, unsigned shift = 0) override;
+    unsigned ReadReg16(unsigned offset, unsigned mask = 0xFFFF, unsigned shift = 0) override;
+    unsigned ReadReg32(unsigned offset, unsigned mask = 0xFFFFFFFFu, unsigned shift = 0) override;
+    int ReadBlock(unsigned offset, unsigned length, unsigned char* dst) override;
 
     static uint32_t regAddress(unsigned channel, uint8_t reg);
-    uint8_t xrReadReg(unsigned channel, uint8_t reg) const;
+    uint8_t xrReadReg(unsigned channel, uint8_t reg);
     void xrWriteReg(unsigned channel, uint8_t reg, uint8_t value);
 
     void setPortMode(unsigned char port, eUartPortModes mode) override;
@@ -44,11 +45,11 @@ public:
     void pcieReset() {}
     int IntConnect(IsrCallback) { return 0; }
     virtual int IntDisconnect() { return 0; }
-    int IntEnable() { return 0; }
-    int IntDisable() { return 0; }
+    int IntEnable() override { return 0; }
+    int IntDisable() override { return 0; }
     static void EXARISR(CExarUart* uart);
 
-    bool isPresent() const { return mpBar != nullptr; }
+    bool isPresent() override { return mpBar != nullptr; }
     void* GetBar() const { return mpBar; }
     void* GetIntStatusAddr() const { return mpBar ? mpBar + kRegIntStatus : nullptr; }
     unsigned GetIsrCtr() const { return mIsrCount; }
@@ -60,6 +61,8 @@ public:
 private:
     CExarUart();
     bool inWindow(uint32_t offset, uint32_t length) const;
+    void copyIn(uint32_t offset, uint32_t length, const void* src);
+    void copyOut(uint32_t offset, uint32_t length, void* dst) const;
 
     IsrCallback mpIsrCallback;
     unsigned mIsrCount;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "features/transform/FrameUtils.h"
+#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -191,10 +193,22 @@ CVorqTempSensor* CVorqTempSensor::getSensor(sensorID id) {
     return sensorData[id].sensor;
 }
 
+CMenuCallback_T<CVorqTempSensor> CVorqTempSensor::mDisplayAllSensorsCB;
+CMenuCallback_T<CVorqTempSensor> CVorqTempSensor::mChangeThresholdsCB;
+
 void CVorqTempSensor::updateAllSensors() {
+    monitoringLog("--- CVorqTempSensor::updateAllSensors(), start");
     for (sensorID id = 0; id < kMaxSensors; ++id)
         if (CVorqTempSensor* sensor = getSensor(id))
             sensor->updateSensorData();
+    monitoringLog("--- CVorqTempSensor::updateAllSensors(), done");
+}
+
+void CVorqTempSensor::addVorqTempSensorMenus(unsigned long branch) {
+    addDebugMenu<CVorqTempSensor>(branch, "", "Temp Show All", mDisplayAllSensorsCB,
+                                  &CVorqTempSensor::displayAllSensors, nullptr);
+    addDebugMenu<CVorqTempSensor>(branch, "", "Temp Adjust Parms", mChangeThresholdsCB,
+                                  &CVorqTempSensor::changeThresholds, nullptr);
 }
 
 void CVorqTempSensor::addTempSensorTitle2String(std::string& text) {
@@ -402,4 +416,19 @@ void CTempMonitor::displaySensorDetails(CTempMonitor* monitor, std::string& text
         text += line;
     }
     text += "\n";
+}
+
+bool CTempMonitor::displaySensorDetails(CMenuCallbacks& io, void* monitor) {
+    std::string text;
+    displaySensorDetails(static_cast<CTempMonitor*>(monitor), text);
+    io.writeString(text.c_str());
+    return true;
+}
+
+void CTempMonitor::addConsoleMenu(const char* branchName) {
+    const unsigned long branch = CVirtualFrame::findBranch(branchName);
+    if (branch == CMenuTree::kBranchNone)
+        return;
+    addDebugMenu<CTempMonitor>(branch, "", "Temp Monitor", mMenuCallback,
+                               &CTempMonitor::displaySensorDetails, this);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CMenuCallbacks;
+#include "runtime/menutree.h"
 
 class CTempSensor {
 public:
@@ -68,6 +68,12 @@ public:
     // The console's threshold dialog; answers true.
     static bool changeThresholds(CMenuCallbacks& io, void*);
     static bool displayAllSensors(CMenuCallbacks& io, void*);
+    // "Temp Show All" and "Temp Adjust Parms" under the board's branch.
+    static void addVorqTempSensorMenus(unsigned long branch);
+
+private:
+    static CMenuCallback_T<CVorqTempSensor> mDisplayAllSensorsCB;
+    static CMenuCallback_T<CVorqTempSensor> mChangeThresholdsCB;
 };
 
 class CTempSensorCPU {
@@ -99,6 +105,10 @@ public:
     bool sensorDetail(unsigned short index, float& temperature, CTempSensor::tempState& state,
                       char** stateName, char** sensorName);
     static void displaySensorDetails(CTempMonitor* monitor, std::string& text);
+    // The table of the monitor given as data; answers true.
+    static bool displaySensorDetails(CMenuCallbacks& io, void* monitor);
+    // "Temp Monitor" under the named branch, when it exists.
+    void addConsoleMenu(const char* branchName);
 
 private:
     struct Node {
@@ -108,4 +118,5 @@ private:
     unsigned short mCount = 0;
     Node* mFirst = nullptr;
     Node* mLast = nullptr;
+    CMenuCallback_T<CTempMonitor> mMenuCallback;
 };

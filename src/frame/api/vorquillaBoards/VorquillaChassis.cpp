@@ -120,6 +120,14 @@ bool CVorquillaChassis::slotIdToBoardId(int slot, eModularIOBoard& board) {
     return boardOfSlot(kModularSlots, slot, board);
 }
 
+bool CVorquillaChassis::slotIdToBoardId(int slot, ePhysicalMEId& me) {
+    static const int kMEOfSlot[] = {0, 2, 5, 7, 4};
+    if (slot < 1 || slot > static_cast<int>(sizeof kMEOfSlot / sizeof kMEOfSlot[0]))
+        return false;
+    me = static_cast<ePhysicalMEId>(kMEOfSlot[slot - 1]);
+    return true;
+}
+
 int CVorquillaChassis::boardMeIdToInstance(int physicalMe) {
     static const int kInstances[] = {0, 0, 1, 1, 4, 2, 2, 3, 3};
     if (physicalMe < 0 || physicalMe >= static_cast<int>(sizeof kInstances / sizeof kInstances[0]))

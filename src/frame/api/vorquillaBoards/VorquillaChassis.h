@@ -4,6 +4,7 @@
 #pragma once
 
 struct VidSyncStatus_tag;
+enum ePhysicalMEId : int;
 
 // The frame's boards by kind, each numbered from 0.
 enum ePrimaryInputBoard : int { kNumPrimaryInputBoards = 5 };
@@ -51,6 +52,8 @@ public:
     static bool slotIdToBoardId(int slot, ePrimaryInputBoard& board);
     static bool slotIdToBoardId(int slot, ePrimaryOutputBoard& board);
     static bool slotIdToBoardId(int slot, eModularIOBoard& board);
+    // Slots 1 to 5 hold the M/E boards of physical M/Es 0, 2, 5, 7 and 4.
+    static bool slotIdToBoardId(int slot, ePhysicalMEId& me);
     // The M/E board instance of a physical M/E: M/Es 0 and 1 give 0, 2 and 3
     // give 1, 5 and 6 give 2, 7 and 8 give 3, 4 gives 4; -1 for others.
     static int boardMeIdToInstance(int physicalMe);

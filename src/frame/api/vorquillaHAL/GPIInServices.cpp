@@ -4,7 +4,7 @@
 
 uint64_t CGPIInServices::getBitArrayValue() const {
     uint64_t bits = 0;
-    for (int b = 0; b < kPrimaryInputBoardCount; ++b)
+    for (int b = 0; b < kNumPrimaryInputBoards; ++b)
         bits |= static_cast<uint64_t>(
                     CVideoInputBoardCSR::getGPIinBits(static_cast<ePrimaryInputBoard>(b)))
                 << (8 * b);

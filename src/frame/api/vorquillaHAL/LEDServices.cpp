@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 
 CDisplayPOST* CLEDServices::mpPostDisplay = nullptr;
 unsigned short CLEDServices::mLEDBits = 0;

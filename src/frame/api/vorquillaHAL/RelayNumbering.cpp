@@ -13,6 +13,6 @@ void bankCloseRelay(const RelayBank& bank, unsigned long n) {
 }
 
 void bankClearRelays(const RelayBank& bank) {
-    for (int b = 0; b < kPrimaryInputBoardCount; ++b)
+    for (int b = 0; b < kNumPrimaryInputBoards; ++b)
         CVideoInputBoardCSR::clrRelays(static_cast<ePrimaryInputBoard>(b), bank.boardBits);
 }

@@ -1,6 +1,6 @@
 #include "frame/api/vorquillaHAL/SwitchServices.h"
 
-#include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 
 unsigned char CSwitchServices::readRotarySwitch() const {
     return ControllerBoardMiscStatus::bootSwitchGet();

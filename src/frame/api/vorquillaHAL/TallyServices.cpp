@@ -24,7 +24,7 @@ void CTallyServices::clearRelays() {
 }
 
 void CTallyServices::clearRelays(unsigned long b) {
-    if (b >= 1 && b <= kPrimaryInputBoardCount)
+    if (b >= 1 && b <= kNumPrimaryInputBoards)
         CVideoInputBoardCSR::clrRelays(static_cast<ePrimaryInputBoard>(b - 1),
                                        kTallyRelays.boardBits);
 }

@@ -7,6 +7,10 @@
 #include <deque>
 #include <string>
 
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "frame/mainframe/vorquilla/vframe.h"
+#include "ids/PhysicalMEId.h"
 #include "platform/FrameRoot.h"
 #include "runtime/menutree.h"
 
@@ -23,12 +27,13 @@ protected:
     void TearDown() override { delete mHad; }
     std::string run(std::deque<std::string> answers) {
         ScriptedCallbacks io(std::move(answers));
-        CFcHAD fc(mHad);
+        CFcHAD fc(mAssignment, mHad);
         EXPECT_TRUE(CFcHAD::programFlash(io, &fc));
         EXPECT_TRUE(io.mAnswers.empty()) << io.mShown;
         return io.mShown;
     }
     CVorqHAD* mHad = nullptr;
+    BoardHardwareAssignmentType mAssignment;
 };
 
 size_t count(const std::string& text, const std::string& what) {
@@ -77,13 +82,71 @@ TEST_F(FcHADTest, FileNamesAreBoundedAndStayUnderTheFrameDisk) {
 
 TEST_F(FcHADTest, AbsentHADGivesNoNameAndFailsItsFlashOperations) {
     mHad->ResetHAD();
-    CFcHAD fc(mHad);
+    CFcHAD fc(mAssignment, mHad);
     EXPECT_EQ("", fc.getFileName('b', 0, CVorqHAD::kGoldenImage));
     EXPECT_FALSE(fc.flashHAD(CVorqHAD::kGoldenImage, "f"));
     EXPECT_FALSE(fc.readHAD(CVorqHAD::kGoldenImage, 10, "f"));
     EXPECT_EQ(0u, fc.readFlashID());
     std::string shown = run({"g", "b/0", "X"});
     EXPECT_EQ(std::string::npos, shown.find("Read or Write?"));
+}
+
+TEST(FcHADCreate, EachSlotTakesTheHADOfItsBoardKind) {
+    struct Case {
+        int slot;
+        CFiBoardHAD* had;
+    } cases[] = {
+        {3, CFiMeHAD::getInstance(kPhysicalMEId_MEC1)},
+        {5, CFiMeHAD::getInstance(kPhysicalMEId_ME91)},
+        {6, CFiInputHAD::getInstance(0)},
+        {10, CFiInputHAD::getInstance(4)},
+        {11, CFiOutputHAD::getInstance(0)},
+        {16, CFiModIoHAD::getInstance(1)},
+        {0, CFiCtlrHAD::getInstance()},
+        {24, CFiCtlrHAD::getInstance()},
+    };
+    for (const Case& c : cases) {
+        BoardHardwareAssignmentType assignment;
+        assignment.slotId = c.slot;
+        CFcHAD* fc = CFcHAD::create(assignment);
+        ASSERT_NE(fc, nullptr) << c.slot;
+        EXPECT_EQ(fc->getHADInstance(), c.had) << c.slot;
+        EXPECT_EQ(reinterpret_cast<unsigned char*>(assignment.baseAddress), c.had->GetBar());
+        EXPECT_EQ(reinterpret_cast<volatile unsigned short*>(c.had->GetBar()),
+                  fc->getRegisterBase());
+        EXPECT_STREQ(fc->getName(), "HAD");
+        EXPECT_FALSE(fc->configurationNeeded());
+        EXPECT_EQ(fc->getConfigurationAddress(), nullptr);
+        delete fc;
+    }
+}
+
+TEST(FcHADCreate, AHADWithoutAWindowGetsNoObject) {
+    CFiOutputHAD* had = CFiOutputHAD::getInstance(2);
+    had->ResetHAD();
+    BoardHardwareAssignmentType assignment;
+    assignment.slotId = 13;
+    assignment.baseAddress = reinterpret_cast<unsigned short*>(&assignment);
+    EXPECT_EQ(CFcHAD::create(assignment), nullptr);
+    EXPECT_EQ(assignment.baseAddress, nullptr);
+}
+
+TEST(FcHADCreate, MenusReplaceTheLoadEntryWithTheFlashEntries) {
+    BoardHardwareAssignmentType assignment;
+    assignment.slotId = 0;
+    CFcHAD* fc = CFcHAD::create(assignment);
+    ASSERT_NE(fc, nullptr);
+    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "HADBranch", nullptr);
+    MenuItemType load;
+    load.entryName = "LoadFPGA";
+    CMenuCallback_T<CFcHAD> unused;
+    load.pCallback = &unused;
+    ASSERT_TRUE(CVirtualFrame::addMenu(branch, load));
+    fc->addMenus(branch);
+    EXPECT_FALSE(CVirtualFrame::deleteMenuNode(branch, "LoadFPGA"));
+    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Program_FLASH"));
+    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Show Version Info"));
+    delete fc;
 }
 
 }  // namespace

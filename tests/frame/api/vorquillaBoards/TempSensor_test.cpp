@@ -5,7 +5,10 @@
 #include "frame/api/ScriptedCallbacks.h"
 
 #include <deque>
+#include <sstream>
 
+#include "core/ScriptedMenu.h"
+#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -158,6 +161,53 @@ TEST_F(TempSensorTest, ThresholdDialogChangesARowOrExplainsTheRefusal) {
     EXPECT_TRUE(CVorqTempSensor::changeThresholds(tooLarge, nullptr));
     EXPECT_NE(std::string::npos,
               tooLarge.mShown.find("Sensor ID exceeds maximum allowed value of 80\n"));
+}
+
+TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
+    FakeSensor board(14);
+    board.read(44.0f);
+    CVorqTempSensorCPU cpu;
+    CTempMonitor monitor;
+    monitor.addSensor(&board);
+    monitor.addSensor(cpu.sensor());
+    // The board code hangs these into its slot's branch.
+    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "Slot 1", nullptr);
+    ASSERT_NE(branch, CMenuTree::kBranchNone);
+    CVorqTempSensor::addVorqTempSensorMenus(branch);
+    monitor.addConsoleMenu("Slot 1");
+    monitor.addConsoleMenu("No Such Slot");
+
+    ScriptedMenu menu;
+    // Into the branch; show all; the monitor; adjust "MEA Board"; out.
+    menu.mReplies = {"1", "1", "3", "2", "14", "y", "45", "", "", "", "x", "x"};
+    EXPECT_TRUE(menu.runMenu(CVirtualFrame::getFrameConsole()));
+    EXPECT_NE(menu.mOut.find(" 14              MEA Board    44.0  Normal      40.0      55.0"),
+              std::string::npos)
+        << menu.mOut;
+    EXPECT_NE(menu.mOut.find("                     MEA Board    44.0  Normal\n"),
+              std::string::npos);
+    EXPECT_NE(menu.mOut.find("                      Cntl SBC    read   error\n"),
+              std::string::npos);
+    EXPECT_NE(menu.mOut.find("Modified Sensor Data"), std::string::npos);
+    float c2n, n2w, w2h, h2t;
+    board.getSensorParms(14, c2n, n2w, w2h, h2t);
+    EXPECT_EQ(c2n, 45.0f);
+    EXPECT_EQ(n2w, 55.0f);
+    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Temp Monitor"));
+}
+
+TEST_F(TempSensorTest, UpdatingAllSensorsIsBracketedInTheMonitoringLog) {
+    FakeSensor s(7);
+    s.mReading = 61.0f;
+    CMonitorCallback::mDebugLog.setLoggingOn(true);
+    CVorqTempSensor::updateAllSensors();
+    EXPECT_EQ(s.tempStatus(), CTempSensor::kHot);
+    std::ostringstream log;
+    log << CMonitorCallback::mDebugLog;
+    const std::string text = log.str();
+    EXPECT_NE(text.find("--- CVorqTempSensor::updateAllSensors(), start"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("--- CVorqTempSensor::updateAllSensors(), done"), std::string::npos);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
 
 namespace {
 
 void setInputs(int board, uint8_t bits) {
-    CVideoInputBoardCSR::registersGet(static_cast<ePrimaryInputBoard>(board))->gpiIn = bits;
+    CFiInputHAD::getInstance(board)->WriteReg8(CFiInputHAD::kRegGpiIn, bits);
 }
 
 TEST(GPIInServices, InputsAreActiveLowBitsOfTheBoardBytes) {
@@ -30,6 +31,13 @@ TEST(GPIInServices, InputsAreActiveLowBitsOfTheBoardBytes) {
     EXPECT_TRUE(gpi.isRelayClosed(31));
     for (int n : {0, 41, -5})
         EXPECT_FALSE(gpi.isRelayClosed(n)) << n;
+}
+
+TEST(GPIInServices, AnAbsentBoardReadsNoInputs) {
+    setInputs(2, 0xFF);
+    CFiInputHAD::getInstance(2)->ResetHAD();
+    EXPECT_EQ(CVideoInputBoardCSR::getGPIinBits(static_cast<ePrimaryInputBoard>(2)), 0);
+    EXPECT_EQ(CVideoInputBoardCSR::getGPIinBits(static_cast<ePrimaryInputBoard>(5)), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/vorquillaHAL/SwitchServices.h"
 
 namespace {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 
 namespace {
 
 uint32_t word(int board) {
-    return CVideoInputBoardCSR::relayWordGet(static_cast<ePrimaryInputBoard>(board));
+    return CFiInputHAD::getInstance(board)->relayWord();
 }
 
 TEST(TallyServices, RelayNumbersMapToBoardsAndBits) {
@@ -46,13 +47,16 @@ TEST(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
     EXPECT_EQ(word(1), 0xFFFFFFFFu & ~1u & ~(1u << 24));
     EXPECT_EQ(word(4), 0xFFFFFFFFu & ~(1u << 23));
 
-    // Nothing reaches the board before the transfer.
-    InputBoardRegisters* regs =
-        CVideoInputBoardCSR::registersGet(static_cast<ePrimaryInputBoard>(1));
-    ASSERT_NE(regs, nullptr);
-    EXPECT_EQ(regs->relayWord, 0xFFFFFFFFu);
+    // Nothing reaches the board before the transfer, nor while the board
+    // takes no updates.
+    CFiInputHAD* board = CFiInputHAD::getInstance(1);
+    auto registerWord = [&] { return board->ReadReg32(CFiInputHAD::kRegRelay, 0xFFFFFFFF, 0); };
+    const unsigned before = registerWord();
     gpi.transferRelayCtrl();
-    EXPECT_EQ(regs->relayWord, word(1));
+    EXPECT_EQ(registerWord(), before);
+    board->enableUpdates();
+    gpi.transferRelayCtrl();
+    EXPECT_EQ(registerWord(), word(1));
 
     // Clearing the tally relays leaves the GPI relays, and the reverse.
     tally.clearRelays(2);
