@@ -11,11 +11,10 @@
 
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/ScriptedCallbacks.h"
+#include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
-#include "platform/FrameRoot.h"
 #include "platform/Socket.h"
 
-namespace fs = std::filesystem;
 using namespace ipconfig_console;
 
 namespace {
@@ -24,19 +23,12 @@ namespace {
 class IPConfigTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ipconfig-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
-        ASSERT_EQ(createFileSystemRoot(), 0u);
         testing::internal::CaptureStdout();
         CVorquillaNVConfigurationStorage::instance();
         ControllerBoardMiscStatus::boardIsPresentInSlot(2);  // the controller's HAD
         testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { fs::remove_all(mRoot); }
-
-    fs::path mRoot;
+    TempFrameDisk mDisk;
     CVorqMainCntlrIPConfig mConfig;
 };
 

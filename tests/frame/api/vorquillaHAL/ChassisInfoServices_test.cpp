@@ -8,12 +8,10 @@
 #include <string>
 
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
-#include "platform/FrameRoot.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,11 +20,6 @@ namespace {
 class ChassisInfo : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/chinfo-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
-        ASSERT_EQ(createFileSystemRoot(), 0u);
         testing::internal::CaptureStdout();
         ControllerBoardMiscStatus::boardIsPresentInSlot(2);
         testing::internal::GetCapturedStdout();
@@ -34,10 +27,7 @@ protected:
         CChassisInfoServices::resetForTest();
         mChassis = std::make_unique<FakeChassis>();
     }
-    void TearDown() override {
-        mChassis.reset();
-        fs::remove_all(mRoot);
-    }
+    void TearDown() override { mChassis.reset(); }
 
     static void setRegisterBit(unsigned reg, unsigned bit, bool on) {
         CFiCtlrHAD* had = CFiCtlrHAD::getInstance();
@@ -51,7 +41,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    fs::path mRoot;
+    TempFrameDisk mDisk;
     std::unique_ptr<FakeChassis> mChassis;
     CChassisInfoServices mInfo;
 };

@@ -1,0 +1,37 @@
+// A frame disk of a unit test's own: VFRAME_DISK names a fresh temporary
+// folder holding the frame's tree, removed when the object goes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/FrameRoot.h"
+
+class TempFrameDisk {
+public:
+    TempFrameDisk() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vframe-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "no temporary frame disk";
+            return;
+        }
+        mRoot = pattern;
+        ::setenv("VFRAME_DISK", pattern.c_str(), 1);
+        EXPECT_EQ(createFileSystemRoot(), 0u);
+    }
+    ~TempFrameDisk() {
+        std::error_code ignored;
+        if (!mRoot.empty())
+            std::filesystem::remove_all(mRoot, ignored);
+    }
+    TempFrameDisk(const TempFrameDisk&) = delete;
+    TempFrameDisk& operator=(const TempFrameDisk&) = delete;
+
+    const std::filesystem::path& root() const { return mRoot; }
+
+private:
+    std::filesystem::path mRoot;
+};
