@@ -366,7 +366,8 @@ void CSystemConfig::updateLineRate(eRefType ref) {
 
 void CSystemConfig::setFrameName(const std::string& name) {
     CChassisInfoServices chassis;
-    chassis.setSystemName(name);
+    std::string text = name;
+    chassis.setSystemName(text);
     std::string stored;
     if (!chassis.getSystemName(stored))
         return;

@@ -1268,7 +1268,7 @@ bool CFrFeatureSysState::setPhysicalMEPresence(ePhysicalMEId slot, bool present)
         setResourceState(kMEList, s, state);
     } else {
         CChassisInfoServices chassis;
-        const bool iox = present && chassis.isIOXConfigured(s);
+        const bool iox = present && chassis.isIOXConfigured(slot);
         state = iox ? kBoardIsIOX : (present ? kBoardIsME : kBoardNotPresent);
         setResourceState(kMEList, s, state);
         // A pair's flag is true while either slot of it holds an M/E: the

@@ -1,22 +1,35 @@
-// A frame disk root of its own for one test: a fresh temporary directory
-// that VFRAME_DISK points at, removed with the object.
+// A frame disk of a unit test's own: VFRAME_DISK names a fresh temporary
+// folder, holding the frame's tree unless the test wants it empty, removed
+// when the object goes.
 #pragma once
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
+#include "platform/FrameRoot.h"
+
 class TempFrameDisk {
 public:
-    explicit TempFrameDisk(const char* prefix) {
-        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            mRoot = pattern;
-        ::setenv("VFRAME_DISK", mRoot.c_str(), 1);
+    explicit TempFrameDisk(const char* prefix = "vframe", bool withTree = true) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "no temporary frame disk";
+            return;
+        }
+        mRoot = pattern;
+        ::setenv("VFRAME_DISK", pattern.c_str(), 1);
+        if (withTree) {
+            EXPECT_EQ(createFileSystemRoot(), 0u);
+        }
     }
     ~TempFrameDisk() {
+        std::error_code ignored;
         if (!mRoot.empty())
-            std::filesystem::remove_all(mRoot);
+            std::filesystem::remove_all(mRoot, ignored);
     }
     TempFrameDisk(const TempFrameDisk&) = delete;
     TempFrameDisk& operator=(const TempFrameDisk&) = delete;

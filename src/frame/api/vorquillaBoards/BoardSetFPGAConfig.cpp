@@ -315,3 +315,8 @@ CBoardSetFPGAConfig* CBoardSetFPGAConfig::create(CVirtualBoard* firstBoard, unsi
     }
     return nullptr;
 }
+
+unsigned long ControllerBoardMisc::controllerMemorySizeGet(unsigned long& size) {
+    size = 0x80000000ul;
+    return size;
+}

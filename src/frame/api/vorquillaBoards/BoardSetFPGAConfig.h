@@ -67,6 +67,13 @@ public:
     void disableMyConfiguration() override {}
 };
 
+// The controller board's own memory.
+class ControllerBoardMisc {
+public:
+    // 2 GiB, given back and stored in size.
+    static unsigned long controllerMemorySizeGet(unsigned long& size);
+};
+
 class CBoardSetFPGAConfig {
 public:
     CBoardSetFPGAConfig(unsigned short id, char version);

@@ -8,6 +8,8 @@ struct BoardHardwareAssignmentType {
 
 #include <vector>
 
+#include "frame/api/vorquillaBoards/TempSensor.h"
+
 class CFPGA;
 
 // The board in one chassis slot, in the least form the board sets need: its
@@ -28,8 +30,27 @@ public:
     unsigned short* getBaseAddress() const { return mpBaseAddress; }
     std::vector<CFPGA*>& getFPGAContainer() { return mFPGAs; }
 
+    // ---- Stand-in identity, state and temperature, until the board base
+    // keeps its board-type record and temperature monitor.
+    unsigned short getID() const { return mStandInId; }
+    unsigned char getVersion() const { return mStandInVersion; }
+    bool isConfigured() const { return mStandInConfigured; }
+    virtual bool isPresent() { return true; }
+    virtual void resetBoard() {}
+    float normalizedTempValue() const { return 0.0f; }
+    CTempSensor::tempState tempStatus() const { return CTempSensor::kCold; }
+    void standInIdentitySet(unsigned short id, unsigned char version, bool configured) {
+        mStandInId = id;
+        mStandInVersion = version;
+        mStandInConfigured = configured;
+    }
+    // ---- end of stand-ins
+
 private:
     unsigned short* mpBaseAddress;
     int mSlotId;
     std::vector<CFPGA*> mFPGAs;  // not owned here
+    unsigned short mStandInId = 0;
+    unsigned char mStandInVersion = 0;
+    bool mStandInConfigured = false;
 };

@@ -3,7 +3,15 @@
 // sync generator and offers its console menus.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
+#include "frame/api/vorquillaBoards/TempSensor.h"
+
 struct VidSyncStatus_tag;
+class CVirtualBoard;
+class CControllerBoardMenuImpl;
+typedef int eSlotID;
 enum ePhysicalMEId : int;
 
 // The frame's boards by kind, each numbered from 0.
@@ -16,7 +24,7 @@ enum eTallyRelayBoard : int { kTallyRelayBoard1 = 1, kTallyRelayBoard4 = 4 };
 
 class CVirtualChassis {
 public:
-    virtual ~CVirtualChassis() {}
+    virtual ~CVirtualChassis() { --sStandInCount; }
 
     // Creates the frame's concrete chassis; null on failure.
     static CVirtualChassis* create();
@@ -24,6 +32,22 @@ public:
     virtual bool startControlProcessor() = 0;
     virtual void monitorBoards() = 0;
     virtual void setVideoReference(const VidSyncStatus_tag& status) = 0;
+
+    // ---- Stand-ins until the chassis base lands: the board of a logical
+    // slot, the chassis count and the chassis temperature.
+    CVirtualChassis() { ++sStandInCount; }
+    virtual CVirtualBoard* getSlotAssignment(eSlotID) { return nullptr; }
+    static unsigned getNChassis() { return sStandInCount.load(); }
+    void setTempState(CTempSensor::tempState state) { mStandInTempState = state; }
+    CTempSensor::tempState getTempState() const { return mStandInTempState; }
+    void setNormalizedTemp(float value) { mStandInNormalizedTemp = value; }
+    float getNormalizedTemp() const { return mStandInNormalizedTemp; }
+
+private:
+    static std::atomic<unsigned> sStandInCount;
+    std::atomic<CTempSensor::tempState> mStandInTempState{CTempSensor::kCold};
+    std::atomic<float> mStandInNormalizedTemp{0.0f};
+    // ---- end of stand-ins
 };
 
 class CVorquillaChassis : public CVirtualChassis {
@@ -60,6 +84,33 @@ public:
 
     const VidSyncStatus_tag& getVideoReference() const { return *mpVideoStatus; }
 
+    // ---- Stand-ins until the chassis slots and board identification land:
+    // the large frame's monitoring table, the slot mappings and names, and
+    // a board object per slot that the controller's status shows present.
+    enum ePhysicalSlot : int { kNumPhysicalSlots = 26 };
+    struct boardMonitoringInfo {
+        int physicalSlot;
+        int logicalSlot;  // -1 for none
+        const char* slotLabel;
+        const char* description;
+        int code;
+        int boardId;
+        int instance;
+        int createBoardId;
+        int version;
+    };
+    static boardMonitoringInfo* mMonitorInfo;  // null until start-up chooses a table
+    static ePhysicalSlot slotIDtoPhysicalSlot(eSlotID slot);
+    static eSlotID physicalMEIdToeSlotID(ePhysicalMEId me);
+    static const char* slotName(eSlotID slot);
+    CVirtualBoard* getSlotAssignment(eSlotID slot) override;
+
 private:
+    void standInStartBoards();
+    void standInMakeFanController();
+    std::unique_ptr<CVirtualBoard> mStandInBoards[25];
+    std::unique_ptr<CControllerBoardMenuImpl> mpStandInControllerMenus;
+    // ---- end of stand-ins
+
     VidSyncStatus_tag* mpVideoStatus;
 };

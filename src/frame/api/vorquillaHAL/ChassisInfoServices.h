@@ -1,7 +1,10 @@
-// Board, fan, power-supply and chassis status as the frame's monitors read
-// them.
+// The HAL's view of the frame as a whole: counts, identity and network
+// address, status records of boards, fans and power supplies, the fan speed
+// loop and the boot switch. Everything shared lives at class or file level,
+// so any number of these objects may exist.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "frame/api/vorquillaBoards/TempSensor.h"
@@ -9,26 +12,48 @@
 typedef int eSlotID;
 enum ePhysicalMEId : int;
 
+// What the boot switch of the controller board selects.
+class CBootSwitchIF {
+public:
+    typedef int bootSwFcnSelection_t;
+
+    virtual bool bootSwitchFcnSelected(bootSwFcnSelection_t selector) const = 0;
+    virtual void bootSwitchBootTimeValueSave() const = 0;
+    virtual ~CBootSwitchIF() {}
+    virtual uint8_t bootSwitchBootTimeValueGet() const = 0;
+    virtual uint8_t bootSwitchValueGet() const = 0;
+};
+
+// Texts point to static texts or to the chassis tables; callers never free
+// them.
+struct ChassisStatusInformationType {
+    int32_t reserved;
+    const char* tempStateName;
+    unsigned short tempState;  // CTempSensor::tempState
+    float temperature;         // normalised: 1.0 is the normal-to-warm threshold
+};
+
 struct BoardStatusInformationType {
     const char* boardDescription;
     unsigned short boardID;
-    unsigned char version;
+    short version;
     bool present;
     bool powerOK;
     eSlotID slotID;
     const char* stateText;
     bool pcieLinkUp;
     const char* slotLabel;
-    CTempSensor::tempState tempState;
-    float temperature;  // normalised
-    void* moduleList;   // the board's modules; null when it has none
-    int boardState;     // 0 absent, 1 configured, 2 present but not configured
+    unsigned short tempState;   // CTempSensor::tempState
+    float temperature;          // normalised
+    void* moduleList;           // the board's modules; null without a present board
+    unsigned short boardState;  // 0 no present board, 1 configured, 2 not configured
 };
 
 struct FanStatusInformationType {
     bool present;
-    bool working;
-    unsigned speedRPM;
+    bool ok;
+    bool fast;
+    unsigned short speedRPM;
 };
 
 struct PowerSupplyStatusInformationType {
@@ -36,48 +61,49 @@ struct PowerSupplyStatusInformationType {
     bool ok;
 };
 
-struct ChassisStatusInformationType {
-    float temperature;
-    CTempSensor::tempState tempState;
-    const char* tempStateName;
-};
-
-class CChassisInfoServices {
+class CChassisInfoServices : public CBootSwitchIF {
 public:
-    static constexpr int kNumSlots = 25;
+    static constexpr int kNumSlots = 25;  // logical slots 0 to 24
+    static const char* const BoardStatesStrings[3];
 
-    // Slots 0-24; false outside.
-    bool getBoardStatus(eSlotID slot, BoardStatusInformationType& info);
-    const char* slotNameLong(eSlotID slot);
+    // Counts.
+    unsigned short getNChassis();
+    unsigned short getNBoards() { return 26; }
+    unsigned short getNPowerSupplies() { return mNPowerSupplies; }
     unsigned short getNFans();
-    bool getFanStatus(unsigned short fan, FanStatusInformationType& info);
-    unsigned short getNPowerSupplies();
-    bool getPowerSupplyStatus(unsigned short supply, PowerSupplyStatusInformationType& info);
-    void adjustChassisFanSpeed() {}
-    void setChassisTemp(float temperature, CTempSensor::tempState state);
-    bool getChassisStatus(ChassisStatusInformationType& info);
-    // Whether an IOX board is configured on an M/E slot; this frame has none.
-    bool isIOXConfigured(int /*physicalME*/) const { return false; }
 
-    // Engineering login password, kept by config/EngineeringPassword (a
-    // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the
-    // stored text.
-    // The chassis system name (at most 16 characters), which the frame
-    // name follows. Held by the process until the chassis store exists.
+    // Frame identity and network address (set 0 of the non-volatile store).
+    bool getChassisSerialNumber(char* buffer);
+    bool setChassisSerialNumber(const char* text);
+    bool getFrameIpAddress(unsigned long& address);
+    bool getFrameSubnetMask(unsigned long& mask);
+    bool getFrameGatewayAddress(unsigned long& address);
+    bool setFrameIpAddress(const unsigned long& address);
+    bool setFrameSubnetMask(const unsigned long& mask);
+    bool setFrameGatewayAddress(const unsigned long& address);
+    bool getFrameGigabitMACAddress(unsigned char* buffer);
+    bool isFrameSmall() const;
+    bool isFrameX1() const;
+
+    // The system name is at most 16 characters; the frame name follows it.
     static constexpr size_t kSystemNameLength = 16;
-    void setSystemName(const std::string& name);
-    bool getSystemName(std::string& name);
+    bool setSystemName(std::string& text);
+    bool getSystemName(std::string& text);
+    bool setAssetTag(std::string& text);
+    bool getAssetTag(std::string& text);
+    bool setLocation(std::string& text);
+    bool getLocation(std::string& text);
 
-    bool getEICPassword(std::string& text);
-    void setEICPassword(const std::string& text);
-    bool verifyEICPassword(const std::string& text);
-    // The stored detected line rate and reference input. Until the frame
-    // keeps its non-volatile store, the simulator's stored line rate is the
-    // video mode chosen at start-up (false when none is), and the reference
-    // input is analog.
+    // Reference information.
+    bool setDefinitionType(unsigned short type);
+    bool getDefinitionType(unsigned short& type);
+    // Until the start-up keeps the detected line rate in the non-volatile
+    // store, the stored line rate is the video mode chosen at start-up
+    // (false when none is), and the reference input is analog.
     bool getLineRateDetected(unsigned short& code);
     bool setLineRateDetected(unsigned short code);
     bool getReferenceInput(unsigned short& input);
+    bool setReferenceInput(unsigned short input);
     template <class E>
     bool getReferenceInput(E& input) {
         unsigned short value = 0;
@@ -86,17 +112,57 @@ public:
             input = static_cast<E>(value);
         return ok;
     }
+    void refInfoEEPromCopyInitialize();
 
-    // A simulated board configured in a slot (board id; 0 empties it).
-    static void simSetBoard(eSlotID slot, unsigned short boardId);
+    // Temperature and fans.
+    void setChassisTemp(float normalizedTemp, CTempSensor::tempState state);
+    bool getChassisStatus(ChassisStatusInformationType& info);
+    void adjustChassisFanSpeed();
+    bool getFanStatus(unsigned short fan, FanStatusInformationType& info);
+    // Fills the record from the supply's power-good bit; false (record
+    // cleared) for a supply that does not exist.
+    bool getPowerSupplyStatus(unsigned short supply, PowerSupplyStatusInformationType& info);
 
-    // Boards configured in their slots (board status: present, configured,
-    // the board id).
+    // Boards and slots.
+    bool getBoardStatus(eSlotID slot, BoardStatusInformationType& info);
+    bool isBoardPresent(eSlotID slot);
     bool isMEConfigured(ePhysicalMEId me);
-    bool isIOXConfigured(ePhysicalMEId) { return false; }
     bool isImageStoreConfigured();
+    bool isMVConfigured(ePhysicalMEId me);
+    bool isIOXConfigured(ePhysicalMEId) { return false; }
+    bool iseDPMOptionConfigured(unsigned int) { return false; }
+    void resetSlot(eSlotID slot);
+    char slotNameShort(eSlotID) { return '*'; }
+    // Valid until the next call.
+    const std::string& slotNameLong(eSlotID slot);
 
+    // Controller.
     // The simulator has no processor to reset: the request is reported and
     // the process goes on.
-    void resetMainCPU();
+    void resetMainCPU() const;
+    bool controllerMemorySizeGet(unsigned long& probed, unsigned long& nominal);
+
+    // Engineering login password, kept by config/EngineeringPassword (a
+    // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the
+    // stored text.
+    bool getEICPassword(std::string& text);
+    void setEICPassword(const std::string& text);
+    bool verifyEICPassword(const std::string& text);
+
+    // The boot switch (S1 to S8 are bits 0 to 7).
+    bool bootSwitchFcnSelected(bootSwFcnSelection_t selector) const override;
+    void bootSwitchBootTimeValueSave() const override;
+    uint8_t bootSwitchBootTimeValueGet() const override;
+    uint8_t bootSwitchValueGet() const override;
+
+    // Forgets the fan loop's state and the boot-time switch value (tests).
+    static void resetForTest();
+
+private:
+    unsigned short mNBoards = 26;
+    unsigned short mNPowerSupplies = 3;
+
+    static bool mControllerMemorySizeDetermined;
+    static unsigned long mControllerProbedMemorySize;
+    static unsigned long mControllerNominalMemorySize;
 };

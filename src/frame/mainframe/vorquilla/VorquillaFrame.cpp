@@ -492,15 +492,16 @@ void CVorquillaFrame::monitorBoardStatus(CFrameStatusHolder* rm) {
         b.boardVersion = info.version;
         b.powerOK = info.powerOK;
         b.boardName = info.boardDescription ? info.boardDescription : "";
-        b.tempState = static_cast<uint16_t>(info.tempState);
+        b.tempState = info.tempState;
         b.temperature = info.temperature;
-        b.slotName = mChassisInfo.slotNameLong(slot);
+        // The table keeps the text, so not the shared copy slotNameLong gives.
+        b.slotName = CVorquillaChassis::slotName(slot);
         b.status = info.boardState == 1 ? 3u : info.boardState == 2 ? 4u : 0u;
         if (info.boardState == 1 || info.boardState == 2) {
             if (info.temperature > maxTemp)
                 maxTemp = info.temperature;
             if (info.tempState > maxState)
-                maxState = info.tempState;
+                maxState = static_cast<CTempSensor::tempState>(info.tempState);
         }
         // The board modules' identification texts come with the board
         // objects; none exist yet.
@@ -597,8 +598,11 @@ void CVorquillaFrame::monitorFanStatus(CFrameStatusHolder*) {
 
     unsigned short fans = mChassisInfo.getNFans();
     CVorqSnmp::setFanCount(fans);
-    CFanController::FanControllerState state = CFanController::instanceGet()->currentStateGet();
+    CFanController* controller = CFanController::instanceGet();
+    CFanController::FanControllerState state =
+        controller ? controller->currentStateGet() : CFanController::kFanTrayNotPresent;
     bool anyWorking = false;
+    unsigned working = 0;
     if (state == CFanController::kSystemStartup ||
         state == CFanController::kPresentNotInitialised) {
         anyWorking = true;
@@ -607,8 +611,10 @@ void CVorquillaFrame::monitorFanStatus(CFrameStatusHolder*) {
             FanStatusInformationType info{};
             int status = 3;
             if (mChassisInfo.getFanStatus(i, info) && info.present) {
-                status = info.working ? 2 : 1;
-                anyWorking = anyWorking || info.working;
+                status = info.ok ? 2 : 1;
+                anyWorking = anyWorking || info.ok;
+                if (info.ok)
+                    ++working;
             }
             char description[40];
             std::snprintf(description, sizeof description, "Fan %d (%d RPM)", i + 1,
@@ -617,23 +623,35 @@ void CVorquillaFrame::monitorFanStatus(CFrameStatusHolder*) {
             CVorqSnmp::setFanStatus(i, status);
         }
     }
-    mEnvStatus.fansNormal = 1;
+    // A running tray with a fan that is missing or not working, or no tray
+    // at all, leaves the frame without its full cooling.
+    const unsigned failed =
+        state == CFanController::kPresentRunning && working < fans ? fans - working : 0;
+    mEnvStatus.fansNormal = (state == CFanController::kFanTrayNotPresent || failed > 0) ? 0 : 1;
     CVorqSnmp::setFanGlobalStatus(state, anyWorking);
 
+    auto warn = [&](const std::string& text) {
+        eMessagePriority priority = kMessagePriority1;
+        if (fanHighPriorityNeeded) {
+            priority = kMessagePriority2;
+            fanHighPriorityNeeded = false;
+        }
+        CAgent::getInstance()->setStatusMessage(kBothSuites, text, kWarningSeconds, priority);
+        std::printf("%s\n", text.c_str());
+        fanMessageTimer = 0;
+    };
     if (state == CFanController::kSystemStartup ||
         state == CFanController::kPresentNotInitialised) {
         fanHighPriorityNeeded = true;
     } else if (state == CFanController::kFanTrayNotPresent) {
-        if (++fanMessageTimer > 6) {
-            const char* text = "CHASSIS FAN TRAY NOT PRESENT";
-            eMessagePriority priority = kMessagePriority1;
-            if (fanHighPriorityNeeded) {
-                priority = kMessagePriority2;
-                fanHighPriorityNeeded = false;
-            }
-            CAgent::getInstance()->setStatusMessage(kBothSuites, text, kWarningSeconds, priority);
-            std::printf("%s\n", text);
-            fanMessageTimer = 0;
+        if (++fanMessageTimer > 6)
+            warn("CHASSIS FAN TRAY NOT PRESENT");
+    } else if (failed > 0) {
+        if (++fanMessageTimer > 10) {
+            char text[40];
+            std::snprintf(text, sizeof text, "CHASSIS: %u FAN%s FAILED", failed,
+                          failed > 1 ? "S" : "");
+            warn(text);
         }
     } else {
         fanHighPriorityNeeded = true;
@@ -667,7 +685,7 @@ void CVorquillaFrame::monitorTemperatureState() {
     ChassisStatusInformationType chassis{};
     mChassisInfo.getChassisStatus(chassis);
     int state = chassis.tempState;
-    CVorqSnmp::setTemperatureStatus(chassis.tempState);
+    CVorqSnmp::setTemperatureStatus(static_cast<CTempSensor::tempState>(chassis.tempState));
     mEnvStatus.temperatureNormal = (state == 0 || state == 1) ? 1 : 0;
     if (state != lastTemperatureState)
         hotMsgShown = false;
@@ -677,7 +695,8 @@ void CVorquillaFrame::monitorTemperatureState() {
     if (state == CTempSensor::kHot || state == CTempSensor::kTooHot) {
         int threshold = state == CTempSensor::kHot ? 4 : 2;
         if (++hotMessageTimer > threshold) {
-            CFanController::instanceGet()->fanBoardSpeedOverriddenSet(false);
+            if (CFanController* fans = CFanController::instanceGet())
+                fans->fanBoardSpeedOverriddenSet(false);
             if (state == CTempSensor::kTooHot) {
                 message = "CHASSIS TEMPERATURE TOO HOT -- CONSIDER SHUTDOWN";
                 priority = kMessagePriority2;
@@ -690,8 +709,9 @@ void CVorquillaFrame::monitorTemperatureState() {
                 std::printf("%s\n", CVorqTempSensor::displayAllSensors().c_str());
                 unsigned line = 0;
                 unsigned char text[90];
-                while (CFanController::instanceGet()->stateDisplayLineGet(line, text, sizeof text))
-                    std::printf("%s\n", reinterpret_cast<char*>(text));
+                CFanController* fans = CFanController::instanceGet();
+                while (fans && fans->stateDisplayLineGet(line, text, sizeof text))
+                    std::printf("%s", reinterpret_cast<char*>(text));
                 std::printf("\n");
                 hotMsgShown = true;
             }

@@ -185,7 +185,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    TempFrameDisk mDisk{"memtools"};
+    TempFrameDisk mDisk{"memtools", false};
     const std::filesystem::path& mRoot = mDisk.root();
 };
 

@@ -18,7 +18,7 @@ protected:
         ASSERT_TRUE(CFiSyncGen::createImage());
         ASSERT_NE(CFiCtlrHAD::getInstance(), nullptr);
     }
-    TempFrameDisk mDisk{"fcsyncgen"};
+    TempFrameDisk mDisk{"fcsyncgen", false};
 };
 
 TEST_F(FcSyncGenTest, SitsOnTheControllerAndSwitchesTheGeneratorImages) {

@@ -12,6 +12,7 @@
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutputIF.h"
+#include "frame/api/vorquillaHAL/FakeChassis.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 
 namespace {
@@ -55,40 +56,43 @@ std::string pass(CHalCalc& calc) {
 
 class HalCalcBoards : public testing::Test {
 protected:
-    void TearDown() override {
-        for (int slot = 0; slot < CChassisInfoServices::kNumSlots; ++slot)
-            CChassisInfoServices::simSetBoard(slot, 0);
+    void SetUp() override {
+        // The controller's HAD reports itself when first found.
+        testing::internal::CaptureStdout();
+        ControllerBoardMiscStatus::boardIsPresentInSlot(2);
+        testing::internal::GetCapturedStdout();
     }
+    FakeChassis mChassis;
 };
 
 TEST_F(HalCalcBoards, MEBoardArrivalAndLossAreToldOnce) {
     Calc c;
     EXPECT_EQ(c.res->presenceCalls, kNumPhysicalMEIds);  // all absent at construction
     EXPECT_EQ(pass(c.calc), "");
-    CChassisInfoServices::simSetBoard(5, 0x30);  // the ME-CT slot
+    mChassis.put(5, 0x30);  // the ME-CT slot
     EXPECT_EQ(pass(c.calc), " + ME-CT has ME board configured\n");
     EXPECT_TRUE(c.res->presence[kPhysicalMEId_ME91]);
     EXPECT_TRUE(c.res->hardware[kPhysicalMEId_ME91]);
     EXPECT_EQ(c.calc.getBoardState(kPhysicalMEId_ME91), CHalCalc::kMEBoard);
     EXPECT_EQ(pass(c.calc), "");
-    CChassisInfoServices::simSetBoard(5, 0);
+    mChassis.take(5);
     EXPECT_EQ(pass(c.calc), " - ME-CT lost ME board (not configured)\n");
     EXPECT_FALSE(c.res->presence[kPhysicalMEId_ME91]);
     EXPECT_FALSE(c.res->hardware[kPhysicalMEId_ME91]);
     EXPECT_EQ(pass(c.calc), "");
 
     // One slot holds two physical M/Es; another board id is not an M/E.
-    CChassisInfoServices::simSetBoard(1, 0x30);
-    CChassisInfoServices::simSetBoard(2, 0x18);
+    mChassis.put(1, 0x30);
+    mChassis.put(2, 0x18);
     EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n + ME-A2 has ME board configured\n");
 }
 
 TEST_F(HalCalcBoards, ImageStoreBoardPresence) {
     Calc c;
-    CChassisInfoServices::simSetBoard(24, 0x50);
+    mChassis.put(24, 0x50);
     EXPECT_EQ(pass(c.calc), " +  ImageStore board configured\n");
     EXPECT_TRUE(c.res->imageStore);
-    CChassisInfoServices::simSetBoard(24, 0);
+    mChassis.take(24);
     EXPECT_EQ(pass(c.calc), " -  Lost ImageStore board (not configured)\n");
     EXPECT_FALSE(c.res->imageStore);
 }
@@ -101,8 +105,8 @@ TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {
     edpm.setTransitionPaused(true);
     c.res->me[kPhysicalMEId_MEA1] = &full;
     c.res->me[kPhysicalMEId_MEB1] = &edpm;
-    CChassisInfoServices::simSetBoard(1, 0x30);
-    CChassisInfoServices::simSetBoard(2, 0x30);
+    mChassis.put(1, 0x30);
+    mChassis.put(2, 0x30);
     // ME-A1 is paused: its tracking waits; ME-A2 and the external ME-B1 go on.
     EXPECT_EQ(pass(c.calc),
               " + ME-A2 has ME board configured\n + ME-B1 has ME board configured\n"

@@ -12,33 +12,22 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using namespace melists;
 
 namespace {
 
 const char* const kPollMs = "50";
-constexpr unsigned kListSuiteAssign = 5;
 constexpr unsigned kListUInt32Pair = 10;
 constexpr unsigned kEIDAssign = 1200;
 constexpr unsigned kEIDRelease = 1201;
-constexpr unsigned long kNoDevice = 0xFFFFFFFFul;
-
-unsigned long meDevice(int logical) {
-    return CDeviceID(static_cast<eLogicalMEId>(logical), static_cast<eEMemLevel>(0),
-                     static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2))
-        .getID();
-}
-
-unsigned long slotDevice(int slot) {
-    return CDeviceID(static_cast<ePhysicalMEId>(slot)).getID();
-}
-
-const unsigned long kMEMap = meDevice(255);
+const unsigned long kMEMap = meMap();
 const unsigned long kAcquisitionMgr =
     CDeviceID(static_cast<eSystemComponents>(12), static_cast<SuiteIDType>(0),
               static_cast<eCopySwapObjID>(0))
@@ -53,19 +42,6 @@ Bytes eventMsg(unsigned eid, unsigned long did, std::initializer_list<unsigned l
     for (unsigned long v : values)
         put32(body, v);
     return cpi(5, body);
-}
-
-// A suite-assignment list record: physical device, suite, logical device.
-Bytes assignment(int slot, unsigned long suite, unsigned long logical) {
-    Bytes b;
-    put32(b, slotDevice(slot));
-    put32(b, suite);
-    put32(b, logical);
-    return b;
-}
-
-bool holds(const Bytes& data, const Bytes& record) {
-    return std::search(data.begin(), data.end(), record.begin(), record.end()) != data.end();
 }
 
 std::string readText(const fs::path& p) {

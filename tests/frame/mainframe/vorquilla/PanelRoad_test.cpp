@@ -143,7 +143,7 @@ TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
         ++issues;
         slots = contains(issued, "ME-A1") && contains(issued, "ME-D2");
         // The board list fills with the monitor's first board report.
-        boards = contains(issued, "Slot 0") && contains(issued, "Slot 24");
+        boards = contains(issued, "Controller") && contains(issued, "Image Store");
         sim.waitFor("\x01", sim.out().size(), 10);
     }
     EXPECT_TRUE(slots) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();

@@ -126,7 +126,7 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
 
 TEST(VorquillaFrame, FanTrayMissingWarnsEverySeventhPass) {
     CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
-    CFanController::instanceGet()->setState(CFanController::kFanTrayNotPresent);
+    CFanController::instanceGet()->newStateTransition(CFanController::kFanTrayNotPresent);
     CAgent* agent = CAgent::getInstance();
     testing::internal::CaptureStdout();
     for (int i = 0; i < 6; ++i)
@@ -145,6 +145,54 @@ TEST(VorquillaFrame, FanTrayMissingWarnsEverySeventhPass) {
     EXPECT_EQ(m.count, 2u);
     EXPECT_EQ(m.priority, 1);
     testing::internal::GetCapturedStdout();
+}
+
+namespace {
+
+// A running fan tray whose fans a test sets.
+class RunningFans : public CFanControllerLargeFrame {
+public:
+    RunningFans() { newStateTransition(kPresentRunning); }
+    bool fanBoardIsPresent() override { return true; }
+    void set(fanStatus status) { mFans[0].current = status; }
+};
+
+}  // namespace
+
+TEST(VorquillaFrame, AFailedFanIsReportedAfterTenPasses) {
+    CVorquillaFrame* frame = static_cast<CVorquillaFrame*>(CVirtualFrame::create());
+    CFanController* previous = CFanController::instanceGet();
+    RunningFans fans;
+    CFanController::instanceSet(&fans);
+    CAgent* agent = CAgent::getInstance();
+    testing::internal::CaptureStdout();
+    fans.set(CFanController::kFanRunningOk);
+    frame->monitorFanStatus(nullptr);
+    EXPECT_EQ(frame->getEnvStatus().fansNormal, 1);
+
+    fans.set(CFanController::kFanStopped);
+    for (int i = 0; i < 10; ++i)
+        frame->monitorFanStatus(nullptr);
+    EXPECT_EQ(frame->getEnvStatus().fansNormal, 0);
+    EXPECT_EQ(agent->getLastStatusMessage().count, 0u);
+    frame->monitorFanStatus(nullptr);
+    CAgent::StatusMessage m = agent->getLastStatusMessage();
+    EXPECT_EQ(m.count, 1u);
+    EXPECT_EQ(m.text, "*CHASSIS: 1 FAN FAILED");
+    EXPECT_EQ(m.priority, 2);
+    EXPECT_EQ(m.seconds, 120);
+    for (int i = 0; i < 11; ++i)
+        frame->monitorFanStatus(nullptr);
+    EXPECT_EQ(agent->getLastStatusMessage().count, 2u);
+    EXPECT_EQ(agent->getLastStatusMessage().priority, 1);
+
+    // A fast fan still cools.
+    fans.set(CFanController::kFanFast);
+    frame->monitorFanStatus(nullptr);
+    EXPECT_EQ(frame->getEnvStatus().fansNormal, 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("CHASSIS: 1 FAN FAILED\n"), std::string::npos);
+    CFanController::instanceSet(previous);
 }
 
 TEST(VorquillaFrame, TemperatureWarningsAndAllClear) {

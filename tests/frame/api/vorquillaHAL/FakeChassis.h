@@ -1,0 +1,66 @@
+// A chassis whose slots hold the boards a test puts there, with the
+// controller's presence bits to match. Logical slot s sits in physical
+// slot s + 1.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+#include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "frame/mainframe/vorquilla/vframe.h"
+
+class FakeChassis : public CVirtualChassis {
+public:
+    FakeChassis() {
+        mPrevious = CVirtualFrame::getChassis(0);
+        mPreviousTable = CVorquillaChassis::mMonitorInfo;
+        for (int p = 0; p < CVorquillaChassis::kNumPhysicalSlots; ++p)
+            mTable[p] = {p, p >= 2 ? p - 1 : -1, mLabels[p], mTexts[p], 0, 0, 0, 0, 0};
+        for (int p = 0; p < CVorquillaChassis::kNumPhysicalSlots; ++p) {
+            std::snprintf(mLabels[p], sizeof mLabels[p], "L%d", p);
+            std::snprintf(mTexts[p], sizeof mTexts[p], "Board %d", p);
+        }
+        CVorquillaChassis::mMonitorInfo = mTable;
+        Setter::set(this);
+    }
+    ~FakeChassis() override {
+        for (int slot = 1; slot < 25; ++slot)
+            take(slot);
+        Setter::set(mPrevious);
+        CVorquillaChassis::mMonitorInfo = mPreviousTable;
+    }
+
+    bool startControlProcessor() override { return true; }
+    void monitorBoards() override {}
+    void setVideoReference(const VidSyncStatus_tag&) override {}
+    CVirtualBoard* getSlotAssignment(eSlotID slot) override {
+        return slot >= 0 && slot < 25 ? mBoards[slot].get() : nullptr;
+    }
+
+    // A board in the slot, present in the controller's registers (unless
+    // inserted is false: then only the board object exists).
+    CVirtualBoard* put(eSlotID slot, unsigned short id, bool configured = true,
+                       bool inserted = true) {
+        mBoards[slot] = std::make_unique<CVirtualBoard>(BoardHardwareAssignmentType{nullptr, slot});
+        mBoards[slot]->standInIdentitySet(id, 0, configured);
+        ControllerBoardMiscStatus::simulateBoardInsertion(slot + 1, inserted);
+        return mBoards[slot].get();
+    }
+    void take(eSlotID slot) {
+        mBoards[slot].reset();
+        ControllerBoardMiscStatus::simulateBoardInsertion(slot + 1, false);
+    }
+
+private:
+    struct Setter : CVirtualFrame {
+        static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
+    };
+    CVirtualChassis* mPrevious;
+    CVorquillaChassis::boardMonitoringInfo* mPreviousTable;
+    CVorquillaChassis::boardMonitoringInfo mTable[CVorquillaChassis::kNumPhysicalSlots];
+    char mLabels[CVorquillaChassis::kNumPhysicalSlots][8];
+    char mTexts[CVorquillaChassis::kNumPhysicalSlots][16];
+    std::unique_ptr<CVirtualBoard> mBoards[25];
+};
