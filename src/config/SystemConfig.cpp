@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "config/FileSaveFlagIF.h"
 #include "config/SystemOptions.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
@@ -25,11 +26,21 @@ bool isFileOfType(const XMLNode& root, eFileTypes type) {
 
 }  // namespace
 
+// ---- system options and mapped outputs: their changes mark the settings
+class CSystemConfig::CSettingsSaveFlag : public CFileSaveFlagIF {
+public:
+    explicit CSettingsSaveFlag(std::atomic<bool>& changed) : mChanged(changed) {}
+    void dataHasChanged() override { mChanged = true; }
+
+private:
+    std::atomic<bool>& mChanged;
+};
+
 CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
     : CFeature(did, "SystemCfg", ""),
       mpMap(map),
       mFlags(flags),
-      mpOptions(new CSystemOptions()),
+      mpOptions(nullptr),
       mInitialised(false),
       mIOCReady(false),
       mZamcomEnable(false),
@@ -38,12 +49,19 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mSetDefUpdates{},
       mpMatchDef{} {
     mClassName = "CSystemConfig";
+    // ---- system options and mapped outputs
+    mpSettingsSaveFlag = new CSettingsSaveFlag(mSettingsChanged);
+    mpOptions = new CSystemOptions(*mpSettingsSaveFlag, did, map, flags);
+    // ---- end of system options and mapped outputs
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
 CSystemConfig::~CSystemConfig() {
+    // ---- system options and mapped outputs
     delete mpOptions;
+    delete mpSettingsSaveFlag;
+    // ---- end of system options and mapped outputs
 }
 
 eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long) const {
@@ -89,7 +107,8 @@ bool CSystemConfig::saveFile(XMLNode& root) {
         return false;
     SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
     section.getNode() << zamcom;
-    return !zamcom.mNode.isEmpty();
+    const bool options = doSystemOptionsSave(root);
+    return !zamcom.mNode.isEmpty() && options;
 }
 
 bool CSystemConfig::loadFile(XMLNode& root) {
@@ -97,6 +116,7 @@ bool CSystemConfig::loadFile(XMLNode& root) {
         return isFileOfType(root, kFileTypePersistentNodes) ||
                isFileOfType(root, kFileTypeRemAuxAssign);
     // A file without the section (or a value) keeps what is set.
+    doSystemOptionsLoad(root);
     SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
     root >> section;
     if (section.getNode().isEmpty())
@@ -163,4 +183,27 @@ void CSystemConfig::setVideoKeySourceConfig(eSrcID fill, eSrcID key, bool keyed)
 bool CSystemConfig::isVideoKeySource(eSrcID source) const {
     const int s = static_cast<int>(source);
     return s > 0 && s <= kSrcLast && mKeySource[s].load() != 0;
+}
+
+// ---- system options and mapped outputs -------------------------------------------
+
+void CSystemConfig::updateOffsetValue() {
+    if (mpOptions)
+        mpOptions->updateOffsetValue();
+}
+
+bool CSystemConfig::doSystemOptionsSave(XMLNode& root) {
+    const CFeatureFileOps& ops = mpOptions->getFeatureFileOps();
+    SectionHeaderXML section(root, ops.getSection(), ops.getTag());
+    root << section;
+    if (section.getNode().isEmpty()) {
+        mSettingsChanged = true;
+        return false;
+    }
+    mpOptions->doSave(section.getNode());
+    return true;
+}
+
+void CSystemConfig::doSystemOptionsLoad(XMLNode& root) {
+    root >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpOptions);
 }

@@ -60,6 +60,19 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
+    // ---- system options and mapped outputs --------------------------------
+    // Reapplies the horizontal reference offset (every video sync report).
+    void updateOffsetValue();
+
+private:
+    class CSettingsSaveFlag;
+    // The options' section of the configuration file; a section that cannot
+    // be written keeps the configuration marked changed.
+    bool doSystemOptionsSave(XMLNode& root);
+    void doSystemOptionsLoad(XMLNode& root);
+    CSettingsSaveFlag* mpSettingsSaveFlag = nullptr;
+    // ---- end of system options and mapped outputs ---------------------------
+
 private:
     // Save and load of one of its files, told apart by the document's root.
     bool saveFile(XMLNode& root);

@@ -317,6 +317,12 @@ CFileOpsManager* CSysResourceMgr::getFileOpsMgr() const {
     return mpSysContainer ? mpSysContainer->getFileOpsMgr() : nullptr;
 }
 
+void CSysResourceMgr::updateVidSyncStatus(VidSyncStatus_tag status) {
+    mFrameStatus.updateVidSyncStatus(status);
+    if (CSystemConfig* config = getSysConfigPtr())
+        config->updateOffsetValue();
+}
+
 CSystemConfig* CSysResourceMgr::getSysConfigPtr() const {
     return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
 }

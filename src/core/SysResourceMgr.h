@@ -266,7 +266,8 @@ public:
     void updateFrameAlarmStatus(FrameAlarmStatus_tag status) {
         mFrameStatus.updateFrameAlarmStatus(status);
     }
-    void updateVidSyncStatus(VidSyncStatus_tag status) { mFrameStatus.updateVidSyncStatus(status); }
+    // Also reapplies the frame's horizontal reference offset.
+    void updateVidSyncStatus(VidSyncStatus_tag status);
     void updateFrameBoardStatus(FrameBoardStatus_tag* table) {
         mFrameStatus.updateFrameBoardStatus(table);
     }
