@@ -4,6 +4,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/MappedOutput.h"
 #include "config/SystemOptions.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
@@ -52,6 +53,13 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
     // ---- system options and mapped outputs
     mpSettingsSaveFlag = new CSettingsSaveFlag(mSettingsChanged);
     mpOptions = new CSystemOptions(*mpSettingsSaveFlag, did, map, flags);
+    mpOutputServices = new CMappedOutputFrameServices(mpSettingsSaveFlag);
+    for (unsigned short n = 1; n <= kNumMappedOutputs; ++n) {
+        CMappedOutput* output =
+            CMappedOutput::getNewMappedOutput(CDeviceID(CCfgOutputMapID(n)), map, n);
+        output->setServices(mpOutputServices);
+        mpMappedOutput[n - 1] = output;
+    }
     // ---- end of system options and mapped outputs
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
@@ -59,6 +67,11 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
 
 CSystemConfig::~CSystemConfig() {
     // ---- system options and mapped outputs
+    for (CMappedOutput*& output : mpMappedOutput) {
+        delete output;
+        output = nullptr;
+    }
+    delete mpOutputServices;
     delete mpOptions;
     delete mpSettingsSaveFlag;
     // ---- end of system options and mapped outputs
@@ -108,7 +121,8 @@ bool CSystemConfig::saveFile(XMLNode& root) {
     SimpleXML<bool> zamcom(section.getNode(), mZamcomEnable, kZamcomEnableTag);
     section.getNode() << zamcom;
     const bool options = doSystemOptionsSave(root);
-    return !zamcom.mNode.isEmpty() && options;
+    const bool outputs = doMappedOutputsSave(root);
+    return !zamcom.mNode.isEmpty() && options && outputs;
 }
 
 bool CSystemConfig::loadFile(XMLNode& root) {
@@ -117,6 +131,7 @@ bool CSystemConfig::loadFile(XMLNode& root) {
                isFileOfType(root, kFileTypeRemAuxAssign);
     // A file without the section (or a value) keeps what is set.
     doSystemOptionsLoad(root);
+    doMappedOutputsLoad(root);
     SectionHeaderXML section(root, kSettingsSection, kSettingsTag);
     root >> section;
     if (section.getNode().isEmpty())
@@ -192,18 +207,52 @@ void CSystemConfig::updateOffsetValue() {
         mpOptions->updateOffsetValue();
 }
 
-bool CSystemConfig::doSystemOptionsSave(XMLNode& root) {
-    const CFeatureFileOps& ops = mpOptions->getFeatureFileOps();
+namespace {
+
+// Writes the feature's section; false when it could not be added.
+bool saveSection(XMLNode& root, CFeature& feature) {
+    const CFeatureFileOps& ops = feature.getFeatureFileOps();
     SectionHeaderXML section(root, ops.getSection(), ops.getTag());
     root << section;
-    if (section.getNode().isEmpty()) {
-        mSettingsChanged = true;
+    if (section.getNode().isEmpty())
         return false;
-    }
-    mpOptions->doSave(section.getNode());
+    feature.doSave(section.getNode());
     return true;
+}
+
+}  // namespace
+
+bool CSystemConfig::doSystemOptionsSave(XMLNode& root) {
+    if (saveSection(root, *mpOptions))
+        return true;
+    mSettingsChanged = true;
+    return false;
 }
 
 void CSystemConfig::doSystemOptionsLoad(XMLNode& root) {
     root >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpOptions);
+}
+
+CMappedOutput* CSystemConfig::getMappedOutput(unsigned short n) const {
+    return n >= 1 && n <= kNumMappedOutputs ? mpMappedOutput[n - 1] : nullptr;
+}
+
+bool CSystemConfig::doMappedOutputsSave(XMLNode& root) {
+    bool ok = true;
+    for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
+        CMappedOutput& output = *mpMappedOutput[n - 1];
+        output.getFeatureFileOps().setTag(std::to_string(n - 1));
+        ok = saveSection(root, output) && ok;
+    }
+    if (!ok)
+        mSettingsChanged = true;
+    return ok;
+}
+
+void CSystemConfig::doMappedOutputsLoad(XMLNode& root) {
+    for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
+        CMappedOutput& output = *mpMappedOutput[n - 1];
+        output.getFeatureFileOps().setTag(std::to_string(n - 1));
+        root >> static_cast<CFileOpsSaveLoadXmlIF&>(output);
+    }
 }

@@ -13,6 +13,8 @@
 class ObjMap;
 class CFileOpsFlags;
 class CSystemOptions;
+class CMappedOutput;
+class CMappedOutputFrameServices;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
 class XMLNode;
@@ -63,9 +65,19 @@ public:
     // ---- system options and mapped outputs --------------------------------
     // Reapplies the horizontal reference offset (every video sync report).
     void updateOffsetValue();
+    static constexpr unsigned short kNumMappedOutputs = 100;
+    // Outputs 97 to 100 keep their image store assignment and are not saved.
+    static constexpr unsigned short kNumSavedMappedOutputs = 96;
+    // Outputs 1 to 100; null for any other number.
+    CMappedOutput* getMappedOutput(unsigned short n) const;
+    // The outputs' sections of the configuration file, tagged n - 1.
+    bool doMappedOutputsSave(XMLNode& root);
+    void doMappedOutputsLoad(XMLNode& root);
 
 private:
     class CSettingsSaveFlag;
+    CMappedOutputFrameServices* mpOutputServices = nullptr;
+    CMappedOutput* mpMappedOutput[kNumMappedOutputs] = {};
     // The options' section of the configuration file; a section that cannot
     // be written keeps the configuration marked changed.
     bool doSystemOptionsSave(XMLNode& root);

@@ -444,14 +444,14 @@ void CSystemOptions::sendFloatToAllKeyers(unsigned short pid, float value) {
 
 void CSystemOptions::set3dDPMSublevelVisibility(bool visible) {
     CFrameMsg msg;
-    msg.setOperationType(static_cast<eIOCOpType>(kOpSetDPMSublevelVisibility));
+    msg.setOperationType(kIOCOpSet3dDPMSublevelVisibility);
     msg.setParamVal1(visible);
     toLogicalMEs(msg, true, [](const CDeviceID&, int) {});
 }
 
 void CSystemOptions::set2dDPMSublevelVisibility(bool visible) {
     CFrameMsg msg;
-    msg.setOperationType(static_cast<eIOCOpType>(kOpSetResizerSublevelVisibility));
+    msg.setOperationType(kIOCOpSet2dDPMSublevelVisibility);
     msg.setParamVal1(visible);
     toLogicalMEs(msg, true, [](const CDeviceID&, int) {});
 }

@@ -83,8 +83,6 @@ public:
     static constexpr int kLogicalMEsPerSuite = 5;
     static constexpr int kExternalDPM = 10;
     static constexpr int kNumScalerConfigs = 32;
-    static constexpr unsigned short kOpSetDPMSublevelVisibility = 40;
-    static constexpr unsigned short kOpSetResizerSublevelVisibility = 41;
 
     CSystemOptions(CFileSaveFlagIF& saveFlag, CDeviceID did, ObjMap* map, CFileOpsFlags& flags);
     ~CSystemOptions() override;

@@ -200,6 +200,28 @@ XMLNode& operator>>(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualPa
     return readParam<CBoolean>(node, p);
 }
 
+XMLNode& operator<<(XMLNode& node,
+                    CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>& p) {
+    if (!p.valueIsFactoryDefault()) {
+        writeElement(node, p.getTag(), "String", p.hcGetVal());
+    }
+    return node;
+}
+XMLNode& operator>>(XMLNode& node,
+                    CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>& p) {
+    std::string text;
+    bool present = false;
+    if (!node.isEmpty()) {
+        findElement(node, p.getTag(), text, present);
+    }
+    if (!present) {
+        p.setToFileOpsDefault();
+        return node;
+    }
+    p = text;
+    return node;
+}
+
 XMLNode& operator<<(XMLNode& node, CAdtTemplate<long>& v) {
     return writeAdt(node, v, v.getParamType().c_str());
 }

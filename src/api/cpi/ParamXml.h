@@ -28,6 +28,11 @@ XMLNode& operator>>(XMLNode& node,
                     CParamBaseTemplate<unsigned short, CNonDualParam<unsigned short>>& p);
 XMLNode& operator<<(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
 XMLNode& operator>>(XMLNode& node, CParamSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>& p);
+// Datatype "String"; an element present without text loads as the empty text.
+XMLNode& operator<<(XMLNode& node,
+                    CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>& p);
+XMLNode& operator>>(XMLNode& node,
+                    CParamSimpleBaseTemplate<std::string, CNonDualParam<std::string>>& p);
 
 XMLNode& operator<<(XMLNode& node, CAdtTemplate<long>& v);
 XMLNode& operator>>(XMLNode& node, CAdtTemplate<long>& v);
