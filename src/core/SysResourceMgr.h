@@ -331,9 +331,8 @@ public:
     CXptBus* XptBusMappedToOutput(unsigned short output) const {
         return mSources.XptBusMappedToOutput(output);
     }
-    unsigned short CutFillTypeMappedToOutput(unsigned short output) const {
-        return mSources.CutFillTypeMappedToOutput(output);
-    }
+    // A mapped output that is not side A carries the cut.
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
     CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const {
         return mSources.hcGetAuxVVKBus(bus, suite);
     }
