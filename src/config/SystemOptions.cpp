@@ -99,6 +99,8 @@ void toLogicalMEs(const CFrameMsg& msg, bool perMEFirst, F onResult) {
 
 }  // namespace
 
+bool CSystemOptions::sStartUpModeChosen = false;
+
 // ---- parameter classes ---------------------------------------------------------
 
 CParamDefinition::CParamDefinition(CFileSaveFlagIF& saveFlag, unsigned short pid, short d,
@@ -371,8 +373,8 @@ void CSystemOptions::updateVideoFrameRate(eFrameVideoMode mode) {
 void CSystemOptions::systemStartup() {
     mStartedUp = true;
     // The video reference learns the mode only from a change. A loaded mode
-    // is applied once; without one the options take the mode the frame runs,
-    // so that both agree.
+    // is applied once; without one, or when the mode was chosen at this
+    // start, the options take the mode the frame runs, so that both agree.
     if (mModeLoaded) {
         // Nothing the file holds changes, so it is not written again.
         mDefinition.setMarksChanged(false);
@@ -499,8 +501,8 @@ void CSystemOptions::doLoad(XMLNode& node) {
     if (node.getMajorVersion() > 4) {
         const short before = mFrameVideoMode.getVal();
         node >> mFrameVideoMode;
-        mModeLoaded = true;
-        if (mFrameVideoMode.getVal() != before)
+        mModeLoaded = !sStartUpModeChosen;
+        if (mModeLoaded && mFrameVideoMode.getVal() != before)
             updateFrameVideoMode(static_cast<eFrameVideoMode>(mFrameVideoMode.getVal()));
     }
     if (gFileOpsSystemInfo.isUserFile())

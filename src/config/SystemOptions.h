@@ -102,6 +102,10 @@ public:
 
     void systemStartup();
     bool hasStartedUp() const { return mStartedUp; }
+    // Set when the operating mode was chosen at this start (the start-up
+    // menu): the frame keeps it and the options take it, instead of the
+    // stored mode.
+    static void setStartUpModeChosen(bool chosen) { sStartUpModeChosen = chosen; }
     void updateOffsetValue();
     void updateFrameVideoMode(eFrameVideoMode mode);
     void updateVideoFrameRate(eFrameVideoMode mode);
@@ -187,5 +191,6 @@ private:
     bool mStartedUp;
     // Whether a load gave the mode, which start-up then applies.
     bool mModeLoaded;
+    static bool sStartUpModeChosen;
     int mLineRateRequested;
 };

@@ -297,6 +297,27 @@ TEST_F(SystemOptionsTest, StartUpAppliesTheLoadedModeOnceOrTakesTheRunningOne) {
     EXPECT_EQ(mAgent.count(kIOCOpSetVideoAspectRatio), 76u);
 }
 
+TEST_F(SystemOptionsTest, AModeChosenAtStartWinsOverTheStoredOne) {
+    std::string text;
+    {
+        CSystemOptions o(mSaveFlag, configDID(), &mMap, mFlags);
+        set(kPIDFrameVideoMode, short(2));
+        text = saveText(o);
+    }
+    CSyncGenServicesVorquilla().setSyncGenDefaults(0x083);  // chosen: 525
+    CSystemOptions::setStartUpModeChosen(true);
+    CSystemOptions o(mSaveFlag, configDID(), nullptr, mFlags);
+    loadText(o, text);
+    EXPECT_EQ(CVideoReference().systemLineRateGet(), 0x083);
+    const int marks = mSaveFlag.mCount;
+    o.systemStartup();
+    CSystemOptions::setStartUpModeChosen(false);
+    EXPECT_EQ(o.getSelectedVideoMode(), 0);
+    EXPECT_EQ(CVideoReference().systemLineRateGet(), 0x083);
+    // The configuration is written again with the mode that runs.
+    EXPECT_GT(mSaveFlag.mCount, marks);
+}
+
 TEST_F(SystemOptionsTest, OldFilesKeepTheMode) {
     std::string text;
     {

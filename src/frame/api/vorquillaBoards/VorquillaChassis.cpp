@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/api/HardwareSupport/VorquillaRegImages.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
@@ -43,6 +44,9 @@ bool CVorquillaChassis::startControlProcessor() {
     }
     CVideoReference().videoStatusInit(*mpVideoStatus, code);
     CSyncGenServicesVorquilla().setSyncGenDefaults();
+    // The sync generator takes register writes only once it exists: made
+    // here, a video mode set at start-up or by an early panel is not lost.
+    CFiSyncGen::instance();
     return true;
 }
 
