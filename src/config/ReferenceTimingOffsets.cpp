@@ -175,6 +175,55 @@ void CParamReferenceVerticalOffset::notifyObservers() {
     mObservers.notify();
 }
 
+// ---- horizontal, both kinds ------------------------------------------------------
+
+CHorizontalOffsetParam::CHorizontalOffsetParam(unsigned short pid, eCPLWritability w, float d,
+                                               float min, float max)
+    : CParamFloat(pid, w, d, min, max, 0.0f, ""), mMutex(false, kHorizontalMutex) {}
+
+template <class F>
+short CHorizontalOffsetParam::lockedSet(F set, bool notify) {
+    short result;
+    {
+        CSyncLock guard(mMutex);
+        if (mSetting)
+            return set();
+        mSetting = true;
+        result = set();
+        mSetting = false;
+        whileLocked();
+    }
+    afterUnlock();
+    if (notify)
+        notifyObservers();
+    return result;
+}
+
+short CHorizontalOffsetParam::setAbs(CPISetData& msg) {
+    return lockedSet([&] { return CParamFloat::setAbs(msg); }, true);
+}
+
+short CHorizontalOffsetParam::setRel(CPISetData& msg) {
+    return lockedSet([&] { return CParamFloat::setRel(msg); }, true);
+}
+
+short CHorizontalOffsetParam::setToFactoryDefault(CPISetData& msg) {
+    return lockedSet([&] { return CParamFloat::setToFactoryDefault(msg); }, true);
+}
+
+short CHorizontalOffsetParam::setDetent(CPISetData& msg) {
+    return lockedSet([&] { return CParamFloat::setDetent(msg); }, false);
+}
+
+short CHorizontalOffsetParam::setToggle(CPISetData& msg) {
+    return lockedSet([&] { return CParamFloat::setToggle(msg); }, false);
+}
+
+void CHorizontalOffsetParam::getValue(CPISetData& msg) const {
+    CSyncLock guard(mMutex);
+    CParamFloat::getValue(msg);
+}
+
 // ---- horizontal of a bus ------------------------------------------------------
 
 CParamReferenceHorizontalOffset::CParamReferenceHorizontalOffset(
@@ -184,49 +233,9 @@ CParamReferenceHorizontalOffset::CParamReferenceHorizontalOffset(
 CParamReferenceHorizontalOffset::CParamReferenceHorizontalOffset(
     CParamReferenceVerticalOffset* vertical, unsigned short pid, eCPLWritability w, float d,
     float min, float max)
-    : CParamFloat(pid, w, d, min, max, 0.0f, ""),
-      mMutex(false, kHorizontalMutex),
-      mpVertical(vertical) {
+    : CHorizontalOffsetParam(pid, w, d, min, max), mpVertical(vertical) {
     if (mpVertical)
         mpVertical->setHOffsetCopy(d);
-}
-
-template <class F>
-short CParamReferenceHorizontalOffset::lockedSet(F set, bool notify) {
-    short result;
-    {
-        // Only the thread holding the lock can find the flag set.
-        CSyncLock guard(mMutex);
-        if (mSetting)
-            return set();
-        mSetting = true;
-        result = set();
-        mSetting = false;
-        testReferenceHorizontalOffsetValue();
-    }
-    if (notify)
-        notifyObservers();
-    return result;
-}
-
-short CParamReferenceHorizontalOffset::setAbs(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setAbs(msg); }, true);
-}
-
-short CParamReferenceHorizontalOffset::setRel(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setRel(msg); }, true);
-}
-
-short CParamReferenceHorizontalOffset::setToFactoryDefault(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setToFactoryDefault(msg); }, true);
-}
-
-short CParamReferenceHorizontalOffset::setDetent(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setDetent(msg); }, false);
-}
-
-short CParamReferenceHorizontalOffset::setToggle(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setToggle(msg); }, false);
 }
 
 CParamReferenceHorizontalOffset& CParamReferenceHorizontalOffset::operator=(float v) {
@@ -234,11 +243,6 @@ CParamReferenceHorizontalOffset& CParamReferenceHorizontalOffset::operator=(floa
     CParamFloat::operator=(v);
     testReferenceHorizontalOffsetValue();
     return *this;
-}
-
-void CParamReferenceHorizontalOffset::getValue(CPISetData& msg) const {
-    CSyncLock guard(mMutex);
-    CParamFloat::getValue(msg);
 }
 
 void CParamReferenceHorizontalOffset::updateOffsetValue(float) {
@@ -263,8 +267,7 @@ void CParamReferenceHorizontalOffset::testReferenceHorizontalOffsetValue() {
 
 CParamHorizontalOffsetUsecWrapper::CParamHorizontalOffsetUsecWrapper(unsigned short pid, float d,
                                                                      float min, float max)
-    : CParamFloat(pid, d, min, max, 0.0f, ""),
-      mMutex(false, kHorizontalMutex),
+    : CHorizontalOffsetParam(pid, kCPLWritable, d, min, max),
       mMode(kVideoModeUndefined),
       mpPixels(nullptr) {}
 
@@ -278,44 +281,6 @@ eFrameVideoMode CParamHorizontalOffsetUsecWrapper::getFrameVideoMode() const {
     return mMode;
 }
 
-template <class F>
-short CParamHorizontalOffsetUsecWrapper::lockedSet(F set, bool notify) {
-    short result;
-    {
-        // Only the thread holding the lock can find the flag set.
-        CSyncLock guard(mMutex);
-        if (mSetting)
-            return set();
-        mSetting = true;
-        result = set();
-        mSetting = false;
-    }
-    setRefHorizontalOffsetValue();
-    if (notify)
-        notifyObservers();
-    return result;
-}
-
-short CParamHorizontalOffsetUsecWrapper::setAbs(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setAbs(msg); }, true);
-}
-
-short CParamHorizontalOffsetUsecWrapper::setRel(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setRel(msg); }, true);
-}
-
-short CParamHorizontalOffsetUsecWrapper::setToFactoryDefault(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setToFactoryDefault(msg); }, true);
-}
-
-short CParamHorizontalOffsetUsecWrapper::setDetent(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setDetent(msg); }, false);
-}
-
-short CParamHorizontalOffsetUsecWrapper::setToggle(CPISetData& msg) {
-    return lockedSet([&] { return CParamFloat::setToggle(msg); }, false);
-}
-
 CParamHorizontalOffsetUsecWrapper& CParamHorizontalOffsetUsecWrapper::operator=(float v) {
     {
         CSyncLock guard(mMutex);
@@ -323,11 +288,6 @@ CParamHorizontalOffsetUsecWrapper& CParamHorizontalOffsetUsecWrapper::operator=(
     }
     setRefHorizontalOffsetValue();
     return *this;
-}
-
-void CParamHorizontalOffsetUsecWrapper::getValue(CPISetData& msg) const {
-    CSyncLock guard(mMutex);
-    CParamFloat::getValue(msg);
 }
 
 void CParamHorizontalOffsetUsecWrapper::updateOffsetValue(float) {

@@ -79,38 +79,57 @@ private:
     mutable CSyncMutex mMutex;
 };
 
-// The horizontal offset of a background, keyer or aux bus: it converts with
-// the mode the video reference holds now and keeps the offset the hardware
-// realises.
-class CParamReferenceHorizontalOffset : public CParamFloat {
+// What both horizontal offsets in microseconds share: the panel sets under
+// the "HorizontalOffsetMutex" lock, and the observers, which every set but a
+// detent or toggle tells.
+class CHorizontalOffsetParam : public CParamFloat {
 public:
-    CParamReferenceHorizontalOffset(CParamReferenceVerticalOffset* vertical, unsigned short pid,
-                                    float d, float min, float max);
-    CParamReferenceHorizontalOffset(CParamReferenceVerticalOffset* vertical, unsigned short pid,
-                                    eCPLWritability w, float d, float min, float max);
+    CHorizontalOffsetParam(unsigned short pid, eCPLWritability w, float d, float min, float max);
 
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
     short setDetent(CPISetData& msg) override;
     short setToFactoryDefault(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
-    CParamReferenceHorizontalOffset& operator=(float v);
     void getValue(CPISetData& msg) const override;
-    void updateOffsetValue(float);
-    // Run with the lock held.
-    void testReferenceHorizontalOffsetValue();
 
     void addObserver(Orbelin::Interface::ObserverIF* observer) { mObservers.add(observer); }
     void deleteObservers() { mObservers.clear(); }
     void notifyObservers() { mObservers.notify(); }
 
+protected:
+    // After the base set: with the lock still held, then once it is released.
+    virtual void whileLocked() {}
+    virtual void afterUnlock() {}
+
+    mutable CSyncMutex mMutex;
+
 private:
     template <class F>
     short lockedSet(F set, bool notify);
+    // A base set that calls another set type runs that one plainly.
     bool mSetting = false;
-
     refoffset::CObserverList mObservers;
-    mutable CSyncMutex mMutex;
+};
+
+// The horizontal offset of a background, keyer or aux bus: it converts with
+// the mode the video reference holds now and keeps the offset the hardware
+// realises.
+class CParamReferenceHorizontalOffset : public CHorizontalOffsetParam {
+public:
+    CParamReferenceHorizontalOffset(CParamReferenceVerticalOffset* vertical, unsigned short pid,
+                                    float d, float min, float max);
+    CParamReferenceHorizontalOffset(CParamReferenceVerticalOffset* vertical, unsigned short pid,
+                                    eCPLWritability w, float d, float min, float max);
+
+    CParamReferenceHorizontalOffset& operator=(float v);
+    void updateOffsetValue(float);
+    // Run with the lock held.
+    void testReferenceHorizontalOffsetValue();
+
+private:
+    void whileLocked() override { testReferenceHorizontalOffsetValue(); }
+
     CParamReferenceVerticalOffset* mpVertical;
 };
 
@@ -118,7 +137,7 @@ class CParamRefHorizontalOffsetPixel;
 
 // The frame's horizontal reference offset in microseconds, the value that is
 // saved; the pixel offset follows it.
-class CParamHorizontalOffsetUsecWrapper : public CParamFloat {
+class CParamHorizontalOffsetUsecWrapper : public CHorizontalOffsetParam {
 public:
     CParamHorizontalOffsetUsecWrapper(unsigned short pid, float d, float min, float max);
 
@@ -126,13 +145,7 @@ public:
     void setFrameVideoMode(eFrameVideoMode mode);
     eFrameVideoMode getFrameVideoMode() const;
 
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     CParamHorizontalOffsetUsecWrapper& operator=(float v);
-    void getValue(CPISetData& msg) const override;
     void updateOffsetValue(float);
 
     // 0 while no mode is known.
@@ -141,17 +154,9 @@ public:
     void setRefHorizontalOffsetValue();
     float updateOffsetMicroSecs(unsigned short pixels);
 
-    void addObserver(Orbelin::Interface::ObserverIF* observer) { mObservers.add(observer); }
-    void deleteObservers() { mObservers.clear(); }
-    void notifyObservers() { mObservers.notify(); }
-
 private:
-    template <class F>
-    short lockedSet(F set, bool notify);
-    bool mSetting = false;
+    void afterUnlock() override { setRefHorizontalOffsetValue(); }
 
-    refoffset::CObserverList mObservers;
-    mutable CSyncMutex mMutex;
     eFrameVideoMode mMode;
     CParamRefHorizontalOffsetPixel* mpPixels;
 };
