@@ -375,18 +375,16 @@ void CSystemOptions::systemStartup() {
     // The video reference learns the mode only from a change. A loaded mode
     // is applied once; without one, or when the mode was chosen at this
     // start, the options take the mode the frame runs, so that both agree.
-    if (mModeLoaded) {
-        // Nothing the file holds changes, so it is not written again.
-        mDefinition.setMarksChanged(false);
-        updateFrameVideoMode(static_cast<eFrameVideoMode>(mFrameVideoMode.getVal()));
-        mDefinition.setMarksChanged(true);
-    } else {
-        const eFrameVideoMode running =
-            CVideoReference::getFrameVideoMode(CVideoReference().systemLineRateGet());
-        if (CVideoReference::isVideoStandardValid(running)) {
-            mFrameVideoMode = static_cast<short>(running);
-            updateFrameVideoMode(running);
-        }
+    CVideoReference ref;
+    const eFrameVideoMode running = CVideoReference::getFrameVideoMode(ref.systemLineRateGet());
+    const eFrameVideoMode target =
+        mModeLoaded ? static_cast<eFrameVideoMode>(mFrameVideoMode.getVal()) : running;
+    if (target == running && target == mFrameVideoMode.getVal()) {
+        // Nothing changes but what the video reference records.
+        ref.setFrameVideoMode(target);
+    } else if (CVideoReference::isVideoStandardValid(target)) {
+        mFrameVideoMode = static_cast<short>(target);
+        updateFrameVideoMode(target);
     }
     notifyAspectRatioChange(kAspectRatioChangeDefaults);
 }
