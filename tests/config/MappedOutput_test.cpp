@@ -284,6 +284,31 @@ TEST_F(SystemConfigOutputsTest, OptionsAndOutputsComeBackFromTheFileText) {
     EXPECT_EQ(config.getMappedOutput(101), nullptr);
 }
 
+bool settingsDirty(CSystemConfig& config) {
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeTestNVDirtyFlag);
+    msg.setParamVal1(false);
+    config.processMsg(msg);
+    bool dirty = false;
+    msg.getParamVal1(dirty);
+    return dirty;
+}
+
+TEST_F(SystemConfigOutputsTest, ASectionThatCannotBeWrittenKeepsTheConfigurationChanged) {
+    CSystemConfig config(configDID(), &mMap, mFlags);
+    settingsDirty(config);
+    ASSERT_FALSE(settingsDirty(config));
+    // A document without a root takes no section.
+    CXmlDoc doc;
+    XMLNode nowhere(doc);
+    EXPECT_FALSE(config.doMappedOutputsSave(nowhere));
+    EXPECT_TRUE(settingsDirty(config));
+    // A panel change marks it too.
+    set(outputDID(3), kPIDOutputAuxBus, short(9));
+    EXPECT_TRUE(settingsDirty(config));
+    EXPECT_FALSE(settingsDirty(config));
+}
+
 TEST_F(SystemConfigOutputsTest, FirstModelFilesResetOutputs49To96) {
     std::string text;
     {
