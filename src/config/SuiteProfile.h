@@ -3,6 +3,8 @@
 
 #include "ids/IdTypes.h"
 
+enum eAspectRatioChange : int;
+
 class CSuiteProfile {
 public:
     virtual ~CSuiteProfile() {}
@@ -14,4 +16,6 @@ public:
     // The engineering source behind a configurable logical source (up to
     // 700); 0 while none is configured.
     virtual int getEngSource(int /*logical*/) const { return 0; }
+    // The frame's aspect changed (true 4:3), for the preview overlays.
+    virtual void setAspectRatio(bool /*is4x3*/, eAspectRatioChange) {}
 };

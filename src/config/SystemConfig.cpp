@@ -8,6 +8,8 @@
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamXml.h"
 #include "config/Sources.h"
+#include "config/FileSaveFlagIF.h"
+#include "config/MappedOutput.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
@@ -218,10 +220,23 @@ CSystemConfig::~CSystemConfig() {
 // ---- system options and mapped outputs
 
 void CSystemConfig::createOptionsAndOutputs() {
-    mpOptions = new CSystemOptions();
+    mpOptions = new CSystemOptions(*this, getDevice(), mpMap, mFlags);
+    mpOutputServices = new CMappedOutputFrameServices(this);
+    for (unsigned short n = 1; n <= kNumMappedOutputs; ++n) {
+        CMappedOutput* output =
+            CMappedOutput::getNewMappedOutput(CDeviceID(CCfgOutputMapID(n)), mpMap, n);
+        output->setServices(mpOutputServices);
+        mpMappedOutput[n - 1] = output;
+    }
 }
 
 void CSystemConfig::deleteOptionsAndOutputs() {
+    for (CMappedOutput*& output : mpMappedOutput) {
+        delete output;
+        output = nullptr;
+    }
+    delete mpOutputServices;
+    mpOutputServices = nullptr;
     delete mpOptions;
     mpOptions = nullptr;
 }
@@ -748,7 +763,11 @@ bool CSystemConfig::saveFile(XMLNode& root) {
         return false;
     mStreamingNodes = nodes;
     doSave(section.getNode());
-    return true;
+    if (nodes)
+        return true;
+    const bool options = doSystemOptionsSave(root);
+    const bool outputs = doMappedOutputsSave(root);
+    return options && outputs;
 }
 
 bool CSystemConfig::loadFile(XMLNode& root) {
@@ -757,6 +776,11 @@ bool CSystemConfig::loadFile(XMLNode& root) {
         return isFileOfType(root, kFileTypeRemAuxAssign);
     mStreamingNodes = nodes;
     root >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+    if (!nodes) {
+        // A file without these sections keeps what is set.
+        doSystemOptionsLoad(root);
+        doMappedOutputsLoad(root);
+    }
     return true;
 }
 
@@ -862,4 +886,61 @@ unsigned long CSystemConfig::getScalerMode(int k) const {
 
 bool CSystemConfig::getScalerEMemMode(int k) const {
     return k >= 0 && k < kNumScalers && mpScalerMode[k] && mpScalerMode[k]->getVal2() != 0;
+}
+
+// ---- system options and mapped outputs -------------------------------------------
+
+void CSystemConfig::updateOffsetValue() {
+    if (mpOptions)
+        mpOptions->updateOffsetValue();
+}
+
+namespace {
+
+// Writes the feature's section; false when it could not be added.
+bool saveSection(XMLNode& root, CFeature& feature) {
+    const CFeatureFileOps& ops = feature.getFeatureFileOps();
+    SectionHeaderXML section(root, ops.getSection(), ops.getTag());
+    root << section;
+    if (section.getNode().isEmpty())
+        return false;
+    feature.doSave(section.getNode());
+    return true;
+}
+
+}  // namespace
+
+bool CSystemConfig::doSystemOptionsSave(XMLNode& root) {
+    if (saveSection(root, *mpOptions))
+        return true;
+    dataHasChanged();
+    return false;
+}
+
+void CSystemConfig::doSystemOptionsLoad(XMLNode& root) {
+    root >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpOptions);
+}
+
+CMappedOutput* CSystemConfig::getMappedOutput(unsigned short n) const {
+    return n >= 1 && n <= kNumMappedOutputs ? mpMappedOutput[n - 1] : nullptr;
+}
+
+bool CSystemConfig::doMappedOutputsSave(XMLNode& root) {
+    bool ok = true;
+    for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
+        CMappedOutput& output = *mpMappedOutput[n - 1];
+        output.getFeatureFileOps().setTag(std::to_string(n - 1));
+        ok = saveSection(root, output) && ok;
+    }
+    if (!ok)
+        dataHasChanged();
+    return ok;
+}
+
+void CSystemConfig::doMappedOutputsLoad(XMLNode& root) {
+    for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
+        CMappedOutput& output = *mpMappedOutput[n - 1];
+        output.getFeatureFileOps().setTag(std::to_string(n - 1));
+        root >> static_cast<CFileOpsSaveLoadXmlIF&>(output);
+    }
 }

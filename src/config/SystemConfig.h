@@ -18,6 +18,8 @@
 class ObjMap;
 class CFileOpsFlags;
 class CSystemOptions;
+class CMappedOutput;
+class CMappedOutputFrameServices;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
 class CSources;
@@ -172,6 +174,27 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
+
+    // ---- system options and mapped outputs --------------------------------
+    // Reapplies the horizontal reference offset (every video sync report).
+    void updateOffsetValue();
+    static constexpr unsigned short kNumMappedOutputs = 100;
+    // Outputs 97 to 100 keep their image store assignment and are not saved.
+    static constexpr unsigned short kNumSavedMappedOutputs = 96;
+    // Outputs 1 to 100; null for any other number.
+    CMappedOutput* getMappedOutput(unsigned short n) const;
+    // The outputs' sections of the configuration file, tagged n - 1.
+    bool doMappedOutputsSave(XMLNode& root);
+    void doMappedOutputsLoad(XMLNode& root);
+
+private:
+    CMappedOutputFrameServices* mpOutputServices = nullptr;
+    CMappedOutput* mpMappedOutput[kNumMappedOutputs] = {};
+    // The options' section of the configuration file; a section that cannot
+    // be written keeps the configuration marked changed.
+    bool doSystemOptionsSave(XMLNode& root);
+    void doSystemOptionsLoad(XMLNode& root);
+    // ---- end of system options and mapped outputs ---------------------------
 
 private:
     void createOptionsAndOutputs();

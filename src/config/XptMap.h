@@ -1,13 +1,35 @@
-// The map of the frame's output crosspoints to the inputs that feed them,
-// built from the system configuration.
+// The crosspoint output map: for each of the frame's 288 output BNCs, the
+// crosspoint bus that feeds it and whether its fill or its cut side is
+// taken, so that the input BNC and the engineering source on an output are
+// one look-up and one call every field. Rebuilt only when the output map
+// changed.
 #pragma once
 
 class CSysResourceMgr;
 class CSystemConfig;
+class CXptBus;
+
+// Where the map takes each output's bus and side from.
+class CXptRoutesIF {
+public:
+    virtual ~CXptRoutesIF() = default;
+    virtual CXptBus* XptBusMappedToOutput(unsigned short output) const = 0;
+    // Non-zero: the output carries the cut (key) side.
+    virtual unsigned short CutFillTypeMappedToOutput(unsigned short output) const = 0;
+};
 
 class CXptMap {
 public:
-    static void configure(const CSysResourceMgr*, const CSystemConfig*) {}
-    // The input mapped to an output destination 1 to 288; 0 for none.
-    static unsigned short getInputBNCMappedToOutputBNC(unsigned short) { return 0; }
+    static constexpr unsigned short kNumOutputBNCs = 288;
+
+    // From the resource manager's answers; null leaves every output unfed.
+    static void configure(const CSysResourceMgr* rm, const CSystemConfig* config);
+    static void configure(const CXptRoutesIF& routes, const CSystemConfig* config);
+    // The input BNC on output BNC 1 to 288; 0 for an output without a bus
+    // or outside the range.
+    static unsigned short getInputBNCMappedToOutputBNC(unsigned short n);
+    // The engineering source on output BNC 1 to 288; 0 likewise.
+    static unsigned short getSourceMappedToOutputBNC(unsigned short n);
+    // Whether output BNC n takes its bus's cut side.
+    static bool isCutOutput(unsigned short n);
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
@@ -315,6 +316,19 @@ void CSysResourceMgr::recordStartUpDebugEvent(eStartupEventIds event, int instan
 
 CFileOpsManager* CSysResourceMgr::getFileOpsMgr() const {
     return mpSysContainer ? mpSysContainer->getFileOpsMgr() : nullptr;
+}
+
+unsigned short CSysResourceMgr::CutFillTypeMappedToOutput(unsigned short output) const {
+    CSystemConfig* config = getSysConfigPtr();
+    if (const CMappedOutput* mapped = config ? config->getMappedOutput(output) : nullptr)
+        return mapped->isSideA() ? 0 : 1;
+    return mSources.CutFillTypeMappedToOutput(output);
+}
+
+void CSysResourceMgr::updateVidSyncStatus(VidSyncStatus_tag status) {
+    mFrameStatus.updateVidSyncStatus(status);
+    if (CSystemConfig* config = getSysConfigPtr())
+        config->updateOffsetValue();
 }
 
 CSystemConfig* CSysResourceMgr::getSysConfigPtr() const {

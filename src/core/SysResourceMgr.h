@@ -266,7 +266,8 @@ public:
     void updateFrameAlarmStatus(FrameAlarmStatus_tag status) {
         mFrameStatus.updateFrameAlarmStatus(status);
     }
-    void updateVidSyncStatus(VidSyncStatus_tag status) { mFrameStatus.updateVidSyncStatus(status); }
+    // Also reapplies the frame's horizontal reference offset.
+    void updateVidSyncStatus(VidSyncStatus_tag status);
     void updateFrameBoardStatus(FrameBoardStatus_tag* table) {
         mFrameStatus.updateFrameBoardStatus(table);
     }
@@ -330,9 +331,8 @@ public:
     CXptBus* XptBusMappedToOutput(unsigned short output) const {
         return mSources.XptBusMappedToOutput(output);
     }
-    unsigned short CutFillTypeMappedToOutput(unsigned short output) const {
-        return mSources.CutFillTypeMappedToOutput(output);
-    }
+    // A mapped output that is not side A carries the cut.
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
     CFrFeatureAuxVVKBus* hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus, SuiteIDType suite) const {
         return mSources.hcGetAuxVVKBus(bus, suite);
     }

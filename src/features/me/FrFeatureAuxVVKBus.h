@@ -28,6 +28,8 @@ public:
                    unsigned short rate, bool fieldAccurate);
     unsigned short getVideoSource() const { return mVideoSource.load(); }
     unsigned short getKeySource() const { return mKeySource.load(); }
+    // The source the bus shows (its video side).
+    unsigned short getSourceFront() const { return mVideoSource.load(); }
     // True when the bus changed since the last call.
     bool testAndResetDirtyBit() { return mDirty.exchange(false); }
 

@@ -78,6 +78,23 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
+        // The frame-wide video settings. The keyers, wipes and partitions
+        // take them once they hold aspect-dependent settings and the crop.
+        case kIOCOpSetVideoAspectRatio:
+            msg.getParamVal1(mIs4x3);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpSetKeyerFloatPID:
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpSet3dDPMSublevelVisibility:
+            msg.getParamVal1(mDPMSublevelsVisible);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpSet2dDPMSublevelVisibility:
+            msg.getParamVal1(mResizerSublevelsVisible);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
         default:
             return processCommonMsgs(msg);
     }

@@ -60,6 +60,11 @@ public:
     virtual CFrFeaturePartition* hcGetPartition(unsigned short) { return nullptr; }
     // The program output that feeds the second preview.
     virtual unsigned short get2ndPvwSource() const { return 1; }
+    // The frame's aspect and the DPM and resizer sublevel visibility, as the
+    // system options last announced them.
+    bool is4x3Aspect() const { return mIs4x3; }
+    bool areDPMSublevelsVisible() const { return mDPMSublevelsVisible; }
+    bool areResizerSublevelsVisible() const { return mResizerSublevelsVisible; }
 
 private:
     ObjMap* mpObjMap;
@@ -68,4 +73,7 @@ private:
     CSyncMutex* mpMutex;
     eMEincarnation mIncarnation = kFullME;
     bool mTransitionPaused = false;
+    bool mIs4x3 = false;
+    bool mDPMSublevelsVisible = false;
+    bool mResizerSublevelsVisible = false;
 };

@@ -6,6 +6,7 @@
 #include "frame/api/HardwareSupport/VorquillaRegImages.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
@@ -48,6 +49,9 @@ bool CVorquillaChassis::startControlProcessor() {
     }
     CVideoReference().videoStatusInit(*mpVideoStatus, code);
     CSyncGenServicesVorquilla().setSyncGenDefaults();
+    // The sync generator takes register writes only once it exists: made
+    // here, a video mode set at start-up or by an early panel is not lost.
+    CFiSyncGen::instance();
     standInStartBoards();
     return true;
 }

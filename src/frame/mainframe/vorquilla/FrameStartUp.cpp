@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "config/SystemOptions.h"
 #include "fileops/SysPaths.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/LEDServices.h"
@@ -210,6 +211,8 @@ int frameMain(int argc, char** argv, const void* entryAddress) {
         readSimVideoModeSettings();
     } else {
         const SimVideoMode& mode = runSimVideoModeMenu(argv[0]);
+        // The mode chosen now runs, whatever the stored configuration holds.
+        CSystemOptions::setStartUpModeChosen(true);
         if (!writeSimVideoModeSettings(mode.name))
             std::printf("ERROR: Could not create file to save Video Operating Mode Change.\n");
     }

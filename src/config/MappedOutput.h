@@ -1,0 +1,137 @@
+// One of the frame's 100 mapped outputs: what it carries (a logical source
+// of a suite, one side of an aux bus, the switched preview or one side of an
+// aux bus pair), its suite, name and timing settings. Every change marks the
+// output map changed for the hardware calculation.
+#pragma once
+
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+
+class ObjMap;
+
+// What an output asks of the rest of the frame.
+class CMappedOutputServicesIF {
+public:
+    virtual ~CMappedOutputServicesIF() = default;
+    // The output map changed at this output; its SetDef scaler follows.
+    virtual void outputMapChanged(unsigned short output) = 0;
+    // A setting saved with the configuration changed.
+    virtual void settingsChanged() = 0;
+    virtual void setSetDefOutputSuite(int setDef, SuiteIDType suite) = 0;
+    virtual void updateAuxBusClipStoreChannelState() = 0;
+    // False when the suite has no aux bus of that number.
+    virtual bool auxBusFrontSource(unsigned short bus, SuiteIDType suite,
+                                   unsigned short& source) const = 0;
+    // 0 while the suite has no preview bus.
+    virtual unsigned short previewSource(SuiteIDType suite) const = 0;
+    virtual std::string logicalSrcName(unsigned short alias, SuiteIDType suite) const = 0;
+};
+
+class CFileSaveFlagIF;
+
+// The frame's services through the system agent; changes mark the file of
+// the save flag, when there is one.
+class CMappedOutputFrameServices : public CMappedOutputServicesIF {
+public:
+    explicit CMappedOutputFrameServices(CFileSaveFlagIF* saveFlag) : mpSaveFlag(saveFlag) {}
+    void outputMapChanged(unsigned short output) override;
+    void settingsChanged() override;
+    void setSetDefOutputSuite(int setDef, SuiteIDType suite) override;
+    // Aux bus clip store channels follow the outputs once aux buses have them.
+    void updateAuxBusClipStoreChannelState() override {}
+    bool auxBusFrontSource(unsigned short bus, SuiteIDType suite,
+                           unsigned short& source) const override;
+    // No preview bus in the suites yet.
+    unsigned short previewSource(SuiteIDType) const override { return 0; }
+    // Logical source names come with the suites' alias tables.
+    std::string logicalSrcName(unsigned short, SuiteIDType) const override { return {}; }
+
+private:
+    CFileSaveFlagIF* mpSaveFlag;
+};
+
+class CMappedOutput : public CFeature {
+public:
+    enum eOrigin : short {
+        kOriginSource = 0,
+        kOriginAuxBus = 1,
+        kOriginSwitchedPreview = 2,
+        kOriginAuxBusPair = 3,
+    };
+    static constexpr unsigned short kNumOutputs = 100;
+    // Outputs above this carry the image store buses and are fixed.
+    static constexpr unsigned short kLastConfigurableOutput = 96;
+    static constexpr unsigned short kFirstBusAlias = 701;
+    static constexpr unsigned short kLastBusAlias = 739;
+    static constexpr unsigned short kLastSuiteAuxBus = 95;
+    static constexpr unsigned short kFirstSetDefOutput = 65;
+    static constexpr int kNumSetDefScalers = 32;
+
+    static CMappedOutput* getNewMappedOutput(CDeviceID did, ObjMap* map, unsigned short n);
+    CMappedOutput(CDeviceID did, ObjMap* map, unsigned short n);
+    ~CMappedOutput() override;
+
+    // Null: the frame's own services through the agents.
+    void setServices(CMappedOutputServicesIF* services);
+
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+    virtual void registerObjRefs();
+    virtual void unregisterObjRefs();
+    virtual void initalizeMappedOutput(unsigned short n);
+
+    unsigned short getOutputNum() const { return mOutputNum; }
+    short getOrigin() const { return mOutputOrigin.hcGetVal(); }
+    unsigned short getOriginNumber() const;
+    SuiteIDType getSuiteNumber() const {
+        return static_cast<SuiteIDType>(mOutputOriginSuite.hcGetVal());
+    }
+    bool isSideA() const;
+    bool isOutputSource() const { return getOrigin() == kOriginSource; }
+    bool isOutputAuxBus() const { return getOrigin() == kOriginAuxBus; }
+    bool isOutputAuxBusPair() const { return getOrigin() == kOriginAuxBusPair; }
+    bool isOutputSourceABus() const { return mSourceIsBus; }
+    unsigned short getSourceAliasNumber() const { return mOutputSource.hcGetVal(); }
+    std::string getOutputName() const { return mOutputName.getVal(); }
+    bool isAutoTimingOn() const { return static_cast<bool>(mOutputAutoTimingOn.hcGetVal()); }
+    short getShapingMethod() const { return mOutputShapingMethod.hcGetVal(); }
+    bool isRegistered() const { return mRegistered; }
+
+    unsigned short getLogicalSrcNum();
+    bool getLogicalSrcName(SuiteIDType suite, std::string& name);
+
+    void setOutputSourceIsBus();
+    void setSetDefSuite();
+    void setChangeFlag();
+
+private:
+    // Applies one set type to the parameter of the PID, then what follows.
+    template <class F>
+    short applySet(CPISetData& msg, F set);
+    CParam* paramOf(unsigned short pid);
+    CMappedOutputServicesIF& services() const;
+
+    bool mSourceIsBus;
+    ObjMap* mpMap;
+    bool mRegistered;
+    unsigned short mOutputNum;
+    eCPLWritability mWritability;
+    CParamState mOutputOrigin;
+    CParamBool mOutputIsSideA;
+    CParamBool* mpOutputIsSideAOfPair;
+    CParamUInt16 mOutputSource;
+    CParamState mOutputAuxBus;
+    CParamState mOutputAuxBusPair;
+    CParamState mOutputOriginSuite;
+    CParamBool mOutputAutoTimingOn;
+    CParamState mOutputShapingMethod;
+    CParamString mOutputName;
+    CMappedOutputServicesIF* mpServices;
+};

@@ -1,0 +1,68 @@
+#include "config/XptMap.h"
+
+#include "core/SysResourceMgr.h"
+#include "features/me/XptBus.h"
+
+namespace {
+
+typedef unsigned short (CXptBus::*SourceOp)() const;
+typedef unsigned short (CXptBus::*InputOp)(const CSystemConfig*) const;
+
+// Indexed by output BNC; index 0 holds nothing. Only the hardware
+// calculation rewrites them, on the field-rate task.
+CXptBus* mpXptBusForOutput[CXptMap::kNumOutputBNCs + 1] = {};
+SourceOp mXptSourceForOutput[CXptMap::kNumOutputBNCs + 1] = {};
+InputOp mXptInputBNCForOutput[CXptMap::kNumOutputBNCs + 1] = {};
+const CSystemConfig* mpSystemConfig = nullptr;
+
+bool valid(unsigned short n) {
+    return n >= 1 && n <= CXptMap::kNumOutputBNCs && mpXptBusForOutput[n];
+}
+
+class CResourceRoutes : public CXptRoutesIF {
+public:
+    explicit CResourceRoutes(const CSysResourceMgr& rm) : mRM(rm) {}
+    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
+        return mRM.XptBusMappedToOutput(output);
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
+        return mRM.CutFillTypeMappedToOutput(output);
+    }
+
+private:
+    const CSysResourceMgr& mRM;
+};
+
+}  // namespace
+
+void CXptMap::configure(const CSysResourceMgr* rm, const CSystemConfig* config) {
+    if (rm) {
+        configure(CResourceRoutes(*rm), config);
+        return;
+    }
+    for (CXptBus*& bus : mpXptBusForOutput)
+        bus = nullptr;
+    mpSystemConfig = config;
+}
+
+void CXptMap::configure(const CXptRoutesIF& routes, const CSystemConfig* config) {
+    mpSystemConfig = config;
+    for (unsigned short n = 1; n <= kNumOutputBNCs; ++n) {
+        const bool cut = routes.CutFillTypeMappedToOutput(n) != 0;
+        mpXptBusForOutput[n] = routes.XptBusMappedToOutput(n);
+        mXptSourceForOutput[n] = cut ? &CXptBus::cutEngSource : &CXptBus::fillEngSource;
+        mXptInputBNCForOutput[n] = cut ? &CXptBus::cutCrosspoint : &CXptBus::fillCrosspoint;
+    }
+}
+
+unsigned short CXptMap::getInputBNCMappedToOutputBNC(unsigned short n) {
+    return valid(n) ? (mpXptBusForOutput[n]->*mXptInputBNCForOutput[n])(mpSystemConfig) : 0;
+}
+
+unsigned short CXptMap::getSourceMappedToOutputBNC(unsigned short n) {
+    return valid(n) ? (mpXptBusForOutput[n]->*mXptSourceForOutput[n])() : 0;
+}
+
+bool CXptMap::isCutOutput(unsigned short n) {
+    return valid(n) && mXptSourceForOutput[n] == &CXptBus::cutEngSource;
+}

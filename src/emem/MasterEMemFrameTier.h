@@ -1,0 +1,20 @@
+// How a feature outside E-MEM asks a suite's master E-MEM for work, by
+// internal message through an agent.
+#pragma once
+
+#include "ids/IdTypes.h"
+
+class CAgent;
+
+class CMasterEMemFrameTier {
+public:
+    static constexpr short kActionUpdateSublevelAssignments = 0;
+
+    explicit CMasterEMemFrameTier(const CAgent& agent) : mAgent(agent) {}
+    // Recompute (or, with resync, resynchronise) the suite's sublevel to
+    // level assignments; the delivery's answer.
+    int updateSublevelToLevelAssignments(bool update, bool resync, SuiteIDType suite) const;
+
+private:
+    const CAgent& mAgent;
+};

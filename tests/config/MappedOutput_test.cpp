@@ -1,0 +1,339 @@
+// The mapped outputs: their out-of-the-box assignment, panel sets and what
+// follows from them, the logical source they show and their file section
+// through text, alone and as part of the system configuration file.
+#include "config/MappedOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
+#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
+#include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+
+namespace {
+
+CDeviceID outputDID(unsigned short n) {
+    return CDeviceID(CCfgOutputMapID(n));
+}
+
+class FakeServices : public CMappedOutputServicesIF {
+public:
+    void outputMapChanged(unsigned short output) override { mChanged.push_back(output); }
+    void settingsChanged() override { ++mSettings; }
+    void setSetDefOutputSuite(int setDef, SuiteIDType suite) override {
+        mSetDefSuite[setDef] = static_cast<int>(suite);
+    }
+    void updateAuxBusClipStoreChannelState() override { ++mClipStore; }
+    bool auxBusFrontSource(unsigned short bus, SuiteIDType suite,
+                           unsigned short& source) const override {
+        auto it = mAux.find(bus * 2 + static_cast<int>(suite));
+        if (it == mAux.end())
+            return false;
+        source = it->second;
+        return true;
+    }
+    unsigned short previewSource(SuiteIDType suite) const override {
+        return suite == kSuite2 ? 33 : 22;
+    }
+    std::string logicalSrcName(unsigned short alias, SuiteIDType) const override {
+        return "Src" + std::to_string(alias);
+    }
+
+    std::vector<unsigned short> mChanged;
+    int mSettings = 0;
+    int mClipStore = 0;
+    std::map<int, int> mSetDefSuite;
+    std::map<int, unsigned short> mAux;  // bus * 2 + suite
+};
+
+class MappedOutputTest : public testing::Test {
+protected:
+    void SetUp() override { mMap.createMutex("MappedOutputTestMap"); }
+
+    CMappedOutput& make(unsigned short n) {
+        mOutputs.emplace_back(CMappedOutput::getNewMappedOutput(outputDID(n), &mMap, n));
+        mOutputs.back()->setServices(&mServices);
+        return *mOutputs.back();
+    }
+    template <class T>
+    short set(unsigned short n, unsigned short pid, T v, eCpl2SetType type = kCpl2Absolute) {
+        CPISetData d(static_cast<PIDType>(pid), outputDID(n).getID(), type, true);
+        d.setVal(v);
+        mMap.setParamValue(d);
+        return d.getSetResult();
+    }
+
+    ObjMap mMap;
+    FakeServices mServices;
+    std::vector<std::unique_ptr<CMappedOutput>> mOutputs;
+};
+
+TEST_F(MappedOutputTest, OutOfTheBoxEachOutputCarriesSideAOfItsAuxBus) {
+    const struct {
+        unsigned short n;
+        unsigned short bus;
+        bool sideA;
+        bool pairSideA;
+        const char* name;
+    } cases[] = {
+        {1, 0, true, true, ""},
+        {2, 1, true, false, ""},
+        {50, 49, true, false, ""},
+        {96, 95, true, false, ""},
+        {97, 96, true, true, "ImageStore 1A"},
+        {98, 96, false, false, "ImageStore 1B"},
+        {99, 97, true, true, "ImageStore 2A"},
+        {100, 97, false, false, "ImageStore 2B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        CMappedOutput& o = make(c.n);
+        EXPECT_TRUE(o.isRegistered());
+        EXPECT_EQ(o.getOrigin(), CMappedOutput::kOriginAuxBus);
+        EXPECT_EQ(o.getOriginNumber(), c.bus);
+        EXPECT_EQ(o.isSideA(), c.sideA);
+        EXPECT_EQ(o.getOutputName(), c.name);
+        EXPECT_EQ(o.getSourceAliasNumber(), 701);
+        EXPECT_TRUE(o.isAutoTimingOn());
+        EXPECT_EQ(o.getShapingMethod(), 2);
+        EXPECT_EQ(o.getSuiteNumber(), kSuite1);
+        // As a pair, the odd output is side A.
+        set(c.n, kPIDOutputOrigin, short(CMappedOutput::kOriginAuxBusPair));
+        if (c.n <= 96) {
+            EXPECT_EQ(o.isSideA(), c.pairSideA);
+        }
+    }
+}
+
+TEST_F(MappedOutputTest, ImageStoreOutputsRefusePanelsButTheirName) {
+    CMappedOutput& o = make(97);
+    EXPECT_EQ(set(97, kPIDOutputSource, static_cast<unsigned short>(5)), kCPLSetReadOnly);
+    EXPECT_EQ(set(97, kPIDOutputOrigin, short(0)), kCPLSetReadOnly);
+    EXPECT_EQ(o.getOrigin(), CMappedOutput::kOriginAuxBus);
+    EXPECT_EQ(mServices.mSettings, 0);
+    EXPECT_EQ(set(97, kPIDOutputName, std::string("Still A")), kCPLSetSuccess);
+    EXPECT_EQ(o.getOutputName(), "Still A");
+}
+
+TEST_F(MappedOutputTest, SourceIsABusOnlyForMEOutputAliasesOfALogicalSource) {
+    CMappedOutput& o = make(5);
+    set(5, kPIDOutputOrigin, short(CMappedOutput::kOriginSource));
+    EXPECT_TRUE(o.isOutputSourceABus());  // 701 by default
+    set(5, kPIDOutputSource, static_cast<unsigned short>(710));
+    EXPECT_TRUE(o.isOutputSourceABus());
+    set(5, kPIDOutputSource, static_cast<unsigned short>(740));
+    EXPECT_FALSE(o.isOutputSourceABus());
+    set(5, kPIDOutputSource, static_cast<unsigned short>(739));
+    EXPECT_TRUE(o.isOutputSourceABus());
+    set(5, kPIDOutputOrigin, short(CMappedOutput::kOriginAuxBus));
+    EXPECT_FALSE(o.isOutputSourceABus());
+    // Out of range is constrained.
+    EXPECT_EQ(set(5, kPIDOutputSource, static_cast<unsigned short>(900)), kCPLSetConstrained);
+    EXPECT_EQ(o.getSourceAliasNumber(), 809);
+}
+
+TEST_F(MappedOutputTest, EveryAcceptedSetMarksTheMapAndTheFile) {
+    make(70);
+    mServices.mChanged.clear();
+    set(70, kPIDOutputIsSideA, false);
+    set(70, kPIDOutputAuxBus, short(3));
+    ASSERT_EQ(mServices.mChanged.size(), 2u);
+    EXPECT_EQ(mServices.mChanged[0], 70);
+    EXPECT_EQ(mServices.mSettings, 2);
+    // Only kind and bus changes reach the clip store state.
+    EXPECT_EQ(mServices.mClipStore, 1);
+    // Parameters that take the set themselves.
+    set(70, kPIDOutputShapingMethod, short(1));
+    EXPECT_EQ(mOutputs.back()->getShapingMethod(), 1);
+}
+
+TEST_F(MappedOutputTest, SuiteOfASetDefOutputReachesItsSetDefByEverySetType) {
+    make(24);
+    make(25);
+    for (eCpl2SetType t : {kCpl2Absolute, kCpl2Relative, kCpl2Toggle}) {
+        SCOPED_TRACE(t);
+        mServices.mSetDefSuite.clear();
+        set(24, kPIDOutputOriginSuite, short(t == kCpl2Absolute ? 1 : 1), t);
+        ASSERT_EQ(mServices.mSetDefSuite.count(3), 1u);
+        EXPECT_EQ(mServices.mSetDefSuite[3], mOutputs[0]->getSuiteNumber());
+    }
+    mServices.mSetDefSuite.clear();
+    set(25, kPIDOutputOriginSuite, short(1));
+    EXPECT_TRUE(mServices.mSetDefSuite.empty());
+}
+
+TEST_F(MappedOutputTest, LogicalSourceAndNameFollowTheKind) {
+    CMappedOutput& o = make(10);
+    mServices.mAux[9 * 2 + 1] = 123;
+    set(10, kPIDOutputOriginSuite, short(1));
+    std::string name;
+    EXPECT_EQ(o.getLogicalSrcNum(), 123);
+    EXPECT_TRUE(o.getLogicalSrcName(kSuite1, name));
+    EXPECT_EQ(name, "Aux10");
+    set(10, kPIDOutputAuxBus, short(96));
+    EXPECT_EQ(o.getLogicalSrcNum(), 0);  // an image store bus
+    set(10, kPIDOutputOrigin, short(CMappedOutput::kOriginSwitchedPreview));
+    EXPECT_EQ(o.getLogicalSrcNum(), 33);
+    EXPECT_TRUE(o.getLogicalSrcName(kSuite1, name));
+    EXPECT_EQ(name, "Switched Pvw");
+    set(10, kPIDOutputOrigin, short(CMappedOutput::kOriginSource));
+    set(10, kPIDOutputSource, static_cast<unsigned short>(44));
+    EXPECT_EQ(o.getLogicalSrcNum(), 44);
+    EXPECT_TRUE(o.getLogicalSrcName(kSuite2, name));
+    EXPECT_EQ(name, "Src44");
+}
+
+// ---- the outputs in the system configuration file ---------------------------
+
+CDeviceID configDID() {
+    return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
+}
+
+bool stream(CSystemConfig& config, eIOCOpType op, XMLNode& root) {
+    CFrameMsg msg;
+    msg.setOperationType(op);
+    msg.setParamVal1(static_cast<unsigned short>(0));
+    msg.setXmlNode(&root);
+    config.processMsg(msg);
+    return msg.isOperationSuccess();
+}
+
+std::string saveText(CSystemConfig& config) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeSystemConfig, doc, true);
+    EXPECT_TRUE(stream(config, kIOCOpTypeNVSave, header.getRootNode()));
+    return doc.toString();
+}
+
+void loadText(CSystemConfig& config, const std::string& text) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    root.extractFileNamespace();
+    EXPECT_TRUE(stream(config, kIOCOpTypeNVLoad, root));
+}
+
+class SystemConfigOutputsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CFiSyncGen::instance();
+        CSyncGenServicesVorquilla().setSyncGenDefaults(0x400);
+        mMap.createMutex("SystemConfigOutputsTestMap");
+    }
+    template <class T>
+    void set(CDeviceID did, unsigned short pid, T v) {
+        CPISetData d(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, true);
+        d.setVal(v);
+        mMap.setParamValue(d);
+    }
+    ObjMap mMap;
+    CFileOpsFlags mFlags;
+};
+
+TEST_F(SystemConfigOutputsTest, OptionsAndOutputsComeBackFromTheFileText) {
+    std::string text;
+    {
+        CSystemConfig config(configDID(), &mMap, mFlags);
+        set(configDID(), kPIDFrameVideoMode, short(5));
+        set(configDID(), kPIDVideoFieldDominance, short(3));
+        set(outputDID(1), kPIDOutputOrigin, short(CMappedOutput::kOriginSource));
+        set(outputDID(1), kPIDOutputSource, static_cast<unsigned short>(712));
+        set(outputDID(1), kPIDOutputName, std::string("PGM"));
+        set(outputDID(60), kPIDOutputOrigin, short(CMappedOutput::kOriginAuxBusPair));
+        set(outputDID(60), kPIDOutputAuxBusPair, short(7));
+        set(outputDID(60), kPIDOutputIsSideAOfPair, true);
+        set(outputDID(96), kPIDOutputAutoTimingOn, false);
+        text = saveText(config);
+    }
+    EXPECT_NE(text.find("<SysOptions"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ImageStore 1A"), std::string::npos) << text;
+
+    ObjMap map;
+    map.createMutex("SystemConfigOutputsTestMap2");
+    CSystemConfig config(configDID(), &map, mFlags);
+    loadText(config, text);
+    EXPECT_EQ(config.getSystemOptions()->getSelectedVideoMode(), 5);
+    EXPECT_EQ(config.getSystemOptions()->getFieldDominance(), 3);
+    CMappedOutput* one = config.getMappedOutput(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(one->isOutputSource());
+    EXPECT_EQ(one->getSourceAliasNumber(), 712);
+    EXPECT_TRUE(one->isOutputSourceABus());
+    EXPECT_EQ(one->getOutputName(), "PGM");
+    CMappedOutput* sixty = config.getMappedOutput(60);
+    EXPECT_TRUE(sixty->isOutputAuxBusPair());
+    EXPECT_EQ(sixty->getOriginNumber(), 7);
+    EXPECT_TRUE(sixty->isSideA());
+    EXPECT_FALSE(config.getMappedOutput(96)->isAutoTimingOn());
+    EXPECT_EQ(config.getMappedOutput(98)->getOutputName(), "ImageStore 1B");
+    EXPECT_EQ(config.getMappedOutput(0), nullptr);
+    EXPECT_EQ(config.getMappedOutput(101), nullptr);
+}
+
+bool settingsDirty(CSystemConfig& config) {
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeTestNVDirtyFlag);
+    msg.setParamVal1(false);
+    config.processMsg(msg);
+    bool dirty = false;
+    msg.getParamVal1(dirty);
+    return dirty;
+}
+
+TEST_F(SystemConfigOutputsTest, ASectionThatCannotBeWrittenKeepsTheConfigurationChanged) {
+    CSystemConfig config(configDID(), &mMap, mFlags);
+    settingsDirty(config);
+    ASSERT_FALSE(settingsDirty(config));
+    // A document without a root takes no section.
+    CXmlDoc doc;
+    XMLNode nowhere(doc);
+    EXPECT_FALSE(config.doMappedOutputsSave(nowhere));
+    EXPECT_TRUE(settingsDirty(config));
+    // A panel change marks it too.
+    set(outputDID(3), kPIDOutputAuxBus, short(9));
+    EXPECT_TRUE(settingsDirty(config));
+    EXPECT_FALSE(settingsDirty(config));
+}
+
+TEST_F(SystemConfigOutputsTest, FirstModelFilesResetOutputs49To96) {
+    std::string text;
+    {
+        CSystemConfig config(configDID(), &mMap, mFlags);
+        for (unsigned short n : {48, 49, 96}) {
+            set(outputDID(n), kPIDOutputOrigin, short(CMappedOutput::kOriginSource));
+            set(outputDID(n), kPIDOutputName, std::string("Out") + std::to_string(n));
+        }
+        text = saveText(config);
+    }
+    size_t at;
+    while ((at = text.find("VORQUILLA")) != std::string::npos)
+        text.replace(at, 9, "VANTREL");
+    ObjMap map;
+    map.createMutex("SystemConfigOutputsTestMap3");
+    CSystemConfig config(configDID(), &map, mFlags);
+    loadText(config, text);
+    EXPECT_TRUE(config.getMappedOutput(48)->isOutputSource());
+    for (unsigned short n : {49, 96}) {
+        SCOPED_TRACE(n);
+        CMappedOutput* o = config.getMappedOutput(n);
+        EXPECT_TRUE(o->isOutputAuxBus());
+        EXPECT_EQ(o->getOriginNumber(), n - 1);
+        EXPECT_EQ(o->getOutputName(), "Out" + std::to_string(n));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Whole-program test of the system options and mapped outputs: a panel
+// reads the mapped outputs, changes the video mode and sets an output; the
+// video reference reports the new mode on the console, and after a restart
+// on the same frame disk the mode and the output are back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/TestPanel.h"
+
+namespace fs = std::filesystem;
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+const char* const kPollMs = "50";
+constexpr unsigned kParamService = 3;
+constexpr unsigned kFrameVideoMode = 6098;
+constexpr unsigned kOutputOrigin = 4825;
+constexpr unsigned kOutputSource = 4828;
+constexpr unsigned kOutputAuxBus = 4832;
+constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kTypeState = 18;
+// State values travel as 16-bit signed values.
+constexpr unsigned kWireInt16 = 0;
+
+const unsigned long kSysConfig =
+    CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+
+unsigned long outputDevice(unsigned short n) {
+    return CDeviceID(CCfgOutputMapID(n)).getID();
+}
+
+// A 16-bit value as an issue carries it: PID, 0, device, size 2, type, value.
+Bytes record(unsigned pid, unsigned long did, unsigned type, unsigned value) {
+    Bytes b;
+    put16(b, pid);
+    put16(b, 0);
+    put32(b, did);
+    put16(b, 2);
+    put16(b, type);
+    put16(b, value);
+    return b;
+}
+
+bool holds(const Bytes& data, const Bytes& r) {
+    return std::search(data.begin(), data.end(), r.begin(), r.end()) != data.end();
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FrameSimSystemOptions : public framesim::FrameSimDiskTest {
+protected:
+    // Connects a panel and subscribes it to the video mode and outputs 1, 5,
+    // 50 and 98; the port the panel talks to.
+    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        const std::string name = "OptionsPanel";
+        EXPECT_TRUE(panel.sync(5000)) << sim.out();
+        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
+        auto reply = panel.receive();
+        if (!reply || reply->size() < 16)
+            return 0;
+        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
+        EXPECT_TRUE(panel.sync(port));
+        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
+        std::vector<Entry> entries = {{kFrameVideoMode, 0, kSysConfig}};
+        for (unsigned short n : {1, 5, 50, 98}) {
+            entries.push_back({kOutputOrigin, 0, outputDevice(n)});
+            entries.push_back({kOutputAuxBus, 0, outputDevice(n)});
+            entries.push_back({kOutputSource, 0, outputDevice(n)});
+        }
+        EXPECT_TRUE(panel.send(port, subscribeMsg(kParamService, 0x0301, 0x0001, entries)));
+        return port;
+    }
+
+    // Receives issues until every record was seen, within the time-out.
+    bool seeIssues(Panel& panel, std::vector<Bytes> records, int ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!records.empty() && std::chrono::steady_clock::now() < end) {
+            auto d = panel.receive(500);
+            if (!d)
+                continue;
+            for (unsigned char c : *d) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%02x", c);
+                mSeen += hex;
+            }
+            mSeen += "\n";
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [&](const Bytes& r) { return holds(*d, r); }),
+                          records.end());
+        }
+        return records.empty();
+    }
+    // What the panel received, in hexadecimal, for the failure messages.
+    std::string mSeen;
+};
+
+TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARestart) {
+    const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SysConfg.nva";
+    {
+        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        Panel panel;
+        ASSERT_TRUE(panel.ok());
+        const uint16_t port = connectAndSubscribe(panel, sim);
+        ASSERT_NE(port, 0) << sim.out();
+        // Out of the box: output n on aux bus n - 1; 98 on image store bus 1.
+        ASSERT_TRUE(seeIssues(panel, {record(kOutputOrigin, outputDevice(1), kTypeState, 1),
+                                      record(kOutputAuxBus, outputDevice(1), kTypeState, 0),
+                                      record(kOutputAuxBus, outputDevice(50), kTypeState, 49),
+                                      record(kOutputAuxBus, outputDevice(98), kTypeState, 96)}))
+            << mSeen << sim.out();
+
+        const size_t before = sim.out().size();
+        ASSERT_TRUE(panel.send(port, setMsg(kFrameVideoMode, kWireInt16, kSysConfig, 2)));
+        ASSERT_TRUE(seeIssues(panel, {record(kFrameVideoMode, kSysConfig, kTypeState, 2)}))
+            << mSeen << sim.out();
+        ASSERT_TRUE(sim.waitFor("Frame Op Mode 625i 25Hz", before, 30000)) << sim.out();
+        ASSERT_TRUE(panel.send(port, setMsg(kOutputOrigin, kWireInt16, outputDevice(5), 0)));
+        ASSERT_TRUE(panel.send(port, setMsg(kOutputSource, kTypeUInt16, outputDevice(5), 712)));
+        ASSERT_TRUE(seeIssues(panel, {record(kOutputOrigin, outputDevice(5), kTypeState, 0),
+                                      record(kOutputSource, outputDevice(5), kTypeUInt16, 712)}))
+            << mSeen << sim.out();
+
+        // Written back by the next dirty polls.
+        auto saved = [&] {
+            const std::string text = readText(file);
+            return text.find("712") != std::string::npos &&
+                   text.find("FrameVideoMode") != std::string::npos;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!saved() && std::chrono::steady_clock::now() < end)
+            sim.waitFor("\x01", sim.out().size(), 100);
+        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        EXPECT_TRUE(sim.alive());
+        sim.kill();
+    }
+    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Frame Op Mode 625i 25Hz", 0, 30000)) << sim.out();
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
+    EXPECT_TRUE(seeIssues(panel, {record(kFrameVideoMode, kSysConfig, kTypeState, 2),
+                                  record(kOutputOrigin, outputDevice(5), kTypeState, 0),
+                                  record(kOutputSource, outputDevice(5), kTypeUInt16, 712),
+                                  record(kOutputAuxBus, outputDevice(50), kTypeState, 49)}))
+        << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
