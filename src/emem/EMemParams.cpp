@@ -1,8 +1,11 @@
 #include "emem/EMemParams.h"
 
-CKfLearnSubOp::CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool /*firstFlag*/, bool keptFlag,
+// The callers raise the first flag exactly for the commands whose old cell
+// values an undo must get back: learns, keyframe edits, header modifies and
+// timeline loads.
+CKfLearnSubOp::CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool firstFlag, bool keptFlag,
                              const CKfCellID& next)
-    : mOp(op), mKeptFlag(keptFlag), mCurrent(current), mNext(next) {}
+    : mOp(op), mUndoNeeded(firstFlag), mKeptFlag(keptFlag), mCurrent(current), mNext(next) {}
 
 void CKfLearnSubOp::setCreationObj(CKfCreation* creation) {
     mpCreation = std::make_shared<CKfCreation*>(creation);
@@ -101,4 +104,51 @@ void CInterpParams::calcHermiteBasis(float t) {
     mH10 = te * e;
     mH11 = s * e;
     mFraction = t;
+}
+
+const char* clearWorkBufferName(eClearWorkBuffer mode) {
+    static const char* const kNames[] = {"kUserDefaultsToFactoryDefaults",
+                                         "kUserDefaultsToCurrentWB",
+                                         "kClearWBAllLevels",
+                                         "kClearWBSrcMemAllLevels",
+                                         "kClearWBSrcMem",
+                                         "kClearWBME",
+                                         "kClearWBKeyer",
+                                         "kClearWBKeyerSrcMem",
+                                         "kClearWBTransformEngineTransformsOnly",
+                                         "kClearWBTransformEngineAllParameters",
+                                         "kClearWBResizerTransformEngineTransformsOnly",
+                                         "kClearWBResizerTransformEngineAllParameters",
+                                         "kClearWorkBufferSrcMemCurrToDefault"};
+    const int n = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+    return mode >= 0 && mode < n ? kNames[mode] : "Unknown";
+}
+
+void CEMemRegParamList::interpolate(CInterpParams& p) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->interpolate(p);
+}
+void CEMemRegParamList::learnRegister(CKfLearnSubOp& op) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->learnRegister(op);
+}
+void CEMemRegParamList::recallRegister(const CKfCellID& cell) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->recallRegister(cell);
+}
+void CEMemRegParamList::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->xferRegister(from, to);
+}
+void CEMemRegParamList::undoRegister(const CKfCellID& cell) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->undoRegister(cell);
+}
+void CEMemRegParamList::undoCWB() {
+    for (CEMemRegOpsIF* param : mParams)
+        param->undoCWB();
+}
+void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->clearWorkBuffer(mode);
 }

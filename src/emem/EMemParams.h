@@ -3,9 +3,13 @@
 // into new keyframes, and the per-field interpolation record.
 #pragma once
 
+#include <cstdio>
 #include <list>
 #include <memory>
+#include <type_traits>
 
+#include "api/cpi/ParamBaseTemplate.h"
+#include "emem/KfStorage.h"
 #include "ids/KfCellID.h"
 
 class CKeyframe;
@@ -31,7 +35,8 @@ public:
     virtual void setCopyValue(const CKfCellID& destination, const CKfCellID& source) = 0;
     // Interpolated value into the cell.
     virtual void setCopyValue(const CKfCellID& cell, const CInterpParams& p) = 0;
-    virtual void recalcDerivatives() = 0;
+    virtual void recalcDerivatives(std::list<CKeyframe*>::const_iterator first,
+                                   std::list<CKeyframe*>::const_iterator last) = 0;
 };
 
 class CKfCreation {
@@ -128,6 +133,7 @@ public:
     void setOp(eSubOp op) { mOp = op; }
     eSubOp getOp() const { return mOp; }
     bool isUndoNeeded() const { return mUndoNeeded; }
+    void setUndoNeeded(bool b) { mUndoNeeded = b; }
     void setClient(eClientType c) { mClient = c; }
     eClientType getClient() const { return mClient; }
     void setDerivRecalc(bool b) { mDerivRecalc = b; }
@@ -280,4 +286,233 @@ public:
     float mFraction;
     bool mSeqFlag;
     bool mCWBRefresh;
+};
+
+// How a clear-work-buffer command leaves the working values and user defaults.
+enum eClearWorkBuffer : int {
+    kUserDefaultsToFactoryDefaults = 0,
+    kUserDefaultsToCurrentWB = 1,
+    kClearWBAllLevels = 2,
+    kClearWBSrcMemAllLevels = 3,
+    kClearWBSrcMem = 4,
+    kClearWBME = 5,
+    kClearWBKeyer = 6,
+    kClearWBKeyerSrcMem = 7,
+    kClearWBTransformEngineTransformsOnly = 8,
+    kClearWBTransformEngineAllParameters = 9,
+    kClearWBResizerTransformEngineTransformsOnly = 10,
+    kClearWBResizerTransformEngineAllParameters = 11,
+    kClearWorkBufferSrcMemCurrToDefault = 12,
+};
+const char* clearWorkBufferName(eClearWorkBuffer mode);
+
+// The register operations of features and registered parameters.
+class CEMemRegOpsIF {
+public:
+    virtual ~CEMemRegOpsIF() = default;
+    virtual void interpolate(CInterpParams& p) = 0;
+    virtual void learnRegister(CKfLearnSubOp& op) = 0;
+    virtual void recallRegister(const CKfCellID& cell) = 0;
+    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) = 0;
+    virtual void undoRegister(const CKfCellID& cell) = 0;
+    virtual void undoCWB() = 0;
+    virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
+};
+
+template <class T>
+class CEMemOpsIF : public CEMemRegOpsIF {
+public:
+    virtual void ememSet(const T& v) = 0;
+};
+
+// A feature's registered parameters: every register operation goes to each
+// of them in the order they were added.
+class CEMemRegParamList : public CEMemRegOpsIF {
+public:
+    void add(CEMemRegOpsIF& p) { mParams.push_back(&p); }
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+
+private:
+    std::list<CEMemRegOpsIF*> mParams;
+};
+
+// A numeric parameter whose values are also kept per E-MEM register and
+// keyframe (or once per register, for the header storages). S is the
+// storage, R the range holder of the parameter model.
+template <class T, class S, class R>
+class CRegParamBaseTemplate : public CParamBaseTemplate<T, R>,
+                              public CEMemOpsIF<T>,
+                              public CCopyParamIF {
+    typedef CParamBaseTemplate<T, R> Model;
+
+public:
+    CRegParamBaseTemplate(unsigned short pid, eCPLWritability writability, T initial)
+        : Model(pid, writability, initial, "") {}
+    // The copy addresses no cells until it is registered itself.
+    CRegParamBaseTemplate(const CRegParamBaseTemplate& o)
+        : Model(o), CEMemOpsIF<T>(), CCopyParamIF(), mStorage() {}
+    ~CRegParamBaseTemplate() override = default;
+
+    CRegParamBaseTemplate& operator=(T v) {
+        Model::operator=(v);
+        return *this;
+    }
+    // The storage keeps its own binding.
+    CRegParamBaseTemplate& operator=(const CRegParamBaseTemplate& o) {
+        Model::operator=(o);
+        return *this;
+    }
+
+    void ememSet(const T& v) override { this->mValue = this->constrain(v); }
+    void ememSet(const T& v, const CEMemRegisterID& r) { storage()[r] = this->constrain(v); }
+    void ememSet(const T& v, const CKfCellID& c) { storage()[c] = this->constrain(v); }
+
+    void interpolate(CInterpParams& p) override {
+        if (!p.mNoInterp) {
+            if (!p.mEffDis)
+                this->mValue = calcInterpValue(p);
+            else if (p.mEffDisStart || p.mEffDisEnd)
+                this->mValue = storage()[p.mNextKf];
+        }
+        this->clrChange();
+    }
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        if constexpr (std::is_same_v<S, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat> >) {
+            (void)op;
+            std::printf("Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
+        } else {
+            learnCells(op);
+        }
+    }
+
+    void recallRegister(const CKfCellID& c) override {
+        this->mValue = storage()[c];
+        // A copy/swap recall counts as an operator change for the next modify.
+        if (c.getRegister().isCopySwapRegister())
+            ++this->mSetCount;
+        else
+            this->clrChange();
+    }
+
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        storage().copyParamValues(from, to);
+    }
+
+    void undoRegister(const CKfCellID& c) override {
+        const T t = storage()[c];
+        storage()[c] = storage()[CKfCellID::mUndoReg];
+        storage()[CKfCellID::mUndoReg] = t;
+    }
+
+    void undoCWB() override {
+        const T t = this->mValue;
+        this->mValue = storage()[CKfCellID::mUndoReg];
+        storage()[CKfCellID::mUndoReg] = t;
+        this->clrChange();
+    }
+
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        storage()[CKfCellID::mUndoReg] = this->mValue;
+        if (mode == kUserDefaultsToFactoryDefaults)
+            storage()[CKfCellID::mUserDefaultReg] = R::getDefault();
+        else if (mode == kUserDefaultsToCurrentWB)
+            storage()[CKfCellID::mUserDefaultReg] = this->mValue;
+        else
+            Model::operator=(static_cast<T>(storage()[CKfCellID::mUserDefaultReg]));
+    }
+
+    virtual void setToDefault() { Model::setToDefault(); }
+    virtual void setToDefault(const CKfCellID& c) { storage()[c] = R::getDefault(); }
+
+    void setCopyValue(const CKfCellID& c) override { storage()[c] = this->mValue; }
+    void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
+        storage()[to] = static_cast<T>(storage()[from]);
+    }
+    void setCopyValue(const CKfCellID& c, const CInterpParams& p) override {
+        storage()[c] = calcInterpValue(p);
+    }
+    void recalcDerivatives(std::list<CKeyframe*>::const_iterator,
+                           std::list<CKeyframe*>::const_iterator) override {}
+
+    virtual void initUserDefaultRegister() = 0;
+
+    T calcInterpValue(const CInterpParams& p) const { return storage()[p.mCurrentKf]; }
+
+    T& operator[](const CEMemRegisterID& r) { return storage()[r]; }
+    T& operator[](const CKfCellID& c) { return storage()[c]; }
+    const T& operator[](const CEMemRegisterID& r) const { return storage()[r]; }
+    const T& operator[](const CKfCellID& c) const { return storage()[c]; }
+
+    S& getStorage() { return storage(); }
+
+protected:
+    // A dual storage's user-default cell follows the range in force.
+    S& storage() const {
+        if constexpr (std::is_base_of_v<CEMemDualSelectionIF, R>)
+            mStorage.set2Selected(this->is2Selected());
+        return mStorage;
+    }
+
+    void learnCells(CKfLearnSubOp& op) {
+        const CKfCellID& c = op.getCurrentReg();
+        const bool unspecified = c == CKfCellID::mUnspecified;
+        switch (op.getOp()) {
+            case CKfLearnSubOp::kSubOpRegisterParams:
+                if (op.getSublevelStorage())
+                    storage().registerParam(*op.getSublevelStorage());
+                break;
+            case CKfLearnSubOp::kSubOpInitUserDefault:
+                initUserDefaultRegister();
+                break;
+            case CKfLearnSubOp::kSubOpLearn:
+                if (!unspecified) {
+                    saveUndo(op, c);
+                    storage()[c] = op.isSetToDefault()
+                                       ? static_cast<T>(storage()[CKfCellID::mUserDefaultReg])
+                                       : this->mValue;
+                }
+                this->clrChange();
+                break;
+            case CKfLearnSubOp::kSubOpModify:
+                if (unspecified)
+                    break;
+                saveUndo(op, c);
+                if (op.isModAll()) {
+                    if (this->hasChanged()) {
+                        storage().modifyAll(c, this->getChange(true), true, *this);
+                        this->clrChange();
+                    }
+                } else if (this->setChange(storage()[c])) {
+                    storage()[c] = this->mValue;
+                }
+                break;
+            case CKfLearnSubOp::kSubOpCopyKfs:
+                if (!unspecified)
+                    saveUndo(op, c);
+                op.createCopyKfs(*this);
+                break;
+            case CKfLearnSubOp::kSubOpDeleteKf:
+            case CKfLearnSubOp::kSubOpFailed:
+            case CKfLearnSubOp::kSubOpClearRegister:
+                this->clrChange();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void saveUndo(const CKfLearnSubOp& op, const CKfCellID& c) {
+        if (op.isUndoNeeded())
+            storage()[CKfCellID::mUndoReg] = static_cast<T>(storage()[c]);
+    }
+
+    mutable S mStorage;
 };

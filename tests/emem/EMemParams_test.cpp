@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "RegParamFixture.h"
+
 namespace {
 
 // Records what a parameter is asked to copy.
@@ -16,7 +18,8 @@ struct RecordingParam : CCopyParamIF {
         fromCell.emplace_back(destination, source);
     }
     void setCopyValue(const CKfCellID&, const CInterpParams&) override {}
-    void recalcDerivatives() override {}
+    void recalcDerivatives(std::list<CKeyframe*>::const_iterator,
+                           std::list<CKeyframe*>::const_iterator) override {}
 };
 
 struct CountingCreation : CKfCreation {
@@ -37,7 +40,7 @@ TEST(KfLearnSubOp, ConstructionKeepsTheCellsAndTheSecondFlag) {
     EXPECT_EQ(op.getCurrentReg(), CKfCellID(4, 2));
     EXPECT_EQ(op.getNextReg(), CKfCellID::mUnspecified);
     EXPECT_TRUE(op.getKeptFlag());
-    EXPECT_FALSE(op.isUndoNeeded());
+    EXPECT_TRUE(op.isUndoNeeded());
     EXPECT_EQ(op.getClipboardOp(), kKfClipboardCopy);
     EXPECT_EQ(op.getFirstReg(), CKfCellID());
     EXPECT_EQ(op.getCreationObj(), nullptr);
@@ -211,4 +214,276 @@ TEST(InterpParams, RunAndDissolveSetUp) {
     EXPECT_FALSE(p.mEffRun);
     EXPECT_EQ(p.mTime, 0.0f);
     EXPECT_FALSE(p.areCurrentKfNextKfSameReg());
+}
+
+namespace {
+
+// The least leaves over the base template: a range and the user default.
+template <class T, class S>
+struct KfLeaf : CRegParamBaseTemplate<T, S, CNonDualParam<T> > {
+    KfLeaf(T initial, T lo, T hi, T def)
+        : CRegParamBaseTemplate<T, S, CNonDualParam<T> >(100, kCPLWritable, initial) {
+        this->setMin(lo);
+        this->setMax(hi);
+        this->setDefault(def);
+    }
+    using CRegParamBaseTemplate<T, S, CNonDualParam<T> >::operator=;
+    void initUserDefaultRegister() override {
+        (*this)[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
+};
+
+template <class T, class S>
+struct DualLeaf : CRegParamBaseTemplate<T, S, CDualParam<T> > {
+    DualLeaf() : CRegParamBaseTemplate<T, S, CDualParam<T> >(101, kCPLWritable, 0) {
+        this->setMin1(0);
+        this->setMax1(100);
+        this->setDefault1(10);
+        this->setMin2(0);
+        this->setMax2(100);
+        this->setDefault2(20);
+    }
+    void initUserDefaultRegister() override {
+        S& s = this->getStorage();
+        s.setUserDefault1(this->getDefault1());
+        s.setUserDefault2(this->getDefault2());
+    }
+};
+
+typedef KfLeaf<long, CKfStorage<CKfCell<long>, long> > LongParam;
+typedef KfLeaf<float, CKfStorageHdr<float> > HdrParam;
+typedef DualLeaf<short, CDualKfStorage<CKfCell<short>, short> > DualParam;
+
+class RegParamBase : public RegParamFixture {
+protected:
+    void SetUp() override { bind({&mParam, &mHeader, &mDual}); }
+    LongParam mParam{7, 0, 1000, 50};
+    HdrParam mHeader{0.0f, -1.0f, 1.0f, 0.25f};
+    DualParam mDual;
+};
+
+}  // namespace
+
+TEST_F(RegParamBase, BindingFillsTheUserDefaultsAndNewPagesTakeThem) {
+    EXPECT_EQ(mParam[CKfCellID::mUserDefaultReg], 50);
+    EXPECT_EQ(mParam[CKfCellID(5, 2)], 50);  // new pages start as the user defaults
+    EXPECT_FLOAT_EQ(mHeader[CEMemRegisterID(5)], 0.0f);
+    EXPECT_FLOAT_EQ(mHeader[CKfCellID::mUserDefaultReg], 0.25f);
+    EXPECT_EQ(mDual[CKfCellID::mUserDefaultReg], 10);
+    mDual.set2Selected(true);
+    EXPECT_EQ(mDual[CKfCellID::mUserDefaultReg], 20);
+}
+
+TEST_F(RegParamBase, LearnThenRecallAndTheChangeCount) {
+    mParam = 300;
+    learn(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 1));
+    EXPECT_EQ(mParam[CKfCellID(5, 1)], 300);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    mParam = 9;
+    mFeature.recallRegister(CKfCellID(5, 1));
+    EXPECT_EQ(mParam.getVal(), 300);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    // A copy/swap recall counts as an operator change.
+    mParam[CKfCellID::mCopySwapReg] = 44;
+    mFeature.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_EQ(mParam.getVal(), 44);
+    EXPECT_EQ(mParam.getSetCount(), 1u);
+}
+
+TEST_F(RegParamBase, UnspecifiedCellStoresNothing) {
+    mParam = 300;
+    learn(CKfLearnSubOp::kSubOpLearn, CKfCellID::mUnspecified);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    EXPECT_EQ(mParam[CKfCellID(5, 0)], 50);
+    mParam = 301;
+    learn(CKfLearnSubOp::kSubOpModify, CKfCellID::mUnspecified);
+    EXPECT_EQ(mParam.getSetCount(), 1u);
+}
+
+TEST_F(RegParamBase, SingleKeyframeModifyWritesOnlyAfterASet) {
+    mParam[CKfCellID(5, 2)] = 20;
+    mFeature.recallRegister(CKfCellID(5, 2));
+    mParam.ememSet(30);  // not counted as a change
+    learn(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 2));
+    EXPECT_EQ(mParam[CKfCellID(5, 2)], 20);
+    mParam = 40;
+    learn(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 2));
+    EXPECT_EQ(mParam[CKfCellID(5, 2)], 40);
+    EXPECT_TRUE(mParam.hasChanged());
+}
+
+TEST_F(RegParamBase, ModifyAllNeedsTheChangedFlagAndConstrains) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 1));
+    op.setModAll(true);
+    mParam = 600;
+    mSublevel.learnRegister(op);  // the flag is not set yet
+    for (uint8_t kf = 0; kf < 4; ++kf)
+        EXPECT_EQ(mParam[CKfCellID(5, kf)], 50);
+    mParam.setChange(0);
+    mSublevel.learnRegister(op);
+    for (uint8_t kf = 0; kf < 4; ++kf)
+        EXPECT_EQ(mParam[CKfCellID(5, kf)], 600);
+    EXPECT_EQ(mParam[CKfCellID(6, 0)], 50);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    EXPECT_FALSE(mParam.hasChanged());
+}
+
+// The undo save of a learn, a modify and a copy: the old cell comes back.
+TEST_F(RegParamBase, UndoOfLearnModifyAndCopyRestoresTheOldValues) {
+    const CKfCellID cell(5, 3);
+    for (CKfLearnSubOp::eSubOp code :
+         {CKfLearnSubOp::kSubOpLearn, CKfLearnSubOp::kSubOpModify, CKfLearnSubOp::kSubOpCopyKfs}) {
+        mParam[cell] = 111;
+        mHeader[cell] = 0.5f;
+        mParam = 222;
+        mHeader = -0.5f;
+        CKfLearnSubOp op = subOp(code, cell, true);
+        op.setCreationObj(new CKfImplicitCreation(cell));
+        mSublevel.learnRegister(op);
+        op.destroyCreationObj();
+        ASSERT_EQ(mParam[cell], 222) << code;
+        ASSERT_FLOAT_EQ(mHeader[cell], -0.5f) << code;
+        mFeature.undoRegister(cell);
+        EXPECT_EQ(mParam[cell], 111) << code;
+        EXPECT_FLOAT_EQ(mHeader[cell], 0.5f) << code;
+        mFeature.undoRegister(cell);
+        EXPECT_EQ(mParam[cell], 222) << code;
+        mFeature.undoRegister(cell);
+    }
+}
+
+TEST_F(RegParamBase, UndoOfTheWorkBufferSwapsTwice) {
+    mParam[CKfCellID::mUndoReg] = 5;
+    mParam = 9;
+    mFeature.undoCWB();
+    EXPECT_EQ(mParam.getVal(), 5);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    mFeature.undoCWB();
+    EXPECT_EQ(mParam.getVal(), 9);
+}
+
+TEST_F(RegParamBase, ClearWorkBufferModes) {
+    const struct {
+        int mode;
+        long working, userDefault;
+        uint32_t sets;
+    } cases[] = {
+        {kUserDefaultsToFactoryDefaults, 70, 50, 0},
+        {kUserDefaultsToCurrentWB, 70, 70, 0},
+        {kClearWBME, 900, 900, 1},
+        {kClearWorkBufferSrcMemCurrToDefault, 900, 900, 1},
+        {99, 900, 900, 1},
+    };
+    for (const auto& c : cases) {
+        mParam[CKfCellID::mUserDefaultReg] = 900;
+        mParam = 70;
+        mParam.clrChange();
+        mFeature.clearWorkBuffer(eClearWorkBuffer(c.mode));
+        EXPECT_EQ(mParam[CKfCellID::mUndoReg], 70) << c.mode;
+        EXPECT_EQ(mParam.getVal(), c.working) << c.mode;
+        if (c.mode == kUserDefaultsToFactoryDefaults || c.mode == kUserDefaultsToCurrentWB) {
+            EXPECT_EQ(mParam[CKfCellID::mUserDefaultReg], c.userDefault) << c.mode;
+        }
+        EXPECT_EQ(mParam.getSetCount(), c.sets) << c.mode;
+    }
+    // The restore passes the range.
+    mParam[CKfCellID::mUserDefaultReg] = 5000;
+    mFeature.clearWorkBuffer(kClearWBKeyer);
+    EXPECT_EQ(mParam.getVal(), 1000);
+    EXPECT_STREQ(clearWorkBufferName(kClearWBME), "kClearWBME");
+    EXPECT_STREQ(clearWorkBufferName(eClearWorkBuffer(13)), "Unknown");
+}
+
+TEST_F(RegParamBase, SteppedInterpolationAndDissolve) {
+    mParam[CKfCellID(5, 1)] = 10;
+    mParam[CKfCellID(6, 0)] = 60;
+    CInterpParams p;
+    p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+    mParam = 3;
+    mFeature.interpolate(p);
+    EXPECT_EQ(mParam.getVal(), 10);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+    p.initEffDis(CKfCellID(6, 0), 1.0f, 0.0f);
+    mParam = 3;
+    mFeature.interpolate(p);  // first field
+    EXPECT_EQ(mParam.getVal(), 60);
+    p.mEffDisStart = false;
+    mParam.ememSet(4);
+    mFeature.interpolate(p);  // between: unchanged
+    EXPECT_EQ(mParam.getVal(), 4);
+    p.mEffDisEnd = true;
+    mFeature.interpolate(p);
+    EXPECT_EQ(mParam.getVal(), 60);
+    p.mNoInterp = true;
+    mParam = 8;
+    mFeature.interpolate(p);
+    EXPECT_EQ(mParam.getVal(), 8);
+    EXPECT_EQ(mParam.getSetCount(), 0u);
+}
+
+TEST_F(RegParamBase, HeaderStorageKeepsOneValuePerRegister) {
+    mHeader = 0.75f;
+    learn(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 3));
+    mHeader = 0.0f;
+    mFeature.recallRegister(CKfCellID(5, 0));
+    EXPECT_FLOAT_EQ(mHeader.getVal(), 0.75f);
+    mFeature.xferRegister(CEMemRegisterID(5), CEMemRegisterID(6));
+    EXPECT_FLOAT_EQ(mHeader[CEMemRegisterID(6)], 0.75f);
+}
+
+TEST_F(RegParamBase, DualRangeTwoLearnsItsOwnUserDefault) {
+    mDual.set2Selected(true);
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, CKfCellID(6, 1));
+    op.setToDefault(true);
+    mSublevel.learnRegister(op);
+    EXPECT_EQ(mDual[CKfCellID(6, 1)], 20);
+    mDual.setToDefault(CKfCellID(6, 2));
+    EXPECT_EQ(mDual[CKfCellID(6, 2)], 20);
+}
+
+TEST_F(RegParamBase, CopyValuesTransferAndIgnoredCodes) {
+    mParam = 2000;  // held at the maximum
+    EXPECT_EQ(mParam.getVal(), 1000);
+    mParam.ememSet(999, CKfCellID(5, 0));
+    mParam.setCopyValue(CKfCellID(5, 1));
+    mParam.setCopyValue(CKfCellID(5, 2), CKfCellID(5, 0));
+    CInterpParams p;
+    p.initEffRun(CKfCellID(5, 2), CKfCellID(5, 3));
+    mParam.setCopyValue(CKfCellID(5, 3), p);
+    EXPECT_EQ(mParam[CKfCellID(5, 1)], 1000);
+    EXPECT_EQ(mParam[CKfCellID(5, 2)], 999);
+    EXPECT_EQ(mParam[CKfCellID(5, 3)], 999);
+    mFeature.xferRegister(CEMemRegisterID(5), CEMemRegisterID(6));
+    EXPECT_EQ(mParam[CKfCellID(6, 2)], 999);
+    const uint32_t sets = mParam.getSetCount();
+    for (int code : {0, 7, 10}) {
+        learn(CKfLearnSubOp::eSubOp(code), CKfCellID(5, 1));
+        EXPECT_EQ(mParam.getSetCount(), sets) << code;
+        EXPECT_EQ(mParam[CKfCellID(5, 1)], 1000) << code;
+    }
+    mParam.setToDefault();
+    EXPECT_EQ(mParam.getVal(), 7);
+}
+
+TEST_F(RegParamBase, AssignmentKeepsEachParametersCells) {
+    LongParam other(1, 0, 10, 5);
+    other = 8;
+    mParam[CKfCellID(5, 0)] = 77;
+    mParam = other;
+    EXPECT_EQ(mParam.getVal(), 8);
+    EXPECT_EQ(mParam.getMax(), 10);
+    EXPECT_EQ(mParam[CKfCellID(5, 0)], 77);
+    LongParam copy(mParam);
+    EXPECT_EQ(copy.getVal(), 8);
+}
+
+TEST(RegParamQuat, LearnOfTheQuaternionBaseSaysSo) {
+    const CVectorQuat identity;
+    KfLeaf<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat> > q(identity, identity,
+                                                                                identity, identity);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 0), false, false, CKfCellID());
+    testing::internal::CaptureStdout();
+    q.learnRegister(op);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
 }
