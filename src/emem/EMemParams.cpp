@@ -1,5 +1,10 @@
 #include "emem/EMemParams.h"
 
+#include <cstdio>
+#include <sstream>
+
+#include "fileops/xml/XmlNode.h"
+
 // The callers raise the first flag exactly for the commands whose old cell
 // values an undo must get back: learns, keyframe edits, header modifies and
 // timeline loads.
@@ -151,4 +156,44 @@ void CEMemRegParamList::undoCWB() {
 void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
     for (CEMemRegOpsIF* param : mParams)
         param->clearWorkBuffer(mode);
+}
+
+// The parameter model leaves code 10 unnamed; the registry export's name is
+// written so that such an element still says what it holds.
+const char* regParamTypeName(eCPLDataType type) {
+    if (const char* name = gCplTypes.getName(type))
+        return name;
+    return type == kCplUndefinedPreviouslyEChar8 ? "UndefinedPreviouslyEChar8" : "";
+}
+
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    if (p.valueIsFactoryDefault(info))
+        return;
+    std::stringstream text;
+    text << std::boolalpha;
+    if (!p.streamOut(text, info))
+        return;
+    ParamXML record(element, node, p.getFileTag(), regParamTypeName(p.getFileDataType()),
+                    text.str());
+    node << record;
+}
+
+void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    if (node.isEmpty()) {
+        p.setToCurrentFactoryDefault(info);
+        return;
+    }
+    ParamXML record(element, node, p.getFileTag(), regParamTypeName(p.getFileDataType()), "");
+    node >> record;
+    if (record.mNode.isEmpty()) {
+        p.setToCurrentFactoryDefault(info);
+        return;
+    }
+    std::stringstream text(record.mValue);
+    text >> std::boolalpha;
+    if (!p.streamIn(text, info) && p.addressesValue(info))
+        std::printf("ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
+                    p.getFileTag().c_str(), record.mValue.c_str());
 }

@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
+#include <limits>
 #include <list>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <type_traits>
 
 #include "api/cpi/ParamBaseTemplate.h"
 #include "emem/KfStorage.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "ids/KfCellID.h"
+
+class XMLNode;
 
 class CKeyframe;
 class CEMemSublevelStorage;
@@ -516,3 +523,226 @@ protected:
 
     mutable S mStorage;
 };
+
+// The header form of a numeric registered parameter: one value per register,
+// learned only with the header data and shown for the register whose
+// keyframe is current.
+template <class T, class S, class R>
+class CRegParamHdrBaseTemplate : public CRegParamBaseTemplate<T, S, R> {
+    typedef CRegParamBaseTemplate<T, S, R> Base;
+
+public:
+    CRegParamHdrBaseTemplate(unsigned short pid, eCPLWritability writability, T initial)
+        : Base(pid, writability, initial) {}
+
+    CRegParamHdrBaseTemplate& operator=(T v) {
+        Base::operator=(v);
+        return *this;
+    }
+
+    void interpolate(CInterpParams& p) override {
+        if (!p.mEffDis)
+            this->mValue = this->storage()[p.mCurrentKf];
+        else if (p.mEffDisStart || p.mEffDisEnd)
+            this->mValue = this->storage()[p.mNextKf];
+        this->clrChange();
+    }
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        S& s = this->storage();
+        const CKfCellID& c = op.getCurrentReg();
+        const bool specified = c != CKfCellID::mUnspecified;
+        switch (op.getOp()) {
+            case CKfLearnSubOp::kSubOpLearn:
+                if (specified && op.isLearnHeaderDataOn()) {
+                    this->saveUndo(op, c);
+                    s[c] = op.isSetToDefault() ? static_cast<T>(s[CKfCellID::mUserDefaultReg])
+                                               : this->mValue;
+                }
+                this->clrChange();
+                break;
+            case CKfLearnSubOp::kSubOpModify:
+                if (!specified)
+                    break;
+                this->saveUndo(op, c);
+                if (!op.isModAll() && this->setChange(s[c]))
+                    s[c] = this->mValue;
+                break;
+            case CKfLearnSubOp::kSubOpCopyKfs:
+                if (!specified)
+                    break;
+                this->saveUndo(op, c);
+                s[op.getDestReg()] = static_cast<T>(s[c]);
+                break;
+            default:
+                Base::learnCells(op);
+                break;
+        }
+    }
+
+    void initUserDefaultRegister() override {}
+};
+
+// What the register-file and copy/swap elements ask of a registered parameter.
+class CRegParamFileIF {
+public:
+    virtual ~CRegParamFileIF() = default;
+    virtual bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) = 0;
+    // False when the text holds no value of the parameter; nothing is stored.
+    virtual bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) = 0;
+    virtual bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) = 0;
+    virtual void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) = 0;
+    // Header values travel with the first keyframe only.
+    virtual bool addressesValue(CRegisterParamsSystemInfo&) { return true; }
+    virtual const std::string& getFileTag() const = 0;
+    virtual eCPLDataType getFileDataType() const = 0;
+};
+
+// The "datatype" text of a registered parameter's element.
+const char* regParamTypeName(eCPLDataType type);
+
+// One value of T from the whole text; false when the text is not one.
+template <class T>
+bool regParamParse(std::istream& s, T& out) {
+    if constexpr (std::is_integral_v<T>) {
+        using W = typename ranged::Width<T>::type;
+        long long v = 0;
+        if (!(s >> v) || v < std::numeric_limits<W>::min() || v > std::numeric_limits<W>::max())
+            return false;
+        out = static_cast<T>(v);
+    } else {
+        T v{};
+        if (!(s >> v))
+            return false;
+        out = v;
+    }
+    s >> std::ws;
+    return s.eof();
+}
+
+// Writes a registered parameter's element unless its value is the factory
+// default; reads it back, or the factory default when it is missing. A text
+// that holds no value is reported and the value kept.
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+
+// The ranged registered parameters: the constructor sets the range, and the
+// value addressed by a register file record is streamed as text.
+template <class Base, bool kHeader>
+class CRegParamRangedTemplate : public Base, public CRegParamFileIF {
+public:
+    typedef decltype(std::declval<Base&>().getVal()) T;
+
+    CRegParamRangedTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : Base(pid, writability, def) {
+        this->setMin(lo);
+        this->setMax(hi);
+        this->setDefault(def);
+    }
+
+    using Base::operator=;
+    using Base::valueIsFactoryDefault;
+
+    void setFactoryDefault(T v) override { this->mFactoryDefault = v; }
+    T getFactoryDefault() const { return this->mFactoryDefault; }
+    void initUserDefaultRegister() override {
+        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
+
+    bool addressesValue(CRegisterParamsSystemInfo& info) override {
+        return addressed(info) != nullptr;
+    }
+    bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override {
+        const T* v = addressed(info);
+        return !v || *v == this->mFactoryDefault;
+    }
+    void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override {
+        if (T* v = addressed(info))
+            *v = this->mFactoryDefault;
+    }
+    bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override {
+        const T* v = addressed(info);
+        if (!v)
+            return false;
+        s << *v;
+        return true;
+    }
+    bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) override {
+        T* v = addressed(info);
+        T read{};
+        if (!v || !regParamParse(s, read))
+            return false;
+        *v = this->legalOrDefault(read);
+        return true;
+    }
+    const std::string& getFileTag() const override { return this->getTag(); }
+    eCPLDataType getFileDataType() const override { return this->getDataType(); }
+
+protected:
+    T* addressed(CRegisterParamsSystemInfo& info) {
+        if (info.isUseCWB())
+            return &this->mValue;
+        if (kHeader && !info.isFirstKeyframe())
+            return nullptr;
+        return &this->storage()[info.getRegisterNumber()];
+    }
+};
+
+// One value per register keyframe (or, over the header storage, per register).
+template <class T, class S>
+class CRegParamTemplate
+    : public CRegParamRangedTemplate<CRegParamBaseTemplate<T, S, CNonDualParam<T> >, false> {
+    typedef CRegParamRangedTemplate<CRegParamBaseTemplate<T, S, CNonDualParam<T> >, false> Base;
+
+public:
+    CRegParamTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : Base(pid, writability, def, lo, hi) {
+        this->setFactoryDefault(def);
+    }
+    using Base::operator=;
+};
+
+// One value per register, every register starting at the range default.
+template <class T>
+class CRegParamHdrTemplate
+    : public CRegParamRangedTemplate<
+          CRegParamHdrBaseTemplate<T, CKfStorageHdr<T>, CNonDualParam<T> >, true> {
+    typedef CRegParamRangedTemplate<
+        CRegParamHdrBaseTemplate<T, CKfStorageHdr<T>, CNonDualParam<T> >, true>
+        Base;
+
+public:
+    CRegParamHdrTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : Base(pid, writability, def, lo, hi) {
+        CRangedCommonBase<T, CNonDualParam<T> >::setFactoryDefault(def);
+        for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+            this->storage()[CEMemRegisterID(r)] = this->getDefault();
+    }
+    using Base::operator=;
+    // A copy starts from the defaults, as a new parameter does.
+    CRegParamHdrTemplate(const CRegParamHdrTemplate& o) : Base(o) {
+        for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+            this->storage()[CEMemRegisterID(r)] = this->getDefault();
+    }
+};
+
+template <class T, class S>
+XMLNode& operator<<(XMLNode& node, CRegParamTemplate<T, S>& p) {
+    writeRegParamElement(node, "RegParam", p);
+    return node;
+}
+template <class T, class S>
+XMLNode& operator>>(XMLNode& node, CRegParamTemplate<T, S>& p) {
+    readRegParamElement(node, "RegParam", p);
+    return node;
+}
+template <class T>
+XMLNode& operator<<(XMLNode& node, CRegParamHdrTemplate<T>& p) {
+    writeRegParamElement(node, "RegHdr", p);
+    return node;
+}
+template <class T>
+XMLNode& operator>>(XMLNode& node, CRegParamHdrTemplate<T>& p) {
+    readRegParamElement(node, "RegHdr", p);
+    return node;
+}

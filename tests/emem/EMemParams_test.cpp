@@ -487,3 +487,190 @@ TEST(RegParamQuat, LearnOfTheQuaternionBaseSaysSo) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
 }
+
+namespace {
+
+typedef CRegParamTemplate<short, CKfStorage<CKfCell<short>, short> > KfShort;
+typedef CRegParamHdrTemplate<float> HdrFloat;
+
+class RangedRegParam : public RegParamFixture {
+protected:
+    void SetUp() override { bind({&mKf, &mHdr}); }
+    // PID 4000 names the tag "BorderlineSize", 4002 "BorderlineOpacity".
+    KfShort mKf{4000, kCPLWritable, 3, -100, 100};
+    HdrFloat mHdr{4002, kCPLWritable, 0.5f, 0.0f, 1.0f};
+};
+
+}  // namespace
+
+TEST_F(RangedRegParam, ConstructionSetsRangeDefaultsAndEveryHeaderRegister) {
+    EXPECT_EQ(mKf.getVal(), 3);
+    EXPECT_EQ(mKf.getFactoryDefault(), 3);
+    EXPECT_EQ(mKf[CKfCellID::mUserDefaultReg], 3);
+    for (uint32_t r : {0u, 999u, 1000u, 1003u})
+        EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(r)], 0.5f) << r;
+    // The header form clamps its factory default; the keyframed form does not.
+    HdrFloat clamped(4002, kCPLWritable, 10.0f, 0.0f, 5.0f);
+    KfShort unclamped(4000, kCPLWritable, 10, 0, 5);
+    EXPECT_FLOAT_EQ(clamped.getVal(), 10.0f);
+    EXPECT_FLOAT_EQ(clamped[CEMemRegisterID(7)], 10.0f);
+    EXPECT_FLOAT_EQ(clamped.getFactoryDefault(), 5.0f);
+    EXPECT_EQ(unclamped.getFactoryDefault(), 10);
+}
+
+// One table for both ranged kinds: what a register file holds for a value and
+// what reading it back gives.
+TEST_F(RangedRegParam, KeyframedValuesRoundTripThroughTheFile) {
+    const CKfCellID cell(5, 2);
+    const struct {
+        short stored;
+        bool written;
+        const char* text;
+    } cases[] = {{3, false, nullptr}, {-42, true, "-42"}, {100, true, "100"}};
+    for (const auto& c : cases) {
+        mKf[cell] = c.stored;
+        RegFile file(cell);
+        const std::string text = file.write(mKf);
+        EXPECT_EQ(text.find("RegParam") != std::string::npos, c.written) << text;
+        if (c.text) {
+            EXPECT_NE(text.find("<RegParam name=\"BorderlineSize\" datatype=\"Undefined\">" +
+                                std::string(c.text) + "</RegParam>"),
+                      std::string::npos)
+                << text;
+        }
+        mKf[cell] = 77;
+        file.read(mKf, text);
+        EXPECT_EQ(mKf[cell], c.stored) << c.stored;
+    }
+}
+
+TEST_F(RangedRegParam, TextsThatHoldNoValueAreReportedAndKeepTheValue) {
+    const CKfCellID cell(5, 1);
+    const struct {
+        const char* text;
+        short expected;
+        bool reported;
+    } cases[] = {
+        {"abc", 77, true},     {"12abc", 77, true}, {"40000", 77, true},
+        {" 12 ", 12, false},   {"250", 3, false},  // out of range: the range default
+        {"-100", -100, false},
+    };
+    for (const auto& c : cases) {
+        mKf[cell] = 77;
+        testing::internal::CaptureStdout();
+        RegFile(cell).read(
+            mKf, std::string("<RegParam name=\"BorderlineSize\" datatype=\"Int16\">") + c.text +
+                     "</RegParam>");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mKf[cell], c.expected) << c.text;
+        EXPECT_EQ(out.find("ERROR:") != std::string::npos, c.reported) << c.text << out;
+    }
+    // A missing element and an element without text load the factory default.
+    for (const char* text : {"", "<RegParam name=\"BorderlineSize\" datatype=\"Int16\"/>"}) {
+        mKf[cell] = 77;
+        RegFile(cell).read(mKf, text);
+        EXPECT_EQ(mKf[cell], 3) << text;
+    }
+}
+
+TEST_F(RangedRegParam, HeaderValuesTravelWithTheFirstKeyframeOnly) {
+    mHdr[CEMemRegisterID(5)] = 0.1234567f;
+    const std::string first = RegFile(CKfCellID(5, 0)).write(mHdr);
+    EXPECT_NE(first.find("<RegHdr name=\"BorderlineOpacity\" datatype=\"Undefined\">0.123457<"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(RegFile(CKfCellID(5, 1)).write(mHdr).find("RegHdr"), std::string::npos);
+    mHdr[CEMemRegisterID(5)] = 0.9f;
+    testing::internal::CaptureStdout();
+    RegFile(CKfCellID(5, 1)).read(mHdr, first);  // a later keyframe changes nothing
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.9f);
+    RegFile(CKfCellID(5, 0)).read(mHdr, first);
+    EXPECT_EQ(mHdr[CEMemRegisterID(5)], 0.123457f);
+}
+
+TEST_F(RangedRegParam, WorkingValuesTravelForCopySwap) {
+    mKf = -5;
+    mHdr = 0.25f;
+    RegFile cwb(CKfCellID(5, 3), true);
+    const std::string kf = cwb.write(mKf);
+    const std::string hdr = cwb.write(mHdr);
+    mKf = 0;
+    mHdr = 0.0f;
+    cwb.read(mKf, kf);
+    cwb.read(mHdr, hdr);
+    EXPECT_EQ(mKf.getVal(), -5);
+    EXPECT_FLOAT_EQ(mHdr.getVal(), 0.25f);
+    // A changed factory default applies to the next save.
+    mKf.setFactoryDefault(-5);
+    EXPECT_EQ(cwb.write(mKf).find("RegParam"), std::string::npos);
+}
+
+TEST_F(RangedRegParam, HeaderLearnModifyCopyAndUndo) {
+    const CKfCellID reg5(5, 2);
+    mHdr = 0.75f;
+    learn(CKfLearnSubOp::kSubOpLearn, reg5, true);  // header data off: nothing stored
+    EXPECT_FLOAT_EQ(mHdr[reg5], 0.5f);
+    EXPECT_EQ(mHdr.getSetCount(), 0u);
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, reg5, true);
+    op.setLearnHeaderDataOn(true);
+    mHdr = 0.75f;
+    mSublevel.learnRegister(op);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.75f);
+    mFeature.undoRegister(reg5);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.5f);
+    mFeature.undoRegister(reg5);
+    // Modify writes only after a set; modify-all only saves the undo value.
+    learn(CKfLearnSubOp::kSubOpModify, reg5, true);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.75f);
+    mHdr = 0.25f;
+    CKfLearnSubOp all = subOp(CKfLearnSubOp::kSubOpModify, reg5, true);
+    all.setModAll(true);
+    mSublevel.learnRegister(all);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.75f);
+    learn(CKfLearnSubOp::kSubOpModify, reg5, true);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.25f);
+    mFeature.undoRegister(reg5);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.75f);
+    // Copy writes the destination register at once.
+    CKfLearnSubOp copy = subOp(CKfLearnSubOp::kSubOpCopyKfs, reg5, true);
+    copy.setDestReg(CKfCellID(6, 0));
+    mSublevel.learnRegister(copy);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(6)], 0.75f);
+    EXPECT_FLOAT_EQ(mHdr[CKfCellID::mUndoReg], 0.75f);
+}
+
+// Header values between two keyframes: at either end and midway the value is
+// the current register's; a dissolve cuts at its first and last fields.
+TEST_F(RangedRegParam, HeaderValuesInterpolateByRegister) {
+    mHdr[CEMemRegisterID(5)] = 0.2f;
+    mHdr[CEMemRegisterID(6)] = 0.8f;
+    CInterpParams p;
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+        p.calcHermiteBasis(t);
+        p.mNoInterp = true;  // no keyframes: a header value still applies
+        mHdr = 0.0f;
+        mFeature.interpolate(p);
+        EXPECT_FLOAT_EQ(mHdr.getVal(), 0.2f) << t;
+        EXPECT_EQ(mHdr.getSetCount(), 0u);
+    }
+    p.initEffRun(CKfCellID(5, 3), CKfCellID(6, 0));
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mHdr.getVal(), 0.2f);
+    p.initEffDis(CKfCellID(6, 0), 1.0f, 0.0f);
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mHdr.getVal(), 0.8f);
+    p.mEffDisStart = false;
+    mHdr = 0.4f;
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mHdr.getVal(), 0.4f);
+    p.mEffDisEnd = true;
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mHdr.getVal(), 0.8f);
+}
+
+TEST(RegParamTypeName, DataTypeTenIsNamed) {
+    EXPECT_STREQ(regParamTypeName(kCplUndefinedPreviouslyEChar8), "UndefinedPreviouslyEChar8");
+    EXPECT_STREQ(regParamTypeName(kCplPercent), "Percent");
+}
