@@ -1,6 +1,7 @@
 #include "emem/EMemParams.h"
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "fileops/xml/XmlNode.h"
@@ -196,4 +197,49 @@ void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p)
     if (!p.streamIn(text, info) && p.addressesValue(info))
         std::printf("ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
                     p.getFileTag().c_str(), record.mValue.c_str());
+}
+
+void regParamPrint(std::ostream& s, const CBoolean& v) {
+    s << (v ? "true" : "false");
+}
+
+// The text's own double quotes are escaped, so the closing quote is found
+// again; every other character is written as it is.
+void regParamPrint(std::ostream& s, const std::string& v) {
+    s << '"';
+    for (char c : v) {
+        if (c == '"')
+            s << '\\';
+        s << c;
+    }
+    s << '"';
+}
+
+bool regParamParse(std::istream& s, CBoolean& out) {
+    std::string word;
+    if (!(s >> word) || (word != "true" && word != "false"))
+        return false;
+    s >> std::ws;
+    if (!s.eof())
+        return false;
+    out = word == "true";
+    return true;
+}
+
+// The whole text is one quoted value: its last character closes it, so a
+// text written before quotes were escaped still reads whole.
+bool regParamParse(std::istream& s, std::string& out) {
+    std::string text((std::istreambuf_iterator<char>(s)), std::istreambuf_iterator<char>());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || last == first || text[first] != '"' || text[last] != '"')
+        return false;
+    std::string v;
+    for (size_t i = first + 1; i < last; ++i) {
+        if (text[i] == '\\' && i + 1 < last && text[i + 1] == '"')
+            ++i;
+        v += text[i];
+    }
+    out = v;
+    return true;
 }

@@ -674,3 +674,254 @@ TEST(RegParamTypeName, DataTypeTenIsNamed) {
     EXPECT_STREQ(regParamTypeName(kCplUndefinedPreviouslyEChar8), "UndefinedPreviouslyEChar8");
     EXPECT_STREQ(regParamTypeName(kCplPercent), "Percent");
 }
+
+namespace {
+
+class SimpleRegParam : public RegParamFixture {
+protected:
+    void SetUp() override { bind({&mBool, &mBoolHdr, &mText, &mTextHdr, &mDual}); }
+    // PIDs name the tags: 4110 "CKSecSuppressOn", 4125 "CKCoringOn",
+    // 4507 "FrameName", 4509 "SuiteName".
+    CRegParamBool mBool{4110, false};
+    CRegParamBoolHdr mBoolHdr{4125, true};
+    CRegParamString mText{4507, " "};
+    CRegParamStringHdr mTextHdr{4509, "suite"};
+    CDualRegParamSimple<CBoolean, CDualKfStorage<CKfCell<CBoolean>, CBoolean> > mDual{
+        4111, kCPLWritable, false, false};
+};
+
+// Writes v into the addressed value, saves, spoils the value and loads.
+template <class P, class T>
+T roundTrip(P& p, const CKfCellID& cell, const T& v, std::string* text = nullptr) {
+    p[cell] = v;
+    RegFile file(cell);
+    const std::string saved = file.write(p);
+    if (text)
+        *text = saved;
+    p[cell] = T();
+    file.read(p, saved);
+    return p[cell];
+}
+
+}  // namespace
+
+TEST_F(SimpleRegParam, BooleansStepAndTellThePanelsEveryField) {
+    mBool[CKfCellID(5, 1)] = true;
+    CInterpParams p;
+    p.initEffRun(CKfCellID(5, 1), CKfCellID(5, 2));
+    const unsigned short before = mBool.getCPLChangeCount();
+    for (int field = 0; field < 3; ++field)
+        mFeature.interpolate(p);
+    EXPECT_TRUE(mBool.getBoolVal());
+    EXPECT_EQ(mBool.getCPLChangeCount(), before + 3);
+    // A recall tells the panels even when the value stays.
+    mFeature.recallRegister(CKfCellID(5, 1));
+    EXPECT_EQ(mBool.getCPLChangeCount(), before + 4);
+    EXPECT_EQ(mBool.getSetCount(), 0u);
+    // Modify-all writes every keyframe unconstrained; on the header it writes nothing.
+    mBool = false;
+    mBoolHdr = false;
+    mBool.setChange(true);
+    mBoolHdr.setChange(true);
+    CKfLearnSubOp all = subOp(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 0));
+    all.setModAll(true);
+    mSublevel.learnRegister(all);
+    for (uint8_t kf = 0; kf < 4; ++kf)
+        EXPECT_FALSE(static_cast<bool>(mBool[CKfCellID(5, kf)])) << int(kf);
+    EXPECT_TRUE(static_cast<bool>(mBoolHdr[CEMemRegisterID(5)]));
+}
+
+TEST_F(SimpleRegParam, UndoOfLearnAndCopyRestoresTexts) {
+    const CKfCellID cell(5, 1);
+    mText[cell] = "old";
+    mText = "new";
+    learn(CKfLearnSubOp::kSubOpLearn, cell, true);
+    EXPECT_EQ(mText[cell], "new");
+    mFeature.undoRegister(cell);
+    EXPECT_EQ(mText[cell], "old");
+    CKfLearnSubOp copy = subOp(CKfLearnSubOp::kSubOpCopyKfs, CKfCellID(6, 0), true);
+    copy.setLearnHeaderDataOn(true);
+    copy.setDestReg(CKfCellID(5, 0));
+    mTextHdr[CEMemRegisterID(5)] = "five";
+    mTextHdr[CEMemRegisterID(6)] = "six";
+    mSublevel.learnRegister(copy);
+    EXPECT_EQ(mTextHdr[CEMemRegisterID(5)], "six");
+    EXPECT_EQ(mTextHdr[CKfCellID::mUndoReg], "six");
+    mTextHdr = "learned";
+    CKfLearnSubOp hdr = subOp(CKfLearnSubOp::kSubOpLearn, CKfCellID(6, 2), true);
+    hdr.setLearnHeaderDataOn(true);
+    mSublevel.learnRegister(hdr);
+    CEMemRegisterID six(6);
+    EXPECT_EQ(mTextHdr.getRegisterValue(six), "learned");
+}
+
+TEST_F(SimpleRegParam, BooleansAndTextsRoundTripThroughTheFile) {
+    const CKfCellID cell(5, 2);
+    std::string text;
+    EXPECT_TRUE(static_cast<bool>(roundTrip(mBool, cell, CBoolean(true), &text)));
+    EXPECT_NE(text.find("<RegParam name=\"CKSecSuppressOn\" datatype=\"Bool\">true<"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(static_cast<bool>(roundTrip(mBool, cell, CBoolean(false), &text)));
+    EXPECT_EQ(text.find("RegParam"), std::string::npos);  // the factory default
+    const struct {
+        const char* value;
+        const char* written;  // null: not written
+    } texts[] = {
+        {"plain", "\"plain\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"", "\"\""},  // empty, and not the default " "
+        {"C:\\V_FRAME\\", "\"C:\\V_FRAME\\\""},
+        {"\\\"", "\"\\\\\"\""},
+        {" ", nullptr},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(roundTrip(mText, cell, std::string(t.value), &text), t.value) << t.value;
+        if (t.written) {
+            EXPECT_NE(text.find(std::string("<RegStr name=\"FrameName\" datatype=\"String\">") +
+                                t.written + "</RegStr>"),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(text.find("RegStr"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(SimpleRegParam, UnreadableTextsAreReportedAndKeepTheValue) {
+    const CKfCellID cell(5, 3);
+    const struct {
+        const char* element;
+        const char* expected;
+        bool reported;
+    } cases[] = {
+        {"<RegStr name=\"FrameName\" datatype=\"String\">no quotes</RegStr>", "kept", true},
+        {"<RegStr name=\"FrameName\" datatype=\"String\">\"open</RegStr>", "kept", true},
+        {"<RegStr name=\"FrameName\" datatype=\"String\">\"</RegStr>", "kept", true},
+        // Written before quotes were escaped: the last quote closes.
+        {"<RegStr name=\"FrameName\" datatype=\"String\">\"a\"b\"</RegStr>", "a\"b", false},
+        {"<RegStr name=\"FrameName\" datatype=\"String\"/>", " ", false},
+        {"", " ", false},
+    };
+    for (const auto& c : cases) {
+        mText[cell] = "kept";
+        testing::internal::CaptureStdout();
+        RegFile(cell).read(mText, c.element);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mText[cell], c.expected) << c.element;
+        EXPECT_EQ(out.find("ERROR: RegStr \"FrameName\"") != std::string::npos, c.reported)
+            << c.element << out;
+    }
+    for (const char* word : {"1", "0", "TRUE", "yes"}) {
+        mBool[cell] = true;
+        testing::internal::CaptureStdout();
+        RegFile(cell).read(mBool, std::string("<RegParam name=\"CKSecSuppressOn\" "
+                                              "datatype=\"Bool\">") +
+                                      word + "</RegParam>");
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR:"), std::string::npos);
+        EXPECT_TRUE(static_cast<bool>(mBool[cell])) << word;
+    }
+}
+
+TEST_F(SimpleRegParam, HeaderTextsAndBooleansTravelWithTheFirstKeyframe) {
+    EXPECT_EQ(mTextHdr[CEMemRegisterID(12)], "suite");
+    EXPECT_TRUE(static_cast<bool>(mBoolHdr[CKfCellID(12, 5)]));
+    std::string text;
+    EXPECT_EQ(roundTrip(mTextHdr, CKfCellID(5, 0), std::string("a \"b\""), &text), "a \"b\"");
+    EXPECT_NE(text.find("<RegHdrStr name=\"SuiteName\" datatype=\"String\">"), std::string::npos);
+    mTextHdr[CEMemRegisterID(5)] = "other";
+    EXPECT_EQ(RegFile(CKfCellID(5, 2)).write(mTextHdr).find("RegHdrStr"), std::string::npos);
+    RegFile(CKfCellID(5, 2)).read(mTextHdr, text);
+    EXPECT_EQ(mTextHdr[CEMemRegisterID(5)], "other");
+    EXPECT_FALSE(static_cast<bool>(roundTrip(mBoolHdr, CKfCellID(6, 0), CBoolean(false), &text)));
+    EXPECT_NE(text.find("<RegHdr name=\"CKCoringOn\" datatype=\"Bool\">false<"), std::string::npos);
+    CRegisterParamsSystemInfo info;
+    info.setRegisterNumber(CKfCellID(7, 0));
+    mTextHdr.setToCurrentFileValue("from file", info);
+    EXPECT_EQ(mTextHdr[CEMemRegisterID(7)], "from file");
+    info.setUseCWB(true);
+    mText.setToCurrentFileValue("cwb", info);
+    EXPECT_EQ(mText.getVal(), "cwb");
+}
+
+TEST_F(SimpleRegParam, DualSetsKeepTheirOwnDefaults) {
+    testing::internal::CaptureStdout();
+    CDualRegParamSimple<CBoolean, CDualKfStorage<CKfCell<CBoolean>, CBoolean> > clamped(
+        4111, kCPLWritable, false, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Setting factory default to maximum value!\n");
+    EXPECT_FALSE(static_cast<bool>(clamped.getFactoryDefault2()));
+    EXPECT_TRUE(static_cast<bool>(clamped.getDefault2()));
+
+    mDual.setDefault2(true);
+    mDual.set2Selected(true);
+    mFeature.clearWorkBuffer(kUserDefaultsToFactoryDefaults);
+    EXPECT_TRUE(static_cast<bool>(mDual.getStorage().getUserDefault2()));
+    EXPECT_FALSE(static_cast<bool>(mDual.getStorage().getUserDefault1()));
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, CKfCellID(6, 3));
+    op.setToDefault(true);
+    mSublevel.learnRegister(op);
+    EXPECT_TRUE(static_cast<bool>(mDual[CKfCellID(6, 3)]));
+}
+
+TEST(TypedRegParam, DataTypesWrapAndTags) {
+    CRegParamState state(4000, 0, 0, 3);
+    CRegParamInt16 clamp(4000, 0, 0, 3);
+    state = 4;
+    clamp = 4;
+    EXPECT_EQ(state.getVal(), 0);
+    EXPECT_EQ(clamp.getVal(), 3);
+    state = -1;
+    EXPECT_EQ(state.getVal(), 3);
+    CRegParamDegreeHdr angle(4003, 0.0f, 0.0f, 360.0f);
+    const float angles[][2] = {{370.0f, 10.0f}, {-10.0f, 350.0f}, {360.0f, 360.0f}};
+    for (const auto& a : angles) {
+        angle = a[0];
+        EXPECT_FLOAT_EQ(angle.getVal(), a[1]) << a[0];
+    }
+    CRegParamFloat named(4000, 0.0f, 0.0f, 1.0f, "Trans_Pt_1");
+    CRegParamFloat unnamed(4000, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(named.getTag(), "Trans_Pt_1");
+    EXPECT_EQ(unnamed.getTag(), "BorderlineSize");
+    const struct {
+        eCPLDataType type;
+        eCPLDataType expected;
+    } types[] = {
+        {CRegParamIRE(1, 0.0f, 0.0f, 1.0f).getDataType(), kCplIRE},
+        {CRegParamSourceID(1, 0, 0, 9).getDataType(), kCplUInt16},
+        {CRegParamBoolHdr(1, true).getDataType(), kCplBool},
+        {CRegParamUInt32Hdr(1, 0, 0, 9).getDataType(), kCplUInt32},
+        {CRegParamPercent(1, 0.0f, 0.0f, 1.0f, "P").getDataType(), kCplPercent},
+        {CRegParamString(1, "").getDataType(), kCplString},
+    };
+    for (const auto& t : types)
+        EXPECT_EQ(t.type, t.expected);
+    // A copy is not counted again in the memory check.
+    CRegParamUInt16 counted(4000, 1, 0, 9);
+    CMemoryCheck check(nullptr);
+    check.computeCounts();
+    const long params = check.getParamCount();
+    CRegParamUInt16 copy(counted);
+    check.computeCounts();
+    EXPECT_EQ(check.getParamCount(), params);
+    EXPECT_EQ(copy.getVal(), 1);
+}
+
+TEST(TypedRegParam, SecondsAndFramesFollowTheValue) {
+    CRegSecFrames duration(4000, 1.5f, 0.0f, 100.0f);
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 1.5f);
+    duration = 2.0f;
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 2.0f);
+    duration[CEMemRegisterID(9)] = 7.0f;
+    duration.recallRegister(static_cast<unsigned short>(9));
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 7.0f);
+    duration[CKfCellID::mUndoReg] = 3.0f;
+    duration.undoCWB();
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 3.0f);
+    CInterpParams p;
+    p.initEffRun(CKfCellID(9, 0), CKfCellID(9, 1));
+    duration.interpolate(p);
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 7.0f);
+    duration.setToDefault();
+    EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 1.5f);
+}
