@@ -621,10 +621,6 @@ public:
     using Base::operator=;
     using Base::valueIsFactoryDefault;
 
-    void initUserDefaultRegister() override {
-        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
-    }
-
     bool addressesValue(CRegisterParamsSystemInfo& info) override {
         return addressed(info) != nullptr;
     }
@@ -799,6 +795,9 @@ class CRegParamSimpleBase : public CRegParamFileOps<CRegParamBaseTemplate<T, S, 
 public:
     using CRegParamFileOps<CRegParamBaseTemplate<T, S, R> >::CRegParamFileOps;
     using CRegParamFileOps<CRegParamBaseTemplate<T, S, R> >::operator=;
+    void initUserDefaultRegister() override {
+        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
 };
 
 template <class T, class S>
@@ -870,21 +869,20 @@ T dualFactoryDefaultInRange(T v, T lo, T hi) {
     return v;
 }
 
-// The two-set defaults of the simple dual kinds.
+// The selection and factory defaults of the two-set kinds.
 template <class Base>
-class CDualRegParamSimpleSets : public Base {
+class CDualSetsOps : public Base {
 public:
-    typedef typename Base::T T;
+    typedef std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Base&>().getVal())> > T;
 
-    CDualRegParamSimpleSets(unsigned short pid, eCPLWritability writability, T def1, T def2)
-        : Base(pid, writability, def1) {
-        this->mDefault1 = def1;
-        setFactoryDefault1(def1);
-        this->mDefault2 = def2;
-        setFactoryDefault2(def2);
-    }
+    using Base::Base;
     using Base::operator=;
 
+    // The range and the user default follow the same set.
+    void set2Selected(bool second) {
+        CDualParam<T>::set2Selected(second);
+        this->getStorage().set2Selected(second);
+    }
     void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
     void setFactoryDefault1(T v) {
         this->mFactoryDefault1 = dualFactoryDefaultInRange(v, this->mMin1, this->mMax1);
@@ -892,11 +890,112 @@ public:
     void setFactoryDefault2(T v) {
         this->mFactoryDefault2 = dualFactoryDefaultInRange(v, this->mMin2, this->mMax2);
     }
+    T getUserDefault1() { return this->getStorage().getUserDefault1(); }
+    T getUserDefault2() { return this->getStorage().getUserDefault2(); }
+};
+
+// The two-set defaults of the simple dual kinds.
+template <class Base>
+class CDualRegParamSimpleSets : public CDualSetsOps<Base> {
+public:
+    typedef typename CDualSetsOps<Base>::T T;
+
+    CDualRegParamSimpleSets(unsigned short pid, eCPLWritability writability, T def1, T def2)
+        : CDualSetsOps<Base>(pid, writability, def1) {
+        this->mDefault1 = def1;
+        this->setFactoryDefault1(def1);
+        this->mDefault2 = def2;
+        this->setFactoryDefault2(def2);
+    }
+    using CDualSetsOps<Base>::operator=;
+
     void initUserDefaultRegister() override {
         auto& s = this->getStorage();
         s.setUserDefault1(this->mDefault1);
         s.setUserDefault2(this->mDefault2);
     }
+};
+
+// The two ranges of the numeric dual kinds; both user defaults start at
+// their factory defaults.
+template <class Base>
+class CDualRegParamRangedSets : public CDualSetsOps<Base> {
+public:
+    typedef typename CDualSetsOps<Base>::T T;
+
+    CDualRegParamRangedSets(unsigned short pid, eCPLWritability writability, T def1, T lo1, T hi1,
+                            T def2, T lo2, T hi2)
+        : CDualSetsOps<Base>(pid, writability, def1) {
+        this->setMin1(lo1);
+        this->setMax1(hi1);
+        this->setDefault1(def1);
+        this->setFactoryDefault1(def1);
+        this->setMin2(lo2);
+        this->setMax2(hi2);
+        this->setDefault2(def2);
+        this->setFactoryDefault2(def2);
+    }
+    using CDualSetsOps<Base>::operator=;
+
+    void initUserDefaultRegister() override {
+        auto& s = this->getStorage();
+        s.setUserDefault1(this->mFactoryDefault1);
+        s.setUserDefault2(this->mFactoryDefault2);
+    }
+};
+
+template <class T, class S>
+class CDualRegParamTemplate
+    : public CDualRegParamRangedSets<CRegParamBaseTemplate<T, S, CDualParam<T> > > {
+public:
+    using CDualRegParamRangedSets<
+        CRegParamBaseTemplate<T, S, CDualParam<T> > >::CDualRegParamRangedSets;
+    using CDualRegParamRangedSets<CRegParamBaseTemplate<T, S, CDualParam<T> > >::operator=;
+};
+
+template <class T>
+class CDualRegParamHdrTemplate
+    : public CDualRegParamRangedSets<
+          CRegParamHdrBaseTemplate<T, CDualKfStorageHdr<T>, CDualParam<T> > > {
+    typedef CDualRegParamRangedSets<
+        CRegParamHdrBaseTemplate<T, CDualKfStorageHdr<T>, CDualParam<T> > >
+        Base;
+
+public:
+    CDualRegParamHdrTemplate(unsigned short pid, eCPLWritability writability, T def1, T lo1, T hi1,
+                             T def2, T lo2, T hi2)
+        : Base(pid, writability, def1, lo1, hi1, def2, lo2, hi2) {
+        fillHeaderRegisters(*this);
+    }
+    using Base::operator=;
+    void initUserDefaultRegister() override { Base::initUserDefaultRegister(); }
+};
+
+// A two-set header value in screen units, with its own register file element.
+class CDualRegParamScreenUnitHdr : public CRegParamFileOps<CDualRegParamHdrTemplate<float> > {
+public:
+    CDualRegParamScreenUnitHdr(unsigned short pid, float def1, float lo1, float hi1, float def2,
+                               float lo2, float hi2)
+        : CRegParamFileOps(pid, kCPLWritable, def1, lo1, hi1, def2, lo2, hi2) {
+        mDataType = kCplScreenUnit;
+    }
+    using CRegParamFileOps::operator=;
+    static constexpr const char* kElementName = "RegHdrScreenUnit";
+
+protected:
+    bool keyframeCarriesValue(CRegisterParamsSystemInfo& info) override {
+        return info.isFirstKeyframe();
+    }
+};
+
+// Parameters whose path derivatives are recomputed from five consecutive
+// keyframe cells.
+class CRecalcIF {
+public:
+    virtual ~CRecalcIF() = default;
+    CRecalcIF& operator=(const CRecalcIF&) { return *this; }
+    virtual void recalc(const CKfCellID&, const CKfCellID&, const CKfCellID&, const CKfCellID&,
+                        const CKfCellID&) = 0;
 };
 
 template <class T, class S>
@@ -907,11 +1006,6 @@ class CDualRegParamSimple
 public:
     using Base::Base;
     using Base::operator=;
-    // The range, and with it the user default, of one set.
-    void set2Selected(bool second) {
-        CDualParam<T>::set2Selected(second);
-        this->getStorage().set2Selected(second);
-    }
     static constexpr const char* kElementName = "RegParam";
 };
 

@@ -925,3 +925,90 @@ TEST(TypedRegParam, SecondsAndFramesFollowTheValue) {
     duration.setToDefault();
     EXPECT_FLOAT_EQ(duration.getDurationInSeconds(), 1.5f);
 }
+
+namespace {
+
+typedef CDualRegParamTemplate<short, CDualKfStorage<CKfCell<short>, short> > DualKfShort;
+
+class DualRegParam : public RegParamFixture {
+protected:
+    void SetUp() override {
+        testing::internal::CaptureStdout();
+        mKf = std::make_unique<DualKfShort>(4000, kCPLWritable, 50, 0, 40, 5, 0, 10);
+        mConstruction = testing::internal::GetCapturedStdout();
+        bind({mKf.get(), &mHdr, &mScreen});
+    }
+    std::unique_ptr<DualKfShort> mKf;
+    std::string mConstruction;
+    CDualRegParamHdrTemplate<float> mHdr{4002, kCPLWritable, 0.5f, 0.0f, 1.0f, 2.0f, 0.0f, 4.0f};
+    CDualRegParamScreenUnitHdr mScreen{4006, 1.0f, -2.0f, 2.0f, 3.0f, -8.0f, 8.0f};
+};
+
+}  // namespace
+
+TEST_F(DualRegParam, FactoryDefaultsAreBoundedAndBothUserDefaultsStartThere) {
+    EXPECT_EQ(mConstruction, "Setting factory default to maximum value!\n");
+    EXPECT_EQ(mKf->getFactoryDefault1(), 40);
+    EXPECT_EQ(mKf->getDefault1(), 50);
+    EXPECT_EQ(mKf->getUserDefault1(), 40);
+    EXPECT_EQ(mKf->getUserDefault2(), 5);
+    mKf->set2Selected(true);
+    EXPECT_EQ(mKf->getFactoryDefault(), 5);
+    EXPECT_EQ(mKf->getFactoryDefault1(), 40);
+    EXPECT_EQ((*mKf)[CKfCellID::mUserDefaultReg], 5);
+    EXPECT_EQ(mKf->getUserDefault1(), 40);
+    mKf->setFactoryDefault(99);  // unbounded, set 2 only
+    EXPECT_EQ(mKf->getFactoryDefault2(), 99);
+    EXPECT_EQ(mKf->getFactoryDefault1(), 40);
+    *mKf = 30;  // the constraint of set 2
+    EXPECT_EQ(mKf->getVal(), 10);
+}
+
+TEST_F(DualRegParam, HeaderRegistersAreSharedAndTheUserDefaultFollowsTheSet) {
+    for (uint32_t r : {0u, 999u, 1000u, 1003u})
+        EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(r)], 0.5f) << r;
+    EXPECT_FLOAT_EQ(mHdr[CKfCellID::mUserDefaultReg], 0.5f);
+    mHdr.set2Selected(true);
+    EXPECT_FLOAT_EQ(mHdr[CKfCellID::mUserDefaultReg], 2.0f);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(7)], 0.5f);
+    EXPECT_FLOAT_EQ(mHdr.getUserDefault1(), 0.5f);
+    // Header learning works on the shared register values.
+    mHdr = 3.0f;
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 1), true);
+    op.setLearnHeaderDataOn(true);
+    mSublevel.learnRegister(op);
+    mHdr.set2Selected(false);
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 3.0f);
+    mFeature.undoRegister(CKfCellID(5, 0));
+    EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.5f);
+}
+
+TEST_F(DualRegParam, ScreenUnitsRoundTripWithTheFirstKeyframe) {
+    std::string text;
+    EXPECT_FLOAT_EQ(roundTrip(mScreen, CKfCellID(5, 0), -1.25f, &text), -1.25f);
+    EXPECT_NE(text.find("<RegHdrScreenUnit name=\"PathType\" datatype=\"ScreenUnit\">-1.25<"),
+              std::string::npos)
+        << text;
+    mScreen[CEMemRegisterID(5)] = 1.5f;
+    EXPECT_EQ(RegFile(CKfCellID(5, 1)).write(mScreen).find("RegHdrScreenUnit"), std::string::npos);
+    RegFile(CKfCellID(5, 1)).read(mScreen, text);
+    EXPECT_FLOAT_EQ(mScreen[CEMemRegisterID(5)], 1.5f);
+    // Read back outside the selected set's limits: the set's default.
+    testing::internal::CaptureStdout();
+    RegFile(CKfCellID(5, 0))
+        .read(mScreen,
+              "<RegHdrScreenUnit name=\"PathType\" datatype=\"ScreenUnit\">6</RegHdrScreenUnit>");
+    testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(mScreen[CEMemRegisterID(5)], 1.0f);
+    mScreen.set2Selected(true);
+    RegFile(CKfCellID(5, 0))
+        .read(mScreen,
+              "<RegHdrScreenUnit name=\"PathType\" datatype=\"ScreenUnit\">6</RegHdrScreenUnit>");
+    EXPECT_FLOAT_EQ(mScreen[CEMemRegisterID(5)], 6.0f);
+    testing::internal::CaptureStdout();
+    RegFile(CKfCellID(5, 0))
+        .read(mScreen,
+              "<RegHdrScreenUnit name=\"PathType\" datatype=\"ScreenUnit\">6 m</RegHdrScreenUnit>");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR:"), std::string::npos);
+    EXPECT_FLOAT_EQ(mScreen[CEMemRegisterID(5)], 6.0f);
+}
