@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "api/cpi/ParamXml.h"
 #include "fileops/xml/XmlNode.h"
 
 // The callers raise the first flag exactly for the commands whose old cell
@@ -159,14 +160,6 @@ void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
         param->clearWorkBuffer(mode);
 }
 
-// The parameter model leaves code 10 unnamed; the registry export's name is
-// written so that such an element still says what it holds.
-const char* regParamTypeName(eCPLDataType type) {
-    if (const char* name = gCplTypes.getName(type))
-        return name;
-    return type == kCplUndefinedPreviouslyEChar8 ? "UndefinedPreviouslyEChar8" : "";
-}
-
 void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
     CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
     if (p.valueIsFactoryDefault(info))
@@ -175,7 +168,7 @@ void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p
     text << std::boolalpha;
     if (!p.streamOut(text, info))
         return;
-    ParamXML record(element, node, p.getFileTag(), regParamTypeName(p.getFileDataType()),
+    ParamXML record(element, node, p.getFileTag(), cplTypeFileName(p.getFileDataType()),
                     text.str());
     node << record;
 }
@@ -186,7 +179,7 @@ void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p)
         p.setToCurrentFactoryDefault(info);
         return;
     }
-    ParamXML record(element, node, p.getFileTag(), regParamTypeName(p.getFileDataType()), "");
+    ParamXML record(element, node, p.getFileTag(), cplTypeFileName(p.getFileDataType()), "");
     node >> record;
     if (record.mNode.isEmpty()) {
         p.setToCurrentFactoryDefault(info);

@@ -571,9 +571,6 @@ public:
     virtual eCPLDataType getFileDataType() const = 0;
 };
 
-// The "datatype" text of a registered parameter's element.
-const char* regParamTypeName(eCPLDataType type);
-
 // Value texts of the register files: numbers as the stream writes them,
 // booleans as words, texts between double quotes with their own double quotes
 // escaped. A parse takes the whole text and is false when it holds no value.
@@ -968,7 +965,6 @@ public:
         fillHeaderRegisters(*this);
     }
     using Base::operator=;
-    void initUserDefaultRegister() override { Base::initUserDefaultRegister(); }
 };
 
 // A two-set header value in screen units, with its own register file element.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "api/cpi/ParamXml.h"
 
 namespace {
 
@@ -670,9 +671,23 @@ TEST_F(RangedRegParam, HeaderValuesInterpolateByRegister) {
     EXPECT_FLOAT_EQ(mHdr.getVal(), 0.8f);
 }
 
-TEST(RegParamTypeName, DataTypeTenIsNamed) {
-    EXPECT_STREQ(regParamTypeName(kCplUndefinedPreviouslyEChar8), "UndefinedPreviouslyEChar8");
-    EXPECT_STREQ(regParamTypeName(kCplPercent), "Percent");
+// Code 10 has no name in the parameter model; its elements carry the
+// registry's name for it.
+TEST(RegParamTypeName, DataTypeTenIsWrittenWithTheRegistrysName) {
+    EXPECT_STREQ(cplTypeFileName(kCplUndefinedPreviouslyEChar8), "UndefinedPreviouslyEChar8");
+    EXPECT_STREQ(cplTypeFileName(kCplPercent), "Percent");
+    EXPECT_STREQ(cplTypeFileName(21), "");
+    CRegParamTyped<CRegParamKf<float>, kCplUndefinedPreviouslyEChar8> ten(4000, 0.0f, 0.0f, 1.0f);
+    RegFile file(CKfCellID(5, 0), true);
+    ten = 0.5f;
+    const std::string text = file.write(ten);
+    EXPECT_NE(text.find("<RegParam name=\"BorderlineSize\" datatype=\"UndefinedPreviouslyEChar8\">"
+                        "0.5</RegParam>"),
+              std::string::npos)
+        << text;
+    ten = 0.0f;
+    file.read(ten, text);
+    EXPECT_FLOAT_EQ(ten.getVal(), 0.5f);
 }
 
 namespace {

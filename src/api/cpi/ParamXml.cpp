@@ -66,8 +66,7 @@ bool parseText(const std::string& text, T& out) {
 }
 
 const char* typeName(eCPLDataType type) {
-    const char* name = gCplTypes.getName(type);
-    return name ? name : "";
+    return cplTypeFileName(type);
 }
 
 // Looks up the element of tag under node. True with its text when it is there
@@ -82,7 +81,7 @@ bool findElement(XMLNode& node, const std::string& tag, std::string& text, bool&
         // An element saved with an empty text has no text child.
         XMLNode element(node.getDoc());
         present = node.getDoc().getChildNode(element, node, ParamXML::DefaultNodeName,
-                                              ParamXML::IDAttribute, tag);
+                                             ParamXML::IDAttribute, tag);
         text.clear();
     }
     return present && !text.empty();
@@ -264,4 +263,11 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v) {
     // An element saved for a text set to empty: the text is empty, not the default.
     v.setVal(text);
     return node;
+}
+
+const char* cplTypeFileName(short code) {
+    if (const char* name = gCplTypes.getName(code)) {
+        return name;
+    }
+    return code == kCplUndefinedPreviouslyEChar8 ? "UndefinedPreviouslyEChar8" : "";
 }

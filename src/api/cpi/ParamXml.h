@@ -12,6 +12,11 @@
 
 class XMLNode;
 
+// The "datatype" text settings files carry: the parameter model's name, and
+// for code 10, which the model leaves unnamed, the parameter registry's name
+// "UndefinedPreviouslyEChar8"; empty for a code without either.
+const char* cplTypeFileName(short code);
+
 XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
 XMLNode& operator>>(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
 XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<float, CDualParam<float>>& p);

@@ -1433,7 +1433,23 @@ bool xmlParseValue(const std::string& text, double& v) {
 
 namespace {
 const char* const kBasicDataType = "dAdt";
+
+void writeBasicParam(XMLNode& node, ParamXML& param) {
+    if (!node.getDoc().addParameterNode(node, param)) {
+        printf("error writing ParamBasicXML - %s tag name: %s\n", param.mElementName.c_str(),
+               param.mName.c_str());
+    }
 }
+
+// A found element's text replaces the value only when it is a value.
+template <typename T>
+void takeParsed(bool found, const std::string& text, T& value) {
+    T v = value;
+    if (found && xmlParseValue(text, v)) {
+        value = v;
+    }
+}
+}  // namespace
 
 template <typename T>
 ParamBasicXML<T>::ParamBasicXML(XMLNode& parent, const std::string& elementName,
@@ -1447,21 +1463,14 @@ ParamBasicXML<T>::ParamBasicXML(XMLNode& parent, const std::string& tag, T value
 template <typename T>
 XMLNode& operator<<(XMLNode& node, ParamBasicXML<T>& record) {
     record.mParam.mValue = xmlValueText(record.mValue);
-    if (!node.getDoc().addParameterNode(node, record.mParam)) {
-        printf("error writing ParamBasicXML - %s tag name: %s\n",
-               record.mParam.mElementName.c_str(), record.mParam.mName.c_str());
-    }
+    writeBasicParam(node, record.mParam);
     return node;
 }
 
 template <typename T>
 XMLNode& operator>>(XMLNode& node, ParamBasicXML<T>& record) {
-    if (node.getDoc().getParameterNode(node, record.mParam)) {
-        T v = record.mValue;
-        if (xmlParseValue(record.mParam.mValue, v)) {
-            record.mValue = v;
-        }
-    }
+    takeParsed(node.getDoc().getParameterNode(node, record.mParam), record.mParam.mValue,
+               record.mValue);
     return node;
 }
 
@@ -1482,10 +1491,7 @@ ParamBasicXMLString::ParamBasicXMLString(XMLNode& parent, const std::string& tag
     : mParam(ParamXML::DefaultNodeName, parent, tag, kBasicDataType, value) {}
 
 XMLNode& operator<<(XMLNode& node, ParamBasicXMLString& record) {
-    if (!node.getDoc().addParameterNode(node, record.mParam)) {
-        printf("error writing ParamBasicXML - %s tag name: %s\n",
-               record.mParam.mElementName.c_str(), record.mParam.mName.c_str());
-    }
+    writeBasicParam(node, record.mParam);
     return node;
 }
 
@@ -1511,12 +1517,8 @@ XMLNode& operator<<(XMLNode& node, SimpleListItemXML<T>& record) {
 
 template <typename T>
 XMLNode& operator>>(XMLNode& node, SimpleListItemXML<T>& record) {
-    if (node.getDoc().getSimpleListItemStringNode(node, record.mItem)) {
-        T v = record.mValue;
-        if (xmlParseValue(record.mItem.mValue, v)) {
-            record.mValue = v;
-        }
-    }
+    takeParsed(node.getDoc().getSimpleListItemStringNode(node, record.mItem), record.mItem.mValue,
+               record.mValue);
     return node;
 }
 
