@@ -905,12 +905,6 @@ public:
         this->setFactoryDefault2(def2);
     }
     using CDualSetsOps<Base>::operator=;
-
-    void initUserDefaultRegister() override {
-        auto& s = this->getStorage();
-        s.setUserDefault1(this->mDefault1);
-        s.setUserDefault2(this->mDefault2);
-    }
 };
 
 // The two ranges of the numeric dual kinds; both user defaults start at
