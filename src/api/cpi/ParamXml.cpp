@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "api/cpi/ParamTypes.h"
 #include "fileops/xml/XmlNode.h"
 
 namespace {
@@ -262,6 +263,26 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v) {
     }
     // An element saved for a text set to empty: the text is empty, not the default.
     v.setVal(text);
+    return node;
+}
+
+XMLNode& operator<<(XMLNode& node, CParamString& p) {
+    if (!p.valueIsFactoryDefault()) {
+        writeElement(node, p.getTag(), typeName(p.getDataType()), p.hcGetVal());
+    }
+    return node;
+}
+XMLNode& operator>>(XMLNode& node, CParamString& p) {
+    std::string text;
+    bool present = false;
+    if (!node.isEmpty()) {
+        findElement(node, p.getTag(), text, present);
+    }
+    if (!present) {
+        p.setToFileOpsDefault();
+        return node;
+    }
+    p = text;
     return node;
 }
 
