@@ -1,8 +1,18 @@
 #include "emem/EMemParams.h"
 
-CKfLearnSubOp::CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool /*firstFlag*/, bool keptFlag,
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+
+#include "api/cpi/ParamXml.h"
+#include "fileops/xml/XmlNode.h"
+
+// The callers raise the first flag exactly for the commands whose old cell
+// values an undo must get back: learns, keyframe edits, header modifies and
+// timeline loads.
+CKfLearnSubOp::CKfLearnSubOp(eSubOp op, const CKfCellID& current, bool firstFlag, bool keptFlag,
                              const CKfCellID& next)
-    : mOp(op), mKeptFlag(keptFlag), mCurrent(current), mNext(next) {}
+    : mOp(op), mUndoNeeded(firstFlag), mKeptFlag(keptFlag), mCurrent(current), mNext(next) {}
 
 void CKfLearnSubOp::setCreationObj(CKfCreation* creation) {
     mpCreation = std::make_shared<CKfCreation*>(creation);
@@ -101,4 +111,128 @@ void CInterpParams::calcHermiteBasis(float t) {
     mH10 = te * e;
     mH11 = s * e;
     mFraction = t;
+}
+
+const char* clearWorkBufferName(eClearWorkBuffer mode) {
+    static const char* const kNames[] = {"kUserDefaultsToFactoryDefaults",
+                                         "kUserDefaultsToCurrentWB",
+                                         "kClearWBAllLevels",
+                                         "kClearWBSrcMemAllLevels",
+                                         "kClearWBSrcMem",
+                                         "kClearWBME",
+                                         "kClearWBKeyer",
+                                         "kClearWBKeyerSrcMem",
+                                         "kClearWBTransformEngineTransformsOnly",
+                                         "kClearWBTransformEngineAllParameters",
+                                         "kClearWBResizerTransformEngineTransformsOnly",
+                                         "kClearWBResizerTransformEngineAllParameters",
+                                         "kClearWorkBufferSrcMemCurrToDefault"};
+    const int n = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+    return mode >= 0 && mode < n ? kNames[mode] : "Unknown";
+}
+
+void CEMemRegParamList::interpolate(CInterpParams& p) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->interpolate(p);
+}
+void CEMemRegParamList::learnRegister(CKfLearnSubOp& op) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->learnRegister(op);
+}
+void CEMemRegParamList::recallRegister(const CKfCellID& cell) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->recallRegister(cell);
+}
+void CEMemRegParamList::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->xferRegister(from, to);
+}
+void CEMemRegParamList::undoRegister(const CKfCellID& cell) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->undoRegister(cell);
+}
+void CEMemRegParamList::undoCWB() {
+    for (CEMemRegOpsIF* param : mParams)
+        param->undoCWB();
+}
+void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
+    for (CEMemRegOpsIF* param : mParams)
+        param->clearWorkBuffer(mode);
+}
+
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    if (p.valueIsFactoryDefault(info))
+        return;
+    std::stringstream text;
+    text << std::boolalpha;
+    if (!p.streamOut(text, info))
+        return;
+    ParamXML record(element, node, p.getFileTag(), cplTypeFileName(p.getFileDataType()),
+                    text.str());
+    node << record;
+}
+
+void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    if (node.isEmpty()) {
+        p.setToCurrentFactoryDefault(info);
+        return;
+    }
+    ParamXML record(element, node, p.getFileTag(), cplTypeFileName(p.getFileDataType()), "");
+    node >> record;
+    if (record.mNode.isEmpty()) {
+        p.setToCurrentFactoryDefault(info);
+        return;
+    }
+    std::stringstream text(record.mValue);
+    text >> std::boolalpha;
+    if (!p.streamIn(text, info) && p.addressesValue(info))
+        std::printf("ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
+                    p.getFileTag().c_str(), record.mValue.c_str());
+}
+
+void regParamPrint(std::ostream& s, const CBoolean& v) {
+    s << (v ? "true" : "false");
+}
+
+// The text's own double quotes are escaped, so the closing quote is found
+// again; every other character is written as it is.
+void regParamPrint(std::ostream& s, const std::string& v) {
+    s << '"';
+    for (char c : v) {
+        if (c == '"')
+            s << '\\';
+        s << c;
+    }
+    s << '"';
+}
+
+bool regParamParse(std::istream& s, CBoolean& out) {
+    std::string word;
+    if (!(s >> word) || (word != "true" && word != "false"))
+        return false;
+    s >> std::ws;
+    if (!s.eof())
+        return false;
+    out = word == "true";
+    return true;
+}
+
+// The whole text is one quoted value: its last character closes it, so a
+// text written before quotes were escaped still reads whole.
+bool regParamParse(std::istream& s, std::string& out) {
+    std::string text((std::istreambuf_iterator<char>(s)), std::istreambuf_iterator<char>());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || last == first || text[first] != '"' || text[last] != '"')
+        return false;
+    std::string v;
+    for (size_t i = first + 1; i < last; ++i) {
+        if (text[i] == '\\' && i + 1 < last && text[i + 1] == '"')
+            ++i;
+        v += text[i];
+    }
+    out = v;
+    return true;
 }

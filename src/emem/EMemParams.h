@@ -3,10 +3,24 @@
 // into new keyframes, and the per-field interpolation record.
 #pragma once
 
+#include <cstdio>
+#include <iosfwd>
+#include <limits>
 #include <list>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
 
+#include "api/cpi/ParamBaseTemplate.h"
+#include "api/cpi/ParamSimpleBaseTemplate.h"
+#include "emem/KfStorage.h"
+#include "emem/MemoryCheck.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "ids/KfCellID.h"
+#include "runtime/SecFrames.h"
+
+class XMLNode;
 
 class CKeyframe;
 class CEMemSublevelStorage;
@@ -31,7 +45,8 @@ public:
     virtual void setCopyValue(const CKfCellID& destination, const CKfCellID& source) = 0;
     // Interpolated value into the cell.
     virtual void setCopyValue(const CKfCellID& cell, const CInterpParams& p) = 0;
-    virtual void recalcDerivatives() = 0;
+    virtual void recalcDerivatives(std::list<CKeyframe*>::const_iterator first,
+                                   std::list<CKeyframe*>::const_iterator last) = 0;
 };
 
 class CKfCreation {
@@ -128,6 +143,7 @@ public:
     void setOp(eSubOp op) { mOp = op; }
     eSubOp getOp() const { return mOp; }
     bool isUndoNeeded() const { return mUndoNeeded; }
+    void setUndoNeeded(bool b) { mUndoNeeded = b; }
     void setClient(eClientType c) { mClient = c; }
     eClientType getClient() const { return mClient; }
     void setDerivRecalc(bool b) { mDerivRecalc = b; }
@@ -281,3 +297,900 @@ public:
     bool mSeqFlag;
     bool mCWBRefresh;
 };
+
+// How a clear-work-buffer command leaves the working values and user defaults.
+enum eClearWorkBuffer : int {
+    kUserDefaultsToFactoryDefaults = 0,
+    kUserDefaultsToCurrentWB = 1,
+    kClearWBAllLevels = 2,
+    kClearWBSrcMemAllLevels = 3,
+    kClearWBSrcMem = 4,
+    kClearWBME = 5,
+    kClearWBKeyer = 6,
+    kClearWBKeyerSrcMem = 7,
+    kClearWBTransformEngineTransformsOnly = 8,
+    kClearWBTransformEngineAllParameters = 9,
+    kClearWBResizerTransformEngineTransformsOnly = 10,
+    kClearWBResizerTransformEngineAllParameters = 11,
+    kClearWorkBufferSrcMemCurrToDefault = 12,
+};
+const char* clearWorkBufferName(eClearWorkBuffer mode);
+
+// The register operations of features and registered parameters.
+class CEMemRegOpsIF {
+public:
+    virtual ~CEMemRegOpsIF() = default;
+    virtual void interpolate(CInterpParams& p) = 0;
+    virtual void learnRegister(CKfLearnSubOp& op) = 0;
+    virtual void recallRegister(const CKfCellID& cell) = 0;
+    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) = 0;
+    virtual void undoRegister(const CKfCellID& cell) = 0;
+    virtual void undoCWB() = 0;
+    virtual void clearWorkBuffer(eClearWorkBuffer mode) = 0;
+};
+
+template <class T>
+class CEMemOpsIF : public CEMemRegOpsIF {
+public:
+    virtual void ememSet(const T& v) = 0;
+};
+
+// A feature's registered parameters: every register operation goes to each
+// of them in the order they were added.
+class CEMemRegParamList : public CEMemRegOpsIF {
+public:
+    void add(CEMemRegOpsIF& p) { mParams.push_back(&p); }
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+
+private:
+    std::list<CEMemRegOpsIF*> mParams;
+};
+
+// Booleans and texts have no range: their parameter model is the simple one,
+// and every assignment E-MEM makes is told to the panels.
+template <class T>
+constexpr bool kRegParamSimple = std::is_same_v<T, CBoolean> || std::is_same_v<T, std::string>;
+
+template <class T, class R>
+using CRegParamModel = std::conditional_t<kRegParamSimple<T>, CParamSimpleBaseTemplate<T, R>,
+                                          CParamBaseTemplate<T, R> >;
+
+// A parameter whose values are also kept per E-MEM register and keyframe (or
+// once per register, for the header storages). S is the storage, R the range
+// holder of the parameter model.
+template <class T, class S, class R>
+class CRegParamBaseTemplate : public CRegParamModel<T, R>,
+                              public CEMemOpsIF<T>,
+                              public CCopyParamIF {
+    typedef CRegParamModel<T, R> Model;
+
+public:
+    CRegParamBaseTemplate(unsigned short pid, eCPLWritability writability, T initial)
+        : Model(pid, writability, initial, "") {}
+    // The copy addresses no cells until it is registered itself.
+    CRegParamBaseTemplate(const CRegParamBaseTemplate& o)
+        : Model(o), CEMemOpsIF<T>(), CCopyParamIF(), mStorage() {}
+    ~CRegParamBaseTemplate() override = default;
+
+    CRegParamBaseTemplate& operator=(T v) {
+        Model::operator=(v);
+        return *this;
+    }
+    // The storage keeps its own binding.
+    CRegParamBaseTemplate& operator=(const CRegParamBaseTemplate& o) {
+        Model::operator=(o);
+        return *this;
+    }
+
+    void ememSet(const T& v) override { this->mValue = this->constrain(v); }
+    void ememSet(const T& v, const CEMemRegisterID& r) { storage()[r] = this->constrain(v); }
+    void ememSet(const T& v, const CKfCellID& c) { storage()[c] = this->constrain(v); }
+
+    void interpolate(CInterpParams& p) override {
+        if (!p.mNoInterp)
+            stepValue(p);
+        this->clrChange();
+    }
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        if constexpr (std::is_same_v<S, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat> >) {
+            (void)op;
+            std::printf("Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
+        } else {
+            learnCells(op);
+        }
+    }
+
+    void recallRegister(const CKfCellID& c) override {
+        this->mValue = storage()[c];
+        told();
+        // A copy/swap recall counts as an operator change for the next modify.
+        if (c.getRegister().isCopySwapRegister())
+            ++this->mSetCount;
+        else
+            this->clrChange();
+    }
+
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        storage().copyParamValues(from, to);
+    }
+
+    void undoRegister(const CKfCellID& c) override {
+        const T t = storage()[c];
+        storage()[c] = storage()[CKfCellID::mUndoReg];
+        storage()[CKfCellID::mUndoReg] = t;
+    }
+
+    void undoCWB() override {
+        const T t = this->mValue;
+        this->mValue = storage()[CKfCellID::mUndoReg];
+        storage()[CKfCellID::mUndoReg] = t;
+        told();
+        this->clrChange();
+    }
+
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        storage()[CKfCellID::mUndoReg] = this->mValue;
+        if (mode == kUserDefaultsToFactoryDefaults)
+            storage()[CKfCellID::mUserDefaultReg] = R::getDefault();
+        else if (mode == kUserDefaultsToCurrentWB)
+            storage()[CKfCellID::mUserDefaultReg] = this->mValue;
+        else
+            Model::operator=(static_cast<T>(storage()[CKfCellID::mUserDefaultReg]));
+    }
+
+    virtual void setToDefault() { Model::setToDefault(); }
+    virtual void setToDefault(const CKfCellID& c) { storage()[c] = R::getDefault(); }
+
+    void setCopyValue(const CKfCellID& c) override { storage()[c] = this->mValue; }
+    void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
+        storage()[to] = static_cast<T>(storage()[from]);
+    }
+    void setCopyValue(const CKfCellID& c, const CInterpParams& p) override {
+        storage()[c] = calcInterpValue(p);
+    }
+    void recalcDerivatives(std::list<CKeyframe*>::const_iterator,
+                           std::list<CKeyframe*>::const_iterator) override {}
+
+    virtual void initUserDefaultRegister() = 0;
+
+    T calcInterpValue(const CInterpParams& p) const { return storage()[p.mCurrentKf]; }
+
+    T& operator[](const CEMemRegisterID& r) { return storage()[r]; }
+    T& operator[](const CKfCellID& c) { return storage()[c]; }
+    const T& operator[](const CEMemRegisterID& r) const { return storage()[r]; }
+    const T& operator[](const CKfCellID& c) const { return storage()[c]; }
+
+    S& getStorage() { return storage(); }
+    // The factory default of the range in force.
+    T rangeFactoryDefault() const { return R::getFactoryDefault(); }
+
+protected:
+    // The panels see a value E-MEM assigned to a simple parameter.
+    void told() {
+        if constexpr (kRegParamSimple<T>)
+            ++this->mCPLChangeCount;
+    }
+    // The stepped value of a field: the current keyframe's, or in a dissolve
+    // the target's on its first and last fields.
+    void stepValue(const CInterpParams& p) {
+        if (!p.mEffDis)
+            this->mValue = calcInterpValue(p);
+        else if (p.mEffDisStart || p.mEffDisEnd)
+            this->mValue = storage()[p.mNextKf];
+        else
+            return;
+        told();
+    }
+
+    // A dual storage's user-default cell follows the range in force.
+    S& storage() const {
+        if constexpr (std::is_base_of_v<CEMemDualSelectionIF, R>)
+            mStorage.set2Selected(this->is2Selected());
+        return mStorage;
+    }
+
+    void learnCells(CKfLearnSubOp& op) {
+        const CKfCellID& c = op.getCurrentReg();
+        const bool unspecified = c == CKfCellID::mUnspecified;
+        switch (op.getOp()) {
+            case CKfLearnSubOp::kSubOpRegisterParams:
+                if (op.getSublevelStorage())
+                    storage().registerParam(*op.getSublevelStorage());
+                break;
+            case CKfLearnSubOp::kSubOpInitUserDefault:
+                initUserDefaultRegister();
+                break;
+            case CKfLearnSubOp::kSubOpLearn:
+                if (!unspecified) {
+                    saveUndo(op, c);
+                    storage()[c] = op.isSetToDefault()
+                                       ? static_cast<T>(storage()[CKfCellID::mUserDefaultReg])
+                                       : this->mValue;
+                }
+                this->clrChange();
+                break;
+            case CKfLearnSubOp::kSubOpModify:
+                if (unspecified)
+                    break;
+                saveUndo(op, c);
+                if (op.isModAll()) {
+                    if (this->hasChanged()) {
+                        if constexpr (kRegParamSimple<T>)
+                            storage().modifyAllWithoutConstraint(c, this->getChange(true));
+                        else
+                            storage().modifyAll(c, this->getChange(true), true, *this);
+                        this->clrChange();
+                    }
+                } else if (this->setChange(storage()[c])) {
+                    storage()[c] = this->mValue;
+                }
+                break;
+            case CKfLearnSubOp::kSubOpCopyKfs:
+                if (!unspecified)
+                    saveUndo(op, c);
+                op.createCopyKfs(*this);
+                break;
+            case CKfLearnSubOp::kSubOpDeleteKf:
+            case CKfLearnSubOp::kSubOpFailed:
+            case CKfLearnSubOp::kSubOpClearRegister:
+                this->clrChange();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void saveUndo(const CKfLearnSubOp& op, const CKfCellID& c) {
+        if (op.isUndoNeeded())
+            storage()[CKfCellID::mUndoReg] = static_cast<T>(storage()[c]);
+    }
+
+    mutable S mStorage;
+};
+
+// What the register-file and copy/swap elements ask of a registered parameter.
+class CRegParamFileIF {
+public:
+    virtual ~CRegParamFileIF() = default;
+    virtual bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) = 0;
+    // False when the text holds no value of the parameter; nothing is stored.
+    virtual bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) = 0;
+    virtual bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) = 0;
+    virtual void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) = 0;
+    // Whether the record addresses a value of this parameter at all.
+    virtual bool addressesValue(CRegisterParamsSystemInfo& info) = 0;
+    virtual const std::string& getFileTag() const = 0;
+    virtual eCPLDataType getFileDataType() const = 0;
+};
+
+// Value texts of the register files: numbers as the stream writes them,
+// booleans as words, texts between double quotes with their own double quotes
+// escaped. A parse takes the whole text and is false when it holds no value.
+void regParamPrint(std::ostream& s, const CBoolean& v);
+void regParamPrint(std::ostream& s, const std::string& v);
+template <class T>
+void regParamPrint(std::ostream& s, const T& v) {
+    s << v;
+}
+bool regParamParse(std::istream& s, CBoolean& out);
+bool regParamParse(std::istream& s, std::string& out);
+template <class T>
+bool regParamParse(std::istream& s, T& out) {
+    if constexpr (std::is_integral_v<T>) {
+        using W = typename ranged::Width<T>::type;
+        long long v = 0;
+        if (!(s >> v) || v < std::numeric_limits<W>::min() || v > std::numeric_limits<W>::max())
+            return false;
+        out = static_cast<T>(v);
+    } else {
+        T v{};
+        if (!(s >> v))
+            return false;
+        out = v;
+    }
+    s >> std::ws;
+    return s.eof();
+}
+
+// Writes a registered parameter's element unless its value is the factory
+// default; reads it back, or the factory default when it is missing. A text
+// that holds no value is reported and the value kept.
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+
+// The file operations on the value a register file record addresses: the
+// working value for copy/swap, else the record's cell (for the header kinds
+// only with the first keyframe).
+template <class Base>
+class CRegParamFileOps : public Base, public CRegParamFileIF {
+public:
+    typedef std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Base&>().getVal())> > T;
+
+    using Base::Base;
+    using Base::operator=;
+    using Base::valueIsFactoryDefault;
+
+    bool addressesValue(CRegisterParamsSystemInfo& info) override {
+        return addressed(info) != nullptr;
+    }
+    bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override {
+        const T* v = addressed(info);
+        return !v || *v == this->rangeFactoryDefault();
+    }
+    void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override {
+        if (T* v = addressed(info))
+            *v = this->rangeFactoryDefault();
+    }
+    bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override {
+        const T* v = addressed(info);
+        if (!v)
+            return false;
+        regParamPrint(s, *v);
+        return true;
+    }
+    bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) override {
+        T* v = addressed(info);
+        T read{};
+        if (!v || !regParamParse(s, read))
+            return false;
+        *v = this->legalOrDefault(read);
+        return true;
+    }
+    const std::string& getFileTag() const override { return this->getTag(); }
+    eCPLDataType getFileDataType() const override { return this->getDataType(); }
+
+protected:
+    // Header values travel with the first keyframe of a register only.
+    virtual bool keyframeCarriesValue(CRegisterParamsSystemInfo&) { return true; }
+
+    T* addressed(CRegisterParamsSystemInfo& info) {
+        if (info.isUseCWB())
+            return &this->mValue;
+        if (!keyframeCarriesValue(info))
+            return nullptr;
+        return &this->storage()[info.getRegisterNumber()];
+    }
+};
+
+// The header behaviour over a registered base: one value per register,
+// learned only with the header data, shown for the register whose keyframe
+// is current whether or not the timeline has keyframes.
+template <class Base>
+class CRegParamHdrOps : public Base {
+public:
+    typedef std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Base&>().getVal())> > T;
+
+    using Base::Base;
+    using Base::operator=;
+
+    void interpolate(CInterpParams& p) override {
+        this->stepValue(p);
+        this->clrChange();
+    }
+
+    void learnRegister(CKfLearnSubOp& op) override {
+        auto& s = this->storage();
+        const CKfCellID& c = op.getCurrentReg();
+        const bool specified = c != CKfCellID::mUnspecified;
+        switch (op.getOp()) {
+            case CKfLearnSubOp::kSubOpLearn:
+                if (specified && op.isLearnHeaderDataOn()) {
+                    this->saveUndo(op, c);
+                    s[c] = op.isSetToDefault() ? static_cast<T>(s[CKfCellID::mUserDefaultReg])
+                                               : this->mValue;
+                }
+                this->clrChange();
+                break;
+            case CKfLearnSubOp::kSubOpModify:
+                if (!specified)
+                    break;
+                this->saveUndo(op, c);
+                if (!op.isModAll() && this->setChange(s[c]))
+                    s[c] = this->mValue;
+                break;
+            case CKfLearnSubOp::kSubOpCopyKfs:
+                if (!specified)
+                    break;
+                this->saveUndo(op, c);
+                s[op.getDestReg()] = static_cast<T>(s[c]);
+                break;
+            default:
+                this->learnCells(op);
+                break;
+        }
+    }
+};
+
+template <class T, class S, class R>
+class CRegParamHdrBaseTemplate : public CRegParamHdrOps<CRegParamBaseTemplate<T, S, R> > {
+public:
+    using CRegParamHdrOps<CRegParamBaseTemplate<T, S, R> >::CRegParamHdrOps;
+    using CRegParamHdrOps<CRegParamBaseTemplate<T, S, R> >::operator=;
+    void initUserDefaultRegister() override {}
+};
+
+// Every register of a header parameter starts at the range default.
+template <class P>
+void fillHeaderRegisters(P& p) {
+    for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+        p[CEMemRegisterID(r)] = p.getDefault();
+}
+
+// The ranged registered parameters: the constructor sets the range.
+template <class Base>
+class CRegParamRangedTemplate : public CRegParamFileOps<Base> {
+public:
+    typedef typename CRegParamFileOps<Base>::T T;
+
+    CRegParamRangedTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : CRegParamFileOps<Base>(pid, writability, def) {
+        this->setMin(lo);
+        this->setMax(hi);
+        this->setDefault(def);
+    }
+    using CRegParamFileOps<Base>::operator=;
+
+    void setFactoryDefault(T v) override { this->mFactoryDefault = v; }
+    T getFactoryDefault() const { return this->mFactoryDefault; }
+    void initUserDefaultRegister() override {
+        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
+};
+
+// One value per register keyframe (or, over the header storage, per register).
+template <class T, class S>
+class CRegParamTemplate
+    : public CRegParamRangedTemplate<CRegParamBaseTemplate<T, S, CNonDualParam<T> > > {
+    typedef CRegParamRangedTemplate<CRegParamBaseTemplate<T, S, CNonDualParam<T> > > Base;
+
+public:
+    CRegParamTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : Base(pid, writability, def, lo, hi) {
+        this->setFactoryDefault(def);
+    }
+    using Base::operator=;
+    static constexpr const char* kElementName = "RegParam";
+};
+
+// One value per register, every register starting at the range default.
+template <class T>
+class CRegParamHdrTemplate
+    : public CRegParamRangedTemplate<
+          CRegParamHdrBaseTemplate<T, CKfStorageHdr<T>, CNonDualParam<T> > > {
+    typedef CRegParamRangedTemplate<
+        CRegParamHdrBaseTemplate<T, CKfStorageHdr<T>, CNonDualParam<T> > >
+        Base;
+
+public:
+    CRegParamHdrTemplate(unsigned short pid, eCPLWritability writability, T def, T lo, T hi)
+        : Base(pid, writability, def, lo, hi) {
+        CRangedCommonBase<T, CNonDualParam<T> >::setFactoryDefault(def);
+        fillHeaderRegisters(*this);
+    }
+    // A copy starts from the defaults, as a new parameter does.
+    CRegParamHdrTemplate(const CRegParamHdrTemplate& o) : Base(o) { fillHeaderRegisters(*this); }
+    using Base::operator=;
+    static constexpr const char* kElementName = "RegHdr";
+
+protected:
+    bool keyframeCarriesValue(CRegisterParamsSystemInfo& info) override {
+        return info.isFirstKeyframe();
+    }
+};
+
+// Booleans and texts kept per register keyframe, per register or in two sets.
+template <class T, class S, class R>
+class CRegParamSimpleBase : public CRegParamFileOps<CRegParamBaseTemplate<T, S, R> > {
+public:
+    using CRegParamFileOps<CRegParamBaseTemplate<T, S, R> >::CRegParamFileOps;
+    using CRegParamFileOps<CRegParamBaseTemplate<T, S, R> >::operator=;
+    void initUserDefaultRegister() override {
+        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
+};
+
+template <class T, class S>
+class CRegParamSimple : public CRegParamSimpleBase<T, S, CNonDualParam<T> > {
+    typedef CRegParamSimpleBase<T, S, CNonDualParam<T> > Base;
+
+public:
+    CRegParamSimple(unsigned short pid, eCPLWritability writability, T def)
+        : Base(pid, writability, def) {
+        this->mDefault = def;
+        setFactoryDefault(def);
+    }
+    using Base::operator=;
+    // Stored as given: a boolean or text has no range to hold it to.
+    void setFactoryDefault(T v) { this->mFactoryDefault = v; }
+    T getFactoryDefault() const { return this->mFactoryDefault; }
+    static constexpr const char* kElementName = "RegParam";
+};
+
+// Booleans and texts kept once per register.
+template <class T, class S, class R>
+class CRegParamHdrSimpleBase : public CRegParamHdrOps<CRegParamSimpleBase<T, S, R> > {
+    typedef CRegParamHdrOps<CRegParamSimpleBase<T, S, R> > Base;
+
+public:
+    using Base::Base;
+    using Base::learnRegister;
+    using Base::operator=;
+
+    void learnRegister(CEMemRegisterID& r) { this->storage()[r] = this->mValue; }
+    T getRegisterValue(CEMemRegisterID& r) { return this->storage()[r]; }
+};
+
+template <class T>
+class CRegParamHdrSimple : public CRegParamHdrSimpleBase<T, CKfStorageHdr<T>, CNonDualParam<T> > {
+    typedef CRegParamHdrSimpleBase<T, CKfStorageHdr<T>, CNonDualParam<T> > Base;
+
+public:
+    CRegParamHdrSimple(unsigned short pid, eCPLWritability writability, T def)
+        : Base(pid, writability, def) {
+        this->mDefault = def;
+        setFactoryDefault(def);
+        fillHeaderRegisters(*this);
+    }
+    CRegParamHdrSimple(const CRegParamHdrSimple& o) : Base(o) { fillHeaderRegisters(*this); }
+    using Base::operator=;
+    void setFactoryDefault(T v) { this->mFactoryDefault = v; }
+    T getFactoryDefault() const { return this->mFactoryDefault; }
+    static constexpr const char* kElementName = "RegHdr";
+
+protected:
+    bool keyframeCarriesValue(CRegisterParamsSystemInfo& info) override {
+        return info.isFirstKeyframe();
+    }
+};
+
+// A set's factory default held to that set's limits, with a console line
+// when it is moved.
+template <class T>
+T dualFactoryDefaultInRange(T v, T lo, T hi) {
+    if (rangeLess(v, lo)) {
+        std::printf("Setting factory default to minimum value!\n");
+        return lo;
+    }
+    if (rangeLess(hi, v)) {
+        std::printf("Setting factory default to maximum value!\n");
+        return hi;
+    }
+    return v;
+}
+
+// The selection and factory defaults of the two-set kinds.
+template <class Base>
+class CDualSetsOps : public Base {
+public:
+    typedef std::remove_cv_t<std::remove_reference_t<decltype(std::declval<Base&>().getVal())> > T;
+
+    using Base::Base;
+    using Base::operator=;
+
+    // The range and the user default follow the same set.
+    void set2Selected(bool second) {
+        CDualParam<T>::set2Selected(second);
+        this->getStorage().set2Selected(second);
+    }
+    void setFactoryDefault(T v) override { CDualParam<T>::setFactoryDefault(v); }
+    void setFactoryDefault1(T v) {
+        this->mFactoryDefault1 = dualFactoryDefaultInRange(v, this->mMin1, this->mMax1);
+    }
+    void setFactoryDefault2(T v) {
+        this->mFactoryDefault2 = dualFactoryDefaultInRange(v, this->mMin2, this->mMax2);
+    }
+    T getUserDefault1() { return this->getStorage().getUserDefault1(); }
+    T getUserDefault2() { return this->getStorage().getUserDefault2(); }
+};
+
+// The two-set defaults of the simple dual kinds.
+template <class Base>
+class CDualRegParamSimpleSets : public CDualSetsOps<Base> {
+public:
+    typedef typename CDualSetsOps<Base>::T T;
+
+    CDualRegParamSimpleSets(unsigned short pid, eCPLWritability writability, T def1, T def2)
+        : CDualSetsOps<Base>(pid, writability, def1) {
+        this->mDefault1 = def1;
+        this->setFactoryDefault1(def1);
+        this->mDefault2 = def2;
+        this->setFactoryDefault2(def2);
+    }
+    using CDualSetsOps<Base>::operator=;
+};
+
+// The two ranges of the numeric dual kinds; both user defaults start at
+// their factory defaults.
+template <class Base>
+class CDualRegParamRangedSets : public CDualSetsOps<Base> {
+public:
+    typedef typename CDualSetsOps<Base>::T T;
+
+    CDualRegParamRangedSets(unsigned short pid, eCPLWritability writability, T def1, T lo1, T hi1,
+                            T def2, T lo2, T hi2)
+        : CDualSetsOps<Base>(pid, writability, def1) {
+        this->setMin1(lo1);
+        this->setMax1(hi1);
+        this->setDefault1(def1);
+        this->setFactoryDefault1(def1);
+        this->setMin2(lo2);
+        this->setMax2(hi2);
+        this->setDefault2(def2);
+        this->setFactoryDefault2(def2);
+    }
+    using CDualSetsOps<Base>::operator=;
+
+    void initUserDefaultRegister() override {
+        auto& s = this->getStorage();
+        s.setUserDefault1(this->mFactoryDefault1);
+        s.setUserDefault2(this->mFactoryDefault2);
+    }
+};
+
+template <class T, class S>
+class CDualRegParamTemplate
+    : public CDualRegParamRangedSets<CRegParamBaseTemplate<T, S, CDualParam<T> > > {
+public:
+    using CDualRegParamRangedSets<
+        CRegParamBaseTemplate<T, S, CDualParam<T> > >::CDualRegParamRangedSets;
+    using CDualRegParamRangedSets<CRegParamBaseTemplate<T, S, CDualParam<T> > >::operator=;
+};
+
+template <class T>
+class CDualRegParamHdrTemplate
+    : public CDualRegParamRangedSets<
+          CRegParamHdrBaseTemplate<T, CDualKfStorageHdr<T>, CDualParam<T> > > {
+    typedef CDualRegParamRangedSets<
+        CRegParamHdrBaseTemplate<T, CDualKfStorageHdr<T>, CDualParam<T> > >
+        Base;
+
+public:
+    CDualRegParamHdrTemplate(unsigned short pid, eCPLWritability writability, T def1, T lo1, T hi1,
+                             T def2, T lo2, T hi2)
+        : Base(pid, writability, def1, lo1, hi1, def2, lo2, hi2) {
+        fillHeaderRegisters(*this);
+    }
+    using Base::operator=;
+};
+
+// A two-set header value in screen units, with its own register file element.
+class CDualRegParamScreenUnitHdr : public CRegParamFileOps<CDualRegParamHdrTemplate<float> > {
+public:
+    CDualRegParamScreenUnitHdr(unsigned short pid, float def1, float lo1, float hi1, float def2,
+                               float lo2, float hi2)
+        : CRegParamFileOps(pid, kCPLWritable, def1, lo1, hi1, def2, lo2, hi2) {
+        mDataType = kCplScreenUnit;
+    }
+    using CRegParamFileOps::operator=;
+    static constexpr const char* kElementName = "RegHdrScreenUnit";
+
+protected:
+    bool keyframeCarriesValue(CRegisterParamsSystemInfo& info) override {
+        return info.isFirstKeyframe();
+    }
+};
+
+// Parameters whose path derivatives are recomputed from five consecutive
+// keyframe cells.
+class CRecalcIF {
+public:
+    virtual ~CRecalcIF() = default;
+    CRecalcIF& operator=(const CRecalcIF&) { return *this; }
+    virtual void recalc(const CKfCellID&, const CKfCellID&, const CKfCellID&, const CKfCellID&,
+                        const CKfCellID&) = 0;
+};
+
+template <class T, class S>
+class CDualRegParamSimple
+    : public CDualRegParamSimpleSets<CRegParamSimpleBase<T, S, CDualParam<T> > > {
+    typedef CDualRegParamSimpleSets<CRegParamSimpleBase<T, S, CDualParam<T> > > Base;
+
+public:
+    using Base::Base;
+    using Base::operator=;
+    static constexpr const char* kElementName = "RegParam";
+};
+
+template <class T>
+class CDualRegParamHdrSimple
+    : public CDualRegParamSimpleSets<
+          CRegParamHdrSimpleBase<T, CDualKfStorageHdr<T>, CDualParam<T> > > {
+    typedef CDualRegParamSimpleSets<
+        CRegParamHdrSimpleBase<T, CDualKfStorageHdr<T>, CDualParam<T> > >
+        Base;
+
+public:
+    CDualRegParamHdrSimple(unsigned short pid, eCPLWritability writability, T def1, T def2)
+        : Base(pid, writability, def1, def2) {
+        fillHeaderRegisters(*this);
+    }
+    using Base::operator=;
+    static constexpr const char* kElementName = "RegHdr";
+};
+
+// Texts that features keep per register keyframe or per register.
+template <class Base>
+class CRegParamStringKind : public Base {
+public:
+    CRegParamStringKind(unsigned short pid, std::string def) : Base(pid, kCPLWritable, def) {
+        this->mDataType = kCplString;
+        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+    }
+    using Base::operator=;
+    // A text already taken from a file.
+    virtual void setToCurrentFileValue(std::string text, CRegisterParamsSystemInfo& info) {
+        if (std::string* v = this->addressed(info))
+            *v = text;
+    }
+};
+
+class CRegParamString
+    : public CRegParamStringKind<
+          CRegParamSimple<std::string, CKfStorage<CKfCell<std::string>, std::string> > > {
+public:
+    using CRegParamStringKind::CRegParamStringKind;
+    using CRegParamStringKind::operator=;
+    static constexpr const char* kElementName = "RegStr";
+};
+
+class CRegParamStringHdr : public CRegParamStringKind<CRegParamHdrSimple<std::string> > {
+public:
+    using CRegParamStringKind::CRegParamStringKind;
+    using CRegParamStringKind::operator=;
+    static constexpr const char* kElementName = "RegHdrStr";
+};
+
+// The typed leaves features declare: a data type code, an optional tag,
+// wrap-around for states and angles, and one count in the memory check.
+template <class Base, eCPLDataType kType, bool kWraps = false>
+class CRegParamTyped : public Base {
+public:
+    typedef typename Base::T T;
+
+    CRegParamTyped(unsigned short pid, T def, T lo, T hi, const char* tag = nullptr)
+        : CRegParamTyped(pid, kCPLWritable, def, lo, hi, tag) {}
+    CRegParamTyped(unsigned short pid, eCPLWritability writability, T def, T lo, T hi,
+                   const char* tag = nullptr)
+        : Base(pid, writability, def, lo, hi) {
+        if (tag)
+            this->getTag() = tag;
+        this->mDataType = kType;
+        if (kWraps)
+            this->setWrapAround(true);
+        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+    }
+    // A copy is not counted again.
+    CRegParamTyped(const CRegParamTyped& o) : Base(o) {}
+    CRegParamTyped& operator=(T v) {
+        Base::operator=(v);
+        return *this;
+    }
+    CRegParamTyped& operator=(const CRegParamTyped& o) {
+        Base::operator=(o);
+        return *this;
+    }
+};
+
+template <class T>
+using CRegParamKf = CRegParamTemplate<T, CKfStorage<CKfCell<T>, T> >;
+
+typedef CRegParamTyped<CRegParamKf<float>, kCplFloat> CRegParamFloat;
+typedef CRegParamTyped<CRegParamKf<float>, kCplPercent> CRegParamPercent;
+typedef CRegParamTyped<CRegParamKf<float>, kCplIRE> CRegParamIRE;
+typedef CRegParamTyped<CRegParamKf<short>, kCplInt16> CRegParamInt16;
+typedef CRegParamTyped<CRegParamKf<short>, kCplState, true> CRegParamState;
+typedef CRegParamTyped<CRegParamKf<unsigned short>, kCplUInt16> CRegParamUInt16;
+typedef CRegParamTyped<CRegParamKf<unsigned short>, kCplUInt16> CRegParamSourceID;
+typedef CRegParamTyped<CRegParamKf<unsigned long>, kCplUInt32> CRegParamUInt32;
+typedef CRegParamTyped<CRegParamHdrTemplate<float>, kCplFloat> CRegParamFloatHdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<float>, kCplPercent> CRegParamPercentHdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<float>, kCplDegree, true> CRegParamDegreeHdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<short>, kCplInt16> CRegParamInt16Hdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<short>, kCplState, true> CRegParamStateHdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<unsigned short>, kCplUInt16> CRegParamUInt16Hdr;
+typedef CRegParamTyped<CRegParamHdrTemplate<unsigned long>, kCplUInt32> CRegParamUInt32Hdr;
+
+// Booleans per register keyframe or per register.
+template <class Base>
+class CRegParamBoolKind : public Base {
+public:
+    CRegParamBoolKind(unsigned short pid, bool def, const char* tag = nullptr)
+        : CRegParamBoolKind(pid, kCPLWritable, def, tag) {}
+    CRegParamBoolKind(unsigned short pid, eCPLWritability writability, bool def,
+                      const char* tag = nullptr)
+        : Base(pid, writability, CBoolean(def)) {
+        if (tag)
+            this->getTag() = tag;
+        this->mDataType = kCplBool;
+        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+    }
+    CRegParamBoolKind(const CRegParamBoolKind& o) : Base(o) {}
+    CRegParamBoolKind& operator=(bool v) {
+        Base::operator=(CBoolean(v));
+        return *this;
+    }
+    CRegParamBoolKind& operator=(const CRegParamBoolKind& o) {
+        Base::operator=(o);
+        return *this;
+    }
+    bool getBoolVal() const { return static_cast<bool>(this->getVal()); }
+};
+
+typedef CRegParamBoolKind<CRegParamSimple<CBoolean, CKfStorage<CKfCell<CBoolean>, CBoolean> > >
+    CRegParamBool;
+typedef CRegParamBoolKind<CRegParamHdrSimple<CBoolean> > CRegParamBoolHdr;
+
+// A duration kept per register whose seconds:frames part follows its value.
+class CRegSecFrames : public CRegParamFloatHdr, public CSecFrames {
+public:
+    CRegSecFrames(unsigned short pid, float def, float lo, float hi)
+        : CRegSecFrames(pid, kCPLWritable, def, lo, hi) {}
+    CRegSecFrames(unsigned short pid, eCPLWritability writability, float def, float lo, float hi)
+        : CRegParamFloatHdr(pid, writability, def, lo, hi), CSecFrames(def) {}
+
+    void setDurationInSeconds(float seconds) {
+        CSecFrames::setDurationInSeconds(seconds);
+        mValue = seconds;
+    }
+    short setAbs(CPISetData& msg) override { return resync(CRegParamFloatHdr::setAbs(msg)); }
+    short setRel(CPISetData& msg) override { return resync(CRegParamFloatHdr::setRel(msg)); }
+    short setDetent(CPISetData& msg) override { return resync(CRegParamFloatHdr::setDetent(msg)); }
+    short setToFactoryDefault(CPISetData& msg) override {
+        return resync(CRegParamFloatHdr::setToFactoryDefault(msg));
+    }
+    short setToggle(CPISetData& msg) override { return resync(CRegParamFloatHdr::setToggle(msg)); }
+    void interpolate(CInterpParams& p) override {
+        CRegParamFloatHdr::interpolate(p);
+        resync();
+    }
+    void undoCWB() override {
+        CRegParamFloatHdr::undoCWB();
+        resync();
+    }
+    void setToDefault() override {
+        CRegParamFloatHdr::setToDefault();
+        resync();
+    }
+    using CRegParamFloatHdr::setToDefault;
+    CRegSecFrames& operator=(float v) {
+        CRegParamFloatHdr::operator=(v);
+        resync();
+        return *this;
+    }
+    using CRegParamFloatHdr::recallRegister;
+    void recallRegister(unsigned short reg) {
+        CRegParamFloatHdr::recallRegister(CKfCellID(reg, 0));
+        resync();
+    }
+
+private:
+    short resync(short result = 0) {
+        setDurationInSeconds(mValue);
+        return result;
+    }
+};
+
+// The elements of the registered parameters, named by each kind.
+template <class P>
+concept CRegParamElementKind = std::is_base_of_v<CRegParamFileIF, P> && requires {
+    P::kElementName;
+};
+
+template <CRegParamElementKind P>
+XMLNode& operator<<(XMLNode& node, P& p) {
+    writeRegParamElement(node, P::kElementName, p);
+    return node;
+}
+template <CRegParamElementKind P>
+XMLNode& operator>>(XMLNode& node, P& p) {
+    readRegParamElement(node, P::kElementName, p);
+    return node;
+}

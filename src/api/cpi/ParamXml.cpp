@@ -67,8 +67,7 @@ bool parseText(const std::string& text, T& out) {
 }
 
 const char* typeName(eCPLDataType type) {
-    const char* name = gCplTypes.getName(type);
-    return name ? name : "";
+    return cplTypeFileName(type);
 }
 
 // Looks up the element of tag under node. True with its text when it is there
@@ -288,4 +287,31 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v) {
     // An element saved for a text set to empty: the text is empty, not the default.
     v.setVal(text);
     return node;
+}
+
+XMLNode& operator<<(XMLNode& node, CParamString& p) {
+    if (!p.valueIsFactoryDefault()) {
+        writeElement(node, p.getTag(), typeName(p.getDataType()), p.hcGetVal());
+    }
+    return node;
+}
+XMLNode& operator>>(XMLNode& node, CParamString& p) {
+    std::string text;
+    bool present = false;
+    if (!node.isEmpty()) {
+        findElement(node, p.getTag(), text, present);
+    }
+    if (!present) {
+        p.setToFileOpsDefault();
+        return node;
+    }
+    p = text;
+    return node;
+}
+
+const char* cplTypeFileName(short code) {
+    if (const char* name = gCplTypes.getName(code)) {
+        return name;
+    }
+    return code == kCplUndefinedPreviouslyEChar8 ? "UndefinedPreviouslyEChar8" : "";
 }

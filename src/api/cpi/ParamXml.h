@@ -11,6 +11,12 @@
 #include "api/cpi/ParamSimpleBaseTemplate.h"
 
 class XMLNode;
+class CParamString;
+
+// The "datatype" text settings files carry: the parameter model's name, and
+// for code 10, which the model leaves unnamed, the parameter registry's name
+// "UndefinedPreviouslyEChar8"; empty for a code without either.
+const char* cplTypeFileName(short code);
 
 XMLNode& operator<<(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
 XMLNode& operator>>(XMLNode& node, CParamBaseTemplate<float, CNonDualParam<float>>& p);
@@ -51,3 +57,7 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<bool>& v);
 // Datatype "String". An element present without text loads as the empty text.
 XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<std::string>& v);
 XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v);
+// A text parameter: unchanged text, left out at its factory default; an
+// element present without text loads the empty text.
+XMLNode& operator<<(XMLNode& node, CParamString& p);
+XMLNode& operator>>(XMLNode& node, CParamString& p);

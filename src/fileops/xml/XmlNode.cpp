@@ -1428,3 +1428,100 @@ bool xmlParseValue(const std::string& text, double& v) {
     v = d;
     return true;
 }
+
+// ---- plain value records
+
+namespace {
+const char* const kBasicDataType = "dAdt";
+
+void writeBasicParam(XMLNode& node, ParamXML& param) {
+    if (!node.getDoc().addParameterNode(node, param)) {
+        printf("error writing ParamBasicXML - %s tag name: %s\n", param.mElementName.c_str(),
+               param.mName.c_str());
+    }
+}
+
+// A found element's text replaces the value only when it is a value.
+template <typename T>
+void takeParsed(bool found, const std::string& text, T& value) {
+    T v = value;
+    if (found && xmlParseValue(text, v)) {
+        value = v;
+    }
+}
+}  // namespace
+
+template <typename T>
+ParamBasicXML<T>::ParamBasicXML(XMLNode& parent, const std::string& elementName,
+                                const std::string& tag, T value)
+    : mValue(value), mParam(elementName, parent, tag, kBasicDataType, xmlValueText(value)) {}
+
+template <typename T>
+ParamBasicXML<T>::ParamBasicXML(XMLNode& parent, const std::string& tag, T value)
+    : ParamBasicXML(parent, ParamXML::DefaultNodeName, tag, value) {}
+
+template <typename T>
+XMLNode& operator<<(XMLNode& node, ParamBasicXML<T>& record) {
+    record.mParam.mValue = xmlValueText(record.mValue);
+    writeBasicParam(node, record.mParam);
+    return node;
+}
+
+template <typename T>
+XMLNode& operator>>(XMLNode& node, ParamBasicXML<T>& record) {
+    takeParsed(node.getDoc().getParameterNode(node, record.mParam), record.mParam.mValue,
+               record.mValue);
+    return node;
+}
+
+#define VFRAME_PARAM_BASIC_XML(T)                                  \
+    template class ParamBasicXML<T>;                               \
+    template XMLNode& operator<< <T>(XMLNode&, ParamBasicXML<T>&); \
+    template XMLNode& operator>><T>(XMLNode&, ParamBasicXML<T>&)
+VFRAME_PARAM_BASIC_XML(bool);
+VFRAME_PARAM_BASIC_XML(float);
+VFRAME_PARAM_BASIC_XML(short);
+VFRAME_PARAM_BASIC_XML(long);
+VFRAME_PARAM_BASIC_XML(unsigned long);
+VFRAME_PARAM_BASIC_XML(unsigned short);
+#undef VFRAME_PARAM_BASIC_XML
+
+ParamBasicXMLString::ParamBasicXMLString(XMLNode& parent, const std::string& tag,
+                                         const std::string& value)
+    : mParam(ParamXML::DefaultNodeName, parent, tag, kBasicDataType, value) {}
+
+XMLNode& operator<<(XMLNode& node, ParamBasicXMLString& record) {
+    writeBasicParam(node, record.mParam);
+    return node;
+}
+
+XMLNode& operator>>(XMLNode& node, ParamBasicXMLString& record) {
+    node.getDoc().getParameterNode(node, record.mParam);
+    return node;
+}
+
+template <typename T>
+SimpleListItemXML<T>::SimpleListItemXML(XMLNode& parent, const std::string& elementName,
+                                        unsigned long index, T value)
+    : mValue(value), mItem(parent, elementName, index, xmlValueText(value)) {}
+
+template <typename T>
+XMLNode& operator<<(XMLNode& node, SimpleListItemXML<T>& record) {
+    record.mItem.mValue = xmlValueText(record.mValue);
+    if (!node.getDoc().addSimpleListItemStringNode(node, record.mItem)) {
+        printf("error writing SimpleListItemXML - %s: Index: %lu\n",
+               record.mItem.mElementName.c_str(), record.mItem.mIndex);
+    }
+    return node;
+}
+
+template <typename T>
+XMLNode& operator>>(XMLNode& node, SimpleListItemXML<T>& record) {
+    takeParsed(node.getDoc().getSimpleListItemStringNode(node, record.mItem), record.mItem.mValue,
+               record.mValue);
+    return node;
+}
+
+template class SimpleListItemXML<unsigned short>;
+template XMLNode& operator<< <unsigned short>(XMLNode&, SimpleListItemXML<unsigned short>&);
+template XMLNode& operator>><unsigned short>(XMLNode&, SimpleListItemXML<unsigned short>&);

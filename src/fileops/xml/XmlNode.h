@@ -352,6 +352,37 @@ public:
     XMLNode mNode;
 };
 
+// A plain value as a parameter element of data type "dAdt"; always written,
+// and left as constructed when its element is missing.
+// T: bool, float, short, long, unsigned long, unsigned short.
+template <typename T>
+class ParamBasicXML {
+public:
+    ParamBasicXML(XMLNode& parent, const std::string& elementName, const std::string& tag, T value);
+    ParamBasicXML(XMLNode& parent, const std::string& tag, T value);
+
+    T mValue;
+    ParamXML mParam;
+};
+
+class ParamBasicXMLString {
+public:
+    ParamBasicXMLString(XMLNode& parent, const std::string& tag, const std::string& value);
+
+    ParamXML mParam;
+};
+
+// T: unsigned short.
+template <typename T>
+class SimpleListItemXML {
+public:
+    SimpleListItemXML(XMLNode& parent, const std::string& elementName, unsigned long index,
+                      T value);
+
+    T mValue;
+    SimpleListItemStringXML mItem;
+};
+
 // Each returns the node it was given. A refused write prints its
 // "error writing ..." line and the caller's save goes on.
 XMLNode& operator<<(XMLNode& node, SectionHeaderXML& record);
@@ -370,6 +401,17 @@ template <typename T>
 XMLNode& operator<<(XMLNode& node, SimpleXML<T>& record);
 template <typename T>
 XMLNode& operator>>(XMLNode& node, SimpleXML<T>& record);
+
+template <typename T>
+XMLNode& operator<<(XMLNode& node, ParamBasicXML<T>& record);
+template <typename T>
+XMLNode& operator>>(XMLNode& node, ParamBasicXML<T>& record);
+XMLNode& operator<<(XMLNode& node, ParamBasicXMLString& record);
+XMLNode& operator>>(XMLNode& node, ParamBasicXMLString& record);
+template <typename T>
+XMLNode& operator<<(XMLNode& node, SimpleListItemXML<T>& record);
+template <typename T>
+XMLNode& operator>>(XMLNode& node, SimpleListItemXML<T>& record);
 
 // A feature's section: written with its doSave inside; read and handed to
 // its doLoad (a user file hands a missing section over as an empty node).

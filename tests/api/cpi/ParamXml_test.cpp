@@ -229,3 +229,25 @@ TEST(ParamXml, EmptyTextComesBackEmpty) {
     rt.saveNode() >> other;
     EXPECT_EQ(other.hcGetVal(), "Other");
 }
+
+// A text parameter keeps quotes and an empty text through a file; at its
+// factory default it is left out and a missing element loads that default.
+TEST(ParamStringXml, TextsRoundTripIncludingEmptyAndQuoted) {
+    const struct {
+        const char* value;
+        bool written;
+    } cases[] = {{"plain", true}, {"say \"hi\"", true}, {"", true}, {"factory", false}};
+    for (const auto& c : cases) {
+        CParamString saved(kPid, "factory", "Name");
+        saved = c.value;
+        XmlRoundTrip trip;
+        trip.saveNode() << saved;
+        EXPECT_EQ(trip.text().find("name=\"Name\" datatype=\"String\"") != std::string::npos,
+                  c.written)
+            << trip.text();
+        CParamString loaded(kPid, "factory", "Name");
+        loaded = "spoilt";
+        trip.loadNode() >> loaded;
+        EXPECT_EQ(loaded.getVal(), c.value) << c.value;
+    }
+}

@@ -395,3 +395,52 @@ TEST(XmlNodeTest, FilesInOtherEncodingsAreReadIntoLatin1) {
 }
 
 }  // namespace
+
+TEST(PlainValueRecords, WriteAlwaysAndKeepTheValueWhenMissingOrUnreadable) {
+    Doc d;
+    ParamBasicXML<float> half(d.root, "Half", 0.5f);
+    ParamBasicXML<short> level(d.root, "Level", "Lvl", short(-3));
+    ParamBasicXML<bool> on(d.root, "On", false);
+    ParamBasicXMLString name(d.root, "Name", "cam \"1\"");
+    SimpleListItemXML<unsigned short> item(d.root, "Src", 4, 17);
+    d.root << half << level << on << name << item;
+    const std::string text = d.doc.toString();
+    EXPECT_NE(text.find("<param name=\"Half\" datatype=\"dAdt\">0.5</param>"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<Level name=\"Lvl\" datatype=\"dAdt\">-3</Level>"), std::string::npos);
+    EXPECT_NE(text.find("<param name=\"On\" datatype=\"dAdt\">false</param>"), std::string::npos);
+    EXPECT_NE(text.find("<Src ID=\"4\">17</Src>"), std::string::npos) << text;
+
+    CXmlDoc back;
+    std::ostringstream messages;
+    ASSERT_TRUE(back.parseDocument(text, messages));
+    XMLNode root(back);
+    ASSERT_TRUE(back.getRootNode(root));
+    ParamBasicXML<float> half2(root, "Half", 0.0f);
+    ParamBasicXML<short> level2(root, "Level", "Lvl", short(0));
+    ParamBasicXML<bool> missing(root, "Absent", true);
+    ParamBasicXMLString name2(root, "Name", "");
+    SimpleListItemXML<unsigned short> item2(root, "Src", 4, 0);
+    SimpleListItemXML<unsigned short> other(root, "Src", 5, 9);
+    root >> half2 >> level2 >> missing >> name2 >> item2 >> other;
+    EXPECT_FLOAT_EQ(half2.mValue, 0.5f);
+    EXPECT_EQ(level2.mValue, -3);
+    EXPECT_TRUE(missing.mValue);
+    EXPECT_EQ(name2.mParam.mValue, "cam \"1\"");
+    EXPECT_EQ(item2.mValue, 17);
+    EXPECT_EQ(other.mValue, 9);
+
+    ASSERT_TRUE(back.parseDocument(
+        "<Test><param name=\"N\" datatype=\"dAdt\">letters</param></Test>", messages));
+    ASSERT_TRUE(back.getRootNode(root));
+    ParamBasicXML<short> bad(root, "N", short(12));
+    root >> bad;
+    EXPECT_EQ(bad.mValue, 12);
+
+    // Under an empty parent nothing is written and the record says so.
+    XMLNode empty(d.doc);
+    ParamBasicXML<float> lost(empty, "Lost", 1.0f);
+    CaptureStdout();
+    empty << lost;
+    EXPECT_EQ(GetCapturedStdout(), "error writing ParamBasicXML - param tag name: Lost\n");
+}

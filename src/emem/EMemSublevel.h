@@ -1,0 +1,35 @@
+// The E-MEM sublevel a feature embeds: it owns the page store of the
+// feature's registered parameters, binds them to it at start-up and hands
+// every learn sub-operation to the feature.
+#pragma once
+
+#include "emem/EMemParams.h"
+#include "emem/KfStorage.h"
+
+class CEMemSublevel {
+public:
+    explicit CEMemSublevel(CEMemRegOpsIF& feature) : mFeature(feature) {}
+    CEMemSublevel(const CEMemSublevel&) = delete;
+    CEMemSublevel& operator=(const CEMemSublevel&) = delete;
+
+    // Binds the parameters' storage, fills the user defaults and makes the
+    // copy/swap, undo and bad pages.
+    void registerParams();
+    void learnRegister(CKfLearnSubOp& op) { mFeature.learnRegister(op); }
+    void clearRegister(const CEMemRegisterID& reg, bool diskLoad);
+
+    int addPage(const CKfCellID& cell) { return mStorage.addPage(cell); }
+    bool deletePage(const CKfCellID& cell) { return mStorage.deletePage(cell); }
+    void deleteAllPages(const CEMemRegisterID& reg) { mStorage.deleteAllPages(reg); }
+    void copyPages(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        mStorage.copyPages(from, to);
+    }
+    uint32_t getNumberOfPages(const CEMemRegisterID& reg) const {
+        return mStorage.getNumberOfPages(reg);
+    }
+    CEMemSublevelStorage& getStorage() { return mStorage; }
+
+private:
+    CEMemRegOpsIF& mFeature;
+    CEMemSublevelStorage mStorage;
+};
