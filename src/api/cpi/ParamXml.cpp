@@ -289,26 +289,6 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v) {
     return node;
 }
 
-XMLNode& operator<<(XMLNode& node, CParamString& p) {
-    if (!p.valueIsFactoryDefault()) {
-        writeElement(node, p.getTag(), typeName(p.getDataType()), p.hcGetVal());
-    }
-    return node;
-}
-XMLNode& operator>>(XMLNode& node, CParamString& p) {
-    std::string text;
-    bool present = false;
-    if (!node.isEmpty()) {
-        findElement(node, p.getTag(), text, present);
-    }
-    if (!present) {
-        p.setToFileOpsDefault();
-        return node;
-    }
-    p = text;
-    return node;
-}
-
 const char* cplTypeFileName(short code) {
     if (const char* name = gCplTypes.getName(code)) {
         return name;

@@ -57,7 +57,3 @@ XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<bool>& v);
 // Datatype "String". An element present without text loads as the empty text.
 XMLNode& operator<<(XMLNode& node, CAdtSimpleTemplate<std::string>& v);
 XMLNode& operator>>(XMLNode& node, CAdtSimpleTemplate<std::string>& v);
-// A text parameter: unchanged text, left out at its factory default; an
-// element present without text loads the empty text.
-XMLNode& operator<<(XMLNode& node, CParamString& p);
-XMLNode& operator>>(XMLNode& node, CParamString& p);
