@@ -351,10 +351,11 @@ CEMemSublevelToLevelMap::~CEMemSublevelToLevelMap() {
             Entry& e = mEntries[kLayout.start[g] + i];
             if (mpMap) {
                 const CDeviceID plain = group.did(i, getFeatureSuiteID());
-                for (unsigned short pid : {kPIDEMemLevel, kPIDSublevelAssociationState}) {
-                    mpMap->unregisterAppObjRef(pid, wrap(plain));
-                    mpMap->unregisterAppObjRef(pid, plain);
-                }
+                mpMap->unregisterAppObjRef(kPIDEMemLevel, wrap(plain));
+                mpMap->unregisterAppObjRef(kPIDEMemLevel, plain);
+                if (group.assocMax != kSublevelPartition)
+                    mpMap->unregisterAppObjRef(kPIDSublevelAssociationState, wrap(plain));
+                mpMap->unregisterAppObjRef(kPIDSublevelAssociationState, plain);
             }
             delete e.level;
             delete e.assoc;

@@ -23,8 +23,8 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
-#include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "suites/PhysicalME.h"
 
 namespace {
 void say(CMenuCallbacks* menu, const char* text) {
