@@ -549,6 +549,10 @@ void CEMemSublevelToLevelMap::doLoad(XMLNode& node) {
     forEachSaved([&](int i) {
         Entry& e = mEntries[i];
         node >> *e.level >> *e.assoc;
+        // A pair at the default map's values stays as the map has it, so
+        // that a file of defaults loads and saves unchanged.
+        if (e.level->valueIsFactoryDefault() && e.assoc->valueIsFactoryDefault())
+            return;
         const short state = e.assoc->hcGetVal();
         if (state == kSublevelNotAssigned)
             *e.level = kEMemLevelUndefined;

@@ -113,7 +113,8 @@ CSuiteProfile::CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, Suite
       mpDesiredList(nullptr),
       mDesiredChromaCount(kPIDSuiteDesiredChromaCount, 0, -32768, 32767, ""),
       mDesiredTECount(kPIDSuiteDesiredTECount, 0, -32768, 32767, ""),
-      mNVDirty(false),
+      // Never loaded, the preferences are not on the disk yet.
+      mNVDirty(true),
       mIOCReady(false),
       mMultiViewerMode(kPIDMultiViewerMode, 5, 0, 5, ""),
       mMultiViewerTallyEnable(kPIDMultiViewerTallyEnable, false, ""),
@@ -553,6 +554,9 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
         mNVDirty = !ok;
     else if (op == kIOCOpTypeUserLoad && ok)
         mNVDirty = true;
+    else if (op == kIOCOpTypeNVLoad && ok)
+        // What was loaded is what the file holds.
+        mNVDirty = false;
     return kIOCSuccess;
 }
 

@@ -76,6 +76,8 @@ protected:
         registerListRecords();
         CFeatureBase::setUpAgents(&mAgent, &mAgent, &mAgent);
         mProfile = std::make_unique<CSuiteProfile>(nullptr, &mMap, profileDID(), kSuite1);
+        // As after the start-up load.
+        mProfile->setNVDirty(false);
         mAgent.mMessages.clear();
         mAgent.mSuites.clear();
     }

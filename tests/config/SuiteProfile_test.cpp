@@ -67,7 +67,11 @@ TEST_F(SuiteProfileTest, AFreshProfile) {
     EXPECT_EQ(mProfile->getMuViewerInputList()->getItemCount(), 14u);
     EXPECT_TRUE(chainsOf(1, 2).empty());
     EXPECT_TRUE(mProfile->isEnforceReentryRulesEnabled());
-    EXPECT_FALSE(mProfile->isNVDirty());
+    // Not on the disk until saved or loaded.
+    CSuiteProfile unsaved(nullptr, nullptr, profileDID(), kSuite2);
+    EXPECT_TRUE(unsaved.isNVDirty());
+    ASSERT_TRUE(loadText(unsaved, saveText(*mProfile)));
+    EXPECT_FALSE(unsaved.isNVDirty());
     EXPECT_FALSE(mProfile->isIOCReady());
     mProfile->setIOCReady();
     EXPECT_TRUE(mProfile->isIOCReady());
@@ -261,12 +265,7 @@ TEST_F(SuiteProfileTest, TheSectionComesBackAndAUserLoadSkipsWhatItsMaskSays) {
         EXPECT_TRUE(static_cast<CListItemKeyChain*>(
                         fresh.getKeyChainList()->getNext(fresh.getKeyChainList()->getFirst()))
                         ->getMEKeyerState(me(0), static_cast<KeyerIDType>(0)));
-        // Saved again and loaded, the same file: a level group not assigned
-        // comes back as "not offered" once, then stays.
-        const std::string again = saveText(fresh);
-        CSuiteProfile third(nullptr, nullptr, profileDID(), kSuite2);
-        ASSERT_TRUE(loadText(third, again));
-        EXPECT_EQ(saveText(third), again);
+        EXPECT_EQ(saveText(fresh), text);
     }
     // A user load skipping chains (0x100), E-MEM (0x2) and re-entry rules (0x20).
     CSuiteProfile fresh(nullptr, nullptr, profileDID(), kSuite1);
