@@ -23,7 +23,8 @@ namespace {
 const char* const kPollMs = "50";
 constexpr unsigned kEmemMode = 5027;
 constexpr unsigned kMultiViewerMode = 5085;
-constexpr unsigned kStateType = 18;
+// A state parameter takes a 16-bit value.
+constexpr unsigned kStateType = 0;
 
 const unsigned long kProfileDid = CDeviceID(static_cast<eSuitePref>(0)).getID();
 
