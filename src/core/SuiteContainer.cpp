@@ -339,6 +339,10 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
                 if (mpMacroMgr)
                     mpMacroMgr->featureTests(menu);
                 break;
+            case 15:
+                if (mpSuiteProfile)
+                    mpSuiteProfile->featureTests(menu);
+                break;
             case 20:
                 if (mpSuiteState)
                     mpSuiteState->featureTests(menu);

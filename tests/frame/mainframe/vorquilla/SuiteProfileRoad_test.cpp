@@ -102,6 +102,12 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
          at = out.find("Suite profile load ended", at + 1))
         ++loads;
     EXPECT_EQ(loads, 2u) << out;
+    // The preferences load after the system options' start-up (which runs
+    // right after the IOC-ready notifications), so they load in the frame's
+    // aspect and keep their positions.
+    const size_t ready = out.find("****IOC READY NOTIFICATIONS DONE****");
+    ASSERT_NE(ready, std::string::npos) << out;
+    EXPECT_GT(out.find("Suite profile load started"), ready) << out;
     // Changed and changed back after the restart, suite 1's file is written
     // again as it was; the same dirty polls leave suite 2's alone.
     Panel panel;
