@@ -1,21 +1,162 @@
-// A suite's profile: its preferences and the services they configure.
+// A suite's profile: the suite-wide preferences (key and background chains,
+// partition sync, program-output key masks, multi-viewer and display
+// settings), the E-MEM level groups, the answers to the frame messages other
+// features send about them, and the suite preference file's section.
 #pragma once
 
-#include "ids/IdTypes.h"
+#include <atomic>
 
 enum eAspectRatioChange : int;
 
-class CSuiteProfile {
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+#include "fileops/FileOpsFlags.h"
+#include "ids/IdTypes.h"
+#include "runtime/SynchronizationObject.h"
+
+class ObjMap;
+class CSuiteComm;
+class CParamList;
+class CListItemKeyChain;
+class CListItemBkdChain;
+class CListItemMuViewerInput;
+class CEMemSublevelToLevelMap;
+class XMLNode;
+
+class CSuiteProfile : public CFeature {
 public:
-    virtual ~CSuiteProfile() {}
+    static constexpr int kNumMEs = 5;
+    static constexpr int kNumKeyers = 6;
+    static constexpr int kNumOutputs = 4;
+    static constexpr int kNumKeyChains = 15;
+    static constexpr int kNumBkdChains = 2;
+    static constexpr int kNumMuViewerInputs = 14;
+    // Frame-message actions the profile answers (operation type 9).
+    enum eAction : short {
+        kActionEMemLevel = 0,
+        kActionKeyDropEnables = 2,
+        kActionExtDPMMapping = 3,
+        kActionAssociationState = 4,
+        kActionSourceRules = 5,
+        kActionSetNVDirty = 6,
+    };
+
+    // comm and map may be null (the chain controllers and the panels are
+    // then not reached).
+    CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, SuiteIDType suite);
+    ~CSuiteProfile() override;
+    CSuiteProfile(const CSuiteProfile&) = delete;
+    CSuiteProfile& operator=(const CSuiteProfile&) = delete;
+
     // Brings the aux transition services up to date with the preferences.
     virtual void updateAuxTransServices() {}
     // A logical M/E of the suite was acquired or released.
     virtual void notifyMEAssignChange(eLogicalMEId, bool) {}
-    virtual void setAllAsDesired() {}
+    void setAllAsDesired();
     // The engineering source behind a configurable logical source (up to
-    // 700); 0 while none is configured.
+    // 700); 0 while the suite holds no alias table.
     virtual int getEngSource(int /*logical*/) const { return 0; }
     // The frame's aspect changed (true 4:3), for the preview overlays.
     virtual void setAspectRatio(bool /*is4x3*/, eAspectRatioChange) {}
+
+    void setIOCReady() { mIOCReady = true; }
+    bool isIOCReady() const { return mIOCReady; }
+    void setNVDirty(bool dirty) { mNVDirty = dirty; }
+    bool isNVDirty() const { return mNVDirty; }
+    bool NVReadIsNVDirtyAndClear() { return mNVDirty.exchange(false); }
+    void lockSuiteMutex() { mMutex.lock(-1); }
+    void unlockSuiteMutex() { mMutex.unlock(); }
+
+    CEMemSublevelToLevelMap& getEMemLevelGroups() { return *mpLevelGroups; }
+    CParamList* getKeyChainList() const { return mpKeyChainList; }
+    CParamList* getBkdChainList() const { return mpBkdChainList; }
+    CParamList* getMuViewerInputList() const { return mpMuViewerList; }
+    CParamList* getDesiredResourcesList() const { return mpDesiredList; }
+    short getKeyChain(int me, int keyer) const;
+    short getBkdChain(int me) const;
+    bool getPartitionSync(int me) const;
+    unsigned short getKeyMask(int me, int output) const;
+    short getChromaDesiredCount() const { return mDesiredChromaCount.hcGetVal(); }
+    bool isEnforceReentryRulesEnabled() const { return mEnforceReentryRules; }
+
+    void updateKeyChainList(eLogicalMEId me, KeyerIDType keyer);
+    void updateKeyChainList();
+    void updateBkdChainList(eLogicalMEId me);
+    void updateBkdChainList();
+
+    bool isEventEnjoyable(EIDType eid) override;
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void enjoyEvent(CpiEventData& event) override;
+    bool setListInsert(CParamListBase* list, CpiSetList& msg) override;
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
+    bool setListClear(CParamListBase* list, CpiSetList& msg) override;
+    bool featureTests(CMenuCallbacks* menu) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+
+private:
+    bool isChainPID(unsigned short pid) const;
+    short setChain(CPISetData& msg);
+    // A set of another kind than absolute, applied to the registered
+    // parameter itself.
+    short applyToParam(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
+    void markIfAccepted(short result);
+    void releaseChains(int me, int mask);
+    eIOCReturnType processCustom(CFrameMsg& msg);
+    eIOCReturnType streamFile(CFrameMsg& msg, bool save);
+    void saveChains(XMLNode& node);
+    void loadChains(XMLNode& node);
+
+    CSuiteComm* mpComm;
+    ObjMap* mpMap;
+    CParamState mVideoImageResolution;
+    CParamBool mSwitchedPreviewFollowOn;
+    CParamBool mTransitionPreviewAutoCancelOn;
+    CParamFloat mTransitionFadeToBlackRate;
+    CEMemSublevelToLevelMap* mpLevelGroups;
+    CParamState mEmemMode;
+    CParamState* mpKeyChain[kNumMEs][kNumKeyers];
+    CParamList* mpKeyChainList;
+    CListItemKeyChain* mpKeyChainItem[kNumKeyChains + 1];
+    CParamState* mpBkdChain[kNumMEs];
+    CParamList* mpBkdChainList;
+    CListItemBkdChain* mpBkdChainItem[kNumBkdChains + 1];
+    CParamBool* mpPartitionSync[kNumMEs];
+    CParamUInt16* mpKeyMask[kNumMEs][kNumOutputs];
+    CParamBool mEnforceReentryRules;
+    CSyncMutex mMutex;
+    CParamList* mpDesiredList;
+    CParamInt16 mDesiredChromaCount;
+    CParamInt16 mDesiredTECount;
+    std::atomic<bool> mNVDirty;
+    std::atomic<bool> mIOCReady;
+    CParamState mMultiViewerMode;
+    CParamBool mMultiViewerTallyEnable;
+    CParamList* mpMuViewerList;
+    CListItemMuViewerInput* mpMuViewerItem[kNumMuViewerInputs];
+    CFileOpsFlags mLoadFlags;
+};
+
+// Holds the suite profile mutex for a scope; a null profile holds nothing.
+class CSuiteProfileLock {
+public:
+    explicit CSuiteProfileLock(CSuiteProfile* profile) : mpProfile(profile) {
+        if (mpProfile)
+            mpProfile->lockSuiteMutex();
+    }
+    ~CSuiteProfileLock() {
+        if (mpProfile)
+            mpProfile->unlockSuiteMutex();
+    }
+    CSuiteProfileLock(const CSuiteProfileLock&) = delete;
+    CSuiteProfileLock& operator=(const CSuiteProfileLock&) = delete;
+
+private:
+    CSuiteProfile* mpProfile;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SuiteProfile.h"
 #include "core/AcquiredMEList.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
@@ -88,6 +89,9 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
             CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0)),
             suite, *mgr);
 
+    mpSuiteProfile = new CSuiteProfile(comm, mpSurface[0]->getObjMapPtr(),
+                                       CDeviceID(static_cast<eSuitePref>(0)), suite);
+
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
     mpSurface[0]->setNextLink(mpSuiteStateLink);
 
@@ -115,6 +119,8 @@ CSuiteContainer::~CSuiteContainer() {
     }
     delete mpAcquiredMEList;
     delete mpMacroMgr;
+    // Before the object map it is registered in.
+    delete mpSuiteProfile;
     delete mpSurface[1];
     delete mpSurface[0];
     delete mpSuiteStateLink;
@@ -332,6 +338,10 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
             case 10:
                 if (mpMacroMgr)
                     mpMacroMgr->featureTests(menu);
+                break;
+            case 15:
+                if (mpSuiteProfile)
+                    mpSuiteProfile->featureTests(menu);
                 break;
             case 20:
                 if (mpSuiteState)

@@ -7,6 +7,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/MappedOutput.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
@@ -258,6 +259,9 @@ void CSysResourceMgr::initNotifyIOCReadyAndSetSuiteAssignments() {
     CSystemConfig* config = mpSysContainer->getSysConfigPtr();
     for (unsigned short n = 0; n < CSystemConfig::kNumScalers; ++n)
         config->updateSetDefScaler(n);
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteProfile* profile = hcGetSuiteProfile(suite))
+            profile->setIOCReady();
 }
 
 void CSysResourceMgr::queueRemainingNVFileJobs() {
