@@ -1,5 +1,568 @@
 #include "config/SourceAliases.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "config/FileSaveFlagIF.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/ListItemsA.h"
+#include "panellink/ListItemsB.h"
+#include "runtime/menutree.h"
+
+namespace {
+
+CSourceAliases* gTables[2] = {nullptr, nullptr};
+
+constexpr unsigned short kNoSource = 0;
+constexpr unsigned short kMEOutputs = 7;
+const char* const kOutputNames[kMEOutputs] = {" A", " B", " C", " D", " pA", " pC", " pM"};
+const char* const kDPMNames[] = {"eDA", "eDAk", "eDC", "eDCk"};
+// Aliases 740 to 746 with their fixed names and default video sources; the
+// generators are filled by their mapping.
+struct FixedSignal {
+    const char* name;
+    unsigned short source;
+};
+constexpr FixedSignal kSignals[] = {{"Blk", 304},    {"Wht", 303},    {"Blk Key", 305},
+                                    {"Test 1", 306}, {"Test 2", 307}, {"Bg 1", 0},
+                                    {"Bg 2", 0}};
+// The first alias of each logical M/E's seven outputs: ME1, ME2, ME3, PGM,
+// ME4 (logical M/Es 0 to 4).
+constexpr unsigned short kMEFirstAlias[] = {701, 708, 715, 729, 722};
+constexpr unsigned short kLogicalDPM = 10;
+constexpr unsigned short kPreviewAliases[] = {705, 706, 712, 713, 719, 720,
+                                              726, 727, 733, 734, 736, 738};
+// A physical M/E's outputs A, pA, C, pC, as the eDPM aliases take them.
+constexpr unsigned short kDPMOutputs[] = {0, 4, 2, 5};
+constexpr unsigned short kFirstMultiViewerSource = 391;
+constexpr unsigned short kFirstVPE5Source = 399;
+constexpr unsigned short kNumImageStoreOutputs = 20;
+
+CSystemConfig* systemConfig() {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+    return agent ? agent->getSysConfigPtr() : nullptr;
+}
+
+unsigned short physicalOutput(int physical, unsigned short output) {
+    if (physical < 0 || physical > 8)
+        return kNoSource;
+    return static_cast<unsigned short>(srcnum::kFirstMEOutput + kMEOutputs * physical + output);
+}
+
+bool isImageStoreAlias(unsigned short alias) {
+    return alias >= aliasnum::kImageStore1A && alias <= aliasnum::kImageStore10B;
+}
+
+void write(CMenuCallbacks* menu, const std::string& text) {
+    if (menu)
+        menu->writeString(text.c_str());
+    else
+        std::fputs(text.c_str(), stdout);
+}
+
+long readNumber(CMenuCallbacks* menu, const char* prompt) {
+    char buffer[16] = {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", prompt);
+    if (menu == nullptr || !menu->getString(text, buffer, sizeof buffer))
+        return -1;
+    return std::strtol(buffer, nullptr, 10);
+}
+
+}  // namespace
+
+CSourceAliases::CSourceAliases(CDeviceID did, SuiteIDType suite, ObjMap* map, CFileOpsFlags& flags)
+    : CFeature(did, suite, "SourceAlias", "1", static_cast<CtrlSurfaceIndex>(0)),
+      mpNameList(new CParamList(kLIDSourceAliasNames, 1, CDeviceID(CSuiteProfileDeviceID(did)))),
+      mpPreviewList(new CParamList(kLIDUInt32Pair, 1, did)),
+      mpItem{},
+      mRefresh{},
+      mpMap(map),
+      mFlags(flags),
+      mpSaveFlag(nullptr) {
+    mClassName = "CSourceAliases";
+    if (suite == kSuite1 || suite == kSuite2)
+        gTables[suite == kSuite2 ? 1 : 0] = this;
+    if (mpMap) {
+        mpMap->registerList(mpNameList, this);
+        mpMap->registerList(mpPreviewList, this);
+    }
+    {
+        CListLock lock(*mpNameList);
+        for (unsigned short alias = 1; alias <= kNumAliases; ++alias) {
+            CListItemSourceAliasNames blank;
+            blank.setSourceAliasID(alias);
+            mpItem[alias] = static_cast<CListItemSourceAliasNames*>(mpNameList->insert(0, &blank));
+            setDefaults(alias);
+        }
+    }
+    {
+        CListLock lock(*mpPreviewList);
+        for (unsigned short k = 0; k < kNumPreviews; ++k) {
+            CListItemUInt32Pair preview(k, kPreviewAliases[k]);
+            mpPreviewList->insert(0, &preview);
+        }
+    }
+    for (int l = 0; l <= 4; ++l)
+        mapLogicalToPhysical(static_cast<eLogicalMEId>(l), static_cast<ePhysicalMEId>(-1));
+    for (int g = 0; g < 2; ++g)
+        mapLogicalToPhysical(static_cast<BkgdGenIDType>(g), static_cast<BkgdGenIDType>(g));
+    for (int n = 1; n <= kNumImageStoreOutputs; ++n)
+        mapLogicalImageStoreToPhysical(static_cast<eImageStoreOutputType>(n),
+                                       static_cast<eImageStoreOutputType>(n));
+}
+
+CSourceAliases::~CSourceAliases() {
+    for (CSourceAliases*& table : gTables)
+        if (table == this)
+            table = nullptr;
+    if (mpMap) {
+        mpMap->unregisterList(mpNameList);
+        mpMap->unregisterList(mpPreviewList);
+    }
+    delete mpNameList;
+    delete mpPreviewList;
+}
+
+CSourceAliases* CSourceAliases::getSourceAliasInstance(SuiteIDType suite) {
+    if (suite == kSuite1)
+        return gTables[0];
+    if (suite == kSuite2)
+        return gTables[1];
+    return nullptr;
+}
+
+// ---- names and defaults
+
+std::string CSourceAliases::makeFixedSrcName(unsigned short alias) {
+    char text[24] = {};
+    if (alias >= aliasnum::kME1PgmA && alias < aliasnum::kPP_PgmA) {
+        const unsigned i = alias - aliasnum::kME1PgmA;
+        std::snprintf(text, sizeof text, "M%u%s", i / kMEOutputs + 1, kOutputNames[i % kMEOutputs]);
+    } else if (alias >= aliasnum::kPP_PgmA && alias < aliasnum::kDPMfillA) {
+        std::snprintf(text, sizeof text, "Pg%s", kOutputNames[alias - aliasnum::kPP_PgmA]);
+    } else if (alias >= aliasnum::kDPMfillA && alias < aliasnum::kBlack) {
+        return kDPMNames[alias - aliasnum::kDPMfillA];
+    } else if (alias >= aliasnum::kBlack && alias < aliasnum::kImageStore1A) {
+        return kSignals[alias - aliasnum::kBlack].name;
+    } else if (isImageStoreAlias(alias)) {
+        const unsigned i = alias - aliasnum::kImageStore1A;
+        std::snprintf(text, sizeof text, "IS %u%c", i / 2 + 1, i % 2 ? 'B' : 'A');
+    } else if (alias >= aliasnum::kMultiViewer1 && alias < aliasnum::kVPE5PgmA) {
+        std::snprintf(text, sizeof text, "TBD %u", alias - aliasnum::kMultiViewer1 + 1);
+    } else if (alias >= aliasnum::kVPE5PgmA && alias <= aliasnum::kLast) {
+        std::snprintf(text, sizeof text, "TBD%s", kOutputNames[alias - aliasnum::kVPE5PgmA]);
+    } else {
+        std::printf("Error finding fixed eng src name. Src = %u\n", static_cast<unsigned>(alias));
+    }
+    return text;
+}
+
+std::string CSourceAliases::makeEngSrcName(unsigned short source) {
+    if (source == kNoSource)
+        return "---";
+    if (source > aliasnum::kLastUser)
+        return makeFixedSrcName(source);
+    CSystemConfig* config = systemConfig();
+    std::string name = config && srcnum::isSource(source) ? config->getEngSourceName(source) : "";
+    return name.empty() ? std::to_string(source) : name;
+}
+
+void CSourceAliases::setDefaults(unsigned short alias) {
+    CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr)
+        return;
+    it->setSourceAliasName(std::to_string(alias));
+    it->setSourceAliasNickname("");
+    it->setSourceAliasMenuName("");
+    it->setSourceAliasModuleName("");
+    it->setKeySourceName("");
+    it->setKeySourceID(kNoSource);
+    it->setIsConfigurable(alias <= aliasnum::kLastUser);
+    unsigned short video = kNoSource;
+    if (alias <= srcnum::kLastConfigurable) {
+        video = alias;
+        it->setEngSourceName(makeEngSrcName(alias));
+    } else if (alias <= aliasnum::kLastUser) {
+        it->setEngSourceName(makeEngSrcName(kNoSource));
+    } else {
+        it->setEngSourceName(makeFixedSrcName(alias));
+        if (alias >= aliasnum::kBlack && alias < aliasnum::kImageStore1A)
+            video = kSignals[alias - aliasnum::kBlack].source;
+        else if (alias >= aliasnum::kMultiViewer1 && alias < aliasnum::kMultiViewer1 + 8)
+            video = static_cast<unsigned short>(kFirstMultiViewerSource + alias -
+                                                aliasnum::kMultiViewer1);
+        else if (alias >= aliasnum::kVPE5PgmA)
+            video = static_cast<unsigned short>(kFirstVPE5Source + alias - aliasnum::kVPE5PgmA);
+    }
+    it->setVidSourceID(video);
+}
+
+void CSourceAliases::setDefaults() {
+    CListLock lock(*mpNameList);
+    for (unsigned short alias = 1; alias <= kNumAliases; ++alias)
+        setDefaults(alias);
+    mpNameList->listHasChanged();
+}
+
+// ---- resolution
+
+unsigned short CSourceAliases::resolve(unsigned short value) const {
+    if (value <= aliasnum::kLastUser)
+        return value;
+    // One level only: the fixed alias's own video.
+    const CListItemSourceAliasNames* fixed = item(value);
+    return fixed ? fixed->getVidSourceID() : kNoSource;
+}
+
+unsigned short CSourceAliases::getEngSource(unsigned short alias) const {
+    const CListItemSourceAliasNames* it = item(alias);
+    return it ? resolve(it->getVidSourceID()) : srcnum::kBlack;
+}
+
+unsigned short CSourceAliases::getKeySource(unsigned short alias) const {
+    const CListItemSourceAliasNames* it = item(alias);
+    return it ? resolve(it->getKeySourceID()) : srcnum::kBlack;
+}
+
+std::string CSourceAliases::getSrcName(unsigned short alias) const {
+    const CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr)
+        return "#";
+    for (const std::string* name : {&it->getSourceAliasNickname(), &it->getEngSourceName(),
+                                    &it->getSourceAliasModuleName(), &it->getSourceAliasName()})
+        if (!name->empty())
+            return *name;
+    return std::to_string(alias);
+}
+
+std::string CSourceAliases::getName(unsigned short alias) const {
+    const CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr)
+        return "";
+    CListLock lock(*mpNameList);
+    return it->getSourceAliasName();
+}
+
+// ---- logical machines
+
+void CSourceAliases::updateLogicalMachineID(unsigned short alias) {
+    CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr)
+        return;
+    const unsigned short video = it->getVidSourceID();
+    unsigned short machine = 0;
+    if (alias <= aliasnum::kLastUser && !isImageStoreAlias(video)) {
+        CSystemConfig* config = systemConfig();
+        if (config && video >= 1 && video <= srcnum::kLastImageStore &&
+            (config->isSourceConnectedToRouter(video) ||
+             config->getSourceInputType(video) == kSrcInputMachine) &&
+            srcnum::isMachine(config->getSourceExternalDeviceId(video)))
+            // No logical machine of this suite has taken the device.
+            machine = kMachineUnusable;
+    } else if (isImageStoreAlias(video) || isImageStoreAlias(alias)) {
+        // Until the suite's image store channel has acquired its device.
+        machine = kMachineUnusable;
+    }
+    it->setLogicalMachineID(machine);
+}
+
+void CSourceAliases::updateMachinesReferring(unsigned short fixedAlias) {
+    for (unsigned short alias = 1; alias <= aliasnum::kLastUser; ++alias) {
+        if (mpItem[alias]->getVidSourceID() != fixedAlias)
+            continue;
+        updateLogicalMachineID(alias);
+        mpItem[alias]->updateItemInList();
+    }
+}
+
+// ---- mapping of the fixed aliases
+
+void CSourceAliases::setFixedVideo(unsigned short alias, unsigned short source) {
+    CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr)
+        return;
+    it->setVidSourceID(source);
+    it->updateItemInList();
+}
+
+void CSourceAliases::mapLogicalToPhysical(eLogicalMEId logical, ePhysicalMEId physical) {
+    const int l = static_cast<int>(logical);
+    const int p = static_cast<int>(physical);
+    if (l == kLogicalDPM) {
+        CListLock lock(*mpNameList);
+        for (unsigned short k = 0; k < 4; ++k)
+            setFixedVideo(static_cast<unsigned short>(aliasnum::kDPMfillA + k),
+                          physicalOutput(p, kDPMOutputs[k]));
+        mpNameList->listHasChanged();
+        return;
+    }
+    if (l < 0 || l > 4) {
+        std::printf("ERR: CSuiteSourceRemapping::forceWBSourceForLogicalSourceTable logical %d\n",
+                    l);
+        return;
+    }
+    CListLock lock(*mpNameList);
+    for (unsigned short k = 0; k < kMEOutputs; ++k)
+        setFixedVideo(static_cast<unsigned short>(kMEFirstAlias[l] + k), physicalOutput(p, k));
+    mpNameList->listHasChanged();
+}
+
+void CSourceAliases::mapLogicalToPhysical(BkgdGenIDType logical, BkgdGenIDType physical) {
+    const int l = static_cast<int>(logical);
+    const int p = static_cast<int>(physical);
+    if ((l != 0 && l != 1) || p < -1 || p > 1)
+        return;
+    CListLock lock(*mpNameList);
+    setFixedVideo(static_cast<unsigned short>(aliasnum::kBkgnd1 + l),
+                  p < 0 ? kNoSource : static_cast<unsigned short>(srcnum::kFirstFixed + p));
+    mpNameList->listHasChanged();
+}
+
+void CSourceAliases::mapLogicalImageStoreToPhysical(eImageStoreOutputType logical,
+                                                    eImageStoreOutputType physical) {
+    const int l = static_cast<int>(logical);
+    const int p = static_cast<int>(physical);
+    if (l < 1 || l > kNumImageStoreOutputs || p < 0 || p > kNumImageStoreOutputs)
+        return;
+    const auto alias = static_cast<unsigned short>(aliasnum::kImageStore1A - 1 + l);
+    CListLock lock(*mpNameList);
+    CListItemSourceAliasNames* it = mpItem[alias];
+    if (p == 0) {
+        it->setLogicalMachineID(kMachineUnusable);
+        it->setVidSourceID(kNoSource);
+    } else {
+        it->setVidSourceID(static_cast<unsigned short>(srcnum::kFirstImageStore - 1 + p));
+        updateLogicalMachineID(alias);
+    }
+    it->updateItemInList();
+    mpNameList->listHasChanged();
+}
+
+void CSourceAliases::mapLogicalToPhysical(eImageStoreOutputType logical,
+                                          eImageStoreOutputType physical) {
+    mapLogicalImageStoreToPhysical(logical, physical);
+    const int l = static_cast<int>(logical);
+    if (l < 1 || l > kNumImageStoreOutputs)
+        return;
+    CListLock lock(*mpNameList);
+    updateMachinesReferring(static_cast<unsigned short>(aliasnum::kImageStore1A - 1 + l));
+    mpNameList->listHasChanged();
+}
+
+void CSourceAliases::removeMapToPhysical(ePhysicalMEId physical) {
+    const int p = static_cast<int>(physical);
+    if (p < 0 || p > 8) {
+        std::printf("ERR: CSuiteSourceRemapping::removeMappingToWBME %d\n", p);
+        return;
+    }
+    const unsigned short outputA = physicalOutput(p, 0);
+    int logical = -1;
+    for (unsigned short alias = aliasnum::kME1PgmA; alias <= aliasnum::kDPMcutC; ++alias) {
+        if (mpItem[alias]->getVidSourceID() != outputA)
+            continue;
+        for (int l = 0; l <= 4; ++l)
+            if (kMEFirstAlias[l] == alias)
+                logical = l;
+        break;
+    }
+    // An M/E that works only as the external DPM keeps those aliases.
+    if (logical >= 0)
+        mapLogicalToPhysical(static_cast<eLogicalMEId>(logical), static_cast<ePhysicalMEId>(-1));
+}
+
+void CSourceAliases::removeMapToPhysical(BkgdGenIDType physical) {
+    const auto source =
+        static_cast<unsigned short>(srcnum::kFirstFixed + static_cast<int>(physical));
+    CListLock lock(*mpNameList);
+    for (unsigned short alias : {aliasnum::kBkgnd1, aliasnum::kBkgnd2})
+        if (mpItem[alias]->getVidSourceID() == source)
+            setFixedVideo(alias, kNoSource);
+    mpNameList->listHasChanged();
+}
+
+void CSourceAliases::removeMapToPhysical(eImageStoreOutputType physical) {
+    const int p = static_cast<int>(physical);
+    if (p < 1 || p > kNumImageStoreOutputs)
+        return;
+    const auto source = static_cast<unsigned short>(srcnum::kFirstImageStore - 1 + p);
+    unsigned short unmapped = 0;
+    for (unsigned short alias = aliasnum::kImageStore1A; alias <= aliasnum::kImageStore10B;
+         ++alias) {
+        if (mpItem[alias]->getVidSourceID() != source)
+            continue;
+        mapLogicalImageStoreToPhysical(
+            static_cast<eImageStoreOutputType>(alias - aliasnum::kImageStore1A + 1),
+            static_cast<eImageStoreOutputType>(0));
+        unmapped = alias;
+    }
+    if (unmapped == 0)
+        return;
+    CListLock lock(*mpNameList);
+    updateMachinesReferring(unmapped);
+    mpNameList->listHasChanged();
+}
+
+// ---- deferred name refresh
+
+void CSourceAliases::refreshList(unsigned short source) {
+    if (CSourceAliases* first = gTables[0]; first && source <= srcnum::kLast)
+        first->mRefresh[source] = 1;
+}
+
 void CSourceAliases::refreshSourceNameList() {
-    // No aliases are held yet, so the list has nothing to take up.
+    CSourceAliases* first = gTables[0];
+    if (first == nullptr)
+        return;
+    for (unsigned short source = 1; source <= srcnum::kLast; ++source) {
+        if (first->mRefresh[source] == 0)
+            continue;
+        first->mRefresh[source] = 0;
+        for (CSourceAliases* table : gTables)
+            if (table)
+                table->refreshSourceNameList(source);
+    }
+}
+
+void CSourceAliases::refreshSourceNameList(unsigned short source) {
+    const std::string name = makeEngSrcName(source);
+    CListLock lock(*mpNameList);
+    for (unsigned short alias = 1; alias <= aliasnum::kLastUser; ++alias) {
+        CListItemSourceAliasNames* it = mpItem[alias];
+        if (it->getVidSourceID() != source)
+            continue;
+        it->setEngSourceName(name);
+        updateLogicalMachineID(alias);
+        it->updateItemInList();
+    }
+    mpNameList->listHasChanged();
+}
+
+// ---- panel edits
+
+bool CSourceAliases::setListModify(CParamListBase* list, CpiSetList& msg) {
+    if (list != mpNameList)
+        return false;
+    CListItem* handle = msg.getItemHandle();
+    if (handle == nullptr || handle->getListIDType() != kLIDSourceAliasNames)
+        return true;
+    CListItemSourceAliasNames sent;
+    sent = handle;
+    const unsigned short alias = sent.getSourceAliasID();
+    CListItemSourceAliasNames* stored = item(alias);
+    if (stored == nullptr) {
+        std::printf("ERROR: CSourceAliases::setListModify alias %u out of range\n",
+                    static_cast<unsigned>(alias));
+        return true;
+    }
+    // Anything past the fixed aliases names no source: never looked up.
+    auto bounded = [](unsigned short v) {
+        return v > aliasnum::kLast || (v > srcnum::kLastConfigurable && v <= aliasnum::kLastUser)
+                   ? kNoSource
+                   : v;
+    };
+    {
+        CListLock lock(*mpNameList);
+        if (alias <= aliasnum::kLastUser) {
+            sent.setVidSourceID(bounded(sent.getVidSourceID()));
+            sent.setKeySourceID(bounded(sent.getKeySourceID()));
+            sent.setEngSourceName(makeEngSrcName(sent.getVidSourceID()));
+        } else {
+            // A panel cannot move a fixed alias.
+            sent.setEngSourceName(stored->getEngSourceName());
+            sent.setVidSourceID(stored->getVidSourceID());
+            sent.setKeySourceID(bounded(sent.getKeySourceID()));
+        }
+        const unsigned short machine = stored->getLogicalMachineID();
+        *stored = &sent;
+        stored->setLogicalMachineID(machine);
+        stored->setIsConfigurable(alias <= aliasnum::kLastUser);
+        updateLogicalMachineID(alias);
+        stored->updateItemInList();
+        mpNameList->listHasChanged();
+    }
+    notifyUpdate();
+    markDirty();
+    return true;
+}
+
+void CSourceAliases::notifyUpdate() {
+    CAgent* agent = getSysAgentPtr();
+    if (agent == nullptr)
+        return;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeUpdateNotify);
+    msg.setSenderDID(getDevice());
+    msg.setTargetDID(
+        CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0)));
+    agent->deliver(msg);
+    CFrameMsg pool = msg;
+    pool.setTargetDID(
+        CDeviceID(static_cast<eSystemComponents>(9), kSuite1, static_cast<eCopySwapObjID>(0)));
+    agent->deliver(getFeatureSuiteID(), pool, static_cast<CtrlSurfaceIndex>(0));
+}
+
+void CSourceAliases::markDirty() {
+    if (mpSaveFlag)
+        mpSaveFlag->dataHasChanged();
+}
+
+// ---- console
+
+void CSourceAliases::showSourceData(unsigned short alias) const {
+    char line[64];
+    const CListItemSourceAliasNames* it = item(alias);
+    if (it == nullptr) {
+        std::snprintf(line, sizeof line, "Src ID: %u is out of range\n",
+                      static_cast<unsigned>(alias));
+        write(nullptr, line);
+        return;
+    }
+    std::string text;
+    it->getDebugStr(text);
+    std::snprintf(line, sizeof line, "Src ID: %u ", static_cast<unsigned>(alias));
+    write(nullptr, line + text + "\n");
+}
+
+void CSourceAliases::showPreviewList() const {
+    write(nullptr, "CSourceAliases::mSourcePreviewIDList \n");
+    CListLock lock(*mpPreviewList);
+    for (CListItem* it = mpPreviewList->getFirst(); it; it = mpPreviewList->getNext(it)) {
+        const auto* pair = static_cast<const CListItemUInt32Pair*>(it);
+        char line[64];
+        std::snprintf(line, sizeof line, "Index %lu PvwSrcID %lu\n", pair->getVal1(),
+                      pair->getVal2());
+        write(nullptr, line);
+    }
+}
+
+bool CSourceAliases::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        write(menu, "Source Alias ");
+        featureInfo(menu);
+        write(menu, " [1] Show Src Data  \n [2] Show Preview List \n [x] Exit\n");
+        const int selection = getTestSelection(menu);
+        if (selection == 'x' || selection == 'X' || menu == nullptr)
+            return true;
+        if (selection == 1) {
+            char prompt[64];
+            std::snprintf(prompt, sizeof prompt, "Start SrcId [0..%u] LastDefinable:%u ",
+                          static_cast<unsigned>(kNumAliases),
+                          static_cast<unsigned>(aliasnum::kLastUser));
+            const long start = readNumber(menu, prompt);
+            const long count = readNumber(menu, "Number of Srcs ");
+            for (long a = start; a >= 0 && a < start + count && a <= kNumAliases + 1; ++a)
+                showSourceData(static_cast<unsigned short>(a));
+        } else if (selection == 2) {
+            showPreviewList();
+        }
+    }
 }

@@ -1,0 +1,225 @@
+// The alias table of a suite: defaults, resolution, the fixed aliases'
+// mapping, panel edits and the deferred name refresh.
+#include "config/SourceAliases.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ConfigTestSupport.h"
+#include "api/cpi/ParamList.h"
+#include "config/FileSaveFlagIF.h"
+#include "panellink/CpiSetList.h"
+
+namespace {
+
+using config_test::RecordingAgent;
+
+struct CountingFlag : CFileSaveFlagIF {
+    void dataHasChanged() override { ++marks; }
+    bool hasDataChanged() const override { return marks != 0; }
+    int marks = 0;
+};
+
+class SourceAliasesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool done = [] {
+            config_test::registerListRecords();
+            CListItemFactory::getInstance()->registerListItem(*new CListItemSourceAliasNames());
+            return true;
+        }();
+        (void)done;
+        CFeatureBase::setUpAgents(&mAgent, &mAgent, &mAgent);
+        mTable = std::make_unique<CSourceAliases>(CDeviceID(CSourceID(0)), kSuite1, &mMap, mFlags);
+        mTable->setFileSaveFlag(&mFlag);
+        mAgent.mMessages.clear();
+    }
+    void TearDown() override {
+        mTable.reset();
+        CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
+    }
+    // A panel's edit of one alias: its answer.
+    bool edit(unsigned short alias, unsigned short video, unsigned short key,
+              const std::string& nickname = "") {
+        CListItemSourceAliasNames item;
+        item.setSourceAliasID(alias);
+        item.setVidSourceID(video);
+        item.setKeySourceID(key);
+        item.setSourceAliasNickname(nickname);
+        CpiSetList msg(kLIDSourceAliasNames, 1, mTable->getDevice().getID());
+        CListItem* handle = msg.getItemHandle();
+        if (handle == nullptr)
+            return false;
+        *handle = &item;
+        return mTable->setListModify(mTable->getSourceNameList(), msg);
+    }
+    const CListItemSourceAliasNames& item(unsigned short alias) {
+        return *mTable->getSourceAliasNamesListItems()[alias];
+    }
+
+    RecordingAgent mAgent;
+    ObjMap mMap;
+    CFileOpsFlags mFlags;
+    CountingFlag mFlag;
+    std::unique_ptr<CSourceAliases> mTable;
+};
+
+TEST_F(SourceAliasesTest, EveryAliasHasItsDefaultSourceAndName) {
+    EXPECT_EQ(CSourceAliases::getSourceAliasInstance(kSuite1), mTable.get());
+    EXPECT_EQ(CSourceAliases::getSourceAliasInstance(kSuite2), nullptr);
+    EXPECT_EQ(CSourceAliases::getSourceAliasInstance(kSystemSuite), nullptr);
+    EXPECT_EQ(mTable->getSourceNameList()->getItemCount(), 809u);
+    EXPECT_EQ(mTable->getPreviewList()->getItemCount(), 12u);
+    struct Case {
+        unsigned short alias;
+        unsigned short source;
+        const char* name;
+    } const cases[] = {
+        {1, 1, "1"},          {300, 300, "300"},     {301, 0, "---"},      {700, 0, "---"},
+        {701, 0, "M1 A"},     {707, 0, "M1 pM"},     {722, 0, "M4 A"},     {729, 0, "Pg A"},
+        {735, 0, "Pg pM"},    {736, 0, "eDA"},       {739, 0, "eDCk"},     {740, 304, "Blk"},
+        {741, 303, "Wht"},    {742, 305, "Blk Key"}, {744, 307, "Test 2"}, {745, 301, "Bg 1"},
+        {746, 302, "Bg 2"},   {747, 308, "IS 1A"},   {766, 327, "IS 10B"}, {767, 391, "TBD 1"},
+        {774, 398, "TBD 8"},  {775, 0, "TBD 9"},     {802, 0, "TBD 36"},   {803, 399, "TBD A"},
+        {809, 405, "TBD pM"}, {0, 304, "#"},         {810, 304, "#"},      {65535, 304, "#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        EXPECT_EQ(mTable->getEngSource(c.alias), c.source);
+        EXPECT_EQ(mTable->getSrcName(c.alias), c.name);
+    }
+    EXPECT_EQ(mTable->getName(12), "12");
+    EXPECT_EQ(mTable->getName(810), "");
+    EXPECT_EQ(mTable->getKeySource(12), 0);
+    EXPECT_TRUE(item(700).isConfigurable());
+    EXPECT_FALSE(item(701).isConfigurable());
+}
+
+TEST_F(SourceAliasesTest, TheFixedAliasesFollowTheSuitesResources) {
+    const auto me = [](int n) { return static_cast<ePhysicalMEId>(n); };
+    mTable->mapLogicalToPhysical(static_cast<eLogicalMEId>(0), me(2));
+    mTable->mapLogicalToPhysical(static_cast<eLogicalMEId>(3), me(0));
+    mTable->mapLogicalToPhysical(static_cast<eLogicalMEId>(10), me(2));
+    ASSERT_TRUE(edit(20, 701, 742));
+    EXPECT_EQ(mTable->getEngSource(701), 342);
+    EXPECT_EQ(mTable->getEngSource(707), 348);
+    EXPECT_EQ(mTable->getEngSource(729), 328);
+    EXPECT_EQ(mTable->getEngSource(736), 342);
+    EXPECT_EQ(mTable->getEngSource(737), 346);
+    EXPECT_EQ(mTable->getEngSource(738), 344);
+    EXPECT_EQ(mTable->getEngSource(739), 347);
+    // A user alias resolves through the fixed alias; its key takes the
+    // fixed alias's video.
+    EXPECT_EQ(mTable->getEngSource(20), 342);
+    EXPECT_EQ(mTable->getKeySource(20), 305);
+
+    mTable->removeMapToPhysical(me(2));
+    for (unsigned short a = 701; a <= 707; ++a)
+        EXPECT_EQ(mTable->getEngSource(a), 0) << a;
+    EXPECT_EQ(mTable->getEngSource(20), 0);
+    // ME-A1 still works as the PGM; an M/E working only as the eDPM keeps it.
+    EXPECT_EQ(mTable->getEngSource(729), 328);
+    mTable->removeMapToPhysical(me(2));
+    EXPECT_EQ(mTable->getEngSource(736), 342);
+    // Numbers outside the tables change nothing.
+    mTable->mapLogicalToPhysical(static_cast<eLogicalMEId>(7), me(1));
+    mTable->removeMapToPhysical(me(9));
+    EXPECT_EQ(mTable->getEngSource(729), 328);
+
+    using Gen = BkgdGenIDType;
+    mTable->mapLogicalToPhysical(static_cast<Gen>(0), static_cast<Gen>(1));
+    EXPECT_EQ(mTable->getEngSource(745), 302);
+    mTable->removeMapToPhysical(static_cast<Gen>(1));
+    EXPECT_EQ(mTable->getEngSource(745), 0);
+    EXPECT_EQ(mTable->getEngSource(746), 0);
+    mTable->mapLogicalToPhysical(static_cast<Gen>(1), static_cast<Gen>(-1));
+    EXPECT_EQ(mTable->getEngSource(746), 0);
+
+    using IS = eImageStoreOutputType;
+    ASSERT_TRUE(edit(30, 749, 0));
+    mTable->mapLogicalToPhysical(static_cast<IS>(3), static_cast<IS>(0));
+    EXPECT_EQ(mTable->getEngSource(749), 0);
+    EXPECT_EQ(item(749).getLogicalMachineID(), CSourceAliases::kMachineUnusable);
+    EXPECT_EQ(mTable->getEngSource(30), 0);
+    mTable->mapLogicalToPhysical(static_cast<IS>(3), static_cast<IS>(5));
+    EXPECT_EQ(mTable->getEngSource(30), 312);
+    mTable->removeMapToPhysical(static_cast<IS>(5));
+    EXPECT_EQ(mTable->getEngSource(749), 0);
+    mTable->mapLogicalToPhysical(static_cast<IS>(21), static_cast<IS>(1));
+    EXPECT_EQ(mTable->getEngSource(767), 391);
+}
+
+TEST_F(SourceAliasesTest, PanelEditsKeepSourcesInTheTableAndMarkTheFile) {
+    struct Case {
+        unsigned short alias;
+        unsigned short video;
+        unsigned short key;
+        unsigned short storedVideo;
+        unsigned short storedKey;
+    } const cases[] = {
+        {5, 12, 13, 12, 13},
+        // Definable sources without a crosspoint and fixed sources are not a
+        // user alias's to take.
+        {5, 350, 301, 0, 0},
+        {5, 742, 809, 742, 809},
+        // Past the fixed aliases there is nothing to index: no source.
+        {5, 810, 811, 0, 0},
+        {6, 65535, 900, 0, 0},
+        // A fixed alias keeps its video whatever the panel sends.
+        {740, 10, 0, 304, 0},
+        {741, 12, 2000, 303, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alias << " " << c.video << " " << c.key);
+        const int marks = mFlag.marks;
+        ASSERT_TRUE(edit(c.alias, c.video, c.key, "Nick"));
+        EXPECT_EQ(item(c.alias).getVidSourceID(), c.storedVideo);
+        EXPECT_EQ(item(c.alias).getKeySourceID(), c.storedKey);
+        EXPECT_EQ(item(c.alias).getSourceAliasID(), c.alias);
+        EXPECT_EQ(mFlag.marks, marks + 1);
+        EXPECT_LE(mTable->getEngSource(c.alias), 405);
+        EXPECT_LE(mTable->getKeySource(c.alias), 405);
+        EXPECT_EQ(mTable->getSrcName(c.alias), "Nick");
+    }
+    EXPECT_EQ(item(5).getEngSourceName(), "---");
+    EXPECT_EQ(item(740).getEngSourceName(), "Blk");
+    // The resource manager and the suite's machine pool hear of it.
+    ASSERT_FALSE(mAgent.mMessages.empty());
+    EXPECT_EQ(mAgent.mMessages.back().getOperationType(), kIOCOpTypeUpdateNotify);
+
+    // An alias outside the table or another list changes nothing.
+    const int marks = mFlag.marks;
+    EXPECT_TRUE(edit(810, 1, 1));
+    EXPECT_TRUE(edit(0, 1, 1));
+    CpiSetList other(kLIDUInt32Pair, 1, mTable->getDevice().getID());
+    EXPECT_FALSE(mTable->setListModify(mTable->getPreviewList(), other));
+    EXPECT_EQ(mFlag.marks, marks);
+}
+
+TEST_F(SourceAliasesTest, ARenamedSourceReachesTheAliasesThatUseItAtTheNextRefresh) {
+    ASSERT_TRUE(edit(30, 12, 0));
+    ASSERT_TRUE(edit(31, 742, 0));
+    CSourceAliases second(CDeviceID(CSourceID(0)), kSuite2, nullptr, mFlags);
+    ASSERT_EQ(CSourceAliases::getSourceAliasInstance(kSuite2), &second);
+    {
+        CListLock lock(*mTable->getSourceNameList());
+        mTable->getSourceAliasNamesListItems()[12]->setEngSourceName("old");
+        mTable->getSourceAliasNamesListItems()[30]->setEngSourceName("old");
+        mTable->getSourceAliasNamesListItems()[31]->setEngSourceName("old");
+        second.getSourceAliasNamesListItems()[12]->setEngSourceName("old");
+    }
+    CSourceAliases::refreshList(12);
+    CSourceAliases::refreshList(406);  // ignored
+    // Nothing moves before the issue manager's cycle.
+    EXPECT_EQ(item(12).getEngSourceName(), "old");
+    CSourceAliases::refreshSourceNameList();
+    EXPECT_EQ(item(12).getEngSourceName(), "12");
+    EXPECT_EQ(item(30).getEngSourceName(), "12");
+    EXPECT_EQ(second.getSourceAliasNamesListItems()[12]->getEngSourceName(), "12");
+    // An alias that names a fixed alias is not the source's.
+    EXPECT_EQ(item(31).getEngSourceName(), "old");
+}
+
+}  // namespace
