@@ -12,6 +12,8 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
@@ -45,6 +47,47 @@ constexpr unsigned short kDPMOutputs[] = {0, 4, 2, 5};
 constexpr unsigned short kFirstMultiViewerSource = 391;
 constexpr unsigned short kFirstVPE5Source = 399;
 constexpr unsigned short kNumImageStoreOutputs = 20;
+
+const char* const kAliasListName = "LogicalSourceList";
+// The file's system types: this frame's and the first model's.
+constexpr int kSystemTypeFrame = 2;
+constexpr int kSystemTypeFirstModel = 1;
+// File-operation flag bits that leave a list unread.
+constexpr unsigned short kSkipAliases = 4;
+
+// A run of first-model numbers and what it becomes: to + (n - from) when
+// it counts along, to for the whole run when not.
+struct Translation {
+    unsigned short from;
+    unsigned short last;
+    unsigned short to;
+    bool counts;
+};
+constexpr Translation kFixedTranslations[] = {
+    {201, 206, 701, true}, {207, 212, 708, true}, {213, 218, 715, true}, {219, 224, 722, true},
+    {225, 230, 729, true}, {231, 232, 736, true}, {233, 234, 0, false},  {235, 236, 738, true},
+    {237, 238, 0, false},  {239, 239, 743, true}, {240, 241, 740, true}, {242, 243, 745, true},
+    {244, 244, 742, true}, {245, 250, 747, true},
+};
+constexpr Translation kEngTranslations[] = {
+    {97, 102, 328, true},  {103, 108, 335, true},  {109, 114, 342, true}, {115, 120, 349, true},
+    {121, 126, 356, true}, {127, 134, 304, false}, {135, 135, 306, true}, {136, 136, 304, true},
+    {137, 137, 303, true}, {138, 139, 301, true},  {140, 140, 305, true}, {141, 146, 308, true},
+};
+
+template <size_t N>
+unsigned short translate(const Translation (&table)[N], unsigned short n) {
+    for (const Translation& t : table)
+        if (n >= t.from && n <= t.last)
+            return t.counts ? static_cast<unsigned short>(t.to + (n - t.from)) : t.to;
+    return 0;
+}
+
+// What a stored video or key value may hold: past the fixed aliases there
+// is nothing to look up.
+unsigned short withinTable(unsigned short v) {
+    return v > aliasnum::kLast ? 0 : v;
+}
 
 CSystemConfig* systemConfig() {
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
@@ -513,6 +556,101 @@ void CSourceAliases::notifyUpdate() {
 void CSourceAliases::markDirty() {
     if (mpSaveFlag)
         mpSaveFlag->dataHasChanged();
+}
+
+// ---- the suite profile file's section
+
+unsigned short CSourceAliases::translateVantrelFixSourceToVorquilla(unsigned short source) {
+    return translate(kFixedTranslations, source);
+}
+
+unsigned short CSourceAliases::translateVantrelEngSourceToVorquilla(unsigned short source) {
+    return translate(kEngTranslations, source);
+}
+
+void CSourceAliases::transferVantrelPredefinedNamesToVorquilla() {
+    CListLock lock(*mpNameList);
+    for (unsigned short n = 201; n <= getVantrelSourceAliasMax(); ++n) {
+        CListItemSourceAliasNames* from = mpItem[n];
+        const unsigned short to = translateVantrelFixSourceToVorquilla(n);
+        if (CListItemSourceAliasNames* target = to < aliasnum::kLast ? item(to) : nullptr) {
+            target->setSourceAliasMenuName(from->getSourceAliasMenuName());
+            target->setSourceAliasNickname(from->getSourceAliasNickname());
+            target->setSourceAliasModuleName(from->getSourceAliasModuleName());
+        }
+        from->setSourceAliasMenuName("");
+        from->setSourceAliasNickname("");
+        from->setSourceAliasModuleName("");
+    }
+}
+
+void CSourceAliases::doSave(XMLNode& node) {
+    CListLock lock(*mpNameList);
+    ListObjectXML list(node, kAliasListName, kNumAliases);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (unsigned short alias = 1; alias <= kNumAliases && mpItem[alias]; ++alias) {
+        ListItemXML entry(list.getNode(), alias);
+        list.getNode() << entry;
+        if (!entry.getNode().isEmpty())
+            entry.getNode() << *mpItem[alias];
+    }
+}
+
+void CSourceAliases::doLoad(XMLNode& node) {
+    const int systemType = static_cast<int>(node.getSystemType());
+    if (mFlags.loadSection(kSkipAliases))
+        loadAliases(node, systemType);
+}
+
+void CSourceAliases::loadAliases(XMLNode& node, int systemType) {
+    ListObjectXML list(node, kAliasListName);
+    node >> list;
+    if (list.getNode().isEmpty()) {
+        std::printf(
+            "FileOps Error: Missing expected list error Message:  CSourceAliases list: "
+            "%s\n",
+            kAliasListName);
+        return;
+    }
+    const bool firstModel = systemType == kSystemTypeFirstModel;
+    for (unsigned short alias = 1; alias <= kNumAliases; ++alias) {
+        ListItemXML entry(list.getNode(), alias);
+        list.getNode() >> entry;
+        CListLock lock(*mpNameList);
+        CListItemSourceAliasNames* stored = mpItem[alias];
+        if (entry.getNode().isEmpty()) {
+            setDefaults(alias);
+            continue;
+        }
+        if (alias > aliasnum::kLastUser) {
+            // A file names a fixed alias but cannot move it.
+            CListItemSourceAliasNames copy;
+            copy = stored;
+            entry.getNode() >> copy;
+            stored->setSourceAliasMenuName(copy.getSourceAliasMenuName());
+            stored->setSourceAliasModuleName(copy.getSourceAliasModuleName());
+            stored->setSourceAliasNickname(copy.getSourceAliasNickname());
+            stored->setKeySourceName(firstModel ? "" : copy.getKeySourceName());
+            stored->setKeySourceID(firstModel ? 0 : withinTable(copy.getKeySourceID()));
+            continue;
+        }
+        entry.getNode() >> *stored;
+        stored->setVidSourceID(withinTable(stored->getVidSourceID()));
+        stored->setKeySourceID(withinTable(stored->getKeySourceID()));
+        const unsigned short source = getEngSource(alias);
+        stored->setEngSourceName(makeEngSrcName(source));
+        if (firstModel) {
+            stored->setKeySourceName("");
+            stored->setKeySourceID(0);
+        }
+        refreshList(source);
+    }
+    if (firstModel)
+        transferVantrelPredefinedNamesToVorquilla();
+    CListLock lock(*mpNameList);
+    mpNameList->listHasChanged();
 }
 
 // ---- console

@@ -84,7 +84,16 @@ public:
     // Callers hold the name list lock and mark the item changed.
     void updateLogicalMachineID(unsigned short alias);
 
+    // Files of the first switcher model: its highest alias, and its fixed
+    // and engineering source numbers in this frame's terms (0 for none).
+    static unsigned short getVantrelSourceAliasMax() { return 250; }
+    static unsigned short translateVantrelFixSourceToVorquilla(unsigned short source);
+    static unsigned short translateVantrelEngSourceToVorquilla(unsigned short source);
+    void transferVantrelPredefinedNamesToVorquilla();
+
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
     bool featureTests(CMenuCallbacks* menu) override;
     void showSourceData(unsigned short alias) const;
     void showPreviewList() const;
@@ -99,6 +108,7 @@ private:
     void setFixedVideo(unsigned short alias, unsigned short source);
     void updateMachinesReferring(unsigned short fixedAlias);
     void notifyUpdate();
+    void loadAliases(XMLNode& node, int systemType);
     void markDirty();
 
     CParamList* mpNameList;

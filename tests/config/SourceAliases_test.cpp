@@ -10,6 +10,7 @@
 #include "ConfigTestSupport.h"
 #include "api/cpi/ParamList.h"
 #include "config/FileSaveFlagIF.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
 #include "panellink/CpiSetList.h"
 
 namespace {
@@ -48,6 +49,8 @@ protected:
         item.setVidSourceID(video);
         item.setKeySourceID(key);
         item.setSourceAliasNickname(nickname);
+        // A panel sends the whole item back, the alias name with it.
+        item.setSourceAliasName(std::to_string(alias));
         CpiSetList msg(kLIDSourceAliasNames, 1, mTable->getDevice().getID());
         CListItem* handle = msg.getItemHandle();
         if (handle == nullptr)
@@ -220,6 +223,130 @@ TEST_F(SourceAliasesTest, ARenamedSourceReachesTheAliasesThatUseItAtTheNextRefre
     EXPECT_EQ(second.getSourceAliasNamesListItems()[12]->getEngSourceName(), "12");
     // An alias that names a fixed alias is not the source's.
     EXPECT_EQ(item(31).getEngSourceName(), "old");
+}
+
+// The alias section of a suite profile file, as text.
+std::string saveSection(CSourceAliases& table) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeSuiteProfile, doc, true);
+    header.getRootNode() << static_cast<CFileOpsSaveLoadXmlIF&>(table);
+    return doc.toString();
+}
+
+void loadSection(CSourceAliases& table, const std::string& text) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    root.extractFileNamespace();
+    root >> static_cast<CFileOpsSaveLoadXmlIF&>(table);
+}
+
+// The text with one element of an alias's item replaced.
+std::string withField(std::string text, unsigned alias, const std::string& field,
+                      const std::string& value) {
+    const size_t item = text.find("<Item ID=\"" + std::to_string(alias) + "\"");
+    const size_t end = text.find("</Item>", item);
+    const size_t at = text.find("<" + field + ">", item);
+    if (item == std::string::npos)
+        return text;
+    const std::string element = "<" + field + ">" + value + "</" + field + ">";
+    if (at == std::string::npos || at > end)
+        text.insert(end, element);
+    else
+        text.replace(at, text.find("</" + field + ">", at) + field.size() + 3 - at, element);
+    return text;
+}
+
+TEST_F(SourceAliasesTest, TheSectionComesBackAndAFileCannotMoveOrOverrunTheTable) {
+    ASSERT_TRUE(edit(12, 20, 742, "Cam"));
+    ASSERT_TRUE(edit(740, 0, 0, "Black!"));
+    const std::string text = saveSection(*mTable);
+    EXPECT_NE(text.find("<List Name=\"LogicalSourceList\" Count=\"809\""), std::string::npos)
+        << text.substr(0, 600);
+    size_t items = 0;
+    for (size_t at = text.find("<Item "); at != std::string::npos; at = text.find("<Item ", at + 1))
+        ++items;
+    EXPECT_EQ(items, 809u);
+
+    CSourceAliases fresh(CDeviceID(CSourceID(0)), kSuite2, nullptr, mFlags);
+    loadSection(fresh, text);
+    EXPECT_EQ(fresh.getEngSource(12), 20);
+    EXPECT_EQ(fresh.getKeySource(12), 305);
+    EXPECT_EQ(fresh.getSrcName(12), "Cam");
+    EXPECT_EQ(fresh.getSrcName(740), "Black!");
+    EXPECT_TRUE(saveSection(fresh) == text);
+
+    // Sources past the table are no source; a fixed alias keeps its video;
+    // an item's ID is its alias whatever the file says; a missing item
+    // gives the defaults.
+    std::string bad = withField(text, 12, "engSrcID", "900");
+    bad = withField(bad, 12, "keySrcID", "65535");
+    bad = withField(bad, 13, "aliasID", "14");
+    bad = withField(bad, 13, "aliasNickname", "Thirteen");
+    bad = withField(bad, 741, "engSrcID", "10");
+    bad = withField(bad, 741, "keySrcID", "2000");
+    const size_t item5 = bad.find("<Item ID=\"5\"");
+    bad.erase(item5, bad.find("</Item>", item5) + 7 - item5);
+    ASSERT_TRUE(edit(5, 7, 0, "Five"));
+    loadSection(*mTable, bad);
+    EXPECT_EQ(item(12).getVidSourceID(), 0);
+    EXPECT_EQ(item(12).getKeySourceID(), 0);
+    EXPECT_LE(mTable->getEngSource(12), 405);
+    EXPECT_EQ(mTable->getSrcName(13), "Thirteen");
+    EXPECT_EQ(item(13).getSourceAliasID(), 13);
+    EXPECT_EQ(mTable->getSrcName(14), "14");
+    EXPECT_EQ(mTable->getEngSource(741), 303);
+    EXPECT_EQ(item(741).getKeySourceID(), 0);
+    EXPECT_EQ(mTable->getEngSource(5), 5);
+    EXPECT_EQ(mTable->getSrcName(5), "5");
+
+    // Skipped by the flags, or missing: the aliases stay.
+    ASSERT_TRUE(edit(12, 30, 0));
+    mFlags.setFlags(4);
+    loadSection(*mTable, text);
+    EXPECT_EQ(mTable->getEngSource(12), 30);
+    mFlags.setFlags(0);
+    std::string missing = text;
+    missing.replace(missing.find("LogicalSourceList"), 17, "SomethingElse");
+    loadSection(*mTable, missing);
+    EXPECT_EQ(mTable->getEngSource(12), 30);
+}
+
+TEST_F(SourceAliasesTest, AFirstModelFileIsTakenOver) {
+    std::string text = saveSection(*mTable);
+    const size_t ns = text.find("VORQUILLA");
+    ASSERT_NE(ns, std::string::npos);
+    text.replace(ns, 9, "VANTREL");
+    text = withField(text, 150, "engSrcID", "0");
+    text = withField(text, 50, "engSrcID", "0");
+    text = withField(text, 60, "keySrcID", "7");
+    text = withField(text, 201, "aliasNickname", "Old M1");
+    text = withField(text, 233, "aliasNickname", "Gone");
+    loadSection(*mTable, text);
+    // Aliases 97 to 200 that had no source in the first model keep theirs.
+    EXPECT_EQ(mTable->getEngSource(150), 150);
+    EXPECT_EQ(mTable->getEngSource(50), 0);
+    EXPECT_EQ(mTable->getKeySource(60), 0);
+    EXPECT_EQ(mTable->getSrcName(701), "Old M1");
+    EXPECT_EQ(item(201).getSourceAliasNickname(), "");
+    EXPECT_EQ(item(233).getSourceAliasNickname(), "");
+
+    struct Case {
+        unsigned short from;
+        unsigned short fixed;
+        unsigned short eng;
+    } const cases[] = {{97, 0, 328},  {102, 0, 333}, {103, 0, 335}, {126, 0, 361},
+                       {130, 0, 304}, {135, 0, 306}, {138, 0, 301}, {146, 0, 308 + 5},
+                       {147, 0, 0},   {201, 701, 0}, {206, 706, 0}, {207, 708, 0},
+                       {232, 737, 0}, {234, 0, 0},   {235, 738, 0}, {239, 743, 0},
+                       {244, 742, 0}, {250, 752, 0}, {251, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CSourceAliases::translateVantrelFixSourceToVorquilla(c.from), c.fixed) << c.from;
+        EXPECT_EQ(CSourceAliases::translateVantrelEngSourceToVorquilla(c.from), c.eng) << c.from;
+    }
+    EXPECT_EQ(CSourceAliases::getVantrelSourceAliasMax(), 250);
 }
 
 }  // namespace
