@@ -8,12 +8,14 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
@@ -49,6 +51,8 @@ constexpr unsigned short kFirstVPE5Source = 399;
 constexpr unsigned short kNumImageStoreOutputs = 20;
 
 const char* const kAliasListName = "LogicalSourceList";
+const char* const kAdjustListName = "SourceMemoryList";
+constexpr unsigned short kSkipAdjustments = 8;
 // The file's system types: this frame's and the first model's.
 constexpr int kSystemTypeFrame = 2;
 constexpr int kSystemTypeFirstModel = 1;
@@ -126,6 +130,10 @@ CSourceAliases::CSourceAliases(CDeviceID did, SuiteIDType suite, ObjMap* map, CF
     : CFeature(did, suite, "SourceAlias", "1", static_cast<CtrlSurfaceIndex>(0)),
       mpNameList(new CParamList(kLIDSourceAliasNames, 1, CDeviceID(CSuiteProfileDeviceID(did)))),
       mpPreviewList(new CParamList(kLIDUInt32Pair, 1, did)),
+      mpAdjustList(new CParamList(kLIDSourceVideoAdjustments, 1, did)),
+      mpAdjust{},
+      mpAdjustHal{},
+      mpAdjustParams(new CSourceVideoAdjustParams()),
       mpItem{},
       mRefresh{},
       mpMap(map),
@@ -137,16 +145,25 @@ CSourceAliases::CSourceAliases(CDeviceID did, SuiteIDType suite, ObjMap* map, CF
     if (mpMap) {
         mpMap->registerList(mpNameList, this);
         mpMap->registerList(mpPreviewList, this);
+        mpMap->registerList(mpAdjustList, this);
     }
     {
         CListLock lock(*mpNameList);
+        CListLock adjustLock(*mpAdjustList);
         for (unsigned short alias = 1; alias <= kNumAliases; ++alias) {
             CListItemSourceAliasNames blank;
             blank.setSourceAliasID(alias);
             mpItem[alias] = static_cast<CListItemSourceAliasNames*>(mpNameList->insert(0, &blank));
             setDefaults(alias);
+            CListItemSourceVideoAdjust neutral;
+            neutral.clearItem();
+            neutral.setSourceAliasID(static_cast<eAliasID>(alias));
+            mpAdjust[alias] =
+                static_cast<CListItemSourceVideoAdjust*>(mpAdjustList->insert(0, &neutral));
+            mpAdjustHal[alias] = new CSourceVideoAdjustHalInterface(mpAdjust[alias]);
         }
     }
+    mpAdjustParams->registerIn(mpMap, did, this);
     {
         CListLock lock(*mpPreviewList);
         for (unsigned short k = 0; k < kNumPreviews; ++k) {
@@ -170,9 +187,15 @@ CSourceAliases::~CSourceAliases() {
     if (mpMap) {
         mpMap->unregisterList(mpNameList);
         mpMap->unregisterList(mpPreviewList);
+        mpMap->unregisterList(mpAdjustList);
+        mpAdjustParams->unregisterFrom(mpMap, getDevice());
     }
+    for (CSourceVideoAdjustHalInterface* hal : mpAdjustHal)
+        delete hal;
+    delete mpAdjustParams;
     delete mpNameList;
     delete mpPreviewList;
+    delete mpAdjustList;
 }
 
 CSourceAliases* CSourceAliases::getSourceAliasInstance(SuiteIDType suite) {
@@ -492,6 +515,8 @@ void CSourceAliases::refreshSourceNameList(unsigned short source) {
 // ---- panel edits
 
 bool CSourceAliases::setListModify(CParamListBase* list, CpiSetList& msg) {
+    if (list == mpAdjustList)
+        return modifyAdjustment(msg);
     if (list != mpNameList)
         return false;
     CListItem* handle = msg.getItemHandle();
@@ -585,23 +610,27 @@ void CSourceAliases::transferVantrelPredefinedNamesToVorquilla() {
 }
 
 void CSourceAliases::doSave(XMLNode& node) {
-    CListLock lock(*mpNameList);
-    ListObjectXML list(node, kAliasListName, kNumAliases);
-    node << list;
-    if (list.getNode().isEmpty())
-        return;
-    for (unsigned short alias = 1; alias <= kNumAliases && mpItem[alias]; ++alias) {
-        ListItemXML entry(list.getNode(), alias);
-        list.getNode() << entry;
-        if (!entry.getNode().isEmpty())
-            entry.getNode() << *mpItem[alias];
+    {
+        CListLock lock(*mpNameList);
+        ListObjectXML list(node, kAliasListName, kNumAliases);
+        node << list;
+        if (list.getNode().isEmpty())
+            return;
+        for (unsigned short alias = 1; alias <= kNumAliases && mpItem[alias]; ++alias) {
+            ListItemXML entry(list.getNode(), alias);
+            list.getNode() << entry;
+            if (!entry.getNode().isEmpty())
+                entry.getNode() << *mpItem[alias];
+        }
     }
+    saveAdjustments(node);
 }
 
 void CSourceAliases::doLoad(XMLNode& node) {
     const int systemType = static_cast<int>(node.getSystemType());
     if (mFlags.loadSection(kSkipAliases))
         loadAliases(node, systemType);
+    loadAdjustments(node, systemType);
 }
 
 void CSourceAliases::loadAliases(XMLNode& node, int systemType) {
@@ -651,6 +680,133 @@ void CSourceAliases::loadAliases(XMLNode& node, int systemType) {
         transferVantrelPredefinedNamesToVorquilla();
     CListLock lock(*mpNameList);
     mpNameList->listHasChanged();
+}
+
+// ---- source video adjust
+
+CSourceVideoAdjustHalInterface* CSourceAliases::getSourceVideoAdjust(unsigned short alias) const {
+    return alias >= 1 && alias <= kNumAliases ? mpAdjustHal[alias] : nullptr;
+}
+
+void CSourceAliases::updateLocalPIDs(unsigned short alias) {
+    if (alias < 1 || alias > kNumAliases || mpAdjust[alias] == nullptr)
+        return;
+    mpAdjustParams->show(*mpAdjust[alias]);
+    mpAdjust[alias]->updateItemInList();
+    mpAdjustList->listHasChanged();
+}
+
+short CSourceAliases::setAbs(CPISetData& msg) {
+    return setAdjustParam(msg, false);
+}
+
+short CSourceAliases::setRel(CPISetData& msg) {
+    return setAdjustParam(msg, true);
+}
+
+short CSourceAliases::setAdjustParam(CPISetData& msg, bool relative) {
+    const auto pid = static_cast<unsigned short>(msg.getPID());
+    if (pid == kPIDCurrentSource) {
+        mpAdjustParams->set(msg, relative, nullptr);
+        updateLocalPIDs(mpAdjustParams->getCurrentSource());
+        return kCPLSetSuccess;
+    }
+    const unsigned short current = mpAdjustParams->getCurrentSource();
+    CListItemSourceVideoAdjust* item =
+        current >= 1 && current <= kNumAliases ? mpAdjust[current] : nullptr;
+    if (item == nullptr)
+        return kCPLSetSuccess;
+    mpAdjustParams->set(msg, relative, item);
+    item->setUncalibrated();
+    item->updateItemInList();
+    mpAdjustList->listHasChanged();
+    markDirty();
+    return kCPLSetSuccess;
+}
+
+bool CSourceAliases::modifyAdjustment(CpiSetList& msg) {
+    CListItem* handle = msg.getItemHandle();
+    if (handle == nullptr || handle->getListIDType() != kLIDSourceVideoAdjustments)
+        return true;
+    const unsigned short alias =
+        static_cast<const CListItemSourceVideoAdjust*>(handle)->getSourceAliasID();
+    if (alias < 1 || alias > kNumAliases) {
+        std::printf("ERROR: CSourceAliases::setListModify video adjust of alias %u\n",
+                    static_cast<unsigned>(alias));
+        return true;
+    }
+    {
+        CListLock lock(*mpAdjustList);
+        // The item keeps its alias: a sent item cannot relabel another.
+        *mpAdjust[alias] = handle;
+        mpAdjust[alias]->setSourceAliasID(static_cast<eAliasID>(alias));
+        mpAdjust[alias]->setUncalibrated();
+        mpAdjust[alias]->updateItemInList();
+        mpAdjustList->listHasChanged();
+    }
+    updateLocalPIDs(mpAdjustParams->getCurrentSource());
+    markDirty();
+    return true;
+}
+
+void CSourceAliases::clearAdjustment(unsigned short alias) {
+    mpAdjust[alias]->clearItem();
+    mpAdjust[alias]->setSourceAliasID(static_cast<eAliasID>(alias));
+    mpAdjust[alias]->setUncalibrated();
+}
+
+void CSourceAliases::saveAdjustments(XMLNode& node) {
+    CListLock lock(*mpAdjustList);
+    ListObjectXML list(node, kAdjustListName, kNumAliases);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (unsigned short alias = 1; alias <= kNumAliases && mpAdjust[alias]; ++alias) {
+        const CListItemSourceVideoAdjust& adjust = *mpAdjust[alias];
+        if (!adjust.getEnabled() && !adjust.isUncalibrated())
+            continue;
+        ListItemXML entry(list.getNode(), alias);
+        list.getNode() << entry;
+        if (!entry.getNode().isEmpty())
+            entry.getNode() << adjust;
+    }
+}
+
+void CSourceAliases::loadAdjustments(XMLNode& node, int systemType) {
+    if (systemType == kSystemTypeFirstModel) {
+        // The first model's corrections do not carry over.
+        {
+            CListLock lock(*mpAdjustList);
+            for (unsigned short alias = 1; alias <= kNumAliases; ++alias)
+                clearAdjustment(alias);
+            mpAdjustList->listHasChanged();
+        }
+        updateLocalPIDs(mpAdjustParams->getCurrentSource());
+        return;
+    }
+    if (!mFlags.loadSection(kSkipAdjustments))
+        return;
+    ListObjectXML list(node, kAdjustListName);
+    node >> list;
+    if (!list.getNode().isEmpty()) {
+        for (unsigned short alias = 1; alias <= kNumAliases; ++alias) {
+            ListItemXML entry(list.getNode(), alias);
+            list.getNode() >> entry;
+            CListLock lock(*mpAdjustList);
+            clearAdjustment(alias);
+            if (entry.getNode().isEmpty())
+                continue;
+            entry.getNode() >> *mpAdjust[alias];
+            // The item's place is its alias, whatever number the file holds.
+            mpAdjust[alias]->setSourceAliasID(static_cast<eAliasID>(alias));
+            mpAdjust[alias]->setUncalibrated();
+        }
+    }
+    {
+        CListLock lock(*mpAdjustList);
+        mpAdjustList->listHasChanged();
+    }
+    updateLocalPIDs(mpAdjustParams->getCurrentSource());
 }
 
 // ---- console

@@ -13,6 +13,9 @@ class CFileOpsFlags;
 class CFileSaveFlagIF;
 class CParamList;
 class CListItemSourceAliasNames;
+class CListItemSourceVideoAdjust;
+class CSourceVideoAdjustHalInterface;
+class CSourceVideoAdjustParams;
 
 // Alias numbers (the logical sources' own, beside the engineering ones).
 namespace aliasnum {
@@ -59,6 +62,12 @@ public:
     CParamList* getSourceNameList() const { return mpNameList; }
     CParamList* getPreviewList() const { return mpPreviewList; }
     CListItemSourceAliasNames* const* getSourceAliasNamesListItems() const { return mpItem; }
+    CParamList* getVideoAdjustList() const { return mpAdjustList; }
+    // The correction of aliases 1 to 809 as the HAL reads it; null outside.
+    CSourceVideoAdjustHalInterface* getSourceVideoAdjust(unsigned short alias) const;
+    CSourceVideoAdjustParams& getVideoAdjustParams() { return *mpAdjustParams; }
+    // The working parameters take the alias's correction.
+    void updateLocalPIDs(unsigned short alias);
 
     // Deferred name refresh: a source's name or settings changed; the issue
     // manager tasks take it up once per cycle.
@@ -91,6 +100,8 @@ public:
     static unsigned short translateVantrelEngSourceToVorquilla(unsigned short source);
     void transferVantrelPredefinedNamesToVorquilla();
 
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
@@ -109,10 +120,20 @@ private:
     void updateMachinesReferring(unsigned short fixedAlias);
     void notifyUpdate();
     void loadAliases(XMLNode& node, int systemType);
+    void saveAdjustments(XMLNode& node);
+    void loadAdjustments(XMLNode& node, int systemType);
+    // Every alias's correction back to neutral; callers hold the list lock.
+    void clearAdjustment(unsigned short alias);
+    short setAdjustParam(CPISetData& msg, bool relative);
+    bool modifyAdjustment(CpiSetList& msg);
     void markDirty();
 
     CParamList* mpNameList;
     CParamList* mpPreviewList;
+    CParamList* mpAdjustList;
+    CListItemSourceVideoAdjust* mpAdjust[kNumAliases + 1];
+    CSourceVideoAdjustHalInterface* mpAdjustHal[kNumAliases + 1];
+    CSourceVideoAdjustParams* mpAdjustParams;
     CListItemSourceAliasNames* mpItem[kNumAliases + 1];
     // Set by any thread, taken up by the issue manager tasks; suite 0's.
     unsigned char mRefresh[406];

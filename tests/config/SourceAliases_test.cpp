@@ -10,6 +10,7 @@
 #include "ConfigTestSupport.h"
 #include "api/cpi/ParamList.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/SourceVideoAdjust.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "panellink/CpiSetList.h"
 
@@ -29,6 +30,7 @@ protected:
         static const bool done = [] {
             config_test::registerListRecords();
             CListItemFactory::getInstance()->registerListItem(*new CListItemSourceAliasNames());
+            CListItemFactory::getInstance()->registerListItem(*new CListItemSourceVideoAdjust());
             return true;
         }();
         (void)done;
@@ -347,6 +349,160 @@ TEST_F(SourceAliasesTest, AFirstModelFileIsTakenOver) {
         EXPECT_EQ(CSourceAliases::translateVantrelEngSourceToVorquilla(c.from), c.eng) << c.from;
     }
     EXPECT_EQ(CSourceAliases::getVantrelSourceAliasMax(), 250);
+}
+
+class SourceVideoAdjustTest : public SourceAliasesTest {
+protected:
+    // A panel's set of a working parameter through the object map.
+    template <class T>
+    void set(unsigned short pid, T value, bool relative = false) {
+        CPISetData msg(static_cast<PIDType>(pid), mTable->getDevice().getID(),
+                       relative ? kCpl2Relative : kCpl2Absolute, true);
+        msg.setVal(value);
+        CAppObj* target = mMap.getControllingObject(pid, mTable->getDevice().getID(), 0);
+        ASSERT_EQ(target, mTable.get()) << pid;
+        EXPECT_EQ(relative ? target->setRel(msg) : target->setAbs(msg), kCPLSetSuccess);
+    }
+    // A panel's edit of an alias's correction.
+    bool editAdjust(const CListItemSourceVideoAdjust& sent) {
+        CpiSetList msg(kLIDSourceVideoAdjustments, 1, mTable->getDevice().getID());
+        CListItem* handle = msg.getItemHandle();
+        if (handle == nullptr)
+            return false;
+        *handle = const_cast<CListItemSourceVideoAdjust*>(&sent);
+        return mTable->setListModify(mTable->getVideoAdjustList(), msg);
+    }
+    CListItemSourceVideoAdjust& adjust(unsigned short alias) {
+        return *mTable->getSourceVideoAdjust(alias)->getSourceVideoAdjustItem();
+    }
+    // Alias 5 enabled with every correction on, shown by the parameters.
+    void enableFive() {
+        CListItemSourceVideoAdjust sent;
+        sent.clearItem();
+        sent.setSourceAliasID(static_cast<eAliasID>(5));
+        sent.setEnabled(true);
+        sent.setVideoProcEnabled(true);
+        sent.setRedCorrectionEnabled(true);
+        sent.setGrnCorrectionEnabled(true);
+        sent.setBluCorrectionEnabled(true);
+        ASSERT_TRUE(editAdjust(sent));
+        set(kPIDCurrentSource, static_cast<unsigned short>(5));
+    }
+};
+
+TEST_F(SourceVideoAdjustTest, CoupledColoursFollowTheSameRequest) {
+    ASSERT_NO_FATAL_FAILURE(enableFive());
+    set(kPIDRGBColorComponentsCoupledWithRed, static_cast<unsigned short>(6));
+    set(kPIDRGBColorCorrectorRedGain, 1.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getRedGain(), 1.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getGrnGain(), 1.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getBluGain(), 1.5f);
+    set(kPIDRGBColorCorrectorRedGain, 0.6f, true);
+    EXPECT_FLOAT_EQ(adjust(5).getRedGain(), 2.0f);
+    EXPECT_FLOAT_EQ(adjust(5).getBluGain(), 2.0f);
+    // Green coupled with red moves red with green, not green with red.
+    set(kPIDRGBColorComponentsCoupledWithRed, static_cast<unsigned short>(0));
+    set(kPIDRGBColorComponentsCoupledWithGreen, static_cast<unsigned short>(1));
+    set(kPIDRGBColorCorrectorRedLift, 0.25f);
+    EXPECT_FLOAT_EQ(adjust(5).getRedLift(), 0.25f);
+    EXPECT_FLOAT_EQ(adjust(5).getGrnLift(), 0.0f);
+    set(kPIDRGBColorCorrectorGreenLift, -0.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getRedLift(), -0.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getGrnLift(), -0.5f);
+    EXPECT_FLOAT_EQ(adjust(5).getBluLift(), 0.0f);
+    EXPECT_GT(mFlag.marks, 0);
+    // Another alias's correction is untouched.
+    EXPECT_FLOAT_EQ(adjust(6).getRedGain(), 1.0f);
+}
+
+TEST_F(SourceVideoAdjustTest, ChromaGainSpreadsOverCbAndCr) {
+    ASSERT_NO_FATAL_FAILURE(enableFive());
+    set(kPIDVideoProcCbGain, 1.9f);
+    set(kPIDVideoProcCrGain, 1.0f);
+    EXPECT_FLOAT_EQ(mTable->getVideoAdjustParams().getChromaGain(), 1.45f);
+    set(kPIDVideoProcChromaGain, 1.65f);
+    EXPECT_FLOAT_EQ(adjust(5).getCbGain(), 2.0f);
+    EXPECT_NEAR(adjust(5).getCrGain(), 1.2f, 1e-5);
+    EXPECT_FLOAT_EQ(mTable->getVideoAdjustParams().getChromaGain(), 1.65f);
+    // The processor's enable takes absolute sets only.
+    set(kPIDVideoProcEnable, false);
+    EXPECT_FALSE(adjust(5).isVideoProcEnabled());
+    set(kPIDVideoProcEnable, true, true);
+    EXPECT_FALSE(adjust(5).isVideoProcEnabled());
+}
+
+TEST_F(SourceVideoAdjustTest, TheHalSeesOnlyWhatIsEnabled) {
+    ASSERT_NO_FATAL_FAILURE(enableFive());
+    EXPECT_FALSE(adjust(5).isUncalibrated());
+    set(kPIDRGBColorCorrectorRedLift, 0.1f);
+    EXPECT_TRUE(adjust(5).isUncalibrated());
+    set(kPIDRGBColorCorrectorRedGain, 1.3f);
+    set(kPIDVideoProcLumaGain, 0.5f);
+    const CSourceVideoAdjustHalInterface& hal = *mTable->getSourceVideoAdjust(5);
+    EXPECT_FLOAT_EQ(hal.hcRGBColorCorrector()->hcGetRedGain(), 1.3f);
+    EXPECT_FLOAT_EQ(hal.hcVideoProc()->hcGetLumaGain(), 0.5f);
+    EXPECT_FALSE(hal.hcGetPseudoColorEnable());
+    adjust(5).setEnabled(false);
+    EXPECT_FLOAT_EQ(hal.hcGetRedGain(), 1.0f);
+    EXPECT_FLOAT_EQ(hal.hcGetRedLift(), 0.0f);
+    EXPECT_FLOAT_EQ(hal.hcGetLumaGain(), 1.0f);
+    EXPECT_FALSE(hal.hcGetRedEnable());
+    EXPECT_EQ(mTable->getSourceVideoAdjust(0), nullptr);
+    EXPECT_EQ(mTable->getSourceVideoAdjust(810), nullptr);
+}
+
+TEST_F(SourceVideoAdjustTest, CorrectionsComeBackFromTheFileEachInItsOwnPlace) {
+    ASSERT_NO_FATAL_FAILURE(enableFive());
+    set(kPIDRGBColorCorrectorBlueGamma, 0.4f);
+    const std::string text = saveSection(*mTable);
+    size_t items = 0;
+    const size_t list = text.find("<List Name=\"SourceMemoryList\" Count=\"809\"");
+    ASSERT_NE(list, std::string::npos);
+    for (size_t at = text.find("<Item ", list); at != std::string::npos;
+         at = text.find("<Item ", at + 1))
+        ++items;
+    EXPECT_EQ(items, 1u);
+
+    CSourceAliases fresh(CDeviceID(CSourceID(0)), kSuite2, nullptr, mFlags);
+    loadSection(fresh, text);
+    const auto& loaded = *fresh.getSourceVideoAdjust(5)->getSourceVideoAdjustItem();
+    EXPECT_TRUE(loaded.getEnabled());
+    EXPECT_FLOAT_EQ(loaded.getBluGamma(), 0.4f);
+    EXPECT_TRUE(loaded.isUncalibrated());
+
+    // A file's item names an alias; it cannot move to another one.
+    std::string relabelled = text;
+    const size_t id = relabelled.find("<sourceAliasID>5</sourceAliasID>", list);
+    ASSERT_NE(id, std::string::npos);
+    relabelled.replace(id, 32, "<sourceAliasID>9</sourceAliasID>");
+    loadSection(fresh, relabelled);
+    EXPECT_EQ(loaded.getSourceAliasID(), 5);
+    EXPECT_FLOAT_EQ(loaded.getBluGamma(), 0.4f);
+    const auto& nine = *fresh.getSourceVideoAdjust(9)->getSourceVideoAdjustItem();
+    EXPECT_EQ(nine.getSourceAliasID(), 9);
+    EXPECT_FALSE(nine.getEnabled());
+
+    // Skipped by the flags the corrections stay; a first-model file resets them.
+    mFlags.setFlags(8);
+    std::string cleared = text;
+    cleared.erase(list, text.find("</List>", list) + 7 - list);
+    loadSection(fresh, cleared);
+    EXPECT_TRUE(loaded.getEnabled());
+    mFlags.setFlags(0);
+    std::string first = text;
+    first.replace(first.find("VORQUILLA"), 9, "VANTREL");
+    loadSection(fresh, first);
+    EXPECT_FALSE(loaded.getEnabled());
+    EXPECT_FLOAT_EQ(loaded.getBluGamma(), 0.0f);
+
+    // A panel's edit cannot relabel either.
+    CListItemSourceVideoAdjust sent = adjust(5);
+    sent.setSourceAliasID(static_cast<eAliasID>(5));
+    sent.setRedGain(0.7f);
+    ASSERT_TRUE(editAdjust(sent));
+    EXPECT_FLOAT_EQ(adjust(5).getRedGain(), 0.7f);
+    sent.setSourceAliasID(static_cast<eAliasID>(900));
+    EXPECT_TRUE(editAdjust(sent));
 }
 
 }  // namespace
