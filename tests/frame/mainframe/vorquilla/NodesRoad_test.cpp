@@ -38,16 +38,6 @@ unsigned long nodeDid(int n) {
     return CDeviceID(static_cast<CtrlPointIDType>(n)).getID();
 }
 
-Bytes set32Msg(unsigned pid, unsigned long did, unsigned long value) {
-    Bytes body;
-    put16(body, pid);
-    body.push_back(static_cast<unsigned char>(kUInt32Type + 1));
-    body.push_back(0);
-    put32(body, did);
-    put32(body, value);
-    return cpi(6, body);
-}
-
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -124,7 +114,8 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
         ASSERT_TRUE(panel.ok());
         const uint16_t port = panel.connect(5000, "NodePanel");
         ASSERT_NE(port, 0) << sim.out();
-        ASSERT_TRUE(panel.send(port, set32Msg(kNodeIPAddress, nodeDid(1), kSecondLoopback)));
+        ASSERT_TRUE(
+            panel.send(port, setMsg32(kNodeIPAddress, kUInt32Type, nodeDid(1), kSecondLoopback)));
         ASSERT_TRUE(panel.send(port, setMsg(kSuiteNumber, kUInt16Type, nodeDid(1), 1)));
         ASSERT_TRUE(panel.send(port, setMsg(kCtrlSurfaceNumber, kUInt16Type, nodeDid(1), 1)));
         ASSERT_TRUE(waitForFile(sim, "Nodes.nv", std::to_string(kSecondLoopback)))
