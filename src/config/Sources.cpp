@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamXml.h"
+#include "config/SourceAliases.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
@@ -196,6 +197,8 @@ void CSources::updateListItem() {
     item.setCameraID(static_cast<eCameraID>(mInput.getCameraID()));
     item.itemHasChanged(false);
     mpList->listHasChanged();
+    // The aliases showing this source take up its name at the next issue cycle.
+    CSourceAliases::refreshList(mSource);
 }
 
 void CSources::modifyListItem(const CListItemEngSource& item, SuiteIDType suite) {

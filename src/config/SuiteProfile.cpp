@@ -1,4 +1,5 @@
 #include "config/SuiteProfile.h"
+#include "config/SourceAliases.h"
 
 #include <cstdio>
 #include <string>
@@ -122,6 +123,10 @@ CSuiteProfile::CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, Suite
       mpMuViewerItem{} {
     mClassName = "CSuiteProfile";
     mpLevelGroups = new CEMemSublevelToLevelMap(did, map, this, suite);
+    // The suite's logical sources; they read the profile's load flags for
+    // their own sections.
+    mpAliases = new CSourceAliases(CDeviceID(CSourceID(0)), suite, map, mLoadFlags);
+    mpAliases->setFileSaveFlag(this);
 
     // Every parameter of the profile is registered with the profile as its
     // application object, so that each accepted panel change marks the file.
@@ -189,6 +194,8 @@ CSuiteProfile::CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, Suite
 }
 
 CSuiteProfile::~CSuiteProfile() {
+    delete mpAliases;
+    mpAliases = nullptr;
     if (mpMap) {
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
         mpMap->unregEventObjRef(getDevice().getID());
@@ -659,6 +666,7 @@ void CSuiteProfile::loadChains(XMLNode& node) {
 void CSuiteProfile::doSave(XMLNode& node) {
     node << mVideoImageResolution << mSwitchedPreviewFollowOn << mTransitionPreviewAutoCancelOn
          << mTransitionFadeToBlackRate << mEnforceReentryRules;
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
     node << mEmemMode;
     saveChains(node);
@@ -676,6 +684,7 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         mTransitionFadeToBlackRate;
     if (mLoadFlags.loadSection(kSkipReentryRules))
         node >> mEnforceReentryRules;
+    node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     if (mLoadFlags.loadSection(kSkipEMem)) {
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
         node >> mEmemMode;
@@ -689,6 +698,12 @@ void CSuiteProfile::doLoad(XMLNode& node) {
             masks.getNode() >> *p;
     node >> mMultiViewerMode >> mMultiViewerTallyEnable;
     std::printf("Suite profile load ended\n");
+}
+
+int CSuiteProfile::getEngSource(int logical) const {
+    return mpAliases && logical >= 0 && logical <= 65535
+               ? mpAliases->getEngSource(static_cast<unsigned short>(logical))
+               : 0;
 }
 
 // ---- console

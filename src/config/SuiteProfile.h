@@ -9,6 +9,7 @@
 enum eAspectRatioChange : int;
 
 #include "api/cpi/ParamTypes.h"
+#include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
 #include "ids/IdTypes.h"
@@ -21,9 +22,10 @@ class CListItemKeyChain;
 class CListItemBkdChain;
 class CListItemMuViewerInput;
 class CEMemSublevelToLevelMap;
+class CSourceAliases;
 class XMLNode;
 
-class CSuiteProfile : public CFeature {
+class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
 public:
     static constexpr int kNumMEs = 5;
     static constexpr int kNumKeyers = 6;
@@ -53,9 +55,13 @@ public:
     // A logical M/E of the suite was acquired or released.
     virtual void notifyMEAssignChange(eLogicalMEId, bool) {}
     void setAllAsDesired();
-    // The engineering source behind a configurable logical source (up to
-    // 700); 0 while the suite holds no alias table.
-    virtual int getEngSource(int /*logical*/) const { return 0; }
+    // The engineering source behind a logical source, from the suite's alias
+    // table.
+    virtual int getEngSource(int logical) const;
+    CSourceAliases* getSourceAliases() const { return mpAliases; }
+    // The alias table marks the profile's file through these.
+    void dataHasChanged() override { mNVDirty = true; }
+    bool hasDataChanged() const override { return mNVDirty; }
     // The frame's aspect changed (true 4:3), for the preview overlays.
     virtual void setAspectRatio(bool /*is4x3*/, eAspectRatioChange) {}
 
@@ -141,6 +147,7 @@ private:
     CParamList* mpMuViewerList;
     CListItemMuViewerInput* mpMuViewerItem[kNumMuViewerInputs];
     CFileOpsFlags mLoadFlags;
+    CSourceAliases* mpAliases = nullptr;
 };
 
 // Holds the suite profile mutex for a scope; a null profile holds nothing.

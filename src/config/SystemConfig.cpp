@@ -7,9 +7,10 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamXml.h"
-#include "config/Sources.h"
 #include "config/FileSaveFlagIF.h"
 #include "config/MappedOutput.h"
+#include "config/Sources.h"
+#include "config/SuiteDefinition.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
@@ -30,6 +31,7 @@
 
 namespace {
 
+const char* const kNodesSection = "Nodes";
 const char* const kScalerModeListName = "ScalerModeList";
 const char* const kRouterListName = "RouterSourceAndExtDeviceList";
 const char* const kScalerValue1 = "value1";
@@ -85,6 +87,13 @@ CParamString* makeSuiteName(int suite) {
     return new CParamString(kPIDSuiteName, kCPLWritable, name, tag);
 }
 
+// A node's address field holds the first octet in its lowest byte; the
+// callers give the first octet in the highest.
+unsigned long fieldToHostAddress(unsigned long field) {
+    return (field & 0xFF) << 24 | (field >> 8 & 0xFF) << 16 | (field >> 16 & 0xFF) << 8 |
+           (field >> 24 & 0xFF);
+}
+
 CDeviceID suiteNameDID(int suite) {
     return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(suite));
 }
@@ -131,6 +140,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mAliasesFixed(kPIDNumberOfAliasesFixed, kCPLReadOnly, 109, 0, 65535, ""),
       mAuxBusCount(kPIDNumberOfAuxBuses, kCPLReadOnly, 95, 0, 65535, ""),
       mpSuiteName{nullptr, nullptr},
+      mpNodes{},
       mpScalerMode{},
       mpEngSourceItem{},
       mpSources{},
@@ -189,6 +199,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
         if (mpMap)
             mpMap->registerAppObjRef(suiteNameDID(s), mpSuiteName[s], this);
     }
+    createNodes();
     std::string name;
     if (CChassisInfoServices().getSystemName(name)) {
         mFrameName = name;
@@ -209,6 +220,8 @@ CSystemConfig::~CSystemConfig() {
     }
     for (CParamString* name : mpSuiteName)
         delete name;
+    for (CSuiteDefinition* node : mpNodes)
+        delete node;
     for (CSources* source : mpSources)
         delete source;
     delete mpScalerModeList;
@@ -328,9 +341,47 @@ void CSystemConfig::getOriginalEngSourceNames(unsigned short, char* name, char* 
         std::memset(longName, 0, 20);
 }
 
-eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long) const {
-    return kAccessMapSuite1SurfaceA;
+// ---- node definitions
+
+void CSystemConfig::createNodes() {
+    for (int n = 0; n < kNumNodes; ++n)
+        mpNodes[n] = new CSuiteDefinition(CDeviceID(static_cast<CtrlPointIDType>(n)), mpMap, this);
 }
+
+CSuiteDefinition* CSystemConfig::getSuiteDefinition(int node) const {
+    return node >= 0 && node < kNumNodes ? mpNodes[node] : nullptr;
+}
+
+eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long ipAddress) const {
+    if (!mMultisuites)
+        return kAccessMapSuite1SurfaceA;
+    // The access maps of surfaces A and B of suites 1 and 2.
+    static constexpr eAccessMapID kMaps[2][2] = {
+        {kAccessMapSuite1SurfaceA, kAccessMapSuite1SurfaceB},
+        {kAccessMapSuite2SurfaceA, kAccessMapSuite2SurfaceB}};
+    for (const CSuiteDefinition* node : mpNodes) {
+        // The node holds the address as a socket address field.
+        if (fieldToHostAddress(node->getNodeIPAddress().hcGetVal()) != (ipAddress & 0xFFFFFFFFul))
+            continue;
+        const unsigned suite = node->getSuiteNumber().hcGetVal();
+        const unsigned surface = node->getCtrlSurfaceNumber().hcGetVal();
+        if (suite > 1) {
+            std::printf("ERROR CSystemConfig::getSuiteConnectInfo SuiteID out of range\n");
+            return kAccessMapNone;
+        }
+        if (surface > 1) {
+            std::printf(
+                "ERROR CSystemConfig::getSuiteConnectInfo Control Surface doesn't match "
+                "Suite%u\n",
+                suite + 1);
+            return kAccessMapNone;
+        }
+        return kMaps[suite][surface];
+    }
+    return kAccessMapNone;
+}
+
+// ---- end of node definitions
 
 void CSystemConfig::init() {
     mInitialised = true;
@@ -616,15 +667,30 @@ void CSystemConfig::doLoad(XMLNode& section) {
         loadSettings(section);
 }
 
+// ---- node definitions
+
 void CSystemConfig::saveNodes(XMLNode& section) {
+    SectionHeaderXML nodes(section, kNodesSection, "1");
+    section << nodes;
+    if (!nodes.getNode().isEmpty())
+        for (CSuiteDefinition* node : mpNodes)
+            nodes.getNode() << static_cast<CFileOpsSaveLoadXmlIF&>(*node);
     for (CParamString* name : mpSuiteName)
         section << *name;
 }
 
 void CSystemConfig::loadNodes(XMLNode& section) {
+    SectionHeaderXML nodes(section, kNodesSection, "1");
+    section >> nodes;
+    // A file without the nodes leaves them as they are.
+    if (!nodes.getNode().isEmpty())
+        for (CSuiteDefinition* node : mpNodes)
+            nodes.getNode() >> static_cast<CFileOpsSaveLoadXmlIF&>(*node);
     for (CParamString* name : mpSuiteName)
         section >> *name;
 }
+
+// ---- end of node definitions
 
 void CSystemConfig::saveSettings(XMLNode& section) {
     section << mImageStoreName << mZamcomAddress << mZamcomEnable << mEICLoginRestricted

@@ -26,6 +26,7 @@ class CSources;
 class CParamList;
 class CListItemEngSource;
 class CListItemUInt32Pair;
+class CSuiteDefinition;
 class XMLNode;
 enum eAccessMapID : int;
 enum eRefType : int;
@@ -58,10 +59,16 @@ public:
     CSystemOptions* hcGetSystemOptions() { return mpOptions; }
     // ---- end of system options and mapped outputs
 
-    // The access map of a panel at the address (host byte order). Until the
-    // frame runs two suites from node definitions, every panel operates
-    // suite 1 surface A.
+    // ---- node definitions: which suite and surface a panel at an address
+    // operates
+    static constexpr int kNumNodes = 16;
+    // Nodes 0 to 15; null outside.
+    CSuiteDefinition* getSuiteDefinition(int node) const;
+    // The access map of a panel at the address (host byte order): the first
+    // node with that address decides; no surface for an address that is no
+    // node. A frame that runs one suite gives every panel suite 1 surface A.
     eAccessMapID getSuiteConnectInfo(unsigned long ipAddress) const;
+    // ---- end of node definitions
 
     // Change tracking: the system configuration file and the node file.
     void lockConfig() { mConfigMutex.lock(-1); }
@@ -200,6 +207,7 @@ private:
     void createOptionsAndOutputs();
     void deleteOptionsAndOutputs();
     void createSources();
+    void createNodes();
     void setFrameName(const std::string& name);
     // Suite 1 or 2 (0 or 1) takes up to v blocks of what is free.
     void setSuiteBlocks(int suite, long v, bool relative);
@@ -249,6 +257,9 @@ private:
     CParamUInt16 mAliasesFixed;
     CParamUInt16 mAuxBusCount;
     CParamString* mpSuiteName[2];
+    // ---- node definitions
+    CSuiteDefinition* mpNodes[kNumNodes];
+    // ---- end of node definitions
 
     CListItemUInt32Pair* mpScalerMode[kNumScalers];
     CListItemEngSource* mpEngSourceItem[kNumSources + 1];

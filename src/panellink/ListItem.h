@@ -104,3 +104,12 @@ private:
     std::map<unsigned long, CListItem*> mPrototypes;
     static CListItemFactory* mpListItemFactory;
 };
+
+// A list makes its items from the factory's prototype; a feature registers
+// its own so that it does not depend on the frame's start-up order.
+template <class T>
+void registerListItemPrototype() {
+    auto* prototype = new T();
+    if (CListItemFactory::getInstance()->registerListItem(*prototype) == 1)
+        delete prototype;
+}

@@ -70,15 +70,6 @@ bool withValue(const C& container, short cpid, F&& fn) {
     return found;
 }
 
-// A list makes its items from the factory's prototype; the frame registers
-// them at start-up, but the feature's own items must not depend on that order.
-template <class T>
-void registerPrototype() {
-    auto* prototype = new T();
-    if (CListItemFactory::getInstance()->registerListItem(*prototype) == 1)
-        delete prototype;
-}
-
 void say(CMenuCallbacks* menu, const std::string& text) {
     if (menu)
         menu->writeString(text.c_str());
@@ -246,7 +237,7 @@ CFrFeatureSysState::~CFrFeatureSysState() {
 }
 
 void CFrFeatureSysState::initializeControlPointList() {
-    registerPrototype<CListItemControlPointData>();
+    registerListItemPrototype<CListItemControlPointData>();
 
     CListItemControlPointData item;
     item.setControlPointType(0);
@@ -1131,8 +1122,8 @@ std::string modelName(short model) {
 }  // namespace
 
 void CFrFeatureSysState::initializePhysicalResourceLists() {
-    registerPrototype<CListItemPhysicalResource>();
-    registerPrototype<CListItemFrameBoardData>();
+    registerListItemPrototype<CListItemPhysicalResource>();
+    registerListItemPrototype<CListItemFrameBoardData>();
     for (unsigned short list = kMEList; list <= kImageStoreList; ++list) {
         CParamList& items = getPhysicalResourceList(list);
         items.waitForList(~0ul);

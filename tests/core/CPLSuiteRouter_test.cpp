@@ -241,7 +241,8 @@ TEST_F(Router, RemoveConnectionWaitsForTheEventInProgress) {
     BlockingSink sink;
     mMgr->getSysContainer()->getObjMapPtr()->regEventObjRef(kDid, &sink);
     SuiteIDType panelSuite = suiteOf(0);
-    const short cpid = mMgr->connectionRequest(0x0A000001ul, panelSuite, "panel");
+    // From the frame's own address, which node 0 maps to suite 1.
+    const short cpid = mMgr->connectionRequest(0x7F000001ul, panelSuite, "panel");
     ASSERT_GE(cpid, 10);
 
     std::thread panel([&] {

@@ -134,7 +134,8 @@ TEST_F(ResourceMgrStartUp, SysConfigLoadedActionCompletesTheReadyEvent) {
 namespace {
 
 const unsigned short kPid = 5000;
-const unsigned long kIp = 0xC0A8010Aul;  // 192.168.1.10
+// The frame's own address: node 0, suite 1 surface A unless changed.
+const unsigned long kIp = 0x7F000001ul;
 
 // Records every activation and deactivation, in the order they arrive.
 class CPIDRecorder : public CCPIDNotificationIF {

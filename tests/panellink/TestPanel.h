@@ -90,6 +90,17 @@ inline Bytes setMsg(unsigned pid, unsigned type, unsigned long did, unsigned val
     return cpi(6, body);
 }
 
+// The same with a 32-bit value.
+inline Bytes setMsg32(unsigned pid, unsigned type, unsigned long did, unsigned long value) {
+    Bytes body;
+    put16(body, pid);
+    body.push_back(static_cast<unsigned char>(type + 1));
+    body.push_back(0);
+    put32(body, did);
+    put32(body, value);
+    return cpi(6, body);
+}
+
 class Panel {
 public:
     explicit Panel(const char* ip = "127.0.0.1") : mPeer(ip) {}

@@ -28,7 +28,8 @@
 
 namespace {
 
-const unsigned long kIp = 0x0A000001;
+// The frame's own address: node 0, suite 1 surface A unless changed.
+const unsigned long kIp = 0x7F000001;
 
 template <class T>
 void registerPrototype() {

@@ -132,6 +132,15 @@ CParamScreenUnit& CParamScreenUnit::operator=(float v) {
     return *this;
 }
 
+CParamIRE::CParamIRE(unsigned short pid, float d, float min, float max, const char* tag)
+    : CParamTemplate<float>(pid, kCPLWritable, d, min, max, tag) {
+    mDataType = kCplIRE;
+}
+CParamIRE& CParamIRE::operator=(float v) {
+    CParamTemplate<float>::operator=(v);
+    return *this;
+}
+
 CParamSPercent::CParamSPercent(unsigned short pid, float d, float min, float max, const char* tag)
     : CParamTemplate<float>(pid, kCPLWritable, d, min, max, tag) {
     mDataType = kCplSPercent;

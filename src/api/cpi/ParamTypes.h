@@ -78,6 +78,13 @@ public:
     CParamPercent& operator=(float v);
 };
 
+// A level in IRE, as panels show it.
+class CParamIRE : public CParamTemplate<float> {
+public:
+    CParamIRE(unsigned short pid, float d, float min, float max, const char* tag);
+    CParamIRE& operator=(float v);
+};
+
 class CParamScreenUnit : public CParamTemplate<float> {
 public:
     CParamScreenUnit(unsigned short pid, float d, float min, float max, float detentStep,

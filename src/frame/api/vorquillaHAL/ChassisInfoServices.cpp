@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
-#include <cstring>
 
 #include "config/EngineeringPassword.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
