@@ -24,6 +24,7 @@ const char* const kPollMs = "50";
 constexpr unsigned kImageStoreName = 4508;
 constexpr unsigned kSourceName = 4856;
 constexpr unsigned kEngSourceList = 16;
+constexpr unsigned kAliasNameList = 12;
 constexpr unsigned kStringType = 7;
 
 const unsigned long kConfigDid =
@@ -75,6 +76,12 @@ protected:
         EXPECT_TRUE(
             panel.send(port, subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})));
         return port;
+    }
+
+    // The suite's alias name list, addressed by the suite profile.
+    static bool subscribeAliases(Panel& panel, uint16_t port) {
+        const unsigned long did = CDeviceID(CSuiteProfileDeviceID(CDeviceID(CSourceID(0)))).getID();
+        return panel.send(port, subscribeMsg(4, 0x0201, 0x0003, {{kAliasNameList, 1, did}}));
     }
 
     // Receives issues until, taken together, they hold every text.
@@ -138,6 +145,21 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
     ASSERT_TRUE(panel.ok());
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten", "Black"})) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimSystemConfig, ThePanelsSuitePublishesItsAliasNames) {
+    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    Panel panel;
+    ASSERT_TRUE(panel.ok());
+    const uint16_t port = connectAndSubscribe(panel, sim);
+    ASSERT_NE(port, 0) << sim.out();
+    ASSERT_TRUE(subscribeAliases(panel, port));
+    // Fixed aliases carry names of their own, apart from the engineering
+    // source list's ("White", "Black").
+    EXPECT_TRUE(seeIssues(panel, sim, {"Wht", "eDAk"})) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
