@@ -84,20 +84,24 @@ bool CControllerBoard::postInitialization() {
     return configured;
 }
 
+namespace {
+// The crosspoint I/O and sync generator images follow the board's switch.
+void switchImageUpdates(bool on) {
+    if (CFiXptIO* xpt = CFiXptIO::instance())
+        xpt->enableUpdates(on);
+    if (CFiSyncGen* syncGen = CFiSyncGen::instance())
+        syncGen->enableUpdates(on);
+}
+}  // namespace
+
 void CControllerBoard::disableUpdates(void* data) {
     CVorquillaBoard::disableUpdates(data);
-    if (CFiXptIO* xpt = CFiXptIO::instance())
-        xpt->enableUpdates(false);
-    if (CFiSyncGen* syncGen = CFiSyncGen::instance())
-        syncGen->enableUpdates(false);
+    switchImageUpdates(false);
 }
 
 void CControllerBoard::enableUpdates(void* data) {
     CVorquillaBoard::enableUpdates(data);
-    if (CFiXptIO* xpt = CFiXptIO::instance())
-        xpt->enableUpdates(true);
-    if (CFiSyncGen* syncGen = CFiSyncGen::instance())
-        syncGen->enableUpdates(true);
+    switchImageUpdates(true);
 }
 
 void CControllerBoard::setVideoReference(const VidSyncStatus_tag& record) {

@@ -552,34 +552,27 @@ void CVirtualBoard::addLatestFPGAMenu(const char* branchName) {
         addItem(branch, "", "List FPGA files", &mpMemoryMenu->list);
 }
 
-void CVirtualBoard::disableUpdates(void*) {
+void CVirtualBoard::switchUpdates(bool enable) {
     {
         CSyncLock guard(*mpBoardLock);
         for (CFPGA* fpga : mFPGAs)
-            fpga->disableUpdates(nullptr);
+            enable ? fpga->enableUpdates(nullptr) : fpga->disableUpdates(nullptr);
     }
-    if (mUpdatesEnabled && mUpdateMenuBranch) {
-        MenuItemType item;
-        item.keyLabel = "D";
-        item.entryName = "EnableBoardUpdates";
-        item.pCallback = &mEnableCallback;
-        CVirtualFrame::changeMenuNodeState(mUpdateMenuBranch, "DisableBoardUpdates", item);
-        mUpdatesEnabled = false;
-    }
+    if (mUpdatesEnabled == enable || !mUpdateMenuBranch)
+        return;
+    MenuItemType item;
+    item.keyLabel = "D";
+    item.entryName = enable ? "DisableBoardUpdates" : "EnableBoardUpdates";
+    item.pCallback = enable ? &mDisableCallback : &mEnableCallback;
+    CVirtualFrame::changeMenuNodeState(mUpdateMenuBranch,
+                                       enable ? "EnableBoardUpdates" : "DisableBoardUpdates", item);
+    mUpdatesEnabled = enable;
+}
+
+void CVirtualBoard::disableUpdates(void*) {
+    switchUpdates(false);
 }
 
 void CVirtualBoard::enableUpdates(void*) {
-    {
-        CSyncLock guard(*mpBoardLock);
-        for (CFPGA* fpga : mFPGAs)
-            fpga->enableUpdates(nullptr);
-    }
-    if (!mUpdatesEnabled && mUpdateMenuBranch) {
-        MenuItemType item;
-        item.keyLabel = "D";
-        item.entryName = "DisableBoardUpdates";
-        item.pCallback = &mDisableCallback;
-        CVirtualFrame::changeMenuNodeState(mUpdateMenuBranch, "EnableBoardUpdates", item);
-        mUpdatesEnabled = true;
-    }
+    switchUpdates(true);
 }

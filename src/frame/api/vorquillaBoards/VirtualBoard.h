@@ -162,6 +162,9 @@ protected:
     virtual size_t windowSizeAt(const unsigned char* at) const;
 
 private:
+    // Every FPGA's updates switched; the "D" item follows.
+    void switchUpdates(bool enable);
+
     bool mUseLatestFiles = false;
     bool mConfigured = false;
     std::unique_ptr<CTempMonitor> mpTempMonitor;

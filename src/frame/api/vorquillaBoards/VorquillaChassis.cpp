@@ -150,23 +150,26 @@ MenuItemType updateItem(const char* name, CMenuCallback* callback) {
 }
 }  // namespace
 
+void CVirtualChassis::switchAllUpdates(bool enable) {
+    UpdateMenu& menu = *mpUpdateMenu;
+    enable ? enableUpdates(nullptr) : disableUpdates(nullptr);
+    MenuItemType item = updateItem(enable ? "DisableAllUpdates" : "EnableAllUpdates",
+                                   enable ? &menu.disable : &menu.enable);
+    CVirtualFrame::changeMenuNodeState(CMenuTree::kBranchHead,
+                                       enable ? "EnableAllUpdates" : "DisableAllUpdates", item);
+}
+
 void CVirtualChassis::addChassisDisableEnableBoardMenu() {
     UpdateMenu& menu = *mpUpdateMenu;
     menu.disable.setCallback(
         +[](CMenuCallbacks&, void* self) {
-            CVirtualChassis* chassis = static_cast<CVirtualChassis*>(self);
-            chassis->disableUpdates(nullptr);
-            MenuItemType item = updateItem("EnableAllUpdates", &chassis->mpUpdateMenu->enable);
-            CVirtualFrame::changeMenuNodeState(CMenuTree::kBranchHead, "DisableAllUpdates", item);
+            static_cast<CVirtualChassis*>(self)->switchAllUpdates(false);
             return true;
         },
         this);
     menu.enable.setCallback(
         +[](CMenuCallbacks&, void* self) {
-            CVirtualChassis* chassis = static_cast<CVirtualChassis*>(self);
-            chassis->enableUpdates(nullptr);
-            MenuItemType item = updateItem("DisableAllUpdates", &chassis->mpUpdateMenu->disable);
-            CVirtualFrame::changeMenuNodeState(CMenuTree::kBranchHead, "EnableAllUpdates", item);
+            static_cast<CVirtualChassis*>(self)->switchAllUpdates(true);
             return true;
         },
         this);

@@ -94,6 +94,8 @@ public:
     static bool initialBoardConfigDone(int index);
 
     void addChassisDisableEnableBoardMenu();
+    // The "D" item's action: all boards' updates switched, the item renamed.
+    void switchAllUpdates(bool enable);
 
 protected:
     void setInitialBoardConfigDone() { mInitialBoardConfigDone = true; }

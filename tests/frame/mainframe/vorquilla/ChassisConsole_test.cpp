@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -11,43 +10,8 @@
 namespace {
 
 using framesim::FrameSim;
-
-// Picks the entry of that name in the branch shown, by its number; a menu
-// that changed meanwhile is listed and tried again.
-bool selectEntry(FrameSim& sim, const std::string& name) {
-    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        size_t mark = sim.out().size();
-        sim.send("");
-        if (!sim.waitFor("> ", mark, 5000))
-            return false;
-        std::smatch m;
-        const std::string listed = sim.out().substr(mark);
-        if (!std::regex_search(listed, m, entry)) {
-            sim.waitFor("The menu has changed", mark, 500);
-            continue;
-        }
-        mark = sim.out().size();
-        sim.send(m[1].str());
-        // The next listing or the action's own prompt.
-        if (!sim.waitFor("> ", mark, 5000))
-            return false;
-        if (!sim.waitFor("The menu has changed", mark, 100))
-            return true;
-    }
-    return false;
-}
-
-bool toTop(FrameSim& sim) {
-    for (int tries = 0; tries < 10; ++tries) {
-        const size_t mark = sim.out().size();
-        sim.send("x");
-        if (sim.waitFor("You are at the top level of the menu\n", mark, 1000))
-            return true;
-    }
-    return false;
-}
+using framesim::selectEntry;
+using framesim::toTop;
 
 using FrameSimChassis = framesim::FrameSimDiskTest;
 
