@@ -1,5 +1,6 @@
 #include "frame/api/vorquillaBoards/BoardFpgaFilenames.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/api/vorquillaBoards/BoardFpgaTables.h"
@@ -90,4 +91,36 @@ void CVideoOutputFpgaFilenames::offerLatestFile(std::string& name, std::string&)
         return;
     replaceIfGreater(name, 1);
     replaceIfGreater(name, 2);
+}
+
+namespace {
+// Every board kind's list, in the order the shell commands show them.
+void showEveryList(bool newest) {
+    CFpgaFilenames* lists[] = {
+        CCtrFpgaFilenames::getFpgaFilenames(1),
+        CMEFpgaFilenames::getFpgaFilenames(),
+        CImageStoreFpgaFilenames::getFpgaFilenames(),
+        CInputBoardFpgaFilenames::getFpgaFilenames(),
+        CME90FpgaFilenames::getFpgaFilenames(),
+        CModIoFpgaFilenames::getFpgaFilenames(),
+        CMultiViewerFpgaFilenames::getFpgaFilenames(),
+        CVideoOutputFpgaFilenames::getFpgaFilenames(),
+    };
+    for (CFpgaFilenames* list : lists) {
+        if (!list)
+            continue;
+        if (newest)
+            list->updateFpgaFilesToLatestVersions();
+        std::printf("\n");
+        list->showFileNames();
+    }
+}
+}  // namespace
+
+extern "C" void showFpgaFiles() {
+    showEveryList(false);
+}
+
+extern "C" void sortFpgaDir() {
+    showEveryList(true);
 }

@@ -63,3 +63,8 @@ public:
 private:
     CVideoOutputFpgaFilenames();
 };
+
+// Target shell commands: every board kind's FPGA file list; sortFpgaDir
+// first takes the newest revisions of the FPGA directory.
+extern "C" void showFpgaFiles();
+extern "C" void sortFpgaDir();
