@@ -282,6 +282,19 @@ TEST_F(BoardTest, ControllerTakesVersionX2AndWritesTheLineRateToItsHAD) {
               std::string::npos);
 }
 
+TEST_F(BoardTest, ControllerMenusHangTheNetworkSettingsIntoTheControllerBranch) {
+    EXPECT_EQ(CVirtualFrame::findBranch("IP Config"), CMenuTree::kBranchNone);
+    BoardHardwareAssignmentType assignment;
+    std::unique_ptr<CVirtualBoard> board(CVirtualBoard::create(0x20, 0, &assignment));
+    auto* controller = dynamic_cast<CControllerBoard*>(board.get());
+    ASSERT_NE(controller, nullptr);
+    testing::internal::CaptureStdout();
+    controller->setupDebugMenus();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(CVirtualFrame::findBranch("IP Config"), CMenuTree::kBranchNone);
+    EXPECT_NE(CVirtualFrame::findBranch("Frame"), CMenuTree::kBranchNone);
+}
+
 TEST_F(BoardTest, PlaceholdersCarryTheirOwnRecord) {
     BoardHardwareAssignmentType assignment;
     assignment.slotId = 6;

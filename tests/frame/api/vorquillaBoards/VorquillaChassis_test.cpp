@@ -9,7 +9,9 @@
 #include "../../../runtime/ReportTestDisk.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -189,6 +191,17 @@ TEST_F(ChassisTest, FirstPassRunsTheQuickStartAndSetsOfLikeBoards) {
     EXPECT_NE(out.find("quickstart failed"), std::string::npos);
     EXPECT_EQ(mChassis->getBoardState(2).state, 0);
     EXPECT_EQ(mChassis->getNumMonitoredBoards(), 0);
+}
+
+// The simulated frame is large; the tray and its console items are the
+// process's, so a second chassis keeps them.
+TEST_F(ChassisTest, TheChassisMakesTheFanTrayOfTheFrameSizeOnce) {
+    CFanController* fans = CFanController::instanceGet();
+    ASSERT_NE(fans, nullptr);
+    EXPECT_NE(dynamic_cast<CFanControllerLargeFrame*>(fans), nullptr);
+    EXPECT_NE(CVirtualFrame::findBranch("Fan Controller"), CMenuTree::kBranchNone);
+    CVorquillaChassis second;
+    EXPECT_EQ(CFanController::instanceGet(), fans);
 }
 
 TEST_F(ChassisTest, SlotMappingsAndNames) {

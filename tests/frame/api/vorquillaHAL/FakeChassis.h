@@ -35,6 +35,11 @@ private:
     VidSyncStatus_tag mVideo{};
 };
 
+// Makes a chassis the frame's, as the frame's start-up does.
+struct FrameChassis : CVirtualFrame {
+    static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
+};
+
 class FakeChassis : public CVirtualChassis {
 public:
     FakeChassis() {
@@ -47,14 +52,14 @@ public:
             std::snprintf(mTexts[p], sizeof mTexts[p], "Board %d", p);
         }
         CVorquillaChassis::mMonitorInfo = mTable;
-        Setter::set(this);
+        FrameChassis::set(this);
         CVirtualChassis::subscribe(static_cast<CVirtualChassis*>(this));
     }
     ~FakeChassis() override {
         CVirtualChassis::unsubscribe(static_cast<CVirtualChassis*>(this));
         for (int slot = 1; slot < 25; ++slot)
             take(slot);
-        Setter::set(mPrevious);
+        FrameChassis::set(mPrevious);
         CVorquillaChassis::mMonitorInfo = mPreviousTable;
     }
 
@@ -79,9 +84,6 @@ public:
     }
 
 private:
-    struct Setter : CVirtualFrame {
-        static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
-    };
     CVirtualChassis* mPrevious;
     CVorquillaChassis::boardMonitoringInfo* mPreviousTable;
     CVorquillaChassis::boardMonitoringInfo mTable[CVorquillaChassis::kNumPhysicalSlots];
