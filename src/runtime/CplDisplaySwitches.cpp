@@ -8,3 +8,6 @@ bool gCPLDisplayEventMessage = false;
 bool gCPLDisplayEventErrors = true;
 bool gCPLDisplayIssueMessage = false;
 bool gCPLDisplayIssueErrors = true;
+bool gCPLFrameListener = false;
+bool gEMemMessages = false;
+bool gTestMessages = false;

@@ -10,3 +10,6 @@ extern bool gCPLDisplayEventMessage;         // off
 extern bool gCPLDisplayEventErrors;          // on
 extern bool gCPLDisplayIssueMessage;         // off
 extern bool gCPLDisplayIssueErrors;          // on
+extern bool gCPLFrameListener;               // off
+extern bool gEMemMessages;                   // off
+extern bool gTestMessages;                   // off

@@ -72,6 +72,9 @@ public:
     static void copyToVIDBus(volatile unsigned short* dst, const unsigned short* src, int count);
     static void copyFromVIDBus(unsigned short* dst, volatile unsigned short* src, int count);
     static const char* getConfigurationResultString(int result);
+    // The FPGA kind names 0 to 31; null above.
+    static const char* getFPGAName(unsigned short index);
+    static void listFPGANames();
     static bool checkAlignment(const void* address, unsigned width);
 
 protected:

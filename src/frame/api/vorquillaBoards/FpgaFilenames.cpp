@@ -82,6 +82,12 @@ bool CFpgaFilenames::replaceIfGreater(std::string& name, int index) {
     return true;
 }
 
+void CFpgaFilenames::offerLatestFile(std::string& name, std::string& base) {
+    int index = getFileIndexFromFilename(base);
+    if (index >= 0)
+        replaceIfGreater(name, index);
+}
+
 void CFpgaFilenames::updateFpgaFilesToLatestVersions() {
     std::string directory = gFileSystemRoot + "FPGA";
     std::printf("%s\n", directory.c_str());
@@ -91,9 +97,7 @@ void CFpgaFilenames::updateFpgaFilesToLatestVersions() {
             std::string ext;
             if (!getFileBaseName(entry, base) || !getFileExt(entry, ext))
                 continue;
-            int index = getFileIndexFromFilename(base);
-            if (index >= 0)
-                replaceIfGreater(entry, index);
+            offerLatestFile(entry, base);
         }
     }
     updateFilenamesArray();

@@ -15,6 +15,8 @@ public:
     virtual void updateFpgaFilesToLatestVersions();
     // The list slot of a file base name; -1 when the kind does not use it.
     virtual int getFileIndex(std::string&) { return -1; }
+    // Offers one file of the FPGA directory (name and base name) to the slots.
+    virtual void offerLatestFile(std::string& name, std::string& base);
 
     bool isFileIndexValid(int index) const { return index >= 0 && index < mNumFiles; }
     const char* getFilename(int index) const;

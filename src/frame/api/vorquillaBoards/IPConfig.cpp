@@ -352,9 +352,10 @@ int askSlot(CMenuCallbacks& io, const char* prompt, bool listOnQuestion) {
         if (!ask(io, prompt, answer, 32))
             return -1;
         if (listOnQuestion && std::strcmp(answer, "?") == 0) {
-            const CVorquillaChassis::boardMonitoringInfo* table = CVorquillaChassis::mMonitorInfo;
             for (int p = kFirstInsertSlot; p <= kLastInsertSlot; ++p)
-                print(io, "Slot %d: %s\n", p, table ? table[p].description : "---");
+                print(
+                    io, "Slot %d: %s\n", p,
+                    CVorquillaChassis::slotName(static_cast<CVorquillaChassis::ePhysicalSlot>(p)));
             continue;
         }
         char* end = nullptr;
@@ -415,13 +416,6 @@ void CControllerBoardMenuImpl::addControllerItems(unsigned long branch) {
                                            this);
     addDebugMenu<CControllerBoardMenuImpl>(branch, "", "Interrupts", mInterruptsCB, &interrupts,
                                            this);
-}
-
-void CControllerBoardMenuImpl::addBoardInsertionItems(unsigned long debugBranch) {
-    addDebugMenu<CControllerBoardMenuImpl>(debugBranch, "", "InsertBoard", mInsertBoardCB,
-                                           &insertBoard, this);
-    addDebugMenu<CControllerBoardMenuImpl>(debugBranch, "", "RemoveBoard", mRemoveBoardCB,
-                                           &removeBoard, this);
 }
 
 bool CControllerBoardMenuImpl::setIP(CMenuCallbacks& io, void* self) {

@@ -97,14 +97,14 @@ public:
     void addIPConfigurationMenu(unsigned long branch);
     // "XptMap", "Disk Status" and "Interrupts" under the controller's branch.
     void addControllerItems(unsigned long branch);
-    // "InsertBoard" and "RemoveBoard", simulated board insertion by slot.
-    void addBoardInsertionItems(unsigned long debugBranch);
 
     static bool setAllIPInfo(CMenuCallbacks& io, void* self);
     static bool readAllIPInfo(CMenuCallbacks& io, void* self);
     static bool xptMap(CMenuCallbacks& io, void* self);
     static bool diskStatus(CMenuCallbacks& io, void* self);
     static bool interrupts(CMenuCallbacks& io, void* self);
+    // Simulated board insertion and removal by slot, the actions of the
+    // controller board's "InsertBoard" and "RemoveBoard".
     static bool insertBoard(CMenuCallbacks& io, void* self);
     static bool removeBoard(CMenuCallbacks& io, void* self);
 
@@ -124,6 +124,4 @@ private:
     CMenuCallback_T<CControllerBoardMenuImpl> mXptMapCB;
     CMenuCallback_T<CControllerBoardMenuImpl> mDiskStatusCB;
     CMenuCallback_T<CControllerBoardMenuImpl> mInterruptsCB;
-    CMenuCallback_T<CControllerBoardMenuImpl> mInsertBoardCB;
-    CMenuCallback_T<CControllerBoardMenuImpl> mRemoveBoardCB;
 };

@@ -429,22 +429,25 @@ bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationTy
         info.powerOK = info.present && ControllerBoardMiscStatus::boardPowerIsOkInSlot(physical);
         info.pcieLinkUp = ControllerBoardMiscStatus::boardPCIeLinkUpInSlot(physical);
         if (const CVorquillaChassis::boardMonitoringInfo* table = CVorquillaChassis::mMonitorInfo) {
-            info.slotLabel = table[physical].slotLabel;
+            info.slotLabel = table[physical].label;
             info.boardDescription = table[physical].description;
         }
     }
     info.slotID = slot;
     info.boardState = 0;
-    CVirtualChassis* chassis = CVirtualFrame::getChassis(0);
-    CVirtualBoard* board = chassis ? chassis->getSlotAssignment(slot) : nullptr;
-    if (board && board->isPresent()) {
-        info.moduleList = nullptr;  // no board keeps modules in this frame
-        info.tempState = static_cast<unsigned short>(board->tempStatus());
-        info.temperature = board->normalizedTempValue();
-        info.boardID = board->getID();
-        info.version = static_cast<short>(static_cast<signed char>(board->getVersion()));
-        info.boardState = board->isConfigured() ? 1 : 2;
-    }
+    // The field-rate task reads this too, while the monitor pass may be
+    // deleting the slot's board.
+    if (CVirtualChassis* chassis = CVirtualFrame::getChassis(0))
+        chassis->visitSlotAssignment(slot, [&info](CVirtualBoard* board) {
+            if (!board || !board->isPresent())
+                return;
+            info.moduleList = &board->getModuleList();
+            info.tempState = static_cast<unsigned short>(board->tempStatus());
+            info.temperature = board->normalizedTempValue();
+            info.boardID = board->getID();
+            info.version = static_cast<short>(static_cast<signed char>(board->getVersion()));
+            info.boardState = board->isConfigured() ? 1 : 2;
+        });
     info.stateText = BoardStatesStrings[info.boardState];
     return true;
 }
@@ -471,8 +474,10 @@ void CChassisInfoServices::resetSlot(eSlotID slot) {
     if (slot < 0 || slot > 24)
         return;
     if (CVirtualChassis* chassis = CVirtualFrame::getChassis(0))
-        if (CVirtualBoard* board = chassis->getSlotAssignment(slot))
-            board->resetBoard();
+        chassis->visitSlotAssignment(slot, [](CVirtualBoard* board) {
+            if (board)
+                board->resetBoard();
+        });
 }
 
 const std::string& CChassisInfoServices::slotNameLong(eSlotID slot) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../../../runtime/ReportTestDisk.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorqFpgaConfigControl.h"
 
@@ -40,8 +41,12 @@ public:
             getFPGAContainer().push_back(mFpgas.back().get());
         }
     }
+    // The FPGAs are the test's own, not the board's to delete.
+    ~CTestBoard() override { getFPGAContainer().clear(); }
+    const VidSyncStatus_tag& getVideoReference() override { return mReference; }
     CTestFpga& fpga(int i) { return *mFpgas[i]; }
     uint32_t mBlocks[4][8] = {};
+    VidSyncStatus_tag mReference{};
 
 private:
     std::vector<std::unique_ptr<CTestFpga>> mFpgas;

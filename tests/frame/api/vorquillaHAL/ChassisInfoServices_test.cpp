@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/TempFrameDisk.h"
@@ -106,6 +108,58 @@ TEST_F(ChassisInfo, BoardSlotsReadTheControllerRegistersAndTheBoardObject) {
     EXPECT_TRUE(mInfo.isBoardPresent(7));
     mChassis->take(7);
     EXPECT_FALSE(mInfo.isBoardPresent(7));
+}
+
+// The real chassis deletes a pulled board in its monitor pass while other
+// tasks (the field-rate task among them) read the slot's status.
+TEST(ChassisInfoOnTheFrameChassis, BoardStatusFollowsTheSlotBoardTheMonitorPassReplaces) {
+    TempFrameDisk disk;
+    testing::internal::CaptureStdout();
+    CVorquillaChassis chassis;
+    CVorquillaChassis::selectMonitoringTable();
+    CVirtualChassis* previous = CVirtualFrame::getChassis(0);
+    FrameChassis::set(&chassis);
+    CChassisInfoServices info;
+    chassis.monitorBoards();  // the quick start of an empty frame
+    ControllerBoardMiscStatus::simulateBoardInsertion(2, true);
+    chassis.monitorBoards();
+    BoardStatusInformationType record{};
+    const bool read = info.getBoardStatus(1, record);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        BoardStatusInformationType r{};
+        while (!done.load())
+            if (info.getBoardStatus(1, r))
+                ++reads;
+    });
+    for (int i = 0; i < 30; ++i) {
+        ControllerBoardMiscStatus::simulateBoardInsertion(2, false);
+        chassis.monitorBoards();
+        ControllerBoardMiscStatus::simulateBoardInsertion(2, true);
+        chassis.monitorBoards();
+    }
+    done = true;
+    reader.join();
+    ControllerBoardMiscStatus::simulateBoardInsertion(2, false);
+    chassis.monitorBoards();
+    BoardStatusInformationType pulled{};
+    const bool readPulled = info.getBoardStatus(1, pulled);
+    const std::string out = testing::internal::GetCapturedStdout();
+    FrameChassis::set(previous);
+
+    ASSERT_TRUE(read);
+    EXPECT_STREQ(record.boardDescription, "Mix Effects A");
+    EXPECT_STREQ(record.slotLabel, "F1");
+    EXPECT_EQ(record.boardID, 0x30);
+    EXPECT_NE(record.boardState, 0) << out;
+    EXPECT_NE(record.moduleList, nullptr);
+    EXPECT_GT(reads.load(), 0);
+    ASSERT_TRUE(readPulled);
+    EXPECT_FALSE(pulled.present);
+    EXPECT_EQ(pulled.boardState, 0);
+    EXPECT_EQ(pulled.moduleList, nullptr);
+    EXPECT_EQ(chassis.getSlotAssignment(1), nullptr);
 }
 
 TEST_F(ChassisInfo, MEAndImageStoreConfigurationFollowTheirSlots) {

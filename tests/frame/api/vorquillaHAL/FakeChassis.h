@@ -5,11 +5,40 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+
+// A board of the given id whose bring-up succeeds or fails, as a board's
+// FPGA creation would.
+class FakeBoard : public CVirtualBoard {
+public:
+    FakeBoard(eSlotID slot, unsigned short id, bool configures)
+        : CVirtualBoard(BoardHardwareAssignmentType{nullptr, slot}),
+          mType{id, 0, "", "Fake board", nullptr, nullptr},
+          mConfigures(configures) {
+        setBoardAndFPGAInfo(&mType, &kInfo);
+        postInitialization();
+    }
+    const VidSyncStatus_tag& getVideoReference() override { return mVideo; }
+    bool createFPGAs(FPGAType*) override { return mConfigures; }
+
+private:
+    static inline FPGAType kNoFpgas[] = {{nullptr, 0}};
+    static inline const FPGAInfoType kInfo = {nullptr, 0, nullptr, kNoFpgas};
+    BoardType mType;
+    bool mConfigures;
+    VidSyncStatus_tag mVideo{};
+};
+
+// Makes a chassis the frame's, as the frame's start-up does.
+struct FrameChassis : CVirtualFrame {
+    static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
+};
 
 class FakeChassis : public CVirtualChassis {
 public:
@@ -23,18 +52,20 @@ public:
             std::snprintf(mTexts[p], sizeof mTexts[p], "Board %d", p);
         }
         CVorquillaChassis::mMonitorInfo = mTable;
-        Setter::set(this);
+        FrameChassis::set(this);
+        CVirtualChassis::subscribe(static_cast<CVirtualChassis*>(this));
     }
     ~FakeChassis() override {
+        CVirtualChassis::unsubscribe(static_cast<CVirtualChassis*>(this));
         for (int slot = 1; slot < 25; ++slot)
             take(slot);
-        Setter::set(mPrevious);
+        FrameChassis::set(mPrevious);
         CVorquillaChassis::mMonitorInfo = mPreviousTable;
     }
 
     bool startControlProcessor() override { return true; }
     void monitorBoards() override {}
-    void setVideoReference(const VidSyncStatus_tag&) override {}
+    bool getFPGAConfFilename(std::string&, const char*) override { return false; }
     CVirtualBoard* getSlotAssignment(eSlotID slot) override {
         return slot >= 0 && slot < 25 ? mBoards[slot].get() : nullptr;
     }
@@ -43,8 +74,7 @@ public:
     // inserted is false: then only the board object exists).
     CVirtualBoard* put(eSlotID slot, unsigned short id, bool configured = true,
                        bool inserted = true) {
-        mBoards[slot] = std::make_unique<CVirtualBoard>(BoardHardwareAssignmentType{nullptr, slot});
-        mBoards[slot]->standInIdentitySet(id, 0, configured);
+        mBoards[slot] = std::make_unique<FakeBoard>(slot, id, configured);
         ControllerBoardMiscStatus::simulateBoardInsertion(slot + 1, inserted);
         return mBoards[slot].get();
     }
@@ -54,9 +84,6 @@ public:
     }
 
 private:
-    struct Setter : CVirtualFrame {
-        static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
-    };
     CVirtualChassis* mPrevious;
     CVorquillaChassis::boardMonitoringInfo* mPreviousTable;
     CVorquillaChassis::boardMonitoringInfo mTable[CVorquillaChassis::kNumPhysicalSlots];

@@ -12,6 +12,8 @@
 
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::selectEntry;
+using framesim::toTop;
 
 namespace {
 
@@ -19,44 +21,6 @@ namespace {
 // system state's device 0x01000001.
 constexpr unsigned kAlarmActiveLevels = 6026;
 constexpr unsigned long kSysStateDid = 0x01000001ul;
-
-// Shows the branch the console stands in and picks the entry of that name
-// by its number; a menu that changed meanwhile is listed and tried again.
-bool selectEntry(FrameSim& sim, const std::string& name) {
-    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
-    // Entries are added while start-up runs on.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        size_t mark = sim.out().size();
-        sim.send("");
-        if (!sim.waitFor("> ", mark, 5000))
-            return false;
-        std::smatch m;
-        const std::string listed = sim.out().substr(mark);
-        if (!std::regex_search(listed, m, entry)) {
-            sim.waitFor("The menu has changed", mark, 500);
-            continue;
-        }
-        mark = sim.out().size();
-        sim.send(m[1].str());
-        if (!sim.waitFor("\n", mark, 5000))
-            return false;
-        if (!sim.waitFor("The menu has changed", mark, 100))
-            return true;
-    }
-    return false;
-}
-
-// Back to the top of the console menu.
-bool toTop(FrameSim& sim) {
-    for (int tries = 0; tries < 10; ++tries) {
-        const size_t mark = sim.out().size();
-        sim.send("x");
-        if (sim.waitFor("You are at the top level of the menu\n", mark, 1000))
-            return true;
-    }
-    return false;
-}
 
 // The menu tree is whole once the monitor loop has added its entry, the
 // last one start-up adds; the console then stands at the top.

@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -47,6 +50,25 @@ protected:
         std::string tmpl = "/tmp/" + mPrefix + "-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         mDisk = tmpl;
+        writeFpgaFiles(mDisk);
+    }
+    // The frame's FPGA configuration files, so that its boards come up
+    // configured; the simulated boards take any data.
+    static void writeFpgaFiles(const std::string& disk) {
+        const std::filesystem::path dir =
+            std::filesystem::path(disk) / "V_FRAME" / "boot1" / "FPGA";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        for (const char* name :
+             {"vrq_sync_a.000", "vrq_sync_b.000", "vrq_vp_a.000", "vrq_mix_a.000",
+              "vrq_dpram_a.000", "vrq_deint_a.000", "vrq_xform_a.000", "vrq_recur_a.000",
+              "vrq_sharc_a.ldr", "vrq_aux_a.000", "vrq_scal_a.000"}) {
+            FILE* file = std::fopen((dir / name).c_str(), "wb");
+            if (file) {
+                std::fputs("configuration", file);
+                std::fclose(file);
+            }
+        }
     }
     void TearDown() override {
         std::error_code ec;
@@ -58,5 +80,44 @@ protected:
 private:
     std::string mPrefix;
 };
+
+// Shows the branch the console stands in and picks the entry of that name
+// by its number; a menu that changed meanwhile is listed and tried again.
+inline bool selectEntry(FrameSim& sim, const std::string& name) {
+    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
+    // Entries are added while start-up runs on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        size_t mark = sim.out().size();
+        sim.send("");
+        if (!sim.waitFor("> ", mark, 5000))
+            return false;
+        std::smatch m;
+        const std::string listed = sim.out().substr(mark);
+        if (!std::regex_search(listed, m, entry)) {
+            sim.waitFor("The menu has changed", mark, 500);
+            continue;
+        }
+        mark = sim.out().size();
+        sim.send(m[1].str());
+        // The next listing or the action's own prompt.
+        if (!sim.waitFor("> ", mark, 5000))
+            return false;
+        if (!sim.waitFor("The menu has changed", mark, 100))
+            return true;
+    }
+    return false;
+}
+
+// Back to the top of the console menu.
+inline bool toTop(FrameSim& sim) {
+    for (int tries = 0; tries < 10; ++tries) {
+        const size_t mark = sim.out().size();
+        sim.send("x");
+        if (sim.waitFor("You are at the top level of the menu\n", mark, 1000))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace framesim

@@ -1,0 +1,69 @@
+// The chassis seen on the console of a started simulator: its slots and
+// boards, and the slot state machine following a board pulled and put back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+
+namespace {
+
+using framesim::FrameSim;
+using framesim::selectEntry;
+using framesim::toTop;
+
+using FrameSimChassis = framesim::FrameSimDiskTest;
+
+TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPulledAndPutBack) {
+    FrameSim sim(mDisk, {});
+    ASSERT_TRUE(sim.started());
+    // The controller's simulated M/E boards come up in the quick start.
+    for (int slot : {2, 3, 4, 5, 25})
+        ASSERT_TRUE(sim.waitFor(
+            "---Mix Effects in slot " + std::to_string(slot) + " quickstarted successfully\n", 0,
+            60000))
+            << sim.out();
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "Status")) << sim.out();
+    ASSERT_TRUE(sim.waitFor(" F1    operational Mix Effects A\n", mark, 5000)) << sim.out();
+    EXPECT_TRUE(sim.waitFor("   25 F3    operational Mix Effects Ctrl\n", mark, 1000));
+    EXPECT_NE(sim.out().find("   12 R6    empty       Control I/O\n", mark), std::string::npos);
+    // The boards with their status lines: the controller and five M/E boards.
+    EXPECT_TRUE(sim.waitFor("     0  ok   0020  00 ", mark, 1000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("     1  ok   0030  00 ok   ", mark, 1000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("     5  ok   0030  00 ok   ", mark, 1000)) << sim.out().substr(mark);
+
+    // Pulled: the next monitor pass takes the board down.
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "RemoveBoard")) << sim.out();
+    sim.send("2");
+    ASSERT_TRUE(sim.waitFor("Simulating removal of board from slot 2\n", mark, 5000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor("--Mix Effects removed from slot 2\n", mark, 10000))
+        << sim.out().substr(mark);
+
+    // Put back: detected and made operational in one pass. The board's
+    // console items went with it, which sent the console to the top.
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "InsertBoard")) << sim.out();
+    sim.send("2");
+    sim.send("30");
+    sim.send("0");
+    ASSERT_TRUE(
+        sim.waitFor("Simulating insertion of bd id 0x30, version 0x00 into slot 2\n", mark, 5000))
+        << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor("--Board detected in slot 2\n", mark, 10000)) << sim.out().substr(mark);
+    ASSERT_TRUE(sim.waitFor("--Mix Effects in slot 2 already operational\n", mark, 10000))
+        << sim.out().substr(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
