@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -42,6 +44,14 @@ inline Bytes cpi(unsigned token, const Bytes& body, unsigned returnID = 0) {
     put32(m, 0 + 2 + token + returnID + body.size());
     m.insert(m.end(), body.begin(), body.end());
     return m;
+}
+
+// Whether the bytes hold the record (or text) anywhere.
+inline bool holds(const Bytes& data, const Bytes& record) {
+    return std::search(data.begin(), data.end(), record.begin(), record.end()) != data.end();
+}
+inline bool holds(const Bytes& data, const std::string& text) {
+    return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
 }
 
 inline Bytes connectMsg(unsigned type, unsigned port, const std::string& name) {

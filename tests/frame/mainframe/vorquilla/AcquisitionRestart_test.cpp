@@ -19,6 +19,7 @@
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
 using namespace melists;
 
 namespace {
@@ -44,27 +45,15 @@ Bytes eventMsg(unsigned eid, unsigned long did, std::initializer_list<unsigned l
     return cpi(5, body);
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FrameSimAcquisition : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the M/E map's acquisition and
     // logical groups lists; the port the panel talks to.
     uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
         const std::string name = "AcqPanel";
-        EXPECT_TRUE(panel.sync(5000)) << sim.out();
-        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-        auto reply = panel.receive();
-        if (!reply || reply->size() < 16)
+        const uint16_t port = framesim::connectPanel(panel, sim, name);
+        if (port == 0)
             return 0;
-        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-        EXPECT_TRUE(panel.sync(port));
-        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
         EXPECT_TRUE(panel.send(
             port, subscribeMsg(4, 0x0201, 0x0001,
                                {{kListSuiteAssign, 1, kMEMap}, {kListUInt32Pair, 1, kMEMap}})));

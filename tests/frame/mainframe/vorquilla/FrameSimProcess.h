@@ -9,13 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "frame/mainframe/vorquilla/SimProcess.h"
+#include "panellink/TestPanel.h"
 
 namespace framesim {
 
@@ -80,6 +83,28 @@ protected:
 private:
     std::string mPrefix;
 };
+
+// The whole text of a file; empty when it cannot be read.
+inline std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Connects the panel to the frame's panel port under the name; the port the
+// frame gave it, 0 when it answered nothing.
+inline uint16_t connectPanel(paneltest::Panel& panel, FrameSim& sim, const std::string& name) {
+    EXPECT_TRUE(panel.sync(5000)) << sim.out();
+    EXPECT_TRUE(panel.send(5000, paneltest::connectMsg(1, panel.port(), name)));
+    auto reply = panel.receive();
+    if (!reply || reply->size() < 16)
+        return 0;
+    const uint16_t port = static_cast<uint16_t>(paneltest::rd16(*reply, 14));
+    EXPECT_TRUE(panel.sync(port));
+    EXPECT_TRUE(panel.send(port, paneltest::connectMsg(3, port, name)));
+    return port;
+}
 
 // Shows the branch the console stands in and picks the entry of that name
 // by its number; a menu that changed meanwhile is listed and tried again.

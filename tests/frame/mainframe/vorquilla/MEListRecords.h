@@ -37,8 +37,6 @@ inline paneltest::Bytes assignment(int slot, unsigned long suite, unsigned long 
     return b;
 }
 
-inline bool holds(const paneltest::Bytes& data, const paneltest::Bytes& record) {
-    return std::search(data.begin(), data.end(), record.begin(), record.end()) != data.end();
-}
+using paneltest::holds;
 
 }  // namespace melists

@@ -19,6 +19,7 @@
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
 
 namespace {
 
@@ -36,13 +37,6 @@ constexpr unsigned long kSecondLoopback = 0x0200007Ful;
 
 unsigned long nodeDid(int n) {
     return CDeviceID(static_cast<CtrlPointIDType>(n)).getID();
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The value of the login mode in an issue: after its PID, the zero word,

@@ -17,6 +17,7 @@
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
 
 namespace {
 
@@ -27,13 +28,6 @@ constexpr unsigned kMultiViewerMode = 5085;
 constexpr unsigned kStateType = 0;
 
 const unsigned long kProfileDid = CDeviceID(static_cast<eSuitePref>(0)).getID();
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class FrameSimSuiteProfile : public framesim::FrameSimDiskTest {
 protected:
@@ -50,14 +44,9 @@ protected:
 
     uint16_t connect(Panel& panel, FrameSim& sim) {
         const std::string name = "PrefPanel";
-        EXPECT_TRUE(panel.sync(5000)) << sim.out();
-        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-        auto reply = panel.receive();
-        if (!reply || reply->size() < 16)
+        const uint16_t port = framesim::connectPanel(panel, sim, name);
+        if (port == 0)
             return 0;
-        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-        EXPECT_TRUE(panel.sync(port));
-        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
         // Connected once the first issue of the subscription arrives.
         EXPECT_TRUE(panel.send(
             port, subscribeMsg(3, 0x0102, 0x0001, {{kMultiViewerMode, 0, kProfileDid}})));

@@ -17,6 +17,7 @@
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
 
 namespace {
 
@@ -46,31 +47,15 @@ Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text) {
     return cpi(6, body);
 }
 
-bool holds(const Bytes& data, const std::string& text) {
-    return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FrameSimSystemConfig : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the image store name and the
     // engineering source list; the port the panel talks to.
     uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
         const std::string name = "CfgPanel";
-        EXPECT_TRUE(panel.sync(5000)) << sim.out();
-        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-        auto reply = panel.receive();
-        if (!reply || reply->size() < 16)
+        const uint16_t port = framesim::connectPanel(panel, sim, name);
+        if (port == 0)
             return 0;
-        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-        EXPECT_TRUE(panel.sync(port));
-        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
         EXPECT_TRUE(
             panel.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}})));
         EXPECT_TRUE(

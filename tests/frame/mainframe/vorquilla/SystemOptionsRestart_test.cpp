@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
 
 namespace {
 
@@ -53,31 +54,15 @@ Bytes record(unsigned pid, unsigned long did, unsigned type, unsigned value) {
     return b;
 }
 
-bool holds(const Bytes& data, const Bytes& r) {
-    return std::search(data.begin(), data.end(), r.begin(), r.end()) != data.end();
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FrameSimSystemOptions : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the video mode and outputs 1, 5,
     // 50 and 98; the port the panel talks to.
     uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
         const std::string name = "OptionsPanel";
-        EXPECT_TRUE(panel.sync(5000)) << sim.out();
-        EXPECT_TRUE(panel.send(5000, connectMsg(1, panel.port(), name)));
-        auto reply = panel.receive();
-        if (!reply || reply->size() < 16)
+        const uint16_t port = framesim::connectPanel(panel, sim, name);
+        if (port == 0)
             return 0;
-        const uint16_t port = static_cast<uint16_t>(rd16(*reply, 14));
-        EXPECT_TRUE(panel.sync(port));
-        EXPECT_TRUE(panel.send(port, connectMsg(3, port, name)));
         std::vector<Entry> entries = {{kFrameVideoMode, 0, kSysConfig}};
         for (unsigned short n : {1, 5, 50, 98}) {
             entries.push_back({kOutputOrigin, 0, outputDevice(n)});
