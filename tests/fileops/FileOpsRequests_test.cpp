@@ -284,6 +284,20 @@ TEST_F(FileOpsRequestsTest, AnAbortedTypesJobsLeaveTheQueueAndOtherTypesRun) {
     EXPECT_EQ(mMgr->userJobs.size(), 3u);
 }
 
+TEST_F(FileOpsRequestsTest, OnlyTheStagesAfterAStepTakeTheQueuedJobsAway) {
+    queueUserJob(kFileTypeEmem, 12);
+    queueUserJob(kFileTypeEmem, 12);
+    queueUserJob(kFileTypeEmem, 7);
+    for (eUserAbortState state : {kUserAbortBeforeRequest, kUserAbortBeforeQueue}) {
+        abort(kFileTypeEmem, 12);
+        EXPECT_TRUE(mMgr->isUserAbort(kFileTypeEmem, 12, kSuite1, state));
+        EXPECT_EQ(mMgr->getJobList()->getItemCount(), 3u);
+    }
+    abort(kFileTypeEmem, 12);
+    EXPECT_TRUE(mMgr->isUserAbort(kFileTypeEmem, 12, kSuite1, kUserAbortAfterStep));
+    EXPECT_EQ(mMgr->getJobList()->getItemCount(), 1u);
+}
+
 TEST_F(FileOpsRequestsTest, AnAbortOfAnotherTypeLeavesTheRunningJobAlone) {
     bootToFullyOperational();
     abort(kFileTypeMacro, 12);

@@ -84,6 +84,13 @@ public:
         });
     }
 
+    // Waits until what the owners saw satisfies done (checked whenever a
+    // message arrives); false after timeoutMs.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        std::unique_lock<std::mutex> lk(mLock);
+        return mShown.wait_for(lk, std::chrono::milliseconds(timeoutMs), done);
+    }
+
     // The owners' data by virtual file: saves write it, loads fill it.
     std::map<unsigned, std::string> data;
     // What owners refuse: a save or load of these answers "not successful".
@@ -102,6 +109,7 @@ public:
 protected:
     int deliverMsg(CFrameMsg& msg, int suite, int, bool) override {
         std::lock_guard<std::mutex> lk(mLock);
+        mShown.notify_all();
         const CFileOpsJob* job = getCurrentJob();
         switch (msg.getOperationType()) {
             case kIOCOpTypeOpActionCustom:
