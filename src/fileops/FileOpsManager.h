@@ -200,7 +200,6 @@ public:
     void requestUserAbort(unsigned short type, short cpid);
     // Keeps a panel's request as the last one of its type, for the menu.
     void recordFileRequest(const CPIFileData& request);
-    const CPIFileDataDebug* getFileRequestRecord(int type) const;
     static eFileTypes getFileType(char c);
     static std::string getSizeString(float bytes);
     static void printCPIFileData(const CPIFileDataDebug& record, std::ostream& out);

@@ -224,12 +224,6 @@ void CFileOpsManager::recordFileRequest(const CPIFileData& request) {
     mpRequestRecords[type].incrementInstance();
 }
 
-const CPIFileDataDebug* CFileOpsManager::getFileRequestRecord(int type) const {
-    if (type < 0 || type >= kNumRequestRecords)
-        return nullptr;
-    return &mpRequestRecords[type];
-}
-
 eFileTypes CFileOpsManager::getFileType(char c) {
     for (const DebugLetter& d : kDebugLetters)
         if (d.letter == c)

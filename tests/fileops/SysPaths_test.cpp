@@ -1,7 +1,7 @@
 #include "fileops/SysPaths.h"
 
-#include "fileops/LogicalSourceMapper.h"
 #include "fileops/xml/FileTypes.h"
+#include "fileops/LogicalSourceMapper.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
