@@ -12,6 +12,7 @@
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysResourceMgr.h"
+#include "emem/MasterEMemFrameTier.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
@@ -23,8 +24,8 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
-#include "suites/SuiteSourceRemapping.h"
 #include "suites/PhysicalME.h"
+#include "suites/SuiteSourceRemapping.h"
 
 namespace {
 void say(CMenuCallbacks* menu, const char* text) {
@@ -60,6 +61,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpNextLink(next),
       mpMasterEMem(nullptr),
       mpMacroMgr(nullptr),
+      mpMasterEMemAnswers(nullptr),
       mpAuxBusGroup(nullptr),
       mpSourceRemapping(new CSuiteSourceRemapping()),
       mpME{},
@@ -81,6 +83,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     mpMacroMgr = new CFrFeatureMacroMgr(
         CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), suite,
         mpSurface[0]->getObjMapPtr(), mpSurface[1]->getObjMapPtr(), router);
+    mpMasterEMemAnswers = new CMasterEMemRegisterAnswers(mpSurface[0]->getObjMapPtr());
 
     // The suite state's per-control-point texts need the resource manager;
     // a suite built without one has no suite state.
@@ -119,6 +122,7 @@ CSuiteContainer::~CSuiteContainer() {
     }
     delete mpAcquiredMEList;
     delete mpMacroMgr;
+    delete mpMasterEMemAnswers;
     // Before the object map it is registered in.
     delete mpSuiteProfile;
     delete mpSurface[1];

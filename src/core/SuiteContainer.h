@@ -20,6 +20,7 @@ class CSurfaceContainer;
 class CSysCPLLink;
 class CFrFeatureMacroMgr;
 class CFrFeatureMasterEMem;
+class CMasterEMemRegisterAnswers;
 class CFrFeatureME;
 class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
@@ -72,6 +73,7 @@ public:
     CFrFeatureSuiteState* getSuiteState() const { return mpSuiteState; }
     CSysCPLLink* getSuiteStateLink() const { return mpSuiteStateLink; }
     CFrFeatureMacroMgr* getMacroMgrPtr() const { return mpMacroMgr; }
+    CMasterEMemRegisterAnswers* getMasterEMemAnswersPtr() const { return mpMasterEMemAnswers; }
     CAcquiredMEList* getAcquiredMEList() const { return mpAcquiredMEList; }
     CFrFeatureMasterEMem* getMasterEMemPtr() const { return mpMasterEMem; }
     CAuxBusSuiteGroup* getAuxBusGroupPtr() const { return mpAuxBusGroup; }
@@ -138,6 +140,7 @@ private:
     CCplMailboxIF* mpNextLink;
     CFrFeatureMasterEMem* mpMasterEMem;
     CFrFeatureMacroMgr* mpMacroMgr;
+    CMasterEMemRegisterAnswers* mpMasterEMemAnswers;
     CAuxBusSuiteGroup* mpAuxBusGroup;
     CSuiteSourceRemapping* mpSourceRemapping;
     CFrFeatureME* mpME[kNumMEs];

@@ -130,6 +130,10 @@ unsigned long CFileOpsJob::streamDataOut(unsigned char* buffer, unsigned long ca
     put16(p, mFlags);
     put32(p, mVFile);
     std::memcpy(p, mPath.c_str(), mPath.size() + 1);
+    p += mPath.size() + 1;
+    // The two bytes the reader skips carry nothing, but never stale memory.
+    *p++ = 0;
+    *p++ = 0;
     return size;
 }
 
@@ -146,8 +150,10 @@ unsigned long CFileOpsJob::streamDataIn(unsigned char* data, unsigned long lengt
     const short cpid = r.sword();
     const unsigned short flags = r.uword();
     const unsigned long vfile = r.ulong();
+    // The path ends inside the record, and the record holds the two bytes
+    // after it: the size answered is never more than was given.
     const std::string path = r.text();
-    if (!r.ok()) {
+    if (!r.ok() || path.size() + kFixedSize > length) {
         std::printf("CFileOpsJob::streamDataIn: record of %lu bytes is too short\n", length);
         return 0;
     }

@@ -13,6 +13,7 @@
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
+#include "fileops/FileOpsRequests.h"
 #include "fileops/FileOpsTask.h"
 #include "fileops/SysPaths.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
@@ -23,6 +24,7 @@
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSysState.h"
@@ -32,6 +34,8 @@ CFileOpsManager* CFileOpsManager::mpInstance = nullptr;
 namespace {
 
 constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
+constexpr long kTaskStackSize = 100000;
+constexpr long kTaskStartStopMs = 5000;
 
 // The list's lock for one scope.
 class ListLock {
@@ -86,6 +90,7 @@ void CFileOpsManager::construct(bool makeTasks) {
     for (bool& latch : mPanelPrefDirty)
         latch = false;
     mUserTransitionsCounter = 0;
+    constructRequests();
     mpDoc = std::make_unique<CXmlDoc>();
     mpTimers = std::make_unique<CDeltaTimeLoop[]>(2 * kNumTypeTimers + 3);
     for (int i = 0; i < 2 * kNumTypeTimers + 3; ++i)
@@ -124,12 +129,16 @@ void CFileOpsManager::construct(bool makeTasks) {
     *mpFreeSpaceParam = static_cast<unsigned long>(getCDriveFreeSpace());
 
     if (makeTasks) {
-        mpNVDirtyTask = new (std::nothrow) CNVDirtyTask(this);
+        mpNVDirtyTask = new (std::nothrow)
+            CNVDirtyTask(this, "NVDirty", kNVDirtyTaskPriority, 0, kTaskStackSize, 5000,
+                         kTaskStartStopMs, kTaskStartStopMs);
         // The file operations task exists only when the dirty task could be
         // made; everything that uses it checks for it.
         if (mpNVDirtyTask) {
             mpNVDirtyStartEvent = std::make_unique<CSignalingEvent>();
-            mpFileOpsTask = new (std::nothrow) CFileOpsTask(this);
+            mpFileOpsTask = new (std::nothrow)
+                CFileOpsTask(this, "FileOps", kFileOpsTaskPriority, 0, kTaskStackSize,
+                             kFileOpsPauseMs, kTaskStartStopMs, kTaskStartStopMs);
             if (mpFileOpsTask)
                 mpFileOpsStartEvent = std::make_unique<CSignalingEvent>();
         }
@@ -547,7 +556,9 @@ void removeRequestJobs(CParamList& list, CListItem* item, eFileTypes type, int c
     while (item) {
         CListItem* next = list.getNext(item);
         CFileOpsJob* job = asJob(item);
-        if (job->getFileType() == type && job->getCPID() == cpid)
+        // NV jobs carry no control point of their own: a panel's abort never
+        // takes the frame's own saves away.
+        if (job->isUserFile() && job->getFileType() == type && job->getCPID() == cpid)
             list.remove(item);
         item = next;
     }
@@ -601,7 +612,7 @@ void CFileOpsManager::clearUserFileOperation(eFileTypes type, short cpid) {
         return;
     removeRequestJobs(*mpJobList, mpJobList->getNext(first), type, cpid);
     CFileOpsJob* job = asJob(first);
-    if (job->getFileType() == type && job->getCPID() == cpid)
+    if (job->isUserFile() && job->getFileType() == type && job->getCPID() == cpid)
         mpJobList->remove(first);
 }
 
@@ -640,14 +651,10 @@ bool CFileOpsManager::getNextJob(MemoryCheckResult check) {
     if (first == nullptr)
         return false;
     CFileOpsJob* job = asJob(first);
-    const int cpid = job->getCPID();
-    if (job->isUserFile() && cpid >= 0 && cpid <= 100 && mUserAbort[cpid].pending &&
-        mUserAbort[cpid].fileType == job->getFileType()) {
-        // The panel gave this request up: none of its jobs of that type run.
-        const eFileTypes type = job->getFileType();
-        mUserAbort[cpid].pending = false;
-        mUserAbort[cpid].fileType = kFileTypeNone;
-        removeRequestJobs(*mpJobList, mpJobList->getFirst(), type, cpid);
+    // The panel gave this request up: none of its jobs of that type run.
+    if (job->isUserFile() &&
+        isUserAbort(job->getFileType(), job->getCPID(), static_cast<SuiteIDType>(job->getSuite()),
+                    kUserAbortBeforeJob)) {
         mpJobList->listHasChanged();
         return false;
     }
@@ -987,10 +994,7 @@ eIOCReturnType CFileOpsManager::processMsg(CFrameMsg& msg) {
             short cpid = 0;
             msg.getParamVal1(type);
             msg.getParamVal2(cpid);
-            if (cpid >= 0 && cpid <= 100) {
-                mUserAbort[cpid].fileType = type;
-                mUserAbort[cpid].pending = true;
-            }
+            requestUserAbort(type, cpid);
             return kIOCSuccess;
         }
         default:
@@ -1039,46 +1043,5 @@ const char* CFileOpsManager::getMemoryCheckName(MemoryCheckResult r) {
         case AnyOperationPermitted:
             return "AnyOperationPermitted";
     }
-    return "Unknown";
-}
-
-bool CFileOpsManager::featureTests(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return false;
-    static const int types[] = {kFileTypeSystemConfig, kFileTypeEmem,         kFileTypeSuiteProfile,
-                                kFileTypeMacro,        kFileTypePanelProfile, kFileTypeCueMem,
-                                kFileTypeEdpm,         kFileTypeNone};
-    char line[200];
-    menu->writeString("File Operations Manager\n");
-    std::snprintf(
-        line, sizeof line,
-        " NV saves enabled: %s  fully operational: %s  free space: %lu  memory: %s\n",
-        mSavesEnabled ? "yes" : "no", mFullyOperational ? "yes" : "no", getFrameCDriveFreeSpace(),
-        getMemoryCheckName(static_cast<MemoryCheckResult>(mpMemoryStatusParam->getVal())));
-    menu->writeString(line);
-    std::snprintf(line, sizeof line, " jobs: %lu  NV loads: %lu\n", mpJobList->getItemCount(),
-                  mpNVLoadList->getItemCount());
-    menu->writeString(line);
-    menu->writeString(" type            op    count   min ms   avg ms   max ms\n");
-    for (int i = 0; i < kNumTypeTimers; ++i) {
-        for (int save = 0; save < 2; ++save) {
-            CDeltaTimeLoop& t = mpTimers[2 * i + save];
-            const std::string name =
-                types[i] == kFileTypeNone
-                    ? std::string("others")
-                    : gFileTypes.getFileDescription(static_cast<eFileTypes>(types[i]));
-            std::snprintf(line, sizeof line, " %-15s %-5s %5u %8.2f %8.2f %8.2f\n", name.c_str(),
-                          save ? "save" : "load", t.count(), t.mSecsMin(), t.mSecsAvg(),
-                          t.mSecsMax());
-            menu->writeString(line);
-        }
-    }
-    const char* extra[] = {"name lookup", "list insert", "existence"};
-    for (int i = 0; i < 3; ++i) {
-        CDeltaTimeLoop& t = mpTimers[2 * kNumTypeTimers + i];
-        std::snprintf(line, sizeof line, " %-21s %5u %8.2f %8.2f %8.2f\n", extra[i], t.count(),
-                      t.mSecsMin(), t.mSecsAvg(), t.mSecsMax());
-        menu->writeString(line);
-    }
-    return true;
+    return "NoOperationsPermitted";
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,12 +37,25 @@ class CFileOpsTask;
 class CNVDirtyTask;
 class CDeltaTimeLoop;
 class CMenuCallbacks;
+class CPIFileData;
+class CPIFileDataDebug;
 
 enum MemoryCheckResult : int {
     NoOperationsPermitted = 0,
     SavesPermitted = 1,
     LoadPermitted = 2,
     AnyOperationPermitted = 3,
+};
+
+// Where in a request the abort test is made: before the request is taken
+// up, before a job is queued, after a step of the request, and when the
+// next job is about to be taken from the queue. The last two take the
+// control point's queued jobs of the type off the queue.
+enum eUserAbortState : int {
+    kUserAbortBeforeRequest = 0,
+    kUserAbortBeforeQueue = 1,
+    kUserAbortAfterStep = 2,
+    kUserAbortBeforeJob = 3,
 };
 
 enum eStartUpTransition : int {
@@ -126,7 +140,6 @@ public:
     void updateNVFlags();
     void setDirtyFile(unsigned v);
     void setDirtyFileIfDirty(VFile v, bool flag, short n);
-    bool isRegisterEmpty(VFile v, long reg, int suite);
     // Marks the files whose save failed dirty again (each dirty poll).
     void retryFailedSaves();
 
@@ -166,9 +179,39 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
-    // The debug menu: timing statistics and the memory check names.
-    bool featureTests(CMenuCallbacks* menu) override;
     static const char* getMemoryCheckName(MemoryCheckResult r);
+
+    // --- Register queries and clears, user aborts, request records and the
+    // debug menu (FileOpsRequests.cpp) ---
+    // Asks the register's owner; false (not empty) when it cannot be asked.
+    bool isRegisterEmpty(VFile v, long reg, int suite);
+    bool isMacroRegisterEmpty(uint32_t target, long reg, int suite);
+    // Clears registers first to last of the type and, only when the owner
+    // cleared them, deletes their NV files; a range beyond the type's
+    // registers deletes only the files the type has.
+    bool clearRegister(eFileTypes type, long first, long last, int suite);
+    bool clearMacroRegister(uint32_t target, long first, long last, int suite);
+    // True when the control point asked to abort its requests of this type;
+    // an abort asked for another type stays pending for that type.
+    bool isUserAbort(eFileTypes type, short cpid, SuiteIDType suite, eUserAbortState state);
+    // Reports an aborted request on the panel's disk status.
+    void setStatusOnAbort(eFileTypes type, short cpid, SuiteIDType suite);
+    // The abort request of a panel (any thread).
+    void requestUserAbort(unsigned short type, short cpid);
+    // Keeps a panel's request as the last one of its type, for the menu.
+    void recordFileRequest(const CPIFileData& request);
+    static eFileTypes getFileType(char c);
+    static std::string getSizeString(float bytes);
+    static void printCPIFileData(const CPIFileDataDebug& record, std::ostream& out);
+    bool featureTests(CMenuCallbacks* menu) override;
+    using CFeatureBase::featureInfo;
+    bool featureInfo() { return true; }
+    // The debug menu's switches; the last makes file jobs tell their steps.
+    bool isNVDisabled() const { return mNVDisabled; }
+    bool isEMemNVDisabled() const { return mEMemNVDisabled; }
+    bool isDebugFileCmds() const { return mDebugFileCmds; }
+    CDeltaTimeLoop& getClearRegTimer() { return *mpClearRegTimer; }
+    CDeltaTimeLoop& getDeleteNVTimer() { return *mpDeleteNVTimer; }
 
     // Timing of saves and loads, by the file type of the entry.
     CDeltaTimeLoop& getLoadTimer(VFile v);
@@ -230,11 +273,6 @@ private:
 
     static CFileOpsManager* mpInstance;
 
-    struct CUserAbort {
-        int fileType = kFileTypeNone;
-        bool pending = false;
-    };
-    CUserAbort mUserAbort[101];
     VFile mNVDirtyCursor;
     CNVDirtyTask* mpNVDirtyTask;
     std::unique_ptr<CSignalingEvent> mpNVDirtyStartEvent;
@@ -286,6 +324,27 @@ private:
     unsigned short mSysConfigCounter;
     bool mPanelPrefDirty[4];
     unsigned short mUserTransitionsCounter;
+
+    // --- Requests (FileOpsRequests.cpp) ---
+    void constructRequests();
+    // Delivers a register message to its owner in the suite: true when it
+    // was routed and answered, else false with an error line naming what.
+    bool deliverRegisterMsg(CFrameMsg& msg, int suite, const char* what);
+    bool askRegisterEmpty(CFrameMsg& msg, int suite, const char* what);
+    void runUserFileInfoMenu(CMenuCallbacks* menu);
+    void showManagerInfo(CMenuCallbacks* menu);
+    void showTimingTable(CMenuCallbacks* menu);
+    // One word per control point 0 to 100: the pending flag (bit 16) and
+    // the file type asked for, changed in one step by the panel's thread
+    // and the FileOps task.
+    std::atomic<uint32_t> mUserAbort[101];
+    std::unique_ptr<CDeltaTimeLoop> mpClearRegTimer;
+    std::unique_ptr<CDeltaTimeLoop> mpDeleteNVTimer;
+    std::unique_ptr<CPIFileDataDebug[]> mpRequestRecords;
+    std::mutex mRequestRecordsLock;
+    std::atomic<bool> mNVDisabled{false};
+    std::atomic<bool> mEMemNVDisabled{false};
+    std::atomic<bool> mDebugFileCmds{false};
 
     friend class CFileOpsTask;
 };

@@ -373,31 +373,6 @@ void CFileOpsManager::setDirtyFileIfDirty(VFile v, bool, short) {
         setDirtyFile(v);
 }
 
-bool CFileOpsManager::isRegisterEmpty(VFile v, long reg, int suite) {
-    if (v >= kNumVFiles)
-        return false;
-    const CVFile& f = mVFiles[v];
-    CFrameMsg msg;
-    msg.setOperationType(f.getFileType() == kFileTypeEdpm ? kIOCOpIsEdpmRegisterEmpty
-                                                          : kIOCOpIsRegisterEmpty);
-    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(f.getTargetDeviceID())));
-    msg.setSenderDID(getDevice());
-    msg.setParamVal1(false);
-    msg.setParamVal2(static_cast<long>(reg));
-    msg.setTargetWBDIDexplicit(true);
-    const int result = deliverMsg(msg, suite, 0, false);
-    if (result != kIOCSuccess) {
-        std::printf("Error CFileOpsManager::isRegisterEmpty IOC error = %d target = %x\n", result,
-                    static_cast<unsigned>(f.getTargetDeviceID()));
-        return false;
-    }
-    if (!msg.isOperationSuccess())
-        return false;
-    bool empty = false;
-    msg.getParamVal1(empty);
-    return empty;
-}
-
 void CFileOpsManager::setDirtyFile(unsigned v) {
     if (v > kLastVFile) {
         std::printf("Error CFileOpsManager::setDirtyFile. id = %u\n", v);

@@ -7,14 +7,6 @@
 #include "fileops/FileOpsManager.h"
 #include "runtime/MainFrameThreads.h"
 
-namespace {
-constexpr long kStackSize = 100000;
-constexpr long kStartTimeoutMs = 5000;
-constexpr long kStopTimeoutMs = 5000;
-// How often the dirty task looks whether the boot load is done.
-constexpr long kBootLoadPollMs = 100;
-}  // namespace
-
 long CFileOpsManager::getNVDirtyPollMs() {
     const char* text = std::getenv("VFRAME_NV_POLL_MS");
     if (text == nullptr || *text == '\0')
@@ -29,9 +21,10 @@ long CFileOpsManager::getNVDirtyPollMs() {
     return ms;
 }
 
-CFileOpsTask::CFileOpsTask(CFileOpsManager* mgr)
-    : CTask("FileOps", kFileOpsTaskPriority, 0, kStackSize, CFileOpsManager::kFileOpsPauseMs,
-            kStartTimeoutMs, kStopTimeoutMs),
+CFileOpsTask::CFileOpsTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
+                           long options, long stackSize, long periodMs, long startTimeoutMs,
+                           long stopTimeoutMs)
+    : CTask(name, priority, options, stackSize, periodMs, startTimeoutMs, stopTimeoutMs),
       mpMgr(mgr) {}
 
 CFileOpsTask::~CFileOpsTask() {
@@ -55,8 +48,10 @@ void CFileOpsTask::run() {
     }
 }
 
-CNVDirtyTask::CNVDirtyTask(CFileOpsManager* mgr)
-    : CTask("NVDirty", kNVDirtyTaskPriority, 0, kStackSize, 5000, kStartTimeoutMs, kStopTimeoutMs),
+CNVDirtyTask::CNVDirtyTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
+                           long options, long stackSize, long periodMs, long startTimeoutMs,
+                           long stopTimeoutMs)
+    : CTask(name, priority, options, stackSize, periodMs, startTimeoutMs, stopTimeoutMs),
       mpMgr(mgr) {}
 
 CNVDirtyTask::~CNVDirtyTask() {
@@ -65,13 +60,12 @@ CNVDirtyTask::~CNVDirtyTask() {
 
 void CNVDirtyTask::run() {
     signalStarted();
+    // The task's period is not the poll's: the owners are asked every
+    // poll interval, and only once the boot load is done.
     const long pollMs = CFileOpsManager::getNVDirtyPollMs();
-    long wait = kBootLoadPollMs;
-    while (!checkStopped(wait)) {
-        if (!mpMgr->isBootLoadDone()) {
-            wait = kBootLoadPollMs;
+    do {
+        if (!mpMgr->isBootLoadDone())
             continue;
-        }
         try {
             mpMgr->updateNVFlags();
         } catch (const std::exception& e) {
@@ -79,6 +73,5 @@ void CNVDirtyTask::run() {
         } catch (...) {
             std::printf("ERROR: NVDirty task: unknown exception\n");
         }
-        wait = pollMs;
-    }
+    } while (!checkStopped(pollMs));
 }

@@ -8,8 +8,12 @@ class CFileOpsManager;
 
 class CFileOpsTask : public CTask {
 public:
-    explicit CFileOpsTask(CFileOpsManager* mgr);
+    // All but the manager go to the task base as they are.
+    CFileOpsTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
+                 long options, long stackSize, long periodMs, long startTimeoutMs,
+                 long stopTimeoutMs);
     ~CFileOpsTask() override;
+    // Every period: all the jobs there are, back to back.
     void run() override;
     using CTask::localStop;
 
@@ -19,8 +23,11 @@ private:
 
 class CNVDirtyTask : public CTask {
 public:
-    explicit CNVDirtyTask(CFileOpsManager* mgr);
+    CNVDirtyTask(CFileOpsManager* mgr, const char* name, CThread::ThreadPriority priority,
+                 long options, long stackSize, long periodMs, long startTimeoutMs,
+                 long stopTimeoutMs);
     ~CNVDirtyTask() override;
+    // Once the boot load is done, the owners are asked every poll interval.
     void run() override;
 
 private:

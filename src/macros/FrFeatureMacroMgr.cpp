@@ -64,6 +64,32 @@ unsigned CFrFeatureMacroMgr::getHeldCount(CtrlSurfaceIndex surface) const {
     return (s >= 0 && s < kNumSurfaces) ? mRecordPlay[s].held : 0;
 }
 
+bool CFrFeatureMacroMgr::macroExists(long) const {
+    // No macro register holds a macro until macros can be recorded.
+    return false;
+}
+
+void CFrFeatureMacroMgr::deleteMacros(long, long) {}
+
 eIOCReturnType CFrFeatureMacroMgr::processMsg(CFrameMsg& msg) {
-    return processCommonMsgs(msg);
+    switch (msg.getOperationType()) {
+        case kIOCOpClearRegister: {
+            long first = 0;
+            long last = 0;
+            msg.getParamVal1(first);
+            msg.getParamVal2(last);
+            deleteMacros(first, last);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        case kIOCOpIsRegisterEmpty: {
+            long reg = 0;
+            msg.getParamVal1(reg);
+            msg.setParamVal2(!macroExists(reg));
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        default:
+            return processCommonMsgs(msg);
+    }
 }

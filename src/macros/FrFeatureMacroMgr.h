@@ -32,9 +32,13 @@ public:
     void setAttachedCapture(CtrlSurfaceIndex surface, bool on);
     unsigned getHeldCount(CtrlSurfaceIndex surface) const;
 
+    // Clearing registers deletes their macros; the emptiness question is
+    // answered in the second value.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
 private:
+    bool macroExists(long reg) const;
+    void deleteMacros(long first, long last);
     struct RecordPlay {
         bool capturing = false;
         unsigned held = 0;

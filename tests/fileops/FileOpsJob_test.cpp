@@ -75,3 +75,60 @@ TEST(FileOpsJob, ShortBuffersAndRecordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileOpsJob, TheWriterSetsEveryByteOfTheItem) {
+    CFileOpsJob job;
+    job.setFileType(kFileTypeEmem);
+    job.setPath("abcde");
+    ASSERT_EQ(job.getDataSize(), 40u);
+    // Two fills: a byte the writer leaves unset keeps its fill and differs.
+    std::vector<unsigned char> one(job.getDataSize(), 0x00);
+    std::vector<unsigned char> two(job.getDataSize(), 0xff);
+    ASSERT_EQ(job.streamDataOut(one.data(), one.size()), 40u);
+    ASSERT_EQ(job.streamDataOut(two.data(), two.size()), 40u);
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(two[38], 0);
+    EXPECT_EQ(two[39], 0);
+}
+
+TEST(FileOpsJob, TheReaderStaysInsideTheRecord) {
+    CFileOpsJob job;
+    job.setPath("C:\\x");
+    std::vector<unsigned char> record(job.getDataSize());
+    ASSERT_EQ(job.streamDataOut(record.data(), record.size()), record.size());
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        unsigned long length;
+        unsigned long answer;
+    };
+    std::vector<unsigned char> noZero = record;
+    noZero[32 + 4] = 'y';  // the path's zero byte
+    std::vector<unsigned char> followed = record;
+    followed.insert(followed.end(), {'n', 'e', 'x', 't', 0});
+    const Case cases[] = {
+        {"whole", record, record.size(), record.size()},
+        {"followed by more", followed, followed.size(), record.size()},
+        {"without the two bytes after the path", record, record.size() - 2, 0},
+        {"without one of them", record, record.size() - 1, 0},
+        {"a path without its end", noZero, noZero.size(), 0},
+        {"cut in the fixed fields", record, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = c.bytes;
+        CFileOpsJob back;
+        back.setPath("keep");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(back.streamDataIn(bytes.data(), c.length), c.answer);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back.getPath(), c.answer ? "C:\\x" : "keep");
+        if (c.answer) {
+            EXPECT_LE(back.getDataSize(), c.length);
+        }
+    }
+}
+
+}  // namespace

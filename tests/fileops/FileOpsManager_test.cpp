@@ -17,32 +17,12 @@ namespace {
 
 constexpr VFile kRules = 6300;  // an NV file of the system folder
 
-class FileOpsManagerTest : public testing::Test {
+class FileOpsManagerTest : public ManagerTest<TestFileOps> {
 protected:
-    void SetUp() override {
-        mDisk = makeDisk("fops");
-        mMgr = std::make_unique<TestFileOps>(&mMap);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
-    fs::path a(VFile v) { return host(mDisk, mMgr->getVFile(v).getFileNameA()); }
-    fs::path b(VFile v) { return host(mDisk, mMgr->getVFile(v).getFileNameB()); }
+    FileOpsManagerTest() : ManagerTest("fops") {}
     fs::path dump(const std::string& name) {
         return host(mDisk, std::string(gSysPaths.getPath(CSysPaths::kDumpXFiles)) + "\\" + name);
     }
-    // Through the start-up to the point where saves run.
-    void bootToFullyOperational() {
-        mMgr->queueRegisterNVFileJobs();
-        runAll(*mMgr);
-        ASSERT_TRUE(mMgr->getSwitcherFullyOperational());
-    }
-
-    fs::path mDisk;
-    ObjMap mMap;
-    std::unique_ptr<TestFileOps> mMgr;
 };
 
 TEST_F(FileOpsManagerTest, BootLoadOfAnABPairTakesBOnlyWhenItParses) {
@@ -432,13 +412,15 @@ public:
         mText += text;
         return true;
     }
+    // The manager's information, then out.
     bool getString(char*, char* buffer, unsigned short size) override {
         if (size > 1) {
-            buffer[0] = 'x';
+            buffer[0] = mAnswers++ == 0 ? '7' : 'x';
             buffer[1] = '\0';
         }
         return true;
     }
+    int mAnswers = 0;
     std::string mText;
 };
 

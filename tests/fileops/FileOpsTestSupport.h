@@ -2,6 +2,7 @@
 // an owner the test provides instead of the frame's features.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,13 @@ public:
         });
     }
 
+    // Waits until what the owners saw satisfies done (checked whenever a
+    // message arrives); false after timeoutMs.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        std::unique_lock<std::mutex> lk(mLock);
+        return mShown.wait_for(lk, std::chrono::milliseconds(timeoutMs), done);
+    }
+
     // The owners' data by virtual file: saves write it, loads fill it.
     std::map<unsigned, std::string> data;
     // What owners refuse: a save or load of these answers "not successful".
@@ -101,6 +109,7 @@ public:
 protected:
     int deliverMsg(CFrameMsg& msg, int suite, int, bool) override {
         std::lock_guard<std::mutex> lk(mLock);
+        mShown.notify_all();
         const CFileOpsJob* job = getCurrentJob();
         switch (msg.getOperationType()) {
             case kIOCOpTypeOpActionCustom:
@@ -148,7 +157,7 @@ protected:
                 return kIOCSuccess;
             case kIOCOpIsRegisterEmpty:
             case kIOCOpIsEdpmRegisterEmpty:
-                msg.setParamVal1(false);
+                msg.setParamVal2(false);
                 msg.setOperationSuccess(true);
                 return kIOCSuccess;
             default:
@@ -179,5 +188,34 @@ inline int runAll(CFileOpsManager& mgr, int limit = 100000) {
         ++n;
     return n;
 }
+
+// A manager of type Mgr on a fresh frame disk for each test.
+template <class Mgr>
+class ManagerTest : public testing::Test {
+protected:
+    explicit ManagerTest(const char* tag) : mTag(tag) {}
+    void SetUp() override {
+        mDisk = makeDisk(mTag);
+        mMgr = std::make_unique<Mgr>(&mMap);
+    }
+    void TearDown() override {
+        mMgr.reset();
+        std::error_code ec;
+        fs::remove_all(mDisk, ec);
+    }
+    fs::path a(VFile v) { return host(mDisk, mMgr->getVFile(v).getFileNameA()); }
+    fs::path b(VFile v) { return host(mDisk, mMgr->getVFile(v).getFileNameB()); }
+    // Through the start-up to the point where saves run.
+    void bootToFullyOperational() {
+        mMgr->queueRegisterNVFileJobs();
+        runAll(*mMgr);
+        ASSERT_TRUE(mMgr->getSwitcherFullyOperational());
+    }
+
+    const char* mTag;
+    fs::path mDisk;
+    ObjMap mMap;
+    std::unique_ptr<Mgr> mMgr;
+};
 
 }  // namespace fops_test
