@@ -148,7 +148,7 @@ void CFileOpsManager::DeleteFolderContents(const std::string& dir, bool recursiv
     setFrameDirectoryToRoot();
 }
 
-bool CFileOpsManager::moveCorruptFileToDumpFolder(const std::string& path) {
+bool CFileOpsManager::moveCorruptFileToDumpFolder(const std::string& path, const char* what) {
     const size_t sep = path.find_last_of('\\');
     if (sep == std::string::npos)
         return false;
@@ -165,7 +165,7 @@ bool CFileOpsManager::moveCorruptFileToDumpFolder(const std::string& path) {
                     target.c_str(), static_cast<unsigned>(err));
         return false;
     }
-    std::printf("CFileOpsManager: moved corrupt file %s to %s\n", path.c_str(), target.c_str());
+    std::printf("CFileOpsManager: moved %s file %s to %s\n", what, path.c_str(), target.c_str());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "fileops/FileOpsManager.h"
 #include "ids/SuiteID.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -896,6 +897,8 @@ bool CFileOpsManager::streamDataForSave() {
     }
     if (!(performMemoryCheck() & SavesPermitted))
         return false;
+    if (!job.isUserFile() && isNVPlaceTaken(static_cast<VFile>(job.getVFile())))
+        return false;
     if (!header.writeFile(job.getPath()))
         return false;
     // On the disk before anything refers to it: only a flushed B replaces A.
@@ -916,9 +919,37 @@ bool CFileOpsManager::fileParses(const std::string& path) {
     return !header.getRootNode().isEmpty();
 }
 
+bool CFileOpsManager::isNVPlaceTaken(VFile v) {
+    if (v >= kNumVFiles)
+        return false;
+    const auto reported = std::find(mBlockedSaves.begin(), mBlockedSaves.end(), v);
+    for (const std::string& name : {mVFiles[v].getFileNameA(), mVFiles[v].getFileNameB()}) {
+        if (name.empty() || !plat::directoryExists(name))
+            continue;
+        // Each dirty poll tries again; only the first try is reported.
+        if (reported == mBlockedSaves.end()) {
+            std::printf(
+                "ERROR: CFileOpsManager::streamDataForSave %s is a directory; the file is not "
+                "saved while it is there\n",
+                name.c_str());
+            mBlockedSaves.push_back(v);
+        }
+        return true;
+    }
+    if (reported != mBlockedSaves.end())
+        mBlockedSaves.erase(reported);
+    return false;
+}
+
+void CFileOpsManager::nodeDataLoaded() {
+    if (!mNodeDataLoaded.exchange(true))
+        startConnectionMonitors();
+}
+
 bool CFileOpsManager::streamDataForLoad() {
     CFileOpsJob& job = *mpCurrentJob;
     mLoadParseFailed = false;
+    mLoadRefused = false;
     FileHeaderInfoXML header(job.getPath().c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
     if (root.isEmpty()) {
@@ -931,14 +962,19 @@ bool CFileOpsManager::streamDataForLoad() {
     root.extractFileNamespace();
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, false, root);
-    if (job.getFileType() == kFileTypePersistentNodes)
-        startConnectionMonitors();
+    if (job.getFileType() == kFileTypePersistentNodes) {
+        if (job.isUserFile())
+            startConnectionMonitors();
+        else
+            nodeDataLoaded();
+    }
     if (result == kIOCSuccess && msg.isOperationSuccess())
         return true;
-    if (result == kIOCSuccess)
+    if (result == kIOCSuccess) {
+        mLoadRefused = true;
         std::printf("Error CFileOpsManager::streamDataForLoad data streaming error, path = %s\n",
                     job.getPath().c_str());
-    else
+    } else
         std::printf("Error CFileOpsManager::streamDataForLoad IOC error = %d; path = %s\n", result,
                     job.getPath().c_str());
     return false;
@@ -951,11 +987,13 @@ void CFileOpsManager::setJobCompleted(bool ok) {
     const VFile v = static_cast<VFile>(job.getVFile());
     const bool load = job.getAction() == CFileOpsJob::kLoad;
     bool fileMoved = false;
-    // Only an NV file that does not parse is corrupt and taken out of the
-    // way; a file whose owner refused it, and every user file, stay where
+    // An NV file that does not parse, or that its owner refused, is taken
+    // out of the way before the owner's defaults are saved over it; one
+    // whose owner could not be reached, and every user file, stay where
     // they are, and nothing is deleted for a failed job.
-    if (!ok && load && !job.isUserFile() && mLoadParseFailed)
-        fileMoved = moveCorruptFileToDumpFolder(job.getPath());
+    if (!ok && load && !job.isUserFile() && (mLoadParseFailed || mLoadRefused))
+        fileMoved =
+            moveCorruptFileToDumpFolder(job.getPath(), mLoadParseFailed ? "corrupt" : "refused");
     if (!job.isUserFile() && v < kNumVFiles) {
         CVFile& f = mVFiles[v];
         if (ok) {
@@ -971,6 +1009,10 @@ void CFileOpsManager::setJobCompleted(bool ok) {
                 else
                     f.setNVLoaded(true);
             }
+            // Set aside with the defaults standing, the node data counts as
+            // loaded: the panel ports need not wait for it.
+            if (v == kNodesVFile && f.getNVLoaded())
+                nodeDataLoaded();
         } else {
             // The data is still unsaved: the next dirty poll marks the file
             // again (not at once, which would retry a refusing owner in a
@@ -980,6 +1022,7 @@ void CFileOpsManager::setJobCompleted(bool ok) {
         }
     }
     mLoadParseFailed = false;
+    mLoadRefused = false;
     mpCurrentJob.reset();
 }
 

@@ -166,7 +166,9 @@ public:
     static bool setFrameDirectoryToRoot();
     static bool isDirectoryThere(const std::string& dir);
     void DeleteFolderContents(const std::string& dir, bool recursive);
-    static bool moveCorruptFileToDumpFolder(const std::string& path);
+    // Keeps a file that cannot be used in the dump folder; what says why
+    // in the report ("corrupt", "refused").
+    static bool moveCorruptFileToDumpFolder(const std::string& path, const char* what = "corrupt");
     // Free bytes of drive C:, saturated at the 32-bit maximum.
     static uint32_t getCDriveFreeSpace();
 
@@ -264,6 +266,11 @@ private:
     bool streamDataForLoad();
     // Whether a file on disk parses as an XML document.
     static bool fileParses(const std::string& path);
+    // Whether a directory stands where the NV file's A or B belongs;
+    // reported once until the place is free again.
+    bool isNVPlaceTaken(VFile v);
+    // The node data counts as loaded: the panel ports open, once.
+    void nodeDataLoaded();
     void setControlPoint(CFrameMsg& msg, bool save) const;
     void queueRange(VFile first, VFile last);
     void addToQueue(std::deque<VFile>& queue, std::mutex& lock, VFile v);
@@ -310,8 +317,14 @@ private:
     std::atomic<bool> mRegisterJobsQueued;
     ObjMap* mpMap;
     bool mOwnsInstance;
-    // Why the current load failed: a file that does not parse is corrupt.
+    // Why the current load failed: a file that does not parse is corrupt;
+    // one the owner was handed and refused cannot be used either.
     bool mLoadParseFailed;
+    bool mLoadRefused = false;
+    std::atomic<bool> mNodeDataLoaded{false};
+    // The NV files a directory keeps from being saved, reported already
+    // (FileOps task only).
+    std::vector<VFile> mBlockedSaves;
     // Load and save timers of file types 0, 2, 3, 13, 14, 15, 17 and one
     // pair for the rest; then the name, insertion and existence timers.
     static constexpr int kNumTypeTimers = 8;

@@ -46,7 +46,7 @@ void CFileOpsManager::startNVLoadingCriticalJobs() {
         runSwitcher();
     recordEvent(5, priority);
     if (!addNVFileLoadJob(kNodesVFile, false))
-        startConnectionMonitors();
+        nodeDataLoaded();
     // A task that could not be made is never started or waited for.
     if (mpFileOpsTask == nullptr || mpFileOpsTask->start(*mpFileOpsStartEvent) == 0 ||
         !mpFileOpsStartEvent->blockUntilComplete()) {

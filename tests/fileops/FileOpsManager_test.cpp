@@ -77,7 +77,7 @@ TEST_F(FileOpsManagerTest, BootLoadOfAnABPairTakesBOnlyWhenItParses) {
     }
 }
 
-TEST_F(FileOpsManagerTest, OnlyAnNVFileThatDoesNotParseGoesToTheDumpFolder) {
+TEST_F(FileOpsManagerTest, AnNVFileThatDoesNotParseGoesToTheDumpFolder) {
     // A corrupt A: moved away, the retry finds nothing, the owner is never
     // handed a broken document.
     writeText(a(kRules), "<SourceRules><Value>x</Val");
@@ -98,16 +98,59 @@ TEST_F(FileOpsManagerTest, OnlyAnNVFileThatDoesNotParseGoesToTheDumpFolder) {
         EXPECT_EQ(readText(dump("SrcRls.nva.1")), "<SourceRules>second");
     }
 
-    // A file the owner refuses is a good file: it stays, and is not retried.
+    // A file whose owner cannot be reached was not judged: it stays, and is
+    // not retried.
     const VFile rules2 = 6301;
     writeText(a(rules2), fileWithValue("SourceRules", "kept"));
-    mMgr->refuse[rules2] = true;
+    mMgr->unreachable[rules2] = true;
     ASSERT_TRUE(mMgr->addNVFileLoadJob(rules2, false));
     runAll(*mMgr);
     EXPECT_EQ(std::count(mMgr->loads.begin(), mMgr->loads.end(), rules2), 1);
     EXPECT_EQ(readText(a(rules2)), fileWithValue("SourceRules", "kept"));
     EXPECT_FALSE(fs::exists(dump("SrcRls2.nva")));
     EXPECT_TRUE(mMgr->getVFile(rules2).getNVLoaded());
+}
+
+TEST_F(FileOpsManagerTest, AFileItsOwnerRefusesIsKeptInTheDumpFolderBeforeDefaultsReplaceIt) {
+    // A wrong root element, an entity-expansion document: both parse, and
+    // the owner refuses them.
+    const std::string wrongRoot = fileWithValue("NotTheSettings", "bad");
+    const std::string entities =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;\">]>\n<lolz>&lol2;</lolz>\n";
+    struct Case {
+        VFile v;
+        const char* dumped;
+        const std::string& text;
+    };
+    const Case cases[] = {{CFileOpsManager::kSysConfigVFile, "SysConfg.nva", wrongRoot},
+                          {CFileOpsManager::kNodesVFile, "Nodes.nva", wrongRoot},
+                          {CFileOpsManager::kNodesVFile, "Nodes.nva", entities},
+                          {6301, "SrcRls2.nva", wrongRoot}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dumped);
+        ObjMap map;
+        auto mgr = std::make_unique<TestFileOps>(&map);
+        std::error_code ec;
+        fs::remove_all(host(mDisk, gSysPaths.getPath(CSysPaths::kDumpXFiles)), ec);
+        writeText(a(c.v), c.text);
+        mgr->refuse[c.v] = true;
+        ASSERT_TRUE(mgr->addNVFileLoadJob(c.v, false));
+        runAll(*mgr);
+        EXPECT_EQ(std::count(mgr->loads.begin(), mgr->loads.end(), c.v), 1);
+        EXPECT_TRUE(mgr->getVFile(c.v).getNVLoaded());
+        EXPECT_EQ(readText(dump(c.dumped)), c.text);
+
+        // The owner's defaults are saved over it; the refused copy stays.
+        mgr->queueRegisterNVFileJobs();
+        runAll(*mgr);
+        mgr->refuse[c.v] = false;
+        mgr->data[c.v] = "defaults";
+        mgr->setDirtyFile(c.v);
+        runAll(*mgr);
+        EXPECT_NE(readText(a(c.v)).find("<Value>defaults</Value>"), std::string::npos);
+        EXPECT_EQ(readText(dump(c.dumped)), c.text);
+    }
 }
 
 TEST_F(FileOpsManagerTest, AUserFileThatFailsIsNeverMoved) {
@@ -152,6 +195,83 @@ TEST_F(FileOpsManagerTest, CriticalLoadsWithoutFilesReleaseTheStartUpAtOnce) {
     // A task that was never made is not used: its priority stays untouched.
     EXPECT_FALSE(mMgr->isFileOpsTaskRunning());
     EXPECT_FALSE(mMgr->isTaskPriorityLowered());
+}
+
+TEST_F(FileOpsManagerTest, ANodeFileSetAsideOpensThePanelPortsOnce) {
+    // However the node file ends, the ports open once its data counts as
+    // loaded: they never wait for the start-up's time-out.
+    struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+        bool dumped;
+    };
+    const Case cases[] = {
+        {"loads", fileWithValue("PersistentNodes", "n"), false, false},
+        {"does not parse", "<PersistentNodes><Value>n</Val", false, true},
+        {"refused", fileWithValue("NotTheNodes", "n"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjMap map;
+        auto mgr = std::make_unique<TestFileOps>(&map);
+        std::error_code ec;
+        fs::remove_all(host(mDisk, gSysPaths.getPath(CSysPaths::kDumpXFiles)), ec);
+        writeText(a(CFileOpsManager::kNodesVFile), c.text);
+        mgr->refuse[CFileOpsManager::kNodesVFile] = c.refused;
+        mgr->startNVLoadingCriticalJobs();
+        EXPECT_EQ(mgr->monitors, 0);
+        runAll(*mgr);
+        EXPECT_TRUE(mgr->getVFile(CFileOpsManager::kNodesVFile).getNVLoaded());
+        EXPECT_EQ(mgr->monitors, 1);
+        EXPECT_EQ(fs::exists(dump("Nodes.nva")), c.dumped);
+    }
+}
+
+TEST_F(FileOpsManagerTest, ADirectoryWhereAnNVFileBelongsIsReportedOnceAndLeavesNoB) {
+    bootToFullyOperational();
+    const std::string aName = mMgr->getVFile(kRules).getFileNameA();
+    const std::string bName = mMgr->getVFile(kRules).getFileNameB();
+    mMgr->data[kRules] = "new";
+    for (const std::string& taken : {aName, bName}) {
+        SCOPED_TRACE(taken);
+        const fs::path dir = host(mDisk, taken);
+        fs::create_directories(dir / "in-the-way");
+        testing::internal::CaptureStdout();
+        mMgr->setDirtyFile(kRules);
+        for (int poll = 0; poll < 5; ++poll) {
+            EXPECT_EQ(runAll(*mMgr), 1);
+            mMgr->retryFailedSaves();
+        }
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        // One report, naming the place; the polls after it stay quiet.
+        std::size_t lines = 0;
+        for (std::size_t at = out.find('\n'), from = 0; at != std::string::npos;
+             from = at + 1, at = out.find('\n', from))
+            lines += out.compare(from, at - from, "") != 0;
+        EXPECT_EQ(lines, 1u) << out;
+        EXPECT_NE(out.find(taken), std::string::npos) << out;
+        EXPECT_NE(out.find("is a directory"), std::string::npos) << out;
+        EXPECT_TRUE(fs::is_directory(dir / "in-the-way"));
+        EXPECT_FALSE(fs::is_regular_file(b(kRules)));
+
+        // Once the directory is gone the next poll saves.
+        fs::remove_all(dir);
+        EXPECT_EQ(runAll(*mMgr), 1);
+        EXPECT_NE(readText(a(kRules)).find("<Value>new</Value>"), std::string::npos);
+        EXPECT_FALSE(fs::exists(b(kRules)));
+        mMgr->retryFailedSaves();
+        EXPECT_EQ(runAll(*mMgr), 0);
+    }
+    // A directory that comes back is reported again.
+    fs::remove(a(kRules));
+    fs::create_directories(a(kRules));
+    testing::internal::CaptureStdout();
+    mMgr->setDirtyFile(kRules);
+    EXPECT_EQ(runAll(*mMgr), 1);
+    std::fflush(stdout);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is a directory"), std::string::npos);
 }
 
 TEST_F(FileOpsManagerTest, BeforeIOCIsReadyOnlyTheSystemFilesLoad) {

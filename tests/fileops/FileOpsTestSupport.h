@@ -95,6 +95,8 @@ public:
     std::map<unsigned, std::string> data;
     // What owners refuse: a save or load of these answers "not successful".
     std::map<unsigned, bool> refuse;
+    // Whose owners cannot be reached: a load of these answers an IOC error.
+    std::map<unsigned, bool> unreachable;
     // Dirty answers of the owners by target device and register.
     std::function<bool(const CFrameMsg&, int suite)> dirtyAnswer;
     std::vector<unsigned> loads;
@@ -136,6 +138,8 @@ protected:
             case kIOCOpTypeNVEdpmEMemLoad: {
                 const unsigned v = job ? job->getVFile() : 0;
                 loads.push_back(v);
+                if (unreachable[v])
+                    return kIOCTargetNotResolved;
                 if (refuse[v]) {
                     msg.setOperationSuccess(false);
                     return kIOCSuccess;

@@ -1,0 +1,110 @@
+// Whole-program test of settings files the frame cannot use: files the
+// system configuration refuses are kept in the dump folder before its
+// defaults are written, and a directory where a settings file belongs is
+// reported once while the dirty polls go on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+
+namespace fs = std::filesystem;
+using framesim::FrameSim;
+using framesim::readText;
+
+namespace {
+
+const char* const kPollMs = "50";
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class FrameSimSettingsFiles : public framesim::FrameSimDiskTest {
+protected:
+    fs::path nv(const char* name) const {
+        return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / name;
+    }
+    fs::path dumped(const char* name) const {
+        return fs::path(mDisk) / "V_FRAME" / "boot1" / "DUMP" / "XFiles" / name;
+    }
+    // Waits, keeping the output drained, until done answers true.
+    template <class Done>
+    static bool waitUntil(FrameSim& sim, Done done, int seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            sim.waitFor("\x01", sim.out().size(), 50);
+        }
+        return true;
+    }
+};
+
+TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReportedOnce) {
+    const std::string wrongRoot =
+        "<?xml version=\"1.0\"?>\n<NotTheSettings><Value>1</Value>"
+        "</NotTheSettings>\n";
+    const std::string entities =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>\n"
+        "<lolz>&lol3;</lolz>\n";
+    fs::create_directories(nv(""));
+    writeText(nv("SysConfg.nva"), wrongRoot);
+    writeText(nv("Nodes.nva"), entities);
+    fs::create_directories(nv("SuitePrf.nva") / "in-the-way");
+
+    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    EXPECT_EQ(count(sim.out(), "data streaming error"), 2u) << sim.out();
+
+    // The refused files are in the dump folder as they were; the defaults
+    // take their places.
+    EXPECT_EQ(readText(dumped("SysConfg.nva")), wrongRoot) << sim.out();
+    EXPECT_EQ(readText(dumped("Nodes.nva")), entities) << sim.out();
+    ASSERT_TRUE(waitUntil(sim, [&] {
+        const std::string text = readText(nv("SysConfg.nva"));
+        return !text.empty() && text != wrongRoot;
+    })) << sim.out();
+
+    // The system configuration is written every fourth poll: a few of its
+    // writes mean the suite preferences were tried many times.
+    ASSERT_TRUE(waitUntil(sim, [&] { return count(sim.out(), "is a directory") > 0; }))
+        << sim.out();
+    std::set<fs::file_time_type> writes;
+    ASSERT_TRUE(waitUntil(sim, [&] {
+        std::error_code ec;
+        const auto t = fs::last_write_time(nv("SysConfg.nva"), ec);
+        if (!ec)
+            writes.insert(t);
+        return writes.size() >= 4;
+    })) << sim.out();
+    const std::string place = "SuitePrf.nva is a directory";
+    EXPECT_EQ(count(sim.out(), place), 1u) << sim.out();
+    EXPECT_EQ(count(sim.out(), "is a directory"), 1u) << sim.out();
+    EXPECT_EQ(count(sim.out(), "could not rename"), 0u) << sim.out();
+    EXPECT_FALSE(fs::exists(nv("SuitePrf.nvb")));
+    EXPECT_TRUE(fs::is_directory(nv("SuitePrf.nva") / "in-the-way"));
+
+    // Once the directory is gone the next polls write the file.
+    fs::remove_all(nv("SuitePrf.nva"));
+    EXPECT_TRUE(waitUntil(sim, [&] { return fs::is_regular_file(nv("SuitePrf.nva")); }))
+        << sim.out();
+    EXPECT_FALSE(fs::exists(nv("SuitePrf.nvb")));
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
