@@ -239,14 +239,22 @@ TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
         p->recvOdd(100);  // the retries
     }
     ASSERT_TRUE(c->getSendThread()->isSendInhibited());
-    EXPECT_TRUE(c->needSendAbort(reason));
+    // Held, not aborted: the panel keeps its subscriptions. The loss shows
+    // in the count, so the lost values can be issued again.
+    EXPECT_FALSE(c->needSendAbort(reason));
+    bool first = false;
+    EXPECT_TRUE(c->isSendHeld(reason, first));
     EXPECT_STREQ(reason, "Connection failed!");
-    c->setAbortComplete();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(c->isSendHeld(reason, first));
+    EXPECT_FALSE(first);  // reported once per episode
+    EXPECT_GE(c->getIssueLosses(), 1u);
     // A block from the panel enables sending again.
     ASSERT_TRUE(panel.send(port, setMsg(0x1153, 2, 0x00020001, 1)));
     EXPECT_TRUE(mLog.waitCount("set 4435", 1));
     EXPECT_FALSE(c->getSendThread()->isSendInhibited());
     EXPECT_FALSE(c->needSendAbort(reason));
+    EXPECT_FALSE(c->isSendHeld(reason, first));
 }
 
 TEST_F(CPLConnectionTest, EnumerationListsTheConnectionsInUse) {
