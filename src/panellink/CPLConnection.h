@@ -142,6 +142,7 @@ public:
     int getIssueFifoOverflowCount() const { return mDebugIssueFifoOverflowCnt.load(); }
     bool isIssueOverflowNow() const { return mDebugIssueOverflowNow.load(); }
     int getRecvBuffersInUse() const { return mRecvPool.getBuffersInUse(); }
+    unsigned long getIssueFifoOffset() const { return mIssueFifo.getRingOffset(); }
     // Waits until the connection is back in the pool; false on time-out.
     bool waitForReturnToPool(long ms);
 

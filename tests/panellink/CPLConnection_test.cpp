@@ -223,6 +223,25 @@ TEST_F(CPLConnectionTest, IssuesGoOutOnTheSendThreadUntilTheConnectionStops) {
     after->tearDownConnection();
 }
 
+// Issues the panel takes as fast as they come keep to the front of the
+// issue FIFO. Before, every issue went on round its 3 MB ring, touching new
+// memory: resident memory grew with every issue delivered.
+TEST_F(CPLConnectionTest, IssuesDeliveredKeepToTheFrontOfTheIssueFifo) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 26, port);
+    ASSERT_NE(c, nullptr);
+    Bytes packet(36, 0x16);
+    for (int i = 0; i < 300; ++i) {
+        packet[0] = static_cast<unsigned char>(i);
+        ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 36), 36);
+        auto got = panel.receive();
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(*got, packet);
+    }
+    EXPECT_EQ(c->getIssueFifoOffset(), 0u);
+}
+
 TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
     Panel panel;
     uint16_t port = 0;
