@@ -250,6 +250,17 @@ void CCPLConnection::stopAnyConnectionTo(sockaddr_in* peer) {
     }
 }
 
+bool CCPLConnection::releaseAnyConnectionTo(sockaddr_in* peer, long waitMs) {
+    bool released = true;
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        CCPLConnection* c = e->connection;
+        if (c != nullptr && c->stopConnection(peer) && !c->waitForReturnToPool(waitMs)) {
+            released = false;
+        }
+    }
+    return released;
+}
+
 bool CCPLConnection::stopConnection(sockaddr_in* peer) {
     if (peer == nullptr || mpTransport == nullptr || !isRunning()) {
         return false;

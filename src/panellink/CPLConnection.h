@@ -95,6 +95,10 @@ public:
     // Tears down every running connection to the panel at that address and
     // port.
     void stopAnyConnectionTo(sockaddr_in* peer);
+    // Tears down every running connection to that panel and waits, at most
+    // waitMs for each, until it is back in the pool with its control point
+    // given up. False when one did not come back in time.
+    static bool releaseAnyConnectionTo(sockaddr_in* peer, long waitMs);
     bool stopConnection(sockaddr_in* peer);
     void tearDownConnection();
     bool isRunning() const { return !mStopThread.load(); }

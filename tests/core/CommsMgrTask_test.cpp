@@ -380,13 +380,27 @@ TEST_F(PanelLinkTest, TheSamePanelAskingAgainReplacesItsOldConnection) {
     Panel panel;
     const uint16_t first = connect(panel, "Again");
     ASSERT_NE(first, 0);
-    CCPLConnection* old = connectionNamed("Again");
-    ASSERT_NE(old, nullptr);
+    ASSERT_NE(connectionNamed("Again"), nullptr);
     const uint16_t second = connect(panel, "Again");
     ASSERT_NE(second, 0);
-    EXPECT_NE(second, first);
-    EXPECT_TRUE(old->waitForReturnToPool(5000));
-    EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    // The old connection went back to the pool before the new one was
+    // sought (it may be the very object handed out again): one serves the
+    // panel, on the new port pair.
+    int serving = 0;
+    CCPLClientConnection cursor;
+    while (CCPLConnection::enumerateConnections(cursor)) {
+        serving += cursor.name == "Again";
+    }
+    EXPECT_EQ(serving, 1);
+    CCPLConnection* now = connectionNamed("Again");
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isRunning());
+    sockaddr_in local{};
+    now->getTransport()->getLocalInetAddr(&local);
+    EXPECT_EQ(plat::netToHost16(local.sin_port), second);
+    if (second != first) {
+        EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    }
     EXPECT_TRUE(mMgr->getPortPairs().isInUse(second));
 }
 
@@ -466,6 +480,46 @@ TEST_F(PanelLinkTest, AnIssueLostToAFailedWriteIsSentAgainOnceThePanelIsBack) {
     auto next = a.receive();
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(*next, paramIssue(43));
+}
+
+// With every control point taken, the panel that drops and asks again from
+// the same address and port gets its old one back at once; any other panel
+// is still refused. Before, it was refused until its old connection timed
+// out (30 s).
+TEST_F(PanelLinkTest, AFullFrameTakesBackThePanelThatAsksAgain) {
+    ASSERT_TRUE(startMonitors());
+    Panel panel;
+    const uint16_t first = connect(panel, "Full");
+    ASSERT_NE(first, 0);
+    CCPLConnection* old = connectionNamed("Full");
+    ASSERT_NE(old, nullptr);
+    const short cpid = old->getCPID();
+    SuiteIDType suite;
+    std::vector<short> taken;
+    for (short c; (c = mRm->connectionRequest(0x7F000001ul, suite, "x")) != -1;) {
+        taken.push_back(c);
+    }
+    ASSERT_FALSE(taken.empty());
+
+    testing::internal::CaptureStdout();
+    const uint16_t second = connect(panel, "Full");
+    CCPLConnection* now = connectionNamed("Full");
+    Panel other;
+    ASSERT_TRUE(other.sync(mMonitorPort));
+    ASSERT_TRUE(other.send(mMonitorPort, connectMsg(1, other.port(), "Other")));
+    const bool otherAnswered = other.receive(1500).has_value();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(second, 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getCPID(), cpid);
+    EXPECT_TRUE(now->isRunning());
+    if (second != first) {
+        EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    }
+    EXPECT_FALSE(otherAnswered);
+    for (short c : taken) {
+        mRm->removeConnection(c);
+    }
 }
 
 TEST_F(PanelLinkTest, RefusedRequestsGiveUpTheirPortAndControlPoint) {
