@@ -317,6 +317,20 @@ private:
     bool mTaskRunning = false;
 };
 
+// The process's resident bytes: an issue delivered should leave them as
+// they were.
+long residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return resident * 4096;
+}
+
 void BM_IssuePass(benchmark::State& state) {
     Frame& f = Frame::get();
     const size_t n = static_cast<size_t>(state.range(0));
@@ -325,6 +339,7 @@ void BM_IssuePass(benchmark::State& state) {
         state.SkipWithError("panels could not be connected");
         return;
     }
+    const long residentBefore = residentBytes();
     for (auto _ : state) {
         const int value = f.nextValue();
         f.mParam = static_cast<unsigned short>(value);
@@ -337,6 +352,9 @@ void BM_IssuePass(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["panels"] = static_cast<double>(n);
+    state.counters["resident_bytes_per_issue"] =
+        static_cast<double>(residentBytes() - residentBefore) /
+        static_cast<double>(state.iterations() * n);
 }
 
 void BM_SetToIssueAtEveryPanel(benchmark::State& state) {

@@ -50,6 +50,7 @@ CCPLSendThread::CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport)
       mIssueFifo(fifo),
       mpTransport(transport),
       mInhibitSend(false),
+      mIssuesLost(0),
       mIssuesPopped(0),
       mIssuesSent(0),
       mEnd(false) {}
@@ -66,11 +67,18 @@ void CCPLSendThread::run() {
         while (!mEnd.load()) {
             long n = mIssueFifo.pop(reinterpret_cast<char*>(packet), sizeof packet);
             mIssuesPopped.fetch_add(1);
-            if (n <= 0 || mInhibitSend.load() || mpTransport == nullptr) {
-                continue;  // popped while inhibited: dropped
+            if (n <= 0) {
+                continue;
+            }
+            if (mInhibitSend.load() || mpTransport == nullptr) {
+                mIssuesLost.fetch_add(1);  // popped while inhibited: dropped
+                continue;
             }
             long written = mpTransport->write(packet, n);
             mIssuesSent.fetch_add(1);
+            if (written != n) {
+                mIssuesLost.fetch_add(1);
+            }
             if (written == -1) {
                 mInhibitSend.store(true);
             }
@@ -86,6 +94,7 @@ CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* schedul
     : CTask("CPLConnection", kCPLConnectionPriority, 0, 100000, 1000, 5000, 5000),
       mWaitingForAbort(false),
       mStopThread(true),
+      mHeldReported(false),
       mpRemoval(removal),
       mpScheduler(scheduler),
       mCPID(cpid),
@@ -239,6 +248,17 @@ void CCPLConnection::stopAnyConnectionTo(sockaddr_in* peer) {
             e->connection->stopConnection(peer);
         }
     }
+}
+
+bool CCPLConnection::releaseAnyConnectionTo(sockaddr_in* peer, long waitMs) {
+    bool released = true;
+    for (CPLConnectionPoolEntry* e = mpCPLConnectionHead.load(); e != nullptr; e = e->next) {
+        CCPLConnection* c = e->connection;
+        if (c != nullptr && c->stopConnection(peer) && !c->waitForReturnToPool(waitMs)) {
+            released = false;
+        }
+    }
+    return released;
 }
 
 bool CCPLConnection::stopConnection(sockaddr_in* peer) {
@@ -446,14 +466,31 @@ long CCPLConnection::sendIssue(char* packet, long length) {
 }
 
 bool CCPLConnection::needSendAbort(char const*& reason) {
+    // A failed write alone is no reason to drop the panel's subscriptions:
+    // the panel that speaks again would never be issued anything more. It
+    // is held instead (isSendHeld); a panel really gone ends the task.
     if (mStopThread.load()) {
         mWaitingForAbort.store(true);
         reason = "Connection is terminated normally!";
-    } else if (mpSendThread != nullptr && mpSendThread->isSendInhibited()) {
-        mWaitingForAbort.store(true);
-        reason = "Connection failed!";
     }
     return mWaitingForAbort.load();
+}
+
+bool CCPLConnection::isSendHeld(char const*& reason, bool& firstReport) {
+    firstReport = false;
+    if (mpSendThread == nullptr || !mpSendThread->isSendInhibited()) {
+        if (mHeldReported.load()) {
+            mHeldReported.store(false);
+        }
+        return false;
+    }
+    reason = "Connection failed!";
+    firstReport = !mHeldReported.exchange(true);
+    return true;
+}
+
+unsigned CCPLConnection::getIssueLosses() const {
+    return mpSendThread != nullptr ? mpSendThread->issuesLost() : 0;
 }
 
 // ---- enumeration and diagnostics ------------------------------------------------

@@ -47,6 +47,9 @@ public:
     void run() override;
     void enableSend() { mInhibitSend.store(false); }
     bool isSendInhibited() const { return mInhibitSend.load(); }
+    // Packets that did not reach the panel: failed writes and those dropped
+    // while sending was inhibited. Only ever grows.
+    unsigned issuesLost() const { return mIssuesLost.load(); }
     int issuesPoppedFromFifo() const { return mIssuesPopped.load(); }
     int issuesSentToClient() const { return mIssuesSent.load(); }
 
@@ -57,6 +60,7 @@ private:
     CFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
     std::atomic<bool> mInhibitSend;
+    std::atomic<unsigned> mIssuesLost;
     std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
     std::atomic<bool> mEnd;
@@ -91,14 +95,26 @@ public:
     // Tears down every running connection to the panel at that address and
     // port.
     void stopAnyConnectionTo(sockaddr_in* peer);
+    // Tears down every running connection to that panel and waits, at most
+    // waitMs for each, until it is back in the pool with its control point
+    // given up. False when one did not come back in time.
+    static bool releaseAnyConnectionTo(sockaddr_in* peer, long waitMs);
     bool stopConnection(sockaddr_in* peer);
     void tearDownConnection();
     bool isRunning() const { return !mStopThread.load(); }
 
     // The issue manager's side; none of these takes the pool mutex.
     long sendIssue(char* packet, long length);
+    // The connection is going away: its subscriptions are to be removed.
     bool needSendAbort(char const*& reason);
     void setAbortComplete() { mWaitingForAbort.store(false); }
+    // An issue write failed and the panel has not spoken since: issues are
+    // held back, not aborted, since the panel may still be there. firstReport
+    // is true once per such episode.
+    bool isSendHeld(char const*& reason, bool& firstReport);
+    // Grows with every issue packet that did not reach the panel; whoever
+    // sees it move issues the panel's values again.
+    unsigned getIssueLosses() const;
 
     static bool enumerateConnections(CCPLClientConnection& cursor);
     // The connection in use for that control point, or null.
@@ -130,6 +146,7 @@ public:
     int getIssueFifoOverflowCount() const { return mDebugIssueFifoOverflowCnt.load(); }
     bool isIssueOverflowNow() const { return mDebugIssueOverflowNow.load(); }
     int getRecvBuffersInUse() const { return mRecvPool.getBuffersInUse(); }
+    unsigned long getIssueFifoOffset() const { return mIssueFifo.getRingOffset(); }
     // Waits until the connection is back in the pool; false on time-out.
     bool waitForReturnToPool(long ms);
 
@@ -140,6 +157,7 @@ private:
 
     std::atomic<bool> mWaitingForAbort;
     std::atomic<bool> mStopThread;
+    std::atomic<bool> mHeldReported;
     CPLConnRemovalIF* mpRemoval;  // not owned
     CCPLScheduler* mpScheduler;   // not owned
     short mCPID;

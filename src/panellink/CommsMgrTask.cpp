@@ -24,6 +24,8 @@ constexpr unsigned short kFixedPorts[] = {4998, 5000, 5002, 6000,  8000, 12345,
                                           2012, 3811, 8080, 18263, 18265};
 constexpr unsigned short kLastPairPort = 65534;
 constexpr int kConnectReplyType = 2;
+// An old connection's task leaves within one receive time-out.
+constexpr long kReleaseWaitMs = 2 * CCPLConnection::kRecvTimeoutMs;
 
 template <class... A>
 void report(eReportingLevel level, const char* format, A... args) {
@@ -266,6 +268,11 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         return false;
     }
 
+    // The same panel (address and port) asking again replaces its old
+    // connection. Its control point and ports are given up first: a full
+    // frame would otherwise refuse the panel until the old one timed out.
+    CCPLConnection::releaseAnyConnectionTo(&address, kReleaseWaitMs);
+
     const unsigned short port = mPortPairs.acquire();
     if (port == 0) {
         report(kReportError, "CCommsMgrTask::makeConnection: no port pair is free");
@@ -299,9 +306,6 @@ bool CCommsMgrTask::makeConnection(CpiConnectData* request, CRDPRequestConn* req
         mRemoval.removeConnection(cpid);
         return false;
     }
-    // The same panel (address and port) asking again replaces its old
-    // connection.
-    connection->stopAnyConnectionTo(&address);
     if (!connection->startConnection(&address, port)) {
         // Back in the pool, its control point and ports given up: the panel
         // is not told of a connection nobody serves.

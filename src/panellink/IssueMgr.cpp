@@ -32,6 +32,20 @@ long clientSend(CBlockableCommsConn* conn, unsigned char* packet, long length) {
     return conn->write(packet, length);
 }
 
+// Whether issues to the client are held back just now (a write failed and
+// the panel has not spoken since); report is true once per such episode.
+bool clientHeld(CBlockableCommsConn* conn, const char*& reason, bool& report) {
+    CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
+    report = false;
+    return cpl != nullptr && cpl->isSendHeld(reason, report);
+}
+
+// The count of issue packets that never reached the client.
+unsigned clientLosses(CBlockableCommsConn* conn) {
+    CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
+    return cpl != nullptr ? cpl->getIssueLosses() : 0;
+}
+
 void clientAbortComplete(CBlockableCommsConn* conn) {
     CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
     if (cpl != nullptr)
@@ -53,7 +67,8 @@ SubNode::SubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
       mpIssueMgr(mgr),
       mpObjMap(objMap),
       mpArticleStart(nullptr),
-      mLastArticleSize(0) {
+      mLastArticleSize(0),
+      mSeenLosses(clientLosses(conn)) {
     memcpy(mRqstAddr, msg.getRqstAddr(), sizeof mRqstAddr);
     memset(mOutBuf, 0, sizeof mOutBuf);
     mIssueMsg.setRqstID(mRqstID);
@@ -315,10 +330,32 @@ void CIssueMgr::handleQueuedSubscriptions() {
 
 int CIssueMgr::walk(SubList& list) {
     for (auto& node : list.nodes()) {
+        CBlockableCommsConn* conn = node->getConnection();
+        // Issue packets that never reached the client carried values nobody
+        // can name now: all of its subscription goes out again.
+        const unsigned losses = clientLosses(conn);
+        if (losses != node->mSeenLosses) {
+            node->mSeenLosses = losses;
+            node->reIssueArticles(conn);
+        }
+        if (isHeld(conn))
+            continue;  // kept as it is until the client is back
         if (node->update() == kSendAborting)
             return kSendAborting;
     }
     return 0;
+}
+
+bool CIssueMgr::isHeld(CBlockableCommsConn* conn) {
+    const char* reason = "";
+    bool report = false;
+    if (!clientHeld(conn, reason, report))
+        return false;
+    if (report && gCPLDisplayIssueErrors) {
+        printf("  *** issues held back: %s ConnID:%lx\n", reason != nullptr ? reason : "",
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(conn)));
+    }
+    return true;
 }
 
 void CIssueMgr::generateIssues() {
@@ -401,6 +438,10 @@ int CIssueMgr::flush() {
         filterConnectionAbortLogging(conn, reason != nullptr ? reason : "");
         emptyPacket(true);
         return kSendAborting;
+    }
+    if (isHeld(conn)) {
+        emptyPacket(true);  // not sent: issued again once the client is back
+        return 0;
     }
     long taken = clientSend(conn, mPacket, mPacketLength);
     int result = taken == static_cast<long>(mPacketLength) ? 0 : kSendShort;

@@ -10,6 +10,10 @@
 //
 // Every issue message in the packet remembers the record it came from; a
 // packet that is lost or taken short marks those records to be issued again.
+// A packet lost further on, on the connection's send thread, cannot be
+// traced to its records: the client's loss count moves, and every node of
+// that client issues all it holds again. While the connection's writes are
+// failing its nodes are held, neither issued nor removed.
 #pragma once
 
 #include <atomic>
@@ -99,6 +103,11 @@ protected:
     CpiIssueMsg mIssueMsg;
     unsigned char* mpArticleStart;
     long mLastArticleSize;
+
+private:
+    friend class CIssueMgr;
+    // The client's count of lost issue packets when the node last looked.
+    unsigned mSeenLosses;
 };
 
 class SubList {
@@ -191,6 +200,8 @@ private:
     int issueOnce(CIssueMgrSubscribeArg& arg);
     int enterLasting(CIssueMgrSubscribeArg& arg);
     int walk(SubList& list);
+    // Issues to conn are held back just now (reported once per episode).
+    bool isHeld(CBlockableCommsConn* conn);
     void handlePendingAbort();
     void removeClient(CBlockableCommsConn* conn);
     // Drops queued lasting requests of conn (all of them, or of one request ID).

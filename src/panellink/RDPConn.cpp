@@ -338,8 +338,11 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
         mRecvSocket.getDestinationInetAddr(&from);
         if (mServiceRole) {
             if (!isFromPeer(from)) {
-                // Only the peer's own host may move the connection.
-                if (mDestination.sin_addr == 0 || from.sin_addr != mDestination.sin_addr) {
+                // Only the peer's own host may move the connection, and only
+                // by starting a conversation: a stray datagram from another
+                // of its ports would take the panel's issues with it.
+                if (mDestination.sin_addr == 0 || from.sin_addr != mDestination.sin_addr ||
+                    n < kRdpHeaderSize || getMsgToken(hdr) != kRdpSync) {
                     reportIgnored(from);
                     continue;
                 }

@@ -50,6 +50,12 @@ long CFifo::pop(char* data, long maxBytes) {
         // their counts, or the reader would wake for nothing.
         while (mpMsgSemaphore->lock(0)) {
         }
+    } else if (mOpen && QRecvMsgsAvail() == 0) {
+        // Drained: the next message starts at the front again. A FIFO whose
+        // reader keeps up so stays in its first pages; going on round the
+        // ring made every message touch new memory until it wrapped.
+        mRecvQueue.reset();
+        mSendQueue.reset();
     }
     return n;
 }

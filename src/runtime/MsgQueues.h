@@ -26,6 +26,8 @@ public:
     void setTimeout(long ms) { mTimeout = ms; }
     unsigned long getRecvMsgsAvail() const { return QRecvMsgsAvail(); }
     unsigned long getSendBytesAvail() const { return QSendBytesAvail(); }
+    // Where in the ring the next message goes; 0 again once it is drained.
+    unsigned long getRingOffset() const { return mSendQueue.writeIndex(); }
 
 protected:
     CFifo(const char* semaphoreName, const char* mutexName);

@@ -380,14 +380,146 @@ TEST_F(PanelLinkTest, TheSamePanelAskingAgainReplacesItsOldConnection) {
     Panel panel;
     const uint16_t first = connect(panel, "Again");
     ASSERT_NE(first, 0);
-    CCPLConnection* old = connectionNamed("Again");
-    ASSERT_NE(old, nullptr);
+    ASSERT_NE(connectionNamed("Again"), nullptr);
     const uint16_t second = connect(panel, "Again");
     ASSERT_NE(second, 0);
-    EXPECT_NE(second, first);
-    EXPECT_TRUE(old->waitForReturnToPool(5000));
-    EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    // The old connection went back to the pool before the new one was
+    // sought (it may be the very object handed out again): one serves the
+    // panel, on the new port pair.
+    int serving = 0;
+    CCPLClientConnection cursor;
+    while (CCPLConnection::enumerateConnections(cursor)) {
+        serving += cursor.name == "Again";
+    }
+    EXPECT_EQ(serving, 1);
+    CCPLConnection* now = connectionNamed("Again");
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isRunning());
+    sockaddr_in local{};
+    now->getTransport()->getLocalInetAddr(&local);
+    EXPECT_EQ(plat::netToHost16(local.sin_port), second);
+    if (second != first) {
+        EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    }
     EXPECT_TRUE(mMgr->getPortPairs().isInUse(second));
+}
+
+// A datagram from another port of the panel's host (one byte, or a
+// well-formed ACK) starts no conversation: the panel's issues keep going to
+// the panel. Before, it moved the connection there, the next issue failed
+// and the panel was never issued anything again.
+TEST_F(PanelLinkTest, AStrayDatagramFromThePanelsHostLeavesItsIssuesFlowing) {
+    ASSERT_TRUE(startMonitors());
+    Panel a;
+    Panel b;
+    const uint16_t portA = connect(a, "A");
+    const uint16_t portB = connect(b, "B");
+    ASSERT_NE(portA, 0);
+    ASSERT_NE(portB, 0);
+    for (auto* p : {&a, &b}) {
+        ASSERT_TRUE(
+            p->send(p == &a ? portA : portB, subscribeMsg(3, 0x0102, 0x0304, {{kPid, 0, kDid}})));
+        auto first = p->receive();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(*first, paramIssue(7));
+    }
+    testing::internal::CaptureStdout();
+    rdptest::Peer stray;
+    ASSERT_TRUE(stray.ok());
+    stray.sendEven(portA, Bytes{0x55});
+    stray.sendEven(portA, rdptest::make(2, 1));
+    // Another panel's set reaches both.
+    ASSERT_TRUE(b.send(portB, setMsg(kPid, 2, kDid, 42)));
+    auto seenB = b.receive();
+    auto seenA = a.receive();
+    ASSERT_TRUE(seenB.has_value());
+    EXPECT_EQ(*seenB, paramIssue(42));
+    ASSERT_TRUE(seenA.has_value());
+    EXPECT_EQ(*seenA, paramIssue(42));
+    EXPECT_FALSE(stray.recvOdd(0).has_value());
+    ASSERT_TRUE(b.send(portB, setMsg(kPid, 2, kDid, 43)));
+    seenA = a.receive();
+    ASSERT_TRUE(seenA.has_value());
+    EXPECT_EQ(*seenA, paramIssue(43));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("moved from port"), std::string::npos) << out;
+}
+
+// An issue that could not be written is sent again once the panel speaks:
+// the panel keeps its subscriptions and is not left with a stale value.
+TEST_F(PanelLinkTest, AnIssueLostToAFailedWriteIsSentAgainOnceThePanelIsBack) {
+    ASSERT_TRUE(startMonitors());
+    Panel a;
+    const uint16_t port = connect(a, "Lost");
+    ASSERT_NE(port, 0);
+    CCPLConnection* c = connectionNamed("Lost");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(a.send(port, subscribeMsg(3, 0x0102, 0x0304, {{kPid, 0, kDid}})));
+    auto first = a.receive();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, paramIssue(7));
+
+    // The panel does not answer while the value changes: the write fails.
+    testing::internal::CaptureStdout();
+    mParam = static_cast<unsigned short>(42);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!c->getSendThread()->isSendInhibited() && std::chrono::steady_clock::now() < deadline) {
+        a.peer().recvOdd(100);  // taken, never acknowledged
+    }
+    ASSERT_TRUE(c->getSendThread()->isSendInhibited());
+    while (a.peer().recvOdd(0)) {
+    }
+    // The panel speaks again (a set that changes nothing).
+    ASSERT_TRUE(a.send(port, setMsg(kPid, 2, kDid, 42)));
+    auto again = a.receive();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, paramIssue(42));
+    // And it is still subscribed.
+    mParam = static_cast<unsigned short>(43);
+    auto next = a.receive();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, paramIssue(43));
+}
+
+// With every control point taken, the panel that drops and asks again from
+// the same address and port gets its old one back at once; any other panel
+// is still refused. Before, it was refused until its old connection timed
+// out (30 s).
+TEST_F(PanelLinkTest, AFullFrameTakesBackThePanelThatAsksAgain) {
+    ASSERT_TRUE(startMonitors());
+    Panel panel;
+    const uint16_t first = connect(panel, "Full");
+    ASSERT_NE(first, 0);
+    CCPLConnection* old = connectionNamed("Full");
+    ASSERT_NE(old, nullptr);
+    const short cpid = old->getCPID();
+    SuiteIDType suite;
+    std::vector<short> taken;
+    for (short c; (c = mRm->connectionRequest(0x7F000001ul, suite, "x")) != -1;) {
+        taken.push_back(c);
+    }
+    ASSERT_FALSE(taken.empty());
+
+    testing::internal::CaptureStdout();
+    const uint16_t second = connect(panel, "Full");
+    CCPLConnection* now = connectionNamed("Full");
+    Panel other;
+    ASSERT_TRUE(other.sync(mMonitorPort));
+    ASSERT_TRUE(other.send(mMonitorPort, connectMsg(1, other.port(), "Other")));
+    const bool otherAnswered = other.receive(1500).has_value();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(second, 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getCPID(), cpid);
+    EXPECT_TRUE(now->isRunning());
+    if (second != first) {
+        EXPECT_FALSE(mMgr->getPortPairs().isInUse(first));
+    }
+    EXPECT_FALSE(otherAnswered);
+    for (short c : taken) {
+        mRm->removeConnection(c);
+    }
 }
 
 TEST_F(PanelLinkTest, RefusedRequestsGiveUpTheirPortAndControlPoint) {

@@ -223,6 +223,25 @@ TEST_F(CPLConnectionTest, IssuesGoOutOnTheSendThreadUntilTheConnectionStops) {
     after->tearDownConnection();
 }
 
+// Issues the panel takes as fast as they come keep to the front of the
+// issue FIFO. Before, every issue went on round its 3 MB ring, touching new
+// memory: resident memory grew with every issue delivered.
+TEST_F(CPLConnectionTest, IssuesDeliveredKeepToTheFrontOfTheIssueFifo) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 26, port);
+    ASSERT_NE(c, nullptr);
+    Bytes packet(36, 0x16);
+    for (int i = 0; i < 300; ++i) {
+        packet[0] = static_cast<unsigned char>(i);
+        ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 36), 36);
+        auto got = panel.receive();
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(*got, packet);
+    }
+    EXPECT_EQ(c->getIssueFifoOffset(), 0u);
+}
+
 TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
     Panel panel;
     uint16_t port = 0;
@@ -239,14 +258,22 @@ TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
         p->recvOdd(100);  // the retries
     }
     ASSERT_TRUE(c->getSendThread()->isSendInhibited());
-    EXPECT_TRUE(c->needSendAbort(reason));
+    // Held, not aborted: the panel keeps its subscriptions. The loss shows
+    // in the count, so the lost values can be issued again.
+    EXPECT_FALSE(c->needSendAbort(reason));
+    bool first = false;
+    EXPECT_TRUE(c->isSendHeld(reason, first));
     EXPECT_STREQ(reason, "Connection failed!");
-    c->setAbortComplete();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(c->isSendHeld(reason, first));
+    EXPECT_FALSE(first);  // reported once per episode
+    EXPECT_GE(c->getIssueLosses(), 1u);
     // A block from the panel enables sending again.
     ASSERT_TRUE(panel.send(port, setMsg(0x1153, 2, 0x00020001, 1)));
     EXPECT_TRUE(mLog.waitCount("set 4435", 1));
     EXPECT_FALSE(c->getSendThread()->isSendInhibited());
     EXPECT_FALSE(c->needSendAbort(reason));
+    EXPECT_FALSE(c->isSendHeld(reason, first));
 }
 
 TEST_F(CPLConnectionTest, EnumerationListsTheConnectionsInUse) {

@@ -503,7 +503,7 @@ TEST_F(RdpConnTest, LatchKeepsPeerConnectedAndLatchedWriteIsBounded) {
     EXPECT_FALSE(conn.isLatched());
 }
 
-TEST_F(RdpConnTest, RetargetsOnlyWithinThePeersOwnAddress) {
+TEST_F(RdpConnTest, RetargetsOnlyOnASyncFromThePeersOwnHost) {
     unsigned char buf[64];
     conn.setRecvTimeout(0);
     Peer stranger("127.0.0.2");
@@ -515,15 +515,28 @@ TEST_F(RdpConnTest, RetargetsOnlyWithinThePeersOwnAddress) {
     EXPECT_EQ(0, conn.read(buf, sizeof buf, nullptr));
     EXPECT_FALSE(conn.isLatched());
 
-    // The same host from a new port pair (the panel restarted): followed.
+    // Another port of the peer's own host: a stray byte, an ACK, a
+    // KEEP-ALIVE or DATA start no conversation and move nothing.
     Peer moved;
     ASSERT_TRUE(moved.ok());
+    for (auto const& stray : {std::vector<unsigned char>{0x55}, make(kRdpAck, 0),
+                              make(kRdpKeepAlive, 0), make(kRdpData, 1, {'x'})}) {
+        moved.sendEven(framePort, stray);
+        awaitData();
+        EXPECT_EQ(0, conn.read(buf, sizeof buf, nullptr));
+        EXPECT_EQ(panel.port(), plat::netToHost16(conn.getDestinationInetAddr()->sin_port));
+    }
+    EXPECT_FALSE(moved.recvEven(0));
+
+    // A SYNC from it (the panel restarted on a new port pair): followed.
+    moved.sendEven(framePort, make(kRdpSync, 0));
     moved.sendEven(framePort, make(kRdpData, 1, {'m'}));
     awaitData();
     EXPECT_EQ(1, conn.read(buf, sizeof buf, nullptr));
     EXPECT_EQ('m', buf[0]);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(1u, countOf(out, "ignored: the peer is 127.0.0.1"));
+    EXPECT_EQ(2u, countOf(out, "ignored: the peer is 127.0.0.1:"));
+    EXPECT_EQ(1u, countOf(out, "Datagram from 127.0.0.1:"));  // once for the four
     EXPECT_EQ(1u, countOf(out, "peer 127.0.0.1 moved from port"));
     EXPECT_FALSE(stranger.recvEven(0));
     sockaddr_in dest{};

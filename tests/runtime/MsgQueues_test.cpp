@@ -66,17 +66,53 @@ TEST(Fifo, SpaceAndCounts) {
 }
 
 TEST(Fifo, WrapsAtEveryOffset) {
-    // 23 bytes of area and 5-byte steps reach every start offset.
+    // 23 bytes of area; a message always waits, so the ring is never
+    // drained (which starts it at the front) and every body length from 1
+    // to 9 steps it round through every start offset.
     CFifo f;
     ASSERT_EQ(f.open(27), 0);
-    const std::string body = "ABCDEFGHIJKLMNOPQR";  // the largest message: 18 bytes
-    for (int round = 0; round < 23 * 4; ++round) {
-        ASSERT_EQ(f.push("s", 1), 1);
-        ASSERT_EQ(popString(f), "s");
-        size_t len = 1 + static_cast<size_t>(round) % body.size();
-        ASSERT_EQ(f.push(body.data(), static_cast<long>(len)), static_cast<long>(len));
-        ASSERT_EQ(popString(f), body.substr(0, len)) << "round " << round;
+    const std::string body = "ABCDEFGHI";  // beside a waiting "s": at most 9 bytes
+    ASSERT_EQ(f.push("s", 1), 1);
+    for (size_t len = 1; len <= body.size(); ++len) {
+        for (int round = 0; round < 23; ++round) {
+            ASSERT_EQ(f.push(body.data(), static_cast<long>(len)), static_cast<long>(len));
+            ASSERT_EQ(popString(f), "s");
+            ASSERT_EQ(f.push("s", 1), 1);
+            ASSERT_EQ(popString(f), body.substr(0, len)) << "length " << len << " round " << round;
+        }
     }
+    // The largest message: 18 bytes, at whatever offset the ring is.
+    ASSERT_NE(f.getRingOffset(), 0u);
+    ASSERT_EQ(popString(f), "s");
+    const std::string largest = "ABCDEFGHIJKLMNOPQR";
+    ASSERT_EQ(f.push("t", 1), 1);
+    ASSERT_EQ(f.push(largest.data(), 13), 13);
+    ASSERT_EQ(popString(f), "t");
+    ASSERT_EQ(popString(f), largest.substr(0, 13));
+    ASSERT_EQ(f.push(largest.data(), 18), 18);
+    ASSERT_EQ(popString(f), largest);
+}
+
+// A drained FIFO starts again at the front of its ring, so messages that
+// are taken as fast as they come keep to the same few bytes of it; while a
+// message waits the ring goes on.
+TEST(Fifo, ADrainedFifoStartsAgainAtTheFront) {
+    CFifo f;
+    ASSERT_EQ(f.open(3072000), 0);
+    const std::string issue(36, 'i');
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(f.push(issue.data(), 36), 36);
+        ASSERT_EQ(popString(f), issue);
+        ASSERT_EQ(f.getRingOffset(), 0u);
+    }
+    ASSERT_EQ(f.push(issue.data(), 36), 36);
+    ASSERT_EQ(f.push("two", 3), 3);
+    EXPECT_EQ(f.getRingOffset(), 36u + 4 + 3 + 4);
+    EXPECT_EQ(popString(f), issue);
+    EXPECT_EQ(f.getRingOffset(), 36u + 4 + 3 + 4);  // "two" still waits
+    EXPECT_EQ(popString(f), "two");
+    EXPECT_EQ(f.getRingOffset(), 0u);
+    EXPECT_EQ(f.getSendBytesAvail(), 3072000u - 9);
 }
 
 TEST(Fifo, MessageLargerThanReaderBufferIsDropped) {
