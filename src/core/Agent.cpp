@@ -275,6 +275,14 @@ void CAgent::startConnectionMonitors() const {
         mpResourceMgr->startConnectionMonitors();
 }
 
+bool CAgent::featureTests(CMenuCallbacks* console, SuiteIDType suite) const {
+    return mpResourceMgr && mpResourceMgr->featureTests(console, suite);
+}
+
+bool CAgent::productTestSetup(CMenuCallbacks* console) const {
+    return mpResourceMgr && mpResourceMgr->productTestSetup(console);
+}
+
 void CAgent::recordStartUpDebugEvent(eStartupEventIds event, int instance) const {
     if (mpResourceMgr)
         mpResourceMgr->recordStartUpDebugEvent(event, instance);

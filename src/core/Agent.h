@@ -25,6 +25,7 @@ class CAppObj;
 class CCPIDMgrIF;
 class CSuiteProfile;
 class CFrFeatureMasterEMem;
+class CMenuCallbacks;
 enum eAccessMapID : int;
 
 class CAgent {
@@ -110,6 +111,10 @@ public:
 
     // Start-up and frame queries (resource manager).
     void startConnectionMonitors() const;
+    // The resource manager's console test menu for suite 0 or 1, and the
+    // production test set-up; false without a resource manager.
+    bool featureTests(CMenuCallbacks* console, SuiteIDType suite) const;
+    bool productTestSetup(CMenuCallbacks* console) const;
     void recordStartUpDebugEvent(eStartupEventIds event, int instance) const;
     bool isIOCReady() const;
     bool isPrintRegistry() const;

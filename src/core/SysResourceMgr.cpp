@@ -94,7 +94,9 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
       mpStartupHistory(new CDebugStartupEventHistory()),
       mConnections(*this, mpStartupHistory, mDebugMonitor),
       mAcquisitions(*this),
-      mpTEAllocator(CFloatingTEAllocator::getSingleton()) {
+      mpTEAllocator(CFloatingTEAllocator::getSingleton()),
+      mMemoryShown(false),
+      mLastMemory(0) {
     mClassName = "CSysResourceMgr";
 
     CCommsMgrTask::createInstance(&mConnections);

@@ -29,6 +29,8 @@ enum eAccessMapID : int;
 enum eMessagePriority : int;
 enum eDiskStatus : int;
 enum eFileTypes : int;
+enum eListIDType : int;
+enum PIDType : int;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;
@@ -61,6 +63,7 @@ class CParam;
 class CDeviceID;
 class CFrFeatureME;
 class CFloatingTEAllocator;
+class CMenuCallbacks;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
@@ -372,6 +375,25 @@ public:
     void auxBusFieldCalc() { mFieldSteps.auxBusFieldCalc(); }
     CFloatingTEAllocator* getTEAllocator() const { return mpTEAllocator; }
 
+    // Console test menus (SysResourceMgrMenus.cpp). They only show state or
+    // drive the ordinary operations of the other parts.
+    bool featureTests(CMenuCallbacks* menu, SuiteIDType suite);
+    // "T" 116, "X" 120, otherwise the decimal value of up to 4 characters.
+    static int getFeatureTestSelection(CMenuCallbacks* menu);
+    bool productTestSetup(CMenuCallbacks* menu);
+    bool featureTestsGPISelect(CMenuCallbacks*, SuiteIDType) { return true; }
+    bool debugTEChannels(CMenuCallbacks* menu, SuiteIDType suite);
+    bool debugDPMPools(CMenuCallbacks* menu, SuiteIDType suite);
+    // A pool-size panel event to this manager, as suite 1's or 2's panel
+    // would send it.
+    bool debugSendDPMPoolSize(EIDType eid, SuiteIDType suite, unsigned short size);
+    bool debugShowTEStateTable(SuiteIDType suite);
+    void printPhysicalMeReport();
+    void showRegisteredPids(PIDType pid, SuiteIDType suite);
+    void showRegisteredLids(eListIDType lid, SuiteIDType suite);
+    void showRegisteredMailboxes(unsigned long did, SuiteIDType suite);
+    void test();
+
     static CSysResourceMgr* mpSysRscMgr;
 
 private:
@@ -402,4 +424,16 @@ private:
     CResourceAcquisitions mAcquisitions;
     CResourceSources mSources;
     CFloatingTEAllocator* mpTEAllocator;
+    // The memory check's last figure, for the change between two displays.
+    bool mMemoryShown;
+    long long mLastMemory;
 };
+
+// Operator shell commands (C linkage; nothing in the program calls them).
+// Each answers 0.
+extern "C" {
+int featureTests(int suite);
+int TEChans(int suite);
+int showPid(int pid, int suite);
+int showLid(int lid, int suite);
+}

@@ -7,6 +7,7 @@
 #include "ids/DeviceID.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
+#include "suites/DpmUnitTest.h"
 #include "suites/MEBusIDUtilities.h"
 
 namespace {
@@ -173,9 +174,11 @@ void CTEHolderNoticeIF::updateDPMListItem(eTEHalChanID channel, bool installed, 
 
 // ==== CTEAllocatorIF
 
-CTEAllocatorIF::CTEAllocatorIF() : mpDpmUnitTest(nullptr) {}
+CTEAllocatorIF::CTEAllocatorIF() : mpDpmUnitTest(new CDpmUnitTest(*this)) {}
 
-CTEAllocatorIF::~CTEAllocatorIF() = default;
+CTEAllocatorIF::~CTEAllocatorIF() {
+    delete mpDpmUnitTest;
+}
 
 eTEHalChanID CTEAllocatorIF::allocateTE(ePhysicalMEId, KeyerIDType, eLogicalMEId) {
     return kTEHalChanNone;
@@ -200,9 +203,8 @@ bool CTEAllocatorIF::currentlyTEAcquiredBy(eTEHalChanID, SuiteIDType&, eLogicalM
     return false;
 }
 
-bool CTEAllocatorIF::runDpmUnitTest(SuiteIDType, CMenuCallbacks* menu) {
-    say(menu, " DPM unit test not available\n");
-    return false;
+bool CTEAllocatorIF::runDpmUnitTest(SuiteIDType suite, CMenuCallbacks* menu) {
+    return mpDpmUnitTest->unitTestDpms(suite, menu);
 }
 
 eTEHalChanID CTEAllocatorIF::debugGetTEChan(eLogicalMEId, eMEBusIDType, SuiteIDType) const {
@@ -510,14 +512,19 @@ bool CFloatingTEAllocator::debugGetTELock(eLogicalMEId me, eMEBusIDType bus,
 
 bool CFloatingTEAllocator::releaseHeld(eTEHalChanID channel, bool force) {
     TERequester holder{};
+    if (force && currentlyTEAcquiredBy(channel, holder.suite, holder.me, holder.bus)) {
+        // The holder switches its own effects send and lock off, as a panel
+        // would; its notices come back here, so no lock is held meanwhile.
+        CDpmUnitTest::debugSetEfxSend(false, holder.me, holder.bus, holder.suite);
+        CDpmUnitTest::debugSetTELock(false, holder.me, holder.bus, holder.suite);
+    }
     bool released = false;
     {
         CSyncLock guard(*mpMutex);
         CTEStateTableEntry& e = *mpEntry[channel];
         if (e.currentlyAcquiredBy(holder.suite, holder.me, holder.bus)) {
-            // The holder's own effects send and lock are switched off
-            // through its parameters once the DPM self-test's setters exist;
-            // until then the flags are cleared here.
+            // A holder without those parameters cannot answer; a forced
+            // release still frees the channel.
             if (force) {
                 e.setEffectsSend(false);
                 e.lockTE(false);

@@ -126,7 +126,7 @@ public:
     virtual bool currentlyTEAcquiredBy(eTEHalChanID channel, SuiteIDType& suite, eLogicalMEId& me,
                                        eMEBusIDType& bus) const;
     virtual void debugGetEntryStr(eTEHalChanID channel, std::string& text) = 0;
-    // The DPM self-test joins here once it exists; false until then.
+    // The DPM self-test menu for the suite (CDpmUnitTest).
     virtual bool runDpmUnitTest(SuiteIDType suite, CMenuCallbacks* menu);
     virtual eTEHalChanID debugGetTEChan(eLogicalMEId me, eMEBusIDType bus, SuiteIDType suite) const;
     virtual bool debugGetEfxSend(eLogicalMEId me, eMEBusIDType bus, SuiteIDType suite) const;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Agent.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
@@ -19,6 +20,7 @@
 #include "frame/api/vorquillaHAL/TallyServices.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "ids/SuiteID.h"
 #include "panellink/CPLConnection.h"
 #include "platform/Path.h"
 #include "platform/Time.h"
@@ -99,6 +101,20 @@ bool noAction(CMenuCallbacks&, void*) {
     return true;
 }
 
+// "2" is suite 2, "0" cancels, anything else is suite 1.
+bool runFeatureTests(CMenuCallbacks& io, void*) {
+    char answer[8];
+    ask(io, "Which Suite? (1, 2) ", answer, sizeof answer - 1);
+    if (answer[0] == '0')
+        return false;
+    const SuiteIDType suite = answer[0] == '2' ? kSuite2 : kSuite1;
+    return CAgent::getInstance()->featureTests(&io, suite);
+}
+
+bool runProductTestSetup(CMenuCallbacks& io, void*) {
+    return CAgent::getInstance()->productTestSetup(&io);
+}
+
 }  // namespace
 
 void CVorquillaChassis::buildMenus() {
@@ -124,6 +140,7 @@ void CVorquillaChassis::buildMenus() {
     addItem(debug, "", "RDP/CPL Tests", m.bind(&runCplTests, nullptr));
     addItem(debug, "", "Show image info", m.bind(&CVorquillaChassis::showImageInfo, nullptr));
     addItem(debug, "", "Show DMA info", m.bind(&CVorquillaChassis::showDMAInfo, nullptr));
+    addItem(debug, "", "Feature Tests", m.bind(&runFeatureTests, nullptr));
     const unsigned long transition = addBranch(debug, "Transition");
     addItem(transition, "", "T1 Mod", m.bind(&CVorquillaChassis::transitionRampTest, nullptr));
     addItem(debug, "", "Switch Image DMA", m.bind(&CVorquillaChassis::switchImageDMA, nullptr));
@@ -133,6 +150,7 @@ void CVorquillaChassis::buildMenus() {
     addItem(head, "P", "Power Supply", m.bind(&noAction, nullptr));
     addItem(head, "H", "Boot Sw Help", m.bind(&CVorquillaChassis::bootSwitchHelp, nullptr));
     addChassisDisableEnableBoardMenu();
+    addItem(head, "T", "Prod Test Setup", m.bind(&runProductTestSetup, nullptr));
 }
 
 // ---- Status ---------------------------------------------------------------------------
