@@ -171,9 +171,6 @@ void CCPLSuiteRouter::initDebugLogs() {
     }
 }
 
-// The threaded file request queues come with the threaded file requests;
-// until then there are none and file requests find no queue.
-void CCPLSuiteRouter::initFileIORequestQueues() {}
 
 void CCPLSuiteRouter::setCPLLinks(CCplMailboxIF* suite0, CCplMailboxIF* suite1,
                                   CCplMailboxIF* system) {
@@ -451,14 +448,6 @@ int CCPLSuiteRouter::sendEvent(CpiEventData& event, bool internal, SuiteIDType s
     return result;
 }
 
-// Threaded file requests are not served yet: nothing is queued.
-int CCPLSuiteRouter::ProcessCPLSaveThreaded(CPIFileData&) {
-    return 0;
-}
-
-int CCPLSuiteRouter::ProcessCPLLoadThreaded(CPIFileData&) {
-    return 0;
-}
 
 // Subscriptions
 
@@ -529,18 +518,6 @@ bool CCPLSuiteRouter::pingDeliverMail(CAgent* agent, const CDeviceID& target, Su
     msg.setParamVal1(static_cast<short>(suite));
     agent->deliver(msg);
     return true;
-}
-
-int CCPLSuiteRouter::processFileIOQueueRequest(CFrameMsg&) {
-    const int suite = static_cast<int>(mSuite);
-    if (suite != 0 && suite != 1) {
-        std::printf("File Dequeue/Test Request for unknown Suite ID %d\n",
-                    static_cast<int>(mSuite) + 1);
-        return kIOCFail;
-    }
-    // The queues do not exist yet (see initFileIORequestQueues): nothing
-    // to hand out, and nothing to say about it on every poll.
-    return kIOCFail;
 }
 
 // Diagnostics

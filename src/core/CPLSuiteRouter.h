@@ -121,6 +121,9 @@ public:
 
 private:
     class CRequestUse;
+    // Checks a panel's save or load request and queues it with its
+    // companions; false when its suite has no queue.
+    bool queueFileRequest(CPIFileData& data, bool save);
     // Maps and, when the control point operates no suite, reports the
     // refusal; what is the operation named in the line.
     bool mapOrRefuse(short cpid, const char* what, SuiteIDType& suite,

@@ -21,6 +21,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "panellink/CPIFileData.h"
 #include "ids/KfCellID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
@@ -92,6 +93,8 @@ void CFileOpsManager::construct(bool makeTasks) {
         latch = false;
     mUserTransitionsCounter = 0;
     constructRequests();
+    mpUserRequest = std::make_unique<CPIFileData>(kCpl2Load);
+    mpRequestCounts = std::make_unique<RequestCounts[]>(kNumRequestCPIDs * kNumFamilies);
     mpDoc = std::make_unique<CXmlDoc>();
     mpTimers = std::make_unique<CDeltaTimeLoop[]>(2 * kNumTypeTimers + 3);
     for (int i = 0; i < 2 * kNumTypeTimers + 3; ++i)
@@ -748,6 +751,7 @@ bool CFileOpsManager::processFile() {
         }
         return false;
     }
+    processUserRequests();
     if (!getNextJob(performMemoryCheck()))
         return false;
     bool result = false;
@@ -1021,6 +1025,8 @@ void CFileOpsManager::setJobCompleted(bool ok) {
             mFailedSaves.push_back(v);
         }
     }
+    if (job.isUserFile())
+        setStatus(ok ? kDiskIdle : kDiskExitedWithError);
     mLoadParseFailed = false;
     mLoadRefused = false;
     mpCurrentJob.reset();

@@ -22,6 +22,7 @@
 #include "fileops/FileOpsFlags.h"
 #include "fileops/VFile.h"
 #include "fileops/xml/FileTypes.h"
+#include "suites/SuiteStatusIOCServices.h"
 
 class ObjMap;
 class CSysResourceMgr;
@@ -178,6 +179,48 @@ public:
     void deleteNVFileGroup(unsigned short bit);
     static bool getGroupIndicies(unsigned short bit, VFile& first, VFile& last);
     void deleteMacroFiles();
+
+    // --- Panel file requests (FileOpsUserRequests.cpp) and disk status
+    // (FileOpsDiskStatus.cpp) ---
+    static constexpr unsigned long kUserJobLimit = 200;
+    // Takes the panels' queued requests while the job list has room.
+    void processUserRequests();
+    // Turns the request in the request record into jobs.
+    void addUserFileJobs();
+    bool checkRegisterRange(short cpid, SuiteIDType suite, int first, int last, int offset);
+    void copyUserMsgData(CPIFileData& request) { recordFileRequest(request); }
+    // The request's path inside the user area; empty for an empty name and
+    // for a name that would leave it (absolute, drive letter, "..").
+    static std::string modifyUserFileOpsPath(const char* name, bool* refused = nullptr);
+    CPIFileData& getUserRequest() { return *mpUserRequest; }
+
+    void setEMemStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status);
+    void setEdpmStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status);
+    void setMacroStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status);
+    void setRMemStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status);
+    void setCMemStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status);
+    static std::string setMemStatus(unsigned short percent, bool save, eDiskStatus status);
+    void setDiskStatus(short cpid, SuiteIDType suite, eDiskStatus status,
+                       CSuiteStatusIOCServices::eDiskStatusOpAction action);
+    void setStatus(eDiskStatus status);
+    void setRemAuxAssignDiskStatus(eDiskStatus status);
+    static void setFileClassification(VFile v);
+    void setDiskStatusMessage(short cpid, SuiteIDType suite, const std::string& text,
+                              long long seconds);
+    void flagRequestAsDoneWithError(short cpid, SuiteIDType suite, const std::string& text);
+    // A request refused before any job: disk status 1 for its type (when
+    // the type has one) and the text on the panel's disk status line.
+    void reportRefusedRequest(short cpid, SuiteIDType suite, int type, const std::string& text);
+    // The panel's bookkeeping of its latest request of a register family.
+    struct RequestCounts {
+        uint16_t queued = 0;
+        uint16_t finished = 0;
+        bool incompatible = false;
+        bool converted = false;
+        std::string incompatibleNames;
+    };
+    // Null for a control point outside 0 to 100 or a type of no family.
+    RequestCounts* getRequestCounts(eFileTypes type, short cpid);
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
@@ -358,6 +401,17 @@ private:
     std::atomic<bool> mNVDisabled{false};
     std::atomic<bool> mEMemNVDisabled{false};
     std::atomic<bool> mDebugFileCmds{false};
+
+    // --- Panel file requests and disk status ---
+    static constexpr int kNumRequestCPIDs = 101;
+    static constexpr int kNumFamilies = 5;
+    void setFamilyStatus(int family, short cpid, SuiteIDType suite, bool save,
+                         eDiskStatus status);
+    void addRegisterFileJobs(CFileOpsJob& job, const std::string& path);
+    void addNamedFileJob(CFileOpsJob& job, const std::string& path);
+    void queueUserJob(CFileOpsJob& job);
+    std::unique_ptr<CPIFileData> mpUserRequest;
+    std::unique_ptr<RequestCounts[]> mpRequestCounts;
 
     friend class CFileOpsTask;
 };

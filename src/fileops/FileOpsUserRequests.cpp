@@ -1,0 +1,497 @@
+// Panel file requests: the FileOps task takes the requests the suite
+// routers queued and turns each into file jobs. A panel names its files
+// inside the user area only; a name that would leave it is refused.
+#include <cstdio>
+
+#include "api/cpi/ParamList.h"
+#include "core/FrameMsg.h"
+#include "fileops/FileOpsJob.h"
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
+#include "fileops/xml/FileTypes.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPIFileData.h"
+#include "platform/Path.h"
+#include "runtime/DeltaTime.h"
+
+namespace {
+
+constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
+constexpr long long kNoTimeout = 0x7FFFFFFFFFFFFFFFll;
+constexpr unsigned long kUserDefaultDevice = 1001;
+constexpr short kDequeueAction = 1;
+
+class ListLock {
+public:
+    explicit ListLock(CParamList& list) : mList(list) { mList.waitForList(kWaitForever); }
+    ~ListLock() { mList.releaseList(); }
+
+private:
+    CParamList& mList;
+};
+
+struct ClearStep {
+    long first;
+    long last;
+};
+
+// One register file family: how its jobs are addressed and named, what a
+// load clears, and its console texts.
+struct RegisterFamily {
+    eFileTypes type;
+    uint32_t (*device)();
+    VFile firstVFile;  // 0: no bound
+    VFile lastVFile;
+    bool pathIsDirectory;
+    void (*fileName)(long, std::string&, const char*);
+    const char* extension;
+    const ClearStep* clearSteps;
+    int numClearSteps;
+    bool userDefault;         // answers device 1001 requests
+    bool savesUserDefault;    // register 1001 saved without the emptiness test
+    bool abortAfterClearing;  // abort questions between and after the clear steps
+    bool macro;
+    const char* createError;
+    const char* findError;
+    // Verbose traces: range refused, directory not created, whole set
+    // cleared, part cleared, load directory missing, nothing queued.
+    const char* traceRange;
+    const char* traceCreate;
+    const char* traceWhole;
+    const char* tracePart;
+    const char* traceMissing;
+    const char* traceIdle;
+};
+
+uint32_t ememDevice() {
+    return CDeviceID(static_cast<eEMemLevel>(1)).getID();
+}
+uint32_t rmemDevice() {
+    return CDeviceID(static_cast<eRouterIDType>(0), kSuite1, static_cast<eEMemLevel>(0)).getID();
+}
+uint32_t cueDevice() {
+    return CDeviceID(static_cast<eCueObjectType>(0), kSuite1, static_cast<eEMemLevel>(0)).getID();
+}
+uint32_t macroDevice() {
+    return CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)).getID();
+}
+
+constexpr ClearStep kQuarterSteps[] = {{0, 250}, {251, 500}, {501, 750}, {751, 999}};
+constexpr ClearStep kRmemSteps[] = {{0, 99}};
+constexpr ClearStep kAllSteps[] = {{0, 999}};
+
+const RegisterFamily kRegisterFamilies[] = {
+    {kFileTypeEmem, ememDevice, 1, 2000, true, CFileOpsManager::createEMemFileName, ".tmr",
+     kQuarterSteps, 4, true, true, true, false,
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to create EMem directory",
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to find EMem directory:\n   ",
+     "   EMem save/load kDiskExitedWithError - registers out of range\n",
+     "   EMem save kDiskExitedWithError -  Unable to create EMem directory\n",
+     "   Clear All EMem Registers before load\n", "   Clear EMem Range of Registers from ",
+     "   EMem load kDiskExitedWithError\n", "   EMem load kDiskIdle\n"},
+    {kFileTypeEdpm, ememDevice, 2001, 4000, false, CFileOpsManager::createEdpmFileName, ".tmi",
+     kQuarterSteps, 4, true, false, true, false,
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Edpm directory",
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Edpm directory",
+     "   Edpm save/load kDiskExitedWithError - checkRegisterRange()\n",
+     "   Edpm save kDiskExitedWithError \n", "   Clear All EDPM Registers before load\n",
+     "   Clear EDPM Range of Registers from ", "   Edpm load kDiskExitedWithError \n",
+     "   Edpm save/load kDiskIdle \n"},
+    {kFileTypeRmem, rmemDevice, 4090, 4289, false, CFileOpsManager::createRMemFileName, ".tmy",
+     kRmemSteps, 1, false, false, false, false,
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to create R-Mem directory",
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to find R-Mem directory",
+     "   RMem save/load kDiskExitedWithError - checkRegisterRange()\n",
+     "   RMem save kDiskExitedWithError\n", "   Clear All R-MEM Registers before load\n",
+     "   Clear R-MEM Range of Registers from ", "   RMem save/load kDiskExitedWithError\n",
+     "   RMem save/load kDiskIdle\n"},
+    {kFileTypeCueMem, cueDevice, 4290, 6289, false, CFileOpsManager::createCMemFileName, ".tmb",
+     kAllSteps, 1, false, false, false, false,
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Cue-Mem directory",
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Cue-Mem directory:\n   ",
+     "   CMem save/load kDiskExitedWithError - checkRegisterRange()\n",
+     "   CMem save kDiskExitedWithError\n", "   Clear Cue-MEM Registers before load\n",
+     "   Clear Cue-MEM Range of Registers from ", "   CMem save kDiskExitedWithError\n",
+     "   CMem save/load kDiskIdle\n"},
+    {kFileTypeMacro, macroDevice, 0, 0, false, CFileOpsManager::createMacroFileName, ".tmg",
+     kAllSteps, 1, false, false, false, true,
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Macro directory",
+     "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Macro directory:\n   ",
+     "   Macro save/load kDiskExitedWithError - checkRegisterRange()\n",
+     "   Macro save kDiskExitedWithError\n", "   Clear All Macros Registers before load\n",
+     "   Clear Macro Range of Registers from ", "   Macro load kDiskExitedWithError\n",
+     "   Macro load/save kDiskIdle\n"},
+};
+
+const RegisterFamily* familyOf(int type) {
+    for (const RegisterFamily& f : kRegisterFamilies)
+        if (f.type == type)
+            return &f;
+    return nullptr;
+}
+
+// The single-file types and the owner their job goes to.
+struct SingleFile {
+    eFileTypes type;
+    unsigned long (*device)(const CPIFileData&);
+};
+const SingleFile kSingleFiles[] = {
+    {kFileTypeSystemConfig,
+     [](const CPIFileData&) {
+         return CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
+     }},
+    {kFileTypeSuiteProfile,
+     [](const CPIFileData&) { return CDeviceID(static_cast<eSuitePref>(0)).getID(); }},
+    {kFileTypeKeyerSrcMem, [](const CPIFileData&) { return 0ul; }},
+    {kFileTypeExtDevEventList, [](const CPIFileData& r) { return r.getDevice(); }},
+    {kFileTypePanelProfile,
+     [](const CPIFileData&) { return CDeviceID(static_cast<eCtrlSurface>(0)).getID(); }},
+    {kFileTypeSourceRules,
+     [](const CPIFileData&) { return CDeviceID(static_cast<eSourceRulesObjectType>(0)).getID(); }},
+    {kFileTypeCacheMgr,
+     [](const CPIFileData&) { return CDeviceID(static_cast<eImageManager>(0)).getID(); }},
+    {kFileTypeSourceTable,
+     [](const CPIFileData&) {
+         return CDeviceID(static_cast<eBusLinkingLevel>(0), static_cast<eEMemLevel>(0)).getID();
+     }},
+};
+
+// Index of the last dot of the path's last component; npos when none.
+size_t extensionDot(const std::string& path) {
+    const size_t sep = path.find_last_of('\\');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
+        return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+std::string CFileOpsManager::modifyUserFileOpsPath(const char* name, bool* refused) {
+    if (refused)
+        *refused = false;
+    if (name == nullptr || *name == '\0')
+        return std::string();
+    std::string relative(name);
+    for (char& c : relative)
+        if (c == '/')
+            c = '\\';
+    bool bad = relative.front() == '\\' || relative.find(':') != std::string::npos;
+    for (size_t start = 0; !bad && start <= relative.size();) {
+        size_t end = relative.find('\\', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0)
+            bad = true;
+        start = end + 1;
+    }
+    if (bad) {
+        if (refused)
+            *refused = true;
+        return std::string();
+    }
+    return std::string(gSysPaths.getPath(CSysPaths::kUser)) + WIN_PATH_DELIM + relative;
+}
+
+bool CFileOpsManager::checkRegisterRange(short cpid, SuiteIDType suite, int first, int last,
+                                         int offset) {
+    if (first >= 0 && last <= 999 && first <= last && first + offset >= 0 && last + offset <= 999)
+        return true;
+    std::printf("E|R-MEM request rejected - illegal range %d-%d Offset: %d\n", first, last, offset);
+    flagRequestAsDoneWithError(cpid, suite, "Invalid range in disk request");
+    return false;
+}
+
+void CFileOpsManager::processUserRequests() {
+    if (!isBootLoadDone())
+        return;
+    CFrameMsg msg;
+    msg.setOpAction(kDequeueAction);
+    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(7), kSuite1,
+                               static_cast<eCopySwapObjID>(0)));
+    msg.setTargetWBDIDexplicit(true);
+    msg.setCPIFileData(mpUserRequest.get());
+    bool taken = true;
+    while (taken && mpJobList->getItemCount() < kUserJobLimit) {
+        msg.setParamVal1(false);
+        const int result = deliverMsg(msg, kSystemSuite, 0, true);
+        if (result != kIOCSuccess) {
+            std::printf("ERROR:CFileOpsManager::processUserRequests deliver() failed with result %d\n",
+                        result);
+            return;
+        }
+        taken = false;
+        msg.getParamVal1(taken);
+        if (taken)
+            addUserFileJobs();
+    }
+}
+
+void CFileOpsManager::queueUserJob(CFileOpsJob& job) {
+    if (isUserAbort(job.getFileType(), job.getCPID(), static_cast<SuiteIDType>(job.getSuite()),
+                    kUserAbortBeforeQueue))
+        return;
+    {
+        ListLock lock(*mpJobList);
+        mpJobList->insert(0, &job);
+    }
+    mpJobList->listHasChanged();
+}
+
+void CFileOpsManager::addUserFileJobs() {
+    CPIFileData& request = *mpUserRequest;
+    const eFileTypes type = static_cast<eFileTypes>(request.getFileType());
+    const short cpid = request.getControlPointID();
+    const SuiteIDType suite = request.getSuiteID();
+    bool refused = false;
+    const std::string path = modifyUserFileOpsPath(request.getFileName().c_str(), &refused);
+    if (mDebugFileCmds)
+        std::printf("CFileOpsManager::addUserFileJobs() mData.getFileName(): \n\"%s\"\n"
+                    "  converted to  modifiedPath: \n\"%s\"\n",
+                    request.getFileName().c_str(), path.c_str());
+    copyUserMsgData(request);
+    if (refused) {
+        std::printf("ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
+                    request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
+        reportRefusedRequest(cpid, suite, type, "Invalid path in disk request");
+        return;
+    }
+    if (isUserAbort(type, cpid, suite, kUserAbortBeforeRequest))
+        return;
+
+    CFileOpsJob job;
+    job.setAction(request.getIsSave() ? CFileOpsJob::kSave : CFileOpsJob::kLoad);
+    job.setFileType(type);
+    job.setCPID(cpid);
+    job.setSuite(static_cast<int>(suite));
+    job.setCntrlSurfaceIndex(static_cast<int>(request.getSurfaceIndex()));
+    job.setFlags(request.getFlags());
+    job.setVFile(0);
+    job.setPath(path);
+    job.setJobState(CFileOpsJob::kMade);
+
+    if (familyOf(type)) {
+        addRegisterFileJobs(job, path);
+        return;
+    }
+    if (type == kFileTypeUserTransitions || type == kFileTypeRemAuxAssign) {
+        addNamedFileJob(job, path);
+        return;
+    }
+    for (const SingleFile& single : kSingleFiles) {
+        if (single.type == type) {
+            job.setDeviceID(single.device(request));
+            queueUserJob(job);
+            return;
+        }
+    }
+    std::printf("File type %s not supported.\n", gFileTypes.getFileDescription(type).c_str());
+}
+
+void CFileOpsManager::addNamedFileJob(CFileOpsJob& job, const std::string& path) {
+    const CPIFileData& request = *mpUserRequest;
+    const short cpid = job.getCPID();
+    const SuiteIDType suite = static_cast<SuiteIDType>(job.getSuite());
+    const std::string directory = getDirectoryOfFileName(path);
+    std::string named = path;
+    const size_t dot = extensionDot(named);
+    if (dot != std::string::npos && dot <= 256)
+        named.erase(dot);
+    named += ".tma";
+    if (request.getIsSave()) {
+        if (!createDirectoryIfAbsent(directory)) {
+            std::printf("ERROR: CFileOpsManager::addUserFileJobs: Unable to create %s directory\n",
+                        directory.c_str());
+            setDiskStatusMessage(cpid, suite, directory + " can't be created.", kNoTimeout);
+            return;
+        }
+        if (job.getFileType() == kFileTypeUserTransitions && !request.isFileOverwriteAllowed() &&
+            fileExists(named))
+            return;
+    } else {
+        if (!isDirectoryThere(directory)) {
+            std::printf("ERROR: CFileOpsManager::addUserFileJobs: Unable to find %s directory\n",
+                        directory.c_str());
+            setDiskStatusMessage(cpid, suite, directory + " does not exist.", kNoTimeout);
+            return;
+        }
+        if (!fileExists(named))
+            return;
+    }
+    job.setPath(named);
+    queueUserJob(job);
+}
+
+void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& path) {
+    const CPIFileData& request = *mpUserRequest;
+    const RegisterFamily& f = *familyOf(job.getFileType());
+    const eFileTypes type = f.type;
+    const short cpid = job.getCPID();
+    const SuiteIDType suite = static_cast<SuiteIDType>(job.getSuite());
+    const bool save = request.getIsSave();
+    const bool wholeSet = request.getFlags() == 0;
+    const bool userDefault = f.userDefault && request.getDevice() == kUserDefaultDevice;
+    const long first = request.getRegBegin();
+    const long last = request.getRegEnd();
+    const long offset = request.getRegOffset();
+    auto report = [&](eDiskStatus status) {
+        switch (type) {
+            case kFileTypeEmem:
+                setEMemStatus(cpid, suite, save, status);
+                break;
+            case kFileTypeEdpm:
+                setEdpmStatus(cpid, suite, save, status);
+                break;
+            case kFileTypeRmem:
+                setRMemStatus(cpid, suite, save, status);
+                break;
+            case kFileTypeCueMem:
+                setCMemStatus(cpid, suite, save, status);
+                break;
+            default:
+                setMacroStatus(cpid, suite, save, status);
+                break;
+        }
+    };
+    auto trace = [this](const char* text) {
+        if (mDebugFileCmds)
+            std::printf("%s", text);
+    };
+
+    if (!userDefault && !checkRegisterRange(cpid, suite, static_cast<int>(first),
+                                            static_cast<int>(last), static_cast<int>(offset))) {
+        trace(f.traceRange);
+        report(kDiskExitedWithError);
+        return;
+    }
+    RequestCounts* counts = getRequestCounts(type, cpid);
+    if (counts)
+        *counts = RequestCounts();
+    job.setDeviceID(f.device());
+    if (type == kFileTypeEdpm || type == kFileTypeMacro)
+        job.setSuite(static_cast<int>(suite));
+    VFile v = getVFileIndex(type, static_cast<int>(suite), first);
+    // The user default register is a whole file name of its own.
+    const std::string directory = f.pathIsDirectory && !userDefault
+                                      ? getDirectoryOfEMemName(first, path)
+                                      : getDirectoryOfFileName(path);
+
+    if (save) {
+        if (!createDirectoryIfAbsent(directory)) {
+            std::printf("%s\n", f.createError);
+            trace(f.traceCreate);
+            setDiskStatusMessage(cpid, suite, directory + " can't be created.", kNoTimeout);
+            report(kDiskExitedWithError);
+            return;
+        }
+    } else if (!userDefault) {
+        // What a load would fill is checked before anything is cleared: a
+        // wrong directory or a range without files leaves the registers.
+        if (path.empty() || !isDirectoryThere(directory)) {
+            if (path.empty()) {
+                if (f.macro)
+                    trace(" Macro Directory Blank\n   ");
+                return;
+            }
+            std::printf("%s\"%s\"\n", f.findError, directory.c_str());
+            trace(f.traceMissing);
+            setDiskStatusMessage(cpid, suite, directory + " does not exist.", kNoTimeout);
+            report(kDiskExitedWithError);
+            return;
+        }
+        bool anyFile = false;
+        for (long r = first; r <= last && !anyFile; ++r) {
+            std::string name = directory;
+            f.fileName(r, name, f.extension);
+            anyFile = fileExists(name);
+        }
+        if (anyFile) {
+            setDiskStatusMessage(cpid, suite, "Clearing Registers", kNoTimeout);
+            mpClearRegTimer->start();
+            bool aborted = false;
+            auto clear = [&](long from, long to) {
+                if (f.macro)
+                    clearMacroRegister(f.device(), from, to, static_cast<int>(suite));
+                else
+                    clearRegister(type, from, to, static_cast<int>(suite));
+            };
+            if (wholeSet) {
+                trace(f.traceWhole);
+                static const char* const kSteps[] = {"Clearing Registers 25% Complete",
+                                                     "Clearing Registers 50% Complete",
+                                                     "Clearing Registers 75% Complete"};
+                for (int i = 0; i < f.numClearSteps && !aborted; ++i) {
+                    clear(f.clearSteps[i].first, f.clearSteps[i].last);
+                    if (i + 1 < f.numClearSteps) {
+                        setDiskStatusMessage(cpid, suite, kSteps[i], kNoTimeout);
+                        aborted = f.abortAfterClearing &&
+                                  isUserAbort(type, cpid, suite, kUserAbortBeforeQueue);
+                    }
+                }
+            } else {
+                if (mDebugFileCmds)
+                    std::printf("%s%ld to %ld\n", f.tracePart, first + offset, last + offset);
+                clear(first + offset, last + offset);
+            }
+            mpClearRegTimer->stop();
+            if (aborted)
+                return;
+            setDiskStatusMessage(cpid, suite, "Clearing Registers Complete", kNoTimeout);
+            if (f.abortAfterClearing && isUserAbort(type, cpid, suite, kUserAbortBeforeQueue))
+                return;
+        }
+    }
+
+    {
+        ListLock lock(*mpJobList);
+        for (long r = first; r <= last; ++r) {
+            if (!f.macro && !userDefault && (v < f.firstVFile || v > f.lastVFile))
+                break;
+            const long fileReg = save ? r + offset : r;
+            const long jobReg = save ? r : r + offset;
+            std::string name = userDefault ? path : directory;
+            f.fileName(fileReg, name, f.extension);
+            job.setPath(name);
+            job.setRegister(jobReg);
+            if (save) {
+                if (f.savesUserDefault && r == kUserDefaultRegister) {
+                    mpJobList->insert(0, &job);
+                } else if (f.macro ? isMacroRegisterEmpty(f.device(), jobReg, static_cast<int>(suite))
+                                   : isRegisterEmpty(v, jobReg, static_cast<int>(suite))) {
+                    if (fileExists(name))
+                        plat::deleteFile(name);
+                } else {
+                    mpJobList->insert(0, &job);
+                    if (counts)
+                        ++counts->queued;
+                }
+            } else {
+                if (fileExists(name)) {
+                    mpJobList->insert(0, &job);
+                    if (counts)
+                        ++counts->queued;
+                }
+                if (!f.macro && v < kNumVFiles)
+                    mVFiles[v].setNVLoaded(true);
+            }
+            ++v;
+        }
+    }
+    if (isUserAbort(type, cpid, suite, kUserAbortAfterStep))
+        return;
+    if (counts && counts->queued > 0) {
+        mpJobList->listHasChanged();
+        return;
+    }
+    if (userDefault) {
+        // The user default register's jobs are the suite profile's.
+        mpJobList->listHasChanged();
+        return;
+    }
+    trace(f.traceIdle);
+    if (counts) {
+        counts->queued = 1;
+        counts->finished = 1;
+    }
+    report(kDiskIdle);
+}
