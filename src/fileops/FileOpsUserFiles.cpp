@@ -173,7 +173,8 @@ bool CFileOpsManager::processMacroSave() {
         return false;
     }
     const eFileTypes type = job.getFileType();
-    static_cast<std::ostream&>(stream) << FileHeaderInfo(type, gFileTypes.getFileDescription(type), 1);
+    static_cast<std::ostream&>(stream)
+        << FileHeaderInfo(type, gFileTypes.getFileDescription(type), 1);
 
     CFrameMsg msg;
     msg.setOperationType(job.isUserFile() ? kIOCOpTypeUserSave : kIOCOpTypeNVSave);
@@ -270,7 +271,8 @@ bool CFileOpsManager::processKeyerSourceMemUserSave() {
     FileHeaderInfoXML header(kFileTypeKeyerSrcMem, *mpDoc, true);
     XMLNode& root = header.getRootNode();
     if (root.isEmpty()) {
-        std::printf("CFileOpsManager::processKeyerSourceMemUserSave could not create XML document\n");
+        std::printf(
+            "CFileOpsManager::processKeyerSourceMemUserSave could not create XML document\n");
         return false;
     }
     const short cpid = job.getCPID();
@@ -285,8 +287,8 @@ bool CFileOpsManager::processKeyerSourceMemUserSave() {
         SectionHeaderXML meSection(root, "MixEffects", hex(meDID(me)));
         root << meSection;
         if (meSection.getNode().isEmpty()) {
-            std::printf("CFileOpsManager::processKeyerSourceMemUserSave cannot create M/E node %d'.\n",
-                        me);
+            std::printf(
+                "CFileOpsManager::processKeyerSourceMemUserSave cannot create M/E node %d'.\n", me);
             continue;
         }
         for (int k = 0; k < kNumKeyers; ++k) {
@@ -294,8 +296,9 @@ bool CFileOpsManager::processKeyerSourceMemUserSave() {
             meSection.getNode() << keyer;
             const uint32_t target = keyerDID(me, k);
             if (keyer.getNode().isEmpty()) {
-                std::printf("ERROR saving keyer src memory, cannot create keyer node. DeviceID = %x\n",
-                            static_cast<unsigned>(target));
+                std::printf(
+                    "ERROR saving keyer src memory, cannot create keyer node. DeviceID = %x\n",
+                    static_cast<unsigned>(target));
                 return false;
             }
             msg.setTargetDID(CDeviceID(static_cast<unsigned long>(target)));
@@ -335,8 +338,9 @@ bool CFileOpsManager::processKeyerSourceMemUserLoad() {
     FileHeaderInfoXML header(path.c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
     if (root.isEmpty()) {
-        std::printf("ERROR CFileOpsManager::processKeyerSourceMemUserLoad() failed to open file %s\n",
-                    path.c_str());
+        std::printf(
+            "ERROR CFileOpsManager::processKeyerSourceMemUserLoad() failed to open file %s\n",
+            path.c_str());
         return false;
     }
     // Another file's keyer sections are not source memories.
@@ -422,8 +426,9 @@ bool CFileOpsManager::saveUserTransitions() {
             msg.setOperationSuccess(false);
             const int result = deliverMsg(msg, job.getSuite(), 0, false);
             if (result == kIOCSuccess && !msg.isOperationSuccess()) {
-                std::printf("ERROR CFileOpsManager::saveUserTransitions() failed operation DID = %x\n",
-                            static_cast<unsigned>(target));
+                std::printf(
+                    "ERROR CFileOpsManager::saveUserTransitions() failed operation DID = %x\n",
+                    static_cast<unsigned>(target));
                 return false;
             }
         }
@@ -520,7 +525,8 @@ bool CFileOpsManager::streamDataForSaveForRemAux() {
         const int result = deliverMsg(msg, 3, 0, true);
         if (result == kIOCSuccess && !msg.isOperationSuccess()) {
             std::printf(
-                "Error CFileOpsManager::streamDataForSaveForRemAux data streaming error, DeviceID = "
+                "Error CFileOpsManager::streamDataForSaveForRemAux data streaming error, DeviceID "
+                "= "
                 "%x path: %s\n",
                 static_cast<unsigned>(remAuxPanelDID(panel)), job.getPath().c_str());
             return false;
@@ -546,7 +552,8 @@ bool CFileOpsManager::streamDataForLoadForRemAux() {
     }
     if (header.getFileType() != kFiletypeRemoteAuxAssign) {
         std::printf(
-            "ERROR CFileOpsManager::streamDataForLoadForRemAux() file not kFiletypeRemoteAuxAssign. "
+            "ERROR CFileOpsManager::streamDataForLoadForRemAux() file not "
+            "kFiletypeRemoteAuxAssign. "
             "filename %s\n",
             path.c_str());
         return false;
@@ -564,7 +571,8 @@ bool CFileOpsManager::streamDataForLoadForRemAux() {
         const int result = deliverMsg(msg, 3, 0, true);
         if (result == kIOCSuccess && !msg.isOperationSuccess()) {
             std::printf(
-                "Error CFileOpsManager::streamDataForLoadForRemAux data streaming error, path = %s\n",
+                "Error CFileOpsManager::streamDataForLoadForRemAux data streaming error, path = "
+                "%s\n",
                 path.c_str());
             ok = false;
         }

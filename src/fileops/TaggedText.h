@@ -120,7 +120,8 @@ class ListItemBegin {
 public:
     static const char* const mpTag;  // "<ListItem>"
 
-    explicit ListItemBegin(eReadHead mode = kReadHeadConsume) : mEndOfItems(false), mReadHead(mode) {}
+    explicit ListItemBegin(eReadHead mode = kReadHeadConsume)
+        : mEndOfItems(false), mReadHead(mode) {}
     // Set by the reader when the next token is not an item: the items ended.
     bool mEndOfItems;
     eReadHead mReadHead;

@@ -27,8 +27,8 @@ CMacroList::CMacroList(SuiteIDType suite) : mSuite(suite) {}
 std::string CMacroList::getPath(int id) const {
     if (!isValidMacroID(id))
         return std::string();
-    std::string path = gSysPaths.getPath(mSuite == kSuite2 ? CSysPaths::kSuite2Macros
-                                                           : CSysPaths::kSuite1Macros);
+    std::string path =
+        gSysPaths.getPath(mSuite == kSuite2 ? CSysPaths::kSuite2Macros : CSysPaths::kSuite1Macros);
     CFileOpsManager::createMacroFileName(id, path, ".nva");
     return path;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops/FileOpsTestSupport.h"
 #include "api/cpi/ParamList.h"
+#include "fileops/FileOpsTestSupport.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -52,8 +52,8 @@ class UserFileOps : public CFileOpsManager {
 public:
     explicit UserFileOps(ObjMap* map)
         : CFileOpsManager(CDeviceID(static_cast<unsigned long>(0x05000000)), map, nullptr, false),
-          macros(CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), kSuite1,
-                 nullptr, nullptr, nullptr) {}
+          macros(CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), kSuite1, nullptr,
+                 nullptr, nullptr) {}
     using CFileOpsManager::setCurrentJob;
 
     std::map<uint32_t, std::string> data;  // what each owner holds
@@ -319,13 +319,12 @@ TEST_F(UserFilesTest, KeyerSourceMemoryFilesThatLoadNothing) {
     };
     const std::vector<Case> cases = {
         {"no M/E in the file", fileWithValue("KeyerSrcMem", "x"), true},
-        {"a file of another type", "<?xml version=\"1.0\"?>\n<Emem><MixEffects ID=\"" +
-                                       hex(CDeviceID(static_cast<eLogicalMEId>(0),
-                                                     static_cast<eEMemLevel>(0),
-                                                     static_cast<eFieldPresent>(0),
-                                                     static_cast<eMEPartitionType>(2))
-                                               .getID()) +
-                                       "\" nType=\"obj\"/></Emem>\n",
+        {"a file of another type",
+         "<?xml version=\"1.0\"?>\n<Emem><MixEffects ID=\"" +
+             hex(CDeviceID(static_cast<eLogicalMEId>(0), static_cast<eEMemLevel>(0),
+                           static_cast<eFieldPresent>(0), static_cast<eMEPartitionType>(2))
+                     .getID()) +
+             "\" nType=\"obj\"/></Emem>\n",
          false},
         {"an M/E ID that is no M/E",
          "<?xml version=\"1.0\"?>\n<KeyerSrcMem><MixEffects ID=\"zz\"/></KeyerSrcMem>\n", false},

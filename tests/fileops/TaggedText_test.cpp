@@ -43,7 +43,8 @@ TEST(TaggedTextTest, HeadersAndListsReadBackWhatWasWritten) {
     std::stringstream s;
     s << FileHeaderInfo(kFileTypeMacro, "Macro", 7) << SectionHeaderInfo("MACRO", "tag 1")
       << ListObject("Sources", 42) << ListItemBegin() << '\t' << ListItemEnd() << '\n'
-      << ListEnd() << '\n' << SectionEnd();
+      << ListEnd() << '\n'
+      << SectionEnd();
     ASSERT_TRUE(s.good());
 
     FileHeaderInfo header;
@@ -198,8 +199,10 @@ TEST(TaggedTextTest, WritersRefuseTextsThatWouldNotReadBack) {
         std::function<void(std::ostream&)> write;
     };
     const std::vector<Case> cases = {
-        {"quoted text with a quote", [](std::ostream& os) { os << QuotedText(std::string("a\"b")); }},
-        {"section tag with a quote", [](std::ostream& os) { os << SectionHeaderInfo("S", "a\"b"); }},
+        {"quoted text with a quote",
+         [](std::ostream& os) { os << QuotedText(std::string("a\"b")); }},
+        {"section tag with a quote",
+         [](std::ostream& os) { os << SectionHeaderInfo("S", "a\"b"); }},
         {"empty token", [](std::ostream& os) { os << tagString(""); }},
         {"token with a space", [](std::ostream& os) { os << tagString("two words"); }},
         {"file header of no type",
@@ -348,9 +351,9 @@ TEST(TaggedTextTest, SaveLoadInterfaceRefusesOtherSectionsAndBadContent) {
         bool keepsValue;
     };
     const std::vector<Case> cases = {
-        {"SECTION\tOther\t\"1\"\n1\n<BEGIN>\n5\n<END>\n", true},    // another section
-        {"SECTION\tCounter\t\"2\"\n1\n<BEGIN>\n5\n<END>\n", true},  // another tag
-        {"SECTION\tCounter\t\"1\"\n1\n<BEGIN>\n-5\n<END>\n", true}, // content refused
+        {"SECTION\tOther\t\"1\"\n1\n<BEGIN>\n5\n<END>\n", true},     // another section
+        {"SECTION\tCounter\t\"2\"\n1\n<BEGIN>\n5\n<END>\n", true},   // another tag
+        {"SECTION\tCounter\t\"1\"\n1\n<BEGIN>\n-5\n<END>\n", true},  // content refused
         {"", true},
         {"SECTION\tCounter\t\"1\"\n1\n<BEGIN>\n5\n", false},  // read, but no end
     };
