@@ -794,9 +794,19 @@ bool CFileOpsManager::processFileSave() {
         std::printf("ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
         return false;
     }
-    // User transitions, remote aux assignments, macros and user keyer
-    // source memories have save steps of their own that are not built yet.
-    return streamDataForSave();
+    switch (type) {
+        case kFileTypeKeyerSrcMem:
+            return mpCurrentJob->isUserFile() ? processKeyerSourceMemUserSave()
+                                              : streamDataForSave();
+        case kFileTypeUserTransitions:
+            return saveUserTransitions();
+        case kFileTypeRemAuxAssign:
+            return streamDataForSaveForRemAux();
+        case kFileTypeMacro:
+            return processMacroSave();
+        default:
+            return streamDataForSave();
+    }
 }
 
 bool CFileOpsManager::processFileLoad() {
@@ -819,7 +829,19 @@ bool CFileOpsManager::processFileLoad() {
     }
     if ((type == kFileTypeEmem || type == kFileTypeEdpm) && !mpCurrentJob->isUserFile())
         recordEvent(type == kFileTypeEmem ? 13 : 14, mpCurrentJob->getRegister());
-    return streamDataForLoad();
+    switch (type) {
+        case kFileTypeKeyerSrcMem:
+            return mpCurrentJob->isUserFile() ? processKeyerSourceMemUserLoad()
+                                              : streamDataForLoad();
+        case kFileTypeUserTransitions:
+            return loadUserTransitions();
+        case kFileTypeRemAuxAssign:
+            return streamDataForLoadForRemAux();
+        case kFileTypeMacro:
+            return processMacroLoad();
+        default:
+            return streamDataForLoad();
+    }
 }
 
 void CFileOpsManager::setControlPoint(CFrameMsg& msg, bool save) const {

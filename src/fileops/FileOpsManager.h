@@ -40,6 +40,8 @@ class CDeltaTimeLoop;
 class CMenuCallbacks;
 class CPIFileData;
 class CPIFileDataDebug;
+class FileHeaderInfo;
+class FileHeaderInfoXML;
 
 enum MemoryCheckResult : int {
     NoOperationsPermitted = 0,
@@ -414,4 +416,39 @@ private:
     std::unique_ptr<RequestCounts[]> mpRequestCounts;
 
     friend class CFileOpsTask;
+
+public:
+    // --- Macro, keyer source memory, user transition and remote aux files
+    // (FileOpsUserFiles.cpp): jobs with more than one owner or in tagged
+    // text. Each runs the current job (false at once without one); a save
+    // that fails while collecting writes nothing, a load reports every
+    // owner that refused it.
+    static constexpr VFile kUserTransitionsVFile = 4088;
+    static constexpr short kRemAuxControlPoint = 6;
+    static constexpr int kNumRemAuxPanels = 40;
+    bool processMacroSave();
+    bool processMacroLoad();
+    bool processKeyerSourceMemUserSave();
+    bool processKeyerSourceMemUserLoad();
+    bool saveUserTransitions();
+    bool loadUserTransitions();
+    bool streamDataForSaveForRemAux();
+    bool streamDataForLoadForRemAux();
+    // Asks the 20 partitions of both suites and marks the user transitions
+    // file when one changed; true when the last question was delivered.
+    bool testNVDirtyUserTransitions();
+    // Warns when a macro file comes from another system; loads it anyway.
+    bool checkMacroFileCompatibility(const FileHeaderInfo& header);
+    static bool openFileForLoad(const std::string& path, std::fstream& stream);
+    static bool openFileForSave(const std::string& path, std::fstream& stream, bool);
+
+protected:
+    // The disk status line of the requesting control point.
+    virtual void showUserFileStatus(short cpid, int suite, const std::string& text);
+    virtual int suiteOfControlPoint(short cpid);
+    // Tests run one routine on a job of their own.
+    void setCurrentJob(const CFileOpsJob& job);
+
+private:
+    bool writeUserFileDocument(FileHeaderInfoXML& header, const CFileOpsJob& job);
 };

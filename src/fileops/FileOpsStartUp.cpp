@@ -338,12 +338,13 @@ void CFileOpsManager::updateNVFlags() {
             setDirtyFile(v);
         }
     }
-    // User transitions are tested by their own step, not built yet; the
-    // counter keeps their rhythm.
-    if (mUserTransitionsCounter > 3)
+    // User transitions are asked on every fifth poll.
+    if (mUserTransitionsCounter > 3) {
+        testNVDirtyUserTransitions();
         mUserTransitionsCounter = 0;
-    else
+    } else {
         ++mUserTransitionsCounter;
+    }
     for (VFile v : {VFile(6290), VFile(6291)})
         if (testOne(v, mVFiles[v].getSuite(), 0, false, false, nullptr))
             setDirtyFile(v);

@@ -1,15 +1,26 @@
 #include "macros/FrFeatureMacroMgr.h"
 #include "ids/SuiteID.h"
 
+#include <cstdio>
+#include <iostream>
+#include <string>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "fileops/TaggedText.h"
+#include "fileops/xml/FileOpsSystemError.h"
+#include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
-    : CFeatureBase(did, suite, kSurfaceA), mpObjMap{mapA, mapB}, mpRouter(router) {
+    : CFeatureBase(did, suite, kSurfaceA),
+      mpMacros(std::make_unique<CMacroList>(suite)),
+      mFileOpMacroID(-1),
+      mpObjMap{mapA, mapB},
+      mpRouter(router) {
     mClassName = "CFrFeatureMacroMgr";
     if (mpObjMap[0])
         mpObjMap[0]->registerMailBoxAppRef(did.getID(), this);
@@ -64,15 +75,87 @@ unsigned CFrFeatureMacroMgr::getHeldCount(CtrlSurfaceIndex surface) const {
     return (s >= 0 && s < kNumSurfaces) ? mRecordPlay[s].held : 0;
 }
 
-bool CFrFeatureMacroMgr::macroExists(long) const {
-    // No macro register holds a macro until macros can be recorded.
-    return false;
+bool CFrFeatureMacroMgr::macroExists(long reg) const {
+    return mpMacros->macroExists(static_cast<int>(reg));
 }
 
-void CFrFeatureMacroMgr::deleteMacros(long, long) {}
+void CFrFeatureMacroMgr::deleteMacros(long first, long last) {
+    // Only the catalogue's identifiers, however wide the range asked.
+    const long from = first < 0 ? 0 : first;
+    const long to = last >= CMacroList::kNumMacros ? CMacroList::kNumMacros - 1 : last;
+    for (long id = from; id <= to; ++id)
+        mpMacros->deleteMacro(static_cast<int>(id));
+}
+
+bool CFrFeatureMacroMgr::doSave(std::iostream& stream) {
+    return mpMacros->doSave(stream, mFileOpMacroID);
+}
+
+bool CFrFeatureMacroMgr::doLoad(std::iostream& stream) {
+    return mpMacros->doLoad(stream, mFileOpMacroID);
+}
+
+std::iostream& operator<<(std::iostream& stream, CFrFeatureMacroMgr& mgr) {
+    static_cast<std::ostream&>(stream)
+        << SectionHeaderInfo(CFrFeatureMacroMgr::kSection, CFrFeatureMacroMgr::kSectionTag);
+    if (stream.good() && !mgr.doSave(stream))
+        stream.setstate(std::ios::failbit);
+    static_cast<std::ostream&>(stream) << SectionEnd();
+    return stream;
+}
+
+std::iostream& operator>>(std::iostream& stream, CFrFeatureMacroMgr& mgr) {
+    SectionHeaderInfo header;
+    static_cast<std::istream&>(stream) >> header;
+    if (!stream || header.mSectionName.str() != CFrFeatureMacroMgr::kSection) {
+        stream.clear();
+        CFileOpsSystemError::errorMessage(kFileOpsMissingSection, "Error in CFrFeatureMacroMgr.",
+                                          stream);
+        stream.setstate(std::ios::failbit);
+        return stream;
+    }
+    // The body is read with its section end before the macro's file is
+    // replaced, so a cut section changes nothing.
+    if (!mgr.doLoad(stream)) {
+        stream.clear();
+        CFileOpsSystemError::errorMessage(kFileOpsLoadFailed, "Error in CFrFeatureMacroMgr.",
+                                          stream);
+        stream.setstate(std::ios::failbit);
+    }
+    return stream;
+}
 
 eIOCReturnType CFrFeatureMacroMgr::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave: {
+            long id = -1;
+            msg.getParamVal1(id);
+            std::iostream* stream = msg.getFileStreamOperator();
+            if (stream != nullptr && macroExists(id)) {
+                mFileOpMacroID = static_cast<int>(id);
+                *stream << *this;
+                msg.setOperationSuccess(stream->good());
+            } else {
+                msg.setParamVal2(stream != nullptr);
+                msg.setOperationSuccess(false);
+            }
+            return kIOCSuccess;
+        }
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad: {
+            long id = -1;
+            msg.getParamVal1(id);
+            std::iostream* stream = msg.getFileStreamOperator();
+            bool ok = false;
+            if (stream != nullptr && CMacroList::isValidMacroID(static_cast<int>(id))) {
+                mFileOpMacroID = static_cast<int>(id);
+                *stream >> *this;
+                ok = !stream->fail();
+            }
+            msg.setOperationSuccess(ok);
+            return kIOCSuccess;
+        }
         case kIOCOpClearRegister: {
             long first = 0;
             long last = 0;

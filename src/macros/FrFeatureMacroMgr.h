@@ -1,15 +1,20 @@
 // CFrFeatureMacroMgr: the macro manager of one suite. Every panel set, list
 // and event of the suite is shown to it before the chain applies it, so a
 // macro being recorded or an attached macro being captured can take it.
-// So far it has no macro registers: it lets every request proceed except
-// while a surface's attached-macro capture holds it.
+// So far it lets every request proceed except while a surface's
+// attached-macro capture holds it, and saves, loads and clears the macros of
+// its catalogue for the file operations manager.
 #pragma once
+
+#include <iosfwd>
+#include <memory>
 
 #include "core/FeatureBase.h"
 
 class ObjMap;
 class CSysCPLIF;
 class CFrameMsg;
+class CMacroList;
 
 class CFrFeatureMacroMgr : public CFeatureBase {
 public:
@@ -33,12 +38,25 @@ public:
     unsigned getHeldCount(CtrlSurfaceIndex surface) const;
 
     // Clearing registers deletes their macros; the emptiness question is
-    // answered in the second value.
+    // answered in the second value. Saves and loads carry one macro in the
+    // message's file stream; a save of an empty register fails with the
+    // second value set, so the caller removes the file it opened.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    static constexpr const char* kSection = "MACRO";
+    static constexpr const char* kSectionTag = "1";
+    CMacroList& getMacroList() { return *mpMacros; }
+    // The macro section of the macro being saved or loaded.
+    bool doSave(std::iostream& stream);
+    bool doLoad(std::iostream& stream);
+    friend std::iostream& operator<<(std::iostream& stream, CFrFeatureMacroMgr& mgr);
+    friend std::iostream& operator>>(std::iostream& stream, CFrFeatureMacroMgr& mgr);
 
 private:
     bool macroExists(long reg) const;
     void deleteMacros(long first, long last);
+    std::unique_ptr<CMacroList> mpMacros;
+    int mFileOpMacroID;
     struct RecordPlay {
         bool capturing = false;
         unsigned held = 0;

@@ -24,7 +24,7 @@ TEST(FrFeatureMacroMgr, ClearsAndAnswersRegisterQuestionsThroughItsMailbox) {
     EXPECT_TRUE(empty.isOperationSuccess());
     bool answer = false;
     empty.getParamVal2(answer);
-    // No macro is stored in any register yet.
+    // No macro file is stored for that register.
     EXPECT_TRUE(answer);
 
     CFrameMsg clear;

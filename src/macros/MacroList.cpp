@@ -1,0 +1,127 @@
+#include "macros/MacroList.h"
+
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
+#include "fileops/TaggedText.h"
+#include "platform/FileSync.h"
+#include "platform/Path.h"
+
+namespace {
+
+// The tag opens the first line or, failing that, the second.
+bool holdsMacroTag(const std::string& body) {
+    if (body.compare(0, 6, CMacroList::mMagic) == 0)
+        return true;
+    const std::string::size_type eol = body.find('\n');
+    return eol != std::string::npos && body.compare(eol + 1, 6, CMacroList::mMagic) == 0;
+}
+
+}  // namespace
+
+CMacroList::CMacroList(SuiteIDType suite) : mSuite(suite) {}
+
+std::string CMacroList::getPath(int id) const {
+    if (!isValidMacroID(id))
+        return std::string();
+    std::string path =
+        gSysPaths.getPath(mSuite == kSuite2 ? CSysPaths::kSuite2Macros : CSysPaths::kSuite1Macros);
+    CFileOpsManager::createMacroFileName(id, path, ".nva");
+    return path;
+}
+
+bool CMacroList::macroExists(int id) const {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    return plat::fileExists(getPath(id));
+}
+
+bool CMacroList::deleteMacro(int id) {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    const std::string path = getPath(id);
+    if (!plat::fileExists(path))
+        return false;
+    const uint32_t err = plat::deleteFile(path);
+    if (err != plat::kErrorSuccess) {
+        std::printf("ERROR: CMacroList::deleteMacro could not delete %s, error %u\n", path.c_str(),
+                    err);
+        return false;
+    }
+    return true;
+}
+
+bool CMacroList::doSave(std::ostream& stream, int id) {
+    if (!isValidMacroID(id) || !stream.good())
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    std::string body;
+    if (!plat::readWholeFile(getPath(id), &body))
+        return false;
+    stream << body;
+    if (!body.empty() && body.back() != '\n')
+        stream << '\n';
+    stream << kSectionEnd << '\n';
+    return stream.good();
+}
+
+bool CMacroList::doLoad(std::istream& stream, int id) {
+    if (!isValidMacroID(id) || !stream.good())
+        return false;
+    // Two header lines of at most 99 characters each, then the data.
+    const std::string::size_type limit = mMaxDataSize + 200;
+    const std::string end = kSectionEnd;
+    std::string body;
+    bool ended = false;
+    for (int c = stream.get(); c != std::char_traits<char>::eof(); c = stream.get()) {
+        body.push_back(static_cast<char>(c));
+        if (body.size() >= end.size() &&
+            body.compare(body.size() - end.size(), end.size(), end) == 0) {
+            body.resize(body.size() - end.size());
+            ended = true;
+            break;
+        }
+        if (body.size() > limit)
+            break;
+    }
+    if (!ended) {
+        std::printf("ERROR: CMacroList::doLoad macro %d: no \"#END\" within %lu bytes\n", id + 1,
+                    static_cast<unsigned long>(limit));
+        stream.setstate(std::ios::failbit);
+        return false;
+    }
+    stream.ignore(512, '\n');
+    stream >> SectionEnd();
+    if (stream.fail()) {
+        std::printf("ERROR: CMacroList::doLoad macro %d: the section does not end\n", id + 1);
+        return false;
+    }
+    if (!holdsMacroTag(body)) {
+        std::printf("ERROR: CMacroList::doLoad macro %d: not a macro file\n", id + 1);
+        stream.setstate(std::ios::failbit);
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(mLock);
+    const std::string path = getPath(id);
+    const std::string dir = CFileOpsManager::getDirectoryOfFileName(path);
+    if (!dir.empty())
+        CFileOpsManager::createDirectoryIfAbsent(dir);
+    // The old file stays until the new one is whole on the disk.
+    const std::string temp = path + "t";
+    uint32_t err = plat::writeFileDurably(temp, body);
+    if (err == plat::kErrorSuccess)
+        err = plat::moveFile(temp, path);
+    if (err == plat::kErrorSuccess)
+        plat::syncParentDirectory(path);
+    if (err != plat::kErrorSuccess) {
+        plat::deleteFile(temp);
+        std::printf("ERROR: CMacroList::doLoad could not write %s, error %u\n", path.c_str(), err);
+        return false;
+    }
+    return true;
+}

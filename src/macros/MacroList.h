@@ -1,0 +1,45 @@
+// CMacroList: the catalogue of one suite's macros, identifiers 0 to 998,
+// each stored as its macro file ("macro001.nva" for identifier 0) in the
+// suite's macro directory. So far it carries macros into and out of the
+// macro section of tagged-text files and deletes them; recording, playing
+// and the names list come with the macro recorder.
+#pragma once
+
+#include <iosfwd>
+#include <mutex>
+#include <string>
+
+#include "ids/SuiteID.h"
+
+class CMacroList {
+public:
+    static constexpr int kNumMacros = 999;
+    // The data part of a macro stops growing at this size; a section
+    // larger than this and the two header lines is not a macro.
+    static constexpr unsigned long mMaxDataSize = 4194304;
+    static constexpr const char* mMagic = "#MACRO";
+    static constexpr const char* kSectionEnd = "#END";
+
+    explicit CMacroList(SuiteIDType suite);
+
+    static bool isValidMacroID(int id) { return id >= 0 && id < kNumMacros; }
+    bool macroExists(int id) const;
+    bool exists(int id) const { return macroExists(id); }
+    // The frame path of the macro's file; empty for an invalid identifier.
+    std::string getPath(int id) const;
+    // Removes the macro's file; false when there was none or it stayed.
+    bool deleteMacro(int id);
+
+    // The section body: the macro file's bytes, then "#END". False for an
+    // invalid identifier, a macro without a file or a failed stream.
+    bool doSave(std::ostream& stream, int id);
+    // Reads a section body and the section end and only then replaces the
+    // macro's file; a body that is no macro file, too long or not ended
+    // leaves the file as it was. False then, with an error line.
+    bool doLoad(std::istream& stream, int id);
+
+private:
+    SuiteIDType mSuite;
+    // One file operation at a time per macro catalogue.
+    mutable std::mutex mLock;
+};

@@ -1,0 +1,188 @@
+// Macros carried into and out of the macro section of tagged-text files,
+// and deleted by register clears, on a temporary frame disk.
+#include "macros/MacroList.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
+#include "fileops/TaggedText.h"
+#include "ids/SuiteID.h"
+#include "macros/FrFeatureMacroMgr.h"
+#include "platform/FileSync.h"
+#include "platform/FrameRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kMacroFile = "#MACRO:V3\nM001\tcomment\tpanel\n8 3 0 7c 1f\n3 2 a b\n";
+
+class MacroFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDisk = fs::temp_directory_path() /
+                ("vframe-macros-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(mDisk);
+        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
+        createFileSystemRoot();
+        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(mDisk, ec);
+    }
+
+    void store(CMacroList& list, int id, const std::string& text) {
+        const std::string dir = list.getPath(id).substr(0, list.getPath(id).rfind('\\'));
+        ASSERT_TRUE(CFileOpsManager::createDirectoryIfAbsent(dir));
+        ASSERT_EQ(plat::writeFileDurably(list.getPath(id), text), 0u)
+            << "write " << list.getPath(id) << " in " << dir;
+    }
+    std::string stored(CMacroList& list, int id) {
+        std::string text;
+        plat::readWholeFile(list.getPath(id), &text);
+        return text;
+    }
+
+    static CFrameMsg fileMsg(eIOCOpType op, long id, std::iostream& stream) {
+        CFrameMsg msg;
+        msg.setOperationType(op);
+        msg.setParamVal1(id);
+        msg.setParamVal2(false);
+        msg.setFileStreamOperator(&stream);
+        return msg;
+    }
+
+    fs::path mDisk;
+    ObjMap mMapA;
+    ObjMap mMapB;
+    CDeviceID mDid{static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)};
+};
+
+TEST_F(MacroFiles, AMacroSavedAndLoadedIntoAnotherRegisterIsTheSameFile) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    store(list, 4, kMacroFile);
+    EXPECT_EQ(list.getPath(4).substr(list.getPath(4).size() - 12), "macro005.nva");
+
+    std::stringstream file;
+    file << FileHeaderInfo(kFileTypeMacro, "Macro", 1);
+    CFrameMsg save = fileMsg(kIOCOpTypeUserSave, 4, file);
+    ASSERT_EQ(mMapA.deliverMail(mDid.getID(), save), kIOCSuccess);
+    ASSERT_TRUE(save.isOperationSuccess());
+    EXPECT_EQ(file.str(), std::string("HEADER\tVORQUILLA\tMacro\n1\n") +
+                              "SECTION\tMACRO\t\"1\"\n1\n<BEGIN>\n" + kMacroFile + "#END\n<END>\n");
+
+    FileHeaderInfo header;
+    file >> header;
+    CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 9, file);
+    ASSERT_EQ(mMapA.deliverMail(mDid.getID(), load), kIOCSuccess);
+    ASSERT_TRUE(load.isOperationSuccess());
+    EXPECT_EQ(stored(list, 9), kMacroFile);
+}
+
+TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    std::stringstream file;
+    CFrameMsg save = fileMsg(kIOCOpTypeNVSave, 12, file);
+    EXPECT_EQ(mgr.processMsg(save), kIOCSuccess);
+    EXPECT_FALSE(save.isOperationSuccess());
+    bool empty = false;
+    save.getParamVal2(empty);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(file.str().empty());
+}
+
+// A section the manager cannot take fails the load and leaves the macro
+// that was stored in the register as it was.
+TEST_F(MacroFiles, ABadSectionFailsTheLoadAndKeepsTheStoredMacro) {
+    const std::string head = "SECTION\tMACRO\t\"1\"\n1\n<BEGIN>\n";
+    struct Case {
+        const char* what;
+        std::string section;
+        long id;
+    };
+    const std::vector<Case> cases = {
+        {"another section", "SECTION\tKEYER\t\"1\"\n1\n<BEGIN>\n#MACRO:V3\nX\n#END\n<END>\n", 2},
+        {"no #END", head + "#MACRO:V3\nX\n8 1 0\n", 2},
+        {"no section end", head + "#MACRO:V3\nX\n#END\n", 2},
+        {"not a macro file", head + "hello\nworld\nthird\n#END\n<END>\n", 2},
+        {"no section at all", "", 2},
+        {"identifier past the catalogue", head + "#MACRO:V3\nX\n#END\n<END>\n", 999},
+    };
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    store(list, 2, kMacroFile);
+    for (const Case& c : cases) {
+        std::stringstream file(c.section);
+        CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, c.id, file);
+        EXPECT_EQ(mgr.processMsg(load), kIOCSuccess) << c.what;
+        EXPECT_FALSE(load.isOperationSuccess()) << c.what;
+        EXPECT_EQ(stored(list, 2), kMacroFile) << c.what;
+    }
+}
+
+TEST_F(MacroFiles, TheTagMayOpenTheSecondLineOfTheBody) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite2, &mMapA, &mMapB, nullptr);
+    std::stringstream file("SECTION\tMACRO\t\"1\"\n1\n<BEGIN>\nfirst\n#MACRO:V2\nN\n#END\n<END>\n");
+    CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 0, file);
+    mgr.processMsg(load);
+    ASSERT_TRUE(load.isOperationSuccess());
+    EXPECT_EQ(stored(mgr.getMacroList(), 0), "first\n#MACRO:V2\nN\n");
+    EXPECT_NE(mgr.getMacroList().getPath(0).find("suite2"), std::string::npos);
+}
+
+TEST_F(MacroFiles, ClearingRegistersDeletesTheirMacrosOnly) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    for (int id : {0, 3, 4, 5, 998})
+        store(list, id, kMacroFile);
+
+    auto isEmpty = [&](long id) {
+        CFrameMsg q;
+        q.setOperationType(kIOCOpIsRegisterEmpty);
+        q.setParamVal1(id);
+        q.setParamVal2(false);
+        EXPECT_EQ(mgr.processMsg(q), kIOCSuccess);
+        bool empty = false;
+        q.getParamVal2(empty);
+        return empty;
+    };
+    EXPECT_FALSE(isEmpty(4));
+    EXPECT_TRUE(isEmpty(6));
+    EXPECT_TRUE(isEmpty(-1));
+    EXPECT_TRUE(isEmpty(999));
+
+    CFrameMsg clear;
+    clear.setOperationType(kIOCOpClearRegister);
+    clear.setParamVal1(3l);
+    clear.setParamVal2(4l);
+    EXPECT_EQ(mgr.processMsg(clear), kIOCSuccess);
+    EXPECT_TRUE(clear.isOperationSuccess());
+    EXPECT_TRUE(isEmpty(3));
+    EXPECT_TRUE(isEmpty(4));
+    EXPECT_FALSE(isEmpty(0));
+    EXPECT_FALSE(isEmpty(5));
+
+    // A range past the catalogue stops at its last macro.
+    clear.setParamVal1(990l);
+    clear.setParamVal2(5000l);
+    mgr.processMsg(clear);
+    EXPECT_TRUE(isEmpty(998));
+    EXPECT_FALSE(isEmpty(5));
+}
+
+}  // namespace
