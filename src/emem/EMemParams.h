@@ -1016,13 +1016,34 @@ public:
     static constexpr const char* kElementName = "RegHdr";
 };
 
+// The memory check's cell count a registered parameter feeds, by its
+// storage; header and two-set storages keep no keyframe cells.
+template <class S>
+inline constexpr CMemoryCheck::eCellCount kMemCellsOf = CMemoryCheck::kCellsNone;
+#define VFRAME_MEM_CELLS(Cell, T, kind) \
+    template <>                         \
+    inline constexpr CMemoryCheck::eCellCount kMemCellsOf<CKfStorage<Cell, T> > = CMemoryCheck::kind
+VFRAME_MEM_CELLS(CKfCell<float>, float, kCellsFloat);
+VFRAME_MEM_CELLS(CKfCell<short>, short, kCellsInt16);
+VFRAME_MEM_CELLS(CKfCell<unsigned short>, unsigned short, kCellsUInt16);
+VFRAME_MEM_CELLS(CKfCell<long>, long, kCellsInt32);
+VFRAME_MEM_CELLS(CKfCell<unsigned long>, unsigned long, kCellsUInt32);
+VFRAME_MEM_CELLS(CKfCell<CBoolean>, CBoolean, kCellsBool);
+VFRAME_MEM_CELLS(CKfCell<std::string>, std::string, kCellsString);
+VFRAME_MEM_CELLS(CKfInterpCell<float>, float, kCellsInterpFloat);
+VFRAME_MEM_CELLS(CKfInterpCell<CVectorQuat>, CVectorQuat, kCellsInterpVectorQuat);
+#undef VFRAME_MEM_CELLS
+#define VFRAME_COUNT_REG_PARAM()                                                               \
+    CMemoryCheck::incParamCount(kMemCellsOf<std::remove_cvref_t<decltype(this->storage())> >, \
+                                sizeof(*this))
+
 // Texts that features keep per register keyframe or per register.
 template <class Base>
 class CRegParamStringKind : public Base {
 public:
     CRegParamStringKind(unsigned short pid, std::string def) : Base(pid, kCPLWritable, def) {
         this->mDataType = kCplString;
-        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+        VFRAME_COUNT_REG_PARAM();
     }
     using Base::operator=;
     // A text already taken from a file.
@@ -1065,7 +1086,7 @@ public:
         this->mDataType = kType;
         if (kWraps)
             this->setWrapAround(true);
-        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+        VFRAME_COUNT_REG_PARAM();
     }
     // A copy is not counted again.
     CRegParamTyped(const CRegParamTyped& o) : Base(o) {}
@@ -1110,7 +1131,7 @@ public:
         if (tag)
             this->getTag() = tag;
         this->mDataType = kCplBool;
-        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+        VFRAME_COUNT_REG_PARAM();
     }
     CRegParamBoolKind(const CRegParamBoolKind& o) : Base(o) {}
     CRegParamBoolKind& operator=(bool v) {

@@ -29,7 +29,17 @@ public:
     }
     CEMemSublevelStorage& getStorage() { return mStorage; }
 
+    // What the sublevel's level decides: the factor between forced and
+    // natural keyframe times (1 without a level) and the register it shows
+    // (the unspecified one without a level).
+    float getForcedDurationScaler() const { return mForcedDurationScaler; }
+    void setForcedDurationScaler(float s) { mForcedDurationScaler = s; }
+    const CEMemRegisterID& getRegNum() const { return mRegNum; }
+    void setRegNum(const CEMemRegisterID& r) { mRegNum = r; }
+
 private:
     CEMemRegOpsIF& mFeature;
     CEMemSublevelStorage mStorage;
+    float mForcedDurationScaler = 1.0f;
+    CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;
 };

@@ -226,22 +226,3 @@ public:
 private:
     CKfTreeNode* mpRoot;
 };
-
-// The keyframes of a timeline: their tree, the keyframe duration and the
-// time of the first edited keyframe.
-class CKeyframesBase {
-public:
-    CKeyframesBase() : mKfDuration(1.0f), mFirstEditKf(100000.0f) {}
-    virtual ~CKeyframesBase() = default;
-
-    float getKfDuration() const { return mKfDuration; }
-    const CEMemSnapTime& getFirstEditKf() const { return mFirstEditKf; }
-    CKfTreeNode::eKfType getType(CEMemSnapTime t) const { return mTree.getType(t); }
-    bool isEmpty() const { return mTree.isEmpty(); }
-    void getKfList(std::list<CKeyframe*>& out) const { mTree.getKfList(out); }
-
-protected:
-    CKfTree mTree;
-    float mKfDuration;
-    CEMemSnapTime mFirstEditKf;
-};

@@ -1,51 +1,98 @@
-// The E-MEM memory check: how much of the E-MEM store's memory is still free.
-// E-MEM storage reports what it allocates and frees; the check turns that
-// into the available fraction the system state shows panels ("MemAvail").
+// The E-MEM memory check: whether keyframes may still be added, and the
+// 0-to-1 figure of the memory left for E-MEM that the system state shows
+// panels ("MemAvail"). The registered parameters count themselves here as
+// they are constructed; the keyframe pools and the platform's free memory
+// are read afresh on every check. All figures are 64-bit: the platform may
+// offer more than 4 GB.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "api/cpi/AppObj.h"
 
 class CFrFeatureSysState;
 
-class CMemoryCheck {
+class CMemoryCheck : public CAppObj {
 public:
-    // The memory the E-MEM store may use in this frame.
-    static constexpr long long kBudgetBytes = 256ll * 1024 * 1024;
+    // The keyframe cells a registered parameter keeps; header values keep
+    // none.
+    enum eCellCount : int {
+        kCellsNone = 0,
+        kCellsFloat,
+        kCellsInt16,
+        kCellsUInt16,
+        kCellsInt32,
+        kCellsUInt32,
+        kCellsBool,
+        kCellsString,
+        kCellsInterpFloat,
+        kCellsInterpVectorQuat,
+        kCellCountKinds,
+    };
 
-    // The last check made is the instance.
+    // Held back from E-MEM.
+    static constexpr uint64_t mReserve = 20000000;
+    // What the platform must still offer after one refill of the pools.
+    static constexpr uint64_t kMemoryReserve = 161061280;
+    static constexpr uint64_t kInitialMaxHeapUsage = 100000000;
+    static constexpr float kCriticalLimit = 0.04f;
+    static constexpr float kRunningOutLimit = 0.07f;
+
+    // The system state feature makes the one instance and passes itself.
     explicit CMemoryCheck(CFrFeatureSysState* owner);
-    ~CMemoryCheck();
+    ~CMemoryCheck() override;
     CMemoryCheck(const CMemoryCheck&) = delete;
     CMemoryCheck& operator=(const CMemoryCheck&) = delete;
 
     static CMemoryCheck* getInstance();
 
-    // Registered parameters and keyframe cells report their storage here
-    // (negative values when they free it).
+    // A registered parameter of bytes size that keeps cells of that kind.
+    static void incParamCount(eCellCount cells, uint64_t bytes);
+    // Parameters that do not say which cells they keep: counted, no cells.
     static void addStorage(long params, long long cells, long long bytes);
 
-    // Recomputes the counts, then hands the available fraction (0 to 1) to
-    // the owner's setMemAvailable.
-    void computeAvailMemory();
-    // Takes the current parameter, cell and byte counts.
+    // Once at start-up, after the features built their parameters.
     void computeCounts();
-    // Prints the E-MEM storage in use; answers the bytes in use.
-    long long displayMemory();
+    // The 0-to-1 figure; warns on the status lines when it runs low.
+    float computeAvailMemory();
+    // Whether n more keyframes can be stored.
+    bool isEnoughHeap(uint32_t n);
+    // Free pool bytes plus the platform's memory less the reserve; out
+    // takes the memory E-MEM may use.
+    long long getAvailMemory(uint64_t& out);
+    // The console report; answers the platform's available memory.
+    uint64_t displayMemory();
 
-    long getParamCount() const { return mParamCount; }
-    long long getCellCount() const { return mCellCount; }
-    long long getBytesInUse() const { return mBytesInUse; }
-    float getAvailFraction() const;
+    float getAvailFraction() const { return mLastFraction; }
+    uint32_t getCellCount(eCellCount kind) const;
+    uint32_t getParamCount(eCellCount kind) const;
+    // Over every kind, header parameters included.
+    uint32_t getParamCount() const;
+    uint32_t getBlockControlCount() const { return mBlockControlCount; }
+    uint64_t getMaxHeapRequest() const { return mMaxHeapRequest; }
+    uint64_t getMaxHeapUsage() const { return mMaxHeapUsage; }
+    // Free real keyframes and tree nodes, in bytes.
+    static uint64_t getFreePoolBytes();
+
+    // The platform's free memory; tests put their own figure in. Null gives
+    // back the HAL's.
+    typedef uint64_t (*HeapSource)();
+    static void setHeapSource(HeapSource source);
+    static uint64_t getAmountOfHeapAvail();
 
 private:
     CFrFeatureSysState* mpOwner;
-    long mParamCount;
-    long long mCellCount;
-    long long mBytesInUse;
+    float mLastFraction;
 
-    static std::atomic<CMemoryCheck*> mpInstance;
-    static std::atomic<long> mParams;
-    static std::atomic<long long> mCells;
-    static std::atomic<long long> mBytes;
+    static CMemoryCheck* mThis;
+    static uint32_t mParamCounts[kCellCountKinds];
+    static uint64_t mParamBytes[kCellCountKinds];
+    static uint32_t mBlockControlCount;
+    static uint32_t mKfCount;
+    static uint32_t mKfNodesCount;
+    static uint32_t mMasterKfNodesCount;
+    static uint64_t mMaxHeapRequest;
+    static uint64_t mMaxHeapRequestReserve;
+    static uint64_t mMaxHeapUsage;
+    static uint64_t mLastMem;
 };

@@ -1,4 +1,5 @@
 #include "emem/KfTree.h"
+#include "emem/Keyframes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "api/cpi/CPIDParamRegistry.h"
+#include "core/Agent.h"
+#include "emem/EMemParams.h"
+#include "emem/KfTree.h"
+#include "runtime/PelagorReportFacility.h"
 #include "suites/FrFeatureSysState.h"
 
 namespace {
@@ -10,11 +20,59 @@ namespace {
 const CDeviceID kDid(static_cast<eSystemComponents>(1), static_cast<SuiteIDType>(0),
                      static_cast<eCopySwapObjID>(0));
 
+constexpr uint64_t kGB = 1000ull * 1000 * 1000;
+
+uint64_t gPlatform = 0;
+uint64_t platformFigure() {
+    return gPlatform;
+}
+
+// Keeps every report the check makes.
+class RecordingReports : public CReportFacility {
+public:
+    void report(eReportingLevel level, char const* format, ...) const override {
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        mLines.push_back({level, text});
+    }
+    struct Line {
+        eReportingLevel level;
+        std::string text;
+    };
+    mutable std::vector<Line> mLines;
+};
+
+class MemoryCheckTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mSavedReports = gpReportFacility;
+        gpReportFacility = &mReports;
+        CMemoryCheck::setHeapSource(&platformFigure);
+    }
+    void TearDown() override {
+        gpReportFacility = mSavedReports;
+        CMemoryCheck::setHeapSource(nullptr);
+    }
+    // The platform figure that leaves the given share of usage available.
+    static uint64_t platformFor(double share, uint64_t usage) {
+        return static_cast<uint64_t>(share * static_cast<double>(usage)) + CMemoryCheck::mReserve -
+               CMemoryCheck::getFreePoolBytes();
+    }
+    static CAgent::StatusMessage lastStatus() {
+        return CAgent::getInstance()->getLastStatusMessage();
+    }
+
+    RecordingReports mReports;
+    CReportFacility* mSavedReports = nullptr;
+};
+
 }  // namespace
 
-// The check is made by the system state feature and reports the free share
-// of the E-MEM budget there, as panels read it.
-TEST(MemoryCheck, ReportsTheFreeShareToTheSystemState) {
+// The system state makes the one check and shows the fraction it computes.
+TEST_F(MemoryCheckTest, ReportsTheFractionToTheSystemState) {
     CCPIDParamRegistry registry;
     testing::internal::CaptureStdout();
     CFrFeatureSysState state(kDid, nullptr, &registry);
@@ -23,24 +81,170 @@ TEST(MemoryCheck, ReportsTheFreeShareToTheSystemState) {
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(CMemoryCheck::getInstance(), check);
 
-    check->computeAvailMemory();
+    gPlatform = 3 * kGB;
+    check->computeCounts();
+    EXPECT_EQ(check->getMaxHeapUsage(), 3 * kGB - CMemoryCheck::mReserve);
     EXPECT_FLOAT_EQ(state.getMemAvailable(), 1.0f);
 
-    CMemoryCheck::addStorage(3, 1000, CMemoryCheck::kBudgetBytes / 4);
+    gPlatform = platformFor(0.5, check->getMaxHeapUsage());
     // Reading the value through the panel path recomputes it first.
     EXPECT_NE(state.getTargetObjPtr(kPIDMemAvail, kDid.getID(), -1), nullptr);
-    EXPECT_FLOAT_EQ(state.getMemAvailable(), 0.75f);
-    EXPECT_EQ(check->getParamCount(), 3);
-    EXPECT_EQ(check->getCellCount(), 1000);
+    EXPECT_NEAR(state.getMemAvailable(), 0.5f, 0.001f);
+}
 
-    // More than the budget reads as none left; freeing brings it back.
-    CMemoryCheck::addStorage(0, 0, CMemoryCheck::kBudgetBytes);
-    check->computeAvailMemory();
-    EXPECT_FLOAT_EQ(state.getMemAvailable(), 0.0f);
-    CMemoryCheck::addStorage(-3, -1000, -CMemoryCheck::kBudgetBytes * 5 / 4);
+// The platform may offer more than 2 or 4 GB: every band is found from the
+// true figure, and a large one is no shortage.
+TEST_F(MemoryCheckTest, BandsHoldAboveTwoGigabytes) {
+    CMemoryCheck check(nullptr);
+    gPlatform = 6 * kGB;
+    check.computeCounts();
+    const uint64_t usage = check.getMaxHeapUsage();
+    ASSERT_EQ(usage, 6 * kGB - CMemoryCheck::mReserve);
+
+    struct Case {
+        double share;
+        const char* status;  // null: no status message
+        short seconds;
+    };
+    const Case cases[] = {
+        {0.9, nullptr, 0},  // 5.4 GB available
+        {0.5, nullptr, 0},
+        {0.0701, nullptr, 0},
+        {0.07, "WARNING: Running out of memory", 10},
+        {0.0401, "WARNING: Running out of memory", 10},
+        {0.04, "WARNING: Critical memory limit", 20},
+        {0.01, "WARNING: Critical memory limit", 20},
+        {0.0, "ERROR: Out of memory", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        gPlatform = platformFor(c.share, usage);
+        const unsigned before = lastStatus().count;
+        const float fraction = check.computeAvailMemory();
+        EXPECT_NEAR(fraction, c.share, 1e-6);
+        if (!c.status) {
+            EXPECT_EQ(lastStatus().count, before);
+            continue;
+        }
+        EXPECT_EQ(lastStatus().count, before + 1);
+        EXPECT_EQ(lastStatus().text, c.status);
+        EXPECT_EQ(lastStatus().seconds, c.seconds);
+        EXPECT_EQ(lastStatus().suite, 2);
+    }
+    // Far above the usage figure the fraction stops at 1.
+    gPlatform = 40 * kGB;
+    EXPECT_EQ(check.computeAvailMemory(), 1.0f);
+    uint64_t max = 0;
+    EXPECT_GT(check.getAvailMemory(max), 39ll * static_cast<long long>(kGB));
+    EXPECT_EQ(max, usage);
+}
+
+// A warning goes to the status lines on every check, to the report only
+// when the platform figure moved.
+TEST_F(MemoryCheckTest, WarningsReportOncePerPlatformFigure) {
+    CMemoryCheck check(nullptr);
+    gPlatform = 3 * kGB;
+    check.computeCounts();
+    gPlatform = platformFor(0.03, check.getMaxHeapUsage());
+    const unsigned before = lastStatus().count;
+    check.computeAvailMemory();
+    check.computeAvailMemory();
+    EXPECT_EQ(lastStatus().count, before + 2);
+    ASSERT_EQ(mReports.mLines.size(), 1u);
+    EXPECT_EQ(mReports.mLines[0].level, kReportWarning);
+    EXPECT_EQ(mReports.mLines[0].text,
+              "WARNING: Critical memory limit; available: " + std::to_string(gPlatform));
+
+    gPlatform += 4096;
+    check.computeAvailMemory();
+    EXPECT_EQ(mReports.mLines.size(), 2u);
+
+    // Out of memory is reported every time, at the error level.
+    gPlatform = 0;
+    check.computeAvailMemory();
+    check.computeAvailMemory();
+    ASSERT_EQ(mReports.mLines.size(), 4u);
+    EXPECT_EQ(mReports.mLines[3].level, kReportError);
+    EXPECT_EQ(mReports.mLines[3].text, "ERROR: Out of memory");
+}
+
+// A platform that offered no more than the reserve at start-up leaves E-MEM
+// nothing.
+TEST_F(MemoryCheckTest, NoUsageMeansNoMemory) {
+    CMemoryCheck check(nullptr);
+    gPlatform = CMemoryCheck::mReserve;
+    check.computeCounts();
+    EXPECT_EQ(check.getMaxHeapUsage(), 0u);
+    gPlatform = 8 * kGB;
+    EXPECT_EQ(check.computeAvailMemory(), 0.0f);
+    EXPECT_EQ(lastStatus().text, "ERROR: Out of memory");
+}
+
+// Keyframed parameters count cells by kind; header values keep none.
+TEST_F(MemoryCheckTest, CountsCellsByKind) {
+    CMemoryCheck check(nullptr);
+    std::vector<CRegParamFloat*> floats;
+    for (int i = 0; i < 80; ++i)
+        floats.push_back(new CRegParamFloat(4000, 0.0f, 0.0f, 1.0f));
+    CRegParamFloatHdr header(4001, 0.0f, 0.0f, 1.0f);
+    CRegParamBoolHdr boolHeader(4002, false);
+    gPlatform = 3 * kGB;
+    check.computeCounts();
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsFloat), 80u);
+    EXPECT_EQ(check.getParamCount(CMemoryCheck::kCellsNone), 2u);
+    EXPECT_EQ(check.getBlockControlCount(), 10u);
+
+    CRegParamBool flag(4003, false);
+    CRegParamUInt16 number(4004, 0, 0, 9);
+    check.computeCounts();
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsBool), 1u);
+    EXPECT_EQ(check.getCellCount(CMemoryCheck::kCellsUInt16), 1u);
+    EXPECT_EQ(check.getBlockControlCount(), 10u);  // 82 / 8
+    EXPECT_EQ(check.getMaxHeapRequest(),
+              uint64_t(CRealKeyframe::getChunkSize() + CKfTreeNode::getChunkSize() +
+                       CKeyframe::getChunkSize()));
+    for (CRegParamFloat* p : floats)
+        delete p;
+}
+
+// Enough platform memory answers at once; short of it the pools decide,
+// in the same units on both sides.
+TEST_F(MemoryCheckTest, EnoughHeapForKeyframes) {
+    CMemoryCheck check(nullptr);
+    std::vector<CRegParamFloat*> floats;
+    for (int i = 0; i < 16; ++i)
+        floats.push_back(new CRegParamFloat(4000, 0.0f, 0.0f, 1.0f));
+    gPlatform = 5 * kGB;
+    check.computeCounts();
+    ASSERT_EQ(check.getBlockControlCount(), 2u);
+    EXPECT_TRUE(check.isEnoughHeap(128));
+
+    // Too little platform memory: two keyframe objects per keyframe against
+    // the free objects of the pools.
+    gPlatform = CMemoryCheck::kMemoryReserve;
+    (new CRealKeyframe())->freeKfMemory();
+    delete new CKfTreeNode(nullptr, CKfTreeNode::kKfTypeNone);
+    const uint32_t freeKfs = CRealKeyframe::getAvail();
+    const uint32_t freeNodes = CKfTreeNode::getAvail();
+    ASSERT_GT(freeKfs, 4u);
+    ASSERT_GT(freeNodes, 4u);
+    EXPECT_TRUE(check.isEnoughHeap(1));
+    EXPECT_FALSE(check.isEnoughHeap(std::max(freeKfs, freeNodes) / 2 + 1));
+    for (CRegParamFloat* p : floats)
+        delete p;
+}
+
+TEST_F(MemoryCheckTest, DisplaysThePools) {
+    CMemoryCheck check(nullptr);
+    gPlatform = 3 * kGB;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(check->displayMemory(), 0);
-    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
-    check->computeAvailMemory();
-    EXPECT_FLOAT_EQ(state.getMemAvailable(), 1.0f);
+    EXPECT_EQ(check.displayMemory(), 3 * kGB);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Heap Avail(3000000000) - Reserved(20000000) = Unreserved Heap(2980000000)\n",
+                        0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("E-Mem:realKf      Aloc("), std::string::npos);
+    EXPECT_NE(out.find("E-Mem:kfNode      Aloc("), std::string::npos);
+    EXPECT_NE(out.find("E-Mem:ProjNodes   Aloc("), std::string::npos);
 }

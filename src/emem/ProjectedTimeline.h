@@ -1,0 +1,106 @@
+// The one timeline a level (or the master E-MEM) shows over the keyframes
+// of its sublevels: their current keyframes merged into one projected list,
+// published as list kLIDProjectedKFData number 1, with the panel parameters
+// that describe it. A projection runs preProjection(), one merge per
+// contributing timeline, postProjection().
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "api/cpi/AdtTemplate.h"
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+#include "emem/Keyframes.h"
+
+class CAgent;
+class CEMemPortal;
+class CFrFeatureMasterEMem;
+class CKeyframeTimeline;
+class CMenuCallbacks;
+class CStampedTimer;
+class ObjMap;
+
+class CProjectedTimeline : public CFeatureBase {
+public:
+    CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, SuiteIDType suite,
+                       ObjMap* map);
+    CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, CAgent* agent, ObjMap* map);
+    ~CProjectedTimeline() override;
+    CProjectedTimeline(const CProjectedTimeline&) = delete;
+    CProjectedTimeline& operator=(const CProjectedTimeline&) = delete;
+
+    virtual void setTimeCursor(CEMemSnapTime t);
+    virtual float getEffectDuration() const { return mEffectDuration.getVal(); }
+    virtual void preProjection();
+    virtual void postProjection();
+
+    CEMemSnapTime getTimeCursor() const { return CEMemSnapTime(mTimeCursor.getVal()); }
+    CEMemSnapTime getActiveCursorTime() const;
+    long getKfNumber() const;
+    void updateKfNumber();
+    const CEMemSnapTime& getLastKfPosition() const { return mLastKfPosition; }
+    unsigned short getNumberOfKeyframes() const { return mKeyframeCount.getVal(); }
+    unsigned short getCurrentKeyframe() const { return mCurrentKeyframe.getVal(); }
+    float getFirstEditKeyframe() const { return mFirstEditKeyframe.getVal(); }
+    short getPauseState() const { return mPauseState.getVal(); }
+    float getPositionOfKeyframe(CEMemSnapTime t) const;
+    float getPositionOfKeyframe(long n) const;
+    float getNextKeyframeTime() const;
+    float getPrevKeyframeTime() const;
+    virtual void changeRegister(const CEMemRegisterID&) { setTimeCursor(CEMemSnapTime(0.0f)); }
+
+    bool isReady() const { return mReady; }
+    bool isEmpty() const { return mpProjected->isEmpty(); }
+    void clear() {}
+    void setMasterEmem(CFrFeatureMasterEMem* master) { mpMasterEMem = master; }
+    // The portal of the master E-MEM, whose cursor the timeline follows.
+    void setPortal(CEMemPortal* portal) { mpPortal = portal; }
+    void getTimelineStr(std::string& out) const { mpProjected->getTimelineStr(out); }
+    unsigned long getPortalID() const { return mPortalID; }
+    int getLevel() const { return mLevel; }
+
+    static constexpr int kTimers = 10;
+    static CStampedTimer& timer(int i);
+    static float mDebugSetDurationArg;
+    void displayLastProjectedTimelineTiming(CMenuCallbacks* menu) const;
+
+protected:
+    CKfProjected& projected() { return *mpProjected; }
+    const CKfProjected& projected() const { return *mpProjected; }
+
+private:
+    void init(ObjMap* map);
+
+    unsigned long mPortalID;
+    int mLevel;
+    CParamFloat mTimeCursor;
+    CFrFeatureMasterEMem* mpMasterEMem;
+    std::unique_ptr<CKfProjected> mpProjected;
+    CParamUInt16 mCurrentKeyframe;
+    CAdtTemplate<unsigned short> mLastKeyframeTag;
+    CParamState mPauseState;
+    CAdtTemplate<short> mPauseTag;
+    CParamFloat mEffectDuration;
+    CParamUInt16 mKeyframeCount;
+    bool mReady;
+    CParamFloat mFirstEditKeyframe;
+    CEMemSnapTime mLastKfPosition;
+    ObjMap* mpMap;
+    CEMemPortal* mpPortal;
+};
+
+// The projected timeline of one level.
+class CLevelTimeline : public CProjectedTimeline {
+public:
+    CLevelTimeline(CFrFeatureMasterEMem* master, CDeviceID did, SuiteIDType suite, ObjMap* map)
+        : CProjectedTimeline(master, did, suite, map) {}
+
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    CKfProjected& getProjections() { return projected(); }
+    // A sublevel's current keyframes, as delegated or as the level's own.
+    void projectTimeline(bool delegated, const CKeyframeTimeline& t);
+    // Another level's projection; its nodes keep their types.
+    void projectTimeline(const CLevelTimeline& other);
+    bool isPauseOnKf() const;
+};

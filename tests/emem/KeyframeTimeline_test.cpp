@@ -1,0 +1,292 @@
+#include "emem/KeyframeTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include "TimelineRig.h"
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+
+using V = std::vector<float>;
+
+// Every keyframe learned has its page, in time order, and keeps the value
+// it was learned with even when a later one goes in before it.
+TEST(KeyframeTimeline, LearnedKeyframesKeepTheirPagesAndValues) {
+    TimelineRig rig;
+    EXPECT_EQ(rig.learn(5, 0.0f, 10.0f), 0);
+    EXPECT_EQ(rig.learn(5, 2.0f, 30.0f), 0);
+    EXPECT_EQ(rig.learn(5, 1.0f, 20.0f), 0);
+    EXPECT_EQ(rig.times(5), (V{0.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(rig.values(5), (V{10.0f, 20.0f, 30.0f}));
+    EXPECT_EQ(rig.pages(5), 3u);
+    EXPECT_FLOAT_EQ(rig.timeline.getDuration(CEMemRegisterID(5)), 2.0f);
+    EXPECT_EQ(rig.timeline.getPublishedList().getKeyframes(),
+              &rig.timeline.getRegisterList(CEMemRegisterID(5)));
+
+    // Inserting with a move makes room: the later keyframes go on.
+    EXPECT_EQ(rig.learn(5, 0.5f, 15.0f, 0.5f), 0);
+    EXPECT_EQ(rig.times(5), (V{0.0f, 0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(rig.values(5), (V{10.0f, 15.0f, 20.0f, 30.0f}));
+    CKfCellID* cell = nullptr;
+    ASSERT_EQ(rig.timeline.getCellID(5, 2, cell), 0);
+    EXPECT_EQ(cell->getKfNumber(), 1);
+}
+
+// A keyframe in the field of another is refused whether or not it is the
+// same millisecond, and leaves keyframes and pages as they were.
+TEST(KeyframeTimeline, AKeyframeInAnOccupiedFieldIsRefused) {
+    TimelineRig rig;
+    ASSERT_EQ(rig.learn(5, 0.0f, 1.0f), 0);
+    ASSERT_EQ(rig.learn(5, 1.0f, 2.0f), 0);
+    const float sameField = 1.0f + 0.25f / static_cast<float>(CSecFrames::getLineRate());
+    for (float t : {1.0f, sameField}) {
+        SCOPED_TRACE(t);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rig.learn(5, t, 9.0f), -1);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "Attempted to add a keyframe where one already exists!"),
+                  std::string::npos);
+        EXPECT_EQ(rig.times(5), (V{0.0f, 1.0f}));
+        EXPECT_EQ(rig.values(5), (V{1.0f, 2.0f}));
+        EXPECT_EQ(rig.pages(5), 2u);
+    }
+    // A modify in that field adds nothing either.
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 0), false, false,
+                     CKfCellID::mUnspecified);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rig.timeline.modifyKf(op, CEMemSnapTime(sameField), kKfPauseOff, false, false, 0.0f),
+              -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rig.pages(5), 2u);
+}
+
+// Registers that keep no keyframes are refused before anything is counted
+// or changed, by add and by modify.
+TEST(KeyframeTimeline, OnlyEMemRegistersTakeKeyframes) {
+    TimelineRig rig;
+    for (uint16_t reg : {uint16_t(1000), uint16_t(1002), uint16_t(1003), uint16_t(1023)}) {
+        SCOPED_TRACE(reg);
+        const uint32_t before = rig.pages(reg);
+        CKfLearnSubOp add(CKfLearnSubOp::kSubOpLearn, CKfCellID(reg, 0), true, false,
+                          CKfCellID::mUnspecified);
+        EXPECT_EQ(rig.timeline.addKf(add, CEMemSnapTime(1.0f), kKfPauseOff, 0.0f, 0.0f), -1);
+        CKfLearnSubOp mod(CKfLearnSubOp::kSubOpModify, CKfCellID(reg, 0), false, false,
+                          CKfCellID::mUnspecified);
+        EXPECT_EQ(rig.timeline.modifyKf(mod, CEMemSnapTime(1.0f), kKfPauseOff, false, false, 0.0f),
+                  -1);
+        EXPECT_TRUE(rig.timeline.isEmpty(CEMemRegisterID(reg)));
+        EXPECT_EQ(rig.pages(reg), before);
+    }
+}
+
+TEST(KeyframeTimeline, ARegisterHoldsAtMost128Keyframes) {
+    TimelineRig rig;
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(rig.learn(7, 0.1f * i, float(i)), 0) << i;
+    EXPECT_EQ(rig.learn(7, 100.0f, 1.0f), -1);
+    EXPECT_EQ(rig.pages(7), 128u);
+    EXPECT_EQ(rig.times(7).size(), 128u);
+    EXPECT_FLOAT_EQ(rig.values(7).back(), 127.0f);
+}
+
+// Under a forced duration keyframes keep their natural times; going back
+// to natural duration puts them there.
+TEST(KeyframeTimeline, ForcedDurationKeepsNaturalTimes) {
+    TimelineRig rig;
+    rig.sublevel.setForcedDurationScaler(2.0f);
+    ASSERT_EQ(rig.learn(5, 4.0f, 1.0f), 0);
+    ASSERT_EQ(rig.learn(5, 6.0f, 2.0f), 0);
+    EXPECT_EQ(rig.naturalTimes(5), (V{2.0f, 3.0f}));
+    rig.timeline.moveKeyframes(CEMemSnapTime(6.0f), 2.0f);
+    EXPECT_EQ(rig.naturalTimes(5), (V{2.0f, 4.0f}));
+    rig.timeline.updateForcedDuration(3.0f);
+    EXPECT_EQ(rig.times(5), (V{6.0f, 12.0f}));
+    rig.timeline.setNaturalDuration();
+    EXPECT_EQ(rig.times(5), (V{2.0f, 4.0f}));
+}
+
+TEST(KeyframeTimeline, DeleteClosesTheGap) {
+    TimelineRig rig;
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpDeleteKf, CKfCellID(5, 0), false, false,
+                     CKfCellID::mUnspecified);
+    op.setKfPosition(CKfLearnSubOp::kKfPositionFirst);
+    rig.timeline.changeRegister(CEMemRegisterID(5));
+    rig.timeline.deleteKf(op, CEMemSnapTime(1.0f), 1.0f);
+    EXPECT_EQ(op.getKfPosition(), CKfLearnSubOp::kKfPositionFirst);  // empty: untouched
+
+    rig.learn(5, 0.0f, 1.0f);
+    rig.learn(5, 1.0f, 2.0f);
+    rig.learn(5, 2.0f, 3.0f);
+    rig.timeline.deleteKf(op, CEMemSnapTime(1.0f), 1.0f);
+    EXPECT_EQ(rig.times(5), (V{0.0f, 1.0f}));
+    EXPECT_EQ(rig.values(5), (V{1.0f, 3.0f}));
+    EXPECT_EQ(rig.pages(5), 2u);
+    EXPECT_EQ(op.getKfPosition(), CKfLearnSubOp::kKfPositionLast);
+}
+
+TEST(KeyframeTimeline, StartTimeMovesEveryKeyframe) {
+    TimelineRig rig;
+    rig.learn(5, 2.0f, 1.0f);
+    rig.learn(5, 4.0f, 2.0f);
+    rig.timeline.setStartTime(CEMemSnapTime(-5.0f), true);
+    EXPECT_EQ(rig.times(5), (V{0.0f, 2.0f}));
+    rig.timeline.setStartTime(CEMemSnapTime(3.0f), false);
+    EXPECT_EQ(rig.times(5), (V{3.0f, 5.0f}));
+}
+
+// A modify at a keyframe writes the changed working value into its cell; a
+// modify elsewhere adds a keyframe.
+TEST(KeyframeTimeline, ModifyChangesOrAdds) {
+    TimelineRig rig;
+    rig.learn(5, 0.0f, 1.0f);
+    rig.learn(5, 2.0f, 2.0f);
+    rig.value = 7.0f;
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 0), false, false,
+                     CKfCellID::mUnspecified);
+    ASSERT_EQ(rig.timeline.modifyKf(op, CEMemSnapTime(2.0f), kKfPauseOn, false, false, 0.0f), 0);
+    EXPECT_EQ(op.getOp(), CKfLearnSubOp::kSubOpModify);
+    EXPECT_EQ(op.getCurrentReg(), CKfCellID(5, 1));
+    rig.sublevel.learnRegister(op);
+    EXPECT_EQ(rig.values(5), (V{1.0f, 7.0f}));
+    EXPECT_TRUE(rig.timeline.getPauseState(CEMemSnapTime(2.0f)));
+
+    rig.value = 5.0f;
+    CKfLearnSubOp add(CKfLearnSubOp::kSubOpModify, CKfCellID(5, 0), false, false,
+                      CKfCellID::mUnspecified);
+    ASSERT_EQ(rig.timeline.modifyKf(add, CEMemSnapTime(1.0f), kKfPauseOff, false, false, 0.0f), 0);
+    EXPECT_EQ(add.getOp(), CKfLearnSubOp::kSubOpLearn);
+    rig.sublevel.learnRegister(add);
+    EXPECT_EQ(rig.values(5), (V{1.0f, 5.0f, 7.0f}));
+    EXPECT_EQ(rig.pages(5), 3u);
+}
+
+TEST(KeyframeTimeline, NeighboursForPathDerivatives) {
+    TimelineRig rig;
+    rig.learn(5, 4.0f, 1.0f);
+    CKfLearnSubOp only(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 0), false, false,
+                       CKfCellID::mUnspecified);
+    rig.timeline.getDerivKfs(4.0f, only);
+    EXPECT_EQ(only.getPrevReg(), CKfCellID::mUnspecified);
+    EXPECT_EQ(only.getNextReg(), CKfCellID::mUnspecified);
+    EXPECT_EQ(only.getFirstReg(), CKfCellID::mUnspecified);
+    EXPECT_EQ(only.getLastReg(), CKfCellID::mUnspecified);
+    for (float a : {only.getPrevIncomingAdjust(), only.getPrevOutgoingAdjust(),
+                    only.getCurrentIncomingAdjust(), only.getCurrentOutgoingAdjust(),
+                    only.getNextIncomingAdjust(), only.getNextOutgoingAdjust()})
+        EXPECT_FLOAT_EQ(a, 1.0f);
+
+    rig.learn(5, 5.0f, 2.0f);
+    rig.learn(5, 7.0f, 3.0f);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(5, 0), false, false,
+                     CKfCellID::mUnspecified);
+    rig.timeline.getDerivKfs(5.0f, op);
+    EXPECT_EQ(op.getCurrentReg(), CKfCellID(5, 1));
+    EXPECT_EQ(op.getPrevReg(), CKfCellID(5, 0));
+    EXPECT_EQ(op.getNextReg(), CKfCellID(5, 2));
+    EXPECT_EQ(op.getFirstReg(), CKfCellID::mUnspecified);
+    EXPECT_EQ(op.getLastReg(), CKfCellID::mUnspecified);
+    EXPECT_FLOAT_EQ(op.getCurrentIncomingAdjust(), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(op.getCurrentOutgoingAdjust(), 4.0f / 3.0f);
+    // Missing outer times mirror the inner interval: tpp 3, tnn 9.
+    EXPECT_FLOAT_EQ(op.getPrevIncomingAdjust(), 2.0f * 1.0f / 2.0f);
+    EXPECT_FLOAT_EQ(op.getNextOutgoingAdjust(), 2.0f * 2.0f / 4.0f);
+}
+
+TEST(KeyframeTimeline, InterpolationRecordFollowsTheEffectTime) {
+    TimelineRig rig;
+    CInterpParams ip;
+    ip.mTime = 1.0f;
+    rig.timeline.calcInterpParams(ip);
+    EXPECT_TRUE(ip.mNoInterp);
+    EXPECT_EQ(ip.mCurrentKf, CKfCellID(5, 0));
+
+    rig.learn(5, 0.0f, 0.0f);
+    rig.learn(5, 2.0f, 1.0f);
+    ip.mSeqFlag = true;
+    ip.mTime = 1.0f;
+    rig.timeline.calcInterpParams(ip);
+    EXPECT_FALSE(ip.mNoInterp);
+    EXPECT_TRUE(ip.mEffRun);
+    EXPECT_TRUE(ip.mSeqFlag);
+    EXPECT_FALSE(ip.mOnKeyframe);
+    EXPECT_EQ(ip.mCurrentKf, CKfCellID(5, 0));
+    EXPECT_EQ(ip.mNextKf, CKfCellID(5, 1));
+    EXPECT_FLOAT_EQ(ip.mH00, 0.5f);
+    EXPECT_FLOAT_EQ(ip.mH10, 0.125f);
+
+    ip.mTime = 3.0f;
+    rig.timeline.calcInterpParams(ip);
+    EXPECT_EQ(ip.mCurrentKf, CKfCellID(5, 1));
+    EXPECT_EQ(ip.mNextKf, CKfCellID(5, 1));
+    EXPECT_FLOAT_EQ(ip.mH00, 1.0f);
+    EXPECT_FALSE(ip.mOnKeyframe);
+    ip.mTime = 2.0f;
+    rig.timeline.calcInterpParams(ip);
+    EXPECT_TRUE(ip.mOnKeyframe);
+}
+
+// Running an effect only reads the keyframes: the panels get the list
+// again after a real change, not every field.
+TEST(KeyframeTimeline, TheListIsSentAgainOnlyAfterARealChange) {
+    TimelineRig rig;
+    rig.learn(5, 0.0f, 0.0f);
+    rig.learn(5, 1.0f, 1.0f);
+    rig.learn(5, 2.0f, 2.0f);
+    CKfsList& list = rig.timeline.getPublishedList().getPublishedList();
+    unsigned long listSeen = list.getChangeCounter();
+    std::vector<unsigned long> itemsSeen;
+    for (CListItem* i = list.getFirst(); i; i = list.getNext(i))
+        itemsSeen.push_back(i->getChangeCounter());
+    ASSERT_EQ(itemsSeen.size(), 3u);
+
+    CInterpParams ip;
+    for (int field = 0; field < 150; ++field) {
+        ip.mTime = field / 60.0f;
+        rig.timeline.calcInterpParams(ip);
+        CKeyframe *before = nullptr, *after = nullptr;
+        rig.timeline.getPublishedList().lookup(ip.mTime, before, after);
+    }
+    EXPECT_FALSE(list.isDifferent(listSeen));
+    size_t n = 0;
+    for (CListItem* i = list.getFirst(); i; i = list.getNext(i))
+        EXPECT_FALSE(i->isDifferent(itemsSeen[n++]));
+
+    rig.timeline.moveKeyframes(CEMemSnapTime(2.0f), 1.0f);
+    EXPECT_TRUE(list.isDifferent(listSeen));
+    CListItem* last = list.getLast();
+    EXPECT_TRUE(last->isDifferent(itemsSeen[2]));
+}
+
+TEST(KeyframeTimeline, RegistersAndQueries) {
+    TimelineRig rig;
+    rig.learn(5, 1.0f, 1.0f);
+    rig.learn(6, 3.0f, 2.0f);
+    CEMemSnapTime t(1.0f);
+    EXPECT_EQ(rig.timeline.getKeyframeNum(CEMemRegisterID(1000), t), -1);
+    rig.timeline.changeRegister(CEMemRegisterID(5));
+    EXPECT_EQ(rig.timeline.getKeyframeNum(CEMemRegisterID(5), t), 1);
+    EXPECT_FLOAT_EQ(rig.timeline.getFirstKfTime(CEMemRegisterID(6)), 3.0f);
+    EXPECT_FLOAT_EQ(rig.timeline.getFirstKfTime(CEMemRegisterID(1002)), 0.0f);
+
+    // A transfer copies keyframes and pages; the parameters copy values.
+    rig.timeline.xfer(CEMemRegisterID(6), CEMemRegisterID(9));
+    rig.feature.xferRegister(CEMemRegisterID(6), CEMemRegisterID(9));
+    EXPECT_EQ(rig.times(9), (V{3.0f}));
+    EXPECT_EQ(rig.pages(9), 1u);
+    EXPECT_EQ(rig.values(9), (V{2.0f}));
+    rig.timeline.deleteAllKfs(CEMemRegisterID(9));
+    EXPECT_TRUE(rig.timeline.isEmpty(CEMemRegisterID(9)));
+    EXPECT_EQ(rig.pages(9), 0u);
+
+    std::string text;
+    rig.timeline.getTimelineStr(CEMemRegisterID(1023), text);
+    EXPECT_EQ(text, "is Empty\n");
+
+    CFrameMsg msg;
+    msg.setOperationType(static_cast<eIOCOpType>(12345));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rig.timeline.processMsg(msg), kIOCOpTypeNotSupported);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: CKeyframeTimeline::processMsg() called with un-supported optype.\n");
+    // The published list is the panels' list of the timeline's device.
+    EXPECT_NE(rig.map.getList(kLIDKFData, 1, CDeviceID(TimelineRig::kDevice), -1), nullptr);
+}
