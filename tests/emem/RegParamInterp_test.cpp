@@ -506,3 +506,73 @@ TEST(UnitTypedInterp, DataTypesDetentsAndCounts) {
     dualScreen.setDetent(detent);
     EXPECT_FLOAT_EQ(dualScreen.getVal(), 0.25f);
 }
+
+// On the curve path a rotation passes through its keyframes exactly, and
+// turns about one axis stay about that axis between them.
+TEST(InterpPaths, CurveRotationsPassThroughTheirKeyframes) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CRegParamInterpQuat rot(group, 4103, kCPLWritable, defaultV4, minV4, maxV4);
+    CEMemRegParamList feature;
+    feature.add(group);
+    feature.add(rot);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    const std::vector<float> times = {0.0f, 1.0f, 2.0f};
+    const double angles[] = {0.0, 60.0, 150.0};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+        rot = aboutZ(angles[k]);
+        CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+        sublevel.learnRegister(op);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const CKfCellID a(5, static_cast<uint8_t>(k)), b(5, static_cast<uint8_t>(k + 1));
+        double last = angles[k];
+        for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            CInterpParams p = runAt(a, b, t);
+            feature.interpolate(p);
+            const CVectorQuat q = rot.getVal();
+            EXPECT_NEAR(q[0], 0.0, 1e-6);
+            EXPECT_NEAR(q[1], 0.0, 1e-6);
+            const double angle = 2.0 * std::atan2(q[2], q[3]) * 180.0 / 3.14159265358979323846;
+            if (t == 0.0f) {
+                EXPECT_NEAR(angle, angles[k], 1e-3);
+            }
+            if (t == 1.0f) {
+                EXPECT_NEAR(angle, angles[k + 1], 1e-3);
+            }
+            EXPECT_GE(angle, last - 1e-3) << "segment " << k << " t " << t;
+            last = angle;
+        }
+    }
+}
+
+// The two-set kind interpolates the same cells under either range; only
+// the constraint follows the selection.
+TEST(InterpPaths, DualRangeTwoConstrainsTheInterpolation) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CDualRegParamInterpFloat gain(group, 4110, 1.0f, 2.0f, 0.0f, 10.0f, -5.0f, 5.0f);
+    CEMemRegParamList feature;
+    feature.add(group);
+    feature.add(gain);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    group.setPathType(kKfPathLinear);
+    const float values[] = {6.0f, 8.0f};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+        gain = values[k];
+        CKfLearnSubOp op = learnOp(k == 0 ? std::vector<float>{0.0f}
+                                          : std::vector<float>{0.0f, 1.0f},
+                                   k);
+        sublevel.learnRegister(op);
+    }
+    CInterpParams p = runAt(CKfCellID(5, 0), CKfCellID(5, 1), 0.5f);
+    feature.interpolate(p);
+    EXPECT_FLOAT_EQ(gain.getVal(), 7.0f);
+    gain.set2Selected(true);
+    feature.interpolate(p);
+    EXPECT_FLOAT_EQ(gain.getVal(), 5.0f);
+    EXPECT_EQ(gain.getFactoryDefault(), 2.0f);
+    EXPECT_EQ(gain.getFactoryDefault1(), 1.0f);
+}
