@@ -319,6 +319,11 @@ const char* clearWorkBufferName(eClearWorkBuffer mode);
 // The register operations of features and registered parameters.
 class CEMemRegOpsIF {
 public:
+    // The user registers 0 to 999 and the four special ones.
+    static constexpr unsigned long kRegisterStorageSize = 1004;
+    // The name of a special register (1000 to 1004), else "" with found false.
+    static const char* getEMemRegStr(unsigned long reg, bool& found);
+
     virtual ~CEMemRegOpsIF() = default;
     virtual void interpolate(CInterpParams& p) = 0;
     virtual void learnRegister(CKfLearnSubOp& op) = 0;
@@ -576,9 +581,16 @@ public:
 // escaped. A parse takes the whole text and is false when it holds no value.
 void regParamPrint(std::ostream& s, const CBoolean& v);
 void regParamPrint(std::ostream& s, const std::string& v);
+// Floats with every digit that tells them apart, so they read back bit for bit.
 template <class T>
 void regParamPrint(std::ostream& s, const T& v) {
-    s << v;
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::streamsize old = s.precision(std::numeric_limits<T>::max_digits10);
+        s << v;
+        s.precision(old);
+    } else {
+        s << v;
+    }
 }
 bool regParamParse(std::istream& s, CBoolean& out);
 bool regParamParse(std::istream& s, std::string& out);

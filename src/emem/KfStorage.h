@@ -40,6 +40,11 @@ public:
 // Incoming and outgoing path derivative of a keyframe.
 template <class T>
 struct CPathDerivatives {
+    T getIncomingDerivative() const { return mIncoming; }
+    T getOutgoingDerivative() const { return mOutgoing; }
+    void setIncomingDerivative(T v) { mIncoming = v; }
+    void setOutgoingDerivative(T v) { mOutgoing = v; }
+
     T mIncoming{};
     T mOutgoing{};
 };

@@ -577,7 +577,8 @@ TEST_F(RangedRegParam, TextsThatHoldNoValueAreReportedAndKeepTheValue) {
 TEST_F(RangedRegParam, HeaderValuesTravelWithTheFirstKeyframeOnly) {
     mHdr[CEMemRegisterID(5)] = 0.1234567f;
     const std::string first = RegFile(CKfCellID(5, 0)).write(mHdr);
-    EXPECT_NE(first.find("<RegHdr name=\"BorderlineOpacity\" datatype=\"Undefined\">0.123457<"),
+    // Every digit that tells floats apart: the value comes back bit for bit.
+    EXPECT_NE(first.find("<RegHdr name=\"BorderlineOpacity\" datatype=\"Undefined\">0.123456702<"),
               std::string::npos)
         << first;
     EXPECT_EQ(RegFile(CKfCellID(5, 1)).write(mHdr).find("RegHdr"), std::string::npos);
@@ -587,7 +588,7 @@ TEST_F(RangedRegParam, HeaderValuesTravelWithTheFirstKeyframeOnly) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FLOAT_EQ(mHdr[CEMemRegisterID(5)], 0.9f);
     RegFile(CKfCellID(5, 0)).read(mHdr, first);
-    EXPECT_EQ(mHdr[CEMemRegisterID(5)], 0.123457f);
+    EXPECT_EQ(mHdr[CEMemRegisterID(5)], 0.1234567f);
 }
 
 TEST_F(RangedRegParam, WorkingValuesTravelForCopySwap) {

@@ -1,0 +1,156 @@
+#include "emem/RegParamInterp.h"
+
+#include <cstdio>
+#include <istream>
+
+CDualRegParamInterp::CDualRegParamInterp(CKfPathGroup& group, unsigned short pid,
+                                         eCPLWritability w, float def1, float lo1, float hi1,
+                                         float def2, float lo2, float hi2)
+    : Base(group, pid, w, def1) {
+    setMin1(lo1);
+    setMax1(hi1);
+    setDefault1(def1);
+    setFactoryDefault1(def1);
+    setMin2(lo2);
+    setMax2(hi2);
+    setDefault2(def2);
+    setFactoryDefault2(def2);
+}
+
+bool CDualRegParamInterp::valueIsFactoryDefault(CRegisterParamsSystemInfo& info) {
+    if (!carriesUserDefaults(info))
+        return Base::valueIsFactoryDefault(info);
+    return getStorage().getUserDefault1() == mFactoryDefault1 &&
+           getStorage().getUserDefault2() == mFactoryDefault2;
+}
+
+void CDualRegParamInterp::setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) {
+    if (!carriesUserDefaults(info)) {
+        Base::setToCurrentFactoryDefault(info);
+        return;
+    }
+    getStorage().setUserDefault1(mFactoryDefault1);
+    getStorage().setUserDefault2(mFactoryDefault2);
+}
+
+bool CDualRegParamInterp::streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) {
+    if (!carriesUserDefaults(info))
+        return Base::streamOut(s, info);
+    regParamPrint(s, getStorage().getUserDefault1());
+    s << '\t';
+    regParamPrint(s, getStorage().getUserDefault2());
+    return true;
+}
+
+bool CDualRegParamInterp::streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) {
+    if (!carriesUserDefaults(info))
+        return Base::streamIn(s, info);
+    float v1 = 0.0f;
+    float v2 = 0.0f;
+    if (!(s >> v1 >> v2))
+        return false;
+    s >> std::ws;
+    if (!s.eof())
+        return false;
+    getStorage().setUserDefault1(userDefaultInRange(v1, mMin1, mMax1, mDefault1));
+    getStorage().setUserDefault2(userDefaultInRange(v2, mMin2, mMax2, mDefault2));
+    return true;
+}
+
+float CDualRegParamInterp::userDefaultInRange(float v, float lo, float hi, float def) const {
+    if (!(lo > v || v > hi))
+        return v;
+    std::printf("PID %u Outranger %g->%g\n", static_cast<unsigned>(mPID), static_cast<double>(v),
+                static_cast<double>(def));
+    return def;
+}
+
+// ---------------------------------------------------------------- quaternion
+
+CRegParamInterpQuat::CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid,
+                                         eCPLWritability w, CVectorQuat def, CVectorQuat lo,
+                                         CVectorQuat hi)
+    : CRegParamInterpQuat(pid, w, def, lo, hi) {
+    mpPathGroup = &group;
+}
+
+CRegParamInterpQuat::CRegParamInterpQuat(unsigned short pid, eCPLWritability w, CVectorQuat def,
+                                         CVectorQuat lo, CVectorQuat hi)
+    : Base(pid, w, def), mpPathGroup(&mDefaultPathGroup), mDisFraction(0.0f) {
+    setMin(lo);
+    setMax(hi);
+    setDefault(def);
+    mFactoryDefault = def;
+    CMemoryCheck::addStorage(1, 0, sizeof(*this));
+}
+
+CVectorQuat CRegParamInterpQuat::getChange(bool absolute) const {
+    if (absolute)
+        return mValue;
+    return CVectorQuat(-mChange[0], -mChange[1], -mChange[2], mChange[3]) * mValue;
+}
+
+void CRegParamInterpQuat::interpolate(CInterpParams& p) {
+    if (!p.mNoInterp) {
+        if (p.mEffDis) {
+            if (p.mEffDisStart) {
+                mDisFraction = 0.0f;
+                mDisStart = mValue;
+            }
+            if (p.mEffDisEnd) {
+                mValue = storage()[p.mNextKf];
+            } else {
+                const float kept = mDisFraction * p.mDisCurrentCoef;
+                mDisFraction = (kept - p.mDisTargetOffsetCoef) + p.mDisTargetCoef;
+                setToSlerp(mValue, mDisStart, storage()[p.mNextKf], mDisFraction, 0);
+            }
+        } else {
+            mValue = calcInterpValue(p);
+        }
+    }
+    clrChange();
+}
+
+CVectorQuat CRegParamInterpQuat::calcInterpValue(const CInterpParams& p) const {
+    const auto& a = storage().getCell(p.mCurrentKf);
+    if (mpPathGroup->isHoldOn())
+        return a.mCell.mValue;
+    const auto& b = storage().getCell(p.mNextKf);
+    return mpPathGroup->interpByPath(p.mCurrentKf, a, b, p.mFraction);
+}
+
+// A missing neighbour is the other one reflected through the keyframe.
+void CRegParamInterpQuat::calcDerivatives(const CKfCellID& prev, const CKfCellID& cur,
+                                          const CKfCellID& next) {
+    const CKfCellID& none = CKfCellID::mUnspecified;
+    if (cur == none)
+        return;
+    auto& cell = storage().getCell(cur);
+    const CVectorQuat c = cell.mCell.mValue;
+    CVectorQuat p = c;
+    CVectorQuat n = c;
+    if (prev == none) {
+        if (next != none) {
+            n = storage()[next];
+            setToSlerp(p, c, n, -1.0f, 0);
+        }
+    } else {
+        p = storage()[prev];
+        if (next == none)
+            setToSlerp(n, c, p, -1.0f, 0);
+        else
+            n = storage()[next];
+    }
+    mpPathGroup->calcDerivatives(cell.mDerivatives, cur, p, c, n);
+}
+
+bool CRegParamInterpQuat::streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) {
+    CVectorQuat read;
+    if (!regParamParse(s, read))
+        return false;
+    if (info.isUseCWB())
+        setVal(read);
+    else
+        storage()[info.getRegisterNumber()] = constrain(read);
+    return true;
+}

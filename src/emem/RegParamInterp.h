@@ -1,0 +1,433 @@
+// The interpolated registered parameters: every keyframe cell keeps a value
+// and its two path derivatives, recomputed whenever keyframes change, and
+// each field of an effect the working value is the Hermite blend of the two
+// keyframes around the effect time along the path the parameter's group
+// prescribes. Quaternions travel along spherical paths instead.
+#pragma once
+
+#include <cstdio>
+#include <limits>
+#include <list>
+
+#include "emem/EMemParams.h"
+#include "emem/KfPathGroup.h"
+#include "emem/KfTree.h"
+#include "features/transform/VectorF.h"
+
+// Derivative recalculation over keyframe cells, shared by the float and the
+// quaternion kinds: a parameter P offers calcDerivatives(prev, cur, next).
+template <class P>
+void recalcDerivativesOver(P& p, std::list<CKeyframe*>::const_iterator first,
+                           std::list<CKeyframe*>::const_iterator last) {
+    const CKfCellID& none = CKfCellID::mUnspecified;
+    auto cellOf = [](std::list<CKeyframe*>::const_iterator i) -> const CKfCellID& {
+        return static_cast<const CRealKeyframe*>(*i)->getCellID();
+    };
+    if (first == last)
+        return;
+    auto k0 = first;
+    auto k1 = std::next(first);
+    if (k1 == last) {
+        p.calcDerivatives(none, cellOf(k0), none);
+        return;
+    }
+    p.calcDerivatives(none, cellOf(k0), cellOf(k1));
+    for (auto k2 = std::next(k1); k2 != last; ++k0, ++k1, ++k2)
+        p.calcDerivatives(cellOf(k0), cellOf(k1), cellOf(k2));
+    p.calcDerivatives(cellOf(k0), cellOf(k1), none);
+}
+
+// The changed keyframe c first, then its neighbours, which depend on it.
+template <class P>
+void recalcAround(P& p, const CKfCellID& a, const CKfCellID& b, const CKfCellID& c,
+                  const CKfCellID& d, const CKfCellID& e) {
+    p.calcDerivatives(b, c, d);
+    p.calcDerivatives(a, b, c);
+    p.calcDerivatives(c, d, e);
+}
+
+// The learn sub-operations of the interpolated kinds; P stores cells and
+// recalculates derivatives.
+template <class P>
+void learnInterpCells(P& p, CKfLearnSubOp& op) {
+    const CKfCellID& c = op.getCurrentReg();
+    const bool specified = c != CKfCellID::mUnspecified;
+    auto& s = p.getStorage();
+    auto around = [&] {
+        if (op.isDerivRecalcNeeded())
+            recalcAround(p, op.getFirstReg(), op.getPrevReg(), c, op.getNextReg(),
+                         op.getLastReg());
+    };
+    auto saveUndo = [&] {
+        if (op.isUndoNeeded())
+            s[CKfCellID::mUndoReg] = s[c];
+    };
+    switch (op.getOp()) {
+        case CKfLearnSubOp::kSubOpRegisterParams:
+            if (op.getSublevelStorage())
+                s.registerParam(*op.getSublevelStorage());
+            break;
+        case CKfLearnSubOp::kSubOpInitUserDefault:
+            p.initUserDefaultRegister();
+            break;
+        case CKfLearnSubOp::kSubOpLearn:
+            if (specified) {
+                saveUndo();
+                s[c] = op.isSetToDefault() ? s[CKfCellID::mUserDefaultReg] : p.getVal();
+                around();
+            }
+            p.clrChange();
+            break;
+        case CKfLearnSubOp::kSubOpModify:
+            if (specified) {
+                saveUndo();
+                if (op.isModAll()) {
+                    if (p.hasChanged()) {
+                        const bool absolute = op.isAbsoluteNeeded();
+                        s.modifyAll(c, p.getChange(absolute), absolute, p);
+                        p.clrChange();
+                    }
+                } else if (p.setChange(s[c])) {
+                    s[c] = p.getVal();
+                }
+            }
+            if (op.isDerivRecalcAllNeeded())
+                p.recalcDerivatives(op.begin(), op.end());
+            else
+                around();
+            break;
+        case CKfLearnSubOp::kSubOpCopyKfs:
+            if (specified)
+                saveUndo();
+            op.createCopyKfs(p);
+            around();
+            break;
+        case CKfLearnSubOp::kSubOpDeleteKf:
+        case CKfLearnSubOp::kSubOpClearRegister:
+            p.clrChange();
+            around();
+            break;
+        case CKfLearnSubOp::kSubOpLoadDone:
+            p.recalcDerivatives(op.begin(), op.end());
+            break;
+        case CKfLearnSubOp::kSubOpFailed:
+            p.clrChange();
+            break;
+        default:
+            break;
+    }
+}
+
+template <class S, class R>
+class CRegParamInterpBase : public CRegParamFileOps<CRegParamBaseTemplate<float, S, R> >,
+                            public CRecalcIF {
+    typedef CRegParamFileOps<CRegParamBaseTemplate<float, S, R> > Base;
+
+public:
+    CRegParamInterpBase(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float value)
+        : Base(pid, w, value), mpPathGroup(&group) {
+        group.registerParameter(*this);
+    }
+    CRegParamInterpBase(unsigned short pid, eCPLWritability w, float value)
+        : Base(pid, w, value), mpPathGroup(&mDefaultPathGroup) {}
+    CRegParamInterpBase(const CRegParamInterpBase& o) : Base(o), mpPathGroup(o.mpPathGroup) {}
+
+    CRegParamInterpBase& operator=(float v) {
+        Base::operator=(v);
+        return *this;
+    }
+    CRegParamInterpBase& operator=(const CRegParamInterpBase& o) {
+        Base::operator=(o);
+        mpPathGroup = o.mpPathGroup;
+        return *this;
+    }
+
+    void setPathGroup(CKfPathGroupDefault& group) { mpPathGroup = &group; }
+    CKfPathGroupDefault& getPathGroup() const { return *mpPathGroup; }
+
+    float getChange(bool absolute) const override {
+        return absolute ? this->mValue : this->mValue - this->mChange;
+    }
+
+    void interpolate(CInterpParams& p) override {
+        if (!p.mNoInterp) {
+            if (p.mEffDis) {
+                const float target = this->storage()[p.mNextKf];
+                if (p.mEffDisEnd) {
+                    this->mValue = target;
+                } else {
+                    const float kept = this->mValue * p.mDisCurrentCoef;
+                    const float offset = p.mDisTargetOffsetCoef * target;
+                    const float gained = target * p.mDisTargetCoef;
+                    this->mValue = (kept - offset) + gained;
+                }
+            } else {
+                this->mValue = calcInterpValue(p);
+            }
+        }
+        this->clrChange();
+    }
+
+    void learnRegister(CKfLearnSubOp& op) override { learnInterpCells(*this, op); }
+
+    // The value of the path at the record's time, constrained; held
+    // segments keep their start value as stored.
+    float calcInterpValue(const CInterpParams& p) {
+        const auto& a = this->storage().getCell(p.mCurrentKf);
+        if (mpPathGroup->isHoldOn())
+            return a.mCell.mValue;
+        const auto& b = this->storage().getCell(p.mNextKf);
+        const float h00 = p.mH00 * a.mCell.mValue;
+        const float h10 = p.mH10 * a.mDerivatives.mOutgoing;
+        const float h01 = p.mH01 * b.mCell.mValue;
+        const float h11 = p.mH11 * b.mDerivatives.mIncoming;
+        return this->constrain(((h00 + h10) + h01) + h11);
+    }
+
+    // A missing neighbour is mirrored through the current value.
+    void calcDerivatives(const CKfCellID& prev, const CKfCellID& cur, const CKfCellID& next) {
+        const CKfCellID& none = CKfCellID::mUnspecified;
+        if (cur == none)
+            return;
+        auto& cell = this->storage().getCell(cur);
+        const float c = cell.mCell.mValue;
+        float p;
+        float n;
+        if (prev == none) {
+            if (next != none) {
+                n = this->storage()[next];
+                p = c - (n - c);
+            } else {
+                p = n = c;
+            }
+        } else {
+            p = this->storage()[prev];
+            n = next == none ? (c - p) + c : static_cast<float>(this->storage()[next]);
+        }
+        mpPathGroup->calcDerivatives(cell.mDerivatives, cur, p, c, n);
+    }
+
+    void recalcDerivatives(std::list<CKeyframe*>::const_iterator first,
+                           std::list<CKeyframe*>::const_iterator last) override {
+        recalcDerivativesOver(*this, first, last);
+    }
+    void recalc(const CKfCellID& a, const CKfCellID& b, const CKfCellID& c, const CKfCellID& d,
+                const CKfCellID& e) override {
+        recalcAround(*this, a, b, c, d, e);
+    }
+
+    void setCopyValue(const CKfCellID& c) override { this->storage()[c] = this->mValue; }
+    void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
+        this->storage()[to] = static_cast<float>(this->storage()[from]);
+    }
+    void setCopyValue(const CKfCellID& c, const CInterpParams& p) override {
+        this->storage()[c] = calcInterpValue(p);
+    }
+    void initUserDefaultRegister() override {}
+
+    static inline CKfPathGroupDefault mDefaultPathGroup;
+
+protected:
+    CKfPathGroupDefault* mpPathGroup;
+};
+
+typedef CKfStorage<CKfInterpCell<float>, float> CKfInterpStorage;
+typedef CDualKfStorage<CKfInterpCell<float>, float> CDualKfInterpStorage;
+
+class CRegParamInterp : public CRegParamInterpBase<CKfInterpStorage, CNonDualParam<float> > {
+    typedef CRegParamInterpBase<CKfInterpStorage, CNonDualParam<float> > Base;
+
+public:
+    CRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float def,
+                    float lo, float hi)
+        : Base(group, pid, w, def) {
+        setRange(def, lo, hi);
+    }
+    CRegParamInterp(unsigned short pid, eCPLWritability w, float def, float lo, float hi)
+        : Base(pid, w, def) {
+        setRange(def, lo, hi);
+    }
+    using Base::operator=;
+
+    void setFactoryDefault(float v) override { this->mFactoryDefault = v; }
+    float getFactoryDefault() const { return this->mFactoryDefault; }
+    void initUserDefaultRegister() override {
+        this->storage()[CKfCellID::mUserDefaultReg] = this->getDefault();
+    }
+    static constexpr const char* kElementName = "RegIntrp";
+
+private:
+    void setRange(float def, float lo, float hi) {
+        this->setMin(lo);
+        this->setMax(hi);
+        this->setDefault(def);
+        setFactoryDefault(def);
+    }
+};
+
+// Two ranges; in the user-default register a file carries both user
+// defaults, each held to its own range when read.
+class CDualRegParamInterp
+    : public CDualSetsOps<CRegParamInterpBase<CDualKfInterpStorage, CDualParam<float> > > {
+    typedef CDualSetsOps<CRegParamInterpBase<CDualKfInterpStorage, CDualParam<float> > > Base;
+
+public:
+    CDualRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float def1,
+                        float lo1, float hi1, float def2, float lo2, float hi2);
+    using Base::operator=;
+
+    void initUserDefaultRegister() override {
+        getStorage().setUserDefault1(this->mFactoryDefault1);
+        getStorage().setUserDefault2(this->mFactoryDefault2);
+    }
+    void setUserDefault1(float v) { getStorage().setUserDefault1(v); }
+    void setUserDefault2(float v) { getStorage().setUserDefault2(v); }
+    float getFactoryDefault() const { return CDualParam<float>::getFactoryDefault(); }
+
+    bool valueIsFactoryDefault(CRegisterParamsSystemInfo& info) override;
+    void setToCurrentFactoryDefault(CRegisterParamsSystemInfo& info) override;
+    bool streamOut(std::iostream& s, CRegisterParamsSystemInfo& info) override;
+    bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) override;
+    static constexpr const char* kElementName = "DRegIntrp";
+
+private:
+    static bool carriesUserDefaults(CRegisterParamsSystemInfo& info) {
+        return !info.isUseCWB() && info.getRegisterNumber().getRegister().isUserDefaultRegister();
+    }
+    float userDefaultInRange(float v, float lo, float hi, float def) const;
+};
+
+// The leaves: a data type, an optional detent step, wrap-around for angles,
+// and (single-set kinds) one count in the memory check.
+template <class Base, eCPLDataType kType, bool kWraps = false>
+class CRegParamInterpTyped : public Base {
+public:
+    CRegParamInterpTyped(CKfPathGroup& group, unsigned short pid, float def, float lo, float hi,
+                         float detentStep = 0.0f)
+        : Base(group, pid, kCPLWritable, def, lo, hi), mDetentStep(detentStep) {
+        finish();
+    }
+    CRegParamInterpTyped(unsigned short pid, float def, float lo, float hi)
+        : Base(pid, kCPLWritable, def, lo, hi), mDetentStep(0.0f) {
+        finish();
+    }
+    // A named value without a path group; a detent resets it.
+    CRegParamInterpTyped(unsigned short pid, eCPLWritability w, float def, float lo, float hi,
+                         const char* name)
+        : Base(pid, w, def, lo, hi), mDetentStep(0.0f) {
+        if (name)
+            this->getTag() = name;
+        finish();
+    }
+    // A copy is not counted again.
+    CRegParamInterpTyped(const CRegParamInterpTyped& o) : Base(o), mDetentStep(o.mDetentStep) {}
+    CRegParamInterpTyped& operator=(float v) {
+        Base::operator=(v);
+        return *this;
+    }
+    CRegParamInterpTyped& operator=(const CRegParamInterpTyped& o) {
+        Base::operator=(o);
+        mDetentStep = o.mDetentStep;
+        return *this;
+    }
+    float getDetentStep() const override { return mDetentStep; }
+
+private:
+    void finish() {
+        this->mDataType = kType;
+        if (kWraps)
+            this->setWrapAround(true);
+        CMemoryCheck::addStorage(1, 0, sizeof(*this));
+    }
+    float mDetentStep;
+};
+
+typedef CRegParamInterpTyped<CRegParamInterp, kCplFloat> CRegParamInterpFloat;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplIRE> CRegParamInterpIRE;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplClock> CRegParamInterpClock;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplDegree, true> CRegParamInterpDegree;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplPercent> CRegParamInterpPercent;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplSPercent> CRegParamInterpSPercent;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplRevolution> CRegParamInterpRevolution;
+typedef CRegParamInterpTyped<CRegParamInterp, kCplScreenUnit> CRegParamInterpScreenUnit;
+
+// The two-set leaves take both defaults first, then the limits; they are
+// not counted in the memory check.
+template <eCPLDataType kType>
+class CDualRegParamInterpTyped : public CDualRegParamInterp {
+public:
+    CDualRegParamInterpTyped(CKfPathGroup& group, unsigned short pid, float def1, float def2,
+                             float lo1, float hi1, float lo2, float hi2, float detentStep = 0.0f)
+        : CDualRegParamInterp(group, pid, kCPLWritable, def1, lo1, hi1, def2, lo2, hi2),
+          mDetentStep(detentStep) {
+        mDataType = kType;
+    }
+    using CDualRegParamInterp::operator=;
+    float getDetentStep() const override { return mDetentStep; }
+
+private:
+    float mDetentStep;
+};
+
+typedef CDualRegParamInterpTyped<kCplFloat> CDualRegParamInterpFloat;
+typedef CDualRegParamInterpTyped<kCplScreenUnit> CDualRegParamInterpScreenUnit;
+
+// A rotation per register keyframe, with the two control quaternions of its
+// spherical path in each cell.
+class CRegParamInterpQuat
+    : public CRegParamFileOps<CRegParamBaseTemplate<
+          CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
+          CNonDualParam<CVectorQuat> > >,
+      public CRecalcIF {
+    typedef CRegParamFileOps<
+        CRegParamBaseTemplate<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
+                              CNonDualParam<CVectorQuat> > >
+        Base;
+
+public:
+    CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid, eCPLWritability w,
+                        CVectorQuat def, CVectorQuat lo, CVectorQuat hi);
+    CRegParamInterpQuat(unsigned short pid, eCPLWritability w, CVectorQuat def, CVectorQuat lo,
+                        CVectorQuat hi);
+    CRegParamInterpQuat(const CRegParamInterpQuat& o)
+        : Base(o), mpPathGroup(o.mpPathGroup), mDisFraction(0.0f) {}
+    using Base::operator=;
+
+    // The rotation from the reference value to the working value.
+    CVectorQuat getChange(bool absolute) const override;
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override { learnInterpCells(*this, op); }
+    CVectorQuat calcInterpValue(const CInterpParams& p) const;
+    void calcDerivatives(const CKfCellID& prev, const CKfCellID& cur, const CKfCellID& next);
+    void recalcDerivatives(std::list<CKeyframe*>::const_iterator first,
+                           std::list<CKeyframe*>::const_iterator last) override {
+        recalcDerivativesOver(*this, first, last);
+    }
+    void recalc(const CKfCellID& a, const CKfCellID& b, const CKfCellID& c, const CKfCellID& d,
+                const CKfCellID& e) override {
+        recalcAround(*this, a, b, c, d, e);
+    }
+    void setCopyValue(const CKfCellID& c) override { storage()[c] = mValue; }
+    void setCopyValue(const CKfCellID& to, const CKfCellID& from) override {
+        storage()[to] = static_cast<CVectorQuat>(storage()[from]);
+    }
+    void setCopyValue(const CKfCellID& c, const CInterpParams& p) override {
+        storage()[c] = calcInterpValue(p);
+    }
+    void initUserDefaultRegister() override {
+        storage()[CKfCellID::mUserDefaultReg] = getDefault();
+    }
+
+    // Always written; a cell read from a file is normalised like a working
+    // value, so no stretched rotation reaches the calculation.
+    bool valueIsFactoryDefault(CRegisterParamsSystemInfo&) override { return false; }
+    bool streamIn(std::iostream& s, CRegisterParamsSystemInfo& info) override;
+    static constexpr const char* kElementName = "RegIntrpQ";
+
+    static inline CKfPathGroupDefault mDefaultPathGroup;
+
+private:
+    CKfPathGroupDefault* mpPathGroup;
+    float mDisFraction;
+    CVectorQuat mDisStart;
+};

@@ -1,0 +1,578 @@
+#include "emem/RegParamInterp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "RegParamFixture.h"
+#include "core/FrameMsg.h"
+#include "features/transform/VectorF.h"
+#include "panellink/CPISetData.h"
+
+namespace {
+
+CVectorQuat aboutZ(double degrees) {
+    const double half = degrees * 3.14159265358979323846 / 360.0;
+    return CVectorQuat(0.0f, 0.0f, static_cast<float>(std::sin(half)),
+                       static_cast<float>(std::cos(half)));
+}
+CVectorQuat aboutX(double degrees) {
+    const double half = degrees * 3.14159265358979323846 / 360.0;
+    return CVectorQuat(static_cast<float>(std::sin(half)), 0.0f, 0.0f,
+                       static_cast<float>(std::cos(half)));
+}
+
+void expectQuatNear(const CVectorQuat& got, const CVectorQuat& want, double tol,
+                    const std::string& what) {
+    // q and -q are the same rotation.
+    const double sign = (got[0] * want[0] + got[1] * want[1] + got[2] * want[2] +
+                         got[3] * want[3]) < 0
+                            ? -1.0
+                            : 1.0;
+    for (short i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i] * sign, want[i], tol) << what << " component " << i;
+}
+
+CInterpParams runAt(const CKfCellID& a, const CKfCellID& b, float t) {
+    CInterpParams p;
+    p.initEffRun(a, b);
+    p.calcHermiteBasis(t);
+    return p;
+}
+
+// A feature of the tests: two path groups (applied first, as features do),
+// then its interpolated parameters.
+class InterpFeature : public CEMemRegParamList {
+public:
+    InterpFeature() {
+        add(mGroup);
+        add(mEase);
+        add(mX);
+        add(mY);
+        add(mRot);
+        mEase.setPathType(kKfPathSLinear);
+    }
+
+    CKfPathGroup mGroup{CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767};
+    CKfPathGroup mEase{CDeviceID(0x1b01), SuiteIDType(0), nullptr, 0, -32768, 32767};
+    CRegParamInterpScreenUnit mX{mGroup, 4101, 0.0f, -16.0f, 16.0f, 0.25f};
+    CRegParamInterpScreenUnit mY{mGroup, 4102, 0.0f, -16.0f, 16.0f, 0.25f};
+    CRegParamInterpQuat mRot{mEase, 4103, kCPLWritable, defaultV4, minV4, maxV4};
+};
+
+// The sublevel's share of a learn: the five cells around the keyframe, its
+// position and the curve adjusts of it and its neighbours, for keyframes
+// 0..n-1 of register 5 at the given times.
+CKfLearnSubOp learnOp(const std::vector<float>& times, int k) {
+    const int n = static_cast<int>(times.size());
+    auto cell = [&](int i) {
+        return i >= 0 && i < n ? CKfCellID(5, static_cast<uint8_t>(i)) : CKfCellID::mUnspecified;
+    };
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell(k), true, false, cell(k + 1));
+    op.setFirstReg(cell(k - 2));
+    op.setPrevReg(cell(k - 1));
+    op.setLastReg(cell(k + 2));
+    op.setDerivRecalc(true);
+    op.setKfPosition(n == 1          ? CKfLearnSubOp::kKfPositionOnly
+                     : k == 0        ? CKfLearnSubOp::kKfPositionFirst
+                     : k == n - 1    ? CKfLearnSubOp::kKfPositionLast
+                                     : CKfLearnSubOp::kKfPositionMiddle);
+    auto adjusts = [&](int i, float& in, float& out) {
+        in = out = 1.0f;
+        if (i < 0 || i >= n || n == 1)
+            return;
+        const float t = times[i];
+        float p = i > 0 ? times[i - 1] : 0.0f;
+        float nx = i < n - 1 ? times[i + 1] : 0.0f;
+        if (i == 0)
+            p = t - (nx - t);
+        if (i == n - 1)
+            nx = t + (t - p);
+        in = 2.0f * (t - p) / (nx - p);
+        out = 2.0f * (nx - t) / (nx - p);
+    };
+    float in, out;
+    adjusts(k - 1, in, out);
+    op.setPrevIncomingAdjust(in);
+    op.setPrevOutgoingAdjust(out);
+    adjusts(k, in, out);
+    op.setCurrentIncomingAdjust(in);
+    op.setCurrentOutgoingAdjust(out);
+    adjusts(k + 1, in, out);
+    op.setNextIncomingAdjust(in);
+    op.setNextOutgoingAdjust(out);
+    return op;
+}
+
+class InterpEffect : public ::testing::Test {
+protected:
+    InterpEffect() : mSublevel(mFeature) {}
+    void SetUp() override { mSublevel.registerParams(); }
+
+    // Learns the working values into keyframe k of register 5, the timeline
+    // then holding the keyframes at times.
+    void learnKf(const std::vector<float>& times, int k) {
+        ASSERT_EQ(mSublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+        CKfLearnSubOp op = learnOp(times, k);
+        mSublevel.learnRegister(op);
+    }
+
+    InterpFeature mFeature;
+    CEMemSublevel mSublevel;
+};
+
+}  // namespace
+
+// Three keyframes learned one after the other at uneven times and run field
+// by field at 60 fields a second: the positions follow the curve path (flat
+// ends, a Catmull-Rom middle keyframe scaled by its adjusts) and the rotation
+// the eased spherical path; the golden values are worked out here in double
+// precision from the curve's definition.
+TEST_F(InterpEffect, ThreeLearnedKeyframesRunFieldByField) {
+    const std::vector<float> times = {0.0f, 0.5f, 1.5f};
+    const double xs[] = {0.0, 4.0, -2.0};
+    const double ys[] = {1.0, 1.5, 9.0};
+    const double angles[] = {0.0, 90.0, 30.0};
+    for (int k = 0; k < 3; ++k) {
+        mFeature.mX = static_cast<float>(xs[k]);
+        mFeature.mY = static_cast<float>(ys[k]);
+        mFeature.mRot = aboutZ(angles[k]);
+        learnKf(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+    }
+    // The old last keyframe became an inner one and lost its flat end.
+    EXPECT_EQ(mFeature.mGroup.mCurvePath.mTension[CKfCellID(5, 0)], 1.0f);
+    EXPECT_EQ(mFeature.mGroup.mCurvePath.mTension[CKfCellID(5, 1)], 0.0f);
+    EXPECT_EQ(mFeature.mGroup.mCurvePath.mTension[CKfCellID(5, 2)], 1.0f);
+
+    // Middle keyframe slopes: Catmull-Rom, scaled by 2(t-p)/(n-p) and 2(n-t)/(n-p).
+    auto middle = [&](const double* v, double& in, double& out) {
+        const double slope = 0.5 * (v[1] - v[0]) + 0.5 * (v[2] - v[1]);
+        in = slope * 2.0 * (0.5 - 0.0) / 1.5;
+        out = slope * 2.0 * (1.5 - 0.5) / 1.5;
+    };
+    double xIn, xOut, yIn, yOut;
+    middle(xs, xIn, xOut);
+    middle(ys, yIn, yOut);
+    auto hermite = [](double a, double aOut, double b, double bIn, double s) {
+        const double h00 = 2 * s * s * s - 3 * s * s + 1;
+        const double h10 = s * s * s - 2 * s * s + s;
+        const double h01 = -2 * s * s * s + 3 * s * s;
+        const double h11 = s * s * s - s * s;
+        return h00 * a + h10 * aOut + h01 * b + h11 * bIn;
+    };
+
+    for (int field = 0; field <= 90; ++field) {
+        const double t = field / 60.0;
+        const int k = t < 0.5 ? 0 : (field < 90 ? 1 : 2);
+        const int next = k == 2 ? 2 : k + 1;
+        const double s = k == 2 ? 0.0 : (t - times[k]) / (times[next] - times[k]);
+        CInterpParams p = runAt(CKfCellID(5, static_cast<uint8_t>(k)),
+                                CKfCellID(5, static_cast<uint8_t>(next)), static_cast<float>(s));
+        mFeature.interpolate(p);
+
+        double x, y;
+        if (k == 0) {
+            x = hermite(xs[0], 0.0, xs[1], xIn, s);
+            y = hermite(ys[0], 0.0, ys[1], yIn, s);
+        } else if (k == 1) {
+            x = hermite(xs[1], xOut, xs[2], 0.0, s);
+            y = hermite(ys[1], yOut, ys[2], 0.0, s);
+        } else {
+            x = xs[2];
+            y = ys[2];
+        }
+        EXPECT_NEAR(mFeature.mX.getVal(), x, 1e-5) << "field " << field;
+        EXPECT_NEAR(mFeature.mY.getVal(), y, 1e-5) << "field " << field;
+        const double eased = 3 * s * s - 2 * s * s * s;
+        const double angle = angles[k] + (angles[next] - angles[k]) * eased;
+        expectQuatNear(mFeature.mRot.getVal(), aboutZ(angle), 2e-6,
+                       "field " + std::to_string(field));
+        EXPECT_FALSE(mFeature.mX.hasChanged());
+    }
+}
+
+// Each path on two keyframes 0 and 10 (and the identity and a quarter turn)
+// at t = 0.25, and the hold flag.
+TEST(InterpPaths, PathTypesOnTwoKeyframes) {
+    const struct {
+        eKfPathType type;
+        bool hold;
+        float value;
+        CVectorQuat rotation;
+    } cases[] = {
+        {kKfPathLinear, false, 2.5f, aboutZ(22.5)},
+        {kKfPathSLinear, false, 1.5625f, aboutZ(90.0 * 0.15625)},
+        // Auto keeps the slopes the new cells hold (none): a smooth step.
+        {kKfPathAuto, false, 1.5625f, aboutZ(0.0)},
+        {eKfPathType(4), false, 1.5625f, aboutZ(90.0 * 0.15625)},
+        {kKfPathLinear, true, 0.0f, aboutZ(0.0)},
+    };
+    for (const auto& c : cases) {
+        InterpFeature feature;
+        CEMemSublevel sublevel(feature);
+        sublevel.registerParams();
+        feature.mGroup.setPathType(c.type);
+        feature.mEase.setPathType(c.type);
+        // The hold flag is kept per keyframe like the path type.
+        feature.mGroup.setPathOnHold(c.hold);
+        feature.mEase.setPathOnHold(c.hold);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+            feature.mX = k * 10.0f;
+            feature.mRot = aboutZ(90.0 * k);
+            CKfLearnSubOp op = learnOp(k == 0 ? std::vector<float>{0.0f}
+                                              : std::vector<float>{0.0f, 1.0f},
+                                       k);
+            sublevel.learnRegister(op);
+        }
+        // A stored type outside the panel range (the explicit-PID groups
+        // allow any) takes the S-linear path.
+        if (c.type == 4)
+            feature.mEase.mPathType[CKfCellID(5, 0)] = 4;
+        CInterpParams p = runAt(CKfCellID(5, 0), CKfCellID(5, 1), 0.25f);
+        feature.interpolate(p);
+        EXPECT_FLOAT_EQ(feature.mX.getVal(), c.value) << c.type << " hold " << c.hold;
+        expectQuatNear(feature.mRot.getVal(), c.rotation, 2e-6, "type " + std::to_string(c.type));
+    }
+}
+
+TEST_F(InterpEffect, DerivativesOfLinearAndSLinearPaths) {
+    mFeature.mGroup.setPathType(kKfPathLinear);
+    const std::vector<float> times = {0.0f, 1.0f, 2.0f};
+    const float values[] = {0.0f, 4.0f, 12.0f};
+    for (int k = 0; k < 3; ++k) {
+        mFeature.mX = values[k];
+        learnKf(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+    }
+    auto derivs = [&](int k) {
+        return mFeature.mX.getStorage().getCell(CKfCellID(5, static_cast<uint8_t>(k))).mDerivatives;
+    };
+    EXPECT_EQ(derivs(0).mIncoming, 4.0f);
+    EXPECT_EQ(derivs(0).mOutgoing, 4.0f);
+    EXPECT_EQ(derivs(1).mIncoming, 4.0f);
+    EXPECT_EQ(derivs(1).mOutgoing, 8.0f);
+    EXPECT_EQ(derivs(2).mIncoming, 8.0f);
+    EXPECT_EQ(derivs(2).mOutgoing, 8.0f);
+
+    // All five unspecified changes nothing; a load-done pass over no
+    // keyframes neither.
+    const CKfCellID& none = CKfCellID::mUnspecified;
+    mFeature.mX.recalc(none, none, none, none, none);
+    CKfLearnSubOp done(CKfLearnSubOp::kSubOpLoadDone, none, false, false, none);
+    mFeature.mX.learnRegister(done);
+    EXPECT_EQ(derivs(1).mOutgoing, 8.0f);
+
+    // A lone keyframe has no slope on linear and S-linear paths, and a lone
+    // quaternion both controls equal to its value.
+    for (eKfPathType type : {kKfPathLinear, kKfPathSLinear}) {
+        mFeature.mGroup.setPathType(type);
+        mFeature.mEase.setPathType(type);
+        mFeature.mX = 5.0f;
+        mFeature.mRot = aboutX(30.0);
+        CKfLearnSubOp op = learnOp({0.0f, 1.0f, 2.0f}, 1);
+        mFeature.mGroup.learnRegister(op);
+        mFeature.mEase.learnRegister(op);
+        mFeature.mX.calcDerivatives(none, CKfCellID(5, 1), none);
+        mFeature.mRot.learnRegister(op);
+        mFeature.mRot.calcDerivatives(none, CKfCellID(5, 1), none);
+        EXPECT_EQ(derivs(1).mIncoming, 0.0f) << type;
+        EXPECT_EQ(derivs(1).mOutgoing, 0.0f) << type;
+        const auto& q = mFeature.mRot.getStorage().getCell(CKfCellID(5, 1));
+        EXPECT_EQ(q.mDerivatives.mIncoming, q.mCell.mValue);
+        EXPECT_EQ(q.mDerivatives.mOutgoing, q.mCell.mValue);
+    }
+
+    // A load-done pass recomputes every keyframe in the list.
+    mFeature.mGroup.setPathType(kKfPathLinear);
+    for (int k = 0; k < 3; ++k) {
+        mFeature.mGroup.mPathType[CKfCellID(5, static_cast<uint8_t>(k))] = kKfPathLinear;
+        mFeature.mX[CKfCellID(5, static_cast<uint8_t>(k))] = values[k];
+    }
+    std::vector<CKfCellID> cells = {CKfCellID(5, 0), CKfCellID(5, 1), CKfCellID(5, 2)};
+    std::vector<CRealKeyframe> kfs;
+    kfs.reserve(3);
+    for (int k = 0; k < 3; ++k)
+        kfs.emplace_back(CEMemSnapTime(times[k]), 1.0f, cells[k], false);
+    CKfLearnSubOp load(CKfLearnSubOp::kSubOpLoadDone, none, false, false, none);
+    for (CRealKeyframe& k : kfs)
+        load.getList().push_back(&k);
+    mFeature.mX.learnRegister(load);
+    EXPECT_EQ(derivs(0).mOutgoing, 4.0f);
+    EXPECT_EQ(derivs(1).mOutgoing, 8.0f);
+    EXPECT_EQ(derivs(2).mIncoming, 8.0f);
+}
+
+// Curve slopes with prev 0, cur 10, next 30 and both adjusts 1.
+TEST(CurvePath, KochanekBartelsSlopes) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CEMemRegParamList feature;
+    feature.add(group);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(sublevel.addPage(cell), 0);
+    CCurvePath& curve = group.mCurvePath;
+    const struct {
+        float t, c, b, in, out;
+        float wantIn, wantOut;
+    } cases[] = {
+        {0, 0, 0, 1, 1, 15, 15},  {1, 0, 0, 1, 1, 0, 0},     {0, -1, 0, 1, 1, 10, 20},
+        {0, 0, 0, 0, 0, 0, 0},    {0, 0, 0, 0.5f, 2, 7.5f, 30},
+    };
+    for (const auto& c : cases) {
+        curve.mTension[cell] = c.t;
+        curve.mContinuity[cell] = c.c;
+        curve.mBias[cell] = c.b;
+        curve.mIncomingAdjust[cell] = c.in;
+        curve.mOutgoingAdjust[cell] = c.out;
+        CPathDerivatives<float> d;
+        group.calcDerivatives(d, cell, 0.0f, 10.0f, 30.0f);
+        EXPECT_FLOAT_EQ(d.mIncoming, c.wantIn) << c.t << " " << c.c << " " << c.in;
+        EXPECT_FLOAT_EQ(d.mOutgoing, c.wantOut) << c.t << " " << c.c << " " << c.out;
+    }
+}
+
+TEST(CurvePath, DeletingAnEndKeyframeFlattensItOnlyAtTheDefaultShape) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CEMemRegParamList feature;
+    feature.add(group);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    CCurvePath& curve = group.mCurvePath;
+    for (float tension : {0.0f, 0.5f}) {
+        const CKfCellID cell(5, 0);
+        sublevel.addPage(cell);
+        curve.mTension[cell] = tension;
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpDeleteKf, cell, false, false, CKfCellID(5, 1));
+        op.setKfPosition(CKfLearnSubOp::kKfPositionFirst);
+        group.learnRegister(op);
+        EXPECT_EQ(curve.mTension[cell], tension == 0.0f ? 1.0f : 0.5f);
+    }
+}
+
+TEST(PathGroup, FrameMessages) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CFrameMsg custom;
+    custom.setOperationType(kIOCOpTypeOpActionCustom);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(group.processMsg(custom), kIOCFail);
+    CFrameMsg get;
+    get.setOperationType(kIOCOpTypeGetParamVal);
+    EXPECT_EQ(group.processMsg(get), kIOCOpTypeNotSupported);
+    EXPECT_EQ(group.mCurvePath.processMsg(get), kIOCOpTypeNotSupported);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: CKfPathGroup::processMsg() called with un-supported optype.\n"
+              "ERROR: CCurvePath::processMsg() called with un-supported optype.\n");
+}
+
+// Dissolves: float 0 -> 1 and the identity -> 90 degrees with fractions 0.5
+// and 0.75, then the end field.
+TEST_F(InterpEffect, DissolvesBlendFromTheStartValue) {
+    mFeature.mX = 1.0f;
+    mFeature.mRot = aboutZ(90.0);
+    learnKf({0.0f}, 0);
+    mFeature.mX = 0.0f;
+    mFeature.mRot = CVectorQuat();
+    CInterpParams p;
+    p.initEffDis(CKfCellID(5, 0), 1.0f, 0.0f);
+    p.computeCoefs(0.5f);
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mFeature.mX.getVal(), 0.5f);
+    expectQuatNear(mFeature.mRot.getVal(), aboutZ(45.0), 2e-6, "half");
+    p.mEffDisStart = false;
+    p.computeCoefs(0.75f);
+    mFeature.interpolate(p);
+    EXPECT_FLOAT_EQ(mFeature.mX.getVal(), 0.84375f);
+    expectQuatNear(mFeature.mRot.getVal(), aboutZ(75.9375), 2e-6, "three quarters");
+    p.mEffDisEnd = true;
+    mFeature.interpolate(p);
+    EXPECT_EQ(mFeature.mX.getVal(), 1.0f);
+    EXPECT_EQ(mFeature.mRot.getVal(), mFeature.mRot[CKfCellID(5, 0)]);
+
+    // A dissolve whose first field is its last takes the target at once.
+    mFeature.mRot = CVectorQuat();
+    CInterpParams once;
+    once.initEffDis(CKfCellID(5, 0), 1.0f, 0.0f);
+    once.mEffDisEnd = true;
+    mFeature.mRot.interpolate(once);
+    EXPECT_EQ(mFeature.mRot.getVal(), mFeature.mRot[CKfCellID(5, 0)]);
+}
+
+TEST_F(InterpEffect, OvershootIsClampedAndDegreesWrap) {
+    CRegParamInterpDegree degrees(mFeature.mGroup, 4104, 0.0f, -180.0f, 180.0f);
+    CRegParamInterpPercent percent(mFeature.mGroup, 4105, 0.5f, 0.0f, 1.0f);
+    CEMemRegParamList extra;
+    extra.add(degrees);
+    extra.add(percent);
+    CEMemSublevel sublevel(extra);
+    sublevel.registerParams();
+    sublevel.addPage(CKfCellID(7, 0));
+    sublevel.addPage(CKfCellID(7, 1));
+    // An outgoing slope far beyond the next keyframe.
+    auto set = [](auto& param, int k, float value, float slope) {
+        auto& cell = param.getStorage().getCell(CKfCellID(7, static_cast<uint8_t>(k)));
+        cell.mCell.mValue = value;
+        cell.mDerivatives.mOutgoing = slope;
+    };
+    set(percent, 0, 0.9f, 5.0f);
+    set(percent, 1, 1.0f, 0.0f);
+    set(degrees, 0, 170.0f, 200.0f);
+    set(degrees, 1, 178.0f, 0.0f);
+    CInterpParams p = runAt(CKfCellID(7, 0), CKfCellID(7, 1), 0.5f);
+    extra.interpolate(p);
+    EXPECT_EQ(percent.getVal(), 1.0f);
+    // 174 + 0.125 * 200 = 199, wrapped into the range.
+    EXPECT_EQ(degrees.getVal(), -161.0f);
+}
+
+TEST_F(InterpEffect, ChangeIsTheDifferenceFromTheReference) {
+    mFeature.mX = 1.0f;
+    mFeature.mRot = aboutZ(10.0);
+    mFeature.mX.setChange(mFeature.mX.getVal());
+    mFeature.mRot.setChange(mFeature.mRot.getVal());
+    EXPECT_EQ(mFeature.mX.getChange(false), 0.0f);
+    expectQuatNear(mFeature.mRot.getChange(false), CVectorQuat(), 1e-7, "no change");
+    mFeature.mX = 3.0f;
+    mFeature.mRot = aboutZ(40.0);
+    EXPECT_EQ(mFeature.mX.getChange(false), 2.0f);
+    EXPECT_EQ(mFeature.mX.getChange(true), 3.0f);
+    expectQuatNear(mFeature.mRot.getChange(false), aboutZ(30.0), 2e-6, "turn");
+    EXPECT_EQ(mFeature.mRot.getChange(true), mFeature.mRot.getVal());
+}
+
+TEST(RotationChange, FromTheIdentityIsTheWorkingValue) {
+    CRegParamInterpQuat rot(4103, kCPLWritable, defaultV4, minV4, maxV4);
+    rot.setChange(CVectorQuat());
+    rot = aboutX(30.0);
+    expectQuatNear(rot.getChange(false), aboutX(30.0), 1e-7, "30 about x");
+}
+
+// Detents of the unit kinds: a step rounds halves away from zero; no step
+// resets to the factory default.
+TEST(UnitTypedInterp, DataTypesDetentsAndCounts) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    const long before = [] {
+        CMemoryCheck check(nullptr);
+        check.computeCounts();
+        return check.getParamCount();
+    }();
+    CRegParamInterpPercent percent(group, 4105, 0.2f, 0.0f, 1.0f);
+    CRegParamInterpSPercent signedPercent(group, 4106, 0.0f, -1.0f, 1.0f);
+    CRegParamInterpRevolution turns(group, 4107, 0.0f, -5.0f, 5.0f);
+    CRegParamInterpScreenUnit screen(group, 4108, 0.0f, -9.0f, 9.0f, 0.25f);
+    CRegParamInterpFloat plain(group, 4109, 0.0f, -9.0f, 9.0f, 0.5f);
+    CDualRegParamInterpFloat dual(group, 4110, 1.0f, 2.0f, 0.0f, 10.0f, -5.0f, 5.0f);
+    CDualRegParamInterpScreenUnit dualScreen(group, 4111, 1.0f, 2.0f, 0.0f, 10.0f, -5.0f, 5.0f,
+                                             0.25f);
+    CRegParamInterpScreenUnit named(4112, kCPLWritable, 0.0f, -9.0f, 9.0f, "EMemOutput");
+    {
+        CMemoryCheck check(nullptr);
+        check.computeCounts();
+        EXPECT_EQ(check.getParamCount() - before, 6);
+    }
+    EXPECT_EQ(percent.getDataType(), kCplPercent);
+    EXPECT_EQ(signedPercent.getDataType(), kCplSPercent);
+    EXPECT_EQ(turns.getDataType(), kCplRevolution);
+    EXPECT_EQ(screen.getDataType(), kCplScreenUnit);
+    EXPECT_EQ(plain.getDataType(), kCplFloat);
+    EXPECT_EQ(dual.getDataType(), kCplFloat);
+    EXPECT_EQ(dualScreen.getDataType(), kCplScreenUnit);
+    EXPECT_EQ(named.getTag(), "EMemOutput");
+    EXPECT_EQ(named.getDetentStep(), 0.0f);
+    EXPECT_EQ(percent.getDefault(), 0.2f);
+    EXPECT_EQ(percent.getMin(), 0.0f);
+    EXPECT_EQ(percent.getMax(), 1.0f);
+    EXPECT_EQ(dual.getFactoryDefault1(), 1.0f);
+    EXPECT_EQ(dual.getFactoryDefault2(), 2.0f);
+    EXPECT_EQ(dual.getMax1(), 10.0f);
+    EXPECT_EQ(dual.getMin2(), -5.0f);
+
+    CPISetData detent(static_cast<PIDType>(4108), 0x102, kCpl2Detent, true);
+    const struct {
+        CRegParamInterp* param;
+        float value;
+        float want;
+    } cases[] = {
+        {&screen, 0.3f, 0.25f}, {&screen, -0.38f, -0.5f}, {&plain, 0.8f, 1.0f},
+        {&percent, 0.9f, 0.2f}, {&turns, 3.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        *c.param = c.value;
+        c.param->setDetent(detent);
+        EXPECT_FLOAT_EQ(c.param->getVal(), c.want) << c.value;
+    }
+    dualScreen = 0.3f;
+    dualScreen.setDetent(detent);
+    EXPECT_FLOAT_EQ(dualScreen.getVal(), 0.25f);
+}
+
+// On the curve path a rotation passes through its keyframes exactly, and
+// turns about one axis stay about that axis between them.
+TEST(InterpPaths, CurveRotationsPassThroughTheirKeyframes) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CRegParamInterpQuat rot(group, 4103, kCPLWritable, defaultV4, minV4, maxV4);
+    CEMemRegParamList feature;
+    feature.add(group);
+    feature.add(rot);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    const std::vector<float> times = {0.0f, 1.0f, 2.0f};
+    const double angles[] = {0.0, 60.0, 150.0};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+        rot = aboutZ(angles[k]);
+        CKfLearnSubOp op = learnOp(std::vector<float>(times.begin(), times.begin() + k + 1), k);
+        sublevel.learnRegister(op);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const CKfCellID a(5, static_cast<uint8_t>(k)), b(5, static_cast<uint8_t>(k + 1));
+        double last = angles[k];
+        for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            CInterpParams p = runAt(a, b, t);
+            feature.interpolate(p);
+            const CVectorQuat q = rot.getVal();
+            EXPECT_NEAR(q[0], 0.0, 1e-6);
+            EXPECT_NEAR(q[1], 0.0, 1e-6);
+            const double angle = 2.0 * std::atan2(q[2], q[3]) * 180.0 / 3.14159265358979323846;
+            if (t == 0.0f) {
+                EXPECT_NEAR(angle, angles[k], 1e-3);
+            }
+            if (t == 1.0f) {
+                EXPECT_NEAR(angle, angles[k + 1], 1e-3);
+            }
+            EXPECT_GE(angle, last - 1e-3) << "segment " << k << " t " << t;
+            last = angle;
+        }
+    }
+}
+
+// The two-set kind interpolates the same cells under either range; only
+// the constraint follows the selection.
+TEST(InterpPaths, DualRangeTwoConstrainsTheInterpolation) {
+    CKfPathGroup group(CDeviceID(0x1b00), SuiteIDType(0), nullptr, 0, -32768, 32767);
+    CDualRegParamInterpFloat gain(group, 4110, 1.0f, 2.0f, 0.0f, 10.0f, -5.0f, 5.0f);
+    CEMemRegParamList feature;
+    feature.add(group);
+    feature.add(gain);
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    group.setPathType(kKfPathLinear);
+    const float values[] = {6.0f, 8.0f};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
+        gain = values[k];
+        CKfLearnSubOp op = learnOp(k == 0 ? std::vector<float>{0.0f}
+                                          : std::vector<float>{0.0f, 1.0f},
+                                   k);
+        sublevel.learnRegister(op);
+    }
+    CInterpParams p = runAt(CKfCellID(5, 0), CKfCellID(5, 1), 0.5f);
+    feature.interpolate(p);
+    EXPECT_FLOAT_EQ(gain.getVal(), 7.0f);
+    gain.set2Selected(true);
+    feature.interpolate(p);
+    EXPECT_FLOAT_EQ(gain.getVal(), 5.0f);
+    EXPECT_EQ(gain.getFactoryDefault(), 2.0f);
+    EXPECT_EQ(gain.getFactoryDefault1(), 1.0f);
+}
