@@ -179,12 +179,15 @@ CSysResourceMgr::~CSysResourceMgr() {
     if (mpSysRscMgr == this)
         mpSysRscMgr = nullptr;
     mDebugMonitor.stop();
-    // The threads that walk the chains stop first: the panel side (the
-    // suites' schedulers and issue managers), then the file operations'
-    // tasks, which go with the system container; only then the suites.
+    // The threads that walk the chains stop first: the file operations'
+    // tasks (a load still running hands the suite profiles' chains to the
+    // suites' communication), then the panel side (the suites' schedulers
+    // and issue managers); only then the suites.
     mFieldSteps.detach();
     mSources.detach();
     CCommsMgrTask::releaseResourceMgr(&mConnections);
+    if (CFileOpsManager* fileOps = getFileOpsMgr())
+        fileOps->stopTasks();
     for (CSuiteComm*& comm : mpSuiteComm) {
         delete comm;
         comm = nullptr;

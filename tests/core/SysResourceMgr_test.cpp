@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -622,4 +625,24 @@ TEST_F(ResourceMgrConnections, ThePanelLinksHostServesControlPointsAndMilestones
     EXPECT_EQ(suite, mMgr->getSuiteID(cpid));
     EXPECT_TRUE(host.removeConnection(cpid));
     EXPECT_FALSE(host.removeConnection(cpid));
+}
+
+// A frame closed again while its saved suite profile still loads: the load
+// must not reach the suite's communication after that went.
+TEST(ResourceMgrShutDown, ClosingWhileTheSuiteProfileLoadsIsSafe) {
+    namespace fs = std::filesystem;
+    const fs::path nv = fs::path(std::getenv("VFRAME_DISK")) / "V_FRAME" / "boot1" / "NV";
+    fs::create_directories(nv);
+    for (const char* name : {"SysConfg.nva", "Nodes.nva", "SuitePrf.nva"})
+        fs::copy_file(fs::path(VFRAME_TEST_DATA_DIR) / "core" / name, nv / name,
+                      fs::copy_options::overwrite_existing);
+    CSysResourceMgr::setPanelPorts(0, 0);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        CSignalingEvent ready;
+        CSysResourceMgr mgr(nullptr, ready, false);
+        mgr.runPelagor();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(nv / "SuitePrf.nva"));
 }

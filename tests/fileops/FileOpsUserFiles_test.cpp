@@ -95,6 +95,9 @@ protected:
             return kIOCSuccess;
         }
         XMLNode* node = msg.getXmlNode();
+        // Disk status lines and the routers' request queues carry no document.
+        if (node == nullptr)
+            return kIOCSuccess;
         // A keyer has a section of its own; the others share the root.
         const std::string element = did.decodeType() == kDIDMEKeyer ? "Src" : "V" + hex(target);
         const eIOCOpType op = msg.getOperationType();
