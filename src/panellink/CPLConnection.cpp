@@ -380,13 +380,17 @@ void CCPLConnection::run() {
                     mpSendThread->enableSend();
                 }
                 unsigned long taken = 0;
+                CCPLScheduler::eShortfall why = CCPLScheduler::eShortfall::kNoNode;
                 if (mpScheduler != nullptr) {
-                    taken = mpScheduler->QueueMessage(mpTransport, mCPID, buffer,
-                                                      static_cast<unsigned long>(n), sequence);
+                    taken = mpScheduler->QueueMessage(
+                        mpTransport, mCPID, buffer, static_cast<unsigned long>(n), sequence, &why);
                 } else {
                     CLinkedBufferPool::freeBuffer(buffer);
                 }
-                if (taken < static_cast<unsigned long>(n)) {
+                // A malformed block the scheduler refused has been reported
+                // as what it is; only a full scheduler is reported here.
+                if (taken < static_cast<unsigned long>(n) &&
+                    why == CCPLScheduler::eShortfall::kNoNode) {
                     long lost = 1;
                     if (mpScheduler != nullptr) {
                         if (CCpiMessage* unfinished = mpScheduler->getUnfinishedCpiMessage()) {

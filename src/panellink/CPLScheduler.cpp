@@ -312,6 +312,15 @@ void CCPLScheduler::buildReturnIDAck(const unsigned char* header, unsigned char*
 unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short cpid,
                                           unsigned char* block, unsigned long length,
                                           long sequence) {
+    return QueueMessage(connection, cpid, block, length, sequence, nullptr);
+}
+
+unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short cpid,
+                                          unsigned char* block, unsigned long length, long sequence,
+                                          eShortfall* why) {
+    if (why != nullptr) {
+        *why = eShortfall::kNone;
+    }
     if (block == nullptr) {
         return 0;
     }
@@ -320,8 +329,9 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
     unsigned long taken = 0;
     CPLQueueNode* owner = nullptr;
     int ownerPriority = 0;
-    bool refused = false;
-    bool lost = false;
+    eShortfall shortfall = eShortfall::kNone;
+    // What was refused and why, said once for the block after the lock.
+    char refusal[96] = "";
     while (taken < length) {
         unsigned char* p = block + taken;
         const unsigned long rest = length - taken;
@@ -329,17 +339,30 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
         // A header cut short by the end of the block is refused unread.
         Cpl2Header* header = rest >= CCpiMessage::kHeaderSize ? probe.streamHdrIn(p) : nullptr;
         if (header == nullptr) {
-            refused = true;
+            shortfall = eShortfall::kHeaderRefused;
+            const Cpl2Header& h = probe.getHeader();
+            if (rest < CCpiMessage::kHeaderSize) {
+                snprintf(refusal, sizeof refusal, "%lu bytes left, short of a message header",
+                         rest);
+            } else if (h.version != CPL2_VERSION) {
+                snprintf(refusal, sizeof refusal, "header version %u, not %d",
+                         static_cast<unsigned>(h.version), CPL2_VERSION);
+            } else {
+                snprintf(refusal, sizeof refusal, "header checksum 0x%lx, its fields sum to 0x%lx",
+                         static_cast<unsigned long>(h.checksum),
+                         static_cast<unsigned long>(h.ComputedChecksum()));
+            }
             break;
         }
         const unsigned long size = CCpiMessage::kHeaderSize + probe.getHeader().dataLength;
         if (size > rest) {
-            printf("ERROR: ulOffset >= ulSize error!\n");
+            shortfall = eShortfall::kRunsPastBlock;
+            snprintf(refusal, sizeof refusal, "message of %lu bytes runs past the block", size);
             break;
         }
         unsigned char* buffer = mNodePool.getBuffer();
         if (buffer == nullptr) {
-            lost = true;
+            shortfall = eShortfall::kNoNode;
             break;
         }
         const int priority = probe.getHeader().priority;  // clamped to the queues
@@ -376,11 +399,15 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
         CLinkedBufferPool::freeBuffer(block);
     }
     guard.unlock();
-    if (refused) {
-        printf("ERROR: linked buffer never registered!\n");
+    if (refusal[0] != '\0') {
+        printf("ERROR: CPLScheduler: block of %lu bytes from CPID %d refused at byte %lu: %s\n",
+               length, static_cast<int>(cpid), taken, refusal);
     }
-    if (lost) {
+    if (shortfall == eShortfall::kNoNode) {
         countLoss(sequence);
+    }
+    if (why != nullptr) {
+        *why = shortfall;
     }
     mWakeEvent.setEvent();
     return taken;

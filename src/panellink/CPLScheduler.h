@@ -68,6 +68,10 @@ public:
     // length when every message was queued.
     unsigned long QueueMessage(CBlockableCommsConn* connection, short cpid, unsigned char* block,
                                unsigned long length, long sequence);
+    // Why a block was taken short; a refused block is reported here once.
+    enum class eShortfall { kNone, kHeaderRefused, kRunsPastBlock, kNoNode };
+    unsigned long QueueMessage(CBlockableCommsConn* connection, short cpid, unsigned char* block,
+                               unsigned long length, long sequence, eShortfall* why);
     // Validates the message of length bytes at message and dispatches it on
     // the caller's thread, past the queues; false when the header is refused.
     bool DispatchMessageA(CBlockableCommsConn* connection, short cpid, unsigned char* message,

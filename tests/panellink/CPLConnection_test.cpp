@@ -276,6 +276,39 @@ TEST_F(CPLConnectionTest, AFailedIssueWriteInhibitsSendingUntilThePanelSpeaks) {
     EXPECT_FALSE(c->isSendHeld(reason, first));
 }
 
+// A malformed block is reported as what was refused, once; it is not a
+// full scheduler, and the next block is taken as usual.
+TEST_F(CPLConnectionTest, AMalformedBlockIsReportedOnceAsWhatWasRefused) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 27, port);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(panel.sync(port));
+    Bytes badSum = setMsg(0x1153, 2, 0x00020001, 1);
+    badSum[11] ^= 1;
+    Bytes cut = setMsg(0x1153, 2, 0x00020001, 2);
+    cut.pop_back();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(panel.send(port, badSum));
+    ASSERT_TRUE(panel.send(port, cut));
+    ASSERT_TRUE(panel.send(port, setMsg(0x1153, 2, 0x00020001, 3)));
+    EXPECT_TRUE(mLog.waitCount("set 4435", 1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("buffer full"), 0u) << out;
+    EXPECT_EQ(count("never registered"), 0u) << out;
+    EXPECT_EQ(count("from CPID 27 refused at byte 0: header checksum"), 1u) << out;
+    EXPECT_EQ(count("from CPID 27 refused at byte 0: message of 22 bytes runs past the block"), 1u)
+        << out;
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"set 4435"}));
+}
+
 TEST_F(CPLConnectionTest, EnumerationListsTheConnectionsInUse) {
     Panel a;
     Panel b;

@@ -265,46 +265,67 @@ TEST_F(CPLSchedulerTest, TaskDispatchesQueuedBlocks) {
               std::find(log.begin(), log.end(), "set 5"));
 }
 
-TEST_F(CPLSchedulerTest, RefusedSecondHeaderDropsTheRestOfTheBlock) {
-    CCPLScheduler s(&mChain, false);
-    const Bytes first = setData(1, 1);
-    Bytes second = setData(2, 2);
-    second[11] ^= 1;  // bad checksum
-    const Bytes b = join({first, second, setData(3, 3)});
-    CaptureStdout();
-    EXPECT_EQ(queue(s, b), first.size());
-    EXPECT_EQ(GetCapturedStdout(), "ERROR: linked buffer never registered!\n");
-    while (s.dispatchNext()) {
-    }
-    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 1"}));
-    EXPECT_EQ(mPool.getBuffersInUse(), 0);
-}
-
-TEST_F(CPLSchedulerTest, MessagesRunningPastTheBlockAreNotRead) {
+// A block is cut at the first message the scheduler refuses; what was
+// refused and why is said once for the block, and the shortfall tells the
+// caller it was not a full scheduler.
+TEST_F(CPLSchedulerTest, ARefusedMessageDropsTheRestOfTheBlockAndSaysWhy) {
     const Bytes first = setData(1, 1);
     const Bytes second = setData(2, 2);
+    auto sum = [](const Bytes& m) {
+        return static_cast<unsigned long>(m[8]) << 24 | m[9] << 16 | m[10] << 8 | m[11];
+    };
+    char checksum[96];
+    std::snprintf(checksum, sizeof checksum, "header checksum 0x%lx, its fields sum to 0x%lx",
+                  sum(second) ^ 1, sum(second));
     struct Case {
-        unsigned long cut;  // bytes of the second message inside the block
-        const char* line;
+        const char* what;
+        std::function<void(Bytes&)> spoil;  // applied to the second message
+        size_t keep;                        // bytes of the second message in the block
+        std::string reason;
+        CCPLScheduler::eShortfall why;
     } cases[] = {
-        {second.size() - 1, "ERROR: ulOffset >= ulSize error!\n"},  // body cut short
-        {5, "ERROR: linked buffer never registered!\n"},            // header cut short
+        {"checksum", [](Bytes& m) { m[11] ^= 1; }, second.size(), checksum,
+         CCPLScheduler::eShortfall::kHeaderRefused},
+        {"version", [](Bytes& m) { m[1] = 3; }, second.size(), "header version 3, not 2",
+         CCPLScheduler::eShortfall::kHeaderRefused},
+        {"header cut", [](Bytes&) {}, 5, "5 bytes left, short of a message header",
+         CCPLScheduler::eShortfall::kHeaderRefused},
+        {"body cut", [](Bytes&) {}, second.size() - 1,
+         "message of " + std::to_string(second.size()) + " bytes runs past the block",
+         CCPLScheduler::eShortfall::kRunsPastBlock},
     };
     for (const Case& c : cases) {
         FakeChain chain;
         CCPLScheduler s(&chain, false);
-        Bytes b = join({first, second});
-        b.resize(first.size() + c.cut);
+        Bytes spoilt = second;
+        c.spoil(spoilt);
+        Bytes full = join({first, spoilt, setData(3, 3)});
+        const unsigned long length = first.size() + c.keep;
         // What lies beyond the given length must not matter.
-        Bytes full = join({first, second});
         unsigned char* blk = block(full);
+        auto why = CCPLScheduler::eShortfall::kNone;
         CaptureStdout();
-        EXPECT_EQ(s.QueueMessage(&mConn, 1, blk, b.size(), 1), first.size());
-        EXPECT_EQ(GetCapturedStdout(), c.line);
+        EXPECT_EQ(s.QueueMessage(&mConn, 21, blk, length, 1, &why), first.size()) << c.what;
+        EXPECT_EQ(GetCapturedStdout(), "ERROR: CPLScheduler: block of " + std::to_string(length) +
+                                           " bytes from CPID 21 refused at byte " +
+                                           std::to_string(first.size()) + ": " + c.reason + "\n")
+            << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
         while (s.dispatchNext()) {
         }
-        EXPECT_EQ(chain.log(), (std::vector<std::string>{"set 1"}));
+        EXPECT_EQ(chain.log(), (std::vector<std::string>{"set 1"})) << c.what;
         EXPECT_EQ(mPool.getBuffersInUse(), 0);
+    }
+    // A whole block leaves nothing to say.
+    FakeChain chain;
+    CCPLScheduler s(&chain, false);
+    const Bytes whole = join({first, second});
+    auto why = CCPLScheduler::eShortfall::kNoNode;
+    CaptureStdout();
+    EXPECT_EQ(s.QueueMessage(&mConn, 21, block(whole), whole.size(), 1, &why), whole.size());
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(why, CCPLScheduler::eShortfall::kNone);
+    while (s.dispatchNext()) {
     }
 }
 
