@@ -42,6 +42,7 @@ struct RegisterFamily {
     uint32_t (*device)();
     VFile firstVFile;  // 0: no bound
     VFile lastVFile;
+    long lastRegister;  // a suite's last register with a file
     bool pathIsDirectory;
     void (*fileName)(long, std::string&, const char*);
     const char* extension;
@@ -81,7 +82,7 @@ constexpr ClearStep kRmemSteps[] = {{0, 99}};
 constexpr ClearStep kAllSteps[] = {{0, 999}};
 
 const RegisterFamily kRegisterFamilies[] = {
-    {kFileTypeEmem, ememDevice, 1, 2000, true, CFileOpsManager::createEMemFileName, ".tmr",
+    {kFileTypeEmem, ememDevice, 1, 2000, 999, true, CFileOpsManager::createEMemFileName, ".tmr",
      kQuarterSteps, 4, true, true, true, false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create EMem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find EMem directory:\n   ",
@@ -89,7 +90,7 @@ const RegisterFamily kRegisterFamilies[] = {
      "   EMem save kDiskExitedWithError -  Unable to create EMem directory\n",
      "   Clear All EMem Registers before load\n", "   Clear EMem Range of Registers from ",
      "   EMem load kDiskExitedWithError\n", "   EMem load kDiskIdle\n"},
-    {kFileTypeEdpm, ememDevice, 2001, 4000, false, CFileOpsManager::createEdpmFileName, ".tmi",
+    {kFileTypeEdpm, ememDevice, 2001, 4000, 999, false, CFileOpsManager::createEdpmFileName, ".tmi",
      kQuarterSteps, 4, true, false, true, false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Edpm directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Edpm directory",
@@ -97,7 +98,7 @@ const RegisterFamily kRegisterFamilies[] = {
      "   Edpm save kDiskExitedWithError \n", "   Clear All EDPM Registers before load\n",
      "   Clear EDPM Range of Registers from ", "   Edpm load kDiskExitedWithError \n",
      "   Edpm save/load kDiskIdle \n"},
-    {kFileTypeRmem, rmemDevice, 4090, 4289, false, CFileOpsManager::createRMemFileName, ".tmy",
+    {kFileTypeRmem, rmemDevice, 4090, 4289, 99, false, CFileOpsManager::createRMemFileName, ".tmy",
      kRmemSteps, 1, false, false, false, false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create R-Mem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find R-Mem directory",
@@ -105,7 +106,7 @@ const RegisterFamily kRegisterFamilies[] = {
      "   RMem save kDiskExitedWithError\n", "   Clear All R-MEM Registers before load\n",
      "   Clear R-MEM Range of Registers from ", "   RMem save/load kDiskExitedWithError\n",
      "   RMem save/load kDiskIdle\n"},
-    {kFileTypeCueMem, cueDevice, 4290, 6289, false, CFileOpsManager::createCMemFileName, ".tmb",
+    {kFileTypeCueMem, cueDevice, 4290, 6289, 999, false, CFileOpsManager::createCMemFileName, ".tmb",
      kAllSteps, 1, false, false, false, false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Cue-Mem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Cue-Mem directory:\n   ",
@@ -113,7 +114,7 @@ const RegisterFamily kRegisterFamilies[] = {
      "   CMem save kDiskExitedWithError\n", "   Clear Cue-MEM Registers before load\n",
      "   Clear Cue-MEM Range of Registers from ", "   CMem save kDiskExitedWithError\n",
      "   CMem save/load kDiskIdle\n"},
-    {kFileTypeMacro, macroDevice, 0, 0, false, CFileOpsManager::createMacroFileName, ".tmg",
+    {kFileTypeMacro, macroDevice, 0, 0, 999, false, CFileOpsManager::createMacroFileName, ".tmg",
      kAllSteps, 1, false, false, false, true,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Macro directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Macro directory:\n   ",
@@ -367,6 +368,9 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
     RequestCounts* counts = getRequestCounts(type, cpid);
     if (counts)
         *counts = RequestCounts();
+    // Counted here too: a control point without bookkeeping still gets
+    // its jobs run.
+    unsigned queued = 0;
     job.setDeviceID(f.device());
     if (type == kFileTypeEdpm || type == kFileTypeMacro)
         job.setSuite(static_cast<int>(suite));
@@ -445,7 +449,10 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
     {
         ListLock lock(*mpJobList);
         for (long r = first; r <= last; ++r) {
-            if (!f.macro && !userDefault && (v < f.firstVFile || v > f.lastVFile))
+            // The files of both suites are one range: a register past the
+            // suite's last would reach the other suite's files.
+            if (!f.macro && !userDefault &&
+                (v < f.firstVFile || v > f.lastVFile || r > f.lastRegister))
                 break;
             const long fileReg = save ? r + offset : r;
             const long jobReg = save ? r : r + offset;
@@ -462,24 +469,24 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
                         plat::deleteFile(name);
                 } else {
                     mpJobList->insert(0, &job);
-                    if (counts)
-                        ++counts->queued;
+                    ++queued;
                 }
             } else {
                 if (fileExists(name)) {
                     mpJobList->insert(0, &job);
-                    if (counts)
-                        ++counts->queued;
+                    ++queued;
                 }
                 if (!f.macro && v < kNumVFiles)
                     mVFiles[v].setNVLoaded(true);
             }
             ++v;
         }
+        if (counts)
+            counts->queued = static_cast<uint16_t>(queued);
     }
     if (isUserAbort(type, cpid, suite, kUserAbortAfterStep))
         return;
-    if (counts && counts->queued > 0) {
+    if (queued > 0) {
         mpJobList->listHasChanged();
         return;
     }

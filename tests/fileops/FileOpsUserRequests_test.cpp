@@ -428,3 +428,31 @@ TEST_F(UserRequests, ConvertedFilesAreToldAtTheEndOfALoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// R-MEM has 100 registers a suite; the files of both suites are one range,
+// so a longer request stops at the suite's last register.
+TEST_F(UserRequests, RegisterRequestsStayInsideTheirSuite) {
+    for (long r = 90; r <= 130; ++r)
+        mMgr->full.insert(r);
+    mMgr->queued.push_back(request(kFileTypeRmem, true, "R\\x", 98, 130));
+    mMgr->processUserRequests();
+    EXPECT_EQ(mMgr->jobs(), 2u);
+    runAll(*mMgr);
+    EXPECT_EQ(mMgr->texts().back(), "R-MEM Save Complete");
+}
+
+// A control point without bookkeeping still has its request run.
+TEST_F(UserRequests, ControlPointBeyondTheBookkeepingHasItsJobsRun) {
+    mMgr->full = {3};
+    CPIFileData r = request(kFileTypeEmem, true, "Far", 3, 3);
+    r.setControlPointID(140);
+    mMgr->queued.push_back(r);
+    mMgr->processUserRequests();
+    EXPECT_EQ(mMgr->jobs(), 1u);
+    runAll(*mMgr);
+    EXPECT_EQ(mMgr->userSaves.size(), 1u);
+}
+
+}  // namespace
