@@ -49,7 +49,8 @@ protected:
         CPIFileData r(kCpl2Load);
         while (queue(s)->getMsgFromQueue(r))
             out.push_back({r.getFileType(), r.getIsSave(), r.getDevice(),
-                           static_cast<int>(r.getFileBundleType()), static_cast<int>(r.getSuiteID())});
+                           static_cast<int>(r.getFileBundleType()),
+                           static_cast<int>(r.getSuiteID())});
         return out;
     }
     short diskStatus(int s, PIDType pid) {
@@ -73,12 +74,29 @@ TEST_F(RouterFileIO, CompanionsAreQueuedBeforeTheirRequest) {
         std::vector<Taken> expected;
     };
     const Case cases[] = {
-        {suite2, kFileTypeSuiteProfile, true, 1, 1,
+        {suite2,
+         kFileTypeSuiteProfile,
+         true,
+         1,
+         1,
          {{kFileTypeEmem, true, 1001, 2, 1}, {kFileTypeSuiteProfile, true, 0, -1, 1}}},
-        {suite2, kFileTypeSuiteProfile, false, 0x0010, 1, {{kFileTypeSuiteProfile, false, 0, -1, 1}}},
-        {suite2, kFileTypeSuiteProfile, false, 0, 1,
+        {suite2,
+         kFileTypeSuiteProfile,
+         false,
+         0x0010,
+         1,
+         {{kFileTypeSuiteProfile, false, 0, -1, 1}}},
+        {suite2,
+         kFileTypeSuiteProfile,
+         false,
+         0,
+         1,
          {{kFileTypeEmem, false, 1001, 2, 1}, {kFileTypeSuiteProfile, false, 0, -1, 1}}},
-        {suite2, kFileTypePanelProfile, false, 1, 1,
+        {suite2,
+         kFileTypePanelProfile,
+         false,
+         1,
+         1,
          {{kFileTypeUserTransitions, false, 0, -1, 1}, {kFileTypePanelProfile, false, 0, -1, 1}}},
         {suite1, kFileTypeEmem, true, 1, 0, {{kFileTypeEmem, true, 0, -1, 0}}},
     };
@@ -86,8 +104,8 @@ TEST_F(RouterFileIO, CompanionsAreQueuedBeforeTheirRequest) {
         CPIFileData r = request(c.cpid, c.type, c.save);
         r.setFlags(c.flags);
         // Both suites' schedulers hand requests to their own router.
-        const int result = c.save ? router(0)->ProcessCPLSaveThreaded(r)
-                                  : router(0)->ProcessCPLLoadThreaded(r);
+        const int result =
+            c.save ? router(0)->ProcessCPLSaveThreaded(r) : router(0)->ProcessCPLLoadThreaded(r);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(drain(c.queue), c.expected) << c.type << " save " << c.save;
         EXPECT_TRUE(drain(1 - c.queue).empty());

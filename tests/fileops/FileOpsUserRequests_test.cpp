@@ -61,7 +61,8 @@ protected:
         const CFileOpsJob* job = getCurrentJob();
         switch (msg.getOperationType()) {
             case kIOCOpTypeOpActionCustom:
-                if (msg.getTargetDID().getID() == CSuiteStatusIOCServices::suiteStateDID().getID()) {
+                if (msg.getTargetDID().getID() ==
+                    CSuiteStatusIOCServices::suiteStateDID().getID()) {
                     Told t{msg.getOpAction(), msg.getControlPointID(), suite, 0, "", 0};
                     msg.getParamVal1(t.value);
                     msg.getParamVal(t.text);
@@ -129,8 +130,8 @@ protected:
         bootToFullyOperational();
         mMgr->told.clear();
     }
-    static CPIFileData request(int type, bool save, const std::string& name, unsigned short first = 0,
-                               unsigned short last = 0, short offset = 0,
+    static CPIFileData request(int type, bool save, const std::string& name,
+                               unsigned short first = 0, unsigned short last = 0, short offset = 0,
                                unsigned short flags = 1) {
         CPIFileData r(save ? kCpl2Save : kCpl2Load);
         r.setFileType(static_cast<short>(type));
@@ -214,10 +215,10 @@ TEST_F(UserRequests, RegisterLoadClearsTheTargetRangeAndReportsProgress) {
     ASSERT_EQ(mMgr->clears, (std::vector<std::pair<long, long>>{{15, 17}}));
     ASSERT_EQ(mMgr->userLoads.size(), 3u);
     EXPECT_NE(mMgr->userLoads[0].find("Show1\\EMEM010.tmr"), std::string::npos);
-    EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{
-                                 "Clearing Registers", "Clearing Registers Complete",
-                                 "E-MEM Load 33% done", "E-MEM Load 66% done",
-                                 "E-MEM Load Complete"}));
+    EXPECT_EQ(mMgr->texts(),
+              (std::vector<std::string>{"Clearing Registers", "Clearing Registers Complete",
+                                        "E-MEM Load 33% done", "E-MEM Load 66% done",
+                                        "E-MEM Load Complete"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kEMemDiskStatus),
               (std::vector<short>{kDiskIdle}));
 }
@@ -265,7 +266,7 @@ TEST_F(UserRequests, RegisterSaveSkipsEmptyRegistersAndReportsAFailedEnd) {
     EXPECT_FALSE(fs::exists(old));
     EXPECT_EQ(mMgr->userSaves.size(), 2u);
     EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{"R-MEM Save 50% done with error",
-                                                        "R-MEM Save Complete with error"}));
+                                                       "R-MEM Save Complete with error"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kRMemDiskStatus),
               (std::vector<short>{kDiskExitedWithError}));
 }
@@ -286,7 +287,7 @@ TEST_F(UserRequests, NamedFileIsSavedInTheUserAreaAndLoadedBack) {
     run(request(kFileTypeSuiteProfile, false, "profile1.xml"));
     ASSERT_EQ(mMgr->userLoads.size(), 1u);
     EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{"Suite Config Save Complete",
-                                                        "Suite Config Load Complete"}));
+                                                       "Suite Config Load Complete"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kSuiteConfigDiskStatus),
               (std::vector<short>{kDiskIdle, kDiskIdle}));
 }
