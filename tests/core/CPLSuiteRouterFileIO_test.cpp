@@ -10,7 +10,9 @@
 #include "CoreTestFrame.h"
 #include "core/CPLSuiteRouter.h"
 #include "fileops/xml/FileTypes.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "ids/PIDType.h"
+#include "panellink/CpiEventData.h"
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 
@@ -120,6 +122,33 @@ TEST_F(RouterFileIO, SystemConfigurationNeedsTheEngineeringLogin) {
     EXPECT_EQ(router(0)->ProcessCPLSaveThreaded(r), 1);
     EXPECT_TRUE(drain(0).empty());
     EXPECT_EQ(diskStatus(0, kPIDSystemConfigDiskStatus), kDiskExitedWithError);
+}
+
+// With the login the remote aux assignments go first, into suite 1's
+// queue with the system configuration.
+TEST_F(RouterFileIO, SystemConfigurationWithTheLoginTakesTheRemoteAuxAlong) {
+    SuiteIDType suite = suiteOf(-5);
+    const short cpid = mMgr->connectionRequest(0x7F000001ul, suite, "Panel");
+    ASSERT_GE(cpid, 10);
+    CChassisInfoServices().setEICPassword("secret");
+    CpiEventData login(
+        CSysResourceMgr::kEIDLogin,
+        CDeviceID(static_cast<eSystemComponents>(7), suiteOf(0), static_cast<eCopySwapObjID>(0))
+            .getID());
+    login.setControlPointID(cpid);
+    login.setExtraData(reinterpret_cast<const unsigned char*>("secret"), 6);
+    testing::internal::CaptureStdout();
+    mMgr->handleEvent(login);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(mMgr->isEICLoggedOn(cpid));
+    for (bool save : {true, false}) {
+        CPIFileData r = request(cpid, kFileTypeSystemConfig, save);
+        r.setFlags(0x0042);
+        EXPECT_EQ(
+            save ? router(1)->ProcessCPLSaveThreaded(r) : router(1)->ProcessCPLLoadThreaded(r), 1);
+        EXPECT_EQ(drain(0), (std::vector<Taken>{{kFileTypeRemAuxAssign, save, 0, 1, 0},
+                                                {kFileTypeSystemConfig, save, 0, -1, 0}}));
+    }
 }
 
 // A name the file layer cannot take is told to the panel, not dropped
