@@ -39,6 +39,7 @@ public:
     std::vector<std::string> userLoads;
     std::set<long> full;  // registers that hold something
     bool refuseUser = false;
+    bool abortOnClear = false;  // the panel aborts while registers clear
 
     std::vector<std::string> texts(short cpid = kCpid) const {
         std::vector<std::string> out;
@@ -87,6 +88,8 @@ protected:
                 msg.getParamVal1(first);
                 msg.getParamVal2(last);
                 clears.emplace_back(first, last);
+                if (abortOnClear)
+                    requestUserAbort(kFileTypeEmem, kCpid);
                 msg.setOperationSuccess(true);
                 return kIOCSuccess;
             }
@@ -454,6 +457,23 @@ TEST_F(UserRequests, ControlPointBeyondTheBookkeepingHasItsJobsRun) {
     EXPECT_EQ(mMgr->jobs(), 1u);
     runAll(*mMgr);
     EXPECT_EQ(mMgr->userSaves.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole-set load aborted while the first quarter clears: that quarter is
+// cleared, nothing more, and nothing is loaded.
+TEST_F(UserRequests, WholeSetLoadAbortedWhileClearingStopsAfterTheQuarter) {
+    writeText(user() / "All" / "EMEM500.tmr", fileWithValue("EMem", "v"));
+    mMgr->abortOnClear = true;
+    run(request(kFileTypeEmem, false, "All", 0, 999, 0, 0));
+    EXPECT_EQ(mMgr->clears, (std::vector<std::pair<long, long>>{{0, 250}}));
+    EXPECT_TRUE(mMgr->userLoads.empty());
+    EXPECT_EQ(mMgr->texts(),
+              (std::vector<std::string>{"Clearing Registers", "Clearing Registers 25% Complete",
+                                        "Emem aborted sucessfully"}));
 }
 
 }  // namespace
