@@ -140,9 +140,9 @@ void CFileOpsManager::setFamilyStatus(int family, short cpid, SuiteIDType suite,
     RequestCounts* counts = getRequestCounts(f.type, cpid);
     const unsigned queued = counts ? counts->queued : 0;
     const unsigned finished = counts ? counts->finished : 0;
-    const unsigned short percent =
-        finished < queued && queued != 0 ? static_cast<unsigned short>(finished * 100 / queued)
-                                         : 100;
+    const unsigned short percent = finished < queued && queued != 0
+                                       ? static_cast<unsigned short>(finished * 100 / queued)
+                                       : 100;
     std::string text = f.prefix + setMemStatus(percent, save, status);
     if (finished < queued) {
         setDiskStatusMessage(cpid, suite, text, kNoTimeout);
@@ -178,8 +178,7 @@ void CFileOpsManager::setEdpmStatus(short cpid, SuiteIDType suite, bool save, eD
     setFamilyStatus(1, cpid, suite, save, status);
 }
 
-void CFileOpsManager::setMacroStatus(short cpid, SuiteIDType suite, bool save,
-                                     eDiskStatus status) {
+void CFileOpsManager::setMacroStatus(short cpid, SuiteIDType suite, bool save, eDiskStatus status) {
     setFamilyStatus(2, cpid, suite, save, status);
 }
 

@@ -42,6 +42,7 @@ struct RegisterFamily {
     uint32_t (*device)();
     VFile firstVFile;  // 0: no bound
     VFile lastVFile;
+    long lastRegister;  // a suite's last register with a file
     bool pathIsDirectory;
     void (*fileName)(long, std::string&, const char*);
     const char* extension;
@@ -81,45 +82,115 @@ constexpr ClearStep kRmemSteps[] = {{0, 99}};
 constexpr ClearStep kAllSteps[] = {{0, 999}};
 
 const RegisterFamily kRegisterFamilies[] = {
-    {kFileTypeEmem, ememDevice, 1, 2000, true, CFileOpsManager::createEMemFileName, ".tmr",
-     kQuarterSteps, 4, true, true, true, false,
+    {kFileTypeEmem,
+     ememDevice,
+     1,
+     2000,
+     999,
+     true,
+     CFileOpsManager::createEMemFileName,
+     ".tmr",
+     kQuarterSteps,
+     4,
+     true,
+     true,
+     true,
+     false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create EMem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find EMem directory:\n   ",
      "   EMem save/load kDiskExitedWithError - registers out of range\n",
      "   EMem save kDiskExitedWithError -  Unable to create EMem directory\n",
-     "   Clear All EMem Registers before load\n", "   Clear EMem Range of Registers from ",
-     "   EMem load kDiskExitedWithError\n", "   EMem load kDiskIdle\n"},
-    {kFileTypeEdpm, ememDevice, 2001, 4000, false, CFileOpsManager::createEdpmFileName, ".tmi",
-     kQuarterSteps, 4, true, false, true, false,
+     "   Clear All EMem Registers before load\n",
+     "   Clear EMem Range of Registers from ",
+     "   EMem load kDiskExitedWithError\n",
+     "   EMem load kDiskIdle\n"},
+    {kFileTypeEdpm,
+     ememDevice,
+     2001,
+     4000,
+     999,
+     false,
+     CFileOpsManager::createEdpmFileName,
+     ".tmi",
+     kQuarterSteps,
+     4,
+     true,
+     false,
+     true,
+     false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Edpm directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Edpm directory",
      "   Edpm save/load kDiskExitedWithError - checkRegisterRange()\n",
-     "   Edpm save kDiskExitedWithError \n", "   Clear All EDPM Registers before load\n",
-     "   Clear EDPM Range of Registers from ", "   Edpm load kDiskExitedWithError \n",
+     "   Edpm save kDiskExitedWithError \n",
+     "   Clear All EDPM Registers before load\n",
+     "   Clear EDPM Range of Registers from ",
+     "   Edpm load kDiskExitedWithError \n",
      "   Edpm save/load kDiskIdle \n"},
-    {kFileTypeRmem, rmemDevice, 4090, 4289, false, CFileOpsManager::createRMemFileName, ".tmy",
-     kRmemSteps, 1, false, false, false, false,
+    {kFileTypeRmem,
+     rmemDevice,
+     4090,
+     4289,
+     99,
+     false,
+     CFileOpsManager::createRMemFileName,
+     ".tmy",
+     kRmemSteps,
+     1,
+     false,
+     false,
+     false,
+     false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create R-Mem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find R-Mem directory",
      "   RMem save/load kDiskExitedWithError - checkRegisterRange()\n",
-     "   RMem save kDiskExitedWithError\n", "   Clear All R-MEM Registers before load\n",
-     "   Clear R-MEM Range of Registers from ", "   RMem save/load kDiskExitedWithError\n",
+     "   RMem save kDiskExitedWithError\n",
+     "   Clear All R-MEM Registers before load\n",
+     "   Clear R-MEM Range of Registers from ",
+     "   RMem save/load kDiskExitedWithError\n",
      "   RMem save/load kDiskIdle\n"},
-    {kFileTypeCueMem, cueDevice, 4290, 6289, false, CFileOpsManager::createCMemFileName, ".tmb",
-     kAllSteps, 1, false, false, false, false,
+    {kFileTypeCueMem,
+     cueDevice,
+     4290,
+     6289,
+     999,
+     false,
+     CFileOpsManager::createCMemFileName,
+     ".tmb",
+     kAllSteps,
+     1,
+     false,
+     false,
+     false,
+     false,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Cue-Mem directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Cue-Mem directory:\n   ",
      "   CMem save/load kDiskExitedWithError - checkRegisterRange()\n",
-     "   CMem save kDiskExitedWithError\n", "   Clear Cue-MEM Registers before load\n",
-     "   Clear Cue-MEM Range of Registers from ", "   CMem save kDiskExitedWithError\n",
+     "   CMem save kDiskExitedWithError\n",
+     "   Clear Cue-MEM Registers before load\n",
+     "   Clear Cue-MEM Range of Registers from ",
+     "   CMem save kDiskExitedWithError\n",
      "   CMem save/load kDiskIdle\n"},
-    {kFileTypeMacro, macroDevice, 0, 0, false, CFileOpsManager::createMacroFileName, ".tmg",
-     kAllSteps, 1, false, false, false, true,
+    {kFileTypeMacro,
+     macroDevice,
+     0,
+     0,
+     999,
+     false,
+     CFileOpsManager::createMacroFileName,
+     ".tmg",
+     kAllSteps,
+     1,
+     false,
+     false,
+     false,
+     true,
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to create Macro directory",
      "ERROR: CFileOpsManager::addUserFileJobs() Unable to find Macro directory:\n   ",
      "   Macro save/load kDiskExitedWithError - checkRegisterRange()\n",
-     "   Macro save kDiskExitedWithError\n", "   Clear All Macros Registers before load\n",
-     "   Clear Macro Range of Registers from ", "   Macro load kDiskExitedWithError\n",
+     "   Macro save kDiskExitedWithError\n",
+     "   Clear All Macros Registers before load\n",
+     "   Clear Macro Range of Registers from ",
+     "   Macro load kDiskExitedWithError\n",
      "   Macro load/save kDiskIdle\n"},
 };
 
@@ -137,9 +208,7 @@ struct SingleFile {
 };
 const SingleFile kSingleFiles[] = {
     {kFileTypeSystemConfig,
-     [](const CPIFileData&) {
-         return CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID();
-     }},
+     [](const CPIFileData&) { return CDeviceID(static_cast<eSystemConfig>(0), kSuite1).getID(); }},
     {kFileTypeSuiteProfile,
      [](const CPIFileData&) { return CDeviceID(static_cast<eSuitePref>(0)).getID(); }},
     {kFileTypeKeyerSrcMem, [](const CPIFileData&) { return 0ul; }},
@@ -207,8 +276,8 @@ void CFileOpsManager::processUserRequests() {
         return;
     CFrameMsg msg;
     msg.setOpAction(kDequeueAction);
-    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(7), kSuite1,
-                               static_cast<eCopySwapObjID>(0)));
+    msg.setTargetDID(
+        CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0)));
     msg.setTargetWBDIDexplicit(true);
     msg.setCPIFileData(mpUserRequest.get());
     bool taken = true;
@@ -216,8 +285,9 @@ void CFileOpsManager::processUserRequests() {
         msg.setParamVal1(false);
         const int result = deliverMsg(msg, kSystemSuite, 0, true);
         if (result != kIOCSuccess) {
-            std::printf("ERROR:CFileOpsManager::processUserRequests deliver() failed with result %d\n",
-                        result);
+            std::printf(
+                "ERROR:CFileOpsManager::processUserRequests deliver() failed with result %d\n",
+                result);
             return;
         }
         taken = false;
@@ -246,9 +316,10 @@ void CFileOpsManager::addUserFileJobs() {
     bool refused = false;
     const std::string path = modifyUserFileOpsPath(request.getFileName().c_str(), &refused);
     if (mDebugFileCmds)
-        std::printf("CFileOpsManager::addUserFileJobs() mData.getFileName(): \n\"%s\"\n"
-                    "  converted to  modifiedPath: \n\"%s\"\n",
-                    request.getFileName().c_str(), path.c_str());
+        std::printf(
+            "CFileOpsManager::addUserFileJobs() mData.getFileName(): \n\"%s\"\n"
+            "  converted to  modifiedPath: \n\"%s\"\n",
+            request.getFileName().c_str(), path.c_str());
     copyUserMsgData(request);
     if (refused) {
         std::printf("ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
@@ -367,6 +438,9 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
     RequestCounts* counts = getRequestCounts(type, cpid);
     if (counts)
         *counts = RequestCounts();
+    // Counted here too: a control point without bookkeeping still gets
+    // its jobs run.
+    unsigned queued = 0;
     job.setDeviceID(f.device());
     if (type == kFileTypeEdpm || type == kFileTypeMacro)
         job.setSuite(static_cast<int>(suite));
@@ -445,7 +519,10 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
     {
         ListLock lock(*mpJobList);
         for (long r = first; r <= last; ++r) {
-            if (!f.macro && !userDefault && (v < f.firstVFile || v > f.lastVFile))
+            // The files of both suites are one range: a register past the
+            // suite's last would reach the other suite's files.
+            if (!f.macro && !userDefault &&
+                (v < f.firstVFile || v > f.lastVFile || r > f.lastRegister))
                 break;
             const long fileReg = save ? r + offset : r;
             const long jobReg = save ? r : r + offset;
@@ -456,30 +533,31 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
             if (save) {
                 if (f.savesUserDefault && r == kUserDefaultRegister) {
                     mpJobList->insert(0, &job);
-                } else if (f.macro ? isMacroRegisterEmpty(f.device(), jobReg, static_cast<int>(suite))
-                                   : isRegisterEmpty(v, jobReg, static_cast<int>(suite))) {
+                } else if (f.macro
+                               ? isMacroRegisterEmpty(f.device(), jobReg, static_cast<int>(suite))
+                               : isRegisterEmpty(v, jobReg, static_cast<int>(suite))) {
                     if (fileExists(name))
                         plat::deleteFile(name);
                 } else {
                     mpJobList->insert(0, &job);
-                    if (counts)
-                        ++counts->queued;
+                    ++queued;
                 }
             } else {
                 if (fileExists(name)) {
                     mpJobList->insert(0, &job);
-                    if (counts)
-                        ++counts->queued;
+                    ++queued;
                 }
                 if (!f.macro && v < kNumVFiles)
                     mVFiles[v].setNVLoaded(true);
             }
             ++v;
         }
+        if (counts)
+            counts->queued = static_cast<uint16_t>(queued);
     }
     if (isUserAbort(type, cpid, suite, kUserAbortAfterStep))
         return;
-    if (counts && counts->queued > 0) {
+    if (queued > 0) {
         mpJobList->listHasChanged();
         return;
     }

@@ -10,7 +10,9 @@
 #include "CoreTestFrame.h"
 #include "core/CPLSuiteRouter.h"
 #include "fileops/xml/FileTypes.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "ids/PIDType.h"
+#include "panellink/CpiEventData.h"
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 
@@ -49,7 +51,8 @@ protected:
         CPIFileData r(kCpl2Load);
         while (queue(s)->getMsgFromQueue(r))
             out.push_back({r.getFileType(), r.getIsSave(), r.getDevice(),
-                           static_cast<int>(r.getFileBundleType()), static_cast<int>(r.getSuiteID())});
+                           static_cast<int>(r.getFileBundleType()),
+                           static_cast<int>(r.getSuiteID())});
         return out;
     }
     short diskStatus(int s, PIDType pid) {
@@ -73,12 +76,29 @@ TEST_F(RouterFileIO, CompanionsAreQueuedBeforeTheirRequest) {
         std::vector<Taken> expected;
     };
     const Case cases[] = {
-        {suite2, kFileTypeSuiteProfile, true, 1, 1,
+        {suite2,
+         kFileTypeSuiteProfile,
+         true,
+         1,
+         1,
          {{kFileTypeEmem, true, 1001, 2, 1}, {kFileTypeSuiteProfile, true, 0, -1, 1}}},
-        {suite2, kFileTypeSuiteProfile, false, 0x0010, 1, {{kFileTypeSuiteProfile, false, 0, -1, 1}}},
-        {suite2, kFileTypeSuiteProfile, false, 0, 1,
+        {suite2,
+         kFileTypeSuiteProfile,
+         false,
+         0x0010,
+         1,
+         {{kFileTypeSuiteProfile, false, 0, -1, 1}}},
+        {suite2,
+         kFileTypeSuiteProfile,
+         false,
+         0,
+         1,
          {{kFileTypeEmem, false, 1001, 2, 1}, {kFileTypeSuiteProfile, false, 0, -1, 1}}},
-        {suite2, kFileTypePanelProfile, false, 1, 1,
+        {suite2,
+         kFileTypePanelProfile,
+         false,
+         1,
+         1,
          {{kFileTypeUserTransitions, false, 0, -1, 1}, {kFileTypePanelProfile, false, 0, -1, 1}}},
         {suite1, kFileTypeEmem, true, 1, 0, {{kFileTypeEmem, true, 0, -1, 0}}},
     };
@@ -86,8 +106,8 @@ TEST_F(RouterFileIO, CompanionsAreQueuedBeforeTheirRequest) {
         CPIFileData r = request(c.cpid, c.type, c.save);
         r.setFlags(c.flags);
         // Both suites' schedulers hand requests to their own router.
-        const int result = c.save ? router(0)->ProcessCPLSaveThreaded(r)
-                                  : router(0)->ProcessCPLLoadThreaded(r);
+        const int result =
+            c.save ? router(0)->ProcessCPLSaveThreaded(r) : router(0)->ProcessCPLLoadThreaded(r);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(drain(c.queue), c.expected) << c.type << " save " << c.save;
         EXPECT_TRUE(drain(1 - c.queue).empty());
@@ -102,6 +122,33 @@ TEST_F(RouterFileIO, SystemConfigurationNeedsTheEngineeringLogin) {
     EXPECT_EQ(router(0)->ProcessCPLSaveThreaded(r), 1);
     EXPECT_TRUE(drain(0).empty());
     EXPECT_EQ(diskStatus(0, kPIDSystemConfigDiskStatus), kDiskExitedWithError);
+}
+
+// With the login the remote aux assignments go first, into suite 1's
+// queue with the system configuration.
+TEST_F(RouterFileIO, SystemConfigurationWithTheLoginTakesTheRemoteAuxAlong) {
+    SuiteIDType suite = suiteOf(-5);
+    const short cpid = mMgr->connectionRequest(0x7F000001ul, suite, "Panel");
+    ASSERT_GE(cpid, 10);
+    CChassisInfoServices().setEICPassword("secret");
+    CpiEventData login(
+        CSysResourceMgr::kEIDLogin,
+        CDeviceID(static_cast<eSystemComponents>(7), suiteOf(0), static_cast<eCopySwapObjID>(0))
+            .getID());
+    login.setControlPointID(cpid);
+    login.setExtraData(reinterpret_cast<const unsigned char*>("secret"), 6);
+    testing::internal::CaptureStdout();
+    mMgr->handleEvent(login);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(mMgr->isEICLoggedOn(cpid));
+    for (bool save : {true, false}) {
+        CPIFileData r = request(cpid, kFileTypeSystemConfig, save);
+        r.setFlags(0x0042);
+        EXPECT_EQ(
+            save ? router(1)->ProcessCPLSaveThreaded(r) : router(1)->ProcessCPLLoadThreaded(r), 1);
+        EXPECT_EQ(drain(0), (std::vector<Taken>{{kFileTypeRemAuxAssign, save, 0, 1, 0},
+                                                {kFileTypeSystemConfig, save, 0, -1, 0}}));
+    }
 }
 
 // A name the file layer cannot take is told to the panel, not dropped

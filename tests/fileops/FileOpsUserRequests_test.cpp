@@ -39,6 +39,7 @@ public:
     std::vector<std::string> userLoads;
     std::set<long> full;  // registers that hold something
     bool refuseUser = false;
+    bool abortOnClear = false;  // the panel aborts while registers clear
 
     std::vector<std::string> texts(short cpid = kCpid) const {
         std::vector<std::string> out;
@@ -61,7 +62,8 @@ protected:
         const CFileOpsJob* job = getCurrentJob();
         switch (msg.getOperationType()) {
             case kIOCOpTypeOpActionCustom:
-                if (msg.getTargetDID().getID() == CSuiteStatusIOCServices::suiteStateDID().getID()) {
+                if (msg.getTargetDID().getID() ==
+                    CSuiteStatusIOCServices::suiteStateDID().getID()) {
                     Told t{msg.getOpAction(), msg.getControlPointID(), suite, 0, "", 0};
                     msg.getParamVal1(t.value);
                     msg.getParamVal(t.text);
@@ -86,6 +88,8 @@ protected:
                 msg.getParamVal1(first);
                 msg.getParamVal2(last);
                 clears.emplace_back(first, last);
+                if (abortOnClear)
+                    requestUserAbort(kFileTypeEmem, kCpid);
                 msg.setOperationSuccess(true);
                 return kIOCSuccess;
             }
@@ -129,8 +133,8 @@ protected:
         bootToFullyOperational();
         mMgr->told.clear();
     }
-    static CPIFileData request(int type, bool save, const std::string& name, unsigned short first = 0,
-                               unsigned short last = 0, short offset = 0,
+    static CPIFileData request(int type, bool save, const std::string& name,
+                               unsigned short first = 0, unsigned short last = 0, short offset = 0,
                                unsigned short flags = 1) {
         CPIFileData r(save ? kCpl2Save : kCpl2Load);
         r.setFileType(static_cast<short>(type));
@@ -214,10 +218,10 @@ TEST_F(UserRequests, RegisterLoadClearsTheTargetRangeAndReportsProgress) {
     ASSERT_EQ(mMgr->clears, (std::vector<std::pair<long, long>>{{15, 17}}));
     ASSERT_EQ(mMgr->userLoads.size(), 3u);
     EXPECT_NE(mMgr->userLoads[0].find("Show1\\EMEM010.tmr"), std::string::npos);
-    EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{
-                                 "Clearing Registers", "Clearing Registers Complete",
-                                 "E-MEM Load 33% done", "E-MEM Load 66% done",
-                                 "E-MEM Load Complete"}));
+    EXPECT_EQ(mMgr->texts(),
+              (std::vector<std::string>{"Clearing Registers", "Clearing Registers Complete",
+                                        "E-MEM Load 33% done", "E-MEM Load 66% done",
+                                        "E-MEM Load Complete"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kEMemDiskStatus),
               (std::vector<short>{kDiskIdle}));
 }
@@ -265,7 +269,7 @@ TEST_F(UserRequests, RegisterSaveSkipsEmptyRegistersAndReportsAFailedEnd) {
     EXPECT_FALSE(fs::exists(old));
     EXPECT_EQ(mMgr->userSaves.size(), 2u);
     EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{"R-MEM Save 50% done with error",
-                                                        "R-MEM Save Complete with error"}));
+                                                       "R-MEM Save Complete with error"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kRMemDiskStatus),
               (std::vector<short>{kDiskExitedWithError}));
 }
@@ -286,7 +290,7 @@ TEST_F(UserRequests, NamedFileIsSavedInTheUserAreaAndLoadedBack) {
     run(request(kFileTypeSuiteProfile, false, "profile1.xml"));
     ASSERT_EQ(mMgr->userLoads.size(), 1u);
     EXPECT_EQ(mMgr->texts(), (std::vector<std::string>{"Suite Config Save Complete",
-                                                        "Suite Config Load Complete"}));
+                                                       "Suite Config Load Complete"}));
     EXPECT_EQ(mMgr->statuses(CSuiteStatusIOCServices::kSuiteConfigDiskStatus),
               (std::vector<short>{kDiskIdle, kDiskIdle}));
 }
@@ -425,6 +429,51 @@ TEST_F(UserRequests, ConvertedFilesAreToldAtTheEndOfALoad) {
             suites |= 1 << t.suite;
     EXPECT_EQ(suites, 3);
     EXPECT_FALSE(mMgr->getRequestCounts(kFileTypeEmem, kCpid)->converted);
+}
+
+}  // namespace
+
+namespace {
+
+// R-MEM has 100 registers a suite; the files of both suites are one range,
+// so a longer request stops at the suite's last register.
+TEST_F(UserRequests, RegisterRequestsStayInsideTheirSuite) {
+    for (long r = 90; r <= 130; ++r)
+        mMgr->full.insert(r);
+    mMgr->queued.push_back(request(kFileTypeRmem, true, "R\\x", 98, 130));
+    mMgr->processUserRequests();
+    EXPECT_EQ(mMgr->jobs(), 2u);
+    runAll(*mMgr);
+    EXPECT_EQ(mMgr->texts().back(), "R-MEM Save Complete");
+}
+
+// A control point without bookkeeping still has its request run.
+TEST_F(UserRequests, ControlPointBeyondTheBookkeepingHasItsJobsRun) {
+    mMgr->full = {3};
+    CPIFileData r = request(kFileTypeEmem, true, "Far", 3, 3);
+    r.setControlPointID(140);
+    mMgr->queued.push_back(r);
+    mMgr->processUserRequests();
+    EXPECT_EQ(mMgr->jobs(), 1u);
+    runAll(*mMgr);
+    EXPECT_EQ(mMgr->userSaves.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole-set load aborted while the first quarter clears: that quarter is
+// cleared, nothing more, and nothing is loaded.
+TEST_F(UserRequests, WholeSetLoadAbortedWhileClearingStopsAfterTheQuarter) {
+    writeText(user() / "All" / "EMEM500.tmr", fileWithValue("EMem", "v"));
+    mMgr->abortOnClear = true;
+    run(request(kFileTypeEmem, false, "All", 0, 999, 0, 0));
+    EXPECT_EQ(mMgr->clears, (std::vector<std::pair<long, long>>{{0, 250}}));
+    EXPECT_TRUE(mMgr->userLoads.empty());
+    EXPECT_EQ(mMgr->texts(),
+              (std::vector<std::string>{"Clearing Registers", "Clearing Registers 25% Complete",
+                                        "Emem aborted sucessfully"}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,8 +101,9 @@ protected:
             if (ec)
                 break;
             const bool log = it->path().parent_path() == logs;
-            files[it->path().string()] =
-                !it->is_regular_file() ? "<dir>" : log ? "<log>" : readText(it->path());
+            files[it->path().string()] = !it->is_regular_file() ? "<dir>"
+                                         : log                  ? "<log>"
+                                                                : readText(it->path());
         }
         return files;
     }
@@ -132,8 +133,8 @@ TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
     Panel panel;
     const uint16_t port = start(sim, panel);
     ASSERT_NE(port, 0) << sim.out();
-    ASSERT_TRUE(panel.send(port, subscribeMsg(kListService, 0x0302, 0x0001,
-                                              {{kFileJobList, 1, kFileOpsDid}})));
+    ASSERT_TRUE(panel.send(
+        port, subscribeMsg(kListService, 0x0302, 0x0001, {{kFileJobList, 1, kFileOpsDid}})));
 
     // A named file: saved in the user area, then loaded back.
     ASSERT_TRUE(panel.send(port, fileRequest(kSaveToken, kFileTypeSuiteProfile, "Show1.xml")));
@@ -148,7 +149,8 @@ TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
     // the disk status line, and an abort.
     const fs::path big = user() / "Big";
     fs::create_directories(big);
-    const std::string body = "<?xml version=\"1.0\"?>\n<EMem>" + std::string(20000, ' ') + "</EMem>\n";
+    const std::string body =
+        "<?xml version=\"1.0\"?>\n<EMem>" + std::string(20000, ' ') + "</EMem>\n";
     for (int r = 0; r < 1000; ++r) {
         char name[16];
         std::snprintf(name, sizeof name, "EMEM%03d.tmr", r);
@@ -157,8 +159,8 @@ TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
     ASSERT_TRUE(panel.send(port, fileRequest(kLoadToken, kFileTypeEmem, "Big", 0, 999)));
     ASSERT_TRUE(waitForIssue(sim, panel, "Big\\EMEM")) << sim.out();
     ASSERT_TRUE(waitForIssue(sim, panel, "% done")) << sim.out();
-    ASSERT_TRUE(panel.send(port, setMsg(kPIDEMemDiskStatus, kStateType, kSuiteStateDid,
-                                        kDiskAborting)));
+    ASSERT_TRUE(
+        panel.send(port, setMsg(kPIDEMemDiskStatus, kStateType, kSuiteStateDid, kDiskAborting)));
     ASSERT_TRUE(waitForIssue(sim, panel, "Emem aborted sucessfully")) << sim.out();
     EXPECT_FALSE(holds(mIssued, "E-MEM Load Complete")) << sim.out();
     // The panel's next request runs to its end.
