@@ -143,11 +143,13 @@ std::istream& operator>>(std::istream& is, tagString& t) {
 std::ostream& operator<<(std::ostream& os, const QuotedText& q) {
     if (!os.good())
         return os;
-    if (q.text().find('"') != std::string::npos) {
-        os.setstate(std::ios::failbit);
-        return os;
+    os << '"';
+    for (char c : q.text()) {
+        if (c == '"' || c == '\\')
+            os << '\\';
+        os << c;
     }
-    return os << '"' << q.text() << '"';
+    return os << '"';
 }
 
 std::istream& operator>>(std::istream& is, const QuotedText& q) {
@@ -169,6 +171,13 @@ std::istream& operator>>(std::istream& is, const QuotedText& q) {
         const int c = is.get();
         if (c == std::char_traits<char>::eof() || c == '"')
             break;
+        if (c == '\\') {
+            const int next = is.peek();
+            if (next == '"' || next == '\\') {
+                text.push_back(static_cast<char>(is.get()));
+                continue;
+            }
+        }
         text.push_back(static_cast<char>(c));
     }
     return is;

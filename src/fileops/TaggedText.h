@@ -38,9 +38,10 @@ private:
     std::string mText;
 };
 
-// A text written between double quotes. A text that holds a double quote
-// cannot be told from its end on reading, so writing one fails the stream
-// instead of leaving a file that reads back cut.
+// A text written between double quotes. A double quote or a backslash in
+// the text is written after a backslash, so the text reads back whole; a
+// backslash before any other character is read as itself, as older files
+// hold them (paths).
 class QuotedText {
 public:
     explicit QuotedText(std::string& text) : mpText(&text), mpConst(&text) {}

@@ -184,6 +184,42 @@ TEST(TaggedTextTest, BadInputFailsTheStreamAndKeepsTheRecord) {
     }
 }
 
+TEST(TaggedTextTest, QuotedTextsReadBackWhole) {
+    struct Case {
+        std::string text;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"C:\\V_FRAME\\", "\"C:\\\\V_FRAME\\\\\""},
+        {"\\\"", "\"\\\\\\\"\""},
+    };
+    for (const Case& c : cases) {
+        std::stringstream s;
+        s << QuotedText(c.text) << " next";
+        EXPECT_EQ(s.str(), std::string(c.written) + " next") << c.text;
+        std::string back = "x";
+        std::string next;
+        s >> QuotedText(back) >> next;
+        EXPECT_FALSE(s.fail()) << c.text;
+        EXPECT_EQ(back, c.text);
+        EXPECT_EQ(next, "next") << c.text;
+    }
+    // A backslash before another character, as older files hold paths.
+    std::istringstream old("\"C:\\V_FRAME\\boot1\"");
+    std::string path;
+    old >> QuotedText(path);
+    EXPECT_EQ(path, "C:\\V_FRAME\\boot1");
+    // A section tag holding a quote survives its header.
+    std::stringstream h;
+    h << SectionHeaderInfo("S", "a\"b");
+    SectionHeaderInfo back;
+    h >> back;
+    EXPECT_EQ(back.SectionTag(), "a\"b");
+}
+
 TEST(TaggedTextTest, QuotedTextToTheEndKeepsWhatWasThereAndFails) {
     std::istringstream is("  \"no closing quote");
     std::string text;
@@ -199,10 +235,6 @@ TEST(TaggedTextTest, WritersRefuseTextsThatWouldNotReadBack) {
         std::function<void(std::ostream&)> write;
     };
     const std::vector<Case> cases = {
-        {"quoted text with a quote",
-         [](std::ostream& os) { os << QuotedText(std::string("a\"b")); }},
-        {"section tag with a quote",
-         [](std::ostream& os) { os << SectionHeaderInfo("S", "a\"b"); }},
         {"empty token", [](std::ostream& os) { os << tagString(""); }},
         {"token with a space", [](std::ostream& os) { os << tagString("two words"); }},
         {"file header of no type",
