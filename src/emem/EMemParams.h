@@ -1032,9 +1032,10 @@ public:
 // storage; header and two-set storages keep no keyframe cells.
 template <class S>
 inline constexpr CMemoryCheck::eCellCount kMemCellsOf = CMemoryCheck::kCellsNone;
-#define VFRAME_MEM_CELLS(Cell, T, kind) \
-    template <>                         \
-    inline constexpr CMemoryCheck::eCellCount kMemCellsOf<CKfStorage<Cell, T> > = CMemoryCheck::kind
+#define VFRAME_MEM_CELLS(Cell, T, kind)                                           \
+    template <>                                                                   \
+    inline constexpr CMemoryCheck::eCellCount kMemCellsOf<CKfStorage<Cell, T> > = \
+        CMemoryCheck::kind
 VFRAME_MEM_CELLS(CKfCell<float>, float, kCellsFloat);
 VFRAME_MEM_CELLS(CKfCell<short>, short, kCellsInt16);
 VFRAME_MEM_CELLS(CKfCell<unsigned short>, unsigned short, kCellsUInt16);
@@ -1045,7 +1046,7 @@ VFRAME_MEM_CELLS(CKfCell<std::string>, std::string, kCellsString);
 VFRAME_MEM_CELLS(CKfInterpCell<float>, float, kCellsInterpFloat);
 VFRAME_MEM_CELLS(CKfInterpCell<CVectorQuat>, CVectorQuat, kCellsInterpVectorQuat);
 #undef VFRAME_MEM_CELLS
-#define VFRAME_COUNT_REG_PARAM()                                                               \
+#define VFRAME_COUNT_REG_PARAM()                                                              \
     CMemoryCheck::incParamCount(kMemCellsOf<std::remove_cvref_t<decltype(this->storage())> >, \
                                 sizeof(*this))
 

@@ -124,8 +124,8 @@ void CKeyframeTimeline::saveKfDuration(CKeyframes& l, CEMemSnapTime t, float d) 
         l.setKfDuration(d);
 }
 
-long CKeyframeTimeline::addKf(CKfLearnSubOp& op, CEMemSnapTime t, eKfPauseState pause,
-                              float moveBy, float kfDuration) {
+long CKeyframeTimeline::addKf(CKfLearnSubOp& op, CEMemSnapTime t, eKfPauseState pause, float moveBy,
+                              float kfDuration) {
     Step total(0, "1 addKf Total");
     const CEMemRegisterID reg = op.getCurrentReg().getRegister();
     // A register without keyframes (or without a slot) has no pages to count.

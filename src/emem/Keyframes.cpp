@@ -401,7 +401,8 @@ void CKeyframesList::merge(const CKeyframesBase& other, bool regen, CKfTreeNode:
 void CKeyframesList::deleteKeyframe(CEMemSnapTime t, bool regen) {
     ScopedList lock(mList);
     CKeyframe* k = nullptr;
-    if (mpCurrent->lookup(t, k) == 0) {
+    // Only the keyframe that goes leaves the list's index.
+    if (mpCurrent->lookup(t, k) == 0 && k->getTime() == t) {
         mList.CParamListBase::remove(k->getItemID());
         mpCurrent->deleteKeyframe(t, false);
     }
@@ -539,7 +540,7 @@ void CKfProjected::merge(const CKeyframesBase& other, bool regen, CKfTreeNode::e
 void CKfProjected::deleteKeyframe(CEMemSnapTime t, bool regen) {
     ScopedList lock(mList);
     CKfTreeNode *node = nullptr, *after = nullptr;
-    if (mTree.lookupKf(t, node, after) && node) {
+    if (mTree.lookupKf(t, node, after) && node && node->getTime() == t) {
         mList.CParamListBase::remove(node->getItemID());
         CKeyframesBase::deleteKeyframe(t, false);
     }

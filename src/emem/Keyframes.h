@@ -211,7 +211,9 @@ public:
     long getFirstKf(CKeyframe*& k, long& n) const { return mpCurrent->getFirstKf(k, n); }
     long getLastKf(CKeyframe*& k, long& n) const { return mpCurrent->getLastKf(k, n); }
     long lookup(CEMemSnapTime t, CKeyframe*& k) const { return mpCurrent->lookup(t, k); }
-    long lookup(CEMemSnapTime t, CKeyframe*& k, long& n) const { return mpCurrent->lookup(t, k, n); }
+    long lookup(CEMemSnapTime t, CKeyframe*& k, long& n) const {
+        return mpCurrent->lookup(t, k, n);
+    }
     long lookup(CEMemSnapTime t, CKeyframe*& b, CKeyframe*& a) const {
         return mpCurrent->lookup(t, b, a);
     }

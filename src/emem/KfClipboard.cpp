@@ -89,8 +89,8 @@ CKfClipboardCut::CKfClipboardCut(const CKfCellID& source, const CKfCellID& clipb
     mOp.setDestReg(clipboard);
 }
 
-long CKfClipboardCut::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, float offset,
-                                float, const std::map<float, CKfPendingKf*>& pending, bool) {
+long CKfClipboardCut::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, float offset, float,
+                                const std::map<float, CKfPendingKf*>& pending, bool) {
     const CEMemRegisterID source = mOp.getCurrentReg().getRegister();
     timeline.deleteAllKfs(clipboardReg());
     CKeyframesList& published = timeline.getPublishedList();
@@ -138,8 +138,8 @@ CKfClipboardPaste::CKfClipboardPaste(const CKfCellID& clipboard, const CKfCellID
     mOp.setDestReg(clipboard);
 }
 
-long CKfClipboardPaste::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, float offset,
-                                  float, const std::map<float, CKfPendingKf*>& pending, bool) {
+long CKfClipboardPaste::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, float offset, float,
+                                  const std::map<float, CKfPendingKf*>& pending, bool) {
     const CEMemRegisterID target = mOp.getCurrentReg().getRegister();
     CKeyframes& clip = timeline.getRegisterList(clipboardReg());
     if (clip.isEmpty())
@@ -176,8 +176,8 @@ long CKfClipboardPaste::performOp(CKeyframeTimeline& timeline, CEMemSnapTime t, 
             if (!source)
                 continue;
             CKfCellID cell(target);
-            CRealKeyframe* kf = new CRealKeyframe(CEMemSnapTime(t.getTime() / s + c->getTime().getTime()),
-                                                  s, cell, c->isPauseOn());
+            CRealKeyframe* kf = new CRealKeyframe(
+                CEMemSnapTime(t.getTime() / s + c->getTime().getTime()), s, cell, c->isPauseOn());
             if (!l.addKeyframe(*kf, true)) {
                 kf->freeKfMemory();
                 mOp.destroyCreationObj();

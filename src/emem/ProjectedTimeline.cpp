@@ -104,10 +104,10 @@ void CProjectedTimeline::init(ObjMap* map) {
     if (!map)
         return;
     const CDeviceID did = getDevice();
-    for (CParam* p : {static_cast<CParam*>(&mTimeCursor), static_cast<CParam*>(&mCurrentKeyframe),
-                      static_cast<CParam*>(&mPauseState), static_cast<CParam*>(&mEffectDuration),
-                      static_cast<CParam*>(&mKeyframeCount),
-                      static_cast<CParam*>(&mFirstEditKeyframe)})
+    for (CParam* p :
+         {static_cast<CParam*>(&mTimeCursor), static_cast<CParam*>(&mCurrentKeyframe),
+          static_cast<CParam*>(&mPauseState), static_cast<CParam*>(&mEffectDuration),
+          static_cast<CParam*>(&mKeyframeCount), static_cast<CParam*>(&mFirstEditKeyframe)})
         map->registerParamRef(did, p, this);
 }
 
@@ -224,4 +224,22 @@ void CLevelTimeline::projectTimeline(const CLevelTimeline& other) {
 bool CLevelTimeline::isPauseOnKf() const {
     CKeyframe* k = nullptr;
     return projected().lookup(getTimeCursor(), k) == 0 && k->isPauseOn();
+}
+
+void EVENT_DEBUG_STR(bool flag, const char* text) {
+    if (flag && text)
+        std::printf("%s", text);
+}
+
+void EVENT_DEBUG_PRINT_EFFDISS_MOD(bool flag, bool fromPanel, bool present, bool enabled,
+                                   float rate) {
+    if (!flag)
+        return;
+    std::ostringstream out;
+    out << "From " << (fromPanel ? "CP" : "Menu") << " EffDis is ";
+    if (present)
+        out << "present " << (enabled ? "On" : "Off") << ", Rate:" << rate;
+    else
+        out << "not pres";
+    std::printf("%s\n", out.str().c_str());
 }

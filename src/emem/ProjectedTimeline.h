@@ -23,8 +23,7 @@ class ObjMap;
 
 class CProjectedTimeline : public CFeatureBase {
 public:
-    CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, SuiteIDType suite,
-                       ObjMap* map);
+    CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, SuiteIDType suite, ObjMap* map);
     CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, CAgent* agent, ObjMap* map);
     ~CProjectedTimeline() override;
     CProjectedTimeline(const CProjectedTimeline&) = delete;
@@ -104,3 +103,10 @@ public:
     void projectTimeline(const CLevelTimeline& other);
     bool isPauseOnKf() const;
 };
+
+// Console traces of the master timeline's panel events, each behind its
+// flag.
+void EVENT_DEBUG_STR(bool flag, const char* text);
+// "From CP|Menu EffDis is present On|Off, Rate:<rate>" or "... not pres".
+void EVENT_DEBUG_PRINT_EFFDISS_MOD(bool flag, bool fromPanel, bool present, bool enabled,
+                                   float rate);

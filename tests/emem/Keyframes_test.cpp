@@ -136,6 +136,11 @@ TEST(Keyframes, PublishedListWalksTheTree) {
     published.deleteKeyframe(CEMemSnapTime(1.0f), true);
     EXPECT_EQ(list.getData(id), nullptr);
     EXPECT_EQ(timesOf(keyframes), (std::vector<float>{0.0f, 0.5f, 2.0f}));
+    // Nothing stands at 2.5 s: the keyframe before it stays, in the index too.
+    CListItem* lastItem = list.getLast();
+    published.deleteKeyframe(CEMemSnapTime(2.5f), true);
+    EXPECT_EQ(list.getData(lastItem->getItemID()), lastItem);
+    EXPECT_EQ(timesOf(keyframes), (std::vector<float>{0.0f, 0.5f, 2.0f}));
 
     EXPECT_EQ(map.getList(kLIDKFData, 1, CDeviceID(0x34000001), -1), &list);
 }

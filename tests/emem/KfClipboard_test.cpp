@@ -19,14 +19,12 @@ long copy(TimelineRig& rig, uint16_t reg, float t) {
 
 long cut(TimelineRig& rig, uint16_t reg, float t, float offset) {
     CKfClipboardCut op(CKfCellID(reg, 0), CKfCellID::mClipBoardReg);
-    return rig.timeline.doClipboardOp(op, CEMemSnapTime(t), offset, 0.0f, kNothingSelected,
-                                      false);
+    return rig.timeline.doClipboardOp(op, CEMemSnapTime(t), offset, 0.0f, kNothingSelected, false);
 }
 
 long paste(TimelineRig& rig, uint16_t reg, float t, float offset) {
     CKfClipboardPaste op(CKfCellID::mClipBoardReg, CKfCellID(reg, 0));
-    return rig.timeline.doClipboardOp(op, CEMemSnapTime(t), offset, 0.0f, kNothingSelected,
-                                      false);
+    return rig.timeline.doClipboardOp(op, CEMemSnapTime(t), offset, 0.0f, kNothingSelected, false);
 }
 
 }  // namespace

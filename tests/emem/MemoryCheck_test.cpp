@@ -13,6 +13,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfTree.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportTestDisk.h"
 #include "suites/FrFeatureSysState.h"
 
 namespace {
@@ -73,6 +74,7 @@ protected:
 
 // The system state makes the one check and shows the fraction it computes.
 TEST_F(MemoryCheckTest, ReportsTheFractionToTheSystemState) {
+    ReportTestDisk disk;
     CCPIDParamRegistry registry;
     testing::internal::CaptureStdout();
     CFrFeatureSysState state(kDid, nullptr, &registry);
@@ -240,9 +242,9 @@ TEST_F(MemoryCheckTest, DisplaysThePools) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(check.displayMemory(), 3 * kGB);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Heap Avail(3000000000) - Reserved(20000000) = Unreserved Heap(2980000000)\n",
-                        0),
-              0u)
+    EXPECT_EQ(
+        out.rfind("Heap Avail(3000000000) - Reserved(20000000) = Unreserved Heap(2980000000)\n", 0),
+        0u)
         << out;
     EXPECT_NE(out.find("E-Mem:realKf      Aloc("), std::string::npos);
     EXPECT_NE(out.find("E-Mem:kfNode      Aloc("), std::string::npos);

@@ -133,9 +133,20 @@ TEST(ProjectedTimeline, ParametersAreRegisteredWhileItLives) {
         EXPECT_EQ(level.processMsg(msg), kIOCOpTypeNotSupported);
     }
     testing::internal::CaptureStdout();
-    EXPECT_EQ(map.getAppParamObject(static_cast<unsigned short>(kPIDTimeCursorTime), did.getID(),
-                                    -1),
-              nullptr);
+    EXPECT_EQ(
+        map.getAppParamObject(static_cast<unsigned short>(kPIDTimeCursorTime), did.getID(), -1),
+        nullptr);
     EXPECT_EQ(map.getList(kLIDProjectedKFData, 1, did, -1), nullptr);
     testing::internal::GetCapturedStdout();
+}
+
+TEST(ProjectedTimeline, EventTracesOnlyWhenAsked) {
+    testing::internal::CaptureStdout();
+    EVENT_DEBUG_STR(false, "hidden");
+    EVENT_DEBUG_STR(true, "shown\n");
+    EVENT_DEBUG_PRINT_EFFDISS_MOD(false, true, true, true, 1.0f);
+    EVENT_DEBUG_PRINT_EFFDISS_MOD(true, true, true, false, 2.5f);
+    EVENT_DEBUG_PRINT_EFFDISS_MOD(true, false, false, true, 2.5f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "shown\nFrom CP EffDis is present Off, Rate:2.5\nFrom Menu EffDis is not pres\n");
 }
