@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/transform/VectorF.h"
 #include "panellink/CPISetData.h"
@@ -572,4 +573,24 @@ TEST(InterpPaths, DualRangeTwoConstrainsTheInterpolation) {
     EXPECT_FLOAT_EQ(gain.getVal(), 5.0f);
     EXPECT_EQ(gain.getFactoryDefault(), 2.0f);
     EXPECT_EQ(gain.getFactoryDefault1(), 1.0f);
+}
+
+// The group's hold and path type and the curve's shape are reachable from
+// panels while the group lives (the adjusts, PID 0, never); with a
+// controlling object, requests for the first two go to it.
+TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
+    ObjMap map;
+    CFeatureBase controller(CDeviceID(0x1c00));
+    const unsigned long did = 0x1b00;
+    {
+        CKfPathGroup group(CDeviceID(did), SuiteIDType(0), &map, 0, -32768, 32767, &controller);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathHoldOn, did, 0), &group.mHoldOn);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathType, did, 0), &group.mPathType);
+        EXPECT_EQ(map.getControllingObject(kPIDPathType, did, 0), &controller);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathTension, did, 0), &group.mCurvePath.mTension);
+        EXPECT_EQ(map.getAppParamObject(0, did, 0), nullptr);
+    }
+    for (unsigned short pid :
+         {kPIDPathHoldOn, kPIDPathType, kPIDPathTension, kPIDPathContinuity, kPIDPathBias})
+        EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
 }
