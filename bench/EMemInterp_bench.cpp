@@ -54,8 +54,8 @@ struct Channel {
     Channel() : sublevel(params) {
         params.add(group);
         for (int i = 0; i < kFloats; ++i) {
-            floats.emplace_back(group, static_cast<unsigned short>(4200 + i), 0.0f, -16.0f,
-                                16.0f, 0.25f);
+            floats.emplace_back(group, static_cast<unsigned short>(4200 + i), 0.0f, -16.0f, 16.0f,
+                                0.25f);
         }
         for (auto& f : floats)
             params.add(f);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <istream>
 
-CDualRegParamInterp::CDualRegParamInterp(CKfPathGroup& group, unsigned short pid,
-                                         eCPLWritability w, float def1, float lo1, float hi1,
-                                         float def2, float lo2, float hi2)
+CDualRegParamInterp::CDualRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w,
+                                         float def1, float lo1, float hi1, float def2, float lo2,
+                                         float hi2)
     : Base(group, pid, w, def1) {
     setMin1(lo1);
     setMax1(hi1);
@@ -67,9 +67,8 @@ float CDualRegParamInterp::userDefaultInRange(float v, float lo, float hi, float
 
 // ---------------------------------------------------------------- quaternion
 
-CRegParamInterpQuat::CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid,
-                                         eCPLWritability w, CVectorQuat def, CVectorQuat lo,
-                                         CVectorQuat hi)
+CRegParamInterpQuat::CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid, eCPLWritability w,
+                                         CVectorQuat def, CVectorQuat lo, CVectorQuat hi)
     : CRegParamInterpQuat(pid, w, def, lo, hi) {
     mpPathGroup = &group;
 }

@@ -55,8 +55,7 @@ void learnInterpCells(P& p, CKfLearnSubOp& op) {
     auto& s = p.getStorage();
     auto around = [&] {
         if (op.isDerivRecalcNeeded())
-            recalcAround(p, op.getFirstReg(), op.getPrevReg(), c, op.getNextReg(),
-                         op.getLastReg());
+            recalcAround(p, op.getFirstReg(), op.getPrevReg(), c, op.getNextReg(), op.getLastReg());
     };
     auto saveUndo = [&] {
         if (op.isUndoNeeded())
@@ -238,8 +237,8 @@ class CRegParamInterp : public CRegParamInterpBase<CKfInterpStorage, CNonDualPar
     typedef CRegParamInterpBase<CKfInterpStorage, CNonDualParam<float> > Base;
 
 public:
-    CRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float def,
-                    float lo, float hi)
+    CRegParamInterp(CKfPathGroup& group, unsigned short pid, eCPLWritability w, float def, float lo,
+                    float hi)
         : Base(group, pid, w, def) {
         setRange(def, lo, hi);
     }
@@ -375,9 +374,9 @@ typedef CDualRegParamInterpTyped<kCplScreenUnit> CDualRegParamInterpScreenUnit;
 // A rotation per register keyframe, with the two control quaternions of its
 // spherical path in each cell.
 class CRegParamInterpQuat
-    : public CRegParamFileOps<CRegParamBaseTemplate<
-          CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
-          CNonDualParam<CVectorQuat> > >,
+    : public CRegParamFileOps<
+          CRegParamBaseTemplate<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
+                                CNonDualParam<CVectorQuat> > >,
       public CRecalcIF {
     typedef CRegParamFileOps<
         CRegParamBaseTemplate<CVectorQuat, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat>,
@@ -385,8 +384,8 @@ class CRegParamInterpQuat
         Base;
 
 public:
-    CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid, eCPLWritability w,
-                        CVectorQuat def, CVectorQuat lo, CVectorQuat hi);
+    CRegParamInterpQuat(CKfPathGroup& group, unsigned short pid, eCPLWritability w, CVectorQuat def,
+                        CVectorQuat lo, CVectorQuat hi);
     CRegParamInterpQuat(unsigned short pid, eCPLWritability w, CVectorQuat def, CVectorQuat lo,
                         CVectorQuat hi);
     CRegParamInterpQuat(const CRegParamInterpQuat& o)

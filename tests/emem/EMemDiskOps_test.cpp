@@ -199,8 +199,8 @@ TEST_F(RegisterFile, GoldenSectionsWrittenByteForByteAndReadBack) {
 // A table of awkward floats comes back bit for bit through the element text.
 TEST_F(RegisterFile, FloatsComeBackBitForBit) {
     const CKfCellID cell(5, 0);
-    const float values[] = {0.1f,     1.0f / 3.0f, 16.0f / 6000.0f + 1.0f, -1.17549435e-38f,
-                            3.4e+38f, 1e-45f,      15.999999f};
+    const float values[] = {0.1f,   1.0f / 3.0f, 16.0f / 6000.0f + 1.0f, -1.17549435e-38f, 3.4e+38f,
+                            1e-45f, 15.999999f};
     for (float v : values) {
         mFeature.mX.setMin(std::numeric_limits<float>::lowest());
         mFeature.mX.setMax(std::numeric_limits<float>::max());
@@ -227,15 +227,17 @@ TEST_F(RegisterFile, RotationsLoadNormalisedAndAMissingOneKeepsTheLiveRotation) 
     EXPECT_EQ(mFeature.mRot.getVal(), live);
     EXPECT_EQ(mFeature.mRot[cell], CVectorQuat());
 
-    Doc stretched(cell, "<Regs><RegIntrpQ name=\"Rotation\" datatype=\"Undefined\">0 0 2 0"
-                        "</RegIntrpQ></Regs>");
+    Doc stretched(cell,
+                  "<Regs><RegIntrpQ name=\"Rotation\" datatype=\"Undefined\">0 0 2 0"
+                  "</RegIntrpQ></Regs>");
     stretched.root >> mFeature.mRot;
     EXPECT_EQ(mFeature.mRot[cell], CVectorQuat(0.0f, 0.0f, 1.0f, 0.0f));
     EXPECT_EQ(mFeature.mRot.getVal(), live);
 
     // The working value (copy/swap) is set through its constrained setter.
-    Doc cwb(cell, "<Regs><RegIntrpQ name=\"Rotation\" datatype=\"Undefined\">0 3 0 4"
-                  "</RegIntrpQ></Regs>");
+    Doc cwb(cell,
+            "<Regs><RegIntrpQ name=\"Rotation\" datatype=\"Undefined\">0 3 0 4"
+            "</RegIntrpQ></Regs>");
     cwb.doc.getRegisterParamInfo().setUseCWB(true);
     cwb.root >> mFeature.mRot;
     EXPECT_FLOAT_EQ(mFeature.mRot.getVal()[1], 0.6f);

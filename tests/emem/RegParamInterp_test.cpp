@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RegParamFixture.h"
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/transform/VectorF.h"
 #include "panellink/CPISetData.h"
@@ -26,10 +27,9 @@ CVectorQuat aboutX(double degrees) {
 void expectQuatNear(const CVectorQuat& got, const CVectorQuat& want, double tol,
                     const std::string& what) {
     // q and -q are the same rotation.
-    const double sign = (got[0] * want[0] + got[1] * want[1] + got[2] * want[2] +
-                         got[3] * want[3]) < 0
-                            ? -1.0
-                            : 1.0;
+    const double sign =
+        (got[0] * want[0] + got[1] * want[1] + got[2] * want[2] + got[3] * want[3]) < 0 ? -1.0
+                                                                                        : 1.0;
     for (short i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i] * sign, want[i], tol) << what << " component " << i;
 }
@@ -74,10 +74,10 @@ CKfLearnSubOp learnOp(const std::vector<float>& times, int k) {
     op.setPrevReg(cell(k - 1));
     op.setLastReg(cell(k + 2));
     op.setDerivRecalc(true);
-    op.setKfPosition(n == 1          ? CKfLearnSubOp::kKfPositionOnly
-                     : k == 0        ? CKfLearnSubOp::kKfPositionFirst
-                     : k == n - 1    ? CKfLearnSubOp::kKfPositionLast
-                                     : CKfLearnSubOp::kKfPositionMiddle);
+    op.setKfPosition(n == 1       ? CKfLearnSubOp::kKfPositionOnly
+                     : k == 0     ? CKfLearnSubOp::kKfPositionFirst
+                     : k == n - 1 ? CKfLearnSubOp::kKfPositionLast
+                                  : CKfLearnSubOp::kKfPositionMiddle);
     auto adjusts = [&](int i, float& in, float& out) {
         in = out = 1.0f;
         if (i < 0 || i >= n || n == 1)
@@ -221,9 +221,8 @@ TEST(InterpPaths, PathTypesOnTwoKeyframes) {
             ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
             feature.mX = k * 10.0f;
             feature.mRot = aboutZ(90.0 * k);
-            CKfLearnSubOp op = learnOp(k == 0 ? std::vector<float>{0.0f}
-                                              : std::vector<float>{0.0f, 1.0f},
-                                       k);
+            CKfLearnSubOp op =
+                learnOp(k == 0 ? std::vector<float>{0.0f} : std::vector<float>{0.0f, 1.0f}, k);
             sublevel.learnRegister(op);
         }
         // A stored type outside the panel range (the explicit-PID groups
@@ -317,8 +316,8 @@ TEST(CurvePath, KochanekBartelsSlopes) {
         float t, c, b, in, out;
         float wantIn, wantOut;
     } cases[] = {
-        {0, 0, 0, 1, 1, 15, 15},  {1, 0, 0, 1, 1, 0, 0},     {0, -1, 0, 1, 1, 10, 20},
-        {0, 0, 0, 0, 0, 0, 0},    {0, 0, 0, 0.5f, 2, 7.5f, 30},
+        {0, 0, 0, 1, 1, 15, 15}, {1, 0, 0, 1, 1, 0, 0},        {0, -1, 0, 1, 1, 10, 20},
+        {0, 0, 0, 0, 0, 0, 0},   {0, 0, 0, 0.5f, 2, 7.5f, 30},
     };
     for (const auto& c : cases) {
         curve.mTension[cell] = c.t;
@@ -562,9 +561,8 @@ TEST(InterpPaths, DualRangeTwoConstrainsTheInterpolation) {
     for (int k = 0; k < 2; ++k) {
         ASSERT_EQ(sublevel.addPage(CKfCellID(5, static_cast<uint8_t>(k))), 0);
         gain = values[k];
-        CKfLearnSubOp op = learnOp(k == 0 ? std::vector<float>{0.0f}
-                                          : std::vector<float>{0.0f, 1.0f},
-                                   k);
+        CKfLearnSubOp op =
+            learnOp(k == 0 ? std::vector<float>{0.0f} : std::vector<float>{0.0f, 1.0f}, k);
         sublevel.learnRegister(op);
     }
     CInterpParams p = runAt(CKfCellID(5, 0), CKfCellID(5, 1), 0.5f);
@@ -575,4 +573,24 @@ TEST(InterpPaths, DualRangeTwoConstrainsTheInterpolation) {
     EXPECT_FLOAT_EQ(gain.getVal(), 5.0f);
     EXPECT_EQ(gain.getFactoryDefault(), 2.0f);
     EXPECT_EQ(gain.getFactoryDefault1(), 1.0f);
+}
+
+// The group's hold and path type and the curve's shape are reachable from
+// panels while the group lives (the adjusts, PID 0, never); with a
+// controlling object, requests for the first two go to it.
+TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
+    ObjMap map;
+    CFeatureBase controller(CDeviceID(0x1c00));
+    const unsigned long did = 0x1b00;
+    {
+        CKfPathGroup group(CDeviceID(did), SuiteIDType(0), &map, 0, -32768, 32767, &controller);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathHoldOn, did, 0), &group.mHoldOn);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathType, did, 0), &group.mPathType);
+        EXPECT_EQ(map.getControllingObject(kPIDPathType, did, 0), &controller);
+        EXPECT_EQ(map.getAppParamObject(kPIDPathTension, did, 0), &group.mCurvePath.mTension);
+        EXPECT_EQ(map.getAppParamObject(0, did, 0), nullptr);
+    }
+    for (unsigned short pid :
+         {kPIDPathHoldOn, kPIDPathType, kPIDPathTension, kPIDPathContinuity, kPIDPathBias})
+        EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
 }
