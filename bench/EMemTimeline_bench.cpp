@@ -10,31 +10,11 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevel.h"
 #include "emem/KeyframeTimeline.h"
-
-namespace {
-std::atomic<unsigned long long> gAllocations{0};
-}  // namespace
-
-// Every allocation of the process is counted. The host's malloc and free
-// stand behind the replaced operators, which the compiler cannot see as a
-// pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,7 +58,7 @@ void BM_EffectField128Keyframes(benchmark::State& state) {
         s.timeline.calcInterpParams(ip);
         s.feature.interpolate(ip);
     }
-    const unsigned long long before = gAllocations.load();
+    const long before = gAllocations.load();
     for (auto _ : state) {
         ip.mTime = static_cast<float>(field) / 60.0f;
         s.timeline.calcInterpParams(ip);

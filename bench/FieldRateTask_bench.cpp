@@ -11,32 +11,12 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "core/FieldRateTask.h"
 #include "core/SysResourceMgr.h"
 #include "platform/Kernel.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Every allocation of the process, on any thread, is counted. The host's
-// malloc and free stand behind the replaced operators, which the compiler
-// cannot see as a pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
