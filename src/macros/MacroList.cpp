@@ -76,15 +76,30 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
     // Two header lines of at most 99 characters each, then the data.
     const std::string::size_type limit = mMaxDataSize + 200;
     const std::string end = kSectionEnd;
+    // Only a line that begins with "#END" behind the name line ends the
+    // body: a name or comment may hold the text itself.
     std::string body;
     bool ended = false;
+    std::string::size_type lineStart = 0;
+    int line = 0;
+    int nameLine = 1;
+    bool tagFirst = false;
     for (int c = stream.get(); c != std::char_traits<char>::eof(); c = stream.get()) {
         body.push_back(static_cast<char>(c));
-        if (body.size() >= end.size() &&
-            body.compare(body.size() - end.size(), end.size(), end) == 0) {
-            body.resize(body.size() - end.size());
+        if (line > nameLine && body.size() - lineStart == end.size() &&
+            body.compare(lineStart, end.size(), end) == 0) {
+            body.resize(lineStart);
             ended = true;
             break;
+        }
+        if (c == '\n') {
+            const bool tag = body.compare(lineStart, 6, CMacroList::mMagic) == 0;
+            if (line == 0)
+                tagFirst = tag;
+            else if (line == 1 && !tagFirst && tag)
+                nameLine = 2;
+            ++line;
+            lineStart = body.size();
         }
         if (body.size() > limit)
             break;

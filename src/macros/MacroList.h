@@ -33,7 +33,8 @@ public:
     // The section body: the macro file's bytes, then "#END". False for an
     // invalid identifier, a macro without a file or a failed stream.
     bool doSave(std::ostream& stream, int id);
-    // Reads a section body and the section end and only then replaces the
+    // Reads a section body (up to the first line behind the name line that
+    // begins with "#END") and the section end and only then replaces the
     // macro's file; a body that is no macro file, too long or not ended
     // leaves the file as it was. False then, with an error line.
     bool doLoad(std::istream& stream, int id);

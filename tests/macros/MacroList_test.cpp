@@ -94,6 +94,33 @@ TEST_F(MacroFiles, AMacroSavedAndLoadedIntoAnotherRegisterIsTheSameFile) {
     EXPECT_EQ(stored(list, 9), kMacroFile);
 }
 
+// The section end is sought only behind the name line, so a name or comment
+// that holds it, and a long name, come back whole.
+TEST_F(MacroFiles, NamesHoldingTheSectionEndOrLongSurviveSaveAndLoad) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::vector<std::string> macros = {
+        "#MACRO:V3\n#END\tsay #END\tpanel\n8 3 0 7c 1f\n",
+        "#MACRO:V3\nname#END\t#END\t\n3 2 a b\n",
+        "#MACRO:V3\n" + std::string(150, 'n') + "\tc\tp\n8 3 0 7c 1f\n",
+        "junk\n#MACRO:V3\n#END\t\t\n8 1 0\n",
+        "#MACRO:V3\n#END\n",
+    };
+    for (const std::string& text : macros) {
+        store(list, 1, text);
+        std::stringstream file;
+        CFrameMsg save = fileMsg(kIOCOpTypeUserSave, 1, file);
+        ASSERT_EQ(mgr.processMsg(save), kIOCSuccess);
+        ASSERT_TRUE(save.isOperationSuccess()) << text;
+        CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 7, file);
+        mgr.processMsg(load);
+        EXPECT_TRUE(load.isOperationSuccess()) << text;
+        EXPECT_EQ(stored(list, 7), text);
+        // Nothing of the macro is left to be read as another section.
+        EXPECT_EQ(file.peek(), std::char_traits<char>::eof()) << text;
+    }
+}
+
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {
     CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
     std::stringstream file;
