@@ -8,12 +8,15 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "platform/Path.h"
 
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
@@ -23,6 +26,11 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
       mpObjMap{mapA, mapB},
       mpRouter(router) {
     mClassName = "CFrFeatureMacroMgr";
+    // The frame paths' own spelling of the macro directory, so the disk
+    // holds one of it.
+    if (!createDirectory(gSysPaths.getPath(suite == kSuite2 ? CSysPaths::kSuite2Macros
+                                                            : CSysPaths::kSuite1Macros)))
+        std::printf("Cannot create NV macro directory!\n");
     if (mpObjMap[0]) {
         mpObjMap[0]->registerMailBoxAppRef(did.getID(), this);
         mpObjMap[0]->regEventObjRef(did.getID(), this);
@@ -32,6 +40,20 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
 CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {
     if (mpObjMap[0])
         mpObjMap[0]->unregEventObjRef(getDevice().getID());
+}
+
+bool CFrFeatureMacroMgr::createDirectory(const std::string& path) {
+    std::string::size_type root = 0;
+    const std::string::size_type colon = path.find(':');
+    if (colon != std::string::npos) {
+        if (colon != 1 || !plat::directoryExists(path.substr(0, 2) + "\\"))
+            return false;
+        root = 2;
+    }
+    if (root >= path.size() || path[root] != '\\')
+        return false;
+    // Never removes what is in the way: that may be a file someone keeps.
+    return CFileOpsManager::createDirectoryIfAbsent(path);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "core/FeatureBase.h"
 
@@ -52,6 +53,12 @@ public:
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
+
+    // Makes every missing directory of a frame path ("C:\\..." or "\\..."),
+    // through the platform's path mapping. A drive whose root is missing,
+    // or a path not rooted by a backslash, gives false and creates nothing;
+    // something other than a directory in the way gives false and stays.
+    static bool createDirectory(const std::string& path);
 
     // Once per field: macro delays.
     void processDelay() {}

@@ -22,6 +22,7 @@
 #include "macros/FrFeatureMacroMgr.h"
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -119,6 +120,45 @@ TEST_F(MacroFiles, NamesHoldingTheSectionEndOrLongSurviveSaveAndLoad) {
         // Nothing of the macro is left to be read as another section.
         EXPECT_EQ(file.peek(), std::char_traits<char>::eof()) << text;
     }
+}
+
+// The manager makes its macro directory under the frame paths' "NV", never
+// a second spelling of it, and never removes a file standing in the way.
+TEST_F(MacroFiles, MacroDirectoryIsMadeOnceAndNothingInTheWayIsRemoved) {
+    {
+        CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    }
+    const std::string dir1 = gSysPaths.getPath(CSysPaths::kSuite1Macros);
+    EXPECT_TRUE(plat::directoryExists(dir1));
+    std::vector<std::string> top;
+    for (const auto& e : fs::recursive_directory_iterator(mDisk))
+        if (e.is_directory() && e.path().filename() == "macros")
+            top.push_back(fs::relative(e.path(), mDisk).string());
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_NE(top[0].find("NV/suite1/macros"), std::string::npos) << top[0];
+
+    // A file where suite 2's macro directory belongs.
+    const std::string dir2 = gSysPaths.getPath(CSysPaths::kSuite2Macros);
+    ASSERT_TRUE(CFileOpsManager::createDirectoryIfAbsent(gSysPaths.getPath(CSysPaths::kNVSuite2)));
+    ASSERT_EQ(plat::writeFileDurably(dir2, "keep me"), 0u);
+    testing::internal::CaptureStdout();
+    {
+        CFrFeatureMacroMgr mgr(mDid, kSuite2, &mMapA, &mMapB, nullptr);
+        EXPECT_FALSE(mgr.getMacroList().macroExists(0));
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot create NV macro directory!"),
+              std::string::npos);
+    std::string kept;
+    ASSERT_TRUE(plat::readWholeFile(dir2, &kept));
+    EXPECT_EQ(kept, "keep me");
+
+    EXPECT_TRUE(CFrFeatureMacroMgr::createDirectory(dir1));
+    EXPECT_FALSE(CFrFeatureMacroMgr::createDirectory(dir2 + "\\below"));
+    for (const char* bad : {"Q:\\macros\\here", "C:", "C:macros", "macros\\here", "", "\\x:\\y"})
+        EXPECT_FALSE(CFrFeatureMacroMgr::createDirectory(bad)) << bad;
+    EXPECT_FALSE(plat::directoryExists("Q:\\"));
+    EXPECT_TRUE(CFrFeatureMacroMgr::createDirectory("C:\\fresh\\two"));
+    EXPECT_TRUE(plat::directoryExists("C:\\fresh\\two"));
 }
 
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {
