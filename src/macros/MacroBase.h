@@ -1,0 +1,88 @@
+// CMacroCommand and CMacroBase: the recorded commands that every kind of
+// macro holds. CMacro: a macro backed by its macro file ("#MACRO:V3", the
+// packed name line, one line per command in hexadecimal).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/FrameMsg.h"
+
+class CMacroCommand {
+public:
+    CMacroCommand(eIOCOpType op, short cpid, int size);
+    CMacroCommand(eIOCOpType op, int size, const unsigned char* bytes);
+
+    bool operator==(const CMacroCommand& other) const;
+
+    eIOCOpType mOpType;
+    short mControlPointID;
+    std::vector<unsigned char> mBuffer;
+};
+
+class CMacroBase {
+public:
+    static constexpr int mVersion = 3;
+    static constexpr unsigned long mMaxDataSize = 4194304;
+
+    virtual ~CMacroBase() = default;
+
+    // The operation types a macro stores: sets, list sets and events.
+    static bool isStoredOpType(long op);
+
+    void clearCommandList() { mCommands.clear(); }
+    void appendCommand(const CMacroCommand& command) { mCommands.push_back(command); }
+    unsigned numberOfCommands() const { return static_cast<unsigned>(mCommands.size()); }
+    const CMacroCommand* getMacroCmd(unsigned short index) const {
+        return index < mCommands.size() ? &mCommands[index] : nullptr;
+    }
+    bool hasCommandList() const { return !mCommands.empty(); }
+    const std::string& getMacroName() const { return mMacroName; }
+    int getMacroVersion() const { return mMacroVersion; }
+
+protected:
+    std::string mMacroName;
+    int mMacroVersion = mVersion;
+    std::vector<CMacroCommand> mCommands;
+};
+
+class CMacro : public CMacroBase {
+public:
+    // The packed name line is at most this long: longer lines are cut when
+    // packed and skipped whole when read, never read as commands.
+    static constexpr std::string::size_type kMaxPackedName = 255;
+    static constexpr const char* mMagic = "#MACRO";
+
+    CMacro(int id, std::string path);
+
+    int getMacroID() const { return mMacroID; }
+    const std::string& getPath() const { return mPath; }
+    const std::string& getPackedName() const { return mPackedName; }
+    const std::string& getComment() const { return mComment; }
+    const std::string& getPanelName() const { return mPanelName; }
+
+    // Name, comment and panel name joined by tabs (their own tabs become
+    // spaces); an empty name is "M" and the macro number.
+    void packageMacroName(std::string name, std::string comment, std::string panelName);
+    void unpackMacroName();
+
+    // The file's text, and its reading back. Parsing keeps every command
+    // line of types 3, 4, 7 and 8 with 1 to 65536 bytes and skips others.
+    std::string formatMacroFile() const;
+    bool parseMacroFile(const std::string& text);
+
+    // The whole file is written beside the macro's file and renamed over
+    // it, so a write cut short leaves the old macro.
+    bool writeMacroFile() const;
+    bool readMacroFile();
+    // Both files are written whole under temporary names before either is
+    // renamed into place.
+    bool fileSwap(CMacro& other);
+
+private:
+    int mMacroID;
+    std::string mPath;
+    std::string mPackedName;
+    std::string mComment;
+    std::string mPanelName;
+};
