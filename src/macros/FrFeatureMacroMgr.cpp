@@ -141,9 +141,14 @@ void CFrFeatureMacroMgr::enjoyEvent(CpiEventData& event) {
         case kEIDDelete:
             mpMacros->deleteMacro(request.macro);
             break;
+        case kEIDCopySwap:
+            if (request.operation == 1)
+                mpMacros->copyMacro(request.macro, request.second);
+            else if (request.operation == 2)
+                mpMacros->swapMacro(request.macro, request.second);
+            break;
         default:
-            // Runs, learns, delays, copies and swaps belong to the surface's
-            // recorder.
+            // Runs, learns and delays belong to the surface's recorder.
             break;
     }
 }

@@ -219,3 +219,42 @@ bool CMacro::fileSwap(CMacro& other) {
     other.mCommands.clear();
     return ok;
 }
+
+bool CMacro::fileCopy(CMacro& source) {
+    if (&source == this || source.mPath == mPath)
+        return false;
+    mCommands.clear();
+    std::string text;
+    if (!plat::readWholeFile(source.mPath, &text) || text.empty()) {
+        plat::deleteFile(mPath);
+        return true;
+    }
+    const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
+    return writeBeside(temp, text) && renameInto(temp, mPath);
+}
+
+bool CMacro::fileSetMacroName() {
+    std::string text;
+    if (!plat::readWholeFile(mPath, &text))
+        return false;
+    // Behind the tag line (the first or second) and the name line.
+    std::string::size_type at = 0;
+    if (text.compare(0, 6, mMagic) != 0) {
+        at = text.find('\n');
+        if (at == std::string::npos || text.compare(at + 1, 6, mMagic) != 0)
+            return false;
+        ++at;
+    }
+    std::string::size_type rest = text.find('\n', at);
+    rest = rest == std::string::npos ? text.size() : text.find('\n', rest + 1);
+    rest = rest == std::string::npos ? text.size() : rest + 1;
+    char header[32];
+    std::snprintf(header, sizeof header, "%s:V%d\n", mMagic, mVersion);
+    const std::string renamed =
+        header + mPackedName.substr(0, kMaxPackedName) + "\n" + text.substr(rest);
+    const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
+    if (!writeBeside(temp, renamed) || !renameInto(temp, mPath))
+        return false;
+    mMacroVersion = mVersion;
+    return true;
+}

@@ -78,6 +78,12 @@ public:
     // Both files are written whole under temporary names before either is
     // renamed into place.
     bool fileSwap(CMacro& other);
+    // This macro's file becomes a copy of the source's; an empty source
+    // deletes it.
+    bool fileCopy(CMacro& source);
+    // Rewrites the header and name lines with the current packed name and
+    // keeps the command lines.
+    bool fileSetMacroName();
 
 private:
     int mMacroID;

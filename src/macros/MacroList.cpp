@@ -7,6 +7,7 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
+#include "macros/MacroBase.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 
@@ -54,6 +55,24 @@ bool CMacroList::deleteMacro(int id) {
         return false;
     }
     return true;
+}
+
+bool CMacroList::copyMacro(int from, int to) {
+    if (!isValidMacroID(from) || !isValidMacroID(to) || from == to)
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    CMacro source(from, getPath(from));
+    CMacro target(to, getPath(to));
+    return target.fileCopy(source);
+}
+
+bool CMacroList::swapMacro(int a, int b) {
+    if (!isValidMacroID(a) || !isValidMacroID(b) || a == b)
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    CMacro first(a, getPath(a));
+    CMacro second(b, getPath(b));
+    return first.fileSwap(second);
 }
 
 bool CMacroList::doSave(std::ostream& stream, int id) {

@@ -30,6 +30,12 @@ public:
     // Removes the macro's file; false when there was none or it stayed.
     bool deleteMacro(int id);
 
+    // The macro files of two identifiers: copy (an empty source deletes the
+    // target) and swap. Each new file is whole on the disk before it
+    // replaces an old one. False for an invalid identifier or a failed write.
+    bool copyMacro(int from, int to);
+    bool swapMacro(int a, int b);
+
     // The section body: the macro file's bytes, then "#END". False for an
     // invalid identifier, a macro without a file or a failed stream.
     bool doSave(std::ostream& stream, int id);

@@ -169,4 +169,33 @@ TEST_F(MacroFileWrites, SwapExchangesFilesAndAFailedSwapChangesNeither) {
     EXPECT_FALSE(a.fileSwap(a));
 }
 
+TEST_F(MacroFileWrites, CopyAndRenameWriteBesideAndKeepTheOldFileOnFailure) {
+    CMacro a = macro(1, "A");
+    ASSERT_TRUE(a.writeMacroFile());
+    CMacro b = macro(2, "B");
+    ASSERT_TRUE(b.writeMacroFile());
+    ASSERT_TRUE(b.fileCopy(a));
+    EXPECT_EQ(text(b), text(a));
+
+    // Renaming keeps the command lines, also behind a tag on the second line.
+    ASSERT_EQ(plat::writeFileDurably(a.getPath(), "first\n#MACRO:V2\nold\t\t\n8 1 0\n3 1 2\n"), 0u);
+    a.packageMacroName("renamed", "c", "p");
+    ASSERT_TRUE(a.fileSetMacroName());
+    EXPECT_EQ(text(a), "#MACRO:V3\nrenamed\tc\tp\n8 1 0\n3 1 2\n");
+
+    const std::string before = text(b);
+    blockTemp(b);
+    testing::internal::CaptureStdout();
+    b.packageMacroName("never", "", "");
+    EXPECT_FALSE(b.fileSetMacroName());
+    EXPECT_FALSE(b.fileCopy(a));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(text(b), before);
+
+    // An empty source empties the target.
+    CMacro none(5, mList->getPath(5));
+    ASSERT_TRUE(a.fileCopy(none));
+    EXPECT_FALSE(plat::fileExists(a.getPath()));
+}
+
 }  // namespace

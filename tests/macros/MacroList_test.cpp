@@ -20,6 +20,7 @@
 #include "fileops/TaggedText.h"
 #include "ids/SuiteID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "panellink/CpiEventData.h"
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
@@ -159,6 +160,36 @@ TEST_F(MacroFiles, MacroDirectoryIsMadeOnceAndNothingInTheWayIsRemoved) {
     EXPECT_FALSE(plat::directoryExists("Q:\\"));
     EXPECT_TRUE(CFrFeatureMacroMgr::createDirectory("C:\\fresh\\two"));
     EXPECT_TRUE(plat::directoryExists("C:\\fresh\\two"));
+}
+
+// The panel's copy, swap and delete events reach the macro files.
+TEST_F(MacroFiles, PanelEventsCopySwapAndDeleteMacros) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::string other = "#MACRO:V3\nother\t\t\n3 1 5\n";
+    store(list, 3, kMacroFile);
+    store(list, 4, other);
+    auto send = [&](unsigned short eid, std::vector<unsigned char> bytes) {
+        CpiEventData event(eid, mDid.getID());
+        event.setExtraData(bytes.data(), bytes.size());
+        EXPECT_EQ(mMapA.sendEnjoyEvent(event), 0);
+    };
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {2, 0, 3, 0, 4});
+    EXPECT_EQ(stored(list, 3), other);
+    EXPECT_EQ(stored(list, 4), kMacroFile);
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {1, 0, 4, 0, 10});
+    EXPECT_EQ(stored(list, 10), kMacroFile);
+    // Swapping with an empty macro moves the file across.
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {2, 0, 10, 0, 11});
+    EXPECT_FALSE(list.macroExists(10));
+    EXPECT_EQ(stored(list, 11), kMacroFile);
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {3, 0, 11, 0, 12});
+    EXPECT_FALSE(list.macroExists(12));
+    send(CFrFeatureMacroMgr::kEIDDelete, {0, 11});
+    EXPECT_FALSE(list.macroExists(11));
+    EXPECT_TRUE(list.macroExists(3));
+    EXPECT_FALSE(list.copyMacro(3, 999));
+    EXPECT_FALSE(list.swapMacro(-1, 3));
 }
 
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {
