@@ -6,6 +6,59 @@
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 
+const char* CMacroStatus::getMacroStatusStr(int status) {
+    static const char* const kNames[] = {"kMacroStop", "kMacroPlay", "kMacroRecord", "kMacroLoad",
+                                         "kMacroSave"};
+    return status >= 0 && status <= 4 ? kNames[status] : "???";
+}
+
+eMacroStatus CMacroStatus::getMacroStatus(int surface) const {
+    return surface == 0 || surface == 1 ? mStatus[surface] : kMacroStop;
+}
+
+bool CMacroStatus::setMacroStatus(int request, int surface, bool& busy) {
+    busy = false;
+    if (surface != 0 && surface != 1)
+        return false;
+    const eMacroStatus current = mStatus[surface];
+    const bool recordOrLoad = isMacroRecording() || isMacroLoading();
+    switch (request) {
+        case kMacroStop:
+            mStatus[surface] = kMacroStop;
+            return true;
+        case kMacroPlay:
+            if (recordOrLoad || (current != kMacroStop && current != kMacroSave))
+                break;
+            mPlaying[surface] = true;
+            mStatus[surface] = kMacroPlay;
+            return true;
+        case kMacroRecord:
+        case kMacroLoad:
+            if (!isMacroStopped())
+                break;
+            mStatus[surface] = static_cast<eMacroStatus>(request);
+            return true;
+        case kMacroSave:
+            if (recordOrLoad || (current != kMacroStop && current != kMacroPlay))
+                break;
+            mSaving[surface] = true;
+            mStatus[surface] = kMacroSave;
+            return true;
+        case kMacroSaveDone:
+            mSaving[surface] = false;
+            mStatus[surface] = mPlaying[surface] ? kMacroPlay : kMacroStop;
+            return true;
+        case kMacroPlayDone:
+            mPlaying[surface] = false;
+            mStatus[surface] = mSaving[surface] ? kMacroSave : kMacroStop;
+            return true;
+        default:
+            return false;
+    }
+    busy = true;
+    return false;
+}
+
 CMacroCommand::CMacroCommand(eIOCOpType op, short cpid, int size)
     : mOpType(op), mControlPointID(cpid), mBuffer(size > 0 ? size : 0) {}
 

@@ -8,6 +8,39 @@
 
 #include "core/FrameMsg.h"
 
+enum eMacroStatus : int {
+    kMacroStop = 0,
+    kMacroPlay = 1,
+    kMacroRecord = 2,
+    kMacroLoad = 3,
+    kMacroSave = 4,
+    // Requests only, never held.
+    kMacroSaveDone = 5,
+    kMacroPlayDone = 6,
+};
+
+// A macro's status on each of the suite's two control surfaces; the table
+// of which changes each status allows is here alone.
+class CMacroStatus {
+public:
+    static const char* getMacroStatusStr(int status);
+    eMacroStatus getMacroStatus(int surface) const;
+    bool isMacroPlaying() const { return either(kMacroPlay); }
+    bool isMacroRecording() const { return either(kMacroRecord); }
+    bool isMacroSaving() const { return either(kMacroSave); }
+    bool isMacroLoading() const { return either(kMacroLoad); }
+    bool isMacroStopped() const { return mStatus[0] == kMacroStop && mStatus[1] == kMacroStop; }
+    // False for a surface other than 0 or 1 or a request above 6; busy is
+    // set when the macro's state refuses the request.
+    bool setMacroStatus(int request, int surface, bool& busy);
+
+private:
+    bool either(eMacroStatus s) const { return mStatus[0] == s || mStatus[1] == s; }
+    bool mPlaying[2] = {false, false};
+    bool mSaving[2] = {false, false};
+    eMacroStatus mStatus[2] = {kMacroStop, kMacroStop};
+};
+
 class CMacroCommand {
 public:
     CMacroCommand(eIOCOpType op, short cpid, int size);

@@ -87,6 +87,42 @@ TEST(MacroText, OverlongNamesAreCutWhenPackedAndSkippedWholeWhenRead) {
     EXPECT_EQ(read.getPackedName().size(), CMacro::kMaxPackedName);
 }
 
+// Which status changes a macro's state allows, one surface after another.
+TEST(MacroStatus, ChangesFollowTheStatusTable) {
+    const struct {
+        int request;
+        int surface;
+        bool accepted;
+        eMacroStatus after;  // of that surface
+    } steps[] = {
+        {kMacroPlay, 0, true, kMacroPlay},
+        {kMacroSave, 0, true, kMacroSave},        // a save while it plays
+        {kMacroRecord, 1, false, kMacroStop},     // not stopped on A
+        {kMacroPlay, 1, true, kMacroPlay},
+        {kMacroPlayDone, 0, true, kMacroSave},    // still saving on A
+        {kMacroSaveDone, 0, true, kMacroStop},
+        {kMacroLoad, 0, false, kMacroStop},       // B plays
+        {kMacroStop, 1, true, kMacroStop},
+        {kMacroRecord, 0, true, kMacroRecord},
+        {kMacroPlay, 1, false, kMacroStop},
+        {kMacroSave, 1, false, kMacroStop},
+        {kMacroStop, 0, true, kMacroStop},
+        {kMacroLoad, 1, true, kMacroLoad},
+        {7, 1, false, kMacroLoad},
+        {kMacroStop, 2, false, kMacroStop},
+    };
+    CMacroStatus status;
+    for (const auto& s : steps) {
+        bool busy = false;
+        EXPECT_EQ(status.setMacroStatus(s.request, s.surface, busy), s.accepted)
+            << s.request << " on " << s.surface;
+        EXPECT_EQ(busy, !s.accepted && s.request <= 6 && (s.surface == 0 || s.surface == 1));
+        EXPECT_EQ(status.getMacroStatus(s.surface), s.after) << s.request << " on " << s.surface;
+    }
+    EXPECT_STREQ(CMacroStatus::getMacroStatusStr(kMacroLoad), "kMacroLoad");
+    EXPECT_STREQ(CMacroStatus::getMacroStatusStr(6), "???");
+}
+
 class MacroFileWrites : public ::testing::Test {
 protected:
     void SetUp() override {

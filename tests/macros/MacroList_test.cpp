@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,6 +191,50 @@ TEST_F(MacroFiles, PanelEventsCopySwapAndDeleteMacros) {
     EXPECT_TRUE(list.macroExists(3));
     EXPECT_FALSE(list.copyMacro(3, 999));
     EXPECT_FALSE(list.swapMacro(-1, 3));
+}
+
+// File operations on a busy macro are refused with the busy text and leave
+// both macros and their statuses as they were.
+TEST_F(MacroFiles, BusyMacrosRefuseCopySwapDeleteAndSave) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::string other = "#MACRO:V3\nother\t\t\n3 1 5\n";
+    store(list, 4, kMacroFile);
+    store(list, 6, other);
+    ASSERT_TRUE(list.setMacroStatus(6, kMacroPlay, 1));
+    const struct {
+        std::function<bool()> op;
+        const char* text;
+    } cases[] = {
+        {[&] { return list.copyMacro(4, 6, 0); }, " Macro 7 is busy, Copy not executed.\n"},
+        {[&] { return list.swapMacro(6, 4, 0); }, " Macro 7 is busy, Swap not executed.\n"},
+        {[&] { return list.deleteMacro(6, 0); }, "Macro 7 is busy, Delete not executed.\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.op()) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+        EXPECT_EQ(list.getMacroStatus(4, 0), kMacroStop);
+        EXPECT_EQ(list.getMacroStatus(6, 1), kMacroPlay);
+        EXPECT_EQ(stored(list, 4), kMacroFile);
+        EXPECT_EQ(stored(list, 6), other);
+    }
+    ASSERT_TRUE(list.setMacroStatus(4, kMacroRecord, 1));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.copyMacro(4, 6, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " Macros 5 and 7 are busy, Copy not executed.\n");
+    std::stringstream file;
+    CFrameMsg save = fileMsg(kIOCOpTypeUserSave, 4, file);
+    testing::internal::CaptureStdout();
+    mgr.processMsg(save);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Macro 5 is busy, Save not executed."),
+              std::string::npos);
+    EXPECT_FALSE(save.isOperationSuccess());
+    // Deleting a macro that has no file says nothing.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.deleteMacro(20, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {
