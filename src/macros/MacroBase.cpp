@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/FileSync.h"
+#include "runtime/SecFrames.h"
 #include "platform/Path.h"
 
 const char* CMacroStatus::getMacroStatusStr(int status) {
@@ -71,6 +72,53 @@ CMacroCommand::CMacroCommand(eIOCOpType op, int size, const unsigned char* bytes
 bool CMacroCommand::operator==(const CMacroCommand& other) const {
     return mOpType == other.mOpType && mControlPointID == other.mControlPointID &&
            mBuffer == other.mBuffer;
+}
+
+namespace {
+
+std::string delayEventName(SuiteIDType suite, CtrlSurfaceIndex surface) {
+    return std::string("syncMacroPlayDelay") + (suite == kSuite2 ? "2" : "1") + "surf" +
+           (static_cast<int>(surface) == 1 ? "B" : "A");
+}
+
+}  // namespace
+
+CMacroDelaySync::CMacroDelaySync(SuiteIDType suite, CtrlSurfaceIndex surface)
+    : mDelayEvent(true, false, delayEventName(suite, surface).c_str()) {}
+
+bool CMacroDelaySync::blockWaitingForDelay(long fields) {
+    mDelayFieldsLeft.store(fields);
+    if (fields < 1)
+        return false;
+    mAccumMacroDelays += fields;
+    mDelayEvent.lock(-1);
+    return true;
+}
+
+void CMacroDelaySync::processDelay() {
+    long left = mDelayFieldsLeft.load();
+    while (left > 0 && !mDelayFieldsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 1)
+        mDelayEvent.setEvent();
+}
+
+long CMacroBase::getDelayInFields(int count, int unit) {
+    CSecFrames duration;
+    switch (unit) {
+        case kMacroDelayFields:
+            duration.setDurationInFields(count);
+            break;
+        case kMacroDelayFrames:
+            duration.setDurationInFrames(count);
+            break;
+        case kMacroDelayTenths:
+            duration.setDurationInSeconds(static_cast<float>(count) * 0.1f);
+            break;
+        default:
+            return 0;
+    }
+    return duration.getDurationInFields();
 }
 
 bool CMacroBase::isStoredOpType(long op) {

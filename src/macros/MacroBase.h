@@ -3,10 +3,13 @@
 // packed name line, one line per command in hexadecimal).
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "core/FrameMsg.h"
+#include "ids/SuiteID.h"
+#include "runtime/SynchronizationObject.h"
 
 enum eMacroStatus : int {
     kMacroStop = 0,
@@ -41,6 +44,37 @@ private:
     eMacroStatus mStatus[2] = {kMacroStop, kMacroStop};
 };
 
+// The units of a recorded delay.
+enum eMacroDelayUnit : int {
+    kMacroDelayFields = 0,
+    kMacroDelayFrames = 1,
+    kMacroDelayTenths = 2,
+};
+
+// A surface's macro delays: the play task waits, the field-rate task counts
+// the fields down and wakes it in the field the delay ends.
+class CMacroDelaySync {
+public:
+    CMacroDelaySync(SuiteIDType suite, CtrlSurfaceIndex surface);
+    CMacroDelaySync(const CMacroDelaySync&) = delete;
+    CMacroDelaySync& operator=(const CMacroDelaySync&) = delete;
+
+    // False at once for fewer than one field; else waits until the count
+    // has run out or setEvent ends it early.
+    bool blockWaitingForDelay(long fields);
+    void processDelay();
+    void setEvent() { mDelayEvent.setEvent(); }
+    // Waits up to timeout ms; 0 drops a signal left from before.
+    bool lock(long timeout) { return mDelayEvent.lock(timeout); }
+    long getClearLastAccumMacroDelays() { return mAccumMacroDelays.exchange(0); }
+    long getFieldsLeft() const { return mDelayFieldsLeft.load(); }
+
+private:
+    CSyncEvent mDelayEvent;
+    std::atomic<long> mDelayFieldsLeft{0};
+    std::atomic<long> mAccumMacroDelays{0};
+};
+
 class CMacroCommand {
 public:
     CMacroCommand(eIOCOpType op, short cpid, int size);
@@ -59,6 +93,11 @@ public:
     static constexpr unsigned long mMaxDataSize = 4194304;
 
     virtual ~CMacroBase() = default;
+
+    // A delay in fields: the count for fields, twice it for frames, tenths
+    // of a second at the field rate (rounded half away from zero); 0 for
+    // any other unit.
+    static long getDelayInFields(int count, int unit);
 
     // The operation types a macro stores: sets, list sets and events.
     static bool isStoredOpType(long op);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
@@ -16,6 +17,7 @@
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/SecFrames.h"
 
 namespace {
 
@@ -232,6 +234,51 @@ TEST_F(MacroFileWrites, CopyAndRenameWriteBesideAndKeepTheOldFileOnFailure) {
     CMacro none(5, mList->getPath(5));
     ASSERT_TRUE(a.fileCopy(none));
     EXPECT_FALSE(plat::fileExists(a.getPath()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MacroDelay, UnitsConvertToFields) {
+    const CSecFrames::LineRate rate = CSecFrames::getLineRate();
+    CSecFrames::setLineRate(50);
+    EXPECT_EQ(CMacroBase::getDelayInFields(7, kMacroDelayFields), 7);
+    EXPECT_EQ(CMacroBase::getDelayInFields(3, kMacroDelayFrames), 6);
+    EXPECT_EQ(CMacroBase::getDelayInFields(5, kMacroDelayTenths), 25);
+    EXPECT_EQ(CMacroBase::getDelayInFields(-2, kMacroDelayFrames), -4);
+    EXPECT_EQ(CMacroBase::getDelayInFields(9, 3), 0);
+    CSecFrames::setLineRate(rate);
+}
+
+// The wait ends in the field in which the count runs out, or when stopped.
+TEST(MacroDelay, PlayTaskWaitsForTheCountedFields) {
+    CMacroDelaySync sync(kSuite1, kSurfaceB);
+    EXPECT_FALSE(sync.blockWaitingForDelay(0));
+    sync.lock(0);  // the signal it starts with
+    std::atomic<bool> done{false};
+    std::thread play([&] {
+        EXPECT_TRUE(sync.blockWaitingForDelay(3));
+        done = true;
+    });
+    while (sync.getFieldsLeft() != 3)
+        std::this_thread::yield();
+    sync.processDelay();
+    sync.processDelay();
+    EXPECT_FALSE(done.load());
+    sync.processDelay();
+    play.join();
+    EXPECT_TRUE(done.load());
+    sync.processDelay();  // nothing left to count
+    EXPECT_EQ(sync.getFieldsLeft(), 0);
+
+    std::thread stopped([&] { sync.blockWaitingForDelay(1000); });
+    while (sync.getFieldsLeft() != 1000)
+        std::this_thread::yield();
+    sync.setEvent();
+    stopped.join();
+    EXPECT_EQ(sync.getClearLastAccumMacroDelays(), 1003);
+    EXPECT_EQ(sync.getClearLastAccumMacroDelays(), 0);
 }
 
 }  // namespace
