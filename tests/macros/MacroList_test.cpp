@@ -231,6 +231,15 @@ TEST_F(MacroFiles, BusyMacrosRefuseCopySwapDeleteAndSave) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Macro 5 is busy, Save not executed."),
               std::string::npos);
     EXPECT_FALSE(save.isOperationSuccess());
+    std::stringstream in(std::string("SECTION\tMACRO\t\"1\"\n1\n<BEGIN>\n") + kMacroFile +
+                         "#END\n<END>\n");
+    CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 6, in);
+    testing::internal::CaptureStdout();
+    mgr.processMsg(load);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Macro 7 is busy, Load not executed."),
+              std::string::npos);
+    EXPECT_FALSE(load.isOperationSuccess());
+    EXPECT_EQ(stored(list, 6), other);
     // Deleting a macro that has no file says nothing.
     testing::internal::CaptureStdout();
     EXPECT_FALSE(list.deleteMacro(20, 0));
