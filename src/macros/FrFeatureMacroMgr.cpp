@@ -1,4 +1,5 @@
 #include "macros/FrFeatureMacroMgr.h"
+
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -7,12 +8,15 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "platform/Path.h"
 
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
@@ -22,11 +26,132 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
       mpObjMap{mapA, mapB},
       mpRouter(router) {
     mClassName = "CFrFeatureMacroMgr";
-    if (mpObjMap[0])
+    // The frame paths' own spelling of the macro directory, so the disk
+    // holds one of it.
+    if (!createDirectory(gSysPaths.getPath(suite == kSuite2 ? CSysPaths::kSuite2Macros
+                                                            : CSysPaths::kSuite1Macros)))
+        std::printf("Cannot create NV macro directory!\n");
+    if (mpObjMap[0]) {
         mpObjMap[0]->registerMailBoxAppRef(did.getID(), this);
+        mpObjMap[0]->regEventObjRef(did.getID(), this);
+    }
 }
 
-CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {}
+CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {
+    if (mpObjMap[0])
+        mpObjMap[0]->unregEventObjRef(getDevice().getID());
+}
+
+bool CFrFeatureMacroMgr::createDirectory(const std::string& path) {
+    std::string::size_type root = 0;
+    const std::string::size_type colon = path.find(':');
+    if (colon != std::string::npos) {
+        if (colon != 1 || !plat::directoryExists(path.substr(0, 2) + "\\"))
+            return false;
+        root = 2;
+    }
+    if (root >= path.size() || path[root] != '\\')
+        return false;
+    // Never removes what is in the way: that may be a file someone keeps.
+    return CFileOpsManager::createDirectoryIfAbsent(path);
+}
+
+namespace {
+
+struct MacroEventShape {
+    unsigned short eid;
+    unsigned long minSize;
+    const char* name;
+};
+
+// The values each macro panel event carries at least.
+constexpr MacroEventShape kMacroEvents[] = {
+    {CFrFeatureMacroMgr::kEIDRun, 2, "kEIDRun"},
+    {CFrFeatureMacroMgr::kEIDLearn, 3, "kEIDLearn"},
+    {CFrFeatureMacroMgr::kEIDDelete, 2, "kEIDDelete"},
+    {CFrFeatureMacroMgr::kEIDInsertDelay, 3, "kEIDInsertDelay"},
+    {CFrFeatureMacroMgr::kEIDCopySwap, 5, "kEIDCopySwap"},
+};
+
+const MacroEventShape* shapeOf(unsigned short eid) {
+    for (const MacroEventShape& shape : kMacroEvents)
+        if (shape.eid == eid)
+            return &shape;
+    return nullptr;
+}
+
+int word(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+
+}  // namespace
+
+bool CFrFeatureMacroMgr::isEventEnjoyable(EIDType eid) {
+    return eid >= 0 && eid <= 0xFFFF && shapeOf(static_cast<unsigned short>(eid)) != nullptr;
+}
+
+bool CFrFeatureMacroMgr::decodeMacroEvent(const CpiEventData& event, MacroPanelEvent& out) {
+    const MacroEventShape* shape = shapeOf(event.getEid());
+    if (shape == nullptr)
+        return false;
+    const unsigned long n = event.getExtraDataSize();
+    const unsigned char* p = event.getVal(nullptr);
+    if (p == nullptr || n < shape->minSize) {
+        std::printf("ERROR: CFrFeatureMacroMgr::enjoyEvent() %s with %lu value bytes, needs %lu\n",
+                    shape->name, n, shape->minSize);
+        return false;
+    }
+    out = MacroPanelEvent();
+    out.eid = shape->eid;
+    switch (shape->eid) {
+        case kEIDRun:
+            out.macro = word(p);
+            // The attachment bytes count only in an event of exactly 5.
+            if (n == 5) {
+                out.attached = p[2] > 0;
+                out.attachType = static_cast<signed char>(p[3]);
+                out.opening = p[4] > 0;
+            }
+            break;
+        case kEIDLearn:
+            out.macro = word(p);
+            out.append = p[2] > 0;
+            break;
+        case kEIDDelete:
+            out.macro = word(p);
+            break;
+        case kEIDInsertDelay:
+            out.delayCount = static_cast<short>(word(p));
+            out.delayUnit = static_cast<signed char>(p[2]);
+            break;
+        case kEIDCopySwap:
+            out.operation = p[0];
+            out.macro = word(p + 1);
+            out.second = word(p + 3);
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+void CFrFeatureMacroMgr::enjoyEvent(CpiEventData& event) {
+    MacroPanelEvent request;
+    if (!decodeMacroEvent(event, request))
+        return;
+    switch (request.eid) {
+        case kEIDDelete:
+            mpMacros->deleteMacro(request.macro);
+            break;
+        case kEIDCopySwap:
+            if (request.operation == 1)
+                mpMacros->copyMacro(request.macro, request.second);
+            else if (request.operation == 2)
+                mpMacros->swapMacro(request.macro, request.second);
+            break;
+        default:
+            // Runs, learns and delays belong to the surface's recorder.
+            break;
+    }
+}
 
 int CFrFeatureMacroMgr::surfaceOf(const CFrameMsg& msg) {
     // The router has written the surface into the request it carries; a

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "core/FeatureBase.h"
 
@@ -15,6 +16,7 @@ class ObjMap;
 class CSysCPLIF;
 class CFrameMsg;
 class CMacroList;
+class CpiEventData;
 
 class CFrFeatureMacroMgr : public CFeatureBase {
 public:
@@ -23,6 +25,40 @@ public:
     CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                        CSysCPLIF* router);
     ~CFrFeatureMacroMgr() override;
+
+    // The panel events of macros, addressed to the macro manager.
+    enum : unsigned short {
+        kEIDRun = 2,
+        kEIDLearn = 64,
+        kEIDDelete = 110,
+        kEIDInsertDelay = 124,
+        kEIDCopySwap = 325,
+    };
+    // One macro panel event's values (16-bit words big-endian).
+    struct MacroPanelEvent {
+        unsigned short eid = 0;
+        int macro = -1;   // run, learn, delete; first macro of copy/swap
+        int second = -1;  // second macro of copy/swap
+        int operation = 0;  // copy/swap: 1 copy, 2 swap
+        bool attached = false;  // run
+        int attachType = -1;    // run
+        bool opening = false;   // run
+        bool append = false;    // learn
+        int delayCount = 0;     // insert delay, signed
+        int delayUnit = 0;      // insert delay, signed
+    };
+    // False, with an error line, for an event that is no macro event or is
+    // shorter than its values.
+    static bool decodeMacroEvent(const CpiEventData& event, MacroPanelEvent& out);
+
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+
+    // Makes every missing directory of a frame path ("C:\\..." or "\\..."),
+    // through the platform's path mapping. A drive whose root is missing,
+    // or a path not rooted by a backslash, gives false and creates nothing;
+    // something other than a directory in the way gives false and stays.
+    static bool createDirectory(const std::string& path);
 
     // Once per field: macro delays.
     void processDelay() {}

@@ -7,6 +7,7 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
+#include "macros/MacroBase.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 
@@ -40,14 +41,61 @@ bool CMacroList::macroExists(int id) const {
     return plat::fileExists(getPath(id));
 }
 
-bool CMacroList::deleteMacro(int id) {
+bool CMacroList::setMacroStatus(int id, eMacroStatus status, int surface) {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    bool busy = false;
+    return mStatus[id].setMacroStatus(status, surface, busy);
+}
+
+eMacroStatus CMacroList::getMacroStatus(int id, int surface) const {
+    if (!isValidMacroID(id))
+        return kMacroStop;
+    std::lock_guard<std::mutex> guard(mLock);
+    return mStatus[id].getMacroStatus(surface);
+}
+
+bool CMacroList::holdPair(int first, int second, int surface, const char* suffix) {
+    bool busy = false;
+    const bool okFirst = mStatus[first].setMacroStatus(kMacroRecord, surface, busy);
+    const bool okSecond = mStatus[second].setMacroStatus(kMacroRecord, surface, busy);
+    if (okFirst && okSecond)
+        return true;
+    if (okFirst)
+        mStatus[first].setMacroStatus(kMacroStop, surface, busy);
+    if (okSecond)
+        mStatus[second].setMacroStatus(kMacroStop, surface, busy);
+    if (!okFirst && !okSecond)
+        std::printf(" Macros %d and %d are busy%s\n", first + 1, second + 1, suffix);
+    else
+        std::printf(" Macro %d is busy%s\n", (okFirst ? second : first) + 1, suffix);
+    return false;
+}
+
+void CMacroList::releasePair(int first, int second, int surface) {
+    bool busy = false;
+    mStatus[first].setMacroStatus(kMacroStop, surface, busy);
+    mStatus[second].setMacroStatus(kMacroStop, surface, busy);
+}
+
+bool CMacroList::deleteMacro(int id, int surface) {
     if (!isValidMacroID(id))
         return false;
     std::lock_guard<std::mutex> guard(mLock);
     const std::string path = getPath(id);
     if (!plat::fileExists(path))
         return false;
+    bool busy = false;
+    // A record status held already belongs to the operation that called.
+    const bool held = mStatus[id].getMacroStatus(surface) == kMacroRecord;
+    if (!held && !mStatus[id].setMacroStatus(kMacroRecord, surface, busy)) {
+        std::printf("Macro %d is busy, Delete not executed.\n", id + 1);
+        return false;
+    }
     const uint32_t err = plat::deleteFile(path);
+    if (!held)
+        mStatus[id].setMacroStatus(kMacroStop, surface, busy);
     if (err != plat::kErrorSuccess) {
         std::printf("ERROR: CMacroList::deleteMacro could not delete %s, error %u\n", path.c_str(),
                     err);
@@ -56,12 +104,45 @@ bool CMacroList::deleteMacro(int id) {
     return true;
 }
 
+bool CMacroList::copyMacro(int from, int to, int surface) {
+    if (!isValidMacroID(from) || !isValidMacroID(to) || from == to)
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!holdPair(from, to, surface, ", Copy not executed."))
+        return false;
+    CMacro source(from, getPath(from));
+    CMacro target(to, getPath(to));
+    const bool ok = target.fileCopy(source);
+    releasePair(from, to, surface);
+    return ok;
+}
+
+bool CMacroList::swapMacro(int a, int b, int surface) {
+    if (!isValidMacroID(a) || !isValidMacroID(b) || a == b)
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!holdPair(a, b, surface, ", Swap not executed."))
+        return false;
+    CMacro first(a, getPath(a));
+    CMacro second(b, getPath(b));
+    const bool ok = first.fileSwap(second);
+    releasePair(a, b, surface);
+    return ok;
+}
+
 bool CMacroList::doSave(std::ostream& stream, int id) {
     if (!isValidMacroID(id) || !stream.good())
         return false;
     std::lock_guard<std::mutex> guard(mLock);
+    bool busy = false;
+    if (!mStatus[id].setMacroStatus(kMacroSave, 0, busy)) {
+        std::printf("Macro %d is busy, Save not executed.\n", id + 1);
+        return false;
+    }
     std::string body;
-    if (!plat::readWholeFile(getPath(id), &body))
+    const bool read = plat::readWholeFile(getPath(id), &body);
+    mStatus[id].setMacroStatus(kMacroSaveDone, 0, busy);
+    if (!read)
         return false;
     stream << body;
     if (!body.empty() && body.back() != '\n')
@@ -76,15 +157,30 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
     // Two header lines of at most 99 characters each, then the data.
     const std::string::size_type limit = mMaxDataSize + 200;
     const std::string end = kSectionEnd;
+    // Only a line that begins with "#END" behind the name line ends the
+    // body: a name or comment may hold the text itself.
     std::string body;
     bool ended = false;
+    std::string::size_type lineStart = 0;
+    int line = 0;
+    int nameLine = 1;
+    bool tagFirst = false;
     for (int c = stream.get(); c != std::char_traits<char>::eof(); c = stream.get()) {
         body.push_back(static_cast<char>(c));
-        if (body.size() >= end.size() &&
-            body.compare(body.size() - end.size(), end.size(), end) == 0) {
-            body.resize(body.size() - end.size());
+        if (line > nameLine && body.size() - lineStart == end.size() &&
+            body.compare(lineStart, end.size(), end) == 0) {
+            body.resize(lineStart);
             ended = true;
             break;
+        }
+        if (c == '\n') {
+            const bool tag = body.compare(lineStart, 6, CMacroList::mMagic) == 0;
+            if (line == 0)
+                tagFirst = tag;
+            else if (line == 1 && !tagFirst && tag)
+                nameLine = 2;
+            ++line;
+            lineStart = body.size();
         }
         if (body.size() > limit)
             break;
@@ -107,6 +203,12 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
         return false;
     }
     std::lock_guard<std::mutex> guard(mLock);
+    bool busy = false;
+    if (!mStatus[id].setMacroStatus(kMacroLoad, 0, busy)) {
+        std::printf("Macro %d is busy, Load not executed.\n", id + 1);
+        return false;
+    }
+    mStatus[id].setMacroStatus(kMacroStop, 0, busy);
     const std::string path = getPath(id);
     const std::string dir = CFileOpsManager::getDirectoryOfFileName(path);
     if (!dir.empty())

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@
 #include "fileops/TaggedText.h"
 #include "ids/SuiteID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "panellink/CpiEventData.h"
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -92,6 +95,155 @@ TEST_F(MacroFiles, AMacroSavedAndLoadedIntoAnotherRegisterIsTheSameFile) {
     ASSERT_EQ(mMapA.deliverMail(mDid.getID(), load), kIOCSuccess);
     ASSERT_TRUE(load.isOperationSuccess());
     EXPECT_EQ(stored(list, 9), kMacroFile);
+}
+
+// The section end is sought only behind the name line, so a name or comment
+// that holds it, and a long name, come back whole.
+TEST_F(MacroFiles, NamesHoldingTheSectionEndOrLongSurviveSaveAndLoad) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::vector<std::string> macros = {
+        "#MACRO:V3\n#END\tsay #END\tpanel\n8 3 0 7c 1f\n",
+        "#MACRO:V3\nname#END\t#END\t\n3 2 a b\n",
+        "#MACRO:V3\n" + std::string(150, 'n') + "\tc\tp\n8 3 0 7c 1f\n",
+        "junk\n#MACRO:V3\n#END\t\t\n8 1 0\n",
+        "#MACRO:V3\n#END\n",
+    };
+    for (const std::string& text : macros) {
+        store(list, 1, text);
+        std::stringstream file;
+        CFrameMsg save = fileMsg(kIOCOpTypeUserSave, 1, file);
+        ASSERT_EQ(mgr.processMsg(save), kIOCSuccess);
+        ASSERT_TRUE(save.isOperationSuccess()) << text;
+        CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 7, file);
+        mgr.processMsg(load);
+        EXPECT_TRUE(load.isOperationSuccess()) << text;
+        EXPECT_EQ(stored(list, 7), text);
+        // Nothing of the macro is left to be read as another section.
+        EXPECT_EQ(file.peek(), std::char_traits<char>::eof()) << text;
+    }
+}
+
+// The manager makes its macro directory under the frame paths' "NV", never
+// a second spelling of it, and never removes a file standing in the way.
+TEST_F(MacroFiles, MacroDirectoryIsMadeOnceAndNothingInTheWayIsRemoved) {
+    {
+        CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    }
+    const std::string dir1 = gSysPaths.getPath(CSysPaths::kSuite1Macros);
+    EXPECT_TRUE(plat::directoryExists(dir1));
+    std::vector<std::string> top;
+    for (const auto& e : fs::recursive_directory_iterator(mDisk))
+        if (e.is_directory() && e.path().filename() == "macros")
+            top.push_back(fs::relative(e.path(), mDisk).string());
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_NE(top[0].find("NV/suite1/macros"), std::string::npos) << top[0];
+
+    // A file where suite 2's macro directory belongs.
+    const std::string dir2 = gSysPaths.getPath(CSysPaths::kSuite2Macros);
+    ASSERT_TRUE(CFileOpsManager::createDirectoryIfAbsent(gSysPaths.getPath(CSysPaths::kNVSuite2)));
+    ASSERT_EQ(plat::writeFileDurably(dir2, "keep me"), 0u);
+    testing::internal::CaptureStdout();
+    {
+        CFrFeatureMacroMgr mgr(mDid, kSuite2, &mMapA, &mMapB, nullptr);
+        EXPECT_FALSE(mgr.getMacroList().macroExists(0));
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot create NV macro directory!"),
+              std::string::npos);
+    std::string kept;
+    ASSERT_TRUE(plat::readWholeFile(dir2, &kept));
+    EXPECT_EQ(kept, "keep me");
+
+    EXPECT_TRUE(CFrFeatureMacroMgr::createDirectory(dir1));
+    EXPECT_FALSE(CFrFeatureMacroMgr::createDirectory(dir2 + "\\below"));
+    for (const char* bad : {"Q:\\macros\\here", "C:", "C:macros", "macros\\here", "", "\\x:\\y"})
+        EXPECT_FALSE(CFrFeatureMacroMgr::createDirectory(bad)) << bad;
+    EXPECT_FALSE(plat::directoryExists("Q:\\"));
+    EXPECT_TRUE(CFrFeatureMacroMgr::createDirectory("C:\\fresh\\two"));
+    EXPECT_TRUE(plat::directoryExists("C:\\fresh\\two"));
+}
+
+// The panel's copy, swap and delete events reach the macro files.
+TEST_F(MacroFiles, PanelEventsCopySwapAndDeleteMacros) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::string other = "#MACRO:V3\nother\t\t\n3 1 5\n";
+    store(list, 3, kMacroFile);
+    store(list, 4, other);
+    auto send = [&](unsigned short eid, std::vector<unsigned char> bytes) {
+        CpiEventData event(eid, mDid.getID());
+        event.setExtraData(bytes.data(), bytes.size());
+        EXPECT_EQ(mMapA.sendEnjoyEvent(event), 0);
+    };
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {2, 0, 3, 0, 4});
+    EXPECT_EQ(stored(list, 3), other);
+    EXPECT_EQ(stored(list, 4), kMacroFile);
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {1, 0, 4, 0, 10});
+    EXPECT_EQ(stored(list, 10), kMacroFile);
+    // Swapping with an empty macro moves the file across.
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {2, 0, 10, 0, 11});
+    EXPECT_FALSE(list.macroExists(10));
+    EXPECT_EQ(stored(list, 11), kMacroFile);
+    send(CFrFeatureMacroMgr::kEIDCopySwap, {3, 0, 11, 0, 12});
+    EXPECT_FALSE(list.macroExists(12));
+    send(CFrFeatureMacroMgr::kEIDDelete, {0, 11});
+    EXPECT_FALSE(list.macroExists(11));
+    EXPECT_TRUE(list.macroExists(3));
+    EXPECT_FALSE(list.copyMacro(3, 999));
+    EXPECT_FALSE(list.swapMacro(-1, 3));
+}
+
+// File operations on a busy macro are refused with the busy text and leave
+// both macros and their statuses as they were.
+TEST_F(MacroFiles, BusyMacrosRefuseCopySwapDeleteAndSave) {
+    CFrFeatureMacroMgr mgr(mDid, kSuite1, &mMapA, &mMapB, nullptr);
+    CMacroList& list = mgr.getMacroList();
+    const std::string other = "#MACRO:V3\nother\t\t\n3 1 5\n";
+    store(list, 4, kMacroFile);
+    store(list, 6, other);
+    ASSERT_TRUE(list.setMacroStatus(6, kMacroPlay, 1));
+    const struct {
+        std::function<bool()> op;
+        const char* text;
+    } cases[] = {
+        {[&] { return list.copyMacro(4, 6, 0); }, " Macro 7 is busy, Copy not executed.\n"},
+        {[&] { return list.swapMacro(6, 4, 0); }, " Macro 7 is busy, Swap not executed.\n"},
+        {[&] { return list.deleteMacro(6, 0); }, "Macro 7 is busy, Delete not executed.\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.op()) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+        EXPECT_EQ(list.getMacroStatus(4, 0), kMacroStop);
+        EXPECT_EQ(list.getMacroStatus(6, 1), kMacroPlay);
+        EXPECT_EQ(stored(list, 4), kMacroFile);
+        EXPECT_EQ(stored(list, 6), other);
+    }
+    ASSERT_TRUE(list.setMacroStatus(4, kMacroRecord, 1));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.copyMacro(4, 6, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " Macros 5 and 7 are busy, Copy not executed.\n");
+    std::stringstream file;
+    CFrameMsg save = fileMsg(kIOCOpTypeUserSave, 4, file);
+    testing::internal::CaptureStdout();
+    mgr.processMsg(save);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Macro 5 is busy, Save not executed."),
+              std::string::npos);
+    EXPECT_FALSE(save.isOperationSuccess());
+    std::stringstream in(std::string("SECTION\tMACRO\t\"1\"\n1\n<BEGIN>\n") + kMacroFile +
+                         "#END\n<END>\n");
+    CFrameMsg load = fileMsg(kIOCOpTypeUserLoad, 6, in);
+    testing::internal::CaptureStdout();
+    mgr.processMsg(load);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Macro 7 is busy, Load not executed."),
+              std::string::npos);
+    EXPECT_FALSE(load.isOperationSuccess());
+    EXPECT_EQ(stored(list, 6), other);
+    // Deleting a macro that has no file says nothing.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.deleteMacro(20, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(MacroFiles, SavingAnEmptyRegisterFailsAndAsksForTheFileToGo) {

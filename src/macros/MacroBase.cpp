@@ -1,0 +1,361 @@
+#include "macros/MacroBase.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/FileSync.h"
+#include "runtime/SecFrames.h"
+#include "platform/Path.h"
+
+const char* CMacroStatus::getMacroStatusStr(int status) {
+    static const char* const kNames[] = {"kMacroStop", "kMacroPlay", "kMacroRecord", "kMacroLoad",
+                                         "kMacroSave"};
+    return status >= 0 && status <= 4 ? kNames[status] : "???";
+}
+
+eMacroStatus CMacroStatus::getMacroStatus(int surface) const {
+    return surface == 0 || surface == 1 ? mStatus[surface] : kMacroStop;
+}
+
+bool CMacroStatus::setMacroStatus(int request, int surface, bool& busy) {
+    busy = false;
+    if (surface != 0 && surface != 1)
+        return false;
+    const eMacroStatus current = mStatus[surface];
+    const bool recordOrLoad = isMacroRecording() || isMacroLoading();
+    switch (request) {
+        case kMacroStop:
+            mStatus[surface] = kMacroStop;
+            return true;
+        case kMacroPlay:
+            if (recordOrLoad || (current != kMacroStop && current != kMacroSave))
+                break;
+            mPlaying[surface] = true;
+            mStatus[surface] = kMacroPlay;
+            return true;
+        case kMacroRecord:
+        case kMacroLoad:
+            if (!isMacroStopped())
+                break;
+            mStatus[surface] = static_cast<eMacroStatus>(request);
+            return true;
+        case kMacroSave:
+            if (recordOrLoad || (current != kMacroStop && current != kMacroPlay))
+                break;
+            mSaving[surface] = true;
+            mStatus[surface] = kMacroSave;
+            return true;
+        case kMacroSaveDone:
+            mSaving[surface] = false;
+            mStatus[surface] = mPlaying[surface] ? kMacroPlay : kMacroStop;
+            return true;
+        case kMacroPlayDone:
+            mPlaying[surface] = false;
+            mStatus[surface] = mSaving[surface] ? kMacroSave : kMacroStop;
+            return true;
+        default:
+            return false;
+    }
+    busy = true;
+    return false;
+}
+
+CMacroCommand::CMacroCommand(eIOCOpType op, short cpid, int size)
+    : mOpType(op), mControlPointID(cpid), mBuffer(size > 0 ? size : 0) {}
+
+CMacroCommand::CMacroCommand(eIOCOpType op, int size, const unsigned char* bytes)
+    : mOpType(op), mControlPointID(0) {
+    if (size > 0 && bytes != nullptr)
+        mBuffer.assign(bytes, bytes + size);
+}
+
+bool CMacroCommand::operator==(const CMacroCommand& other) const {
+    return mOpType == other.mOpType && mControlPointID == other.mControlPointID &&
+           mBuffer == other.mBuffer;
+}
+
+namespace {
+
+std::string delayEventName(SuiteIDType suite, CtrlSurfaceIndex surface) {
+    return std::string("syncMacroPlayDelay") + (suite == kSuite2 ? "2" : "1") + "surf" +
+           (static_cast<int>(surface) == 1 ? "B" : "A");
+}
+
+}  // namespace
+
+CMacroDelaySync::CMacroDelaySync(SuiteIDType suite, CtrlSurfaceIndex surface)
+    : mDelayEvent(true, false, delayEventName(suite, surface).c_str()) {}
+
+bool CMacroDelaySync::blockWaitingForDelay(long fields) {
+    mDelayFieldsLeft.store(fields);
+    if (fields < 1)
+        return false;
+    mAccumMacroDelays += fields;
+    mDelayEvent.lock(-1);
+    return true;
+}
+
+void CMacroDelaySync::processDelay() {
+    long left = mDelayFieldsLeft.load();
+    while (left > 0 && !mDelayFieldsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 1)
+        mDelayEvent.setEvent();
+}
+
+long CMacroBase::getDelayInFields(int count, int unit) {
+    CSecFrames duration;
+    switch (unit) {
+        case kMacroDelayFields:
+            duration.setDurationInFields(count);
+            break;
+        case kMacroDelayFrames:
+            duration.setDurationInFrames(count);
+            break;
+        case kMacroDelayTenths:
+            duration.setDurationInSeconds(static_cast<float>(count) * 0.1f);
+            break;
+        default:
+            return 0;
+    }
+    return duration.getDurationInFields();
+}
+
+bool CMacroBase::isStoredOpType(long op) {
+    return op == kIOCOpTypeSetParamVal || op == kIOCOpTypeSetListVal ||
+           op == kIOCOpTypeGetSubscribeEventRef || op == kIOCOpTypeEnjoyEvent;
+}
+
+CMacro::CMacro(int id, std::string path) : mMacroID(id), mPath(std::move(path)) {}
+
+namespace {
+
+std::string tabsToSpaces(std::string text) {
+    for (char& c : text)
+        if (c == '\t')
+            c = ' ';
+    return text;
+}
+
+// A line end inside a name would end the name line early.
+std::string lineEndsToSpaces(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+}  // namespace
+
+void CMacro::packageMacroName(std::string name, std::string comment, std::string panelName) {
+    name = lineEndsToSpaces(tabsToSpaces(std::move(name)));
+    if (name.empty()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "M%03d", mMacroID + 1);
+        name = text;
+    }
+    mPackedName = name + "\t" + lineEndsToSpaces(tabsToSpaces(std::move(comment))) + "\t" +
+                  lineEndsToSpaces(tabsToSpaces(std::move(panelName)));
+    if (mPackedName.size() > kMaxPackedName)
+        mPackedName.resize(kMaxPackedName);
+    mMacroVersion = mVersion;
+    unpackMacroName();
+}
+
+void CMacro::unpackMacroName() {
+    mMacroName.clear();
+    mComment.clear();
+    mPanelName.clear();
+    if (mMacroVersion == 1) {
+        const std::string::size_type hash = mPackedName.find('#');
+        mMacroName = mPackedName.substr(0, hash);
+        if (hash != std::string::npos)
+            mComment = mPackedName.substr(hash + 1);
+        return;
+    }
+    if (mMacroVersion != 2 && mMacroVersion != 3)
+        return;
+    const std::string::size_type t1 = mPackedName.find('\t');
+    mMacroName = mPackedName.substr(0, t1);
+    if (t1 == std::string::npos)
+        return;
+    const std::string::size_type t2 = mPackedName.find('\t', t1 + 1);
+    if (t2 == std::string::npos)
+        return;
+    mComment = mPackedName.substr(t1 + 1, t2 - t1 - 1);
+    mPanelName = mPackedName.substr(t2 + 1);
+}
+
+std::string CMacro::formatMacroFile() const {
+    std::string out;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s:V%d\n", mMagic, mVersion);
+    out += text;
+    out += mPackedName.substr(0, kMaxPackedName);
+    out += '\n';
+    for (const CMacroCommand& command : mCommands) {
+        std::snprintf(text, sizeof text, "%x %x", static_cast<unsigned>(command.mOpType),
+                      static_cast<unsigned>(command.mBuffer.size()));
+        out += text;
+        for (unsigned char b : command.mBuffer) {
+            std::snprintf(text, sizeof text, " %x", b);
+            out += text;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool CMacro::parseMacroFile(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::string first;
+    if (!std::getline(in, first))
+        return false;
+    std::string tagLine = first;
+    if (tagLine.compare(0, 6, mMagic) != 0) {
+        if (!std::getline(in, tagLine) || tagLine.compare(0, 6, mMagic) != 0)
+            return false;
+    }
+    mMacroVersion = tagLine.size() > 8 ? tagLine[8] - '0' : mVersion;
+    // The whole name line goes, however long: none of it is a command.
+    std::string name;
+    std::getline(in, name);
+    const std::string::size_type cr = name.find('\r');
+    if (cr != std::string::npos)
+        name.resize(cr);
+    if (name.size() > kMaxPackedName)
+        name.resize(kMaxPackedName);
+    mPackedName = name;
+    unpackMacroName();
+    mCommands.clear();
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        unsigned long op = 0;
+        unsigned long count = 0;
+        if (!(fields >> std::hex >> op >> count) || !isStoredOpType(static_cast<long>(op)) ||
+            count < 1 || count > 0x10000)
+            continue;
+        CMacroCommand command(static_cast<eIOCOpType>(op), 0, static_cast<int>(count));
+        bool whole = true;
+        for (unsigned long i = 0; i < count; ++i) {
+            unsigned long b = 0;
+            if (!(fields >> b)) {
+                whole = false;
+                break;
+            }
+            command.mBuffer[i] = static_cast<unsigned char>(b & 0xFF);
+        }
+        if (whole)
+            mCommands.push_back(std::move(command));
+    }
+    return true;
+}
+
+namespace {
+
+bool writeBeside(const std::string& temp, const std::string& text) {
+    const uint32_t err = plat::writeFileDurably(temp, text);
+    if (err != plat::kErrorSuccess) {
+        plat::deleteFile(temp);
+        std::printf("ERROR: CMacro could not write %s, error %u\n", temp.c_str(), err);
+        return false;
+    }
+    return true;
+}
+
+bool renameInto(const std::string& temp, const std::string& path) {
+    const uint32_t err = plat::moveFile(temp, path);
+    if (err != plat::kErrorSuccess) {
+        plat::deleteFile(temp);
+        std::printf("ERROR: CMacro could not replace %s, error %u\n", path.c_str(), err);
+        return false;
+    }
+    plat::syncParentDirectory(path);
+    return true;
+}
+
+}  // namespace
+
+bool CMacro::writeMacroFile() const {
+    const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
+    return writeBeside(temp, formatMacroFile()) && renameInto(temp, mPath);
+}
+
+bool CMacro::readMacroFile() {
+    std::string text;
+    if (!plat::readWholeFile(mPath, &text))
+        return false;
+    return parseMacroFile(text);
+}
+
+bool CMacro::fileSwap(CMacro& other) {
+    if (&other == this || other.mPath == mPath)
+        return false;
+    std::string mine;
+    std::string theirs;
+    const bool haveMine = plat::readWholeFile(mPath, &mine);
+    const bool haveTheirs = plat::readWholeFile(other.mPath, &theirs);
+    if (!haveMine && !haveTheirs)
+        return false;
+    const std::string tempMine = mPath.substr(0, mPath.size() - 1) + "X";
+    const std::string tempTheirs = other.mPath.substr(0, other.mPath.size() - 1) + "X";
+    // Both new files are whole on the disk before either old one goes.
+    if (haveTheirs && !writeBeside(tempMine, theirs))
+        return false;
+    if (haveMine && !writeBeside(tempTheirs, mine)) {
+        plat::deleteFile(tempMine);
+        return false;
+    }
+    bool ok = true;
+    if (haveTheirs)
+        ok = renameInto(tempMine, mPath) && ok;
+    else
+        plat::deleteFile(mPath);
+    if (haveMine)
+        ok = renameInto(tempTheirs, other.mPath) && ok;
+    else
+        plat::deleteFile(other.mPath);
+    mCommands.clear();
+    other.mCommands.clear();
+    return ok;
+}
+
+bool CMacro::fileCopy(CMacro& source) {
+    if (&source == this || source.mPath == mPath)
+        return false;
+    mCommands.clear();
+    std::string text;
+    if (!plat::readWholeFile(source.mPath, &text) || text.empty()) {
+        plat::deleteFile(mPath);
+        return true;
+    }
+    const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
+    return writeBeside(temp, text) && renameInto(temp, mPath);
+}
+
+bool CMacro::fileSetMacroName() {
+    std::string text;
+    if (!plat::readWholeFile(mPath, &text))
+        return false;
+    // Behind the tag line (the first or second) and the name line.
+    std::string::size_type at = 0;
+    if (text.compare(0, 6, mMagic) != 0) {
+        at = text.find('\n');
+        if (at == std::string::npos || text.compare(at + 1, 6, mMagic) != 0)
+            return false;
+        ++at;
+    }
+    std::string::size_type rest = text.find('\n', at);
+    rest = rest == std::string::npos ? text.size() : text.find('\n', rest + 1);
+    rest = rest == std::string::npos ? text.size() : rest + 1;
+    char header[32];
+    std::snprintf(header, sizeof header, "%s:V%d\n", mMagic, mVersion);
+    const std::string renamed =
+        header + mPackedName.substr(0, kMaxPackedName) + "\n" + text.substr(rest);
+    const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
+    if (!writeBeside(temp, renamed) || !renameInto(temp, mPath))
+        return false;
+    mMacroVersion = mVersion;
+    return true;
+}
