@@ -4,13 +4,19 @@
 #pragma once
 
 #include "emem/EMemParams.h"
+#include "emem/EMemSublevelIF.h"
 #include "emem/KfStorage.h"
+
+#include <string>
 
 class CEMemSublevel {
 public:
     explicit CEMemSublevel(CEMemRegOpsIF& feature) : mFeature(feature) {}
     CEMemSublevel(const CEMemSublevel&) = delete;
     CEMemSublevel& operator=(const CEMemSublevel&) = delete;
+
+    static const char* getCStr(eEMemSublevelType type) { return getEMemSublevelTypeCStr(type); }
+    static std::string getStr(eEMemSublevelType type) { return getEMemSublevelTypeCStr(type); }
 
     // Binds the parameters' storage, fills the user defaults and makes the
     // copy/swap, undo and bad pages.
