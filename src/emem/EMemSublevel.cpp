@@ -108,6 +108,29 @@ bool CEMemSublevel::unregisterFromLevel() {
     return true;
 }
 
+// A sublevel that is not acquired leaves its level entirely: keeping the
+// old pointer would still feed it that level's ticks and commands.
+bool CEMemSublevel::updateLevelPtr(SuiteIDType suite) {
+    disallowFieldProcessing();
+    CEMemSublevelLevelIF* const old = mpLevel;
+    if (old)
+        old->unregisterSublevel(*this);
+    mpLevel = nullptr;
+    mpSublevelEnable = nullptr;
+    CSublevelAssign* const assign = getAssignObject();
+    if (isSublevelAcquired() && assign) {
+        assign->acquireAssociationState(suite);
+        mpLevel = assign->getLevelPtr(suite);
+        if (mpLevel)
+            mpLevel->registerSublevel(*this);
+        getSublevelEnablePtr();
+    }
+    allowFieldProcessing(true);
+    updateTransitionWithEMemSublevelState();
+    updateFeatureLevelAssignment();
+    return mpLevel != old;
+}
+
 bool CEMemSublevel::getSublevelEnablePtr() {
     mpSublevelEnable = mpLevel ? mpLevel->getSublevelEnablePtr(getType(), getID()) : nullptr;
     return isSublevelEnabled();

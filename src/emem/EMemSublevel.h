@@ -11,6 +11,7 @@
 #include "emem/EMemSublevelCmds.h"
 #include "emem/EMemSublevelIF.h"
 #include "emem/KfStorage.h"
+#include "emem/SublevelAssign.h"
 
 class CKeyframeTimeline;
 class CParamBool;
@@ -123,6 +124,35 @@ public:
     }
     bool isActiveIncarnation() const { return mActiveIncarnation; }
 
+    // Assignment: the variant's assignment object decides the level. Without
+    // one the sublevel is never assigned.
+    virtual CSublevelAssign* getAssignObject() { return nullptr; }
+    eSublevelAssociationState updateAssociationState(SuiteIDType suite) {
+        CSublevelAssign* a = getAssignObject();
+        return a ? a->acquireAssociationState(suite) : kSublevelNotAssigned;
+    }
+    eSublevelAssociationState getAssocState(SuiteIDType suite) {
+        CSublevelAssign* a = getAssignObject();
+        return a ? a->associationState(suite) : kSublevelNotAssigned;
+    }
+    bool isDefinable(SuiteIDType suite) { return getAssocState(suite) == kSublevelDefinable; }
+    // Leaves the current level and, when acquired, joins the one the
+    // assignment gives; true when the level changed.
+    bool updateLevelPtr(SuiteIDType suite);
+    // Definable sublevels wait for define E-MEM.
+    void registerToLevel(SuiteIDType suite) {
+        if (!isDefinable(suite))
+            updateLevelPtr(suite);
+    }
+    void suiteAssign(SuiteIDType suite) {
+        setSublevelAcquired(true);
+        registerToLevel(suite);
+    }
+    void suiteRelease(SuiteIDType) {
+        setSublevelAcquired(false);
+        unregisterFromLevel();
+    }
+
     // Enable.
     bool getSublevelEnablePtr();
     CParamBool* getSublevelEnable() const { return mpSublevelEnable; }
@@ -186,4 +216,16 @@ private:
     CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;
+};
+
+// A sublevel whose level the suite's preferences give.
+class CEMemSublevelRegular : public CEMemSublevel {
+public:
+    CEMemSublevelRegular(CEMemFeatureIF& feature, CDeviceID did, const CAgent* agent,
+                         CSublevelAssignServicesIF* services)
+        : CEMemSublevel(feature), mAssign(did, agent, services) {}
+    CSublevelAssign* getAssignObject() override { return &mAssign; }
+
+private:
+    CSublevelAssignRegular mAssign;
 };
