@@ -253,3 +253,49 @@ void CEMemSublevel::deleteKf(CEMemSublevelDelKfCmd& c) {
     op.setTime(c.mTime.getTime());
     mFeature.learnRegister(op);
 }
+
+void CEMemSublevel::setSublevelDelegated(bool on) {
+    if (mpLevel) {
+        if (on)
+            mpLevel->updateSublevelEnable(getType(), getID(), true);
+        updateTransitionWithEMemSublevelState();
+    }
+    if (on)
+        updateSublevelEnable(true);
+}
+
+void CEMemSublevel::updateSublevelEnable(bool on) {
+    if (!mpSublevelEnable)
+        getSublevelEnablePtr();
+    if (mpSublevelEnable)
+        *mpSublevelEnable = on;
+    if (mpFeatureIF)
+        mpFeatureIF->updateSublevelEnable(on);
+}
+
+bool CEMemSublevel::defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite) {
+    const bool definable = isDefinable(suite);
+    if (definable && level && mpLevel == level)
+        return false;
+    if (!level || !isSublevelAcquired() || !definable)
+        return false;
+    if (mpLevel) {
+        if (mpLevel->getLevelID() == level->getLevelID())
+            return true;
+        undefineFromEMemLevel(mpLevel->getLevelID(), suite);
+    }
+    disallowFieldProcessing();
+    mpLevel = level;
+    level->registerSublevel(*this);
+    getSublevelEnablePtr();
+    allowFieldProcessing(true);
+    updateFeatureLevelAssignment();
+    setSublevelDelegated(true);
+    return true;
+}
+
+bool CEMemSublevel::undefineFromEMemLevel(int levelID, SuiteIDType suite) {
+    if (mpLevel && mpLevel->getLevelID() == levelID && isDefinable(suite))
+        return unregisterFromLevel();
+    return false;
+}

@@ -29,6 +29,9 @@ public:
     virtual void doTick(CEMemSublevel& s) = 0;
     virtual int doOperation(CEMemSublevel& s) = 0;
     virtual float getForcedDurationScaler() const = 0;
+    virtual bool isDelegated() const = 0;
+    // Switches the level's enable of the sublevel of this type and instance.
+    virtual void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) = 0;
     virtual CEMemRegisterID getRegNum() const = 0;
 };
 
@@ -157,6 +160,20 @@ public:
     bool getSublevelEnablePtr();
     CParamBool* getSublevelEnable() const { return mpSublevelEnable; }
     bool isSublevelEnabled() const;
+    void updateSublevelEnable(bool on);
+
+    // Delegation: a delegated sublevel takes part in its level's keyframe
+    // edits when the level is delegated too.
+    CDelegateSublevelParamBool& getDelegateParam() { return mDelegateParam; }
+    bool isSublevelDelegated() const { return mDelegateParam; }
+    bool isDelegated() const { return mpLevel && isSublevelDelegated() && mpLevel->isDelegated(); }
+    void setSublevelDelegated(bool on);
+    void updateDelegation(bool on) { mDelegateParam.set(on); }
+    int doDelegatedOperation() { return isDelegated() ? doEnabledOperation() : 0; }
+
+    // Define E-MEM places definable sublevels.
+    bool defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite);
+    bool undefineFromEMemLevel(int levelID, SuiteIDType suite);
 
     // Per-field and command entries.
     void doFieldRateEMemExecution();
@@ -204,6 +221,8 @@ private:
     bool mActiveIncarnation = true;
     bool mSublevelAcquired = false;
     CtrlSurfaceIndex mCmdFromSurfaceID = static_cast<CtrlSurfaceIndex>(0);
+    // PID 5912 "TimelineDelegate", on from the factory.
+    CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
     CParamBool* mpSublevelEnable = nullptr;
     CEMemRegOpsIF& mFeature;
     CEMemFeatureIF* mpFeatureIF = nullptr;

@@ -3,12 +3,15 @@
 // computation (explicit).
 #pragma once
 
+#include "api/cpi/ParamTypes.h"
 #include "config/EMemSublevelToLevelMap.h"
 #include "ids/DeviceID.h"
 #include "ids/IdTypes.h"
 
 class CAgent;
+class CEMemSublevel;
 class CEMemSublevelLevelIF;
+class CPISetData;
 
 // The suite-profile questions of a regular assignment: the level the
 // suite's preferences give a device (or none) and the device's association
@@ -80,4 +83,26 @@ public:
         return kSublevelPartition;
     }
     virtual CEMemSublevelLevelIF* getAutoLevelPtr() { return nullptr; }
+};
+
+// The timeline-delegate switch of a sublevel: a panel parameter that tells
+// its sublevel when it changes. `set` changes the value silently, for
+// changes that come from the sublevel's side.
+class CDelegateSublevelParamBool : public CParamBool {
+public:
+    CDelegateSublevelParamBool(CEMemSublevel& sublevel, unsigned short pid, bool factoryDefault)
+        : CParamBool(pid, factoryDefault, ""), mSublevel(sublevel) {}
+
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    CDelegateSublevelParamBool& operator=(bool on);
+    void set(bool on);
+    void setToDefault();
+
+private:
+    CEMemSublevel& mSublevel;
+    bool mInBaseHandler = false;
 };

@@ -43,6 +43,13 @@ public:
     CParamBool* getSublevelEnablePtr(eEMemSublevelType, unsigned short) override { return &enable; }
     void doTick(CEMemSublevel&) override { ++ticks; }
     int doOperation(CEMemSublevel&) override { return 5; }
+    bool isDelegated() const override { return delegated; }
+    void updateSublevelEnable(eEMemSublevelType, unsigned short, bool on) override {
+        enable = on;
+        ++enableUpdates;
+    }
+    bool delegated = true;
+    int enableUpdates = 0;
     float getForcedDurationScaler() const override { return 2.0f; }
     CEMemRegisterID getRegNum() const override { return reg; }
 

@@ -3,6 +3,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemSublevel.h"
 #include "emem/SublevelAssign.h"
+#include "panellink/CPISetData.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ public:
     CParamBool* getSublevelEnablePtr(eEMemSublevelType, unsigned short) override { return &enable; }
     void doTick(CEMemSublevel&) override { ++ticks; }
     int doOperation(CEMemSublevel&) override { return 1; }
+    bool isDelegated() const override { return delegated; }
+    void updateSublevelEnable(eEMemSublevelType, unsigned short, bool on) override {
+        enable = on;
+        ++enableUpdates;
+    }
+    bool delegated = true;
+    int enableUpdates = 0;
     float getForcedDurationScaler() const override { return 1.0f; }
     CEMemRegisterID getRegNum() const override { return CEMemRegisterID::mUnspecified; }
 
@@ -147,6 +155,91 @@ TEST_F(AssignTest, ImplicitAndExplicitArePartsAndNeverDefinable) {
     EXPECT_EQ(computed.getLevelPtr(kSuite), &levelB);
     EXPECT_EQ(computed.acquireAssociationState(kSuite), kSublevelPartition);
     EXPECT_EQ(computed.associationState(kSuite), kSublevelPartition);
+}
+
+}  // namespace
+
+namespace {
+
+struct DefineTest : AssignTest {
+    void SetUp() override {
+        prefs.state = kSublevelDefinable;
+        sublevel.setSublevelAcquired(true);
+        sublevel.updateAssociationState(kSuite);
+    }
+};
+
+TEST_F(DefineTest, DefineMovesDefinableSublevelBetweenLevels) {
+    levelA.enable = false;
+    EXPECT_TRUE(sublevel.defineToEMemLevel(&levelA, kSuite));
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), &levelA);
+    EXPECT_EQ(levelA.members, 1);
+    // Defining turns delegation on, which enables the sublevel on its level.
+    EXPECT_EQ(levelA.enableUpdates, 1);
+    EXPECT_TRUE(sublevel.isSublevelEnabled());
+    EXPECT_FALSE(sublevel.defineToEMemLevel(&levelA, kSuite));
+
+    Level sameId(3);
+    EXPECT_TRUE(sublevel.defineToEMemLevel(&sameId, kSuite));
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), &levelA);
+    EXPECT_EQ(sameId.members, 0);
+
+    EXPECT_TRUE(sublevel.defineToEMemLevel(&levelB, kSuite));
+    EXPECT_EQ(levelA.members, 0);
+    EXPECT_EQ(levelB.members, 1);
+    EXPECT_FALSE(sublevel.undefineFromEMemLevel(3, kSuite));
+    EXPECT_TRUE(sublevel.undefineFromEMemLevel(4, kSuite));
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), nullptr);
+}
+
+TEST_F(DefineTest, DefineRefusedWhenNotAcquiredOrNotDefinable) {
+    EXPECT_FALSE(sublevel.defineToEMemLevel(nullptr, kSuite));
+    sublevel.setSublevelAcquired(false);
+    EXPECT_FALSE(sublevel.defineToEMemLevel(&levelA, kSuite));
+    EXPECT_EQ(levelA.members, 0);
+    sublevel.setSublevelAcquired(true);
+    prefs.state = kSublevelAssigned;
+    sublevel.updateAssociationState(kSuite);
+    EXPECT_FALSE(sublevel.defineToEMemLevel(&levelA, kSuite));
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), nullptr);
+}
+
+TEST_F(AssignTest, DelegateParameterTellsSublevelOnlyOnChangeThroughSetAbs) {
+    prefs.level = &levelA;
+    prefs.state = kSublevelAssigned;
+    sublevel.suiteAssign(kSuite);
+    CDelegateSublevelParamBool& p = sublevel.getDelegateParam();
+    EXPECT_EQ(p.getPID(), 5912);
+    EXPECT_TRUE(sublevel.isSublevelDelegated());
+    EXPECT_TRUE(sublevel.isDelegated());
+
+    CPISetData same(static_cast<PIDType>(5912), 0, kCpl2Absolute, true);
+    same.setVal(true);
+    p.setAbs(same);
+    EXPECT_EQ(levelA.enableUpdates, 0);
+    CPISetData detent(static_cast<PIDType>(5912), 0, kCpl2Detent, true);
+    detent.setVal(true);
+    p.setDetent(detent);
+    EXPECT_EQ(levelA.enableUpdates, 1);
+
+    // From the sublevel's side: no call back.
+    sublevel.updateDelegation(false);
+    EXPECT_FALSE(sublevel.isSublevelDelegated());
+    EXPECT_FALSE(sublevel.isDelegated());
+    EXPECT_EQ(sublevel.doDelegatedOperation(), 0);
+    EXPECT_EQ(levelA.enableUpdates, 1);
+    p = true;
+    EXPECT_TRUE(sublevel.isSublevelDelegated());
+    EXPECT_EQ(levelA.enableUpdates, 2);
+    EXPECT_EQ(sublevel.doDelegatedOperation(), 1);
+    levelA.delegated = false;
+    EXPECT_EQ(sublevel.doDelegatedOperation(), 0);
+}
+
+TEST_F(AssignTest, UndelegatingWithoutLevelChangesNothing) {
+    sublevel.setSublevelDelegated(false);
+    EXPECT_EQ(levelA.enableUpdates, 0);
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), nullptr);
 }
 
 }  // namespace
