@@ -2,6 +2,17 @@
 
 #include <cstdio>
 
+#include "api/cpi/ParamTypes.h"
+#include "emem/KeyframeTimeline.h"
+
+namespace {
+
+CKfLearnSubOp subOp(CKfLearnSubOp::eSubOp kind, const CKfCellID& cell) {
+    return CKfLearnSubOp(kind, cell, true, false, CKfCellID::mUnspecified);
+}
+
+}  // namespace
+
 void CEMemSublevel::registerParams() {
     CKfLearnSubOp bind(CKfLearnSubOp::kSubOpRegisterParams, CKfCellID(), false, false, CKfCellID());
     bind.setSublevelStorage(&mStorage);
@@ -24,7 +35,267 @@ void CEMemSublevel::clearRegister(const CEMemRegisterID& reg, bool diskLoad) {
         learnRegister(op);
         return;
     }
+    setEmpty(reg, true);
     CKfLearnSubOp op(CKfLearnSubOp::kSubOpClearRegister, CKfCellID(reg), false, false, CKfCellID());
     op.setDiskLoad(diskLoad);
     learnRegister(op);
+}
+
+// Every register of the range is cleared, whether or not it has keyframes:
+// sublevels that keep no timeline (router memory, say) hold register data
+// and empty bits all the same.
+void CEMemSublevel::clearRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    const uint32_t first = from.getRegister();
+    const uint32_t last = to.getRegister();
+    if (first > 999 || last > 999)
+        return;
+    uint32_t r = first;
+    for (;;) {
+        clearRegister(CEMemRegisterID(r), false);
+        if (r == last)
+            break;
+        r = (r == 999) ? 0 : r + 1;
+    }
+}
+
+void CEMemSublevel::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    if (!isEmpty(from)) {
+        mFeature.xferRegister(from, to);
+        setEmpty(to, false);
+    } else {
+        setEmpty(to, true);
+    }
+}
+
+bool CEMemSublevel::isEmpty() const {
+    const CEMemRegisterID r = getRegNum();
+    return r.isEMemRegister() ? isEmpty(r) : true;
+}
+
+bool CEMemSublevel::hasATimeline(const CEMemRegisterID& r) const {
+    return mpTimeline != nullptr && r.hasSlot() && !mpTimeline->isEmpty(r);
+}
+
+bool CEMemSublevel::updateEmptyBitsAfterTimelineCopy(const CEMemRegisterID& r) {
+    setEmpty(r, !hasATimeline(r));
+    return !isEmpty(r);
+}
+
+eEMemSublevelType CEMemSublevel::getType() const {
+    return mpFeatureIF ? mpFeatureIF->getSublevelType() : kSublevelNoRole;
+}
+
+unsigned short CEMemSublevel::getID() const {
+    return mpFeatureIF ? mpFeatureIF->getSublevelID() : 0;
+}
+
+void CEMemSublevel::getName(std::string& name) const {
+    if (mpFeatureIF)
+        mpFeatureIF->getSublevelName(name);
+    else
+        name.clear();
+}
+
+bool CEMemSublevel::unregisterFromLevel() {
+    if (!mpLevel)
+        return false;
+    disallowFieldProcessing();
+    mpLevel->unregisterSublevel(*this);
+    mpLevel = nullptr;
+    mpSublevelEnable = nullptr;
+    allowFieldProcessing(true);
+    updateFeatureLevelAssignment();
+    return true;
+}
+
+// A sublevel that is not acquired leaves its level entirely: keeping the
+// old pointer would still feed it that level's ticks and commands.
+bool CEMemSublevel::updateLevelPtr(SuiteIDType suite) {
+    disallowFieldProcessing();
+    CEMemSublevelLevelIF* const old = mpLevel;
+    if (old)
+        old->unregisterSublevel(*this);
+    mpLevel = nullptr;
+    mpSublevelEnable = nullptr;
+    CSublevelAssign* const assign = getAssignObject();
+    if (isSublevelAcquired() && assign) {
+        assign->acquireAssociationState(suite);
+        mpLevel = assign->getLevelPtr(suite);
+        if (mpLevel)
+            mpLevel->registerSublevel(*this);
+        getSublevelEnablePtr();
+    }
+    allowFieldProcessing(true);
+    updateTransitionWithEMemSublevelState();
+    updateFeatureLevelAssignment();
+    return mpLevel != old;
+}
+
+bool CEMemSublevel::getSublevelEnablePtr() {
+    mpSublevelEnable = mpLevel ? mpLevel->getSublevelEnablePtr(getType(), getID()) : nullptr;
+    return isSublevelEnabled();
+}
+
+bool CEMemSublevel::isSublevelEnabled() const {
+    return mpSublevelEnable != nullptr && static_cast<bool>(*mpSublevelEnable);
+}
+
+void CEMemSublevel::doFieldRateEMemExecution() {
+    if (!mFieldProcessingDisallowed && isSublevelEnabled() && mpLevel)
+        mpLevel->doTick(*this);
+}
+
+int CEMemSublevel::doEnabledOperation() {
+    if (mpLevel && isSublevelEnabled())
+        return mpLevel->doOperation(*this);
+    return 0;
+}
+
+void CEMemSublevel::learnRegister(CKfCellID& cell, bool headerOnly) {
+    CEMemSublevelLearnRegCmd cmd;
+    cmd.mCell = cell;
+    cmd.mHeaderOnly = headerOnly;
+    learnRegister(cmd);
+}
+
+void CEMemSublevel::interpolate(CEMemSublevelInterpolateCmd& c) {
+    if (mFieldProcessingDisallowed)
+        return;
+    mInterpParams.mEffDis = c.mEffDis;
+    if (c.mEffDis) {
+        mInterpParams.mEffDisStart = c.mFirstField;
+        mInterpParams.mEffDisEnd = c.mLastField;
+        mInterpParams.computeCoefs(c.mRatio);
+    } else {
+        mInterpParams.mTime = c.mTime.getTime();
+        if (mpTimeline)
+            mpTimeline->calcInterpParams(mInterpParams);
+    }
+}
+
+void CEMemSublevel::interpolateTick(CEMemSublevelInterpolateCmd& c) {
+    setCmdFromSurfaceID(c.getSurfaceID());
+    if (mFieldProcessingDisallowed)
+        return;
+    mInterpParams.mEffRun = c.mEffectRunning;
+    mInterpParams.mEffDis = c.mEffDis;
+    if (c.mEffDis) {
+        mInterpParams.mEffDisStart = c.mFirstField;
+        mInterpParams.mEffDisEnd = c.mLastField;
+        mInterpParams.computeCoefs(c.mRatio);
+    } else {
+        mInterpParams.mTime = c.mTime.getTime();
+        if (mpTimeline)
+            mpTimeline->calcInterpParams(mInterpParams);
+    }
+    mFeature.interpolate(mInterpParams);
+}
+
+void CEMemSublevel::learnRegister(CEMemSublevelLearnRegCmd& c) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpNone, c.mCell);
+    op.setLearnHeaderDataOn(true);
+    if (!c.mHeaderOnly)
+        op.setOp(CKfLearnSubOp::kSubOpLearn);
+    mFeature.learnRegister(op);
+    if (op.getOp() != CKfLearnSubOp::kSubOpNone)
+        setEmpty(op.getCurrentReg().getRegister(), false);
+}
+
+void CEMemSublevel::recallRegister(CEMemSublevelRecallRegCmd& c) {
+    mCurrentRegister = c.mCell.getRegister();
+    if (mCurrentRegister.isEMemRegister() && !isEmpty(mCurrentRegister)) {
+        if (c.mEffDis)
+            mInterpParams.initEffDis(c.mCell, 1.0f, 0.0f);
+        if (mpFeatureIF)
+            mpFeatureIF->preFieldRateRecallReg(c.mCell);
+    }
+    updateTransitionWithEMemSublevelState();
+}
+
+void CEMemSublevel::recallRegisterTick(CEMemSublevelRecallRegCmd& c) {
+    setCmdFromSurfaceID(c.getSurfaceID());
+    if (mFieldProcessingDisallowed)
+        return;
+    if (!isEmpty(c.mCell.getRegister()))
+        mFeature.recallRegister(c.mCell);
+}
+
+void CEMemSublevel::clearWBTick(CEMemSublevelClrWBCmd& c) {
+    if (mFieldProcessingDisallowed)
+        return;
+    mFeature.clearWorkBuffer(c.mMode);
+    if (c.mMode == kUserDefaultsToFactoryDefaults || c.mMode == kUserDefaultsToCurrentWB)
+        setEmpty(CEMemRegisterID::mUserDefaultReg, false);
+}
+
+int CEMemSublevel::addKf(CEMemSublevelAddKfCmd& c) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, c.mCell);
+    op.setTime(c.mTime.getTime());
+    const CEMemRegisterID reg = op.getCurrentReg().getRegister();
+    op.setLearnHeaderDataOn(isEmpty(reg));
+    mFeature.learnRegister(op);
+    setEmpty(reg, false);
+    return 0;
+}
+
+int CEMemSublevel::modifyKf(CEMemSublevelModKfCmd& c) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpModify, c.mCell);
+    op.setModAll(c.mModAll);
+    op.setAbsolute(c.mAbsolute);
+    op.setModifyAllDuration(c.mModAllDuration);
+    op.setTime(c.mTime.getTime());
+    mFeature.learnRegister(op);
+    return 0;
+}
+
+void CEMemSublevel::deleteKf(CEMemSublevelDelKfCmd& c) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpDeleteKf, c.mCell);
+    op.setTime(c.mTime.getTime());
+    mFeature.learnRegister(op);
+}
+
+void CEMemSublevel::setSublevelDelegated(bool on) {
+    if (mpLevel) {
+        if (on)
+            mpLevel->updateSublevelEnable(getType(), getID(), true);
+        updateTransitionWithEMemSublevelState();
+    }
+    if (on)
+        updateSublevelEnable(true);
+}
+
+void CEMemSublevel::updateSublevelEnable(bool on) {
+    if (!mpSublevelEnable)
+        getSublevelEnablePtr();
+    if (mpSublevelEnable)
+        *mpSublevelEnable = on;
+    if (mpFeatureIF)
+        mpFeatureIF->updateSublevelEnable(on);
+}
+
+bool CEMemSublevel::defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite) {
+    const bool definable = isDefinable(suite);
+    if (definable && level && mpLevel == level)
+        return false;
+    if (!level || !isSublevelAcquired() || !definable)
+        return false;
+    if (mpLevel) {
+        if (mpLevel->getLevelID() == level->getLevelID())
+            return true;
+        undefineFromEMemLevel(mpLevel->getLevelID(), suite);
+    }
+    disallowFieldProcessing();
+    mpLevel = level;
+    level->registerSublevel(*this);
+    getSublevelEnablePtr();
+    allowFieldProcessing(true);
+    updateFeatureLevelAssignment();
+    setSublevelDelegated(true);
+    return true;
+}
+
+bool CEMemSublevel::undefineFromEMemLevel(int levelID, SuiteIDType suite) {
+    if (mpLevel && mpLevel->getLevelID() == levelID && isDefinable(suite))
+        return unregisterFromLevel();
+    return false;
 }

@@ -1,22 +1,83 @@
 // The E-MEM sublevel a feature embeds: it owns the page store of the
-// feature's registered parameters, binds them to it at start-up and hands
-// every learn sub-operation to the feature.
+// feature's registered parameters and the feature's empty-register bits,
+// binds the parameters at start-up, belongs to at most one level and runs
+// that level's commands against its feature.
 #pragma once
 
+#include <bitset>
+#include <string>
+
 #include "emem/EMemParams.h"
+#include "emem/EMemSublevelCmds.h"
+#include "emem/EMemSublevelIF.h"
 #include "emem/KfStorage.h"
+#include "emem/SublevelAssign.h"
+
+class CKeyframeTimeline;
+class CParamBool;
+
+// What a sublevel needs of the level it belongs to. The level implements
+// it; the sublevel never reaches further up.
+class CEMemSublevelLevelIF {
+public:
+    virtual ~CEMemSublevelLevelIF() = default;
+    virtual int getLevelID() const = 0;
+    virtual void registerSublevel(CEMemSublevel& s) = 0;
+    virtual void unregisterSublevel(CEMemSublevel& s) = 0;
+    // The level's enable of the sublevel of this type and instance, or none.
+    virtual CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) = 0;
+    virtual void doTick(CEMemSublevel& s) = 0;
+    virtual int doOperation(CEMemSublevel& s) = 0;
+    virtual float getForcedDurationScaler() const = 0;
+    virtual bool isDelegated() const = 0;
+    // Switches the level's enable of the sublevel of this type and instance.
+    virtual void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) = 0;
+    virtual CEMemRegisterID getRegNum() const = 0;
+};
 
 class CEMemSublevel {
 public:
-    explicit CEMemSublevel(CEMemRegOpsIF& feature) : mFeature(feature) {}
+    explicit CEMemSublevel(CEMemRegOpsIF& feature) : mFeature(feature) { mEmptyBits.set(); }
+    // A full feature also answers the identity questions.
+    explicit CEMemSublevel(CEMemFeatureIF& feature) : mFeature(feature), mpFeatureIF(&feature) {
+        mEmptyBits.set();
+    }
+    virtual ~CEMemSublevel() = default;
     CEMemSublevel(const CEMemSublevel&) = delete;
     CEMemSublevel& operator=(const CEMemSublevel&) = delete;
+
+    static const char* getCStr(eEMemSublevelType type) { return getEMemSublevelTypeCStr(type); }
+    static std::string getStr(eEMemSublevelType type) { return getEMemSublevelTypeCStr(type); }
 
     // Binds the parameters' storage, fills the user defaults and makes the
     // copy/swap, undo and bad pages.
     void registerParams();
     void learnRegister(CKfLearnSubOp& op) { mFeature.learnRegister(op); }
+    // Learns the cell as a level's learn command would.
+    virtual void learnRegister(CKfCellID& cell, bool headerOnly);
     void clearRegister(const CEMemRegisterID& reg, bool diskLoad);
+    // Every register from `from` to `to`, wrapping past 999 to 0 when `from`
+    // is the greater.
+    void clearRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void createProxyTimeline(const CEMemRegisterID& r) {
+        xferRegister(CEMemRegisterID::mUserDefaultReg, r);
+    }
+
+    // Empty bits: a set bit means the register holds nothing for the feature.
+    bool isEmpty(const CEMemRegisterID& r) const {
+        return !r.hasSlot() || mEmptyBits.test(r.getRegister());
+    }
+    bool isEmpty() const;
+    void setEmpty(const CEMemRegisterID& r, bool empty) {
+        if (r.hasSlot())
+            mEmptyBits.set(r.getRegister(), empty);
+    }
+    const std::bitset<CEMemRegisterID::kLastEntry>& getAvailableRegisters() const {
+        return mEmptyBits;
+    }
+    bool hasATimeline(const CEMemRegisterID& r) const;
+    bool updateEmptyBitsAfterTimelineCopy(const CEMemRegisterID& r);
 
     int addPage(const CKfCellID& cell) { return mStorage.addPage(cell); }
     bool deletePage(const CKfCellID& cell) { return mStorage.deletePage(cell); }
@@ -29,17 +90,161 @@ public:
     }
     CEMemSublevelStorage& getStorage() { return mStorage; }
 
+    // The timeline that keeps this sublevel's keyframes, when it has one.
+    void attachTimeline(CKeyframeTimeline* t) { mpTimeline = t; }
+    CKeyframeTimeline* getTimeline() const { return mpTimeline; }
+
     // What the sublevel's level decides: the factor between forced and
-    // natural keyframe times (1 without a level) and the register it shows
-    // (the unspecified one without a level).
-    float getForcedDurationScaler() const { return mForcedDurationScaler; }
+    // natural keyframe times and the register it shows. Without a level the
+    // values set here answer (1 and the unspecified register at first).
+    float getForcedDurationScaler() const {
+        return mpLevel ? mpLevel->getForcedDurationScaler() : mForcedDurationScaler;
+    }
     void setForcedDurationScaler(float s) { mForcedDurationScaler = s; }
-    const CEMemRegisterID& getRegNum() const { return mRegNum; }
+    CEMemRegisterID getRegNum() const { return mpLevel ? mpLevel->getRegNum() : mRegNum; }
     void setRegNum(const CEMemRegisterID& r) { mRegNum = r; }
 
+    // Identity, from the feature; neutral for a bare parameter list.
+    eEMemSublevelType getType() const;
+    unsigned short getID() const;
+    void getName(std::string& name) const;
+    bool isVisible() const { return mpFeatureIF ? mpFeatureIF->isSublevelVisible() : true; }
+    void updateTransitionWithEMemSublevelState() {
+        if (mpFeatureIF)
+            mpFeatureIF->updateTransitionWithEMemSublevelState();
+    }
+
+    // Level membership.
+    CEMemSublevelLevelIF* getEMemLevelPtr() const { return mpLevel; }
+    bool isAssoiciatedWithLevel() const { return mpLevel != nullptr; }
+    bool unregisterFromLevel();
+    void setSublevelAcquired(bool on) { mSublevelAcquired = on; }
+    bool isSublevelAcquired() const { return mSublevelAcquired; }
+    // An inactive incarnation is not acquired and so cannot join a level.
+    void setActiveIncarnation(bool a) {
+        mActiveIncarnation = a;
+        setSublevelAcquired(a);
+    }
+    bool isActiveIncarnation() const { return mActiveIncarnation; }
+
+    // Assignment: the variant's assignment object decides the level. Without
+    // one the sublevel is never assigned.
+    virtual CSublevelAssign* getAssignObject() { return nullptr; }
+    eSublevelAssociationState updateAssociationState(SuiteIDType suite) {
+        CSublevelAssign* a = getAssignObject();
+        return a ? a->acquireAssociationState(suite) : kSublevelNotAssigned;
+    }
+    eSublevelAssociationState getAssocState(SuiteIDType suite) {
+        CSublevelAssign* a = getAssignObject();
+        return a ? a->associationState(suite) : kSublevelNotAssigned;
+    }
+    bool isDefinable(SuiteIDType suite) { return getAssocState(suite) == kSublevelDefinable; }
+    // Leaves the current level and, when acquired, joins the one the
+    // assignment gives; true when the level changed.
+    bool updateLevelPtr(SuiteIDType suite);
+    // Definable sublevels wait for define E-MEM.
+    void registerToLevel(SuiteIDType suite) {
+        if (!isDefinable(suite))
+            updateLevelPtr(suite);
+    }
+    void suiteAssign(SuiteIDType suite) {
+        setSublevelAcquired(true);
+        registerToLevel(suite);
+    }
+    void suiteRelease(SuiteIDType) {
+        setSublevelAcquired(false);
+        unregisterFromLevel();
+    }
+
+    // Enable.
+    bool getSublevelEnablePtr();
+    CParamBool* getSublevelEnable() const { return mpSublevelEnable; }
+    bool isSublevelEnabled() const;
+    void updateSublevelEnable(bool on);
+
+    // Delegation: a delegated sublevel takes part in its level's keyframe
+    // edits when the level is delegated too.
+    CDelegateSublevelParamBool& getDelegateParam() { return mDelegateParam; }
+    bool isSublevelDelegated() const { return mDelegateParam; }
+    bool isDelegated() const { return mpLevel && isSublevelDelegated() && mpLevel->isDelegated(); }
+    void setSublevelDelegated(bool on);
+    void updateDelegation(bool on) { mDelegateParam.set(on); }
+    int doDelegatedOperation() { return isDelegated() ? doEnabledOperation() : 0; }
+
+    // Define E-MEM places definable sublevels.
+    bool defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite);
+    bool undefineFromEMemLevel(int levelID, SuiteIDType suite);
+
+    // Per-field and command entries.
+    void doFieldRateEMemExecution();
+    int doEnabledOperation();
+
+    // Field-processing gate.
+    void disallowFieldProcessing() { mFieldProcessingDisallowed = true; }
+    void allowFieldProcessing(bool a = true) { mFieldProcessingDisallowed = !a; }
+    bool isFieldRateProcessingAllowed() const { return !mFieldProcessingDisallowed; }
+
+    void setCmdFromSurfaceID(CtrlSurfaceIndex s) { mCmdFromSurfaceID = s; }
+    CtrlSurfaceIndex getCmdFromSurfaceID() const { return mCmdFromSurfaceID; }
+    const CEMemRegisterID& getCurrentRegister() const { return mCurrentRegister; }
+    const CInterpParams& getInterpParams() const { return mInterpParams; }
+
+    // Command handlers, one per command kind.
+    virtual void interpolate(CEMemSublevelInterpolateCmd& c);
+    virtual void interpolateTick(CEMemSublevelInterpolateCmd& c);
+    virtual void learnRegister(CEMemSublevelLearnRegCmd& c);
+    virtual void recallRegister(CEMemSublevelRecallRegCmd& c);
+    virtual void recallRegisterTick(CEMemSublevelRecallRegCmd& c);
+    virtual void undoRegister(CEMemSublevelUndoRegCmd& c) { mFeature.undoRegister(c.mCell); }
+    virtual void undoCWB(CEMemSublevelUndoCWBCmd&) { mFeature.undoCWB(); }
+    virtual void clearWorkBuffer(CEMemSublevelClrWBCmd&) {}
+    virtual void clearWBTick(CEMemSublevelClrWBCmd& c);
+    virtual int addKf(CEMemSublevelAddKfCmd& c);
+    virtual int modifyKf(CEMemSublevelModKfCmd& c);
+    virtual void deleteKf(CEMemSublevelDelKfCmd& c);
+    virtual void deleteAllKfs(CEMemSublevelDelAllKfsCmd&) {}
+    virtual int doClipboardOp(CEMemSublevelClipboardCmd&) {
+        mInterpParams = CInterpParams();
+        return 0;
+    }
+
+protected:
+    // Joins `level` (or none): the assignment variants call this.
+    void setLevel(CEMemSublevelLevelIF* level) { mpLevel = level; }
+    void clearEnablePtr() { mpSublevelEnable = nullptr; }
+    void updateFeatureLevelAssignment() {
+        if (mpFeatureIF)
+            mpFeatureIF->updateLevelAssignment();
+    }
+
 private:
+    bool mActiveIncarnation = true;
+    bool mSublevelAcquired = false;
+    CtrlSurfaceIndex mCmdFromSurfaceID = static_cast<CtrlSurfaceIndex>(0);
+    // PID 5912 "TimelineDelegate", on from the factory.
+    CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
+    CParamBool* mpSublevelEnable = nullptr;
     CEMemRegOpsIF& mFeature;
+    CEMemFeatureIF* mpFeatureIF = nullptr;
+    std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;
+    CInterpParams mInterpParams;
+    CEMemSublevelLevelIF* mpLevel = nullptr;
+    CKeyframeTimeline* mpTimeline = nullptr;
     CEMemSublevelStorage mStorage;
+    bool mFieldProcessingDisallowed = false;
+    CEMemRegisterID mCurrentRegister = CEMemRegisterID::mUnspecified;
     float mForcedDurationScaler = 1.0f;
     CEMemRegisterID mRegNum = CEMemRegisterID::mUnspecified;
+};
+
+// A sublevel whose level the suite's preferences give.
+class CEMemSublevelRegular : public CEMemSublevel {
+public:
+    CEMemSublevelRegular(CEMemFeatureIF& feature, CDeviceID did, const CAgent* agent,
+                         CSublevelAssignServicesIF* services)
+        : CEMemSublevel(feature), mAssign(did, agent, services) {}
+    CSublevelAssign* getAssignObject() override { return &mAssign; }
+
+private:
+    CSublevelAssignRegular mAssign;
 };
