@@ -31,7 +31,7 @@ const eEMemLevels CEMemLevelInfo::mLevelForMEPartition[2][6] = {
 };
 
 namespace {
-bool inTable(eEMemLevels level) { return level >= 0 && level <= kEMemLevelNone; }
+bool inTable(eEMemLevels level) { return level >= 0 && level <= kEMemLevelNoLevel; }
 }  // namespace
 
 const char* CEMemLevelInfo::getCStr(eEMemLevels level) {
@@ -50,7 +50,7 @@ eEMemLevels CEMemLevelInfo::getEMemLevel(eLogicalMEId me, eMEPartitionType parti
     const int index = CAgent::logicalMEId_to_Index(me);
     const int part = static_cast<int>(partition);
     if (index < 0 || index > 5 || part < 0 || part > 1)
-        return kEMemLevelNone;
+        return kEMemLevelNoLevel;
     return mLevelForMEPartition[part][index];
 }
 

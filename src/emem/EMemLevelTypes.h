@@ -21,7 +21,7 @@ enum eEMemLevels : int {
     kEMemLevelEDpmProxyPri = 31,
     kEMemLevelEDpmProxySec = 32,
     // Levels 0-32 exist; these two name no level object.
-    kEMemLevelNone = 33,
+    kEMemLevelNoLevel = 33,
     kEMemLevelUnassignable = 34,
 };
 
@@ -45,7 +45,7 @@ public:
     static const char* getCStr(eEMemLevels level);
     static const char* getMnemonic(eEMemLevels level);
     static bool isNameSettable(eEMemLevels level);
-    // kEMemLevelNone for an M/E or partition outside the table.
+    // kEMemLevelNoLevel for an M/E or partition outside the table.
     static eEMemLevels getEMemLevel(eLogicalMEId me, eMEPartitionType partition);
     static int calcMEid(eEMemLevels level);
     // Portal 1-5 reach one M/E's two levels, the master portal every level.

@@ -33,8 +33,8 @@ TEST(EMemLevelInfoTest, LevelOfMEAndPartition) {
     EXPECT_EQ(CEMemLevelInfo::getEMemLevel(kLogicalMEeDPM, Part(1)), 30);
     EXPECT_EQ(CEMemLevelInfo::getEMemLevel(kLogicalME1, Part(0)), 0);
     for (eLogicalMEId me : {kLogicalME1, kLogicalME4, kLogicalMEeDPM}) {
-        EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(2)), kEMemLevelNone);
-        EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(-1)), kEMemLevelNone);
+        EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(2)), kEMemLevelNoLevel);
+        EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(-1)), kEMemLevelNoLevel);
     }
     EXPECT_EQ(CEMemLevelInfo::calcMEid(L(30)), 10);
     EXPECT_EQ(CEMemLevelInfo::calcMEid(L(12)), -1);
