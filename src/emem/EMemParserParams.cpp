@@ -1,6 +1,14 @@
 #include "emem/EMemParserParams.h"
 
+#include "api/cpi/ParamServiceRqst.h"
 #include "panellink/CPISetData.h"
+
+int CParamCountedBool::isDifferent(CParamServiceRqst& rqst, int force) const {
+    if (!rqst.isDifferent(std::string(), getPID(), force))
+        return 0;
+    rqst.setDataType(getDataType());
+    return rqst.setVal(static_cast<bool>(*this));
+}
 
 CEMemRegParamBool& CEMemRegParamBool::operator=(bool v) {
     CRegParamBoolHdr::operator=(v);

@@ -10,6 +10,53 @@
 #include "ids/KfCellID.h"
 
 class CPISetData;
+class CEMemCPLRegParser;
+class CParamServiceRqst;
+
+// A 16-bit parameter of a parser whose assignments count no change: panels
+// learn the value when they ask for it.
+class CEMemParamUInt16 : public CParamUInt16 {
+public:
+    CEMemParamUInt16(CEMemCPLRegParser* parser, unsigned short pid, unsigned short value,
+                     unsigned short lo, unsigned short hi)
+        : CEMemParamUInt16(parser, pid, kCPLWritable, value, lo, hi) {}
+    CEMemParamUInt16(CEMemCPLRegParser* parser, unsigned short pid, eCPLWritability w,
+                     unsigned short value, unsigned short lo, unsigned short hi)
+        : CParamUInt16(pid, w, value, lo, hi, ""), mpParser(parser) {}
+
+    CEMemParamUInt16& operator=(unsigned short v) {
+        const unsigned short count = mCPLChangeCount;
+        mValue = constrain(v);
+        mCPLChangeCount = count;
+        return *this;
+    }
+    CEMemCPLRegParser* getParser() const { return mpParser; }
+
+private:
+    CEMemCPLRegParser* mpParser;
+};
+
+// A boolean that service requests report whatever its value: the issue is
+// keyed on its PID, not on a comparison of the value.
+class CParamCountedBool : public CParamBool {
+public:
+    CParamCountedBool(unsigned short pid, bool value) : CParamBool(pid, CBoolean(value), "") {}
+    CParamCountedBool(unsigned short pid, eCPLWritability w, bool value)
+        : CParamBool(pid, w, CBoolean(value), "") {}
+
+    CParamCountedBool& operator=(bool v) {
+        CParamBool::operator=(v);
+        return *this;
+    }
+    operator bool() const { return CParamBool::operator bool(); }
+    CParamCountedBool& operator|=(const CParamCountedBool& o) {
+        return *this = (static_cast<bool>(*this) || static_cast<bool>(o));
+    }
+    CParamCountedBool& operator&=(const CParamCountedBool& o) {
+        return *this = (static_cast<bool>(*this) && static_cast<bool>(o));
+    }
+    int isDifferent(CParamServiceRqst& rqst, int force) const override;
+};
 
 // What a per-register text asks of the parser that owns it: whether the
 // current register may be changed, and that a change must be saved.

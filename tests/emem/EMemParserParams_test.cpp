@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "emem/EMemParserParams.h"
+#include "api/cpi/ParamServiceRqst.h"
 #include "panellink/CPISetData.h"
 
 namespace {
@@ -129,4 +130,40 @@ TEST(EMemRunStatusTest, RunStateCursorAndDelegation) {
     CEMemRunStatus none(CEMemRegisterID(1), CEMemSnapTime(0.0f), false, false, false);
     none.setDelegation(false);
     EXPECT_FALSE(none.isDelegationOn());
+}
+
+TEST(ParserParamKinds, UInt16AssignmentCountsNoChange) {
+    CEMemParamUInt16 next(nullptr, 5016, kCPLWritable, 1023, 0, 65535);
+    const unsigned short before = next.getCPLChangeCount();
+    next = 17;
+    EXPECT_EQ(next.getVal(), 17);
+    EXPECT_EQ(next.getCPLChangeCount(), before);
+    CParamServiceRqst rqst(5016, 0x102, &next);
+    char buf[CParamServiceRqst::kArticleAreaSize];
+    rqst.setIssBuf(buf);
+    EXPECT_GT(next.isDifferent(rqst, 0), 0);
+    EXPECT_EQ(next.isDifferent(rqst, 0), 0);
+    next = 18;
+    rqst.setIssBuf(buf);
+    EXPECT_GT(next.isDifferent(rqst, 0), 0);
+}
+
+TEST(ParserParamKinds, CountedBoolIsIssuedByItsKeyNotItsValue) {
+    CParamCountedBool run(5012, false);
+    CParamCountedBool other(5012, true);
+    run |= other;
+    EXPECT_TRUE(static_cast<bool>(run));
+    run &= CParamCountedBool(5012, false);
+    EXPECT_FALSE(static_cast<bool>(run));
+
+    CParamServiceRqst rqst(5012, 0x102, &run);
+    char buf[CParamServiceRqst::kArticleAreaSize];
+    rqst.setIssBuf(buf);
+    EXPECT_GT(run.isDifferent(rqst, 0), 0);
+    EXPECT_EQ(rqst.getDataType(), run.getDataType());
+    rqst.setIssBuf(buf);
+    EXPECT_EQ(run.isDifferent(rqst, 0), 0);
+    run = true;  // a changed value alone is not issued again
+    EXPECT_EQ(run.isDifferent(rqst, 0), 0);
+    EXPECT_GT(run.isDifferent(rqst, 1), 0);
 }
