@@ -1,0 +1,70 @@
+// The sublevels registered with one E-MEM level, in registration order.
+// The level does not own them; each belongs to its feature. Every walk over
+// them holds the level's sublevels mutex, which the holding thread may take
+// again (releasing defined sublevels unregisters them inside a walk).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/EMemSublevelToLevelMap.h"
+#include "emem/EMemLevelTypes.h"
+#include "ids/IdTypes.h"
+#include "runtime/SynchronizationObject.h"
+
+// What the level asks of a sublevel it holds.
+class CEMemLevelMemberIF {
+public:
+    virtual ~CEMemLevelMemberIF() = default;
+    virtual eEMemSublevelType getSublevelType() = 0;
+    virtual unsigned short getSublevelID() = 0;
+    virtual eSublevelAssociationState getAssocState(SuiteIDType suite) = 0;
+    virtual bool isVisible() = 0;
+    virtual void updateForcedDuration(float scaler) = 0;
+    virtual void setNaturalDuration() = 0;
+};
+
+// The list panels see of the sublevels a level holds.
+class CEMemSublevelListIF {
+public:
+    virtual ~CEMemSublevelListIF() = default;
+    virtual void addSublevelToList(eEMemSublevelType type, unsigned short id) = 0;
+    virtual void removeSublevelFromList(eEMemSublevelType type, unsigned short id) = 0;
+};
+
+class CEMemLevelSublevels {
+public:
+    // The mutex is named "SublevelsMutex" followed by suite and level.
+    CEMemLevelSublevels(SuiteIDType suite, eEMemLevels level,
+                        CEMemSublevelListIF* list = nullptr);
+    CEMemLevelSublevels(const CEMemLevelSublevels&) = delete;
+    CEMemLevelSublevels& operator=(const CEMemLevelSublevels&) = delete;
+
+    // A sublevel already held is reported on the console and not added
+    // again (false). A new one takes the level's forced duration when it is
+    // on, else its natural duration.
+    bool registerSublevel(CEMemLevelMemberIF& s, bool forcedDurationOn, float scaler);
+    // A sublevel not held changes nothing (false).
+    bool unregisterSublevel(CEMemLevelMemberIF& s);
+
+    bool contains(const CEMemLevelMemberIF& s);
+    size_t size();
+    template <class Fn>
+    void forEach(Fn&& fn) {
+        CSyncLock hold(*mpMutex);
+        // A copy: the walk may release the sublevel it is on.
+        const std::vector<CEMemLevelMemberIF*> walk = mSublevels;
+        for (CEMemLevelMemberIF* s : walk)
+            fn(*s);
+    }
+    CSyncMutex& getMutex() { return *mpMutex; }
+    const std::string& getMutexName() const { return mMutexName; }
+
+private:
+    SuiteIDType mSuite;
+    CEMemSublevelListIF* mpList;
+    std::string mMutexName;
+    std::unique_ptr<CSyncMutex> mpMutex;
+    std::vector<CEMemLevelMemberIF*> mSublevels;
+};
