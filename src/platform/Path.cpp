@@ -48,8 +48,9 @@ std::string absoluteRoot() {
         root.pop_back();
     // The disk root is the frame's drive C:, so it exists whenever the frame
     // runs: made (with its parents) the first time a path is mapped onto it.
+    // Never destroyed: threads still map paths while the process exits.
     static std::mutex made;
-    static std::string madeRoot;
+    static std::string& madeRoot = *new std::string;
     std::lock_guard<std::mutex> lk(made);
     if (madeRoot != root) {
         for (size_t i = 1; i <= root.size(); ++i) {
