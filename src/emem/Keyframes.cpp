@@ -120,28 +120,25 @@ long CKeyframesBase::lookup(long n, CKeyframe*& k) const {
     return k ? 0 : -1;
 }
 
+namespace {
+// The keyframe and number of a node the tree found, or none.
+long takeNode(bool found, const CKfTreeNode* node, CKeyframe*& k, long& n) {
+    k = found ? node->getKeyframe() : nullptr;
+    n = found ? node->getKfNumber() : 0;
+    return found ? 0 : -1;
+}
+}  // namespace
+
 long CKeyframesBase::getFirstKf(CKeyframe*& k, long& n) const {
     CKfTreeNode* node = nullptr;
-    if (!mTree.getFirstKf(node)) {
-        k = nullptr;
-        n = 0;
-        return -1;
-    }
-    k = node->getKeyframe();
-    n = node->getKfNumber();
-    return 0;
+    const bool found = mTree.getFirstKf(node);
+    return takeNode(found, node, k, n);
 }
 
 long CKeyframesBase::getLastKf(CKeyframe*& k, long& n) const {
     CKfTreeNode* node = nullptr;
-    if (!mTree.getLastKf(node)) {
-        k = nullptr;
-        n = 0;
-        return -1;
-    }
-    k = node->getKeyframe();
-    n = node->getKfNumber();
-    return 0;
+    const bool found = mTree.getLastKf(node);
+    return takeNode(found, node, k, n);
 }
 
 bool CKeyframesBase::getFirstSnapKf(CEMemSnapTime t, CKeyframe*& k, long& n) const {

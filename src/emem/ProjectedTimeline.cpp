@@ -21,8 +21,6 @@ unsigned short pid(PIDType p) {
     return static_cast<unsigned short>(p);
 }
 
-constexpr eCPLWritability kWritability1 = static_cast<eCPLWritability>(1);
-
 // Portal and level of a timeline from the kind of its device.
 void portalOf(const CDeviceID& did, unsigned long& portal, int& level) {
     level = CEMemPortal::kNoLevel;
@@ -57,43 +55,13 @@ void portalOf(const CDeviceID& did, unsigned long& portal, int& level) {
 
 CProjectedTimeline::CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did,
                                        SuiteIDType suite, ObjMap* map)
-    : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
-      mTimeCursor(pid(kPIDTimeCursorTime), kWritability1, 0.0f, -FLT_MAX, FLT_MAX, 0.0f, ""),
-      mpMasterEMem(master),
-      mCurrentKeyframe(pid(kPIDCurrentKeyframe), kWritability1, 0, 0, 65535, ""),
-      mLastKeyframeTag(0, "LastKeyframe"),
-      mPauseState(pid(kPIDKfPauseState), kCPLWritable, 0, 0, 2, ""),
-      mPauseTag(0, ""),
-      mEffectDuration(pid(kPIDCurrentEffectDuration), kCPLWritable, 0.0f, -FLT_MAX, FLT_MAX, 0.0f,
-                      ""),
-      mKeyframeCount(pid(kPIDKeyframeCount), kWritability1, 0, 0, 65535, ""),
-      mReady(true),
-      mFirstEditKeyframe(pid(kPIDFirstEditKeyframe), kWritability1, 0.0f, -FLT_MAX, FLT_MAX, 0.0f,
-                         ""),
-      mLastKfPosition(0.0f),
-      mpMap(map),
-      mpPortal(nullptr) {
+    : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)), mpMasterEMem(master), mpMap(map) {
     init(map);
 }
 
 CProjectedTimeline::CProjectedTimeline(CFrFeatureMasterEMem* master, CDeviceID did, CAgent*,
                                        ObjMap* map)
-    : CFeatureBase(did),
-      mTimeCursor(pid(kPIDTimeCursorTime), kWritability1, 0.0f, -FLT_MAX, FLT_MAX, 0.0f, ""),
-      mpMasterEMem(master),
-      mCurrentKeyframe(pid(kPIDCurrentKeyframe), kWritability1, 0, 0, 65535, ""),
-      mLastKeyframeTag(0, "LastKeyframe"),
-      mPauseState(pid(kPIDKfPauseState), kCPLWritable, 0, 0, 2, ""),
-      mPauseTag(0, ""),
-      mEffectDuration(pid(kPIDCurrentEffectDuration), kCPLWritable, 0.0f, -FLT_MAX, FLT_MAX, 0.0f,
-                      ""),
-      mKeyframeCount(pid(kPIDKeyframeCount), kWritability1, 0, 0, 65535, ""),
-      mReady(true),
-      mFirstEditKeyframe(pid(kPIDFirstEditKeyframe), kWritability1, 0.0f, -FLT_MAX, FLT_MAX, 0.0f,
-                         ""),
-      mLastKfPosition(0.0f),
-      mpMap(map),
-      mpPortal(nullptr) {
+    : CFeatureBase(did), mpMasterEMem(master), mpMap(map) {
     init(map);
 }
 

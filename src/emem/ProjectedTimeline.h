@@ -5,6 +5,7 @@
 // contributing timeline, postProjection().
 #pragma once
 
+#include <cfloat>
 #include <memory>
 #include <string>
 
@@ -73,20 +74,42 @@ private:
 
     unsigned long mPortalID;
     int mLevel;
-    CParamFloat mTimeCursor;
+    static constexpr eCPLWritability kWritability1 = static_cast<eCPLWritability>(1);
+    CParamFloat mTimeCursor{static_cast<unsigned short>(kPIDTimeCursorTime),
+                            kWritability1,
+                            0.0f,
+                            -FLT_MAX,
+                            FLT_MAX,
+                            0.0f,
+                            ""};
     CFrFeatureMasterEMem* mpMasterEMem;
     std::unique_ptr<CKfProjected> mpProjected;
-    CParamUInt16 mCurrentKeyframe;
-    CAdtTemplate<unsigned short> mLastKeyframeTag;
-    CParamState mPauseState;
-    CAdtTemplate<short> mPauseTag;
-    CParamFloat mEffectDuration;
-    CParamUInt16 mKeyframeCount;
-    bool mReady;
-    CParamFloat mFirstEditKeyframe;
-    CEMemSnapTime mLastKfPosition;
+    CParamUInt16 mCurrentKeyframe{
+        static_cast<unsigned short>(kPIDCurrentKeyframe), kWritability1, 0, 0, 65535, ""};
+    CAdtTemplate<unsigned short> mLastKeyframeTag{0, "LastKeyframe"};
+    CParamState mPauseState{
+        static_cast<unsigned short>(kPIDKfPauseState), kCPLWritable, 0, 0, 2, ""};
+    CAdtTemplate<short> mPauseTag{0, ""};
+    CParamFloat mEffectDuration{static_cast<unsigned short>(kPIDCurrentEffectDuration),
+                                kCPLWritable,
+                                0.0f,
+                                -FLT_MAX,
+                                FLT_MAX,
+                                0.0f,
+                                ""};
+    CParamUInt16 mKeyframeCount{
+        static_cast<unsigned short>(kPIDKeyframeCount), kWritability1, 0, 0, 65535, ""};
+    bool mReady = true;
+    CParamFloat mFirstEditKeyframe{static_cast<unsigned short>(kPIDFirstEditKeyframe),
+                                   kWritability1,
+                                   0.0f,
+                                   -FLT_MAX,
+                                   FLT_MAX,
+                                   0.0f,
+                                   ""};
+    CEMemSnapTime mLastKfPosition{0.0f};
     ObjMap* mpMap;
-    CEMemPortal* mpPortal;
+    CEMemPortal* mpPortal = nullptr;
 };
 
 // The projected timeline of one level.
