@@ -37,12 +37,13 @@ void registerSublevelPrototypes() {
     (void)done;
 }
 
+// Walks the entries themselves: the list's getNext looks each item up again.
 template <class Item>
-Item* findItem(const CParamList& list, eEMemSublevelType type, unsigned short id,
+Item* findItem(CParamList& list, eEMemSublevelType type, unsigned short id,
                unsigned short& position) {
     position = 0;
-    for (CListItem* item = list.getFirst(); item; item = list.getNext(item), ++position) {
-        auto* s = dynamic_cast<Item*>(item);
+    for (auto it = list.find(list.getFirst()); it != list.end(); ++it, ++position) {
+        auto* s = dynamic_cast<Item*>(it->getItem());
         if (s && s->isSublevel(type, id))
             return s;
     }
