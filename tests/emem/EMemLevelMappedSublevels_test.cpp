@@ -12,6 +12,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -512,4 +513,48 @@ TEST_F(DefineMap, DestroyingTheMapRemovesItsFlagsFromTheObjectMap) {
     mMap.reset();
     EXPECT_EQ(mObjects.getAppParamObject(kPIDEMemLevel, aux, 0), nullptr);
     EXPECT_EQ(mObjects.getMailBoxAppObject(mapDid().getID()), nullptr);
+}
+
+// The section as a register file holds it: flags in pass order, a level
+// proxy pair written together, the empty-map flag last.
+TEST_F(DefineMap, SectionWrittenInPassOrder) {
+    testing::internal::CaptureStdout();
+    mMap->includeSublevel(T(0), 4, true);
+    mMap->includeSublevel(T(6), 1, true);
+    mMap->includeSublevel(T(152), 1, true);
+    learn(5);
+    testing::internal::GetCapturedStdout();
+    const std::string tag = mMap->getLogicalIDTag();
+    EXPECT_EQ(tag, "85030001");
+    EXPECT_EQ(save(5), "<Regs><MappedSublevels ID=\"" + tag +
+                           "\" nType=\"obj\">"
+                           "<RegHdr name=\"EMemLevel_Dve_2\" datatype=\"Bool\">true</RegHdr>"
+                           "<RegHdr name=\"EMemLevel_Aux_5\" datatype=\"Bool\">true</RegHdr>"
+                           "<RegHdr name=\"EMemLevel_ME2X\" datatype=\"Bool\">false</RegHdr>"
+                           "<RegHdr name=\"EMemLevel_ME2X\" datatype=\"Bool\">true</RegHdr>"
+                           "<RegHdr name=\"EMemLevel_DfMT\" datatype=\"Bool\">false</RegHdr>"
+                           "</MappedSublevels></Regs>");
+}
+
+namespace {
+
+class Lines : public CMenuCallbacks {
+public:
+    bool writeString(char const* text) override {
+        mLines.push_back(text);
+        return true;
+    }
+    std::vector<std::string> mLines;
+};
+
+}  // namespace
+
+TEST_F(DefineMap, RecallTimingGivesThreeLines) {
+    mMap->recallRegister(CKfCellID(4, 0));
+    Lines lines;
+    EXPECT_EQ(mMap->displayLastRecallTiming(&lines), 3);
+    ASSERT_EQ(lines.mLines.size(), 3u);
+    EXPECT_EQ(lines.mLines[0].rfind("      DEV Recall: ", 0), 0u);
+    EXPECT_EQ(lines.mLines[1].rfind("      AUX Recall: ", 0), 0u);
+    EXPECT_EQ(lines.mLines[2].rfind("   Recall PGM/PST Pri Sublevel: ", 0), 0u);
 }
