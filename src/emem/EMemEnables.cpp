@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "emem/SublevelEnables.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -245,4 +246,9 @@ bool CEMemEnables::findLevel(eEMemLevels level, CEMemLevel*& found) const {
         return false;
     found = mpMasterEMem->lookupLevel(level);
     return true;
+}
+
+void CEMemEnables::updateEnabled(eEMemLevels level, const CEMemRegisterID& reg, bool on) {
+    if (auto* e = dynamic_cast<CEnableGrpParamBool*>(find(generateKey(level))))
+        (*e)[reg] = CBoolean(on);
 }

@@ -14,6 +14,7 @@
 #include "ids/KfCellID.h"
 #include "ids/SuiteID.h"
 
+class CAppObj;
 class CEMemLevel;
 class CEMemSublevel;
 class CSyncMutex;
@@ -60,6 +61,8 @@ public:
     virtual ~CEMemEnablesMasterIF() = default;
     virtual CDeviceID getMasterDeviceID() const = 0;
     virtual SuiteIDType getMasterSuiteID() const = 0;
+    // The owning object under which the master's enables are registered.
+    virtual CAppObj* getOwningObject() { return nullptr; }
     // The level object the master's portal finds for a level.
     virtual CEMemLevel* lookupLevel(eEMemLevels level) = 0;
     virtual void updateDelegation(eEMemLevels level, bool on) = 0;
