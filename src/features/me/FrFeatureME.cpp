@@ -41,6 +41,22 @@ CFrFeatureME::~CFrFeatureME() {
     delete mpMutex;
 }
 
+void CFrFeatureME::setMode(eMEModeType mode) {
+    mMode = mode;
+    updateEMemEnablesBasedOnMode();
+}
+
+void CFrFeatureME::updateEMemEnablesBasedOnMode() {
+    for (CMEPartitionEnablesIF* target : {mpMasterEnables, mpLocalEnables}) {
+        if (!target)
+            continue;
+        if (isMESplit())
+            target->splitLevelEnables(mLogical);
+        else
+            target->joinLevelEnables(mLogical);
+    }
+}
+
 void CFrFeatureME::lockMEMutex() {
     mpMutex->lock(-1);
 }

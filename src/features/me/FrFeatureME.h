@@ -25,6 +25,25 @@ enum eMEBusSelector : int {
     kMEBusSelectNone = 6,
 };
 
+// The M/E modes: 0 normal, 1 program clean feed, 2 mix minus, 3 split, 4 the
+// layered split.
+enum eMEModeType : int {
+    kMEModeNormal = 0,
+    kMEModePgmCleanFeed = 1,
+    kMEModeMixMinus = 2,
+    kMEModeSplit = 3,
+    kMEModeSplitLayered = 4,
+};
+
+// Where an M/E's split and join of its partition levels' enables go: the
+// suite's master E-MEM and the M/E's local E-MEM.
+class CMEPartitionEnablesIF {
+public:
+    virtual ~CMEPartitionEnablesIF() = default;
+    virtual void joinLevelEnables(eLogicalMEId me) = 0;
+    virtual void splitLevelEnables(eLogicalMEId me) = 0;
+};
+
 class CFrFeatureME : public CFeatureBase {
 public:
     static constexpr unsigned short kNumKeyers = 6;
@@ -66,6 +85,18 @@ public:
     bool areDPMSublevelsVisible() const { return mDPMSublevelsVisible; }
     bool areResizerSublevelsVisible() const { return mResizerSublevelsVisible; }
 
+    eMEModeType getMeMode() const { return mMode; }
+    bool isMESplit() const { return mMode == kMEModeSplit || mMode == kMEModeSplitLayered; }
+    // A new mode splits or joins the partition levels' enables.
+    void setMode(eMEModeType mode);
+    // Either may be null.
+    void setEMemEnablesTargets(CMEPartitionEnablesIF* master, CMEPartitionEnablesIF* local) {
+        mpMasterEnables = master;
+        mpLocalEnables = local;
+    }
+    // Split while the M/E is in a split mode, joined otherwise.
+    void updateEMemEnablesBasedOnMode();
+
 private:
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
@@ -76,4 +107,7 @@ private:
     bool mIs4x3 = false;
     bool mDPMSublevelsVisible = false;
     bool mResizerSublevelsVisible = false;
+    eMEModeType mMode = kMEModeNormal;
+    CMEPartitionEnablesIF* mpMasterEnables = nullptr;
+    CMEPartitionEnablesIF* mpLocalEnables = nullptr;
 };
