@@ -43,24 +43,27 @@ struct SEventRow {
     eDurationTail tail;
 };
 
+typedef CEMemCPLRegParser P;
+
 const SEventRow kEvents[] = {
-    {2, "RunEff", "kEIDRun", kOneForm, 0, 0, 0, kNoDuration},
-    {3, "Stop", "kEIDStop", kOneForm, 0, 0, 0, kNoDuration},
-    {4, "Rewind", "kEIDRewind", kOneForm, 0, 0, 0, kNoDuration},
-    {16, "ClearWB", "kEIDClearWorkingBuffer", kOneForm, 0, 0, 1, kNoDuration},
-    {64, "Learn", "kEIDLearn", 6, 0, 1, 1, kDurationWithBit0LongOnly},
-    {65, "Recall", "kEIDRecall", 6, 4, 1, 1, kNoDuration},
-    {70, "Allstop", "kEIDAllstop", kOneForm, 0, 0, 0, kNoDuration},
-    {85, "AddLink", "kEIDAddLink", 7, 0, 2, 1, kDurationWithBit0},
-    {86, "RemoveLink", "kEIDRemoveLink", 1, 0, 1, 0, kNoDuration},
-    {87, "GetReg", "kEIDGetReg", 1, 0, 1, 0, kNoDuration},
-    {88, "utReg", "kEIDPutReg", 1, 0, 1, 0, kNoDuration},
-    {89, "RegisterLock", "kEIDRegisterLock", 3, 0, 2, 1, kNoDuration},
-    {90, "RegUndo", "kEIDRegUndo", kOneForm, 0, 0, 0, kNoDuration},
-    {92, "CancelSeq", "kEIDCancelSeq", kOneForm, 0, 0, 0, kNoDuration},
-    {93, "CancelEffDis", "kEIDCancelEffDis", kOneForm, 0, 0, 0, kNoDuration},
-    {94, "ClearReg", "kEIDClearRegister", 2, 0, 2, 0, kNoDuration},
-    {95, "ClearRegSeq", "kEIDClearRegSeq", 2, 0, 2, 0, kNoDuration},
+    {P::kEIDRun, "RunEff", "kEIDRun", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDStop, "Stop", "kEIDStop", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDRewind, "Rewind", "kEIDRewind", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDClearWorkingBuffer, "ClearWB", "kEIDClearWorkingBuffer", kOneForm, 0, 0, 1,
+     kNoDuration},
+    {P::kEIDLearn, "Learn", "kEIDLearn", 6, 0, 1, 1, kDurationWithBit0LongOnly},
+    {P::kEIDRecall, "Recall", "kEIDRecall", 6, 4, 1, 1, kNoDuration},
+    {P::kEIDAllstop, "Allstop", "kEIDAllstop", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDAddLink, "AddLink", "kEIDAddLink", 7, 0, 2, 1, kDurationWithBit0},
+    {P::kEIDRemoveLink, "RemoveLink", "kEIDRemoveLink", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDGetReg, "GetReg", "kEIDGetReg", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDPutReg, "utReg", "kEIDPutReg", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDRegisterLock, "RegisterLock", "kEIDRegisterLock", 3, 0, 2, 1, kNoDuration},
+    {P::kEIDRegUndo, "RegUndo", "kEIDRegUndo", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDCancelSeq, "CancelSeq", "kEIDCancelSeq", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDCancelEffDis, "CancelEffDis", "kEIDCancelEffDis", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDClearRegister, "ClearReg", "kEIDClearRegister", 2, 0, 2, 0, kNoDuration},
+    {P::kEIDClearRegSeq, "ClearRegSeq", "kEIDClearRegSeq", 2, 0, 2, 0, kNoDuration},
     {107, "SetCursorTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
     {108, "InsertKf", nullptr, kOneForm, 0, 0, 0, kNoDuration},
     {109, "ModModAll", nullptr, kOneForm, 0, 0, 0, kNoDuration},
@@ -69,7 +72,8 @@ const SEventRow kEvents[] = {
     {112, "KeyframeTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
     {113, "StartTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
     {114, "Clipboard", nullptr, kOneForm, 0, 0, 0, kNoDuration},
-    {116, "RestoreWB", "kEIDRestoreWorkBuffer", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDRestoreWorkBuffer, "RestoreWB", "kEIDRestoreWorkBuffer", kOneForm, 0, 0, 0,
+     kNoDuration},
 };
 
 const SEventRow* findEvent(int eid) {
@@ -218,7 +222,7 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
 
     SEventData in{data, data + size, longForm, row->traceName};
     switch (eid) {
-        case 2:
+        case kEIDRun:
             if (isTimelineEmpty()) {
                 printErrors("E-Mem register is empty!\n");
                 status = kEMemCmdRegEmpty;
@@ -226,10 +230,10 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
                 runEffCmd(surface, false);
             }
             break;
-        case 3:
+        case kEIDStop:
             cancelRunCmd();
             break;
-        case 4:
+        case kEIDRewind:
             if (isTimelineEmpty()) {
                 printErrors("E-Mem register is empty!\n");
                 status = kEMemCmdRegEmpty;
@@ -238,50 +242,50 @@ bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& sta
                 rewindEffCmd(false);
             }
             break;
-        case 16:
+        case kEIDClearWorkingBuffer:
             doClearWorkBuffer(in, status);
             break;
-        case 64:
+        case kEIDLearn:
             doLearn(in, status);
             break;
-        case 65:
+        case kEIDRecall:
             doRecall(in, surface, status);
             break;
-        case 70:
+        case kEIDAllstop:
             allstop();
             break;
-        case 85:
+        case kEIDAddLink:
             doAddLink(in, status);
             break;
-        case 86:
+        case kEIDRemoveLink:
             doRemoveLink(in, status);
             break;
-        case 87:
+        case kEIDGetReg:
             doGetRegister(in, status);
             break;
-        case 88:
+        case kEIDPutReg:
             doPutRegister(in, status);
             break;
-        case 89:
+        case kEIDRegisterLock:
             doRegisterLock(in, status);
             break;
-        case 90:
+        case kEIDRegUndo:
             if (!isNVEMemLoading(status))
                 undoCmd();
             break;
-        case 92:
+        case kEIDCancelSeq:
             cancelSeqCmd();
             break;
-        case 93:
+        case kEIDCancelEffDis:
             cancelEffDisCmd();
             break;
-        case 94:
+        case kEIDClearRegister:
             doClearRegister(in, status);
             break;
-        case 95:
+        case kEIDClearRegSeq:
             doClearRegSeq(in, status);
             break;
-        case 116:
+        case kEIDRestoreWorkBuffer:
             doRestoreWorkBuffer(status);
             break;
         default:

@@ -34,6 +34,28 @@ public:
     static constexpr int kClearRegTimers = 6;
     static constexpr int kClearRegTotalTimer = 5;
 
+    // The panel events of E-MEM registers.
+    enum : int {
+        kEIDRun = 2,
+        kEIDStop = 3,
+        kEIDRewind = 4,
+        kEIDClearWorkingBuffer = 16,
+        kEIDLearn = 64,
+        kEIDRecall = 65,
+        kEIDAllstop = 70,
+        kEIDAddLink = 85,
+        kEIDRemoveLink = 86,
+        kEIDGetReg = 87,
+        kEIDPutReg = 88,
+        kEIDRegisterLock = 89,
+        kEIDRegUndo = 90,
+        kEIDCancelSeq = 92,
+        kEIDCancelEffDis = 93,
+        kEIDClearRegister = 94,
+        kEIDClearRegSeq = 95,
+        kEIDRestoreWorkBuffer = 116,
+    };
+
     CEMemCPLRegParser();
     ~CEMemCPLRegParser() override;
 
