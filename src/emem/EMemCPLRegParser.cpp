@@ -1,0 +1,664 @@
+#include "emem/EMemCPLRegParser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "core/Agent.h"
+#include "emem/EMemParams.h"
+#include "emem/MemoryCheck.h"
+#include "ids/SuiteID.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/CplDisplaySwitches.h"
+#include "runtime/menutree.h"
+
+namespace {
+
+// Four bytes of a duration follow the last flag byte when its bit 0 is set:
+// always, or only in the long form.
+enum eDurationTail : unsigned char {
+    kNoDuration,
+    kDurationWithBit0,
+    kDurationWithBit0LongOnly,
+};
+
+constexpr unsigned char kOneForm = 0xFF;
+
+// The panel events the parser knows, with the layout of their data: lead
+// bytes (the recall's source ID), then the registers (one byte each in the
+// short form, two big-endian in the long form), then single bytes (flags,
+// mode or lock request), then the optional duration. An event is in its
+// long form when its data size exceeds longAbove. Rows without a trace
+// name only have a history name; the parser does not take them.
+struct SEventRow {
+    int eid;
+    const char* shortName;
+    const char* traceName;
+    unsigned char longAbove;
+    unsigned char lead;
+    unsigned char registers;
+    unsigned char bytes;
+    eDurationTail tail;
+};
+
+typedef CEMemCPLRegParser P;
+
+const SEventRow kEvents[] = {
+    {P::kEIDRun, "RunEff", "kEIDRun", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDStop, "Stop", "kEIDStop", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDRewind, "Rewind", "kEIDRewind", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDClearWorkingBuffer, "ClearWB", "kEIDClearWorkingBuffer", kOneForm, 0, 0, 1,
+     kNoDuration},
+    {P::kEIDLearn, "Learn", "kEIDLearn", 6, 0, 1, 1, kDurationWithBit0LongOnly},
+    {P::kEIDRecall, "Recall", "kEIDRecall", 6, 4, 1, 1, kNoDuration},
+    {P::kEIDAllstop, "Allstop", "kEIDAllstop", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDAddLink, "AddLink", "kEIDAddLink", 7, 0, 2, 1, kDurationWithBit0},
+    {P::kEIDRemoveLink, "RemoveLink", "kEIDRemoveLink", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDGetReg, "GetReg", "kEIDGetReg", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDPutReg, "utReg", "kEIDPutReg", 1, 0, 1, 0, kNoDuration},
+    {P::kEIDRegisterLock, "RegisterLock", "kEIDRegisterLock", 3, 0, 2, 1, kNoDuration},
+    {P::kEIDRegUndo, "RegUndo", "kEIDRegUndo", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDCancelSeq, "CancelSeq", "kEIDCancelSeq", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDCancelEffDis, "CancelEffDis", "kEIDCancelEffDis", kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDClearRegister, "ClearReg", "kEIDClearRegister", 2, 0, 2, 0, kNoDuration},
+    {P::kEIDClearRegSeq, "ClearRegSeq", "kEIDClearRegSeq", 2, 0, 2, 0, kNoDuration},
+    {107, "SetCursorTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {108, "InsertKf", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {109, "ModModAll", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {110, "Delete", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {111, "EffectDuration", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {112, "KeyframeTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {113, "StartTime", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {114, "Clipboard", nullptr, kOneForm, 0, 0, 0, kNoDuration},
+    {P::kEIDRestoreWorkBuffer, "RestoreWB", "kEIDRestoreWorkBuffer", kOneForm, 0, 0, 0,
+     kNoDuration},
+};
+
+const SEventRow* findEvent(int eid) {
+    for (const SEventRow& row : kEvents) {
+        if (row.eid == eid)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool isLongForm(const SEventRow& row, unsigned long size) {
+    return row.longAbove != kOneForm && size > row.longAbove;
+}
+
+// The bytes the event's form needs, given the bytes it has: the flag byte
+// that announces a duration is read only when it is there.
+unsigned long formSize(const SEventRow& row, bool longForm, const unsigned char* data,
+                       unsigned long size) {
+    unsigned long need = row.lead + row.registers * (longForm ? 2u : 1u) + row.bytes;
+    const bool mayHaveDuration =
+        row.tail == kDurationWithBit0 || (row.tail == kDurationWithBit0LongOnly && longForm);
+    if (mayHaveDuration && need > 0 && data != nullptr && size >= need && (data[need - 1] & 0x01))
+        need += 4;
+    return need;
+}
+
+// Clear-work-buffer modes a panel may ask for.
+bool isPanelClearWBMode(unsigned mode) {
+    return mode <= 3 || mode == 5;
+}
+
+const char* const kNoCurrentRegisterText = "E-Mem: No current register!\n";
+const char* const kLockedText = "E-Mem: Current register is locked.\n";
+const char* const kNoFreeRegisterText = "E-Mem: No empty registers are available.\n";
+
+}  // namespace
+
+// The event's data, read front to back; the size was checked against the
+// form before the first read, and every read checks again.
+struct CEMemCPLRegParser::SEventData {
+    const unsigned char* p;
+    const unsigned char* end;
+    bool longForm;
+    const char* eventName;
+
+    bool take(unsigned n, const unsigned char*& at) {
+        if (static_cast<unsigned long>(end - p) < n)
+            return false;
+        at = p;
+        p += n;
+        return true;
+    }
+    bool byte(unsigned char& v) {
+        const unsigned char* at = nullptr;
+        if (!take(1, at))
+            return false;
+        v = at[0];
+        return true;
+    }
+};
+
+CEMemCPLRegParser::CEMemCPLRegParser() : mEventTrace(false) {}
+
+CEMemCPLRegParser::~CEMemCPLRegParser() = default;
+
+void CEMemCPLRegParser::printErrors(const char* text) {
+    if (gEMemMessages)
+        printf("%s", text);
+}
+
+bool CEMemCPLRegParser::isEventEnjoyable(EIDType eid) {
+    const SEventRow* row = findEvent(eid);
+    return row != nullptr && row->traceName != nullptr;
+}
+
+const char* CEMemCPLRegParser::getEventStr(EIDType eid) {
+    static char eidVaue[24];
+    if (const SEventRow* row = findEvent(eid))
+        return row->shortName;
+    snprintf(eidVaue, sizeof(eidVaue), "%d", static_cast<int>(eid));
+    return eidVaue;
+}
+
+bool CEMemCPLRegParser::isEnoughHeap(uint32_t n) {
+    CMemoryCheck* check = CMemoryCheck::getInstance();
+    return check == nullptr || check->isEnoughHeap(n);
+}
+
+void CEMemCPLRegParser::showPanelStatusMessage(const char* text) {
+    if (CAgent* agent = CAgent::getInstance())
+        agent->setStatusMessage(kBothSuites, text, 60, kMessagePriority0);
+}
+
+void CEMemCPLRegParser::displayLastClearRegTiming(CMenuCallbacks* io) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3);
+    CStampedTimer& total = mClearRegTimer[kClearRegTotalTimer];
+    if (total.isValid()) {
+        for (int i = 0; i < 4; ++i)
+            out << "    " << mClearRegTimer[i] << "\n";
+        out << " " << total << "\n";
+    } else {
+        out << "No Timer Data\n";
+    }
+    if (io != nullptr)
+        io->writeString(out.str().c_str());
+    else
+        printf("%s", out.str().c_str());
+}
+
+bool CEMemCPLRegParser::localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& status) {
+    status = kEMemCmdDone;
+    const int eid = event.getEid();
+    const CtrlSurfaceIndex surface = event.getSurfaceIdx();
+    const unsigned long size = event.getExtraDataSize();
+    if (mEventTrace)
+        printf("EMem Event %d ", eid);
+
+    const SEventRow* row = findEvent(eid);
+    if (row == nullptr || row->traceName == nullptr) {
+        if (mEventTrace)
+            printf("Unknown EMem Event! \n");
+        return true;
+    }
+    if (mEventTrace)
+        printf("%s ", row->traceName);
+
+    const unsigned char* data = event.getVal(nullptr);
+    const bool longForm = isLongForm(*row, size);
+    const unsigned long need = formSize(*row, longForm, data, size);
+    if (need > 0 && data == nullptr && size > 0) {
+        printErrors("E-Mem: Invalid data pointer from CpiEventData!\n");
+        status = kEMemCmdBadEventData;
+    } else if (size < need) {
+        char text[128];
+        snprintf(text, sizeof(text), "E-Mem: %s event data too short: %lu bytes, %lu needed.\n",
+                 row->traceName, size, need);
+        printErrors(text);
+        status = kEMemCmdBadEventData;
+    }
+    if (status != kEMemCmdDone) {
+        if (mEventTrace)
+            printf("\n");
+        return true;
+    }
+
+    SEventData in{data, data + size, longForm, row->traceName};
+    switch (eid) {
+        case kEIDRun:
+            if (isTimelineEmpty()) {
+                printErrors("E-Mem register is empty!\n");
+                status = kEMemCmdRegEmpty;
+            } else {
+                runEffCmd(surface, false);
+            }
+            break;
+        case kEIDStop:
+            cancelRunCmd();
+            break;
+        case kEIDRewind:
+            if (isTimelineEmpty()) {
+                printErrors("E-Mem register is empty!\n");
+                status = kEMemCmdRegEmpty;
+            } else {
+                setLevelsSurfaceID(surface);
+                rewindEffCmd(false);
+            }
+            break;
+        case kEIDClearWorkingBuffer:
+            doClearWorkBuffer(in, status);
+            break;
+        case kEIDLearn:
+            doLearn(in, status);
+            break;
+        case kEIDRecall:
+            doRecall(in, surface, status);
+            break;
+        case kEIDAllstop:
+            allstop();
+            break;
+        case kEIDAddLink:
+            doAddLink(in, status);
+            break;
+        case kEIDRemoveLink:
+            doRemoveLink(in, status);
+            break;
+        case kEIDGetReg:
+            doGetRegister(in, status);
+            break;
+        case kEIDPutReg:
+            doPutRegister(in, status);
+            break;
+        case kEIDRegisterLock:
+            doRegisterLock(in, status);
+            break;
+        case kEIDRegUndo:
+            if (!isNVEMemLoading(status))
+                undoCmd();
+            break;
+        case kEIDCancelSeq:
+            cancelSeqCmd();
+            break;
+        case kEIDCancelEffDis:
+            cancelEffDisCmd();
+            break;
+        case kEIDClearRegister:
+            doClearRegister(in, status);
+            break;
+        case kEIDClearRegSeq:
+            doClearRegSeq(in, status);
+            break;
+        case kEIDRestoreWorkBuffer:
+            doRestoreWorkBuffer(status);
+            break;
+        default:
+            break;
+    }
+    if (mEventTrace)
+        printf("\n");
+    return true;
+}
+
+// --- checks: each sets the status and prints its text when it fails ---
+
+bool CEMemCPLRegParser::isNVEMemLoading(eEMemCmdStatus& status) const {
+    if (isNVLoadOfEMemsDone())
+        return false;
+    printErrors("E-Mem: NV E-MEM disk load is in process!\n");
+    status = kEMemCmdNVLoading;
+    return true;
+}
+
+bool CEMemCPLRegParser::unpackEMemRegisterID(CEMemRegisterID& reg, SEventData& in, const char* name,
+                                             eEMemCmdStatus& status) const {
+    const unsigned char* at = nullptr;
+    if (!in.take(in.longForm ? 2 : 1, at)) {
+        status = kEMemCmdBadEventData;
+        return false;
+    }
+    int raw = at[0];
+    if (in.longForm)
+        raw = static_cast<int16_t>(static_cast<uint16_t>((at[0] << 8) | at[1]));
+    if (mEventTrace)
+        printf(in.longForm ? "  %s: 0x%04X %d" : "  %s: 0x%02X %d", name, raw & 0xFFFF, raw);
+    // A number that names no register is refused here: taken as a register
+    // it would address one the panel did not name.
+    if (raw < 0 || !CEMemRegisterID::isValidNumber(static_cast<uint32_t>(raw))) {
+        char text[96];
+        snprintf(text, sizeof(text), "E-Mem: Specified register number (%d) names no register.\n",
+                 raw);
+        printErrors(text);
+        status = kEMemCmdRegOutOfRange;
+        return false;
+    }
+    reg = static_cast<uint32_t>(raw);
+    return true;
+}
+
+bool CEMemCPLRegParser::isRegisterUnspecified(const CEMemRegisterID& reg,
+                                              eEMemCmdStatus& status) const {
+    if (!reg.isUnspecifiedRegister())
+        return false;
+    printErrors("E-Mem: '.' operator illegal for recall register.\n");
+    status = kEMemCmdUnspecifiedRegister;
+    return true;
+}
+
+bool CEMemCPLRegParser::isEMemRegister(const CEMemRegisterID& reg, eEMemCmdStatus& status) const {
+    if (reg.isEMemRegister())
+        return true;
+    printErrors("E-Mem: Specified register number is greater than number of registers.\n");
+    status = kEMemCmdRegOutOfRange;
+    return false;
+}
+
+bool CEMemCPLRegParser::unpackValidRegister(CEMemRegisterID& reg, SEventData& in, const char* name,
+                                            eEMemCmdStatus& status) const {
+    return unpackEMemRegisterID(reg, in, name, status) && !isRegisterUnspecified(reg, status) &&
+           isEMemRegister(reg, status);
+}
+
+bool CEMemCPLRegParser::isRegisterEmpty(const CEMemRegisterID& reg, const char* text,
+                                        eEMemCmdStatus& status) const {
+    if (!isEmpty(reg))
+        return false;
+    printErrors(text);
+    status = kEMemCmdRegEmpty;
+    return true;
+}
+
+bool CEMemCPLRegParser::isRegisterLocked(const CEMemRegisterID& reg, eEMemCmdStatus& status) const {
+    if (!isRegLocked(reg))
+        return false;
+    printErrors(kLockedText);
+    status = kEMemCmdRegLocked;
+    return true;
+}
+
+bool CEMemCPLRegParser::isKeyframeRoomMissing(uint32_t n, const char* command,
+                                              eEMemCmdStatus& status) {
+    if (isEnoughHeap(n))
+        return false;
+    char text[96];
+    snprintf(text, sizeof(text), "E-Mem: Keyframe storage space is empty. %s Cancelled.\n",
+             command);
+    printErrors(text);
+    showPanelStatusMessage(text);
+    status = kEMemCmdKfStorageFull;
+    return true;
+}
+
+bool CEMemCPLRegParser::unpackDuration(CSecFrames& out, SEventData& in,
+                                       eEMemCmdStatus& status) const {
+    const unsigned char* at = nullptr;
+    if (!in.take(4, at) || out.setCPLEncodedDuration(at) == 0) {
+        char text[96];
+        snprintf(text, sizeof(text), "E-Mem: Invalid duration in %s event data.\n", in.eventName);
+        printErrors(text);
+        status = kEMemCmdBadEventData;
+        return false;
+    }
+    return true;
+}
+
+// --- events ---
+
+void CEMemCPLRegParser::doClearWorkBuffer(SEventData& in, eEMemCmdStatus& status) {
+    unsigned char mode = 0;
+    if (!in.byte(mode)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    const eClearWorkBuffer cwb = static_cast<eClearWorkBuffer>(mode);
+    if (mEventTrace)
+        printf("mode=  0x%X %s", mode, clearWorkBufferName(cwb));
+    if (!isPanelClearWBMode(mode)) {
+        printErrors("E-Mem: Invalid Clear Work Buffer mode!\n");
+        status = kEMemCmdInvalidCWBMode;
+        return;
+    }
+    clearWBCmd(cwb, false);
+}
+
+void CEMemCPLRegParser::doLearn(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID reg;
+    if (!unpackEMemRegisterID(reg, in, "Reg", status))
+        return;
+    if (reg.isUnspecifiedRegister()) {
+        reg = getNextAvailableRegID();
+        if (reg.isUnspecifiedRegister()) {
+            printErrors(kNoFreeRegisterText);
+            status = kEMemCmdNoFreeRegister;
+            return;
+        }
+    }
+    if (!isEMemRegister(reg, status) || isRegisterLocked(reg, status))
+        return;
+    if (isEmpty(reg) && isKeyframeRoomMissing(1, "Learn", status))
+        return;
+    unsigned char flags = 0;
+    if (!in.byte(flags)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    const bool from = (flags & 0x80) != 0;
+    const bool holdDown = (flags & 0x40) != 0;
+    const bool effDis = (flags & 0x02) != 0;
+    const bool ratePresent = (flags & 0x01) != 0;
+    CSecFrames rate(kDissolveRateDefault);
+    if (in.longForm && ratePresent && !unpackDuration(rate, in, status))
+        return;
+    if (mEventTrace) {
+        printf(" From= %d, HoldDown = %d, EffDis = %d", from, holdDown, effDis);
+        if (in.longForm && ratePresent)
+            printf(" present; Rate(sec) = %f", rate.getDurationInSeconds());
+        else
+            printf(" not present");
+    }
+    learnRegCmd(reg, effDis, rate, from, holdDown, false);
+}
+
+void CEMemCPLRegParser::doRecall(SEventData& in, CtrlSurfaceIndex surface, eEMemCmdStatus& status) {
+    const unsigned char* id = nullptr;
+    if (!in.take(4, id)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    if (mEventTrace)
+        printf("sourceID: 0x%02X%02X%02X%02X", id[0], id[1], id[2], id[3]);
+    CEMemRegisterID reg;
+    if (!unpackValidRegister(reg, in, "Reg", status))
+        return;
+    unsigned char flags = 0;
+    if (!in.byte(flags)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    const bool sequence = (flags & 0x01) != 0;
+    const bool effDis = (flags & 0x02) != 0;
+    if (mEventTrace)
+        printf("      & 0x02 EffDis=> %d & 0x01 Seq=> %d (0x%02X)", effDis, sequence, flags);
+    if (isEMemRegLoading(reg)) {
+        printf("E-Mem Reg:%u is not available!\n", reg.getRegister());
+        status = kEMemCmdNVLoading;
+        return;
+    }
+    status = recallRegCmd(reg, sequence, effDis, isAutoRunOn(), surface, false);
+    if (status == kEMemCmdRegEmpty) {
+        forceLoad(reg.getRegister());
+        printf("E-Mem Reg:%u is not available!\n", reg.getRegister());
+    }
+}
+
+void CEMemCPLRegParser::doAddLink(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID reg;
+    if (!unpackValidRegister(reg, in, "Reg", status) || isRegisterLocked(reg, status))
+        return;
+    CEMemRegisterID next;
+    if (!unpackValidRegister(next, in, "LinkReg", status))
+        return;
+    unsigned char flags = 0;
+    if (!in.byte(flags)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    const CSecFrames minimum = getMinSeqDelay();
+    CSecFrames delay = minimum;
+    if (flags & 0x01) {
+        if (!unpackDuration(delay, in, status))
+            return;
+        if (delay < minimum) {
+            char text[200];
+            snprintf(text, sizeof(text),
+                     "E-Mem: desired sequence delay of '%f' is below minimum of '%f'.\n"
+                     "    Setting sequence delay to '%f'.\n",
+                     delay.getDurationInSeconds(), minimum.getDurationInSeconds(),
+                     minimum.getDurationInSeconds());
+            printErrors(text);
+            status = kEMemCmdSeqDelayBelowMin;
+            delay = minimum;
+        }
+    }
+    if (mEventTrace)
+        printf("   0x%02X & 0x01  => Delay %d Secs: %f", flags, flags & 0x01,
+               delay.getDurationInSeconds());
+    addLinkCmd(reg, next, delay.getDurationInSeconds());
+}
+
+void CEMemCPLRegParser::doRemoveLink(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID reg;
+    if (!unpackValidRegister(reg, in, "Reg", status) || isRegisterLocked(reg, status))
+        return;
+    removeLinkCmd(reg);
+}
+
+void CEMemCPLRegParser::doGetRegister(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    const CEMemRegisterID current = getRegNum();
+    if (current.isUnspecifiedRegister()) {
+        printErrors(kNoCurrentRegisterText);
+        status = kEMemCmdNoCurrentRegister;
+        return;
+    }
+    CEMemRegisterID reg;
+    if (!unpackEMemRegisterID(reg, in, "Reg", status) || isRegisterLocked(current, status))
+        return;
+    if (reg.isUnspecifiedRegister()) {
+        // A get of '.' empties the current register.
+        clearRegCmd(current, current, false);
+        return;
+    }
+    if (!isEMemRegister(reg, status) ||
+        isRegisterEmpty(reg, "E-Mem: Specified register is empty.\n", status))
+        return;
+    if (reg == current) {
+        printErrors("E-Mem: Specified register is same as current register.\n");
+        status = kEMemCmdSameAsCurrent;
+        return;
+    }
+    if (isKeyframeRoomMissing(128, "Get", status))
+        return;
+    bool mode300 = false;
+    getRegCmd(reg, mode300);
+}
+
+void CEMemCPLRegParser::doPutRegister(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    const CEMemRegisterID current = getRegNum();
+    if (current.isUnspecifiedRegister()) {
+        printErrors(kNoCurrentRegisterText);
+        status = kEMemCmdNoCurrentRegister;
+        return;
+    }
+    CEMemRegisterID reg;
+    if (!unpackEMemRegisterID(reg, in, "Reg", status))
+        return;
+    if (reg.isUnspecifiedRegister()) {
+        reg = findNextAvailableRegister();
+        if (reg.isUnspecifiedRegister()) {
+            printErrors(kNoFreeRegisterText);
+            status = kEMemCmdNoFreeRegister;
+            return;
+        }
+    }
+    if (!isEMemRegister(reg, status) || isRegisterLocked(reg, status))
+        return;
+    if (reg == current) {
+        printf("E-Mem: Specified register (%u) is the same as current register.\n",
+               reg.getRegister());
+        status = kEMemCmdSameAsCurrent;
+        return;
+    }
+    if (isKeyframeRoomMissing(128, "Put", status))
+        return;
+    putRegCmd(reg);
+}
+
+void CEMemCPLRegParser::doRegisterLock(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID first;
+    CEMemRegisterID last;
+    if (!unpackValidRegister(first, in, "firstReg", status) ||
+        !unpackValidRegister(last, in, "lastReg", status))
+        return;
+    unsigned char request = 0;
+    if (!in.byte(request)) {
+        status = kEMemCmdBadEventData;
+        return;
+    }
+    if (request > kEMemRegLockSet) {
+        printf("E-Mem: Illegal lock state request: %d.\n", request);
+        status = kEMemCmdIllegalLockRequest;
+        return;
+    }
+    lockRegCmd(first, last, static_cast<eEMemRegLockCmd>(request));
+}
+
+void CEMemCPLRegParser::doClearRegister(SEventData& in, eEMemCmdStatus& status) {
+    CStampedTimer& total = mClearRegTimer[kClearRegTotalTimer];
+    total.start("ClearRegTotal");
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID first;
+    CEMemRegisterID last;
+    if (!unpackValidRegister(first, in, "firstReg", status) ||
+        !unpackValidRegister(last, in, "lastReg", status))
+        return;
+    clearRegCmd(first, last, false);
+    total.stop(true);
+    printf("Clear Register Command Complete\n");
+}
+
+void CEMemCPLRegParser::doClearRegSeq(SEventData& in, eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    CEMemRegisterID first;
+    CEMemRegisterID last;
+    if (!unpackValidRegister(first, in, "firstReg", status) ||
+        !unpackValidRegister(last, in, "lastReg", status))
+        return;
+    clearRegSeqCmd(first, last);
+}
+
+void CEMemCPLRegParser::doRestoreWorkBuffer(eEMemCmdStatus& status) {
+    if (isNVEMemLoading(status))
+        return;
+    if (isEffectRunning()) {
+        if (mEventTrace)
+            printf("Ignored Cmd, Effect is Running!");
+        status = kEMemCmdEffectRunning;
+        return;
+    }
+    if (getRegNum().isUnspecifiedRegister()) {
+        printErrors(kNoCurrentRegisterText);
+        status = kEMemCmdNoCurrentRegister;
+        return;
+    }
+    restoreWBCmd();
+}
