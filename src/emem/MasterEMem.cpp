@@ -89,6 +89,11 @@ CFrFeatureMasterEMem* CFrFeatureMasterEMem::getMaster(SuiteIDType suite) {
     return i >= 0 ? gMasters[i].load() : nullptr;
 }
 
+bool CFrFeatureMasterEMem::registerSublevel(CEMemSublevel& sublevel, SuiteIDType suite) {
+    CFrFeatureMasterEMem* m = getMaster(suite);
+    return m && m->registerSublevelToSuite(&sublevel);
+}
+
 CSublevelAssignServicesIF& CFrFeatureMasterEMem::getAssignServices() {
     static CSuiteAssignServices services;
     return services;

@@ -46,6 +46,9 @@ public:
     // of a device in its suite and its association state.
     static CSublevelAssignServicesIF& getAssignServices();
     void setLevelPreferences(CEMemSublevelToLevelMap* prefs) { mpPrefs = prefs; }
+    // What an E-MEM feature does with its sublevel on IOC-ready: false when
+    // the suite has no master or the sublevel is registered already.
+    static bool registerSublevel(CEMemSublevel& sublevel, SuiteIDType suite);
 
     // Builds the levels once; a second call changes nothing.
     void createLevels();

@@ -121,6 +121,39 @@ TEST_F(MasterTest, APreferenceChangeMovesTheSublevelThroughTheFrameMessage) {
     EXPECT_EQ(f.mRegular.getEMemLevelPtr(), nullptr);
 }
 
+// An E-MEM feature of the suite: its sublevel registers on IOC-ready.
+class ReadyFeature : public PrefFeature, public CIOCMailBox {
+public:
+    ReadyFeature(CDeviceID did, ObjMap& map) : PrefFeature(did), mMap(map), mDid(did) {
+        mMap.registerMailBoxAppRef(did.getID(), this);
+    }
+    ~ReadyFeature() override { mMap.unregisterMailBoxAppRef(mDid.getID()); }
+    eIOCReturnType processMsg(CFrameMsg& msg) override {
+        if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+            return kIOCFail;
+        CFrFeatureMasterEMem::registerSublevel(mRegular, kSuite1);
+        return kIOCSuccess;
+    }
+    ObjMap& mMap;
+    CDeviceID mDid;
+};
+
+TEST_F(MasterTest, FeaturesRegisterTheirSublevelsAtIOCReadyAndJoinTheirLevels) {
+    ReadyFeature gen0(bkgdGen(0), mMap);
+    ReadyFeature gen1(bkgdGen(1), mMap);
+    EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 0u);
+    iocReady();
+    EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 2u);
+    CEMemLevel* bkgd = mMaster.lookup(L(12));
+    ASSERT_NE(bkgd, nullptr);
+    EXPECT_EQ(gen0.mRegular.getEMemLevelPtr(), bkgd);
+    EXPECT_EQ(gen1.mRegular.getEMemLevelPtr(), bkgd);
+    EXPECT_EQ(mMaster.lookupSublevel(kSublevelBkgdGen, 0), &gen0.mRegular);
+    // Without a master of its suite a sublevel has nowhere to go.
+    EXPECT_FALSE(CFrFeatureMasterEMem::registerSublevel(gen0.mRegular,
+                                                        static_cast<SuiteIDType>(1)));
+}
+
 TEST(MasterEMem, TakesTheAnswersMailboxAndGivesItBack) {
     ObjMap map;
     const unsigned long did = CFrFeatureMasterEMem::masterDeviceID().getID();
