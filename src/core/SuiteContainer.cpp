@@ -12,6 +12,7 @@
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysResourceMgr.h"
+#include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
@@ -95,6 +96,11 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     mpSuiteProfile = new CSuiteProfile(comm, mpSurface[0]->getObjMapPtr(),
                                        CDeviceID(static_cast<eSuitePref>(0)), suite);
 
+    // It builds the suite's E-MEM levels at IOC-ready.
+    mpMasterEMem =
+        new CFrFeatureMasterEMem(CFrFeatureMasterEMem::masterDeviceID(), suite,
+                                 mpSurface[0]->getObjMapPtr(), mpSuiteProfile, mpMasterEMemAnswers);
+
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
     mpSurface[0]->setNextLink(mpSuiteStateLink);
 
@@ -122,6 +128,7 @@ CSuiteContainer::~CSuiteContainer() {
     }
     delete mpAcquiredMEList;
     delete mpMacroMgr;
+    delete mpMasterEMem;
     delete mpMasterEMemAnswers;
     // Before the object map it is registered in.
     delete mpSuiteProfile;

@@ -1,0 +1,348 @@
+#include "emem/EMemLevel.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "emem/EMemPortal.h"
+#include "panellink/CPISetData.h"
+
+void CEMemLevelMasterIF::iterateEnabledSublevels(CEMemLevel& level) {
+    level.forEachSublevel([](CEMemSublevel& s) { s.doEnabledOperation(); });
+}
+
+CDeviceID CEMemLevel::levelDeviceID(eEMemLevels level) {
+    return CDeviceID(static_cast<eEMemLevel>(1), level);
+}
+
+namespace {
+
+std::string mutexName(const char* base, SuiteIDType suite, eEMemLevels level) {
+    return std::string(base) + std::to_string(static_cast<int>(suite)) +
+           std::to_string(static_cast<int>(level));
+}
+
+// The level value the device ID names.
+eEMemLevels decodeLevel(const CDeviceID& did, eEMemLevels fallback) {
+    if (did.decodeType() != kDIDEMemLevels)
+        return fallback;
+    eEMemLevel e;
+    eEMemLevels l;
+    did.decode(e, l);
+    return l;
+}
+
+}  // namespace
+
+CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID did,
+                       SuiteIDType suite, ObjMap* objMap)
+    : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
+      mMaster(master),
+      mpObjMap(objMap),
+      mLevelID(decodeLevel(did, level)),
+      mParams(level, *this),
+      mTimeline(nullptr, did, suite, objMap),
+      mSublevels(suite, mLevelID),
+      mFieldMutexName(mutexName("LevelsFieldMutex", suite, mLevelID)),
+      mpLevelsFieldMutex(new CSyncMutex(false, mFieldMutexName.c_str())) {
+    mClassName = "CEMemLevel";
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(did.getID()));
+    mFileTag = tag;
+    for (CEMemRegOpsIF* p :
+         {static_cast<CEMemRegOpsIF*>(&mParams.mReg.mSeqNextRegister),
+          static_cast<CEMemRegOpsIF*>(&mParams.mReg.mSeqDelay),
+          static_cast<CEMemRegOpsIF*>(&mParams.mReg.mEffDisOn),
+          static_cast<CEMemRegOpsIF*>(&mParams.mReg.mDissolveRate),
+          static_cast<CEMemRegOpsIF*>(&mParams.mReg.mForcedDurScaler),
+          static_cast<CEMemRegOpsIF*>(&mParams.mRegisterLock),
+          static_cast<CEMemRegOpsIF*>(&mParams.mCurRegName),
+          static_cast<CEMemRegOpsIF*>(&mParams.mRegComment)})
+        mHeaderList.add(*p);
+    mEmptyRegisters.set();
+    if (mpObjMap) {
+        mParams.registerIn(*mpObjMap, did, this, nullptr);
+        mpObjMap->regEventObjRef(did.getID(), this);
+        mpObjMap->registerMailBoxAppRef(did.getID(), this);
+    }
+    mMEid = calcMEid(mLevelID);
+    updateNextAvailableRegister();
+}
+
+CEMemLevel::~CEMemLevel() {
+    if (mpObjMap) {
+        mParams.unregisterFrom(*mpObjMap, getDevice());
+        mpObjMap->unregEventObjRef(getDevice().getID());
+        mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+    }
+    // Sublevels still pointing here leave without calling back.
+    std::vector<CEMemSublevel*> held;
+    for (auto& m : mMembers)
+        held.push_back(m.first);
+    for (CEMemSublevel* s : held)
+        s->unregisterFromLevel();
+}
+
+unsigned long CEMemLevel::getPortalID() const {
+    return CEMemPortal::EMemLeveltoPortalID(mLevelID);
+}
+
+// Sublevel registry
+
+void CEMemLevel::registerSublevel(CEMemSublevel& s) {
+    CSyncLock hold(mSublevels.getMutex());
+    std::unique_ptr<CSublevelMember>& m = mMembers[&s];
+    if (!m)
+        m.reset(new CSublevelMember(s));
+    mSublevels.registerSublevel(*m, isForcedDurationOn(), getForcedDurationScaler());
+    recalculateEmptyRegisters();
+}
+
+void CEMemLevel::unregisterSublevel(CEMemSublevel& s) {
+    CSyncLock hold(mSublevels.getMutex());
+    auto it = mMembers.find(&s);
+    if (it == mMembers.end())
+        return;
+    mSublevels.unregisterSublevel(*it->second);
+    mMembers.erase(it);
+    recalculateEmptyRegisters();
+}
+
+bool CEMemLevel::holdsSublevel(CEMemSublevel& s) {
+    CSyncLock hold(mSublevels.getMutex());
+    return mMembers.count(&s) != 0;
+}
+
+CParamBool* CEMemLevel::getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) {
+    return mMaster.getSublevelEnablePtr(type, id);
+}
+
+void CEMemLevel::updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) {
+    mMaster.updateSublevelEnable(type, id, on);
+}
+
+void CEMemLevel::doTick(CEMemSublevel& s) {
+    if (mpSublevelTickCmd)
+        mpSublevelTickCmd->doTick(s);
+}
+
+int CEMemLevel::doOperation(CEMemSublevel& s) {
+    if (!mpSublevelCmd)
+        return 0;
+    mpSublevelCmd->execute(s);
+    return mpSublevelCmd->getResult();
+}
+
+float CEMemLevel::getForcedDurationScaler() const {
+    return mParams.mReg.mForcedDurScaler.getVal();
+}
+
+// Empty registers and status
+
+bool CEMemLevel::isEmpty(const CEMemRegisterID& reg) const {
+    return !reg.hasSlot() || mEmptyRegisters.test(reg.getRegister());
+}
+
+void CEMemLevel::recalculateEmptyRegisters() {
+    mEmptyRegisters.set();
+    forEachSublevel([this](CEMemSublevel& s) {
+        for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+            if (!s.isEmpty(CEMemRegisterID(r)))
+                mEmptyRegisters.reset(r);
+    });
+}
+
+void CEMemLevel::updateNextAvailableRegister() {
+    const int r = mEmptyRegisters.findNextSet(0, true);
+    mParams.mNextAvailEMemReg =
+        static_cast<unsigned short>(r < 0 ? CEMemRegisterID::kUnspecified : r);
+}
+
+void CEMemLevel::updateStatus() {
+    recalculateEmptyRegisters();
+    updateNextAvailableRegister();
+    const CEMemRegisterID reg = getRegNum();
+    mParams.mCurRegValid = reg.isEMemRegister() && !isEmpty(reg);
+}
+
+// Locks and the sequencer
+
+void CEMemLevel::disallowFieldProcessing(const char* holder) {
+    mpLevelsFieldMutex->lock(-1);
+    mpFieldLockHolder = holder;
+}
+
+void CEMemLevel::allowFieldProcessing() {
+    mpFieldLockHolder = "None";
+    mpLevelsFieldMutex->unlock();
+}
+
+void CEMemLevel::releaseGroupLock() {
+    if (mGroupLockTaken) {
+        mGroupLockTaken = false;
+        allowFieldProcessing();
+    }
+}
+
+void CEMemLevel::resetSeqMachine() {
+    if (mpSequencer)
+        mpSequencer->reset();
+}
+
+// The level's own header values
+
+void CEMemLevel::learnRegister(CKfLearnSubOp& op) {
+    mHeaderList.learnRegister(op);
+}
+
+void CEMemLevel::recallRegister(const CKfCellID& cell) {
+    mHeaderList.recallRegister(cell);
+}
+
+void CEMemLevel::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mHeaderList.xferRegister(from, to);
+    setRegDirty(to);
+}
+
+unsigned long CEMemLevel::getDissolveRateInFields(const CEMemRegisterID& reg) const {
+    CSecFrames rate(mParams.mReg.mDissolveRate[reg]);
+    const long fields = rate.getDurationInFields();
+    return fields < 0 ? 0 : static_cast<unsigned long>(fields);
+}
+
+// Dirty state and locks
+
+void CEMemLevel::setRegDirty(const CEMemRegisterID& reg) {
+    if (isEDPMLevel() && reg.isEMemRegister())
+        mMaster.setEdpmRegDirty(reg, true);
+    else
+        mMaster.setRegDirty(reg, true);
+}
+
+bool CEMemLevel::isRegLocked(const CEMemRegisterID& reg) const {
+    return reg.isEMemRegister() && static_cast<bool>(mParams.mRegisterLock[reg]);
+}
+
+void CEMemLevel::setRegLock(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock) {
+    forEachInRange(first, last, [&](const CEMemRegisterID& r) {
+        if (!isEmpty(r))
+            mParams.mRegisterLock[r] = lock;
+    });
+}
+
+void CEMemLevel::setRegLockDirty(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                 bool lock) {
+    const bool done = forEachInRange(first, last, [&](const CEMemRegisterID& r) {
+        mParams.mRegisterLock[r] = lock;
+        setRegDirty(r);
+    });
+    if (done && curRegInRange(first, last))
+        mParams.mRegisterLock.recallRegister(CKfCellID(getRegNum()));
+}
+
+bool CEMemLevel::curRegInRange(const CEMemRegisterID& first, const CEMemRegisterID& last) const {
+    const uint32_t cur = getRegNum().getRegister();
+    const uint32_t a = first.getRegister();
+    const uint32_t b = last.getRegister();
+    if (cur > 999 || a > 999 || b > 999)
+        return false;
+    return a <= b ? (a <= cur && cur <= b) : (cur >= a || cur <= b);
+}
+
+// Delegation and forced duration
+
+void CEMemLevel::setDelegated(bool on) {
+    mParams.mTimelineDelegateGroup = on;
+    setLevelDelegated(mParams.mTimelineDelegateGroup);
+}
+
+void CEMemLevel::setLevelDelegated(bool on) {
+    if (on)
+        mMaster.updateLevelEnabled(mLevelID, true);
+}
+
+void CEMemLevel::applyForcedScalerToSublevels(float scaler, bool forced) {
+    mSublevels.forEach([&](CEMemLevelMemberIF& m) {
+        if (forced)
+            m.updateForcedDuration(scaler);
+        else
+            m.setNaturalDuration();
+    });
+}
+
+void CEMemLevel::setForcedDuration(float wanted, float current) {
+    // A ratio against a duration that is not positive means nothing.
+    if (!(current > 0.0f))
+        return;
+    auto& scaler = mParams.mReg.mForcedDurScaler;
+    scaler = scaler.getVal() * (wanted / current);
+    mParams.mForcedDurationOn = true;
+    const CEMemRegisterID reg = getRegNum();
+    if (reg.hasSlot())
+        scaler[reg] = scaler.getVal();
+    applyForcedScalerToSublevels(scaler.getVal(), true);
+}
+
+void CEMemLevel::setNaturalDuration() {
+    auto& scaler = mParams.mReg.mForcedDurScaler;
+    scaler = 1.0f;
+    mParams.mForcedDurationOn = false;
+    const CEMemRegisterID reg = getRegNum();
+    if (reg.hasSlot())
+        scaler[reg] = 1.0f;
+    applyForcedScalerToSublevels(1.0f, false);
+}
+
+// Frame messages and panel sets
+
+eIOCReturnType CEMemLevel::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        mTimeline.processMsg(msg);
+        return kIOCFail;
+    }
+    return kIOCFail;
+}
+
+short CEMemLevel::panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&)) {
+    const unsigned short pid = static_cast<unsigned short>(msg.getPID());
+    if (pid == kPIDName || pid == kPIDMnemonic)
+        mMaster.setSuitePrefNVDirty();
+    CParam* p =
+        mpObjMap ? mpObjMap->getAppParamObject(pid, msg.getDevice(), msg.getControlPointID())
+                 : nullptr;
+    if (!p)
+        return -1;
+    return (p->*set)(msg);
+}
+
+short CEMemLevel::setAbs(CPISetData& msg) {
+    return panelSet(msg, &CParam::setAbs);
+}
+
+short CEMemLevel::setRel(CPISetData& msg) {
+    return panelSet(msg, &CParam::setRel);
+}
+
+short CEMemLevel::setDetent(CPISetData& msg) {
+    return panelSet(msg, &CParam::setDetent);
+}
+
+short CEMemLevel::setToFactoryDefault(CPISetData& msg) {
+    return panelSet(msg, &CParam::setToFactoryDefault);
+}
+
+bool CEMemLevel::isEventEnjoyable(EIDType eid) {
+    switch (static_cast<int>(eid)) {
+        case 2:
+        case 3:
+        case 4:
+        case 16:
+        case 64:
+        case 65:
+        case 70:
+            return false;
+        default:
+            // The panel command parser decides the rest.
+            return false;
+    }
+}

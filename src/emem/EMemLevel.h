@@ -1,0 +1,364 @@
+// An E-MEM level: learns, recalls, copies and clears registers for the
+// sublevels that belong to it, keeps its own per-register header values
+// (sequence link and delay, effects dissolve, forced-duration scaler, lock,
+// name and comment) and the status its panels read. The master E-MEM of a
+// suite builds one per level value 0-32; the concrete class is
+// CEMemEnableLevel. The level reaches the master and its effect sequencer
+// only through the two small interfaces below.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/FeatureBase.h"
+#include "emem/Bitset.h"
+#include "emem/EMemLevelParams.h"
+#include "emem/EMemLevelSublevels.h"
+#include "emem/EMemLevelTypes.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelCmds.h"
+#include "emem/ProjectedTimeline.h"
+#include "runtime/SynchronizationObject.h"
+
+class CEMemLevel;
+class CParamBool;
+class CSecFrames;
+class ObjMap;
+
+// What a level asks of its suite's master E-MEM.
+class CEMemLevelMasterIF {
+public:
+    virtual ~CEMemLevelMasterIF() = default;
+    // "EMEMCmdMutex": serialises the suite's E-MEM commands.
+    virtual CSyncMutex& getCmdMutex() = 0;
+    // A new identifier for a synchronous start, and the start made ready.
+    virtual unsigned long getStartID() = 0;
+    virtual void submitStartIDReady(unsigned long id) = 0;
+    virtual void updateStatus() = 0;
+    virtual void updateLockStatus() = 0;
+    virtual bool isLevelEnabledFor300Mode(eEMemLevels level, bool flag) = 0;
+    virtual CEMemRegisterID get300ModeRegNumber(eEMemLevels level) = 0;
+    virtual CEMemRegisterID get300ModeRegNumber(eEMemLevels level, const CEMemRegisterID& reg) = 0;
+    // Applies the level's pending sublevel command to every enabled sublevel.
+    virtual void iterateEnabledSublevels(CEMemLevel& level);
+    // Dirty marks for non-volatile saving: the master's registers and the
+    // external DPM's.
+    virtual void setRegDirty(const CEMemRegisterID& reg, bool dirty) = 0;
+    virtual void setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty) = 0;
+    // The per-sublevel enable the master keeps, or none.
+    virtual CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) = 0;
+    virtual void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) = 0;
+    // The level's enable in the master's group of levels.
+    virtual bool isLevelEnabled(eEMemLevels level) = 0;
+    virtual void updateLevelEnabled(eEMemLevels level, bool on) = 0;
+    // The level names and mnemonics live in the suite preferences.
+    virtual void setSuitePrefNVDirty() = 0;
+};
+
+// The events a level sends its effect sequencer.
+class CEMemLevelSequencerIF {
+public:
+    virtual ~CEMemLevelSequencerIF() = default;
+    virtual void reset() = 0;
+    virtual void recallReg(bool reverse) = 0;
+    virtual void clearWorkBuffer() = 0;
+    virtual void restoreWorkBuffer() = 0;
+    virtual void setEffectsDissolve(bool on, unsigned long fields) = 0;
+};
+
+class CEMemLevel : public CFeatureBase,
+                   public CEMemSublevelLevelIF,
+                   public CEMemRegParamOwnerIF {
+public:
+    // The level's device ID: E-MEM 1, the level's number.
+    static CDeviceID levelDeviceID(eEMemLevels level);
+
+    CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID did, SuiteIDType suite,
+               ObjMap* objMap);
+    ~CEMemLevel() override;
+    CEMemLevel(const CEMemLevel&) = delete;
+    CEMemLevel& operator=(const CEMemLevel&) = delete;
+
+    virtual CEMemLevel* getLevel() = 0;
+    virtual void setLevelsSurfaceID(CtrlSurfaceIndex surface) = 0;
+    void setSurfaceID(CtrlSurfaceIndex surface) { mLastSurface = surface; }
+    CtrlSurfaceIndex getLastSurface() const { return mLastSurface; }
+
+    // The sequencer is not owned; none means its events go nowhere.
+    void setSequencer(CEMemLevelSequencerIF* s) { mpSequencer = s; }
+
+    // Identity.
+    eEMemLevels getLevelIDValue() const { return mLevelID; }
+    int getLevelID() const override { return mLevelID; }
+    int getMEid() const { return mMEid; }
+    bool isEDPMLevel() const { return CEMemLevelInfo::isEDPMLevel(mLevelID); }
+    bool isLevelExternal() const { return isEDPMLevel(); }
+    static const char* getCStr(eEMemLevels level) { return CEMemLevelInfo::getCStr(level); }
+    static eEMemLevels getEMemLevel(eLogicalMEId me, eMEPartitionType partition) {
+        return CEMemLevelInfo::getEMemLevel(me, partition);
+    }
+    int calcMEid(eEMemLevels level) const { return CEMemLevelInfo::calcMEid(level); }
+    bool withinScopeOfPortal(eEMemPortals portal) const {
+        return CEMemLevelInfo::withinScopeOfPortal(mLevelID, portal);
+    }
+    unsigned long getPortalID() const;
+    void getLevelName(std::string& name) const { name = mParams.mName.getVal(); }
+    void getLevelMnemonic(std::string& text) const { text = mParams.mMnemonic.getVal(); }
+    CSyncMutex& getCmdMutex() { return mMaster.getCmdMutex(); }
+    CEMemLevelParams& getParams() { return mParams; }
+    // The tag of the level's register file sections: its device ID in
+    // lower-case hexadecimal.
+    const std::string& getFileTag() const { return mFileTag; }
+
+    // Sublevel registry.
+    void registerSublevel(CEMemSublevel& s) override;
+    void unregisterSublevel(CEMemSublevel& s) override;
+    bool holdsSublevel(CEMemSublevel& s);
+    size_t getNumberOfSublevels() { return mSublevels.size(); }
+    // Every sublevel in registration order, under the sublevels mutex.
+    template <class Fn>
+    void forEachSublevel(Fn&& fn);
+    const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }
+    const std::string& getFieldMutexName() const { return mFieldMutexName; }
+
+    // What the sublevels ask of their level.
+    CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) override;
+    void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) override;
+    void doTick(CEMemSublevel& s) override;
+    int doOperation(CEMemSublevel& s) override;
+    float getForcedDurationScaler() const override;
+    bool isDelegated() const override { return mParams.mTimelineDelegateGroup; }
+    CEMemRegisterID getRegNum() const override { return mParams.getRegister(); }
+    CEMemRegisterID getCurrentRegisterNumber() const { return getRegNum(); }
+
+    // Empty registers: a set bit means no sublevel of the level holds the
+    // register. A number that names no register slot is always empty.
+    bool isEmpty(const CEMemRegisterID& reg) const;
+    bool isEmpty() const { return isEmpty(getRegNum()); }
+    const CEmptyBits& getAvailableRegisters() const { return mEmptyRegisters; }
+    void recalculateEmptyRegisters();
+    CEMemRegisterID getPreviousRegister() const { return mPreviousRegister; }
+    bool isEnabled() { return mMaster.isLevelEnabled(mLevelID); }
+
+    // Status (the master's status pass runs this after each command).
+    virtual void updateStatus();
+    void updateNextAvailableRegister();
+
+    // The field-processing lock: a command that changes registers holds it
+    // so that no field interpolates a half-changed level.
+    void disallowFieldProcessing(const char* holder);
+    void allowFieldProcessing();
+    const char* getFieldLockHolder() const { return mpFieldLockHolder; }
+    const char* getCurrentOp() const { return mpCurrentOp; }
+    CEMemSublevelBaseCmdIF* getSublevelCmd() const { return mpSublevelCmd; }
+    CEMemSublevelTickBaseCmdIF* getSublevelTickCmd() const { return mpSublevelTickCmd; }
+    void resetSeqMachine();
+
+    // The level's own header values of a register.
+    void learnRegister(CKfLearnSubOp& op);
+    void recallRegister(const CKfCellID& cell);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+
+    // Single-level register commands. A register that is not a user
+    // register or the user default (0-999, 1001) is refused where the
+    // command addresses E-MEM storage: the result is false or a status.
+    void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
+                     bool, bool, bool);
+    // Status 5 for a register that is no E-MEM register, else 0.
+    int recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
+                     CtrlSurfaceIndex surface, bool reverse);
+    void putRegCmd(const CEMemRegisterID& reg);
+    void getRegCmd(const CEMemRegisterID& reg, bool& mode300);
+    void undoCmd() {}
+    // The features clear their work buffers at once; true when any enabled
+    // sublevel took the command.
+    bool clearWBCmd(eClearWorkBuffer mode, bool);
+    void restoreWBCmd();
+    void addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay);
+    void removeLinkCmd(const CEMemRegisterID& reg);
+    // False for a bound that is not a user register.
+    bool clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool);
+    bool clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    bool lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, int request);
+
+    // Group steps and their Post steps.
+    void groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn, float dissolveSeconds,
+                            bool mode300);
+    void groupLearnRegisterPost();
+    bool groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                             bool autoRun, bool reverse, unsigned long startID, bool,
+                             CtrlSurfaceIndex surface);
+    void groupRecallRegisterPost() { mpSublevelCmd = nullptr; }
+    void groupPutRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool mode300);
+    void groupPutRegisterPost() { releaseGroupLock(); }
+    void groupGetRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool);
+    void groupGetRegisterPost() { releaseGroupLock(); }
+    void groupUndoCWB() {}
+    void groupUndoCWBPost() {}
+    void groupUndoRegister(const CEMemRegisterID&) {}
+    void groupUndoRegisterPost() {}
+    void groupClearWB(eClearWorkBuffer mode, unsigned long startID);
+    void groupClearWBPost(eClearWorkBuffer) { mpSublevelCmd = nullptr; }
+    void groupRestoreWB(unsigned long startID);
+    void groupRestoreWBPost() { mpSublevelCmd = nullptr; }
+    void groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay,
+                      bool mode300);
+    void groupAddLinkPost() {}
+    void groupRemoveLink(const CEMemRegisterID& reg, bool);
+    void groupRemoveLinkPost() {}
+    // False, changing nothing, for a bound that is not a user register.
+    bool groupClearRegister(const CEMemRegisterID& first, const CEMemRegisterID& last, bool);
+    void groupClearRegisterPost();
+    bool groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    void groupClearRegSeqPost() { releaseGroupLock(); }
+    bool groupLockRegister(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock);
+    void groupLockRegisterPost() {}
+    void groupAllstop() { resetSeqMachine(); }
+    void groupAllstopPost() {}
+    void groupModifyHeader(const CEMemRegisterID& reg, bool effDisOn, bool setRate,
+                           float dissolveSeconds);
+    void groupModifyHeaderPost();
+    void setStartID(unsigned long) {}
+    unsigned long getStartID() const { return mStartID; }
+    void clearStartID() { mStartID = 0; }
+
+    // Dirty state and locks.
+    void setRegDirty(const CEMemRegisterID& reg);
+    void setRegDirty() { setRegDirty(getRegNum()); }
+    void markRegisterDirty(const CEMemRegisterID& reg) override { setRegDirty(reg); }
+    bool isRegLocked() const override { return isRegLocked(getRegNum()); }
+    bool isRegLocked(const CEMemRegisterID& reg) const;
+    void setRegLock(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock);
+    void setRegLockDirty(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock);
+    bool curRegInRange(const CEMemRegisterID& first, const CEMemRegisterID& last) const;
+
+    // Delegation for timeline editing.
+    void setDelegated(bool on);
+    void updateDelegation(bool on) { mParams.mTimelineDelegateGroup = on; }
+    void setLevelDelegated(bool on);
+    void resetDelegated() { setDelegated(false); }
+
+    // Forced effect duration.
+    virtual void setForcedDuration(float wanted, float current);
+    void setNaturalDuration();
+    bool isForcedDurationOn() const { return mParams.mForcedDurationOn; }
+
+    bool getAssignedSublevelsEnabled() const { return mParams.mOnlyAssignedSublevelsEnbaled; }
+    void setAutoRun(bool on) { mParams.mAutoRun = on; }
+    bool isAutoRunOn() const { return mParams.mAutoRun; }
+    bool isSequenceOn() const { return mSequenceOn; }
+    bool isEffDisForced() const { return mEffDisForced; }
+    bool isInterpolatePending() const { return mInterpolatePending; }
+    CLevelTimeline& getTimeline() { return mTimeline; }
+    unsigned long getDissolveRateInFields(const CEMemRegisterID& reg) const;
+
+    // Frame messages and panel sets.
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    bool isEventEnjoyable(EIDType eid) override;
+
+    // Every register from first to last, wrapping past 999 to 0 when first
+    // is the greater; false, calling nothing, when a bound is not a user
+    // register.
+    template <class Fn>
+    static bool forEachInRange(const CEMemRegisterID& first, const CEMemRegisterID& last, Fn&& fn);
+
+protected:
+    CEMemLevelMasterIF& master() { return mMaster; }
+
+private:
+    // How the sublevel registry sees a sublevel.
+    class CSublevelMember : public CEMemLevelMemberIF {
+    public:
+        explicit CSublevelMember(CEMemSublevel& s) : mSublevel(s) {}
+        eEMemSublevelType getSublevelType() override { return mSublevel.getType(); }
+        unsigned short getSublevelID() override { return mSublevel.getID(); }
+        eSublevelAssociationState getAssocState(SuiteIDType suite) override {
+            return mSublevel.getAssocState(suite);
+        }
+        bool isVisible() override { return mSublevel.isVisible(); }
+        void updateForcedDuration(float scaler) override {
+            mSublevel.setForcedDurationScaler(scaler);
+        }
+        void setNaturalDuration() override { mSublevel.setForcedDurationScaler(1.0f); }
+        CEMemSublevel& mSublevel;
+    };
+    // The clear-work-buffer command run at once by a single-level clear.
+    class CClrWBNowCmd : public CEMemSublevelBaseCmdIF {
+    public:
+        explicit CClrWBNowCmd(CEMemSublevelClrWBCmd& cmd) : mCmd(cmd) {}
+        void execute(CEMemSublevel& s) override {
+            mCmd.doTick(s);
+            ++mTaken;
+        }
+        const char* getDescription() override { return "ClrWBNow"; }
+        CEMemSublevelClrWBCmd& mCmd;
+        unsigned mTaken = 0;
+    };
+
+    short panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&));
+    void runPendingCommand() { mMaster.iterateEnabledSublevels(*this); }
+    void releaseGroupLock();
+    void setLinkOf(const CEMemRegisterID& reg, const CEMemRegisterID& next);
+    void recallLinkIfCurrent(const CEMemRegisterID& reg);
+    void applyForcedScalerToSublevels(float scaler, bool forced);
+
+    CEMemLevelMasterIF& mMaster;
+    ObjMap* mpObjMap;
+    eEMemLevels mLevelID;
+    std::string mFileTag;
+    int mMEid = -1;
+    CEMemLevelSequencerIF* mpSequencer = nullptr;
+    CEMemLevelParams mParams;
+    // The level's own per-register values, learned and recalled together.
+    CEMemRegParamList mHeaderList;
+    CLevelTimeline mTimeline;
+    CEMemLevelSublevels mSublevels;
+    std::map<CEMemSublevel*, std::unique_ptr<CSublevelMember> > mMembers;
+    std::string mFieldMutexName;
+    std::unique_ptr<CSyncMutex> mpLevelsFieldMutex;
+    const char* mpFieldLockHolder = "None";
+    const char* mpCurrentOp = "None";
+    bool mGroupLockTaken = false;
+    CEmptyBits mEmptyRegisters;
+    CEMemRegisterID mPreviousRegister = CEMemRegisterID::mUnspecified;
+    bool mInterpolatePending = false;
+    bool mSequenceOn = false;
+    bool mEffDisForced = false;
+    bool mOwnEndOfEffect = true;
+    unsigned long mStartID = 0;
+    CtrlSurfaceIndex mLastSurface = static_cast<CtrlSurfaceIndex>(0);
+    CKfCellID mCurCell{0, 0};
+    CEMemSublevelInterpolateCmd mInterpolateCmd;
+    CEMemSublevelLearnRegCmd mLearnRegCmd;
+    CEMemSublevelRecallRegCmd mRecallRegCmd;
+    CEMemSublevelClrWBCmd mClrWBCmd;
+    CClrWBNowCmd mClrWBNowCmd{mClrWBCmd};
+    CEMemSublevelBaseCmdIF* mpSublevelCmd = nullptr;
+    CEMemSublevelTickBaseCmdIF* mpSublevelTickCmd = nullptr;
+};
+
+template <class Fn>
+void CEMemLevel::forEachSublevel(Fn&& fn) {
+    mSublevels.forEach([&](CEMemLevelMemberIF& m) { fn(static_cast<CSublevelMember&>(m).mSublevel); });
+}
+
+template <class Fn>
+bool CEMemLevel::forEachInRange(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                Fn&& fn) {
+    const uint32_t a = first.getRegister();
+    const uint32_t b = last.getRegister();
+    if (a > 999 || b > 999)
+        return false;
+    for (uint32_t r = a;; r = (r == 999) ? 0 : r + 1) {
+        fn(CEMemRegisterID(r));
+        if (r == b)
+            break;
+    }
+    return true;
+}

@@ -1,0 +1,485 @@
+// The register commands of a level: the single-level forms a panel reaches
+// through the parser, and the group steps with their Post steps that a
+// group of levels runs around one pass over the enabled sublevels.
+#include <cstdio>
+
+#include "emem/EMemLevel.h"
+#include "runtime/SecFrames.h"
+
+namespace {
+
+// Only user registers and the user default hold E-MEM data a command may
+// address; the undo, clipboard and copy/swap registers are the store's own.
+bool addressable(const CEMemRegisterID& reg) {
+    return reg.isEMemRegister();
+}
+
+CKfLearnSubOp learnOp(const CKfCellID& cell, bool keep) {
+    return CKfLearnSubOp(CKfLearnSubOp::kSubOpLearn, cell, true, keep, CKfCellID::mUnspecified);
+}
+
+}  // namespace
+
+// Learn
+
+void CEMemLevel::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
+                             const CSecFrames& dissolveRate, bool, bool, bool) {
+    resetSeqMachine();
+    if (!addressable(reg))
+        return;
+    disallowFieldProcessing("learnRegCmd");
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mParams.mReg.mEffDisOn = effDisOn;
+    mParams.mReg.mDissolveRate = dissolveRate.getDurationInSeconds();
+    const CKfCellID cell(reg);
+    mLearnRegCmd.mCell = cell;
+    mLearnRegCmd.mHeaderOnly = false;
+    mpSublevelCmd = &mLearnRegCmd;
+    CKfLearnSubOp op = learnOp(cell, true);
+    op.setLearnHeaderDataOn(true);
+    op.setLearnModOn(true);
+    mTimeline.changeRegister(reg);
+    mParams.mRegisterLock = false;
+    mParams.mReg.mForcedDurScaler = 1.0f;
+    mParams.mForcedDurationOn = false;
+    learnRegister(op);
+    mpSublevelTickCmd = nullptr;
+    runPendingCommand();
+    setRegDirty(reg);
+    updateStatus();
+    mMaster.updateStatus();
+    mpSublevelCmd = nullptr;
+    allowFieldProcessing();
+}
+
+void CEMemLevel::groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn,
+                                    float dissolveSeconds, bool mode300) {
+    if (!addressable(reg))
+        return;
+    resetSeqMachine();
+    if (mMaster.isLevelEnabledFor300Mode(mLevelID, mode300))
+        return;
+    disallowFieldProcessing("groupLearnRegister");
+    mGroupLockTaken = true;
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mParams.mReg.mEffDisOn = effDisOn;
+    mParams.mReg.mDissolveRate = dissolveSeconds;
+    const CKfCellID cell(reg);
+    mLearnRegCmd.mCell = cell;
+    mLearnRegCmd.mHeaderOnly = false;
+    mpSublevelCmd = &mLearnRegCmd;
+    CKfLearnSubOp op = learnOp(cell, true);
+    op.setLearnHeaderDataOn(true);
+    op.setLearnModOn(true);
+    mTimeline.changeRegister(reg);
+    mParams.mRegisterLock = false;
+    mParams.mReg.mForcedDurScaler = 1.0f;
+    mParams.mForcedDurationOn = false;
+    learnRegister(op);
+    mpSublevelTickCmd = nullptr;
+}
+
+void CEMemLevel::groupLearnRegisterPost() {
+    mpSublevelCmd = nullptr;
+    releaseGroupLock();
+}
+
+// Recall
+
+int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                             bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
+    mLastSurface = surface;
+    if (!addressable(reg))
+        return 5;
+    mStartID = mMaster.getStartID();
+    resetSeqMachine();
+    mPreviousRegister = getRegNum();
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mSequenceOn = sequenceOn;
+    mEffDisForced = effDisOn;
+    mParams.mAutoRun = autoRun;
+    mTimeline.changeRegister(reg);
+    if (!isEmpty(reg)) {
+        const CKfCellID cell(reg);
+        recallRegister(cell);
+        mRecallRegCmd.mCell = cell;
+        mRecallRegCmd.mEffDis = mEffDisForced || static_cast<bool>(mParams.mReg.mEffDisOn.getVal());
+        mRecallRegCmd.setSurfaceID(surface);
+        mpSublevelCmd = &mRecallRegCmd;
+        mOwnEndOfEffect = true;
+        if (mpSequencer)
+            mpSequencer->recallReg(reverse);
+        runPendingCommand();
+        mMaster.submitStartIDReady(mStartID);
+    }
+    updateStatus();
+    mMaster.updateStatus();
+    mpSublevelCmd = nullptr;
+    return 0;
+}
+
+bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                     bool autoRun, bool reverse, unsigned long startID, bool,
+                                     CtrlSurfaceIndex surface) {
+    mLastSurface = surface;
+    if (!addressable(reg) || getNumberOfSublevels() == 0)
+        return false;
+    mpCurrentOp = "Prep1";
+    recalculateEmptyRegisters();
+    if (isEmpty(reg))
+        return false;
+    mpCurrentOp = "Rcll-!MT Prep";
+    mStartID = startID;
+    resetSeqMachine();
+    mPreviousRegister = getRegNum();
+    mTimeline.changeRegister(reg);
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mSequenceOn = sequenceOn;
+    mEffDisForced = effDisOn;
+    mParams.mAutoRun = autoRun;
+    const CKfCellID cell(reg);
+    recallRegister(cell);
+    const bool effDis = mEffDisForced || static_cast<bool>(mParams.mReg.mEffDisOn.getVal());
+    mRecallRegCmd.mCell = cell;
+    mRecallRegCmd.mEffDis = effDis;
+    mRecallRegCmd.setSurfaceID(surface);
+    mpSublevelCmd = &mRecallRegCmd;
+    mpCurrentOp = "Rcll-preCalcuRegSeqDur";
+    mOwnEndOfEffect = true;
+    mpCurrentOp = "Rcll-Seq.EffDis";
+    if (mpSequencer) {
+        mpSequencer->setEffectsDissolve(effDis, getDissolveRateInFields(reg));
+        mpCurrentOp = "Rcll- Seq.recallReg()";
+        mpSequencer->recallReg(reverse);
+    }
+    mpCurrentOp = "Rcll- Done";
+    return true;
+}
+
+// Put and get
+
+void CEMemLevel::putRegCmd(const CEMemRegisterID& reg) {
+    resetSeqMachine();
+    const CEMemRegisterID current = getRegNum();
+    // Copying from no register would wipe the target.
+    if (!addressable(reg) || !addressable(current))
+        return;
+    disallowFieldProcessing("putRegCmd");
+    mPreviousRegister = reg;
+    xferRegister(current, reg);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(current, reg); });
+    updateStatus();
+    mMaster.updateStatus();
+    allowFieldProcessing();
+}
+
+void CEMemLevel::groupPutRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst,
+                                  bool mode300) {
+    resetSeqMachine();
+    CEMemRegisterID from = src;
+    if (mMaster.isLevelEnabledFor300Mode(mLevelID, mode300))
+        from = mMaster.get300ModeRegNumber(mLevelID);
+    if (!addressable(from) || !addressable(dst))
+        return;
+    disallowFieldProcessing("groupPutRegister");
+    mGroupLockTaken = true;
+    mPreviousRegister = getRegNum();
+    xferRegister(from, dst);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(from, dst); });
+}
+
+void CEMemLevel::getRegCmd(const CEMemRegisterID& reg, bool& mode300) {
+    resetSeqMachine();
+    if (mMaster.isLevelEnabledFor300Mode(mLevelID, mode300))
+        return;
+    const CEMemRegisterID current = getRegNum();
+    if (!addressable(reg) || !addressable(current))
+        return;
+    disallowFieldProcessing("getRegCmd");
+    mPreviousRegister = current;
+    xferRegister(reg, current);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(reg, current); });
+    updateStatus();
+    mMaster.updateStatus();
+    allowFieldProcessing();
+}
+
+void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool) {
+    resetSeqMachine();
+    if (!addressable(src) || !addressable(dst))
+        return;
+    disallowFieldProcessing("groupGetRegister");
+    mGroupLockTaken = true;
+    mPreviousRegister = getRegNum();
+    xferRegister(src, dst);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(src, dst); });
+}
+
+// Work buffer
+
+// The features clear their work buffers here and now, under the field
+// lock: the field tick would otherwise never see this command, and 1001
+// would be marked changed although nothing changed.
+bool CEMemLevel::clearWBCmd(eClearWorkBuffer mode, bool) {
+    const unsigned long startID = mMaster.getStartID();
+    resetSeqMachine();
+    mClrWBCmd.mMode = mode;
+    mClrWBNowCmd.mTaken = 0;
+    mpSublevelCmd = &mClrWBNowCmd;
+    if (mode != kClearWBAllLevels && mode != kClearWBSrcMemAllLevels && mode != kClearWBME &&
+        mpSequencer)
+        mpSequencer->clearWorkBuffer();
+    disallowFieldProcessing("clearWBCmd");
+    runPendingCommand();
+    allowFieldProcessing();
+    const bool acted = mClrWBNowCmd.mTaken != 0;
+    if (acted && (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB))
+        setRegDirty(CEMemRegisterID::mUserDefaultReg);
+    mMaster.submitStartIDReady(startID);
+    updateStatus();
+    mMaster.updateStatus();
+    mpSublevelCmd = nullptr;
+    return acted;
+}
+
+void CEMemLevel::groupClearWB(eClearWorkBuffer mode, unsigned long startID) {
+    mStartID = startID;
+    resetSeqMachine();
+    mClrWBCmd.mMode = mode;
+    mpSublevelCmd = &mClrWBCmd;
+    mpSublevelTickCmd = &mClrWBCmd;
+}
+
+void CEMemLevel::restoreWBCmd() {
+    const unsigned long startID = mMaster.getStartID();
+    resetSeqMachine();
+    mInterpolateCmd = CEMemSublevelInterpolateCmd();
+    mInterpolateCmd.mCell = CKfCellID(getRegNum());
+    mInterpolateCmd.mTime = mTimeline.getTimeCursor();
+    mInterpolatePending = true;
+    if (mpSequencer)
+        mpSequencer->restoreWorkBuffer();
+    mMaster.submitStartIDReady(startID);
+    mpSublevelCmd = nullptr;
+}
+
+void CEMemLevel::groupRestoreWB(unsigned long startID) {
+    mStartID = startID;
+    resetSeqMachine();
+    mInterpolateCmd = CEMemSublevelInterpolateCmd();
+    mInterpolateCmd.mCell = CKfCellID(getRegNum());
+    mInterpolateCmd.mTime = mTimeline.getTimeCursor();
+    mInterpolatePending = true;
+    if (mpSequencer)
+        mpSequencer->restoreWorkBuffer();
+    mpSublevelCmd = nullptr;
+}
+
+// Sequence links
+
+void CEMemLevel::setLinkOf(const CEMemRegisterID& reg, const CEMemRegisterID& next) {
+    auto& link = mParams.mReg.mSeqNextRegister;
+    link[reg] = link.legalOrDefault(static_cast<unsigned short>(next.getRegister()));
+}
+
+void CEMemLevel::recallLinkIfCurrent(const CEMemRegisterID& reg) {
+    if (reg != getRegNum())
+        return;
+    mParams.mReg.mSeqNextRegister.recallRegister(CKfCellID(reg));
+    mParams.mReg.mSeqDelay.recallRegister(CKfCellID(reg));
+}
+
+void CEMemLevel::addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay) {
+    CEMemRegisterID from = reg;
+    CEMemRegisterID to = next;
+    if (isEDPMLevel()) {
+        from = mMaster.get300ModeRegNumber(mLevelID, reg);
+        to = mMaster.get300ModeRegNumber(mLevelID, next);
+        if (to.isUnspecifiedRegister())
+            std::printf("EDPM Level next sequnce register not exist, EDPM sequence ends here!\n");
+    }
+    resetSeqMachine();
+    if (!addressable(from))
+        return;
+    setLinkOf(from, to);
+    auto& wait = mParams.mReg.mSeqDelay;
+    wait[from] = wait.legalOrDefault(delay);
+    recallLinkIfCurrent(from);
+    setRegDirty(from);
+}
+
+void CEMemLevel::groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next,
+                              float delay, bool mode300) {
+    CEMemRegisterID from = reg;
+    CEMemRegisterID to = next;
+    if (mode300 && isEDPMLevel()) {
+        from = mMaster.get300ModeRegNumber(mLevelID, reg);
+        to = mMaster.get300ModeRegNumber(mLevelID, next);
+        if (to.isUnspecifiedRegister())
+            std::printf("EDPM Level next sequnce register not exist, EDPM sequence ends here!\n");
+    }
+    resetSeqMachine();
+    if (!addressable(from))
+        return;
+    setLinkOf(from, to);
+    auto& wait = mParams.mReg.mSeqDelay;
+    wait[from] = wait.legalOrDefault(delay);
+    recallLinkIfCurrent(from);
+}
+
+void CEMemLevel::removeLinkCmd(const CEMemRegisterID& reg) {
+    resetSeqMachine();
+    if (!addressable(reg))
+        return;
+    setLinkOf(reg, CEMemRegisterID::mUnspecified);
+    recallLinkIfCurrent(reg);
+    setRegDirty(reg);
+}
+
+void CEMemLevel::groupRemoveLink(const CEMemRegisterID& reg, bool) {
+    const CEMemRegisterID r = isEDPMLevel() ? mMaster.get300ModeRegNumber(mLevelID, reg) : reg;
+    resetSeqMachine();
+    if (!addressable(r))
+        return;
+    setLinkOf(r, CEMemRegisterID::mUnspecified);
+    recallLinkIfCurrent(r);
+}
+
+// Clear registers
+
+bool CEMemLevel::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool) {
+    if (first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    resetSeqMachine();
+    disallowFieldProcessing("clearRegCmd");
+    mpCurrentOp = "ClrRg - LfpM";
+    mpCurrentOp = "ClearReg - SubMutux";
+    forEachSublevel([&](CEMemSublevel& s) { s.clearRegister(first, last); });
+    mpCurrentOp = "ClearReg - Sub cleared";
+    // The bits after the clear: clearing the current register resets its
+    // cursor and lock at once.
+    recalculateEmptyRegisters();
+    const CEMemRegisterID current = getRegNum();
+    if (current.isUnspecifiedRegister() || isEmpty(current)) {
+        mTimeline.setTimeCursor(CEMemSnapTime(0.0f));
+        mParams.mRegisterLock = false;
+        mpCurrentOp = "ClearReg - Local cleared";
+    }
+    updateStatus();
+    mMaster.updateStatus();
+    mpCurrentOp = "ClearReg - Master Updated";
+    allowFieldProcessing();
+    mpCurrentOp = "ClearReg - Done";
+    return true;
+}
+
+// A bound that is no user register has no defined walk: an unspecified one
+// would walk on into the special registers.
+bool CEMemLevel::groupClearRegister(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                    bool) {
+    if (first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    if (curRegInRange(first, last)) {
+        resetSeqMachine();
+        mpCurrentOp = "groupClear - SeqMachine reset";
+    }
+    disallowFieldProcessing("grpClrReg");
+    mGroupLockTaken = true;
+    mpCurrentOp = "grpClr - DefineMap Cleared";
+    mpCurrentOp = "grpClr - Clr Subs";
+    forEachSublevel([&](CEMemSublevel& s) { s.clearRegister(first, last); });
+    recalculateEmptyRegisters();
+    mpCurrentOp = "grpClr - Subs Clred";
+    mpCurrentOp = "grpClr - Pre Crsr";
+    const CEMemRegisterID current = getRegNum();
+    if (current.isUnspecifiedRegister() || isEmpty(current)) {
+        mTimeline.setTimeCursor(CEMemSnapTime(0.0f));
+        mParams.mRegisterLock = false;
+    }
+    mpCurrentOp = "grpClr - Wait Pst";
+    return true;
+}
+
+void CEMemLevel::groupClearRegisterPost() {
+    releaseGroupLock();
+    mpCurrentOp = "grpClr - Done";
+}
+
+bool CEMemLevel::clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) {
+    if (first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    resetSeqMachine();
+    disallowFieldProcessing("clearRegSeqCmd");
+    forEachInRange(first, last, [&](const CEMemRegisterID& r) {
+        setLinkOf(r, CEMemRegisterID::mUnspecified);
+        setRegDirty(r);
+    });
+    const CEMemRegisterID current = getRegNum();
+    if (current.hasSlot())
+        mParams.mReg.mSeqNextRegister.recallRegister(CKfCellID(current));
+    allowFieldProcessing();
+    return true;
+}
+
+bool CEMemLevel::groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegisterID& last) {
+    if (first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    resetSeqMachine();
+    disallowFieldProcessing("groupClearRegSeq");
+    mGroupLockTaken = true;
+    forEachInRange(first, last,
+                   [&](const CEMemRegisterID& r) { setLinkOf(r, CEMemRegisterID::mUnspecified); });
+    return true;
+}
+
+// Locks
+
+bool CEMemLevel::lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                            int request) {
+    if (request < 0 || request > 3 || first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    resetSeqMachine();
+    setRegLockDirty(first, last, request == 1 || request == 3);
+    mMaster.updateLockStatus();
+    return true;
+}
+
+bool CEMemLevel::groupLockRegister(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                   bool lock) {
+    if (first.getRegister() > 999 || last.getRegister() > 999)
+        return false;
+    resetSeqMachine();
+    setRegLock(first, last, lock);
+    return true;
+}
+
+// Header modification
+
+void CEMemLevel::groupModifyHeader(const CEMemRegisterID& reg, bool effDisOn, bool setRate,
+                                   float dissolveSeconds) {
+    const CEMemRegisterID current = getRegNum();
+    if (!addressable(current) || current != reg)
+        return;
+    resetSeqMachine();
+    disallowFieldProcessing("groupModifyHeader");
+    mGroupLockTaken = true;
+    mParams.mReg.mEffDisOn = effDisOn;
+    if (setRate)
+        mParams.mReg.mDissolveRate = dissolveSeconds;
+    const CKfCellID cell(current);
+    mLearnRegCmd.mCell = cell;
+    mLearnRegCmd.mHeaderOnly = true;
+    mpSublevelCmd = &mLearnRegCmd;
+    // The header values are stored too: a modify that stored nothing would
+    // leave the register as it was.
+    CKfLearnSubOp op = learnOp(cell, false);
+    op.setLearnModOn(true);
+    op.setLearnHeaderDataOn(true);
+    learnRegister(op);
+    mpSublevelTickCmd = nullptr;
+}
+
+void CEMemLevel::groupModifyHeaderPost() {
+    mpSublevelCmd = nullptr;
+    releaseGroupLock();
+}

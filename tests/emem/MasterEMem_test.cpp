@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "api/cpi/ObjMap.h"
+#include "config/EMemSublevelToLevelMap.h"
+#include "core/FrameMsg.h"
+#include "emem/MasterEMem.h"
+#include "emem/MasterEMemFrameTier.h"
+#include "LevelRig.h"
+
+namespace {
+
+eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
+
+// Background generator 0: the suite preferences put it on level 12 (BKGD).
+CDeviceID bkgdGen(int g) {
+    return CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(1));
+}
+
+// A feature whose sublevel finds its level by the suite's preferences.
+class PrefFeature : public LevelFeature {
+public:
+    explicit PrefFeature(CDeviceID did)
+        : LevelFeature(kSublevelBkgdGen, 0, did),
+          mRegular(*this, did, nullptr, &CFrFeatureMasterEMem::getAssignServices()) {
+        mRegular.setSublevelAcquired(true);
+    }
+    ~PrefFeature() override {
+        if (CFrFeatureMasterEMem* m = CFrFeatureMasterEMem::getMaster(kSuite1))
+            m->unregisterSublevelFromSuite(&mRegular);
+        mRegular.unregisterFromLevel();
+    }
+    CEMemSublevelRegular mRegular;
+};
+
+class MasterTest : public ::testing::Test {
+protected:
+    MasterTest()
+        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite1),
+          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr) {
+        mMaster.setLevelPreferences(&mPrefs);
+    }
+
+    void iocReady() {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeIOCReadySet);
+        mMap.broadcastMail(msg);
+    }
+
+    ObjMap mMap;
+    CEMemSublevelToLevelMap mPrefs;
+    CFrFeatureMasterEMem mMaster;
+};
+
+TEST_F(MasterTest, AtIOCReadyTheMasterBuildsItsThirtyThreeLevels) {
+    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), &mMaster);
+    EXPECT_EQ(mMap.getMailBoxAppObject(CFrFeatureMasterEMem::masterDeviceID().getID()), &mMaster);
+    EXPECT_FALSE(mMaster.areLevelsBuilt());
+    EXPECT_EQ(mMaster.lookup(L(0)), nullptr);
+    iocReady();
+    ASSERT_TRUE(mMaster.areLevelsBuilt());
+    for (int l = 0; l < 33; ++l) {
+        CEMemLevel* level = mMaster.lookup(L(l));
+        ASSERT_NE(level, nullptr) << l;
+        EXPECT_EQ(level->getLevelID(), l);
+        const unsigned long did = CEMemLevel::levelDeviceID(L(l)).getID();
+        auto* name = dynamic_cast<CParamString*>(mMap.getAppParamObject(4609, did, 0));
+        ASSERT_NE(name, nullptr) << l;
+        EXPECT_EQ(name->getVal(), CEMemLevelInfo::getCStr(L(l))) << l;
+    }
+    EXPECT_EQ(mMaster.lookup(L(33)), nullptr);
+    // A second IOC-ready builds nothing new.
+    CEMemLevel* first = mMaster.lookup(L(11));
+    iocReady();
+    EXPECT_EQ(mMaster.lookup(L(11)), first);
+}
+
+TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGiveWhicheverComesFirst) {
+    PrefFeature early(bkgdGen(0));
+    EXPECT_TRUE(mMaster.registerSublevelToSuite(&early.mRegular));
+    EXPECT_FALSE(mMaster.registerSublevelToSuite(&early.mRegular));
+    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), nullptr);
+    iocReady();
+    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    EXPECT_TRUE(mMaster.lookup(L(12))->holdsSublevel(early.mRegular));
+    EXPECT_EQ(early.mRegular.getAssocState(kSuite1), kSublevelAssigned);
+    EXPECT_TRUE(early.mRegular.isSublevelEnabled());
+
+    PrefFeature late(bkgdGen(1));
+    EXPECT_TRUE(mMaster.registerSublevelToSuite(&late.mRegular));
+    EXPECT_EQ(late.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 2u);
+    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 2u);
+
+    // A device the preferences give no level stays without one.
+    PrefFeature none(CDeviceID(static_cast<eEMemLevel>(1), L(3)));
+    mMaster.registerSublevelToSuite(&none.mRegular);
+    EXPECT_EQ(none.mRegular.getEMemLevelPtr(), nullptr);
+    mMaster.unregisterSublevelFromSuite(&late.mRegular);
+    EXPECT_EQ(late.mRegular.getEMemLevelPtr(), nullptr);
+    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 1u);
+}
+
+TEST_F(MasterTest, APreferenceChangeMovesTheSublevelThroughTheFrameMessage) {
+    iocReady();
+    PrefFeature f(bkgdGen(0));
+    mMaster.registerSublevelToSuite(&f.mRegular);
+    ASSERT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    *mPrefs.getMappingParam(bkgdGen(0)) = 13;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(CMasterEMemFrameTier::kActionUpdateSublevelAssignments);
+    msg.setParamVal1(true);
+    msg.setParamVal2(false);
+    EXPECT_EQ(mMaster.processMsg(msg), kIOCSuccess);
+    EXPECT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.lookup(L(13)));
+    EXPECT_FALSE(mMaster.lookup(L(12))->holdsSublevel(f.mRegular));
+    // Level 34 is no level.
+    *mPrefs.getMappingParam(bkgdGen(0)) = 34;
+    mMaster.updateSublevelToLevelAssignments(false);
+    EXPECT_EQ(f.mRegular.getEMemLevelPtr(), nullptr);
+}
+
+// An E-MEM feature of the suite: its sublevel registers on IOC-ready.
+class ReadyFeature : public PrefFeature, public CIOCMailBox {
+public:
+    ReadyFeature(CDeviceID did, ObjMap& map) : PrefFeature(did), mMap(map), mDid(did) {
+        mMap.registerMailBoxAppRef(did.getID(), this);
+    }
+    ~ReadyFeature() override { mMap.unregisterMailBoxAppRef(mDid.getID()); }
+    eIOCReturnType processMsg(CFrameMsg& msg) override {
+        if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+            return kIOCFail;
+        CFrFeatureMasterEMem::registerSublevel(mRegular, kSuite1);
+        return kIOCSuccess;
+    }
+    ObjMap& mMap;
+    CDeviceID mDid;
+};
+
+TEST_F(MasterTest, FeaturesRegisterTheirSublevelsAtIOCReadyAndJoinTheirLevels) {
+    ReadyFeature gen0(bkgdGen(0), mMap);
+    ReadyFeature gen1(bkgdGen(1), mMap);
+    EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 0u);
+    iocReady();
+    EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 2u);
+    CEMemLevel* bkgd = mMaster.lookup(L(12));
+    ASSERT_NE(bkgd, nullptr);
+    EXPECT_EQ(gen0.mRegular.getEMemLevelPtr(), bkgd);
+    EXPECT_EQ(gen1.mRegular.getEMemLevelPtr(), bkgd);
+    EXPECT_EQ(mMaster.lookupSublevel(kSublevelBkgdGen, 0), &gen0.mRegular);
+    // Without a master of its suite a sublevel has nowhere to go.
+    EXPECT_FALSE(CFrFeatureMasterEMem::registerSublevel(gen0.mRegular,
+                                                        static_cast<SuiteIDType>(1)));
+}
+
+TEST(MasterEMem, TakesTheAnswersMailboxAndGivesItBack) {
+    ObjMap map;
+    const unsigned long did = CFrFeatureMasterEMem::masterDeviceID().getID();
+    CMasterEMemRegisterAnswers answers(&map);
+    {
+        CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &map,
+                                    nullptr, &answers);
+        EXPECT_EQ(map.getMailBoxAppObject(did), &master);
+        // The register questions still get their answers.
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpIsRegisterEmpty);
+        msg.setParamVal1(5l);
+        EXPECT_EQ(master.processMsg(msg), kIOCSuccess);
+        bool empty = false;
+        msg.getParamVal2(empty);
+        EXPECT_TRUE(empty);
+    }
+    EXPECT_EQ(map.getMailBoxAppObject(did), &answers);
+    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), nullptr);
+}
+
+}  // namespace
