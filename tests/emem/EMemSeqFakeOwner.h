@@ -20,6 +20,7 @@ public:
             fieldArrived();
     }
     static uint32_t now() { return static_cast<uint32_t>(getFieldCount()); }
+    static void setCount(uint32_t field) { mFieldCount.store(field); }
 };
 
 class FakeSeqOwner : public CEMemSeqOwnerIF {

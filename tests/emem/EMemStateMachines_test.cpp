@@ -186,6 +186,48 @@ TEST_F(SeqTest, AutomaticRunAfterRecallCoversTheRemainingTimeInWholeFields) {
     EXPECT_FALSE(mSM.DEBUG_getEvent(5).isValid());
 }
 
+// The field counter is free-running: a run, a dissolve and a sequence wait
+// across its wrap keep their lengths.
+TEST_F(SeqTest, FieldCounterWrapKeepsRunsAndWaits) {
+    mOwner.mAutoRun = true;
+    mOwner.mPreCalcFields = 5;
+    SeqFieldClock::setCount(0xFFFFFFFCu);
+    mSM.recallReg(false);
+    field();
+    EXPECT_EQ(field(), kStateEMemSeqRunEff);  // starts on field 0xFFFFFFFE
+    EXPECT_EQ(fieldsWhile(kStateEMemSeqRunEff), 5);
+    EXPECT_EQ(mSM.getStateID(), kStateEMemSeqEndOfEffect);
+    EXPECT_FLOAT_EQ(mOwner.mCursor, fields(5));
+
+    mSM.reset();
+    mOwner.mAutoRun = false;
+    mOwner.mRatios.clear();
+    mSM.setEffectsDissolve(true, 4);
+    SeqFieldClock::setCount(0xFFFFFFFCu);
+    mSM.recallReg(false);
+    field();
+    field();
+    EXPECT_EQ(fieldsWhile(kStateEMemSeqEffDis), 3);
+    ASSERT_EQ(mOwner.mRatios.size(), 4u);
+    EXPECT_FLOAT_EQ(mOwner.mRatios[0], 0.25f);
+    EXPECT_FLOAT_EQ(mOwner.mRatios[3], 1.0f);
+
+    mSM.reset();
+    mSM.setEffectsDissolve(false, 0);
+    mOwner.mSequenceOn = true;
+    mOwner.mNextRegister = true;
+    mOwner.mDelayFields = 30;
+    mOwner.mOnPrep = [&] { mSM.asyncRecallDone(); };
+    SeqFieldClock::setCount(0xFFFFFFF0u);
+    mSM.recallReg(false);
+    field();
+    EXPECT_EQ(field(), kStateEMemSeqDelay);
+    EXPECT_EQ(fieldsWhile(kStateEMemSeqDelay), 23);
+    EXPECT_EQ(mSM.getStateID(), kStateEMemSeqRecallReg);
+    EXPECT_EQ(fieldsWhile(kStateEMemSeqRecallReg), 5);
+    EXPECT_EQ(mOp, kEMemSeqOpRecallReg);
+}
+
 TEST_F(SeqTest, EveryEventPublishesTheRunStatus) {
     const std::function<void()> events[] = {
         [&] { mSM.recallReg(false); },
