@@ -90,17 +90,21 @@ CStateEMemSeq* CStateEMemSeq::rewindEffect(bool reverse, float time) {
     return &s.mRewind;
 }
 
+// Every start from idle waits for its field afresh: a wait cut short by a
+// cancel must not make the next start pass on the wrong field.
 CStateEMemSeq* CEMemSeqIdle::recallReg(bool reverse) {
     CEMemSeqShared& s = *mpShared;
     if (s.mLevelState.isSequenceOn())
         s.mSequenceRunning = true;
     s.mReverse = reverse;
+    s.mDelayTickCount = 0;
     return &s.mDelayRunEMem;
 }
 
 CStateEMemSeq* CEMemSeqIdle::runEffect(bool reverse) {
     CEMemSeqShared& s = *mpShared;
     s.mReverse = reverse;
+    s.mDelayTickCount = 0;
     if (s.mProxyStartDelay != 0)
         return &s.mDelayStartRunEff;
     return &s.mDelayRunEff;
@@ -108,11 +112,13 @@ CStateEMemSeq* CEMemSeqIdle::runEffect(bool reverse) {
 
 CStateEMemSeq* CEMemSeqIdle::clearWorkBuffer() {
     mpShared->mPendingOp = kEMemSeqOpClearWB;
+    mpShared->mDelayTickCount = 0;
     return &mpShared->mDelay;
 }
 
 CStateEMemSeq* CEMemSeqIdle::restoreWorkBuffer() {
     mpShared->mPendingOp = kEMemSeqOpRestoreWB;
+    mpShared->mDelayTickCount = 0;
     return &mpShared->mDelay;
 }
 

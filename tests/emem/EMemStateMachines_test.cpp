@@ -599,6 +599,16 @@ TEST_F(SeqTest, FieldAlignmentTimesOutAfterOneMissedField) {
         EXPECT_EQ(mReports.mLines[0].text, r.text);
         EXPECT_EQ(mSM.getDebugDelayTickCount(), 0u);
     }
+    // A wait cut short by a cancel does not count for the next start.
+    mReports.mLines.clear();
+    mSM.reset();
+    mSM.recallReg(false);
+    field();
+    EXPECT_EQ(mSM.getDebugDelayTickCount(), 1u);
+    mSM.cancelRun();
+    mSM.recallReg(false);
+    EXPECT_EQ(field(), kStateEMemSeqDelayRunEMem);
+    EXPECT_TRUE(mReports.mLines.empty());
     // Interlaced fields alternate: the second always passes, without a report.
     mReports.mLines.clear();
     mSM.reset();
