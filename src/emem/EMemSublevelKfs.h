@@ -125,3 +125,27 @@ private:
     CKeyframeTimeline mTimeline;
     bool mRecallOnEmptyTimeline = false;
 };
+
+// A keyframed sublevel whose level the suite's preferences give.
+class CEMemSublevelRegularKfs : public CEMemSublevelKfs {
+public:
+    CEMemSublevelRegularKfs(CEMemFeatureIF& feature, CDeviceID did, SuiteIDType suite, ObjMap* map,
+                            CAgent* agent, CSublevelAssignServicesIF* services)
+        : CEMemSublevelKfs(feature, did, suite, map, agent), mAssign(did, agent, services) {}
+    CSublevelAssign* getAssignObject() override { return &mAssign; }
+
+private:
+    CSublevelAssignRegular mAssign;
+};
+
+// A keyframed sublevel that goes wherever its parent feature's sublevel goes.
+class CEMemSublevelImplicitKfs : public CEMemSublevelKfs {
+public:
+    CEMemSublevelImplicitKfs(CEMemFeatureIF& feature, CDeviceID did, SuiteIDType suite, ObjMap* map,
+                             CAgent* agent, CSublevelAssign& parent)
+        : CEMemSublevelKfs(feature, did, suite, map, agent), mAssign(parent, did, agent) {}
+    CSublevelAssign* getAssignObject() override { return &mAssign; }
+
+private:
+    CSublevelImplicit mAssign;
+};

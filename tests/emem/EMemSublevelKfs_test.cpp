@@ -521,3 +521,138 @@ TEST_F(KfsTest, TransferNeedsDataAndAnEnabledSublevel) {
     EXPECT_TRUE(times(sublevel, 5).empty());
     EXPECT_TRUE(sublevel.isEmpty(CEMemRegisterID(5)));
 }
+
+namespace {
+
+// A whole E-MEM feature: its identity and its file context.
+class FullFeature : public CEMemFeatureIF {
+public:
+    explicit FullFeature(eEMemFileContext context = kEMemRegisterFileContext)
+        : CEMemFeatureIF(CDeviceID(kDevice), "TestFx"), mContext(context) {
+        mValue.getTag() = "Value";
+        mParams.add(mValue);
+    }
+    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
+    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
+    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
+        mParams.xferRegister(a, b);
+    }
+    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
+    void undoCWB() override { mParams.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
+    void doEMemSave(XMLNode& node) override { node << mValue; }
+    void doEMemLoad(XMLNode& node) override { node >> mValue; }
+    CEMemSublevel* getEMemObject() override { return nullptr; }
+    eEMemSublevelType getSublevelType() override { return kSublevelAux; }
+    unsigned short getSublevelID() override { return 2; }
+    void getSublevelName(std::string& name) override { name = "Aux 2"; }
+    eEMemFileContext getEMemFileContext() override { return mContext; }
+
+    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
+    CEMemRegParamList mParams;
+
+private:
+    eEMemFileContext mContext;
+};
+
+class Services : public CSublevelAssignServicesIF {
+public:
+    explicit Services(CEMemSublevelLevelIF& level) : mLevel(level) {}
+    CEMemSublevelLevelIF* getEMemLevel(const CDeviceID&, SuiteIDType) override { return &mLevel; }
+    eSublevelAssociationState getAssociationState(const CDeviceID&, SuiteIDType) override {
+        return kSublevelAssigned;
+    }
+
+private:
+    CEMemSublevelLevelIF& mLevel;
+};
+
+}  // namespace
+
+// The plain form: a flag and the feature's values, no keyframe structure.
+TEST(SublevelSection, PlainSublevelWritesAndReadsItsRegister) {
+    gFileOpsSystemInfo.setFileClassification(CFileOpsSystemInfo::kNVFile);
+    CFeatureBase owner{CDeviceID(kDevice)};
+    Feature feature;
+    CEMemSublevel sublevel(feature);
+    sublevel.registerParams();
+    CEMemSublevelSection plain(&owner, CDeviceID(kDevice), sublevel, feature, nullptr);
+    ASSERT_EQ(sublevel.addPage(CKfCellID(5, 0)), 0);
+    feature.mValue[CKfCellID(5, 0)] = 6.5f;
+    sublevel.setEmpty(CEMemRegisterID(5), false);
+    Doc out(5);
+    out.root << static_cast<CEMemFeatureSubLevelOps&>(plain);
+    const std::string saved = out.doc.toString();
+    EXPECT_EQ(saved,
+              section("<param name=\"RegEmpty\" datatype=\"adtParam\">false</param>"
+                      "<TestFx ID=\"1b00\" nType=\"obj\">"
+                      "<RegParam name=\"Value\" datatype=\"Float\">6.5</RegParam></TestFx>"));
+
+    feature.mValue[CKfCellID(5, 0)] = 0.0f;
+    sublevel.setEmpty(CEMemRegisterID(5), true);
+    Doc in(5, saved);
+    SectionHeaderXML found(in.root, "EmemSublevel", "1b00");
+    in.root >> found;
+    found.mNode >> static_cast<CEMemFeatureSubLevelOps&>(plain);
+    EXPECT_FALSE(sublevel.isEmpty(CEMemRegisterID(5)));
+    EXPECT_EQ(feature.mValue[CKfCellID(5, 0)], 6.5f);
+
+    // "RegEmpty" missing or anything but "false": empty, the values untouched.
+    for (const char* body : {"", "<param name=\"RegEmpty\" datatype=\"adtParam\">yes</param>"}) {
+        Doc again(5, section(body));
+        SectionHeaderXML s(again.root, "EmemSublevel", "1b00");
+        again.root >> s;
+        s.mNode >> static_cast<CEMemFeatureSubLevelOps&>(plain);
+        EXPECT_TRUE(sublevel.isEmpty(CEMemRegisterID(5))) << body;
+        EXPECT_EQ(feature.mValue[CKfCellID(5, 0)], 6.5f) << body;
+    }
+}
+
+// A sublevel of the preferences' kind joins its level; only sublevels of
+// the document's file context write a section.
+TEST(SublevelSection, RegularKeyframedSublevelJoinsItsLevelAndKeepsToItsContext) {
+    gFileOpsSystemInfo.setFileClassification(CFileOpsSystemInfo::kNVFile);
+    Level level;
+    Services services(level);
+    ObjMap map;
+    Agent agent;
+    FullFeature feature;
+    CEMemSublevelRegularKfs sublevel(feature, CDeviceID(kDevice), SuiteIDType(0), &map, &agent,
+                                     &services);
+    sublevel.registerParams();
+    sublevel.suiteAssign(SuiteIDType(0));
+    EXPECT_EQ(sublevel.getEMemLevelPtr(), &level);
+    EXPECT_TRUE(sublevel.isSublevelEnabled());
+    EXPECT_EQ(sublevel.getClassName(), "CEMemSublevelKfs");
+    EXPECT_TRUE(sublevel.isInEMemFileContext(kEMemRegisterFileContext));
+
+    // The proxy timeline: the user defaults in one keyframe at 0.
+    sublevel.createProxyTimeline(CEMemRegisterID(20));
+    EXPECT_FALSE(sublevel.isEmpty(CEMemRegisterID(20)));
+    std::list<CKeyframe*> kfs;
+    sublevel.timeline().getKfList(CEMemRegisterID(20), kfs);
+    ASSERT_EQ(kfs.size(), 1u);
+    EXPECT_EQ(kfs.front()->getTime().getTime(), 0.0f);
+    EXPECT_EQ(sublevel.getFirstKfTime(CEMemRegisterID(20)), 0.0f);
+    EXPECT_TRUE(sublevel.isFieldRateProcessingAllowed());
+
+    FullFeature edpmFeature(kEMemEDPMFileContext);
+    ObjMap edpmMap;
+    CEMemSublevelRegularKfs edpm(edpmFeature, CDeviceID(kDevice + 1), SuiteIDType(0), &edpmMap,
+                                 &agent, &services);
+    edpm.registerParams();
+    Doc out(20);
+    out.root << static_cast<CEMemFeatureSubLevelOps&>(edpm);
+    EXPECT_EQ(out.doc.toString(), "<Regs/>");
+    CEMemEdpmSublevelWrapper wrapped(&edpm);
+    out.root << wrapped;
+    EXPECT_EQ(out.doc.toString(), "<Regs><EmemSublevel ID=\"1b01\" nType=\"ESL\"/></Regs>");
+
+    // Registration goes to the feature base; other messages get the
+    // common answers.
+    CFrameMsg ping;
+    ping.setOperationType(kIOCOpPingTest);
+    EXPECT_EQ(sublevel.processMsg(ping),
+              static_cast<CFeatureBase&>(sublevel).processCommonMsgs(ping));
+}
