@@ -447,6 +447,13 @@ void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
                                       previous == kNoPreviousTime ? 0.0f : previous);
         ParamBasicXML<bool> pause(section.mNode, kKeyframePause, false);
         section.mNode >> duration >> pause;
+        // Not a time at all: taken as missing, as nothing could run it.
+        if (!std::isfinite(duration.mValue)) {
+            std::printf("ERROR: E-MEM register %u keyframe %ld: \"%s\" %s is not a time.\n",
+                        static_cast<unsigned>(r.getRegister()), i, kKeyframeDuration,
+                        duration.mParam.mValue.c_str());
+            duration.mValue = previous == kNoPreviousTime ? 0.0f : previous;
+        }
         float t = std::floor(duration.mValue * kTimeGrid + 0.5f) / kTimeGrid;
         if (t < previous + kMinSpacing) {
             std::printf("Warning: Loading E-MEM %u kfTime <= prev kfTime + 1 field; %g < %g",

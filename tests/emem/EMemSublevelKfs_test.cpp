@@ -309,6 +309,12 @@ TEST_F(KfsTest, LoadedTimesSnapToTheGridAndKeepTheirSpacing) {
          {0.0f, 0.0f},
          1},
         {"no count", withData("", ""), {}, {}, 0},
+        // A text that is no time is taken as missing, with its "ERROR:" line.
+        {"not a time",
+         withData("2", keyframe(1, "0.5") + keyframe(2, "nan")),
+         {0.5f, 0.5f + kField},
+         {0.0f, 0.0f},
+         1},
     };
     for (const auto& c : cases) {
         ObjMap own;
@@ -328,6 +334,9 @@ TEST_F(KfsTest, LoadedTimesSnapToTheGridAndKeepTheirSpacing) {
              at = console.find("Warning: Loading E-MEM 7 ", at + 1))
             ++warnings;
         EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << c.name << "\n" << console;
+        EXPECT_EQ(console.find("ERROR: ") != std::string::npos, std::string(c.name) == "not a time")
+            << c.name << "\n"
+            << console;
         if (c.warnings) {
             EXPECT_EQ(agent.suiteState.front(), "E-MEM 7 timeline adjusted!");
         }
