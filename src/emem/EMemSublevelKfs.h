@@ -149,3 +149,26 @@ public:
 private:
     CSublevelImplicit mAssign;
 };
+
+// A keyframed sublevel whose feature computes its level: the feature's
+// sublevel class answers getAutoLevelPtr.
+class CEMemSublevelExplicitKfs : public CEMemSublevelKfs {
+public:
+    CEMemSublevelExplicitKfs(CEMemFeatureIF& feature, CDeviceID did, SuiteIDType suite, ObjMap* map,
+                             CAgent* agent)
+        : CEMemSublevelKfs(feature, did, suite, map, agent), mAssign(*this, did, agent) {}
+    CSublevelAssign* getAssignObject() override { return &mAssign; }
+    virtual CEMemSublevelLevelIF* getAutoLevelPtr() { return nullptr; }
+
+private:
+    class Assign : public CSublevelExplicit {
+    public:
+        Assign(CEMemSublevelExplicitKfs& owner, CDeviceID did, const CAgent* agent)
+            : CSublevelExplicit(did, agent), mOwner(owner) {}
+        CEMemSublevelLevelIF* getAutoLevelPtr() override { return mOwner.getAutoLevelPtr(); }
+
+    private:
+        CEMemSublevelExplicitKfs& mOwner;
+    };
+    Assign mAssign;
+};

@@ -665,3 +665,40 @@ TEST(SublevelSection, RegularKeyframedSublevelJoinsItsLevelAndKeepsToItsContext)
     EXPECT_EQ(sublevel.processMsg(ping),
               static_cast<CFeatureBase&>(sublevel).processCommonMsgs(ping));
 }
+
+namespace {
+
+class ExplicitSublevel : public CEMemSublevelExplicitKfs {
+public:
+    ExplicitSublevel(FullFeature& f, ObjMap& map, Agent& agent, Level& level)
+        : CEMemSublevelExplicitKfs(f, CDeviceID(kDevice), SuiteIDType(0), &map, &agent),
+          mLevel(level) {}
+    CEMemSublevelLevelIF* getAutoLevelPtr() override { return &mLevel; }
+
+private:
+    Level& mLevel;
+};
+
+}  // namespace
+
+// The explicit and implicit kinds find their level through their feature or
+// their parent.
+TEST(SublevelSection, ExplicitAndImplicitKindsFindTheirLevel) {
+    Level level;
+    ObjMap map;
+    ObjMap childMap;
+    Agent agent;
+    FullFeature feature;
+    ExplicitSublevel parent(feature, map, agent, level);
+    parent.registerParams();
+    parent.suiteAssign(SuiteIDType(0));
+    EXPECT_EQ(parent.getEMemLevelPtr(), &level);
+    EXPECT_EQ(parent.getAssocState(SuiteIDType(0)), kSublevelPartition);
+
+    FullFeature childFeature;
+    CEMemSublevelImplicitKfs child(childFeature, CDeviceID(kDevice + 1), SuiteIDType(0), &childMap,
+                                   &agent, *parent.getAssignObject());
+    child.registerParams();
+    child.suiteAssign(SuiteIDType(0));
+    EXPECT_EQ(child.getEMemLevelPtr(), &level);
+}
