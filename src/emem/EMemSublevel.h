@@ -55,12 +55,12 @@ public:
     void learnRegister(CKfLearnSubOp& op) { mFeature.learnRegister(op); }
     // Learns the cell as a level's learn command would.
     virtual void learnRegister(CKfCellID& cell, bool headerOnly);
-    void clearRegister(const CEMemRegisterID& reg, bool diskLoad);
+    virtual void clearRegister(const CEMemRegisterID& reg, bool diskLoad);
     // Every register from `from` to `to`, wrapping past 999 to 0 when `from`
     // is the greater.
     void clearRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     virtual void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
-    void createProxyTimeline(const CEMemRegisterID& r) {
+    virtual void createProxyTimeline(const CEMemRegisterID& r) {
         xferRegister(CEMemRegisterID::mUserDefaultReg, r);
     }
 
@@ -209,6 +209,10 @@ public:
     }
 
 protected:
+    // For the keyframed handlers, which fill the record and follow the
+    // register themselves.
+    CInterpParams& interpParams() { return mInterpParams; }
+    void setCurrentRegister(const CEMemRegisterID& r) { mCurrentRegister = r; }
     // Joins `level` (or none): the assignment variants call this.
     void setLevel(CEMemSublevelLevelIF* level) { mpLevel = level; }
     void clearEnablePtr() { mpSublevelEnable = nullptr; }
