@@ -117,8 +117,14 @@ bool CMacroList::setListModify(CParamListBase* list, CpiSetList& msg) {
     CMacro macro(id, getPath(id));
     const bool exists = macro.readMacroFile();
     macro.packageMacroName(sent.getName(), sent.getComment(), sent.getPanelName());
-    const bool ok = exists ? macro.fileSetMacroName() : (macro.clearCommandList(),
-                                                         macro.writeMacroFile());
+    bool ok = false;
+    if (exists) {
+        ok = macro.fileSetMacroName();
+    } else {
+        // A name alone makes the file: header and name line, no commands.
+        macro.clearCommandList();
+        ok = macro.writeMacroFile();
+    }
     if (!ok)
         std::printf("ERROR: CMacroList::setListModify could not name macro %d\n", number);
     forget(id);
