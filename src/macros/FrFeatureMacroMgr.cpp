@@ -7,12 +7,15 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
 #include "macros/MacroList.h"
+#include "macros/MacroRecordPlay.h"
+#include "suites/CPIDtoSurfaceMap.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
@@ -35,11 +38,68 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
         mpObjMap[0]->registerMailBoxAppRef(did.getID(), this);
         mpObjMap[0]->regEventObjRef(did.getID(), this);
     }
+    mpMacros->initMacroNames(mpObjMap[0], this, CCPLDeviceID(did.getID()));
+    for (int s = 0; s < kNumSurfaces; ++s) {
+        mpRecordPlay[s] = std::make_unique<CMacroRecordPlay>(
+            did, suite, static_cast<CtrlSurfaceIndex>(s), getSysAgentPtr(suite), mpObjMap[s],
+            router, this);
+        mpRecordPlay[s]->init(mpMacros.get());
+    }
 }
 
 CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {
+    // The players first: their tasks use the catalogue.
+    for (auto& player : mpRecordPlay)
+        player.reset();
     if (mpObjMap[0])
         mpObjMap[0]->unregEventObjRef(getDevice().getID());
+}
+
+int CFrFeatureMacroMgr::surfaceIndex(CtrlSurfaceIndex surface) {
+    const int s = static_cast<int>(surface);
+    return s >= 0 && s < kNumSurfaces ? s : -1;
+}
+
+CMacroRecordPlay* CFrFeatureMacroMgr::getRecordPlay(CtrlSurfaceIndex surface) const {
+    const int s = surfaceIndex(surface);
+    return s < 0 ? nullptr : mpRecordPlay[s].get();
+}
+
+void CFrFeatureMacroMgr::processDelay() {
+    for (auto& player : mpRecordPlay)
+        if (player)
+            player->processDelay();
+}
+
+void CFrFeatureMacroMgr::playMacroFromGPI(int macro, bool attached, int type, bool opening,
+                                          short cpid) {
+    mpRecordPlay[1]->queMacroForPlay(macro, attached, static_cast<eMacroAttachmentType>(type),
+                                     opening, cpid);
+}
+
+short CFrFeatureMacroMgr::getEMemCPID(CtrlSurfaceIndex surface) const {
+    // Each surface's own local control point: the router sends the replayed
+    // commands to the surface that control point maps to.
+    return CCPIDtoSurfaceMap::getLocalCPID(getFeatureSuiteID(), surfaceIndex(surface) == 1 ? kSurfaceB
+                                                                                  : kSurfaceA);
+}
+
+bool CFrFeatureMacroMgr::triggerMacro(CtrlSurfaceIndex fromSurface, int macro) {
+    const CtrlSurfaceIndex surface = surfaceIndex(fromSurface) == 1 ? kSurfaceB : kSurfaceA;
+    return getRecordPlay(surface)->getPlayQueuePtr()->put(macro, getEMemCPID(surface),
+                                                          kMacroAttachNone, false);
+}
+
+bool CFrFeatureMacroMgr::triggerEmbeddedMacro(CtrlSurfaceIndex fromSurface, unsigned long reg,
+                                              unsigned short keyframe) {
+    const CtrlSurfaceIndex surface = surfaceIndex(fromSurface) == 1 ? kSurfaceB : kSurfaceA;
+    return getRecordPlay(surface)->getPlayQueuePtr()->put(getEMemCPID(surface), reg, keyframe);
+}
+
+bool CFrFeatureMacroMgr::setListModify(CParamListBase* list, CpiSetList& msg) {
+    if (list != nullptr && list == mpMacros->getMacroNamesList())
+        return mpMacros->setListModify(list, msg);
+    return CFeatureBase::setListModify(list, msg);
 }
 
 bool CFrFeatureMacroMgr::createDirectory(const std::string& path) {
@@ -137,20 +197,9 @@ void CFrFeatureMacroMgr::enjoyEvent(CpiEventData& event) {
     MacroPanelEvent request;
     if (!decodeMacroEvent(event, request))
         return;
-    switch (request.eid) {
-        case kEIDDelete:
-            mpMacros->deleteMacro(request.macro);
-            break;
-        case kEIDCopySwap:
-            if (request.operation == 1)
-                mpMacros->copyMacro(request.macro, request.second);
-            else if (request.operation == 2)
-                mpMacros->swapMacro(request.macro, request.second);
-            break;
-        default:
-            // Runs, learns and delays belong to the surface's recorder.
-            break;
-    }
+    // The router has stamped the sending surface on the event.
+    if (CMacroRecordPlay* player = getRecordPlay(event.getSurfaceIdx()))
+        player->enjoyEvent(event);
 }
 
 int CFrFeatureMacroMgr::surfaceOf(const CFrameMsg& msg) {
@@ -179,25 +228,20 @@ bool CFrFeatureMacroMgr::processIncomingMsg(CFrameMsg& msg, bool internal) {
     int surface = surfaceOf(msg);
     if (surface < 0 || surface >= kNumSurfaces)
         return false;  // no record and play object for it
-    if (msg.getTargetDID().decodeType() == kDIDMacroMgr)
+    if (mpRecordPlay[surface]->processIncomingMsg(msg, internal))
         return true;
-    RecordPlay& rp = mRecordPlay[surface];
-    if (rp.capturing) {
-        ++rp.held;
-        return false;
-    }
-    return true;
+    ++mHeld[surface];
+    return false;
 }
 
 void CFrFeatureMacroMgr::setAttachedCapture(CtrlSurfaceIndex surface, bool on) {
-    int s = static_cast<int>(surface);
-    if (s >= 0 && s < kNumSurfaces)
-        mRecordPlay[s].capturing = on;
+    if (CMacroRecordPlay* player = getRecordPlay(surface))
+        player->setAttachedCapture(on);
 }
 
 unsigned CFrFeatureMacroMgr::getHeldCount(CtrlSurfaceIndex surface) const {
-    int s = static_cast<int>(surface);
-    return (s >= 0 && s < kNumSurfaces) ? mRecordPlay[s].held : 0;
+    const int s = surfaceIndex(surface);
+    return s < 0 ? 0 : mHeld[s];
 }
 
 bool CFrFeatureMacroMgr::macroExists(long reg) const {
@@ -210,6 +254,8 @@ void CFrFeatureMacroMgr::deleteMacros(long first, long last) {
     const long to = last >= CMacroList::kNumMacros ? CMacroList::kNumMacros - 1 : last;
     for (long id = from; id <= to; ++id)
         mpMacros->deleteMacro(static_cast<int>(id));
+    for (auto& player : mpRecordPlay)
+        player->updateCurrentSelection();
 }
 
 bool CFrFeatureMacroMgr::doSave(std::iostream& stream) {

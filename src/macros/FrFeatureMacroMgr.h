@@ -1,9 +1,10 @@
 // CFrFeatureMacroMgr: the macro manager of one suite. Every panel set, list
-// and event of the suite is shown to it before the chain applies it, so a
-// macro being recorded or an attached macro being captured can take it.
-// So far it lets every request proceed except while a surface's
-// attached-macro capture holds it, and saves, loads and clears the macros of
-// its catalogue for the file operations manager.
+// and event of the suite is shown to it before the chain applies it, so the
+// sending surface's recorder can record it or hold it for an attached macro.
+// It owns the catalogue with its names list and one recorder/player per
+// surface, counts their delays down every field, starts macros for GPI
+// inputs and E-MEM effects, and saves, loads and clears macros for the file
+// operations manager.
 #pragma once
 
 #include <iosfwd>
@@ -16,9 +17,20 @@ class ObjMap;
 class CSysCPLIF;
 class CFrameMsg;
 class CMacroList;
+class CMacroRecordPlay;
 class CpiEventData;
 
-class CFrFeatureMacroMgr : public CFeatureBase {
+// How an E-MEM effect starts a macro: the surface is the one the effect's
+// command came from, and the macro plays as that surface's own panel.
+class CMacroEMemTriggerIF {
+public:
+    virtual ~CMacroEMemTriggerIF() = default;
+    virtual bool triggerMacro(CtrlSurfaceIndex fromSurface, int macro) = 0;
+    virtual bool triggerEmbeddedMacro(CtrlSurfaceIndex fromSurface, unsigned long reg,
+                                      unsigned short keyframe) = 0;
+};
+
+class CFrFeatureMacroMgr : public CFeatureBase, public CMacroEMemTriggerIF {
 public:
     static constexpr int kNumSurfaces = 2;
 
@@ -61,7 +73,7 @@ public:
     static bool createDirectory(const std::string& path);
 
     // Once per field: macro delays.
-    void processDelay() {}
+    void processDelay();
 
     // True to let the request proceed, false when it is held here (it is
     // then applied later by the macro manager). Internal requests and
@@ -72,6 +84,18 @@ public:
     // requests are held. Surfaces other than 0 and 1 are ignored.
     void setAttachedCapture(CtrlSurfaceIndex surface, bool on);
     unsigned getHeldCount(CtrlSurfaceIndex surface) const;
+
+    // Null for a surface other than 0 or 1.
+    CMacroRecordPlay* getRecordPlay(CtrlSurfaceIndex surface) const;
+    // A GPI input's macro plays on surface B.
+    void playMacroFromGPI(int macro, bool attached, int type, bool opening, short cpid);
+    bool triggerMacro(CtrlSurfaceIndex fromSurface, int macro) override;
+    bool triggerEmbeddedMacro(CtrlSurfaceIndex fromSurface, unsigned long reg,
+                              unsigned short keyframe) override;
+    // The control point E-MEM triggered macros of a surface play under.
+    short getEMemCPID(CtrlSurfaceIndex surface) const;
+
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
 
     // Clearing registers deletes their macros; the emptiness question is
     // answered in the second value. Saves and loads carry one macro in the
@@ -93,13 +117,11 @@ private:
     void deleteMacros(long first, long last);
     std::unique_ptr<CMacroList> mpMacros;
     int mFileOpMacroID;
-    struct RecordPlay {
-        bool capturing = false;
-        unsigned held = 0;
-    };
     static int surfaceOf(const CFrameMsg& msg);
+    static int surfaceIndex(CtrlSurfaceIndex surface);
 
     ObjMap* mpObjMap[kNumSurfaces];
     CSysCPLIF* mpRouter;
-    RecordPlay mRecordPlay[kNumSurfaces];
+    std::unique_ptr<CMacroRecordPlay> mpRecordPlay[kNumSurfaces];
+    unsigned mHeld[kNumSurfaces] = {0, 0};
 };

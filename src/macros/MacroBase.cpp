@@ -1,6 +1,7 @@
 #include "macros/MacroBase.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 
 #include "platform/FileSync.h"
@@ -124,6 +125,69 @@ long CMacroBase::getDelayInFields(int count, int unit) {
 bool CMacroBase::isStoredOpType(long op) {
     return op == kIOCOpTypeSetParamVal || op == kIOCOpTypeSetListVal ||
            op == kIOCOpTypeGetSubscribeEventRef || op == kIOCOpTypeEnjoyEvent;
+}
+
+namespace {
+
+struct RecordingRule {
+    int didType;
+    bool listed;  // true: only the PIDs below; false: all but them
+    std::initializer_list<unsigned> pids;
+};
+
+// Targets whose sets are recorded only in part; types not here record
+// every PID but those of kAnyOther.
+const RecordingRule kRecordingRules[] = {
+    {27, false, {4856, 4857, 4873, 4883, 4884, 4886, 4887, 4933}},
+    {51, false, {4824, 4825, 4826, 4828, 4829, 4832, 4833, 4843}},
+    {64, false, {4512, 4625, 4680, 4713, 4714, 4715, 4717, 4718, 4733, 4734, 4737, 4916, 4918,
+                 5039}},
+    {98, true, {4695, 4696, 4697, 4698}},
+    {117, false, {4195, 4842, 4843}},
+    {69, true, {}}, {71, true, {}}, {88, true, {}}, {94, true, {}}, {95, true, {}},
+    {99, true, {}}, {104, true, {}}, {119, true, {}}, {124, true, {}}, {126, true, {}},
+    {129, true, {}}, {130, true, {}}, {152, true, {}},
+};
+
+bool notRecordedForAnyOther(unsigned pid) {
+    static const unsigned kSingles[] = {0, 4158, 4435, 4535, 4536, 6070, 6072, 6076, 6079};
+    for (unsigned p : kSingles)
+        if (p == pid)
+            return true;
+    return (pid >= 4538 && pid <= 4546) || (pid >= 6636 && pid <= 6639) ||
+           (pid >= 7050 && pid <= 7061);
+}
+
+}  // namespace
+
+bool CMacroBase::isCommandEligibleForRecording(long op, int didType, unsigned pidOrEid,
+                                               int setType) {
+    switch (op) {
+        case kIOCOpTypeSetParamVal: {
+            if (setType != 0)
+                return false;
+            for (const RecordingRule& rule : kRecordingRules) {
+                if (rule.didType != didType)
+                    continue;
+                bool named = false;
+                for (unsigned p : rule.pids)
+                    named = named || p == pidOrEid;
+                return rule.listed ? named : !named;
+            }
+            return !notRecordedForAnyOther(pidOrEid);
+        }
+        case kIOCOpTypeSetListVal:
+            return didType == 100 || didType == 150;
+        case kIOCOpTypeGetSubscribeEventRef:
+        case kIOCOpTypeEnjoyEvent:
+            if (didType == 0)
+                return false;
+            if (didType == 119)
+                return pidOrEid == 124;
+            return pidOrEid != 63 && pidOrEid != 125 && !(pidOrEid >= 1200 && pidOrEid <= 1213);
+        default:
+            return false;
+    }
 }
 
 CMacro::CMacro(int id, std::string path) : mMacroID(id), mPath(std::move(path)) {}

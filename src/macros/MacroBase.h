@@ -101,6 +101,11 @@ public:
 
     // The operation types a macro stores: sets, list sets and events.
     static bool isStoredOpType(long op);
+    // Whether a request is kept in a recording: by its operation type, the
+    // encoding type of its target and its PID (sets: absolute ones only) or
+    // EID.
+    static bool isCommandEligibleForRecording(long op, int didType, unsigned pidOrEid,
+                                              int setType);
 
     void clearCommandList() { mCommands.clear(); }
     void appendCommand(const CMacroCommand& command) { mCommands.push_back(command); }

@@ -4,10 +4,18 @@
 #include <istream>
 #include <ostream>
 
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "core/FrameMsg.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "macros/MacroBase.h"
+#include "macros/MacroPlayTask.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/ListItemsB.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 
@@ -25,6 +33,345 @@ bool holdsMacroTag(const std::string& body) {
 
 CMacroList::CMacroList(SuiteIDType suite) : mSuite(suite) {}
 
+CMacroList::~CMacroList() {
+    for (std::FILE*& file : mpRecording)
+        if (file) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    if (mpMacroNames) {
+        if (mpObjMap)
+            mpObjMap->unregisterList(mpMacroNames);
+        delete mpMacroNames;
+    }
+}
+
+void CMacroList::initMacroNames(ObjMap* map, CAppObj* owner, CCPLDeviceID device) {
+    if (mpMacroNames)
+        return;
+    registerListItemPrototype<CListItemMacroNames>();
+    mpObjMap = map;
+    mpMacroNames = new CParamList(kLIDMacroNames, 1, device);
+    if (mpObjMap)
+        mpObjMap->registerList(mpMacroNames, owner);
+    {
+        mpMacroNames->waitForList(~0UL);
+        for (int id = 0; id < kNumMacros; ++id) {
+            CListItemMacroNames blank;
+            blank.setMacroId(static_cast<unsigned short>(id + 1));
+            mpMacroNameItems[id] =
+                static_cast<CListItemMacroNames*>(mpMacroNames->insert(0, &blank));
+        }
+        mpMacroNames->releaseList();
+    }
+    std::lock_guard<std::mutex> guard(mLock);
+    for (int id = 0; id < kNumMacros; ++id)
+        if (plat::fileExists(getPath(id)))
+            updateMacroNamesLocked(id);
+}
+
+void CMacroList::updateMacroNames(int id) {
+    if (!isValidMacroID(id))
+        return;
+    std::lock_guard<std::mutex> guard(mLock);
+    updateMacroNamesLocked(id);
+}
+
+void CMacroList::updateMacroNamesLocked(int id) {
+    if (mpMacroNames == nullptr || mpMacroNameItems[id] == nullptr)
+        return;
+    CMacro macro(id, getPath(id));
+    if (!macro.readMacroFile())
+        macro = CMacro(id, getPath(id));
+    mpMacroNames->waitForList(~0UL);
+    CListItemMacroNames* item = mpMacroNameItems[id];
+    item->setName(macro.getMacroName());
+    item->setPanelName(macro.getPanelName());
+    item->setComment(macro.getComment());
+    mpMacroNames->listHasChanged();
+    mpMacroNames->releaseList();
+}
+
+std::string CMacroList::getMacroName(int id) const {
+    if (!isValidMacroID(id) || mpMacroNameItems[id] == nullptr)
+        return std::string();
+    mpMacroNames->waitForList(~0UL);
+    std::string name = mpMacroNameItems[id]->getName();
+    mpMacroNames->releaseList();
+    return name;
+}
+
+bool CMacroList::setListModify(CParamListBase* list, CpiSetList& msg) {
+    if (list == nullptr || list != mpMacroNames)
+        return false;
+    CListItem* handle = msg.getItemHandle();
+    if (handle == nullptr || handle->getListIDType() != kLIDMacroNames)
+        return true;
+    CListItemMacroNames sent;
+    sent = handle;
+    const int number = sent.getMacroID();
+    if (number < 1 || number > kNumMacros)
+        return true;
+    const int id = number - 1;
+    std::lock_guard<std::mutex> guard(mLock);
+    CMacro macro(id, getPath(id));
+    const bool exists = macro.readMacroFile();
+    macro.packageMacroName(sent.getName(), sent.getComment(), sent.getPanelName());
+    bool ok = false;
+    if (exists) {
+        ok = macro.fileSetMacroName();
+    } else {
+        // A name alone makes the file: header and name line, no commands.
+        macro.clearCommandList();
+        ok = macro.writeMacroFile();
+    }
+    if (!ok)
+        std::printf("ERROR: CMacroList::setListModify could not name macro %d\n", number);
+    forget(id);
+    updateMacroNamesLocked(id);
+    return true;
+}
+
+void CMacroList::initMacroSurface(CMacroBusyIF* busy, CtrlSurfaceIndex surface) {
+    const int s = static_cast<int>(surface);
+    if (s == 0 || s == 1)
+        mpBusyIF[s] = busy;
+}
+
+std::string CMacroList::getStatusDebugStr(int id) const {
+    if (!isValidMacroID(id))
+        return std::string();
+    std::lock_guard<std::mutex> guard(mLock);
+    return " Macro " + std::to_string(id + 1) + " SurfA: " +
+           CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(0)) + " SurfB: " +
+           CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(1)) + "\n";
+}
+
+namespace {
+
+// One command line of a macro file, without its line end.
+std::string commandLine(eIOCOpType op, const std::vector<unsigned char>& bytes) {
+    std::string line;
+    char text[24];
+    std::snprintf(text, sizeof text, "%x %x", static_cast<unsigned>(op),
+                  static_cast<unsigned>(bytes.size()));
+    line += text;
+    for (unsigned char b : bytes) {
+        std::snprintf(text, sizeof text, " %x", b);
+        line += text;
+    }
+    return line;
+}
+
+// The offset behind the tag line (the first or second) and the name line.
+std::string::size_type headerEnd(const std::string& text) {
+    std::string::size_type at = 0;
+    if (text.compare(0, 6, CMacroList::mMagic) != 0) {
+        at = text.find('\n');
+        if (at == std::string::npos)
+            return text.size();
+        ++at;
+    }
+    std::string::size_type eol = text.find('\n', at);
+    eol = eol == std::string::npos ? text.size() : text.find('\n', eol + 1);
+    return eol == std::string::npos ? text.size() : eol + 1;
+}
+
+std::FILE* openForAppend(const std::string& framePath) {
+    std::string host;
+    if (!plat::mapPath(framePath, &host))
+        return nullptr;
+    return std::fopen(host.c_str(), "ab");
+}
+
+}  // namespace
+
+bool CMacroList::fileOpenWrite(int id) {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mpRecording[id]) {
+        std::fclose(mpRecording[id]);
+        mpRecording[id] = nullptr;
+    }
+    forget(id);
+    const std::string path = getPath(id);
+    // The new file keeps the old one's name; it is whole before it replaces
+    // the old one.
+    CMacro macro(id, path);
+    if (!macro.readMacroFile() || macro.getPackedName().empty())
+        macro.packageMacroName("", "", "");
+    macro.clearCommandList();
+    const std::string dir = CFileOpsManager::getDirectoryOfFileName(path);
+    if (!dir.empty())
+        CFileOpsManager::createDirectoryIfAbsent(dir);
+    if (!macro.writeMacroFile())
+        return false;
+    mpRecording[id] = openForAppend(path);
+    mRecordedBytes[id] = 0;
+    updateMacroNamesLocked(id);
+    return mpRecording[id] != nullptr;
+}
+
+bool CMacroList::fileOpenAppend(int id) {
+    if (!isValidMacroID(id))
+        return false;
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!plat::readWholeFile(getPath(id), &text) || !holdsMacroTag(text))
+            text.clear();
+    }
+    if (text.empty())
+        return fileOpenWrite(id);
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mpRecording[id])
+        std::fclose(mpRecording[id]);
+    forget(id);
+    mpRecording[id] = openForAppend(getPath(id));
+    if (mpRecording[id] == nullptr)
+        return false;
+    if (text.back() != '\n')
+        std::fputc('\n', mpRecording[id]);
+    mRecordedBytes[id] = static_cast<unsigned long>(text.size() - headerEnd(text));
+    return true;
+}
+
+bool CMacroList::isRecordingOpen(int id) const {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    return mpRecording[id] != nullptr;
+}
+
+bool CMacroList::fileAppendCommand(int id, const CFrameMsg& msg) {
+    if (!isValidMacroID(id))
+        return false;
+    const eIOCOpType op = msg.getOperationType();
+    const int didType = static_cast<int>(msg.getTargetDID().decodeType());
+    CCpiMessage* message = nullptr;
+    unsigned key = 0;
+    int setType = 0;
+    switch (op) {
+        case kIOCOpTypeSetParamVal:
+            if (CPISetData* data = msg.getCPIData()) {
+                message = data;
+                key = data->getPID();
+                setType = data->getSetCmdType();
+            }
+            break;
+        case kIOCOpTypeSetListVal:
+            message = msg.getCPIListData();
+            break;
+        case kIOCOpTypeGetSubscribeEventRef:
+        case kIOCOpTypeEnjoyEvent:
+            if (CpiEventData* event = msg.getCPIEvent()) {
+                message = event;
+                key = event->getEid();
+            }
+            break;
+        default:
+            break;
+    }
+    if (message == nullptr ||
+        !CMacroBase::isCommandEligibleForRecording(op, didType, key, setType))
+        return true;
+    const unsigned long size = message->getDataSize();
+    if (size == 0)
+        return true;
+    std::vector<unsigned char> bytes(size);
+    if (message->streamDataOut(bytes.data(), size) == 0)
+        return true;
+    const std::string line = commandLine(op, bytes) + "\n";
+    std::lock_guard<std::mutex> guard(mLock);
+    std::FILE* file = mpRecording[id];
+    if (file == nullptr || mRecordedBytes[id] >= mMaxDataSize)
+        return true;
+    forget(id);
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) {
+        std::printf("ERROR: CMacroList could not record into macro %d\n", id + 1);
+        return true;
+    }
+    mRecordedBytes[id] += static_cast<unsigned long>(line.size());
+    return true;
+}
+
+bool CMacroList::macroFinishRun(int id) {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mpRecording[id]) {
+        std::fclose(mpRecording[id]);
+        mpRecording[id] = nullptr;
+        plat::syncFile(getPath(id));
+    }
+    return true;
+}
+
+bool CMacroList::appendMacro(int to, int from, int surface) {
+    if (!isValidMacroID(to) || !isValidMacroID(from) || to == from)
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    bool busy = false;
+    const bool okTo = mStatus[to].getMacroStatus(surface) == kMacroRecord;
+    const bool okFrom = mStatus[from].setMacroStatus(kMacroRecord, surface, busy);
+    bool ok = false;
+    if (okTo && okFrom && mpRecording[to]) {
+        std::string text;
+        if (plat::readWholeFile(getPath(from), &text) && holdsMacroTag(text)) {
+            std::string body = text.substr(headerEnd(text));
+            if (!body.empty() && body.back() != '\n')
+                body.push_back('\n');
+            if (mRecordedBytes[to] + body.size() < mMaxDataSize &&
+                std::fwrite(body.data(), 1, body.size(), mpRecording[to]) == body.size() &&
+                std::fflush(mpRecording[to]) == 0) {
+                mRecordedBytes[to] += static_cast<unsigned long>(body.size());
+                forget(to);
+                ok = true;
+            }
+        }
+    } else if (!okTo && !okFrom) {
+        std::printf(" Macros %d and %d are busy, Append not executed.\n", to + 1, from + 1);
+    } else if (!okTo || !okFrom) {
+        std::printf(" Macro %d is busy, Append not executed.\n", (okTo ? from : to) + 1);
+    }
+    if (okFrom)
+        mStatus[from].setMacroStatus(kMacroStop, surface, busy);
+    return ok;
+}
+
+bool CMacroList::readMacroFile(int id, int& version) {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mCache[id]) {
+        auto macro = std::make_unique<CMacro>(id, getPath(id));
+        if (!macro->readMacroFile())
+            return false;
+        mCache[id] = std::move(macro);
+    }
+    version = mCache[id]->getMacroVersion();
+    return true;
+}
+
+bool CMacroList::getCommand(int id, unsigned short index, CMacroCommand& out) const {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    const CMacroCommand* command = mCache[id] ? mCache[id]->getMacroCmd(index) : nullptr;
+    if (command == nullptr)
+        return false;
+    out = *command;
+    return true;
+}
+
+void CMacroList::clearCommandList(int id) {
+    if (!isValidMacroID(id))
+        return;
+    std::lock_guard<std::mutex> guard(mLock);
+    forget(id);
+}
+
 std::string CMacroList::getPath(int id) const {
     if (!isValidMacroID(id))
         return std::string();
@@ -41,12 +388,23 @@ bool CMacroList::macroExists(int id) const {
     return plat::fileExists(getPath(id));
 }
 
-bool CMacroList::setMacroStatus(int id, eMacroStatus status, int surface) {
-    if (!isValidMacroID(id))
+bool CMacroList::setMacroStatus(int id, eMacroStatus status, int surface, eMacroStatus* result) {
+    if (!isValidMacroID(id) || (surface != 0 && surface != 1))
         return false;
     std::lock_guard<std::mutex> guard(mLock);
     bool busy = false;
-    return mStatus[id].setMacroStatus(status, surface, busy);
+    const bool ok = mStatus[id].setMacroStatus(status, surface, busy);
+    if (result)
+        *result = mStatus[id].getMacroStatus(surface);
+    if (!ok && busy) {
+        if (mpBusyIF[surface])
+            mpBusyIF[surface]->setBusyState(static_cast<unsigned short>(id));
+    } else {
+        for (CMacroBusyIF* busyIF : mpBusyIF)
+            if (busyIF)
+                busyIF->clearBusyState();
+    }
+    return ok;
 }
 
 eMacroStatus CMacroList::getMacroStatus(int id, int surface) const {
@@ -94,6 +452,8 @@ bool CMacroList::deleteMacro(int id, int surface) {
         return false;
     }
     const uint32_t err = plat::deleteFile(path);
+    forget(id);
+    updateMacroNamesLocked(id);
     if (!held)
         mStatus[id].setMacroStatus(kMacroStop, surface, busy);
     if (err != plat::kErrorSuccess) {
@@ -113,6 +473,8 @@ bool CMacroList::copyMacro(int from, int to, int surface) {
     CMacro source(from, getPath(from));
     CMacro target(to, getPath(to));
     const bool ok = target.fileCopy(source);
+    forget(to);
+    updateMacroNamesLocked(to);
     releasePair(from, to, surface);
     return ok;
 }
@@ -126,6 +488,10 @@ bool CMacroList::swapMacro(int a, int b, int surface) {
     CMacro first(a, getPath(a));
     CMacro second(b, getPath(b));
     const bool ok = first.fileSwap(second);
+    forget(a);
+    forget(b);
+    updateMacroNamesLocked(a);
+    updateMacroNamesLocked(b);
     releasePair(a, b, surface);
     return ok;
 }
@@ -225,5 +591,7 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
         std::printf("ERROR: CMacroList::doLoad could not write %s, error %u\n", path.c_str(), err);
         return false;
     }
+    forget(id);
+    updateMacroNamesLocked(id);
     return true;
 }

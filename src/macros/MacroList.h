@@ -1,16 +1,29 @@
 // CMacroList: the catalogue of one suite's macros, identifiers 0 to 998,
 // each stored as its macro file ("macro001.nva" for identifier 0) in the
-// suite's macro directory. So far it carries macros into and out of the
-// macro section of tagged-text files and deletes them; recording, playing
-// and the names list come with the macro recorder.
+// suite's macro directory. It keeps the names list the panels see, records
+// requests into a macro's file, hands a macro's commands to a player one at
+// a time, moves macro files (append, copy, swap, delete) and carries a
+// macro into and out of the macro section of tagged-text files.
 #pragma once
 
+#include <cstdio>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "macros/MacroBase.h"
+
+class CAppObj;
+class CFrameMsg;
+class CMacroBusyIF;
+class CParamList;
+class CParamListBase;
+class CpiSetList;
+class CListItemMacroNames;
+class ObjMap;
 
 class CMacroList {
 public:
@@ -32,10 +45,47 @@ public:
     // the macro is busy ("Macro n is busy, Delete not executed.").
     bool deleteMacro(int id, int surface = 0);
 
+    ~CMacroList();
+
+    // The names list (list 35, number 1) under the owner's device in the
+    // object map of surface A, filled from the macro files found.
+    void initMacroNames(ObjMap* map, CAppObj* owner, CCPLDeviceID device);
+    CParamList* getMacroNamesList() const { return mpMacroNames; }
+    // The list entry of a macro from its file's name line (empty texts for
+    // a macro without a file).
+    void updateMacroNames(int id);
+    // A panel's edit of a names entry: the name line of the macro's file,
+    // which is made when missing. Numbers outside 1 to 999 change nothing.
+    bool setListModify(CParamListBase* list, CpiSetList& msg);
+    std::string getMacroName(int id) const;
+
+    // The surface told when a macro refuses it as busy.
+    void initMacroSurface(CMacroBusyIF* busy, CtrlSurfaceIndex surface);
+
     // A macro's status per surface (neutral answers for an invalid
-    // identifier or surface).
-    bool setMacroStatus(int id, eMacroStatus status, int surface);
+    // identifier or surface). result, when given, is the surface's status
+    // afterwards.
+    bool setMacroStatus(int id, eMacroStatus status, int surface, eMacroStatus* result = nullptr);
     eMacroStatus getMacroStatus(int id, int surface) const;
+    std::string getStatusDebugStr(int id) const;
+
+    // Recording. The file is made anew (keeping its name) or kept for
+    // appending; each eligible request is one command line behind it, until
+    // the data part reaches the size limit. macroFinishRun closes it.
+    bool fileOpenWrite(int id);
+    bool fileOpenAppend(int id);
+    bool fileAppendCommand(int id, const CFrameMsg& msg);
+    bool macroFinishRun(int id);
+    bool isRecordingOpen(int id) const;
+    // The commands of from behind the open recording of to, which the
+    // surface must be recording; from must be free.
+    bool appendMacro(int to, int from, int surface);
+
+    // Playing: the macro's commands are read from its file once and kept
+    // until the file changes.
+    bool readMacroFile(int id, int& version);
+    bool getCommand(int id, unsigned short index, CMacroCommand& out) const;
+    void clearCommandList(int id);
 
     // The macro files of two identifiers: copy (an empty source deletes the
     // target) and swap. Each new file is whole on the disk before it
@@ -56,6 +106,8 @@ public:
     bool doLoad(std::istream& stream, int id);
 
 private:
+    void updateMacroNamesLocked(int id);
+    void forget(int id) { mCache[id].reset(); }
     // Takes the record status of both macros on the surface, or prints the
     // busy text with the suffix and takes neither.
     bool holdPair(int first, int second, int surface, const char* suffix);
@@ -63,6 +115,15 @@ private:
 
     SuiteIDType mSuite;
     CMacroStatus mStatus[kNumMacros];
+    ObjMap* mpObjMap = nullptr;
+    CParamList* mpMacroNames = nullptr;
+    CListItemMacroNames* mpMacroNameItems[kNumMacros] = {};
+    CMacroBusyIF* mpBusyIF[2] = {nullptr, nullptr};
+    // The open recordings and the size of their data parts.
+    std::FILE* mpRecording[kNumMacros] = {};
+    unsigned long mRecordedBytes[kNumMacros] = {};
+    // The commands read for a play, dropped whenever the file changes.
+    std::unique_ptr<CMacro> mCache[kNumMacros];
     // One file operation at a time per macro catalogue.
     mutable std::mutex mLock;
 };

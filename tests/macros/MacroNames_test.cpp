@@ -1,0 +1,137 @@
+// The macro names list the panels see: filled from the macro files at
+// start-up, following recordings, copies, swaps and deletes, and edited by
+// panels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "fileops/FileOpsManager.h"
+#include "fileops/SysPaths.h"
+#include "ids/SuiteID.h"
+#include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroList.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/ListItemsB.h"
+#include "platform/FileSync.h"
+#include "platform/FrameRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+
+class MacroNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDisk = fs::temp_directory_path() /
+                ("vframe-macronames-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(mDisk);
+        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
+        createFileSystemRoot();
+        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+    }
+    void TearDown() override {
+        mMgr.reset();
+        std::error_code ec;
+        fs::remove_all(mDisk, ec);
+    }
+    void start() { mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mA, &mB, nullptr); }
+    CMacroList& macros() { return mMgr->getMacroList(); }
+    CParamListBase* list() {
+        return mA.getList(kLIDMacroNames, 1, kMacroDid, 2);
+    }
+    // Name, comment and panel name of a macro number's entry.
+    std::string entry(int number) {
+        CParamListBase* names = list();
+        if (names == nullptr)
+            return "no list";
+        auto* item = static_cast<CListItemMacroNames*>(names->getItem(
+            static_cast<unsigned short>(number - 1)));
+        if (item == nullptr || item->getMacroID() != number)
+            return "no entry";
+        return item->getName() + "|" + item->getComment() + "|" + item->getPanelName();
+    }
+    void store(int id, const std::string& text) {
+        const std::string path = gSysPaths.getPath(CSysPaths::kSuite1Macros);
+        ASSERT_TRUE(CFileOpsManager::createDirectoryIfAbsent(path));
+        CMacroList probe(kSuite1);
+        ASSERT_EQ(plat::writeFileDurably(probe.getPath(id), text), 0u);
+    }
+    std::string stored(int id) {
+        std::string text;
+        plat::readWholeFile(macros().getPath(id), &text);
+        return text;
+    }
+    // A panel's edit of a names entry.
+    bool edit(int number, const std::string& name, const std::string& comment,
+              const std::string& panel) {
+        CpiSetList msg(kLIDMacroNames, 1, kMacroDid.getID());
+        auto* item = static_cast<CListItemMacroNames*>(msg.getItemHandle());
+        if (item == nullptr)
+            return false;
+        item->setMacroId(static_cast<unsigned short>(number));
+        item->setName(name);
+        item->setComment(comment);
+        item->setPanelName(panel);
+        return mMgr->setListModify(list(), msg);
+    }
+
+    fs::path mDisk;
+    ObjMap mA;
+    ObjMap mB;
+    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
+};
+
+TEST_F(MacroNames, TheListShowsEveryStoredMacroFromStartUp) {
+    store(6, "#MACRO:V3\nOpen\tshow start\tPNL\n3 2 a b\n");
+    start();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->getItemCount(), 999u);
+    EXPECT_EQ(entry(7), "Open|show start|PNL");
+    EXPECT_EQ(entry(1), "||");
+    EXPECT_EQ(entry(999), "||");
+}
+
+TEST_F(MacroNames, CopySwapAndDeleteCarryTheNames) {
+    store(2, "#MACRO:V3\nThree\t\t\n3 2 a b\n");
+    start();
+    ASSERT_TRUE(macros().copyMacro(2, 4));
+    EXPECT_EQ(entry(5), "Three||");
+    ASSERT_TRUE(macros().swapMacro(4, 8));
+    EXPECT_EQ(entry(5), "||");
+    EXPECT_EQ(entry(9), "Three||");
+    ASSERT_TRUE(macros().deleteMacro(8));
+    EXPECT_EQ(entry(9), "||");
+    EXPECT_EQ(entry(3), "Three||");
+}
+
+TEST_F(MacroNames, APanelEditNamesAMacroAndMakesItsFileWhenMissing) {
+    start();
+    const unsigned long before = list()->getChangeCounter();
+    ASSERT_TRUE(edit(12, "News", "late", "A1"));
+    EXPECT_EQ(stored(11), "#MACRO:V3\nNews\tlate\tA1\n");
+    EXPECT_EQ(entry(12), "News|late|A1");
+    EXPECT_GT(list()->getChangeCounter(), before);
+
+    // A stored macro keeps its commands under its new name.
+    store(3, "#MACRO:V3\nOld\t\t\n3 2 a b\n");
+    ASSERT_TRUE(edit(4, "New", "", ""));
+    EXPECT_EQ(stored(3), "#MACRO:V3\nNew\t\t\n3 2 a b\n");
+
+    // Numbers outside 1 to 999 change nothing.
+    EXPECT_TRUE(edit(0, "Zero", "", ""));
+    EXPECT_TRUE(edit(1000, "Big", "", ""));
+    EXPECT_FALSE(macros().macroExists(998));
+    EXPECT_EQ(entry(1), "||");
+}
+
+}  // namespace
