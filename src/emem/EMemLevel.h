@@ -55,6 +55,21 @@ public:
     virtual void updateLevelEnabled(eEMemLevels level, bool on) = 0;
     // The level names and mnemonics live in the suite preferences.
     virtual void setSuitePrefNVDirty() = 0;
+    // The group's per-register enable of a level.
+    virtual void updateEnabled(eEMemLevels level, const CEMemRegisterID& reg, bool on) = 0;
+    // Loads an external DPM register from its file now.
+    virtual void forceEdpmFileLoad(const CEMemRegisterID& reg) = 0;
+    // A status line for the frame's status display, with its code.
+    virtual void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) = 0;
+};
+
+// What a level asks of the external DPM portal that runs it through a proxy
+// timeline: the portal's timeline-not-loaded flag of the level.
+class CEMemProxyPortalIF {
+public:
+    virtual ~CEMemProxyPortalIF() = default;
+    virtual bool timelineNotLoaded(eEMemLevels level) = 0;
+    virtual void resetTimelineNotLoaded(eEMemLevels level) = 0;
 };
 
 // The events a level sends its effect sequencer.
@@ -66,6 +81,7 @@ public:
     virtual void clearWorkBuffer() = 0;
     virtual void restoreWorkBuffer() = 0;
     virtual void setEffectsDissolve(bool on, unsigned long fields) = 0;
+    virtual void setProxyStartDelay(unsigned long fields) = 0;
 };
 
 class CEMemLevel : public CFeatureBase,
@@ -220,6 +236,24 @@ public:
     void groupModifyHeader(const CEMemRegisterID& reg, bool effDisOn, bool setRate,
                            float dissolveSeconds);
     void groupModifyHeaderPost();
+    // The external DPM's recall through its proxy levels: true when the
+    // register holds something on the level.
+    bool groupRecallProxyRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                  unsigned long dissolveFields, bool autoRun, bool reverse,
+                                  unsigned long startID, unsigned long maxDurationFields,
+                                  unsigned long startDelayFields);
+    void preProcessGroupRecallReg(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                  bool autoRun, unsigned long startID);
+    // An EDPM level asks for an empty register's file: true when it asked.
+    bool checkForEDPMFileLoad(const CEMemRegisterID& reg);
+    void setStatusMessage(const std::string& text, long code);
+    // Asked once per setting of the portal's flag: a proxy level whose
+    // sublevels are all level proxies (or that has none).
+    bool eligibleForProxyTimeline(CEMemProxyPortalIF& portal);
+    bool createProxyTimeline(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& rate,
+                             CEMemProxyPortalIF& portal);
+    bool isOwnEndOfEffect() const { return mOwnEndOfEffect; }
+    unsigned long getPreCalcEffectDurInFields() const { return mPreCalcEffectDurFields; }
     void setStartID(unsigned long) {}
     unsigned long getStartID() const { return mStartID; }
     void clearStartID() { mStartID = 0; }
@@ -331,6 +365,8 @@ private:
     bool mSequenceOn = false;
     bool mEffDisForced = false;
     bool mOwnEndOfEffect = true;
+    // Filled by the sequence precalculation of the field tick.
+    unsigned long mPreCalcEffectDurFields = 0;
     unsigned long mStartID = 0;
     CtrlSurfaceIndex mLastSurface = static_cast<CtrlSurfaceIndex>(0);
     CKfCellID mCurCell{0, 0};

@@ -2,6 +2,7 @@
 // through the parser, and the group steps with their Post steps that a
 // group of levels runs around one pass over the enabled sublevels.
 #include <cstdio>
+#include <string>
 
 #include "emem/EMemLevel.h"
 #include "runtime/SecFrames.h"
@@ -118,6 +119,18 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
     return 0;
 }
 
+void CEMemLevel::preProcessGroupRecallReg(const CEMemRegisterID& reg, bool sequenceOn,
+                                          bool effDisOn, bool autoRun, unsigned long startID) {
+    mStartID = startID;
+    resetSeqMachine();
+    mPreviousRegister = getRegNum();
+    mTimeline.changeRegister(reg);
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mSequenceOn = sequenceOn;
+    mEffDisForced = effDisOn;
+    mParams.mAutoRun = autoRun;
+}
+
 bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
                                      bool autoRun, bool reverse, unsigned long startID, bool,
                                      CtrlSurfaceIndex surface) {
@@ -129,14 +142,7 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
     if (isEmpty(reg))
         return false;
     mpCurrentOp = "Rcll-!MT Prep";
-    mStartID = startID;
-    resetSeqMachine();
-    mPreviousRegister = getRegNum();
-    mTimeline.changeRegister(reg);
-    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
-    mSequenceOn = sequenceOn;
-    mEffDisForced = effDisOn;
-    mParams.mAutoRun = autoRun;
+    preProcessGroupRecallReg(reg, sequenceOn, effDisOn, autoRun, startID);
     const CKfCellID cell(reg);
     recallRegister(cell);
     const bool effDis = mEffDisForced || static_cast<bool>(mParams.mReg.mEffDisOn.getVal());
@@ -153,6 +159,87 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
         mpSequencer->recallReg(reverse);
     }
     mpCurrentOp = "Rcll- Done";
+    return true;
+}
+
+// The external DPM's proxy levels
+
+bool CEMemLevel::groupRecallProxyRegister(const CEMemRegisterID& reg, bool sequenceOn,
+                                          bool effDisOn, unsigned long dissolveFields,
+                                          bool autoRun, bool reverse, unsigned long startID,
+                                          unsigned long maxDurationFields,
+                                          unsigned long startDelayFields) {
+    if (!addressable(reg))
+        return false;
+    mpCurrentOp = "RcallPrx - preProcessGroupRecallReg()";
+    preProcessGroupRecallReg(reg, sequenceOn, effDisOn, autoRun, startID);
+    if (isEmpty(reg)) {
+        mpCurrentOp = "isEmpty";
+        checkForEDPMFileLoad(reg);
+        return false;
+    }
+    mpCurrentOp = "!isEmpty(reg)";
+    const CKfCellID cell(reg);
+    recallRegister(cell);
+    mRecallRegCmd.mCell = cell;
+    mRecallRegCmd.mEffDis = effDisOn;
+    mpSublevelCmd = &mRecallRegCmd;
+    if (mPreCalcEffectDurFields > maxDurationFields)
+        mPreCalcEffectDurFields = maxDurationFields;
+    unsigned long startDelay = 0;
+    if (autoRun) {
+        mOwnEndOfEffect = false;
+        if (!reverse)
+            startDelay = startDelayFields;
+    }
+    if (mpSequencer) {
+        mpSequencer->setEffectsDissolve(effDisOn, dissolveFields);
+        mpCurrentOp = "mSequencer.recallReg";
+        mpSequencer->setProxyStartDelay(startDelay);
+        mpSequencer->recallReg(reverse);
+    }
+    return true;
+}
+
+bool CEMemLevel::checkForEDPMFileLoad(const CEMemRegisterID& reg) {
+    if (!isEDPMLevel())
+        return false;
+    mMaster.forceEdpmFileLoad(reg);
+    setStatusMessage("EDPM Reg " + std::to_string(reg.getRegister()) + " is empty", 4);
+    return true;
+}
+
+void CEMemLevel::setStatusMessage(const std::string& text, long code) {
+    mMaster.setStatusMessage(getDevice(), text, code);
+}
+
+bool CEMemLevel::eligibleForProxyTimeline(CEMemProxyPortalIF& portal) {
+    const bool notLoaded = portal.timelineNotLoaded(mLevelID);
+    portal.resetTimelineNotLoaded(mLevelID);
+    if (!notLoaded)
+        return false;
+    if (mLevelID != kEMemLevelEDpmProxyPri && mLevelID != kEMemLevelEDpmProxySec)
+        return getNumberOfSublevels() == 0;
+    bool eligible = true;
+    forEachSublevel([&](CEMemSublevel& s) {
+        if (s.getType() != kSublevelEdpmLevelProxy)
+            eligible = false;
+    });
+    return eligible;
+}
+
+bool CEMemLevel::createProxyTimeline(const CEMemRegisterID& reg, bool effDisOn,
+                                     const CSecFrames& rate, CEMemProxyPortalIF& portal) {
+    if (!addressable(reg) || !eligibleForProxyTimeline(portal))
+        return false;
+    disallowFieldProcessing("groupPutRegister");
+    xferRegister(CEMemRegisterID::mUserDefaultReg, reg);
+    forEachSublevel([&](CEMemSublevel& s) { s.createProxyTimeline(reg); });
+    mParams.mReg.mEffDisOn[reg] = effDisOn;
+    auto& dissolve = mParams.mReg.mDissolveRate;
+    dissolve[reg] = dissolve.legalOrDefault(rate.getDurationInSeconds());
+    allowFieldProcessing();
+    mMaster.updateEnabled(mLevelID, reg, true);
     return true;
 }
 

@@ -42,6 +42,7 @@ enum eEMemSublevelType : int {
     kSublevelEdpmKeyWipe = 214,
     kSublevelEdpmKeyerDpm = 215,
     kSublevelEdpmWipe = 216,
+    kSublevelEdpmLevelProxy = 217,
     kSublevelEdpmLast = 222,
     kSublevelNoRole = 255,
 };

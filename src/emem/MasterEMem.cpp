@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/EMemSublevelToLevelMap.h"
 #include "config/SuiteProfile.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemEnableLevel.h"
 #include "emem/MasterEMemFrameTier.h"
@@ -232,6 +233,23 @@ void CFrFeatureMasterEMem::updateLevelEnabled(eEMemLevels level, bool on) {
 void CFrFeatureMasterEMem::setSuitePrefNVDirty() {
     if (mpProfile)
         mpProfile->setNVDirty(true);
+}
+
+// To the frame's status display, through the system agent.
+void CFrFeatureMasterEMem::setStatusMessage(const CDeviceID& sender, const std::string& text,
+                                            long code) {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(static_cast<SuiteIDType>(3));
+    if (!agent)
+        return;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(1);
+    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(2), static_cast<SuiteIDType>(0),
+                               static_cast<eCopySwapObjID>(0)));
+    msg.setSenderDID(sender);
+    msg.setParamVal1(text);
+    msg.setParamVal2(static_cast<long long>(code));
+    agent->deliver(msg);
 }
 
 eIOCReturnType CFrFeatureMasterEMem::processMsg(CFrameMsg& msg) {

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,11 @@ public:
     bool isLevelEnabled(eEMemLevels level) override;
     void updateLevelEnabled(eEMemLevels level, bool on) override;
     void setSuitePrefNVDirty() override;
+    // The group enables are not kept here yet.
+    void updateEnabled(eEMemLevels, const CEMemRegisterID&, bool) override {}
+    // No external DPM register files yet: nothing to load.
+    void forceEdpmFileLoad(const CEMemRegisterID&) override {}
+    void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) override;
 
 private:
     void joinLevel(CEMemSublevel* s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,99 @@ TEST_F(LevelCmdTest, RestoreWorkBufferInterpolatesAtTheCursorNextField) {
     EXPECT_TRUE(mLevel.isInterpolatePending());
     EXPECT_EQ(mSeq.mEvents, (std::vector<std::string>{"reset", "restoreWB"}));
     EXPECT_EQ(mMaster.mReady.size(), 1u);
+}
+
+TEST_F(LevelCmdTest, AProxyRecallDelaysItsStartOnlyForAForwardAutoRun) {
+    learn(4, 1);
+    const struct {
+        bool autoRun;
+        bool reverse;
+        const char* delay;
+    } cases[] = {{true, false, "delay 20"}, {true, true, "delay 0"}, {false, false, "delay 0"}};
+    for (const auto& c : cases) {
+        mSeq.mEvents.clear();
+        EXPECT_TRUE(mLevel.groupRecallProxyRegister(R(4), false, true, 6, c.autoRun, c.reverse, 2,
+                                                    100, 20));
+        EXPECT_EQ(mSeq.count(c.delay), 1) << c.autoRun << c.reverse;
+        EXPECT_EQ(mSeq.count("effdis-on 6"), 1);
+        EXPECT_EQ(mSeq.count(c.reverse ? "recall-rev" : "recall"), 1);
+        // With auto run the external portal ends the effect.
+        if (c.autoRun) {
+            EXPECT_FALSE(mLevel.isOwnEndOfEffect());
+        }
+        EXPECT_LE(mLevel.getPreCalcEffectDurInFields(), 100u);
+        mLevel.groupRecallRegisterPost();
+    }
+    EXPECT_FALSE(mLevel.groupRecallProxyRegister(R(1023), false, false, 0, false, false, 2, 1, 0));
+    EXPECT_FALSE(mLevel.groupRecallProxyRegister(R(1002), false, false, 0, false, false, 2, 1, 0));
+}
+
+TEST(LevelProxy, AnEmptyRegisterOnAnEdpmLevelIsAskedForFromItsFile) {
+    FakeLevelMaster master;
+    CEMemEnableLevel edpm(master, L(5), CEMemLevel::levelDeviceID(L(5)), kSuite1, nullptr);
+    EXPECT_FALSE(edpm.groupRecallProxyRegister(R(7), false, false, 0, false, false, 2, 10, 0));
+    EXPECT_EQ(edpm.getParams().mCurRegNum.getVal(), 7);
+    EXPECT_EQ(master.mLoads, std::vector<uint32_t>{7});
+    EXPECT_EQ(master.mStatus, std::vector<std::string>{"EDPM Reg 7 is empty 4"});
+    // Another level asks for nothing.
+    CEMemEnableLevel misc(master, L(9), CEMemLevel::levelDeviceID(L(9)), kSuite1, nullptr);
+    EXPECT_FALSE(misc.checkForEDPMFileLoad(R(7)));
+    EXPECT_EQ(master.mLoads.size(), 1u);
+}
+
+class FakeProxyPortal : public CEMemProxyPortalIF {
+public:
+    bool timelineNotLoaded(eEMemLevels l) override { return mNotLoaded[l]; }
+    void resetTimelineNotLoaded(eEMemLevels l) override { mNotLoaded[l] = false; }
+    std::map<int, bool> mNotLoaded;
+};
+
+TEST(LevelProxy, AProxyLevelIsEligibleOncePerNotLoadedFlagAndOnlyWithProxySublevels) {
+    FakeLevelMaster master;
+    FakeProxyPortal portal;
+    CEMemEnableLevel proxy(master, L(31), CEMemLevel::levelDeviceID(L(31)), kSuite1, nullptr);
+    EXPECT_FALSE(proxy.eligibleForProxyTimeline(portal));
+    portal.mNotLoaded[31] = true;
+    EXPECT_TRUE(proxy.eligibleForProxyTimeline(portal));  // no sublevels
+    EXPECT_FALSE(proxy.eligibleForProxyTimeline(portal));
+
+    LevelFeature p0(kSublevelEdpmLevelProxy, 0);
+    p0.mSublevel.join(proxy);
+    portal.mNotLoaded[31] = true;
+    EXPECT_TRUE(proxy.eligibleForProxyTimeline(portal));
+    LevelFeature aux(kSublevelAux, 0);
+    aux.mSublevel.join(proxy);
+    portal.mNotLoaded[31] = true;
+    EXPECT_FALSE(proxy.eligibleForProxyTimeline(portal));
+
+    CEMemEnableLevel misc(master, L(8), CEMemLevel::levelDeviceID(L(8)), kSuite1, nullptr);
+    LevelFeature p1(kSublevelEdpmLevelProxy, 1);
+    p1.mSublevel.join(misc);
+    portal.mNotLoaded[8] = true;
+    EXPECT_FALSE(misc.eligibleForProxyTimeline(portal));
+}
+
+TEST(LevelProxy, AProxyTimelineStartsFromTheUserDefaultsAndEnablesTheRegister) {
+    FakeLevelMaster master;
+    FakeProxyPortal portal;
+    CEMemEnableLevel proxy(master, L(32), CEMemLevel::levelDeviceID(L(32)), kSuite1, nullptr);
+    LevelFeature p(kSublevelEdpmLevelProxy, 0);
+    p.mSublevel.join(proxy);
+    p.mStored[1001] = 42;
+    p.mSublevel.setEmpty(R(1001), false);
+    proxy.getParams().mReg.mSeqNextRegister[R(1001)] = 12;
+    EXPECT_FALSE(proxy.createProxyTimeline(R(20), true, CSecFrames(2.0f), portal));
+    portal.mNotLoaded[32] = true;
+    ASSERT_TRUE(proxy.createProxyTimeline(R(20), true, CSecFrames(2.0f), portal));
+    EXPECT_EQ(p.mStored[20], 42);
+    EXPECT_EQ(proxy.getParams().mReg.mSeqNextRegister[R(20)], 12);
+    EXPECT_TRUE(static_cast<bool>(proxy.getParams().mReg.mEffDisOn[R(20)]));
+    EXPECT_FLOAT_EQ(proxy.getParams().mReg.mDissolveRate[R(20)], 2.0f);
+    ASSERT_EQ(master.mRegEnabled.size(), 1u);
+    EXPECT_EQ(master.mRegEnabled[0].level, 32);
+    EXPECT_EQ(master.mRegEnabled[0].reg, 20u);
+    EXPECT_TRUE(master.mRegEnabled[0].on);
+    EXPECT_STREQ(proxy.getFieldLockHolder(), "None");
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ public:
     bool isLevelEnabled(eEMemLevels l) override { return mLevelEnabled[l]; }
     void updateLevelEnabled(eEMemLevels l, bool on) override { mLevelEnabled[l] = on; }
     void setSuitePrefNVDirty() override { ++mPrefDirty; }
+    void updateEnabled(eEMemLevels l, const CEMemRegisterID& r, bool on) override {
+        mRegEnabled.push_back({static_cast<int>(l), r.getRegister(), on});
+    }
+    void forceEdpmFileLoad(const CEMemRegisterID& r) override { mLoads.push_back(r.getRegister()); }
+    void setStatusMessage(const CDeviceID&, const std::string& text, long code) override {
+        mStatus.push_back(text + " " + std::to_string(code));
+    }
 
     std::vector<uint32_t> dirtyRegisters() const {
         std::vector<uint32_t> out;
@@ -70,6 +77,14 @@ public:
     std::bitset<CEMemRegisterID::kLastEntry> mEdpmDirty;
     std::map<std::pair<int, unsigned short>, std::unique_ptr<CParamBool> > mEnables;
     std::map<int, bool> mLevelEnabled;
+    struct RegEnable {
+        int level;
+        uint32_t reg;
+        bool on;
+    };
+    std::vector<RegEnable> mRegEnabled;
+    std::vector<uint32_t> mLoads;
+    std::vector<std::string> mStatus;
 };
 
 // The events a level sent its sequencer, in order.
@@ -81,6 +96,9 @@ public:
     void restoreWorkBuffer() override { mEvents.push_back("restoreWB"); }
     void setEffectsDissolve(bool on, unsigned long fields) override {
         mEvents.push_back(std::string(on ? "effdis-on " : "effdis-off ") + std::to_string(fields));
+    }
+    void setProxyStartDelay(unsigned long fields) override {
+        mEvents.push_back("delay " + std::to_string(fields));
     }
     int count(const std::string& e) const {
         int n = 0;
