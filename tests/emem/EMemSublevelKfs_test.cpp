@@ -702,3 +702,61 @@ TEST(SublevelSection, ExplicitAndImplicitKindsFindTheirLevel) {
     child.suiteAssign(SuiteIDType(0));
     EXPECT_EQ(child.getEMemLevelPtr(), &level);
 }
+
+// The per-field interpolation reaches the feature along the timeline and in
+// every field of a dissolve, never while the sublevel's gate is held.
+TEST_F(KfsTest, InterpolateTickFollowsTheTimelineAndDissolves) {
+    add(5, 0.0f, 0.0f);
+    add(5, 1.0f, 10.0f);
+    CEMemSublevelInterpolateCmd tick;
+    tick.mCell = CKfCellID(5, 0);
+    tick.mTime = CEMemSnapTime(1.5f);  // past the last keyframe: its values
+    tick.mEffectRunning = true;
+    tick.doTick(sublevel);
+    EXPECT_EQ(feature.interpolates, 1);
+    EXPECT_TRUE(sublevel.getInterpParams().areCurrentKfNextKfSameReg());
+    EXPECT_EQ(feature.mValue.getVal(), 10.0f);
+
+    tick.mEffDis = true;
+    tick.mRatio = 0.5f;
+    tick.doTick(sublevel);
+    EXPECT_EQ(feature.interpolates, 2);
+    EXPECT_TRUE(sublevel.getInterpParams().mEffDis);
+
+    sublevel.disallowFieldProcessing();
+    tick.doTick(sublevel);
+    EXPECT_EQ(feature.interpolates, 2);
+}
+
+// Modify, delete and delete-all act on the timeline; delete-all leaves the
+// feature and the empty bits alone.
+TEST_F(KfsTest, ModifyDeleteAndDeleteAll) {
+    add(5, 0.0f, 1.0f);
+    add(5, 1.0f, 2.0f);
+    add(5, 2.0f, 3.0f);
+    feature.mValue = 8.0f;
+    CEMemSublevelModKfCmd mod;
+    mod.mCell = CKfCellID(5, 0);
+    mod.mTime = CEMemSnapTime(1.0f);
+    mod.mPauseState = kKfPauseOn;
+    mod.execute(sublevel);
+    EXPECT_EQ(mod.getResult(), 0);
+    EXPECT_EQ(feature.ops.back(), CKfLearnSubOp::kSubOpModify);
+    EXPECT_EQ(values(sublevel, feature, 5), (std::vector<float>{1.0f, 8.0f, 3.0f}));
+
+    CEMemSublevelDelKfCmd del;
+    del.mCell = CKfCellID(5, 0);
+    del.mTime = CEMemSnapTime(1.0f);
+    del.execute(sublevel);
+    EXPECT_EQ(feature.ops.back(), CKfLearnSubOp::kSubOpDeleteKf);
+    EXPECT_EQ(times(sublevel, 5), (std::vector<float>{0.0f, 2.0f}));
+    EXPECT_EQ(values(sublevel, feature, 5), (std::vector<float>{1.0f, 3.0f}));
+
+    const size_t opsBefore = feature.ops.size();
+    CEMemSublevelDelAllKfsCmd all;
+    all.mRegister = CEMemRegisterID(5);
+    all.execute(sublevel);
+    EXPECT_TRUE(times(sublevel, 5).empty());
+    EXPECT_EQ(feature.ops.size(), opsBefore);
+    EXPECT_FALSE(sublevel.isEmpty(CEMemRegisterID(5)));
+}
