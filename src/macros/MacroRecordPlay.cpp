@@ -422,7 +422,8 @@ bool CMacroRecordPlay::playMacroFile(int macro, short cpid) {
     }
     unsigned handled = 0;
     CMacroCommand command(kIOCOpTypeSetParamVal, static_cast<short>(0), 0);
-    for (unsigned short index = 0; !mAbortPlay && mpMacros->getCommand(macro, index, command);
+    // A 16-bit index would wrap on a long macro and play it again forever.
+    for (unsigned index = 0; !mAbortPlay && mpMacros->getCommand(macro, index, command);
          ++index) {
         ++handled;
         std::vector<unsigned char>& bytes = command.mBuffer;
