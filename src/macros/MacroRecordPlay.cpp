@@ -378,8 +378,11 @@ void CMacroRecordPlay::processPlayMacroID(int macro, short cpid, eMacroAttachmen
                     "mCurrentSelect ID = %d\n",
                     recording + 1);
         }
-        eMacroStatus result = kMacroStop;
-        mpMacros->setMacroStatus(recording, kMacroRecord, mSurface, &result);
+        // Asked again only when it was lost: a refusal of the status this
+        // surface holds would report the recording busy to itself.
+        eMacroStatus result = mpMacros->getMacroStatus(recording, mSurface);
+        if (result != kMacroRecord)
+            mpMacros->setMacroStatus(recording, kMacroRecord, mSurface, &result);
         if (result != kMacroRecord)
             std::printf("Macro %d is Not Available to record!\n", recording + 1);
     } else {

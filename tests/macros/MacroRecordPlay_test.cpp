@@ -368,6 +368,22 @@ TEST_F(MacroRecordPlayTest, AnAttachedButtonsActionIsHeldAndPlayedAfterTheMacro)
     EXPECT_NE(log.find("MacroID Invalid Macro Play Failed ID:1000"), std::string::npos) << log;
 }
 
+// An entry played while the surface records leaves the recording as it
+// was: still recording, selected, and not reported busy to itself.
+TEST_F(MacroRecordPlayTest, AnEntryPlayedDuringARecordingKeepsTheRecording) {
+    learn(0, 3);
+    macroEvent(0, CFrFeatureMacroMgr::kEIDRun, {0x03, 0xE7, 1, 2, 0}, 4);
+    ASSERT_TRUE(waitCompleted(0));
+    EXPECT_EQ(player(0).getStatus(), kMacroRecord);
+    EXPECT_EQ(player(0).currentSelect(), 3);
+    EXPECT_EQ(player(0).getBusyMacro(), CMacroRecordPlay::kNoMacro);
+    EXPECT_EQ(mMgr->getMacroList().getMacroStatus(3, 0), kMacroRecord);
+    EXPECT_TRUE(panelSet(0, 1));
+    learn(0, 3);
+    EXPECT_EQ(player(0).getStatus(), kMacroStop);
+    EXPECT_NE(fileOf(3).find("\n3 "), std::string::npos) << fileOf(3);
+}
+
 // A macro of more commands than a 16-bit index counts plays each once.
 TEST_F(MacroRecordPlayTest, ALongMacroPlaysEachCommandOnce) {
     constexpr size_t kCommands = 65536 + 3;
