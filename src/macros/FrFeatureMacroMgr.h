@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/FeatureBase.h"
+#include "macros/MacroPanelEvent.h"
 
 class ObjMap;
 class CSysCPLIF;
@@ -40,25 +41,13 @@ public:
 
     // The panel events of macros, addressed to the macro manager.
     enum : unsigned short {
-        kEIDRun = 2,
-        kEIDLearn = 64,
-        kEIDDelete = 110,
-        kEIDInsertDelay = 124,
-        kEIDCopySwap = 325,
+        kEIDRun = SMacroPanelEvent::kEIDRun,
+        kEIDLearn = SMacroPanelEvent::kEIDLearn,
+        kEIDDelete = SMacroPanelEvent::kEIDDelete,
+        kEIDInsertDelay = SMacroPanelEvent::kEIDInsertDelay,
+        kEIDCopySwap = SMacroPanelEvent::kEIDCopySwap,
     };
-    // One macro panel event's values (16-bit words big-endian).
-    struct MacroPanelEvent {
-        unsigned short eid = 0;
-        int macro = -1;   // run, learn, delete; first macro of copy/swap
-        int second = -1;  // second macro of copy/swap
-        int operation = 0;  // copy/swap: 1 copy, 2 swap
-        bool attached = false;  // run
-        int attachType = -1;    // run
-        bool opening = false;   // run
-        bool append = false;    // learn
-        int delayCount = 0;     // insert delay, signed
-        int delayUnit = 0;      // insert delay, signed
-    };
+    using MacroPanelEvent = SMacroPanelEvent;
     // False, with an error line, for an event that is no macro event or is
     // shorter than its values.
     static bool decodeMacroEvent(const CpiEventData& event, MacroPanelEvent& out);

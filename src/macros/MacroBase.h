@@ -110,7 +110,7 @@ public:
     void clearCommandList() { mCommands.clear(); }
     void appendCommand(const CMacroCommand& command) { mCommands.push_back(command); }
     unsigned numberOfCommands() const { return static_cast<unsigned>(mCommands.size()); }
-    const CMacroCommand* getMacroCmd(unsigned short index) const {
+    const CMacroCommand* getMacroCmd(unsigned index) const {
         return index < mCommands.size() ? &mCommands[index] : nullptr;
     }
     bool hasCommandList() const { return !mCommands.empty(); }

@@ -354,7 +354,7 @@ bool CMacroList::readMacroFile(int id, int& version) {
     return true;
 }
 
-bool CMacroList::getCommand(int id, unsigned short index, CMacroCommand& out) const {
+bool CMacroList::getCommand(int id, unsigned index, CMacroCommand& out) const {
     if (!isValidMacroID(id))
         return false;
     std::lock_guard<std::mutex> guard(mLock);

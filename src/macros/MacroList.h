@@ -84,7 +84,7 @@ public:
     // Playing: the macro's commands are read from its file once and kept
     // until the file changes.
     bool readMacroFile(int id, int& version);
-    bool getCommand(int id, unsigned short index, CMacroCommand& out) const;
+    bool getCommand(int id, unsigned index, CMacroCommand& out) const;
     void clearCommandList(int id);
 
     // The macro files of two identifiers: copy (an empty source deletes the

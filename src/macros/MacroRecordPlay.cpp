@@ -17,18 +17,10 @@
 
 namespace {
 
-constexpr unsigned short kEIDRun = 2;
-constexpr unsigned short kEIDLearn = 64;
-constexpr unsigned short kEIDDelete = 110;
-constexpr unsigned short kEIDInsertDelay = 124;
-constexpr unsigned short kEIDCopySwap = 325;
-
 std::string taskName(SuiteIDType suite, CtrlSurfaceIndex surface) {
     return std::string("PlayMacroTaskSurf") + (suite == kSuite2 ? "2" : "1") +
            (static_cast<int>(surface) == 1 ? "B" : "A");
 }
-
-int word(const unsigned char* p) { return (p[0] << 8) | p[1]; }
 
 }  // namespace
 
@@ -105,54 +97,37 @@ void CMacroRecordPlay::busyText(int macro, const char* suffix) {
 }
 
 void CMacroRecordPlay::enjoyEvent(CpiEventData& event) {
-    const unsigned long n = event.getExtraDataSize();
-    const unsigned char* p = event.getVal(nullptr);
-    if (p == nullptr)
-        return;
-    switch (event.getEid()) {
-        case kEIDRun: {
-            if (n < 2)
-                return;
-            const int macro = word(p);
-            bool attached = false;
-            int type = kMacroAttachNone;
-            bool opening = false;
-            if (n == 5) {
-                attached = p[2] > 0;
-                type = static_cast<signed char>(p[3]);
-                opening = p[4] > 0;
-            }
-            if (macro >= 0 && macro <= kAttachOnlyMacro)
-                queMacroForPlay(macro, attached, static_cast<eMacroAttachmentType>(type), opening,
-                                event.getControlPointID());
+    SMacroPanelEvent request;
+    if (SMacroPanelEvent::decode(event, request))
+        enjoyEvent(request, event.getControlPointID());
+}
+
+void CMacroRecordPlay::enjoyEvent(const SMacroPanelEvent& request, short cpid) {
+    switch (request.eid) {
+        case SMacroPanelEvent::kEIDRun: {
+            const eMacroAttachmentType type = static_cast<eMacroAttachmentType>(request.attachType);
+            if (request.macro >= 0 && request.macro <= kAttachOnlyMacro)
+                queMacroForPlay(request.macro, request.attached, type, request.opening, cpid);
             else
                 std::printf("CMacroRecordPlay::enjoyEvent() kEIDRun Macro %d Invalid\n",
-                            macro + 1);
+                            request.macro + 1);
             break;
         }
-        case kEIDLearn:
-            if (n < 3)
-                return;
-            recordMacro(word(p) >= CMacroList::kNumMacros + 1 ? -1 : word(p), p[2] > 0);
+        case SMacroPanelEvent::kEIDLearn:
+            recordMacro(request.macro >= CMacroList::kNumMacros + 1 ? -1 : request.macro,
+                        request.append);
             break;
-        case kEIDDelete:
-            if (n < 2)
-                return;
-            deleteMacro(word(p));
+        case SMacroPanelEvent::kEIDDelete:
+            deleteMacro(request.macro);
             break;
-        case kEIDInsertDelay:
-            if (n < 3)
-                return;
-            insertDelay(static_cast<short>(word(p)),
-                        static_cast<eMacroDelayUnit>(static_cast<signed char>(p[2])));
+        case SMacroPanelEvent::kEIDInsertDelay:
+            insertDelay(request.delayCount, static_cast<eMacroDelayUnit>(request.delayUnit));
             break;
-        case kEIDCopySwap:
-            if (n < 5)
-                return;
-            if (p[0] == 1)
-                copyMacro(word(p + 1), word(p + 3));
-            else if (p[0] == 2)
-                swapMacro(word(p + 1), word(p + 3));
+        case SMacroPanelEvent::kEIDCopySwap:
+            if (request.operation == 1)
+                copyMacro(request.macro, request.second);
+            else if (request.operation == 2)
+                swapMacro(request.macro, request.second);
             break;
         default:
             break;
@@ -378,8 +353,11 @@ void CMacroRecordPlay::processPlayMacroID(int macro, short cpid, eMacroAttachmen
                     "mCurrentSelect ID = %d\n",
                     recording + 1);
         }
-        eMacroStatus result = kMacroStop;
-        mpMacros->setMacroStatus(recording, kMacroRecord, mSurface, &result);
+        // Asked again only when it was lost: a refusal of the status this
+        // surface holds would report the recording busy to itself.
+        eMacroStatus result = mpMacros->getMacroStatus(recording, mSurface);
+        if (result != kMacroRecord)
+            mpMacros->setMacroStatus(recording, kMacroRecord, mSurface, &result);
         if (result != kMacroRecord)
             std::printf("Macro %d is Not Available to record!\n", recording + 1);
     } else {
@@ -422,7 +400,8 @@ bool CMacroRecordPlay::playMacroFile(int macro, short cpid) {
     }
     unsigned handled = 0;
     CMacroCommand command(kIOCOpTypeSetParamVal, static_cast<short>(0), 0);
-    for (unsigned short index = 0; !mAbortPlay && mpMacros->getCommand(macro, index, command);
+    // A 16-bit index would wrap on a long macro and play it again forever.
+    for (unsigned index = 0; !mAbortPlay && mpMacros->getCommand(macro, index, command);
          ++index) {
         ++handled;
         std::vector<unsigned char>& bytes = command.mBuffer;
@@ -466,10 +445,11 @@ bool CMacroRecordPlay::playMacroFile(int macro, short cpid) {
                 if (mDebugMacro)
                     event.getIocContentStr(content);
                 if (CDeviceID(event.getDevice()).decodeType() == kDIDMacroMgr) {
-                    const unsigned char* v = event.getVal(nullptr);
-                    if (event.getEid() == kEIDInsertDelay && v && event.getExtraDataSize() >= 3) {
-                        const long fields = CMacroBase::getDelayInFields(
-                            static_cast<short>(word(v)), static_cast<signed char>(v[2]));
+                    SMacroPanelEvent delay;
+                    if (event.getEid() == SMacroPanelEvent::kEIDInsertDelay &&
+                        SMacroPanelEvent::decode(event, delay)) {
+                        const long fields =
+                            CMacroBase::getDelayInFields(delay.delayCount, delay.delayUnit);
                         if (mDebugMacro)
                             std::printf("MacroPlay:kEIDInsertDelay %s\nMacroPlay:executing delay= "
                                         "%ld fields\n",

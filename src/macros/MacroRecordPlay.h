@@ -13,6 +13,7 @@
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "macros/MacroBase.h"
+#include "macros/MacroPanelEvent.h"
 #include "macros/MacroPlayTask.h"
 #include "macros/TempMacro.h"
 
@@ -41,9 +42,9 @@ public:
 
     void init(CMacroList* macros);
 
-    // The macro panel events of this surface (already checked for size by
-    // the manager's decoder).
+    // The macro panel events of this surface; a short one is refused.
     void enjoyEvent(CpiEventData& event);
+    void enjoyEvent(const SMacroPanelEvent& request, short cpid);
     // True when the chain carries the request out, false when it was taken.
     bool processIncomingMsg(CFrameMsg& msg, bool fromPlayback);
     void processDelay() { mDelaySync.processDelay(); }

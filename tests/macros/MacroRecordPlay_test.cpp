@@ -368,6 +368,37 @@ TEST_F(MacroRecordPlayTest, AnAttachedButtonsActionIsHeldAndPlayedAfterTheMacro)
     EXPECT_NE(log.find("MacroID Invalid Macro Play Failed ID:1000"), std::string::npos) << log;
 }
 
+// An entry played while the surface records leaves the recording as it
+// was: still recording, selected, and not reported busy to itself.
+TEST_F(MacroRecordPlayTest, AnEntryPlayedDuringARecordingKeepsTheRecording) {
+    learn(0, 3);
+    macroEvent(0, CFrFeatureMacroMgr::kEIDRun, {0x03, 0xE7, 1, 2, 0}, 4);
+    ASSERT_TRUE(waitCompleted(0));
+    EXPECT_EQ(player(0).getStatus(), kMacroRecord);
+    EXPECT_EQ(player(0).currentSelect(), 3);
+    EXPECT_EQ(player(0).getBusyMacro(), CMacroRecordPlay::kNoMacro);
+    EXPECT_EQ(mMgr->getMacroList().getMacroStatus(3, 0), kMacroRecord);
+    EXPECT_TRUE(panelSet(0, 1));
+    learn(0, 3);
+    EXPECT_EQ(player(0).getStatus(), kMacroStop);
+    EXPECT_NE(fileOf(3).find("\n3 "), std::string::npos) << fileOf(3);
+}
+
+// A macro of more commands than a 16-bit index counts plays each once.
+TEST_F(MacroRecordPlayTest, ALongMacroPlaysEachCommandOnce) {
+    constexpr size_t kCommands = 65536 + 3;
+    std::string text = "#MACRO:V3\nLong\t\t\n";
+    for (size_t i = 0; i < kCommands; ++i)
+        text += "8 8 5 14 0 0 1 0 1 1\n";
+    ASSERT_EQ(plat::writeFileDurably(mMgr->getMacroList().getPath(9), text), 0u);
+    run(0, 9);
+    ASSERT_TRUE(mChain.waitFor(kCommands));
+    ASSERT_TRUE(waitCompleted(0));
+    EXPECT_EQ(mChain.got().size(), kCommands);
+    EXPECT_EQ(mChain.got().back().key, 1300u);
+    EXPECT_NE(logText(0).find("lines processed 65539. Macro number 10"), std::string::npos);
+}
+
 // The recording filter: what a macro keeps of a request.
 TEST(MacroRecordingFilter, KeepsOnlyEligibleRequests) {
     struct Case {
