@@ -1,19 +1,138 @@
 #include "emem/EffectLeverArm.h"
 
+#include <cstdio>
+#include <sstream>
+#include <utility>
+
 template class CCPIDContainer<float, CParamEffectLeverArm>;
+
+int CParamEffectLeverArm::mCountMax = 3;
 
 CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, float initial, float min, float max)
     : CParamEffectLeverArm(pid, kCPLWritable, initial, min, max) {}
 
 CParamEffectLeverArm::CParamEffectLeverArm(unsigned short pid, eCPLWritability w, float initial,
                                            float min, float max)
-    : CParamPercent(pid, w, initial, min, max, "") {}
+    : CParamPercent(pid, w, initial, min, max, ""),
+      mLastPosition(initial),
+      mpMutex(std::make_shared<CSyncMutex>(false, "EffectArmMutex")),
+      mTarget(initial) {}
 
 CParamEffectLeverArm& CParamEffectLeverArm::operator=(float v) {
+    mNew = false;
     CParamPercent::operator=(v);
     return *this;
+}
+
+void CParamEffectLeverArm::setSmoothingPeriod(int n) {
+    if (n >= 2)
+        mCountMax = n;
+}
+
+float CParamEffectLeverArm::getTarget() const {
+    CSyncLock guard(*mpMutex);
+    return mTarget;
+}
+
+void CParamEffectLeverArm::takeTarget(float target) {
+    mTarget = target;
+    ++mMsgCount;
+    if (mTarget == 1.0f)
+        mEndReached = true;
+    mRemainingSteps = mCountMax;
+}
+
+short CParamEffectLeverArm::setAbs(CPISetData& msg) {
+    const float v = std::as_const(msg).getVal(0.0f);
+    CSyncLock guard(*mpMutex);
+    takeTarget(v);
+    return kCPLSetSuccess;
+}
+
+short CParamEffectLeverArm::setRel(CPISetData& msg) {
+    const float v = std::as_const(msg).getVal(0.0f);
+    CSyncLock guard(*mpMutex);
+    takeTarget(mTarget + v);
+    return kCPLSetSuccess;
+}
+
+float CParamEffectLeverArm::updateArmPosition() {
+    CSyncLock guard(*mpMutex);
+    mTestTimer1.stop();
+    if (mMsgCount > 2) {
+        std::ostringstream timer;
+        timer << mTestTimer1;
+        std::printf(" CParamEffectLeverArm::updateArmPosition() mMsgCount:%d\n    mTestTimer1:%s\n",
+                    mMsgCount, timer.str().c_str());
+    }
+    if (mEndReached) {
+        setVal(1.0f);
+        mEndReached = false;
+        mRemainingSteps = 0;
+    } else if (mRemainingSteps == 1) {
+        setVal(mTarget);
+        mRemainingSteps = 0;
+    } else if (mRemainingSteps >= 2) {
+        const float v = getVal();
+        setVal(v + (mTarget - v) / static_cast<float>(mRemainingSteps));
+        --mRemainingSteps;
+    }
+    mMsgCount = 0;
+    mTestTimer1.start();
+    return getVal();
+}
+
+bool CParamEffectLeverArm::computeNewEffPos(float& effPos, float duration, bool enabled) {
+    CSyncLock guard(*mpMutex);
+    const float pos = updateArmPosition();
+    if (!enabled) {
+        mLastPosition = pos;
+        return false;
+    }
+    const float min = getMin();
+    const float max = getMax();
+    float last = mLastPosition;
+    // Leaving either end stop starts a new stroke from the bottom; an effect
+    // that had run to its end starts again.
+    if ((last >= max && pos < max) || (last <= min && pos > min)) {
+        last = min;
+        if (effPos >= duration)
+            effPos = 0.0f;
+    }
+    const float diff = pos - last;
+    if (diff == 0.0f)
+        return false;
+    if (pos >= max) {
+        effPos = duration;
+    } else if (pos <= min) {
+        effPos = 0.0f;
+    } else if (!(last < max)) {
+        mLastPosition = pos;
+        return false;
+    } else if (diff > 0.0f) {
+        effPos = effPos + diff * (duration - effPos) / (max - last);
+    } else if (last > min) {
+        effPos = effPos + diff * effPos / (last - min);
+    }
+    mLastPosition = pos;
+    return true;
 }
 
 CCPIDParamEffectLeverArm::CCPIDParamEffectLeverArm(CCPIDMgrIF& mgr, unsigned short pid,
                                                    float initial, float min, float max)
     : CCPIDParamTemplate<float, CParamEffectLeverArm>(mgr, pid, kCPLWritable, initial, min, max) {}
+
+bool CCPIDParamEffectLeverArm::computeNewEffPos(const CLeverArmEnablesIF& portal, float& effPos,
+                                                float duration) {
+    bool moved = false;
+    forEachInstance([&](short cpid, CParamEffectLeverArm& arm) {
+        const bool enabled = portal.isLeverArmEnabled(cpid);
+        if (arm.IsNew()) {
+            arm.computeNewEffPos(effPos, duration, enabled);
+            arm.IsNotNew();
+        } else {
+            moved = arm.computeNewEffPos(effPos, duration, enabled) || moved;
+        }
+    });
+    return moved;
+}

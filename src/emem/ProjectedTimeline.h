@@ -68,6 +68,9 @@ public:
 protected:
     CKfProjected& projected() { return *mpProjected; }
     const CKfProjected& projected() const { return *mpProjected; }
+    // The master timeline publishes these at its edit cursor.
+    CParamUInt16& currentKeyframeParam() { return mCurrentKeyframe; }
+    CParamState& pauseStateParam() { return mPauseState; }
 
 private:
     void init(ObjMap* map);

@@ -1,5 +1,7 @@
 #include "features/transition/TransLeverArm.h"
 
+#include "emem/EffectLeverArm.h"
+
 template class CCPIDContainer<float, CParamTransLeverArm>;
 
 CParamTransLeverArm::CParamTransLeverArm(unsigned short pid, float initial, float min, float max)
@@ -17,3 +19,12 @@ CParamTransLeverArm& CParamTransLeverArm::operator=(float v) {
 CCPIDParamTransLeverArm::CCPIDParamTransLeverArm(CCPIDMgrIF& mgr, unsigned short pid, float initial,
                                                  float min, float max)
     : CCPIDParamTemplate<float, CParamTransLeverArm>(mgr, pid, kCPLWritable, initial, min, max) {}
+
+int CParamTransLeverArm::mCountMax = 3;
+
+void CParamTransLeverArm::setSmoothingPeriod(int n) {
+    if (n < 2)
+        return;
+    mCountMax = n;
+    CParamEffectLeverArm::setSmoothingPeriod(n);
+}

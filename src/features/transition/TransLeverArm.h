@@ -11,6 +11,14 @@ public:
     CParamTransLeverArm(const CParamTransLeverArm& o) = default;
     CParamTransLeverArm& operator=(const CParamTransLeverArm& o) = default;
     CParamTransLeverArm& operator=(float v);
+
+    // The smoothing period in fields, shared with the effect lever arms;
+    // smaller than 2 is ignored.
+    static void setSmoothingPeriod(int n);
+    static int getSmoothingPeriod() { return mCountMax; }
+
+private:
+    static int mCountMax;
 };
 
 class CCPIDParamTransLeverArm : public CCPIDParamTemplate<float, CParamTransLeverArm> {

@@ -1,0 +1,98 @@
+#include "emem/EMemLevelMap.h"
+
+CEMemLevelMap::CEMemLevelMap(eEMemPortals portal)
+    : mpMap(new std::map<int, CEMemMapLevelIF*>), mPortalID(portal), mLock(false, nullptr) {}
+
+CEMemLevelMap::~CEMemLevelMap() {
+    delete mpMap;
+}
+
+CEMemMapLevelIF* CEMemLevelMap::getInitial(int& cursor) const {
+    CSyncLock guard(mLock);
+    if (mpMap->empty())
+        return nullptr;
+    auto it = mpMap->begin();
+    cursor = it->first;
+    return it->second;
+}
+
+CEMemMapLevelIF* CEMemLevelMap::getNext(int& cursor) const {
+    CSyncLock guard(mLock);
+    auto it = mpMap->upper_bound(cursor);
+    if (it == mpMap->end())
+        return nullptr;
+    cursor = it->first;
+    return it->second;
+}
+
+std::vector<CEMemMapLevelIF*> CEMemLevelMap::snapshot() const {
+    std::vector<CEMemMapLevelIF*> levels;
+    CSyncLock guard(mLock);
+    levels.reserve(mpMap->size());
+    for (auto& e : *mpMap)
+        levels.push_back(e.second);
+    return levels;
+}
+
+size_t CEMemLevelMap::size() const {
+    CSyncLock guard(mLock);
+    return mpMap->size();
+}
+
+CEMemMapLevelIF* CEMemLevelMap::find(eEMemLevels level) const {
+    CSyncLock guard(mLock);
+    auto it = mpMap->find(level);
+    return it != mpMap->end() ? it->second : nullptr;
+}
+
+void CEMemLevelMap::enter(CEMemMapLevelIF* level) {
+    CSyncLock guard(mLock);
+    mpMap->emplace(level->getLevelID(), level);
+}
+
+bool CEMemLevelMap::add(CEMemMapLevelIF* level) {
+    if (!level || level->getPortalID() != static_cast<unsigned long>(mPortalID))
+        return false;
+    enter(level);
+    return true;
+}
+
+void CEMemLevelMap::addNoScopeCheck(CEMemMapLevelIF* level) {
+    if (level)
+        enter(level);
+}
+
+bool CEMemLevelMap::remove(eEMemLevels level) {
+    CSyncLock guard(mLock);
+    return mpMap->erase(level) != 0;
+}
+
+void CEMemLevelMap::removeAll() {
+    CSyncLock guard(mLock);
+    mpMap->clear();
+}
+
+void CEMemLevelMap::deleteAll() {
+    std::map<int, CEMemMapLevelIF*> gone;
+    {
+        CSyncLock guard(mLock);
+        gone.swap(*mpMap);
+    }
+    for (auto& e : gone)
+        delete e.second;
+}
+
+void CEMemLevelMap::pauseLevels(CEMemSnapTime& time) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->pauseEffect(time);
+}
+
+CEMemRegisterID CEMemLevelMap::recallNextSequenceReg() {
+    CEMemRegisterID reg = CEMemRegisterID::kUnspecified;
+    for (CEMemMapLevelIF* level : snapshot())
+        if (level->recallNextSequenceReg())
+            reg = level->getRegNum();
+    return reg;
+}
+
+CLevelRegistry::CLevelRegistry() : CEMemLevelMap(static_cast<eEMemPortals>(0)) {}

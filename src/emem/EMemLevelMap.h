@@ -1,0 +1,84 @@
+// The E-MEM levels of one portal (its engine's map) and of a whole suite
+// (the level registry), found by level number and walked in level order.
+//
+// Levels are assigned to and released from portals on panel threads while
+// the field-rate task walks the maps, so every access holds the map's own
+// lock and the walks work on a snapshot: a level's work never runs under
+// the map lock.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "emem/EMemLevelTypes.h"
+#include "ids/KfCellID.h"
+#include "runtime/SynchronizationObject.h"
+
+// What the maps need of a level; the E-MEM level implements it.
+class CEMemMapLevelIF {
+public:
+    virtual ~CEMemMapLevelIF() = default;
+    virtual int getLevelID() const = 0;
+    // The home portal of the level.
+    virtual unsigned long getPortalID() const = 0;
+    virtual CEMemRegisterID getRegNum() const = 0;
+    virtual void pauseEffect(CEMemSnapTime& time) = 0;
+    // True when the level recalled the next register of its sequence.
+    virtual bool recallNextSequenceReg() = 0;
+};
+
+class CEMemLevelMap {
+public:
+    explicit CEMemLevelMap(eEMemPortals portal);
+    virtual ~CEMemLevelMap();
+    CEMemLevelMap(const CEMemLevelMap&) = delete;
+    CEMemLevelMap& operator=(const CEMemLevelMap&) = delete;
+
+    eEMemPortals getPortalID() const { return mPortalID; }
+
+    // A walk keeps the level number it stands on, so levels may come and go
+    // between two steps. Null when the map is empty or at the end.
+    CEMemMapLevelIF* getInitial(int& cursor) const;
+    CEMemMapLevelIF* getNext(int& cursor) const;
+    // Every level, in level order, as the map held them at the call.
+    std::vector<CEMemMapLevelIF*> snapshot() const;
+    size_t size() const;
+
+    CEMemMapLevelIF* find(eEMemLevels level) const;
+    // False for null and for a level of another portal; a number already
+    // present keeps its first level (still true).
+    bool add(CEMemMapLevelIF* level);
+    void addNoScopeCheck(CEMemMapLevelIF* level);
+    bool remove(eEMemLevels level);
+    void removeAll();
+    // Removes every entry and deletes each level once.
+    virtual void deleteAll();
+
+    void pauseLevels(CEMemSnapTime& time);
+    // The register of the highest-numbered level that recalled its next
+    // sequence register, or the unspecified register when none did.
+    CEMemRegisterID recallNextSequenceReg();
+
+    static void takeCmdMutex(CSyncMutex* m) {
+        if (m)
+            m->lock(-1);
+    }
+    static void releaseCmdMutex(CSyncMutex* m) {
+        if (m)
+            m->unlock();
+    }
+
+private:
+    void enter(CEMemMapLevelIF* level);
+
+    std::map<int, CEMemMapLevelIF*>* mpMap;
+    eEMemPortals mPortalID;
+    mutable CSyncMutex mLock;
+};
+
+// Every level of one suite, whatever its home portal.
+class CLevelRegistry : public CEMemLevelMap {
+public:
+    CLevelRegistry();
+    void registerLevel(CEMemMapLevelIF* level) { addNoScopeCheck(level); }
+};

@@ -1,0 +1,449 @@
+#include "emem/PortalSublevelList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "ids/DeviceID.h"
+#include "suites/AcquisitionMap.h"
+
+namespace {
+
+// One row of an M/E's block of the switcher order. Keyer and partition
+// rows stand for their group, repeated for every keyer or partition.
+enum eOrderRow {
+    kRowME,
+    kRowBusPair,
+    kRowTEChannel,
+    kRowBkgdResizer,
+    kRowBkgdBus,
+    kRowKeyers,
+    kRowPartitions,
+};
+struct sOrderRow {
+    eOrderRow mKind;
+    int mArg;
+    bool mBkgdRow;  // absent from the external DPM's block
+};
+const sOrderRow kOrderBlock[] = {
+    {kRowME, 0, false},         {kRowBusPair, 0, true},     {kRowTEChannel, 6, true},
+    {kRowTEChannel, 7, true},   {kRowBkgdResizer, 0, true}, {kRowBkgdResizer, 1, true},
+    {kRowBusPair, 1, true},     {kRowTEChannel, 8, true},   {kRowTEChannel, 9, true},
+    {kRowBkgdResizer, 2, true}, {kRowBkgdResizer, 3, true}, {kRowBusPair, 2, true},
+    {kRowBkgdBus, 0, true},     {kRowBkgdBus, 1, true},     {kRowKeyers, 6, false},
+    {kRowPartitions, 2, false},
+};
+const int kOrderMEs[] = {0, 1, 2, 3, 4, 10};
+const int kEMemLevelField = 1;
+
+template <class E>
+E e(int v) {
+    return static_cast<E>(v);
+}
+
+std::vector<uint32_t> buildOrder() {
+    std::vector<uint32_t> rows;
+    const eEMemLevel lvl = e<eEMemLevel>(kEMemLevelField);
+    for (int m : kOrderMEs) {
+        const eLogicalMEId me = e<eLogicalMEId>(m);
+        for (const sOrderRow& r : kOrderBlock) {
+            if (m == 10 && r.mBkgdRow)
+                continue;
+            switch (r.mKind) {
+            case kRowME:
+                rows.push_back(
+                    CDeviceID(me, lvl, e<eFieldPresent>(0), e<eMEPartitionType>(2)).getID());
+                break;
+            case kRowBusPair:
+                rows.push_back(CDeviceID(me, e<BkgdBusPairIDType>(r.mArg), lvl).getID());
+                break;
+            case kRowTEChannel:
+                rows.push_back(CDeviceID(me, e<TEChannelIDType>(r.mArg), lvl).getID());
+                break;
+            case kRowBkgdResizer:
+                rows.push_back(
+                    CDeviceID(me, e<BkgdIDType>(r.mArg), e<eResizerType>(2), lvl).getID());
+                break;
+            case kRowBkgdBus:
+                rows.push_back(CDeviceID(me, e<BkgdBusIDType>(r.mArg), lvl).getID());
+                break;
+            case kRowKeyers:
+                for (int k = 0; k < r.mArg; ++k) {
+                    const KeyerIDType keyer = e<KeyerIDType>(k);
+                    rows.push_back(CDeviceID(me, keyer, lvl).getID());
+                    rows.push_back(CDeviceID(me, keyer, e<eKeyerWipeGen>(0), lvl).getID());
+                    rows.push_back(CDeviceID(me, keyer, e<eDualKeyWipeID>(0), lvl).getID());
+                    rows.push_back(CDeviceID(me, e<TEChannelIDType>(k), lvl).getID());
+                    rows.push_back(CDeviceID(me, keyer, e<eResizerType>(1), lvl).getID());
+                }
+                break;
+            case kRowPartitions:
+                for (int p = 0; p < r.mArg; ++p) {
+                    const eMEPartitionType part = e<eMEPartitionType>(p);
+                    rows.push_back(CDeviceID(me, part, lvl).getID());
+                    rows.push_back(CDeviceID(me, part, 0ul, lvl).getID());
+                    rows.push_back(CDeviceID(me, part, e<eResizerType>(3), lvl).getID());
+                }
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+std::string portalName(eEMemPortals p) {
+    return CDeviceID::longName(p);
+}
+
+std::string suiteName(SuiteIDType s) {
+    return CAcquisitionMap::getSuiteName(s);
+}
+
+}  // namespace
+
+const std::vector<uint32_t>& orderedLevels() {
+    static const std::vector<uint32_t> rows = buildOrder();
+    return rows;
+}
+
+SuiteIDType getNextSuite(SuiteIDType suite) {
+    switch (static_cast<int>(suite)) {
+    case 0:
+        return e<SuiteIDType>(1);
+    case 1:
+        return e<SuiteIDType>(3);
+    default:
+        return e<SuiteIDType>(2);
+    }
+}
+
+// ---- portal sublevel list
+
+CPortalSublevelList::CPortalSublevelList(eEMemPortals portal, SuiteIDType suite,
+                                         CSublevelRegistry* registry)
+    : mSuiteID(suite), mPortalID(portal), mListLock(false, nullptr), mpRegistry(registry) {}
+
+CSublevelRegistry* CPortalSublevelList::registry() const {
+    return mpRegistry ? mpRegistry : CSublevelRegistry::getSwitcherRegistry();
+}
+
+CPortalSublevelList::~CPortalSublevelList() = default;
+
+std::vector<CPortalSublevelIF*> CPortalSublevelList::snapshot() const {
+    CSyncLock guard(mListLock);
+    return std::vector<CPortalSublevelIF*>(mSublevels.begin(), mSublevels.end());
+}
+
+bool CPortalSublevelList::contains(const CPortalSublevelIF* s) const {
+    CSyncLock guard(mListLock);
+    return std::find(mSublevels.begin(), mSublevels.end(), s) != mSublevels.end();
+}
+
+bool CPortalSublevelList::addSublevel(CPortalSublevelIF* s) {
+    if (!s)
+        return false;
+    const std::vector<uint32_t>& order = orderedLevels();
+    CSyncLock guard(mListLock);
+    if (std::find(mSublevels.begin(), mSublevels.end(), s) != mSublevels.end())
+        return false;
+    auto row = std::find(order.begin(), order.end(), s->getDeviceID());
+    if (row == order.end()) {
+        mSublevels.push_back(s);
+        return true;
+    }
+    const size_t i = static_cast<size_t>(row - order.begin());
+    size_t j = 0;
+    auto at = mSublevels.begin();
+    for (; at != mSublevels.end(); ++at) {
+        const uint32_t did = (*at)->getDeviceID();
+        while (j < i && order[j] != did)
+            ++j;
+        if (j >= i)
+            break;
+    }
+    mSublevels.insert(at, s);
+    return true;
+}
+
+bool CPortalSublevelList::assignSublevelToPortal(CPortalSublevelIF* s, CSyncMutex* m) {
+    take(m);
+    bool added = addSublevel(s);
+    release(m);
+    return added;
+}
+
+bool CPortalSublevelList::assignSublevelToSuite(uint32_t did, CSyncMutex* m, eEMemPortals filter) {
+    CSublevelRegistry* registry = this->registry();
+    take(m);
+    CPortalSublevelIF* s = registry ? registry->find(did, mSuiteID) : nullptr;
+    bool taken = false;
+    if (!s) {
+        std::printf(
+            "CPortalSublevelList::assignSublevelToSuite(): sublevel:0x%lx is not registered in "
+            "switcher registry:%s\n",
+            static_cast<unsigned long>(did), portalName(mPortalID).c_str());
+    } else if (static_cast<int>(filter) == 0 || filter == s->getHomePortalID()) {
+        addSublevel(s);
+        registry->assignSublevelToSuite(s, mSuiteID);
+        taken = true;
+    }
+    release(m);
+    return taken;
+}
+
+bool CPortalSublevelList::releaseSublevelFromSuite(uint32_t did, CSyncMutex* m,
+                                                   eEMemPortals filter) {
+    CSublevelRegistry* registry = this->registry();
+    take(m);
+    CPortalSublevelIF* s = registry ? registry->find(did, mSuiteID) : nullptr;
+    bool released = false;
+    if (!s) {
+        std::printf(
+            "CPortalSublevelList::releaseSublevelFromSuite(): sublevel:0x%lx is not registered"
+            "%s\n",
+            static_cast<unsigned long>(did), portalName(mPortalID).c_str());
+    } else if (static_cast<int>(filter) == 0 || filter == s->getHomePortalID()) {
+        {
+            CSyncLock guard(mListLock);
+            mSublevels.remove(s);
+        }
+        registry->releaseSublevelFromSuite(s, mSuiteID);
+        released = true;
+    }
+    release(m);
+    return released;
+}
+
+CPortalSublevelIF* CPortalSublevelList::lookupSublevel(uint32_t did) {
+    CSublevelRegistry* registry = this->registry();
+    CPortalSublevelIF* s = registry ? registry->find(did, mSuiteID) : nullptr;
+    if (!s) {
+        std::printf("Cannot find sublevel '%s'\n", CDeviceID(did).displayName().c_str());
+        return nullptr;
+    }
+    return contains(s) ? s : nullptr;
+}
+
+CPortalSublevelIF* CPortalSublevelList::lookupSublevel(eEMemSublevelType type, unsigned short id) {
+    for (CPortalSublevelIF* s : snapshot())
+        if (s->getType() == type && s->getID() == id)
+            return s;
+    return nullptr;
+}
+
+bool CPortalSublevelList::hasATimeline(const CEMemRegisterID& reg) {
+    for (CPortalSublevelIF* s : snapshot())
+        if (s->isAssoiciatedWithLevel() && s->hasATimeline(reg))
+            return true;
+    return false;
+}
+
+void CPortalSublevelList::iterateSublevels() {
+    for (CPortalSublevelIF* s : snapshot())
+        s->doFieldRateEMemExecution();
+}
+
+int CPortalSublevelList::iterateEnabledSublevels(CSublevelEnables* enables) {
+    for (CPortalSublevelIF* s : snapshot())
+        s->doEnabledOperation(enables);
+    return 0;
+}
+
+int CPortalSublevelList::iterateEnabledProxiedSublevels(int level, int proxyLevel) {
+    for (CPortalSublevelIF* s : snapshot())
+        s->doEnabledProxyOperation(level, proxyLevel);
+    return 0;
+}
+
+int CPortalSublevelList::iterateDelegatedSublevels(CSublevelEnables* enables) {
+    int result = 0;
+    for (CPortalSublevelIF* s : snapshot())
+        if (s->doDelegatedOperation(enables) != 0)
+            result = -1;
+    return result;
+}
+
+void CPortalSublevelList::resyncSublevelAssocStatusFromEMemPrefs(SuiteIDType suite) {
+    for (CPortalSublevelIF* s : snapshot())
+        s->updateAssociationState(suite);
+}
+
+void CPortalSublevelList::updateSublevelToLevelAssignments(SuiteIDType suite) {
+    for (CPortalSublevelIF* s : snapshot()) {
+        s->updateLevelPtr(suite);
+        updateDefineEMemSublevelStatus(s);
+    }
+}
+
+void CPortalSublevelList::updateDefineEMemSublevelStatus() {
+    for (CPortalSublevelIF* s : snapshot())
+        updateDefineEMemSublevelStatus(s);
+}
+
+void CPortalSublevelList::clearSublevelsForEMemLoad(eEMemFileContext context,
+                                                    const CEMemRegisterID& reg, CSyncMutex* m) {
+    for (CPortalSublevelIF* s : snapshot()) {
+        take(m);
+        if (s->isInEMemFileContext(context))
+            s->clearRegister(reg, true);
+        release(m);
+    }
+}
+
+void CPortalSublevelList::clearSublevelsForEMemLoad(eEMemFileContext context,
+                                                    const CEMemRegisterID& reg, CSyncMutex* m,
+                                                    const std::set<uint32_t>& loaded) {
+    for (CPortalSublevelIF* s : snapshot()) {
+        if (!s->isInEMemFileContext(context) || loaded.count(s->getDeviceID()) != 0)
+            continue;
+        take(m);
+        s->clearRegister(reg, false);
+        release(m);
+    }
+}
+
+// ---- sublevel registry
+
+CSublevelRegistry* CSublevelRegistry::mpSwitcherSublevelRegistry = nullptr;
+
+CSublevelRegistry::CSublevelRegistry() : mMutex(false, "EMEMSublevelsMutex") {}
+
+CSublevelRegistry::~CSublevelRegistry() {
+    if (mpSwitcherSublevelRegistry == this)
+        mpSwitcherSublevelRegistry = nullptr;
+}
+
+CSublevelRegistry* CSublevelRegistry::createSwitcherRegistry() {
+    // Lives until the process ends; sublevels keep registering into it.
+    static std::unique_ptr<CSublevelRegistry> registry;
+    if (!mpSwitcherSublevelRegistry) {
+        registry = std::make_unique<CSublevelRegistry>();
+        mpSwitcherSublevelRegistry = registry.get();
+    }
+    return mpSwitcherSublevelRegistry;
+}
+
+int CSublevelRegistry::slot(SuiteIDType suite) {
+    switch (static_cast<int>(suite)) {
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+CSublevelRegistry::Map CSublevelRegistry::getMap(SuiteIDType suite) const {
+    int i = slot(suite);
+    if (i < 0)
+        return Map();
+    CSyncLock guard(mMutex);
+    return mMaps[i];
+}
+
+CSublevelRegistry::Unassigned CSublevelRegistry::getUnassignedMap(SuiteIDType suite) const {
+    int i = slot(suite);
+    if (i < 0)
+        return Unassigned();
+    CSyncLock guard(mMutex);
+    return mUnassigned[i];
+}
+
+CPortalSublevelIF* CSublevelRegistry::findLocked(uint32_t did, int i) const {
+    auto it = mMaps[i].find(did);
+    return it != mMaps[i].end() ? it->second : nullptr;
+}
+
+bool CSublevelRegistry::registerSublevel(CPortalSublevelIF* s, SuiteIDType suite) {
+    if (!s)
+        return false;
+    const int i = slot(suite);
+    if (i < 0) {
+        std::printf("Switcher CSublevelRegistry::registerSublevel()  FAILED: suiteID argument "
+                    "invalid\n");
+        return false;
+    }
+    const uint32_t did = s->getDeviceID();
+    bool registered = false;
+    {
+        CSyncLock guard(mMutex);
+        if (findLocked(did, i)) {
+            std::printf("Switcher CSublevelRegistry::registerSublevel()  FAILED: duplicate device "
+                        "ID:0x%lx! suite%s\n",
+                        static_cast<unsigned long>(did), suiteName(suite).c_str());
+            return false;
+        }
+        mUnassigned[i].push_back(s);
+        mMaps[i].emplace(did, s);
+        registered = findLocked(did, i) == s;
+    }
+    if (!registered)
+        std::printf("FAIL:: Switcher CSublevelRegistry::registerSublevel()  ID:0x%lx suite%s\n",
+                    static_cast<unsigned long>(did), suiteName(suite).c_str());
+    return registered;
+}
+
+CPortalSublevelIF* CSublevelRegistry::find(uint32_t did, SuiteIDType suite) {
+    const int i = slot(suite);
+    if (i < 0) {
+        std::printf("Failed: Map Not FOUND!   CSublevelRegistry::find(deviceID:0x%lx suite:%s\n",
+                    static_cast<unsigned long>(did), suiteName(suite).c_str());
+        return nullptr;
+    }
+    const int system = slot(e<SuiteIDType>(3));
+    CPortalSublevelIF* s = nullptr;
+    {
+        CSyncLock guard(mMutex);
+        s = findLocked(did, i);
+        if (!s && i != system)
+            s = findLocked(did, system);
+    }
+    if (!s && i != system)
+        std::printf("SublevelRegistry(DID:0x%lx) not supported in suite:%s\n",
+                    static_cast<unsigned long>(did), suiteName(suite).c_str());
+    return s;
+}
+
+void CSublevelRegistry::assignSublevelToSuite(CPortalSublevelIF* s, SuiteIDType suite) {
+    const int i = slot(suite);
+    if (i < 0)
+        return;
+    const int system = slot(e<SuiteIDType>(3));
+    CSyncLock guard(mMutex);
+    auto drop = [&](int k) {
+        auto it = std::find(mUnassigned[k].begin(), mUnassigned[k].end(), s);
+        if (it == mUnassigned[k].end())
+            return false;
+        mUnassigned[k].erase(it);
+        return true;
+    };
+    if (!drop(i) && i != system)
+        drop(system);
+}
+
+void CSublevelRegistry::releaseSublevelFromSuite(CPortalSublevelIF* s, SuiteIDType suite) {
+    const int i = slot(suite);
+    if (i < 0)
+        return;
+    const int system = slot(e<SuiteIDType>(3));
+    CSyncLock guard(mMutex);
+    auto put = [&](int k) {
+        if (std::find(mUnassigned[k].begin(), mUnassigned[k].end(), s) != mUnassigned[k].end())
+            return false;
+        mUnassigned[k].push_back(s);
+        return true;
+    };
+    if (!put(i) && i != system)
+        put(system);
+}
+
+void CSublevelRegistry::clearSublevelsWithoutLevelAssignment(SuiteIDType suite,
+                                                             const CEMemRegisterID& first,
+                                                             const CEMemRegisterID& last) {
+    for (auto& e : getMap(suite))
+        if (e.second->getAssocState(suite) == 0)
+            e.second->clearRegister(first, last);
+}

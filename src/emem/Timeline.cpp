@@ -1,0 +1,241 @@
+#include "emem/Timeline.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "runtime/CplDisplaySwitches.h"
+
+// ------------------------------------------------------------ CActiveCursor
+
+CActiveCursor::CActiveCursor(CMasterTimeline& timeline, unsigned short pid, short d)
+    : CActiveCursor(timeline, pid, kCPLWritable, d) {}
+
+CActiveCursor::CActiveCursor(CMasterTimeline& timeline, unsigned short pid, eCPLWritability w,
+                             short d)
+    : CParamState(pid, w, d, kKfTimeCursorActive, kKfEditCursorActive, ""), mTimeline(timeline) {}
+
+short CActiveCursor::afterSet(short result) {
+    if (isTimeCursorActive())
+        mTimeline.setCursorTime();
+    return result;
+}
+
+short CActiveCursor::setAbs(CPISetData& msg) {
+    return afterSet(CParamState::setAbs(msg));
+}
+short CActiveCursor::setRel(CPISetData& msg) {
+    return afterSet(CParamState::setRel(msg));
+}
+short CActiveCursor::setDetent(CPISetData& msg) {
+    return afterSet(CParamState::setDetent(msg));
+}
+short CActiveCursor::setToFactoryDefault(CPISetData& msg) {
+    return afterSet(CParamState::setToFactoryDefault(msg));
+}
+short CActiveCursor::setToggle(CPISetData& msg) {
+    return afterSet(CParamState::setToggle(msg));
+}
+
+CActiveCursor& CActiveCursor::operator=(eKfActiveCursor c) {
+    CParamState::operator=(static_cast<short>(c));
+    afterSet(0);
+    return *this;
+}
+
+void CActiveCursor::setToDefault() {
+    CParamState::setToDefault();
+    afterSet(0);
+}
+
+// ---------------------------------------------------------- CMasterTimeline
+
+CMasterTimeline::CMasterTimeline(CFrFeatureMasterEMem* master, CTimelinePortalIF& portal,
+                                 CDeviceID did, SuiteIDType suite, ObjMap* map)
+    : CProjectedTimeline(master, did, suite, map), mPortal(portal), mpObjMap(map) {
+    init(map);
+}
+
+CMasterTimeline::CMasterTimeline(CFrFeatureMasterEMem* master, CTimelinePortalIF& portal,
+                                 CDeviceID did, CAgent* agent, ObjMap* map)
+    : CProjectedTimeline(master, did, agent, map), mPortal(portal), mpObjMap(map) {
+    init(map);
+}
+
+void CMasterTimeline::init(ObjMap* map) {
+    mClassName = "CMasterTimeline";
+    if (!map)
+        return;
+    const CDeviceID did = getDevice();
+    for (CParam* p : {static_cast<CParam*>(&mEditCursorTime), static_cast<CParam*>(&mActiveCursor),
+                      static_cast<CParam*>(&mCursorPosition),
+                      static_cast<CParam*>(&mKeyframeDuration),
+                      static_cast<CParam*>(&mConstantDuration),
+                      static_cast<CParam*>(&mClipboardNotEmpty),
+                      static_cast<CParam*>(&mPartialKeyframe),
+                      static_cast<CParam*>(&mKfEditEnabled),
+                      static_cast<CParam*>(&mSnapKfEditInhibit)})
+        map->registerParamRef(did, p, this);
+}
+
+CMasterTimeline::~CMasterTimeline() {
+    if (!mpObjMap)
+        return;
+    for (PIDType p : {kPIDEditCursorTime, kPIDActiveCursor, kPIDCursorPosition,
+                      kPIDKeyframeDuration, kPIDConstantDuration, kPIDClipboardNotEmpty,
+                      kPIDPartialKeyframe, kPIDKfEditEnabled, kPIDSnapKfEditInhibit})
+        mpObjMap->unregisterAppObjRef(static_cast<unsigned short>(p), getDevice());
+}
+
+void CMasterTimeline::clrChange() {
+    mKeyframeDuration.clrChange();
+    pauseStateParam().clrChange();
+}
+
+void CMasterTimeline::setTimeCursor(CEMemSnapTime t) {
+    CProjectedTimeline::setTimeCursor(t);
+    if (isTimeCursorActive())
+        setCursorTime();
+}
+
+void CMasterTimeline::setCursorTime() {
+    mEditCursorTime = getTimeCursor().getTime();
+    updateKeyframeNumber();
+    mCursorPosition = static_cast<short>(projected().getStatus(getEditCursor()));
+    updatePause();
+}
+
+void CMasterTimeline::setAllTimeCursors(CEMemSnapTime t, bool interpolate) {
+    CProjectedTimeline::setTimeCursor(t);
+    if (isTimeCursorActive())
+        mEditCursorTime = t.getTime();
+    mPortal.setAllTimeCursors(t, interpolate);
+}
+
+float CMasterTimeline::constrain(float v, bool& constrained, float min, float max) {
+    if (v < min) {
+        constrained = true;
+        return min;
+    }
+    if (v > max) {
+        constrained = true;
+        return max;
+    }
+    return v;
+}
+
+void CMasterTimeline::updateKeyframeNumber() {
+    long n = 0;
+    const long found = projected().lookup(getEditCursor(), n);
+    currentKeyframeParam() = static_cast<unsigned short>(found == 0 ? n : 0);
+}
+
+void CMasterTimeline::updateKeyframeDuration(short position) {
+    float d = 1.0f;
+    switch (position) {
+    case kAtFirstKf:
+    case kBetweenKfs:
+    case kAtMiddleKf: {
+        CKeyframe *before = nullptr, *after = nullptr;
+        projected().lookup(getEditCursor(), before, after);
+        if (before && after)
+            d = after->getTime().getTime() - before->getTime().getTime();
+        break;
+    }
+    case kAtOnlyKf:
+    case kAtLastKf:
+    case kAfterLastKf:
+        d = projected().getKfDuration();
+        break;
+    default:
+        break;
+    }
+    mKeyframeDuration.setValWithNoModAll(d);
+}
+
+void CMasterTimeline::updatePause() {
+    CKeyframe* k = nullptr;
+    const bool found = projected().lookup(getEditCursor(), k) == 0 && k;
+    pauseStateParam().setValWithNoModAll(found ? static_cast<short>(k->getPauseState()) : 0);
+}
+
+void CMasterTimeline::updateSnapEditInhibit() {
+    CKeyframe* k = nullptr;
+    const bool found = projected().lookup(getEditCursor(), k) == 0 && k;
+    const bool inhibit =
+        found && k->getTime().getTime() == mEditCursorTime.getVal() && k->isSnapActive();
+    mSnapKfEditInhibit = CBoolean(inhibit);
+}
+
+void CMasterTimeline::updateStatus() {
+    updateKeyframeNumber();
+    mCursorPosition = static_cast<short>(projected().getStatus(getEditCursor()));
+    updateKeyframeDuration(mCursorPosition.getVal());
+    updatePause();
+    updateSnapEditInhibit();
+}
+
+bool CMasterTimeline::inhibitRefresh(bool on) {
+    const bool was = mRefreshInhibit;
+    mRefreshInhibit = on;
+    return was;
+}
+
+void CMasterTimeline::refresh(bool registerChanged, bool resetCursors) {
+    if (mRefreshInhibit)
+        return;
+    if (registerChanged && resetCursors) {
+        mEditCursorTime = 0.0f;
+        setAllTimeCursors(CEMemSnapTime(0.0f), false);
+    }
+    updateStatus();
+    if (registerChanged)
+        mKeyframeDuration.clrChange();
+}
+
+void CMasterTimeline::projectTimeline(const CLevelTimeline& level) {
+    projected().merge(const_cast<CLevelTimeline&>(level).getProjections(), false,
+                      CKfTreeNode::kKfTypeNone);
+}
+
+void CMasterTimeline::postProjection(bool clipboardEmpty) {
+    mClipboardNotEmpty = CBoolean(!clipboardEmpty);
+    CProjectedTimeline::postProjection();
+    updateStatus();
+}
+
+bool CMasterTimeline::isPauseOnKf() const {
+    CKeyframe* k = nullptr;
+    return projected().lookup(getTimeCursor(), k) == 0 && k && k->isPauseOn();
+}
+
+void CMasterTimeline::addMarkedItemToList(CEMemSnapTime t,
+                                          std::map<float, CKfPendingKf*>& pending) const {
+    CKeyframe *before = nullptr, *after = nullptr;
+    projected().lookup(t, before, after);
+    if (!after)
+        return;
+    const float key = t.getTime();
+    if (pending.count(key) != 0)
+        return;  // the clipboard operation owns what is already there
+    pending[key] = new CKfPendingKf(key, after->getTime().getTime());
+}
+
+eIOCReturnType CMasterTimeline::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+    case kIOCOpTypeOpActionCustom:
+    case kIOCOpTypeIOCReadySet:
+        return kIOCFail;
+    case kIOCOpTypeRegisterSelf:
+        return CFeatureBase::registerSelf(msg);
+    default:
+        std::printf("ERROR: %s::processMsg() called with un-supported optype.\n",
+                    getClassName().c_str());
+        return kIOCOpTypeNotSupported;
+    }
+}
+
+void CMasterTimeline::printErrors(const char* text) {
+    if (gEMemMessages && text)
+        std::printf("%s", text);
+}

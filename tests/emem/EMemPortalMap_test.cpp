@@ -1,0 +1,155 @@
+#include "emem/EMemPortalMap.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+eEMemPortals P(int p) {
+    return static_cast<eEMemPortals>(p);
+}
+SuiteIDType S(int s) {
+    return static_cast<SuiteIDType>(s);
+}
+
+class FakePortal : public CEMemMappedPortalIF {
+public:
+    explicit FakePortal(int id) : mID(id) {}
+    eEMemPortals getPortalID() const override { return P(mID); }
+    int mID;
+};
+
+std::vector<int> walk(CEMemPortalMap& map) {
+    std::vector<int> seen;
+    eEMemPortals cursor = P(0);
+    std::string label = "test";
+    for (CEMemMappedPortalIF* p = map.getInitialPortal(cursor, label); p;
+         p = map.getNextPortal(cursor))
+        seen.push_back(static_cast<int>(p->getPortalID()));
+    return seen;
+}
+
+}  // namespace
+
+TEST(EMemPortalMapTest, WalksVisitPortalsInAscendingIDAndEndWithNull) {
+    CEMemPortalMap map("PortalMapWalk");
+    eEMemPortals cursor = P(5);
+    std::string label = "empty";
+    EXPECT_EQ(map.getInitialPortal(cursor, label), nullptr);
+    EXPECT_EQ(cursor, P(1));
+
+    FakePortal p7(7), p2(2), other2(2);
+    EXPECT_TRUE(map.add(&p7));
+    EXPECT_TRUE(map.add(&p2));
+    EXPECT_FALSE(map.add(&other2));
+    EXPECT_FALSE(map.add(nullptr));
+    EXPECT_EQ(walk(map), (std::vector<int>{2, 7}));
+    EXPECT_EQ(map.find(P(2)), &p2);
+    EXPECT_EQ(map.find(P(0)), nullptr);
+    EXPECT_EQ(map.find(P(8)), nullptr);
+
+    bool acquired = false;
+    EXPECT_EQ(map.getInitialPortal(cursor, label, acquired, 0), &p2);
+    EXPECT_TRUE(acquired);
+    EXPECT_EQ(map.getNextPortal(cursor, acquired, 0), &p7);
+    EXPECT_EQ(map.getNextPortal(cursor, acquired, 0), nullptr);
+
+    ASSERT_TRUE(map.lockMap(-1));
+    EXPECT_EQ(map.getInitialPortalNoLock(cursor), &p2);
+    EXPECT_EQ(map.getNextPortalNoLock(cursor), &p7);
+    map.unlockMap();
+
+    EXPECT_TRUE(map.remove(P(2)));
+    EXPECT_FALSE(map.remove(P(2)));
+    EXPECT_EQ(walk(map), (std::vector<int>{7}));
+}
+
+TEST(EMemPortalMapTest, FindOutsideThePortalRangeDoesNotWaitForTheMap) {
+    CEMemPortalMap map("PortalMapBusy");
+    FakePortal p3(3);
+    map.add(&p3);
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        std::string label = "holder";
+        map.lockMap(label, -1);
+        held.set_value();
+        done.get_future().wait();
+        map.unlockMap();
+    });
+    held.get_future().wait();
+    EXPECT_EQ(map.find(P(0)), nullptr);
+    EXPECT_EQ(map.find(P(8)), nullptr);
+
+    testing::internal::CaptureStdout();
+    std::string label = "walker";
+    EXPECT_FALSE(map.lockMap(label, 0));
+    EXPECT_EQ(label, "holder");
+    eEMemPortals cursor = P(0);
+    bool acquired = true;
+    std::string label2 = "walker";
+    EXPECT_EQ(map.getInitialPortal(cursor, label2, acquired, 0), nullptr);
+    EXPECT_FALSE(acquired);
+    EXPECT_EQ(map.getNextPortal(cursor, acquired, 0), nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Timeout  CEMemPortalMap::lockMap for holder from holder\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Timeout CEMemEngine::getNextPortal() for holder from holder\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Timeout CEMemEngine::getNextPortal() holder\n"), std::string::npos);
+    done.set_value();
+    holder.join();
+    EXPECT_EQ(map.find(P(3)), &p3);
+}
+
+TEST(EMemPortalMapTest, RegistriesExistForTheTwoSuitesOnly) {
+    FakePortal p1(1), p4(4), dup(1);
+    EXPECT_EQ(CPortalRegistry::getSwitcherRegistry(S(0)), nullptr);
+    EXPECT_FALSE(CPortalRegistry::registerPortal(&p1, S(0)));
+    CPortalRegistry* second = CPortalRegistry::createSwitcherRegistry();
+    EXPECT_EQ(second, CPortalRegistry::getSwitcherRegistry(S(1)));
+    EXPECT_EQ(CPortalRegistry::createSwitcherRegistry(), second);
+    EXPECT_EQ(CPortalRegistry::getSwitcherRegistry(S(3)), nullptr);
+    EXPECT_EQ(CPortalRegistry::getSwitcherRegistry(S(2)), nullptr);
+
+    EXPECT_TRUE(CPortalRegistry::registerPortal(&p1, S(0)));
+    EXPECT_FALSE(CPortalRegistry::registerPortal(&dup, S(0)));
+    EXPECT_TRUE(CPortalRegistry::registerPortal(&p4, S(1)));
+    EXPECT_FALSE(CPortalRegistry::registerPortal(&p4, S(3)));
+    EXPECT_EQ(CPortalRegistry::getSwitcherRegistry(S(0))->find(P(1)), &p1);
+
+    CEMemPortalMap engine("EngineSubPortals");
+    EXPECT_TRUE(engine.add(P(1), S(0)));
+    EXPECT_FALSE(engine.add(P(4), S(0)));
+    EXPECT_TRUE(engine.add(P(4), S(1)));
+    EXPECT_FALSE(engine.add(P(1), S(3)));
+    EXPECT_EQ(walk(engine), (std::vector<int>{1, 4}));
+}
+
+// Portals come and go between the steps of a walk on another thread.
+TEST(EMemPortalMapTest, WalksStaySoundWhilePortalsAreAddedAndRemoved) {
+    CEMemPortalMap map("PortalMapChurn");
+    std::vector<FakePortal> portals;
+    for (int id = 1; id <= 7; ++id)
+        portals.emplace_back(id);
+    map.add(&portals[6]);
+    std::thread changer([&] {
+        for (int round = 0; round < 200; ++round) {
+            for (int i = 0; i < 6; ++i)
+                map.add(&portals[i]);
+            for (int i = 0; i < 6; ++i)
+                map.remove(P(i + 1));
+        }
+    });
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<int> seen = walk(map);
+        ASSERT_FALSE(seen.empty());
+        ASSERT_EQ(seen.back(), 7);
+        for (size_t i = 1; i < seen.size(); ++i)
+            ASSERT_LT(seen[i - 1], seen[i]);
+    }
+    changer.join();
+    EXPECT_EQ(walk(map), (std::vector<int>{7}));
+}
