@@ -21,6 +21,15 @@ T load(uint64_t bits) {
     return v;
 }
 
+// A value set as another type may leave any byte where a bool is read: only
+// 0 and 1 are valid bools, so test the byte rather than copy it.
+template <>
+bool load<bool>(uint64_t bits) {
+    unsigned char byte;
+    std::memcpy(&byte, &bits, sizeof byte);
+    return byte != 0;
+}
+
 const char* const kOpNames[] = {
     "kIOCOpTypeUndefined",
     "kIOCOpTypeRegisterSelf",

@@ -39,6 +39,20 @@ TEST(FrameMsg, NewMessageHoldsNothing) {
     EXPECT_EQ(msg.getCopySwapInfo(), nullptr);
 }
 
+// A slot set as another type and read as a bool (a receiver that does not
+// know what the sender put there) gives a plain truth value: zero is false.
+TEST(FrameMsg, ASlotReadAsABoolTestsItsByte) {
+    CFrameMsg m;
+    bool b = true;
+    m.setParamVal1(static_cast<short>(33));
+    EXPECT_TRUE(m.getParamVal1(b));
+    EXPECT_TRUE(b);
+    m.setParamVal2(static_cast<short>(0));
+    EXPECT_FALSE(m.getParamVal2(b));
+    m.setParamVal3(static_cast<short>(0x2100));
+    EXPECT_FALSE(m.getParamVal3(b));  // only the low byte holds a bool
+}
+
 // Each slot gives back what its setter stored, through the getter of the
 // same type.
 TEST(FrameMsg, SlotsRoundTripEveryType) {
