@@ -371,14 +371,16 @@ bool CMacro::fileSwap(CMacro& other) {
         plat::deleteFile(tempMine);
         return false;
     }
+    // Files arrive before any goes: cut short, a swap leaves a macro twice
+    // rather than none.
     bool ok = true;
     if (haveTheirs)
         ok = renameInto(tempMine, mPath) && ok;
-    else
-        plat::deleteFile(mPath);
     if (haveMine)
         ok = renameInto(tempTheirs, other.mPath) && ok;
-    else
+    if (!haveTheirs)
+        plat::deleteFile(mPath);
+    if (!haveMine)
         plat::deleteFile(other.mPath);
     mCommands.clear();
     other.mCommands.clear();

@@ -177,6 +177,7 @@ TEST_F(FrameSimMacros, APanelRecordsAMacroPlaysItAndFindsItAgainAfterARestart) {
     ASSERT_TRUE(waitForFile(sim, macroFile(2), true)) << sim.out();
     EXPECT_EQ(readText(macroFile(2)), recorded);
     send(eventMsg(kEIDCopySwap, {2, 0, 1, 0, 5}));
+    ASSERT_TRUE(waitForFile(sim, macroFile(6), true)) << sim.out();
     ASSERT_TRUE(waitForFile(sim, macroFile(2), false)) << sim.out();
     EXPECT_EQ(readText(macroFile(6)), recorded);
     send(eventMsg(kEIDDelete, {0, 5}));
