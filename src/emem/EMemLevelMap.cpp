@@ -1,5 +1,12 @@
 #include "emem/EMemLevelMap.h"
 
+#include "fileops/xml/FileOpsSystemError.h"
+#include "fileops/xml/XmlNode.h"
+
+namespace {
+const char* const kLevelNamesList = "EmemLevelNamesList";
+}
+
 CEMemLevelMap::CEMemLevelMap(eEMemPortals portal)
     : mpMap(new std::map<int, CEMemMapLevelIF*>), mPortalID(portal), mLock(false, nullptr) {}
 
@@ -93,6 +100,67 @@ CEMemRegisterID CEMemLevelMap::recallNextSequenceReg() {
         if (level->recallNextSequenceReg())
             reg = level->getRegNum();
     return reg;
+}
+
+void CEMemLevelMap::doEMemSaveLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        takeCmdMutex(m);
+        if (CEMemFeatureLevelOps* ops = level->getLevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmLevelWrapper wrapper(ops);
+                node << wrapper;
+            } else {
+                node << *ops;
+            }
+        }
+        releaseCmdMutex(m);
+    }
+}
+
+void CEMemLevelMap::doEMemLoadLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        takeCmdMutex(m);
+        if (CEMemFeatureLevelOps* ops = level->getLevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmLevelWrapper wrapper(ops);
+                node >> wrapper;
+            } else {
+                node >> *ops;
+            }
+        }
+        releaseCmdMutex(m);
+    }
+}
+
+void CEMemLevelMap::doSaveLevelNames(XMLNode& node) {
+    ListObjectXML list(node, kLevelNamesList);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (CEMemMapLevelIF* level : snapshot())
+        level->doSave(list.getNode());
+}
+
+void CEMemLevelMap::doLoadLevelNames(XMLNode& node) {
+    ListObjectXML list(node, kLevelNamesList);
+    node >> list;
+    if (list.getNode().isEmpty()) {
+        CFileOpsSystemError::errorMessage(kFileOpsMissingList,
+                                          " CFrFeatureMasterEMem list EmemLevelNamesList");
+        return;
+    }
+    for (CEMemMapLevelIF* level : snapshot())
+        level->doLoad(list.getNode());
+}
+
+void CEMemLevelMap::saveSuitePrefs(XMLNode& node) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->saveSuitePrefs(node);
+}
+
+void CEMemLevelMap::loadSuitePrefs(XMLNode& node) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->loadSuitePrefs(node);
 }
 
 CLevelRegistry::CLevelRegistry() : CEMemLevelMap(static_cast<eEMemPortals>(0)) {}

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "emem/EMemDiskOps.h"
 #include "emem/EMemLevelTypes.h"
 #include "ids/KfCellID.h"
 #include "runtime/SynchronizationObject.h"
@@ -25,6 +26,13 @@ public:
     virtual void pauseEffect(CEMemSnapTime& time) = 0;
     // True when the level recalled the next register of its sequence.
     virtual bool recallNextSequenceReg() = 0;
+    // The level's E-MEM section; null writes and reads nothing.
+    virtual CEMemFeatureLevelOps* getLevelOps() = 0;
+    // The level's name parameters.
+    virtual void doSave(XMLNode& node) = 0;
+    virtual void doLoad(XMLNode& node) = 0;
+    virtual void saveSuitePrefs(XMLNode& node) = 0;
+    virtual void loadSuitePrefs(XMLNode& node) = 0;
 };
 
 class CEMemLevelMap {
@@ -58,6 +66,17 @@ public:
     // The register of the highest-numbered level that recalled its next
     // sequence register, or the unspecified register when none did.
     CEMemRegisterID recallNextSequenceReg();
+
+    // Each level's E-MEM section, with the mutex held around each level; the
+    // eDPM context writes and reads through the eDPM form.
+    void doEMemSaveLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    void doEMemLoadLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    // The list "EmemLevelNamesList"; a missing list on load is a file error
+    // and leaves the names.
+    void doSaveLevelNames(XMLNode& node);
+    void doLoadLevelNames(XMLNode& node);
+    void saveSuitePrefs(XMLNode& node);
+    void loadSuitePrefs(XMLNode& node);
 
     static void takeCmdMutex(CSyncMutex* m) {
         if (m)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "suites/AcquisitionMap.h"
 
@@ -278,6 +279,40 @@ void CPortalSublevelList::updateSublevelToLevelAssignments(SuiteIDType suite) {
 void CPortalSublevelList::updateDefineEMemSublevelStatus() {
     for (CPortalSublevelIF* s : snapshot())
         updateDefineEMemSublevelStatus(s);
+}
+
+void CPortalSublevelList::saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext context,
+                                                       CSyncMutex* m) {
+    for (CPortalSublevelIF* s : snapshot()) {
+        take(m);
+        if (CEMemFeatureSubLevelOps* ops = s->getSublevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmSublevelWrapper wrapper(ops);
+                node << wrapper;
+            } else {
+                node << *ops;
+            }
+        }
+        release(m);
+    }
+}
+
+bool CPortalSublevelList::loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
+                                                         uint32_t did) {
+    CSublevelRegistry* registry = this->registry();
+    CPortalSublevelIF* s = registry ? registry->find(did, mSuiteID) : nullptr;
+    if (!s)
+        return false;
+    CEMemFeatureSubLevelOps* ops = s->getSublevelOps();
+    if (ops && contains(s)) {
+        if (context == kEMemEDPMFileContext) {
+            CEMemEdpmSublevelWrapper wrapper(ops);
+            node >> wrapper;
+        } else {
+            node >> *ops;
+        }
+    }
+    return true;
 }
 
 void CPortalSublevelList::clearSublevelsForEMemLoad(eEMemFileContext context,

@@ -47,6 +47,8 @@ public:
     virtual int doEnabledOperation(CSublevelEnables* enables) = 0;
     virtual int doEnabledProxyOperation(int level, int proxyLevel) = 0;
     virtual int doDelegatedOperation(CSublevelEnables* enables) = 0;
+    // The sublevel's E-MEM section; null writes and reads nothing.
+    virtual CEMemFeatureSubLevelOps* getSublevelOps() = 0;
 };
 
 // The switcher order: 50 rows for each of the logical M/Es 0 to 4, then 37
@@ -99,6 +101,13 @@ public:
     static int updateDefineEMemSublevelStatus(CPortalSublevelIF* s) {
         return s ? s->updateDefineEMemSublevelStatus() : 4;
     }
+
+    // Each sublevel's section, with the mutex held around each one; the eDPM
+    // context through the eDPM form.
+    void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    // Reads the section when the sublevel is in this list; true whenever
+    // the registry knows the sublevel.
+    bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context, uint32_t did);
 
     void clearSublevelsForEMemLoad(eEMemFileContext context, const CEMemRegisterID& reg,
                                    CSyncMutex* m);

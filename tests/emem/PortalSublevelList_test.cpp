@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/FeatureBase.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 
 namespace {
@@ -64,6 +67,8 @@ public:
         note();
         return mDelegatedResult;
     }
+    CEMemFeatureSubLevelOps* getSublevelOps() override { return mpOps; }
+    CEMemFeatureSubLevelOps* mpOps = nullptr;
 
     void note() {
         if (mpTrace)
@@ -292,4 +297,59 @@ TEST(PortalSublevelListTest, RegistryAndListStaySoundWhileAnotherThreadChangesTh
     EXPECT_EQ(dids(list), (std::vector<uint32_t>{anchor.mDid}));
     EXPECT_EQ(reg->getUnassignedMap(kSuite0).size(), subs.size());
     EXPECT_EQ(reg->getMap(kSuite0).size(), subs.size() + 1);
+}
+
+namespace {
+
+class SubOps : public CEMemFeatureSubLevelOps {
+public:
+    SubOps(CFeatureBase* owner, unsigned long did, eEMemFileContext context)
+        : CEMemFeatureSubLevelOps(owner, CDeviceID(did)), mContext(context) {}
+    void doEMemSave(XMLNode&) override { ++mSaves; }
+    void doEMemLoad(XMLNode&) override { ++mLoads; }
+    bool isInEMemFileContext(eEMemFileContext c) override { return c == mContext; }
+    eEMemFileContext mContext;
+    int mSaves = 0;
+    int mLoads = 0;
+};
+
+}  // namespace
+
+TEST(PortalSublevelListTest, SectionsAreWrittenPerSublevelAndReadOnlyForListedOnes) {
+    CFeatureBase owner(CDeviceID(0x1b00));
+    SubOps regOps(&owner, 0x10, kEMemRegisterFileContext);
+    SubOps edpmOps(&owner, 0x20, kEMemEDPMFileContext);
+    SubOps otherOps(&owner, 0x30, kEMemRegisterFileContext);
+    FakeSub a(0x10u), b(0x20u), other(0x30u, 2);
+    a.mpOps = &regOps;
+    b.mpOps = &edpmOps;
+    other.mpOps = &otherOps;
+    CSublevelRegistry reg;
+    for (FakeSub* s : {&a, &b, &other})
+        reg.registerSublevel(s, kSuite0);
+    CPortalSublevelList list(e<eEMemPortals>(6), kSuite0, &reg);
+    list.addSublevel(&a);
+    list.addSublevel(&b);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Regs", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CSyncMutex cmd(false, "EMEMCmdMutex");
+    list.saveSublevelsEMemRegToStream(root, kEMemRegisterFileContext, &cmd);
+    EXPECT_EQ(regOps.mSaves, 1);
+    EXPECT_EQ(edpmOps.mSaves, 0);
+    list.saveSublevelsEMemRegToStream(root, kEMemEDPMFileContext, &cmd);
+    EXPECT_EQ(edpmOps.mSaves, 1);
+    EXPECT_EQ(otherOps.mSaves, 0);
+
+    EXPECT_TRUE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x10u));
+    EXPECT_EQ(regOps.mLoads, 1);
+    // Another portal's sublevel is known but not read.
+    EXPECT_TRUE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x30u));
+    EXPECT_EQ(otherOps.mLoads, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x40u));
+    testing::internal::GetCapturedStdout();
 }
