@@ -19,8 +19,10 @@
 #include "emem/EMemSublevelIF.h"
 #include "ids/IdTypes.h"
 #include "ids/KfCellID.h"
+#include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
+class CMenuCallbacks;
 class CSublevelEnables;
 class CSublevelRegistry;
 
@@ -122,6 +124,12 @@ public:
     eEMemPortals getPortalID() const { return mPortalID; }
     std::vector<CPortalSublevelIF*> snapshot() const;
 
+    // Debug menu.
+    void displaySublevelListHeader(CMenuCallbacks* menu) const;
+    void displaySublevels(CMenuCallbacks* menu) const;
+    void displaySublevelsNoLevel(CMenuCallbacks* menu) const;
+    void displaySublevelTimers();
+
 private:
     CSublevelRegistry* registry() const;
 
@@ -129,6 +137,7 @@ private:
     std::list<CPortalSublevelIF*> mSublevels;
     CSublevelEnables* mpMasterEnables = nullptr;
     eEMemPortals mPortalID;
+    CDeltaTimeLoop mTimingLoop;  // the command iterations, under the command mutex
     mutable CSyncMutex mListLock;
     CSublevelRegistry* mpRegistry;
 };
@@ -160,6 +169,9 @@ public:
     Map getMap(SuiteIDType suite) const;
     Unassigned getUnassignedMap(SuiteIDType suite) const;
     static bool hasMap(SuiteIDType suite) { return slot(suite) >= 0; }
+
+    void displayRegisteredSublevels(CMenuCallbacks* menu) const;
+    void displayUnassignedSublevels(CMenuCallbacks* menu) const;
 
 private:
     static int slot(SuiteIDType suite);

@@ -11,6 +11,7 @@
 #include "core/FeatureBase.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -352,4 +353,56 @@ TEST(PortalSublevelListTest, SectionsAreWrittenPerSublevelAndReadOnlyForListedOn
     testing::internal::CaptureStdout();
     EXPECT_FALSE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x40u));
     testing::internal::GetCapturedStdout();
+}
+
+namespace {
+
+class Lines : public CMenuCallbacks {
+public:
+    bool writeString(const char* text) override {
+        mText += text;
+        return true;
+    }
+    std::string mText;
+};
+
+}  // namespace
+
+TEST(PortalSublevelListTest, DebugMenuShowsListsAndRegistry) {
+    FakeSub withLevel(0x10u), without(0x20u), sys(0x30u);
+    without.mHasLevel = false;
+    CSublevelRegistry reg;
+    reg.registerSublevel(&withLevel, kSuite0);
+    reg.registerSublevel(&without, kSuite0);
+    reg.registerSublevel(&sys, kSystem);
+    CPortalSublevelList list(e<eEMemPortals>(6), kSuite1, &reg);
+    list.addSublevel(&withLevel);
+    list.addSublevel(&without);
+
+    Lines menu;
+    list.displaySublevels(&menu);
+    EXPECT_EQ(menu.mText.rfind("SublevelList PhysPortal:", 0), 0u);
+    EXPECT_NE(menu.mText.find(" SuiteID: 2 Sublevels:\n"), std::string::npos);
+    EXPECT_NE(menu.mText.find("fake"), std::string::npos);
+    Lines none;
+    list.displaySublevelsNoLevel(&none);
+    EXPECT_EQ(none.mText.rfind("\nPhysical Portal:", 0), 0u);
+    EXPECT_NE(none.mText.find("Sublevels w/o Level:\n"), std::string::npos);
+
+    Lines registry;
+    testing::internal::CaptureStdout();
+    reg.displayRegisteredSublevels(&registry);
+    reg.displayUnassignedSublevels(&registry);
+    list.iterateEnabledSublevels(nullptr);
+    list.displaySublevelTimers();
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(registry.mText.find("\nSublevel Switcher Registry:\nRegAs: 0x10 fake"),
+              std::string::npos);
+    EXPECT_NE(registry.mText.find("RegAs: 0x30 fake"), std::string::npos);
+    EXPECT_NE(registry.mText.find("\nSublevel Switcher Registry, Unassigned:\n"),
+              std::string::npos);
+    EXPECT_NE(console.find("\nSuite1 Sublevels\n"), std::string::npos);
+    EXPECT_NE(console.find("\nSuite4 Sublevels\n"), std::string::npos);
+    EXPECT_NE(console.find("\nLogical Sublevels In Suite2\n"), std::string::npos);
+    EXPECT_NE(console.find(" Sublevel Iter Total:"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "runtime/CplDisplaySwitches.h"
 #include "runtime/SecFrames.h"
 
 namespace {
@@ -245,4 +246,15 @@ TEST(MasterTimelineTest, StepDebuggingMovesTheTimeCursorByFieldsAndClamps) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Constrained argument for Go To Time Relative, time = 186a0!\n");
     EXPECT_FLOAT_EQ(m.getTimeCursor().getTime(), 100000.0f);
+}
+
+TEST(MasterTimelineTest, ErrorTextsOnlyWhileTheEMemMessagesSwitchIsOn) {
+    const bool was = gEMemMessages;
+    testing::internal::CaptureStdout();
+    gEMemMessages = false;
+    CMasterTimeline::printErrors("hidden\n");
+    gEMemMessages = true;
+    CMasterTimeline::printErrors("shown\n");
+    gEMemMessages = was;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\n");
 }
