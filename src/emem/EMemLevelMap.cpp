@@ -2,6 +2,10 @@
 
 #include "fileops/xml/FileOpsSystemError.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
+#include "runtime/menutree.h"
+
+#include <cstdio>
 
 namespace {
 const char* const kLevelNamesList = "EmemLevelNamesList";
@@ -161,6 +165,41 @@ void CEMemLevelMap::saveSuitePrefs(XMLNode& node) {
 void CEMemLevelMap::loadSuitePrefs(XMLNode& node) {
     for (CEMemMapLevelIF* level : snapshot())
         level->loadSuitePrefs(node);
+}
+
+void CEMemLevelMap::displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    std::string text = CDeviceID::longName(mPortalID);
+    if (static_cast<int>(mPortalID) != 6)
+        text += " LevelMap portal:" + CDeviceID::longName(mPortalID);
+    text += " Level Map \n";
+    if (menu)
+        menu->writeString(text.c_str());
+    displayLevels(menu, a, b, line);
+}
+
+void CEMemLevelMap::displayLevels(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->displayLevel(menu, a, b, line);
+}
+
+void CEMemLevelMap::setLevelsSMMonitor(bool on) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->setSMMonitor(on);
+}
+
+void CEMemLevelMap::displayLevelsSmEventHistory(bool enabledOnly) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        if (enabledOnly && !level->isEnabled())
+            continue;
+        std::printf("\n%s ------------------------------\n", level->getLevelName().c_str());
+        level->displaySmEventHistory();
+    }
+}
+
+void CLevelRegistry::displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    if (menu)
+        menu->writeString("\nLevel Registry\n");
+    displayLevels(menu, a, b, line);
 }
 
 CLevelRegistry::CLevelRegistry() : CEMemLevelMap(static_cast<eEMemPortals>(0)) {}

@@ -8,12 +8,15 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemLevelTypes.h"
 #include "ids/KfCellID.h"
 #include "runtime/SynchronizationObject.h"
+
+class CMenuCallbacks;
 
 // What the maps need of a level; the E-MEM level implements it.
 class CEMemMapLevelIF {
@@ -33,6 +36,12 @@ public:
     virtual void doLoad(XMLNode& node) = 0;
     virtual void saveSuitePrefs(XMLNode& node) = 0;
     virtual void loadSuitePrefs(XMLNode& node) = 0;
+    // Debug menu.
+    virtual bool isEnabled() = 0;
+    virtual std::string getLevelName() const = 0;
+    virtual void displayLevel(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) = 0;
+    virtual void setSMMonitor(bool on) = 0;
+    virtual void displaySmEventHistory() = 0;
 };
 
 class CEMemLevelMap {
@@ -78,6 +87,13 @@ public:
     void saveSuitePrefs(XMLNode& node);
     void loadSuitePrefs(XMLNode& node);
 
+    // Debug menu.
+    virtual void displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line);
+    void displayLevels(CMenuCallbacks* menu, bool a, bool b, unsigned short& line);
+    void setLevelsSMMonitor(bool on);
+    // Every level when enabledOnly is false.
+    void displayLevelsSmEventHistory(bool enabledOnly);
+
     static void takeCmdMutex(CSyncMutex* m) {
         if (m)
             m->lock(-1);
@@ -100,4 +116,5 @@ class CLevelRegistry : public CEMemLevelMap {
 public:
     CLevelRegistry();
     void registerLevel(CEMemMapLevelIF* level) { addNoScopeCheck(level); }
+    void displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) override;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemPortal.h"
 #include "fileops/xml/XmlNode.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -39,6 +41,13 @@ public:
     void doLoad(XMLNode&) override { ++mNameLoads; }
     void saveSuitePrefs(XMLNode&) override { ++mPrefs; }
     void loadSuitePrefs(XMLNode&) override { ++mPrefs; }
+    bool isEnabled() override { return mEnabled; }
+    std::string getLevelName() const override { return "Level" + std::to_string(mID); }
+    void displayLevel(CMenuCallbacks*, bool, bool, unsigned short& line) override { ++line; }
+    void setSMMonitor(bool on) override { mMonitor = on; }
+    void displaySmEventHistory() override { std::printf("history %d\n", mID); }
+    bool mEnabled = true;
+    bool mMonitor = false;
     CEMemFeatureLevelOps* mpOps = nullptr;
     int mNameSaves = 0;
     int mNameLoads = 0;
@@ -266,4 +275,44 @@ TEST(EMemLevelMapTest, LevelNamesTravelInTheirListAndAMissingListIsAFileError) {
     EXPECT_NE(msg.find("Missing expected list"), std::string::npos);
     EXPECT_NE(msg.find(" CFrFeatureMasterEMem list EmemLevelNamesList"), std::string::npos);
     EXPECT_EQ(a.mNameLoads, 1);
+}
+
+namespace {
+class Lines : public CMenuCallbacks {
+public:
+    bool writeString(const char* text) override {
+        mText += text;
+        return true;
+    }
+    std::string mText;
+};
+}  // namespace
+
+TEST(EMemLevelMapTest, DebugMenuWalksTheLevels) {
+    FakeLevel a(6), b(7);
+    b.mEnabled = false;
+    CLevelRegistry registry;
+    registry.registerLevel(&a);
+    registry.registerLevel(&b);
+    Lines menu;
+    unsigned short line = 0;
+    registry.displayLevelMap(&menu, true, false, line);
+    EXPECT_EQ(menu.mText, "\nLevel Registry\n");
+    EXPECT_EQ(line, 2);
+
+    CEMemLevelMap me1(portal(1));
+    Lines portalMenu;
+    me1.displayLevelMap(&portalMenu, true, false, line);
+    EXPECT_NE(portalMenu.mText.find(" LevelMap portal:"), std::string::npos);
+    EXPECT_NE(portalMenu.mText.find(" Level Map \n"), std::string::npos);
+
+    registry.setLevelsSMMonitor(true);
+    EXPECT_TRUE(a.mMonitor && b.mMonitor);
+    testing::internal::CaptureStdout();
+    registry.displayLevelsSmEventHistory(true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nLevel6 ------------------------------\nhistory 6\n");
+    testing::internal::CaptureStdout();
+    registry.displayLevelsSmEventHistory(false);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("history 7"), std::string::npos);
 }
