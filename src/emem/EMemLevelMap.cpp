@@ -1,5 +1,16 @@
 #include "emem/EMemLevelMap.h"
 
+#include "fileops/xml/FileOpsSystemError.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
+#include "runtime/menutree.h"
+
+#include <cstdio>
+
+namespace {
+const char* const kLevelNamesList = "EmemLevelNamesList";
+}
+
 CEMemLevelMap::CEMemLevelMap(eEMemPortals portal)
     : mpMap(new std::map<int, CEMemMapLevelIF*>), mPortalID(portal), mLock(false, nullptr) {}
 
@@ -93,6 +104,102 @@ CEMemRegisterID CEMemLevelMap::recallNextSequenceReg() {
         if (level->recallNextSequenceReg())
             reg = level->getRegNum();
     return reg;
+}
+
+void CEMemLevelMap::doEMemSaveLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        takeCmdMutex(m);
+        if (CEMemFeatureLevelOps* ops = level->getLevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmLevelWrapper wrapper(ops);
+                node << wrapper;
+            } else {
+                node << *ops;
+            }
+        }
+        releaseCmdMutex(m);
+    }
+}
+
+void CEMemLevelMap::doEMemLoadLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        takeCmdMutex(m);
+        if (CEMemFeatureLevelOps* ops = level->getLevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmLevelWrapper wrapper(ops);
+                node >> wrapper;
+            } else {
+                node >> *ops;
+            }
+        }
+        releaseCmdMutex(m);
+    }
+}
+
+void CEMemLevelMap::doSaveLevelNames(XMLNode& node) {
+    ListObjectXML list(node, kLevelNamesList);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (CEMemMapLevelIF* level : snapshot())
+        level->doSave(list.getNode());
+}
+
+void CEMemLevelMap::doLoadLevelNames(XMLNode& node) {
+    ListObjectXML list(node, kLevelNamesList);
+    node >> list;
+    if (list.getNode().isEmpty()) {
+        CFileOpsSystemError::errorMessage(kFileOpsMissingList,
+                                          " CFrFeatureMasterEMem list EmemLevelNamesList");
+        return;
+    }
+    for (CEMemMapLevelIF* level : snapshot())
+        level->doLoad(list.getNode());
+}
+
+void CEMemLevelMap::saveSuitePrefs(XMLNode& node) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->saveSuitePrefs(node);
+}
+
+void CEMemLevelMap::loadSuitePrefs(XMLNode& node) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->loadSuitePrefs(node);
+}
+
+void CEMemLevelMap::displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    std::string text = CDeviceID::longName(mPortalID);
+    if (static_cast<int>(mPortalID) != 6)
+        text += " LevelMap portal:" + CDeviceID::longName(mPortalID);
+    text += " Level Map \n";
+    if (menu)
+        menu->writeString(text.c_str());
+    displayLevels(menu, a, b, line);
+}
+
+void CEMemLevelMap::displayLevels(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->displayLevel(menu, a, b, line);
+}
+
+void CEMemLevelMap::setLevelsSMMonitor(bool on) {
+    for (CEMemMapLevelIF* level : snapshot())
+        level->setSMMonitor(on);
+}
+
+void CEMemLevelMap::displayLevelsSmEventHistory(bool enabledOnly) {
+    for (CEMemMapLevelIF* level : snapshot()) {
+        if (enabledOnly && !level->isEnabled())
+            continue;
+        std::printf("\n%s ------------------------------\n", level->getLevelName().c_str());
+        level->displaySmEventHistory();
+    }
+}
+
+void CLevelRegistry::displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+    if (menu)
+        menu->writeString("\nLevel Registry\n");
+    displayLevels(menu, a, b, line);
 }
 
 CLevelRegistry::CLevelRegistry() : CEMemLevelMap(static_cast<eEMemPortals>(0)) {}

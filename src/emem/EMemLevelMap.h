@@ -8,11 +8,15 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "emem/EMemDiskOps.h"
 #include "emem/EMemLevelTypes.h"
 #include "ids/KfCellID.h"
 #include "runtime/SynchronizationObject.h"
+
+class CMenuCallbacks;
 
 // What the maps need of a level; the E-MEM level implements it.
 class CEMemMapLevelIF {
@@ -25,6 +29,19 @@ public:
     virtual void pauseEffect(CEMemSnapTime& time) = 0;
     // True when the level recalled the next register of its sequence.
     virtual bool recallNextSequenceReg() = 0;
+    // The level's E-MEM section; null writes and reads nothing.
+    virtual CEMemFeatureLevelOps* getLevelOps() = 0;
+    // The level's name parameters.
+    virtual void doSave(XMLNode& node) = 0;
+    virtual void doLoad(XMLNode& node) = 0;
+    virtual void saveSuitePrefs(XMLNode& node) = 0;
+    virtual void loadSuitePrefs(XMLNode& node) = 0;
+    // Debug menu.
+    virtual bool isEnabled() = 0;
+    virtual std::string getLevelName() const = 0;
+    virtual void displayLevel(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) = 0;
+    virtual void setSMMonitor(bool on) = 0;
+    virtual void displaySmEventHistory() = 0;
 };
 
 class CEMemLevelMap {
@@ -59,6 +76,24 @@ public:
     // sequence register, or the unspecified register when none did.
     CEMemRegisterID recallNextSequenceReg();
 
+    // Each level's E-MEM section, with the mutex held around each level; the
+    // eDPM context writes and reads through the eDPM form.
+    void doEMemSaveLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    void doEMemLoadLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    // The list "EmemLevelNamesList"; a missing list on load is a file error
+    // and leaves the names.
+    void doSaveLevelNames(XMLNode& node);
+    void doLoadLevelNames(XMLNode& node);
+    void saveSuitePrefs(XMLNode& node);
+    void loadSuitePrefs(XMLNode& node);
+
+    // Debug menu.
+    virtual void displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line);
+    void displayLevels(CMenuCallbacks* menu, bool a, bool b, unsigned short& line);
+    void setLevelsSMMonitor(bool on);
+    // Every level when enabledOnly is false.
+    void displayLevelsSmEventHistory(bool enabledOnly);
+
     static void takeCmdMutex(CSyncMutex* m) {
         if (m)
             m->lock(-1);
@@ -81,4 +116,5 @@ class CLevelRegistry : public CEMemLevelMap {
 public:
     CLevelRegistry();
     void registerLevel(CEMemMapLevelIF* level) { addNoScopeCheck(level); }
+    void displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) override;
 };

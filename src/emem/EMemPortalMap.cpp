@@ -150,6 +150,13 @@ CEMemMappedPortalIF* CEMemPortalMap::getNextPortalNoLock(eEMemPortals& cursor) {
     return searchValidPortal(cursor);
 }
 
+void CEMemPortalMap::displaySubPortals(CMenuCallbacks* menu, bool verbose) {
+    eEMemPortals cursor = static_cast<eEMemPortals>(kFirstPortal);
+    std::string label = "displaySubPortals";
+    for (CEMemMappedPortalIF* p = getInitialPortal(cursor, label); p; p = getNextPortal(cursor))
+        p->displayPortals(menu, verbose);
+}
+
 std::unique_ptr<CPortalRegistry> CPortalRegistry::mpSuite1Registry;
 std::unique_ptr<CPortalRegistry> CPortalRegistry::mpSuite2Registry;
 

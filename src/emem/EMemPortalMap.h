@@ -12,11 +12,14 @@
 #include "ids/IdTypes.h"
 #include "runtime/SynchronizationObject.h"
 
+class CMenuCallbacks;
+
 // What the maps need of a portal; the E-MEM portal implements it.
 class CEMemMappedPortalIF {
 public:
     virtual ~CEMemMappedPortalIF() = default;
     virtual eEMemPortals getPortalID() const = 0;
+    virtual void displayPortals(CMenuCallbacks* menu, bool verbose) = 0;
 };
 
 // The next portal ID, without wrap.
@@ -62,6 +65,7 @@ public:
     CEMemMappedPortalIF* getNextPortalNoLock(eEMemPortals& cursor);
 
     std::string getHolderLabel() const;
+    void displaySubPortals(CMenuCallbacks* menu, bool verbose);
 
 private:
     void setHolderLabel(const std::string& label);

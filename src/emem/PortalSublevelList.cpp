@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/menutree.h"
 #include "suites/AcquisitionMap.h"
 
 namespace {
@@ -97,6 +100,17 @@ std::string portalName(eEMemPortals p) {
 
 std::string suiteName(SuiteIDType s) {
     return CAcquisitionMap::getSuiteName(s);
+}
+
+void write(CMenuCallbacks* menu, const std::string& text) {
+    if (menu)
+        menu->writeString(text.c_str());
+}
+
+std::string hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(v));
+    return buf;
 }
 
 }  // namespace
@@ -244,22 +258,34 @@ void CPortalSublevelList::iterateSublevels() {
 }
 
 int CPortalSublevelList::iterateEnabledSublevels(CSublevelEnables* enables) {
-    for (CPortalSublevelIF* s : snapshot())
+    mTimingLoop.begin();
+    for (CPortalSublevelIF* s : snapshot()) {
+        mTimingLoop.start();
         s->doEnabledOperation(enables);
+        mTimingLoop.stop();
+    }
     return 0;
 }
 
 int CPortalSublevelList::iterateEnabledProxiedSublevels(int level, int proxyLevel) {
-    for (CPortalSublevelIF* s : snapshot())
+    mTimingLoop.begin();
+    for (CPortalSublevelIF* s : snapshot()) {
+        mTimingLoop.start();
         s->doEnabledProxyOperation(level, proxyLevel);
+        mTimingLoop.stop();
+    }
     return 0;
 }
 
 int CPortalSublevelList::iterateDelegatedSublevels(CSublevelEnables* enables) {
     int result = 0;
-    for (CPortalSublevelIF* s : snapshot())
+    mTimingLoop.begin();
+    for (CPortalSublevelIF* s : snapshot()) {
+        mTimingLoop.start();
         if (s->doDelegatedOperation(enables) != 0)
             result = -1;
+        mTimingLoop.stop();
+    }
     return result;
 }
 
@@ -278,6 +304,40 @@ void CPortalSublevelList::updateSublevelToLevelAssignments(SuiteIDType suite) {
 void CPortalSublevelList::updateDefineEMemSublevelStatus() {
     for (CPortalSublevelIF* s : snapshot())
         updateDefineEMemSublevelStatus(s);
+}
+
+void CPortalSublevelList::saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext context,
+                                                       CSyncMutex* m) {
+    for (CPortalSublevelIF* s : snapshot()) {
+        take(m);
+        if (CEMemFeatureSubLevelOps* ops = s->getSublevelOps()) {
+            if (context == kEMemEDPMFileContext) {
+                CEMemEdpmSublevelWrapper wrapper(ops);
+                node << wrapper;
+            } else {
+                node << *ops;
+            }
+        }
+        release(m);
+    }
+}
+
+bool CPortalSublevelList::loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
+                                                         uint32_t did) {
+    CSublevelRegistry* registry = this->registry();
+    CPortalSublevelIF* s = registry ? registry->find(did, mSuiteID) : nullptr;
+    if (!s)
+        return false;
+    CEMemFeatureSubLevelOps* ops = s->getSublevelOps();
+    if (ops && contains(s)) {
+        if (context == kEMemEDPMFileContext) {
+            CEMemEdpmSublevelWrapper wrapper(ops);
+            node >> wrapper;
+        } else {
+            node >> *ops;
+        }
+    }
+    return true;
 }
 
 void CPortalSublevelList::clearSublevelsForEMemLoad(eEMemFileContext context,
@@ -300,6 +360,35 @@ void CPortalSublevelList::clearSublevelsForEMemLoad(eEMemFileContext context,
         s->clearRegister(reg, false);
         release(m);
     }
+}
+
+void CPortalSublevelList::displaySublevelListHeader(CMenuCallbacks* menu) const {
+    std::ostringstream out;
+    out << "SublevelList PhysPortal:" << portalName(mPortalID)
+        << " SuiteID: " << static_cast<int>(mSuiteID) + 1;
+    write(menu, out.str());
+}
+
+void CPortalSublevelList::displaySublevels(CMenuCallbacks* menu) const {
+    displaySublevelListHeader(menu);
+    write(menu, " Sublevels:\n");
+    for (CPortalSublevelIF* s : snapshot())
+        if (s->isAssoiciatedWithLevel())
+            write(menu, s->getDisplayStr());
+}
+
+void CPortalSublevelList::displaySublevelsNoLevel(CMenuCallbacks* menu) const {
+    write(menu, "\nPhysical Portal:" + portalName(mPortalID) + "Sublevels w/o Level:\n");
+    for (CPortalSublevelIF* s : snapshot())
+        if (!s->isAssoiciatedWithLevel())
+            write(menu, s->getDisplayStr());
+}
+
+void CPortalSublevelList::displaySublevelTimers() {
+    std::ostringstream out;
+    out << " Phys:" << portalName(mPortalID) << " Sublevel Iter Total:"
+        << mTimingLoop.displayTotal() << " " << mTimingLoop;
+    std::printf("%s\n", out.str().c_str());
 }
 
 // ---- sublevel registry
@@ -446,4 +535,26 @@ void CSublevelRegistry::clearSublevelsWithoutLevelAssignment(SuiteIDType suite,
     for (auto& e : getMap(suite))
         if (e.second->getAssocState(suite) == 0)
             e.second->clearRegister(first, last);
+}
+
+void CSublevelRegistry::displayRegisteredSublevels(CMenuCallbacks* menu) const {
+    write(menu, "\nSublevel Switcher Registry:\n");
+    for (SuiteIDType s = e<SuiteIDType>(0); static_cast<int>(s) != 2; s = getNextSuite(s)) {
+        std::printf("\nSuite%d Sublevels\n", static_cast<int>(s) + 1);
+        for (auto& entry : getMap(s)) {
+            std::string line = "RegAs: 0x" + hex(entry.first) + " ";
+            if (entry.second->getDeviceID() != entry.first)
+                line += "DID: 0x" + hex(entry.second->getDeviceID()) + " ";
+            write(menu, line + entry.second->getDisplayStr());
+        }
+    }
+}
+
+void CSublevelRegistry::displayUnassignedSublevels(CMenuCallbacks* menu) const {
+    write(menu, "\nSublevel Switcher Registry, Unassigned:\n");
+    for (SuiteIDType s = e<SuiteIDType>(0); static_cast<int>(s) != 2; s = getNextSuite(s)) {
+        std::printf("\nLogical Sublevels In Suite%d\n", static_cast<int>(s) + 1);
+        for (CPortalSublevelIF* sub : getUnassignedMap(s))
+            write(menu, sub->getDisplayStr());
+    }
 }

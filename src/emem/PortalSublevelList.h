@@ -19,8 +19,10 @@
 #include "emem/EMemSublevelIF.h"
 #include "ids/IdTypes.h"
 #include "ids/KfCellID.h"
+#include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
+class CMenuCallbacks;
 class CSublevelEnables;
 class CSublevelRegistry;
 
@@ -47,6 +49,8 @@ public:
     virtual int doEnabledOperation(CSublevelEnables* enables) = 0;
     virtual int doEnabledProxyOperation(int level, int proxyLevel) = 0;
     virtual int doDelegatedOperation(CSublevelEnables* enables) = 0;
+    // The sublevel's E-MEM section; null writes and reads nothing.
+    virtual CEMemFeatureSubLevelOps* getSublevelOps() = 0;
 };
 
 // The switcher order: 50 rows for each of the logical M/Es 0 to 4, then 37
@@ -100,6 +104,13 @@ public:
         return s ? s->updateDefineEMemSublevelStatus() : 4;
     }
 
+    // Each sublevel's section, with the mutex held around each one; the eDPM
+    // context through the eDPM form.
+    void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    // Reads the section when the sublevel is in this list; true whenever
+    // the registry knows the sublevel.
+    bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context, uint32_t did);
+
     void clearSublevelsForEMemLoad(eEMemFileContext context, const CEMemRegisterID& reg,
                                    CSyncMutex* m);
     // Clears the sublevels in the context that the load did not bring.
@@ -113,6 +124,12 @@ public:
     eEMemPortals getPortalID() const { return mPortalID; }
     std::vector<CPortalSublevelIF*> snapshot() const;
 
+    // Debug menu.
+    void displaySublevelListHeader(CMenuCallbacks* menu) const;
+    void displaySublevels(CMenuCallbacks* menu) const;
+    void displaySublevelsNoLevel(CMenuCallbacks* menu) const;
+    void displaySublevelTimers();
+
 private:
     CSublevelRegistry* registry() const;
 
@@ -120,6 +137,7 @@ private:
     std::list<CPortalSublevelIF*> mSublevels;
     CSublevelEnables* mpMasterEnables = nullptr;
     eEMemPortals mPortalID;
+    CDeltaTimeLoop mTimingLoop;  // the command iterations, under the command mutex
     mutable CSyncMutex mListLock;
     CSublevelRegistry* mpRegistry;
 };
@@ -151,6 +169,9 @@ public:
     Map getMap(SuiteIDType suite) const;
     Unassigned getUnassignedMap(SuiteIDType suite) const;
     static bool hasMap(SuiteIDType suite) { return slot(suite) >= 0; }
+
+    void displayRegisteredSublevels(CMenuCallbacks* menu) const;
+    void displayUnassignedSublevels(CMenuCallbacks* menu) const;
 
 private:
     static int slot(SuiteIDType suite);

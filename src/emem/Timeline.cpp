@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/SecFrames.h"
 
 // ------------------------------------------------------------ CActiveCursor
 
@@ -238,4 +239,19 @@ eIOCReturnType CMasterTimeline::processMsg(CFrameMsg& msg) {
 void CMasterTimeline::printErrors(const char* text) {
     if (gEMemMessages && text)
         std::printf("%s", text);
+}
+
+bool CMasterTimeline::DEBUG_takeTimelineStep(bool forward, uint32_t fields) {
+    CSecFrames step;
+    step.setDurationInFields(static_cast<long>(fields));
+    const float delta = step.getDurationInSeconds();
+    const float target = getTimeCursor().getTime() + (forward ? delta : -delta);
+    bool clamped = false;
+    const float t = constrain(target, clamped);
+    if (clamped)
+        std::printf("Constrained argument for Go To Time Relative, time = %lx!\n",
+                    static_cast<unsigned long>(static_cast<long>(target)));
+    setAllTimeCursors(CEMemSnapTime(t), true);
+    updateStatus();
+    return true;
 }

@@ -134,6 +134,8 @@ public:
     void setDebugStepTimeline(bool on) { mDebugStep = on; }
     uint32_t getDebugNumberOfFieldsPerStep() const { return mFieldsPerStep; }
     void setDebugNumberOfFieldsPerStep(uint32_t n) { mFieldsPerStep = n; }
+    // Moves every level's time cursor by that many fields at the line rate.
+    bool DEBUG_takeTimelineStep(bool forward, uint32_t fields);
 
 private:
     void init(ObjMap* map);

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/FeatureBase.h"
 #include "emem/EMemPortal.h"
+#include "fileops/xml/XmlNode.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -30,6 +36,22 @@ public:
     CEMemRegisterID getRegNum() const override { return mReg; }
     void pauseEffect(CEMemSnapTime& t) override { mPausedAt = t.getTime(); }
     bool recallNextSequenceReg() override { return mRecalls; }
+    CEMemFeatureLevelOps* getLevelOps() override { return mpOps; }
+    void doSave(XMLNode&) override { ++mNameSaves; }
+    void doLoad(XMLNode&) override { ++mNameLoads; }
+    void saveSuitePrefs(XMLNode&) override { ++mPrefs; }
+    void loadSuitePrefs(XMLNode&) override { ++mPrefs; }
+    bool isEnabled() override { return mEnabled; }
+    std::string getLevelName() const override { return "Level" + std::to_string(mID); }
+    void displayLevel(CMenuCallbacks*, bool, bool, unsigned short& line) override { ++line; }
+    void setSMMonitor(bool on) override { mMonitor = on; }
+    void displaySmEventHistory() override { std::printf("history %d\n", mID); }
+    bool mEnabled = true;
+    bool mMonitor = false;
+    CEMemFeatureLevelOps* mpOps = nullptr;
+    int mNameSaves = 0;
+    int mNameLoads = 0;
+    int mPrefs = 0;
 
     int mID;
     unsigned long mPortal;
@@ -165,4 +187,132 @@ TEST(EMemLevelMapTest, WalksStaySoundWhileAnotherThreadChangesTheMap) {
     changer.join();
     EXPECT_GT(visited, 0);
     EXPECT_EQ(map.size(), 1u);
+}
+
+namespace {
+
+class LevelOps : public CEMemFeatureLevelOps {
+public:
+    LevelOps(CFeatureBase* owner, unsigned long did, eEMemFileContext context)
+        : CEMemFeatureLevelOps(owner, CDeviceID(did)), mContext(context) {}
+    void doEMemSave(XMLNode&) override { ++mSaves; }
+    void doEMemLoad(XMLNode&) override { ++mLoads; }
+    bool isInEMemFileContext(eEMemFileContext c) override { return c == mContext; }
+    eEMemFileContext mContext;
+    int mSaves = 0;
+    int mLoads = 0;
+};
+
+struct Doc {
+    explicit Doc(const std::string& text = "") {
+        std::ostringstream messages;
+        if (text.empty())
+            EXPECT_TRUE(doc.createDocument("Regs", messages));
+        else
+            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
+        EXPECT_TRUE(doc.getRootNode(root));
+    }
+    CXmlDoc doc;
+    XMLNode root{doc};
+};
+
+}  // namespace
+
+TEST(EMemLevelMapTest, LevelsAreSavedPerContextTheEDPMOnesThroughTheirWrapper) {
+    CFeatureBase owner(CDeviceID(0x1b00));
+    LevelOps regOps(&owner, 0x1b06, kEMemRegisterFileContext);
+    LevelOps edpmOps(&owner, 0x1b07, kEMemEDPMFileContext);
+    FakeLevel reg(6), edpm(7), bare(8);
+    reg.mpOps = &regOps;
+    edpm.mpOps = &edpmOps;
+    CEMemLevelMap map(portal(6));
+    for (FakeLevel* l : {&reg, &edpm, &bare})
+        map.add(l);
+    CSyncMutex cmd(false, "EMEMCmdMutex");
+
+    Doc out;
+    map.doEMemSaveLevels(out.root, kEMemRegisterFileContext, &cmd);
+    EXPECT_EQ(regOps.mSaves, 1);
+    EXPECT_EQ(edpmOps.mSaves, 0);
+    map.doEMemSaveLevels(out.root, kEMemEDPMFileContext, nullptr);
+    EXPECT_EQ(regOps.mSaves, 1);
+    EXPECT_EQ(edpmOps.mSaves, 1);
+    EXPECT_NE(out.doc.toString().find("ID=\"1b06\""), std::string::npos);
+    EXPECT_NE(out.doc.toString().find("ID=\"1b07\""), std::string::npos);
+
+    Doc in(out.doc.toString());
+    map.doEMemLoadLevels(in.root, kEMemEDPMFileContext, &cmd);
+    EXPECT_EQ(edpmOps.mLoads, 1);
+    EXPECT_EQ(regOps.mLoads, 0);
+    // The command mutex is free again.
+    EXPECT_TRUE(cmd.lock(0));
+    cmd.unlock();
+
+    map.saveSuitePrefs(out.root);
+    map.loadSuitePrefs(out.root);
+    EXPECT_EQ(bare.mPrefs, 2);
+}
+
+TEST(EMemLevelMapTest, LevelNamesTravelInTheirListAndAMissingListIsAFileError) {
+    FakeLevel a(6), b(7);
+    CEMemLevelMap map(portal(6));
+    map.add(&a);
+    map.add(&b);
+    Doc out;
+    map.doSaveLevelNames(out.root);
+    EXPECT_EQ(a.mNameSaves, 1);
+    EXPECT_EQ(b.mNameSaves, 1);
+    EXPECT_NE(out.doc.toString().find("EmemLevelNamesList"), std::string::npos);
+
+    Doc in(out.doc.toString());
+    map.doLoadLevelNames(in.root);
+    EXPECT_EQ(a.mNameLoads, 1);
+
+    Doc empty("<Regs/>");
+    testing::internal::CaptureStdout();
+    map.doLoadLevelNames(empty.root);
+    std::string msg = testing::internal::GetCapturedStdout();
+    EXPECT_NE(msg.find("Missing expected list"), std::string::npos);
+    EXPECT_NE(msg.find(" CFrFeatureMasterEMem list EmemLevelNamesList"), std::string::npos);
+    EXPECT_EQ(a.mNameLoads, 1);
+}
+
+namespace {
+class Lines : public CMenuCallbacks {
+public:
+    bool writeString(const char* text) override {
+        mText += text;
+        return true;
+    }
+    std::string mText;
+};
+}  // namespace
+
+TEST(EMemLevelMapTest, DebugMenuWalksTheLevels) {
+    FakeLevel a(6), b(7);
+    b.mEnabled = false;
+    CLevelRegistry registry;
+    registry.registerLevel(&a);
+    registry.registerLevel(&b);
+    Lines menu;
+    unsigned short line = 0;
+    registry.displayLevelMap(&menu, true, false, line);
+    EXPECT_EQ(menu.mText, "\nLevel Registry\n");
+    EXPECT_EQ(line, 2);
+
+    CEMemLevelMap me1(portal(1));
+    Lines portalMenu;
+    me1.displayLevelMap(&portalMenu, true, false, line);
+    EXPECT_NE(portalMenu.mText.find(" LevelMap portal:"), std::string::npos);
+    EXPECT_NE(portalMenu.mText.find(" Level Map \n"), std::string::npos);
+
+    registry.setLevelsSMMonitor(true);
+    EXPECT_TRUE(a.mMonitor && b.mMonitor);
+    testing::internal::CaptureStdout();
+    registry.displayLevelsSmEventHistory(true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nLevel6 ------------------------------\nhistory 6\n");
+    testing::internal::CaptureStdout();
+    registry.displayLevelsSmEventHistory(false);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("history 7"), std::string::npos);
 }

@@ -19,7 +19,9 @@ class FakePortal : public CEMemMappedPortalIF {
 public:
     explicit FakePortal(int id) : mID(id) {}
     eEMemPortals getPortalID() const override { return P(mID); }
+    void displayPortals(CMenuCallbacks*, bool verbose) override { mShown += verbose ? 2 : 1; }
     int mID;
+    int mShown = 0;
 };
 
 std::vector<int> walk(CEMemPortalMap& map) {
@@ -61,6 +63,11 @@ TEST(EMemPortalMapTest, WalksVisitPortalsInAscendingIDAndEndWithNull) {
     EXPECT_EQ(map.getInitialPortalNoLock(cursor), &p2);
     EXPECT_EQ(map.getNextPortalNoLock(cursor), &p7);
     map.unlockMap();
+
+    map.displaySubPortals(nullptr, true);
+    EXPECT_EQ(p2.mShown, 2);
+    EXPECT_EQ(p7.mShown, 2);
+    EXPECT_EQ(other2.mShown, 0);
 
     EXPECT_TRUE(map.remove(P(2)));
     EXPECT_FALSE(map.remove(P(2)));

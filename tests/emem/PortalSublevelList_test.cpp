@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/FeatureBase.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -64,6 +68,8 @@ public:
         note();
         return mDelegatedResult;
     }
+    CEMemFeatureSubLevelOps* getSublevelOps() override { return mpOps; }
+    CEMemFeatureSubLevelOps* mpOps = nullptr;
 
     void note() {
         if (mpTrace)
@@ -292,4 +298,111 @@ TEST(PortalSublevelListTest, RegistryAndListStaySoundWhileAnotherThreadChangesTh
     EXPECT_EQ(dids(list), (std::vector<uint32_t>{anchor.mDid}));
     EXPECT_EQ(reg->getUnassignedMap(kSuite0).size(), subs.size());
     EXPECT_EQ(reg->getMap(kSuite0).size(), subs.size() + 1);
+}
+
+namespace {
+
+class SubOps : public CEMemFeatureSubLevelOps {
+public:
+    SubOps(CFeatureBase* owner, unsigned long did, eEMemFileContext context)
+        : CEMemFeatureSubLevelOps(owner, CDeviceID(did)), mContext(context) {}
+    void doEMemSave(XMLNode&) override { ++mSaves; }
+    void doEMemLoad(XMLNode&) override { ++mLoads; }
+    bool isInEMemFileContext(eEMemFileContext c) override { return c == mContext; }
+    eEMemFileContext mContext;
+    int mSaves = 0;
+    int mLoads = 0;
+};
+
+}  // namespace
+
+TEST(PortalSublevelListTest, SectionsAreWrittenPerSublevelAndReadOnlyForListedOnes) {
+    CFeatureBase owner(CDeviceID(0x1b00));
+    SubOps regOps(&owner, 0x10, kEMemRegisterFileContext);
+    SubOps edpmOps(&owner, 0x20, kEMemEDPMFileContext);
+    SubOps otherOps(&owner, 0x30, kEMemRegisterFileContext);
+    FakeSub a(0x10u), b(0x20u), other(0x30u, 2);
+    a.mpOps = &regOps;
+    b.mpOps = &edpmOps;
+    other.mpOps = &otherOps;
+    CSublevelRegistry reg;
+    for (FakeSub* s : {&a, &b, &other})
+        reg.registerSublevel(s, kSuite0);
+    CPortalSublevelList list(e<eEMemPortals>(6), kSuite0, &reg);
+    list.addSublevel(&a);
+    list.addSublevel(&b);
+
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Regs", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    CSyncMutex cmd(false, "EMEMCmdMutex");
+    list.saveSublevelsEMemRegToStream(root, kEMemRegisterFileContext, &cmd);
+    EXPECT_EQ(regOps.mSaves, 1);
+    EXPECT_EQ(edpmOps.mSaves, 0);
+    list.saveSublevelsEMemRegToStream(root, kEMemEDPMFileContext, &cmd);
+    EXPECT_EQ(edpmOps.mSaves, 1);
+    EXPECT_EQ(otherOps.mSaves, 0);
+
+    EXPECT_TRUE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x10u));
+    EXPECT_EQ(regOps.mLoads, 1);
+    // Another portal's sublevel is known but not read.
+    EXPECT_TRUE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x30u));
+    EXPECT_EQ(otherOps.mLoads, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(list.loadSublevelsEMemRegFromStream(root, kEMemRegisterFileContext, 0x40u));
+    testing::internal::GetCapturedStdout();
+}
+
+namespace {
+
+class Lines : public CMenuCallbacks {
+public:
+    bool writeString(const char* text) override {
+        mText += text;
+        return true;
+    }
+    std::string mText;
+};
+
+}  // namespace
+
+TEST(PortalSublevelListTest, DebugMenuShowsListsAndRegistry) {
+    FakeSub withLevel(0x10u), without(0x20u), sys(0x30u);
+    without.mHasLevel = false;
+    CSublevelRegistry reg;
+    reg.registerSublevel(&withLevel, kSuite0);
+    reg.registerSublevel(&without, kSuite0);
+    reg.registerSublevel(&sys, kSystem);
+    CPortalSublevelList list(e<eEMemPortals>(6), kSuite1, &reg);
+    list.addSublevel(&withLevel);
+    list.addSublevel(&without);
+
+    Lines menu;
+    list.displaySublevels(&menu);
+    EXPECT_EQ(menu.mText.rfind("SublevelList PhysPortal:", 0), 0u);
+    EXPECT_NE(menu.mText.find(" SuiteID: 2 Sublevels:\n"), std::string::npos);
+    EXPECT_NE(menu.mText.find("fake"), std::string::npos);
+    Lines none;
+    list.displaySublevelsNoLevel(&none);
+    EXPECT_EQ(none.mText.rfind("\nPhysical Portal:", 0), 0u);
+    EXPECT_NE(none.mText.find("Sublevels w/o Level:\n"), std::string::npos);
+
+    Lines registry;
+    testing::internal::CaptureStdout();
+    reg.displayRegisteredSublevels(&registry);
+    reg.displayUnassignedSublevels(&registry);
+    list.iterateEnabledSublevels(nullptr);
+    list.displaySublevelTimers();
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(registry.mText.find("\nSublevel Switcher Registry:\nRegAs: 0x10 fake"),
+              std::string::npos);
+    EXPECT_NE(registry.mText.find("RegAs: 0x30 fake"), std::string::npos);
+    EXPECT_NE(registry.mText.find("\nSublevel Switcher Registry, Unassigned:\n"),
+              std::string::npos);
+    EXPECT_NE(console.find("\nSuite1 Sublevels\n"), std::string::npos);
+    EXPECT_NE(console.find("\nSuite4 Sublevels\n"), std::string::npos);
+    EXPECT_NE(console.find("\nLogical Sublevels In Suite2\n"), std::string::npos);
+    EXPECT_NE(console.find(" Sublevel Iter Total:"), std::string::npos);
 }

@@ -11,6 +11,8 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "runtime/CplDisplaySwitches.h"
+#include "runtime/SecFrames.h"
 
 namespace {
 
@@ -225,4 +227,34 @@ TEST(MasterTimelineTest, ParametersLiveWithTheTimelineAndFrameMessagesAnswer) {
                   nullptr)
             << p;
     testing::internal::GetCapturedStdout();
+}
+
+TEST(MasterTimelineTest, StepDebuggingMovesTheTimeCursorByFieldsAndClamps) {
+    MasterRig rig({0.0f, 2.0f});
+    CMasterTimeline& m = rig.master;
+    CSecFrames::setLineRate(50);
+    EXPECT_TRUE(m.DEBUG_takeTimelineStep(true, 10));
+    EXPECT_NEAR(m.getTimeCursor().getTime(), 0.2f, 1e-6f);
+    EXPECT_NEAR(m.getEditCursor().getTime(), 0.2f, 1e-6f);
+    EXPECT_TRUE(m.DEBUG_takeTimelineStep(false, 1));
+    EXPECT_NEAR(m.getTimeCursor().getTime(), 0.18f, 1e-6f);
+    EXPECT_TRUE(rig.portal.mInterpolate);
+
+    m.setAllTimeCursors(CEMemSnapTime(99999.99f), false);
+    testing::internal::CaptureStdout();
+    m.DEBUG_takeTimelineStep(true, 50);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Constrained argument for Go To Time Relative, time = 186a0!\n");
+    EXPECT_FLOAT_EQ(m.getTimeCursor().getTime(), 100000.0f);
+}
+
+TEST(MasterTimelineTest, ErrorTextsOnlyWhileTheEMemMessagesSwitchIsOn) {
+    const bool was = gEMemMessages;
+    testing::internal::CaptureStdout();
+    gEMemMessages = false;
+    CMasterTimeline::printErrors("hidden\n");
+    gEMemMessages = true;
+    CMasterTimeline::printErrors("shown\n");
+    gEMemMessages = was;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\n");
 }
