@@ -1,0 +1,493 @@
+#include "emem/EMemGroupOfLevels.h"
+
+#include <cfloat>
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "emem/EMemParams.h"
+
+CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
+                                       CDeviceID did, SuiteIDType, ObjMap* map)
+    : CEMemGroupOfLevels(master, enables, did, map) {}
+
+CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
+                                       CDeviceID did, ObjMap* map)
+    : mpMaster(master),
+      mEnables(enables),
+      mCurRegNum(5007, kCPLReadOnly, kNoRegister, 0, 65535),
+      mSequenceState(5011, kCPLReadOnly, false),
+      mEffDisState(5010, kCPLReadOnly, false),
+      mEffectRunState(5012, kCPLReadOnly, false),
+      mCurRegValid(5014, kCPLReadOnly, CBoolean(false), ""),
+      mRegisterLock(5013, kCPLReadOnly, CBoolean(false), ""),
+      mEMemCmdStatus(5017, kCPLReadOnly, 0, 0, 24, ""),
+      mNextAvailEMemReg(this, 5016, kCPLWritable, kNoRegister, 0, 65535),
+      mForcedDurationOn(5923, kCPLReadOnly, CBoolean(false), ""),
+      mEditDelegationIsOn(5925, kCPLReadOnly, CBoolean(false), ""),
+      mDelegatedEffectDuration(5926, kCPLReadOnly, 0.0f, -FLT_MAX, FLT_MAX, 1.0f, ""),
+      mDeviceID(did),
+      mpObjMap(map) {
+    mEmptyBits.set();
+    registerParams();
+}
+
+void CEMemGroupOfLevels::registerParams() {
+    if (!mpObjMap)
+        return;
+    CParam* params[] = {&mCurRegNum,       &mSequenceState,    &mEffDisState,
+                        &mEffectRunState,  &mRegisterLock,     &mEMemCmdStatus,
+                        &mCurRegValid,     &mNextAvailEMemReg, &mForcedDurationOn,
+                        &mEditDelegationIsOn, &mDelegatedEffectDuration};
+    for (CParam* p : params)
+        mpObjMap->registerParamDocRef(mDeviceID, p, this);
+}
+
+CEMemGroupOfLevels::~CEMemGroupOfLevels() {
+    if (mpMaster)
+        mpMaster->unregisterGroupOfLevels(*this);
+    if (!mpObjMap)
+        return;
+    const unsigned short pids[] = {5007, 5011, 5010, 5012, 5013, 5017,
+                                   5014, 5016, 5923, 5925, 5926};
+    for (unsigned short pid : pids)
+        mpObjMap->unregisterAppObjRef(pid, mDeviceID);
+}
+
+void CEMemGroupOfLevels::registerAsGroupOfLevels() {
+    if (mpMaster)
+        mpMaster->registerGroupOfLevels(*this);
+}
+
+unsigned long CEMemGroupOfLevels::translate(eLogicalMEId me) {
+    const int m = static_cast<int>(me);
+    if (m >= 0 && m <= 5)
+        return static_cast<unsigned long>(m) + 1;
+    return m == 10 ? 7 : 0;
+}
+
+const std::string& CEMemGroupOfLevels::getClassName() const {
+    static const std::string name("CEMemGroupOfLevels");
+    return name;
+}
+
+int CEMemGroupOfLevels::executeEnabledSublevelsEMemCmds(CEMemEnables& enables) {
+    return mpMaster ? mpMaster->iterateEnabledSublevels(enables) : 0;
+}
+
+int CEMemGroupOfLevels::executeDelegatedSublevelsEMemCmds(CEMemEnables& enables) {
+    return mpMaster ? mpMaster->iterateDelegatedSublevels(enables) : 0;
+}
+
+void CEMemGroupOfLevels::setRegDirty(const CEMemRegisterID& reg) {
+    if (!mpMaster)
+        return;
+    if (getPortalID() == 7)
+        mpMaster->setEdpmRegDirty(reg, true);
+    else
+        mpMaster->setRegDirty(reg, true);
+}
+
+void CEMemGroupOfLevels::markRegsDirty(const CEMemRegisterID& first, const CEMemRegisterID& last) {
+    const uint32_t a = first.getRegister();
+    const uint32_t b = last.getRegister();
+    if (a <= b) {
+        for (uint32_t r = a; r <= b; ++r)
+            setRegDirty(CEMemRegisterID(r));
+        return;
+    }
+    for (uint32_t r = a; r <= 999; ++r)
+        setRegDirty(CEMemRegisterID(r));
+    for (uint32_t r = 0; r <= b; ++r)
+        setRegDirty(CEMemRegisterID(r));
+}
+
+bool CEMemGroupOfLevels::isNVLoadOfEMemsDone() const {
+    return mpMaster ? mpMaster->isNVLoadOfEMemsDone() : true;
+}
+
+bool CEMemGroupOfLevels::isEMemRegLoading(const CEMemRegisterID& reg) const {
+    if (!mpMaster)
+        return false;
+    return mpMaster->isEMemRegLoading(
+        reg, getPortalID() == 7 ? kEMemEDPMFileContext : kEMemRegisterFileContext);
+}
+
+void CEMemGroupOfLevels::setLevelsSurfaceID(CtrlSurfaceIndex surface) {
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.setSurfaceID(surface); });
+}
+
+// ---- Learn
+
+void CEMemGroupOfLevels::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
+                                     const CSecFrames& dissolveRate, bool, bool holdDown,
+                                     bool last) {
+    if (!mpMaster || !mEnables.isAnyEnabled())
+        return;
+    mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    setDissolveRate(dissolveRate);
+    if (!holdDown)
+        enableOnlyAssignedSublevels();
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(reg), true, true,
+                     CKfCellID::mUnspecified);
+    op.setLearnHeaderDataOn(true);
+    op.setLearnModOn(true);
+    learnDefaultRegNameComment(op);
+    learnRegister(op);
+    const float seconds = dissolveRate.getDurationInSeconds();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupLearnRegister(reg, effDisOn, seconds, last); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupLearnRegisterPost(); });
+    setRegDirty(reg);
+    mpMaster->updateStatus();
+}
+
+// ---- Work buffer
+
+void CEMemGroupOfLevels::clearWBCmd(eClearWorkBuffer mode, bool allLevels) {
+    localClearWBCmd(mode, allLevels, nullptr);
+    waitForSynchronousOp();
+}
+
+void CEMemGroupOfLevels::restoreWBCmd() {
+    localRestoreWBCmd(nullptr);
+    waitForSynchronousOp();
+}
+
+void CEMemGroupOfLevels::localClearWBCmd(eClearWorkBuffer mode, bool allLevels,
+                                         CEMemGroupExternalPortalIF* external) {
+    if (!mpMaster)
+        return;
+    const unsigned long id = mpMaster->getStartID();
+    // Resetting the user defaults reaches every level, enabled or not.
+    const bool everyEntry = allLevels || mode == kUserDefaultsToFactoryDefaults ||
+                            mode == kUserDefaultsToCurrentWB;
+    auto eachEntry = [&](bool every, auto&& fn) {
+        for (auto& e : mEnables.walk()) {
+            if (!every && !(e.second && static_cast<bool>(*e.second)))
+                continue;
+            if (CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first)))
+                fn(*l);
+        }
+    };
+    eachEntry(everyEntry, [&](CEMemGroupLevelIF& l) { l.groupClearWB(mode, id); });
+    if (external)
+        external->groupClearWB(mode, id, mEnables);
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    eachEntry(allLevels, [&](CEMemGroupLevelIF& l) { l.groupClearWBPost(mode); });
+    if (external)
+        external->groupClearWBPost(mode, mEnables);
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+    mpMaster->updateStatus();
+}
+
+void CEMemGroupOfLevels::localRestoreWBCmd(CEMemGroupExternalPortalIF* external) {
+    if (!mpMaster)
+        return;
+    const unsigned long id = mpMaster->getStartID();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRestoreWB(id); });
+    if (external)
+        external->groupRestoreWB(id, mEnables);
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupRestoreWBPost(); });
+    if (external)
+        external->groupRestoreWBPost(mEnables);
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+}
+
+// ---- Links, clears, locks
+
+void CEMemGroupOfLevels::addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next,
+                                    float delay) {
+    if (!mpMaster)
+        return;
+    const bool master = isMasterPortal();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupAddLink(reg, next, delay, master); });
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupAddLinkPost(); });
+    setRegDirty(reg);
+    mpMaster->updateStatus();
+}
+
+void CEMemGroupOfLevels::removeLinkCmd(const CEMemRegisterID& reg) {
+    if (!mpMaster)
+        return;
+    const bool master = isMasterPortal();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRemoveLink(reg, master); });
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupRemoveLinkPost(); });
+    setRegDirty(reg);
+    mpMaster->updateStatus();
+}
+
+void CEMemGroupOfLevels::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                     bool allLevels) {
+    if (!mpMaster)
+        return;
+    const bool master = isMasterPortal();
+    forEachRuleC(allLevels,
+                 [&](CEMemGroupLevelIF& l) { l.groupClearRegister(first, last, master); });
+    forEachRuleC(allLevels, [](CEMemGroupLevelIF& l) { l.groupClearRegisterPost(); });
+    markRegsDirty(first, last);
+    mpMaster->updateStatus();
+}
+
+void CEMemGroupOfLevels::clearRegSeqCmd(const CEMemRegisterID& first,
+                                        const CEMemRegisterID& last) {
+    if (!mpMaster)
+        return;
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupClearRegSeq(first, last); });
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupClearRegSeqPost(); });
+    markRegsDirty(first, last);
+}
+
+bool CEMemGroupOfLevels::performLockChange(bool& lockState, const CEMemRegisterID& first,
+                                           const CEMemRegisterID& last, eEMemRegLockCmd request,
+                                           bool checkCurrent) {
+    if (!mpMaster)
+        return false;
+    const bool inRange = curRegInRange(first, last);
+    lockState = false;
+    switch (request) {
+    case kEMemRegLock:
+    case kEMemRegLockSet:
+        lockState = true;
+        break;
+    case kEMemRegUnlock:
+        break;
+    case kEMemRegLockToggle:
+        if (first.getRegister() != last.getRegister()) {
+            lockState = false;
+        } else if (checkCurrent) {
+            const CEMemRegisterID cur = getRegNum();
+            lockState = anyRuleA([&](CEMemGroupLevelIF& l) {
+                return !l.isEmpty(cur) && !l.isRegLocked(cur);
+            });
+        } else {
+            lockState = true;
+        }
+        break;
+    default:
+        printf("E-MEM: lockRegister() received bogus lock request: '%d'.\n",
+               static_cast<int>(request));
+        return false;
+    }
+    const bool lock = lockState;
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupLockRegister(first, last, lock); });
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupLockRegisterPost(); });
+    markRegsDirty(first, last);
+    return inRange;
+}
+
+void CEMemGroupOfLevels::lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                    eEMemRegLockCmd request) {
+    if (!mpMaster)
+        return;
+    // The lock change has run every level's post step and marked the range:
+    // a second post step would release a hold the level took only once.
+    bool lockState = false;
+    performLockChange(lockState, first, last, request, true);
+    mpMaster->updateLockStatus();
+}
+
+// ---- Run, rewind, cancels
+
+void CEMemGroupOfLevels::runEffCmd(CtrlSurfaceIndex surface, bool) {
+    localRunEffCmd(surface, isRunInReverse(), nullptr);
+    waitForSynchronousOp();
+}
+
+void CEMemGroupOfLevels::rewindEffCmd(bool) {
+    localRewindEffCmd(isRunInReverse(), nullptr);
+    waitForSynchronousOp();
+}
+
+void CEMemGroupOfLevels::localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
+                                        CEMemGroupExternalPortalIF* external) {
+    if (!mpMaster)
+        return;
+    mFollowRun = true;
+    const unsigned long id = mpMaster->getStartID();
+    groupRunLevels(surface, reverse, id, external);
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    groupRunLevelsPost(external);
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+}
+
+void CEMemGroupOfLevels::groupRunLevels(CtrlSurfaceIndex surface, bool reverse,
+                                        unsigned long startID,
+                                        CEMemGroupExternalPortalIF* external) {
+    const CEMemSnapTime cursor = mTimeCursor;
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.setTimelineForRun(cursor, false, startID); });
+    if (external)
+        external->setTimelineForRun(cursor, false, startID, mEnables);
+    CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
+    getLevelsRunStatus(status, false);
+    mOnOrAfterLastKfs = status.getOnOrAfterLastKfs();
+    const bool after = mOnOrAfterLastKfs;
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRunEff(surface, reverse, after); });
+    if (external)
+        external->groupRunEffProxy(reverse, after, mEnables);
+}
+
+void CEMemGroupOfLevels::groupRunLevelsPost(CEMemGroupExternalPortalIF* external) {
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupRunEffPost(); });
+    if (external)
+        external->groupRunEffProxyPost(mEnables);
+}
+
+void CEMemGroupOfLevels::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF*) {
+    if (!mpMaster)
+        return;
+    const unsigned long id = mpMaster->getStartID();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupRewindEff(reverse, id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupRewindEffPost(); });
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+}
+
+void CEMemGroupOfLevels::cancelRunCmd() {
+    if (!mpMaster)
+        return;
+    const unsigned long id = mpMaster->getStartID();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupCancelRun(id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupCancelRunPost(); });
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+}
+
+void CEMemGroupOfLevels::cancelSeqCmd() {
+    if (!mpMaster)
+        return;
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupCancelSeq(); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupCancelSeqPost(); });
+}
+
+void CEMemGroupOfLevels::cancelEffDisCmd() {
+    if (!mpMaster)
+        return;
+    const unsigned long id = mpMaster->getStartID();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { l.groupCancelDissolve(id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupCancelDissolvePost(); });
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+}
+
+void CEMemGroupOfLevels::allstop() {
+    if (!mpMaster)
+        return;
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupAllstop(); });
+    forEachRuleA([](CEMemGroupLevelIF& l) { l.groupAllstopPost(); });
+}
+
+// ---- Waiting for the levels
+
+bool CEMemGroupOfLevels::isSynchronousOpComplete() {
+    if (!mpMaster)
+        return true;
+    bool complete = true;
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (!l || l->isSynchronousOpComplete())
+            continue;
+        complete = false;
+        if (mDebugMonitoring)
+            printf("\nisSynchronousOpComplete() Level:%sState: %s\n", l->getLevelCStr(),
+                   l->getSeqStateText());
+    }
+    return complete;
+}
+
+void CEMemGroupOfLevels::waitForSynchronousOp() {
+    if (!mpMaster)
+        return;
+    do {
+        mpMaster->waitForSync(16);
+    } while (!isSynchronousOpComplete());
+}
+
+// ---- Recall
+
+void CEMemGroupOfLevels::localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
+                                           bool effDisOn, bool autoRun, bool reverse, bool master,
+                                           CtrlSurfaceIndex surface,
+                                           CEMemGroupExternalPortalIF* external) {
+    if (!mpMaster)
+        return;
+    mSurface = surface;
+    const unsigned long id = mpMaster->getStartID();
+    const unsigned short before = mCurRegNum.getVal();
+    mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    mLastRecallSequence = sequenceOn;
+    mLastRecallEffDis = effDisOn;
+    setAutoRun(autoRun);
+    if (autoRun)
+        mFollowRun = true;
+    mLastRecalled = getRegNum();
+
+    const CKfCellID cell(reg);
+    recallRegisterEnables(cell);
+    recallSublevelDefines(cell);
+    mpMaster->applyRecalledSublevelDefinitions(getPortalID(), mEnables);
+    recallRegister(cell);
+    doRecallRegOp();
+
+    const bool recalled = groupRecallLevels(reg, sequenceOn, effDisOn, autoRun, reverse, id,
+                                            master, surface, external);
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    groupRecallLevelsPost(external);
+    publishSublevelTimelineChanges(external);
+    mpMaster->updateDefineEMemSublevelStatus();
+    mpMaster->rebuildSublevelDefinableList();
+    if (!recalled)
+        mCurRegNum = before;
+    if (id != 0)
+        mpMaster->submitStartIDReady(id);
+    mpMaster->updateStatus();
+}
+
+bool CEMemGroupOfLevels::groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn,
+                                           bool effDisOn, bool autoRun, bool reverse,
+                                           unsigned long startID, bool master,
+                                           CtrlSurfaceIndex surface,
+                                           CEMemGroupExternalPortalIF* external) {
+    mSurface = surface;
+    bool any = false;
+    forEachRuleB([&](CEMemGroupLevelIF& l) {
+        mLevelBeingRecalled = static_cast<int>(l.getLevelIDValue());
+        if (l.groupRecallRegister(reg, sequenceOn, effDisOn, autoRun, reverse, startID, master,
+                                  surface))
+            any = true;
+    });
+    mLevelBeingRecalled = 33;
+    if (external && external->groupRecallProxyRegister(reg, sequenceOn, effDisOn, autoRun,
+                                                       reverse, startID, mEnables))
+        any = true;
+    return any;
+}
+
+void CEMemGroupOfLevels::groupRecallLevelsPost(CEMemGroupExternalPortalIF* external) {
+    forEachRuleB([](CEMemGroupLevelIF& l) { l.groupRecallRegisterPost(); });
+    if (external)
+        external->groupRecallProxyRegisterPost(mEnables);
+}
+
+void CEMemGroupOfLevels::publishSublevelTimelineChanges(CEMemGroupExternalPortalIF* external) {
+    forEachRuleB([](CEMemGroupLevelIF& l) { l.publishSublevelTimelineChanges(); });
+    if (external)
+        external->publishSublevelTimelineChanges(mEnables);
+}

@@ -1,0 +1,402 @@
+// A group of levels: carries out the E-MEM register commands of one command
+// source (a portal, the master, an M/E's local E-MEM, the editor, a GPI
+// input) on the levels its enables switch on. The group owns no level; it
+// reaches the master's levels through the small interfaces below, so the
+// master, the portal and the levels stay out of this header.
+//
+// Every command runs in passes over the enables in level order: the level's
+// group step, then the enabled sublevels, then the level's post step. A
+// command that starts level activity takes a start ID from the master first
+// and submits it only after every level has had its step, so that all of
+// them start on one field.
+#pragma once
+
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "emem/Bitset.h"
+#include "emem/EMemCPLRegParser.h"
+#include "emem/EMemDiskOps.h"
+#include "emem/EMemEnables.h"
+#include "emem/EMemParserParams.h"
+#include "emem/EMemRegisterParams.h"
+#include "ids/DeviceID.h"
+#include "ids/KfCellID.h"
+#include "ids/SuiteID.h"
+
+class CEMemGroupOfLevels;
+class CKfLearnSubOp;
+class CSyncMutex;
+class ObjMap;
+enum eClearWorkBuffer : int;
+
+// What a group asks of one level: the group step and post step of each
+// command, and the state the status updates fold together.
+class CEMemGroupLevelIF {
+public:
+    virtual ~CEMemGroupLevelIF() = default;
+
+    virtual eEMemLevels getLevelIDValue() const = 0;
+    virtual const char* getLevelCStr() const = 0;
+    virtual const char* getSeqStateText() const = 0;
+    // The level takes part in a command of these enables.
+    virtual bool isOkToProcess(const CEMemEnables& enables) = 0;
+    virtual void setSurfaceID(CtrlSurfaceIndex surface) = 0;
+
+    virtual void groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn,
+                                    float dissolveSeconds, bool last) = 0;
+    virtual void groupLearnRegisterPost() = 0;
+    virtual bool groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                     bool autoRun, bool reverse, unsigned long startID,
+                                     bool master, CtrlSurfaceIndex surface) = 0;
+    virtual void groupRecallRegisterPost() = 0;
+    virtual void publishSublevelTimelineChanges() = 0;
+    virtual void groupClearWB(eClearWorkBuffer mode, unsigned long startID) = 0;
+    virtual void groupClearWBPost(eClearWorkBuffer mode) = 0;
+    virtual void groupRestoreWB(unsigned long startID) = 0;
+    virtual void groupRestoreWBPost() = 0;
+    virtual void groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next,
+                              float delay, bool master) = 0;
+    virtual void groupAddLinkPost() = 0;
+    virtual void groupRemoveLink(const CEMemRegisterID& reg, bool master) = 0;
+    virtual void groupRemoveLinkPost() = 0;
+    virtual bool groupClearRegister(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                    bool master) = 0;
+    virtual void groupClearRegisterPost() = 0;
+    virtual bool groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegisterID& last) = 0;
+    virtual void groupClearRegSeqPost() = 0;
+    virtual bool groupLockRegister(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                   bool lock) = 0;
+    virtual void groupLockRegisterPost() = 0;
+    virtual void setTimelineForRun(CEMemSnapTime cursor, bool flag, unsigned long startID) = 0;
+    virtual void groupRunEff(CtrlSurfaceIndex surface, bool reverse, bool onOrAfterLastKfs) = 0;
+    virtual void groupRunEffPost() = 0;
+    virtual void groupRewindEff(bool reverse, unsigned long startID) = 0;
+    virtual void groupRewindEffPost() = 0;
+    virtual void groupCancelRun(unsigned long startID) = 0;
+    virtual void groupCancelRunPost() = 0;
+    virtual void groupCancelSeq() = 0;
+    virtual void groupCancelSeqPost() = 0;
+    virtual void groupCancelDissolve(unsigned long startID) = 0;
+    virtual void groupCancelDissolvePost() = 0;
+    virtual void groupAllstop() = 0;
+    virtual void groupAllstopPost() = 0;
+    virtual bool isSynchronousOpComplete() = 0;
+
+    // Status.
+    virtual CEMemRegisterID getRegNum() const = 0;
+    virtual bool isEmpty(const CEMemRegisterID& reg) const = 0;
+    virtual const CEmptyBits& getAvailableRegisters() const = 0;
+    virtual bool isRegLocked(const CEMemRegisterID& reg) const = 0;
+    virtual bool isTimelineEmpty() const = 0;
+    virtual bool isForcedDurationOn() const = 0;
+    virtual void getRunStatus(CEMemRunStatus& status) = 0;
+};
+
+// What a group asks of its suite's master E-MEM and of the master's portal.
+class CEMemGroupMasterIF {
+public:
+    virtual ~CEMemGroupMasterIF() = default;
+
+    // "EMEMCmdMutex".
+    virtual CSyncMutex& getCmdMutex() = 0;
+    virtual unsigned long getStartID() = 0;
+    virtual void submitStartIDReady(unsigned long id) = 0;
+    // Resets "EMEMCmdWaitEvent", releases the command mutex, waits at most
+    // ms for the event and takes the mutex again.
+    virtual void waitForSync(long ms) = 0;
+    virtual void updateStatus() = 0;
+    virtual void updateLockStatus() = 0;
+    virtual void setRegDirty(const CEMemRegisterID& reg, bool dirty) = 0;
+    virtual void setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty) = 0;
+    virtual bool isNVLoadOfEMemsDone() const = 0;
+    virtual bool isEMemRegLoading(const CEMemRegisterID& reg, eEMemFileContext context) const = 0;
+    virtual void registerGroupOfLevels(CEMemGroupOfLevels& group) = 0;
+    virtual void unregisterGroupOfLevels(CEMemGroupOfLevels& group) = 0;
+    virtual void applyRecalledSublevelDefinitions(unsigned long portal, CEMemEnables& enables) = 0;
+
+    // The master's portal. lookup falls back to level 0 for a level the
+    // suite does not have; lookupLocalLevel answers null for it.
+    virtual CEMemGroupLevelIF* lookup(eEMemLevels level) = 0;
+    virtual CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) = 0;
+    virtual int iterateEnabledSublevels(CEMemEnables& enables) = 0;
+    virtual int iterateDelegatedSublevels(CEMemEnables& enables) = 0;
+    virtual void updateDefineEMemSublevelStatus() = 0;
+    virtual void rebuildSublevelDefinableList() = 0;
+};
+
+// The external DPM portal as the clear, restore, run and recall commands
+// drive it beside their own levels.
+class CEMemGroupExternalPortalIF {
+public:
+    virtual ~CEMemGroupExternalPortalIF() = default;
+    virtual void groupClearWB(eClearWorkBuffer mode, unsigned long startID,
+                              CEMemEnables& enables) = 0;
+    virtual void groupClearWBPost(eClearWorkBuffer mode, CEMemEnables& enables) = 0;
+    virtual void groupRestoreWB(unsigned long startID, CEMemEnables& enables) = 0;
+    virtual void groupRestoreWBPost(CEMemEnables& enables) = 0;
+    virtual int iterateEnabledSublevels(CEMemEnables& enables) = 0;
+    virtual void setTimelineForRun(CEMemSnapTime cursor, bool flag, unsigned long startID,
+                                   CEMemEnables& enables) = 0;
+    virtual void groupRunEffProxy(bool reverse, bool onOrAfterLastKfs, CEMemEnables& enables) = 0;
+    virtual void groupRunEffProxyPost(CEMemEnables& enables) = 0;
+    virtual bool groupRecallProxyRegister(const CEMemRegisterID& reg, bool sequenceOn,
+                                          bool effDisOn, bool autoRun, bool reverse,
+                                          unsigned long startID, CEMemEnables& enables) = 0;
+    virtual void groupRecallProxyRegisterPost(CEMemEnables& enables) = 0;
+    virtual void publishSublevelTimelineChanges(CEMemEnables& enables) = 0;
+};
+
+class CEMemGroupOfLevels : public CEMemCPLRegParser {
+public:
+    static constexpr float kNoTimeCursor = 100000.0f;
+    static constexpr unsigned short kNoRegister = 1023;
+
+    // Portals and the master; master may be null (then every command and
+    // walk does nothing).
+    CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables, CDeviceID did,
+                       SuiteIDType suite, ObjMap* map);
+    // The editor interpreter and the GPI inputs.
+    CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables, CDeviceID did,
+                       ObjMap* map);
+    ~CEMemGroupOfLevels() override;
+    CEMemGroupOfLevels(const CEMemGroupOfLevels&) = delete;
+    CEMemGroupOfLevels& operator=(const CEMemGroupOfLevels&) = delete;
+
+    void registerAsGroupOfLevels();
+    // Logical M/E 0-5 portals 1-6, 10 portal 7, any other none.
+    static unsigned long translate(eLogicalMEId me);
+
+    CEMemEnables& getEnables() { return mEnables; }
+    CDeviceID getDeviceID() const { return mDeviceID; }
+    ObjMap* getObjMapPtrLocal() const { return mpObjMap; }
+    CEMemGroupMasterIF* getMaster() const { return mpMaster; }
+    void setDebugMonitoringEMemOps(bool on) { mDebugMonitoring = on; }
+    bool isDebugMonitoringEMemOps() const { return mDebugMonitoring; }
+    void updateEnabled(eEMemLevels level, const CEMemRegisterID& reg, bool on) {
+        mEnables.updateEnabled(level, reg, on);
+    }
+
+    // Register commands.
+    void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
+                     bool from, bool holdDown, bool last) override;
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override = 0;
+    void putRegCmd(const CEMemRegisterID&) override {}
+    void getRegCmd(const CEMemRegisterID&, bool&) override {}
+    void undoCmd() override {}
+    void clearWBCmd(eClearWorkBuffer mode, bool allLevels) override;
+    void restoreWBCmd() override;
+    void addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay) override;
+    void removeLinkCmd(const CEMemRegisterID& reg) override;
+    void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                     bool allLevels) override;
+    void clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) override;
+    void lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                    eEMemRegLockCmd request) override;
+    void runEffCmd(CtrlSurfaceIndex surface, bool) override;
+    void rewindEffCmd(bool) override;
+    void cancelRunCmd() override;
+    void cancelSeqCmd() override;
+    void cancelEffDisCmd() override;
+    void allstop() override;
+
+    void localClearWBCmd(eClearWorkBuffer mode, bool allLevels,
+                         CEMemGroupExternalPortalIF* external);
+    void localRestoreWBCmd(CEMemGroupExternalPortalIF* external);
+    void localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
+                        CEMemGroupExternalPortalIF* external);
+    virtual void localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external);
+    void localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                           bool autoRun, bool reverse, bool master, CtrlSurfaceIndex surface,
+                           CEMemGroupExternalPortalIF* external);
+    // The lock change of a lock command: the answer is whether the current
+    // register lies in the range before the change.
+    bool performLockChange(bool& lockState, const CEMemRegisterID& first,
+                           const CEMemRegisterID& last, eEMemRegLockCmd request,
+                           bool checkCurrent);
+    // Every enabled level has finished the pending synchronous operation.
+    bool isSynchronousOpComplete();
+    // Every register of the range, wrapping past 999.
+    void markRegsDirty(const CEMemRegisterID& first, const CEMemRegisterID& last);
+
+    // The sublevel pass of every command.
+    virtual int executeEnabledSublevelsEMemCmds(CEMemEnables& enables);
+    virtual int executeDelegatedSublevelsEMemCmds(CEMemEnables& enables);
+    virtual void setRegDirty(const CEMemRegisterID& reg);
+
+    // Queries of the panel parser and the portals.
+    bool isRegLocked() const override { return mRegisterLock; }
+    bool isRegLocked(const CEMemRegisterID& reg) const override;
+    bool isEmpty(const CEMemRegisterID& reg) const override;
+    virtual bool isEmpty() const;
+    bool isTimelineEmpty() const override;
+    CEMemRegisterID getRegNum() const override { return mCurRegNum.getRegister(); }
+    CEMemRegisterID getNextAvailableRegID() override {
+        return CEMemRegisterID(mNextAvailEMemReg.getVal());
+    }
+    CEMemRegisterID findNextAvailableRegister() const override;
+    virtual CEMemRegisterID findNextAvailableRegister(const CEMemRegisterID& start) const;
+    bool curRegInRange(const CEMemRegisterID& first, const CEMemRegisterID& last) const;
+    void setLevelsSurfaceID(CtrlSurfaceIndex surface) override;
+    bool isNVLoadOfEMemsDone() const override;
+    bool isEMemRegLoading(const CEMemRegisterID& reg) const override;
+    bool isEffectRunning() const override { return mEffectRunState; }
+    bool isAutoRunOn() const override { return false; }
+    void forceLoad(unsigned long) override {}
+    CSecFrames getMinSeqDelay() const override { return CSecFrames(); }
+    bool isSequenceRunning() const { return mSequenceState; }
+    virtual bool isEffectsDissolveRunning() const { return mEffDisState; }
+    bool isEditDelegationOn() const { return mEditDelegationIsOn; }
+    float getDelegatedEffectDuration() const { return mDelegatedEffectDuration.getVal(); }
+    bool isForcedDurationOn() const { return mForcedDurationOn; }
+    bool isCurRegValid() const { return mCurRegValid; }
+    CEMemSnapTime getTimeCursor() const { return mTimeCursor; }
+    bool isOnOrAfterLastKfs() const { return mOnOrAfterLastKfs; }
+    bool isFollowingRun() const { return mFollowRun; }
+    CEMemRegisterID getLastRecalledRegister() const { return mLastRecalled; }
+    const CEmptyBits& getEmptyBits() const { return mEmptyBits; }
+
+    // Status updates.
+    virtual void recalculateEmptyRegisters();
+    virtual void accumulateEmptyBits(CEMemGroupLevelIF& level);
+    virtual void updateNextAvailableRegister();
+    virtual void updateStatus();
+    virtual void updateLockStatus();
+    virtual void updateRunStatus(bool flag);
+    virtual void updateRunStatus(CEMemRunStatus& status, bool flag);
+    virtual void getLevelsRunStatus(CEMemRunStatus& status, bool all);
+
+    // Hooks for the portals and the master.
+    virtual unsigned long getPortalID() const { return 0; }
+    virtual bool isExternalPortal() const { return false; }
+    virtual void setAutoRun(bool) {}
+    virtual bool isRunInReverse() const { return false; }
+    virtual void setTimeCursor(CEMemSnapTime) {}
+    virtual void setDissolveRate(const CSecFrames&) {}
+    virtual void updateEffectsDissolveRate(const CEMemRegisterID&) {}
+    virtual unsigned long getDissolveRateInFields() const { return 0; }
+    virtual void learnDefaultRegNameComment(CKfLearnSubOp&) {}
+    virtual void learnRegister(CKfLearnSubOp&) {}
+    virtual void recallRegister(const CKfCellID&) {}
+    virtual void recallRegisterEnables(const CKfCellID&) {}
+    virtual void postRecallRegisterEnables() {}
+    virtual void recallSublevelDefines(const CKfCellID&) {}
+    virtual void doRecallRegOp() {}
+    virtual bool enableOnlyAssignedSublevels() { return true; }
+    const std::string& getClassName() const override;
+
+    // Parameters, for the owners that publish or set them.
+    CParamEMemRegister& curRegNumParam() { return mCurRegNum; }
+    CParamCountedState& cmdStatusParam() { return mEMemCmdStatus; }
+
+protected:
+    bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                           bool autoRun, bool reverse, unsigned long startID, bool master,
+                           CtrlSurfaceIndex surface, CEMemGroupExternalPortalIF* external);
+    void groupRecallLevelsPost(CEMemGroupExternalPortalIF* external);
+    void publishSublevelTimelineChanges(CEMemGroupExternalPortalIF* external);
+    void groupRunLevels(CtrlSurfaceIndex surface, bool reverse, unsigned long startID,
+                        CEMemGroupExternalPortalIF* external);
+    void groupRunLevelsPost(CEMemGroupExternalPortalIF* external);
+    void waitForSynchronousOp();
+    bool isMasterPortal() const { return getPortalID() == 6; }
+
+    // The visiting rules. A: enabled, found by lookup, ok to process.
+    // B: enabled, found by the local look-up, skipped when not found.
+    // C: primary enabled (or every entry for all levels), found by lookup.
+    template <class Fn>
+    void forEachRuleA(Fn&& fn);
+    template <class Fn>
+    void forEachRuleB(Fn&& fn);
+    template <class Fn>
+    void forEachRuleC(bool allLevels, Fn&& fn);
+    // Rule A that stops at the first level for which fn answers true.
+    template <class Fn>
+    bool anyRuleA(Fn&& fn) const;
+
+    CEMemGroupMasterIF* mpMaster;
+    CEMemEnables& mEnables;
+
+private:
+    void registerParams();
+
+    bool mLastRecallSequence = false;
+    bool mLastRecallEffDis = false;
+    CParamEMemRegister mCurRegNum;
+    CParamCountedBool mSequenceState;
+    CParamCountedBool mEffDisState;
+    CParamCountedBool mEffectRunState;
+    bool mFollowRun = false;
+    CEMemSnapTime mTimeCursor{0.0f};
+    bool mOnOrAfterLastKfs = false;
+    CParamBool mCurRegValid;
+    CEmptyBits mEmptyBits;
+    CParamBool mRegisterLock;
+    // One value for every control point: the panels read only their own
+    // event's outcome, which the owner of the panel link sets.
+    CParamCountedState mEMemCmdStatus;
+    CEMemParamUInt16 mNextAvailEMemReg;
+    CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
+    CEMemRegisterID mLastRecalled{kNoRegister};
+    CParamBool mForcedDurationOn;
+    CParamBool mEditDelegationIsOn;
+    CParamFloat mDelegatedEffectDuration;
+    CDeviceID mDeviceID;
+    ObjMap* mpObjMap;
+    bool mDebugMonitoring = false;
+    int mLevelBeingRecalled = 33;
+};
+
+template <class Fn>
+void CEMemGroupOfLevels::forEachRuleA(Fn&& fn) {
+    if (!mpMaster)
+        return;
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* level = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (level && level->isOkToProcess(mEnables))
+            fn(*level);
+    }
+}
+
+template <class Fn>
+bool CEMemGroupOfLevels::anyRuleA(Fn&& fn) const {
+    if (!mpMaster)
+        return false;
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* level = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (level && level->isOkToProcess(mEnables) && fn(*level))
+            return true;
+    }
+    return false;
+}
+
+template <class Fn>
+void CEMemGroupOfLevels::forEachRuleB(Fn&& fn) {
+    if (!mpMaster)
+        return;
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* level = mpMaster->lookupLocalLevel(CEMemEnables::translateKey(e.first));
+        if (level)
+            fn(*level);
+    }
+}
+
+template <class Fn>
+void CEMemGroupOfLevels::forEachRuleC(bool allLevels, Fn&& fn) {
+    if (!mpMaster)
+        return;
+    for (auto& e : mEnables.walk()) {
+        if (!allLevels && !(e.second && e.second->isPrimaryEnabled()))
+            continue;
+        CEMemGroupLevelIF* level = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (level)
+            fn(*level);
+    }
+}

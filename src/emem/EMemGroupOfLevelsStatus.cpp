@@ -1,0 +1,158 @@
+// The status a group of levels shows its panels and the answers it gives the
+// panel parser: folded over the levels its enables name.
+#include "emem/EMemGroupOfLevels.h"
+
+bool CEMemGroupOfLevels::isRegLocked(const CEMemRegisterID& reg) const {
+    return anyRuleA([&](CEMemGroupLevelIF& l) { return l.isRegLocked(reg); });
+}
+
+bool CEMemGroupOfLevels::isEmpty(const CEMemRegisterID& reg) const {
+    return reg.hasSlot() && mEmptyBits.test(reg.getRegister());
+}
+
+bool CEMemGroupOfLevels::isEmpty() const {
+    const CEMemRegisterID cur = getRegNum();
+    if (cur.isUnspecifiedRegister())
+        return false;
+    return isEmpty(cur);
+}
+
+bool CEMemGroupOfLevels::isTimelineEmpty() const {
+    return !anyRuleA([](CEMemGroupLevelIF& l) { return !l.isTimelineEmpty(); });
+}
+
+bool CEMemGroupOfLevels::curRegInRange(const CEMemRegisterID& first,
+                                       const CEMemRegisterID& last) const {
+    const uint32_t c = getRegNum().getRegister();
+    const uint32_t a = first.getRegister();
+    const uint32_t b = last.getRegister();
+    if (a <= b)
+        return a <= c && c <= b;
+    return c <= b || (a <= c && c <= 999);
+}
+
+CEMemRegisterID CEMemGroupOfLevels::findNextAvailableRegister() const {
+    const CEMemRegisterID cur = getRegNum();
+    uint32_t start = cur.isUnspecifiedRegister() ? 0 : cur.getRegister() + 1;
+    if (start > 999)
+        start = 0;
+    return findNextAvailableRegister(CEMemRegisterID(start));
+}
+
+CEMemRegisterID CEMemGroupOfLevels::findNextAvailableRegister(const CEMemRegisterID& start) const {
+    uint32_t s = start.getRegister();
+    if (s > 999)
+        s = 0;
+    // Only user registers are offered: the clipboard, undo and defaults
+    // above 999 never are.
+    const int r = mEmptyBits.findNextSet(s, true);
+    return r < 0 ? CEMemRegisterID(CEMemRegisterID::kUnspecified)
+                 : CEMemRegisterID(static_cast<uint32_t>(r));
+}
+
+void CEMemGroupOfLevels::recalculateEmptyRegisters() {
+    mEmptyBits.set();
+    if (!mpMaster)
+        return;
+    for (auto& e : mEnables.walk()) {
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        if (static_cast<int>(level) == 33)
+            continue;
+        if (CEMemGroupLevelIF* l = mpMaster->lookup(level))
+            accumulateEmptyBits(*l);
+    }
+}
+
+void CEMemGroupOfLevels::accumulateEmptyBits(CEMemGroupLevelIF& level) {
+    mEmptyBits &= level.getAvailableRegisters();
+}
+
+void CEMemGroupOfLevels::updateNextAvailableRegister() {
+    if (!mpMaster)
+        return;
+    mEmptyBits.set();
+    forEachRuleA([&](CEMemGroupLevelIF& l) { accumulateEmptyBits(l); });
+    mNextAvailEMemReg = static_cast<unsigned short>(findNextAvailableRegister().getRegister());
+}
+
+void CEMemGroupOfLevels::updateStatus() {
+    if (!mpMaster)
+        return;
+    updateRunStatus(false);
+    const CEMemRegisterID r = getRegNum();
+    const bool user = r.isEMemRegister();
+    mEmptyBits.set();
+    bool lock = false;
+    bool forced = false;
+    for (auto& e : mEnables.walk()) {
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        if (static_cast<int>(level) == 33)
+            continue;
+        CEMemGroupLevelIF* l = mpMaster->lookup(level);
+        if (!l)
+            continue;
+        accumulateEmptyBits(*l);
+        if (user && e.second && static_cast<bool>(*e.second)) {
+            if (l->isOkToProcess(mEnables))
+                lock = lock || l->isRegLocked(r);
+            forced = forced || l->isForcedDurationOn();
+        }
+    }
+    mNextAvailEMemReg = static_cast<unsigned short>(findNextAvailableRegister().getRegister());
+    mForcedDurationOn = forced;
+    if (user) {
+        mCurRegValid = !isEmpty(r);
+        mRegisterLock = lock;
+        updateEffectsDissolveRate(r);
+    } else {
+        mCurRegValid = false;
+        mRegisterLock = false;
+    }
+}
+
+void CEMemGroupOfLevels::updateLockStatus() {
+    if (!mpMaster)
+        return;
+    const CEMemRegisterID r = getRegNum();
+    mRegisterLock = anyRuleA([&](CEMemGroupLevelIF& l) { return l.isRegLocked(r); });
+}
+
+void CEMemGroupOfLevels::updateRunStatus(bool flag) {
+    CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor), false, false, false);
+    updateRunStatus(status, flag);
+    mCurRegNum = static_cast<unsigned short>(status.getCurrentRegister().getRegister());
+}
+
+void CEMemGroupOfLevels::updateRunStatus(CEMemRunStatus& status, bool) {
+    if (!mpMaster)
+        return;
+    mEffDisState = status.getEffDisRunState();
+    getLevelsRunStatus(status, false);
+    mSequenceState = status.getSeqRunState();
+    mEffDisState = status.getEffDisRunState();
+    mEffectRunState = status.getEffRunState();
+    mOnOrAfterLastKfs = status.getOnOrAfterLastKfs();
+    mEditDelegationIsOn = status.isDelegationOn();
+    mDelegatedEffectDuration = status.getDelegatedEffectDuration();
+    if (mFollowRun) {
+        const CEMemSnapTime cursor = status.getTimeCursor();
+        if (!(cursor == CEMemSnapTime(kNoTimeCursor))) {
+            mTimeCursor = cursor;
+            setTimeCursor(cursor);
+        }
+        if (!mLastRecallSequence)
+            mFollowRun = mEffectRunState;
+    }
+}
+
+void CEMemGroupOfLevels::getLevelsRunStatus(CEMemRunStatus& status, bool all) {
+    if (!mpMaster)
+        return;
+    for (auto& e : mEnables.walk()) {
+        if (!all && !(e.second && static_cast<bool>(*e.second)))
+            continue;
+        CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (l && l->isOkToProcess(mEnables))
+            l->getRunStatus(status);
+    }
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GroupLevelDoubles.h"
+#include "emem/EMemGroupOfLevels.h"
+
+namespace {
+
+// Levels 0 and 3 enabled, 12 disabled.
+class GroupStatusTest : public ::testing::Test {
+protected:
+    GroupStatusTest() {
+        for (int id : {0, 3, 12})
+            master.addLevel(id);
+        enables.addLevel(static_cast<eEMemLevels>(0), on0);
+        enables.addLevel(static_cast<eEMemLevels>(3), on3);
+        enables.addLevel(static_cast<eEMemLevels>(12), off12);
+        group.reset(new TestGroup(&master, enables));
+        master.mpGroup = group.get();
+    }
+    // Every user register held on level 0, except the given ones.
+    void onlyFree(std::initializer_list<uint32_t> free) {
+        for (uint32_t r = 0; r < 1004; ++r)
+            master.level(0).mAvail.set(r, false);
+        for (uint32_t r : free)
+            master.level(0).mAvail.set(r, true);
+    }
+
+    FakeGroupMaster master;
+    CEnableSimpleBool on0{true}, on3{true}, off12{false};
+    CEMemEnables enables{nullptr, "StatusEnables"};
+    std::unique_ptr<TestGroup> group;
+};
+
+TEST_F(GroupStatusTest, NextFreeRegisterWrapsAndNeverOffersTheSpecialRegisters) {
+    onlyFree({5});
+    group->updateNextAvailableRegister();
+    EXPECT_EQ(group->getNextAvailableRegID().getRegister(), 5u);
+    group->curRegNumParam() = 999;
+    EXPECT_EQ(group->findNextAvailableRegister().getRegister(), 5u);
+    group->curRegNumParam() = 5;
+    EXPECT_EQ(group->findNextAvailableRegister().getRegister(), 5u) << "wraps back to itself";
+
+    onlyFree({2, 700});
+    group->updateNextAvailableRegister();
+    group->curRegNumParam() = 1023;
+    EXPECT_EQ(group->findNextAvailableRegister().getRegister(), 2u) << "1023 searches from 0";
+    group->curRegNumParam() = 2;
+    EXPECT_EQ(group->findNextAvailableRegister().getRegister(), 700u);
+
+    // Only the clipboard is free: no register to offer.
+    onlyFree({1002});
+    group->updateNextAvailableRegister();
+    EXPECT_EQ(group->getNextAvailableRegID().getRegister(), 1023u);
+}
+
+TEST_F(GroupStatusTest, EmptyBitsFoldEveryEntryOrOnlyTheEnabledOnes) {
+    master.level(12).hold(40);
+    master.level(3).hold(41);
+    group->recalculateEmptyRegisters();
+    EXPECT_FALSE(group->isEmpty(CEMemRegisterID(40))) << "disabled entries count here";
+    EXPECT_FALSE(group->isEmpty(CEMemRegisterID(41)));
+    EXPECT_TRUE(group->isEmpty(CEMemRegisterID(42)));
+    group->updateNextAvailableRegister();
+    EXPECT_TRUE(group->isEmpty(CEMemRegisterID(40))) << "only enabled levels here";
+    EXPECT_FALSE(group->isEmpty(CEMemRegisterID(41)));
+}
+
+TEST_F(GroupStatusTest, CurrentRegisterInARangeThatMayWrap) {
+    const struct {
+        unsigned short cur;
+        uint32_t first, last;
+        bool in;
+    } cases[] = {{995, 990, 5, true}, {3, 990, 5, true},  {500, 990, 5, false},
+                 {500, 5, 990, true}, {4, 5, 990, false}, {999, 990, 999, true}};
+    for (const auto& c : cases) {
+        group->curRegNumParam() = c.cur;
+        EXPECT_EQ(group->curRegInRange(CEMemRegisterID(c.first), CEMemRegisterID(c.last)), c.in)
+            << c.cur << " in " << c.first << ".." << c.last;
+    }
+}
+
+TEST_F(GroupStatusTest, NoCurrentRegisterIsNeverEmpty) {
+    EXPECT_TRUE(group->isEmpty(CEMemRegisterID(7)));
+    EXPECT_FALSE(group->isEmpty());
+    group->curRegNumParam() = 7;
+    EXPECT_TRUE(group->isEmpty());
+}
+
+TEST_F(GroupStatusTest, StatusUpdateSetsValidityLockAndForcedDuration) {
+    master.level(0).hold(30);
+    master.level(3).mLocked.insert(30);
+    group->curRegNumParam() = 30;
+    group->updateStatus();
+    EXPECT_TRUE(group->isCurRegValid());
+    EXPECT_TRUE(group->isRegLocked());
+    EXPECT_FALSE(group->isForcedDurationOn());
+
+    // A level that may not be processed gives no lock but still its forced
+    // duration.
+    master.level(3).mOk = false;
+    master.level(3).mForced = true;
+    group->updateStatus();
+    EXPECT_FALSE(group->isRegLocked());
+    EXPECT_TRUE(group->isForcedDurationOn());
+    // A disabled level gives neither.
+    master.level(3).mForced = false;
+    master.level(12).mForced = true;
+    group->updateStatus();
+    EXPECT_FALSE(group->isForcedDurationOn());
+
+    // The clipboard is no user register.
+    master.level(3).mOk = true;
+    group->curRegNumParam() = 1002;
+    group->updateStatus();
+    EXPECT_FALSE(group->isCurRegValid());
+    EXPECT_FALSE(group->isRegLocked());
+}
+
+TEST_F(GroupStatusTest, LockStatusAndLockQueryAskTheEnabledLevels) {
+    master.level(12).mLocked.insert(9);
+    group->curRegNumParam() = 9;
+    group->updateLockStatus();
+    EXPECT_FALSE(group->isRegLocked());
+    EXPECT_FALSE(group->isRegLocked(CEMemRegisterID(9)));
+    master.level(3).mLocked.insert(9);
+    group->updateLockStatus();
+    EXPECT_TRUE(group->isRegLocked());
+    EXPECT_TRUE(group->isRegLocked(CEMemRegisterID(9)));
+}
+
+TEST_F(GroupStatusTest, TimelineIsEmptyOnlyWhenEveryEnabledLevelsIs) {
+    EXPECT_TRUE(group->isTimelineEmpty());
+    master.level(12).mTimelineEmpty = false;
+    EXPECT_TRUE(group->isTimelineEmpty());
+    master.level(3).mTimelineEmpty = false;
+    EXPECT_FALSE(group->isTimelineEmpty());
+}
+
+// A run makes the group's cursor follow the running levels until a status
+// update finds the effect stopped.
+TEST_F(GroupStatusTest, RunKeepsTheCursorFollowingUntilTheEffectStops) {
+    group->runEffCmd(static_cast<CtrlSurfaceIndex>(0), false);
+    ASSERT_TRUE(group->isFollowingRun());
+    master.level(0).mEffRun = true;
+    master.level(0).mCursor = CEMemSnapTime(2.5f);
+    master.level(3).mEffRun = true;
+    master.level(3).mCursor = CEMemSnapTime(1.5f);
+    group->updateRunStatus(false);
+    EXPECT_TRUE(group->isEffectRunning());
+    EXPECT_FLOAT_EQ(group->getTimeCursor().getTime(), 1.5f);
+    EXPECT_TRUE(group->isFollowingRun());
+
+    master.level(0).mEffRun = false;
+    master.level(3).mEffRun = false;
+    group->updateRunStatus(false);
+    EXPECT_FALSE(group->isEffectRunning());
+    EXPECT_FALSE(group->isFollowingRun());
+    // No running level left no cursor: the last one stays.
+    EXPECT_FLOAT_EQ(group->getTimeCursor().getTime(), 1.5f);
+    ASSERT_EQ(group->mCursorSets.size(), 1u);
+
+    // Once stopped, the cursor no longer follows.
+    master.level(0).mEffRun = true;
+    master.level(0).mCursor = CEMemSnapTime(0.5f);
+    group->updateRunStatus(false);
+    EXPECT_FLOAT_EQ(group->getTimeCursor().getTime(), 1.5f);
+}
+
+TEST_F(GroupStatusTest, SequenceRecallKeepsFollowingAfterTheEffectStops) {
+    master.level(0).hold(4);
+    group->recallRegCmd(CEMemRegisterID(4), true, false, true, static_cast<CtrlSurfaceIndex>(0),
+                        false);
+    ASSERT_TRUE(group->isFollowingRun());
+    group->updateRunStatus(false);
+    EXPECT_FALSE(group->isEffectRunning());
+    EXPECT_TRUE(group->isFollowingRun());
+}
+
+TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {
+    TestGroup alone(nullptr, enables);
+    alone.curRegNumParam() = 4;
+    alone.updateStatus();
+    alone.updateNextAvailableRegister();
+    EXPECT_FALSE(alone.isCurRegValid());
+    EXPECT_EQ(alone.getNextAvailableRegID().getRegister(), 1023u);
+    EXPECT_TRUE(alone.isEmpty());
+}
+
+}  // namespace
