@@ -293,6 +293,14 @@ void CEMemLevel::setNaturalDuration() {
     applyForcedScalerToSublevels(1.0f, false);
 }
 
+void CEMemLevel::getKfStateStr(std::string& text, const CEMemRegisterID& reg) const {
+    char line[96];
+    std::snprintf(line, sizeof line, " reg:%u Kfs: %ld dur: %3.3f csr:%3.3f",
+                  static_cast<unsigned>(reg.getRegister()), mTimeline.getKfNumber(),
+                  mTimeline.getEffectDuration(), mTimeline.getTimeCursor().getTime());
+    text = line;
+}
+
 // Frame messages and panel sets
 
 eIOCReturnType CEMemLevel::processMsg(CFrameMsg& msg) {

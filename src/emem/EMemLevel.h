@@ -288,6 +288,9 @@ public:
     CLevelTimeline& getTimeline() { return mTimeline; }
     unsigned long getDissolveRateInFields(const CEMemRegisterID& reg) const;
 
+    // " reg:<n> Kfs: <keyframe> dur: <s> csr:<s>", for the console.
+    void getKfStateStr(std::string& text, const CEMemRegisterID& reg) const;
+
     // Frame messages and panel sets.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     short setAbs(CPISetData& msg) override;

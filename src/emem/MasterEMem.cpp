@@ -64,6 +64,9 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     const int i = suiteIndex(suite);
     if (i >= 0)
         gMasters[i] = this;
+    // Built with the master, so that IOC-ready, which runs on the start-up
+    // thread while the frame comes up, only has sublevels to join.
+    createLevels();
 }
 
 CFrFeatureMasterEMem::~CFrFeatureMasterEMem() {
@@ -259,12 +262,13 @@ eIOCReturnType CFrFeatureMasterEMem::processMsg(CFrameMsg& msg) {
     }
     if (msg.getOperationType() == kIOCOpTypeOpActionCustom &&
         msg.getOpAction() == CMasterEMemFrameTier::kActionUpdateSublevelAssignments) {
-        bool update = false;
-        bool resync = false;
+        // Read whole: a sender's value need not be a stored bool.
+        unsigned long update = 0;
+        unsigned long resync = 0;
         msg.getParamVal1(update);
         msg.getParamVal2(resync);
-        if (update)
-            updateSublevelToLevelAssignments(resync);
+        if (update != 0)
+            updateSublevelToLevelAssignments(resync != 0);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }

@@ -1,6 +1,7 @@
-// The master E-MEM of a suite in its least form: at IOC-ready it builds the
-// suite's 33 E-MEM levels, and the sublevels of the suite's E-MEM features
-// register with it and join the levels the suite preferences give them.
+// The master E-MEM of a suite in its least form: it builds the suite's 33
+// E-MEM levels when it is made, and at IOC-ready the sublevels of the
+// suite's E-MEM features register with it and join the levels the suite
+// preferences give them.
 // It keeps the suite's "EMEMCmdMutex", the start identifiers, the register
 // dirty marks and one enable per sublevel. Other subsystems reach it by
 // frame message under the master's device ID; messages it does not take
@@ -51,7 +52,8 @@ public:
     // the suite has no master or the sublevel is registered already.
     static bool registerSublevel(CEMemSublevel& sublevel, SuiteIDType suite);
 
-    // Builds the levels once; a second call changes nothing.
+    // Builds the levels once (the constructor does); a second call changes
+    // nothing.
     void createLevels();
     bool areLevelsBuilt() const { return mLevelsBuilt; }
     // The level object of a level value, or none.

@@ -12,6 +12,7 @@ namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
 const SuiteIDType kSuite2 = static_cast<SuiteIDType>(1);
+CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
 
 class LevelTest : public ::testing::Test {
 protected:
@@ -65,7 +66,11 @@ TEST(LevelIdentity, EdpmLevelsStartDelegatedAndKnowTheirMEAndPortal) {
 TEST_F(LevelTest, PanelsFindTheParametersUnderTheLevelsDeviceUntilItGoes) {
     const unsigned long did = CEMemLevel::levelDeviceID(L(7)).getID();
     {
+        testing::internal::CaptureStdout();
         CEMemEnableLevel level(mMaster, L(7), CDeviceID(did), kSuite2, &mMap);
+        const std::string out = testing::internal::GetCapturedStdout();
+        // The level's parameters and its timeline's share the device.
+        EXPECT_EQ(out.find("Dup"), std::string::npos) << out;
         for (unsigned short pid : {5006, 5007, 5013, 5008, 5009, 5017, 5911, 4609, 5030, 5014,
                                    5016, 5011, 5010, 5012, 5024, 5022, 5018, 5923})
             EXPECT_NE(mMap.getAppParamObject(pid, did, 0), nullptr) << pid;
@@ -173,6 +178,12 @@ TEST_F(LevelTest, ALevelGoneLeavesItsSublevelsWithoutLevel) {
     }
     EXPECT_EQ(f.mSublevel.getEMemLevelPtr(), nullptr);
     EXPECT_EQ(f.mSublevel.getSublevelEnable(), nullptr);
+}
+
+TEST_F(LevelTest, TheKeyframeStateLineNamesRegisterKeyframeDurationAndCursor) {
+    std::string text;
+    mLevel.getKfStateStr(text, R(17));
+    EXPECT_EQ(text, " reg:17 Kfs: 0 dur: 0.000 csr:0.000");
 }
 
 }  // namespace

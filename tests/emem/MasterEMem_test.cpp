@@ -52,11 +52,9 @@ protected:
     CFrFeatureMasterEMem mMaster;
 };
 
-TEST_F(MasterTest, AtIOCReadyTheMasterBuildsItsThirtyThreeLevels) {
+TEST_F(MasterTest, TheMasterHasItsThirtyThreeLevelsByIOCReady) {
     EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), &mMaster);
     EXPECT_EQ(mMap.getMailBoxAppObject(CFrFeatureMasterEMem::masterDeviceID().getID()), &mMaster);
-    EXPECT_FALSE(mMaster.areLevelsBuilt());
-    EXPECT_EQ(mMaster.lookup(L(0)), nullptr);
     iocReady();
     ASSERT_TRUE(mMaster.areLevelsBuilt());
     for (int l = 0; l < 33; ++l) {
@@ -75,13 +73,14 @@ TEST_F(MasterTest, AtIOCReadyTheMasterBuildsItsThirtyThreeLevels) {
     EXPECT_EQ(mMaster.lookup(L(11)), first);
 }
 
-TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGiveWhicheverComesFirst) {
+TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGive) {
     PrefFeature early(bkgdGen(0));
     EXPECT_TRUE(mMaster.registerSublevelToSuite(&early.mRegular));
     EXPECT_FALSE(mMaster.registerSublevelToSuite(&early.mRegular));
-    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), nullptr);
+    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
     iocReady();
     EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 1u);
     EXPECT_TRUE(mMaster.lookup(L(12))->holdsSublevel(early.mRegular));
     EXPECT_EQ(early.mRegular.getAssocState(kSuite1), kSublevelAssigned);
     EXPECT_TRUE(early.mRegular.isSublevelEnabled());
