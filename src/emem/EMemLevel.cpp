@@ -121,11 +121,6 @@ void CEMemLevel::updateSublevelEnable(eEMemSublevelType type, unsigned short id,
     mMaster.updateSublevelEnable(type, id, on);
 }
 
-void CEMemLevel::doTick(CEMemSublevel& s) {
-    if (mpSublevelTickCmd)
-        mpSublevelTickCmd->doTick(s);
-}
-
 int CEMemLevel::doOperation(CEMemSublevel& s) {
     if (!mpSublevelCmd)
         return 0;

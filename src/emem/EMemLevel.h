@@ -17,6 +17,9 @@
 #include "emem/EMemLevelSublevels.h"
 #include "emem/EMemLevelTypes.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemParserParams.h"
+#include "emem/EMemSeqOwnerIF.h"
+#include "emem/EMemStateMachines.h"
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelCmds.h"
 #include "emem/ProjectedTimeline.h"
@@ -84,9 +87,23 @@ public:
     virtual void setProxyStartDelay(unsigned long fields) = 0;
 };
 
+// Field tick: what the per-field work asks of the master E-MEM. A level
+// without one takes every start as ready, has no disk load, no recall
+// thread, and every field as dominant.
+class CEMemLevelTickMasterIF {
+public:
+    virtual ~CEMemLevelTickMasterIF() = default;
+    virtual int getDiskLoadState() = 0;
+    virtual bool areAllLevelsReady(unsigned long startID) = 0;
+    // Wakes the recall thread, which calls recallNextSequenceReg().
+    virtual void signalRecallReg(CEMemLevel& level) = 0;
+    virtual bool isDominantField(unsigned short n) = 0;
+};
+
 class CEMemLevel : public CFeatureBase,
                    public CEMemSublevelLevelIF,
-                   public CEMemRegParamOwnerIF {
+                   public CEMemRegParamOwnerIF,
+                   public CEMemSeqOwnerIF {
 public:
     // The level's device ID: E-MEM 1, the level's number.
     static CDeviceID levelDeviceID(eEMemLevels level);
@@ -206,7 +223,10 @@ public:
     bool groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
                              bool autoRun, bool reverse, unsigned long startID, bool,
                              CtrlSurfaceIndex surface);
-    void groupRecallRegisterPost() { mpSublevelCmd = nullptr; }
+    void groupRecallRegisterPost() {
+        mpSublevelCmd = nullptr;
+        releaseGroupLock();
+    }
     void groupPutRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool mode300);
     void groupPutRegisterPost() { releaseGroupLock(); }
     void groupGetRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool);
@@ -253,7 +273,6 @@ public:
     bool createProxyTimeline(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& rate,
                              CEMemProxyPortalIF& portal);
     bool isOwnEndOfEffect() const { return mOwnEndOfEffect; }
-    unsigned long getPreCalcEffectDurInFields() const { return mPreCalcEffectDurFields; }
     void setStartID(unsigned long) {}
     unsigned long getStartID() const { return mStartID; }
     void clearStartID() { mStartID = 0; }
@@ -305,6 +324,88 @@ public:
     template <class Fn>
     static bool forEachInRange(const CEMemRegisterID& first, const CEMemRegisterID& last, Fn&& fn);
 
+    // ---- Field tick and effect sequencer ----
+    // Per field: doTick (doProxyTick for the external DPM levels, after the
+    // others), each sublevel's doTick(CEMemSublevel&), then doTickPost. True
+    // when the level paused its effect on a keyframe this field.
+    bool doTick(bool& jumped);
+    bool doProxyTick(bool othersPaused, bool othersJumped);
+    void doTickPost();
+    void doProxyTickPost() { doTickPost(); }
+    int doProxyOperation(CEMemSublevel& s);
+    bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }
+    void pauseEffect(CEMemSnapTime t);
+    // The field gate in its non-blocking form; allowFieldProcessing(true)
+    // releases what it took.
+    bool isFieldRateProcessingAllowed(const char* caller);
+    void allowFieldProcessing(bool unlock);
+    void setTickMaster(CEMemLevelTickMasterIF* m) { mpTickMaster = m; }
+    CEMemSeqSM& getSequencer() { return mSequencer; }
+    unsigned long getDebugFieldLockMisses() const { return mDebugFieldLockMisses; }
+    unsigned long getDebugRunMisses() const { return mDebugRunMisses; }
+    const CEMemSublevelInterpolateCmd& getInterpolateCmd() const { return mInterpolateCmd; }
+
+    // Sequences. The recall thread's step: false unless the sequencer waits
+    // for the recall.
+    bool recallNextSequenceReg();
+    struct sRegisterDurField {
+        long mFields;
+        unsigned long mStamp;
+    };
+    static constexpr int kRegDurations = 1002;
+    long preCalcuRegSeqDurations(const CEMemRegisterID& reg, const CRegParamEMemRegister& next,
+                                 sRegisterDurField* table, unsigned long stamp);
+    long calcuTimelineDurationFields(const CEMemRegisterID& reg);
+    float calcuTimelineDurationSecs(const CEMemRegisterID& reg);
+    void getRunStatus(CEMemRunStatus& status);
+
+    // What the sequencer reads of, and tells, its level.
+    CEMemSnapTime getTimeCursor() const override { return mTimeline.getTimeCursor(); }
+    void setTimeCursor(CEMemSnapTime t) override { mTimeline.setTimeCursor(t); }
+    bool isDominantField(unsigned short n) const override;
+    bool isDelayOn() const override;
+    unsigned long getDelay() const override;
+    bool isNextRegisterSpecified() const override;
+    void prepNextRegister() override;
+    long getKfNumber() const override { return mTimeline.getKfNumber(); }
+    float getEffectDuration() const override { return mTimeline.getEffectDuration(); }
+    unsigned long getPreCalcEffectDurInFields() const override { return mPreCalcEffectDurFields; }
+    float getPreCalcEffectDurInSecs() const override;
+    void setEffDis(bool on) override { mInterpolateCmd.mEffDis = on; }
+    void setFirstField(bool on) override { mInterpolateCmd.mFirstField = on; }
+    void setLastField(bool on) override { mInterpolateCmd.mLastField = on; }
+    void setRatio(float r) override { mInterpolateCmd.mRatio = r; }
+    void updateRunStatus(bool ignored) override;
+    void updateRunStatusProxy() override;
+    // The keyframe edits switch this on.
+    virtual bool isStopNextKfOn() const { return false; }
+
+    // Queries of the field tick.
+    bool isEMemOperationActive() const {
+        return mpSublevelTickCmd || mpSublevelCmd || mSequencer.isEffectRunning();
+    }
+    bool isIdle() const { return mSequencer.getStateID() == kStateEMemSeqIdle; }
+    bool isNVLoadOfEMemsDone() const { return mParams.mEMemDiskLoad.getVal() == 0; }
+    bool isEffectRunning() const { return mSequencer.isEffectRunning(); }
+    bool isEffectsDissolveRunning() const { return mSequencer.isEffectsDissolveRunning(); }
+    eStateEMemSeq getEMemSequencerState() const { return mSequencer.getStateID(); }
+    const char* getEMemSequencerStateStr() const { return mSequencer.getStateIDStr(); }
+    bool isSynchronousOpComplete() const { return mSequencer.isSynchronousOpComplete(); }
+    bool isEffectsDissolveOn(const CEMemRegisterID& reg) const;
+    unsigned long getNumberOfKeyframes() const { return mTimeline.getNumberOfKeyframes(); }
+    bool isTimelineReady() const { return mTimeline.isReady(); }
+    bool isTimelineEmpty() const { return mTimeline.isEmpty(); }
+    float getPositionOfCurrentKeyframe() const {
+        return mTimeline.getPositionOfKeyframe(mTimeline.getTimeCursor());
+    }
+    float getPositionOfCurrentKeyframePlusOne() const {
+        return mTimeline.getPositionOfKeyframe(mTimeline.getKfNumber() + 1);
+    }
+    void recallCurrentRegister() { recallRegister(CKfCellID(getRegNum())); }
+    void allstop() { resetSeqMachine(); }
+    void abortEffectsRun() { resetSeqMachine(); }
+    // ---- end of field tick and effect sequencer ----
+
 protected:
     CEMemLevelMasterIF& master() { return mMaster; }
 
@@ -350,7 +451,7 @@ private:
     eEMemLevels mLevelID;
     std::string mFileTag;
     int mMEid = -1;
-    CEMemLevelSequencerIF* mpSequencer = nullptr;
+    CEMemLevelSequencerIF* mpSequencer = &mSeqEvents;
     CEMemLevelParams mParams;
     // The level's own per-register values, learned and recalled together.
     CEMemRegParamList mHeaderList;
@@ -380,6 +481,34 @@ private:
     CClrWBNowCmd mClrWBNowCmd{mClrWBCmd};
     CEMemSublevelBaseCmdIF* mpSublevelCmd = nullptr;
     CEMemSublevelTickBaseCmdIF* mpSublevelTickCmd = nullptr;
+
+    // ---- Field tick and effect sequencer ----
+    // The level's commands reach its own sequencer through this unless a
+    // test puts another in its place.
+    class CSeqEvents : public CEMemLevelSequencerIF {
+    public:
+        explicit CSeqEvents(CEMemSeqSM& s) : mSeq(s) {}
+        void reset() override { mSeq.reset(); }
+        void recallReg(bool reverse) override { mSeq.recallReg(reverse); }
+        void clearWorkBuffer() override { mSeq.clearWorkBuffer(); }
+        void restoreWorkBuffer() override { mSeq.restoreWorkBuffer(); }
+        void setEffectsDissolve(bool on, unsigned long fields) override {
+            mSeq.setEffectsDissolve(on, fields);
+        }
+        void setProxyStartDelay(unsigned long fields) override { mSeq.setProxyStartDelay(fields); }
+        CEMemSeqSM& mSeq;
+    };
+    bool tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped);
+    bool tickCmdRunsNow() const;
+    void publishRunState();
+
+    CEMemLevelTickMasterIF* mpTickMaster = nullptr;
+    unsigned long mDebugFieldLockMisses = 0;
+    unsigned long mDebugRunMisses = 0;
+    sRegisterDurField mRegDurations[kRegDurations] = {};
+    CEMemSeqSM mSequencer{*this, mLevelID};
+    CSeqEvents mSeqEvents{mSequencer};
+    // ---- end of field tick and effect sequencer ----
 };
 
 template <class Fn>

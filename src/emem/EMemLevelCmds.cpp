@@ -1,6 +1,7 @@
 // The register commands of a level: the single-level forms a panel reaches
 // through the parser, and the group steps with their Post steps that a
 // group of levels runs around one pass over the enabled sublevels.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -94,6 +95,8 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
         return 5;
     mStartID = mMaster.getStartID();
     resetSeqMachine();
+    // The field tick must not see the level half recalled.
+    disallowFieldProcessing("recallRegCmd");
     mPreviousRegister = getRegNum();
     mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
     mSequenceOn = sequenceOn;
@@ -108,6 +111,9 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
         mRecallRegCmd.setSurfaceID(surface);
         mpSublevelCmd = &mRecallRegCmd;
         mOwnEndOfEffect = true;
+        mPreCalcEffectDurFields = static_cast<unsigned long>(std::max(
+            0L, preCalcuRegSeqDurations(reg, mParams.mReg.mSeqNextRegister, mRegDurations,
+                                        mStartID)));
         if (mpSequencer)
             mpSequencer->recallReg(reverse);
         runPendingCommand();
@@ -116,6 +122,7 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
     updateStatus();
     mMaster.updateStatus();
     mpSublevelCmd = nullptr;
+    allowFieldProcessing();
     return 0;
 }
 
@@ -142,6 +149,10 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
     if (isEmpty(reg))
         return false;
     mpCurrentOp = "Rcll-!MT Prep";
+    // Held until the Post step: the field tick must not see the level half
+    // recalled.
+    disallowFieldProcessing("groupRecallRegister");
+    mGroupLockTaken = true;
     preProcessGroupRecallReg(reg, sequenceOn, effDisOn, autoRun, startID);
     const CKfCellID cell(reg);
     recallRegister(cell);
@@ -151,6 +162,9 @@ bool CEMemLevel::groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn
     mRecallRegCmd.setSurfaceID(surface);
     mpSublevelCmd = &mRecallRegCmd;
     mpCurrentOp = "Rcll-preCalcuRegSeqDur";
+    mPreCalcEffectDurFields = static_cast<unsigned long>(std::max(
+        0L, preCalcuRegSeqDurations(reg, mParams.mReg.mSeqNextRegister, mRegDurations,
+                                    mStartID)));
     mOwnEndOfEffect = true;
     mpCurrentOp = "Rcll-Seq.EffDis";
     if (mpSequencer) {

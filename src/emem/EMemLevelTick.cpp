@@ -1,0 +1,303 @@
+// The per-field work of a level: step the effect sequencer, choose the one
+// command the sublevels carry out this field, let them carry it out, retire
+// it. The field thread only ever tries the level's field gate; a command
+// that holds it makes the level skip the field, never wait.
+#include <algorithm>
+
+#include "emem/EMemLevel.h"
+#include "emem/KeyframeTimeline.h"
+#include "runtime/SecFrames.h"
+
+namespace {
+
+// "EMemDiskLoad" while the boot-time load of the registers runs.
+constexpr int kDiskLoadRunning = 1;
+
+}  // namespace
+
+// The gate
+
+bool CEMemLevel::isFieldRateProcessingAllowed(const char* caller) {
+    if (!mpLevelsFieldMutex->lock(0))
+        return false;
+    mpFieldLockHolder = caller;
+    return true;
+}
+
+void CEMemLevel::allowFieldProcessing(bool unlock) {
+    mpFieldLockHolder = "None";
+    if (unlock)
+        mpLevelsFieldMutex->unlock();
+}
+
+// The field
+
+bool CEMemLevel::doTick(bool& jumped) {
+    return tickStep(jumped, false, false, false);
+}
+
+bool CEMemLevel::doProxyTick(bool othersPaused, bool othersJumped) {
+    bool jumped = false;
+    return tickStep(jumped, true, othersPaused, othersJumped);
+}
+
+bool CEMemLevel::tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped) {
+    if (mParams.mEMemDiskLoad.getVal() == kDiskLoadRunning && mpTickMaster)
+        mParams.mEMemDiskLoad = static_cast<short>(mpTickMaster->getDiskLoadState());
+    if (!isFieldRateProcessingAllowed(proxy ? "doProxyTick" : "doTick")) {
+        if (!proxy)
+            ++mDebugFieldLockMisses;
+        return false;
+    }
+    if (mpSublevelTickCmd) {
+        if (!proxy)
+            ++mDebugRunMisses;
+        // The sublevels have not taken the last field's command; a rewind
+        // meanwhile must reach them as a jump.
+        if (mSequencer.getStateID() == kStateEMemSeqRewind)
+            mInterpolateCmd.mJump = true;
+        allowFieldProcessing(true);
+        return false;
+    }
+    if (!proxy) {
+        mDebugFieldLockMisses = 0;
+        mDebugRunMisses = 0;
+    }
+    if (mStartID != 0 && mpTickMaster && !mpTickMaster->areAllLevelsReady(mStartID)) {
+        allowFieldProcessing(true);
+        return false;
+    }
+    const long kfBefore = getKfNumber();
+    // Rebuilt in place: the field path allocates nothing.
+    mInterpolateCmd = CEMemSublevelInterpolateCmd();
+    bool jump = proxy ? othersJumped : false;
+    bool start = false;
+    mSequencer.doTick(jump, start);
+    jumped = jump;
+    mInterpolateCmd.mJump = jump;
+    mInterpolateCmd.setSurfaceID(mLastSurface);
+
+    switch (mSequencer.getOp()) {
+        case kEMemSeqOpInterpolate:
+        case kEMemSeqOpRestoreWB:
+            mInterpolateCmd.mCell = CKfCellID(getRegNum());
+            mInterpolateCmd.mTime = getTimeCursor();
+            mpSublevelTickCmd = &mInterpolateCmd;
+            break;
+        case kEMemSeqOpRecallReg:
+            if (!getRegNum().isUnspecifiedRegister()) {
+                mRecallRegCmd = CEMemSublevelRecallRegCmd();
+                mRecallRegCmd.mCell = CKfCellID(getRegNum());
+                mRecallRegCmd.setSurfaceID(mLastSurface);
+                mpSublevelTickCmd = &mRecallRegCmd;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!mpSublevelTickCmd && mInterpolatePending) {
+        mInterpolateCmd = CEMemSublevelInterpolateCmd();
+        mInterpolateCmd.mCell = CKfCellID(getRegNum());
+        mInterpolateCmd.mTime = getTimeCursor();
+        mInterpolateCmd.mForced = true;
+        mInterpolateCmd.setSurfaceID(mLastSurface);
+        mpSublevelTickCmd = &mInterpolateCmd;
+        mInterpolatePending = false;
+    }
+    mSequencer.resetOp();
+
+    bool paused = false;
+    if (mSequencer.isEffectRunning()) {
+        mInterpolateCmd.mEffectRunning = true;
+        if (proxy && !mOwnEndOfEffect) {
+            // A proxy follows the levels it stands beside.
+            if (!jump && othersPaused) {
+                paused = true;
+                pauseEffect(getTimeCursor());
+            }
+        } else {
+            const long kfAfter = getKfNumber();
+            if (((kfAfter != kfBefore) && !jump) || start) {
+                if (mTimeline.isPauseOnKf() || isStopNextKfOn()) {
+                    paused = true;
+                    pauseEffect(CEMemSnapTime(mSequencer.isInReverse()
+                                                  ? mTimeline.getNextKeyframeTime()
+                                                  : mTimeline.getPositionOfKeyframe(kfAfter)));
+                }
+            }
+        }
+    }
+    allowFieldProcessing(true);
+    return paused;
+}
+
+bool CEMemLevel::tickCmdRunsNow() const {
+    if (mStartID == 0)
+        return true;
+    const bool ready = !mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID);
+    return ready && mpSublevelTickCmd->doFieldDominance() && isDominantField(0);
+}
+
+void CEMemLevel::doTick(CEMemSublevel& s) {
+    if (!isFieldRateProcessingAllowed("doTick-sublevel"))
+        return;
+    if (mpSublevelTickCmd && tickCmdRunsNow())
+        mpSublevelTickCmd->doTick(s);
+    allowFieldProcessing(true);
+}
+
+void CEMemLevel::doTickPost() {
+    if (mpSublevelTickCmd == &mClrWBCmd && (mClrWBCmd.mMode == kUserDefaultsToFactoryDefaults ||
+                                            mClrWBCmd.mMode == kUserDefaultsToCurrentWB))
+        setRegDirty(CEMemRegisterID::mUserDefaultReg);
+    if (isFieldRateProcessingAllowed("doTickPost")) {
+        if (mpSublevelTickCmd && tickCmdRunsNow())
+            mpSublevelTickCmd = nullptr;
+        allowFieldProcessing(true);
+    }
+    if (mStartID != 0 && (!mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID)))
+        mStartID = 0;
+    if (mSequencer.isEndOfEffect())
+        mSequencer.resetEndOfEffect();
+}
+
+int CEMemLevel::doProxyOperation(CEMemSublevel& s) {
+    if (mpSublevelCmd)
+        mpSublevelCmd->execute(s);
+    return 0;
+}
+
+void CEMemLevel::pauseEffect(CEMemSnapTime t) {
+    if (!mSequencer.isEffectRunning())
+        return;
+    mSequencer.pause();
+    setTimeCursor(t);
+    mInterpolateCmd.mTime = getTimeCursor();
+}
+
+// What the sequencer asks
+
+bool CEMemLevel::isDominantField(unsigned short n) const {
+    return !mpTickMaster || mpTickMaster->isDominantField(n);
+}
+
+bool CEMemLevel::isNextRegisterSpecified() const {
+    return mSequenceOn &&
+           mParams.mReg.mSeqNextRegister.getVal() != CEMemRegisterID::kUnspecified;
+}
+
+bool CEMemLevel::isDelayOn() const {
+    return isNextRegisterSpecified() && mParams.mReg.mSeqDelay.getVal() != 0.0f;
+}
+
+unsigned long CEMemLevel::getDelay() const {
+    const long fields = CSecFrames(mParams.mReg.mSeqDelay.getVal()).getDurationInFields();
+    return fields < 0 ? 0 : static_cast<unsigned long>(fields);
+}
+
+void CEMemLevel::prepNextRegister() {
+    if (!isNextRegisterSpecified())
+        return;
+    const CEMemRegisterID next(mParams.mReg.mSeqNextRegister.getVal());
+    mCurCell = CKfCellID(next);
+    mPreCalcEffectDurFields = 0;
+    if (next.isEMemRegister()) {
+        const long d = mRegDurations[next.getRegister()].mFields;
+        mPreCalcEffectDurFields = d < 0 ? 0 : static_cast<unsigned long>(d);
+    }
+    if (mpTickMaster)
+        mpTickMaster->signalRecallReg(*this);
+}
+
+float CEMemLevel::getPreCalcEffectDurInSecs() const {
+    CSecFrames d;
+    d.setDurationInFields(static_cast<long>(mPreCalcEffectDurFields));
+    return d.getDurationInSeconds();
+}
+
+bool CEMemLevel::isEffectsDissolveOn(const CEMemRegisterID& reg) const {
+    if (mEffDisForced)
+        return true;
+    return reg.hasSlot() && static_cast<bool>(mParams.mReg.mEffDisOn[reg]);
+}
+
+void CEMemLevel::publishRunState() {
+    mParams.mSequenceState = mSequencer.isSequenceRunning();
+    mParams.mEffDisState = mSequencer.isEffectsDissolveRunning();
+    mParams.mEffectRunState = mSequencer.isEffectRunning();
+}
+
+void CEMemLevel::updateRunStatus(bool) {
+    publishRunState();
+    if (mMEid >= 0)
+        mTimeline.updateKfNumber();
+}
+
+void CEMemLevel::updateRunStatusProxy() {
+    publishRunState();
+}
+
+void CEMemLevel::getRunStatus(CEMemRunStatus& status) {
+    const float lastKf = mTimeline.getLastKfPosition().getTime();
+    status.setRunState(mParams.mSequenceState, mParams.mEffDisState, mParams.mEffectRunState,
+                       getTimeCursor(), getTimeCursor().getTime() >= lastKf);
+    status.setCurrentRegister(getRegNum());
+    status.setDelegation(isDelegated());
+    if (isDelegated() && !isEmpty())
+        status.setDelegatedEffectDuration(mTimeline.getEffectDuration());
+}
+
+// Sequences
+
+bool CEMemLevel::recallNextSequenceReg() {
+    // The field tick holds the gate while its sequencer step signals this
+    // thread; once it is ours the step is over and the state is settled.
+    disallowFieldProcessing("recallNextSequenceReg");
+    if (!mSequencer.isWaitingForRecallReg()) {
+        allowFieldProcessing();
+        return false;
+    }
+    const CEMemRegisterID reg = mCurCell.getRegister();
+    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    const CKfCellID cell(reg);
+    mRecallRegCmd = CEMemSublevelRecallRegCmd();
+    mRecallRegCmd.mCell = cell;
+    mRecallRegCmd.mEffDis = isEffectsDissolveOn(reg);
+    mpSublevelCmd = &mRecallRegCmd;
+    recallRegister(cell);
+    mTimeline.changeRegister(reg);
+    runPendingCommand();
+    mMaster.updateStatus();
+    mpSublevelCmd = nullptr;
+    mSequencer.asyncRecallDone();
+    allowFieldProcessing();
+    return true;
+}
+
+float CEMemLevel::calcuTimelineDurationSecs(const CEMemRegisterID& reg) {
+    float longest = 0.0f;
+    forEachSublevel([&](CEMemSublevel& s) {
+        if (s.isSublevelEnabled() && s.getTimeline())
+            longest = std::max(longest, s.getTimeline()->getDuration(reg));
+    });
+    return longest;
+}
+
+long CEMemLevel::calcuTimelineDurationFields(const CEMemRegisterID& reg) {
+    return CSecFrames(calcuTimelineDurationSecs(reg)).getDurationInFields();
+}
+
+long CEMemLevel::preCalcuRegSeqDurations(const CEMemRegisterID& reg,
+                                         const CRegParamEMemRegister& next,
+                                         sRegisterDurField* table, unsigned long stamp) {
+    if (!reg.isEMemRegister())
+        return 0;
+    // A register already measured in this pass ends the walk: a looped
+    // sequence is measured once.
+    for (CEMemRegisterID r = reg; r.isEMemRegister() && table[r.getRegister()].mStamp != stamp;
+         r = CEMemRegisterID(next[r])) {
+        table[r.getRegister()].mFields = calcuTimelineDurationFields(r);
+        table[r.getRegister()].mStamp = stamp;
+    }
+    return table[reg.getRegister()].mFields;
+}

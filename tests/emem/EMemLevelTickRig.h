@@ -1,0 +1,159 @@
+// A level with one keyframed sublevel, driven field by field through the
+// entry points the field task calls, for the field tick and effect run
+// tests.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
+#include "emem/EMemEnableLevel.h"
+#include "emem/EMemSublevelKfs.h"
+#include "EMemSeqFakeOwner.h"
+#include "LevelRig.h"
+#include "runtime/SecFrames.h"
+
+namespace tickrig {
+
+constexpr unsigned long kDevice = 0x1b00;
+
+inline CEMemRegisterID R(uint32_t r) {
+    return CEMemRegisterID(r);
+}
+
+// One keyframed value; counts what the sublevel hands it.
+class Feature : public CEMemRegDiskOpsIF {
+public:
+    explicit Feature(unsigned long did = kDevice) : CEMemRegDiskOpsIF(CDeviceID(did), "TickFx") {
+        mValue.getTag() = "Value";
+        mParams.add(mValue);
+    }
+    void interpolate(CInterpParams& p) override {
+        ++interpolates;
+        mParams.interpolate(p);
+    }
+    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
+    void recallRegister(const CKfCellID& c) override {
+        ++recalls;
+        if (onRecall)
+            onRecall();
+        mParams.recallRegister(c);
+    }
+    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
+        mParams.xferRegister(a, b);
+    }
+    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
+    void undoCWB() override { mParams.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
+    void doEMemSave(XMLNode& node) override { node << mValue; }
+    void doEMemLoad(XMLNode& node) override { node >> mValue; }
+
+    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
+    CEMemRegParamList mParams;
+    int recalls = 0;
+    int interpolates = 0;
+    std::function<void()> onRecall;
+};
+
+class Sublevel : public CEMemSublevelKfs {
+public:
+    Sublevel(Feature& f, ObjMap& map, CAgent& agent, unsigned long did = kDevice)
+        : CEMemSublevelKfs(f, CDeviceID(did), SuiteIDType(0), &map, &agent), mFeature(f) {
+        registerParams();
+    }
+    void join(CEMemLevel& level) {
+        setSublevelAcquired(true);
+        setLevel(&level);
+        level.registerSublevel(*this);
+        getSublevelEnablePtr();
+    }
+    // A keyframe of the register at t holding value v.
+    void add(uint16_t reg, float t, float v, eKfPauseState pause = kKfPauseOff) {
+        mFeature.mValue = v;
+        CEMemSublevelAddKfCmd c;
+        c.mCell = CKfCellID(reg, 0);
+        c.mTime = CEMemSnapTime(t);
+        c.mPauseState = pause;
+        addKf(c);
+    }
+    Feature& mFeature;
+};
+
+// The master's field-tick services, set by the test.
+class TickMaster : public CEMemLevelTickMasterIF {
+public:
+    int getDiskLoadState() override { return diskLoad; }
+    bool areAllLevelsReady(unsigned long) override { return ready; }
+    void signalRecallReg(CEMemLevel&) override { ++recallSignals; }
+    bool isDominantField(unsigned short n) override { return dominant || n != 0; }
+
+    int diskLoad = 0;
+    bool ready = true;
+    bool dominant = true;
+    int recallSignals = 0;
+};
+
+// Lets a test look at the level while its pending command reaches the
+// sublevels.
+class RigMaster : public FakeLevelMaster {
+public:
+    void iterateEnabledSublevels(CEMemLevel& level) override {
+        if (onIterate)
+            onIterate();
+        CEMemLevelMasterIF::iterateEnabledSublevels(level);
+    }
+    std::function<void()> onIterate;
+};
+
+class Agent : public CAgent {
+public:
+    Agent() : CAgent(nullptr) {}
+};
+
+// The frame's order within a field: every level's doTick, every
+// sublevel's field entry, every level's doTickPost.
+struct TickRig {
+    explicit TickRig(int level = 3)
+        : mLevel(mMaster, static_cast<eEMemLevels>(level),
+                 CEMemLevel::levelDeviceID(static_cast<eEMemLevels>(level)), SuiteIDType(0),
+                 nullptr) {
+        CSecFrames::setLineRate(60);
+        mClock.advance(1000);
+        mLevel.setTickMaster(&mTick);
+        mSublevel.join(mLevel);
+    }
+    ~TickRig() { mSublevel.unregisterFromLevel(); }
+
+    // One field; true when the level paused on a keyframe in it.
+    bool field() {
+        mClock.advance();
+        bool jumped = false;
+        const bool paused = mLevel.doTick(jumped);
+        mJumped = jumped;
+        mSublevel.doFieldRateEMemExecution();
+        mLevel.doTickPost();
+        return paused;
+    }
+    int fieldsUntilIdle(int limit = 1000) {
+        int n = 0;
+        while (!mLevel.isIdle() && n < limit) {
+            field();
+            ++n;
+        }
+        return n;
+    }
+    float value() const { return mFeature.mValue.getVal(); }
+
+    SeqFieldClock mClock;
+    RigMaster mMaster;
+    TickMaster mTick;
+    CEMemEnableLevel mLevel;
+    ObjMap mMap;
+    Agent mAgent;
+    Feature mFeature;
+    Sublevel mSublevel{mFeature, mMap, mAgent};
+    bool mJumped = false;
+};
+
+}  // namespace tickrig

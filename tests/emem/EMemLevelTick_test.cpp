@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EMemLevelTickRig.h"
+
+using namespace tickrig;
+
+namespace {
+
+class LevelTickTest : public ::testing::Test, public TickRig {
+protected:
+    // Register 5: 0 at time 0, 10 at 1 s; the working value starts at 50.
+    void SetUp() override {
+        mSublevel.add(5, 0.0f, 0.0f);
+        mSublevel.add(5, 1.0f, 10.0f);
+        mFeature.mValue = 50.0f;
+        mLevel.updateStatus();
+    }
+    int recall(uint32_t reg, bool autoRun, bool sequence = false) {
+        return mLevel.recallRegCmd(R(reg), sequence, false, autoRun,
+                                   static_cast<CtrlSurfaceIndex>(0), false);
+    }
+    // A group recall as the group of levels runs it: the group step, the
+    // pass over the enabled sublevels, the Post step.
+    void groupRecall(uint32_t reg, bool effDis, bool autoRun) {
+        ASSERT_TRUE(mLevel.groupRecallRegister(R(reg), false, effDis, autoRun, false, 0, false,
+                                               static_cast<CtrlSurfaceIndex>(0)));
+        mMaster.iterateEnabledSublevels(mLevel);
+        mLevel.groupRecallRegisterPost();
+    }
+};
+
+TEST_F(LevelTickTest, IdleLevelProducesNoCommand) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(field());
+        EXPECT_FALSE(mJumped);
+        EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
+    }
+    EXPECT_EQ(mFeature.interpolates, 0);
+    EXPECT_EQ(value(), 50.0f);
+    EXPECT_FALSE(mLevel.isEMemOperationActive());
+}
+
+// An automatic run after a recall moves the cursor by one field each field
+// and interpolates the sublevel along the timeline to its last keyframe,
+// then ends and clears the run state.
+TEST_F(LevelTickTest, RecalledEffectRunsFieldByFieldToItsEnd) {
+    ASSERT_EQ(recall(5, true), 0);
+    EXPECT_EQ(mLevel.getPreCalcEffectDurInFields(), 60u);
+    std::vector<float> cursors;
+    std::vector<float> values;
+    bool running = false;
+    for (int i = 0; i < 200 && (cursors.empty() || !mLevel.isIdle()); ++i) {
+        const int before = mFeature.interpolates;
+        field();
+        // The fields on which the sublevel interpolated along the run.
+        if (mFeature.interpolates != before && mLevel.getInterpolateCmd().mEffectRunning) {
+            running = running || static_cast<bool>(mLevel.getParams().mEffectRunState);
+            cursors.push_back(mLevel.getTimeCursor().getTime());
+            values.push_back(value());
+        }
+    }
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(mLevel.isIdle());
+    ASSERT_GT(cursors.size(), 50u);
+    for (size_t i = 1; i < cursors.size(); ++i) {
+        EXPECT_GE(cursors[i], cursors[i - 1]) << i;
+        EXPECT_LE(cursors[i] - cursors[i - 1], 1.0f / 60.0f + 1e-4f) << i;
+        EXPECT_GE(values[i], values[i - 1]) << i;
+    }
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 1.0f);
+    EXPECT_FLOAT_EQ(value(), 10.0f);
+    EXPECT_FALSE(static_cast<bool>(mLevel.getParams().mEffectRunState));
+    EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr);
+}
+
+// A group recall with effects dissolve blends from the working value to the
+// register over the dissolve's fields, the ratio rising to 1.
+TEST_F(LevelTickTest, GroupRecallDissolvesOverItsFields) {
+    mLevel.getParams().mReg.mDissolveRate[R(5)] = 0.1f;  // 6 fields
+    groupRecall(5, true, false);
+    std::vector<float> ratios;
+    std::vector<float> values;
+    for (int i = 0; i < 30 && (ratios.empty() || !mLevel.isIdle()); ++i) {
+        field();
+        const CEMemSublevelInterpolateCmd& c = mLevel.getInterpolateCmd();
+        if (c.mEffDis) {
+            ratios.push_back(c.mRatio);
+            values.push_back(value());
+        }
+    }
+    ASSERT_GE(ratios.size(), 6u);
+    EXPECT_FLOAT_EQ(ratios.back(), 1.0f);
+    for (size_t i = 1; i < ratios.size(); ++i) {
+        EXPECT_GT(ratios[i], ratios[i - 1]) << i;
+        EXPECT_LE(values[i], values[i - 1]) << i;
+    }
+    EXPECT_FLOAT_EQ(value(), 0.0f);
+    EXPECT_TRUE(mLevel.isIdle());
+}
+
+// A dissolve of no fields (rate 0): its first field starts it at ratio 0,
+// the next is its last and all the way in, never 0/0.
+TEST_F(LevelTickTest, DissolveOfNoFieldsTakesRatioOne) {
+    mLevel.getParams().mReg.mDissolveRate[R(5)] = 0.0f;
+    groupRecall(5, true, false);
+    std::vector<float> ratios;
+    for (int i = 0; i < 10; ++i) {
+        field();
+        const CEMemSublevelInterpolateCmd& c = mLevel.getInterpolateCmd();
+        if (c.mEffDis) {
+            ratios.push_back(c.mRatio);
+            EXPECT_EQ(c.mFirstField, ratios.size() == 1);
+            EXPECT_EQ(c.mLastField, ratios.size() == 2);
+        }
+    }
+    EXPECT_EQ(ratios, (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(value(), 0.0f);
+    EXPECT_TRUE(mLevel.isIdle());
+}
+
+// The level shows the sublevel's keyframes of the current register, as its
+// status update does.
+void project(TickRig& rig) {
+    rig.mLevel.getTimeline().preProjection();
+    rig.mLevel.getTimeline().projectTimeline(true, rig.mSublevel.timeline());
+    rig.mLevel.getTimeline().postProjection();
+}
+
+// A running effect stops on a pause keyframe: the field on which the
+// keyframe number changes pauses at that keyframe's position, and no later
+// field moves the cursor.
+TEST_F(LevelTickTest, RunPausesOnAPauseKeyframe) {
+    mSublevel.add(5, 0.5f, 5.0f, kKfPauseOn);
+    ASSERT_EQ(recall(5, true), 0);
+    project(*this);
+    int fields = 0;
+    while (!field() && fields < 100)
+        ++fields;
+    EXPECT_NEAR(fields, 31, 2);
+    EXPECT_EQ(mLevel.getEMemSequencerState(), kStateEMemSeqPause);
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 0.5f);
+    // The sublevels were sent to the keyframe itself on that field.
+    EXPECT_FLOAT_EQ(mLevel.getInterpolateCmd().mTime.getTime(), 0.5f);
+    EXPECT_FLOAT_EQ(value(), 5.0f);
+    int pauses = 0;
+    for (int i = 0; i < 50; ++i)
+        pauses += field();
+    EXPECT_EQ(pauses, 0);
+    EXPECT_TRUE(mLevel.isIdle());
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 0.5f);
+}
+
+// Without the pause flag the same keyframe is run through.
+TEST_F(LevelTickTest, KeyframeWithoutPauseIsRunThrough) {
+    mSublevel.add(5, 0.5f, 5.0f);
+    ASSERT_EQ(recall(5, true), 0);
+    project(*this);
+    int pauses = 0;
+    for (int i = 0; i < 100; ++i)
+        pauses += field();
+    EXPECT_EQ(pauses, 0);
+    EXPECT_TRUE(mLevel.isIdle());
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 1.0f);
+}
+
+// Holds the level's field gate on its own thread until released, as a
+// register command on a command thread does.
+class GateHolder {
+public:
+    explicit GateHolder(CEMemLevel& level)
+        : mThread([this, &level] {
+              level.disallowFieldProcessing("test");
+              std::unique_lock<std::mutex> lock(mMutex);
+              mHeld = true;
+              mChanged.notify_all();
+              mChanged.wait(lock, [this] { return mRelease; });
+              level.allowFieldProcessing();
+          }) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mHeld; });
+    }
+    ~GateHolder() { release(); }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mRelease = true;
+        }
+        mChanged.notify_all();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mHeld = false;
+    bool mRelease = false;
+    std::thread mThread;
+};
+
+// A field on which a command holds the gate is skipped whole and counted;
+// the first field that runs resets the count and the effect catches up by
+// the field counter.
+TEST_F(LevelTickTest, FieldsWithTheGateHeldAreSkippedAndCounted) {
+    ASSERT_EQ(recall(5, true), 0);
+    for (int i = 0; i < 10; ++i)
+        field();
+    ASSERT_TRUE(mLevel.isEffectRunning());
+    const float cursor = mLevel.getTimeCursor().getTime();
+    const int interpolates = mFeature.interpolates;
+    {
+        GateHolder gate(mLevel);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(field());
+        EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 4u);
+        EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), cursor);
+        EXPECT_EQ(mFeature.interpolates, interpolates);
+    }
+    field();
+    EXPECT_EQ(mLevel.getDebugFieldLockMisses(), 0u);
+    EXPECT_NEAR(mLevel.getTimeCursor().getTime(), cursor + 5.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(mFeature.interpolates, interpolates + 1);
+}
+
+// A recall changes the sublevels with the field gate held, so the field
+// tick never sees a half-recalled level; the group recall holds it from its
+// group step to its Post step.
+TEST_F(LevelTickTest, RecallsRunInsideTheFieldGate) {
+    std::vector<std::string> holders;
+    mMaster.onIterate = [&] { holders.push_back(mLevel.getFieldLockHolder()); };
+    ASSERT_EQ(recall(5, false), 0);
+    EXPECT_EQ(holders, std::vector<std::string>{"recallRegCmd"});
+    EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
+
+    ASSERT_TRUE(mLevel.groupRecallRegister(R(5), false, false, false, false, 0, false,
+                                           static_cast<CtrlSurfaceIndex>(0)));
+    auto fieldThreadGetsGate = [&] {
+        bool got = false;
+        std::thread fieldThread([&] {
+            got = mLevel.isFieldRateProcessingAllowed("field");
+            if (got)
+                mLevel.allowFieldProcessing(true);
+        });
+        fieldThread.join();
+        return got;
+    };
+    EXPECT_FALSE(fieldThreadGetsGate());
+    mMaster.iterateEnabledSublevels(mLevel);
+    EXPECT_FALSE(fieldThreadGetsGate());
+    mLevel.groupRecallRegisterPost();
+    EXPECT_TRUE(fieldThreadGetsGate());
+    EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
+}
+
+// A synchronised start waits for all its levels: until the master reports
+// them ready the level does nothing and keeps its start ID.
+TEST_F(LevelTickTest, StartWaitsUntilAllLevelsAreReady) {
+    mTick.ready = false;
+    ASSERT_EQ(recall(5, true), 0);
+    const unsigned long id = mLevel.getStartID();
+    ASSERT_NE(id, 0u);
+    for (int i = 0; i < 5; ++i)
+        field();
+    EXPECT_EQ(mLevel.getStartID(), id);
+    EXPECT_FALSE(mLevel.isIdle());
+    EXPECT_EQ(mFeature.interpolates, 0);
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 0.0f);
+    mTick.ready = true;
+    field();
+    EXPECT_EQ(mLevel.getStartID(), 0u);
+    EXPECT_GT(fieldsUntilIdle(), 50);
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 1.0f);
+}
+
+// A pending clear of the work buffer in a mode that rewrites the user
+// default marks 1001 changed at every end of field while it waits; the
+// other modes do not.
+TEST_F(LevelTickTest, PendingClearWorkBufferMarksTheUserDefaultWhileItWaits) {
+    struct Case {
+        eClearWorkBuffer mode;
+        bool marks;
+    };
+    for (const Case c : {Case{kUserDefaultsToFactoryDefaults, true},
+                         Case{kUserDefaultsToCurrentWB, true}, Case{kClearWBME, false}}) {
+        mMaster.mDirty.reset();
+        // Only a field that runs resets the count.
+        const unsigned long misses = mLevel.getDebugRunMisses();
+        mTick.ready = false;
+        mLevel.groupClearWB(c.mode, 7);
+        for (int i = 0; i < 3; ++i) {
+            field();
+            EXPECT_EQ(mMaster.mDirty.test(1001), c.marks) << c.mode;
+            mMaster.mDirty.reset();
+            EXPECT_NE(mLevel.getSublevelTickCmd(), nullptr);
+            EXPECT_EQ(mLevel.getDebugRunMisses(), misses + static_cast<unsigned long>(i + 1));
+        }
+        // Ready, but not the dominant field: still pending.
+        mTick.ready = true;
+        mTick.dominant = false;
+        mLevel.doTickPost();
+        EXPECT_NE(mLevel.getSublevelTickCmd(), nullptr);
+        mTick.dominant = true;
+        field();
+        EXPECT_EQ(mLevel.getSublevelTickCmd(), nullptr) << c.mode;
+        mLevel.groupClearWBPost(c.mode);
+    }
+}
+
+// A looped sequence 5 -> 6 -> 5 is measured once per pass: each register's
+// duration once, the walk ending at the register already stamped.
+TEST_F(LevelTickTest, LoopedSequenceIsMeasuredOncePerPass) {
+    mSublevel.add(6, 0.0f, 0.0f);
+    mSublevel.add(6, 0.5f, 20.0f);
+    mLevel.updateStatus();
+    mLevel.addLinkCmd(R(5), R(6), 0.0f);
+    mLevel.addLinkCmd(R(6), R(5), 0.0f);
+    CEMemLevel::sRegisterDurField table[CEMemLevel::kRegDurations] = {};
+    auto& links = mLevel.getParams().mReg.mSeqNextRegister;
+    EXPECT_EQ(mLevel.preCalcuRegSeqDurations(R(5), links, table, 9), 60);
+    EXPECT_EQ(table[5].mFields, 60);
+    EXPECT_EQ(table[5].mStamp, 9u);
+    EXPECT_EQ(table[6].mFields, 30);
+    EXPECT_EQ(table[6].mStamp, 9u);
+    // Stamped in this pass: not measured again.
+    table[6].mFields = 1;
+    EXPECT_EQ(mLevel.preCalcuRegSeqDurations(R(6), links, table, 9), 1);
+    // Registers that hold no E-MEM data end the walk.
+    for (uint32_t r : {1000u, 1002u, 1023u})
+        EXPECT_EQ(mLevel.preCalcuRegSeqDurations(R(r), links, table, 10), 0) << r;
+}
+
+// At the end of a run with a next register the level signals the recall
+// thread; the recall thread's step recalls the linked register under the
+// field gate and the sequence runs it on.
+TEST_F(LevelTickTest, SequenceRecallsTheLinkedRegisterAndRunsIt) {
+    mSublevel.add(6, 0.0f, 0.0f);
+    mSublevel.add(6, 0.5f, 20.0f);
+    mLevel.updateStatus();
+    mLevel.addLinkCmd(R(5), R(6), 0.0f);
+    EXPECT_FALSE(mLevel.recallNextSequenceReg());
+    ASSERT_EQ(recall(5, true, true), 0);
+    int fields = 0;
+    while (mTick.recallSignals == 0 && fields < 200) {
+        field();
+        ++fields;
+    }
+    ASSERT_EQ(mTick.recallSignals, 1);
+    EXPECT_EQ(mLevel.getPreCalcEffectDurInFields(), 30u);
+    EXPECT_TRUE(mLevel.getSequencer().isWaitingForRecallReg());
+    EXPECT_TRUE(mLevel.recallNextSequenceReg());
+    EXPECT_EQ(mLevel.getRegNum().getRegister(), 6u);
+    EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
+    EXPECT_EQ(mLevel.getSublevelCmd(), nullptr);
+    fields = fieldsUntilIdle();
+    EXPECT_NEAR(fields, 30, 10);
+    EXPECT_FLOAT_EQ(value(), 20.0f);
+    EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 0.5f);
+}
+
+}  // namespace
