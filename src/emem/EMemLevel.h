@@ -14,6 +14,7 @@
 #include "core/FeatureBase.h"
 #include "emem/Bitset.h"
 #include "emem/EMemLevelParams.h"
+#include "emem/EMemLevelSections.h"
 #include "emem/EMemLevelSublevels.h"
 #include "emem/EMemLevelTypes.h"
 #include "emem/EMemParams.h"
@@ -295,6 +296,32 @@ public:
     short setDetent(CPISetData& msg) override;
     short setToFactoryDefault(CPISetData& msg) override;
     bool isEventEnjoyable(EIDType eid) override;
+
+    // --- Register sections and copy/swap files (EMemLevelSections.cpp) ---
+    void setFilesIF(CEMemLevelFilesIF* files) { mpFilesIF = files; }
+    eEMemFileContext getEMemFileContext() const {
+        return isEDPMLevel() ? kEMemEDPMFileContext : kEMemRegisterFileContext;
+    }
+    bool isInEMemFileContext(eEMemFileContext c) const { return c == getEMemFileContext(); }
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    // The level's name and mnemonic.
+    void doSave(XMLNode& node);
+    void doLoad(XMLNode& node);
+    void copySwapSaveTimeline(XMLNode& node, bool delegatedOnly);
+    void copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnly);
+    void copySwapLoadTimeline(XMLNode& node);
+    // True when the sublevel now has a timeline in the register.
+    bool copySwapLoadSublevel(XMLNode& element, const char* idText, bool enabled,
+                              CEMemRegisterID reg);
+    bool copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID reg);
+
+private:
+    CEMemSublevel* sublevelOfDevice(unsigned long did);
+    CEMemLevelFilesIF* mpFilesIF = nullptr;
+
+public:
+    // --- end of register sections and copy/swap files ---
 
     // Every register from first to last, wrapping past 999 to 0 when first
     // is the greater; false, calling nothing, when a bound is not a user
