@@ -14,6 +14,8 @@
 #include "core/FeatureBase.h"
 #include "emem/Bitset.h"
 #include "emem/EMemLevelParams.h"
+#include "emem/EMemLevelKfEdits.h"
+#include "emem/EMemLevelSections.h"
 #include "emem/EMemLevelSublevels.h"
 #include "emem/EMemLevelTypes.h"
 #include "emem/EMemParams.h"
@@ -317,6 +319,68 @@ public:
     short setDetent(CPISetData& msg) override;
     short setToFactoryDefault(CPISetData& msg) override;
     bool isEventEnjoyable(EIDType eid) override;
+
+    // --- Register sections, copy/swap files and keyframe edits ---
+    void setFilesIF(CEMemLevelFilesIF* files) { mpFilesIF = files; }
+    eEMemFileContext getEMemFileContext() const {
+        return isEDPMLevel() ? kEMemEDPMFileContext : kEMemRegisterFileContext;
+    }
+    bool isInEMemFileContext(eEMemFileContext c) const { return c == getEMemFileContext(); }
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    // The level's name and mnemonic.
+    void doSave(XMLNode& node);
+    void doLoad(XMLNode& node);
+    void copySwapSaveTimeline(XMLNode& node, bool delegatedOnly);
+    void copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnly);
+    void copySwapLoadTimeline(XMLNode& node);
+    // True when the sublevel now has a timeline in the register.
+    bool copySwapLoadSublevel(XMLNode& element, const char* idText, bool enabled,
+                              CEMemRegisterID reg);
+    bool copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID reg);
+
+    // Keyframe edits (EMemLevelKfEdits.cpp): the group step prepares the
+    // command the delegated sublevels execute, the Post step clears it. Add,
+    // modify and clipboard edits hold the field gate from one to the other.
+    void setKfPortal(CEMemLevelKfPortalIF* portal) { mpKfPortal = portal; }
+    int groupAddKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                   float shift, float duration);
+    void groupAddKfPost();
+    int groupModifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                      bool flag, bool modKfDuration, float duration, bool modAll, bool absolute,
+                      float modAllDuration);
+    void groupModifyKfPost();
+    void groupDeleteKf(const CEMemRegisterID& reg, unsigned long startID, CEMemSnapTime time,
+                       float duration);
+    void groupDeleteKfPost() { mpSublevelCmd = nullptr; }
+    void groupDeleteAllKfs(const CEMemRegisterID&) {}
+    void groupDeleteAllKfsPost() {}
+    int groupDoClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float f1, float f2,
+                           const std::map<float, CKfPendingKf*>& pending, bool flag,
+                           unsigned long startID);
+    void groupDoClipboardOpPost();
+    void groupMoveKeyframes(CEMemSnapTime from, float offset);
+    void groupStartTime(CEMemSnapTime time, bool flag);
+    void groupSetTimeCursor(CEMemSnapTime time, bool interpolate);
+    void groupSetProxyTimeCursor(CEMemSnapTime time, bool interpolate);
+    bool isPauseOnKf() const;
+    bool isStopNextKfOn() const;
+
+private:
+    CEMemSublevel* sublevelOfDevice(unsigned long did);
+    bool adoptEditRegister(const CEMemRegisterID& reg);
+    void leaveInterpolation(unsigned long startID);
+    CEMemLevelFilesIF* mpFilesIF = nullptr;
+    CEMemLevelKfPortalIF* mpKfPortal = nullptr;
+    bool mKfGateTaken = false;
+    CEMemSublevelAddKfCmd mAddKfCmd;
+    CEMemSublevelModKfCmd mModKfCmd;
+    CEMemSublevelDelKfCmd mDelKfCmd;
+    CEMemSublevelDelAllKfsCmd mDelAllKfsCmd;
+    CEMemSublevelClipboardCmd mClipboardCmd;
+
+public:
+    // --- end of register sections, copy/swap files and keyframe edits ---
 
     // Every register from first to last, wrapping past 999 to 0 when first
     // is the greater; false, calling nothing, when a bound is not a user

@@ -1,0 +1,49 @@
+// A level's part of register files, of the level names record and of the
+// copy/swap documents that carry a register's timeline from one level to
+// another: what those need from outside the level, and the level's section
+// face for the section writer and reader.
+#pragma once
+
+#include <functional>
+
+#include "emem/EMemDiskOps.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemSublevelIF.h"
+
+class CEMemLevel;
+class CEMemLevelMappedSublevels;
+class CEMemSublevel;
+class CKfLearnSubOp;
+
+// Set on the level by the suite's master E-MEM. Every call is made with the
+// suite's "EMEMCmdMutex" held.
+class CEMemLevelFilesIF {
+public:
+    virtual ~CEMemLevelFilesIF() = default;
+    // The sublevel's own "EmemSublevel" section; null leaves the sublevel out.
+    virtual CEMemFeatureSubLevelOps* getSublevelSection(CEMemSublevel& s) = 0;
+    // The level's define-E-MEM map; null when the level has none.
+    virtual CEMemLevelMappedSublevels* getMappedSublevels() = 0;
+    // Every entry (sublevel type and ID) of the level's definition-status
+    // list, in list order, with the list's own lock held for the whole walk.
+    virtual void forEachDefinitionEntry(
+        const std::function<void(eEMemSublevelType, unsigned short)>& fn) = 0;
+    // The portal that names the level's registers (the external DPM portal
+    // for an eDPM level, else the master); false when the suite has none.
+    virtual bool hasNamingPortal() = 0;
+    virtual bool anySublevelHasATimeline(const CEMemRegisterID& reg) = 0;
+    virtual void learnDefaultRegNameComment(CKfLearnSubOp& op) = 0;
+    virtual void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last) = 0;
+};
+
+// The level as the section writer and reader see it ("EmemLevel", "EL").
+class CEMemLevelSection : public CEMemFeatureLevelOps {
+public:
+    explicit CEMemLevelSection(CEMemLevel& level);
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    bool isInEMemFileContext(eEMemFileContext context) override;
+
+private:
+    CEMemLevel& mLevel;
+};

@@ -1,0 +1,289 @@
+#include "emem/EMemLevelKfEdits.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LevelRig.h"
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
+#include "emem/EMemEnableLevel.h"
+#include "emem/EMemSublevelKfs.h"
+#include "emem/KfClipboard.h"
+
+namespace {
+
+eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
+CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
+
+class Agent : public CAgent {
+public:
+    Agent() : CAgent(nullptr) {}
+    using CAgent::deliver;
+    int deliver(CFrameMsg&) override { return 1; }
+};
+
+// One keyframed value per sublevel.
+class Feature : public CEMemFeatureIF {
+public:
+    Feature(eEMemSublevelType type, unsigned short id, unsigned long did)
+        : CEMemFeatureIF(CDeviceID(did), "TestFx"), mType(type), mId(id) {
+        mValue.getTag() = "Value";
+        mParams.add(mValue);
+    }
+    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
+    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
+    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
+        mParams.xferRegister(a, b);
+    }
+    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
+    void undoCWB() override { mParams.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
+    void doEMemSave(XMLNode& node) override { node << mValue; }
+    void doEMemLoad(XMLNode& node) override { node >> mValue; }
+    CEMemSublevel* getEMemObject() override { return mpSublevel; }
+    eEMemSublevelType getSublevelType() override { return mType; }
+    unsigned short getSublevelID() override { return mId; }
+    void getSublevelName(std::string& n) override { n = "TestFx"; }
+
+    eEMemSublevelType mType;
+    unsigned short mId;
+    CEMemSublevel* mpSublevel = nullptr;
+    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
+    CEMemRegParamList mParams;
+};
+
+class Sublevel : public CEMemSublevelKfs {
+public:
+    Sublevel(Feature& f, unsigned long did, ObjMap& map, CAgent& agent)
+        : CEMemSublevelKfs(f, CDeviceID(did), kSuite, &map, &agent), mFeature(f) {
+        f.mpSublevel = this;
+        registerParams();
+    }
+    ~Sublevel() override { unregisterFromLevel(); }
+    void join(CEMemLevel& level) {
+        setSublevelAcquired(true);
+        setLevel(&level);
+        level.registerSublevel(*this);
+        getSublevelEnablePtr();
+    }
+    void add(uint16_t reg, float t, float v) {
+        mFeature.mValue = v;
+        CEMemSublevelAddKfCmd c;
+        c.mCell = CKfCellID(reg, 0);
+        c.mTime = CEMemSnapTime(t);
+        ASSERT_EQ(addKf(c), 0);
+    }
+    std::vector<float> times(uint16_t reg) {
+        std::list<CKeyframe*> kfs;
+        timeline().getKfList(R(reg), kfs);
+        std::vector<float> out;
+        for (CKeyframe* k : kfs)
+            out.push_back(k->getTime().getTime());
+        return out;
+    }
+    Feature& mFeature;
+};
+
+class Portal : public CEMemLevelKfPortalIF {
+public:
+    bool isPauseOnKf(eEMemLevels) override { return mPause; }
+    bool isStopNextKfOn() override { return mStopNext; }
+    bool mPause = false;
+    bool mStopNext = false;
+};
+
+// A delegated level with two keyframed sublevels, b not delegated.
+struct KfEditTest : ::testing::Test {
+    KfEditTest() {
+        a.join(level);
+        b.join(level);
+        a.updateDelegation(true);
+        b.updateDelegation(false);
+        level.setDelegated(true);
+        level.setKfPortal(&portal);
+    }
+    // The portal's order: group step, the delegated sublevels, Post step.
+    template <class Group, class Post>
+    void edit(Group&& group, Post&& post) {
+        group();
+        for (Sublevel* s : {&a, &b})
+            s->doDelegatedOperation();
+        post();
+        level.updateStatus();
+    }
+    void add(uint32_t reg, float t) {
+        edit([&] { level.groupAddKf(R(reg), CEMemSnapTime(t), kKfPauseOff, 0.0f, 0.0f); },
+             [&] { level.groupAddKfPost(); });
+    }
+    const char* gate() const { return level.getFieldLockHolder(); }
+    unsigned short current() { return level.getParams().mCurRegNum.getVal(); }
+
+    FakeLevelMaster master;
+    CEMemEnableLevel level{master, L(3), CEMemLevel::levelDeviceID(L(3)), kSuite, nullptr};
+    ObjMap objects;
+    Agent agent;
+    Portal portal;
+    Feature fa{kSublevelAux, 1, 0x101};
+    Feature fb{kSublevelAux, 2, 0x102};
+    Sublevel a{fa, 0x1b01, objects, agent};
+    Sublevel b{fb, 0x1b02, objects, agent};
+};
+
+}  // namespace
+
+// The first keyframe of an effect also stores the level's header values;
+// a later one leaves them. Only the delegated sublevel takes the keyframe,
+// and the gate is held from the group step to the Post step.
+TEST_F(KfEditTest, AddLearnsHeaderOnlyForTheFirstKeyframe) {
+    level.getParams().mReg.mEffDisOn = true;
+    level.groupAddKf(R(5), CEMemSnapTime(0.0f), kKfPauseOff, 0.0f, 0.0f);
+    EXPECT_EQ(current(), 5);
+    EXPECT_STREQ(gate(), "groupAddKf");
+    a.doDelegatedOperation();
+    b.doDelegatedOperation();
+    level.groupAddKfPost();
+    level.updateStatus();
+    EXPECT_STREQ(gate(), "None");
+    EXPECT_EQ(level.getSublevelCmd(), nullptr);
+    EXPECT_EQ(a.times(5), std::vector<float>{0.0f});
+    EXPECT_TRUE(b.times(5).empty());
+    EXPECT_TRUE(static_cast<bool>(level.getParams().mReg.mEffDisOn[R(5)]));
+    ASSERT_FALSE(level.isEmpty(R(5)));
+
+    level.getParams().mReg.mEffDisOn = false;
+    add(5, 1.0f);
+    EXPECT_EQ(a.times(5), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_TRUE(static_cast<bool>(level.getParams().mReg.mEffDisOn[R(5)]));
+}
+
+// Modify goes to the current register, whatever register the panel named.
+TEST_F(KfEditTest, ModifyEditsTheCurrentRegisterUnderTheGate) {
+    add(5, 0.0f);
+    level.groupModifyKf(R(9), CEMemSnapTime(0.0f), kKfPauseOn, false, false, 0.0f, false, false,
+                        0.0f);
+    EXPECT_STREQ(gate(), "groupModifyKf");
+    ASSERT_NE(level.getSublevelCmd(), nullptr);
+    EXPECT_STREQ(level.getSublevelCmd()->getDescription(), "ModKf");
+    a.doDelegatedOperation();
+    level.groupModifyKfPost();
+    EXPECT_STREQ(gate(), "None");
+    EXPECT_EQ(current(), 5);
+    EXPECT_TRUE(a.times(9).empty());
+}
+
+// Add and modify drop a pending field command; delete and a cut, paste or
+// delete through the clipboard leave a forced interpolation at the cursor
+// for the start; a copy leaves none.
+TEST_F(KfEditTest, WhichEditsLeaveAnInterpolation) {
+    add(5, 0.0f);
+    add(5, 1.0f);
+    level.groupSetTimeCursor(CEMemSnapTime(0.5f), false);
+    edit([&] { level.groupDeleteKf(R(5), 42, CEMemSnapTime(1.0f), 0.0f); },
+         [&] { level.groupDeleteKfPost(); });
+    EXPECT_STREQ(gate(), "None");
+    EXPECT_EQ(a.times(5), std::vector<float>{0.0f});
+    EXPECT_EQ(level.getStartID(), 42u);
+    auto* tick = dynamic_cast<CEMemSublevelInterpolateCmd*>(level.getSublevelTickCmd());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_TRUE(tick->mForced);
+    EXPECT_EQ(tick->mCell.getRegister(), R(5));
+    EXPECT_FLOAT_EQ(tick->mTime.getTime(), 0.5f);
+
+    add(5, 2.0f);
+    EXPECT_EQ(level.getSublevelTickCmd(), nullptr);
+
+    std::map<float, CKfPendingKf*> pending;
+    const CKfCellID cell(5, 0), clip(1002, 0);
+    CKfClipboardCut cut(cell, clip);
+    CKfClipboardPaste paste(clip, cell);
+    CKfClipboardDelete del(cell);
+    CKfClipboardCopy copy(cell, clip);
+    struct Case {
+        CKfCopyKfOpBase* op;
+        bool interpolates;
+    } cases[] = {{&cut, true}, {&paste, true}, {&del, true}, {&copy, false}};
+    for (const Case& c : cases) {
+        level.groupDoClipboardOp(*c.op, CEMemSnapTime(0.0f), 0.0f, 0.0f, pending, false, 7);
+        EXPECT_STREQ(gate(), "groupDoClipboardOp");
+        ASSERT_NE(level.getSublevelCmd(), nullptr);
+        EXPECT_STREQ(level.getSublevelCmd()->getDescription(), "Clipboard");
+        EXPECT_EQ(level.getSublevelTickCmd() != nullptr, c.interpolates);
+        level.groupDoClipboardOpPost();
+        EXPECT_STREQ(gate(), "None");
+        EXPECT_EQ(level.getSublevelCmd(), nullptr);
+    }
+}
+
+// No current register and none passed: nothing changes and the gate stays
+// free before, during and after each edit.
+TEST_F(KfEditTest, EditsWithoutARegisterLeaveTheGateFree) {
+    ASSERT_EQ(current(), CEMemRegisterID::kUnspecified);
+    const CEMemRegisterID none = CEMemRegisterID::mUnspecified;
+    std::map<float, CKfPendingKf*> pending;
+    CKfClipboardCut cut(CKfCellID(5, 0), CKfCellID(1002, 0));
+    EXPECT_EQ(level.groupAddKf(none, CEMemSnapTime(0.0f), kKfPauseOff, 0.0f, 0.0f), 0);
+    EXPECT_STREQ(gate(), "None");
+    EXPECT_EQ(level.getSublevelCmd(), nullptr);
+    level.groupAddKfPost();
+    EXPECT_EQ(level.groupModifyKf(none, CEMemSnapTime(0.0f), kKfPauseOff, false, false, 0.0f,
+                                  false, false, 0.0f),
+              0);
+    EXPECT_STREQ(gate(), "None");
+    level.groupModifyKfPost();
+    level.groupDeleteKf(R(5), 3, CEMemSnapTime(0.0f), 0.0f);
+    EXPECT_EQ(level.getSublevelTickCmd(), nullptr);
+    level.groupDeleteKfPost();
+    EXPECT_EQ(level.groupDoClipboardOp(cut, CEMemSnapTime(0.0f), 0.0f, 0.0f, pending, false, 3),
+              0);
+    EXPECT_STREQ(gate(), "None");
+    level.groupDoClipboardOpPost();
+    level.groupDeleteAllKfs(R(5));
+    level.groupDeleteAllKfsPost();
+    EXPECT_STREQ(gate(), "None");
+    EXPECT_EQ(current(), CEMemRegisterID::kUnspecified);
+    EXPECT_EQ(level.getSublevelCmd(), nullptr);
+    EXPECT_EQ(level.getStartID(), 0u);
+}
+
+// Moves and start times reach the delegated sublevels only.
+TEST_F(KfEditTest, MoveKeyframesAndStartTimeOnDelegatedSublevels) {
+    add(5, 0.0f);
+    add(5, 1.0f);
+    b.add(5, 0.0f, 1.0f);
+    b.add(5, 1.0f, 2.0f);
+    a.changeRegister(R(5));
+    b.changeRegister(R(5));
+    level.groupMoveKeyframes(CEMemSnapTime(0.5f), 0.5f);
+    EXPECT_EQ(a.times(5), (std::vector<float>{0.0f, 1.5f}));
+    EXPECT_EQ(b.times(5), (std::vector<float>{0.0f, 1.0f}));
+}
+
+TEST_F(KfEditTest, TimeCursorAndPendingInterpolation) {
+    level.groupSetTimeCursor(CEMemSnapTime(0.25f), true);
+    EXPECT_TRUE(level.isInterpolatePending());
+    level.groupSetTimeCursor(CEMemSnapTime(0.5f), false);
+    EXPECT_TRUE(level.isInterpolatePending());
+    EXPECT_FLOAT_EQ(level.getTimeline().getTimeCursor().getTime(), 0.5f);
+
+    const float duration = level.getTimeline().getEffectDuration();
+    level.groupSetProxyTimeCursor(CEMemSnapTime(duration + 3.0f), false);
+    EXPECT_FLOAT_EQ(level.getTimeline().getTimeCursor().getTime(), duration);
+}
+
+TEST_F(KfEditTest, PauseAndStopAtNextKeyframeFromTheMasterPortal) {
+    master.updateLevelEnabled(L(3), false);
+    EXPECT_FALSE(level.isPauseOnKf());
+    portal.mPause = true;
+    EXPECT_FALSE(level.isPauseOnKf());  // the level is not in the master's group
+    master.updateLevelEnabled(L(3), true);
+    EXPECT_TRUE(level.isPauseOnKf());
+    EXPECT_FALSE(level.isStopNextKfOn());
+    portal.mStopNext = true;
+    EXPECT_TRUE(level.isStopNextKfOn());
+}
