@@ -287,6 +287,41 @@ TEST_F(EngineTest, FanOutsReachTheSubPortals) {
     EXPECT_EQ(master.iterateEnabledSublevels(nullptr), 0);
 }
 
+// Local portals come and go on start-up and panel threads while the field
+// task walks the sub-portals: every walk sees whole portals only.
+TEST_F(EngineTest, WalksSurviveSubPortalsComingAndGoingOnAnotherThread) {
+    SubPortal& me1 = subPortal(1);
+    SubPortal& me3 = subPortal(3);
+    EngineLevel l0(0), l2(2);
+    me1.mEngine.addLevel(&l0);
+    me3.mEngine.addLevel(&l2);
+    EngineSublevel s1(0x100, 1), s3(0x300, 3);
+    me1.mEngine.getSublevelList().assignSublevelToPortal(&s1, nullptr);
+    me3.mEngine.getSublevelList().assignSublevelToPortal(&s3, nullptr);
+    ASSERT_TRUE(master.assignLocalEMemPortal(e<eEMemPortals>(1)));
+
+    std::thread churn([&] {
+        for (int i = 0; i < 2000; ++i) {
+            master.assignLocalEMemPortal(e<eEMemPortals>(3));
+            master.releaseLocalEMemPortal(e<eEMemPortals>(3));
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        master.iterateSublevels();
+        CEMemMapLevelIF* l = master.findLevel(e<eEMemLevels>(2));
+        EXPECT_TRUE(l == nullptr || l == &l2);
+        EXPECT_EQ(master.findLevel(e<eEMemLevels>(0)), &l0);
+        EXPECT_EQ(master.lookupSublevel(0x300u), nullptr) << "no registered sublevel";
+    }
+    churn.join();
+    EXPECT_GE(s1.mTicks, 1);
+    // Portal 3 is out of the map at the end: no further field reaches it.
+    const int ticks = s3.mTicks;
+    master.iterateSublevels();
+    EXPECT_EQ(s3.mTicks, ticks);
+    EXPECT_EQ(master.findLevel(e<eEMemLevels>(2)), nullptr);
+}
+
 TEST_F(EngineTest, SubPortalSelectionListsTwoEntriesALine) {
     std::string one;
     subPortal(1);
