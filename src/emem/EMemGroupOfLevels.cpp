@@ -5,6 +5,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemParams.h"
+#include "runtime/SynchronizationObject.h"
 
 CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
                                        CDeviceID did, SuiteIDType, ObjMap* map)
@@ -114,6 +115,16 @@ bool CEMemGroupOfLevels::isEMemRegLoading(const CEMemRegisterID& reg) const {
 
 void CEMemGroupOfLevels::setLevelsSurfaceID(CtrlSurfaceIndex surface) {
     forEachRuleA([&](CEMemGroupLevelIF& l) { l.setSurfaceID(surface); });
+}
+
+bool CEMemGroupOfLevels::enjoyEvent(CpiEventData& event) {
+    if (!mpMaster)
+        return false;
+    CSyncLock hold(mpMaster->getCmdMutex());
+    eEMemCmdStatus status = kEMemCmdDone;
+    localEnjoyEvent(event, status);
+    mEMemCmdStatus = static_cast<short>(status);
+    return true;
 }
 
 // ---- Learn

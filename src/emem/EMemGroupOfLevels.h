@@ -26,6 +26,7 @@
 
 class CEMemGroupOfLevels;
 class CKfLearnSubOp;
+class CpiEventData;
 class CSyncMutex;
 class ObjMap;
 enum eClearWorkBuffer : int;
@@ -177,6 +178,11 @@ public:
         mEnables.updateEnabled(level, reg, on);
     }
 
+    // A panel E-MEM event, under the master's "EMEMCmdMutex"; its outcome
+    // goes to "EMemCmdStatus" and is issued even when it did not change.
+    // Without a master the event is ignored.
+    virtual bool enjoyEvent(CpiEventData& event);
+
     // Register commands.
     void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
                      bool from, bool holdDown, bool last) override;
@@ -288,7 +294,7 @@ public:
 
     // Parameters, for the owners that publish or set them.
     CParamEMemRegister& curRegNumParam() { return mCurRegNum; }
-    CParamCountedState& cmdStatusParam() { return mEMemCmdStatus; }
+    CParamStateSetCount& cmdStatusParam() { return mEMemCmdStatus; }
 
 protected:
     bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
@@ -333,9 +339,9 @@ private:
     CParamBool mCurRegValid;
     CEmptyBits mEmptyBits;
     CParamBool mRegisterLock;
-    // One value for every control point: the panels read only their own
-    // event's outcome, which the owner of the panel link sets.
-    CParamCountedState mEMemCmdStatus;
+    // Issued after every event, also when the outcome is the same as the
+    // last one's.
+    CParamStateSetCount mEMemCmdStatus;
     CEMemParamUInt16 mNextAvailEMemReg;
     CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
     CEMemRegisterID mLastRecalled{kNoRegister};

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GroupLevelDoubles.h"
 #include "emem/EMemParams.h"
+#include "panellink/CpiEventData.h"
 
 namespace {
 
@@ -295,6 +297,29 @@ TEST_F(GroupOfLevelsTest, RegistersWithItsMasterAndLeavesOnDestruction) {
         EXPECT_EQ(master.mRegistered, 1);
     }
     EXPECT_EQ(master.mRegistered, 0);
+}
+
+TEST_F(GroupOfLevelsTest, PanelEventRunsUnderTheCommandMutexAndShowsItsOutcome) {
+    CpiEventData allstop(static_cast<unsigned short>(CEMemCPLRegParser::kEIDAllstop), 1ul);
+    EXPECT_TRUE(group->enjoyEvent(allstop));
+    EXPECT_EQ(logOf("allstop ").size(), 3u);
+    EXPECT_EQ(group->cmdStatusParam().getVal(), 0);
+    // A learn without its data is refused and says so.
+    CpiEventData learn(static_cast<unsigned short>(CEMemCPLRegParser::kEIDLearn), 1ul);
+    group->enjoyEvent(learn);
+    EXPECT_EQ(group->cmdStatusParam().getVal(), kEMemCmdBadEventData);
+    // The mutex is free again for another thread.
+    bool taken = false;
+    std::thread other([&] {
+        taken = master.mCmdMutex.lock(0);
+        if (taken)
+            master.mCmdMutex.unlock();
+    });
+    other.join();
+    EXPECT_TRUE(taken);
+
+    TestGroup alone(nullptr, enables);
+    EXPECT_FALSE(alone.enjoyEvent(allstop));
 }
 
 TEST(GroupOfLevelsTranslate, LogicalMEsToPortals) {
