@@ -4,9 +4,15 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "config/SourceAliases.h"
+#include "ids/DeviceID.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 #include "platform/FileSync.h"
-#include "runtime/SecFrames.h"
 #include "platform/Path.h"
+#include "runtime/SecFrames.h"
+#include "suites/SuiteSourceRemapping.h"
 
 const char* CMacroStatus::getMacroStatusStr(int status) {
     static const char* const kNames[] = {"kMacroStop", "kMacroPlay", "kMacroRecord", "kMacroLoad",
@@ -188,6 +194,77 @@ bool CMacroBase::isCommandEligibleForRecording(long op, int didType, unsigned pi
         default:
             return false;
     }
+}
+
+eAliasID CMacroBase::translateFixedSourcesToLatest(eAliasID alias, int version) {
+    const unsigned short number = static_cast<unsigned short>(alias);
+    if (version > CMacro::mVantrelVersion || number >= CSourceAliases::getVantrelSourceAliasMax())
+        return static_cast<eAliasID>(0);
+    return static_cast<eAliasID>(CSourceAliases::translateVantrelFixSourceToVorquilla(number));
+}
+
+namespace {
+
+// The sets whose 16-bit value is a source number.
+constexpr PIDType kSourcePIDs[] = {
+    kPIDBusSourceFillFront, kPIDBusSourceFillBack, kPIDBusSourceCutFront, kPIDBusSourceCutBack,
+    kPIDBusSourceFront,     kPIDBusSourceBack,     kPIDPreview,           kPIDPvwPri,
+};
+
+constexpr unsigned short kEIDBusSourceSelect = 126;
+
+}  // namespace
+
+bool CMacroBase::translateToLatestMacroVrs(CPISetData& data, int version) {
+    if (version > CMacro::mVantrelVersion)
+        return false;
+    bool sourceSet = false;
+    for (PIDType pid : kSourcePIDs)
+        sourceSet = sourceSet || pid == data.getPID();
+    // Only a 16-bit value holds a source number; another would be cut.
+    const eCPLDataType type = data.getValueType();
+    if (!sourceSet || (type != kCplInt16 && type != kCplUInt16))
+        return false;
+    const unsigned short source = data.getVal(static_cast<unsigned short>(0));
+    const unsigned short latest = static_cast<unsigned short>(
+        translateFixedSourcesToLatest(static_cast<eAliasID>(source), version));
+    if (latest == 0)
+        return false;
+    if (type == kCplInt16)
+        data.setVal(static_cast<short>(latest));
+    else
+        data.setVal(latest);
+    return true;
+}
+
+bool CMacroBase::translateToLatestMacroVrs(CpiEventData& event, int version) {
+    const unsigned long n = event.getExtraDataSize();
+    const unsigned char* extra = event.getVal(nullptr);
+    if (event.getEid() != kEIDBusSourceSelect || version > CMacro::mVantrelVersion || n < 4 ||
+        extra == nullptr)
+        return false;
+    // Source number (16 bits), one byte, a flag byte; anything behind stays.
+    std::vector<unsigned char> bytes(extra, extra + n);
+    const unsigned short source = static_cast<unsigned short>((bytes[0] << 8) | bytes[1]);
+    const unsigned short latest = static_cast<unsigned short>(
+        translateFixedSourcesToLatest(static_cast<eAliasID>(source), version));
+    if (latest == 0)
+        return false;
+    bytes[0] = static_cast<unsigned char>(latest >> 8);
+    bytes[1] = static_cast<unsigned char>(latest & 0xFF);
+    bytes[3] = bytes[3] == 1 ? 1 : 0;
+    event.setExtraData(bytes.data(), n);
+    return true;
+}
+
+bool CMacroBase::putCommand(CCpiMessage* message, unsigned index) {
+    if (message == nullptr || index >= mCommands.size())
+        return false;
+    std::vector<unsigned char>& buffer = mCommands[index].mBuffer;
+    const unsigned long size = message->getDataSize();
+    if (size == 0 || buffer.size() < size)
+        return false;
+    return message->streamDataOut(buffer.data(), static_cast<unsigned long>(buffer.size())) != 0;
 }
 
 CMacro::CMacro(int id, std::string path) : mMacroID(id), mPath(std::move(path)) {}
@@ -422,6 +499,42 @@ bool CMacro::fileSetMacroName() {
     const std::string temp = mPath.substr(0, mPath.size() - 1) + "X";
     if (!writeBeside(temp, renamed) || !renameInto(temp, mPath))
         return false;
+    mMacroVersion = mVersion;
+    return true;
+}
+
+bool CMacro::translateMacroFile() {
+    if (!hasCommandList() && !readMacroFile())
+        return false;
+    const int version = mMacroVersion;
+    bool changed = false;
+    for (unsigned index = 0; index < mCommands.size(); ++index) {
+        const CMacroCommand& command = mCommands[index];
+        std::vector<unsigned char> bytes = command.mBuffer;
+        const unsigned long n = static_cast<unsigned long>(bytes.size());
+        if (command.mOpType == kIOCOpTypeSetParamVal) {
+            CPISetData data;
+            if (data.streamDataIn(bytes.data(), n) == 0 ||
+                CDeviceID(data.getDevice()).decodeType() == kDIDMacroMgr)
+                continue;
+            if (translateToLatestMacroVrs(data, version) && putCommand(&data, index))
+                changed = true;
+        } else if (command.mOpType == kIOCOpTypeGetSubscribeEventRef ||
+                   command.mOpType == kIOCOpTypeEnjoyEvent) {
+            CpiEventData event;
+            if (event.streamDataIn(bytes.data(), n) == 0 ||
+                CDeviceID(event.getDevice()).decodeType() == kDIDMacroMgr)
+                continue;
+            if (translateToLatestMacroVrs(event, version) && putCommand(&event, index))
+                changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    // A version 1 name line separates name and comment by "#": rewritten as
+    // version 3 it would be read as one name.
+    if (version == 1)
+        packageMacroName(mMacroName, mComment, mPanelName);
     mMacroVersion = mVersion;
     return true;
 }

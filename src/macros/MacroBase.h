@@ -11,6 +11,11 @@
 #include "ids/SuiteID.h"
 #include "runtime/SynchronizationObject.h"
 
+class CCpiMessage;
+class CPISetData;
+class CpiEventData;
+enum eAliasID : int;
+
 enum eMacroStatus : int {
     kMacroStop = 0,
     kMacroPlay = 1,
@@ -107,6 +112,20 @@ public:
     static bool isCommandEligibleForRecording(long op, int didType, unsigned pidOrEid,
                                               int setType);
 
+    // Macros of version 2 or lower hold the first switcher model's source
+    // numbers. The fixed source of this frame for such an alias; 0 for a
+    // newer macro, an alias past the old range or one without counterpart.
+    static eAliasID translateFixedSourcesToLatest(eAliasID alias, int version);
+    // A bus source set or source select event of an old macro gets this
+    // frame's source number; true when the message changed.
+    static bool translateToLatestMacroVrs(CPISetData& data, int version);
+    static bool translateToLatestMacroVrs(CpiEventData& event, int version);
+
+    // The message's data over the bytes of the command at index; false for
+    // no message, no command there or a command too small for the data.
+    // The command keeps its size.
+    bool putCommand(CCpiMessage* message, unsigned index);
+
     void clearCommandList() { mCommands.clear(); }
     void appendCommand(const CMacroCommand& command) { mCommands.push_back(command); }
     unsigned numberOfCommands() const { return static_cast<unsigned>(mCommands.size()); }
@@ -129,6 +148,8 @@ public:
     // packed and skipped whole when read, never read as commands.
     static constexpr std::string::size_type kMaxPackedName = 255;
     static constexpr const char* mMagic = "#MACRO";
+    // Macros written by the first switcher model.
+    static constexpr int mVantrelVersion = 2;
 
     CMacro(int id, std::string path);
 
@@ -161,6 +182,12 @@ public:
     // Rewrites the header and name lines with the current packed name and
     // keeps the command lines.
     bool fileSetMacroName();
+
+    // Brings the commands of an old macro to this frame's source numbers
+    // (reading the file first when no commands are held); true, and version
+    // 3, when anything changed. refreshMacroNVFile then rewrites the file.
+    bool translateMacroFile();
+    bool refreshMacroNVFile() const { return writeMacroFile(); }
 
 private:
     int mMacroID;

@@ -354,6 +354,16 @@ bool CMacroList::readMacroFile(int id, int& version) {
     return true;
 }
 
+bool CMacroList::isTranslationNeeded(int id) const {
+    if (!isValidMacroID(id))
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mCache[id])
+        return mCache[id]->getMacroVersion() < CMacroBase::mVersion;
+    CMacro macro(id, getPath(id));
+    return macro.readMacroFile() && macro.getMacroVersion() < CMacroBase::mVersion;
+}
+
 bool CMacroList::getCommand(int id, unsigned index, CMacroCommand& out) const {
     if (!isValidMacroID(id))
         return false;
@@ -591,6 +601,11 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
         std::printf("ERROR: CMacroList::doLoad could not write %s, error %u\n", path.c_str(), err);
         return false;
     }
+    CMacro macro(id, path);
+    if (macro.readMacroFile() && macro.getMacroVersion() < CMacroBase::mVersion &&
+        macro.translateMacroFile() && !macro.refreshMacroNVFile())
+        std::printf("ERROR: CMacroList::doLoad macro %d: the translated macro was not written\n",
+                    id + 1);
     forget(id);
     updateMacroNamesLocked(id);
     return true;

@@ -37,6 +37,9 @@ public:
     explicit CMacroList(SuiteIDType suite);
 
     static bool isValidMacroID(int id) { return id >= 0 && id < kNumMacros; }
+    // A valid identifier whose macro is of a version below 3 (held for play
+    // or read from its file).
+    bool isTranslationNeeded(int id) const;
     bool macroExists(int id) const;
     bool exists(int id) const { return macroExists(id); }
     // The frame path of the macro's file; empty for an invalid identifier.
@@ -102,7 +105,9 @@ public:
     // Reads a section body (up to the first line behind the name line that
     // begins with "#END") and the section end and only then replaces the
     // macro's file; a body that is no macro file, too long or not ended
-    // leaves the file as it was. False then, with an error line.
+    // leaves the file as it was. False then, with an error line. A macro of
+    // an older version whose source numbers were translated is rewritten
+    // in the current format.
     bool doLoad(std::istream& stream, int id);
 
 private:

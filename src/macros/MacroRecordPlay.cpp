@@ -429,6 +429,7 @@ bool CMacroRecordPlay::playMacroFile(int macro, short cpid) {
                 data.setControlPointID(cpid);
                 if (CDeviceID(data.getDevice()).decodeType() == kDIDMacroMgr)
                     break;
+                CMacroBase::translateToLatestMacroVrs(data, version);
                 if (mDebugMacro) {
                     data.getIocContentStr(content);
                     std::printf("MacroPlay:setParamValue() %s\n", content.c_str());
@@ -460,6 +461,8 @@ bool CMacroRecordPlay::playMacroFile(int macro, short cpid) {
                     }
                     break;
                 }
+                if (CMacroBase::translateToLatestMacroVrs(event, version) && mDebugMacro)
+                    event.getIocContentStr(content);
                 if (mDebugMacro)
                     std::printf("MacroPlay:sendEvent() %s\n", content.c_str());
                 mpCPL->sendEvent(event, true, kSurfaceA, nullptr);
