@@ -441,8 +441,6 @@ public:
     void setRatio(float r) override { mInterpolateCmd.mRatio = r; }
     void updateRunStatus(bool ignored) override;
     void updateRunStatusProxy() override;
-    // The keyframe edits switch this on.
-    virtual bool isStopNextKfOn() const { return false; }
 
     // Queries of the field tick.
     bool isEMemOperationActive() const {
