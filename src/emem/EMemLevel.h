@@ -466,6 +466,32 @@ public:
     void recallCurrentRegister() { recallRegister(CKfCellID(getRegNum())); }
     void allstop() { resetSeqMachine(); }
     void abortEffectsRun() { resetSeqMachine(); }
+
+    // Effect run, rewind and cancel: single-level forms, and group steps
+    // with their Post steps. These go to the level's own sequencer.
+    void runEffCmd(CtrlSurfaceIndex surface, bool reverse);
+    void rewindEffCmd(bool reverse);
+    void cancelRunCmd() { mSequencer.cancelRun(); }
+    void cancelSeqCmd();
+    void cancelEffDisCmd() { mSequencer.cancelDissolve(); }
+    void setTimelineForRun(CEMemSnapTime time, bool positionCursor, unsigned long startID);
+    void groupRunEff(CtrlSurfaceIndex surface, bool reverse, bool force);
+    void groupRunEffProxy(bool reverse, bool force, float proxyEnd, unsigned long durationFields,
+                          unsigned long elapsedFields, unsigned long startDelayFields);
+    void groupRunEffPost() { mpSublevelCmd = nullptr; }
+    // True when the limit governs: end is the limit; else end is the
+    // timeline's end.
+    static bool calcEndOfTimeline(float& end, float timelineEnd, float limit);
+    void groupRewindEff(bool reverse, unsigned long startID);
+    void groupRewindEffProxy(bool reverse, unsigned long startID, float proxyEnd);
+    void groupRewindEffPost() { mpSublevelCmd = nullptr; }
+    void groupCancelRun(unsigned long) { mSequencer.cancelRun(); }
+    void groupCancelRunProxy(unsigned long) { mSequencer.cancelRunProxy(); }
+    void groupCancelRunPost() {}
+    void groupCancelSeq() { cancelSeqCmd(); }
+    void groupCancelSeqPost() {}
+    void groupCancelDissolve(unsigned long) { mSequencer.cancelDissolve(); }
+    void groupCancelDissolvePost() {}
     // ---- end of field tick and effect sequencer ----
 
 protected:
@@ -561,6 +587,11 @@ private:
         CEMemSeqSM& mSeq;
     };
     bool tickStep(bool& jumped, bool proxy, bool othersPaused, bool othersJumped);
+    // Every enabled sublevel is to interpolate the current register at the
+    // cursor.
+    void prepareInterpolation();
+    void rewindTo(bool reverse, unsigned long startID, float end);
+    void startRun(bool reverse, unsigned long durationFields, unsigned long delay);
     bool tickCmdRunsNow() const;
     void publishRunState();
 

@@ -363,4 +363,71 @@ TEST_F(LevelTickTest, SequenceRecallsTheLinkedRegisterAndRunsIt) {
     EXPECT_FLOAT_EQ(mLevel.getTimeCursor().getTime(), 0.5f);
 }
 
+// The recall thread woken inside the field step cannot look at the
+// sequencer before the step is over: it waits for the field gate, then
+// finds the sequencer waiting for it, whatever the threads' timing.
+TEST_F(LevelTickTest, RecallThreadWokenInsideTheFieldStepFindsTheRecallWaiting) {
+    class Signalling : public TickMaster {
+    public:
+        explicit Signalling(CEMemLevel& level) : mLevel(level) {}
+        void signalRecallReg(CEMemLevel&) override {
+            ++recallSignals;
+            mThread = std::thread([this] { mRecalled = mLevel.recallNextSequenceReg(); });
+        }
+        CEMemLevel& mLevel;
+        std::thread mThread;
+        bool mRecalled = false;
+    };
+    Signalling tick(mLevel);
+    mLevel.setTickMaster(&tick);
+    mLevel.addLinkCmd(R(5), R(5), 0.0f);
+    ASSERT_EQ(recall(5, true, true), 0);
+    for (int i = 0; i < 200 && tick.recallSignals == 0; ++i)
+        field();
+    ASSERT_EQ(tick.recallSignals, 1);
+    tick.mThread.join();
+    EXPECT_TRUE(tick.mRecalled);
+    mLevel.setTickMaster(&mTick);
+}
+
+// A proxy level whose run another portal governs pauses at its own cursor
+// on the field on which the other levels paused, unless a jump was made.
+TEST(LevelProxyTick, ProxyPausesWithTheOtherLevelsUnlessTheyJumped) {
+    TickRig rig(5);
+    rig.mSublevel.add(5, 0.0f, 0.0f);
+    rig.mSublevel.add(5, 1.0f, 10.0f);
+    rig.mLevel.updateStatus();
+    ASSERT_EQ(rig.mLevel.recallRegCmd(R(5), false, false, false, static_cast<CtrlSurfaceIndex>(0),
+                                      false),
+              0);
+    rig.mLevel.getTimeline().preProjection();
+    rig.mLevel.getTimeline().projectTimeline(true, rig.mSublevel.timeline());
+    rig.mLevel.getTimeline().postProjection();
+    rig.fieldsUntilIdle();
+    auto proxyField = [&](bool othersPaused, bool othersJumped) {
+        rig.mClock.advance();
+        const bool paused = rig.mLevel.doProxyTick(othersPaused, othersJumped);
+        rig.mSublevel.doFieldRateEMemExecution();
+        rig.mLevel.doProxyTickPost();
+        return paused;
+    };
+    rig.mLevel.groupRunEffProxy(false, false, 1.0f, 60, 0, 0);
+    rig.mLevel.groupRunEffPost();
+    ASSERT_FALSE(rig.mLevel.isOwnEndOfEffect());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(proxyField(false, false));
+    ASSERT_TRUE(rig.mLevel.isEffectRunning());
+    EXPECT_FALSE(proxyField(true, true));
+    EXPECT_TRUE(rig.mLevel.isEffectRunning());
+    EXPECT_TRUE(proxyField(true, false));
+    const float at = rig.mLevel.getTimeCursor().getTime();
+    EXPECT_GT(at, 0.1f);
+    EXPECT_FLOAT_EQ(rig.mLevel.getInterpolateCmd().mTime.getTime(), at);
+    EXPECT_FALSE(proxyField(false, false));
+    EXPECT_TRUE(rig.mLevel.isIdle());
+    EXPECT_FLOAT_EQ(rig.mLevel.getTimeCursor().getTime(), at);
+    // Neither miss counter belongs to the proxy tick.
+    EXPECT_EQ(rig.mLevel.getDebugRunMisses(), 0u);
+}
+
 }  // namespace
