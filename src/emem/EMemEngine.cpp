@@ -449,6 +449,16 @@ void CEMemEngine::clearEDPMRegCmd(const CEMemRegisterID& first, const CEMemRegis
     });
 }
 
+void CEMemEngine::displaySublevelsNoSuite(CMenuCallbacks* menu) {
+    if (CSublevelRegistry* r = CSublevelRegistry::getSwitcherRegistry())
+        r->displayUnassignedSublevels(menu);
+}
+
+void CEMemEngine::displayRegisteredSublevels(CMenuCallbacks* menu) {
+    if (CSublevelRegistry* r = CSublevelRegistry::getSwitcherRegistry())
+        r->displayRegisteredSublevels(menu);
+}
+
 // ---- Suite registry
 
 CSuiteRegistry::CSuiteRegistry(SuiteIDType suite)

@@ -125,6 +125,24 @@ public:
     void clearEDPMRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
                          bool allLevels);
 
+    // Debug menu: the own list, map and sub-portals, and the switcher-wide
+    // sublevel registry.
+    void displaySublevelList(CMenuCallbacks* menu) const { mpSublevels->displaySublevels(menu); }
+    void displaySublevelsNoLevel(CMenuCallbacks* menu) const {
+        mpSublevels->displaySublevelsNoLevel(menu);
+    }
+    void displaySublevelListHeader(CMenuCallbacks* menu) const {
+        mpSublevels->displaySublevelListHeader(menu);
+    }
+    void displayLevelMap(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) {
+        mpLevels->displayLevelMap(menu, a, b, line);
+    }
+    void displaySubPortals(CMenuCallbacks* menu, bool verbose) {
+        mpSubPortals->displaySubPortals(menu, verbose);
+    }
+    static void displaySublevelsNoSuite(CMenuCallbacks* menu);
+    static void displayRegisteredSublevels(CMenuCallbacks* menu);
+
 private:
     // Every sub-portal in ascending ID; the map is locked only while each
     // next one is looked up. fn answers true to end the walk.

@@ -322,6 +322,68 @@ TEST_F(GroupOfLevelsTest, PanelEventRunsUnderTheCommandMutexAndShowsItsOutcome) 
     EXPECT_FALSE(alone.enjoyEvent(allstop));
 }
 
+// The external DPM portal takes each pass right after the group's own levels.
+class RecordingExternalPortal : public CEMemGroupExternalPortalIF {
+public:
+    explicit RecordingExternalPortal(std::vector<std::string>& log) : mLog(log) {}
+    void groupClearWB(eClearWorkBuffer, unsigned long id, CEMemEnables&) override {
+        note("ext clearWB", id);
+    }
+    void groupClearWBPost(eClearWorkBuffer, CEMemEnables&) override { note("ext clearWBPost"); }
+    void groupRestoreWB(unsigned long id, CEMemEnables&) override { note("ext restoreWB", id); }
+    void groupRestoreWBPost(CEMemEnables&) override { note("ext restoreWBPost"); }
+    int iterateEnabledSublevels(CEMemEnables&) override {
+        note("ext sublevels");
+        return 0;
+    }
+    void setTimelineForRun(CEMemSnapTime, bool, unsigned long id, CEMemEnables&) override {
+        note("ext timeline", id);
+    }
+    void groupRunEffProxy(bool, bool, CEMemEnables&) override { note("ext run"); }
+    void groupRunEffProxyPost(CEMemEnables&) override { note("ext runPost"); }
+    bool groupRecallProxyRegister(const CEMemRegisterID&, bool, bool, bool, bool,
+                                  unsigned long id, CEMemEnables&) override {
+        note("ext recall", id);
+        return mRecalls;
+    }
+    void groupRecallProxyRegisterPost(CEMemEnables&) override { note("ext recallPost"); }
+    void publishSublevelTimelineChanges(CEMemEnables&) override { note("ext publish"); }
+
+    bool mRecalls = false;
+
+private:
+    void note(const std::string& what, unsigned long id = 0) {
+        mLog.push_back(id ? what + " " + std::to_string(id) : what);
+    }
+    std::vector<std::string>& mLog;
+};
+
+TEST_F(GroupOfLevelsTest, ExternalPortalFollowsTheLevelsInEveryPass) {
+    RecordingExternalPortal ext(master.mLog);
+    on3 = false;
+    on7 = false;
+    group->localRestoreWBCmd(&ext);
+    EXPECT_EQ(master.mLog, (std::vector<std::string>{"restoreWB 0", "ext restoreWB 1", "sublevels",
+                                                     "ext sublevels", "restoreWBPost 0",
+                                                     "ext restoreWBPost", "submit 1"}));
+    master.mLog.clear();
+    group->localRunEffCmd(static_cast<CtrlSurfaceIndex>(0), false, &ext);
+    EXPECT_EQ(master.mLog,
+              (std::vector<std::string>{"timeline 0", "ext timeline 2", "run 0", "ext run",
+                                        "sublevels", "ext sublevels", "runPost 0", "ext runPost",
+                                        "submit 2"}));
+    // A register only the external DPM holds counts as recalled.
+    group->curRegNumParam() = 8;
+    ext.mRecalls = true;
+    group->localRecallRegCmd(CEMemRegisterID(50), false, false, false, false, false,
+                             static_cast<CtrlSurfaceIndex>(0), &ext);
+    EXPECT_EQ(group->getRegNum().getRegister(), 50u);
+    ext.mRecalls = false;
+    group->localRecallRegCmd(CEMemRegisterID(51), false, false, false, false, false,
+                             static_cast<CtrlSurfaceIndex>(0), &ext);
+    EXPECT_EQ(group->getRegNum().getRegister(), 50u);
+}
+
 TEST(GroupOfLevelsTranslate, LogicalMEsToPortals) {
     const struct {
         int me;
