@@ -1,6 +1,8 @@
 #include "fileops/xml/FileTypes.h"
 
-CFileTypes gFileTypes;
+// Never destroyed: the file operations task may still be saving while the
+// process exits.
+CFileTypes& gFileTypes = *new CFileTypes;
 
 namespace {
 const char* const kDescriptions[kFileTypeNone] = {

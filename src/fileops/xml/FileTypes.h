@@ -43,4 +43,4 @@ private:
     std::map<std::string, int> mTypes;
 };
 
-extern CFileTypes gFileTypes;
+extern CFileTypes& gFileTypes;
