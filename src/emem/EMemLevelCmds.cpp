@@ -87,11 +87,12 @@ void CEMemLevel::groupLearnRegisterPost() {
 
 // Recall
 
-int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                             bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
+eEMemCmdStatus CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
+                                        bool effDisOn, bool autoRun, CtrlSurfaceIndex surface,
+                                        bool reverse) {
     mLastSurface = surface;
     if (!addressable(reg))
-        return 5;
+        return kEMemCmdRegOutOfRange;
     mStartID = mMaster.getStartID();
     resetSeqMachine();
     mPreviousRegister = getRegNum();
@@ -116,7 +117,7 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
     updateStatus();
     mMaster.updateStatus();
     mpSublevelCmd = nullptr;
-    return 0;
+    return kEMemCmdDone;
 }
 
 void CEMemLevel::preProcessGroupRecallReg(const CEMemRegisterID& reg, bool sequenceOn,
@@ -307,7 +308,7 @@ void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegiste
 // The features clear their work buffers here and now, under the field
 // lock: the field tick would otherwise never see this command, and 1001
 // would be marked changed although nothing changed.
-bool CEMemLevel::clearWBCmd(eClearWorkBuffer mode, bool) {
+bool CEMemLevel::clearWorkBufferNow(eClearWorkBuffer mode) {
     const unsigned long startID = mMaster.getStartID();
     resetSeqMachine();
     mClrWBCmd.mMode = mode;
@@ -434,7 +435,7 @@ void CEMemLevel::groupRemoveLink(const CEMemRegisterID& reg, bool) {
 
 // Clear registers
 
-bool CEMemLevel::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool) {
+bool CEMemLevel::clearRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last) {
     if (first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();
@@ -492,7 +493,7 @@ void CEMemLevel::groupClearRegisterPost() {
     mpCurrentOp = "grpClr - Done";
 }
 
-bool CEMemLevel::clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) {
+bool CEMemLevel::clearRegSeqRange(const CEMemRegisterID& first, const CEMemRegisterID& last) {
     if (first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();
@@ -521,8 +522,8 @@ bool CEMemLevel::groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegis
 
 // Locks
 
-bool CEMemLevel::lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
-                            int request) {
+bool CEMemLevel::lockRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                   int request) {
     if (request < 0 || request > 3 || first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();
