@@ -334,6 +334,9 @@ public:
     void cancelRunCmd() override;
     void cancelSeqCmd() override;
     void cancelEffDisCmd() override;
+    // Lets every definable sublevel go back to define E-MEM. One that will
+    // not leave (it answers to another level) is passed over, not retried.
+    void releaseDefinedSublevels();
     // --- end of wire block ---
 
     // Every register from first to last, wrapping past 999 to 0 when first

@@ -1,6 +1,10 @@
 // The level's panel events and the questions its parser asks of it.
 #include "emem/EMemLevel.h"
 
+#include <set>
+
+#include "emem/DefEMemLevelStatus.h"
+
 #include "emem/EMemStateMachines.h"
 #include "emem/MemoryCheck.h"
 
@@ -83,3 +87,29 @@ void CEMemLevel::cancelRunCmd() {}
 void CEMemLevel::cancelSeqCmd() {}
 
 void CEMemLevel::cancelEffDisCmd() {}
+
+void CEMemLevel::releaseDefinedSublevels() {
+    CSyncLock hold(mSublevels.getMutex());
+    // A sublevel whose release failed stays in the list; looking for it again
+    // would never end.
+    std::set<CEMemSublevel*> kept;
+    for (;;) {
+        CEMemSublevel* found = nullptr;
+        forEachSublevel([&](CEMemSublevel& s) {
+            if (!found && kept.count(&s) == 0 && s.isDefinable(getFeatureSuiteID()))
+                found = &s;
+        });
+        if (!found)
+            break;
+        const eEMemSublevelType type = found->getType();
+        const unsigned short id = found->getID();
+        // The sublevel leaves this list as it unregisters.
+        if (!found->undefineFromEMemLevel(mLevelID, getFeatureSuiteID())) {
+            kept.insert(found);
+            continue;
+        }
+        if (CDefEMemSublevelsStateMachine* m =
+                CDefEMemSublevelsStateMachine::getDefEMemStateMachine(getFeatureSuiteID()))
+            m->sublevelDefinable(type, id);
+    }
+}
