@@ -333,19 +333,3 @@ short CEMemLevel::setDetent(CPISetData& msg) {
 short CEMemLevel::setToFactoryDefault(CPISetData& msg) {
     return panelSet(msg, &CParam::setToFactoryDefault);
 }
-
-bool CEMemLevel::isEventEnjoyable(EIDType eid) {
-    switch (static_cast<int>(eid)) {
-        case 2:
-        case 3:
-        case 4:
-        case 16:
-        case 64:
-        case 65:
-        case 70:
-            return false;
-        default:
-            // The panel command parser decides the rest.
-            return false;
-    }
-}

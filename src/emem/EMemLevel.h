@@ -13,6 +13,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/Bitset.h"
+#include "emem/EMemCPLRegParser.h"
 #include "emem/EMemLevelParams.h"
 #include "emem/EMemLevelKfEdits.h"
 #include "emem/EMemLevelSections.h"
@@ -103,6 +104,7 @@ public:
 };
 
 class CEMemLevel : public CFeatureBase,
+                   public CEMemCPLRegParser,
                    public CEMemSublevelLevelIF,
                    public CEMemRegParamOwnerIF,
                    public CEMemSeqOwnerIF {
@@ -117,7 +119,7 @@ public:
     CEMemLevel& operator=(const CEMemLevel&) = delete;
 
     virtual CEMemLevel* getLevel() = 0;
-    virtual void setLevelsSurfaceID(CtrlSurfaceIndex surface) = 0;
+    void setLevelsSurfaceID(CtrlSurfaceIndex surface) override = 0;
     void setSurfaceID(CtrlSurfaceIndex surface) { mLastSurface = surface; }
     CtrlSurfaceIndex getLastSurface() const { return mLastSurface; }
 
@@ -170,7 +172,7 @@ public:
 
     // Empty registers: a set bit means no sublevel of the level holds the
     // register. A number that names no register slot is always empty.
-    bool isEmpty(const CEMemRegisterID& reg) const;
+    bool isEmpty(const CEMemRegisterID& reg) const override;
     bool isEmpty() const { return isEmpty(getRegNum()); }
     const CEmptyBits& getAvailableRegisters() const { return mEmptyRegisters; }
     void recalculateEmptyRegisters();
@@ -200,23 +202,35 @@ public:
     // register or the user default (0-999, 1001) is refused where the
     // command addresses E-MEM storage: the result is false or a status.
     void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
-                     bool, bool, bool);
+                     bool, bool, bool) override;
     // Status 5 for a register that is no E-MEM register, else 0.
-    int recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
-                     CtrlSurfaceIndex surface, bool reverse);
-    void putRegCmd(const CEMemRegisterID& reg);
-    void getRegCmd(const CEMemRegisterID& reg, bool& mode300);
-    void undoCmd() {}
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
+    void putRegCmd(const CEMemRegisterID& reg) override;
+    void getRegCmd(const CEMemRegisterID& reg, bool& mode300) override;
+    void undoCmd() override {}
+    void clearWBCmd(eClearWorkBuffer mode, bool) override { clearWorkBufferNow(mode); }
     // The features clear their work buffers at once; true when any enabled
     // sublevel took the command.
-    bool clearWBCmd(eClearWorkBuffer mode, bool);
-    void restoreWBCmd();
-    void addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay);
-    void removeLinkCmd(const CEMemRegisterID& reg);
-    // False for a bound that is not a user register.
-    bool clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool);
-    bool clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last);
-    bool lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, int request);
+    bool clearWorkBufferNow(eClearWorkBuffer mode);
+    void restoreWBCmd() override;
+    void addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay) override;
+    void removeLinkCmd(const CEMemRegisterID& reg) override;
+    void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool) override {
+        clearRegisterRange(first, last);
+    }
+    void clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) override {
+        clearRegSeqRange(first, last);
+    }
+    void lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                    eEMemRegLockCmd request) override {
+        lockRegisterRange(first, last, request);
+    }
+    // The range forms: false, changing nothing, for a bound that is not a
+    // user register (or a lock request outside 0-3).
+    bool clearRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    bool clearRegSeqRange(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    bool lockRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last, int request);
 
     // Group steps and their Post steps.
     void groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn, float dissolveSeconds,
@@ -284,7 +298,7 @@ public:
     void setRegDirty() { setRegDirty(getRegNum()); }
     void markRegisterDirty(const CEMemRegisterID& reg) override { setRegDirty(reg); }
     bool isRegLocked() const override { return isRegLocked(getRegNum()); }
-    bool isRegLocked(const CEMemRegisterID& reg) const;
+    bool isRegLocked(const CEMemRegisterID& reg) const override;
     void setRegLock(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock);
     void setRegLockDirty(const CEMemRegisterID& first, const CEMemRegisterID& last, bool lock);
     bool curRegInRange(const CEMemRegisterID& first, const CEMemRegisterID& last) const;
@@ -302,7 +316,7 @@ public:
 
     bool getAssignedSublevelsEnabled() const { return mParams.mOnlyAssignedSublevelsEnbaled; }
     void setAutoRun(bool on) { mParams.mAutoRun = on; }
-    bool isAutoRunOn() const { return mParams.mAutoRun; }
+    bool isAutoRunOn() const override { return mParams.mAutoRun; }
     bool isSequenceOn() const { return mSequenceOn; }
     bool isEffDisForced() const { return mEffDisForced; }
     bool isInterpolatePending() const { return mInterpolatePending; }
@@ -318,7 +332,36 @@ public:
     short setRel(CPISetData& msg) override;
     short setDetent(CPISetData& msg) override;
     short setToFactoryDefault(CPISetData& msg) override;
+
+    // --- Panel parser wiring (wire block) ---
+    // Panel E-MEM events reach the level's own commands through its parser,
+    // under the suite's "EMEMCmdMutex".
+    using CFeatureBase::getClassName;
+    using CFeatureBase::getDisplayName;
+    void enjoyEvent(CpiEventData& event) override;
     bool isEventEnjoyable(EIDType eid) override;
+    bool isTimelineEmpty() const override;
+    void allstop() override { resetSeqMachine(); }
+    CEMemRegisterID getNextAvailableRegID() override;
+    // The first empty register from the current one (from 0 when there is
+    // none), else the unspecified register.
+    CEMemRegisterID findNextAvailableRegister() const override;
+    CEMemRegisterID findNextAvailableRegister(const CEMemRegisterID& from) const;
+    bool isNVLoadOfEMemsDone() const override;
+    void forceLoad(unsigned long) override {}
+    CSecFrames getMinSeqDelay() const override;
+    // Effect run and cancel: the sequencer's events; the run state the
+    // field tick keeps.
+    bool isEffectRunning() const override { return mSequencer.isEffectRunning(); }
+    void runEffCmd(CtrlSurfaceIndex surface, bool reverse) override;
+    void rewindEffCmd(bool reverse) override;
+    void cancelRunCmd() override { mSequencer.cancelRun(); }
+    void cancelSeqCmd() override;
+    void cancelEffDisCmd() override { mSequencer.cancelDissolve(); }
+    // Lets every definable sublevel go back to define E-MEM. One that will
+    // not leave (it answers to another level) is passed over, not retried.
+    void releaseDefinedSublevels();
+    // --- end of wire block ---
 
     // --- Register sections, copy/swap files and keyframe edits ---
     void setFilesIF(CEMemLevelFilesIF* files) { mpFilesIF = files; }
@@ -447,8 +490,6 @@ public:
         return mpSublevelTickCmd || mpSublevelCmd || mSequencer.isEffectRunning();
     }
     bool isIdle() const { return mSequencer.getStateID() == kStateEMemSeqIdle; }
-    bool isNVLoadOfEMemsDone() const { return mParams.mEMemDiskLoad.getVal() == 0; }
-    bool isEffectRunning() const { return mSequencer.isEffectRunning(); }
     bool isEffectsDissolveRunning() const { return mSequencer.isEffectsDissolveRunning(); }
     eStateEMemSeq getEMemSequencerState() const { return mSequencer.getStateID(); }
     const char* getEMemSequencerStateStr() const { return mSequencer.getStateIDStr(); }
@@ -456,7 +497,6 @@ public:
     bool isEffectsDissolveOn(const CEMemRegisterID& reg) const;
     unsigned long getNumberOfKeyframes() const { return mTimeline.getNumberOfKeyframes(); }
     bool isTimelineReady() const { return mTimeline.isReady(); }
-    bool isTimelineEmpty() const { return mTimeline.isEmpty(); }
     float getPositionOfCurrentKeyframe() const {
         return mTimeline.getPositionOfKeyframe(mTimeline.getTimeCursor());
     }
@@ -464,16 +504,11 @@ public:
         return mTimeline.getPositionOfKeyframe(mTimeline.getKfNumber() + 1);
     }
     void recallCurrentRegister() { recallRegister(CKfCellID(getRegNum())); }
-    void allstop() { resetSeqMachine(); }
     void abortEffectsRun() { resetSeqMachine(); }
 
-    // Effect run, rewind and cancel: single-level forms, and group steps
-    // with their Post steps. These go to the level's own sequencer.
-    void runEffCmd(CtrlSurfaceIndex surface, bool reverse);
-    void rewindEffCmd(bool reverse);
-    void cancelRunCmd() { mSequencer.cancelRun(); }
-    void cancelSeqCmd();
-    void cancelEffDisCmd() { mSequencer.cancelDissolve(); }
+    // Effect run, rewind and cancel (the single-level forms are with the
+    // parser's commands above): group steps with their Post steps, which go
+    // to the level's own sequencer.
     void setTimelineForRun(CEMemSnapTime time, bool positionCursor, unsigned long startID);
     void groupRunEff(CtrlSurfaceIndex surface, bool reverse, bool force);
     void groupRunEffProxy(bool reverse, bool force, float proxyEnd, unsigned long durationFields,

@@ -88,11 +88,12 @@ void CEMemLevel::groupLearnRegisterPost() {
 
 // Recall
 
-int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                             bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
+eEMemCmdStatus CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
+                                        bool effDisOn, bool autoRun, CtrlSurfaceIndex surface,
+                                        bool reverse) {
     mLastSurface = surface;
     if (!addressable(reg))
-        return 5;
+        return kEMemCmdRegOutOfRange;
     mStartID = mMaster.getStartID();
     resetSeqMachine();
     // The field tick must not see the level half recalled.
@@ -123,7 +124,7 @@ int CEMemLevel::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool e
     mMaster.updateStatus();
     mpSublevelCmd = nullptr;
     allowFieldProcessing();
-    return 0;
+    return kEMemCmdDone;
 }
 
 void CEMemLevel::preProcessGroupRecallReg(const CEMemRegisterID& reg, bool sequenceOn,
@@ -321,7 +322,7 @@ void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegiste
 // The features clear their work buffers here and now, under the field
 // lock: the field tick would otherwise never see this command, and 1001
 // would be marked changed although nothing changed.
-bool CEMemLevel::clearWBCmd(eClearWorkBuffer mode, bool) {
+bool CEMemLevel::clearWorkBufferNow(eClearWorkBuffer mode) {
     const unsigned long startID = mMaster.getStartID();
     resetSeqMachine();
     mClrWBCmd.mMode = mode;
@@ -448,7 +449,7 @@ void CEMemLevel::groupRemoveLink(const CEMemRegisterID& reg, bool) {
 
 // Clear registers
 
-bool CEMemLevel::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last, bool) {
+bool CEMemLevel::clearRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last) {
     if (first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();
@@ -506,7 +507,7 @@ void CEMemLevel::groupClearRegisterPost() {
     mpCurrentOp = "grpClr - Done";
 }
 
-bool CEMemLevel::clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) {
+bool CEMemLevel::clearRegSeqRange(const CEMemRegisterID& first, const CEMemRegisterID& last) {
     if (first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();
@@ -535,8 +536,8 @@ bool CEMemLevel::groupClearRegSeq(const CEMemRegisterID& first, const CEMemRegis
 
 // Locks
 
-bool CEMemLevel::lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
-                            int request) {
+bool CEMemLevel::lockRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                   int request) {
     if (request < 0 || request > 3 || first.getRegister() > 999 || last.getRegister() > 999)
         return false;
     resetSeqMachine();

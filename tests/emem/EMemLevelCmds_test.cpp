@@ -159,7 +159,7 @@ TEST_F(LevelCmdTest, ClearingTheWorkBufferActsOnTheFeaturesAndMarksDefaultsOnlyW
         mSeq.mEvents.clear();
         mMaster.mDirty.reset();
         mA.mClearedWB.clear();
-        EXPECT_TRUE(mLevel.clearWBCmd(c.mode, false)) << c.mode;
+        EXPECT_TRUE(mLevel.clearWorkBufferNow(c.mode)) << c.mode;
         EXPECT_EQ(mA.mClearedWB, std::vector<eClearWorkBuffer>{c.mode});
         EXPECT_EQ(mB.mClearedWB.back(), c.mode);
         EXPECT_EQ(mSeq.count("clearWB"), c.seqEvent ? 1 : 0) << c.mode;
@@ -171,7 +171,7 @@ TEST_F(LevelCmdTest, ClearingTheWorkBufferActsOnTheFeaturesAndMarksDefaultsOnlyW
     mMaster.updateSublevelEnable(kSublevelAux, 2, false);
     mMaster.mDirty.reset();
     mA.mClearedWB.clear();
-    EXPECT_FALSE(mLevel.clearWBCmd(kUserDefaultsToFactoryDefaults, false));
+    EXPECT_FALSE(mLevel.clearWorkBufferNow(kUserDefaultsToFactoryDefaults));
     EXPECT_TRUE(mA.mClearedWB.empty());
     EXPECT_FALSE(mMaster.mDirty.test(1001));
 }
@@ -209,14 +209,14 @@ TEST_F(LevelCmdTest, ClearingSequenceLinksWrapsPast999AndTouchesNoOther) {
     auto& next = mLevel.getParams().mReg.mSeqNextRegister;
     for (uint32_t r : {994u, 995u, 999u, 0u, 3u, 4u})
         next[R(r)] = 7;
-    EXPECT_TRUE(mLevel.clearRegSeqCmd(R(995), R(3)));
+    EXPECT_TRUE(mLevel.clearRegSeqRange(R(995), R(3)));
     for (uint32_t r : {995u, 999u, 0u, 3u})
         EXPECT_EQ(next[R(r)], 1023) << r;
     EXPECT_EQ(next[R(994)], 7);
     EXPECT_EQ(next[R(4)], 7);
     EXPECT_EQ(mMaster.dirtyRegisters(), (std::vector<uint32_t>{0, 1, 2, 3, 995, 996, 997, 998, 999}));
-    EXPECT_FALSE(mLevel.clearRegSeqCmd(R(1001), R(3)));
-    EXPECT_FALSE(mLevel.clearRegSeqCmd(R(3), R(1023)));
+    EXPECT_FALSE(mLevel.clearRegSeqRange(R(1001), R(3)));
+    EXPECT_FALSE(mLevel.clearRegSeqRange(R(3), R(1023)));
 }
 
 TEST_F(LevelCmdTest, ClearRegistersEmptiesTheRangeOnEverySublevel) {
@@ -224,7 +224,7 @@ TEST_F(LevelCmdTest, ClearRegistersEmptiesTheRangeOnEverySublevel) {
     learn(1, 2);
     learn(5, 3);
     mLevel.getParams().mRegisterLock = true;
-    EXPECT_TRUE(mLevel.clearRegCmd(R(998), R(5), false));
+    EXPECT_TRUE(mLevel.clearRegisterRange(R(998), R(5)));
     for (uint32_t r : {998u, 1u, 5u}) {
         EXPECT_TRUE(mLevel.isEmpty(R(r))) << r;
         EXPECT_EQ(mA.mStored[r], -1) << r;
@@ -266,7 +266,7 @@ TEST_F(LevelCmdTest, AGroupClearWithABoundThatIsNoUserRegisterIsRefused) {
             << c.first << "-" << c.last;
         EXPECT_STREQ(mLevel.getFieldLockHolder(), "None");
         mLevel.groupClearRegisterPost();
-        EXPECT_FALSE(mLevel.clearRegCmd(R(c.first), R(c.last), false));
+        EXPECT_FALSE(mLevel.clearRegisterRange(R(c.first), R(c.last)));
         EXPECT_TRUE(mSeq.mEvents.empty());
     }
     EXPECT_EQ(mA.mClears, clearsBefore);
@@ -276,15 +276,15 @@ TEST_F(LevelCmdTest, AGroupClearWithABoundThatIsNoUserRegisterIsRefused) {
 
 TEST_F(LevelCmdTest, LockRequestsLockOrUnlockAndMarkTheRange) {
     learn(10, 1);
-    EXPECT_TRUE(mLevel.lockRegCmd(R(9), R(11), 3));
+    EXPECT_TRUE(mLevel.lockRegisterRange(R(9), R(11), 3));
     for (uint32_t r : {9u, 10u, 11u})
         EXPECT_TRUE(mLevel.isRegLocked(R(r))) << r;
     EXPECT_TRUE(mLevel.isRegLocked());
     EXPECT_EQ(mMaster.mLockStatusUpdates, 1);
-    EXPECT_TRUE(mLevel.lockRegCmd(R(10), R(10), 2));
+    EXPECT_TRUE(mLevel.lockRegisterRange(R(10), R(10), 2));
     EXPECT_FALSE(mLevel.isRegLocked());
     EXPECT_TRUE(mLevel.isRegLocked(R(9)));
-    EXPECT_FALSE(mLevel.lockRegCmd(R(10), R(10), 4));
+    EXPECT_FALSE(mLevel.lockRegisterRange(R(10), R(10), 4));
     EXPECT_FALSE(mLevel.isRegLocked(R(10)));
     // The group form locks only registers that hold something.
     EXPECT_TRUE(mLevel.groupLockRegister(R(10), R(12), true));

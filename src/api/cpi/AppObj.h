@@ -98,7 +98,7 @@ public:
     virtual const std::string& getDisplayName() const;
 };
 
-class CAppObj : public CPrintRegistryIF {
+class CAppObj : public virtual CPrintRegistryIF {
 public:
     CAppObj();
     CAppObj(const CAppObj& other);

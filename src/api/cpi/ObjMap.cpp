@@ -38,7 +38,7 @@ CparamFeatureList::CparamFeatureList(CParam* param, CPrintRegistryIF* owner, eRe
       mOwnerIsAppObj(kind != registerAsParamDoc) {}
 
 CAppObj* CparamFeatureList::getOwner() const {
-    return mOwnerIsAppObj ? static_cast<CAppObj*>(mpOwner) : nullptr;
+    return mOwnerIsAppObj ? dynamic_cast<CAppObj*>(mpOwner) : nullptr;
 }
 
 ObjMap::ObjMap() : mPrintRegistry(false), mpMutex(new CSyncMutex(false, nullptr)) {}
