@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemPortal.h"
+#include "emem/SublevelIDList.h"
 #include "panellink/CPISetData.h"
 
 void CEMemLevelMasterIF::iterateEnabledSublevels(CEMemLevel& level) {
@@ -60,7 +62,15 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
           static_cast<CEMemRegOpsIF*>(&mParams.mRegComment)})
         mHeaderList.add(*p);
     mEmptyRegisters.set();
+    mpAssignedList.reset(new CSublevelIDList(did));
+    mpDefStatus = new CDefEMemLevelStatus(mLevelID, did);
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::getDefEMemStateMachine(suite);
+    if (!machine || !machine->addLevelStatusObj(mpDefStatus))
+        mpOwnDefStatus.reset(mpDefStatus);
     if (mpObjMap) {
+        mpObjMap->registerList(mpAssignedList->getList(), this);
+        mpObjMap->registerList(mpDefStatus->getList(), this);
         mParams.registerIn(*mpObjMap, did, this, nullptr);
         mpObjMap->regEventObjRef(did.getID(), this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
@@ -71,6 +81,13 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
 
 CEMemLevel::~CEMemLevel() {
     if (mpObjMap) {
+        mpObjMap->unregisterList(mpAssignedList->getList());
+        // A later level of the same number may have replaced the status in
+        // the machine (and deleted this one): its list is not ours to drop.
+        CDefEMemSublevelsStateMachine* machine =
+            CDefEMemSublevelsStateMachine::getDefEMemStateMachine(getFeatureSuiteID());
+        if (mpOwnDefStatus || (machine && machine->getLevelStatusObj(mLevelID) == mpDefStatus))
+            mpObjMap->unregisterList(mpDefStatus->getList());
         mParams.unregisterFrom(*mpObjMap, getDevice());
         mpObjMap->unregEventObjRef(getDevice().getID());
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
@@ -95,6 +112,7 @@ void CEMemLevel::registerSublevel(CEMemSublevel& s) {
     if (!m)
         m.reset(new CSublevelMember(s));
     mSublevels.registerSublevel(*m, isForcedDurationOn(), getForcedDurationScaler());
+    mpAssignedList->addSublevelToList(s.getType(), s.getID());
     recalculateEmptyRegisters();
 }
 
@@ -104,6 +122,7 @@ void CEMemLevel::unregisterSublevel(CEMemSublevel& s) {
     if (it == mMembers.end())
         return;
     mSublevels.unregisterSublevel(*it->second);
+    mpAssignedList->removeSublevelFromList(s.getType(), s.getID());
     mMembers.erase(it);
     recalculateEmptyRegisters();
 }

@@ -28,8 +28,10 @@
 #include "emem/ProjectedTimeline.h"
 #include "runtime/SynchronizationObject.h"
 
+class CDefEMemLevelStatus;
 class CEMemLevel;
 class CParamBool;
+class CSublevelIDList;
 class CSecFrames;
 class ObjMap;
 
@@ -581,6 +583,18 @@ private:
     CLevelTimeline mTimeline;
     CEMemLevelSublevels mSublevels;
     std::map<CEMemSublevel*, std::unique_ptr<CSublevelMember> > mMembers;
+    // ---- define E-MEM lists (27 assigned sublevels, 29 definable sublevels)
+public:
+    CSublevelIDList& getAssignedSublevelList() { return *mpAssignedList; }
+    CDefEMemLevelStatus* getDefEMemLevelStatus() { return mpDefStatus; }
+
+private:
+    // The suite's define machine owns the status when there is one; without
+    // it the level keeps it.
+    std::unique_ptr<CSublevelIDList> mpAssignedList;
+    std::unique_ptr<CDefEMemLevelStatus> mpOwnDefStatus;
+    CDefEMemLevelStatus* mpDefStatus = nullptr;
+    // ---- end define E-MEM lists
     std::string mFieldMutexName;
     std::unique_ptr<CSyncMutex> mpLevelsFieldMutex;
     const char* mpFieldLockHolder = "None";

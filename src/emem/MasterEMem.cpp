@@ -8,6 +8,7 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemEnableLevel.h"
 #include "emem/MasterEMemFrameTier.h"
 
@@ -64,6 +65,8 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     const int i = suiteIndex(suite);
     if (i >= 0)
         gMasters[i] = this;
+    // Before the levels, which hand their define status to it.
+    CDefEMemSublevelsStateMachine::createDefEMemStateMachine(suite);
     // Built with the master, so that IOC-ready, which runs on the start-up
     // thread while the frame comes up, only has sublevels to join.
     createLevels();
