@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KfLevelRig.h"
 #include "LevelRig.h"
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
@@ -15,80 +16,6 @@
 #include "emem/KfClipboard.h"
 
 namespace {
-
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-
-class Agent : public CAgent {
-public:
-    Agent() : CAgent(nullptr) {}
-    using CAgent::deliver;
-    int deliver(CFrameMsg&) override { return 1; }
-};
-
-// One keyframed value per sublevel.
-class Feature : public CEMemFeatureIF {
-public:
-    Feature(eEMemSublevelType type, unsigned short id, unsigned long did)
-        : CEMemFeatureIF(CDeviceID(did), "TestFx"), mType(type), mId(id) {
-        mValue.getTag() = "Value";
-        mParams.add(mValue);
-    }
-    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
-    void doEMemSave(XMLNode& node) override { node << mValue; }
-    void doEMemLoad(XMLNode& node) override { node >> mValue; }
-    CEMemSublevel* getEMemObject() override { return mpSublevel; }
-    eEMemSublevelType getSublevelType() override { return mType; }
-    unsigned short getSublevelID() override { return mId; }
-    void getSublevelName(std::string& n) override { n = "TestFx"; }
-
-    eEMemSublevelType mType;
-    unsigned short mId;
-    CEMemSublevel* mpSublevel = nullptr;
-    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
-};
-
-class Sublevel : public CEMemSublevelKfs {
-public:
-    Sublevel(Feature& f, unsigned long did, ObjMap& map, CAgent& agent)
-        : CEMemSublevelKfs(f, CDeviceID(did), kSuite, &map, &agent), mFeature(f) {
-        f.mpSublevel = this;
-        registerParams();
-    }
-    ~Sublevel() override { unregisterFromLevel(); }
-    void join(CEMemLevel& level) {
-        setSublevelAcquired(true);
-        setLevel(&level);
-        level.registerSublevel(*this);
-        getSublevelEnablePtr();
-    }
-    void add(uint16_t reg, float t, float v) {
-        mFeature.mValue = v;
-        CEMemSublevelAddKfCmd c;
-        c.mCell = CKfCellID(reg, 0);
-        c.mTime = CEMemSnapTime(t);
-        ASSERT_EQ(addKf(c), 0);
-    }
-    std::vector<float> times(uint16_t reg) {
-        std::list<CKeyframe*> kfs;
-        timeline().getKfList(R(reg), kfs);
-        std::vector<float> out;
-        for (CKeyframe* k : kfs)
-            out.push_back(k->getTime().getTime());
-        return out;
-    }
-    Feature& mFeature;
-};
 
 class Portal : public CEMemLevelKfPortalIF {
 public:
