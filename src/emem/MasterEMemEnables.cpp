@@ -142,7 +142,7 @@ void CMasterEMemEnables::setEnabled(bool on) {
     CSyncLock hold(*mpEnablesMutex);
     if (mInUpdate)
         return;
-    const bool bulk = mBulkUpdate;
+    const bool bulk = mBulkUpdate.load();
     mBulkUpdate = true;
     if (mpMasterEMem)
         mpMasterEMem->allowUpdateStatus(false);

@@ -4,6 +4,7 @@
 // subsystems ask for.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -113,7 +114,8 @@ protected:
     void forEachGroupEnable(F&& f) const;
 
     CMasterEnableParamBool mMasterEnable;
-    bool mBulkUpdate;
+    // Read by single sets on other threads while a bulk set runs.
+    std::atomic<bool> mBulkUpdate;
     ObjMap* mpObjMap;
 
 private:
