@@ -415,6 +415,7 @@ private:
     CEMemSublevel* sublevelOfDevice(unsigned long did);
     bool adoptEditRegister(const CEMemRegisterID& reg);
     void leaveInterpolation(unsigned long startID);
+    void learnCurrentRegister(const CEMemRegisterID& reg, bool effDisOn, float dissolveSeconds);
     CEMemLevelFilesIF* mpFilesIF = nullptr;
     CEMemLevelKfPortalIF* mpKfPortal = nullptr;
     bool mKfGateTaken = false;

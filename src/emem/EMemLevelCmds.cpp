@@ -24,15 +24,13 @@ CKfLearnSubOp learnOp(const CKfCellID& cell, bool keep) {
 
 // Learn
 
-void CEMemLevel::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
-                             const CSecFrames& dissolveRate, bool, bool, bool) {
-    resetSeqMachine();
-    if (!addressable(reg))
-        return;
-    disallowFieldProcessing("learnRegCmd");
+// The learn both forms share: the register becomes current, unlocked and
+// unscaled, and the level's values and header are learned into it.
+void CEMemLevel::learnCurrentRegister(const CEMemRegisterID& reg, bool effDisOn,
+                                      float dissolveSeconds) {
     mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
     mParams.mReg.mEffDisOn = effDisOn;
-    mParams.mReg.mDissolveRate = dissolveRate.getDurationInSeconds();
+    mParams.mReg.mDissolveRate = dissolveSeconds;
     const CKfCellID cell(reg);
     mLearnRegCmd.mCell = cell;
     mLearnRegCmd.mHeaderOnly = false;
@@ -46,6 +44,15 @@ void CEMemLevel::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
     mParams.mForcedDurationOn = false;
     learnRegister(op);
     mpSublevelTickCmd = nullptr;
+}
+
+void CEMemLevel::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
+                             const CSecFrames& dissolveRate, bool, bool, bool) {
+    resetSeqMachine();
+    if (!addressable(reg))
+        return;
+    disallowFieldProcessing("learnRegCmd");
+    learnCurrentRegister(reg, effDisOn, dissolveRate.getDurationInSeconds());
     runPendingCommand();
     setRegDirty(reg);
     updateStatus();
@@ -63,22 +70,7 @@ void CEMemLevel::groupLearnRegister(const CEMemRegisterID& reg, bool effDisOn,
         return;
     disallowFieldProcessing("groupLearnRegister");
     mGroupLockTaken = true;
-    mParams.mCurRegNum = static_cast<unsigned short>(reg.getRegister());
-    mParams.mReg.mEffDisOn = effDisOn;
-    mParams.mReg.mDissolveRate = dissolveSeconds;
-    const CKfCellID cell(reg);
-    mLearnRegCmd.mCell = cell;
-    mLearnRegCmd.mHeaderOnly = false;
-    mpSublevelCmd = &mLearnRegCmd;
-    CKfLearnSubOp op = learnOp(cell, true);
-    op.setLearnHeaderDataOn(true);
-    op.setLearnModOn(true);
-    mTimeline.changeRegister(reg);
-    mParams.mRegisterLock = false;
-    mParams.mReg.mForcedDurScaler = 1.0f;
-    mParams.mForcedDurationOn = false;
-    learnRegister(op);
-    mpSublevelTickCmd = nullptr;
+    learnCurrentRegister(reg, effDisOn, dissolveSeconds);
 }
 
 void CEMemLevel::groupLearnRegisterPost() {
