@@ -532,6 +532,68 @@ public:
     void groupCancelDissolvePost() {}
     // ---- end of field tick and effect sequencer ----
 
+    // --- console displays (EMemLevelConsole.cpp) ---
+    // Diagnostic texts and the level's test menu. Output goes to the menu
+    // callbacks, or to the console when none are given; nothing here changes
+    // a register or the effect, except the sequencer's monitor switch.
+    // " Eff Dis:On:Off:1.00 ": the dissolve switch, the forced dissolve of
+    // the last recall and the dissolve rate.
+    void getEffDissolverateStr(std::string& text) const;
+    // Appends the name, the enable and delegation text, the keyframe state
+    // and the dissolve text, and a line end.
+    void getLevelHeaderStr(std::string& text, class CEMemEnables* enables);
+    void displayLevelHeader(CMenuCallbacks* menu, class CEMemEnables* enables);
+    // lines: the page length going in, the lines since the last question
+    // coming out.
+    void displayLevel(CMenuCallbacks* menu, bool showSublevels, bool pause, unsigned short& lines);
+    // One line per sublevel; with pause, "Continue?" after every pageLines
+    // lines (never for 0). The lines are gathered under the sublevels mutex
+    // and printed after it, so no field waits for the operator.
+    unsigned short displaySublevels(CMenuCallbacks* menu, bool pause, unsigned short pageLines);
+    // Appends the sublevel's long name, nothing for type 255.
+    static void displaySublevel(eEMemSublevelType type, unsigned short id, std::string& text);
+    void displayLevelState(class CEMemEnables& enables, CMenuCallbacks* menu);
+    void displayKfState() const;
+    void displayStateMachineEvents(CMenuCallbacks* menu);
+    void clearStateMachineEvents() { mSequencer.DEBUG_ClearEventHistory(); }
+    // The recall timing of the level's mapped sublevels, when it has them.
+    void setTimingMap(class CEMemLevelMappedSublevels* map) { mpTimingMap = map; }
+    void displayTiming(CMenuCallbacks* menu);
+    void displayDIDs(CMenuCallbacks* menu);
+    bool unitTestEMemLevel(CMenuCallbacks*) { return false; }
+    // The level's test menu, until x or X or until no key can be read.
+    bool featureTests(CMenuCallbacks* menu) override;
+
+    // The sequencer's console aids.
+    void setSMMonitor(bool on) { mSequencer.setMonitoring(on); }
+    bool isSMMonitorOn() const { return mSequencer.isMonitoringOn(); }
+    void displayLastRunCritria() const { mSequencer.displayLastRunCritria(); }
+    void displaySmEventHistory() const { mSequencer.DEBUG_PrintEventHistory(); }
+
+    // " En <portal>:Del" from the enables given, else "En<portal 6>:Del"
+    // from the master's enable.
+    void getEnDelDisplayStr(std::string& text, class CEMemEnables* enables);
+    // A rule, the header and, when asked, the sublevels.
+    void getDisplayStr(std::string& text, bool withSublevels, class CEMemEnables* enables);
+    // Appends one line per sublevel, or the "No Sublevels" line.
+    void getDisplaySublevelsStr(std::string& text);
+    void printTimeline(CMenuCallbacks* menu, bool withSublevels);
+    void printSublevelTimelines(CMenuCallbacks* menu);
+    // Timers shared by every level, labelled 1, 2, 4-9 and A; null for any
+    // other label. The forced-duration changes time themselves with 1 and 2.
+    static class CStampedTimer* getDebugTimer(char label);
+    static void clearDebugTimers();
+    static void displayDebugTimers(CMenuCallbacks* menu);
+    static eEMemLevels mDebugTimedLevelId;
+
+private:
+    // One sublevel's console line.
+    std::string sublevelDisplayStr(CEMemSublevel& s);
+    class CEMemLevelMappedSublevels* mpTimingMap = nullptr;
+
+public:
+    // --- end of console displays ---
+
 protected:
     CEMemLevelMasterIF& master() { return mMaster; }
 
