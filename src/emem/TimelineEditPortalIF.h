@@ -57,8 +57,8 @@ public:
 
     // Room for that many more keyframes; by default the memory check's
     // answer (room when there is none).
-    virtual bool isEnoughHeap(uint32_t keyframes);
+    virtual bool hasKeyframeRoom(uint32_t keyframes);
     // The text on the status line of both suites' panels; by default through
     // the agent.
-    virtual void showPanelStatusMessage(const char* text);
+    virtual void showEditStatusMessage(const char* text);
 };

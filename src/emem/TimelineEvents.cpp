@@ -16,12 +16,12 @@
 
 // ---------------------------------------------------- CTimelineEditMasterIF
 
-bool CTimelineEditMasterIF::isEnoughHeap(uint32_t keyframes) {
+bool CTimelineEditMasterIF::hasKeyframeRoom(uint32_t keyframes) {
     CMemoryCheck* check = CMemoryCheck::getInstance();
     return check == nullptr || check->isEnoughHeap(keyframes);
 }
 
-void CTimelineEditMasterIF::showPanelStatusMessage(const char* text) {
+void CTimelineEditMasterIF::showEditStatusMessage(const char* text) {
     if (CAgent* agent = CAgent::getInstance())
         agent->setStatusMessage(kBothSuites, text, 60, kMessagePriority0);
 }
@@ -320,9 +320,9 @@ bool CMasterTimeline::isRegisterLocked(eEMemCmdStatus& status) const {
 }
 
 bool CMasterTimeline::isKeyframeRoomMissing(const char* text, eEMemCmdStatus& status) const {
-    if (mpEditMaster->isEnoughHeap(1))
+    if (mpEditMaster->hasKeyframeRoom(1))
         return false;
-    mpEditMaster->showPanelStatusMessage(text);
+    mpEditMaster->showEditStatusMessage(text);
     printErrors(text);
     status = kEMemCmdKfStorageFull;
     return true;

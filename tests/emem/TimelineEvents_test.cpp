@@ -86,8 +86,8 @@ public:
     void resetSeqMachine() override { log("resetSeq"); }
     void allowUpdateStatus(bool on) override { log(fmt("allowUpdate %g", on)); }
     void updateStatus() override { log("masterStatus"); }
-    bool isEnoughHeap(uint32_t) override { return mRoom; }
-    void showPanelStatusMessage(const char* text) override { mPanelText = text; }
+    bool hasKeyframeRoom(uint32_t) override { return mRoom; }
+    void showEditStatusMessage(const char* text) override { mPanelText = text; }
 
     void log(const std::string& s) { mCalls.push_back(s); }
 
