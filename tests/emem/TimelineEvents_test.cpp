@@ -492,6 +492,10 @@ TEST(TimelineEventsTest, InsertingKeyframes) {
     EXPECT_EQ(rig.edit.mCalls, (Calls{"addKf 5 t=6 p=0 shift=0 d=1"}));
     EXPECT_FLOAT_EQ(rig.edit_(), 5.0f);
 
+    // Without a memory check or an agent there is room, and no status line.
+    EXPECT_TRUE(rig.edit.CTimelineEditMasterIF::hasKeyframeRoom(1));
+    rig.edit.CTimelineEditMasterIF::showEditStatusMessage("unseen\n");
+
     // No room: nothing asked of the portal, the panels told.
     rig.edit.mRoom = false;
     rig.clearLogs();
