@@ -14,6 +14,10 @@
 #include "emem/ProjectedTimeline.h"
 
 class CMasterTimeline;
+class CpiEventData;
+class CTimelineEditMasterIF;
+class CTimelineEditPortalIF;
+enum eEMemCmdStatus : int;
 
 // What the timeline asks of its portal; the E-MEM portal implements it.
 class CTimelinePortalIF {
@@ -21,6 +25,32 @@ public:
     virtual ~CTimelinePortalIF() = default;
     // Moves the time cursor of every enabled level.
     virtual void setAllTimeCursors(CEMemSnapTime time, bool interpolate) = 0;
+};
+
+// The panels' timeline editing events.
+enum eTimelineEvent : int {
+    kEIDSetCursorTime = 107,
+    kEIDInsertKf = 108,
+    kEIDModModAll = 109,
+    kEIDDelete = 110,
+    kEIDEffectDuration = 111,
+    kEIDKeyframeTime = 112,
+    kEIDStartTime = 113,
+    kEIDClipboard = 114,
+};
+
+// The insert event's mode: anything but 1 inserts before.
+enum eKfInsertKf : int {
+    kKfInsertBefore = 0,
+    kKfInsertAfter = 1,
+};
+
+// The modify event's sub-commands; an undefined one is a plain modify.
+enum eKfModifyCmd : int {
+    kKfModify = 0,
+    kKfModifyAll = 1,
+    kKfModifyAbsolute = 2,
+    kKfModifyLearn = 3,
 };
 
 enum eKfActiveCursor : short {
@@ -84,8 +114,7 @@ public:
     void setEditCursor(CEMemSnapTime t) { mEditCursorTime = t.getTime(); }
     bool isTimeCursorActive() const { return mActiveCursor.isTimeCursorActive(); }
     CActiveCursor& getActiveCursor() { return mActiveCursor; }
-    static float constrain(float v, bool& constrained, float min = kMinTime,
-                           float max = kMaxTime);
+    static float constrain(float v, bool& constrained, float min = kMinTime, float max = kMaxTime);
 
     void updateStatus();
 
@@ -113,6 +142,19 @@ public:
                                std::map<float, CKfPendingKf*>&) const override {}
     CKfSelection& getSelection() { return mSelection; }
 
+    // The timeline editing events: true for EIDs 107 to 114, the outcome in
+    // status; false with status 0 for any other event. The caller holds the
+    // suite's E-MEM command mutex.
+    bool localEnjoyEvent(CpiEventData& event, eEMemCmdStatus& status, bool debug);
+    // Without both, every editing event is refused.
+    void setEditPortal(CTimelineEditPortalIF* portal) { mpEditPortal = portal; }
+    void setEditMaster(CTimelineEditMasterIF* master) { mpEditMaster = master; }
+    // For the portal's modify timing display.
+    int32_t getLastModifySubCmd() const { return mLastModifySubCmd; }
+    bool wasLastModifyHeader() const { return mLastModifyHeader; }
+    bool isPendingPause() const { return mPendingPause; }
+    float getPendingDuration() const { return mPendingDuration; }
+
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     // Only while the E-MEM messages switch is on.
     static void printErrors(const char* text);
@@ -121,6 +163,9 @@ public:
     short getCursorPosition() const { return mCursorPosition.getVal(); }
     float getKeyframeDuration() const { return mKeyframeDuration.getVal(); }
     CParamFloat& getKeyframeDurationParam() { return mKeyframeDuration; }
+    CParamBool& getConstantDurationParam() { return mConstantDuration; }
+    CParamBool& getPartialKeyframeParam() { return mPartialKeyframe; }
+    CParamState& getPauseStateParam() { return pauseStateParam(); }
     bool isConstantDuration() const { return static_cast<bool>(mConstantDuration.getVal()); }
     bool isClipboardNotEmpty() const { return static_cast<bool>(mClipboardNotEmpty.getVal()); }
     bool isPartialKeyframe() const { return static_cast<bool>(mPartialKeyframe.getVal()); }
@@ -138,7 +183,38 @@ public:
     bool DEBUG_takeTimelineStep(bool forward, uint32_t fields);
 
 private:
+    struct SEventIn;
+    struct SEventRow;
+
     void init(ObjMap* map);
+    static const SEventRow* findEventRow(int eid);
+    void runEvent(const SEventRow& row, CpiEventData& event, eEMemCmdStatus& status, bool debug);
+    // The edit checks; each sets the status and reports when it refuses.
+    bool isKeyframeEditEnabled(eEMemCmdStatus& status) const;
+    bool isEffectRunning(eEMemCmdStatus& status) const;
+    bool isNVLoading(eEMemCmdStatus& status) const;
+    bool isRegisterLocked(eEMemCmdStatus& status) const;
+    bool isKeyframeRoomMissing(const char* text, eEMemCmdStatus& status) const;
+
+    void processSetCursorTimeEvent(SEventIn& in, eEMemCmdStatus& status);
+    void processInsertKfEvent(SEventIn& in, const CEMemRegisterID& reg, eEMemCmdStatus& status);
+    void processModifyEvent(SEventIn& in, const CEMemRegisterID& reg, bool debug);
+    void processDeleteKfEvent(const CEMemRegisterID& reg, eEMemCmdStatus& status);
+    void processEffectDurationEvent(SEventIn& in, const CEMemRegisterID& reg,
+                                    eEMemCmdStatus& status);
+    void processKeyframeTimeEvent(SEventIn& in, const CEMemRegisterID& reg, eEMemCmdStatus& status);
+    void processStartTimeEvent(SEventIn& in, const CEMemRegisterID& reg, eEMemCmdStatus& status);
+    void processClipboardEvent(SEventIn& in, const CEMemRegisterID& reg, eEMemCmdStatus& status);
+
+    // The active cursor to t, the levels interpolating (moveTo) or not
+    // (putCursorTo), then the status.
+    void moveTo(float t);
+    void putCursorTo(float t);
+    // The edit cursor to the keyframe before the last one (0 without one),
+    // after that last one was deleted or cut.
+    void editCursorBeforeLast(const CKeyframe* before, const char* text);
+    void setRegDirty(const CEMemRegisterID& reg);
+    void finish(const CEMemRegisterID& reg);
     void updateKeyframeNumber();
     void updateKeyframeDuration(short position);
     void updatePause();
@@ -176,6 +252,10 @@ private:
     CParamBool mSnapKfEditInhibit{static_cast<unsigned short>(kPIDSnapKfEditInhibit), kReadOnly,
                                   CBoolean(true), ""};
 
+    CTimelineEditPortalIF* mpEditPortal = nullptr;
+    CTimelineEditMasterIF* mpEditMaster = nullptr;
+    int32_t mLastModifySubCmd = 0;
+    bool mLastModifyHeader = false;
     bool mPendingPause = false;
     float mPendingDuration = 0.0f;
     float mClipboardDuration = 1.0f;
