@@ -603,6 +603,11 @@ void CEMemPortal::updateRunStatus(CEMemRunStatus& status, bool flag) {
     if (!mpPortalMaster)
         return;
     CEMemGroupOfLevels::updateRunStatus(status, flag);
+    // The panels' timeline shows where the levels are, also for an effect
+    // the levels run without a command of this portal.
+    const CEMemSnapTime cursor = status.getTimeCursor();
+    if (!(cursor == CEMemSnapTime(kNoTimeCursor)))
+        setTimeCursor(cursor);
 }
 
 // ---- Level-state queries

@@ -24,10 +24,21 @@ public:
     unsigned long getDelay() const override { return 0; }
     bool isNextRegisterSpecified() const override { return false; }
     void prepNextRegister() override {}
+    // The sublevel passes that reach this portal as the suite's master.
+    int iterateEnabledSublevels(CEMemEnables& enables) override {
+        ++mEnabledPasses;
+        return CEMemPortal::iterateEnabledSublevels(enables);
+    }
+    int iterateDelegatedSublevels(CEMemEnables& enables) override {
+        ++mDelegatedPasses;
+        return CEMemPortal::iterateDelegatedSublevels(enables);
+    }
 
     unsigned long mPortalID;
     int mMEid = -1;
     bool mEffDisOn = false;
+    int mEnabledPasses = 0;
+    int mDelegatedPasses = 0;
 };
 
 // A portal with nothing around it: no master, no object map.
