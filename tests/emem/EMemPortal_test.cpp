@@ -15,6 +15,7 @@
 #include "emem/EMemRegDirtyBits.h"
 #include "fileops/xml/FileTypes.h"
 #include "ids/DeviceID.h"
+#include "panellink/ListItemsB.h"
 
 using tickrig::R;
 
@@ -564,6 +565,61 @@ TEST_F(PortalTest, WithoutUpdatesAllowedTheStatusLeavesTheTimelineAlone) {
     EXPECT_TRUE(mPortal.isUpdateAllowed());
     mPortal.updateStatus();
     EXPECT_EQ(mPortal.getNumberOfKeyframes(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A timeline edit marks the register of the register files the edited
+// levels live in: once, and only for delegated levels.
+TEST_F(PortalTest, ATimelineEditMarksTheRegisterOfItsDelegatedLevelsOnce) {
+    CEMemEnableLevel& a = level(7, true);
+    CEMemEnableLevel& b = level(8, true);
+    level(9, true);  // not delegated
+    mPortal.setRegDirtyForTimelineEdit(R(4));
+    EXPECT_FALSE(mPortal.isRegDirty(R(4))) << "no delegated level";
+    a.updateDelegation(true);
+    b.updateDelegation(true);
+    mPortal.setRegDirtyForTimelineEdit(R(4));
+    EXPECT_TRUE(mPortal.isRegDirty(R(4)));
+    EXPECT_EQ(mPortal.getOwnDirtyBits().count(), 0u);
+    EXPECT_EQ(mPortal.getEdpmDirtyBits().count(), 0u) << "no eDPM level is delegated";
+
+    CLoneTestPortal lone;
+    lone.mPortal.setRegDirtyForTimelineEdit(R(4));
+    EXPECT_FALSE(lone.mPortal.isRegDirty(R(4))) << "no master";
+}
+
+TEST_F(PortalTest, NamesComeFromTheRegistersListItemAndPanelNumbersAreBounded) {
+    CListItemEMEMNames current, other, special;
+    current.setReg(5);
+    current.setName("Wipe");
+    current.setComment("left to right");
+    other.setReg(7);
+    other.setName("Key");
+    special.setReg(1002);
+    mPortal.setNameItem(R(5), &current);
+    mPortal.setNameItem(R(7), &other);
+    mPortal.setNameItem(R(1002), &special);
+    mPortal.curRegNumParam() = 5;
+
+    EXPECT_TRUE(mPortal.syncNameCommentParamstoList(R(5)));
+    EXPECT_EQ(mPortal.regNameParam().getVal(), "Wipe");
+    EXPECT_EQ(mPortal.regCommentParam().getVal(), "left to right");
+    EXPECT_TRUE(mPortal.syncNameCommentParamstoList(R(7)));
+    EXPECT_EQ(mPortal.regNameParam().getVal(), "Wipe") << "another register leaves the panel's";
+    EXPECT_EQ(mPortal.regNameParam()[R(7)], "Key");
+    EXPECT_FALSE(mPortal.syncNameCommentParamstoList(R(1002))) << "no E-MEM register";
+    EXPECT_FALSE(mPortal.syncNameCommentParamstoList(R(8))) << "no item";
+
+    for (uint32_t reg : {1004u, 1023u, 65535u}) {
+        mPortal.setNameItem(R(reg), &current);
+        EXPECT_EQ(mPortal.getNameItem(R(reg)), nullptr) << reg;
+        EXPECT_FALSE(mPortal.syncNameCommentParamstoList(R(reg))) << reg;
+    }
+    for (uint32_t reg : {5u, 7u, 1002u})
+        mPortal.setNameItem(R(reg), nullptr);
 }
 
 }  // namespace
