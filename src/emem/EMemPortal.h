@@ -178,7 +178,7 @@ public:
     bool doLevelsFieldRateTick(bool& out);
     void doTickPost();
     void pauseEffect();
-    void computeTimeCursorFromLeverArms(SuiteIDType suite);
+    virtual void computeTimeCursorFromLeverArms(SuiteIDType suite);
     void setAllTimeCursors(CEMemSnapTime t, bool update) override;
     void refreshTimeCursor();
 

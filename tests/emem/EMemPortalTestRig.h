@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "emem/EMemEnables.h"
@@ -24,6 +25,10 @@ public:
     unsigned long getDelay() const override { return 0; }
     bool isNextRegisterSpecified() const override { return false; }
     void prepNextRegister() override {}
+    void computeTimeCursorFromLeverArms(SuiteIDType suite) override {
+        mLeverArmSuites.push_back(static_cast<int>(suite));
+        CEMemPortal::computeTimeCursorFromLeverArms(suite);
+    }
     // The sublevel passes that reach this portal as the suite's master.
     int iterateEnabledSublevels(CEMemEnables& enables) override {
         ++mEnabledPasses;
@@ -39,6 +44,7 @@ public:
     bool mEffDisOn = false;
     int mEnabledPasses = 0;
     int mDelegatedPasses = 0;
+    std::vector<int> mLeverArmSuites;
 };
 
 // A portal with nothing around it: no master, no object map.

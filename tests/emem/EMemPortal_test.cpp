@@ -15,6 +15,8 @@
 #include "emem/EMemRegDirtyBits.h"
 #include "fileops/xml/FileTypes.h"
 #include "ids/DeviceID.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
 #include "panellink/ListItemsB.h"
 
 using tickrig::R;
@@ -620,6 +622,78 @@ TEST_F(PortalTest, NamesComeFromTheRegistersListItemAndPanelNumbersAreBounded) {
     }
     for (uint32_t reg : {5u, 7u, 1002u})
         mPortal.setNameItem(R(reg), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+CPISetData armSet(short cpid, float v) {
+    CPISetData m(static_cast<PIDType>(kPIDLeverArm), 0, kCpl2Absolute, true);
+    m.setVal(v);
+    m.setControlPointID(cpid);
+    return m;
+}
+
+// Panel 10's lever arm over a 2 s effect on level 7.
+class PortalLeverArmTest : public PortalTest {
+protected:
+    void SetUp() override {
+        mLevel = &level(7, true);
+        tickrig::Sublevel& s = keyframes(*mLevel, 5, {{0.0f, kKfPauseOff}, {2.0f, kKfPauseOff}});
+        ASSERT_EQ(mLevel->recallRegCmd(R(5), false, false, false, e<CtrlSurfaceIndex>(0), false),
+                  0);
+        project(*mLevel, s);
+        mPortal.curRegNumParam() = 5;
+        mPortal.updateMasterTimeline();
+        ASSERT_FLOAT_EQ(mPortal.getEffectDuration(), 2.0f);
+        mCPID.activateCPIDParams(10);
+        mPortal.leverArmEnableParam()[10] = CBoolean(true);
+        fields(kSuite, 1);  // a panel's first field only settles its arm
+    }
+    void TearDown() override { mCPID.deactivateCPIDParams(10); }
+    void move(float to) {
+        CPISetData m = armSet(10, to);
+        mPortal.leverArmParam().setAbs(m);
+    }
+    void fields(SuiteIDType suite, int n) {
+        for (int i = 0; i < n; ++i)
+            mPortal.computeTimeCursorFromLeverArms(suite);
+    }
+    float cursor() const { return mPortal.getTimeCursor().getTime(); }
+
+    CEMemEnableLevel* mLevel = nullptr;
+};
+
+TEST_F(PortalLeverArmTest, AFullStrokeTakesThePortalAndItsLevelsToTheEffectsEnd) {
+    move(1.0f);
+    fields(kSuite, 10);
+    EXPECT_FLOAT_EQ(cursor(), 2.0f);
+    EXPECT_FLOAT_EQ(mLevel->getTimeCursor().getTime(), 2.0f);
+}
+
+TEST_F(PortalLeverArmTest, AnotherSuitesFieldAndADisabledArmLeaveTheCursor) {
+    move(1.0f);
+    fields(kSuite1, 10);
+    EXPECT_FLOAT_EQ(cursor(), 0.0f);
+    mPortal.leverArmEnableParam()[10] = CBoolean(false);
+    move(0.0f);
+    fields(kSuite, 10);
+    EXPECT_FLOAT_EQ(cursor(), 0.0f);
+}
+
+TEST_F(PortalLeverArmTest, EverySuitesFieldReachesTheSubPortals) {
+    CPortalRegistry::createSwitcherRegistry();
+    CEMemEnables enables(nullptr, "SubPortalEnables");
+    CTestPortal me2(&mMaster, enables, CDeviceID(), kSuite, nullptr, mCPID, e<eEMemPortals>(2));
+    ASSERT_TRUE(CPortalRegistry::registerPortal(&me2.asSubPortal(), kSuite));
+    ASSERT_TRUE(mPortal.assignLocalEMemPortal(e<eEMemPortals>(2)));
+    EXPECT_EQ(mPortal.getSubPortal(e<eEMemPortals>(2)), &me2.asSubPortal());
+    fields(kSuite1, 1);
+    fields(kSuite, 1);
+    EXPECT_EQ(me2.mLeverArmSuites, (std::vector<int>{0, 1}));
+    mPortal.releaseLocalEMemPortal(e<eEMemPortals>(2));
+    CPortalRegistry::getSwitcherRegistry(kSuite)->remove(e<eEMemPortals>(2));
 }
 
 }  // namespace
