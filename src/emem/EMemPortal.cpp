@@ -547,15 +547,15 @@ unsigned long CEMemPortal::getDissolveRateInFields(const CEMemRegisterID& reg) c
 float CEMemPortal::getDissolveRateInSeconds(const CEMemRegisterID& reg) const {
     if (!mpPortalMaster)
         return 0.0f;
-    if (reg.isUnspecifiedRegister())
-        return 1.0f;
-    // The levels keep their rates in fields; the largest, in seconds, never
-    // below one second.
-    const unsigned long fields = getDissolveRateInFields(reg);
-    CSecFrames rate;
-    rate.setDurationInFields(static_cast<long>(fields));
-    const float seconds = rate.getDurationInSeconds();
-    return std::max(1.0f, seconds);
+    float seconds = 1.0f;
+    if (!reg.hasSlot())
+        return seconds;
+    auto* self = const_cast<CEMemPortal*>(this);
+    self->forEachEnabledLevel([&](CEMemLevel& l) {
+        if (l.isEffectsDissolveOn(reg))
+            seconds = std::max(seconds, static_cast<float>(l.getParams().mReg.mDissolveRate[reg]));
+    });
+    return seconds;
 }
 
 // ---- Status

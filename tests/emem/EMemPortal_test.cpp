@@ -409,6 +409,16 @@ TEST_F(PortalTest, DissolveRatesComeFromTheEnabledLevelsWithTheDissolveOn) {
     EXPECT_EQ(mPortal.getDissolveRateInFields(CEMemRegisterID::mUnspecified), 0u);
     EXPECT_FLOAT_EQ(mPortal.getDissolveRateInSeconds(CEMemRegisterID::mUnspecified), 1.0f);
 
+    CEMemEnableLevel& slow = level(8, false);
+    CEMemEnableLevel& fast = level(9, true);
+    for (CEMemEnableLevel* x : {&l, &slow, &fast})
+        x->getParams().mReg.mEffDisOn[R(5)] = CBoolean(true);
+    slow.getParams().mReg.mDissolveRate[R(5)] = 5.0f;
+    fast.getParams().mReg.mDissolveRate[R(5)] = 0.5f;
+    EXPECT_FLOAT_EQ(mPortal.getDissolveRateInSeconds(R(5)), 2.0f) << "the slowest enabled level";
+    EXPECT_EQ(mPortal.getDissolveRateInFields(R(5)), l.getDissolveRateInFields(R(5)));
+    EXPECT_GT(l.getDissolveRateInFields(R(5)), fast.getDissolveRateInFields(R(5)));
+
     CLoneTestPortal lone;
     EXPECT_FLOAT_EQ(lone.mPortal.getDissolveRateInSeconds(R(5)), 0.0f) << "no master";
     EXPECT_EQ(lone.mPortal.getDissolveRateInFields(R(5)), 0u);
