@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
 #include "emem/DefEMemLevelStatus.h"
+#include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemPortal.h"
 #include "emem/SublevelIDList.h"
 #include "panellink/CPISetData.h"
@@ -36,15 +38,34 @@ eEMemLevels decodeLevel(const CDeviceID& did, eEMemLevels fallback) {
 
 }  // namespace
 
+// The assigned list (27) holds the visible sublevels that are not definable.
+class CEMemLevel::CAssignedListFeed : public CEMemSublevelListIF {
+public:
+    explicit CAssignedListFeed(CEMemLevel& level) : mLevel(level) {}
+    void addSublevelToList(eEMemSublevelType type, unsigned short id) override {
+        mLevel.mpAssignedList->addSublevelToList(type, id);
+    }
+    void removeSublevelFromList(eEMemSublevelType type, unsigned short id) override {
+        mLevel.mpAssignedList->removeSublevelFromList(type, id);
+    }
+
+private:
+    CEMemLevel& mLevel;
+};
+
 CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID did,
                        SuiteIDType suite, ObjMap* objMap)
     : CFeatureBase(did, suite, static_cast<CtrlSurfaceIndex>(0)),
       mMaster(master),
       mpObjMap(objMap),
       mLevelID(decodeLevel(did, level)),
-      mParams(level, *this),
+      mParams(level, *this, this),
       mTimeline(nullptr, did, suite, objMap),
-      mSublevels(suite, mLevelID),
+      mpAssignedFeed(new CAssignedListFeed(*this)),
+      mSublevels(suite, mLevelID, mpAssignedFeed.get()),
+      mpMappedSublevels(new CEMemLevelMappedSublevels(
+          CDeviceID(mLevelID, static_cast<eEMemSublevelType>(0), 0), suite, mLevelID, objMap)),
+      mEnables(nullptr, "EMemLevel" + did.longName(true)),
       mFieldMutexName(mutexName("LevelsFieldMutex", suite, mLevelID)),
       mpLevelsFieldMutex(new CSyncMutex(false, mFieldMutexName.c_str())) {
     mClassName = "CEMemLevel";
@@ -75,6 +96,8 @@ CEMemLevel::CEMemLevel(CEMemLevelMasterIF& master, eEMemLevels level, CDeviceID 
         mpObjMap->regEventObjRef(did.getID(), this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
     }
+    mEnables.setSuiteID(suite);
+    mEnables.addLevel(mLevelID, mOwnEnable);
     mMEid = calcMEid(mLevelID);
     updateNextAvailableRegister();
 }
@@ -98,6 +121,11 @@ CEMemLevel::~CEMemLevel() {
         held.push_back(m.first);
     for (CEMemSublevel* s : held)
         s->unregisterFromLevel();
+    mEnables.removeLevel(mEnables.generateKey(mLevelID));
+}
+
+void CEMemLevel::setDefinitionTarget(CSublevelDefinitionIF* target) {
+    mpMappedSublevels->setDefinitionTarget(target);
 }
 
 unsigned long CEMemLevel::getPortalID() const {
@@ -112,7 +140,6 @@ void CEMemLevel::registerSublevel(CEMemSublevel& s) {
     if (!m)
         m.reset(new CSublevelMember(s));
     mSublevels.registerSublevel(*m, isForcedDurationOn(), getForcedDurationScaler());
-    mpAssignedList->addSublevelToList(s.getType(), s.getID());
     recalculateEmptyRegisters();
 }
 
@@ -122,14 +149,14 @@ void CEMemLevel::unregisterSublevel(CEMemSublevel& s) {
     if (it == mMembers.end())
         return;
     mSublevels.unregisterSublevel(*it->second);
-    mpAssignedList->removeSublevelFromList(s.getType(), s.getID());
     mMembers.erase(it);
     recalculateEmptyRegisters();
 }
 
 bool CEMemLevel::holdsSublevel(CEMemSublevel& s) {
     CSyncLock hold(mSublevels.getMutex());
-    return mMembers.count(&s) != 0;
+    auto it = mMembers.find(&s);
+    return it != mMembers.end() && mSublevels.contains(*it->second);
 }
 
 CParamBool* CEMemLevel::getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) {
@@ -157,26 +184,10 @@ bool CEMemLevel::isEmpty(const CEMemRegisterID& reg) const {
     return !reg.hasSlot() || mEmptyRegisters.test(reg.getRegister());
 }
 
-void CEMemLevel::recalculateEmptyRegisters() {
-    mEmptyRegisters.set();
-    forEachSublevel([this](CEMemSublevel& s) {
-        for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
-            if (!s.isEmpty(CEMemRegisterID(r)))
-                mEmptyRegisters.reset(r);
-    });
-}
-
 void CEMemLevel::updateNextAvailableRegister() {
     const int r = mEmptyRegisters.findNextSet(0, true);
     mParams.mNextAvailEMemReg =
         static_cast<unsigned short>(r < 0 ? CEMemRegisterID::kUnspecified : r);
-}
-
-void CEMemLevel::updateStatus() {
-    recalculateEmptyRegisters();
-    updateNextAvailableRegister();
-    const CEMemRegisterID reg = getRegNum();
-    mParams.mCurRegValid = reg.isEMemRegister() && !isEmpty(reg);
 }
 
 // Locks and the sequencer
@@ -207,6 +218,14 @@ void CEMemLevel::resetSeqMachine() {
 
 void CEMemLevel::learnRegister(CKfLearnSubOp& op) {
     mHeaderList.learnRegister(op);
+    // The definitions are header data of the register: a learn that
+    // modifies stores them whatever the operation asked.
+    if (op.isLearnModOn()) {
+        const bool header = op.isLearnHeaderDataOn();
+        op.setLearnHeaderDataOn(true);
+        mpMappedSublevels->learnRegister(op);
+        op.setLearnHeaderDataOn(header);
+    }
 }
 
 void CEMemLevel::recallRegister(const CKfCellID& cell) {
@@ -214,8 +233,25 @@ void CEMemLevel::recallRegister(const CKfCellID& cell) {
 }
 
 void CEMemLevel::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mpMappedSublevels->xferRegister(from, to);
     mHeaderList.xferRegister(from, to);
     setRegDirty(to);
+}
+
+void CEMemLevel::undoRegister(const CKfCellID& cell) {
+    resetSeqMachine();
+    mpMappedSublevels->undoRegister(cell);
+    mHeaderList.undoRegister(cell);
+    setRegDirty(cell.getRegister());
+}
+
+void CEMemLevel::undoCWB() {
+    resetSeqMachine();
+    const CEMemRegisterID current = getRegNum();
+    mParams.mCurRegNum = static_cast<unsigned short>(mPreviousRegister.getRegister());
+    mPreviousRegister = current;
+    mpMappedSublevels->undoCWB();
+    mHeaderList.undoCWB();
 }
 
 unsigned long CEMemLevel::getDissolveRateInFields(const CEMemRegisterID& reg) const {
@@ -318,11 +354,16 @@ void CEMemLevel::getKfStateStr(std::string& text, const CEMemRegisterID& reg) co
 // Frame messages and panel sets
 
 eIOCReturnType CEMemLevel::processMsg(CFrameMsg& msg) {
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        mTimeline.processMsg(msg);
-        return kIOCFail;
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeOpActionCustom:
+            return copySwapMsg(msg) ? kIOCSuccess : kIOCFail;
+        case kIOCOpTypeIOCReadySet:
+            mpMappedSublevels->processMsg(msg);
+            mTimeline.processMsg(msg);
+            return kIOCFail;
+        default:
+            return kIOCFail;
     }
-    return kIOCFail;
 }
 
 short CEMemLevel::panelSet(CPISetData& msg, short (CParam::*set)(CPISetData&)) {

@@ -14,6 +14,7 @@
 #include "core/FeatureBase.h"
 #include "emem/Bitset.h"
 #include "emem/EMemCPLRegParser.h"
+#include "emem/EMemEnables.h"
 #include "emem/EMemLevelParams.h"
 #include "emem/EMemLevelKfEdits.h"
 #include "emem/EMemLevelSections.h"
@@ -30,6 +31,8 @@
 
 class CDefEMemLevelStatus;
 class CEMemLevel;
+class CEMemLevelMappedSublevels;
+class CSublevelDefinitionIF;
 class CParamBool;
 class CSublevelIDList;
 class CSecFrames;
@@ -69,6 +72,9 @@ public:
     virtual void forceEdpmFileLoad(const CEMemRegisterID& reg) = 0;
     // A status line for the frame's status display, with its code.
     virtual void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) = 0;
+    // A sublevel anywhere in the suite's portals, or none: where define
+    // E-MEM finds the sublevels a level's definitions name.
+    virtual CEMemSublevel* lookupSublevel(eEMemSublevelType, unsigned short) { return nullptr; }
 };
 
 // What a level asks of the external DPM portal that runs it through a proxy
@@ -109,7 +115,8 @@ class CEMemLevel : public CFeatureBase,
                    public CEMemCPLRegParser,
                    public CEMemSublevelLevelIF,
                    public CEMemRegParamOwnerIF,
-                   public CEMemSeqOwnerIF {
+                   public CEMemSeqOwnerIF,
+                   public CEMemDelegateLevelIF {
 public:
     // The level's device ID: E-MEM 1, the level's number.
     static CDeviceID levelDeviceID(eEMemLevels level);
@@ -196,9 +203,13 @@ public:
     void resetSeqMachine();
 
     // The level's own header values of a register.
+    // Learn, transfer and undo reach the define map too; recall does not
+    // (groupRecallSublevelDefines does).
     void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void undoCWB();
 
     // Single-level register commands. A register that is not a user
     // register or the user default (0-999, 1001) is refused where the
@@ -308,7 +319,7 @@ public:
     // Delegation for timeline editing.
     void setDelegated(bool on);
     void updateDelegation(bool on) { mParams.mTimelineDelegateGroup = on; }
-    void setLevelDelegated(bool on);
+    void setLevelDelegated(bool on) override;
     void resetDelegated() { setDelegated(false); }
 
     // Forced effect duration.
@@ -365,6 +376,28 @@ public:
     void releaseDefinedSublevels();
     // --- end of wire block ---
 
+    // --- Status and definable sublevels (EMemLevelStatus.cpp) ---
+    // Definable sublevels never count; the internal DPM sublevels above
+    // instance 5 and type 255 always do; the rest when enabled.
+    bool isSublevelAssignedEnabled(CEMemSublevel& s);
+    // Empties the registry without telling the sublevels.
+    void unassignAllSublevels();
+    void enabledAssignedSublevels();
+    // The flag as the last status update left it.
+    bool enableOnlyAssignedSublevels();
+    void updateDefineEMemSublevelStatus();
+    // Only for the current register; true when the definition changed.
+    bool excludeDefinableSublevel(eEMemSublevelType type, unsigned short id,
+                                  const CEMemRegisterID& reg);
+    bool includeDefinableSublevel(eEMemSublevelType type, unsigned short id,
+                                  const CEMemRegisterID& reg);
+    // True when a sublevel was defined to or released from the level.
+    bool applySublevelDefinitions();
+    bool applyRecalledSublevelDefinition(CEMemSublevel* s);
+    // The define map takes the register's definitions as its working values.
+    void groupRecallSublevelDefines(const CEMemRegisterID& reg);
+    // --- end of status and definable sublevels ---
+
     // --- Register sections, copy/swap files and keyframe edits ---
     void setFilesIF(CEMemLevelFilesIF* files) { mpFilesIF = files; }
     eEMemFileContext getEMemFileContext() const {
@@ -383,6 +416,11 @@ public:
     bool copySwapLoadSublevel(XMLNode& element, const char* idText, bool enabled,
                               CEMemRegisterID reg);
     bool copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID reg);
+    // Frame message actions 30 (save) and 31 (load) on the message's XML
+    // node; false, doing nothing, for another action or without a node.
+    bool copySwapMsg(CFrameMsg& msg);
+    static constexpr short kActionCopySwapSave = 30;
+    static constexpr short kActionCopySwapLoad = 31;
 
     // Keyframe edits (EMemLevelKfEdits.cpp): the group step prepares the
     // command the delegated sublevels execute, the Post step clears it. Add,
@@ -413,6 +451,10 @@ public:
 
 private:
     CEMemSublevel* sublevelOfDevice(unsigned long did);
+    // Every (type, ID) of the level's definition-status list, under the
+    // list's lock.
+    void forEachDefinitionEntry(
+        const std::function<void(eEMemSublevelType, unsigned short)>& fn);
     bool adoptEditRegister(const CEMemRegisterID& reg);
     void leaveInterpolation(unsigned long startID);
     void learnCurrentRegister(const CEMemRegisterID& reg, bool effDisOn, float dissolveSeconds);
@@ -644,14 +686,28 @@ private:
     // The level's own per-register values, learned and recalled together.
     CEMemRegParamList mHeaderList;
     CLevelTimeline mTimeline;
+    class CAssignedListFeed;
+    std::unique_ptr<CAssignedListFeed> mpAssignedFeed;
     CEMemLevelSublevels mSublevels;
     std::map<CEMemSublevel*, std::unique_ptr<CSublevelMember> > mMembers;
     // ---- define E-MEM lists (27 assigned sublevels, 29 definable sublevels)
 public:
     CSublevelIDList& getAssignedSublevelList() { return *mpAssignedList; }
     CDefEMemLevelStatus* getDefEMemLevelStatus() { return mpDefStatus; }
+    // The level's define map: which definable sublevels it includes, per
+    // register.
+    CEMemLevelMappedSublevels& getMappedSublevels() { return *mpMappedSublevels; }
+    // Where panel changes of the define map go (the suite's master E-MEM);
+    // none drops them.
+    void setDefinitionTarget(CSublevelDefinitionIF* target);
+    // The level's own enables map: this level, always on.
+    CEMemEnables& getEnables() { return mEnables; }
 
 private:
+    std::unique_ptr<CEMemLevelMappedSublevels> mpMappedSublevels;
+    CEMemEnables mEnables;
+    CEnableSimpleBool mOwnEnable{true};
+
     // The suite's define machine owns the status when there is one; without
     // it the level keeps it.
     std::unique_ptr<CSublevelIDList> mpAssignedList;

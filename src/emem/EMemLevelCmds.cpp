@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emem/EMemLevel.h"
+#include "emem/EMemLevelMappedSublevels.h"
 #include "runtime/SecFrames.h"
 
 namespace {
@@ -447,6 +448,9 @@ bool CEMemLevel::clearRegisterRange(const CEMemRegisterID& first, const CEMemReg
     resetSeqMachine();
     disallowFieldProcessing("clearRegCmd");
     mpCurrentOp = "ClrRg - LfpM";
+    // A cleared register keeps no definitions either, or it would stay
+    // taken on the level with nothing in it.
+    mpMappedSublevels->clearRegister(first, last);
     mpCurrentOp = "ClearReg - SubMutux";
     forEachSublevel([&](CEMemSublevel& s) { s.clearRegister(first, last); });
     mpCurrentOp = "ClearReg - Sub cleared";
@@ -479,6 +483,7 @@ bool CEMemLevel::groupClearRegister(const CEMemRegisterID& first, const CEMemReg
     }
     disallowFieldProcessing("grpClrReg");
     mGroupLockTaken = true;
+    mpMappedSublevels->clearRegister(first, last);
     mpCurrentOp = "grpClr - DefineMap Cleared";
     mpCurrentOp = "grpClr - Clr Subs";
     forEachSublevel([&](CEMemSublevel& s) { s.clearRegister(first, last); });

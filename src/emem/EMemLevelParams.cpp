@@ -13,9 +13,21 @@ std::string levelTag(const char* pidName, eEMemLevels level) {
     return std::string(pidName) + "_lvl_" + std::to_string(static_cast<int>(level));
 }
 
+// Parameters built without a level: a delegation set tells nobody.
+class CNoDelegateLevel : public CEMemDelegateLevelIF {
+public:
+    void setLevelDelegated(bool) override {}
+};
+
+CEMemDelegateLevelIF& delegateOrNone(CEMemDelegateLevelIF* delegate) {
+    static CNoDelegateLevel none;
+    return delegate ? *delegate : none;
+}
+
 }  // namespace
 
-CEMemLevelParams::CEMemLevelParams(eEMemLevels level, CEMemRegParamOwnerIF& owner)
+CEMemLevelParams::CEMemLevelParams(eEMemLevels level, CEMemRegParamOwnerIF& owner,
+                                   CEMemDelegateLevelIF* delegate)
     : mOnlyAssignedSublevelsEnbaled(5024, kCPLReadOnly, kbFALSE, ""),
       mAutoRun(5006, kCPLWritable, kbFALSE, ""),
       mEffDisState(5010, kCPLReadOnly, false),
@@ -29,7 +41,7 @@ CEMemLevelParams::CEMemLevelParams(eEMemLevels level, CEMemRegParamOwnerIF& owne
       mEMemCmdStatus(5017, kCPLReadOnly, 0, 0, 24, ""),
       mNextAvailEMemReg(nullptr, 5016, kCPLWritable, CEMemRegisterID::kUnspecified, 0, 65535),
       mEMemDiskLoad(5018, kCPLReadOnly, 1, -32768, 32767, ""),
-      mTimelineDelegateGroup(5911, kCPLWritable, kbFALSE, ""),
+      mTimelineDelegateGroup(delegateOrNone(delegate), 5911, false),
       mForcedDurationOn(5923, kCPLReadOnly, kbFALSE, ""),
       mName(kPIDName, nameRight(level), CEMemLevelInfo::getCStr(level), ""),
       mMnemonic(kPIDMnemonic, nameRight(level), CEMemLevelInfo::getMnemonic(level), "") {

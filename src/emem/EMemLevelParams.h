@@ -9,13 +9,17 @@
 #include "emem/EMemLevelTypes.h"
 #include "emem/EMemParserParams.h"
 #include "emem/EMemRegisterParams.h"
+#include "emem/SublevelEnables.h"
 #include "ids/DeviceID.h"
 
 class CAppObj;
 class ObjMap;
 
 struct CEMemLevelParams {
-    CEMemLevelParams(eEMemLevels level, CEMemRegParamOwnerIF& owner);
+    // Panel sets of the timeline delegation go on to `delegate`; without one
+    // they only change the value.
+    CEMemLevelParams(eEMemLevels level, CEMemRegParamOwnerIF& owner,
+                     CEMemDelegateLevelIF* delegate = nullptr);
     CEMemLevelParams(const CEMemLevelParams&) = delete;
     CEMemLevelParams& operator=(const CEMemLevelParams&) = delete;
 
@@ -41,7 +45,7 @@ struct CEMemLevelParams {
     CParamCountedState mEMemCmdStatus;
     CEMemParamUInt16 mNextAvailEMemReg;
     CParamState mEMemDiskLoad;
-    CParamBool mTimelineDelegateGroup;
+    CDelegateGrpParamBool mTimelineDelegateGroup;
     CParamBool mForcedDurationOn;
     CParamString mName;
     CParamString mMnemonic;

@@ -5,13 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/cpi/ParamXml.h"
+#include "core/FrameMsg.h"
+#include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemLevelSections.h"
+#include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "panellink/ListItemsB.h"
 
 namespace {
 
@@ -127,9 +133,7 @@ void CEMemLevel::doEMemSave(XMLNode& node) {
     node << r.mSeqNextRegister << r.mSeqDelay << r.mEffDisOn << r.mDissolveRate
          << mParams.mRegisterLock << mParams.mCurRegName << mParams.mRegComment
          << r.mForcedDurScaler;
-    if (mpFilesIF)
-        if (CEMemLevelMappedSublevels* mapped = mpFilesIF->getMappedSublevels())
-            node << static_cast<CEMemRegDiskOpsIF&>(*mapped);
+    node << static_cast<CEMemRegDiskOpsIF&>(*mpMappedSublevels);
 }
 
 void CEMemLevel::doEMemLoad(XMLNode& node) {
@@ -148,9 +152,7 @@ void CEMemLevel::doEMemLoad(XMLNode& node) {
             mParams.mRegisterLock >> mParams.mCurRegName >> mParams.mRegComment >>
             r.mForcedDurScaler;
         mpCurrentOp = "Lded Local";
-        if (mpFilesIF)
-            if (CEMemLevelMappedSublevels* mapped = mpFilesIF->getMappedSublevels())
-                node >> static_cast<CEMemRegDiskOpsIF&>(*mapped);
+        node >> static_cast<CEMemRegDiskOpsIF&>(*mpMappedSublevels);
         mpCurrentOp = "Lded DefineMap";
         if (current)
             mParams.mRegisterLock.recallRegister(CKfCellID(reg, 0));
@@ -165,8 +167,12 @@ void CEMemLevel::doEMemLoad(XMLNode& node) {
             s.setForcedDurationScaler(scaler);
         });
         mpCurrentOp = "Ld Rlsd Subs";
+        // Loaded definitions hold the register as much as a timeline does.
         if (reg.hasSlot())
-            mEmptyRegisters.set(reg.getRegister(), allEmpty);
+            mEmptyRegisters.set(reg.getRegister(),
+                                allEmpty &&
+                                    mpMappedSublevels->getAvailableRegisters().test(
+                                        reg.getRegister()));
     }
     mpCurrentOp = "Ld Rlsd LfpM";
     mpCurrentOp = "Ld Done";
@@ -200,6 +206,9 @@ void CEMemLevel::copySwapSaveTimeline(XMLNode& node, bool delegatedOnly) {
     node << list;
     if (!list.getNode().isEmpty() && mpFilesIF) {
         unsigned long id = 0;
+        // Commands take the command mutex and then the sublevels mutex: the
+        // walk does the same, or a command and the save wait on each other.
+        CCmdHold walk(getCmdMutex());
         forEachSublevel([&](CEMemSublevel& s) {
             CCmdHold hold(getCmdMutex());
             if (s.isDefinable(getFeatureSuiteID()))
@@ -233,12 +242,12 @@ void CEMemLevel::copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnl
     list.getNode() << source;
     if (!mpFilesIF)
         return;
-    CEMemLevelMappedSublevels* mapped = mpFilesIF->getMappedSublevels();
+    CEMemLevelMappedSublevels* mapped = mpMappedSublevels.get();
     // A define change takes the command mutex and then the definition list:
     // the walk takes them in the same order, or the two wait on each other.
     CCmdHold hold(getCmdMutex());
     unsigned long id = 0;
-    mpFilesIF->forEachDefinitionEntry([&](eEMemSublevelType type, unsigned short sid) {
+    forEachDefinitionEntry([&](eEMemSublevelType type, unsigned short sid) {
         CEMemSublevel* s = nullptr;
         forEachSublevel([&](CEMemSublevel& x) {
             if (!s && x.getType() == type && x.getID() == sid)
@@ -323,7 +332,7 @@ bool CEMemLevel::copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID r
     node >> list;
     if (list.getNode().isEmpty() || !mpFilesIF)
         return false;
-    CEMemLevelMappedSublevels* mapped = mpFilesIF->getMappedSublevels();
+    CEMemLevelMappedSublevels* mapped = mpMappedSublevels.get();
     bool any = false;
     for (unsigned long id = 1;; ++id) {
         ListItemXML item(list.getNode(), id);
@@ -348,7 +357,9 @@ bool CEMemLevel::copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID r
             !parseDeviceID(idText.c_str(), did))
             continue;
         CEMemSublevel* s = nullptr;
-        mpFilesIF->forEachDefinitionEntry([&](eEMemSublevelType type, unsigned short sid) {
+        // The command mutex first, as a define change takes it.
+        CCmdHold lookup(getCmdMutex());
+        forEachDefinitionEntry([&](eEMemSublevelType type, unsigned short sid) {
             if (s)
                 return;
             forEachSublevel([&](CEMemSublevel& x) {
@@ -373,4 +384,45 @@ bool CEMemLevel::copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID r
         }
     }
     return any;
+}
+
+// The level's definition-status list, or the files' own walk.
+void CEMemLevel::forEachDefinitionEntry(
+    const std::function<void(eEMemSublevelType, unsigned short)>& fn) {
+    if (mpFilesIF && mpFilesIF->forEachDefinitionEntry(fn))
+        return;
+    CParamListBase* list = mpDefStatus ? mpDefStatus->getList() : nullptr;
+    if (!list)
+        return;
+    list->waitForList(0xFFFFFFFFul);
+    // The walk's own calls may change states in the list; it visits the
+    // entries as they stood.
+    std::vector<std::pair<eEMemSublevelType, unsigned short> > entries;
+    for (unsigned long i = 0; i < list->getItemCount(); ++i)
+        if (auto* item = dynamic_cast<CListItemDefinableSublevel*>(
+                list->getItem(static_cast<unsigned short>(i))))
+            entries.push_back({item->getSublevelType(), item->getSublevelID()});
+    for (const auto& e : entries)
+        fn(e.first, e.second);
+    list->releaseList();
+}
+
+// Copy/swap frame messages
+
+bool CEMemLevel::copySwapMsg(CFrameMsg& msg) {
+    const short action = msg.getOpAction();
+    XMLNode* node = msg.getXmlNode();
+    if ((action != kActionCopySwapSave && action != kActionCopySwapLoad) || !node)
+        return false;
+    if (action == kActionCopySwapSave) {
+        // The source of a copy sends only what is delegated for it.
+        const CopySwapInfo* info = msg.getCopySwapInfo();
+        copySwapSaveTimeline(*node, info && info->getEntity() == 0);
+    } else {
+        copySwapLoadTimeline(*node);
+        setRegDirty(documentRegister(*node));
+    }
+    msg.setVoidPtr(this);
+    msg.setOperationSuccess(true);
+    return true;
 }

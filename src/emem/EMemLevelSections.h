@@ -11,7 +11,6 @@
 #include "emem/EMemSublevelIF.h"
 
 class CEMemLevel;
-class CEMemLevelMappedSublevels;
 class CEMemSublevel;
 class CKfLearnSubOp;
 
@@ -22,12 +21,13 @@ public:
     virtual ~CEMemLevelFilesIF() = default;
     // The sublevel's own "EmemSublevel" section; null leaves the sublevel out.
     virtual CEMemFeatureSubLevelOps* getSublevelSection(CEMemSublevel& s) = 0;
-    // The level's define-E-MEM map; null when the level has none.
-    virtual CEMemLevelMappedSublevels* getMappedSublevels() = 0;
-    // Every entry (sublevel type and ID) of the level's definition-status
-    // list, in list order, with the list's own lock held for the whole walk.
-    virtual void forEachDefinitionEntry(
-        const std::function<void(eEMemSublevelType, unsigned short)>& fn) = 0;
+    // Every entry (sublevel type and ID) of a definition-status list, in
+    // list order, with the list's own lock held for the whole walk. False,
+    // as here, leaves the walk to the level, over its own list.
+    virtual bool forEachDefinitionEntry(
+        const std::function<void(eEMemSublevelType, unsigned short)>&) {
+        return false;
+    }
     // The portal that names the level's registers (the external DPM portal
     // for an eDPM level, else the master); false when the suite has none.
     virtual bool hasNamingPortal() = 0;

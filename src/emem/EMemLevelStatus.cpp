@@ -1,10 +1,11 @@
 // The level's panel events and the questions its parser asks of it.
 #include "emem/EMemLevel.h"
 
+#include <bitset>
 #include <set>
 
 #include "emem/DefEMemLevelStatus.h"
-
+#include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemStateMachines.h"
 #include "emem/MemoryCheck.h"
 
@@ -85,6 +86,7 @@ void CEMemLevel::releaseDefinedSublevels() {
             break;
         const eEMemSublevelType type = found->getType();
         const unsigned short id = found->getID();
+        mpMappedSublevels->excludeSublevel(type, id);
         // The sublevel leaves this list as it unregisters.
         if (!found->undefineFromEMemLevel(mLevelID, getFeatureSuiteID())) {
             kept.insert(found);
@@ -94,4 +96,154 @@ void CEMemLevel::releaseDefinedSublevels() {
                 CDefEMemSublevelsStateMachine::getDefEMemStateMachine(getFeatureSuiteID()))
             m->sublevelDefinable(type, id);
     }
+}
+
+// Status and definable sublevels
+
+namespace {
+
+// The internal DPM sublevels of the five M/Es and the external DPM's keyer.
+bool isInternalDpm(eEMemSublevelType type) {
+    switch (static_cast<int>(type)) {
+        case 135:
+        case 151:
+        case 167:
+        case 183:
+        case 199:
+        case 215:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The register bits of a sublevel, ANDed into the level's empty set.
+void andAvailable(CEmptyBits& empty, const std::bitset<CEMemRegisterID::kLastEntry>& bits) {
+    for (uint32_t r = 0; r < CEMemRegisterID::kLastEntry; ++r)
+        if (!bits.test(r))
+            empty.reset(r);
+}
+
+}  // namespace
+
+bool CEMemLevel::isSublevelAssignedEnabled(CEMemSublevel& s) {
+    if (s.isDefinable(getFeatureSuiteID()))
+        return false;
+    const eEMemSublevelType type = s.getType();
+    if (isInternalDpm(type) && s.getID() > 5)
+        return true;
+    if (type == kSublevelNoRole)
+        return true;
+    return s.isSublevelEnabled();
+}
+
+void CEMemLevel::recalculateEmptyRegisters() {
+    mEmptyRegisters.set();
+    forEachSublevel([this](CEMemSublevel& s) { andAvailable(mEmptyRegisters, s.getAvailableRegisters()); });
+    mEmptyRegisters &= mpMappedSublevels->getAvailableRegisters();
+}
+
+void CEMemLevel::updateStatus() {
+    const CEMemRegisterID reg = getRegNum();
+    const bool userReg = reg.isEMemRegister();
+    mEmptyRegisters.set();
+    mTimeline.preProjection();
+    bool allAssignedEnabled = true;
+    forEachSublevel([&](CEMemSublevel& s) {
+        andAvailable(mEmptyRegisters, s.getAvailableRegisters());
+        if (userReg && s.isSublevelEnabled() && s.getTimeline())
+            mTimeline.projectTimeline(isDelegated(), *s.getTimeline());
+        if (!isSublevelAssignedEnabled(s))
+            allAssignedEnabled = false;
+    });
+    mParams.mOnlyAssignedSublevelsEnbaled = allAssignedEnabled;
+    mEmptyRegisters &= mpMappedSublevels->getAvailableRegisters();
+    mTimeline.postProjection();
+    updateNextAvailableRegister();
+    mParams.mCurRegValid = userReg && !isEmpty(reg);
+}
+
+void CEMemLevel::unassignAllSublevels() {
+    mSublevels.clear();
+    mpAssignedList->clearSublevelsFromList();
+    updateDefineEMemSublevelStatus();
+}
+
+void CEMemLevel::enabledAssignedSublevels() {
+    forEachSublevel([this](CEMemSublevel& s) {
+        if (!s.isDefinable(getFeatureSuiteID()))
+            s.setSublevelEnable(true);
+    });
+}
+
+bool CEMemLevel::enableOnlyAssignedSublevels() {
+    releaseDefinedSublevels();
+    enabledAssignedSublevels();
+    return static_cast<bool>(mParams.mOnlyAssignedSublevelsEnbaled);
+}
+
+void CEMemLevel::updateDefineEMemSublevelStatus() {
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::getDefEMemStateMachine(getFeatureSuiteID());
+    if (!machine)
+        return;
+    forEachSublevel(
+        [this](CEMemSublevel& s) { s.updateDefineEMemSublevelStatus(getFeatureSuiteID()); });
+    machine->rebuildDefinableList();
+}
+
+bool CEMemLevel::excludeDefinableSublevel(eEMemSublevelType type, unsigned short id,
+                                          const CEMemRegisterID& reg) {
+    if (reg != getRegNum())
+        return false;
+    return mpMappedSublevels->excludeSublevel(type, id);
+}
+
+bool CEMemLevel::includeDefinableSublevel(eEMemSublevelType type, unsigned short id,
+                                          const CEMemRegisterID& reg) {
+    if (reg != getRegNum())
+        return false;
+    return mpMappedSublevels->includeSublevel(type, id, true);
+}
+
+bool CEMemLevel::applySublevelDefinitions() {
+    const SuiteIDType suite = getFeatureSuiteID();
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::getDefEMemStateMachine(suite);
+    if (!machine)
+        return false;
+    bool moved = false;
+    forEachDefinitionEntry([&](eEMemSublevelType type, unsigned short id) {
+        const bool included = mpMappedSublevels->isIncluded(type, id);
+        CEMemSublevel* s = mMaster.lookupSublevel(type, id);
+        if (!s)
+            return;
+        if (included) {
+            if (s->defineToEMemLevel(this, suite)) {
+                s->setSublevelEnable(true);
+                machine->sublevelDefined(mLevelID, type, id, s->isSublevelDelegated());
+                moved = true;
+            }
+        } else if (s->undefineFromEMemLevel(mLevelID, suite)) {
+            machine->sublevelDefinable(type, id);
+            moved = true;
+        }
+    });
+    return moved;
+}
+
+bool CEMemLevel::applyRecalledSublevelDefinition(CEMemSublevel* s) {
+    const SuiteIDType suite = getFeatureSuiteID();
+    if (!s || !CDefEMemSublevelsStateMachine::getDefEMemStateMachine(suite))
+        return false;
+    if (!mpMappedSublevels->isIncluded(s->getType(), s->getID()))
+        return s->undefineFromEMemLevel(mLevelID, suite);
+    if (!s->defineToEMemLevel(this, suite))
+        return false;
+    s->setSublevelEnable(true);
+    return true;
+}
+
+void CEMemLevel::groupRecallSublevelDefines(const CEMemRegisterID& reg) {
+    mpMappedSublevels->recallRegister(CKfCellID(reg));
 }

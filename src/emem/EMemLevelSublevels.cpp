@@ -41,6 +41,11 @@ bool CEMemLevelSublevels::unregisterSublevel(CEMemLevelMemberIF& s) {
     return true;
 }
 
+void CEMemLevelSublevels::clear() {
+    CSyncLock hold(*mpMutex);
+    mSublevels.clear();
+}
+
 bool CEMemLevelSublevels::contains(const CEMemLevelMemberIF& s) {
     CSyncLock hold(*mpMutex);
     return std::find(mSublevels.begin(), mSublevels.end(), &s) != mSublevels.end();

@@ -48,6 +48,8 @@ public:
     // A sublevel not held changes nothing (false).
     bool unregisterSublevel(CEMemLevelMemberIF& s);
 
+    // Forgets every sublevel; neither they nor the list are told.
+    void clear();
     bool contains(const CEMemLevelMemberIF& s);
     size_t size();
     template <class Fn>

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ParamTypes.h"
+#include "emem/DefEMemLevelStatus.h"
 #include "emem/KeyframeTimeline.h"
 
 namespace {
@@ -271,6 +272,43 @@ void CEMemSublevel::updateSublevelEnable(bool on) {
         *mpSublevelEnable = on;
     if (mpFeatureIF)
         mpFeatureIF->updateSublevelEnable(on);
+}
+
+void CEMemSublevel::setSublevelEnable(bool on) {
+    if (!mpSublevelEnable)
+        getSublevelEnablePtr();
+    if (mpSublevelEnable)
+        *mpSublevelEnable = on;
+    if (mpFeatureIF)
+        mpFeatureIF->updateSublevelEnable(on);
+}
+
+eSublevelAssociationState CEMemSublevel::updateDefineEMemSublevelStatus(SuiteIDType suite) {
+    const eSublevelAssociationState state = updateAssociationState(suite);
+    // Device 0 is no device: it reports nothing.
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::getDefEMemStateMachine(suite);
+    if (!machine || (getType() == kSublevelDev && getID() == 0))
+        return state;
+    switch (state) {
+        case kSublevelAssigned:
+            machine->sublevelAssignedWithoutListUpdate(getType(), getID());
+            break;
+        case kSublevelDefinable:
+            if (mpLevel && isSublevelEnabled())
+                machine->sublevelEnabledWithoutListUpdate(
+                    static_cast<eEMemLevels>(mpLevel->getLevelID()), getType(), getID(),
+                    isSublevelDelegated());
+            else
+                machine->sublevelDefinableWithoutListUpdate(getType(), getID());
+            break;
+        case kSublevelNotAssigned:
+            machine->sublevelNotAssignableWithoutListUpdate(getType(), getID());
+            break;
+        default:
+            break;
+    }
+    return state;
 }
 
 bool CEMemSublevel::defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite) {

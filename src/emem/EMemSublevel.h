@@ -161,6 +161,9 @@ public:
     CParamBool* getSublevelEnable() const { return mpSublevelEnable; }
     bool isSublevelEnabled() const;
     void updateSublevelEnable(bool on);
+    // A user-level switch of the enable (its holder hears of it), then the
+    // feature's.
+    void setSublevelEnable(bool on);
 
     // Delegation: a delegated sublevel takes part in its level's keyframe
     // edits when the level is delegated too.
@@ -174,6 +177,9 @@ public:
     // Define E-MEM places definable sublevels.
     bool defineToEMemLevel(CEMemSublevelLevelIF* level, SuiteIDType suite);
     bool undefineFromEMemLevel(int levelID, SuiteIDType suite);
+    // Classifies the sublevel for the suite's define machine without
+    // touching the lists (the machine rebuilds them afterwards).
+    eSublevelAssociationState updateDefineEMemSublevelStatus(SuiteIDType suite);
 
     // Per-field and command entries.
     void doFieldRateEMemExecution();

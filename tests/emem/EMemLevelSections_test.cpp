@@ -34,14 +34,14 @@ public:
     CEMemFeatureSubLevelOps* getSublevelSection(CEMemSublevel& s) override {
         return dynamic_cast<CEMemSublevelKfs*>(&s);
     }
-    CEMemLevelMappedSublevels* getMappedSublevels() override { return mpMapped; }
-    void forEachDefinitionEntry(
+    bool forEachDefinitionEntry(
         const std::function<void(eEMemSublevelType, unsigned short)>& fn) override {
         std::unique_lock<std::timed_mutex> hold(mListLock);
         if (mOnListHeld)
             mOnListHeld();
         for (auto& e : mEntries)
             fn(e.first, e.second);
+        return true;
     }
     bool hasNamingPortal() override { return mNaming; }
     bool anySublevelHasATimeline(const CEMemRegisterID& reg) override {
@@ -62,7 +62,6 @@ public:
 
     CEMemLevel* mpLevel = nullptr;
     std::vector<Sublevel*> mSublevels;
-    CEMemLevelMappedSublevels* mpMapped = nullptr;
     std::vector<std::pair<eEMemSublevelType, unsigned short> > mEntries;
     std::timed_mutex mListLock;
     std::function<void()> mOnListHeld;
@@ -101,8 +100,8 @@ std::string readGolden(const char* name) {
 // A level with two keyframed aux sublevels and its define map.
 struct Rig {
     explicit Rig(unsigned long base)
-        : level(master, L(3), CEMemLevel::levelDeviceID(L(3)), kSuite, nullptr),
-          mapped(CDeviceID(L(3), kSublevelAux, 0), kSuite, L(3), &objects),
+        : level(master, L(3), CEMemLevel::levelDeviceID(L(3)), kSuite, &objects),
+          mapped(level.getMappedSublevels()),
           fa(kSublevelAux, 1, base + 1),
           fb(kSublevelAux, 2, base + 2),
           a(fa, 0x1b01, objects, agent),
@@ -111,14 +110,14 @@ struct Rig {
         b.join(level);
         files.mpLevel = &level;
         files.mSublevels = {&a, &b};
-        files.mpMapped = &mapped;
         level.setFilesIF(&files);
     }
     FakeLevelMaster master;
-    CEMemEnableLevel level;
     ObjMap objects;
+    CEMemEnableLevel level;
     Agent agent;
-    CEMemLevelMappedSublevels mapped;
+    // The level's own define map.
+    CEMemLevelMappedSublevels& mapped;
     Files files;
     Feature fa, fb;
     Sublevel a, b;
