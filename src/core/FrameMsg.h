@@ -64,6 +64,8 @@ enum eIOCOpType : int {
     kIOCOpPingTest = 39,
     kIOCOpSet3dDPMSublevelVisibility = 40,
     kIOCOpSet2dDPMSublevelVisibility = 41,
+    // A macro without commands handed out for saving.
+    kIOCOpTypeMacroPlaceholder = 43,
 };
 
 class CFrameMsg {

@@ -13,6 +13,9 @@
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
+#include "emem/EMemParams.h"
+#include "ids/KfCellID.h"
+#include "macros/EmbeddedMacro.h"
 #include "macros/MacroList.h"
 #include "macros/MacroRecordPlay.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -25,6 +28,7 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
                                        CSysCPLIF* router)
     : CFeatureBase(did, suite, kSurfaceA),
       mpMacros(std::make_unique<CMacroList>(suite)),
+      mpEmbeddedMacroList(std::make_unique<CEmbeddedMacroList>(suite, kEmbedMacroMgrList)),
       mFileOpMacroID(-1),
       mpObjMap{mapA, mapB},
       mpRouter(router) {
@@ -43,7 +47,7 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
         mpRecordPlay[s] = std::make_unique<CMacroRecordPlay>(
             did, suite, static_cast<CtrlSurfaceIndex>(s), getSysAgentPtr(suite), mpObjMap[s],
             router, this);
-        mpRecordPlay[s]->init(mpMacros.get());
+        mpRecordPlay[s]->init(mpMacros.get(), mpEmbeddedMacroList.get());
     }
 }
 
@@ -277,4 +281,195 @@ eIOCReturnType CFrFeatureMacroMgr::processMsg(CFrameMsg& msg) {
         default:
             return processCommonMsgs(msg);
     }
+}
+
+// Embedded macros
+
+bool CFrFeatureMacroMgr::readCatalogueMacro(int id, CMacro& macro, const char* missingText) const {
+    if (!CMacroList::isValidMacroID(id) || !mpMacros->macroExists(id)) {
+        std::printf(missingText, id);
+        return false;
+    }
+    if (!macro.readMacroFile()) {
+        std::printf("ERROR:reading Macro ID File failed\n");
+        return false;
+    }
+    return true;
+}
+
+bool CFrFeatureMacroMgr::embedMacro(const CEMemRegisterID& reg, unsigned char keyframe,
+                                    bool learn) {
+    CEmbeddedMacroList& list = *mpEmbeddedMacroList;
+    const int id = mEMemMacroNumber;
+    if (mEMemEmbedMacro && CMacroList::isValidMacroID(id)) {
+        CMacro macro(id, mpMacros->getPath(id));
+        if (readCatalogueMacro(id, macro, "ERROR: Could not open Macro ID File%d\n") &&
+            (learn ? list.learnEmbedMacro(macro, reg) : list.embedMacro(macro, reg, keyframe)))
+            return true;
+    }
+    // A keyframe without a copy still holds its place in the chain.
+    return learn ? list.learnMacroPlaceholder(reg) : list.embedMacroPlaceholder(reg, keyframe);
+}
+
+bool CFrFeatureMacroMgr::removeEmbedMacro(const CEMemRegisterID& reg, unsigned char keyframe) {
+    return mpEmbeddedMacroList->remove(reg, keyframe);
+}
+
+bool CFrFeatureMacroMgr::compare(const CEMemRegisterID& reg, unsigned char keyframe) {
+    const int id = mEMemMacroNumber;
+    if (!CMacroList::isValidMacroID(id)) {
+        std::printf("ERROR: Could not compare, MacroID:%d, is not valid\n", id);
+        return false;
+    }
+    std::printf("Comparing MacroID:%d with  Embedd Macro reg:%u kf:%u\n", id,
+                static_cast<unsigned>(reg.getRegister()), static_cast<unsigned>(keyframe));
+    CMacro macro(id, mpMacros->getPath(id));
+    if (!readCatalogueMacro(id, macro, "ERROR: Could not open MacroID%d File\n"))
+        return false;
+    return mpEmbeddedMacroList->compare(macro, reg, keyframe);
+}
+
+bool CFrFeatureMacroMgr::copyMacro(const CEMemRegisterID& fromReg, unsigned short fromKf,
+                                   const CEMemRegisterID& toReg, unsigned short toKf) {
+    return mpEmbeddedMacroList->copyMacro(fromReg, fromKf, toReg, toKf);
+}
+
+bool CFrFeatureMacroMgr::copyMacro(int macroID, const CEMemRegisterID& reg,
+                                   unsigned short keyframe) {
+    CMacro macro(macroID, mpMacros->getPath(macroID));
+    return readCatalogueMacro(macroID, macro, "ERROR: Could not open Macro ID File%d\n") &&
+           mpEmbeddedMacroList->copyMacro(macro, reg, keyframe);
+}
+
+bool CFrFeatureMacroMgr::replaceMacro(int macroID, const CEMemRegisterID& reg,
+                                      unsigned short keyframe) {
+    CMacro macro(macroID, mpMacros->getPath(macroID));
+    return readCatalogueMacro(macroID, macro, "ERROR: Could not open Macro ID File%d\n") &&
+           mpEmbeddedMacroList->replaceMacro(macro, reg, keyframe);
+}
+
+void CFrFeatureMacroMgr::learnEmbedMacroEMem(CKfLearnSubOp& op, bool numberChanged,
+                                             bool embedChanged, long cursorKf) {
+    CEmbeddedMacroList& list = *mpEmbeddedMacroList;
+    const CKfCellID& cell = op.getCurrentReg();
+    const bool specified = cell != CKfCellID::mUnspecified;
+    const CEMemRegisterID reg = cell.getRegister();
+    const unsigned char kf = cell.getKfNumber();
+    const auto saveUndo = [&] {
+        if (specified && op.isUndoNeeded())
+            list.copyMacro(reg, kf, CEMemRegisterID::mUndoReg, 0);
+    };
+    switch (op.getOp()) {
+        case CKfLearnSubOp::kSubOpRegisterParams:
+            embedMacro(CEMemRegisterID::mUndoReg, 0, true);
+            embedMacro(CEMemRegisterID::mCopySwapReg, 0, true);
+            embedMacro(CEMemRegisterID::mClipBoardReg, 0, true);
+            break;
+        case CKfLearnSubOp::kSubOpInitUserDefault:
+            embedMacro(CEMemRegisterID::mUserDefaultReg, 0, true);
+            break;
+        case CKfLearnSubOp::kSubOpLearn:
+            if (!specified)
+                break;
+            saveUndo();
+            if (op.isSetToDefault()) {
+                // A new keyframe gets its place first, so the copy lands.
+                if (list.getEmbeddedMacro(reg, kf) == nullptr) {
+                    if (op.isCurrentKfFirstAndLast())
+                        list.learnMacroPlaceholder(reg);
+                    else
+                        list.embedMacroPlaceholder(reg, kf);
+                }
+                list.copyMacro(CEMemRegisterID::mUserDefaultReg, 0, reg, kf);
+            } else {
+                embedMacro(reg, kf, op.isCurrentKfFirstAndLast());
+            }
+            break;
+        case CKfLearnSubOp::kSubOpModify:
+            if (!specified)
+                break;
+            saveUndo();
+            if (!op.isModAll() && (numberChanged || embedChanged)) {
+                if (mEMemEmbedMacro)
+                    replaceMacro(mEMemMacroNumber, reg, kf);
+                else
+                    list.clearEmbeddedMacroCommands(reg, kf);
+            }
+            break;
+        case CKfLearnSubOp::kSubOpCopyKfs:
+            saveUndo();
+            switch (op.getClipboardOp()) {
+                case kKfClipboardCopy: {
+                    const long index = cursorKf - 1 > 0 ? cursorKf - 1 : 0;
+                    list.copyMacro(reg, static_cast<unsigned short>(index),
+                                   CEMemRegisterID::mClipBoardReg, 0);
+                    std::printf("Copy from reg:%u Kf index:%ld\n",
+                                static_cast<unsigned>(reg.getRegister()), index);
+                    break;
+                }
+                case kKfClipboardPaste:
+                    embedMacro(reg, kf, false);
+                    list.copyMacro(CEMemRegisterID::mClipBoardReg, 0, reg, kf);
+                    std::printf("Paste reg:%u Kf index:%u\n",
+                                static_cast<unsigned>(reg.getRegister()),
+                                static_cast<unsigned>(kf));
+                    break;
+                case kKfClipboardCut: {
+                    const long index =
+                        op.getOriginalCutKfNum() > 0 ? op.getOriginalCutKfNum() - 1 : -1;
+                    if (index >= 0 && index < static_cast<long>(CEmbeddedMacroList::kNumKeyframes)) {
+                        list.copyMacro(reg, static_cast<unsigned short>(index),
+                                       CEMemRegisterID::mClipBoardReg, 0);
+                        list.remove(reg, static_cast<unsigned char>(index));
+                    }
+                    std::printf("Cut  from reg:%u Kf index:%ld\n",
+                                static_cast<unsigned>(reg.getRegister()), index);
+                    break;
+                }
+            }
+            break;
+        case CKfLearnSubOp::kSubOpDeleteKf:
+            list.remove(reg, kf);
+            break;
+        case CKfLearnSubOp::kSubOpClearRegister: {
+            CSyncLock lock(list.getMutex());
+            list.remove(reg);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CFrFeatureMacroMgr::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mpEmbeddedMacroList->xferRegister(from, to);
+}
+
+void CFrFeatureMacroMgr::undoRegister(const CKfCellID& cell) {
+    mpEmbeddedMacroList->undoRegister(cell);
+}
+
+void CFrFeatureMacroMgr::undoCWB() {
+    mpEmbeddedMacroList->undoCWB();
+}
+
+void CFrFeatureMacroMgr::clearWorkBuffer(eClearWorkBuffer mode) {
+    switch (mode) {
+        case kUserDefaultsToFactoryDefaults:
+        case kUserDefaultsToCurrentWB:
+        case kClearWBAllLevels:
+        case kClearWBME:
+            mpEmbeddedMacroList->clearWorkBuffer(mode);
+            break;
+        default:
+            break;
+    }
+}
+
+void CFrFeatureMacroMgr::doEMemSave(XMLNode& node) {
+    mpEmbeddedMacroList->doEMemSave(node);
+}
+
+void CFrFeatureMacroMgr::doEMemLoad(XMLNode& node) {
+    mpEmbeddedMacroList->doEMemLoad(node);
 }

@@ -17,9 +17,16 @@
 class ObjMap;
 class CSysCPLIF;
 class CFrameMsg;
+class CEMemRegisterID;
+class CEmbeddedMacroList;
+class CKfCellID;
+class CKfLearnSubOp;
+class CMacro;
 class CMacroList;
 class CMacroRecordPlay;
 class CpiEventData;
+class XMLNode;
+enum eClearWorkBuffer : int;
 
 // How an E-MEM effect starts a macro: the surface is the one the effect's
 // command came from, and the macro plays as that surface's own panel.
@@ -101,10 +108,49 @@ public:
     friend std::iostream& operator<<(std::iostream& stream, CFrFeatureMacroMgr& mgr);
     friend std::iostream& operator>>(std::iostream& stream, CFrFeatureMacroMgr& mgr);
 
+    // Macros embedded in E-MEM register keyframes. The E-MEM side calls
+    // these with its register operations; a recall queues the keyframe's
+    // entry with triggerEmbeddedMacro.
+    CEmbeddedMacroList& getEmbeddedMacroList() { return *mpEmbeddedMacroList; }
+    // The working buffer's macro choice: the catalogue macro a keyframe
+    // runs, and whether it keeps and runs an embedded copy instead.
+    void setEMemMacroNumber(unsigned short id) { mEMemMacroNumber = id; }
+    unsigned short getEMemMacroNumber() const { return mEMemMacroNumber; }
+    void setEMemEmbedMacro(bool on) { mEMemEmbedMacro = on; }
+    bool isEMemEmbedMacro() const { return mEMemEmbedMacro; }
+    // Keeps the embedded macros in step with a learn sub-operation.
+    // cursorKf is the keyframe index at the sublevel's time cursor, which a
+    // clipboard copy takes.
+    void learnEmbedMacroEMem(CKfLearnSubOp& op, bool numberChanged, bool embedChanged,
+                             long cursorKf = 0);
+    // A copy of the chosen catalogue macro, or a placeholder when there is
+    // none to copy; learn replaces the whole register.
+    bool embedMacro(const CEMemRegisterID& reg, unsigned char keyframe, bool learn);
+    bool removeEmbedMacro(const CEMemRegisterID& reg, unsigned char keyframe);
+    // Whether the keyframe holds the chosen catalogue macro's commands.
+    bool compare(const CEMemRegisterID& reg, unsigned char keyframe);
+    bool copyMacro(const CEMemRegisterID& fromReg, unsigned short fromKf,
+                   const CEMemRegisterID& toReg, unsigned short toKf);
+    bool copyMacro(int macroID, const CEMemRegisterID& reg, unsigned short keyframe);
+    bool replaceMacro(int macroID, const CEMemRegisterID& reg, unsigned short keyframe);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void undoCWB();
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // The embedded commands of the register keyframe the document is at.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+
 private:
+    // The catalogue macro's file read whole; false, with an error line,
+    // for an invalid identifier, a missing file or a failed read.
+    bool readCatalogueMacro(int id, CMacro& macro, const char* missingText) const;
     bool macroExists(long reg) const;
     void deleteMacros(long first, long last);
     std::unique_ptr<CMacroList> mpMacros;
+    std::unique_ptr<CEmbeddedMacroList> mpEmbeddedMacroList;
+    unsigned short mEMemMacroNumber = 65535;
+    bool mEMemEmbedMacro = false;
     int mFileOpMacroID;
     static int surfaceOf(const CFrameMsg& msg);
     static int surfaceIndex(CtrlSurfaceIndex surface);

@@ -8,6 +8,7 @@
 #include "api/cpi/SysCPLIF.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "macros/EmbeddedMacro.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -64,8 +65,9 @@ CMacroRecordPlay::~CMacroRecordPlay() {
     }
 }
 
-void CMacroRecordPlay::init(CMacroList* macros) {
+void CMacroRecordPlay::init(CMacroList* macros, CEmbeddedMacroList* embedded) {
     mpMacros = macros;
+    mpEmbeddedMacros = embedded;
     if (mpMacros)
         mpMacros->initMacroSurface(this, mSurface);
 }
@@ -367,12 +369,22 @@ void CMacroRecordPlay::processPlayMacroID(int macro, short cpid, eMacroAttachmen
 }
 
 void CMacroRecordPlay::processPlayEmbeddedMacro(unsigned long reg, unsigned short keyframe,
-                                                short) {
-    // Embedded macros come with the master E-MEM's registers.
-    log(("Embedded macro not available, Reg " + std::to_string(reg) + " Kf " +
-         std::to_string(keyframe))
-            .c_str(),
-        kMacroEvtPlayFailed, 0);
+                                                short cpid) {
+    const std::string where = "Reg " + std::to_string(reg) + " Kf " + std::to_string(keyframe);
+    if (mpEmbeddedMacros == nullptr || reg >= CEmbeddedMacroList::kNumRegisters ||
+        keyframe >= CEmbeddedMacroList::kNumKeyframes ||
+        mpEmbeddedMacros->getEmbeddedMacro(CEMemRegisterID(static_cast<uint32_t>(reg)),
+                                           static_cast<unsigned char>(keyframe)) == nullptr) {
+        log(("Embedded macro not available, " + where).c_str(), kMacroEvtPlayFailed, 0);
+        return;
+    }
+    log(("Embedded macro, " + where).c_str(), kMacroEvtPlay, 0);
+    mDelaySync.lock(0);
+    mIsPlaying = true;
+    mpEmbeddedMacros->playMacro(CEMemRegisterID(static_cast<uint32_t>(reg)),
+                                static_cast<unsigned char>(keyframe), cpid, mpCPL, &mDelaySync);
+    mIsPlaying = false;
+    log("", kMacroEvtComplete, 0);
 }
 
 bool CMacroRecordPlay::prepMacroForPlay(int macro, int& version) {

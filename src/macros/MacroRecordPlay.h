@@ -21,6 +21,7 @@ class CAgent;
 class CAppObj;
 class CCpiMessage;
 class CFrameMsg;
+class CEmbeddedMacroList;
 class CMacroList;
 class CMenuCallbacks;
 class CSysCPLIF;
@@ -40,7 +41,7 @@ public:
                      ObjMap* map, CSysCPLIF* cpl, CAppObj* owner);
     ~CMacroRecordPlay() override;
 
-    void init(CMacroList* macros);
+    void init(CMacroList* macros, CEmbeddedMacroList* embedded = nullptr);
 
     // The macro panel events of this surface; a short one is refused.
     void enjoyEvent(CpiEventData& event);
@@ -114,6 +115,7 @@ private:
     SuiteIDType mSuite;
     CtrlSurfaceIndex mSurface;
     CMacroList* mpMacros = nullptr;
+    CEmbeddedMacroList* mpEmbeddedMacros = nullptr;
     CMacroDelaySync mDelaySync;
     std::atomic<bool> mAbortPlay{true};
     std::string mTaskName;
