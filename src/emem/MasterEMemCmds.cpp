@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kEIDSetCursorTime = 107;
 constexpr int kEIDMark = 115;
 
 }  // namespace
