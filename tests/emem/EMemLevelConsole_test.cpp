@@ -387,3 +387,22 @@ TEST_F(LevelConsoleTest, StateLineShowsFieldGateMissesWhileAStartWaits) {
     rig.mLevel.displayLevelState(enables, &mMenu);
     EXPECT_NE(mMenu.mOut.find(" !FR:1"), std::string::npos) << mMenu.mOut;
 }
+
+TEST_F(LevelConsoleTest, ForcedDissolveOfTheLastRecallAndTheKeyframeStateLine) {
+    testing::internal::CaptureStdout();
+    mLevel.displayKfState();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ME1 Pri --");
+
+    // A recall that forces the dissolve, of a register whose own switch is
+    // off.
+    mLevel.preProcessGroupRecallReg(CEMemRegisterID(9), false, true, false, 0);
+    std::string text;
+    mLevel.getEffDissolverateStr(text);
+    EXPECT_EQ(text, " Eff Dis:Off:On:1.00 ");
+
+    std::string kf;
+    mLevel.getKfStateStr(kf, CEMemRegisterID(9));
+    testing::internal::CaptureStdout();
+    mLevel.displayKfState();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ME1 Pri " + kf);
+}
