@@ -297,6 +297,13 @@ bool CFrFeatureMacroMgr::readCatalogueMacro(int id, CMacro& macro, const char* m
     return true;
 }
 
+bool CFrFeatureMacroMgr::queueEMemMacro(CtrlSurfaceIndex fromSurface, const CKfCellID& cell) {
+    if (mEMemEmbedMacro)
+        return triggerEmbeddedMacro(fromSurface, cell.getRegister().getRegister(),
+                                    cell.getKfNumber());
+    return triggerMacro(fromSurface, mEMemMacroNumber);
+}
+
 bool CFrFeatureMacroMgr::embedMacro(const CEMemRegisterID& reg, unsigned char keyframe,
                                     bool learn) {
     CEmbeddedMacroList& list = *mpEmbeddedMacroList;

@@ -118,6 +118,10 @@ public:
     unsigned short getEMemMacroNumber() const { return mEMemMacroNumber; }
     void setEMemEmbedMacro(bool on) { mEMemEmbedMacro = on; }
     bool isEMemEmbedMacro() const { return mEMemEmbedMacro; }
+    // What a recall (or an effect run reaching a keyframe) queues on the
+    // surface its E-MEM command came from: the keyframe's embedded copy when
+    // the embed flag is set, else the chosen catalogue macro.
+    bool queueEMemMacro(CtrlSurfaceIndex fromSurface, const CKfCellID& cell);
     // Keeps the embedded macros in step with a learn sub-operation.
     // cursorKf is the keyframe index at the sublevel's time cursor, which a
     // clipboard copy takes.

@@ -371,10 +371,15 @@ void CMacroRecordPlay::processPlayMacroID(int macro, short cpid, eMacroAttachmen
 void CMacroRecordPlay::processPlayEmbeddedMacro(unsigned long reg, unsigned short keyframe,
                                                 short cpid) {
     const std::string where = "Reg " + std::to_string(reg) + " Kf " + std::to_string(keyframe);
-    if (mpEmbeddedMacros == nullptr || reg >= CEmbeddedMacroList::kNumRegisters ||
-        keyframe >= CEmbeddedMacroList::kNumKeyframes ||
-        mpEmbeddedMacros->getEmbeddedMacro(CEMemRegisterID(static_cast<uint32_t>(reg)),
-                                           static_cast<unsigned char>(keyframe)) == nullptr) {
+    bool present = false;
+    if (mpEmbeddedMacros && reg < CEmbeddedMacroList::kNumRegisters &&
+        keyframe < CEmbeddedMacroList::kNumKeyframes) {
+        CSyncLock lock(mpEmbeddedMacros->getMutex());
+        present = mpEmbeddedMacros->getEmbeddedMacro(CEMemRegisterID(static_cast<uint32_t>(reg)),
+                                                     static_cast<unsigned char>(keyframe)) !=
+                  nullptr;
+    }
+    if (!present) {
         log(("Embedded macro not available, " + where).c_str(), kMacroEvtPlayFailed, 0);
         return;
     }

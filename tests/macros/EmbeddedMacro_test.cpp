@@ -646,6 +646,17 @@ TEST_F(EmbeddedMacroMgrTest, ATriggeredEmbeddedMacroPlaysOnTheRecallingSurface) 
     EXPECT_EQ(got[1].cpid, mMgr->getEMemCPID(kSurfaceB));
     EXPECT_EQ(got[2].cpid, mMgr->getEMemCPID(kSurfaceA));
     EXPECT_EQ(got[0].key, static_cast<unsigned>(kPid));
+
+    // A recall queues the embedded copy only with the embed flag set, else
+    // the chosen catalogue macro.
+    writeMacro(3, {30, 31, 32});
+    mMgr->setEMemMacroNumber(3);
+    ASSERT_TRUE(mMgr->queueEMemMacro(kSurfaceB, CKfCellID(12, 0)));
+    ASSERT_TRUE(mChain.waitFor(7));
+    mMgr->setEMemEmbedMacro(true);
+    ASSERT_TRUE(mMgr->queueEMemMacro(kSurfaceB, CKfCellID(12, 0)));
+    ASSERT_TRUE(mChain.waitFor(9));
+    EXPECT_EQ(mChain.got().size(), 9u);
 }
 
 }  // namespace
