@@ -21,8 +21,7 @@ std::string CEMemEnableLevel::getLevelName() const {
     return name;
 }
 
-void CEMemEnableLevel::displayLevel(CMenuCallbacks*, bool, bool, unsigned short& line) {
-    std::printf("  %2d %-12s %s\n", getLevelID(), getLevelName().c_str(),
-                getEMemSequencerStateStr());
-    ++line;
+void CEMemEnableLevel::displayLevel(CMenuCallbacks* menu, bool showSublevels, bool pause,
+                                    unsigned short& line) {
+    CEMemLevel::displayLevel(menu, showSublevels, pause, line);
 }

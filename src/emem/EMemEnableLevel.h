@@ -52,8 +52,8 @@ public:
     using CEMemLevel::getLevelName;
     std::string getLevelName() const override;
     void displayLevel(CMenuCallbacks* menu, bool a, bool b, unsigned short& line) override;
-    void setSMMonitor(bool) override {}
-    void displaySmEventHistory() override {}
+    void setSMMonitor(bool on) override { CEMemLevel::setSMMonitor(on); }
+    void displaySmEventHistory() override { CEMemLevel::displaySmEventHistory(); }
 
     // ---- CEMemGroupLevelIF
     eEMemLevels getLevelIDValue() const override { return CEMemLevel::getLevelIDValue(); }
