@@ -81,6 +81,9 @@ public:
     DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
         mAssociationState = kSublevelDefinable;
     }
+    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
+        return mAssociationState;
+    }
 };
 
 // A feature whose sublevel is definable: it joins a level only by define
@@ -322,6 +325,29 @@ TEST_F(LevelDefineTest, ApplyingDefinitionsMovesTheSublevelsAndTheirListStates) 
     EXPECT_EQ(listed(level, 0, 4), kDefinable);
     EXPECT_FALSE(level.applyRecalledSublevelDefinition(nullptr));
     aux.mDefinable.unregisterFromLevel();
+}
+
+// The level's sublevels classify themselves for the machine, which then
+// publishes every level's list in one step.
+TEST_F(LevelDefineTest, TheDefineStatusOfTheLevelsSublevelsReachesEveryList) {
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::createDefEMemStateMachine(kSuite0);
+    ASSERT_NE(machine, nullptr);
+    CEMemEnableLevel level(mMaster, L(14), CEMemLevel::levelDeviceID(L(14)), kSuite0, &mMap);
+    CEMemEnableLevel other(mMaster, L(15), CEMemLevel::levelDeviceID(L(15)), kSuite0, nullptr);
+    DefinableFeature aux{T(0), 4};
+    ASSERT_TRUE(aux.mDefinable.defineToEMemLevel(&level, kSuite0));
+    EXPECT_EQ(listed(level, 0, 4), kUndefinable);
+
+    level.updateDefineEMemSublevelStatus();
+    EXPECT_EQ(listed(level, 0, 4), kDefinedDelegated);
+    EXPECT_EQ(listed(other, 0, 4), kDefinedInOther);
+
+    // Emptied without telling the sublevel: the lists are rebuilt as the
+    // states stand.
+    level.unassignAllSublevels();
+    EXPECT_FALSE(level.holdsSublevel(aux.mDefinable));
+    EXPECT_EQ(listed(other, 0, 4), kDefinedInOther);
 }
 
 TEST_F(LevelDefineTest, WithoutADefineMachineTheDefineOperationsDoNothing) {
