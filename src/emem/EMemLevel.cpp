@@ -163,6 +163,24 @@ CParamBool* CEMemLevel::getSublevelEnablePtr(eEMemSublevelType type, unsigned sh
     return mMaster.getSublevelEnablePtr(type, id);
 }
 
+void CEMemLevel::learnRegisterSublevelEnables(CKfLearnSubOp& op) {
+    if (!op.isLearnModOn())
+        return;
+    const bool header = op.isLearnHeaderDataOn();
+    op.setLearnHeaderDataOn(true);
+    forEachSublevel([&](CEMemSublevel& s) { s.learnRegisterSublevelEnable(op); });
+    op.setLearnHeaderDataOn(header);
+}
+
+void CEMemLevel::recallRegisterSublevelEnables(const CKfCellID& cell) {
+    forEachSublevel([&](CEMemSublevel& s) { s.recallRegisterSublevelEnable(cell); });
+}
+
+void CEMemLevel::xferRegisterSublevelEnables(const CEMemRegisterID& from,
+                                             const CEMemRegisterID& to) {
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegisterSublevelEnables(from, to); });
+}
+
 void CEMemLevel::updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) {
     mMaster.updateSublevelEnable(type, id, on);
 }

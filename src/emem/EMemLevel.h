@@ -30,6 +30,7 @@
 #include "runtime/SynchronizationObject.h"
 
 class CDefEMemLevelStatus;
+class CEnableSublevelParamBool;
 class CEMemLevel;
 class CEMemLevelMappedSublevels;
 class CSublevelDefinitionIF;
@@ -75,6 +76,11 @@ public:
     // A sublevel anywhere in the suite's portals, or none: where define
     // E-MEM finds the sublevels a level's definitions name.
     virtual CEMemSublevel* lookupSublevel(eEMemSublevelType, unsigned short) { return nullptr; }
+    // The per-register form of the sublevel enable, or none (the plain one
+    // above then answers alone).
+    virtual CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType, unsigned short) {
+        return nullptr;
+    }
 };
 
 // What a level asks of the external DPM portal that runs it through a proxy
@@ -171,6 +177,16 @@ public:
 
     // What the sublevels ask of their level.
     CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) override;
+    CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType type,
+                                                     unsigned short id) override {
+        return mMaster.getSublevelEnableParam(type, id);
+    }
+    // Every sublevel's per-register enable with the registers (the master's
+    // portal calls these around its learn, recall and transfer). The learn
+    // acts only when the operation modifies, storing header data.
+    void learnRegisterSublevelEnables(CKfLearnSubOp& op);
+    void recallRegisterSublevelEnables(const CKfCellID& cell);
+    void xferRegisterSublevelEnables(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) override;
     void doTick(CEMemSublevel& s) override;
     int doOperation(CEMemSublevel& s) override;

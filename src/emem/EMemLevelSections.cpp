@@ -223,10 +223,18 @@ void CEMemLevel::copySwapSaveTimeline(XMLNode& node, bool delegatedOnly) {
             if (item.getNode().isEmpty())
                 return;
             writeSublevelSection(item.getNode(), *ops, isEDPMLevel());
-            CParamBool* enable = mMaster.getSublevelEnablePtr(s.getType(), s.getID());
             bool enabled = true;
-            if (enable && reg.hasSlot())
-                enabled = static_cast<bool>(*enable);
+            // The value the register holds when the master keeps one per
+            // register, else its working value.
+            if (CEnableSublevelParamBool* perReg =
+                    mMaster.getSublevelEnableParam(s.getType(), s.getID())) {
+                if (reg.hasSlot())
+                    enabled = static_cast<bool>((*perReg)[reg]);
+            } else if (CParamBool* enable =
+                           mMaster.getSublevelEnablePtr(s.getType(), s.getID())) {
+                if (reg.hasSlot())
+                    enabled = static_cast<bool>(*enable);
+            }
             writeSublevelEnabled(item.getNode(), enabled);
         });
     }
@@ -322,8 +330,13 @@ bool CEMemLevel::copySwapLoadSublevel(XMLNode& element, const char* idText, bool
     CCmdHold hold(getCmdMutex());
     readSublevelSection(element, *mpFilesIF->getSublevelSection(*s), isEDPMLevel());
     const bool has = s->updateEmptyBitsAfterTimelineCopy(reg);
-    if (CParamBool* enable = mMaster.getSublevelEnablePtr(s->getType(), s->getID()))
+    if (CEnableSublevelParamBool* perReg =
+            mMaster.getSublevelEnableParam(s->getType(), s->getID())) {
+        if (reg.hasSlot())
+            (*perReg)[reg] = enabled;
+    } else if (CParamBool* enable = mMaster.getSublevelEnablePtr(s->getType(), s->getID())) {
         *enable = enabled;
+    }
     return has;
 }
 

@@ -4,6 +4,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/DefEMemLevelStatus.h"
+#include "emem/SublevelEnables.h"
 #include "emem/KeyframeTimeline.h"
 
 namespace {
@@ -103,7 +104,7 @@ bool CEMemSublevel::unregisterFromLevel() {
     disallowFieldProcessing();
     mpLevel->unregisterSublevel(*this);
     mpLevel = nullptr;
-    mpSublevelEnable = nullptr;
+    clearEnablePtr();
     allowFieldProcessing(true);
     updateFeatureLevelAssignment();
     return true;
@@ -117,7 +118,7 @@ bool CEMemSublevel::updateLevelPtr(SuiteIDType suite) {
     if (old)
         old->unregisterSublevel(*this);
     mpLevel = nullptr;
-    mpSublevelEnable = nullptr;
+    clearEnablePtr();
     CSublevelAssign* const assign = getAssignObject();
     if (isSublevelAcquired() && assign) {
         assign->acquireAssociationState(suite);
@@ -134,10 +135,38 @@ bool CEMemSublevel::updateLevelPtr(SuiteIDType suite) {
 
 bool CEMemSublevel::getSublevelEnablePtr() {
     mpSublevelEnable = mpLevel ? mpLevel->getSublevelEnablePtr(getType(), getID()) : nullptr;
+    mpSublevelEnableParam =
+        mpLevel ? mpLevel->getSublevelEnableParam(getType(), getID()) : nullptr;
     return isSublevelEnabled();
 }
 
+bool CEMemSublevel::isSublevelEnabled(const CEMemRegisterID& reg) const {
+    if (!mpSublevelEnableParam || !reg.isEMemRegister())
+        return false;
+    return static_cast<bool>((*mpSublevelEnableParam)[reg]);
+}
+
+void CEMemSublevel::learnRegisterSublevelEnable(CKfLearnSubOp& op) {
+    if (mpSublevelEnableParam)
+        mpSublevelEnableParam->learnRegister(op);
+}
+
+void CEMemSublevel::recallRegisterSublevelEnable(const CKfCellID& cell) {
+    if (mpSublevelEnableParam)
+        mpSublevelEnableParam->recallRegister(cell, *this);
+    if (mpFeatureIF)
+        mpFeatureIF->updateSublevelEnable(isSublevelEnabled());
+}
+
+void CEMemSublevel::xferRegisterSublevelEnables(const CEMemRegisterID& from,
+                                                const CEMemRegisterID& to) {
+    if (mpSublevelEnableParam)
+        mpSublevelEnableParam->xferRegister(from, to);
+}
+
 bool CEMemSublevel::isSublevelEnabled() const {
+    if (mpSublevelEnableParam)
+        return static_cast<bool>(*mpSublevelEnableParam);
     return mpSublevelEnable != nullptr && static_cast<bool>(*mpSublevelEnable);
 }
 
@@ -266,18 +295,23 @@ void CEMemSublevel::setSublevelDelegated(bool on) {
 }
 
 void CEMemSublevel::updateSublevelEnable(bool on) {
-    if (!mpSublevelEnable)
+    if (!mpSublevelEnable && !mpSublevelEnableParam)
         getSublevelEnablePtr();
-    if (mpSublevelEnable)
+    // Quiet: the per-register enable tells nobody.
+    if (mpSublevelEnableParam)
+        mpSublevelEnableParam->update(on);
+    else if (mpSublevelEnable)
         *mpSublevelEnable = on;
     if (mpFeatureIF)
         mpFeatureIF->updateSublevelEnable(on);
 }
 
 void CEMemSublevel::setSublevelEnable(bool on) {
-    if (!mpSublevelEnable)
+    if (!mpSublevelEnable && !mpSublevelEnableParam)
         getSublevelEnablePtr();
-    if (mpSublevelEnable)
+    if (mpSublevelEnableParam)
+        *mpSublevelEnableParam = on;
+    else if (mpSublevelEnable)
         *mpSublevelEnable = on;
     if (mpFeatureIF)
         mpFeatureIF->updateSublevelEnable(on);

@@ -13,6 +13,7 @@
 #include "emem/KfStorage.h"
 #include "emem/SublevelAssign.h"
 
+class CEnableSublevelParamBool;
 class CKeyframeTimeline;
 class CParamBool;
 
@@ -26,6 +27,11 @@ public:
     virtual void unregisterSublevel(CEMemSublevel& s) = 0;
     // The level's enable of the sublevel of this type and instance, or none.
     virtual CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) = 0;
+    // The per-register form of that enable, when the level's master keeps
+    // one; it then stands for the plain one.
+    virtual CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType, unsigned short) {
+        return nullptr;
+    }
     virtual void doTick(CEMemSublevel& s) = 0;
     virtual int doOperation(CEMemSublevel& s) = 0;
     virtual float getForcedDurationScaler() const = 0;
@@ -159,7 +165,16 @@ public:
     // Enable.
     bool getSublevelEnablePtr();
     CParamBool* getSublevelEnable() const { return mpSublevelEnable; }
+    CEnableSublevelParamBool* getSublevelEnableParam() const { return mpSublevelEnableParam; }
     bool isSublevelEnabled() const;
+    // The enable stored for the register; false without a per-register
+    // enable or for a register that is no E-MEM register.
+    bool isSublevelEnabled(const CEMemRegisterID& reg) const;
+    // The per-register enable with the registers; nothing without one (the
+    // recall still tells the feature).
+    void learnRegisterSublevelEnable(CKfLearnSubOp& op);
+    void recallRegisterSublevelEnable(const CKfCellID& cell);
+    void xferRegisterSublevelEnables(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void updateSublevelEnable(bool on);
     // A user-level switch of the enable (its holder hears of it), then the
     // feature's.
@@ -221,7 +236,10 @@ protected:
     void setCurrentRegister(const CEMemRegisterID& r) { mCurrentRegister = r; }
     // Joins `level` (or none): the assignment variants call this.
     void setLevel(CEMemSublevelLevelIF* level) { mpLevel = level; }
-    void clearEnablePtr() { mpSublevelEnable = nullptr; }
+    void clearEnablePtr() {
+        mpSublevelEnable = nullptr;
+        mpSublevelEnableParam = nullptr;
+    }
     void updateFeatureLevelAssignment() {
         if (mpFeatureIF)
             mpFeatureIF->updateLevelAssignment();
@@ -234,6 +252,7 @@ private:
     // PID 5912 "TimelineDelegate", on from the factory.
     CDelegateSublevelParamBool mDelegateParam{*this, 5912, true};
     CParamBool* mpSublevelEnable = nullptr;
+    CEnableSublevelParamBool* mpSublevelEnableParam = nullptr;
     CEMemRegOpsIF& mFeature;
     CEMemFeatureIF* mpFeatureIF = nullptr;
     std::bitset<CEMemRegisterID::kLastEntry> mEmptyBits;

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "KfLevelRig.h"
 #include "LevelRig.h"
@@ -15,6 +18,7 @@
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemLevelSections.h"
+#include "emem/SublevelEnables.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -48,6 +52,23 @@ struct Doc {
     XMLNode root{doc};
 };
 
+// A master that may keep per-register sublevel enables.
+class PerRegMaster : public FakeLevelMaster {
+public:
+    CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType type,
+                                                     unsigned short id) override {
+        if (!mPerRegister)
+            return nullptr;
+        auto& p = mParams[{static_cast<int>(type), id}];
+        if (!p)
+            p.reset(new CEnableSublevelParamBool(mOwner, type, id, 5028, true));
+        return p.get();
+    }
+    bool mPerRegister = false;
+    CEMemEnables mOwner{nullptr, "Sublevel Enables"};
+    std::map<std::pair<int, unsigned short>, std::unique_ptr<CEnableSublevelParamBool> > mParams;
+};
+
 // A level of suite 0 with two keyframed aux sublevels.
 struct Rig {
     explicit Rig(unsigned long base)
@@ -61,7 +82,7 @@ struct Rig {
         level.setFilesIF(&files);
         level.getParams().mEMemDiskLoad = 0;
     }
-    FakeLevelMaster master;
+    PerRegMaster master;
     ObjMap objects;
     CEMemEnableLevel level;
     Agent agent;
@@ -116,6 +137,26 @@ TEST_F(CopySwapMsgTest, SaveAndLoadMessagesCarryTheTimeline) {
     EXPECT_EQ(dst.a.times(5), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(dst.b.times(5), (std::vector<float>{0.0f}));
     EXPECT_EQ(dst.master.dirtyRegisters(), std::vector<uint32_t>{5});
+}
+
+// With per-register sublevel enables, the copy carries the enable the
+// register holds, into the same register of the target.
+TEST_F(CopySwapMsgTest, PerRegisterSublevelEnablesTravelWithTheRegister) {
+    for (Rig* r : {&src, &dst})
+        r->master.mPerRegister = true;
+    src.a.add(5, 0.0f, 1.0f);
+    src.b.add(5, 0.0f, 3.0f);
+    (*src.master.getSublevelEnableParam(kSublevelAux, 2))[R(5)] = false;
+    Doc out(5);
+    CFrameMsg save = copySwapMsg(CEMemLevel::kActionCopySwapSave, &out.root, nullptr);
+    ASSERT_EQ(src.level.processMsg(save), kIOCSuccess);
+    Doc in(5, out.doc.toString());
+    CFrameMsg load = copySwapMsg(CEMemLevel::kActionCopySwapLoad, &in.root, nullptr);
+    ASSERT_EQ(dst.level.processMsg(load), kIOCSuccess);
+    CEnableSublevelParamBool& two = *dst.master.getSublevelEnableParam(kSublevelAux, 2);
+    EXPECT_FALSE(static_cast<bool>(two[R(5)]));
+    EXPECT_TRUE(static_cast<bool>(two));
+    EXPECT_TRUE(static_cast<bool>((*dst.master.getSublevelEnableParam(kSublevelAux, 1))[R(5)]));
 }
 
 TEST_F(CopySwapMsgTest, OtherActionsAndMessagesWithoutANodeAreNotTaken) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
 #include "emem/SublevelAssign.h"
+#include "emem/SublevelEnables.h"
 #include "emem/SublevelIDList.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -33,14 +35,27 @@ eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
 CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
 
-// A master that finds the sublevels define E-MEM moves.
+// A master that finds the sublevels define E-MEM moves and, when asked,
+// keeps per-register sublevel enables.
 class DefineMaster : public FakeLevelMaster {
 public:
     CEMemSublevel* lookupSublevel(eEMemSublevelType type, unsigned short id) override {
         auto it = mSublevels.find({static_cast<int>(type), id});
         return it == mSublevels.end() ? nullptr : it->second;
     }
+    CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType type,
+                                                     unsigned short id) override {
+        if (!mPerRegister)
+            return nullptr;
+        auto& p = mParams[{static_cast<int>(type), id}];
+        if (!p)
+            p.reset(new CEnableSublevelParamBool(mOwner, type, id, 5028, true));
+        return p.get();
+    }
     std::map<std::pair<int, unsigned short>, CEMemSublevel*> mSublevels;
+    bool mPerRegister = false;
+    CEMemEnables mOwner{nullptr, "Sublevel Enables"};
+    std::map<std::pair<int, unsigned short>, std::unique_ptr<CEnableSublevelParamBool> > mParams;
 };
 
 // What a panel change of the define map asks of the master.
@@ -65,6 +80,9 @@ class DefinableAssign : public CSublevelAssign {
 public:
     DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
         mAssociationState = kSublevelDefinable;
+    }
+    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
+        return mAssociationState;
     }
 };
 
@@ -309,6 +327,29 @@ TEST_F(LevelDefineTest, ApplyingDefinitionsMovesTheSublevelsAndTheirListStates) 
     aux.mDefinable.unregisterFromLevel();
 }
 
+// The level's sublevels classify themselves for the machine, which then
+// publishes every level's list in one step.
+TEST_F(LevelDefineTest, TheDefineStatusOfTheLevelsSublevelsReachesEveryList) {
+    CDefEMemSublevelsStateMachine* machine =
+        CDefEMemSublevelsStateMachine::createDefEMemStateMachine(kSuite0);
+    ASSERT_NE(machine, nullptr);
+    CEMemEnableLevel level(mMaster, L(14), CEMemLevel::levelDeviceID(L(14)), kSuite0, &mMap);
+    CEMemEnableLevel other(mMaster, L(15), CEMemLevel::levelDeviceID(L(15)), kSuite0, nullptr);
+    DefinableFeature aux{T(0), 4};
+    ASSERT_TRUE(aux.mDefinable.defineToEMemLevel(&level, kSuite0));
+    EXPECT_EQ(listed(level, 0, 4), kUndefinable);
+
+    level.updateDefineEMemSublevelStatus();
+    EXPECT_EQ(listed(level, 0, 4), kDefinedDelegated);
+    EXPECT_EQ(listed(other, 0, 4), kDefinedInOther);
+
+    // Emptied without telling the sublevel: the lists are rebuilt as the
+    // states stand.
+    level.unassignAllSublevels();
+    EXPECT_FALSE(level.holdsSublevel(aux.mDefinable));
+    EXPECT_EQ(listed(other, 0, 4), kDefinedInOther);
+}
+
 TEST_F(LevelDefineTest, WithoutADefineMachineTheDefineOperationsDoNothing) {
     const SuiteIDType noMachine = static_cast<SuiteIDType>(2);
     ASSERT_EQ(CDefEMemSublevelsStateMachine::getDefEMemStateMachine(noMachine), nullptr);
@@ -333,6 +374,35 @@ TEST_F(LevelDefineTest, APanelSetOfTheDelegationReachesTheLevel) {
     // The level's own map always holds the level, on.
     EXPECT_TRUE(mLevel.getEnables().isEnabled(L(12)));
     EXPECT_EQ(mLevel.getEnables().size(), 1u);
+}
+
+// With the master's per-register sublevel enables, a sublevel's enable is
+// learned into a register, recalled from it and copied with it.
+TEST_F(LevelDefineTest, SublevelEnablesFollowTheRegisters) {
+    mMaster.mPerRegister = true;
+    LevelFeature f{T(0), 1};
+    f.mSublevel.join(mLevel);
+    ASSERT_NE(f.mSublevel.getSublevelEnableParam(), nullptr);
+    EXPECT_TRUE(f.mSublevel.isSublevelEnabled());
+
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(R(4)), true, true,
+                     CKfCellID::mUnspecified);
+    f.mSublevel.updateSublevelEnable(false);
+    mLevel.learnRegisterSublevelEnables(op);  // not a modifying learn: nothing stored
+    EXPECT_TRUE(f.mSublevel.isSublevelEnabled(R(4)));
+    op.setLearnModOn(true);
+    mLevel.learnRegisterSublevelEnables(op);
+    EXPECT_FALSE(f.mSublevel.isSublevelEnabled(R(4)));
+    EXPECT_FALSE(op.isLearnHeaderDataOn());
+
+    mLevel.xferRegisterSublevelEnables(R(4), R(8));
+    EXPECT_FALSE(f.mSublevel.isSublevelEnabled(R(8)));
+    f.mSublevel.setSublevelEnable(true);
+    mLevel.recallRegisterSublevelEnables(CKfCellID(R(8)));
+    EXPECT_FALSE(f.mSublevel.isSublevelEnabled());
+    // Registers that are no E-MEM registers have no enable.
+    EXPECT_FALSE(f.mSublevel.isSublevelEnabled(CEMemRegisterID::mUnspecified));
+    f.mSublevel.unregisterFromLevel();
 }
 
 TEST_F(LevelDefineTest, TheStartUpMessageReachesTheDefineMap) {

@@ -41,6 +41,14 @@ CFrFeatureME::~CFrFeatureME() {
     delete mpMutex;
 }
 
+void CMasterEMemPartitionEnables::send(short action, eLogicalMEId me) {
+    CFrameMsg msg;
+    msg.setTargetDID(CDeviceID(static_cast<eEMemLevel>(1)));
+    msg.setOpAction(action);
+    msg.setParamVal1(static_cast<short>(me));
+    mAgent.deliver(mSuite, msg, kSurfaceA);
+}
+
 void CFrFeatureME::setMode(eMEModeType mode) {
     mMode = mode;
     updateEMemEnablesBasedOnMode();

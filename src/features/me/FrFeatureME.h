@@ -9,6 +9,7 @@
 #include "core/FeatureBase.h"
 #include "ids/PhysicalMEId.h"
 
+class CAgent;
 class ObjMap;
 class CSyncMutex;
 class CFrFeatureKeyer;
@@ -42,6 +43,26 @@ public:
     virtual ~CMEPartitionEnablesIF() = default;
     virtual void joinLevelEnables(eLogicalMEId me) = 0;
     virtual void splitLevelEnables(eLogicalMEId me) = 0;
+};
+
+// The master E-MEM as an M/E's split and join target: frame message action
+// 16 (join) or 17 (split) to the suite's master E-MEM, with the logical M/E
+// as the first parameter.
+class CMasterEMemPartitionEnables : public CMEPartitionEnablesIF {
+public:
+    static constexpr short kActionJoinLevelEnables = 16;
+    static constexpr short kActionSplitLevelEnables = 17;
+
+    CMasterEMemPartitionEnables(const CAgent& agent, SuiteIDType suite)
+        : mAgent(agent), mSuite(suite) {}
+    void joinLevelEnables(eLogicalMEId me) override { send(kActionJoinLevelEnables, me); }
+    void splitLevelEnables(eLogicalMEId me) override { send(kActionSplitLevelEnables, me); }
+
+private:
+    void send(short action, eLogicalMEId me);
+
+    const CAgent& mAgent;
+    SuiteIDType mSuite;
 };
 
 class CFrFeatureME : public CFeatureBase {
