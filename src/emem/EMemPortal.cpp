@@ -134,6 +134,8 @@ CEMemPortal::CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDe
       mRegComment(mNameOwner, curRegNumParam(), static_cast<unsigned short>(kPIDRegComment),
                   mCommentDefault),
       mNamesList(kLIDEMEMNames, 1, CCPLDeviceID(did.getID())) {
+    // Panels' set lists of the names list are read with this record.
+    registerListItemPrototype<CListItemEMEMNames>();
     registerParams();
     const eEMemPortals enginePortal =
         static_cast<int>(portal) != 0 ? portal : portalOfDevice(did);
@@ -726,7 +728,9 @@ CEMemRegisterID CEMemPortal::getSetListNameCommentRegister(CpiSetList& setList,
     lid = setList.getListID();
     if (lid != kLIDEMEMNames)
         return CEMemRegisterID::mUnspecified;
-    auto* item = setList.getItemDataSize() > 0
+    // Only a set list that carries a record; asking for the handle of one
+    // without would make an empty record.
+    auto* item = setList.getDataSize() > CpiSetList::kFixedBodySize
                      ? dynamic_cast<CListItemEMEMNames*>(setList.getItemHandle())
                      : nullptr;
     return item ? CEMemRegisterID(static_cast<uint32_t>(item->getReg()))

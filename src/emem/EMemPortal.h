@@ -112,11 +112,13 @@ public:
     // master's external DPM portal (null while none is assigned).
     virtual CEMemGroupExternalPortalIF* getExternalEMemPortal();
 
-    // ---- Cursor state the timelines read
-    bool isTimeCursorActive() const { return mTimeCursorActive; }
-    void setTimeCursorActive(bool on) { mTimeCursorActive = on; }
-    float getEditCursor() const { return mEditCursor; }
-    void setEditCursor(float seconds) { mEditCursor = seconds; }
+    // ---- Cursor state the timelines read: the master timeline's
+    bool isTimeCursorActive() const { return mMasterTimeline.isTimeCursorActive(); }
+    void setTimeCursorActive(bool on) {
+        mMasterTimeline.getActiveCursor() = on ? kKfTimeCursorActive : kKfEditCursorActive;
+    }
+    float getEditCursor() const { return mMasterTimeline.getEditCursor().getTime(); }
+    void setEditCursor(float seconds) { mMasterTimeline.setEditCursor(CEMemSnapTime(seconds)); }
 
     // ---- Register commands (the group's, with the timeline kept in step)
     void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
@@ -434,8 +436,6 @@ private:
     CSubPortal mSubPortal{*this};
     CLeverArmEnables mLeverArmEnables{*this};
     sModifyKfArgs mLastModifyKf;
-    bool mTimeCursorActive = true;
-    float mEditCursor = 0.0f;
 };
 
 template <class Fn>

@@ -17,6 +17,8 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiSetList.h"
+#include "panellink/ListItem.h"
 #include "panellink/ListItemsB.h"
 
 using tickrig::R;
@@ -67,14 +69,10 @@ public:
     CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
         return mpPortal ? mpPortal->lookupLocalLevel(level) : nullptr;
     }
-    int iterateEnabledSublevels(CEMemEnables&) override {
-        ++mEnabledPasses;
-        return 0;
-    }
-    int iterateDelegatedSublevels(CEMemEnables&) override {
-        ++mDelegatedPasses;
-        return 0;
-    }
+    // The portal routes its sublevel passes through the suite's master
+    // portal, never through these.
+    int iterateEnabledSublevels(CEMemEnables&) override { return 0; }
+    int iterateDelegatedSublevels(CEMemEnables&) override { return 0; }
     void updateDefineEMemSublevelStatus() override {}
     void rebuildSublevelDefinableList() override {}
     void allowUpdateStatus(bool on) override { mUpdateAllowed = on; }
@@ -100,8 +98,6 @@ public:
     std::vector<unsigned long> mReady;
     int mWaits = 0;
     int mStatusUpdates = 0;
-    int mEnabledPasses = 0;
-    int mDelegatedPasses = 0;
     bool mUpdateAllowed = true;
     std::vector<sLoad> mLoads;
     std::function<void()> onWait;
@@ -704,6 +700,33 @@ TEST_F(PortalLeverArmTest, EverySuitesFieldReachesTheSubPortals) {
     EXPECT_EQ(me2.mLeverArmSuites, (std::vector<int>{0, 1}));
     mPortal.releaseLocalEMemPortal(e<eEMemPortals>(2));
     CPortalRegistry::getSwitcherRegistry(kSuite)->remove(e<eEMemPortals>(2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortalNamesListTest, ASetListNamesItsItemsRegisterOnlyForTheNamesList) {
+    CLoneTestPortal portal;  // makes the names list's records known
+    eListIDType lid = static_cast<eListIDType>(0);
+    CpiSetList empty(kLIDEMEMNames, 1, 0ul);
+    EXPECT_EQ(CEMemPortal::getSetListNameCommentRegister(empty, lid), CEMemRegisterID::mUnspecified);
+    EXPECT_EQ(lid, kLIDEMEMNames);
+
+    CpiSetList names(kLIDEMEMNames, 1, 0ul);
+    auto* item = dynamic_cast<CListItemEMEMNames*>(names.getItemHandle());
+    ASSERT_NE(item, nullptr);
+    item->setReg(12);
+    EXPECT_EQ(CEMemPortal::getSetListNameCommentRegister(names, lid), R(12));
+    // A panel's number past every register comes back as no register, so
+    // no table is indexed with it.
+    item->setReg(65535);
+    const CEMemRegisterID far = CEMemPortal::getSetListNameCommentRegister(names, lid);
+    EXPECT_FALSE(far.hasSlot());
+
+    CpiSetList other(kLIDProjectedKFData, 1, 0ul);
+    EXPECT_EQ(CEMemPortal::getSetListNameCommentRegister(other, lid), CEMemRegisterID::mUnspecified);
+    EXPECT_EQ(lid, kLIDProjectedKFData);
 }
 
 }  // namespace
