@@ -187,6 +187,19 @@ TEST_F(MasterPanelTest, NameEditsOfAnotherRegisterChangeOnlyThatRegister) {
         EXPECT_TRUE(mMaster.setListModify(&mMaster.namesList(), msg)) << wild;
     }
     EXPECT_EQ(mMaster.namesList().getItemCount(), 1004u);
+
+    // The panel's next free register may be anything up to 65535: it names
+    // no register, and marking it touches no table.
+    CPISetData next(static_cast<PIDType>(5016), masterDid(), kCpl2Absolute, true);
+    next.setVal(static_cast<unsigned short>(65535));
+    CParam* nextParam = mMap.getAppParamObject(5016, masterDid(), 0);
+    ASSERT_NE(nextParam, nullptr);
+    EXPECT_EQ(nextParam->setAbs(next), kCPLSetSuccess);
+    const CEMemRegisterID wild = mMaster.getNextAvailableRegID();
+    EXPECT_TRUE(wild.isUnspecifiedRegister());
+    mMaster.setRegDirty(wild, true);
+    EXPECT_EQ(mMaster.getNameItem(wild), nullptr);
+    EXPECT_FALSE(mMaster.isRegDirtyForSave(wild));
 }
 
 TEST_F(MasterPanelTest, ARemovedNamesItemIsNoLongerTouched) {
