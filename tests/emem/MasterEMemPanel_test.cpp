@@ -387,3 +387,26 @@ TEST_F(MasterPanelTest, AFailedSaveKeepsTheRegisterDirty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterPanelTest, AClearEmptiesTheLevelsAndTheNamesOfItsRange) {
+    LevelFeature f{kSublevelAux, 1};
+    useLevel(12, f);
+    startField();
+    f.mWorking = 4;
+    ASSERT_EQ(learn(5), kEMemCmdDone);
+    ASSERT_EQ(learn(7), kEMemCmdDone);
+    mMaster.regNameParam()[R(5)] = "five";
+    item(5)->setName(std::string("five"));
+    // From a frame message: every level, no status line.
+    mMaster.clearRegCmd(R(5), R(5), true);
+    EXPECT_TRUE(level(12).isEmpty(R(5)));
+    EXPECT_FALSE(level(12).isEmpty(R(7)));
+    EXPECT_EQ(mMaster.regNameParam()[R(5)], "");
+    EXPECT_EQ(item(5)->getName(), "");
+    EXPECT_FALSE(item(5)->isValid());
+    EXPECT_TRUE(item(7)->isValid());
+}
+
+}  // namespace
