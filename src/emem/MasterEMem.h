@@ -76,17 +76,11 @@ public:
     void releaseCmdMutex() { mCmdMutex.unlock(); }
     bool isRegDirty(const CEMemRegisterID& reg) const;
     bool isEdpmRegDirty(const CEMemRegisterID& reg) const;
-    unsigned long getLastReadyStartID() const { return mLastReadyStartID; }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     // What the levels ask of the master.
     CSyncMutex& getCmdMutex() override { return mCmdMutex; }
-    unsigned long getStartID() override { return ++mStartID; }
-    void submitStartIDReady(unsigned long id) override {
-        if (id != 0)
-            mLastReadyStartID = id;
-    }
     void updateStatus() override {}
     void updateLockStatus() override {}
     // No 300 mode here: no level takes part in it.
@@ -110,6 +104,21 @@ public:
     void forceEdpmFileLoad(const CEMemRegisterID&) override {}
     void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) override;
 
+    // --- per-field operation (MasterEMemField.cpp) ---
+    unsigned long getStartID() override { return ++mStartID; }
+    void submitStartIDReady(unsigned long id) override {
+        if (id != 0)
+            mLastReadyStartID = id;
+    }
+    unsigned long getLastReadyStartID() const { return mLastReadyStartID; }
+
+private:
+    unsigned long mStartID = 0;
+    unsigned long mLastReadyStartID = 0;
+
+public:
+    // --- end of per-field operation ---
+
 private:
     void joinLevel(CEMemSublevel* s);
 
@@ -125,6 +134,4 @@ private:
     std::map<std::pair<int, unsigned short>, std::unique_ptr<CParamBool> > mSublevelEnables;
     std::bitset<CEMemRegisterID::kLastEntry> mDirty;
     std::bitset<CEMemRegisterID::kLastEntry> mEdpmDirty;
-    unsigned long mStartID = 0;
-    unsigned long mLastReadyStartID = 0;
 };
