@@ -8,6 +8,7 @@
 // yet go on to the register answers that stood in for it.
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemLevel.h"
+#include "emem/RecallThread.h"
+#include "emem/StartIDList.h"
 #include "emem/SublevelAssign.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -105,16 +108,80 @@ public:
     void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) override;
 
     // --- per-field operation (MasterEMemField.cpp) ---
-    unsigned long getStartID() override { return ++mStartID; }
-    void submitStartIDReady(unsigned long id) override {
-        if (id != 0)
-            mLastReadyStartID = id;
-    }
-    unsigned long getLastReadyStartID() const { return mLastReadyStartID; }
+    // The field-rate task's E-MEM step for this suite; it never waits for
+    // the command mutex. The constructor calls startFieldOperation() once
+    // its levels exist (each level gets the master as its tick master, the
+    // recall thread starts); the destructor calls stopFieldOperation()
+    // first. Both may be called again; a second call changes nothing.
+    void doEMemOperation();
+    void startFieldOperation();
+    void stopFieldOperation();
+    // E-MEM operations run so far.
+    unsigned long getEMemFieldCount() const { return mEMemFieldCount.load(); }
+
+    // Start synchronisation: every level of a command starts in the field
+    // whose operation first finds the command's start ID submitted.
+    unsigned long getStartID() override;
+    // A refused ID (queue full) is reported and released with the next
+    // field's drain, so its levels still start together and its wait ends.
+    void submitStartIDReady(unsigned long id) override;
+    bool areAllLevelsReady(unsigned long id) const;
+    unsigned long getRefusedStartIDs() const { return mRefusedStartIDs.load(); }
+    CStartIDList& getStartIDList() { return *mpStartIDList; }
+
+    // Resets the wait event, releases one hold of the command mutex when
+    // this thread has one, waits at most ms for the end of a field's E-MEM
+    // operation and takes the mutex back. While it waits, the suite's other
+    // commands (panel events, the recall thread) may run between this
+    // command's steps. waitForFieldEnd answers whether the field ended in
+    // time.
+    void waitForSync(long ms) { waitForFieldEnd(ms); }
+    bool waitForFieldEnd(long ms);
+
+    // The recall of the next register of a sequence, on the recall thread.
+    void signalRecallReg();
+    void recallNextSequenceReg();
+    CRecallThread& getRecallThread() { return *mpRecallThread; }
+    CEMemLevelTickMasterIF& getTickMaster() { return mTickMaster; }
 
 private:
-    unsigned long mStartID = 0;
-    unsigned long mLastReadyStartID = 0;
+    class CFieldTickMaster : public CEMemLevelTickMasterIF {
+    public:
+        explicit CFieldTickMaster(CFrFeatureMasterEMem& m) : mMaster(m) {}
+        int getDiskLoadState() override;
+        bool areAllLevelsReady(unsigned long id) override { return mMaster.areAllLevelsReady(id); }
+        void signalRecallReg(CEMemLevel&) override { mMaster.signalRecallReg(); }
+        bool isDominantField(unsigned short n) override;
+
+    private:
+        CFrFeatureMasterEMem& mMaster;
+    };
+    class CRecallOwner : public CRecallThreadOwnerIF {
+    public:
+        explicit CRecallOwner(CFrFeatureMasterEMem& m) : mMaster(m) {}
+        void recallNextSequenceReg() override { mMaster.recallNextSequenceReg(); }
+
+    private:
+        CFrFeatureMasterEMem& mMaster;
+    };
+    std::string fieldObjectName(const char* base) const;
+    CEMemLevel* fieldLevel(int level) const;
+
+    // "EMEMCmdWaitEvent": automatic reset, set at the end of every field.
+    std::unique_ptr<CSyncEvent> mpWaitEvent{
+        new CSyncEvent(false, false, fieldObjectName("EMEMCmdWaitEvent").c_str())};
+    std::unique_ptr<CStartIDList> mpStartIDList{
+        new CStartIDList(getDevice(), getFeatureSuiteID())};
+    CFieldTickMaster mTickMaster{*this};
+    CRecallOwner mRecallOwner{*this};
+    std::unique_ptr<CRecallThread> mpRecallThread{
+        new CRecallThread(mRecallOwner, getFeatureSuiteID())};
+    // The newest refused start ID, and the one the field task has released.
+    std::atomic<unsigned long> mRefusedUpTo{0};
+    unsigned long mReleasedUpTo = 0;
+    std::atomic<unsigned long> mRefusedStartIDs{0};
+    std::atomic<unsigned long> mEMemFieldCount{0};
+    bool mFieldStarted = false;
 
 public:
     // --- end of per-field operation ---
