@@ -97,9 +97,9 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
                                        CDeviceID(static_cast<eSuitePref>(0)), suite);
 
     // It builds the suite's E-MEM levels at IOC-ready.
-    mpMasterEMem =
-        new CFrFeatureMasterEMem(CFrFeatureMasterEMem::masterDeviceID(), suite,
-                                 mpSurface[0]->getObjMapPtr(), mpSuiteProfile, mpMasterEMemAnswers);
+    mpMasterEMem = new CFrFeatureMasterEMem(
+        CFrFeatureMasterEMem::masterDeviceID(), suite, mpSurface[0]->getObjMapPtr(),
+        mpSuiteProfile, mpMasterEMemAnswers, agent ? agent->getCPIDMgrIF() : nullptr);
 
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
     mpSurface[0]->setNextLink(mpSuiteStateLink);

@@ -1,5 +1,7 @@
 #include "emem/EMemEnableLevel.h"
 
+#include <cstdio>
+
 void CEMemEnableLevel::setForcedDuration(float wanted, float current) {
     if (current > 0.0f)
         CEMemLevel::setForcedDuration(wanted, current);
@@ -11,4 +13,16 @@ void CEMemEnableLevel::updateStatus() {
     updateNextAvailableRegister();
     const CEMemRegisterID reg = getRegNum();
     getParams().mCurRegValid = reg.isEMemRegister() && !isEmpty(reg);
+}
+
+std::string CEMemEnableLevel::getLevelName() const {
+    std::string name;
+    CEMemLevel::getLevelName(name);
+    return name;
+}
+
+void CEMemEnableLevel::displayLevel(CMenuCallbacks*, bool, bool, unsigned short& line) {
+    std::printf("  %2d %-12s %s\n", getLevelID(), getLevelName().c_str(),
+                getEMemSequencerStateStr());
+    ++line;
 }

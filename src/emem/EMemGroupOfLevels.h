@@ -295,6 +295,10 @@ public:
     // Parameters, for the owners that publish or set them.
     CParamEMemRegister& curRegNumParam() { return mCurRegNum; }
     CParamStateSetCount& cmdStatusParam() { return mEMemCmdStatus; }
+    CParamBool& registerLockParam() { return mRegisterLock; }
+    // The sequence and effects-dissolve flags of the last recall command.
+    bool wasLastRecallSequence() const { return mLastRecallSequence; }
+    bool wasLastRecallEffDis() const { return mLastRecallEffDis; }
 
 protected:
     bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,

@@ -16,12 +16,16 @@
 #include "ids/KfCellID.h"
 #include "runtime/SynchronizationObject.h"
 
+class CEMemLevel;
 class CMenuCallbacks;
 
 // What the maps need of a level; the E-MEM level implements it.
 class CEMemMapLevelIF {
 public:
     virtual ~CEMemMapLevelIF() = default;
+    // The level behind the entry, for the portal's per-field and status
+    // work; null for an entry that is no E-MEM level.
+    virtual CEMemLevel* getLevel() { return nullptr; }
     virtual int getLevelID() const = 0;
     // The home portal of the level.
     virtual unsigned long getPortalID() const = 0;

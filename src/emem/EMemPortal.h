@@ -1,28 +1,477 @@
-// What the timelines need of an E-MEM portal: the portal of a level or an
-// M/E, and the cursor its master timeline shows. The portal's own work
-// (registers, runs, file contexts) lives with the master E-MEM.
+// An E-MEM portal: one view of a suite's effects memory (the suite's master
+// E-MEM, or the local E-MEM of one M/E). To the group of levels it adds the
+// master timeline the panels see, the effect lever arms, the stop, reverse
+// and only-assigned parameters, the register names and comments, two sets
+// of register dirty flags (own files and eDPM files), and the engine that
+// holds its sub-portals, sublevels and local levels. It ticks every level
+// of its suite once per field and pauses the effect at a keyframe.
+//
+// The portal owns no level: the suite registry holds them (the master makes
+// them). It reaches them by number; a level number the suite does not have
+// is refused (null), never replaced by another level.
+//
+// The static mappings and the cursor state the timelines read live here
+// too, so the timelines need only this header.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "api/cpi/CPIDParamTypes.h"
+#include "api/cpi/ParamList.h"
+#include "api/cpi/ParamTypes.h"
+#include "emem/EMemEngine.h"
+#include "emem/EMemGroupOfLevels.h"
+#include "emem/EMemLevelStateIF.h"
+#include "emem/EMemRegDirtyBits.h"
+#include "emem/EffectLeverArm.h"
+#include "emem/Timeline.h"
 #include "ids/IdTypes.h"
 
-class CEMemPortal {
+class CEMemLevel;
+class CFrFeatureMasterEMem;
+class CKfCopyKfOpBase;
+class CKfPendingKf;
+class CListItemEMEMNames;
+class CpiSetList;
+enum eFileTypes : int;
+enum eKfPauseState : int32_t;
+enum eClientType : int;
+enum eListIDType : int;
+
+// What a portal asks of its suite's master E-MEM beyond what a group of
+// levels asks. The master E-MEM implements it (it is itself the master
+// portal); a local portal gets its suite's master.
+class CEMemPortalMasterIF : public CEMemGroupMasterIF {
+public:
+    ~CEMemPortalMasterIF() override = default;
+
+    // The master's status updates; a register command stops them and lets
+    // them run again afterwards.
+    virtual void allowUpdateStatus(bool on) = 0;
+    virtual bool isUpdateAllowed() const = 0;
+    // The external DPM portal; null while none is assigned.
+    virtual CEMemGroupExternalPortalIF* getExternalEMemPortal() = 0;
+    // The agent's answers: whether field n is the dominant one, and an
+    // immediate load of one register file.
+    virtual bool isDominantField(unsigned short n) const = 0;
+    virtual void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) = 0;
+};
+
+class CEMemPortal : public CEMemGroupOfLevels,
+                    public CEMemLevelStateIF,
+                    public CTimelinePortalIF {
 public:
     static constexpr unsigned long kNoPortal = 0;
     static constexpr unsigned long kMasterPortal = 6;
+    static constexpr unsigned long kEDPMPortal = 7;
     static constexpr int kNoLevel = 33;
+    static constexpr int kLevels = 33;
+    static constexpr unsigned long kNameItems = 1004;
+
+    static const std::string mNameDefault;
+    static const std::string mCommentDefault;
 
     // Levels 0 and 25 portal 1 ... 4 and 29 portal 5, 5 and 30 portal 7,
     // 33 none, any other the master's portal.
     static unsigned long EMemLeveltoPortalID(eEMemLevels level);
     // M/E 0 to 4 portals 1 to 5, M/E 10 portal 7, any other none.
     static unsigned long MEtoPortalID(eLogicalMEId me);
+    static const char* getCStr(eEMemPortals portal);
+    static const char* getCStr(eLogicalMEId me);
 
+    // master may be null (a portal without a master does nothing that
+    // needs it). portal 0 takes the portal of the device ID's logical M/E.
+    CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDeviceID did,
+                SuiteIDType suite, ObjMap* map, CCPIDMgrIF& cpidMgr, eEMemPortals portal);
+    ~CEMemPortal() override;
+    CEMemPortal(const CEMemPortal&) = delete;
+    CEMemPortal& operator=(const CEMemPortal&) = delete;
+
+    // ---- Identity (the derived class answers the abstract ones)
+    unsigned long getPortalID() const override = 0;
+    virtual int getMEid() const = 0;
+    virtual eEMemLevels getPrimaryLevelID() const;
+    virtual eEMemLevels getSecondaryLevelID() const;
+    bool isMasterPortal() const { return getPortalID() == kMasterPortal; }
+    bool isEDPM() const { return getPortalID() == kEDPMPortal; }
+    bool isExternalPortal() const override { return isEDPM(); }
+    virtual bool isMESplit() const { return false; }
+    virtual void joinLevelEnables() {}
+    virtual void splitLevelEnables() {}
+    const std::string& getClassName() const override;
+    CEMemPortalMasterIF* getPortalMaster() const { return mpPortalMaster; }
+    SuiteIDType getSuiteID() const;
+    CEMemEngine* getEngine() const { return mpEngine.get(); }
+    CMasterTimeline& getMasterTimeline() { return mMasterTimeline; }
+    const CMasterTimeline& getMasterTimeline() const { return mMasterTimeline; }
+    // The portal as its master's engine sees a sub-portal.
+    CEMemEngineSubPortalIF& asSubPortal() { return mSubPortal; }
+    // Null without a master and for the eDPM portal itself, else the
+    // master's external DPM portal (null while none is assigned).
+    virtual CEMemGroupExternalPortalIF* getExternalEMemPortal();
+
+    // ---- Cursor state the timelines read
     bool isTimeCursorActive() const { return mTimeCursorActive; }
     void setTimeCursorActive(bool on) { mTimeCursorActive = on; }
     float getEditCursor() const { return mEditCursor; }
     void setEditCursor(float seconds) { mEditCursor = seconds; }
 
+    // ---- Register commands (the group's, with the timeline kept in step)
+    void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
+                     bool from, bool holdDown, bool last) override;
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
+    void putRegCmd(const CEMemRegisterID& dest) override;
+    void getRegCmd(const CEMemRegisterID& src, bool& isMaster) override;
+    void clearWBCmd(eClearWorkBuffer mode, bool flag) override;
+    void restoreWBCmd() override;
+    void runEffCmd(CtrlSurfaceIndex surface, bool flag) override;
+    void rewindEffCmd(bool flag) override;
+    void cancelRunCmd() override;
+    void cancelEffDisCmd() override;
+    void allstop() override;
+    void localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external) override;
+    void localCancelRunCmd(CEMemGroupExternalPortalIF* external);
+    void localCancelEffDisCmd(CEMemGroupExternalPortalIF* external);
+    void localAllstop(CEMemGroupExternalPortalIF* external);
+    // Repeats the master's 16 ms wait until every enabled level reports the
+    // command complete.
+    void waitForFieldTask();
+
+    // ---- Keyframe edits on the delegated levels (0 or -1)
+    int addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, float shift,
+              float duration);
+    int modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                 bool partKf, bool kfDurChanged, float kfDur, bool modAll, bool modAbs,
+                 float modAllDur);
+    void modifyHeader(const CEMemRegisterID& reg, eClientType client, bool effDisOn,
+                      bool setRate, float dissolveSeconds);
+    int doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float a, float b,
+                      const std::map<float, CKfPendingKf*>& pending, bool flag);
+    void moveKeyframes(CEMemSnapTime time, float duration);
+    void deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float duration);
+    void deleteAllKfs(const CEMemRegisterID& reg);
+    void setStartTime(CEMemSnapTime time, bool flag);
+    virtual void setNaturalDuration();
+    virtual void setForcedDuration(float duration);
+    virtual void updateMasterTimeline();
+    virtual bool isWritableFromPortal(CEMemLevel&) { return true; }
+    // The arguments of the last keyframe modify, for the timing display.
+    struct sModifyKfArgs {
+        CEMemRegisterID mReg{CEMemRegisterID::kUnspecified};
+        float mTime = 0.0f;
+        int mPause = 0;
+        bool mPartKf = false;
+        bool mKfDurChanged = false;
+        float mKfDur = 0.0f;
+        bool mModAll = false;
+        bool mModAbs = false;
+        float mModAllDur = 0.0f;
+    };
+    const sModifyKfArgs& getLastModifyKfArgs() const { return mLastModifyKf; }
+
+    // ---- Per-field work (field-rate task)
+    // True when an enabled level paused its effect at a keyframe; out is
+    // set when any level set its out flag.
+    bool doLevelsFieldRateTick(bool& out);
+    void doTickPost();
+    void pauseEffect();
+    void computeTimeCursorFromLeverArms(SuiteIDType suite);
+    void setAllTimeCursors(CEMemSnapTime t, bool update) override;
+    void refreshTimeCursor();
+
+    // ---- Levels
+    // The suite registry's level, or null.
+    CEMemMapLevelIF* lookupLevel(eEMemLevels level) const;
+    // The same level as a group's level, or null: an unknown level is
+    // refused, never replaced by level 0.
+    virtual CEMemGroupLevelIF* lookup(eEMemLevels level);
+    // The engine's own level, or null.
+    virtual CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level);
+    // The engine's local levels in ascending number that the enables
+    // switch on (and, for the delegated walk, that are delegated).
+    CEMemLevel* getInitialEnabledLevel(CEMemEnables& enables, int& cursor);
+    CEMemLevel* getNextEnabledLevel(CEMemEnables& enables, int& cursor);
+    CEMemLevel* getInitialDelegatedLevel(CEMemEnables& enables, int& cursor);
+    CEMemLevel* getNextDelegatedLevel(CEMemEnables& enables, int& cursor);
+    void levelEnableDisable(eEMemLevels level, CEMemEnables& enables, bool on);
+    void unassignAllSublevels();
+
+    // ---- Engine and registry forwards
+    CPortalSublevelIF* lookupSublevel(uint32_t did);
+    CPortalSublevelIF* lookupSublevel(eEMemSublevelType type, unsigned short id);
+    bool assignSublevelToPortal(CPortalSublevelIF* s, CSyncMutex* m);
+    bool assignSublevelToSuite(uint32_t did, CSyncMutex* m);
+    bool releaseSublevelFromSuite(uint32_t did, CSyncMutex* m);
+    void assignMasterEMemResources(CSublevelEnables* enables);
+    bool assignLocalEMemPortal(eEMemPortals portal);
+    bool releaseLocalEMemPortal(eEMemPortals portal);
+    bool registerLocalEMem(eEMemPortals portal) { return assignLocalEMemPortal(portal); }
+    CEMemEngineSubPortalIF* getSubPortal(eEMemPortals portal);
+    void iterateSublevels();
+    virtual int iterateEnabledSublevels(CEMemEnables& enables);
+    virtual int iterateDelegatedSublevels(CEMemEnables& enables);
+    int iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy);
+    virtual void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
+                                              CSyncMutex* m);
+    virtual bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
+                                                uint32_t did);
+    virtual void clearSublevelsForEMemLoad(eEMemFileContext context, const CEMemRegisterID& reg,
+                                           CSyncMutex* m);
+    void resyncSublevelAssocStatusFromEMemPrefs();
+    void pauseLevels(CEMemSnapTime& time);
+    bool addLevel(CEMemMapLevelIF* level);
+    bool releaseLevel(eEMemLevels level);
+    void removeAllLevels();
+    CEMemRegisterID recallNextSequenceReg();
+    void setLevelsSMMonitor(bool on);
+    bool hasATimeline(const CEMemRegisterID& reg);
+    bool anySublevelHasATimeline(const CEMemRegisterID& reg);
+    void doEMemSaveLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    void doEMemLoadLevels(XMLNode& node, eEMemFileContext context, CSyncMutex* m);
+    void doSaveLevelNames(XMLNode& node);
+    void doLoadLevelNames(XMLNode& node);
+    void saveSuitePrefs(XMLNode& node);
+    void loadSuitePrefs(XMLNode& node);
+    virtual void rebuildSublevelDefinableList();
+    virtual void updateDefineEMemSublevelStatus();
+    void updateSublevelToLevelAssignments();
+    // A local portal registers with (and releases from) its suite's master
+    // portal; the master portal does nothing.
+    void registerPortal();
+    void releasePortal();
+
+    // ---- Sublevel passes of the commands
+    int executeEnabledSublevelsEMemCmds(CEMemEnables& enables) override;
+    int executeDelegatedSublevelsEMemCmds(CEMemEnables& enables) override;
+
+    // ---- The portal's own register values
+    void interpolate(CInterpParams& params);
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void undoCWB() {}
+    void clearWorkBuffer(eClearWorkBuffer) {}
+    void recallRegisterEnables(const CKfCellID&) override {}
+    virtual void learnRegisterSublevelEnables(CKfLearnSubOp& op);
+    virtual void recallRegisterSublevelEnables(const CKfCellID& cell);
+    virtual void learnRegisterEnables(CKfLearnSubOp&) {}
+    void forceLoad(unsigned long index) override;
+    bool isTimelineEmpty() const override { return CEMemGroupOfLevels::isTimelineEmpty(); }
+
+    // ---- Status
+    virtual void allowUpdateStatus(bool on);
+    virtual bool isUpdateAllowed() const;
+    void updateStatus() override;
+    virtual void updateLevelsStatus();
+    bool enableOnlyAssignedSublevels() override;
+    void updateRunStatus(bool flag) override;
+    void updateRunStatus(CEMemRunStatus& status, bool flag) override;
+    void updateKfNumber() { mMasterTimeline.updateKfNumber(); }
+    bool isOnlyAssignedSublevelsEnabled() const {
+        return static_cast<bool>(mOnlyAssignedSublevels.getVal());
+    }
+
+    // ---- What the level sequencers read and tell (CEMemLevelStateIF)
+    unsigned long getDissolveRateInFields() const override;
+    unsigned long getDissolveRateInFields(const CEMemRegisterID& reg) const override;
+    float getDissolveRateInSeconds(const CEMemRegisterID& reg) const override;
+    CEMemRegisterID getCurrentRegisterNumber() const override { return getRegNum(); }
+    CEMemSnapTime getTimeCursor() const override { return mMasterTimeline.getTimeCursor(); }
+    void setTimeCursor(CEMemSnapTime t) override { mMasterTimeline.setTimeCursor(t); }
+    bool isDominantField(unsigned short n) const override;
+    bool isSequenceOn() const override { return isSequenceRunning(); }
+    bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override = 0;
+    void recallCurrentRegister() override;
+    bool isAutoRunOn() const override = 0;
+    bool isDelayOn() const override = 0;
+    unsigned long getDelay() const override = 0;
+    bool isNextRegisterSpecified() const override = 0;
+    void prepNextRegister() override = 0;
+    bool isPauseOnKf() const override { return mMasterTimeline.isPauseOnKf(); }
+    bool isPauseOnKf(eEMemLevels level) const;
+    bool isStopNextKfOn() const override { return static_cast<bool>(mStopNextKf.getVal()); }
+    long getKfNumber() const override { return mMasterTimeline.getKfNumber(); }
+    unsigned long getNumberOfKeyframes() const override {
+        return mMasterTimeline.getNumberOfKeyframes();
+    }
+    float getEffectDuration() const override { return mMasterTimeline.getEffectDuration(); }
+    float getPositionOfCurrentKeyframe() const override;
+    float getPositionOfCurrentKeyframePlusOne() const override;
+    void setEffDis(bool) override {}
+    void setFirstField(bool) override {}
+    void setLastField(bool) override {}
+    void setRatio(float) override {}
+    bool isRunInReverse() const override { return static_cast<bool>(mReverse.getVal()); }
+    bool isLeverArmEnabled(short cpid) const;
+
+    // ---- Dirty flags
+    using CEMemGroupOfLevels::setRegDirty;
+    virtual void setRegDirty(const CEMemRegisterID& reg, bool dirty);
+    virtual void setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty);
+    // Test and reset.
+    bool isRegDirty(const CEMemRegisterID& reg);
+    bool isEdpmRegDirty(const CEMemRegisterID& reg);
+    CEMemRegDirtyBits& getOwnDirtyBits() { return mOwnDirty; }
+    CEMemRegDirtyBits& getEdpmDirtyBits() { return mEdpmDirty; }
+    void setRegDirtyForTimelineEdit(const CEMemRegisterID& reg);
+
+    // ---- Register names and comments
+    // The register of a names-list set list, or 1023.
+    static CEMemRegisterID getSetListNameCommentRegister(CpiSetList& setList, eListIDType& lid);
+    // Takes the register's name and comment from its names-list item; true
+    // when it did.
+    bool syncNameCommentParamstoList(const CEMemRegisterID& reg);
+    CEMemRegParamString& regNameParam() { return mRegName; }
+    CEMemRegParamString& regCommentParam() { return mRegComment; }
+    CParamList& namesList() { return mNamesList; }
+    // The derived class creates and keeps the items; null for a number
+    // outside 0 to 1003.
+    CListItemEMEMNames* getNameItem(const CEMemRegisterID& reg) const;
+    void setNameItem(const CEMemRegisterID& reg, CListItemEMEMNames* item);
+
+    // ---- Parameters
+    CParamBool& stopNextKfParam() { return mStopNextKf; }
+    CParamBool& reverseParam() { return mReverse; }
+    CParamBool& onlyAssignedSublevelsParam() { return mOnlyAssignedSublevels; }
+    CCPIDParamEffectLeverArm& leverArmParam() { return mLeverArm; }
+    CCPIDParamBool& leverArmEnableParam() { return mLeverArmEnable; }
+    void setMasterEmem(CFrFeatureMasterEMem* master) { mMasterTimeline.setMasterEmem(master); }
+
+    // ---- Debug (the console displays come later)
+    virtual void debugPortal() {}
+
+protected:
+    // The levels a command acts on: the engine's local levels the enables
+    // switch on, in ascending number; the delegated ones among them; and the
+    // enabled entries of the enables, looked up in the suite.
+    template <class Fn>
+    void forEachEnabledLevel(Fn&& fn);
+    template <class Fn>
+    void forEachDelegatedLevel(Fn&& fn);
+    template <class Fn>
+    void forEachEnabledEntry(Fn&& fn);
+    // Every level of the suite registry, in ascending number.
+    template <class Fn>
+    void forEachSuiteLevel(Fn&& fn);
+    static CEMemLevel* realLevel(CEMemMapLevelIF* l) { return l ? l->getLevel() : nullptr; }
+    static CEMemGroupLevelIF* groupLevel(CEMemMapLevelIF* l);
+    CSuiteRegistry* getSuiteRegistry() const;
+
 private:
+    // The portal's own parameters, for the register name and comment.
+    class CNameOwner : public CEMemRegParamOwnerIF {
+    public:
+        explicit CNameOwner(CEMemPortal& p) : mPortal(p) {}
+        bool isRegLocked() const override { return mPortal.CEMemGroupOfLevels::isRegLocked(); }
+        void markRegisterDirty(const CEMemRegisterID& reg) override {
+            mPortal.setRegDirty(reg, true);
+        }
+
+    private:
+        CEMemPortal& mPortal;
+    };
+    // The portal as a sub-portal of its master's engine.
+    class CSubPortal : public CEMemEngineSubPortalIF {
+    public:
+        explicit CSubPortal(CEMemPortal& p) : mPortal(p) {}
+        eEMemPortals getPortalID() const override {
+            return static_cast<eEMemPortals>(mPortal.getPortalID());
+        }
+        void displayPortals(CMenuCallbacks*, bool) override {}
+        CEMemEngine* getEngine() override { return mPortal.getEngine(); }
+        CEMemMapLevelIF* lookupLevel(eEMemLevels level) override {
+            return mPortal.lookupLevel(level);
+        }
+        void computeTimeCursorFromLeverArms(SuiteIDType& suite) override {
+            mPortal.computeTimeCursorFromLeverArms(suite);
+        }
+        void pauseEffect() override { mPortal.pauseEffect(); }
+        void debugPrintEventHistory(bool, bool) override {}
+        void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                         bool allLevels) override {
+            mPortal.clearRegCmd(first, last, allLevels);
+        }
+        CEMemPortal& portal() { return mPortal; }
+
+    private:
+        CEMemPortal& mPortal;
+    };
+
+    // The per-panel lever arm enables, as the lever arm asks them.
+    class CLeverArmEnables : public CLeverArmEnablesIF {
+    public:
+        explicit CLeverArmEnables(const CEMemPortal& p) : mPortal(p) {}
+        bool isLeverArmEnabled(short cpid) const override {
+            return mPortal.isLeverArmEnabled(cpid);
+        }
+
+    private:
+        const CEMemPortal& mPortal;
+    };
+
+    void registerParams();
+    void unregisterParams();
+    void learnOnDelegated(CKfLearnSubOp& op);
+
+    CEMemPortalMasterIF* mpPortalMaster;
+    ObjMap* mpPortalObjMap;
+    std::unique_ptr<CEMemEngine> mpEngine;
+    CMasterTimeline mMasterTimeline;
+    CParamBool mStopNextKf;
+    CParamBool mOnlyAssignedSublevels;
+    CParamBool mReverse;
+    CCPIDParamEffectLeverArm mLeverArm;
+    CCPIDParamBool mLeverArmEnable;
+    CEMemRegDirtyBits mOwnDirty;
+    CEMemRegDirtyBits mEdpmDirty;
+    CNameOwner mNameOwner{*this};
+    CEMemRegParamString mRegName;
+    CEMemRegParamString mRegComment;
+    CParamList mNamesList;
+    CListItemEMEMNames* mNameItems[kNameItems] = {};
+    CSubPortal mSubPortal{*this};
+    CLeverArmEnables mLeverArmEnables{*this};
+    sModifyKfArgs mLastModifyKf;
     bool mTimeCursorActive = true;
     float mEditCursor = 0.0f;
 };
+
+template <class Fn>
+void CEMemPortal::forEachEnabledLevel(Fn&& fn) {
+    int cursor = 0;
+    for (CEMemLevel* l = getInitialEnabledLevel(mEnables, cursor); l;
+         l = getNextEnabledLevel(mEnables, cursor))
+        fn(*l);
+}
+
+template <class Fn>
+void CEMemPortal::forEachDelegatedLevel(Fn&& fn) {
+    int cursor = 0;
+    for (CEMemLevel* l = getInitialDelegatedLevel(mEnables, cursor); l;
+         l = getNextDelegatedLevel(mEnables, cursor))
+        fn(*l);
+}
+
+template <class Fn>
+void CEMemPortal::forEachEnabledEntry(Fn&& fn) {
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* level = lookup(CEMemEnables::translateKey(e.first));
+        if (level && level->isOkToProcess(mEnables))
+            fn(*level);
+    }
+}
+
+template <class Fn>
+void CEMemPortal::forEachSuiteLevel(Fn&& fn) {
+    CSuiteRegistry* registry = getSuiteRegistry();
+    if (!registry)
+        return;
+    int cursor = 0;
+    for (CEMemMapLevelIF* l = registry->getInitialLevel(cursor); l;
+         l = registry->getNextLevel(cursor))
+        fn(*l);
+}

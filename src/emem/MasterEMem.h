@@ -1,15 +1,21 @@
-// The master E-MEM of a suite in its least form: it builds the suite's 33
-// E-MEM levels when it is made, and at IOC-ready the sublevels of the
-// suite's E-MEM features register with it and join the levels the suite
-// preferences give them.
-// It keeps the suite's "EMEMCmdMutex", the start identifiers, the register
-// dirty marks and one enable per sublevel. Other subsystems reach it by
-// frame message under the master's device ID; messages it does not take
-// yet go on to the register answers that stood in for it.
+// The master E-MEM of a suite: the suite's master portal (portal 6). It
+// makes the suite's 33 E-MEM levels (the suite registry owns them), the
+// level and sublevel enables with their panel tags, the register names list
+// (list 23) and its own per-register header values, and it runs the
+// register commands that panels address to the suite's master E-MEM.
+//
+// It keeps the suite's "EMEMCmdMutex" and "EMEMCmdWaitEvent": every E-MEM
+// command of the suite runs under the mutex; a command that waits for its
+// levels lets the mutex go and waits on the event, which the per-field
+// operation sets. Other subsystems reach it by frame message under the
+// master's device ID; messages it does not take yet go on to the register
+// answers that stood in for it.
+//
+// There is no external DPM portal yet: the master holds none and every use
+// of it does nothing.
 #pragma once
 
 #include <atomic>
-#include <bitset>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,30 +23,95 @@
 #include <vector>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemDiskOps.h"
 #include "emem/EMemLevel.h"
+#include "emem/EMemPortal.h"
+#include "emem/EMemStateMachines.h"
 #include "emem/RecallThread.h"
 #include "emem/StartIDList.h"
 #include "emem/SublevelAssign.h"
+#include "emem/SublevelEnables.h"
 #include "runtime/SynchronizationObject.h"
 
+class CCPIDMgrIF;
 class CEMemSublevelToLevelMap;
+class CEnableGrpParamBool;
+class CFrFeatureMasterEMem;
 class CMasterEMemRegisterAnswers;
 class CParamBool;
 class CSuiteProfile;
 class ObjMap;
 
-class CFrFeatureMasterEMem : public CFeatureBase, public CEMemLevelMasterIF {
+// What the enables maps ask of the master. The maps are made before the
+// master's portal part (the portal takes them), so they ask the master only
+// through this small forwarder, whose identity answers need no master yet.
+class CMasterEMemEnablesLink : public CEMemEnablesMasterIF {
+public:
+    CMasterEMemEnablesLink(CFrFeatureMasterEMem& master, CDeviceID did, SuiteIDType suite,
+                           CAppObj* owner)
+        : mMaster(master), mDid(did), mSuite(suite), mpOwner(owner) {}
+
+    CDeviceID getMasterDeviceID() const override { return mDid; }
+    SuiteIDType getMasterSuiteID() const override { return mSuite; }
+    CAppObj* getOwningObject() override { return mpOwner; }
+    CEMemLevel* lookupLevel(eEMemLevels level) override;
+    void updateDelegation(eEMemLevels level, bool on) override;
+    void changeRegister(eEMemLevels level) override;
+    void allowUpdateStatus(bool allow) override;
+    void updateStatus() override;
+    void updateSublevelEnableStatus(eEMemSublevelType type, unsigned short id, bool on) override;
+    void updateSublevelRecalledStatus(CEMemSublevel& sublevel, bool on) override;
+
+private:
+    CFrFeatureMasterEMem& mMaster;
+    CDeviceID mDid;
+    SuiteIDType mSuite;
+    CAppObj* mpOwner;
+};
+
+// The master's level enables, made before the portal part that holds them.
+class CMasterEMemEnablesHolder {
+protected:
+    CMasterEMemEnablesHolder(CFrFeatureMasterEMem& master, CDeviceID did, SuiteIDType suite,
+                             CAppObj* owner, ObjMap* map);
+
+    CMasterEMemEnablesLink mEnablesLink;
+    std::unique_ptr<CMasterEMemEnables> mpLevelEnables;
+};
+
+// The panel's own face of the master: the frame's object map hands panel
+// events to a CAppObj, whose enjoyEvent answers nothing, while a group's
+// answers whether it was taken. Both end in the master's panel handler.
+class CMasterEMemFeaturePart : public CFeatureBase {
+public:
+    using CFeatureBase::CFeatureBase;
+    void enjoyEvent(CpiEventData& event) override { handlePanelEvent(event); }
+
+protected:
+    virtual void handlePanelEvent(CpiEventData& event) = 0;
+};
+
+class CFrFeatureMasterEMem : public CMasterEMemFeaturePart,
+                             private CMasterEMemEnablesHolder,
+                             public CEMemPortal,
+                             public CEMemFeatureDiskOpsIF,
+                             public CEMemPortalMasterIF,
+                             public CEMemLevelMasterIF {
 public:
     static constexpr int kLevels = CEMemLevelInfo::kLevels;
+    static constexpr unsigned short kPidEnableGroup = 5028;
+    static constexpr unsigned short kPidCmdStatus = 5017;
 
     // The master's device ID: E-MEM 1.
     static CDeviceID masterDeviceID();
 
-    // profile gives the level preferences and takes the name changes (none:
-    // no sublevel is assigned); answers is the mailbox that took the
-    // master's messages before it.
+    // map is the suite's object map; cpidMgr takes the per-control-point
+    // parameters (none: a spare one); profile gives the level preferences
+    // and takes the name changes (none: no sublevel is assigned); answers
+    // is the mailbox that took the master's messages before it.
     CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, ObjMap* map, CSuiteProfile* profile,
-                         CMasterEMemRegisterAnswers* answers = nullptr);
+                         CMasterEMemRegisterAnswers* answers = nullptr,
+                         CCPIDMgrIF* cpidMgr = nullptr);
     ~CFrFeatureMasterEMem() override;
     CFrFeatureMasterEMem(const CFrFeatureMasterEMem&) = delete;
     CFrFeatureMasterEMem& operator=(const CFrFeatureMasterEMem&) = delete;
@@ -55,37 +126,187 @@ public:
     // the suite has no master or the sublevel is registered already.
     static bool registerSublevel(CEMemSublevel& sublevel, SuiteIDType suite);
 
-    // Builds the levels once (the constructor does); a second call changes
-    // nothing.
-    void createLevels();
+    const std::string& getClassName() const override { return mClassName; }
+    const std::string& getDisplayName() const override { return mDisplayName; }
+
+    // ---- Levels
     bool areLevelsBuilt() const { return mLevelsBuilt; }
+    using CEMemPortal::lookupLevel;
     // The level object of a level value, or none.
-    CEMemLevel* lookup(eEMemLevels level) const;
+    CEMemLevel* getLevelObject(eEMemLevels level) const;
     // The level the suite preferences give a device, or none.
     CEMemLevel* getLevelForDevice(const CDeviceID& did) const;
     eSublevelAssociationState getAssociationState(const CDeviceID& did) const;
+    bool isWritableFromPortal(CEMemLevel& level) override { return !level.isEDPMLevel(); }
+    CEnableGrpParamBool* getLevelEnableParam(eEMemLevels level) const;
 
+    // ---- Sublevels
     // A feature's sublevel joins the suite (once); once the levels exist it
     // joins the level its assignment gives. False for a sublevel already
     // registered.
     bool registerSublevelToSuite(CEMemSublevel* sublevel);
+    // A portal sublevel: the master portal takes it, then the suite.
+    bool registerSublevelToSuite(CPortalSublevelIF* sublevel);
     void unregisterSublevelFromSuite(CEMemSublevel* sublevel);
-    CEMemSublevel* lookupSublevel(eEMemSublevelType type, unsigned short id);
+    CEMemSublevel* lookupSuiteSublevel(eEMemSublevelType type, unsigned short id);
     size_t getNumberOfSuiteSublevels();
     // Every sublevel takes its level again (resync: only its association).
     void updateSublevelToLevelAssignments(bool resync);
+    CSublevelEnables* getSublevelEnables() const { return mpSublevelEnables.get(); }
+    CMasterEMemEnables& getLevelEnables() const { return *mpLevelEnables; }
+    size_t getNumberOfSublevelEnables() const { return mSublevelEnableParams.size(); }
 
-    void takeCmdMutex() { mCmdMutex.lock(-1); }
-    void releaseCmdMutex() { mCmdMutex.unlock(); }
-    bool isRegDirty(const CEMemRegisterID& reg) const;
-    bool isEdpmRegDirty(const CEMemRegisterID& reg) const;
+    // ---- Panel sets and lists
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    bool setListInsert(CParamListBase* list, CpiSetList& msg) override;
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
+    bool setListClear(CParamListBase* list, CpiSetList& msg) override;
+    void updateNameComments(CpiSetList& msg);
+    void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last);
+
+    // ---- Panel events and register commands
+    bool isEventEnjoyable(EIDType eid) override;
+    // A panel's E-MEM event addressed to the master (the object map's
+    // enjoyEvent comes here too).
+    void enjoyPanelEvent(CpiEventData& event);
+    void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& rate,
+                     bool fromPanel, bool holdDown, bool last) override;
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequence, bool effDis,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
+    void putRegCmd(const CEMemRegisterID& reg) override;
+    void getRegCmd(const CEMemRegisterID& reg, bool& flag) override;
+    void clearWBCmd(eClearWorkBuffer mode, bool flag) override;
+    void addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next,
+                    float delaySeconds) override;
+    void removeLinkCmd(const CEMemRegisterID& reg) override;
+    void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                     bool internal) override;
+    void clearRegSeqCmd(const CEMemRegisterID& first, const CEMemRegisterID& last) override;
+    void lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                    eEMemRegLockCmd request) override;
+    void runEffCmd(CtrlSurfaceIndex surface, bool flag) override;
+    void cancelSeqCmd() override;
+    void cancelEffDisCmd() override;
+    void allstop() override;
+    void setStatusMessage(const std::string& text, long seconds);
+    // No external DPM portal: nothing to clear.
+    void clearEDPMMode300Regs(const CEMemRegisterID&, const CEMemRegisterID&, eEMemLevels) {}
+    void clearEDPMMode300Regs(const CEMemRegisterID&, eEMemLevels) {}
+    void takeCmdMutex() { mpCmdMutex->lock(-1); }
+    void releaseCmdMutex() { mpCmdMutex->unlock(); }
+    void resetSeqMachine() { mSequencer.reset(); }
+
+    // ---- Status, validity and groups
+    void registerGroupOfLevels(CEMemGroupOfLevels& group) override;
+    void unregisterGroupOfLevels(CEMemGroupOfLevels& group) override;
+    size_t getNumberOfGroups() const;
+    void recomputeLevelAssignments();
+    void applyRecalledSublevelDefinitions(unsigned long portal, CEMemEnables& enables) override;
+    void updateDelegation(eEMemLevels level, bool on);
+    bool isDelegated(eEMemLevels level);
+    bool isDelegated(eEMemSublevelType type, unsigned short id);
+    void updateSublevelEnableStatus(eEMemSublevelType type, unsigned short id, bool on);
+    void updateSublevelRecalledStatus(CEMemSublevel& sublevel, bool on);
+    bool isEnabled(eEMemSublevelType type, unsigned short id) const;
+    void joinLevelEnables(eLogicalMEId me);
+    void splitLevelEnables(eLogicalMEId me);
+    using CEMemPortal::joinLevelEnables;
+    using CEMemPortal::splitLevelEnables;
+
+    void updateStatus() override;
+    void updateLockStatus() override;
+    void updateMasterTimeline() override;
+    void updateRunStatus(bool flag) override;
+    using CEMemPortal::updateRunStatus;
+    void getLevelsRunStatus(CEMemRunStatus& status, bool flag) override;
+    void allowUpdateStatus(bool on) override { mUpdateAllowed = on; }
+    bool isUpdateAllowed() const override { return mUpdateAllowed; }
+    void recalculateEmptyRegisters() override;
+    void accumulateEmptyBits(CEMemGroupLevelIF& level) override;
+    void updateNextAvailableRegister() override;
+    bool isEmpty() const override;
+    bool isEmpty(const CEMemRegisterID& reg) const override;
+    bool areAllEmpty(const CEMemRegisterID&) const { return true; }
+    CEMemRegisterID findNextEmpty() const { return CEMemRegisterID(CEMemRegisterID::kUnspecified); }
+    bool isRegLocked(const CEMemRegisterID& reg) const override;
+    bool isRegLocked() const override { return CEMemGroupOfLevels::isRegLocked(); }
+    bool isRegValid_EmptyOK(const CEMemRegisterID& reg, bool translate) const;
+    bool isRegValid(const CEMemRegisterID& reg, bool translate) const;
+    // The master's own empty flags (set: the register holds no master data).
+    bool isMasterRegEmpty(const CEMemRegisterID& reg) const;
+
+    // ---- Sequence helpers and fixed answers
+    void doRecallRegOp() override { resetSeqMachine(); }
+    bool isNextRegisterSpecified() const override;
+    bool isDelayOn() const override;
+    unsigned long getDelay() const override;
+    bool isAutoRunOn() const override { return static_cast<bool>(mAutoRun); }
+    void setAutoRun(bool on) override { mAutoRun = on; }
+    bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override;
+    unsigned long getPortalID() const override { return kMasterPortal; }
+    int getMEid() const override { return -1; }
+    int getEMemFileContext() const { return 0; }
+    bool isInEMemFileContext(eEMemFileContext context) override { return context == 0; }
+    // The master's register-file section comes with the file sections.
+    void doEMemSave(XMLNode&) override {}
+    void doEMemLoad(XMLNode&) override {}
+    bool isNVLoadOfEMemsDone() const override { return mDiskLoad.getVal() == 0; }
+    bool isEMemRegLoading(const CEMemRegisterID& reg, eEMemFileContext context) const override;
+    CEMemGroupExternalPortalIF* getExternalEMemPortal() override { return nullptr; }
+    bool isSMMonitorOn() const { return mSequencer.isMonitoringOn(); }
+    CEMemSeqSM& getMasterSequencer() { return mSequencer; }
+
+    // ---- Dirty marks
+    void setRegDirty(const CEMemRegisterID& reg, bool dirty) override;
+    void setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty) override;
+    // For the register saves: the flag stays until the save reports success.
+    bool isRegDirtyForSave(const CEMemRegisterID& reg) const;
+    void regSaveDone(const CEMemRegisterID& reg, bool succeeded);
+
+    // ---- Parameters
+    CParamBool& autoRecallParam() { return mAutoRecall; }
+    CParamBool& autoRunParam() { return mAutoRun; }
+    CParamState& diskLoadParam() { return mDiskLoad; }
+    CParamBool& regDiffParam() { return mRegDiff; }
+    CParamBool& independentRunParam() { return mIndependentRun; }
+    CRegParamStateHdr& modeLearnedParam() { return mModeLearned; }
+    CRegParamEMemRegister& nextRegisterParam() { return mNextRegister; }
+    CRegSecFrames& seqDelayParam() { return mSeqDelay; }
+    CRegParamBoolHdr& seqLearnedParam() { return mSeqLearned; }
+    CRegParamBoolHdr& effDisLearnedParam() { return mEffDisLearned; }
+    CRegSecFrames& effDisRateParam() { return mCurrEffDisRate; }
+    CParamFloat& effDisRateDefaultParam() { return mEffDisRateDefault; }
+    CEMemRegParamBool& regLockParam() { return mRegLock; }
+    CSyncEvent& getWaitEvent() { return *mpWaitEvent; }
+
+    // ---- The master's own register values
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void learnRegisterEnables(CKfLearnSubOp& op) override;
+    void recallRegisterEnables(const CKfCellID& cell) override;
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // What the levels ask of the master.
-    CSyncMutex& getCmdMutex() override { return mCmdMutex; }
-    void updateStatus() override {}
-    void updateLockStatus() override {}
+    // ---- What the group, the portal and the levels ask of the master
+    CSyncMutex& getCmdMutex() override { return *mpCmdMutex; }
+    CEMemGroupLevelIF* lookup(eEMemLevels level) override { return CEMemPortal::lookup(level); }
+    CEMemGroupLevelIF* lookupLocalLevel(eEMemLevels level) override {
+        return CEMemPortal::lookupLocalLevel(level);
+    }
+    // The sublevel pass of a group command: the engine's sublevels, then
+    // the sublevels each level the enables take holds.
+    int iterateEnabledSublevels(CEMemEnables& enables) override;
+    int iterateDelegatedSublevels(CEMemEnables& enables) override;
+    using CEMemLevelMasterIF::iterateEnabledSublevels;
+    void updateDefineEMemSublevelStatus() override { CEMemPortal::updateDefineEMemSublevelStatus(); }
+    void rebuildSublevelDefinableList() override { CEMemPortal::rebuildSublevelDefinableList(); }
+    bool isDominantField(unsigned short n) const override;
+    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     // No 300 mode here: no level takes part in it.
     bool isLevelEnabledFor300Mode(eEMemLevels, bool) override { return false; }
     CEMemRegisterID get300ModeRegNumber(eEMemLevels) override {
@@ -94,25 +315,26 @@ public:
     CEMemRegisterID get300ModeRegNumber(eEMemLevels, const CEMemRegisterID& reg) override {
         return reg;
     }
-    void setRegDirty(const CEMemRegisterID& reg, bool dirty) override;
-    void setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty) override;
     CParamBool* getSublevelEnablePtr(eEMemSublevelType type, unsigned short id) override;
     void updateSublevelEnable(eEMemSublevelType type, unsigned short id, bool on) override;
     bool isLevelEnabled(eEMemLevels level) override;
     void updateLevelEnabled(eEMemLevels level, bool on) override;
     void setSuitePrefNVDirty() override;
-    // The group enables are not kept here yet.
-    void updateEnabled(eEMemLevels, const CEMemRegisterID&, bool) override {}
+    void updateEnabled(eEMemLevels level, const CEMemRegisterID& reg, bool on) override {
+        mpLevelEnables->updateEnabled(level, reg, on);
+    }
     // No external DPM register files yet: nothing to load.
     void forceEdpmFileLoad(const CEMemRegisterID&) override {}
     void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) override;
 
     // --- per-field operation (MasterEMemField.cpp) ---
     // The field-rate task's E-MEM step for this suite; it never waits for
-    // the command mutex. The constructor calls startFieldOperation() once
-    // its levels exist (each level gets the master as its tick master, the
-    // recall thread starts); the destructor calls stopFieldOperation()
-    // first. Both may be called again; a second call changes nothing.
+    // the command mutex. startFieldOperation() gives every level the master
+    // as its tick master (the first field does it when nobody did before);
+    // the recall thread runs from construction on. stopFieldOperation(),
+    // first thing in the destructor, ends the recall thread and takes the
+    // tick master back. Both may be called again; a second call does
+    // nothing.
     void doEMemOperation();
     void startFieldOperation();
     void stopFieldOperation();
@@ -135,23 +357,29 @@ public:
     // commands (panel events, the recall thread) may run between this
     // command's steps. waitForFieldEnd answers whether the field ended in
     // time.
-    void waitForSync(long ms) { waitForFieldEnd(ms); }
+    void waitForSync(long ms) override { waitForFieldEnd(ms); }
     bool waitForFieldEnd(long ms);
 
-    // The recall of the next register of a sequence, on the recall thread.
+    // Sequences run on the levels; the master recalls the next register on
+    // the recall thread when a level signals the end of a linked effect.
+    void prepNextRegister() override;
     void signalRecallReg();
     void recallNextSequenceReg();
     CRecallThread& getRecallThread() { return *mpRecallThread; }
     CEMemLevelTickMasterIF& getTickMaster() { return mTickMaster; }
+    // A level just enabled brings its register (an external DPM level
+    // does not).
+    void changeRegister(eEMemLevels level);
+    void changeRegister(const CEMemRegisterID&) {}
 
 private:
     class CFieldTickMaster : public CEMemLevelTickMasterIF {
     public:
         explicit CFieldTickMaster(CFrFeatureMasterEMem& m) : mMaster(m) {}
-        int getDiskLoadState() override;
+        int getDiskLoadState() override { return mMaster.mDiskLoad.getVal(); }
         bool areAllLevelsReady(unsigned long id) override { return mMaster.areAllLevelsReady(id); }
         void signalRecallReg(CEMemLevel&) override { mMaster.signalRecallReg(); }
-        bool isDominantField(unsigned short n) override;
+        bool isDominantField(unsigned short n) override { return mMaster.isDominantField(n); }
 
     private:
         CFrFeatureMasterEMem& mMaster;
@@ -164,41 +392,83 @@ private:
     private:
         CFrFeatureMasterEMem& mMaster;
     };
-    std::string fieldObjectName(const char* base) const;
-    CEMemLevel* fieldLevel(int level) const;
+    static CRecallThread* startRecallThread(CRecallThreadOwnerIF& owner, SuiteIDType suite);
+    void giveLevelsTickMaster(CEMemLevelTickMasterIF* master);
 
-    // "EMEMCmdWaitEvent": automatic reset, set at the end of every field.
-    std::unique_ptr<CSyncEvent> mpWaitEvent{
-        new CSyncEvent(false, false, fieldObjectName("EMEMCmdWaitEvent").c_str())};
     std::unique_ptr<CStartIDList> mpStartIDList{
-        new CStartIDList(getDevice(), getFeatureSuiteID())};
+        new CStartIDList(masterDeviceID(), getFeatureSuiteID())};
     CFieldTickMaster mTickMaster{*this};
     CRecallOwner mRecallOwner{*this};
     std::unique_ptr<CRecallThread> mpRecallThread{
-        new CRecallThread(mRecallOwner, getFeatureSuiteID())};
+        startRecallThread(mRecallOwner, getFeatureSuiteID())};
     // The newest refused start ID, and the one the field task has released.
     std::atomic<unsigned long> mRefusedUpTo{0};
     unsigned long mReleasedUpTo = 0;
     std::atomic<unsigned long> mRefusedStartIDs{0};
     std::atomic<unsigned long> mEMemFieldCount{0};
-    bool mFieldStarted = false;
+    std::atomic<bool> mTickMasterGiven{false};
 
 public:
     // --- end of per-field operation ---
 
+protected:
+    void handlePanelEvent(CpiEventData& event) override { enjoyPanelEvent(event); }
+
 private:
+    friend class CMasterEMemEnablesLink;
+
+    void createLevels();
+    void createLevelEnable(eEMemLevels level);
+    void createSubLevelEnables(eEMemSublevelType type, unsigned short first, unsigned short count,
+                               CSublevelEnables* enables, const char* name);
+    void createAllSubLevelEnables();
+    void fillNamesList();
+    void registerParams();
+    void unregisterParams();
     void joinLevel(CEMemSublevel* s);
+    // The names-list pointers that still point at an item of the list; a
+    // panel may have removed items.
+    void refreshNameItems();
+    short panelSet(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
+    void commandBefore();
+    void commandAfter(bool full);
+    void setPanelStatus(short status);
+    bool mLevelsBuilt = false;
+
+    // Members in the order the master keeps them.
+    std::atomic<bool> mUpdateAllowed{true};
+    CEMemRegisterID mLoadFirst{CEMemRegisterID::kUnspecified};
+    CEMemRegisterID mLoadLast{CEMemRegisterID::kUnspecified};
+    CParamBool mAutoRecall;
+    CEmptyBits mMasterEmpty;
+    CRegParamStateHdr mModeLearned;
+    CRegParamEMemRegister mNextRegister;
+    CRegSecFrames mSeqDelay;
+    CRegParamBoolHdr mSeqLearned;
+    CRegParamBoolHdr mEffDisLearned;
+    CRegSecFrames mCurrEffDisRate;
+    CParamFloat mEffDisRateDefault;
+    CEMemRegParamBool mRegLock;
+    CParamState mDiskLoad;
+    CParamBool mIndependentRun;
+    CParamBool mRegDiff;
+    CParamBool mAutoRun;
+    std::unique_ptr<CSyncMutex> mpCmdMutex;
+    std::unique_ptr<CSyncEvent> mpWaitEvent;
+    mutable CSyncMutex mGroupsLock{false, nullptr};
+    std::vector<CEMemGroupOfLevels*> mGroups;
+    CEMemSeqSM mSequencer;
+    std::unique_ptr<CSublevelEnables> mpSublevelEnables;
 
     ObjMap* mpMap;
     CSuiteProfile* mpProfile;
     CEMemSublevelToLevelMap* mpPrefs;
     CMasterEMemRegisterAnswers* mpAnswers;
-    CSyncMutex mCmdMutex;
-    bool mLevelsBuilt = false;
-    std::unique_ptr<CEMemLevel> mLevels[kLevels];
-    bool mLevelEnabled[kLevels] = {};
+    std::vector<std::unique_ptr<CEnableGrpParamBool> > mLevelEnableParams;
+    std::vector<std::unique_ptr<CEnableSublevelParamBool> > mSublevelEnableParams;
+    std::vector<CDeviceID> mSublevelEnableDids;
     std::vector<CEMemSublevel*> mSuiteSublevels;
-    std::map<std::pair<int, unsigned short>, std::unique_ptr<CParamBool> > mSublevelEnables;
-    std::bitset<CEMemRegisterID::kLastEntry> mDirty;
-    std::bitset<CEMemRegisterID::kLastEntry> mEdpmDirty;
+    // What a level's sublevels read as their enable (the levels ask for a
+    // plain boolean).
+    std::map<std::pair<int, unsigned short>, std::unique_ptr<CParamBool> > mSublevelFlags;
 };

@@ -13,38 +13,35 @@
 namespace {
 
 // "EMemDiskLoad" while the registers are still being loaded from disk.
-constexpr int kDiskLoadRunning = 1;
+constexpr short kDiskLoadRunning = 1;
 
 }  // namespace
 
-std::string CFrFeatureMasterEMem::fieldObjectName(const char* base) const {
-    return std::string(base) + CDeviceID::display(getDevice(), getFeatureSuiteID());
+CRecallThread* CFrFeatureMasterEMem::startRecallThread(CRecallThreadOwnerIF& owner,
+                                                       SuiteIDType suite) {
+    CRecallThread* thread = new CRecallThread(owner, suite);
+    if (!thread->start())
+        std::printf("ERROR: Master E-MEM: the recall thread of suite %d did not start\n",
+                    static_cast<int>(suite));
+    return thread;
 }
 
-CEMemLevel* CFrFeatureMasterEMem::fieldLevel(int level) const {
-    return lookup(static_cast<eEMemLevels>(level));
+void CFrFeatureMasterEMem::giveLevelsTickMaster(CEMemLevelTickMasterIF* master) {
+    for (int l = 0; l < kLevels; ++l)
+        if (CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l)))
+            level->setTickMaster(master);
 }
 
 void CFrFeatureMasterEMem::startFieldOperation() {
-    if (mFieldStarted)
+    if (mTickMasterGiven.exchange(true))
         return;
-    mFieldStarted = true;
-    for (int l = 0; l < kLevels; ++l)
-        if (CEMemLevel* level = fieldLevel(l))
-            level->setTickMaster(&mTickMaster);
-    if (!mpRecallThread->start())
-        std::printf("ERROR: Master E-MEM: the recall thread of suite %d did not start\n",
-                    static_cast<int>(getFeatureSuiteID()));
+    giveLevelsTickMaster(&mTickMaster);
 }
 
 void CFrFeatureMasterEMem::stopFieldOperation() {
-    if (!mFieldStarted)
-        return;
-    mFieldStarted = false;
     mpRecallThread->stop();
-    for (int l = 0; l < kLevels; ++l)
-        if (CEMemLevel* level = fieldLevel(l))
-            level->setTickMaster(nullptr);
+    if (mTickMasterGiven.exchange(false))
+        giveLevelsTickMaster(nullptr);
 }
 
 // ---- Start synchronisation
@@ -73,48 +70,67 @@ bool CFrFeatureMasterEMem::areAllLevelsReady(unsigned long id) const {
 
 bool CFrFeatureMasterEMem::waitForFieldEnd(long ms) {
     mpWaitEvent->resetEvent();
-    const bool released = mCmdMutex.unlock();
+    const bool released = mpCmdMutex->unlock();
     const bool ended = mpWaitEvent->lock(ms);
     if (released)
-        mCmdMutex.lock(-1);
+        mpCmdMutex->lock(-1);
     return ended;
 }
 
 // ---- The field
 
-int CFrFeatureMasterEMem::CFieldTickMaster::getDiskLoadState() {
-    CAgent* agent = mMaster.getSysAgentPtr();
-    return agent && agent->isNVLoadOfEMemsDone() ? 0 : kDiskLoadRunning;
-}
-
-bool CFrFeatureMasterEMem::CFieldTickMaster::isDominantField(unsigned short) {
-    return true;
-}
-
 void CFrFeatureMasterEMem::doEMemOperation() {
+    // Levels wait for start IDs only once this operation drains them.
+    startFieldOperation();
+    if (mDiskLoad.getVal() == kDiskLoadRunning) {
+        CAgent* agent = getSysAgentPtr();
+        if (agent && agent->isNVLoadOfEMemsDone())
+            mDiskLoad = static_cast<short>(0);
+    }
+    computeTimeCursorFromLeverArms(getFeatureSuiteID());
+    resetSeqMachine();
     mpStartIDList->updateStartIDList(false);
     mReleasedUpTo = mRefusedUpTo.load();
-    bool jumped = false;
-    for (int l = 0; l < kLevels; ++l)
-        if (CEMemLevel* level = fieldLevel(l))
-            level->doTick(jumped);
-    for (int l = 0; l < kLevels; ++l)
-        if (CEMemLevel* level = fieldLevel(l))
-            level->doTickPost();
+    // The external DPM levels 5 and 30 are not ticked here; their proxy
+    // tick, sublevels and post step come with the external DPM portal.
+    bool out = false;
+    doLevelsFieldRateTick(out);
+    iterateSublevels();
+    doTickPost();
     mpStartIDList->clearList();
+    updateRunStatus(false);
     mEMemFieldCount.fetch_add(1);
     mpWaitEvent->setEvent();
 }
 
 // ---- Sequences
 
+void CFrFeatureMasterEMem::prepNextRegister() {
+    if (isNextRegisterSpecified())
+        signalRecallReg();
+}
+
 void CFrFeatureMasterEMem::signalRecallReg() {
     mpRecallThread->setEvent();
 }
 
 void CFrFeatureMasterEMem::recallNextSequenceReg() {
-    CSyncLock hold(mCmdMutex);
-    for (int l = 0; l < kLevels; ++l)
-        if (CEMemLevel* level = fieldLevel(l))
-            level->recallNextSequenceReg();
+    CSyncLock hold(*mpCmdMutex);
+    allowUpdateStatus(false);
+    getMasterTimeline().inhibitRefresh(true);
+    const CEMemRegisterID reg = CEMemPortal::recallNextSequenceReg();
+    if (isSequenceOn() && !reg.isUnspecifiedRegister())
+        curRegNumParam() = static_cast<unsigned short>(reg.getRegister());
+    getMasterTimeline().enableRefresh();
+    getMasterTimeline().refresh(true, true);
+    allowUpdateStatus(true);
+    updateStatus();
+    getMasterSequencer().asyncRecallDone();
+}
+
+void CFrFeatureMasterEMem::changeRegister(eEMemLevels level) {
+    CEMemLevel* l = getLevelObject(level);
+    if (!l || l->isEDPMLevel())
+        return;
+    curRegNumParam() = static_cast<unsigned short>(l->getCurrentRegisterNumber().getRegister());
 }

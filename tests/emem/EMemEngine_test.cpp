@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "emem/EMemPortal.h"
+#include "EMemPortalTestRig.h"
 #include "ids/DeviceID.h"
 
 namespace {
@@ -132,7 +133,8 @@ TEST(SuiteRegistryTest, OnlySuitesZeroAndOneHaveARegistry) {
     EXPECT_NE(r0, r1);
     EXPECT_EQ(CSuiteRegistry::createSuiteRegistry(kSuite1), r0) << "created once";
     EXPECT_EQ(CSuiteRegistry::getSuiteRegistry(kSuite2), r1);
-    CEMemPortal portal;
+    CLoneTestPortal lone;
+    CEMemPortal& portal = lone.mPortal;
     r1->setMasterPortal(&portal);
     EXPECT_EQ(CSuiteRegistry::getMasterPortal(kSuite2), &portal);
     EXPECT_EQ(CSuiteRegistry::getMasterPortal(kSuite1), nullptr);

@@ -10,6 +10,7 @@
 #include "config/EMemSublevelToLevelMap.h"
 #include "emem/MasterEMem.h"
 #include "runtime/SynchronizationObject.h"
+#include "LevelRig.h"
 
 namespace {
 
@@ -30,9 +31,27 @@ protected:
     ~MasterFieldTest() override { mMaster.stopFieldOperation(); }
 
     CEMemLevel& level(int l) {
-        CEMemLevel* p = mMaster.lookup(L(l));
+        CEMemLevel* p = mMaster.getLevelObject(L(l));
         EXPECT_NE(p, nullptr) << l;
         return *p;
+    }
+    // A level with a sublevel, enabled in the master, past its disk load.
+    void useLevel(int l, LevelFeature& f) {
+        f.mSublevel.join(level(l));
+        level(l).getParams().mEMemDiskLoad = 0;
+        mMaster.getLevelEnableParam(L(l))->update(true);
+        mMaster.diskLoadParam() = 0;
+    }
+    // Runs fields until the command on another thread has returned.
+    template <class T>
+    bool fieldsUntil(std::future<T>& command) {
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (command.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            mMaster.doEMemOperation();
+        }
+        return true;
     }
     // A command's first pass on a level: the level holds the start ID.
     void giveCommand(int l, unsigned long id) { level(l).groupClearWB(kClearWBSrcMem, id); }
@@ -132,6 +151,55 @@ TEST_F(MasterFieldTest, RefusedStartIdIsReportedAndStartsWithTheNextField) {
     const unsigned long next = mMaster.getStartID();
     mMaster.submitStartIDReady(next);
     EXPECT_EQ(mMaster.getRefusedStartIDs(), 1u);
+}
+
+// A panel's recall on the master waits for its levels; the field task's
+// operation starts them and ends the wait.
+TEST_F(MasterFieldTest, ARecallOnTheMasterCompletesThroughTheFieldOperation) {
+    LevelFeature a{kSublevelAux, 1};
+    LevelFeature b{kSublevelAux, 2};
+    useLevel(6, a);
+    useLevel(12, b);
+    a.mWorking = 3;
+    b.mWorking = 4;
+    mMaster.learnRegCmd(CEMemRegisterID(5), false, CSecFrames(), true, false, false);
+    ASSERT_EQ(a.mStored[5], 3);
+    ASSERT_EQ(b.mStored[5], 4);
+    auto command = std::async(std::launch::async, [&] {
+        CSyncLock hold(mMaster.getCmdMutex());
+        return mMaster.recallRegCmd(CEMemRegisterID(5), false, false, false, kSurfaceA, false);
+    });
+    ASSERT_TRUE(fieldsUntil(command)) << "the recall never completed";
+    EXPECT_EQ(command.get(), kEMemCmdDone);
+    EXPECT_EQ(level(6).getRegNum().getRegister(), 5u);
+    EXPECT_EQ(level(12).getRegNum().getRegister(), 5u);
+    EXPECT_EQ(level(6).getStartID(), 0u);
+    EXPECT_EQ(level(12).getStartID(), 0u);
+    EXPECT_EQ(mMaster.getRegNum().getRegister(), 5u);
+}
+
+// Enabling a level brings its register to the master, unless it is an
+// external DPM level; a sequence recall that finds no level waiting
+// changes nothing and leaves the mutex free.
+TEST_F(MasterFieldTest, ChangeRegisterAndAnIdleSequenceRecall) {
+    mMaster.curRegNumParam() = static_cast<unsigned short>(9);
+    level(5).getParams().mCurRegNum = 7;
+    mMaster.changeRegister(L(5));
+    EXPECT_EQ(mMaster.getRegNum().getRegister(), 9u);
+    level(6).getParams().mCurRegNum = 7;
+    mMaster.changeRegister(L(6));
+    EXPECT_EQ(mMaster.getRegNum().getRegister(), 7u);
+
+    mMaster.recallNextSequenceReg();
+    EXPECT_EQ(mMaster.getRegNum().getRegister(), 7u);
+    EXPECT_TRUE(mMaster.isUpdateAllowed());
+    auto other = std::async(std::launch::async, [&] {
+        const bool got = mMaster.getCmdMutex().lock(0);
+        if (got)
+            mMaster.releaseCmdMutex();
+        return got;
+    });
+    EXPECT_TRUE(other.get());
 }
 
 TEST_F(MasterFieldTest, WaitForSyncWithoutTheMutexLeavesItAlone) {

@@ -58,7 +58,7 @@ TEST_F(MasterTest, TheMasterHasItsThirtyThreeLevelsByIOCReady) {
     iocReady();
     ASSERT_TRUE(mMaster.areLevelsBuilt());
     for (int l = 0; l < 33; ++l) {
-        CEMemLevel* level = mMaster.lookup(L(l));
+        CEMemLevel* level = mMaster.getLevelObject(L(l));
         ASSERT_NE(level, nullptr) << l;
         EXPECT_EQ(level->getLevelID(), l);
         const unsigned long did = CEMemLevel::levelDeviceID(L(l)).getID();
@@ -66,30 +66,30 @@ TEST_F(MasterTest, TheMasterHasItsThirtyThreeLevelsByIOCReady) {
         ASSERT_NE(name, nullptr) << l;
         EXPECT_EQ(name->getVal(), CEMemLevelInfo::getCStr(L(l))) << l;
     }
-    EXPECT_EQ(mMaster.lookup(L(33)), nullptr);
+    EXPECT_EQ(mMaster.getLevelObject(L(33)), nullptr);
     // A second IOC-ready builds nothing new.
-    CEMemLevel* first = mMaster.lookup(L(11));
+    CEMemLevel* first = mMaster.getLevelObject(L(11));
     iocReady();
-    EXPECT_EQ(mMaster.lookup(L(11)), first);
+    EXPECT_EQ(mMaster.getLevelObject(L(11)), first);
 }
 
 TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGive) {
     PrefFeature early(bkgdGen(0));
     EXPECT_TRUE(mMaster.registerSublevelToSuite(&early.mRegular));
     EXPECT_FALSE(mMaster.registerSublevelToSuite(&early.mRegular));
-    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(12)));
     iocReady();
-    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
-    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 1u);
-    EXPECT_TRUE(mMaster.lookup(L(12))->holdsSublevel(early.mRegular));
+    EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(12)));
+    EXPECT_EQ(mMaster.getLevelObject(L(12))->getNumberOfSublevels(), 1u);
+    EXPECT_TRUE(mMaster.getLevelObject(L(12))->holdsSublevel(early.mRegular));
     EXPECT_EQ(early.mRegular.getAssocState(kSuite1), kSublevelAssigned);
     EXPECT_TRUE(early.mRegular.isSublevelEnabled());
 
     PrefFeature late(bkgdGen(1));
     EXPECT_TRUE(mMaster.registerSublevelToSuite(&late.mRegular));
-    EXPECT_EQ(late.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    EXPECT_EQ(late.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(12)));
     EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 2u);
-    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 2u);
+    EXPECT_EQ(mMaster.getLevelObject(L(12))->getNumberOfSublevels(), 2u);
 
     // A device the preferences give no level stays without one.
     PrefFeature none(CDeviceID(static_cast<eEMemLevel>(1), L(3)));
@@ -97,14 +97,14 @@ TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGive) {
     EXPECT_EQ(none.mRegular.getEMemLevelPtr(), nullptr);
     mMaster.unregisterSublevelFromSuite(&late.mRegular);
     EXPECT_EQ(late.mRegular.getEMemLevelPtr(), nullptr);
-    EXPECT_EQ(mMaster.lookup(L(12))->getNumberOfSublevels(), 1u);
+    EXPECT_EQ(mMaster.getLevelObject(L(12))->getNumberOfSublevels(), 1u);
 }
 
 TEST_F(MasterTest, APreferenceChangeMovesTheSublevelThroughTheFrameMessage) {
     iocReady();
     PrefFeature f(bkgdGen(0));
     mMaster.registerSublevelToSuite(&f.mRegular);
-    ASSERT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.lookup(L(12)));
+    ASSERT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(12)));
     *mPrefs.getMappingParam(bkgdGen(0)) = 13;
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeOpActionCustom);
@@ -112,8 +112,8 @@ TEST_F(MasterTest, APreferenceChangeMovesTheSublevelThroughTheFrameMessage) {
     msg.setParamVal1(true);
     msg.setParamVal2(false);
     EXPECT_EQ(mMaster.processMsg(msg), kIOCSuccess);
-    EXPECT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.lookup(L(13)));
-    EXPECT_FALSE(mMaster.lookup(L(12))->holdsSublevel(f.mRegular));
+    EXPECT_EQ(f.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(13)));
+    EXPECT_FALSE(mMaster.getLevelObject(L(12))->holdsSublevel(f.mRegular));
     // Level 34 is no level.
     *mPrefs.getMappingParam(bkgdGen(0)) = 34;
     mMaster.updateSublevelToLevelAssignments(false);
@@ -143,11 +143,11 @@ TEST_F(MasterTest, FeaturesRegisterTheirSublevelsAtIOCReadyAndJoinTheirLevels) {
     EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 0u);
     iocReady();
     EXPECT_EQ(mMaster.getNumberOfSuiteSublevels(), 2u);
-    CEMemLevel* bkgd = mMaster.lookup(L(12));
+    CEMemLevel* bkgd = mMaster.getLevelObject(L(12));
     ASSERT_NE(bkgd, nullptr);
     EXPECT_EQ(gen0.mRegular.getEMemLevelPtr(), bkgd);
     EXPECT_EQ(gen1.mRegular.getEMemLevelPtr(), bkgd);
-    EXPECT_EQ(mMaster.lookupSublevel(kSublevelBkgdGen, 0), &gen0.mRegular);
+    EXPECT_EQ(mMaster.lookupSuiteSublevel(kSublevelBkgdGen, 0), &gen0.mRegular);
     // Without a master of its suite a sublevel has nowhere to go.
     EXPECT_FALSE(CFrFeatureMasterEMem::registerSublevel(gen0.mRegular,
                                                         static_cast<SuiteIDType>(1)));

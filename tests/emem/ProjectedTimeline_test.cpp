@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemPortal.h"
+#include "EMemPortalTestRig.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 
@@ -120,7 +121,8 @@ TEST(ProjectedTimeline, ParametersAreRegisteredWhileItLives) {
         level.changeRegister(CEMemRegisterID(3));
         EXPECT_FLOAT_EQ(level.getTimeCursor().getTime(), 0.0f);
 
-        CEMemPortal portal;
+        CLoneTestPortal lone;
+        CEMemPortal& portal = lone.mPortal;
         level.setPortal(&portal);
         portal.setTimeCursorActive(false);
         portal.setEditCursor(1.5f);

@@ -1,0 +1,333 @@
+// The portal's register commands and keyframe edits. Each runs in the
+// common passes over its level set: the levels' step, the sublevel pass
+// (routed through the suite's master portal), the levels' post step. A
+// command that starts level activity does so under one start ID; a
+// synchronous one then waits for the field task to finish it.
+#include <map>
+#include <vector>
+
+#include "emem/EMemLevel.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemPortal.h"
+#include "emem/KfClipboard.h"
+
+// ---- Waiting for the field task
+
+void CEMemPortal::waitForFieldTask() {
+    waitForSynchronousOp();
+}
+
+// ---- Learn and recall
+
+void CEMemPortal::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
+                              const CSecFrames& dissolveRate, bool from, bool holdDown,
+                              bool last) {
+    CEMemGroupOfLevels::learnRegCmd(reg, effDisOn, dissolveRate, from, holdDown, last);
+    mMasterTimeline.refresh(true, true);
+}
+
+eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
+                                         bool effDisOn, bool autoRun, CtrlSurfaceIndex surface,
+                                         bool) {
+    if (!mpPortalMaster)
+        return kEMemCmdDone;
+    mMasterTimeline.inhibitRefresh(true);
+    CEMemGroupExternalPortalIF* external = getExternalEMemPortal();
+    localRecallRegCmd(reg, sequenceOn, effDisOn, autoRun, isRunInReverse(), isMasterPortal(),
+                      surface, external);
+    mMasterTimeline.enableRefresh();
+    mMasterTimeline.refresh(true, true);
+    waitForFieldTask();
+    postRecallRegisterEnables();
+    return kEMemCmdDone;
+}
+
+// ---- Put and get
+
+void CEMemPortal::putRegCmd(const CEMemRegisterID& dest) {
+    if (!mpPortalMaster)
+        return;
+    const CEMemRegisterID current = getRegNum();
+    const bool isMaster = isMasterPortal();
+    mRegName.xferRegister(current, dest);
+    mRegComment.xferRegister(current, dest);
+    forEachEnabledLevel([&](CEMemLevel& l) { l.groupPutRegister(current, dest, isMaster); });
+    forEachEnabledLevel([](CEMemLevel& l) { l.groupPutRegisterPost(); });
+    setRegDirty(dest, true);
+    mpPortalMaster->updateStatus();
+}
+
+void CEMemPortal::getRegCmd(const CEMemRegisterID& src, bool& isMaster) {
+    isMaster = isMasterPortal();
+    if (!mpPortalMaster)
+        return;
+    const CEMemRegisterID current = getRegNum();
+    const bool master = isMaster;
+    mRegName.xferRegister(src, current);
+    mRegComment.xferRegister(src, current);
+    forEachEnabledLevel([&](CEMemLevel& l) { l.groupGetRegister(src, current, master); });
+    forEachEnabledLevel([](CEMemLevel& l) { l.groupGetRegisterPost(); });
+    setRegDirty(current, true);
+    mpPortalMaster->updateStatus();
+}
+
+// ---- Work buffer
+
+void CEMemPortal::clearWBCmd(eClearWorkBuffer mode, bool flag) {
+    if (!mpPortalMaster)
+        return;
+    localClearWBCmd(mode, flag, getExternalEMemPortal());
+    waitForFieldTask();
+}
+
+void CEMemPortal::restoreWBCmd() {
+    if (!mpPortalMaster)
+        return;
+    localRestoreWBCmd(getExternalEMemPortal());
+    waitForFieldTask();
+}
+
+// ---- Run, rewind, cancels, all stop
+
+void CEMemPortal::runEffCmd(CtrlSurfaceIndex surface, bool) {
+    if (!mpPortalMaster)
+        return;
+    localRunEffCmd(surface, isRunInReverse(), getExternalEMemPortal());
+    waitForFieldTask();
+}
+
+void CEMemPortal::rewindEffCmd(bool) {
+    if (!mpPortalMaster)
+        return;
+    localRewindEffCmd(isRunInReverse(), getExternalEMemPortal());
+    waitForFieldTask();
+}
+
+void CEMemPortal::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external) {
+    if (!mpPortalMaster)
+        return;
+    mMasterTimeline.setTimeCursor(
+        CEMemSnapTime(isRunInReverse() ? mMasterTimeline.getEffectDuration() : 0.0f));
+    const unsigned long id = mpPortalMaster->getStartID();
+    forEachEnabledLevel([&](CEMemLevel& l) { l.groupRewindEff(reverse, id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    forEachEnabledLevel([](CEMemLevel& l) { l.groupRewindEffPost(); });
+    mpPortalMaster->submitStartIDReady(id);
+}
+
+void CEMemPortal::cancelRunCmd() {
+    localCancelRunCmd(getExternalEMemPortal());
+}
+
+void CEMemPortal::localCancelRunCmd(CEMemGroupExternalPortalIF* external) {
+    if (!mpPortalMaster)
+        return;
+    const unsigned long id = mpPortalMaster->getStartID();
+    forEachEnabledLevel([&](CEMemLevel& l) { l.groupCancelRun(id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    forEachEnabledLevel([](CEMemLevel& l) { l.groupCancelRunPost(); });
+    mpPortalMaster->submitStartIDReady(id);
+}
+
+void CEMemPortal::cancelEffDisCmd() {
+    localCancelEffDisCmd(getExternalEMemPortal());
+}
+
+void CEMemPortal::localCancelEffDisCmd(CEMemGroupExternalPortalIF* external) {
+    if (!mpPortalMaster)
+        return;
+    const unsigned long id = mpPortalMaster->getStartID();
+    forEachEnabledEntry([&](CEMemGroupLevelIF& l) { l.groupCancelDissolve(id); });
+    executeEnabledSublevelsEMemCmds(mEnables);
+    if (external)
+        external->iterateEnabledSublevels(mEnables);
+    forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupCancelDissolvePost(); });
+    mpPortalMaster->submitStartIDReady(id);
+}
+
+void CEMemPortal::allstop() {
+    localAllstop(getExternalEMemPortal());
+}
+
+void CEMemPortal::localAllstop(CEMemGroupExternalPortalIF*) {
+    if (!mpPortalMaster)
+        return;
+    forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupAllstop(); });
+    forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupAllstopPost(); });
+}
+
+// ---- Keyframe edits on the delegated levels
+
+namespace {
+
+CKfLearnSubOp editOp(CKfLearnSubOp::eSubOp sub, const CEMemRegisterID& reg) {
+    return CKfLearnSubOp(sub, CKfCellID(reg), true, false, CKfCellID::mUnspecified);
+}
+
+}  // namespace
+
+int CEMemPortal::addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                       float shift, float duration) {
+    if (reg.isUnspecifiedRegister())
+        return 0;
+    CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpLearn, reg);
+    learnRegister(op);
+    int levels = 0;
+    bool refused = false;
+    forEachDelegatedLevel([&](CEMemLevel& l) {
+        ++levels;
+        if (l.groupAddKf(reg, time, pause, shift, duration) != 0)
+            refused = true;
+    });
+    executeDelegatedSublevelsEMemCmds(mEnables);
+    forEachDelegatedLevel([](CEMemLevel& l) { l.groupAddKfPost(); });
+    return (levels > 0 && !refused) ? 0 : -1;
+}
+
+int CEMemPortal::modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                          bool partKf, bool kfDurChanged, float kfDur, bool modAll, bool modAbs,
+                          float modAllDur) {
+    mLastModifyKf.mReg = reg;
+    mLastModifyKf.mTime = time.getTime();
+    mLastModifyKf.mPause = static_cast<int>(pause);
+    mLastModifyKf.mPartKf = partKf;
+    mLastModifyKf.mKfDurChanged = kfDurChanged;
+    mLastModifyKf.mKfDur = kfDur;
+    mLastModifyKf.mModAll = modAll;
+    mLastModifyKf.mModAbs = modAbs;
+    mLastModifyKf.mModAllDur = modAllDur;
+    if (reg.isUnspecifiedRegister())
+        return 0;
+    CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpModify, reg);
+    op.setModAll(modAll);
+    op.setAbsolute(modAbs);
+    op.setModifyAllDuration(modAllDur);
+    learnRegister(op);
+    // A level that refuses ends the edit: the levels after it get no step
+    // and the sublevels no pass, but every level that had its step gets its
+    // post step, so none is left holding its field processing back.
+    std::vector<CEMemLevel*> stepped;
+    bool refused = false;
+    forEachDelegatedLevel([&](CEMemLevel& l) {
+        if (refused)
+            return;
+        stepped.push_back(&l);
+        if (l.groupModifyKf(reg, time, pause, partKf, kfDurChanged, kfDur, modAll, modAbs,
+                            modAllDur) != 0)
+            refused = true;
+    });
+    if (!refused)
+        executeDelegatedSublevelsEMemCmds(mEnables);
+    for (CEMemLevel* l : stepped)
+        l->groupModifyKfPost();
+    return refused ? -1 : 0;
+}
+
+void CEMemPortal::modifyHeader(const CEMemRegisterID& reg, eClientType client, bool effDisOn,
+                               bool setRate, float dissolveSeconds) {
+    CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpLearn, reg);
+    op.setLearnModOn(true);
+    op.setClient(client);
+    learnRegister(op);
+    forEachDelegatedLevel(
+        [&](CEMemLevel& l) { l.groupModifyHeader(reg, effDisOn, setRate, dissolveSeconds); });
+    executeDelegatedSublevelsEMemCmds(mEnables);
+    forEachDelegatedLevel([](CEMemLevel& l) { l.groupModifyHeaderPost(); });
+}
+
+void CEMemPortal::deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float duration) {
+    if (reg.isUnspecifiedRegister() || !mpPortalMaster)
+        return;
+    CKfLearnSubOp op = editOp(CKfLearnSubOp::kSubOpDeleteKf, reg);
+    learnRegister(op);
+    const unsigned long id = mpPortalMaster->getStartID();
+    forEachDelegatedLevel([&](CEMemLevel& l) { l.groupDeleteKf(reg, id, time, duration); });
+    executeDelegatedSublevelsEMemCmds(mEnables);
+    forEachDelegatedLevel([](CEMemLevel& l) { l.groupDeleteKfPost(); });
+    mpPortalMaster->submitStartIDReady(id);
+}
+
+int CEMemPortal::doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float a, float b,
+                               const std::map<float, CKfPendingKf*>& pending, bool flag) {
+    if (!mpPortalMaster || op.getCurrentReg() == CKfCellID::mUnspecified)
+        return 0;
+    const unsigned long id = mpPortalMaster->getStartID();
+    int levels = 0;
+    bool refused = false;
+    forEachDelegatedLevel([&](CEMemLevel& l) {
+        ++levels;
+        if (l.groupDoClipboardOp(op, time, a, b, pending, flag, id) != 0)
+            refused = true;
+    });
+    executeDelegatedSublevelsEMemCmds(mEnables);
+    forEachDelegatedLevel([](CEMemLevel& l) { l.groupDoClipboardOpPost(); });
+    mpPortalMaster->submitStartIDReady(id);
+    return (levels > 0 && !refused) ? 0 : -1;
+}
+
+void CEMemPortal::moveKeyframes(CEMemSnapTime time, float duration) {
+    forEachDelegatedLevel([&](CEMemLevel& l) { l.groupMoveKeyframes(time, duration); });
+}
+
+void CEMemPortal::setStartTime(CEMemSnapTime time, bool flag) {
+    if (!mpPortalMaster)
+        return;
+    forEachDelegatedLevel([&](CEMemLevel& l) { l.groupStartTime(time, flag); });
+}
+
+void CEMemPortal::deleteAllKfs(const CEMemRegisterID&) {
+    mMasterTimeline.deleteAllKfs();
+}
+
+void CEMemPortal::setNaturalDuration() {
+    if (!mpPortalMaster)
+        return;
+    mMasterTimeline.inhibitRefresh(true);
+    forEachDelegatedLevel([](CEMemLevel& l) { l.setNaturalDuration(); });
+    mMasterTimeline.enableRefresh();
+    mMasterTimeline.refresh(true, false);
+}
+
+void CEMemPortal::setForcedDuration(float duration) {
+    if (!mpPortalMaster)
+        return;
+    mMasterTimeline.inhibitRefresh(true);
+    const float current = isEditDelegationOn() ? getDelegatedEffectDuration()
+                                               : mMasterTimeline.getEffectDuration();
+    forEachDelegatedLevel([&](CEMemLevel& l) {
+        if (current > 0.0f)
+            l.setForcedDuration(duration, current);
+    });
+    mMasterTimeline.enableRefresh();
+    mMasterTimeline.refresh(true, false);
+}
+
+// ---- Projection of the master timeline
+
+void CEMemPortal::updateMasterTimeline() {
+    if (!mpPortalMaster || !isUpdateAllowed())
+        return;
+    mMasterTimeline.preProjection();
+    CEMemGroupOfLevels::updateStatus();
+    const bool specified = !getRegNum().isUnspecifiedRegister();
+    bool clipboardEmpty = true;
+    const CEMemRegisterID clipboard(1002);  // the clipboard register
+    for (auto& e : mEnables.walk()) {
+        CEMemMapLevelIF* entry = lookupLevel(CEMemEnables::translateKey(e.first));
+        CEMemGroupLevelIF* group = groupLevel(entry);
+        CEMemLevel* level = realLevel(entry);
+        if (!group || !level)
+            continue;
+        accumulateEmptyBits(*group);
+        const bool enabled = e.second && static_cast<bool>(*e.second);
+        if (enabled && specified)
+            mMasterTimeline.projectTimeline(level->getTimeline());
+        if (clipboardEmpty && group->isOkToProcess(mEnables) && !level->isEmpty(clipboard))
+            clipboardEmpty = false;
+    }
+    mMasterTimeline.postProjection(clipboardEmpty);
+}

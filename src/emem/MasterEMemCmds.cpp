@@ -1,0 +1,278 @@
+// The master E-MEM's panel events and register commands: every event runs
+// under the suite's command mutex, shows 19 on "EMemCmdStatus" while it
+// runs and leaves its outcome there; the commands add the master's own
+// header values and wait for the field on which the levels carry them out.
+#include <cstdio>
+
+#include "emem/MasterEMem.h"
+#include "emem/MemoryCheck.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "panellink/CpiEventData.h"
+
+namespace {
+
+constexpr int kEIDSetCursorTime = 107;
+constexpr int kEIDMark = 115;
+
+}  // namespace
+
+void CFrFeatureMasterEMem::setPanelStatus(short status) {
+    // Counted: the panel hears the outcome even when it is the last one.
+    cmdStatusParam() = status;
+}
+
+bool CFrFeatureMasterEMem::isEventEnjoyable(EIDType eid) {
+    const int e = static_cast<int>(eid);
+    if (e >= kEIDSetCursorTime && e <= kEIDMark)
+        return true;
+    return CEMemCPLRegParser::isEventEnjoyable(eid);
+}
+
+void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
+    setPanelStatus(kEMemCmdInProgress);
+    CSyncLock hold(*mpCmdMutex);
+    eEMemCmdStatus status = kEMemCmdDone;
+    if (event.getEid() == kEIDMark) {
+        if (isEffectRunning()) {
+            status = kEMemCmdEffectRunning;
+        } else {
+            const unsigned char* data = event.getVal(nullptr);
+            if (!data || event.getExtraDataSize() == 0)
+                std::printf("E-Mem: Invalid data pointer from CpiEventData!\n");
+            else if (data[0] == 1)
+                std::printf("E-MEM: mark hold.\n");
+            else if (data[0] == 2)
+                std::printf("E-MEM: mark block.\n");
+            else if (data[0] == 3)
+                std::printf("E-MEM: mark clear all.\n");
+            else
+                std::printf("E-MEM: mark.\n");
+        }
+    } else {
+        // The master timeline's own editing events come with its editing;
+        // until then every event goes to the register parser.
+        localEnjoyEvent(event, status);
+    }
+    if (CMemoryCheck* check = CMemoryCheck::getInstance())
+        check->computeAvailMemory();
+    setPanelStatus(static_cast<short>(status));
+}
+
+// ---- The bracket around every register command
+
+void CFrFeatureMasterEMem::commandBefore() {
+    resetSeqMachine();
+    allowUpdateStatus(false);
+    getMasterTimeline().inhibitRefresh(true);
+}
+
+void CFrFeatureMasterEMem::commandAfter(bool full) {
+    getMasterTimeline().enableRefresh();
+    getMasterTimeline().refresh(true, full);
+    allowUpdateStatus(true);
+    updateStatus();
+}
+
+// ---- Register commands
+
+void CFrFeatureMasterEMem::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
+                                       const CSecFrames& rate, bool fromPanel, bool holdDown,
+                                       bool) {
+    if (reg.isUnspecifiedRegister())
+        return;
+    commandBefore();
+    mEffDisLearned = CBoolean(effDisOn);
+    mCurrEffDisRate.setDurationInSeconds(rate.getDurationInSeconds());
+    CSecFrames learned;
+    learned.setDurationInSeconds(mCurrEffDisRate.getDurationInSeconds());
+    CEMemPortal::learnRegCmd(reg, effDisOn, learned, fromPanel, holdDown, true);
+    commandAfter(true);
+}
+
+eEMemCmdStatus CFrFeatureMasterEMem::recallRegCmd(const CEMemRegisterID& reg, bool sequence,
+                                                  bool effDis, bool autoRun,
+                                                  CtrlSurfaceIndex surface, bool) {
+    if (reg.isUnspecifiedRegister())
+        return kEMemCmdRegOutOfRange;
+    commandBefore();
+    localRecallRegCmd(reg, sequence, effDis, autoRun, isRunInReverse(), true, surface,
+                      getExternalEMemPortal());
+    commandAfter(true);
+    const eEMemCmdStatus result = isEmpty(reg) ? kEMemCmdRegEmpty : kEMemCmdDone;
+    do {
+        waitForSync(16);
+    } while (!isSynchronousOpComplete());
+    postRecallRegisterEnables();
+    return result;
+}
+
+void CFrFeatureMasterEMem::putRegCmd(const CEMemRegisterID& reg) {
+    commandBefore();
+    CEMemPortal::putRegCmd(reg);
+    commandAfter(false);
+}
+
+void CFrFeatureMasterEMem::getRegCmd(const CEMemRegisterID& reg, bool& flag) {
+    commandBefore();
+    flag = getPortalID() == kMasterPortal;
+    CEMemPortal::getRegCmd(reg, flag);
+    commandAfter(false);
+}
+
+void CFrFeatureMasterEMem::clearWBCmd(eClearWorkBuffer mode, bool flag) {
+    commandBefore();
+    localClearWBCmd(mode, flag, getExternalEMemPortal());
+    getMasterTimeline().enableRefresh();
+    getMasterTimeline().refresh(true, false);
+    allowUpdateStatus(true);
+    do {
+        waitForSync(16);
+    } while (!isSynchronousOpComplete());
+    updateStatus();
+}
+
+void CFrFeatureMasterEMem::addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next,
+                                      float delaySeconds) {
+    resetSeqMachine();
+    if (reg.hasSlot()) {
+        mNextRegister[reg] = mNextRegister.legalOrDefault(
+            static_cast<unsigned short>(next.getRegister()));
+        mSeqDelay[reg] = mSeqDelay.legalOrDefault(delaySeconds);
+        mSeqLearned[reg] = CBoolean(!next.isUnspecifiedRegister());
+    }
+    CEMemPortal::addLinkCmd(reg, next, delaySeconds);
+}
+
+void CFrFeatureMasterEMem::removeLinkCmd(const CEMemRegisterID& reg) {
+    resetSeqMachine();
+    if (reg.hasSlot()) {
+        mNextRegister[reg] = CEMemRegisterID::kUnspecified;
+        mSeqLearned[reg] = CBoolean(false);
+    }
+    CEMemPortal::removeLinkCmd(reg);
+}
+
+namespace {
+
+// first to last, wrapping past 999 to 0 when first is the greater; only
+// user registers.
+template <class Fn>
+void forEachInRange(const CEMemRegisterID& first, const CEMemRegisterID& last, Fn&& fn) {
+    const uint32_t a = first.getRegister();
+    const uint32_t b = last.getRegister();
+    if (a > 999 || b > 999)
+        return;
+    if (a <= b) {
+        for (uint32_t r = a; r <= b; ++r)
+            fn(CEMemRegisterID(r));
+        return;
+    }
+    for (uint32_t r = a; r <= 999; ++r)
+        fn(CEMemRegisterID(r));
+    for (uint32_t r = 0; r <= b; ++r)
+        fn(CEMemRegisterID(r));
+}
+
+}  // namespace
+
+void CFrFeatureMasterEMem::clearRegSeqCmd(const CEMemRegisterID& first,
+                                          const CEMemRegisterID& last) {
+    resetSeqMachine();
+    forEachInRange(first, last, [&](const CEMemRegisterID& r) {
+        mNextRegister[r] = CEMemRegisterID::kUnspecified;
+        mSeqLearned[r] = CBoolean(false);
+    });
+    const CEMemRegisterID cur = getRegNum();
+    if (cur.hasSlot()) {
+        mNextRegister.recallRegister(CKfCellID(cur, 0));
+        mSeqLearned.recallRegister(CKfCellID(cur, 0));
+    }
+    CEMemPortal::clearRegSeqCmd(first, last);
+}
+
+void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                       bool internal) {
+    if (!internal) {
+        std::string text = "Clearing Registers ...";
+        setStatusMessage(text, 60);
+    }
+    const bool current = curRegInRange(first, last);
+    if (current)
+        commandBefore();
+    mpLevelEnables->clear(first, last);
+    std::vector<CEMemGroupLevelIF*> chosen;
+    for (auto& e : mpLevelEnables->walk()) {
+        if (!internal && !(e.second && e.second->isPrimaryEnabled()))
+            continue;
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        if (CEMemLevelInfo::isEDPMLevel(level)) {
+            clearEDPMMode300Regs(first, last, level);
+            continue;
+        }
+        if (CEMemGroupLevelIF* l = lookup(level)) {
+            l->groupClearRegister(first, last, true);
+            chosen.push_back(l);
+        }
+    }
+    // The sublevels without a level have no level to clear them; the
+    // switcher's sublevel registry comes with the portal sublevels.
+    for (CEMemGroupLevelIF* l : chosen)
+        l->groupClearRegisterPost();
+    markRegsDirty(first, last);
+    updateStatus();
+    clearNameInfo(first, last);
+    if (current) {
+        setAllTimeCursors(CEMemSnapTime(0.0f), false);
+        commandAfter(false);
+    }
+    if (!internal) {
+        std::string text = "Clear Registers complete";
+        setStatusMessage(text, 4);
+    }
+}
+
+void CFrFeatureMasterEMem::lockRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                                      eEMemRegLockCmd request) {
+    bool lock = static_cast<bool>(mRegLock.getVal());
+    const bool changed = performLockChange(lock, first, last, request, true);
+    if (changed && !isEmpty())
+        mRegLock = lock;
+    updateLockStatus();
+}
+
+void CFrFeatureMasterEMem::runEffCmd(CtrlSurfaceIndex surface, bool flag) {
+    if (isEffectRunning())
+        CEMemPortal::cancelRunCmd();
+    else
+        CEMemPortal::runEffCmd(surface, flag);
+}
+
+void CFrFeatureMasterEMem::cancelSeqCmd() {
+    CEMemGroupOfLevels::cancelSeqCmd();
+}
+
+void CFrFeatureMasterEMem::cancelEffDisCmd() {
+    localCancelEffDisCmd(getExternalEMemPortal());
+}
+
+void CFrFeatureMasterEMem::allstop() {
+    resetSeqMachine();
+    localAllstop(getExternalEMemPortal());
+}
+
+// The suite's status line, through the suite state feature.
+void CFrFeatureMasterEMem::setStatusMessage(const std::string& text, long seconds) {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
+    if (!agent)
+        return;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(1);
+    msg.setTargetDID(CDeviceID(static_cast<eSystemComponents>(2), getFeatureSuiteID(),
+                               static_cast<eCopySwapObjID>(0)));
+    msg.setSenderDID(getDevice());
+    msg.setParamVal1(text);
+    msg.setParamVal2(static_cast<long long>(seconds));
+    agent->deliver(getFeatureSuiteID(), msg, kSurfaceA);
+}

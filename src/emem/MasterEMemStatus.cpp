@@ -1,0 +1,344 @@
+// The master E-MEM's status: the other groups of levels of its suite, the
+// sublevel enables and delegation, the status parameters panels read, and
+// the rules by which a register counts as valid, empty or locked.
+#include <algorithm>
+#include <cstdio>
+
+#include "emem/EMemEnableLevel.h"
+#include "emem/EMemEngine.h"
+#include "emem/MasterEMem.h"
+
+// ---- Groups of levels
+
+void CFrFeatureMasterEMem::registerGroupOfLevels(CEMemGroupOfLevels& group) {
+    if (&group == static_cast<CEMemGroupOfLevels*>(this))
+        return;
+    CSyncLock hold(mGroupsLock);
+    if (std::find(mGroups.begin(), mGroups.end(), &group) != mGroups.end()) {
+        std::printf("CFrFeatureMasterEMem::registerGroupOfLevels(): duplicate group pointer!\n");
+        return;
+    }
+    mGroups.push_back(&group);
+}
+
+void CFrFeatureMasterEMem::unregisterGroupOfLevels(CEMemGroupOfLevels& group) {
+    if (&group == static_cast<CEMemGroupOfLevels*>(this))
+        return;
+    CSyncLock hold(mGroupsLock);
+    auto it = std::find(mGroups.begin(), mGroups.end(), &group);
+    if (it != mGroups.end())
+        mGroups.erase(it);
+}
+
+size_t CFrFeatureMasterEMem::getNumberOfGroups() const {
+    CSyncLock hold(mGroupsLock);
+    return mGroups.size();
+}
+
+namespace {
+
+// The groups as they are now: their work runs without the list's lock.
+std::vector<CEMemGroupOfLevels*> snapshot(CSyncMutex& lock,
+                                         const std::vector<CEMemGroupOfLevels*>& groups) {
+    CSyncLock hold(lock);
+    return groups;
+}
+
+}  // namespace
+
+// ---- Assignments and definitions
+
+void CFrFeatureMasterEMem::recomputeLevelAssignments() {
+    CSyncLock hold(*mpCmdMutex);
+    // No external DPM portal to register for the recompute.
+    unassignAllSublevels();
+    updateSublevelToLevelAssignments(false);
+    updateStatus();
+    updateDefineEMemSublevelStatus();
+    rebuildSublevelDefinableList();
+}
+
+void CFrFeatureMasterEMem::applyRecalledSublevelDefinitions(unsigned long, CEMemEnables&) {
+    CSyncLock hold(*mpCmdMutex);
+    updateDefineEMemSublevelStatus();
+    forEachSuiteLevel([](CEMemMapLevelIF& l) {
+        if (CEMemLevel* level = l.getLevel())
+            level->recalculateEmptyRegisters();
+    });
+}
+
+// ---- Enables and delegation
+
+void CFrFeatureMasterEMem::updateDelegation(eEMemLevels level, bool on) {
+    if (CEMemLevel* l = getLevelObject(level))
+        l->updateDelegation(on);
+    setPanelStatus(kEMemCmdDone);
+}
+
+bool CFrFeatureMasterEMem::isDelegated(eEMemLevels level) {
+    CEMemLevel* l = getLevelObject(level);
+    return l && l->isDelegated();
+}
+
+bool CFrFeatureMasterEMem::isDelegated(eEMemSublevelType type, unsigned short id) {
+    CEMemSublevel* s = lookupSuiteSublevel(type, id);
+    return s && s->isDelegated();
+}
+
+void CFrFeatureMasterEMem::updateSublevelEnableStatus(eEMemSublevelType type, unsigned short id,
+                                                      bool on) {
+    if (CEMemSublevel* s = lookupSuiteSublevel(type, id))
+        updateSublevelRecalledStatus(*s, on);
+    updateStatus();
+    setPanelStatus(kEMemCmdDone);
+}
+
+void CFrFeatureMasterEMem::updateSublevelRecalledStatus(CEMemSublevel& sublevel, bool on) {
+    sublevel.updateSublevelEnable(on);
+    sublevel.updateDelegation(on);
+    sublevel.updateTransitionWithEMemSublevelState();
+    setPanelStatus(kEMemCmdDone);
+}
+
+bool CFrFeatureMasterEMem::isEnabled(eEMemSublevelType type, unsigned short id) const {
+    return mpSublevelEnables && mpSublevelEnables->isEnabled(type, id);
+}
+
+void CFrFeatureMasterEMem::joinLevelEnables(eLogicalMEId me) {
+    const int m = static_cast<int>(me);
+    if (m < 0 || m > 4)
+        return;
+    mpLevelEnables->joinLevels(static_cast<eEMemLevels>(m), static_cast<eEMemLevels>(m + 25));
+}
+
+void CFrFeatureMasterEMem::splitLevelEnables(eLogicalMEId me) {
+    const int m = static_cast<int>(me);
+    if (m < 0 || m > 4)
+        return;
+    mpLevelEnables->splitLevels(static_cast<eEMemLevels>(m), static_cast<eEMemLevels>(m + 25));
+}
+
+// ---- Status
+
+void CFrFeatureMasterEMem::updateStatus() {
+    if (!mUpdateAllowed)
+        return;
+    updateLevelsStatus();
+    for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
+        g->updateStatus();
+    updateMasterTimeline();
+    updateDefineEMemSublevelStatus();
+}
+
+void CFrFeatureMasterEMem::updateLockStatus() {
+    if (!mUpdateAllowed)
+        return;
+    for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
+        g->updateLockStatus();
+    CEMemGroupOfLevels::updateLockStatus();
+    registerLockParam() = CEMemGroupOfLevels::isRegLocked() || static_cast<bool>(mRegLock.getVal());
+}
+
+void CFrFeatureMasterEMem::updateMasterTimeline() {
+    CMasterTimeline& timeline = getMasterTimeline();
+    timeline.preProjection();
+    CEMemGroupOfLevels::updateStatus();
+    const CEMemRegisterID r = getRegNum();
+    registerLockParam() = CEMemGroupOfLevels::isRegLocked() || static_cast<bool>(mRegLock.getVal());
+    // The group's free registers: those no enabled level holds.
+    CEMemGroupOfLevels::updateNextAvailableRegister();
+    bool differ = false;
+    bool allEmpty = true;
+    if (!r.isUnspecifiedRegister()) {
+        forEachEnabledLevel([&](CEMemLevel& level) {
+            timeline.projectTimeline(level.getTimeline());
+            if (level.getRegNum() != r)
+                differ = true;
+            if (!level.isEmpty(CEMemRegisterID(1002)))
+                allEmpty = false;
+        });
+    }
+    mRegDiff = differ;
+    timeline.postProjection(allEmpty);
+}
+
+void CFrFeatureMasterEMem::updateRunStatus(bool) {
+    if (!mUpdateAllowed)
+        return;
+    const bool follow = isFollowingRun();
+    for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
+        g->updateRunStatus(follow);
+    CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
+                          mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
+                          mSequencer.isEffectRunning());
+    CEMemPortal::updateRunStatus(status, false);
+}
+
+void CFrFeatureMasterEMem::getLevelsRunStatus(CEMemRunStatus& status, bool) {
+    CEMemGroupOfLevels::getLevelsRunStatus(status, false);
+    const CEMemRegisterID r = status.getCurrentRegister();
+    if (r.isEMemRegister())
+        curRegNumParam() = static_cast<unsigned short>(r.getRegister());
+}
+
+void CFrFeatureMasterEMem::recalculateEmptyRegisters() {
+    for (auto& e : mpLevelEnables->walk()) {
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        if (static_cast<int>(level) == kEMemLevelNoLevel)
+            continue;
+        if (CEMemLevel* l = getLevelObject(level))
+            l->recalculateEmptyRegisters();
+    }
+    CEMemGroupOfLevels::recalculateEmptyRegisters();
+}
+
+void CFrFeatureMasterEMem::accumulateEmptyBits(CEMemGroupLevelIF& level) {
+    if (!CEMemLevelInfo::isEDPMLevel(level.getLevelIDValue()))
+        CEMemGroupOfLevels::accumulateEmptyBits(level);
+}
+
+void CFrFeatureMasterEMem::updateNextAvailableRegister() {
+    CEMemGroupOfLevels::updateNextAvailableRegister();
+}
+
+bool CFrFeatureMasterEMem::isEmpty() const {
+    const CEMemRegisterID cur = getRegNum();
+    return !cur.isUnspecifiedRegister() && isEmpty(cur);
+}
+
+bool CFrFeatureMasterEMem::isEmpty(const CEMemRegisterID& reg) const {
+    return CEMemGroupOfLevels::isEmpty(reg);
+}
+
+bool CFrFeatureMasterEMem::isMasterRegEmpty(const CEMemRegisterID& reg) const {
+    return !reg.hasSlot() || mMasterEmpty.test(reg.getRegister());
+}
+
+// ---- Validity and locks
+
+bool CFrFeatureMasterEMem::isRegLocked(const CEMemRegisterID& reg) const {
+    if (!reg.isEMemRegister()) {
+        std::printf("CFrFeatureMasterEMem::isRegLocked(reg): specified register is invalid!\n");
+        return true;
+    }
+    return CEMemGroupOfLevels::isRegLocked(reg) ||
+           static_cast<bool>(const_cast<CEMemRegParamBool&>(mRegLock)[reg]);
+}
+
+bool CFrFeatureMasterEMem::isRegValid_EmptyOK(const CEMemRegisterID& reg, bool translate) const {
+    auto* self = const_cast<CFrFeatureMasterEMem*>(this);
+    for (auto& e : mpLevelEnables->walk()) {
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        CEMemRegisterID r = reg;
+        if (translate && CEMemLevelInfo::isEDPMLevel(level) &&
+            self->isLevelEnabledFor300Mode(level, true))
+            r = self->get300ModeRegNumber(level);
+        if (!CEMemLevelInfo::isEDPMLevel(level) && r.isUnspecifiedRegister())
+            return false;
+    }
+    return true;
+}
+
+bool CFrFeatureMasterEMem::isRegValid(const CEMemRegisterID& reg, bool translate) const {
+    if (!reg.hasSlot())
+        return false;
+    auto* self = const_cast<CFrFeatureMasterEMem*>(this);
+    for (auto& e : mpLevelEnables->walk()) {
+        const eEMemLevels level = CEMemEnables::translateKey(e.first);
+        CEMemRegisterID r = reg;
+        if (translate && CEMemLevelInfo::isEDPMLevel(level) &&
+            self->isLevelEnabledFor300Mode(level, true))
+            r = self->get300ModeRegNumber(level);
+        if (r.isUnspecifiedRegister())
+            continue;
+        if (!mpLevelEnables->isEnabled(level, CKfCellID(reg)))
+            continue;
+        CEMemLevel* l = getLevelObject(level);
+        if (l && !l->isEmpty(r))
+            return true;
+    }
+    return false;
+}
+
+// ---- Sequence answers
+
+bool CFrFeatureMasterEMem::isNextRegisterSpecified() const {
+    return wasLastRecallSequence() &&
+           !CEMemRegisterID(mNextRegister.getVal()).isUnspecifiedRegister();
+}
+
+bool CFrFeatureMasterEMem::isDelayOn() const {
+    return isNextRegisterSpecified() && mSeqDelay.getVal() != 0.0f;
+}
+
+unsigned long CFrFeatureMasterEMem::getDelay() const {
+    const long fields = CSecFrames(mSeqDelay.getVal()).getDurationInFields();
+    return fields > 0 ? static_cast<unsigned long>(fields) : 0;
+}
+
+bool CFrFeatureMasterEMem::isEffectsDissolveOn(const CEMemRegisterID& reg) const {
+    if (wasLastRecallEffDis())
+        return true;
+    return reg.hasSlot() &&
+           static_cast<bool>(const_cast<CRegParamBoolHdr&>(mEffDisLearned)[reg]);
+}
+
+bool CFrFeatureMasterEMem::isEMemRegLoading(const CEMemRegisterID& reg,
+                                            eEMemFileContext context) const {
+    if (context != kEMemRegisterFileContext || mLoadFirst.isUnspecifiedRegister())
+        return false;
+    const uint32_t r = reg.getRegister();
+    return r >= mLoadFirst.getRegister() && r <= mLoadLast.getRegister();
+}
+
+// ---- The master's own register values
+
+void CFrFeatureMasterEMem::learnRegister(CKfLearnSubOp& op) {
+    CEMemPortal::learnRegister(op);
+    mRegLock = false;
+    mRegLock.learnRegister(op);
+    if (op.isLearnModOn()) {
+        const bool header = op.isLearnHeaderDataOn();
+        op.setLearnHeaderDataOn(true);
+        mEffDisLearned.learnRegister(op);
+        mCurrEffDisRate.learnRegister(op);
+        op.setLearnHeaderDataOn(header);
+    }
+    learnRegisterEnables(op);
+    const CEMemRegisterID reg = op.getCurrentReg().getRegister();
+    if (reg.hasSlot())
+        mMasterEmpty.reset(reg.getRegister());
+}
+
+void CFrFeatureMasterEMem::learnRegisterEnables(CKfLearnSubOp& op) {
+    if (!op.isLearnModOn())
+        return;
+    if (static_cast<bool>(mAutoRecall))
+        mpLevelEnables->learnRegister(op);
+    learnRegisterSublevelEnables(op);
+}
+
+void CFrFeatureMasterEMem::recallRegister(const CKfCellID& cell) {
+    const CEMemRegisterID reg = cell.getRegister();
+    if (isMasterRegEmpty(reg))
+        return;
+    mNextRegister.recallRegister(cell);
+    mSeqDelay.recallRegister(cell);
+    mSeqLearned.recallRegister(cell);
+    regNameParam().recallRegister(cell);
+    regCommentParam().recallRegister(cell);
+    mRegLock.recallRegister(cell);
+    mEffDisLearned.recallRegister(cell);
+    mCurrEffDisRate.recallRegister(cell);
+    mModeLearned.recallRegister(cell);
+    CEMemPortal::recallRegister(cell);
+}
+
+void CFrFeatureMasterEMem::recallRegisterEnables(const CKfCellID& cell) {
+    if (static_cast<bool>(mAutoRecall)) {
+        for (const auto& e : mLevelEnableParams)
+            if (!CEMemLevelInfo::isEDPMLevel(e->getLevelID()))
+                e->recallRegister(cell);
+    }
+    recallRegisterSublevelEnables(cell);
+}
