@@ -4,6 +4,7 @@
 #include "core/SuiteComm.h"
 #include "core/SuiteContainer.h"
 #include "core/SysContainer.h"
+#include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -52,7 +53,15 @@ void CResourceFieldSteps::processMacroDelay() {
 }
 
 void CResourceFieldSteps::doEMemOperation() {
+    // Only tried: in a field in which acquisition holds it, neither suite has
+    // an E-MEM operation.
     CSyncLock guard(resourceAssignMutex(), 0);
+    if (!guard)
+        return;
+    for (CSuiteContainer* container : mpSuiteContainer) {
+        if (CFrFeatureMasterEMem* master = container ? container->getMasterEMemPtr() : nullptr)
+            master->doEMemOperation();
+    }
 }
 
 void CResourceFieldSteps::doMachineCtrlFieldTick(bool oddField) {

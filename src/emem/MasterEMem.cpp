@@ -245,6 +245,8 @@ void CFrFeatureMasterEMem::unregisterParams() {
 }
 
 CFrFeatureMasterEMem::~CFrFeatureMasterEMem() {
+    // No recall and no level tick reaches the master once it goes.
+    stopFieldOperation();
     const int i = suiteIndex(getFeatureSuiteID());
     if (i >= 0 && gMasters[i] == this)
         gMasters[i] = nullptr;

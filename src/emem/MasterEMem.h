@@ -27,6 +27,8 @@
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortal.h"
 #include "emem/EMemStateMachines.h"
+#include "emem/RecallThread.h"
+#include "emem/StartIDList.h"
 #include "emem/SublevelAssign.h"
 #include "emem/SublevelEnables.h"
 #include "runtime/SynchronizationObject.h"
@@ -326,27 +328,85 @@ public:
     void setStatusMessage(const CDeviceID& sender, const std::string& text, long code) override;
 
     // --- per-field operation (MasterEMemField.cpp) ---
-    unsigned long getStartID() override { return ++mStartID; }
-    void submitStartIDReady(unsigned long id) override {
-        if (id != 0)
-            mLastReadyStartID = id;
-    }
-    unsigned long getLastReadyStartID() const { return mLastReadyStartID; }
-    // Makes the linked register the next one to recall and wakes the
-    // recall thread; without the recall thread a sequence ends here.
-    void prepNextRegister() override {}
-    // Lets the command mutex go while waiting at most ms for the end of a
-    // field's E-MEM operation (the wait event).
-    void waitForSync(long ms) override {
-        mpWaitEvent->resetEvent();
-        mpCmdMutex->unlock();
-        mpWaitEvent->lock(ms);
-        mpCmdMutex->lock(-1);
-    }
+    // The field-rate task's E-MEM step for this suite; it never waits for
+    // the command mutex. startFieldOperation() gives every level the master
+    // as its tick master (the first field does it when nobody did before);
+    // the recall thread runs from construction on. stopFieldOperation(),
+    // first thing in the destructor, ends the recall thread and takes the
+    // tick master back. Both may be called again; a second call does
+    // nothing.
+    void doEMemOperation();
+    void startFieldOperation();
+    void stopFieldOperation();
+    // E-MEM operations run so far.
+    unsigned long getEMemFieldCount() const { return mEMemFieldCount.load(); }
+
+    // Start synchronisation: every level of a command starts in the field
+    // whose operation first finds the command's start ID submitted.
+    unsigned long getStartID() override;
+    // A refused ID (queue full) is reported and released with the next
+    // field's drain, so its levels still start together and its wait ends.
+    void submitStartIDReady(unsigned long id) override;
+    bool areAllLevelsReady(unsigned long id) const;
+    unsigned long getRefusedStartIDs() const { return mRefusedStartIDs.load(); }
+    CStartIDList& getStartIDList() { return *mpStartIDList; }
+
+    // Resets the wait event, releases one hold of the command mutex when
+    // this thread has one, waits at most ms for the end of a field's E-MEM
+    // operation and takes the mutex back. While it waits, the suite's other
+    // commands (panel events, the recall thread) may run between this
+    // command's steps. waitForFieldEnd answers whether the field ended in
+    // time.
+    void waitForSync(long ms) override { waitForFieldEnd(ms); }
+    bool waitForFieldEnd(long ms);
+
+    // Sequences run on the levels; the master recalls the next register on
+    // the recall thread when a level signals the end of a linked effect.
+    void prepNextRegister() override;
+    void signalRecallReg();
+    void recallNextSequenceReg();
+    CRecallThread& getRecallThread() { return *mpRecallThread; }
+    CEMemLevelTickMasterIF& getTickMaster() { return mTickMaster; }
+    // A level just enabled brings its register (an external DPM level
+    // does not).
+    void changeRegister(eEMemLevels level);
+    void changeRegister(const CEMemRegisterID&) {}
 
 private:
-    unsigned long mStartID = 0;
-    unsigned long mLastReadyStartID = 0;
+    class CFieldTickMaster : public CEMemLevelTickMasterIF {
+    public:
+        explicit CFieldTickMaster(CFrFeatureMasterEMem& m) : mMaster(m) {}
+        int getDiskLoadState() override { return mMaster.mDiskLoad.getVal(); }
+        bool areAllLevelsReady(unsigned long id) override { return mMaster.areAllLevelsReady(id); }
+        void signalRecallReg(CEMemLevel&) override { mMaster.signalRecallReg(); }
+        bool isDominantField(unsigned short n) override { return mMaster.isDominantField(n); }
+
+    private:
+        CFrFeatureMasterEMem& mMaster;
+    };
+    class CRecallOwner : public CRecallThreadOwnerIF {
+    public:
+        explicit CRecallOwner(CFrFeatureMasterEMem& m) : mMaster(m) {}
+        void recallNextSequenceReg() override { mMaster.recallNextSequenceReg(); }
+
+    private:
+        CFrFeatureMasterEMem& mMaster;
+    };
+    static CRecallThread* startRecallThread(CRecallThreadOwnerIF& owner, SuiteIDType suite);
+    void giveLevelsTickMaster(CEMemLevelTickMasterIF* master);
+
+    std::unique_ptr<CStartIDList> mpStartIDList{
+        new CStartIDList(masterDeviceID(), getFeatureSuiteID())};
+    CFieldTickMaster mTickMaster{*this};
+    CRecallOwner mRecallOwner{*this};
+    std::unique_ptr<CRecallThread> mpRecallThread{
+        startRecallThread(mRecallOwner, getFeatureSuiteID())};
+    // The newest refused start ID, and the one the field task has released.
+    std::atomic<unsigned long> mRefusedUpTo{0};
+    unsigned long mReleasedUpTo = 0;
+    std::atomic<unsigned long> mRefusedStartIDs{0};
+    std::atomic<unsigned long> mEMemFieldCount{0};
+    std::atomic<bool> mTickMasterGiven{false};
 
 public:
     // --- end of per-field operation ---

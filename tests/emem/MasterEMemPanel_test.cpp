@@ -187,6 +187,19 @@ TEST_F(MasterPanelTest, NameEditsOfAnotherRegisterChangeOnlyThatRegister) {
         EXPECT_TRUE(mMaster.setListModify(&mMaster.namesList(), msg)) << wild;
     }
     EXPECT_EQ(mMaster.namesList().getItemCount(), 1004u);
+
+    // The panel's next free register may be anything up to 65535: it names
+    // no register, and marking it touches no table.
+    CPISetData next(static_cast<PIDType>(5016), masterDid(), kCpl2Absolute, true);
+    next.setVal(static_cast<unsigned short>(65535));
+    CParam* nextParam = mMap.getAppParamObject(5016, masterDid(), 0);
+    ASSERT_NE(nextParam, nullptr);
+    EXPECT_EQ(nextParam->setAbs(next), kCPLSetSuccess);
+    const CEMemRegisterID wild = mMaster.getNextAvailableRegID();
+    EXPECT_TRUE(wild.isUnspecifiedRegister());
+    mMaster.setRegDirty(wild, true);
+    EXPECT_EQ(mMaster.getNameItem(wild), nullptr);
+    EXPECT_FALSE(mMaster.isRegDirtyForSave(wild));
 }
 
 TEST_F(MasterPanelTest, ARemovedNamesItemIsNoLongerTouched) {
@@ -371,6 +384,29 @@ TEST_F(MasterPanelTest, AFailedSaveKeepsTheRegisterDirty) {
     // Numbers without a slot are never dirty.
     mMaster.setRegDirty(R(1023), true);
     EXPECT_FALSE(mMaster.isRegDirtyForSave(R(1023)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MasterPanelTest, AClearEmptiesTheLevelsAndTheNamesOfItsRange) {
+    LevelFeature f{kSublevelAux, 1};
+    useLevel(12, f);
+    startField();
+    f.mWorking = 4;
+    ASSERT_EQ(learn(5), kEMemCmdDone);
+    ASSERT_EQ(learn(7), kEMemCmdDone);
+    mMaster.regNameParam()[R(5)] = "five";
+    item(5)->setName(std::string("five"));
+    // From a frame message: every level, no status line.
+    mMaster.clearRegCmd(R(5), R(5), true);
+    EXPECT_TRUE(level(12).isEmpty(R(5)));
+    EXPECT_FALSE(level(12).isEmpty(R(7)));
+    EXPECT_EQ(mMaster.regNameParam()[R(5)], "");
+    EXPECT_EQ(item(5)->getName(), "");
+    EXPECT_FALSE(item(5)->isValid());
+    EXPECT_TRUE(item(7)->isValid());
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The master E-MEM's per-field operation, the start synchronisation of its
+// commands and the recall of the next register of a sequence.
+//
+// The field-rate task never takes the command mutex: a command thread that
+// waits in waitForSync lets go of only one hold of that recursive mutex, so
+// a field task that waited for it could wait for ever. Commands and the
+// field meet only through the start-ID queue and the wait event.
+#include <cstdio>
+
+#include "core/Agent.h"
+#include "emem/MasterEMem.h"
+
+namespace {
+
+// "EMemDiskLoad" while the registers are still being loaded from disk.
+constexpr short kDiskLoadRunning = 1;
+
+}  // namespace
+
+CRecallThread* CFrFeatureMasterEMem::startRecallThread(CRecallThreadOwnerIF& owner,
+                                                       SuiteIDType suite) {
+    CRecallThread* thread = new CRecallThread(owner, suite);
+    if (!thread->start())
+        std::printf("ERROR: Master E-MEM: the recall thread of suite %d did not start\n",
+                    static_cast<int>(suite));
+    return thread;
+}
+
+void CFrFeatureMasterEMem::giveLevelsTickMaster(CEMemLevelTickMasterIF* master) {
+    for (int l = 0; l < kLevels; ++l)
+        if (CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l)))
+            level->setTickMaster(master);
+}
+
+void CFrFeatureMasterEMem::startFieldOperation() {
+    if (mTickMasterGiven.exchange(true))
+        return;
+    giveLevelsTickMaster(&mTickMaster);
+}
+
+void CFrFeatureMasterEMem::stopFieldOperation() {
+    mpRecallThread->stop();
+    if (mTickMasterGiven.exchange(false))
+        giveLevelsTickMaster(nullptr);
+}
+
+// ---- Start synchronisation
+
+unsigned long CFrFeatureMasterEMem::getStartID() {
+    return mpStartIDList->getStartID();
+}
+
+void CFrFeatureMasterEMem::submitStartIDReady(unsigned long id) {
+    if (id == 0 || mpStartIDList->submitStartIDReady(id))
+        return;
+    // Lost, its levels would hold their command for ever and the command
+    // would wait for them without end: the next drain releases it instead.
+    unsigned long newest = mRefusedUpTo.load();
+    while (newest < id && !mRefusedUpTo.compare_exchange_weak(newest, id)) {
+    }
+    mRefusedStartIDs.fetch_add(1);
+    std::printf("ERROR: Master E-MEM: start ID %lu of suite %d does not fit the start-ID queue;"
+                " it starts with the next field\n",
+                id, static_cast<int>(getFeatureSuiteID()));
+}
+
+bool CFrFeatureMasterEMem::areAllLevelsReady(unsigned long id) const {
+    return mpStartIDList->areAllLevelsReady(id) || id <= mReleasedUpTo;
+}
+
+bool CFrFeatureMasterEMem::waitForFieldEnd(long ms) {
+    mpWaitEvent->resetEvent();
+    const bool released = mpCmdMutex->unlock();
+    const bool ended = mpWaitEvent->lock(ms);
+    if (released)
+        mpCmdMutex->lock(-1);
+    return ended;
+}
+
+// ---- The field
+
+void CFrFeatureMasterEMem::doEMemOperation() {
+    // Levels wait for start IDs only once this operation drains them.
+    startFieldOperation();
+    if (mDiskLoad.getVal() == kDiskLoadRunning) {
+        CAgent* agent = getSysAgentPtr();
+        if (agent && agent->isNVLoadOfEMemsDone())
+            mDiskLoad = static_cast<short>(0);
+    }
+    computeTimeCursorFromLeverArms(getFeatureSuiteID());
+    resetSeqMachine();
+    mpStartIDList->updateStartIDList(false);
+    mReleasedUpTo = mRefusedUpTo.load();
+    // The external DPM levels 5 and 30 are not ticked here; their proxy
+    // tick, sublevels and post step come with the external DPM portal.
+    bool out = false;
+    doLevelsFieldRateTick(out);
+    iterateSublevels();
+    doTickPost();
+    mpStartIDList->clearList();
+    updateRunStatus(false);
+    mEMemFieldCount.fetch_add(1);
+    mpWaitEvent->setEvent();
+}
+
+// ---- Sequences
+
+void CFrFeatureMasterEMem::prepNextRegister() {
+    if (isNextRegisterSpecified())
+        signalRecallReg();
+}
+
+void CFrFeatureMasterEMem::signalRecallReg() {
+    mpRecallThread->setEvent();
+}
+
+void CFrFeatureMasterEMem::recallNextSequenceReg() {
+    CSyncLock hold(*mpCmdMutex);
+    allowUpdateStatus(false);
+    getMasterTimeline().inhibitRefresh(true);
+    const CEMemRegisterID reg = CEMemPortal::recallNextSequenceReg();
+    if (isSequenceOn() && !reg.isUnspecifiedRegister())
+        curRegNumParam() = static_cast<unsigned short>(reg.getRegister());
+    getMasterTimeline().enableRefresh();
+    getMasterTimeline().refresh(true, true);
+    allowUpdateStatus(true);
+    updateStatus();
+    getMasterSequencer().asyncRecallDone();
+}
+
+void CFrFeatureMasterEMem::changeRegister(eEMemLevels level) {
+    CEMemLevel* l = getLevelObject(level);
+    if (!l || l->isEDPMLevel())
+        return;
+    curRegNumParam() = static_cast<unsigned short>(l->getCurrentRegisterNumber().getRegister());
+}
