@@ -212,6 +212,15 @@ TEST_F(MasterFieldTest, WaitForSyncWithoutTheMutexLeavesItAlone) {
         return got;
     });
     EXPECT_TRUE(other.get());
+    // Held by another command: this thread's wait neither releases nor
+    // takes it.
+    Holder holder(mMaster, 1);
+    ASSERT_TRUE(holder.waitHeld());
+    EXPECT_FALSE(mMaster.waitForFieldEnd(0));
+    EXPECT_FALSE(mMaster.getCmdMutex().lock(0));
+    holder.release();
+    EXPECT_TRUE(mMaster.getCmdMutex().lock(0));
+    mMaster.releaseCmdMutex();
 }
 
 // While one command waits for the field, another command of the suite runs
