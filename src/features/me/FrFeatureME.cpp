@@ -6,6 +6,8 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
+#include "emem/MEGroup.h"
+#include "panellink/CpiEventData.h"
 #include "ids/SuiteID.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -28,6 +30,11 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
     mClassName = "CFrFeatureME";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
+    if (CEMemPortal::MEtoPortalID(logical) != CEMemPortal::kNoPortal &&
+        (suite == kSuite1 || suite == kSuite2)) {
+        mpLocalEMem.reset(new CMEGroup(device, map, suite, this));
+        mpLocalEMem->assignME(this);
+    }
 }
 
 CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
@@ -36,6 +43,7 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    mpLocalEMem.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
     delete mpMutex;
@@ -73,6 +81,15 @@ void CFrFeatureME::unlockMEMutex() {
     mpMutex->unlock();
 }
 
+bool CFrFeatureME::isEventEnjoyable(EIDType eid) {
+    return mpLocalEMem && mpLocalEMem->isEventEnjoyable(eid);
+}
+
+void CFrFeatureME::enjoyEvent(CpiEventData& event) {
+    if (mpLocalEMem && mpLocalEMem->isEventEnjoyable(static_cast<EIDType>(event.getEid())))
+        mpLocalEMem->enjoyEvent(event);
+}
+
 bool CFrFeatureME::isEDPM() const {
     return mLogical == kLogicalMEeDPM;
 }
@@ -91,6 +108,8 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
                 mgr->registerAcquiredME(static_cast<ePhysicalMEId>(slot), this);
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             }
+            if (mpLocalEMem && !mpLocalEMem->isAssigned())
+                mpLocalEMem->suiteAssign(getFeatureSuiteID());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }
@@ -98,6 +117,8 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             if (mgr && mPhysicalME >= 0)
                 mgr->unregisterAcquiredME(static_cast<ePhysicalMEId>(mPhysicalME));
             mPhysicalME = -1;
+            if (mpLocalEMem)
+                mpLocalEMem->suiteRelease();
             if (mgr)
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             msg.setOperationSuccess(true);
@@ -119,6 +140,10 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             msg.getParamVal1(mResizerSublevelsVisible);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
+        case kIOCOpTypeIOCReadySet:
+            if (mpLocalEMem)
+                mpLocalEMem->processMsg(msg);
+            return processCommonMsgs(msg);
         default:
             return processCommonMsgs(msg);
     }

@@ -6,6 +6,8 @@
 // backgrounds.
 #pragma once
 
+#include <memory>
+
 #include "core/FeatureBase.h"
 #include "ids/PhysicalMEId.h"
 
@@ -16,6 +18,7 @@ class CFrFeatureKeyer;
 class CFrFeatureBkgd;
 class CPGMOutputIF;
 class CFrFeaturePartition;
+class CMEGroup;
 
 // A bus of the M/E: 0 A, 1 B, 2 C, 3 D.
 enum eMEBusSelector : int {
@@ -79,6 +82,11 @@ public:
     CFrFeatureME& operator=(const CFrFeatureME&) = delete;
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The M/E's own panel events go to its local E-MEM.
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+    // The M/E's local E-MEM; null for an M/E of no suite.
+    CMEGroup* hcGetMEPortal() const { return mpLocalEMem.get(); }
 
     void lockMEMutex();
     void unlockMEMutex();
@@ -131,4 +139,5 @@ private:
     eMEModeType mMode = kMEModeNormal;
     CMEPartitionEnablesIF* mpMasterEnables = nullptr;
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
+    std::unique_ptr<CMEGroup> mpLocalEMem;
 };

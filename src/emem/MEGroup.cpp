@@ -1,0 +1,432 @@
+#include "emem/MEGroup.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemLevel.h"
+#include "emem/EMemPortalMap.h"
+#include "emem/MasterEMem.h"
+#include "features/me/FrFeatureME.h"
+#include "ids/PidMap.h"
+#include "panellink/CpiEventData.h"
+
+namespace {
+
+// What the group does with each panel event it takes. One table: the
+// events the group handles are exactly the ones it says it enjoys.
+enum eMEGroupEventKind : unsigned char {
+    kEventRun,         // run, stop, rewind, all stop
+    kEventRegister,    // register commands
+    kEventTimeline,    // the master timeline's keyframe editing
+    kEventDelegation,  // Pri/Sec delegation only
+};
+
+struct SMEGroupEvent {
+    int eid;
+    eMEGroupEventKind kind;
+};
+
+constexpr SMEGroupEvent kEvents[] = {
+    {2, kEventRun},         {3, kEventRun},        {4, kEventRun},        {70, kEventRun},
+    {16, kEventRegister},   {64, kEventRegister},  {65, kEventRegister},  {85, kEventRegister},
+    {86, kEventRegister},   {87, kEventRegister},  {88, kEventRegister},  {89, kEventRegister},
+    {90, kEventRegister},   {92, kEventRegister},  {93, kEventRegister},  {94, kEventRegister},
+    {95, kEventRegister},   {116, kEventRegister}, {107, kEventTimeline}, {108, kEventTimeline},
+    {109, kEventTimeline},  {110, kEventTimeline}, {111, kEventTimeline}, {112, kEventTimeline},
+    {113, kEventTimeline},  {114, kEventTimeline}, {1240, kEventDelegation},
+};
+
+const SMEGroupEvent* findEvent(int eid) {
+    for (const SMEGroupEvent& e : kEvents) {
+        if (e.eid == eid)
+            return &e;
+    }
+    return nullptr;
+}
+
+constexpr int kEIDCursorTime = 107;
+
+std::string enablesName(const CDeviceID& did) {
+    return "MEGroup" + did.displayName();
+}
+
+eLogicalMEId logicalOf(const CDeviceID& did) {
+    eLogicalMEId me = kLogicalMENone;
+    eEMemLevel field{};
+    eFieldPresent present{};
+    eMEPartitionType partition{};
+    did.decode(me, field, present, partition);
+    return me;
+}
+
+eEMemLevel levelFieldOf(const CDeviceID& did) {
+    eLogicalMEId me = kLogicalMENone;
+    eEMemLevel field{};
+    eFieldPresent present{};
+    eMEPartitionType partition{};
+    did.decode(me, field, present, partition);
+    return field;
+}
+
+std::string enableTag(eEMemLevels level) {
+    return CPidMap::getMapString(static_cast<PIDType>(CMEGroup::kPidEnableGroup)) + "_" +
+           std::to_string(static_cast<int>(level) + 1);
+}
+
+}  // namespace
+
+CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* parent)
+    : CMEGroupFeaturePart(did, suite, static_cast<CtrlSurfaceIndex>(0)),
+      CMEGroupHolder(enablesName(did)),
+      CEMemPortal(&mMasterLink, mGroupEnables, did, suite, map, mCPID,
+                  static_cast<eEMemPortals>(translate(logicalOf(did)))),
+      mLogicalME(logicalOf(did)),
+      mPortalID(translate(mLogicalME)),
+      mPriLevelDID(mLogicalME, levelFieldOf(did), static_cast<eFieldPresent>(1),
+                   static_cast<eMEPartitionType>(0)),
+      mSecLevelDID(mLogicalME, levelFieldOf(did), static_cast<eFieldPresent>(1),
+                   static_cast<eMEPartitionType>(1)),
+      mPriLevelID(CEMemLevel::getEMemLevel(mLogicalME, static_cast<eMEPartitionType>(0))),
+      mSecLevelID(CEMemLevel::getEMemLevel(mLogicalME, static_cast<eMEPartitionType>(1))),
+      mSelectAll(kPidEnableGroup, kCPLWritable, CBoolean(false), ""),
+      mPriCurReg(kPidCurRegNum, kCPLReadOnly, kNoRegister, 0, 65535),
+      mSecCurReg(kPidCurRegNum, kCPLReadOnly, kNoRegister, 0, 65535),
+      mAutoRecall(kPidAutoRecall, kCPLWritable, CBoolean(true), ""),
+      mAutoRun(kPidAutoRun, kCPLWritable, CBoolean(false), ""),
+      mpMap(map) {
+    mGroupEnables.setSuiteID(suite);
+    mpPriEnable.reset(new CEnableGrpParamBool(mGroupEnables, mPriLevelID, kPidEnableGroup, true));
+    mpSecEnable.reset(new CEnableGrpParamBool(mGroupEnables, mSecLevelID, kPidEnableGroup, true));
+    mpPriEnable->getTag() = enableTag(mPriLevelID);
+    mpSecEnable->getTag() = enableTag(mSecLevelID);
+    // The master portal finds its sub-portals in the suite's portal registry.
+    CPortalRegistry::registerPortal(&asSubPortal(), suite);
+    registerParams(parent);
+    getMasterTimeline().setEditPortal(&mEditPortal);
+    updateSelectAllState();
+    updateLevelAutoRun(isAutoRunOn());
+}
+
+CMEGroup::~CMEGroup() {
+    getMasterTimeline().setEditPortal(nullptr);
+    getMasterTimeline().setEditMaster(nullptr);
+    mGroupEnables.removeAllLevels();
+    unregisterParams();
+    CPortalRegistry* registry = CPortalRegistry::getSwitcherRegistry(getFeatureSuiteID());
+    const auto id = static_cast<eEMemPortals>(mPortalID);
+    if (registry && registry->find(id) == &asSubPortal())
+        registry->remove(id);
+}
+
+void CMEGroup::registerParams(CAppObj* parent) {
+    if (!mpMap)
+        return;
+    const CDeviceID did = getDeviceID();
+    mParentEntries = parent != nullptr;
+    // Panel sets of these reach the M/E feature, which passes them on.
+    auto panelEntry = [&](const CDeviceID& d, CParam* p) {
+        if (parent)
+            mpMap->registerAppObjRef(d, p, parent);
+        else
+            mpMap->registerParamRef(d, p, this);
+    };
+    mpMap->registerParamRef(mPriLevelDID, &mPriCurReg, this);
+    mpMap->registerParamRef(mSecLevelDID, &mSecCurReg, this);
+    panelEntry(did, &mSelectAll);
+    panelEntry(did, &mAutoRun);
+    panelEntry(mPriLevelDID, mpPriEnable.get());
+    panelEntry(mSecLevelDID, mpSecEnable.get());
+    mpMap->registerParamRef(did, &mAutoRecall, this);
+}
+
+void CMEGroup::unregisterParams() {
+    if (!mpMap)
+        return;
+    const CDeviceID did = getDeviceID();
+    mpMap->unregisterAppObjRef(kPidCurRegNum, mPriLevelDID);
+    mpMap->unregisterAppObjRef(kPidEnableGroup, mPriLevelDID);
+    mpMap->unregisterAppObjRef(kPidEnableGroup, did);
+    mpMap->unregisterAppObjRef(kPidCurRegNum, mSecLevelDID);
+    mpMap->unregisterAppObjRef(kPidEnableGroup, mSecLevelDID);
+    mpMap->unregisterAppObjRef(kPidAutoRecall, did);
+    mpMap->unregisterAppObjRef(kPidAutoRun, did);
+}
+
+// ---- Suite assignment
+
+void CMEGroup::suiteAssign(SuiteIDType suite) {
+    suiteAssign(CFrFeatureMasterEMem::getMaster(suite));
+}
+
+void CMEGroup::suiteAssign(CEMemPortalMasterIF* master) {
+    if (isAssigned())
+        suiteRelease();
+    mGroupEnables.removeAllLevels();
+    mGroupEnables.addLevel(mPriLevelID, *mpPriEnable);
+    mGroupEnables.setEnabled(mPriLevelID, true);
+    mGroupEnables.addLevel(mSecLevelID, *mpSecEnable);
+    mGroupEnables.setEnabled(mSecLevelID, true);
+    if (!master)
+        return;
+    mMasterLink.setTarget(master);
+    master->registerGroupOfLevels(*this);
+    auto* full = dynamic_cast<CFrFeatureMasterEMem*>(master);
+    setMasterEmem(full);
+    // The timeline's edits need the master's lock, load and run state.
+    getMasterTimeline().setEditMaster(dynamic_cast<CTimelineEditMasterIF*>(master));
+    addLevel(lookupLevel(mPriLevelID));
+    addLevel(lookupLevel(mSecLevelID));
+    mpPriLevel = realLevel(lookupLevel(mPriLevelID));
+    mpSecLevel = realLevel(lookupLevel(mSecLevelID));
+    updateLevelAutoRun(isAutoRunOn());
+    updatePriSecEnables(true, false);
+}
+
+void CMEGroup::suiteRelease() {
+    if (CEMemPortalMasterIF* master = mMasterLink.getTarget()) {
+        master->unregisterGroupOfLevels(*this);
+        releaseLevel(mPriLevelID);
+        releaseLevel(mSecLevelID);
+    }
+    mMasterLink.setTarget(nullptr);
+    setMasterEmem(nullptr);
+    getMasterTimeline().setEditMaster(nullptr);
+    mGroupEnables.removeAllLevels();
+    mpPriLevel = nullptr;
+    mpSecLevel = nullptr;
+}
+
+bool CMEGroup::isMESplit() const {
+    return mpME != nullptr && mpME->isMESplit();
+}
+
+// ---- Frame messages
+
+eIOCReturnType CMEGroup::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        registerPortal();
+        return static_cast<eIOCReturnType>(0);
+    }
+    return processCommonMsgs(msg);
+}
+
+// ---- Panel events
+
+bool CMEGroup::isEventEnjoyable(EIDType eid) {
+    return findEvent(static_cast<int>(eid)) != nullptr;
+}
+
+void CMEGroup::handlePanelEvent(CpiEventData& event) {
+    if (!isAssigned()) {
+        std::printf("CMEGroup is not assigned to a suite, event ignored!\n");
+        return;
+    }
+    if (event.getDevice() != getDeviceID().getID()) {
+        std::printf("CMEGroup %s can't handle event %u for %s\n",
+                    getDeviceID().displayName().c_str(), static_cast<unsigned>(event.getEid()),
+                    CDeviceID(event.getDevice()).displayName().c_str());
+        return;
+    }
+    const SMEGroupEvent* row = findEvent(event.getEid());
+    if (!row) {
+        std::printf("CMEGroup %s can't handle EID %u\n", getDeviceID().displayName().c_str(),
+                    static_cast<unsigned>(event.getEid()));
+        return;
+    }
+    switch (row->kind) {
+        case kEventRun:
+            updatePriSecDelegation(event);
+            CEMemGroupOfLevels::enjoyEvent(event);
+            updatePriSecCurrentRegisters();
+            updateKfNumber();
+            break;
+        case kEventRegister:
+            updatePriSecDelegation(event);
+            CEMemGroupOfLevels::enjoyEvent(event);
+            updatePriSecCurrentRegisters();
+            mMasterLink.updateStatus();
+            break;
+        case kEventTimeline:
+            if (event.getEid() == kEIDCursorTime)
+                setLevelsSurfaceID(event.getSurfaceIdx());
+            runTimelineEvent(event);
+            break;
+        case kEventDelegation:
+            updatePriSecDelegation(event);
+            break;
+    }
+}
+
+void CMEGroup::runTimelineEvent(CpiEventData& event) {
+    cmdStatusParam() = static_cast<short>(kEMemCmdInProgress);
+    {
+        CSyncLock hold(mMasterLink.getCmdMutex());
+        eEMemCmdStatus status = kEMemCmdDone;
+        if (getRegNum().isEMemRegister())
+            getMasterTimeline().localEnjoyEvent(event, status, mEventTrace);
+        // Counted: the panel hears the outcome even when it is the last one.
+        cmdStatusParam() = static_cast<short>(status);
+    }
+    updateKfNumber();
+    mMasterLink.updateStatus();
+}
+
+// ---- Delegation and enables
+
+void CMEGroup::updatePriSecDelegation(const CpiEventData& event) {
+    const unsigned long size = event.getExtraDataSize();
+    if (size == 0 || isEDPM())
+        return;
+    const unsigned char last = event.getVal(nullptr)[size - 1];
+    updatePriSecEnables(last == 0 || last == 2, last == 1 || last == 2);
+}
+
+void CMEGroup::updatePriSecEnables(bool pri, bool sec) {
+    mGroupEnables.setEnabled(mPriLevelID, pri);
+    mGroupEnables.setEnabled(mSecLevelID, isMESplit() && sec);
+    updateSelectAllState();
+}
+
+void CMEGroup::updatePriSecCurrentRegisters() {
+    const unsigned short reg = static_cast<unsigned short>(getRegNum().getRegister());
+    if (mGroupEnables.isEnabled(mPriLevelID))
+        mPriCurReg = reg;
+    if (mGroupEnables.isEnabled(mSecLevelID))
+        mSecCurReg = reg;
+}
+
+void CMEGroup::processParamChange(short pid, const CDeviceID& did) {
+    if (pid == static_cast<short>(kPidAutoRun)) {
+        updateLevelAutoRun(isAutoRunOn());
+    } else if (pid == static_cast<short>(kPidEnableGroup)) {
+        if (did == getDeviceID())
+            processSelectAllEnableChange();
+        else
+            updateSelectAllState();
+    }
+}
+
+void CMEGroup::processSelectAllEnableChange() {
+    mGroupEnables.setEnabled(mGroupEnables.isAnyDisabled());
+    updateSelectAllState();
+}
+
+void CMEGroup::updateSelectAllState() {
+    mSelectAll = CBoolean(mGroupEnables.size() != 0 && !mGroupEnables.isAnyDisabled());
+}
+
+void CMEGroup::updateLevelAutoRun(bool on) {
+    for (CEMemLevel* l : {mpPriLevel, mpSecLevel}) {
+        if (l)
+            l->setAutoRun(on);
+    }
+}
+
+void CMEGroup::setAutoRun(bool on) {
+    mAutoRun = CBoolean(on);
+    updateLevelAutoRun(on);
+}
+
+// ---- Registers
+
+void CMEGroup::learnRegister(CKfLearnSubOp& op) {
+    learnRegisterEnables(op);
+    CEMemPortal::learnRegister(op);
+}
+
+void CMEGroup::learnRegisterEnables(CKfLearnSubOp& op) {
+    if (!op.isLearnModOn())
+        return;
+    if (static_cast<bool>(mAutoRecall.getVal()) && isEDPM()) {
+        const bool header = op.isLearnHeaderDataOn();
+        op.setLearnHeaderDataOn(true);
+        mpPriEnable->learnRegister(op);
+        mpSecEnable->learnRegister(op);
+        op.setLearnHeaderDataOn(header);
+    }
+    learnRegisterSublevelEnables(op);
+}
+
+void CMEGroup::recallRegisterEnables(const CKfCellID& cell) {
+    if (static_cast<bool>(mAutoRecall.getVal()) && isEDPM()) {
+        mpPriEnable->recallRegister(cell);
+        if (mpPriLevel)
+            mpPriLevel->updateDelegation(static_cast<bool>(*mpPriEnable));
+        mpSecEnable->recallRegister(cell);
+        if (mpSecLevel)
+            mpSecLevel->updateDelegation(static_cast<bool>(*mpSecEnable));
+        updateSelectAllState();
+    }
+    recallRegisterSublevelEnables(cell);
+    updateStatus();
+}
+
+void CMEGroup::postRecallRegisterEnables() {
+    if (isEDPM())
+        return;
+    if (isMESplit())
+        splitLevelEnables();
+    else
+        joinLevelEnables();
+}
+
+// ---- Sequencer questions
+
+template <class Fn>
+bool CMEGroup::anyEnabledLevel(Fn&& fn) const {
+    const std::pair<eEMemLevels, CEMemLevel*> levels[] = {{mPriLevelID, mpPriLevel},
+                                                          {mSecLevelID, mpSecLevel}};
+    for (const auto& l : levels) {
+        if (l.second && mGroupEnables.isEnabled(l.first) && fn(*l.second))
+            return true;
+    }
+    return false;
+}
+
+bool CMEGroup::isEffectsDissolveOn(const CEMemRegisterID& reg) const {
+    if (!isAssigned()) {
+        std::printf("CMEGroup is not assigned to a suite!\n");
+        return false;
+    }
+    std::printf("CMEGroup::isEffectsDissolveOn() ");
+    if (reg.isUnspecifiedRegister())
+        return false;
+    return anyEnabledLevel([&](const CEMemLevel& l) { return l.isEffectsDissolveOn(reg); });
+}
+
+bool CMEGroup::isDelayOn() const {
+    if (!isAssigned()) {
+        std::printf("CMEGroup is not assigned to a suite!\n");
+        return false;
+    }
+    return anyEnabledLevel([](const CEMemLevel& l) { return l.isDelayOn(); });
+}
+
+unsigned long CMEGroup::getDelay() const {
+    if (!isAssigned()) {
+        std::printf("CMEGroup is not assigned to a suite!\n");
+        return 0;
+    }
+    unsigned long delay = 0;
+    anyEnabledLevel([&](const CEMemLevel& l) {
+        if (l.isDelayOn() && l.getDelay() > delay)
+            delay = l.getDelay();
+        return false;
+    });
+    return delay;
+}
+
+bool CMEGroup::isNextRegisterSpecified() const {
+    if (!isAssigned()) {
+        std::printf("CMEGroup is not assigned to a suite!\n");
+        return false;
+    }
+    std::printf("CMEGroup::isNextRegisterSpecified() ");
+    // Whether any enabled level exists, whatever the levels answer.
+    return anyEnabledLevel([](const CEMemLevel&) { return true; });
+}
+
+void CMEGroup::prepNextRegister() {
+    std::printf("CMEGroup::prepNextRegister() Should not happen\n");
+}

@@ -1,0 +1,264 @@
+// The local E-MEM of an M/E over the real levels of a suite's master E-MEM:
+// panel events as a panel sends them, Pri/Sec delegation, select all, auto
+// recall of the external DPM group and the events the group takes.
+#include "emem/MEGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/cpi/ObjMap.h"
+#include "emem/MasterEMem.h"
+#include "features/me/FrFeatureME.h"
+#include "panellink/CpiEventData.h"
+#include "suites/PhysicalME.h"
+#include "LevelRig.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
+const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
+
+std::string captured(const std::function<void()>& fn) {
+    testing::internal::CaptureStdout();
+    fn();
+    return testing::internal::GetCapturedStdout();
+}
+
+class MEGroupTest : public ::testing::Test {
+protected:
+    MEGroupTest()
+        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &mMap, nullptr),
+          mME(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite, &mMap, kLogicalME1),
+          mEDPM(CPhysicalME::logicalMEDevice(kLogicalMEeDPM), kSuite, &mMap, kLogicalMEeDPM) {
+        // The field task clears it once the registers are loaded.
+        mMaster.diskLoadParam() = 0;
+    }
+    ~MEGroupTest() override { stopField(); }
+
+    CMEGroup& group() { return *mME.hcGetMEPortal(); }
+    CMEGroup& edpm() { return *mEDPM.hcGetMEPortal(); }
+
+    // Stands in for the field-rate task, so that commands that wait for
+    // their levels come back.
+    void startField() {
+        mFieldRuns = true;
+        mField = std::thread([this] {
+            while (mFieldRuns) {
+                bool out = false;
+                mMaster.doLevelsFieldRateTick(out);
+                mMaster.iterateSublevels();
+                for (int l = 0; l < 33; ++l)
+                    level(l).forEachSublevel(
+                        [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+                mMaster.doTickPost();
+                mMaster.getWaitEvent().setEvent();
+                std::this_thread::yield();
+            }
+        });
+    }
+    void stopField() {
+        mFieldRuns = false;
+        if (mField.joinable())
+            mField.join();
+    }
+
+    // An event on the M/E's device, delivered through the M/E feature.
+    short send(CFrFeatureME& me, int eid, const Bytes& data) {
+        CpiEventData event(static_cast<unsigned short>(eid), me.getDevice().getID());
+        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
+        me.enjoyEvent(event);
+        return me.hcGetMEPortal()->cmdStatusParam().getVal();
+    }
+    // Register in the first byte; the last byte delegates (0 Pri, 1 Sec,
+    // 2 both).
+    short learn(CFrFeatureME& me, uint32_t reg, unsigned char delegation) {
+        return send(me, 64, {static_cast<unsigned char>(reg), 0x00, delegation});
+    }
+    // The recall's last byte is the register's high byte: delegated to Pri.
+    short recall(CFrFeatureME& me, uint32_t reg) {
+        return send(me, 65, {0x00, 0x01, 0x02, 0x03, static_cast<unsigned char>(reg), 0x00});
+    }
+    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
+    void useLevel(int l, LevelFeature& f) {
+        f.mSublevel.join(level(l));
+        level(l).getParams().mEMemDiskLoad = 0;
+    }
+    bool enabled(CMEGroup& g, int l) { return g.getEnables().isEnabled(L(l)); }
+
+    ObjMap mMap;
+    CFrFeatureMasterEMem mMaster;
+    CFrFeatureME mME;
+    CFrFeatureME mEDPM;
+    std::thread mField;
+    std::atomic<bool> mFieldRuns{false};
+};
+
+TEST_F(MEGroupTest, EachMEHasItsPortalAndItsTwoLevels) {
+    EXPECT_EQ(group().getPortalID(), 1u);
+    EXPECT_EQ(group().getPrimaryLevelID(), L(0));
+    EXPECT_EQ(group().getSecondaryLevelID(), L(25));
+    EXPECT_EQ(edpm().getPortalID(), 7u);
+    EXPECT_EQ(edpm().getPrimaryLevelID(), L(5));
+    EXPECT_EQ(edpm().getSecondaryLevelID(), L(30));
+    EXPECT_EQ(edpm().priEnableParam().getTag(), "EmemEnableGroup_6");
+    EXPECT_EQ(edpm().secEnableParam().getTag(), "EmemEnableGroup_31");
+    // Unassigned: no master, no level objects, events refused.
+    EXPECT_EQ(group().getPrimaryLevel(), nullptr);
+    EXPECT_EQ(captured([&] { learn(mME, 5, 0); }),
+              "CMEGroup is not assigned to a suite, event ignored!\n");
+    EXPECT_EQ(captured([&] { EXPECT_FALSE(group().isEffectsDissolveOn(R(5))); }),
+              "CMEGroup is not assigned to a suite!\n");
+
+    group().suiteAssign(&mMaster);
+    EXPECT_EQ(group().getPrimaryLevel(), &level(0));
+    EXPECT_EQ(group().getSecondaryLevel(), &level(25));
+    EXPECT_EQ(mMaster.getNumberOfGroups(), 1u);
+    group().suiteRelease();
+    EXPECT_EQ(group().getPrimaryLevel(), nullptr);
+    EXPECT_EQ(mMaster.getNumberOfGroups(), 0u);
+    EXPECT_EQ(group().getEnables().size(), 0u);
+}
+
+TEST_F(MEGroupTest, TheDelegationByteEnablesTheSecLevelOnlyOnASplitME) {
+    group().suiteAssign(&mMaster);
+    const struct {
+        bool split;
+        unsigned char byte;
+        bool pri;
+        bool sec;
+    } cases[] = {{false, 0, true, false}, {false, 1, false, false}, {false, 2, true, false},
+                 {true, 0, true, false},  {true, 1, false, true},   {true, 2, true, true},
+                 {true, 7, false, false}};
+    for (const auto& c : cases) {
+        mME.setMode(c.split ? kMEModeSplit : kMEModeNormal);
+        send(mME, CMEGroup::kEIDSetPriSecDelegation, {c.byte});
+        EXPECT_EQ(enabled(group(), 0), c.pri) << c.split << " " << int(c.byte);
+        EXPECT_EQ(enabled(group(), 25), c.sec) << c.split << " " << int(c.byte);
+        EXPECT_EQ(group().isSelectAllOn(), c.pri && c.sec);
+    }
+    // The external DPM group ignores the byte.
+    edpm().suiteAssign(&mMaster);
+    edpm().getEnables().setEnabled(L(30), true);
+    send(mEDPM, CMEGroup::kEIDSetPriSecDelegation, {0});
+    EXPECT_TRUE(enabled(edpm(), 30));
+}
+
+TEST_F(MEGroupTest, ALearnReachesOnlyTheDelegatedLevels) {
+    LevelFeature pri{kSublevelAux, 1};
+    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    useLevel(0, pri);
+    useLevel(25, sec);
+    group().suiteAssign(&mMaster);
+    mME.setMode(kMEModeSplit);
+    startField();
+
+    pri.mWorking = 11;
+    sec.mWorking = 22;
+    EXPECT_EQ(learn(mME, 5, 0), kEMemCmdDone);
+    EXPECT_EQ(pri.mStored[5], 11);
+    EXPECT_EQ(sec.mStored[5], -1);
+    EXPECT_EQ(group().priCurrentRegister().getVal(), 5);
+    EXPECT_EQ(group().secCurrentRegister().getVal(), 1023);
+
+    EXPECT_EQ(learn(mME, 6, 2), kEMemCmdDone);
+    EXPECT_EQ(pri.mStored[6], 11);
+    EXPECT_EQ(sec.mStored[6], 22);
+}
+
+TEST_F(MEGroupTest, SelectAllTurnsBothEnablesOnThenBothOff) {
+    group().suiteAssign(&mMaster);
+    mME.setMode(kMEModeSplit);
+    send(mME, CMEGroup::kEIDSetPriSecDelegation, {0});
+    ASSERT_FALSE(group().isSelectAllOn());
+
+    group().processParamChange(CMEGroup::kPidEnableGroup, group().getDevice());
+    EXPECT_TRUE(enabled(group(), 0));
+    EXPECT_TRUE(enabled(group(), 25));
+    EXPECT_TRUE(group().isSelectAllOn());
+
+    group().processParamChange(CMEGroup::kPidEnableGroup, group().getDevice());
+    EXPECT_FALSE(enabled(group(), 0));
+    EXPECT_FALSE(enabled(group(), 25));
+    EXPECT_FALSE(group().isSelectAllOn());
+
+    // A level enable set from a panel only refreshes the switch.
+    group().getEnables().setEnabled(L(0), true);
+    group().getEnables().setEnabled(L(25), true);
+    group().processParamChange(CMEGroup::kPidEnableGroup, group().getPriLevelDeviceID());
+    EXPECT_TRUE(group().isSelectAllOn());
+}
+
+TEST_F(MEGroupTest, AutoRecallBringsBackTheExternalDPMEnablesLearnedWithTheRegister) {
+    LevelFeature pri{kSublevelAux, 1};
+    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    useLevel(5, pri);
+    useLevel(30, sec);
+    edpm().suiteAssign(&mMaster);
+    startField();
+
+    edpm().getEnables().setEnabled(L(5), true);
+    edpm().getEnables().setEnabled(L(30), false);
+    EXPECT_EQ(learn(mEDPM, 7, 2), kEMemCmdDone);
+
+    edpm().getEnables().setEnabled(L(30), true);
+    EXPECT_EQ(recall(mEDPM, 7), kEMemCmdDone);
+    EXPECT_TRUE(enabled(edpm(), 5));
+    EXPECT_FALSE(enabled(edpm(), 30));
+    EXPECT_TRUE(level(5).isDelegated());
+    EXPECT_FALSE(level(30).isDelegated());
+    EXPECT_FALSE(edpm().isSelectAllOn());
+
+    // With auto recall off the recall leaves the enables as they are.
+    edpm().autoRecallParam() = CBoolean(false);
+    edpm().getEnables().setEnabled(L(30), true);
+    EXPECT_EQ(recall(mEDPM, 7), kEMemCmdDone);
+    EXPECT_TRUE(enabled(edpm(), 30));
+}
+
+TEST_F(MEGroupTest, TheGroupTakesEveryEventItHandlesAndNoOther) {
+    const int taken[] = {2,   3,   4,   16,  64,  65,  70,  85,  86,  87,  88,  89,  90,  92,
+                         93,  94,  95,  107, 108, 109, 110, 111, 112, 113, 114, 116, 1240};
+    for (int eid : taken) {
+        EXPECT_TRUE(group().isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+        EXPECT_TRUE(mME.isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+    }
+    for (int eid : {0, 1, 68, 91, 106, 115, 117, 1239}) {
+        EXPECT_FALSE(group().isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+        EXPECT_FALSE(mME.isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+    }
+
+    group().suiteAssign(&mMaster);
+    // An event outside the table, and one for another device.
+    CpiEventData other(1, group().getDevice().getID());
+    EXPECT_EQ(captured([&] { group().enjoyEvent(other); }),
+              "CMEGroup " + group().getDevice().displayName() + " can't handle EID 1\n");
+    CpiEventData elsewhere(64, mEDPM.getDevice().getID());
+    EXPECT_EQ(captured([&] { group().enjoyEvent(elsewhere); }),
+              "CMEGroup " + group().getDevice().displayName() + " can't handle event 64 for " +
+                  mEDPM.getDevice().displayName() + "\n");
+}
+
+TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
+    LevelFeature pri{kSublevelAux, 1};
+    useLevel(0, pri);
+    group().suiteAssign(&mMaster);
+    startField();
+    const Bytes keyframeTime = {0x00, 0x3f, 0x80, 0x00, 0x00};
+    // No current register: the timeline is not asked and the status is done.
+    EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdDone);
+
+    ASSERT_EQ(learn(mME, 5, 0), kEMemCmdDone);
+    // The master E-MEM does not take the timeline's edit questions yet, so
+    // the timeline refuses the edit: the event got there.
+    EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdEffectRunning);
+    EXPECT_EQ(send(mME, 107, {0x00, 0x00, 0x00}), kEMemCmdEffectRunning);
+}
+
+}  // namespace
