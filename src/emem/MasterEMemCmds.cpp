@@ -99,9 +99,13 @@ eEMemCmdStatus CFrFeatureMasterEMem::recallRegCmd(const CEMemRegisterID& reg, bo
                       getExternalEMemPortal());
     commandAfter(true);
     const eEMemCmdStatus result = isEmpty(reg) ? kEMemCmdRegEmpty : kEMemCmdDone;
+    // The start ID may have been submitted after this field took the ready
+    // ones: while fields run, the recall is done only after the next one.
+    const unsigned long submittedIn = getEMemFieldCount();
     do {
         waitForSync(16);
-    } while (!isSynchronousOpComplete());
+    } while (!isSynchronousOpComplete() ||
+             (getEMemFieldCount() > submittedIn && getEMemFieldCount() < submittedIn + 2));
     postRecallRegisterEnables();
     return result;
 }

@@ -96,6 +96,14 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     bool out = false;
     doLevelsFieldRateTick(out);
     iterateSublevels();
+    // The features' sublevels sit in their levels, not in the engine's
+    // lists: their field pass runs here, between the ticks and the posts.
+    for (int l = 0; l < kLevels; ++l) {
+        if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
+            continue;
+        if (CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l)))
+            level->forEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+    }
     doTickPost();
     mpStartIDList->clearList();
     updateRunStatus(false);

@@ -45,15 +45,8 @@ protected:
         mFieldRuns = true;
         mField = std::thread([this] {
             while (mFieldRuns) {
-                bool out = false;
-                mMaster.doLevelsFieldRateTick(out);
-                mMaster.iterateSublevels();
-                for (int l = 0; l < 33; ++l)
-                    level(l).forEachSublevel(
-                        [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
-                mMaster.doTickPost();
+                mMaster.doEMemOperation();
                 ++mFields;
-                mMaster.getWaitEvent().setEvent();
                 std::this_thread::yield();
             }
         });

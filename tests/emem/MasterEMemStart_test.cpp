@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,25 @@ TEST(MasterEMemStart, ARecallStartsEveryEnabledLevelInTheSameField) {
             wasBusy.clear();
         }
         EXPECT_EQ(send(65, {0, 1, 2, 3, 5, 0}), kEMemCmdDone);
+        // The command may return at the end of the field before its start;
+        // the next round begins only when every level seen holding this
+        // recall has ended it, so two rounds' recalls never mix.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                bool settled = true;
+                for (auto& b : wasBusy)
+                    settled = settled && (!b.second || doneIn.count(b.first) != 0);
+                if (settled)
+                    break;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "a level never ended the recall";
+                break;
+            }
+            std::this_thread::yield();
+        }
         std::lock_guard<std::mutex> hold(lock);
         // Each level that was seen holding the recall ended it in one field.
         long first = -1;
