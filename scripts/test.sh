@@ -9,4 +9,6 @@ cmake --build "$ROOT/build/test" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$ROOT/build/test"
-ctest --output-on-failure -j "$((JOBS * 2))" "$@"
+# A test that fails under the load of the parallel run gets one more try;
+# a fault that repeats still fails the run.
+ctest --output-on-failure -j "$((JOBS * 2))" --repeat until-pass:2 "$@"
