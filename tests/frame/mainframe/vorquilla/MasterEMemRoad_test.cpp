@@ -21,6 +21,7 @@ namespace {
 
 constexpr unsigned kEmemEnableGroup = 5028;
 constexpr unsigned kEMemCmdStatus = 5017;
+constexpr unsigned kEMemDiskLoad = 5018;
 constexpr unsigned kListEMemNames = 23;
 constexpr unsigned kEIDLearn = 64;
 constexpr unsigned kEIDRecall = 65;
@@ -94,11 +95,12 @@ Bytes issueOf(unsigned pid, unsigned long did, unsigned type, const Bytes& value
 Bytes enableIssue(int level, bool on) {
     return issueOf(kEmemEnableGroup, levelDid(level), kBoolType, {static_cast<unsigned char>(on)});
 }
-Bytes statusIssue(unsigned status) {
+Bytes stateIssue(unsigned pid, unsigned state) {
     Bytes v;
-    put16(v, status);
-    return issueOf(kEMemCmdStatus, masterDid(), kStateType, v);
+    put16(v, state);
+    return issueOf(pid, masterDid(), kStateType, v);
 }
+Bytes statusIssue(unsigned status) { return stateIssue(kEMemCmdStatus, status); }
 
 class FrameSimMasterEMem : public framesim::FrameSimDiskTest {
 protected:
@@ -143,9 +145,7 @@ protected:
     Bytes mIssued;
 };
 
-// Held back: on a loaded two-core run the learn's final status does not
-// arrive within the wait; the cause is not found yet.
-TEST_F(FrameSimMasterEMem, DISABLED_APanelLearnsAndRecallsARegisterAndNamesIt) {
+TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
     FrameSim sim(mDisk);
     ASSERT_TRUE(sim.started());
     ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
@@ -154,9 +154,14 @@ TEST_F(FrameSimMasterEMem, DISABLED_APanelLearnsAndRecallsARegisterAndNamesIt) {
     ASSERT_NE(mPort, 0) << sim.out();
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
                        {kEmemEnableGroup, 0, levelDid(12)},
                        {kEmemEnableGroup, 0, levelDid(13)}}));
     ASSERT_NE(seen(sim, enableIssue(13, false), 0), std::string::npos) << sim.out();
+    // Until the registers are loaded from disk, a learn is refused (status
+    // 12), as a panel sees from "EMemDiskLoad".
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << hex(0) << sim.out();
 
     // Levels 12 and 13 take part; the learn stores both enables in
     // register 5 and ends with status 0.
