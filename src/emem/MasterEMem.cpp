@@ -725,25 +725,3 @@ void CFrFeatureMasterEMem::setStatusMessage(const CDeviceID& sender, const std::
     msg.setParamVal2(static_cast<long long>(code));
     agent->deliver(msg);
 }
-
-eIOCReturnType CFrFeatureMasterEMem::processMsg(CFrameMsg& msg) {
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        createLevels();
-        return kIOCSuccess;
-    }
-    if (msg.getOperationType() == kIOCOpTypeOpActionCustom &&
-        msg.getOpAction() == CMasterEMemFrameTier::kActionUpdateSublevelAssignments) {
-        // Read whole: a sender's value need not be a stored bool.
-        unsigned long update = 0;
-        unsigned long resync = 0;
-        msg.getParamVal1(update);
-        msg.getParamVal2(resync);
-        if (update != 0)
-            updateSublevelToLevelAssignments(resync != 0);
-        msg.setOperationSuccess(true);
-        return kIOCSuccess;
-    }
-    if (mpAnswers)
-        return mpAnswers->processMsg(msg);
-    return processCommonMsgs(msg);
-}

@@ -247,16 +247,11 @@ public:
     unsigned long getDelay() const override;
     bool isAutoRunOn() const override { return static_cast<bool>(mAutoRun); }
     void setAutoRun(bool on) override { mAutoRun = on; }
-    bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override;
     unsigned long getPortalID() const override { return kMasterPortal; }
     int getMEid() const override { return -1; }
     int getEMemFileContext() const { return 0; }
     bool isInEMemFileContext(eEMemFileContext context) override { return context == 0; }
-    // The master's register-file section comes with the file sections.
-    void doEMemSave(XMLNode&) override {}
-    void doEMemLoad(XMLNode&) override {}
     bool isNVLoadOfEMemsDone() const override { return mDiskLoad.getVal() == 0; }
-    bool isEMemRegLoading(const CEMemRegisterID& reg, eEMemFileContext context) const override;
     CEMemGroupExternalPortalIF* getExternalEMemPortal() override { return nullptr; }
     bool isSMMonitorOn() const { return mSequencer.isMonitoringOn(); }
     CEMemSeqSM& getMasterSequencer() { return mSequencer; }
@@ -284,13 +279,31 @@ public:
     CEMemRegParamBool& regLockParam() { return mRegLock; }
     CSyncEvent& getWaitEvent() { return *mpWaitEvent; }
 
-    // ---- The master's own register values
+    // --- own register data (MasterEMemData.cpp) ---
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
     void learnRegisterEnables(CKfLearnSubOp& op) override;
     void recallRegisterEnables(const CKfCellID& cell) override;
+    bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override;
+    // --- end of own register data ---
 
+    // --- frame messages (MasterEMemMsgs.cpp) ---
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The operation types the file operations manager sends about register
+    // files.
+    static bool isFileOpType(int type);
+    // --- end of frame messages ---
+
+    // --- register files (MasterEMemFiles.cpp) ---
+    // The master's register-file section comes with the file sections.
+    void doEMemSave(XMLNode&) override {}
+    void doEMemLoad(XMLNode&) override {}
+    bool isEMemRegLoading(const CEMemRegisterID& reg, eEMemFileContext context) const override;
+    eIOCReturnType processFileOpMsg(CFrameMsg& msg);
+    // --- end of register files ---
+
+    // --- timeline editing (MasterEMemTimeline.cpp) ---
+    // --- end of timeline editing ---
 
     // ---- What the group, the portal and the levels ask of the master
     CSyncMutex& getCmdMutex() override { return *mpCmdMutex; }
