@@ -16,8 +16,8 @@
 namespace {
 
 // The field count plus one of the last field that carried a keyframe
-// event, shared by the managers of both suites.
-std::atomic<unsigned long> gLastKfEventField{0};
+// event (none yet at start), shared by the managers of both suites.
+std::atomic<unsigned long> gLastKfEventField{~0ul};
 
 }  // namespace
 
