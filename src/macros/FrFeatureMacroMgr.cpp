@@ -14,6 +14,7 @@
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemSublevelKfs.h"
 #include "ids/KfCellID.h"
 #include "macros/EmbeddedMacro.h"
 #include "macros/MacroList.h"
@@ -27,8 +28,13 @@
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
     : CFeatureBase(did, suite, kSurfaceA),
+      CEMemFeatureIF(did, "MacroMgr"),
       mpMacros(std::make_unique<CMacroList>(suite)),
       mpEmbeddedMacroList(std::make_unique<CEmbeddedMacroList>(suite, kEmbedMacroMgrList)),
+      mEMemMacroNumber(kPidEMemMacroNumber, kNoEMemMacro, 0, 65535, "EMemMacroNumber"),
+      mEMemMacroEnable(kPidEMemMacroEnable, false, "EMemMacroEnable"),
+      mEMemEmbedMacro(kPidEmbeddMacro, false, "EmbeddMacro"),
+      mLastKfCell(CKfCellID::mUnspecified),
       mFileOpMacroID(-1),
       mpObjMap{mapA, mapB},
       mpRouter(router) {
@@ -49,12 +55,14 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
             router, this);
         mpRecordPlay[s]->init(mpMacros.get(), mpEmbeddedMacroList.get());
     }
+    createEMemSublevel(suite);
 }
 
 CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {
     // The players first: their tasks use the catalogue.
     for (auto& player : mpRecordPlay)
         player.reset();
+    destroyEMemSublevel();
     if (mpObjMap[0])
         mpObjMap[0]->unregEventObjRef(getDevice().getID());
 }
@@ -262,6 +270,11 @@ eIOCReturnType CFrFeatureMacroMgr::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(ok);
             return kIOCSuccess;
         }
+        case kIOCOpTypeIOCReadySet: {
+            const eIOCReturnType result = mpEMemSublevel->processMsg(msg);
+            joinSuiteEMem();
+            return result;
+        }
         case kIOCOpClearRegister: {
             long first = 0;
             long last = 0;
@@ -298,17 +311,17 @@ bool CFrFeatureMacroMgr::readCatalogueMacro(int id, CMacro& macro, const char* m
 }
 
 bool CFrFeatureMacroMgr::queueEMemMacro(CtrlSurfaceIndex fromSurface, const CKfCellID& cell) {
-    if (mEMemEmbedMacro)
+    if (isEMemEmbedMacro())
         return triggerEmbeddedMacro(fromSurface, cell.getRegister().getRegister(),
                                     cell.getKfNumber());
-    return triggerMacro(fromSurface, mEMemMacroNumber);
+    return triggerMacro(fromSurface, getEMemMacroNumber());
 }
 
 bool CFrFeatureMacroMgr::embedMacro(const CEMemRegisterID& reg, unsigned char keyframe,
                                     bool learn) {
     CEmbeddedMacroList& list = *mpEmbeddedMacroList;
-    const int id = mEMemMacroNumber;
-    if (mEMemEmbedMacro && CMacroList::isValidMacroID(id)) {
+    const int id = getEMemMacroNumber();
+    if (isEMemEmbedMacro() && CMacroList::isValidMacroID(id)) {
         CMacro macro(id, mpMacros->getPath(id));
         if (readCatalogueMacro(id, macro, "ERROR: Could not open Macro ID File%d\n") &&
             (learn ? list.learnEmbedMacro(macro, reg) : list.embedMacro(macro, reg, keyframe)))
@@ -323,7 +336,7 @@ bool CFrFeatureMacroMgr::removeEmbedMacro(const CEMemRegisterID& reg, unsigned c
 }
 
 bool CFrFeatureMacroMgr::compare(const CEMemRegisterID& reg, unsigned char keyframe) {
-    const int id = mEMemMacroNumber;
+    const int id = getEMemMacroNumber();
     if (!CMacroList::isValidMacroID(id)) {
         std::printf("ERROR: Could not compare, MacroID:%d, is not valid\n", id);
         return false;
@@ -397,8 +410,8 @@ void CFrFeatureMacroMgr::learnEmbedMacroEMem(CKfLearnSubOp& op, bool numberChang
                 break;
             saveUndo();
             if (!op.isModAll() && (numberChanged || embedChanged)) {
-                if (mEMemEmbedMacro)
-                    replaceMacro(mEMemMacroNumber, reg, kf);
+                if (isEMemEmbedMacro())
+                    replaceMacro(getEMemMacroNumber(), reg, kf);
                 else
                     list.clearEmbeddedMacroCommands(reg, kf);
             }
@@ -446,37 +459,4 @@ void CFrFeatureMacroMgr::learnEmbedMacroEMem(CKfLearnSubOp& op, bool numberChang
         default:
             break;
     }
-}
-
-void CFrFeatureMacroMgr::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    mpEmbeddedMacroList->xferRegister(from, to);
-}
-
-void CFrFeatureMacroMgr::undoRegister(const CKfCellID& cell) {
-    mpEmbeddedMacroList->undoRegister(cell);
-}
-
-void CFrFeatureMacroMgr::undoCWB() {
-    mpEmbeddedMacroList->undoCWB();
-}
-
-void CFrFeatureMacroMgr::clearWorkBuffer(eClearWorkBuffer mode) {
-    switch (mode) {
-        case kUserDefaultsToFactoryDefaults:
-        case kUserDefaultsToCurrentWB:
-        case kClearWBAllLevels:
-        case kClearWBME:
-            mpEmbeddedMacroList->clearWorkBuffer(mode);
-            break;
-        default:
-            break;
-    }
-}
-
-void CFrFeatureMacroMgr::doEMemSave(XMLNode& node) {
-    mpEmbeddedMacroList->doEMemSave(node);
-}
-
-void CFrFeatureMacroMgr::doEMemLoad(XMLNode& node) {
-    mpEmbeddedMacroList->doEMemLoad(node);
 }

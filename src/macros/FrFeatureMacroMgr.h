@@ -4,7 +4,9 @@
 // It owns the catalogue with its names list and one recorder/player per
 // surface, counts their delays down every field, starts macros for GPI
 // inputs and E-MEM effects, and saves, loads and clears macros for the file
-// operations manager.
+// operations manager. As an E-MEM feature it keeps, per register
+// keyframe, which macro a recall or an effect run reaching the keyframe
+// starts, through a sublevel of its own.
 #pragma once
 
 #include <iosfwd>
@@ -12,21 +14,20 @@
 #include <string>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
 #include "macros/MacroPanelEvent.h"
 
 class ObjMap;
 class CSysCPLIF;
 class CFrameMsg;
 class CEMemRegisterID;
+class CEMemSublevelRegularKfs;
 class CEmbeddedMacroList;
-class CKfCellID;
-class CKfLearnSubOp;
 class CMacro;
 class CMacroList;
 class CMacroRecordPlay;
 class CpiEventData;
 class XMLNode;
-enum eClearWorkBuffer : int;
 
 // How an E-MEM effect starts a macro: the surface is the one the effect's
 // command came from, and the macro plays as that surface's own panel.
@@ -38,9 +39,16 @@ public:
                                       unsigned short keyframe) = 0;
 };
 
-class CFrFeatureMacroMgr : public CFeatureBase, public CMacroEMemTriggerIF {
+class CFrFeatureMacroMgr : public CFeatureBase,
+                           public CEMemFeatureIF,
+                           public CMacroEMemTriggerIF {
 public:
     static constexpr int kNumSurfaces = 2;
+    static constexpr unsigned short kPidEmbeddMacro = 6631;
+    static constexpr unsigned short kPidEMemMacroNumber = 6640;
+    static constexpr unsigned short kPidEMemMacroEnable = 6641;
+    // The macro number a keyframe runs when it names none.
+    static constexpr unsigned short kNoEMemMacro = 65535;
 
     CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                        CSysCPLIF* router);
@@ -113,11 +121,42 @@ public:
     // entry with triggerEmbeddedMacro.
     CEmbeddedMacroList& getEmbeddedMacroList() { return *mpEmbeddedMacroList; }
     // The working buffer's macro choice: the catalogue macro a keyframe
-    // runs, and whether it keeps and runs an embedded copy instead.
+    // runs, whether a keyframe starts a macro at all, and whether it keeps
+    // and runs an embedded copy instead. Registered parameters, kept per
+    // register keyframe.
     void setEMemMacroNumber(unsigned short id) { mEMemMacroNumber = id; }
-    unsigned short getEMemMacroNumber() const { return mEMemMacroNumber; }
+    unsigned short getEMemMacroNumber() const { return mEMemMacroNumber.getVal(); }
+    void setEMemMacroEnable(bool on) { mEMemMacroEnable = on; }
+    bool isEMemMacroEnable() const { return mEMemMacroEnable.getBoolVal(); }
     void setEMemEmbedMacro(bool on) { mEMemEmbedMacro = on; }
-    bool isEMemEmbedMacro() const { return mEMemEmbedMacro; }
+    bool isEMemEmbedMacro() const { return mEMemEmbedMacro.getBoolVal(); }
+    CRegParamUInt16& getEMemMacroNumberParam() { return mEMemMacroNumber; }
+    CRegParamBool& getEMemMacroEnableParam() { return mEMemMacroEnable; }
+    CRegParamBool& getEMemEmbedMacroParam() { return mEMemEmbedMacro; }
+    // The cell whose macro was last triggered or learned.
+    const CKfCellID& getLastKfCell() const { return mLastKfCell; }
+    void setDebugEnabled(bool on);
+    bool isDebugEnabled() const { return mDebugMacro; }
+
+    // The E-MEM feature: sublevel type 7 "Macro", instance 0, on level 1
+    // under the manager's own identifier.
+    CEMemSublevel* getEMemObject() override;
+    CEMemSublevelRegularKfs& getEMemSublevel() { return *mpEMemSublevel; }
+    eEMemSublevelType getSublevelType() override { return kSublevelMacro; }
+    unsigned short getSublevelID() override { return 0; }
+    void getSublevelName(std::string& name) override { name = "Macro"; }
+    // A recall queues the keyframe's macro when the keyframe enables one.
+    void recallRegister(const CKfCellID& cell) override;
+    // Once per field of an effect run or dissolve: an effect run queues the
+    // macro when it reaches another keyframe (or a fresh keyframe event);
+    // a dissolve only when it switches to its target.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    // Whether a keyframe event on this field starts a macro: not on a field
+    // directly after another field that had one. One record for every
+    // manager, since the effect runs all levels on the same field.
+    static bool takeKeyframeEvent(unsigned long fieldCount);
+
     // What a recall (or an effect run reaching a keyframe) queues on the
     // surface its E-MEM command came from: the keyframe's embedded copy when
     // the embed flag is set, else the chosen catalogue macro.
@@ -137,13 +176,14 @@ public:
                    const CEMemRegisterID& toReg, unsigned short toKf);
     bool copyMacro(int macroID, const CEMemRegisterID& reg, unsigned short keyframe);
     bool replaceMacro(int macroID, const CEMemRegisterID& reg, unsigned short keyframe);
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
-    void undoRegister(const CKfCellID& cell);
-    void undoCWB();
-    void clearWorkBuffer(eClearWorkBuffer mode);
-    // The embedded commands of the register keyframe the document is at.
-    void doEMemSave(XMLNode& node);
-    void doEMemLoad(XMLNode& node);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    // The three parameters, then the embedded commands of the register
+    // keyframe the document is at.
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
 
 private:
     // The catalogue macro's file read whole; false, with an error line,
@@ -153,9 +193,22 @@ private:
     void deleteMacros(long first, long last);
     std::unique_ptr<CMacroList> mpMacros;
     std::unique_ptr<CEmbeddedMacroList> mpEmbeddedMacroList;
-    unsigned short mEMemMacroNumber = 65535;
-    bool mEMemEmbedMacro = false;
+    CRegParamUInt16 mEMemMacroNumber;
+    CRegParamBool mEMemMacroEnable;
+    CRegParamBool mEMemEmbedMacro;
+    CEMemRegParamList mEMemParams;
+    CKfCellID mLastKfCell;
+    bool mDebugMacro = false;
     int mFileOpMacroID;
+    // Made after the catalogue and the embedded list: binding the
+    // parameters already learns placeholders into the special registers.
+    std::unique_ptr<CEMemSublevelRegularKfs> mpEMemSublevel;
+    void createEMemSublevel(SuiteIDType suite);
+    void destroyEMemSublevel();
+    // On IOC-ready: the sublevel joins the suite's E-MEM.
+    void joinSuiteEMem();
+    // Queues the cell's macro on the surface the sublevel's command came from.
+    void queueForCell(const CKfCellID& cell);
     static int surfaceOf(const CFrameMsg& msg);
     static int surfaceIndex(CtrlSurfaceIndex surface);
 

@@ -173,8 +173,8 @@ TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
     send(eventMsg(kEIDLearn, {5, 0}));
     ASSERT_NE(seen(sim, statusIssue(0), mark), std::string::npos) << hex(mark) << sim.out();
 
-    // Level 13 off; the recall brings the learned enable back. The levels
-    // hold no sublevel here, so the register counts as empty (status 8).
+    // Level 13 off; the recall brings the learned enable back. Level 13
+    // holds the macro sublevel, so the register has data (status 0).
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(13), false));
     ASSERT_NE(seen(sim, enableIssue(13, false), mark), std::string::npos) << sim.out();
@@ -182,7 +182,7 @@ TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
     send(eventMsg(kEIDRecall, {0, 1, 2, 3, 5, 0}));
     const size_t back = seen(sim, enableIssue(13, true), mark);
     ASSERT_NE(back, std::string::npos) << sim.out();
-    ASSERT_NE(seen(sim, statusIssue(8), mark), std::string::npos) << hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, statusIssue(0), mark), std::string::npos) << hex(mark) << sim.out();
 
     // The names list: every register has its item; the panel names
     // register 5 through its item.
