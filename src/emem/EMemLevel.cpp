@@ -278,6 +278,10 @@ unsigned long CEMemLevel::getDissolveRateInFields(const CEMemRegisterID& reg) co
     return fields < 0 ? 0 : static_cast<unsigned long>(fields);
 }
 
+float CEMemLevel::getDissolveRateInSeconds(const CEMemRegisterID& reg) const {
+    return static_cast<float>(mParams.mReg.mDissolveRate[reg]);
+}
+
 // Dirty state and locks
 
 void CEMemLevel::setRegDirty(const CEMemRegisterID& reg) {

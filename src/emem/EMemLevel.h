@@ -172,6 +172,10 @@ public:
     // Every sublevel in registration order, under the sublevels mutex.
     template <class Fn>
     void forEachSublevel(Fn&& fn);
+    // The walk for the field task, which must never wait: false, visiting
+    // nothing, while another thread holds the sublevels mutex.
+    template <class Fn>
+    bool tryForEachSublevel(Fn&& fn);
     const std::string& getSublevelsMutexName() const { return mSublevels.getMutexName(); }
     const std::string& getFieldMutexName() const { return mFieldMutexName; }
 
@@ -351,6 +355,7 @@ public:
     bool isInterpolatePending() const { return mInterpolatePending; }
     CLevelTimeline& getTimeline() { return mTimeline; }
     unsigned long getDissolveRateInFields(const CEMemRegisterID& reg) const;
+    float getDissolveRateInSeconds(const CEMemRegisterID& reg) const;
 
     // " reg:<n> Kfs: <keyframe> dur: <s> csr:<s>", for the console.
     void getKfStateStr(std::string& text, const CEMemRegisterID& reg) const;
@@ -500,6 +505,9 @@ public:
     bool doProxyTick(bool othersPaused, bool othersJumped);
     void doTickPost();
     void doProxyTickPost() { doTickPost(); }
+    // The field's sublevel pass could not reach this level's sublevels: the
+    // field's command stays for them to take in the next field.
+    void keepTickCmd() { mKeepTickCmd = mpSublevelTickCmd != nullptr; }
     int doProxyOperation(CEMemSublevel& s);
     bool isEnabledForInterpolate() const { return mpSublevelTickCmd != nullptr; }
     void pauseEffect(CEMemSnapTime t);
@@ -780,6 +788,7 @@ private:
     void publishRunState();
 
     CEMemLevelTickMasterIF* mpTickMaster = nullptr;
+    bool mKeepTickCmd = false;
     unsigned long mDebugFieldLockMisses = 0;
     unsigned long mDebugRunMisses = 0;
     sRegisterDurField mRegDurations[kRegDurations] = {};
@@ -791,6 +800,12 @@ private:
 template <class Fn>
 void CEMemLevel::forEachSublevel(Fn&& fn) {
     mSublevels.forEach([&](CEMemLevelMemberIF& m) { fn(static_cast<CSublevelMember&>(m).mSublevel); });
+}
+
+template <class Fn>
+bool CEMemLevel::tryForEachSublevel(Fn&& fn) {
+    return mSublevels.tryForEach(
+        [&](CEMemLevelMemberIF& m) { fn(static_cast<CSublevelMember&>(m).mSublevel); });
 }
 
 template <class Fn>

@@ -60,6 +60,18 @@ public:
         for (CEMemLevelMemberIF* s : walk)
             fn(*s);
     }
+    // The same walk, only when the mutex is free now (or this thread holds
+    // it): false, visiting nothing, when another thread holds it.
+    template <class Fn>
+    bool tryForEach(Fn&& fn) {
+        CSyncLock hold(*mpMutex, 0);
+        if (!hold)
+            return false;
+        const std::vector<CEMemLevelMemberIF*> walk = mSublevels;
+        for (CEMemLevelMemberIF* s : walk)
+            fn(*s);
+        return true;
+    }
     CSyncMutex& getMutex() { return *mpMutex; }
     const std::string& getMutexName() const { return mMutexName; }
 

@@ -151,10 +151,11 @@ void CEMemLevel::doTickPost() {
                                             mClrWBCmd.mMode == kUserDefaultsToCurrentWB))
         setRegDirty(CEMemRegisterID::mUserDefaultReg);
     if (isFieldRateProcessingAllowed("doTickPost")) {
-        if (mpSublevelTickCmd && tickCmdRunsNow())
+        if (mpSublevelTickCmd && tickCmdRunsNow() && !mKeepTickCmd)
             mpSublevelTickCmd = nullptr;
         allowFieldProcessing(true);
     }
+    mKeepTickCmd = false;
     if (mStartID != 0 && (!mpTickMaster || mpTickMaster->areAllLevelsReady(mStartID)))
         mStartID = 0;
     if (mSequencer.isEndOfEffect())

@@ -384,6 +384,10 @@ public:
     void stopFieldOperation();
     // E-MEM operations run so far.
     unsigned long getEMemFieldCount() const { return mEMemFieldCount.load(); }
+    // Level sublevel passes the field skipped because a command thread held
+    // the level's sublevels mutex; the console hears of the first field of
+    // each such stretch.
+    unsigned long getBusySublevelPasses() const { return mBusySublevelPasses.load(); }
 
     // Start synchronisation: every level of a command starts in the field
     // whose operation first finds the command's start ID submitted.
@@ -451,6 +455,10 @@ private:
     std::atomic<unsigned long> mRefusedStartIDs{0};
     std::atomic<unsigned long> mEMemFieldCount{0};
     std::atomic<bool> mTickMasterGiven{false};
+    std::atomic<unsigned long> mBusySublevelPasses{0};
+    // Per level, whether the last field found its sublevels busy (field
+    // task only).
+    bool mSublevelsBusy[kLevels] = {};
 
 public:
     // --- end of per-field operation ---

@@ -98,11 +98,27 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     iterateSublevels();
     // The features' sublevels sit in their levels, not in the engine's
     // lists: their field pass runs here, between the ticks and the posts.
+    // A command thread may hold a level's sublevels mutex for a while (a
+    // register file load, an assignment change); that level's sublevels
+    // then miss this field rather than hold up the field task.
     for (int l = 0; l < kLevels; ++l) {
         if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
             continue;
-        if (CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l)))
-            level->forEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+        CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l));
+        if (!level)
+            continue;
+        const bool ran =
+            level->tryForEachSublevel([](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
+        if (!ran) {
+            // Their command waits for them instead of being retired unseen.
+            level->keepTickCmd();
+            mBusySublevelPasses.fetch_add(1);
+            if (!mSublevelsBusy[l])
+                std::printf("E-MEM: suite %d level %d: sublevels busy, their field pass is"
+                            " skipped\n",
+                            static_cast<int>(getFeatureSuiteID()), l);
+        }
+        mSublevelsBusy[l] = !ran;
     }
     doTickPost();
     mpStartIDList->clearList();
