@@ -335,6 +335,10 @@ TEST_F(Acquisitions, SuiteAssignmentsSurviveASaveAndLoad) {
 TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
     CSignalingEvent held;
     CSignalingEvent done;
+    // The default 60 ms is too short on a loaded machine: the holder must
+    // keep the mutex until the checks are done.
+    held.setTimeout(30000);
+    done.setTimeout(30000);
     std::thread holder([&] {
         mAcq->getResourceMutex(~0ul);
         held.opIsComplete();
