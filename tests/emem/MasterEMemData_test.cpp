@@ -13,6 +13,7 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemEnables.h"
+#include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/MasterEMem.h"
 #include "panellink/ListItemsB.h"
@@ -255,6 +256,16 @@ TEST_F(MasterDataTest, ACopyTakesTheSublevelEnablesOfEnabledLevelsOnly) {
     EXPECT_TRUE(static_cast<bool>(none[R(7)]));
     mMaster.unregisterSublevelFromSuite(&off.mSublevel);
     mMaster.unregisterSublevelFromSuite(&mFeature.mSublevel);
+}
+
+TEST_F(MasterDataTest, OnlyEnabledLevelsRecallTheirSublevelDefinitions) {
+    useLevel(12, mFeature);
+    enable(14).update(true);
+    enable(14).update(false);
+    mMaster.recallSublevelDefines(CKfCellID(R(5)));
+    EXPECT_EQ(level(12).getMappedSublevels().getCurrentReg().getRegister(), 5u);
+    for (int l : {0, 13, 14})
+        EXPECT_TRUE(level(l).getMappedSublevels().getCurrentReg().isUnspecifiedRegister()) << l;
 }
 
 TEST_F(MasterDataTest, SecondsAndFieldsDescribeOneStoredDuration) {
