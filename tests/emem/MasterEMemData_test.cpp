@@ -143,6 +143,8 @@ TEST_F(MasterDataTest, ALearnNamesANewRegisterAndStoresItUnlocked) {
         EXPECT_EQ(name(c.reg), c.name) << c.reg;
         EXPECT_EQ(item(c.reg).getName(), c.name) << c.reg;
     }
+    // No register has no name, whatever the user default register is named.
+    EXPECT_FALSE(mMaster.isRegNameAssigned(R(1023)));
 
     // A name the operator gave stays through the next learn of the
     // register, and becomes the working name.
