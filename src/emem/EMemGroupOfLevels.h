@@ -285,6 +285,7 @@ public:
     virtual void learnDefaultRegNameComment(CKfLearnSubOp&) {}
     virtual void learnRegister(CKfLearnSubOp&) {}
     virtual void recallRegister(const CKfCellID&) {}
+    virtual void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) {}
     virtual void recallRegisterEnables(const CKfCellID&) {}
     virtual void postRecallRegisterEnables() {}
     virtual void recallSublevelDefines(const CKfCellID&) {}

@@ -287,7 +287,7 @@ public:
     void recallRegister(const CKfCellID& cell) override;
     // A copy: the lock, dissolve and mode values, the enables, the name and
     // comment; never the sequence link, which belongs to the source.
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
     // The header values are neither undone nor cleared with the work buffer.
     void undoRegister(const CKfCellID&) {}
     void undoCWB() {}

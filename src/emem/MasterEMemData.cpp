@@ -177,7 +177,8 @@ void CFrFeatureMasterEMem::xferRegister(const CEMemRegisterID& from, const CEMem
 // ---- Names
 
 bool CFrFeatureMasterEMem::isRegNameAssigned(const CEMemRegisterID& reg) const {
-    return !const_cast<CFrFeatureMasterEMem*>(this)->regNameParam()[reg].empty();
+    // A number without a slot would read the user default register's name.
+    return reg.hasSlot() && !const_cast<CFrFeatureMasterEMem*>(this)->regNameParam()[reg].empty();
 }
 
 void CFrFeatureMasterEMem::learnDefaultRegNameComment(CKfLearnSubOp& op) {

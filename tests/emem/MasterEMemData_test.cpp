@@ -13,6 +13,7 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemEnables.h"
+#include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/MasterEMem.h"
 #include "panellink/ListItemsB.h"
@@ -142,6 +143,8 @@ TEST_F(MasterDataTest, ALearnNamesANewRegisterAndStoresItUnlocked) {
         EXPECT_EQ(name(c.reg), c.name) << c.reg;
         EXPECT_EQ(item(c.reg).getName(), c.name) << c.reg;
     }
+    // No register has no name, whatever the user default register is named.
+    EXPECT_FALSE(mMaster.isRegNameAssigned(R(1023)));
 
     // A name the operator gave stays through the next learn of the
     // register, and becomes the working name.
@@ -255,6 +258,16 @@ TEST_F(MasterDataTest, ACopyTakesTheSublevelEnablesOfEnabledLevelsOnly) {
     EXPECT_TRUE(static_cast<bool>(none[R(7)]));
     mMaster.unregisterSublevelFromSuite(&off.mSublevel);
     mMaster.unregisterSublevelFromSuite(&mFeature.mSublevel);
+}
+
+TEST_F(MasterDataTest, OnlyEnabledLevelsRecallTheirSublevelDefinitions) {
+    useLevel(12, mFeature);
+    enable(14).update(true);
+    enable(14).update(false);
+    mMaster.recallSublevelDefines(CKfCellID(R(5)));
+    EXPECT_EQ(level(12).getMappedSublevels().getCurrentReg().getRegister(), 5u);
+    for (int l : {0, 13, 14})
+        EXPECT_TRUE(level(l).getMappedSublevels().getCurrentReg().isUnspecifiedRegister()) << l;
 }
 
 TEST_F(MasterDataTest, SecondsAndFieldsDescribeOneStoredDuration) {
