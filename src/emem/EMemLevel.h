@@ -421,6 +421,7 @@ public:
 
     // --- Register sections, copy/swap files and keyframe edits ---
     void setFilesIF(CEMemLevelFilesIF* files) { mpFilesIF = files; }
+    CEMemLevelFilesIF* getFilesIF() const { return mpFilesIF; }
     eEMemFileContext getEMemFileContext() const {
         return isEDPMLevel() ? kEMemEDPMFileContext : kEMemRegisterFileContext;
     }

@@ -251,11 +251,11 @@ void CEMemPortal::levelEnableDisable(eEMemLevels level, CEMemEnables& enables, b
 }
 
 void CEMemPortal::unassignAllSublevels() {
-    // The levels give their sublevels back through the suite's define
-    // machine; a level without that step keeps them.
+    // Each level forgets its sublevels; the reassignment that follows joins
+    // every sublevel to its level again.
     forEachSuiteLevel([](CEMemMapLevelIF& l) {
         if (CEMemLevel* level = l.getLevel())
-            level->releaseDefinedSublevels();
+            level->unassignAllSublevels();
     });
 }
 
@@ -560,7 +560,7 @@ float CEMemPortal::getDissolveRateInSeconds(const CEMemRegisterID& reg) const {
     auto* self = const_cast<CEMemPortal*>(this);
     self->forEachEnabledLevel([&](CEMemLevel& l) {
         if (l.isEffectsDissolveOn(reg))
-            seconds = std::max(seconds, static_cast<float>(l.getParams().mReg.mDissolveRate[reg]));
+            seconds = std::max(seconds, l.getDissolveRateInSeconds(reg));
     });
     return seconds;
 }
@@ -597,9 +597,9 @@ void CEMemPortal::updateLevelsStatus() {
 }
 
 bool CEMemPortal::enableOnlyAssignedSublevels() {
-    // The levels hold no step of their own for it yet: their assigned
-    // sublevels are the ones the define machine enables.
-    return true;
+    bool all = true;
+    forEachEnabledLevel([&](CEMemLevel& l) { all = l.enableOnlyAssignedSublevels() && all; });
+    return all;
 }
 
 void CEMemPortal::updateRunStatus(bool flag) {
@@ -655,9 +655,13 @@ void CEMemPortal::recallRegister(const CKfCellID&) {
     mMasterTimeline.recallRegister();
 }
 
-void CEMemPortal::learnRegisterSublevelEnables(CKfLearnSubOp&) {}
+void CEMemPortal::learnRegisterSublevelEnables(CKfLearnSubOp& op) {
+    forEachEnabledLevel([&](CEMemLevel& l) { l.learnRegisterSublevelEnables(op); });
+}
 
-void CEMemPortal::recallRegisterSublevelEnables(const CKfCellID&) {}
+void CEMemPortal::recallRegisterSublevelEnables(const CKfCellID& cell) {
+    forEachEnabledLevel([&](CEMemLevel& l) { l.recallRegisterSublevelEnables(cell); });
+}
 
 void CEMemPortal::forceLoad(unsigned long index) {
     if (!mpPortalMaster)

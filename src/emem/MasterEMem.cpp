@@ -203,6 +203,7 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     // Built with the master, so that IOC-ready, which runs on the start-up
     // thread while the frame comes up, only has sublevels to join.
     createLevels();
+    giveLevelsFilesIF();
     createAllSubLevelEnables();
     updateNextAvailableRegister();
     updateRunStatus(false);

@@ -420,6 +420,21 @@ public:
     void changeRegister(eEMemLevels level);
     void changeRegister(const CEMemRegisterID&) {}
 
+    // Level wiring (MasterEMemWire.cpp). A level finds the suite's
+    // sublevels and their per-register enables here, and its copy/swap
+    // documents their sections and the register names.
+    using CEMemPortal::lookupSublevel;
+    CEMemSublevel* lookupSublevel(eEMemSublevelType type, unsigned short id) override;
+    CEnableSublevelParamBool* getSublevelEnableParam(eEMemSublevelType type,
+                                                     unsigned short id) override;
+    // Every level takes the master's register-file side; the eDPM levels
+    // one without a naming portal while no external DPM portal exists.
+    void giveLevelsFilesIF();
+    // The internal clear's step for the sublevels no level holds: the
+    // switcher registry's and the suite's own.
+    void clearSublevelsWithoutLevelAssignment(const CEMemRegisterID& first,
+                                              const CEMemRegisterID& last);
+
 private:
     class CFieldTickMaster : public CEMemLevelTickMasterIF {
     public:
@@ -440,6 +455,21 @@ private:
     private:
         CFrFeatureMasterEMem& mMaster;
     };
+    // The register-file side a level sees; every call comes with the
+    // command mutex held.
+    class CLevelFiles : public CEMemLevelFilesIF {
+    public:
+        CLevelFiles(CFrFeatureMasterEMem& m, bool edpm) : mMaster(m), mEdpm(edpm) {}
+        CEMemFeatureSubLevelOps* getSublevelSection(CEMemSublevel& s) override;
+        bool hasNamingPortal() override;
+        bool anySublevelHasATimeline(const CEMemRegisterID& reg) override;
+        void learnDefaultRegNameComment(CKfLearnSubOp& op) override;
+        void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last) override;
+
+    private:
+        CFrFeatureMasterEMem& mMaster;
+        bool mEdpm;
+    };
     static CRecallThread* startRecallThread(CRecallThreadOwnerIF& owner, SuiteIDType suite);
     void giveLevelsTickMaster(CEMemLevelTickMasterIF* master);
 
@@ -456,6 +486,8 @@ private:
     std::atomic<unsigned long> mEMemFieldCount{0};
     std::atomic<bool> mTickMasterGiven{false};
     std::atomic<unsigned long> mBusySublevelPasses{0};
+    CLevelFiles mLevelFiles{*this, false};
+    CLevelFiles mEdpmLevelFiles{*this, true};
     // Per level, whether the last field found its sublevels busy (field
     // task only).
     bool mSublevelsBusy[kLevels] = {};

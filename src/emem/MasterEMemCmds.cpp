@@ -218,8 +218,8 @@ void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMem
             chosen.push_back(l);
         }
     }
-    // The sublevels without a level have no level to clear them; the
-    // switcher's sublevel registry comes with the portal sublevels.
+    if (internal)
+        clearSublevelsWithoutLevelAssignment(first, last);
     for (CEMemGroupLevelIF* l : chosen)
         l->groupClearRegisterPost();
     markRegsDirty(first, last);
