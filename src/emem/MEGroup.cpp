@@ -109,6 +109,13 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
 }
 
 CMEGroup::~CMEGroup() {
+    // The master's engine must not walk a sub-portal that is gone; a
+    // master that went first is only forgotten.
+    releasePortal();
+    CEMemPortalMasterIF* live = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID());
+    if (mMasterLink.getTarget() != live)
+        mMasterLink.setTarget(nullptr);
+    suiteRelease();
     getMasterTimeline().setEditPortal(nullptr);
     getMasterTimeline().setEditMaster(nullptr);
     mGroupEnables.removeAllLevels();
@@ -205,7 +212,12 @@ bool CMEGroup::isMESplit() const {
 
 eIOCReturnType CMEGroup::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        registerPortal();
+        // The master reaches the external DPM levels only through the
+        // external DPM portal, which ticks them; there is none, so the eDPM
+        // group stays out of the master's sub-portals (a recall would start
+        // levels no field ever ticks).
+        if (!isEDPM())
+            registerPortal();
         return static_cast<eIOCReturnType>(0);
     }
     return processCommonMsgs(msg);
@@ -329,6 +341,24 @@ void CMEGroup::setAutoRun(bool on) {
 }
 
 // ---- Registers
+
+eEMemCmdStatus CMEGroup::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                      bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
+    const eEMemCmdStatus status =
+        CEMemPortal::recallRegCmd(reg, sequenceOn, effDisOn, autoRun, surface, reverse);
+    // The start ID may have been submitted after the running field took the
+    // ready ones: the levels then start in the next field, so the recall is
+    // done only after it (while fields run).
+    auto* master = dynamic_cast<CFrFeatureMasterEMem*>(mMasterLink.getTarget());
+    if (!master)
+        return status;
+    const unsigned long submittedIn = master->getEMemFieldCount();
+    do {
+        mMasterLink.waitForSync(16);
+    } while (!isSynchronousOpComplete() || (master->getEMemFieldCount() > submittedIn &&
+                                            master->getEMemFieldCount() < submittedIn + 2));
+    return status;
+}
 
 void CMEGroup::learnRegister(CKfLearnSubOp& op) {
     learnRegisterEnables(op);

@@ -195,6 +195,8 @@ public:
     CDeviceID getSecLevelDeviceID() const { return mSecLevelDID; }
 
     // ---- Register side
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void learnRegisterEnables(CKfLearnSubOp& op) override;
     void recallRegisterEnables(const CKfCellID& cell) override;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemPortalMap.h"
 #include "emem/MasterEMem.h"
 #include "features/me/FrFeatureME.h"
 #include "panellink/CpiEventData.h"
@@ -31,6 +33,12 @@ std::string captured(const std::function<void()>& fn) {
     return testing::internal::GetCapturedStdout();
 }
 
+// The resource manager makes the switcher's portal registry before any
+// suite feature; the local E-MEMs enter it when they are made.
+struct PortalRegistryFirst {
+    PortalRegistryFirst() { CPortalRegistry::createSwitcherRegistry(); }
+};
+
 class MEGroupTest : public ::testing::Test {
 protected:
     MEGroupTest()
@@ -45,20 +53,20 @@ protected:
     CMEGroup& group() { return *mME.hcGetMEPortal(); }
     CMEGroup& edpm() { return *mEDPM.hcGetMEPortal(); }
 
-    // Stands in for the field-rate task, so that commands that wait for
+    // The frame is ready: the M/E's local E-MEM joins the master's
+    // sub-portals.
+    void iocReady(CFrFeatureME& me) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeIOCReadySet);
+        me.processMsg(msg);
+    }
+    // The field-rate task's E-MEM step, so that commands that wait for
     // their levels come back.
     void startField() {
         mFieldRuns = true;
         mField = std::thread([this] {
             while (mFieldRuns) {
-                bool out = false;
-                mMaster.doLevelsFieldRateTick(out);
-                mMaster.iterateSublevels();
-                for (int l = 0; l < 33; ++l)
-                    level(l).forEachSublevel(
-                        [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
-                mMaster.doTickPost();
-                mMaster.getWaitEvent().setEvent();
+                mMaster.doEMemOperation();
                 std::this_thread::yield();
             }
         });
@@ -92,6 +100,7 @@ protected:
     }
     bool enabled(CMEGroup& g, int l) { return g.getEnables().isEnabled(L(l)); }
 
+    PortalRegistryFirst mRegistry;
     ObjMap mMap;
     CFrFeatureMasterEMem mMaster;
     CFrFeatureME mME;
@@ -259,6 +268,48 @@ TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
     // the timeline refuses the edit: the event got there.
     EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdEffectRunning);
     EXPECT_EQ(send(mME, 107, {0x00, 0x00, 0x00}), kEMemCmdEffectRunning);
+}
+
+TEST_F(MEGroupTest, ALocalRecallBringsTheLearnedRegisterBackOnItsLevels) {
+    LevelFeature pri{kSublevelAux, 1};
+    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    useLevel(0, pri);
+    useLevel(25, sec);
+    group().suiteAssign(&mMaster);
+    iocReady(mME);
+    startField();
+
+    pri.mWorking = 11;
+    sec.mWorking = 22;
+    ASSERT_EQ(learn(mME, 5, 0), kEMemCmdDone);
+    ASSERT_EQ(pri.mStored[5], 11);
+    pri.mRecalled.clear();
+    sec.mRecalled.clear();
+    // Done means recalled: the feature has its register by then.
+    EXPECT_EQ(recall(mME, 5), kEMemCmdDone);
+    EXPECT_EQ(pri.mRecalled, std::vector<uint32_t>{5});
+    EXPECT_TRUE(sec.mRecalled.empty());
+    EXPECT_EQ(level(0).getRegNum().getRegister(), 5u);
+    EXPECT_EQ(group().priCurrentRegister().getVal(), 5);
+}
+
+TEST_F(MEGroupTest, TheGroupLeavesTheMastersSubPortalsWhenItGoes) {
+    group().suiteAssign(&mMaster);
+    iocReady(mME);
+    ASSERT_NE(mMaster.getSubPortal(static_cast<eEMemPortals>(1)), nullptr);
+    // Without an external DPM portal its group stays out.
+    iocReady(mEDPM);
+    EXPECT_EQ(mMaster.getSubPortal(static_cast<eEMemPortals>(7)), nullptr);
+    {
+        CFrFeatureME other(CPhysicalME::logicalMEDevice(kLogicalME2), kSuite, &mMap, kLogicalME2);
+        other.hcGetMEPortal()->suiteAssign(&mMaster);
+        iocReady(other);
+        ASSERT_NE(mMaster.getSubPortal(static_cast<eEMemPortals>(2)), nullptr);
+    }
+    EXPECT_EQ(mMaster.getSubPortal(static_cast<eEMemPortals>(2)), nullptr);
+    EXPECT_EQ(mMaster.getNumberOfGroups(), 1u);
+    // The master's walk of its sub-portals still works.
+    EXPECT_NE(mMaster.lookupLocalLevel(L(0)), nullptr);
 }
 
 }  // namespace
