@@ -298,6 +298,11 @@ CEMemEngineSubPortalIF* CEMemPortal::getSubPortal(eEMemPortals portal) {
     return mpEngine ? mpEngine->getSubPortal(portal) : nullptr;
 }
 
+CEMemPortal* CEMemPortal::portalOf(CEMemEngineSubPortalIF* sub) {
+    auto* s = dynamic_cast<CSubPortal*>(sub);
+    return s ? &s->portal() : nullptr;
+}
+
 void CEMemPortal::iterateSublevels() {
     if (mpEngine)
         mpEngine->iterateSublevels();

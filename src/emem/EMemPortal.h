@@ -212,6 +212,8 @@ public:
     bool releaseLocalEMemPortal(eEMemPortals portal);
     bool registerLocalEMem(eEMemPortals portal) { return assignLocalEMemPortal(portal); }
     CEMemEngineSubPortalIF* getSubPortal(eEMemPortals portal);
+    // The portal behind a sub-portal of an engine, or null.
+    static CEMemPortal* portalOf(CEMemEngineSubPortalIF* sub);
     void iterateSublevels();
     virtual int iterateEnabledSublevels(CEMemEnables& enables);
     virtual int iterateDelegatedSublevels(CEMemEnables& enables);

@@ -280,11 +280,42 @@ public:
     CSyncEvent& getWaitEvent() { return *mpWaitEvent; }
 
     // --- own register data (MasterEMemData.cpp) ---
+    // The master's header values (sequence link and delay, lock, name and
+    // comment, effects dissolve and rate, mode learned) and its level and
+    // sublevel enables go with every register like any feature's values.
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
+    // A copy: the lock, dissolve and mode values, the enables, the name and
+    // comment; never the sequence link, which belongs to the source.
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    // The header values are neither undone nor cleared with the work buffer.
+    void undoRegister(const CKfCellID&) {}
+    void undoCWB() {}
+    void clearWorkBuffer(eClearWorkBuffer) {}
     void learnRegisterEnables(CKfLearnSubOp& op) override;
     void recallRegisterEnables(const CKfCellID& cell) override;
+    // After a recall has run on the levels: each M/E's enables follow its
+    // split state again (only while AutoRecall is on).
+    void postRecallRegisterEnables() override;
+    void updateEnablesSplitJoinStatus(CEMemPortal* portal);
+    void recallSublevelDefines(const CKfCellID& cell) override;
+    bool isRegNameAssigned(const CEMemRegisterID& reg) const;
+    // "E%03d" and the default comment for a learned register that has no
+    // name yet; the working name and comment follow the current register.
+    void learnDefaultRegNameComment(CKfLearnSubOp& op) override;
+    // The stored dissolve duration of a register, in seconds and in fields.
+    float getDissolveRateInSeconds(const CEMemRegisterID& reg) const override;
+    unsigned long getDissolveRateInFields(const CEMemRegisterID& reg) const override;
+    using CEMemPortal::getDissolveRateInFields;
     bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override;
+    void getEffDissolverateStr(std::string& text) const;
+
+private:
+    // The level the suite's sublevel of this type and instance sits on, or
+    // none.
+    eEMemLevels levelOfSublevel(eEMemSublevelType type, unsigned short id);
+
+public:
     // --- end of own register data ---
 
     // --- frame messages (MasterEMemMsgs.cpp) ---
