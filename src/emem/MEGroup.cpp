@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortalMap.h"
@@ -94,6 +95,7 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
       mSecCurReg(kPidCurRegNum, kCPLReadOnly, kNoRegister, 0, 65535),
       mAutoRecall(kPidAutoRecall, kCPLWritable, CBoolean(true), ""),
       mAutoRun(kPidAutoRun, kCPLWritable, CBoolean(false), ""),
+      mEffDisLearned(kPidEffDisLearned, kCPLReadOnly, false, "Efx_Disolve_On"),
       mpMap(map) {
     mGroupEnables.setSuiteID(suite);
     mpPriEnable.reset(new CEnableGrpParamBool(mGroupEnables, mPriLevelID, kPidEnableGroup, true));
@@ -106,6 +108,14 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
     getMasterTimeline().setEditPortal(&mEditPortal);
     updateSelectAllState();
     updateLevelAutoRun(isAutoRunOn());
+    updatePriSecEnables(true, true);
+    if (isEDPM()) {
+        splitLevelEnables();
+        fillNamesList();
+    } else {
+        joinLevelEnables();
+        updatePriSecEnables(true, false);
+    }
 }
 
 CMEGroup::~CMEGroup() {
@@ -145,6 +155,19 @@ void CMEGroup::registerParams(CAppObj* parent) {
     panelEntry(mPriLevelDID, mpPriEnable.get());
     panelEntry(mSecLevelDID, mpSecEnable.get());
     mpMap->registerParamRef(did, &mAutoRecall, this);
+    mpMap->registerParamRef(did, &regNameParam(), this);
+    mpMap->registerParamRef(did, &regCommentParam(), this);
+    mpMap->registerParamRef(did, &mEffDisLearned, this);
+    // Only the external DPM group keeps its own names list.
+    if (!isEDPM())
+        return;
+    namesList().setOwner(this);
+    mpMap->registerList(&namesList(), this);
+    CAgent* agent = CAgent::getInstance();
+    if (agent && agent->isPrintRegistry()) {
+        mpMap->regEventObjRef(did.getID(), this);
+        mEventObjRegistered = true;
+    }
 }
 
 void CMEGroup::unregisterParams() {
@@ -158,6 +181,14 @@ void CMEGroup::unregisterParams() {
     mpMap->unregisterAppObjRef(kPidEnableGroup, mSecLevelDID);
     mpMap->unregisterAppObjRef(kPidAutoRecall, did);
     mpMap->unregisterAppObjRef(kPidAutoRun, did);
+    mpMap->unregisterAppObjRef(static_cast<unsigned short>(kPIDCurRegName), did);
+    mpMap->unregisterAppObjRef(static_cast<unsigned short>(kPIDRegComment), did);
+    mpMap->unregisterAppObjRef(kPidEffDisLearned, did);
+    if (!isEDPM())
+        return;
+    mpMap->unregisterList(&namesList());
+    if (mEventObjRegistered)
+        mpMap->unregEventObjRef(did.getID());
 }
 
 // ---- Suite assignment
@@ -362,6 +393,7 @@ eEMemCmdStatus CMEGroup::recallRegCmd(const CEMemRegisterID& reg, bool sequenceO
 
 void CMEGroup::learnRegister(CKfLearnSubOp& op) {
     learnRegisterEnables(op);
+    mEffDisLearned.learnRegister(op);
     CEMemPortal::learnRegister(op);
 }
 
@@ -399,6 +431,16 @@ void CMEGroup::postRecallRegisterEnables() {
         splitLevelEnables();
     else
         joinLevelEnables();
+}
+
+// A plain enables map joins and splits nothing: the master's join and split
+// are the ones that take effect.
+void CMEGroup::joinLevelEnables() {
+    mGroupEnables.joinLevels(mPriLevelID, mSecLevelID);
+}
+
+void CMEGroup::splitLevelEnables() {
+    mGroupEnables.splitLevels(mPriLevelID, mSecLevelID);
 }
 
 // ---- Sequencer questions
