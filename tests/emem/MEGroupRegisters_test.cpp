@@ -7,7 +7,7 @@
 
 #include "MEGroupRig.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
-#include "fileops/xml/XmlNode.h"
+#include "KfLevelRigDoc.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/menutree.h"
@@ -201,25 +201,19 @@ TEST_F(MEGroupRegistersTest, TheEDPMEnablesSectionBringsBackNameEnablesAndDissol
     edpm().effDisLearnedParam()[R(5)] = CBoolean(true);
     const bool sec = stored(edpm().secEnableParam(), 5);
 
-    std::ostringstream messages;
-    CXmlDoc doc;
-    ASSERT_TRUE(doc.createDocument("Regs", messages));
-    XMLNode root{doc};
-    ASSERT_TRUE(doc.getRootNode(root));
-    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(5, 0));
+    CRigDoc doc(5);
     CEMemRegisterID reg(5);
-    EXPECT_EQ(edpm().doEMemSaveLevelEnables(root, reg), CMEGroup::kSectionDone);
-    std::ostringstream printed;
-    root.print(printed);
-    EXPECT_NE(printed.str().find("D005"), std::string::npos) << printed.str();
-    EXPECT_NE(printed.str().find("Efx_Disolve_On"), std::string::npos) << printed.str();
+    EXPECT_EQ(edpm().doEMemSaveLevelEnables(doc.root, reg), CMEGroup::kSectionDone);
+    const std::string printed = doc.printed();
+    EXPECT_NE(printed.find("D005"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Efx_Disolve_On"), std::string::npos) << printed;
 
     edpm().priEnableParam()[R(5)] = CBoolean(true);
     edpm().effDisLearnedParam()[R(5)] = CBoolean(false);
     edpm().regNameParam()[R(5)] = std::string("changed");
     item(5).setName(std::string("changed"));
     ASSERT_TRUE(edpm().setRegisterValidInList(R(5), false));
-    EXPECT_EQ(edpm().doEMemLoadLevelEnables(root, reg), CMEGroup::kSectionDone);
+    EXPECT_EQ(edpm().doEMemLoadLevelEnables(doc.root, reg), CMEGroup::kSectionDone);
     EXPECT_FALSE(stored(edpm().priEnableParam(), 5));
     EXPECT_EQ(stored(edpm().secEnableParam(), 5), sec);
     EXPECT_TRUE(static_cast<bool>(edpm().effDisLearnedParam()[R(5)]));
