@@ -20,6 +20,7 @@
 #include "emem/EMemSublevelKfs.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SecFrames.h"
+#include "../tests/emem/KfLevelRigCore.h"
 #include "../tests/emem/LevelRig.h"
 
 namespace {
@@ -58,17 +59,11 @@ public:
     CEMemRegParamList mParams;
 };
 
-class Sublevel : public CEMemSublevelKfs {
+class Sublevel : public CLevelJoiningSublevel<CEMemSublevelKfs> {
 public:
     Sublevel(Feature& f, unsigned long did, ObjMap& map, CAgent& agent)
-        : CEMemSublevelKfs(f, CDeviceID(did), SuiteIDType(0), &map, &agent), mFeature(f) {
+        : CLevelJoiningSublevel(f, CDeviceID(did), SuiteIDType(0), &map, &agent), mFeature(f) {
         registerParams();
-    }
-    void join(CEMemLevel& level) {
-        setSublevelAcquired(true);
-        setLevel(&level);
-        level.registerSublevel(*this);
-        getSublevelEnablePtr();
     }
     void add(uint16_t reg, float t, float v) {
         mFeature.mA = v;
@@ -81,11 +76,6 @@ public:
         addKf(c);
     }
     Feature& mFeature;
-};
-
-class Agent : public CAgent {
-public:
-    Agent() : CAgent(nullptr) {}
 };
 
 struct Level {
@@ -107,7 +97,7 @@ struct Level {
     ~Level() { sublevel.unregisterFromLevel(); }
 
     ObjMap map;
-    Agent agent;
+    CRigAgent agent;
     Feature feature;
     CEMemEnableLevel level;
     Sublevel sublevel;

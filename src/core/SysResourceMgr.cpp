@@ -18,6 +18,7 @@
 #include "core/SuiteContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
+#include "emem/EMemPortalMap.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
@@ -112,6 +113,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
     mFrameStatus.attach(mpSysState);
+    // Before the suites: each M/E's local E-MEM enters it when it is made.
+    CPortalRegistry::createSwitcherRegistry();
 
     // The system side of the chain: container, "SysState", terminator.
     mpTerminator = new CCPLChainTerminator("CPLChainTerminator", mpSysAgent, mPrintRegistry);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortalMap.h"
@@ -94,6 +95,7 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
       mSecCurReg(kPidCurRegNum, kCPLReadOnly, kNoRegister, 0, 65535),
       mAutoRecall(kPidAutoRecall, kCPLWritable, CBoolean(true), ""),
       mAutoRun(kPidAutoRun, kCPLWritable, CBoolean(false), ""),
+      mEffDisLearned(kPidEffDisLearned, kCPLReadOnly, false, "Efx_Disolve_On"),
       mpMap(map) {
     mGroupEnables.setSuiteID(suite);
     mpPriEnable.reset(new CEnableGrpParamBool(mGroupEnables, mPriLevelID, kPidEnableGroup, true));
@@ -106,9 +108,24 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
     getMasterTimeline().setEditPortal(&mEditPortal);
     updateSelectAllState();
     updateLevelAutoRun(isAutoRunOn());
+    updatePriSecEnables(true, true);
+    if (isEDPM()) {
+        splitLevelEnables();
+        fillNamesList();
+    } else {
+        joinLevelEnables();
+        updatePriSecEnables(true, false);
+    }
 }
 
 CMEGroup::~CMEGroup() {
+    // The master's engine must not walk a sub-portal that is gone; a
+    // master that went first is only forgotten.
+    releasePortal();
+    CEMemPortalMasterIF* live = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID());
+    if (mMasterLink.getTarget() != live)
+        mMasterLink.setTarget(nullptr);
+    suiteRelease();
     getMasterTimeline().setEditPortal(nullptr);
     getMasterTimeline().setEditMaster(nullptr);
     mGroupEnables.removeAllLevels();
@@ -138,6 +155,19 @@ void CMEGroup::registerParams(CAppObj* parent) {
     panelEntry(mPriLevelDID, mpPriEnable.get());
     panelEntry(mSecLevelDID, mpSecEnable.get());
     mpMap->registerParamRef(did, &mAutoRecall, this);
+    mpMap->registerParamRef(did, &regNameParam(), this);
+    mpMap->registerParamRef(did, &regCommentParam(), this);
+    mpMap->registerParamRef(did, &mEffDisLearned, this);
+    // Only the external DPM group keeps its own names list.
+    if (!isEDPM())
+        return;
+    namesList().setOwner(this);
+    mpMap->registerList(&namesList(), this);
+    CAgent* agent = CAgent::getInstance();
+    if (agent && agent->isPrintRegistry()) {
+        mpMap->regEventObjRef(did.getID(), this);
+        mEventObjRegistered = true;
+    }
 }
 
 void CMEGroup::unregisterParams() {
@@ -151,6 +181,14 @@ void CMEGroup::unregisterParams() {
     mpMap->unregisterAppObjRef(kPidEnableGroup, mSecLevelDID);
     mpMap->unregisterAppObjRef(kPidAutoRecall, did);
     mpMap->unregisterAppObjRef(kPidAutoRun, did);
+    mpMap->unregisterAppObjRef(static_cast<unsigned short>(kPIDCurRegName), did);
+    mpMap->unregisterAppObjRef(static_cast<unsigned short>(kPIDRegComment), did);
+    mpMap->unregisterAppObjRef(kPidEffDisLearned, did);
+    if (!isEDPM())
+        return;
+    mpMap->unregisterList(&namesList());
+    if (mEventObjRegistered)
+        mpMap->unregEventObjRef(did.getID());
 }
 
 // ---- Suite assignment
@@ -205,7 +243,12 @@ bool CMEGroup::isMESplit() const {
 
 eIOCReturnType CMEGroup::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        registerPortal();
+        // The master reaches the external DPM levels only through the
+        // external DPM portal, which ticks them; there is none, so the eDPM
+        // group stays out of the master's sub-portals (a recall would start
+        // levels no field ever ticks).
+        if (!isEDPM())
+            registerPortal();
         return static_cast<eIOCReturnType>(0);
     }
     return processCommonMsgs(msg);
@@ -330,8 +373,27 @@ void CMEGroup::setAutoRun(bool on) {
 
 // ---- Registers
 
+eEMemCmdStatus CMEGroup::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                      bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
+    const eEMemCmdStatus status =
+        CEMemPortal::recallRegCmd(reg, sequenceOn, effDisOn, autoRun, surface, reverse);
+    // The start ID may have been submitted after the running field took the
+    // ready ones: the levels then start in the next field, so the recall is
+    // done only after it (while fields run).
+    auto* master = dynamic_cast<CFrFeatureMasterEMem*>(mMasterLink.getTarget());
+    if (!master)
+        return status;
+    const unsigned long submittedIn = master->getEMemFieldCount();
+    do {
+        mMasterLink.waitForSync(16);
+    } while (!isSynchronousOpComplete() || (master->getEMemFieldCount() > submittedIn &&
+                                            master->getEMemFieldCount() < submittedIn + 2));
+    return status;
+}
+
 void CMEGroup::learnRegister(CKfLearnSubOp& op) {
     learnRegisterEnables(op);
+    mEffDisLearned.learnRegister(op);
     CEMemPortal::learnRegister(op);
 }
 
@@ -369,6 +431,16 @@ void CMEGroup::postRecallRegisterEnables() {
         splitLevelEnables();
     else
         joinLevelEnables();
+}
+
+// A plain enables map joins and splits nothing: the master's join and split
+// are the ones that take effect.
+void CMEGroup::joinLevelEnables() {
+    mGroupEnables.joinLevels(mPriLevelID, mSecLevelID);
+}
+
+void CMEGroup::splitLevelEnables() {
+    mGroupEnables.splitLevels(mPriLevelID, mSecLevelID);
 }
 
 // ---- Sequencer questions

@@ -9,6 +9,13 @@
 // (suiteAssign). The portal takes its master at construction, so the group
 // hands it a link that forwards to the suite's master once one is assigned
 // and answers "nothing to do" before that.
+//
+// The external DPM group (logical M/E 10, portal 7) also keeps its own
+// names list, names its learned registers "D005" and so on, learns and
+// recalls its two level enables with each register while auto recall is
+// on, and writes the eDPM file's per-register enables section. Without an
+// external DPM portal it stays out of the master's sub-portals, and its
+// commands do not reach the eDPM levels' sublevels.
 #pragma once
 
 #include <memory>
@@ -25,6 +32,9 @@
 #include "runtime/SynchronizationObject.h"
 
 class CFrFeatureME;
+class CFrFeatureMasterEMem;
+class CMenuCallbacks;
+class XMLNode;
 
 // The frame's object map hands panel events to a CAppObj, whose enjoyEvent
 // answers nothing, while a group's answers whether it was taken.
@@ -32,9 +42,11 @@ class CMEGroupFeaturePart : public CFeatureBase {
 public:
     using CFeatureBase::CFeatureBase;
     void enjoyEvent(CpiEventData& event) override { handlePanelEvent(event); }
+    bool featureTests(CMenuCallbacks* menu) override { return runFeatureTests(menu); }
 
 protected:
     virtual void handlePanelEvent(CpiEventData& event) = 0;
+    virtual bool runFeatureTests(CMenuCallbacks* menu) = 0;
 };
 
 // Forwards to the suite's master E-MEM while one is assigned.
@@ -146,7 +158,10 @@ public:
     static constexpr unsigned short kPidCurRegNum = 5007;
     static constexpr unsigned short kPidAutoRecall = 5015;
     static constexpr unsigned short kPidEnableGroup = 5028;
+    static constexpr unsigned short kPidEffDisLearned = 5032;
     static constexpr unsigned short kEIDSetPriSecDelegation = 1240;
+    // What the register-file sections answer.
+    static constexpr int kSectionDone = 2;
 
     // did is the M/E's; parent (the M/E feature) owns the panel entries of
     // select all, auto run and the level enables, when given.
@@ -195,12 +210,47 @@ public:
     CDeviceID getSecLevelDeviceID() const { return mSecLevelDID; }
 
     // ---- Register side
+    void learnRegCmd(const CEMemRegisterID& reg, bool effDisOn, const CSecFrames& dissolveRate,
+                     bool from, bool holdDown, bool last) override;
+    void learnDefaultRegNameComment(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void recallSublevelDefines(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    // A range whose last is below its first wraps past 999.
+    void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                     bool allLevels) override;
+    // Some level of the enables holds the register with its enable on.
+    bool isRegValid(const CEMemRegisterID& reg, bool translate = false) const;
+    CRegParamBoolHdr& effDisLearnedParam() { return mEffDisLearned; }
+    void joinLevelEnables() override;
+    void splitLevelEnables() override;
+    using CEMemPortal::interpolate;
+    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void learnRegisterEnables(CKfLearnSubOp& op) override;
     void recallRegisterEnables(const CKfCellID& cell) override;
     void postRecallRegisterEnables() override;
     bool isAutoRunOn() const override { return static_cast<bool>(mAutoRun.getVal()); }
     void setAutoRun(bool on) override;
+
+    // ---- The external DPM group's names list and register-file sections
+    // A panel's names-list modify (list 23, the eDPM group only).
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    // False for a register without a list item (outside 0 to 1003).
+    bool setRegisterValidInList(const CEMemRegisterID& reg, bool valid);
+    // The eDPM file's per-register enables section; both answer
+    // kSectionDone.
+    int doEMemSaveLevelEnables(XMLNode& node, CEMemRegisterID& reg);
+    int doEMemLoadLevelEnables(XMLNode& node, CEMemRegisterID& reg);
+
+    // ---- Debug menus
+    using CEMemPortal::debugPortal;
+    void debugPortal(CMenuCallbacks* menu) { runFeatureTests(menu); }
+    void displayEMem(CMenuCallbacks* menu);
+    void displayEMemLevels(CMenuCallbacks* menu, bool showSublevels);
+    void displayLocalMEInfo(CMenuCallbacks* menu);
+    void showNameCommentList(CMenuCallbacks* menu = nullptr);
 
     // ---- What the level sequencers ask
     bool isEffectsDissolveOn(const CEMemRegisterID& reg) const override;
@@ -211,6 +261,7 @@ public:
 
 protected:
     void handlePanelEvent(CpiEventData& event) override;
+    bool runFeatureTests(CMenuCallbacks* menu) override;
 
 private:
     // The portal operations the master timeline's editing events use.
@@ -263,6 +314,14 @@ private:
     void runTimelineEvent(CpiEventData& event);
     void registerParams(CAppObj* parent);
     void unregisterParams();
+    void fillNamesList();
+    CFrFeatureMasterEMem* fullMaster() const;
+    void clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    void clearRegisterEnables(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    void markEDPMRegsDirty(const CEMemRegisterID& first, const CEMemRegisterID& last);
+    // The register's stored name and comment into its list item, made valid.
+    void copyNameToList(const CEMemRegisterID& reg);
+    void kfStateText(std::string& out) const;
     // The group's own two levels that the enables switch on and that exist.
     template <class Fn>
     bool anyEnabledLevel(Fn&& fn) const;
@@ -284,7 +343,13 @@ private:
     CParamEMemRegister mSecCurReg;
     CParamBool mAutoRecall;
     CParamBool mAutoRun;
+    CRegParamBoolHdr mEffDisLearned;
     ObjMap* mpMap;
     bool mParentEntries = false;
+    bool mEventObjRegistered = false;
+    // Debug menu switches.
+    bool mMenuDisplay = true;
+    bool mShowSublevels = false;
+    bool mConsolePrompt = true;
     CEditPortal mEditPortal{*this};
 };

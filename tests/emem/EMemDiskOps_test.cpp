@@ -11,6 +11,7 @@
 #include "emem/RegParamInterp.h"
 #include "features/transform/VectorF.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
+#include "KfLevelRigDoc.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
@@ -111,19 +112,7 @@ private:
 };
 
 // A document addressing one register keyframe.
-struct Doc {
-    explicit Doc(const CKfCellID& cell, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Regs", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(cell);
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+typedef CRigDoc Doc;
 
 class RegisterFile : public ::testing::Test {
 protected:

@@ -38,18 +38,8 @@ public:
     void clearNameInfo(const CEMemRegisterID&, const CEMemRegisterID&) override {}
 };
 
-struct Doc {
-    explicit Doc(uint16_t reg, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("CopySwap", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
+struct Doc : CRigDoc {
+    explicit Doc(uint16_t reg, const std::string& text = "") : CRigDoc(reg, text, "CopySwap") {}
 };
 
 // A master that may keep per-register sublevel enables.

@@ -70,24 +70,7 @@ public:
     std::vector<std::pair<uint32_t, uint32_t> > mCleared;
 };
 
-struct Doc {
-    explicit Doc(uint16_t reg, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Regs", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
-    }
-    std::string printed() const {
-        std::ostringstream out;
-        root.print(out);
-        return out.str();
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+typedef CRigDoc Doc;
 
 std::string readGolden(const char* name) {
     std::ifstream in(std::string(VFRAME_TEST_DATA_DIR) + "/emem/" + name);

@@ -14,6 +14,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "KfLevelRigDoc.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -110,24 +111,7 @@ public:
 };
 
 // A document addressing one register.
-struct Doc {
-    explicit Doc(uint16_t reg, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Regs", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
-    }
-    std::string printed() const {
-        std::ostringstream out;
-        root.print(out);
-        return out.str();
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+typedef CRigDoc Doc;
 
 std::string section(const std::string& body, uint16_t id = kDevice) {
     std::ostringstream tag;

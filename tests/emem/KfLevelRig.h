@@ -1,6 +1,6 @@
 // A level's keyframed sublevels for the level tests: a feature with one
-// keyframed value, its sublevel joining a level, and an agent that takes
-// every message.
+// keyframed value, its sublevel joining a level, an agent that takes every
+// message, and a document addressing one register.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "core/Agent.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemSublevelKfs.h"
+#include "KfLevelRigCore.h"
+#include "KfLevelRigDoc.h"
 
 namespace {
 
@@ -19,12 +21,7 @@ eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
 const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
 CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
 
-class Agent : public CAgent {
-public:
-    Agent() : CAgent(nullptr) {}
-    using CAgent::deliver;
-    int deliver(CFrameMsg&) override { return 1; }
-};
+typedef CRigAgent Agent;
 
 // One keyframed value per sublevel.
 class Feature : public CEMemFeatureIF {
@@ -57,20 +54,14 @@ public:
     CEMemRegParamList mParams;
 };
 
-class Sublevel : public CEMemSublevelKfs {
+class Sublevel : public CLevelJoiningSublevel<CEMemSublevelKfs> {
 public:
     Sublevel(Feature& f, unsigned long did, ObjMap& map, CAgent& agent)
-        : CEMemSublevelKfs(f, CDeviceID(did), kSuite, &map, &agent), mFeature(f) {
+        : CLevelJoiningSublevel(f, CDeviceID(did), kSuite, &map, &agent), mFeature(f) {
         f.mpSublevel = this;
         registerParams();
     }
     ~Sublevel() override { unregisterFromLevel(); }
-    void join(CEMemLevel& level) {
-        setSublevelAcquired(true);
-        setLevel(&level);
-        level.registerSublevel(*this);
-        getSublevelEnablePtr();
-    }
     void add(uint16_t reg, float t, float v) {
         mFeature.mValue = v;
         CEMemSublevelAddKfCmd c;

@@ -5,100 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "api/cpi/ObjMap.h"
-#include "emem/MasterEMem.h"
-#include "features/me/FrFeatureME.h"
-#include "panellink/CpiEventData.h"
-#include "suites/PhysicalME.h"
-#include "LevelRig.h"
+#include "MEGroupRig.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
-
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
-
-std::string captured(const std::function<void()>& fn) {
-    testing::internal::CaptureStdout();
-    fn();
-    return testing::internal::GetCapturedStdout();
-}
-
-class MEGroupTest : public ::testing::Test {
-protected:
-    MEGroupTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &mMap, nullptr),
-          mME(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite, &mMap, kLogicalME1),
-          mEDPM(CPhysicalME::logicalMEDevice(kLogicalMEeDPM), kSuite, &mMap, kLogicalMEeDPM) {
-        // The field task clears it once the registers are loaded.
-        mMaster.diskLoadParam() = 0;
-    }
-    ~MEGroupTest() override { stopField(); }
-
-    CMEGroup& group() { return *mME.hcGetMEPortal(); }
-    CMEGroup& edpm() { return *mEDPM.hcGetMEPortal(); }
-
-    // Stands in for the field-rate task, so that commands that wait for
-    // their levels come back.
-    void startField() {
-        mFieldRuns = true;
-        mField = std::thread([this] {
-            while (mFieldRuns) {
-                bool out = false;
-                mMaster.doLevelsFieldRateTick(out);
-                mMaster.iterateSublevels();
-                for (int l = 0; l < 33; ++l)
-                    level(l).forEachSublevel(
-                        [](CEMemSublevel& s) { s.doFieldRateEMemExecution(); });
-                mMaster.doTickPost();
-                mMaster.getWaitEvent().setEvent();
-                std::this_thread::yield();
-            }
-        });
-    }
-    void stopField() {
-        mFieldRuns = false;
-        if (mField.joinable())
-            mField.join();
-    }
-
-    // An event on the M/E's device, delivered through the M/E feature.
-    short send(CFrFeatureME& me, int eid, const Bytes& data) {
-        CpiEventData event(static_cast<unsigned short>(eid), me.getDevice().getID());
-        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
-        me.enjoyEvent(event);
-        return me.hcGetMEPortal()->cmdStatusParam().getVal();
-    }
-    // Register in the first byte; the last byte delegates (0 Pri, 1 Sec,
-    // 2 both).
-    short learn(CFrFeatureME& me, uint32_t reg, unsigned char delegation) {
-        return send(me, 64, {static_cast<unsigned char>(reg), 0x00, delegation});
-    }
-    // The recall's last byte is the register's high byte: delegated to Pri.
-    short recall(CFrFeatureME& me, uint32_t reg) {
-        return send(me, 65, {0x00, 0x01, 0x02, 0x03, static_cast<unsigned char>(reg), 0x00});
-    }
-    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-    }
-    bool enabled(CMEGroup& g, int l) { return g.getEnables().isEnabled(L(l)); }
-
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
-    CFrFeatureME mME;
-    CFrFeatureME mEDPM;
-    std::thread mField;
-    std::atomic<bool> mFieldRuns{false};
-};
+using namespace megroup_rig;
 
 TEST_F(MEGroupTest, EachMEHasItsPortalAndItsTwoLevels) {
     EXPECT_EQ(group().getPortalID(), 1u);
@@ -259,6 +170,48 @@ TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
     // the timeline refuses the edit: the event got there.
     EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdEffectRunning);
     EXPECT_EQ(send(mME, 107, {0x00, 0x00, 0x00}), kEMemCmdEffectRunning);
+}
+
+TEST_F(MEGroupTest, ALocalRecallBringsTheLearnedRegisterBackOnItsLevels) {
+    LevelFeature pri{kSublevelAux, 1};
+    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    useLevel(0, pri);
+    useLevel(25, sec);
+    group().suiteAssign(&mMaster);
+    iocReady(mME);
+    startField();
+
+    pri.mWorking = 11;
+    sec.mWorking = 22;
+    ASSERT_EQ(learn(mME, 5, 0), kEMemCmdDone);
+    ASSERT_EQ(pri.mStored[5], 11);
+    pri.mRecalled.clear();
+    sec.mRecalled.clear();
+    // Done means recalled: the feature has its register by then.
+    EXPECT_EQ(recall(mME, 5), kEMemCmdDone);
+    EXPECT_EQ(pri.mRecalled, std::vector<uint32_t>{5});
+    EXPECT_TRUE(sec.mRecalled.empty());
+    EXPECT_EQ(level(0).getRegNum().getRegister(), 5u);
+    EXPECT_EQ(group().priCurrentRegister().getVal(), 5);
+}
+
+TEST_F(MEGroupTest, TheGroupLeavesTheMastersSubPortalsWhenItGoes) {
+    group().suiteAssign(&mMaster);
+    iocReady(mME);
+    ASSERT_NE(mMaster.getSubPortal(static_cast<eEMemPortals>(1)), nullptr);
+    // Without an external DPM portal its group stays out.
+    iocReady(mEDPM);
+    EXPECT_EQ(mMaster.getSubPortal(static_cast<eEMemPortals>(7)), nullptr);
+    {
+        CFrFeatureME other(CPhysicalME::logicalMEDevice(kLogicalME2), kSuite, &mMap, kLogicalME2);
+        other.hcGetMEPortal()->suiteAssign(&mMaster);
+        iocReady(other);
+        ASSERT_NE(mMaster.getSubPortal(static_cast<eEMemPortals>(2)), nullptr);
+    }
+    EXPECT_EQ(mMaster.getSubPortal(static_cast<eEMemPortals>(2)), nullptr);
+    EXPECT_EQ(mMaster.getNumberOfGroups(), 1u);
+    // The master's walk of its sub-portals still works.
+    EXPECT_NE(mMaster.lookupLocalLevel(L(0)), nullptr);
 }
 
 }  // namespace

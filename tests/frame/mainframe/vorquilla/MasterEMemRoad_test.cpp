@@ -184,15 +184,16 @@ TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
     ASSERT_NE(back, std::string::npos) << sim.out();
     ASSERT_NE(seen(sim, statusIssue(0), mark), std::string::npos) << hex(mark) << sim.out();
 
-    // The names list: every register has its item; the panel names
-    // register 5 through its item.
+    // The names list: every register has its item, the learned one with
+    // the master's default name; the panel names register 5 through its
+    // item.
     mark = mIssued.size();
     send(subscribeMsg(4, 0x0201, 0x0002, {{kListEMemNames, 1, masterDid()}}));
     // An article: item ID, following ID, status, record size, record.
-    Bytes empty5 = {0x00, 0x07};
-    const Bytes rec5 = namesRecord(5, true, "", "");
-    empty5.insert(empty5.end(), rec5.begin(), rec5.end());
-    const size_t at = seen(sim, empty5, mark);
+    const Bytes rec5 = namesRecord(5, true, "E005", "");
+    Bytes named5 = {0x00, static_cast<unsigned char>(rec5.size())};
+    named5.insert(named5.end(), rec5.begin(), rec5.end());
+    const size_t at = seen(sim, named5, mark);
     ASSERT_NE(at, std::string::npos) << hex(mark) << sim.out();
     ASSERT_GE(at, 10u);
     unsigned long itemID = 0;

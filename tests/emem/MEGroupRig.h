@@ -1,0 +1,113 @@
+// The local E-MEMs of M/E 1 and the external DPM over the real levels of a
+// suite's master E-MEM, and the panel events a panel sends them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LevelRig.h"
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemPortalMap.h"
+#include "emem/MEGroup.h"
+#include "emem/MasterEMem.h"
+#include "features/me/FrFeatureME.h"
+#include "panellink/CpiEventData.h"
+#include "suites/PhysicalME.h"
+
+namespace megroup_rig {
+
+typedef std::vector<unsigned char> Bytes;
+
+inline eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+inline CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
+inline const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
+
+inline std::string captured(const std::function<void()>& fn) {
+    testing::internal::CaptureStdout();
+    fn();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The resource manager makes the switcher's portal registry before any
+// suite feature; the local E-MEMs enter it when they are made.
+struct PortalRegistryFirst {
+    PortalRegistryFirst() { CPortalRegistry::createSwitcherRegistry(); }
+};
+
+class MEGroupTest : public ::testing::Test {
+protected:
+    MEGroupTest()
+        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &mMap, nullptr),
+          mME(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite, &mMap, kLogicalME1),
+          mEDPM(CPhysicalME::logicalMEDevice(kLogicalMEeDPM), kSuite, &mMap, kLogicalMEeDPM) {
+        // The field task clears it once the registers are loaded.
+        mMaster.diskLoadParam() = 0;
+    }
+    ~MEGroupTest() override { stopField(); }
+
+    CMEGroup& group() { return *mME.hcGetMEPortal(); }
+    CMEGroup& edpm() { return *mEDPM.hcGetMEPortal(); }
+
+    // The frame is ready: the M/E's local E-MEM joins the master's
+    // sub-portals.
+    void iocReady(CFrFeatureME& me) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeIOCReadySet);
+        me.processMsg(msg);
+    }
+    // The field-rate task's E-MEM step, so that commands that wait for
+    // their levels come back.
+    void startField() {
+        mFieldRuns = true;
+        mField = std::thread([this] {
+            while (mFieldRuns) {
+                mMaster.doEMemOperation();
+                std::this_thread::yield();
+            }
+        });
+    }
+    void stopField() {
+        mFieldRuns = false;
+        if (mField.joinable())
+            mField.join();
+    }
+
+    // An event on the M/E's device, delivered through the M/E feature.
+    short send(CFrFeatureME& me, int eid, const Bytes& data) {
+        CpiEventData event(static_cast<unsigned short>(eid), me.getDevice().getID());
+        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
+        me.enjoyEvent(event);
+        return me.hcGetMEPortal()->cmdStatusParam().getVal();
+    }
+    // Register in the first byte; the last byte delegates (0 Pri, 1 Sec,
+    // 2 both).
+    short learn(CFrFeatureME& me, uint32_t reg, unsigned char delegation) {
+        return send(me, 64, {static_cast<unsigned char>(reg), 0x00, delegation});
+    }
+    // The recall's last byte is the register's high byte: delegated to Pri.
+    short recall(CFrFeatureME& me, uint32_t reg) {
+        return send(me, 65, {0x00, 0x01, 0x02, 0x03, static_cast<unsigned char>(reg), 0x00});
+    }
+    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
+    void useLevel(int l, LevelFeature& f) {
+        f.mSublevel.join(level(l));
+        level(l).getParams().mEMemDiskLoad = 0;
+    }
+    bool enabled(CMEGroup& g, int l) { return g.getEnables().isEnabled(L(l)); }
+
+    PortalRegistryFirst mRegistry;
+    ObjMap mMap;
+    CFrFeatureMasterEMem mMaster;
+    CFrFeatureME mME;
+    CFrFeatureME mEDPM;
+    std::thread mField;
+    std::atomic<bool> mFieldRuns{false};
+};
+
+}  // namespace megroup_rig
