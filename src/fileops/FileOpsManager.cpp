@@ -1010,6 +1010,9 @@ bool CFileOpsManager::streamDataForLoad() {
     }
     // Owners convert by the system type and version the file was written by.
     root.extractFileNamespace();
+    // Register owners read the register from the document, as they write it.
+    mpDoc->getRegisterParamInfo().setRegisterNumber(
+        CKfCellID(static_cast<uint16_t>(job.getRegister()), 0));
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes) {

@@ -1,14 +1,20 @@
-// A register's NV save that its owner refuses as empty removes the old file,
-// so that nothing comes back at the next start; any other refusal keeps it.
-// The user default registers' dirty tests name their register.
+// Register files: a load hands its owner the document with the job's
+// register; an NV save that the owner refuses as empty removes the old
+// file, so that nothing comes back at the next start, while any other
+// refusal keeps it; the user default registers' dirty tests name their
+// register.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTestSupport.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/KfCellID.h"
 
 using namespace fops_test;
 
@@ -21,6 +27,7 @@ public:
     using TestFileOps::TestFileOps;
     std::set<unsigned> empty;  // registers whose owner has nothing to save
     std::vector<long> dirtyRegisters;
+    std::map<unsigned, uint32_t> loadedRegister;  // by virtual file
 
 protected:
     int deliverMsg(CFrameMsg& msg, int suite, int surface, bool wide) override {
@@ -30,6 +37,13 @@ protected:
             msg.setOperationSuccess(false);
             return kIOCSuccess;
         }
+        if (msg.getOperationType() == kIOCOpTypeNVLoad && job && msg.getXmlNode())
+            loadedRegister[job->getVFile()] = msg.getXmlNode()
+                                                  ->getDoc()
+                                                  .getRegisterParamInfo()
+                                                  .getRegisterNumber()
+                                                  .getRegister()
+                                                  .getRegister();
         if (msg.getOperationType() == kIOCOpTypeTestNVDirtyFlag &&
             msg.getParamVal2Tag() == CFrameMsg::kTagLong) {
             long reg = 0;
@@ -44,6 +58,14 @@ class EmptyRegisterTest : public ManagerTest<EmptyOwnerFileOps> {
 protected:
     EmptyRegisterTest() : ManagerTest("emptyreg") {}
 };
+
+TEST_F(EmptyRegisterTest, ALoadHandsItsOwnerTheRegisterOfItsFile) {
+    writeText(a(kReg5), fileWithValue("EMem", "five"));
+    writeText(a(10), fileWithValue("EMem", "nine"));
+    bootToFullyOperational();
+    EXPECT_EQ(mMgr->loadedRegister[kReg5], 5u);
+    EXPECT_EQ(mMgr->loadedRegister[10], 9u);
+}
 
 TEST_F(EmptyRegisterTest, AnEmptyRegisterLeavesNoOldFileAndIsNotRetried) {
     bootToFullyOperational();
