@@ -136,6 +136,8 @@ public:
     void setParamVal2(short v);
     void setParamVal2(unsigned short v);
     void setParamVal2(long long v);
+    // What value 2 holds (kTagNone when nothing was set).
+    eValueTag getParamVal2Tag() const { return static_cast<eValueTag>(mTag2); }
     bool getParamVal2(bool& v) const;
     float getParamVal2(float& v) const;
     long getParamVal2(long& v) const;

@@ -62,7 +62,6 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpNextLink(next),
       mpMasterEMem(nullptr),
       mpMacroMgr(nullptr),
-      mpMasterEMemAnswers(nullptr),
       mpAuxBusGroup(nullptr),
       mpSourceRemapping(new CSuiteSourceRemapping()),
       mpME{},
@@ -84,7 +83,6 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     mpMacroMgr = new CFrFeatureMacroMgr(
         CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), suite,
         mpSurface[0]->getObjMapPtr(), mpSurface[1]->getObjMapPtr(), router);
-    mpMasterEMemAnswers = new CMasterEMemRegisterAnswers(mpSurface[0]->getObjMapPtr());
 
     // The suite state's per-control-point texts need the resource manager;
     // a suite built without one has no suite state.
@@ -99,7 +97,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
     // It builds the suite's E-MEM levels at IOC-ready.
     mpMasterEMem = new CFrFeatureMasterEMem(
         CFrFeatureMasterEMem::masterDeviceID(), suite, mpSurface[0]->getObjMapPtr(),
-        mpSuiteProfile, mpMasterEMemAnswers, agent ? agent->getCPIDMgrIF() : nullptr);
+        mpSuiteProfile, agent ? agent->getCPIDMgrIF() : nullptr);
 
     mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
     mpSurface[0]->setNextLink(mpSuiteStateLink);
@@ -129,7 +127,6 @@ CSuiteContainer::~CSuiteContainer() {
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpMasterEMem;
-    delete mpMasterEMemAnswers;
     // Before the object map it is registered in.
     delete mpSuiteProfile;
     delete mpSurface[1];

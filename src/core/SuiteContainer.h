@@ -20,7 +20,6 @@ class CSurfaceContainer;
 class CSysCPLLink;
 class CFrFeatureMacroMgr;
 class CFrFeatureMasterEMem;
-class CMasterEMemRegisterAnswers;
 class CFrFeatureME;
 class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
@@ -73,7 +72,6 @@ public:
     CFrFeatureSuiteState* getSuiteState() const { return mpSuiteState; }
     CSysCPLLink* getSuiteStateLink() const { return mpSuiteStateLink; }
     CFrFeatureMacroMgr* getMacroMgrPtr() const { return mpMacroMgr; }
-    CMasterEMemRegisterAnswers* getMasterEMemAnswersPtr() const { return mpMasterEMemAnswers; }
     CAcquiredMEList* getAcquiredMEList() const { return mpAcquiredMEList; }
     CFrFeatureMasterEMem* getMasterEMemPtr() const { return mpMasterEMem; }
     CAuxBusSuiteGroup* getAuxBusGroupPtr() const { return mpAuxBusGroup; }
@@ -140,7 +138,6 @@ private:
     CCplMailboxIF* mpNextLink;
     CFrFeatureMasterEMem* mpMasterEMem;
     CFrFeatureMacroMgr* mpMacroMgr;
-    CMasterEMemRegisterAnswers* mpMasterEMemAnswers;
     CAuxBusSuiteGroup* mpAuxBusGroup;
     CSuiteSourceRemapping* mpSourceRemapping;
     CFrFeatureME* mpME[kNumMEs];

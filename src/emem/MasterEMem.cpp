@@ -95,7 +95,7 @@ constexpr int kMEBlockBases[] = {128, 144, 160, 176, 192};
 
 constexpr sSublevelEnableRow kEDPMSublevelEnables[] = {
     {208, 0, 1, "DPM_PB"},     {210, 0, 2, "DPM_P"},      {217, 0, 2, "DPM_X"},
-    {216, 0, 4, "DPM_W"},      {213, 0, 6, "DPM_K"},      {212, 4, 2, "DPM_K"},
+    {216, 0, 4, "DPM_W"},      {213, 0, 6, "DPM_K"},      {212, 4, 2, "DPM_SK"},
     {211, 0, 2, "DPM_Tr"},     {220, 0, 6, "DPM_DW"},     {218, 0, 6, "DPM_2DDPMK"},
     {222, 0, 2, "DPM_2DPMGL"}, {215, 0, 6, "DPM_iDPM"},
 };
@@ -141,9 +141,7 @@ CDeviceID CFrFeatureMasterEMem::masterDeviceID() {
 }
 
 CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, ObjMap* map,
-                                           CSuiteProfile* profile,
-                                           CMasterEMemRegisterAnswers* answers,
-                                           CCPIDMgrIF* cpidMgr)
+                                           CSuiteProfile* profile, CCPIDMgrIF* cpidMgr)
     : CMasterEMemFeaturePart(did, suite, kSurfaceA),
       CMasterEMemEnablesHolder(*this, did, suite, static_cast<CFeatureBase*>(this), map),
       CEMemPortal(this, *mpLevelEnables, did, suite, map, chooseCPIDMgr(cpidMgr),
@@ -165,8 +163,7 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
       mSequencer(*this, kEMemLevelNoLevel),
       mpMap(map),
       mpProfile(profile),
-      mpPrefs(profile ? &profile->getEMemLevelGroups() : nullptr),
-      mpAnswers(answers) {
+      mpPrefs(profile ? &profile->getEMemLevelGroups() : nullptr) {
     mClassName = "CFrFeatureMasterEMem";
     mDisplayName = "Master E-MEM";
     mSeqDelay.getTag() = "Seq_Delay";
@@ -174,6 +171,7 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     mEffDisLearned.getTag() = "Efx_Disolve_On";
     mCurrEffDisRate.getTag() = "Disolve_Rate";
     mRegLock.getTag() = "Reg_Locked";
+    mModeLearned.getTag() = "EMemModeLearnedInRegister";
     if (mpMap)
         mpMap->registerParamRef(did, &mSeqLearned, this);
     mMasterEmpty.set();
@@ -225,9 +223,6 @@ void CFrFeatureMasterEMem::registerParams() {
     mpMap->regEventObjRef(did.getID(), this);
     namesList().setOwner(this);
     mpMap->registerList(&namesList(), this);
-    // The master takes its device's mail from the answers that stood in.
-    if (mpAnswers)
-        mpMap->unregisterMailBoxAppRef(did.getID());
     mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
@@ -241,8 +236,6 @@ void CFrFeatureMasterEMem::unregisterParams() {
     mpMap->unregEventObjRef(did.getID());
     mpMap->unregisterList(&namesList());
     mpMap->unregisterMailBoxAppRef(did.getID());
-    if (mpAnswers)
-        mpMap->registerMailBoxAppRef(did.getID(), mpAnswers);
 }
 
 CFrFeatureMasterEMem::~CFrFeatureMasterEMem() {
@@ -444,8 +437,6 @@ bool CFrFeatureMasterEMem::registerSublevelToSuite(CEMemSublevel* sublevel) {
         mSuiteSublevels.end())
         return false;
     mSuiteSublevels.push_back(sublevel);
-    if (mpAnswers)
-        mpAnswers->addSublevel(sublevel);
     if (mLevelsBuilt)
         joinLevel(sublevel);
     return true;
@@ -466,8 +457,6 @@ void CFrFeatureMasterEMem::unregisterSublevelFromSuite(CEMemSublevel* sublevel) 
     if (it == mSuiteSublevels.end())
         return;
     mSuiteSublevels.erase(it);
-    if (mpAnswers)
-        mpAnswers->removeSublevel(sublevel);
     sublevel->unregisterFromLevel();
 }
 

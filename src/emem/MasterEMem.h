@@ -8,8 +8,7 @@
 // command of the suite runs under the mutex; a command that waits for its
 // levels lets the mutex go and waits on the event, which the per-field
 // operation sets. Other subsystems reach it by frame message under the
-// master's device ID; messages it does not take yet go on to the register
-// answers that stood in for it.
+// master's device ID.
 //
 // There is no external DPM portal yet: the master holds none and every use
 // of it does nothing.
@@ -18,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +37,6 @@ class CCPIDMgrIF;
 class CEMemSublevelToLevelMap;
 class CEnableGrpParamBool;
 class CFrFeatureMasterEMem;
-class CMasterEMemRegisterAnswers;
 class CParamBool;
 class CSuiteProfile;
 class ObjMap;
@@ -107,10 +106,8 @@ public:
 
     // map is the suite's object map; cpidMgr takes the per-control-point
     // parameters (none: a spare one); profile gives the level preferences
-    // and takes the name changes (none: no sublevel is assigned); answers
-    // is the mailbox that took the master's messages before it.
+    // and takes the name changes (none: no sublevel is assigned).
     CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, ObjMap* map, CSuiteProfile* profile,
-                         CMasterEMemRegisterAnswers* answers = nullptr,
                          CCPIDMgrIF* cpidMgr = nullptr);
     ~CFrFeatureMasterEMem() override;
     CFrFeatureMasterEMem(const CFrFeatureMasterEMem&) = delete;
@@ -326,11 +323,53 @@ public:
     // --- end of frame messages ---
 
     // --- register files (MasterEMemFiles.cpp) ---
-    // The master's register-file section comes with the file sections.
-    void doEMemSave(XMLNode&) override {}
-    void doEMemLoad(XMLNode&) override {}
+    // The master's section of a register file ("MasterEmemLevel", tagged
+    // with its device ID, see MasterEMemFiles.h for the section operators):
+    // the level and sublevel enables, the master's register header values
+    // and then, through the suite, the sublevels' and the levels' sections.
+    // In the external DPM's files (context 2) the eDPM enables stand in for
+    // the header values. Both run on the file operations task.
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doEMemSaveContext(XMLNode& node, eEMemFileContext context);
+    // False only when memory is short: then nothing is loaded.
+    bool doEMemLoadContext(XMLNode& node, eEMemFileContext context);
+    void doEMemSaveMasterEnables(XMLNode& node);
+    void doEMemLoadMasterEnables(XMLNode& node);
+    void doEMemSaveMasterEMemData(XMLNode& node);
+    void doEMemLoadMasterEMemData(XMLNode& node, const CEMemRegisterID& reg);
+    // Each answers the number of enables written or read.
+    int doEMemSaveEdpmEnables(XMLNode& node, const CEMemRegisterID& reg);
+    int doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegisterID& reg);
+    bool doEMemLoadLevels(XMLNode& node, eEMemFileContext context);
+    // The sublevels' sections go through the suite registry, which holds
+    // every sublevel of the suite.
+    void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
+                                      CSyncMutex* m) override;
+    bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
+                                        uint32_t did) override;
+    void clearSublevelsForEMemLoad(eEMemFileContext context, const CEMemRegisterID& reg,
+                                   CSyncMutex* m) override;
+    void clearSublevelsForEMemLoad(eEMemFileContext context, const CEMemRegisterID& reg,
+                                   CSyncMutex* m, const std::set<uint32_t>& loaded);
+    // The register a load of the context (0 or 2) is reading, else 1023.
     bool isEMemRegLoading(const CEMemRegisterID& reg, eEMemFileContext context) const override;
+    CEMemRegisterID getLoadingRegister(eEMemFileContext context) const;
+    // The file operations manager's operation types (register files, dirty
+    // tests, clears, emptiness).
     eIOCReturnType processFileOpMsg(CFrameMsg& msg);
+    // Whether the suite holds the external DPM.
+    bool isEDPMAcquired() const;
+
+private:
+    eIOCReturnType answerNVSave(CFrameMsg& msg);
+    eIOCReturnType answerEdpmSave(CFrameMsg& msg);
+    eIOCReturnType answerLoad(CFrameMsg& msg, eEMemFileContext context);
+    void updateNamesListAfterLoad(const CEMemRegisterID& reg);
+    std::atomic<uint32_t> mLoadingReg{CEMemRegisterID::kUnspecified};
+    std::atomic<uint32_t> mLoadingEdpmReg{CEMemRegisterID::kUnspecified};
+
+public:
     // --- end of register files ---
 
     // --- timeline editing (MasterEMemTimeline.cpp) ---
@@ -521,8 +560,6 @@ private:
 
     // Members in the order the master keeps them.
     std::atomic<bool> mUpdateAllowed{true};
-    CEMemRegisterID mLoadFirst{CEMemRegisterID::kUnspecified};
-    CEMemRegisterID mLoadLast{CEMemRegisterID::kUnspecified};
     CParamBool mAutoRecall;
     CEmptyBits mMasterEmpty;
     CRegParamStateHdr mModeLearned;
@@ -547,7 +584,6 @@ private:
     ObjMap* mpMap;
     CSuiteProfile* mpProfile;
     CEMemSublevelToLevelMap* mpPrefs;
-    CMasterEMemRegisterAnswers* mpAnswers;
     std::vector<std::unique_ptr<CEnableGrpParamBool> > mLevelEnableParams;
     std::vector<std::unique_ptr<CEnableSublevelParamBool> > mSublevelEnableParams;
     std::vector<CDeviceID> mSublevelEnableDids;

@@ -1,18 +1,521 @@
 // The master E-MEM's register-file section and the file operations
 // manager's messages about register files.
+#include "emem/MasterEMemFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "api/cpi/ParamXml.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "core/SysResourceMgr.h"
 #include "emem/MasterEMem.h"
-#include "emem/MasterEMemFrameTier.h"
+#include "emem/MemoryCheck.h"
+#include "fileops/xml/FileOpsSystemError.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "panellink/ListItemsB.h"
+#include "suites/FrFeatureSysState.h"
+
+namespace {
+
+constexpr const char* kNormalSectionType = "MEL";
+constexpr const char* kEdpmSectionType = "MED";
+constexpr const char* kEmptyBitsElement = "Empty_Bits";
+constexpr const char* kNoHeapText = "Not enough User Memory available. No File Loads possible.";
+constexpr const char* kEdpmNotOwnedText = "EDPM not owned by this suite";
+
+// The external DPM's block of sublevel types.
+constexpr int kEdpmFirstSublevelType = kSublevelEdpmPartBoundry;
+constexpr int kEdpmEndSublevelType = kSublevelEdpmPartBoundry + 16;
+
+CEMemRegisterID documentRegister(XMLNode& node) {
+    return node.getDoc().getRegisterParamInfo().getRegisterNumber().getRegister();
+}
+
+// Header values travel with the first keyframe of a register.
+void selectFirstKeyframe(XMLNode& node) {
+    node.getDoc().getRegisterParamInfo().setKeyframe(1);
+}
+
+bool isEdpmSublevelType(int type) {
+    return type >= kEdpmFirstSublevelType && type < kEdpmEndSublevelType;
+}
+
+// The register a message's value carries, whichever integer kind it came as.
+long registerOfValue1(const CFrameMsg& msg) {
+    long reg = 0;
+    msg.getParamVal1(reg);
+    return reg;
+}
+
+long registerOfValue2(const CFrameMsg& msg) {
+    switch (msg.getParamVal2Tag()) {
+        case CFrameMsg::kTagUShort: {
+            unsigned short v = 0;
+            return msg.getParamVal2(v);
+        }
+        case CFrameMsg::kTagULong: {
+            unsigned long v = 0;
+            return static_cast<long>(msg.getParamVal2(v));
+        }
+        case CFrameMsg::kTagLong: {
+            long v = 0;
+            return msg.getParamVal2(v);
+        }
+        default:
+            return CEMemRegisterID::kUnspecified;
+    }
+}
+
+CEMemRegisterID registerOf(long value) {
+    return CEMemRegisterID(value < 0 ? CEMemRegisterID::kUnspecified
+                                     : static_cast<uint32_t>(value));
+}
+
+// The whole text in hexadecimal, else 0 (no valid device).
+uint32_t hexDeviceID(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+    if (!end || *end != '\0' || v > 0xFFFFFFFFul)
+        return 0;
+    return static_cast<uint32_t>(v);
+}
+
+const char* sectionType(eEMemFileContext context) {
+    return context == kEMemEDPMFileContext ? kEdpmSectionType : kNormalSectionType;
+}
+
+}  // namespace
+
+// ---- Section operators
+
+bool saveMasterEMemSection(XMLNode& parent, CFrFeatureMasterEMem& master,
+                           eEMemFileContext context) {
+    selectFirstKeyframe(parent);
+    SectionHeaderXML section(parent, master.getSection(), master.getLogicalIDTag(),
+                             sectionType(context));
+    parent << section;
+    if (section.mNode.isEmpty()) {
+        std::printf("error writing section - %s %s\n", master.getSection().c_str(),
+                    master.getLogicalIDTag().c_str());
+        return false;
+    }
+    master.doEMemSaveContext(section.mNode, context);
+    return true;
+}
+
+bool loadMasterEMemSection(XMLNode& parent, CFrFeatureMasterEMem& master,
+                           eEMemFileContext context) {
+    selectFirstKeyframe(parent);
+    SectionHeaderXML section(parent, master.getSection(), master.getLogicalIDTag());
+    if (!parent.isEmpty())
+        parent >> section;
+    // A missing section loads as one without elements: every default.
+    return master.doEMemLoadContext(section.mNode, context);
+}
+
+XMLNode& operator<<(XMLNode& parent, CFrFeatureMasterEMem& master) {
+    saveMasterEMemSection(parent, master, kEMemRegisterFileContext);
+    return parent;
+}
+
+XMLNode& operator>>(XMLNode& parent, CFrFeatureMasterEMem& master) {
+    loadMasterEMemSection(parent, master, kEMemRegisterFileContext);
+    return parent;
+}
+
+XMLNode& operator<<(XMLNode& parent, CEMemMasterEMemEdpmWrapper& master) {
+    if (CFrFeatureMasterEMem* m = master.getWrappedObj())
+        saveMasterEMemSection(parent, *m, kEMemEDPMFileContext);
+    return parent;
+}
+
+XMLNode& operator>>(XMLNode& parent, CEMemMasterEMemEdpmWrapper& master) {
+    if (CFrFeatureMasterEMem* m = master.getWrappedObj())
+        loadMasterEMemSection(parent, *m, kEMemEDPMFileContext);
+    return parent;
+}
+
+// ---- The register-disk face: the node itself, no section header
+
+void CFrFeatureMasterEMem::doEMemSave(XMLNode& node) {
+    selectFirstKeyframe(node);
+    doEMemSaveContext(node, kEMemRegisterFileContext);
+}
+
+void CFrFeatureMasterEMem::doEMemLoad(XMLNode& node) {
+    selectFirstKeyframe(node);
+    doEMemLoadContext(node, kEMemRegisterFileContext);
+}
+
+// ---- Saving
+
+void CFrFeatureMasterEMem::doEMemSaveContext(XMLNode& node, eEMemFileContext context) {
+    {
+        CSyncLock hold(*mpCmdMutex);
+        resetSeqMachine();
+        const CEMemRegisterID reg = documentRegister(node);
+        if (context == kEMemRegisterFileContext)
+            doEMemSaveMasterEMemData(node);
+        else if (context == kEMemEDPMFileContext)
+            doEMemSaveEdpmEnables(node, reg);
+    }
+    saveSublevelsEMemRegToStream(node, context, mpCmdMutex.get());
+    CEMemPortal::doEMemSaveLevels(node, context, mpCmdMutex.get());
+}
+
+void CFrFeatureMasterEMem::doEMemSaveMasterEnables(XMLNode& node) {
+    for (auto& e : mpLevelEnables->walk())
+        if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
+            node << *p;
+    for (auto& e : mpSublevelEnables->walk())
+        if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
+            node << *p;
+}
+
+void CFrFeatureMasterEMem::doEMemSaveMasterEMemData(XMLNode& node) {
+    doEMemSaveMasterEnables(node);
+    const CEMemRegisterID reg = documentRegister(node);
+    if (reg != CEMemRegisterID::mUserDefaultReg) {
+        selectFirstKeyframe(node);
+        CParamBool empty(0, CBoolean(true), kEmptyBitsElement);
+        empty = CBoolean(isMasterRegEmpty(reg));
+        node << mNextRegister << mSeqDelay << mEffDisLearned << mCurrEffDisRate << mRegLock
+             << regNameParam() << regCommentParam() << empty << mModeLearned << mSeqLearned;
+    }
+    // The external DPM portal's translated header data comes with that
+    // portal; there is none yet.
+}
+
+int CFrFeatureMasterEMem::doEMemSaveEdpmEnables(XMLNode& node, const CEMemRegisterID&) {
+    // The eDPM's own local E-MEM writes its level enables first; no suite
+    // has one yet. Then every eDPM sublevel enable the master made.
+    int count = 0;
+    for (auto& e : mpSublevelEnables->walk()) {
+        unsigned short id = 0;
+        if (!isEdpmSublevelType(CEMemEnables::translateKey(e.first, id)))
+            continue;
+        if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second)) {
+            node << *p;
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CFrFeatureMasterEMem::saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
+                                                        CSyncMutex* m) {
+    if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
+        registry->saveSublevelsEMemRegToStream(node, context, m);
+}
+
+// ---- Loading
+
+bool CFrFeatureMasterEMem::loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
+                                                          uint32_t did) {
+    CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID());
+    return registry && registry->loadSublevelsEMemRegFromStream(node, context, did);
+}
+
+void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
+                                                     const CEMemRegisterID& reg, CSyncMutex* m) {
+    if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
+        registry->clearSublevelsForEMemLoad(context, reg, m);
+}
+
+void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
+                                                     const CEMemRegisterID& reg, CSyncMutex* m,
+                                                     const std::set<uint32_t>& loaded) {
+    if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
+        registry->getSublevelList().clearSublevelsForEMemLoad(context, reg, m, loaded);
+}
+
+bool CFrFeatureMasterEMem::doEMemLoadLevels(XMLNode& node, eEMemFileContext context) {
+    CEMemPortal::doEMemLoadLevels(node, context, mpCmdMutex.get());
+    return true;
+}
+
+void CFrFeatureMasterEMem::doEMemLoadMasterEnables(XMLNode& node) {
+    {
+        CSyncLock hold(*mpCmdMutex);
+        for (auto& e : mpLevelEnables->walk())
+            if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
+                node >> *p;
+    }
+    CSyncLock hold(*mpCmdMutex);
+    for (auto& e : mpSublevelEnables->walk())
+        if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
+            node >> *p;
+}
+
+void CFrFeatureMasterEMem::doEMemLoadMasterEMemData(XMLNode& node, const CEMemRegisterID& reg) {
+    if (reg != CEMemRegisterID::mUserDefaultReg) {
+        selectFirstKeyframe(node);
+        node >> mNextRegister >> mSeqDelay >> mEffDisLearned >> mCurrEffDisRate >> mRegLock >>
+            regNameParam() >> regCommentParam();
+        CParamBool empty(0, CBoolean(true), kEmptyBitsElement);
+        node >> empty;
+        if (reg.hasSlot())
+            mMasterEmpty.set(reg.getRegister(), static_cast<bool>(empty.getVal()));
+        node >> mModeLearned >> mSeqLearned;
+        if (reg == getRegNum())
+            mRegLock.recallRegister(CKfCellID(reg, 0));
+    }
+    // The external DPM portal's translated header data: none yet.
+}
+
+int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegisterID&) {
+    // The eDPM's local E-MEM part comes first, under its own hold of the
+    // mutex; no suite has one yet.
+    int count = 0;
+    int heldType = -1;
+    std::unique_ptr<CSyncLock> hold;
+    for (auto& e : mpSublevelEnables->walk()) {
+        unsigned short id = 0;
+        const int type = CEMemEnables::translateKey(e.first, id);
+        if (!isEdpmSublevelType(type))
+            continue;
+        // One hold of the mutex per sublevel type.
+        if (type != heldType) {
+            hold.reset();
+            hold.reset(new CSyncLock(*mpCmdMutex));
+            heldType = type;
+        }
+        if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second)) {
+            node >> *p;
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CFrFeatureMasterEMem::isEDPMAcquired() const {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
+    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CFrFeatureSysState* state = mgr ? mgr->getSysStateFeature() : nullptr;
+    return state && state->isEDPMAcquired(getFeatureSuiteID());
+}
+
+bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext context) {
+    CMemoryCheck* memory = CMemoryCheck::getInstance();
+    if (memory && !memory->isEnoughHeap(1)) {
+        if (CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID()))
+            agent->setStatusMessage(getFeatureSuiteID(), kNoHeapText, 0x7fff, kMessagePriority2);
+        CFileOpsSystemError::errorMessage(kFileOpsOutOfMemory, getLogicalIDTag());
+        return false;
+    }
+    const CEMemRegisterID reg = documentRegister(node);
+    if (context == kEMemRegisterFileContext) {
+        mLoadingReg = reg.getRegister();
+        doEMemLoadMasterEnables(node);
+        CSyncLock hold(*mpCmdMutex);
+        doEMemLoadMasterEMemData(node, reg);
+    } else if (context == kEMemEDPMFileContext) {
+        if (!isEDPMAcquired())
+            return true;
+        mLoadingEdpmReg = reg.getRegister();
+        doEMemLoadEdpmEnables(node, reg);
+    }
+    CSyncMutex* mutex = mpCmdMutex.get();
+    if (reg != CEMemRegisterID::mUserDefaultReg)
+        clearSublevelsForEMemLoad(context, reg, mutex);
+
+    std::set<uint32_t> loaded;
+    XMLNodeList sections(node.getDoc());
+    const unsigned long count =
+        node.getNodeList(sections, CEMemFeatureSubLevelOps::SectionName) ? sections.count() : 0;
+    for (unsigned long i = 0; i < count; ++i) {
+        XMLNode element(node.getDoc());
+        if (!sections.getItem(element, i))
+            continue;
+        std::string idText;
+        if (!element.getAttribute(SectionHeaderXML::IDAttribute, idText) || idText.empty())
+            continue;
+        const uint32_t id = hexDeviceID(idText);
+        if (!CDeviceID(static_cast<unsigned long>(id)).isValid()) {
+            std::printf("sectionIndex: %lu !wbDeviceID.isValid(): 0x%x LogDID : 0x%x\n", i,
+                        static_cast<unsigned>(id), static_cast<unsigned>(id));
+            continue;
+        }
+        CSyncLock hold(*mpCmdMutex);
+        if (loadSublevelsEMemRegFromStream(element, context, id))
+            loaded.insert(id);
+    }
+    clearSublevelsForEMemLoad(context, reg, mutex, loaded);
+    doEMemLoadLevels(node, context);
+    {
+        // The proxy timeline of the register belongs to the external DPM
+        // portal's proxy levels; no suite has that portal yet.
+        CSyncLock hold(*mpCmdMutex);
+    }
+    CSyncLock hold(*mpCmdMutex);
+    updateStatus();
+    recalculateEmptyRegisters();
+    if (gFileOpsSystemInfo.isUserFile()) {
+        if (context == kEMemRegisterFileContext)
+            setRegDirty(reg, true);
+        else if (context == kEMemEDPMFileContext)
+            setEdpmRegDirty(reg, true);
+    }
+    if (memory)
+        memory->computeAvailMemory();
+    if (context == kEMemRegisterFileContext)
+        updateNamesListAfterLoad(reg);
+    if (context == kEMemRegisterFileContext)
+        mLoadingReg = CEMemRegisterID::kUnspecified;
+    else if (context == kEMemEDPMFileContext)
+        mLoadingEdpmReg = CEMemRegisterID::kUnspecified;
+    return true;
+}
+
+void CFrFeatureMasterEMem::updateNamesListAfterLoad(const CEMemRegisterID& reg) {
+    CParamList& list = namesList();
+    list.waitForList(0xFFFFFFFFul);
+    bool changed = false;
+    if (CListItemEMEMNames* item = getNameItem(reg)) {
+        changed |= item->setName(static_cast<std::string>(regNameParam()[reg]));
+        changed |= item->setComment(static_cast<std::string>(regCommentParam()[reg]));
+        changed |= item->setRegisterValidity(anySublevelHasATimeline(reg));
+    }
+    if (changed)
+        list.listHasChanged();
+    list.releaseList();
+}
 
 bool CFrFeatureMasterEMem::isEMemRegLoading(const CEMemRegisterID& reg,
                                             eEMemFileContext context) const {
-    if (context != kEMemRegisterFileContext || mLoadFirst.isUnspecifiedRegister())
+    if (reg.isUnspecifiedRegister())
         return false;
-    const uint32_t r = reg.getRegister();
-    return r >= mLoadFirst.getRegister() && r <= mLoadLast.getRegister();
+    if (context != kEMemRegisterFileContext && context != kEMemEDPMFileContext)
+        return false;
+    return reg == getLoadingRegister(context);
+}
+
+CEMemRegisterID CFrFeatureMasterEMem::getLoadingRegister(eEMemFileContext context) const {
+    if (context == kEMemRegisterFileContext)
+        return CEMemRegisterID(mLoadingReg.load());
+    if (context == kEMemEDPMFileContext)
+        return CEMemRegisterID(mLoadingEdpmReg.load());
+    return CEMemRegisterID(CEMemRegisterID::kUnspecified);
+}
+
+// ---- The file operations manager's messages
+
+eIOCReturnType CFrFeatureMasterEMem::answerNVSave(CFrameMsg& msg) {
+    XMLNode* node = msg.getXmlNode();
+    if (!node) {
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    const CEMemRegisterID reg = documentRegister(*node);
+    bool empty = false;
+    if (reg != CEMemRegisterID::mUserDefaultReg) {
+        CSyncLock hold(*mpCmdMutex);
+        empty = !anySublevelHasATimeline(reg);
+    }
+    if (empty) {
+        // The file layer takes value 2 as "nothing to keep" and removes the
+        // register's old file.
+        std::printf("Not Saved, EMem reg:%u is Empty\n", static_cast<unsigned>(reg.getRegister()));
+        msg.setParamVal2(true);
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    msg.setOperationSuccess(saveMasterEMemSection(*node, *this, kEMemRegisterFileContext));
+    return kIOCSuccess;
+}
+
+eIOCReturnType CFrFeatureMasterEMem::answerEdpmSave(CFrameMsg& msg) {
+    // The refusals here keep whatever file the external DPM has: value 2
+    // ("empty, nothing to keep") goes only with an empty register.
+    XMLNode* node = msg.getXmlNode();
+    if (!isEDPMAcquired()) {
+        std::printf("%s\n", kEdpmNotOwnedText);
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    const CEMemRegisterID reg =
+        node ? documentRegister(*node) : CEMemRegisterID(CEMemRegisterID::kUnspecified);
+    // The eDPM's local E-MEM comes with the external DPM; no suite has one
+    // yet.
+    std::printf("Not Saved, EDPM reg:%u Could not acquire eDPM portal.\n",
+                static_cast<unsigned>(reg.getRegister()));
+    msg.setOperationSuccess(false);
+    return kIOCSuccess;
+}
+
+eIOCReturnType CFrFeatureMasterEMem::answerLoad(CFrameMsg& msg, eEMemFileContext context) {
+    XMLNode* node = msg.getXmlNode();
+    if (context == kEMemEDPMFileContext && !isEDPMAcquired()) {
+        std::printf("%s\n", kEdpmNotOwnedText);
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    msg.setOperationSuccess(node && loadMasterEMemSection(*node, *this, context));
+    return kIOCSuccess;
 }
 
 eIOCReturnType CFrFeatureMasterEMem::processFileOpMsg(CFrameMsg& msg) {
-    if (mpAnswers)
-        return mpAnswers->processMsg(msg);
-    return processCommonMsgs(msg);
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeTestNVDirtyFlag:
+            msg.setParamVal1(isRegDirty(registerOf(registerOfValue2(msg))));
+            break;
+        case kIOCOpTypeTestEdpmNVDirtyFlag:
+            if (isEDPMAcquired())
+                msg.setParamVal1(isEdpmRegDirty(registerOf(registerOfValue2(msg))));
+            break;
+        case kIOCOpTypeNVSave:
+            return answerNVSave(msg);
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            return answerLoad(msg, kEMemRegisterFileContext);
+        case kIOCOpTypeUserSave: {
+            XMLNode* node = msg.getXmlNode();
+            msg.setOperationSuccess(node &&
+                                    saveMasterEMemSection(*node, *this, kEMemRegisterFileContext));
+            return kIOCSuccess;
+        }
+        case kIOCOpTypeEdpmEMemSave:
+        case kIOCOpTypeNVEdpmEMemSave:
+            return answerEdpmSave(msg);
+        case kIOCOpTypeEdpmEMemLoad:
+        case kIOCOpTypeNVEdpmEMemLoad:
+            return answerLoad(msg, kEMemEDPMFileContext);
+        case kIOCOpClearRegister: {
+            long first = 0;
+            long last = 0;
+            msg.getParamVal1(first);
+            msg.getParamVal2(last);
+            // Registers beyond the store's are no registers to clear.
+            first = std::max(first, 0l);
+            last = std::min(last, static_cast<long>(CEMemRegisterID::kCopySwap));
+            if (first <= last) {
+                CSyncLock hold(*mpCmdMutex);
+                clearRegCmd(CEMemRegisterID(static_cast<uint32_t>(first)),
+                            CEMemRegisterID(static_cast<uint32_t>(last)), true);
+            }
+            break;
+        }
+        case kIOCOpClearRegisterEdpm:
+            // The clear goes to the external DPM portal; no suite has one yet.
+            break;
+        case kIOCOpIsRegisterEmpty: {
+            CSyncLock hold(*mpCmdMutex);
+            msg.setParamVal2(!anySublevelHasATimeline(registerOf(registerOfValue1(msg))));
+            break;
+        }
+        case kIOCOpIsEdpmRegisterEmpty:
+            // Without the eDPM's local E-MEM every register of it is empty.
+            msg.setParamVal2(true);
+            break;
+        default:
+            return processCommonMsgs(msg);
+    }
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
 }

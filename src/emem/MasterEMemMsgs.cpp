@@ -28,7 +28,5 @@ eIOCReturnType CFrFeatureMasterEMem::processMsg(CFrameMsg& msg) {
     }
     if (isFileOpType(msg.getOperationType()))
         return processFileOpMsg(msg);
-    if (mpAnswers)
-        return mpAnswers->processMsg(msg);
     return processCommonMsgs(msg);
 }

@@ -916,6 +916,11 @@ bool CFileOpsManager::streamDataForSave() {
         return false;
     }
     if (!msg.isOperationSuccess()) {
+        bool empty = false;
+        if (msg.getParamVal2Tag() == CFrameMsg::kTagBool)
+            msg.getParamVal2(empty);
+        if (empty && !job.isUserFile())
+            return removeNVFileOfEmptyOwner(static_cast<VFile>(job.getVFile()));
         std::printf(
             "Error CFileOpsManager::streamDataForSave data streaming error, DeviceID = %x\n",
             static_cast<unsigned>(job.getDeviceID()));
@@ -937,6 +942,25 @@ bool CFileOpsManager::streamDataForSave() {
     if (!job.isUserFile())
         return renameNVFile(static_cast<VFile>(job.getVFile()));
     return true;
+}
+
+bool CFileOpsManager::removeNVFileOfEmptyOwner(VFile v) {
+    if (v == 0 || v >= kNumVFiles)
+        return false;
+    bool ok = true;
+    for (const std::string& name : {mVFiles[v].getFileNameB(), mVFiles[v].getFileNameA()}) {
+        if (name.empty() || !fileExists(name))
+            continue;
+        const uint32_t err = plat::deleteFile(name);
+        if (err != plat::kErrorSuccess) {
+            std::printf("Error CFileOpsManager::streamDataForSave could not delete %s, error %u\n",
+                        name.c_str(), err);
+            ok = false;
+        }
+    }
+    if (ok)
+        plat::syncParentDirectory(mVFiles[v].getFileNameA());
+    return ok;
 }
 
 bool CFileOpsManager::fileParses(const std::string& path) {
@@ -986,6 +1010,9 @@ bool CFileOpsManager::streamDataForLoad() {
     }
     // Owners convert by the system type and version the file was written by.
     root.extractFileNamespace();
+    // Register owners read the register from the document, as they write it.
+    mpDoc->getRegisterParamInfo().setRegisterNumber(
+        CKfCellID(static_cast<uint16_t>(job.getRegister()), 0));
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, false, root);
     if (job.getFileType() == kFileTypePersistentNodes) {

@@ -308,6 +308,10 @@ private:
     // the delivery's result.
     int deliverJobMsg(CFrameMsg& msg, const CFileOpsJob& job, bool save, XMLNode& root);
     bool streamDataForSave();
+    // An owner that refused a save with value 2 true has nothing to keep:
+    // the NV file's A and B go, so no old copy comes back at the next
+    // start. False when one of them could not be deleted.
+    bool removeNVFileOfEmptyOwner(VFile v);
     bool streamDataForLoad();
     // Whether a file on disk parses as an XML document.
     static bool fileParses(const std::string& path);

@@ -296,9 +296,9 @@ void CFileOpsManager::updateNVFlags() {
                 setDirtyFile(tables[i]);
         }
     }
-    for (VFile v : {VFile(4082), VFile(4084)})
-        if (testOne(v, mVFiles[v].getSuite(), 0, true, false, nullptr))
-            setDirtyFile(v);
+    // The user default registers, named like every other register.
+    testRegisters(4082, 4082, kIOCOpTypeTestNVDirtyFlag, 0);
+    testRegisters(4084, 4084, kIOCOpTypeTestNVDirtyFlag, 1);
     testRegisters(4090, 4189, kIOCOpTypeTestNVDirtyFlag, 0);
     testRegisters(4190, 4289, kIOCOpTypeTestNVDirtyFlag, 1);
     testRegisters(4290, 5289, kIOCOpTypeTestNVDirtyFlag, 0);

@@ -153,15 +153,14 @@ TEST_F(MasterTest, FeaturesRegisterTheirSublevelsAtIOCReadyAndJoinTheirLevels) {
                                                         static_cast<SuiteIDType>(1)));
 }
 
-TEST(MasterEMem, TakesTheAnswersMailboxAndGivesItBack) {
+TEST(MasterEMem, TakesItsDeviceMailboxAndGivesItUp) {
     ObjMap map;
     const unsigned long did = CFrFeatureMasterEMem::masterDeviceID().getID();
-    CMasterEMemRegisterAnswers answers(&map);
     {
         CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &map,
-                                    nullptr, &answers);
+                                    nullptr);
         EXPECT_EQ(map.getMailBoxAppObject(did), &master);
-        // The register questions still get their answers.
+        // The register questions are the master's own answers.
         CFrameMsg msg;
         msg.setOperationType(kIOCOpIsRegisterEmpty);
         msg.setParamVal1(5l);
@@ -170,7 +169,7 @@ TEST(MasterEMem, TakesTheAnswersMailboxAndGivesItBack) {
         msg.getParamVal2(empty);
         EXPECT_TRUE(empty);
     }
-    EXPECT_EQ(map.getMailBoxAppObject(did), &answers);
+    EXPECT_EQ(map.getMailBoxAppObject(did), nullptr);
     EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), nullptr);
 }
 

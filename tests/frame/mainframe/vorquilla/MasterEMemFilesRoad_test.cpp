@@ -1,0 +1,199 @@
+// Whole-program test of the master E-MEM's register files: a register file
+// on the frame disk holds the master's "MasterEmemLevel" section; the frame
+// loads it at start (its non-volatile file) or when a panel asks (a user
+// file), and a panel then sees the register's name and comment and, on
+// recall, the level enable the register holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamXml.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/TestPanel.h"
+
+namespace fs = std::filesystem;
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kEmemEnableGroup = 5028;
+constexpr unsigned kEMemDiskLoad = 5018;
+constexpr unsigned kListEMemNames = 23;
+constexpr unsigned kEIDRecall = 65;
+constexpr unsigned kBoolType = 4;
+constexpr unsigned kStateType = 18;
+constexpr unsigned kLoadToken = 2;
+
+unsigned long masterDid() {
+    return CDeviceID(static_cast<eEMemLevel>(1)).getID();
+}
+unsigned long levelDid(int level) {
+    return CDeviceID(static_cast<eEMemLevel>(1), static_cast<eEMemLevels>(level)).getID();
+}
+
+Bytes recallMsg(unsigned reg) {
+    Bytes body;
+    put16(body, kEIDRecall);
+    put16(body, 0);
+    put32(body, masterDid());
+    for (unsigned char b : {0, 1, 2, 3})
+        body.push_back(b);
+    body.push_back(static_cast<unsigned char>(reg & 0xFF));
+    body.push_back(static_cast<unsigned char>(reg >> 8));
+    return cpi(5, body);
+}
+
+// A panel's E-MEM file request of one register of a user folder.
+Bytes loadRequest(const std::string& folder, unsigned reg) {
+    Bytes body;
+    put16(body, kFileTypeEmem);
+    put16(body, 1);
+    put32(body, 0);
+    put32(body, 0);
+    put32(body, 0);
+    put16(body, reg);
+    put16(body, reg);
+    put16(body, 0);
+    body.insert(body.end(), folder.begin(), folder.end());
+    body.push_back(0);
+    return cpi(kLoadToken, body);
+}
+
+Bytes issueOf(unsigned pid, unsigned long did, unsigned type, const Bytes& value) {
+    Bytes b;
+    put16(b, pid);
+    put16(b, 0);
+    put32(b, did);
+    put16(b, static_cast<unsigned>(value.size()));
+    put16(b, type);
+    b.insert(b.end(), value.begin(), value.end());
+    return b;
+}
+Bytes enableIssue(int level, bool on) {
+    return issueOf(kEmemEnableGroup, levelDid(level), kBoolType, {static_cast<unsigned char>(on)});
+}
+Bytes diskLoadIssue(unsigned state) {
+    Bytes v;
+    put16(v, state);
+    return issueOf(kEMemDiskLoad, masterDid(), kStateType, v);
+}
+
+// A register file as the frame writes it: the master's section with one
+// level enable on, a name and a comment (texts in quotes) and the master's
+// own data.
+std::string registerFile(int level, const std::string& name, const std::string& comment) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeEmem, doc, false);
+    XMLNode& root = header.getRootNode();
+    SectionHeaderXML section(root, "MasterEmemLevel", "35000001", "MEL");
+    root << section;
+    ParamXML enable("RegHdr", section.mNode, "EmemEnableGroup_" + std::to_string(level + 1),
+                    cplTypeFileName(kCplBool), "true");
+    section.mNode << enable;
+    ParamXML regName("RegHdrStr", section.mNode, "CurRegName", cplTypeFileName(kCplString),
+                     "\"" + name + "\"");
+    section.mNode << regName;
+    ParamXML regComment("RegHdrStr", section.mNode, "RegComment", cplTypeFileName(kCplString),
+                        "\"" + comment + "\"");
+    section.mNode << regComment;
+    ParamXML held(section.mNode, "Empty_Bits", cplTypeFileName(kCplBool), "false");
+    section.mNode << held;
+    return "<?xml version=\"1.0\"?>\n" + doc.toString();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class FrameSimMasterEMemFiles : public framesim::FrameSimDiskTest {
+protected:
+    void send(const Bytes& msg) { ASSERT_TRUE(mPanel.send(mPort, msg)); }
+
+    size_t seen(FrameSim& sim, const Bytes& what, size_t from, int ms = 60000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (from < mIssued.size()) {
+                auto at = std::search(mIssued.begin() + static_cast<long>(from), mIssued.end(),
+                                      what.begin(), what.end());
+                if (at != mIssued.end())
+                    return static_cast<size_t>(at - mIssued.begin());
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return std::string::npos;
+            if (auto d = mPanel.receive(200))
+                mIssued.insert(mIssued.end(), d->begin(), d->end());
+            sim.waitFor("\x01", sim.out().size(), 1);
+        }
+    }
+    size_t seenText(FrameSim& sim, const std::string& text, size_t from) {
+        return seen(sim, Bytes(text.begin(), text.end()), from);
+    }
+
+    // Recalls the register: the level's enable, off before, comes on from
+    // the register.
+    void recallBringsEnable(FrameSim& sim, unsigned reg, int level) {
+        const size_t mark = mIssued.size();
+        send(recallMsg(reg));
+        ASSERT_NE(seen(sim, enableIssue(level, true), mark), std::string::npos) << sim.out();
+    }
+
+    fs::path frame() const { return fs::path(mDisk) / "V_FRAME"; }
+
+    Panel mPanel;
+    uint16_t mPort = 0;
+    Bytes mIssued;
+};
+
+TEST_F(FrameSimMasterEMemFiles, RegisterFilesOnTheDiskLoadAtStartAndOnRequest) {
+    // Register 7's non-volatile file, there before the frame starts; a user
+    // folder with register 5.
+    const fs::path nvFile = frame() / "boot1" / "NV" / "suite1" / "emems" / "EMEM007.nva";
+    writeFile(nvFile, registerFile(13, "OPENER", "FIRST CUE"));
+    writeFile(frame() / "user" / "Show" / "EMEM005.tmr", registerFile(12, "CLOSER", "LAST CUE"));
+
+    FrameSim sim(mDisk);
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 90000)) << sim.out();
+    ASSERT_TRUE(mPanel.ok());
+    mPort = framesim::connectPanel(mPanel, sim, "EMemFilesPanel");
+    ASSERT_NE(mPort, 0) << sim.out();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(12)},
+                       {kEmemEnableGroup, 0, levelDid(13)}}));
+    ASSERT_NE(seen(sim, diskLoadIssue(0), 0, 90000), std::string::npos) << sim.out();
+
+    // The names list shows what the non-volatile file gave register 7.
+    size_t mark = mIssued.size();
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListEMemNames, 1, masterDid()}}));
+    ASSERT_NE(seenText(sim, "OPENER", mark), std::string::npos) << sim.out();
+    ASSERT_NE(seenText(sim, "FIRST CUE", mark), std::string::npos) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(recallBringsEnable(sim, 7, 13));
+
+    // The panel loads register 5 from its folder.
+    mark = mIssued.size();
+    send(loadRequest("Show", 5));
+    ASSERT_NE(seenText(sim, "CLOSER", mark), std::string::npos) << sim.out();
+    ASSERT_NE(seenText(sim, "LAST CUE", mark), std::string::npos) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(recallBringsEnable(sim, 5, 12));
+
+    // The registers hold no timeline: nothing of them is saved, and the
+    // file they came from stays as it was.
+    EXPECT_TRUE(fs::exists(nvFile));
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
