@@ -59,9 +59,11 @@ protected:
 private:
     CFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
+    // Read by the issue manager for every node of every pass, written
+    // rarely; the counts below change with every pop, on a line of their own.
     std::atomic<bool> mInhibitSend;
     std::atomic<unsigned> mIssuesLost;
-    std::atomic<int> mIssuesPopped;
+    alignas(64) std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
     std::atomic<bool> mEnd;
 };

@@ -50,8 +50,9 @@ protected:
     std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
     std::unique_ptr<CSyncMutex> mpMutex;
     std::unique_ptr<char[]> mpBuffer;
-    // Stored but not yet counted on the semaphore.
-    std::atomic<long> mDeferred{0};
+    // Stored but not yet counted on the semaphore. Apart from the queue's
+    // own state: the reader marks its waits here at every pop.
+    alignas(64) std::atomic<long> mDeferred{0};
     std::atomic<bool> mReaderWaiting{false};
 };
 
