@@ -8,12 +8,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "NullConn.h"
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/SysCPLIF.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/SuiteComm.h"
 #include "core/SysContainer.h"
@@ -21,6 +24,7 @@
 #include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
 #include "ids/DeviceID.h"
 #include "panellink/CommsMgrTask.h"
+#include "panellink/CpiSubscribeMsg.h"
 #include "panellink/IssueMgr.h"
 #include "panellink/IssueMgrTask.h"
 #include "platform/Socket.h"
@@ -331,6 +335,56 @@ long residentBytes() {
     return resident * 4096;
 }
 
+// The processor time of the calling thread, in microseconds: what a pass
+// costs its own thread, without the time other threads had the processor.
+double threadCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// The issue manager's own work: the same subscriptions to connections that
+// take every write at once. Processor microseconds per pass and panel.
+double ownWorkPerPanelUs(int panels) {
+    struct MapChain : CSysCPLIF {
+        MapChain() { mMap.createMutex("PanelLinkBenchOwnMap"); }
+        using CSysCPLIF::getAppParamObject;
+        CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid) override {
+            return mMap.getAppParamObject(pid, did, cpid);
+        }
+        ObjMap mMap;
+    } chain;
+    CParamUInt16 param{kPid, kCPLWritable, 0, 0, 100, ""};
+    chain.mMap.registerParamRef(CDeviceID(kDid), &param, nullptr);
+    unsigned char data[8];
+    unsigned char* p = data;
+    CCpiMessage::AppendWord(p, static_cast<short>(kPid));
+    CCpiMessage::AppendZero(p, 2);
+    CCpiMessage::AppendLong(p, static_cast<long>(kDid));
+    CIssueMgr mgr(&chain);
+    std::vector<std::unique_ptr<NullConn>> conns;
+    for (int c = 0; c < panels; ++c) {
+        conns.push_back(std::make_unique<NullConn>());
+        CpiSubscribeMsg sub;
+        sub.setServiceID(kCplParamService);
+        sub.setRqstID(1);
+        sub.setServiceFlag(2);
+        sub.setControlPointID(static_cast<short>(10 + c));
+        sub.setServiceData(data, sizeof data);
+        mgr.enterSubscription(conns.back().get(), sub);
+    }
+    while (mgr.getQueuedCount() > 0)
+        mgr.handleQueuedSubscriptions();
+    mgr.generateIssues();
+    constexpr int kPasses = 2000;
+    const double start = threadCpuUs();
+    for (int i = 0; i < kPasses; ++i) {
+        param = static_cast<unsigned short>(i % 100 + 1);
+        mgr.generateIssues();
+    }
+    return (threadCpuUs() - start) / kPasses / panels;
+}
+
 void BM_IssuePass(benchmark::State& state) {
     Frame& f = Frame::get();
     const size_t n = static_cast<size_t>(state.range(0));
@@ -340,10 +394,13 @@ void BM_IssuePass(benchmark::State& state) {
         return;
     }
     const long residentBefore = residentBytes();
+    double passesCpuUs = 0;
     for (auto _ : state) {
         const int value = f.nextValue();
         f.mParam = static_cast<unsigned short>(value);
+        const double start = threadCpuUs();
         f.mTask->pass();
+        passesCpuUs += threadCpuUs() - start;
         state.PauseTiming();
         if (!f.allHave(value, n)) {
             state.SkipWithError("an issue did not arrive");
@@ -351,6 +408,14 @@ void BM_IssuePass(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    // The pass's processor time per panel beyond the manager's own work is
+    // the hand-over to the panel's send thread (and the pass's fixed share).
+    const double perPanel =
+        passesCpuUs / static_cast<double>(state.iterations()) / static_cast<double>(n);
+    const double own = ownWorkPerPanelUs(static_cast<int>(n));
+    state.counters["cpu_us_per_panel"] = perPanel;
+    state.counters["own_cpu_us_per_panel"] = own;
+    state.counters["handover_to_own"] = (perPanel - own) / own;
     state.counters["panels"] = static_cast<double>(n);
     state.counters["resident_bytes_per_issue"] =
         static_cast<double>(residentBytes() - residentBefore) /

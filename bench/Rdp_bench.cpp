@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "panellink/RDPConn.h"
 #include "platform/Socket.h"
 
@@ -125,6 +127,14 @@ void BM_RdpRoundTrip(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Voluntary context switches of the process so far: each is a thread that
+// went to sleep waiting for a datagram.
+long sleepsSoFar() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 // A bare UDP echo: one socket answers every datagram to its sender.
 struct UdpEcho {
     plat::SocketHandle server = bindUdp(0);
@@ -200,12 +210,15 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     Clock::duration rdpTime{}, udpTime{};
     Clock::duration rdpBest = Clock::duration::max(), udpBest = Clock::duration::max();
     long trips = 0;
+    long udpSleeps = 0, rdpSleeps = 0;
     for (auto _ : state) {
+        const long s0 = sleepsSoFar();
         auto t0 = Clock::now();
         for (int i = 0; i < kBlock; ++i) {
             echo.roundTrip(block, sizeof block);
         }
         auto t1 = Clock::now();
+        const long s1 = sleepsSoFar();
         for (int i = 0; i < kBlock; ++i) {
             link->panel.write(block, 64);
             long n;
@@ -214,6 +227,8 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
             } while (n == 0 || n == -5);
         }
         auto t2 = Clock::now();
+        udpSleeps += s1 - s0;
+        rdpSleeps += sleepsSoFar() - s1;
         udpTime += t1 - t0;
         rdpTime += t2 - t1;
         udpBest = std::min(udpBest, t1 - t0);
@@ -227,6 +242,8 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     state.counters["rdp_us"] = us(rdpTime, trips);
     state.counters["ratio"] = us(rdpTime, trips) / us(udpTime, trips);
     state.counters["ratio_best"] = us(rdpBest, kBlock) / us(udpBest, kBlock);
+    state.counters["udp_sleeps"] = static_cast<double>(udpSleeps) / static_cast<double>(trips);
+    state.counters["rdp_sleeps"] = static_cast<double>(rdpSleeps) / static_cast<double>(trips);
 }
 BENCHMARK(BM_RdpToUdpEchoRatio)->UseRealTime();
 

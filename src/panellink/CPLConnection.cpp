@@ -36,6 +36,22 @@ bool isEqual(sockaddr_in const& a, sockaddr_in const& b) {
     return a.sin_addr == b.sin_addr && portOf(a) == portOf(b);
 }
 
+// The connections with queued issues not yet announced, in the order they
+// were queued. A release takes one out under the lock and announces it
+// outside it; a connection going away waits for that to end.
+struct ReleaseList {
+    std::mutex lock;
+    std::condition_variable done;
+    CCPLConnection* head = nullptr;
+    CCPLConnection* tail = nullptr;
+    std::atomic<int> listed{0};
+};
+
+ReleaseList& releaseList() {
+    static ReleaseList* list = new ReleaseList();  // send threads may outlive statics
+    return *list;
+}
+
 }  // namespace
 
 CSyncMutex& CCPLConnection::mSyncObject() {
@@ -67,6 +83,8 @@ void CCPLSendThread::run() {
         while (!mEnd.load()) {
             long n = mIssueFifo.pop(reinterpret_cast<char*>(packet), sizeof packet);
             mIssuesPopped.fetch_add(1);
+            // The send threads of the pass's other panels wake in a tree.
+            CCPLConnection::releaseQueuedIssues(2);
             if (n <= 0) {
                 continue;
             }
@@ -139,6 +157,7 @@ CCPLConnection::~CCPLConnection() {
         }
     }
     delete mpSendThread;
+    delistForRelease();
     delete mpTransport;
 }
 
@@ -442,18 +461,30 @@ void CCPLConnection::run() {
 // ---- the issue manager's side ---------------------------------------------------
 
 long CCPLConnection::sendIssue(char* packet, long length) {
+    return pushIssue(packet, length, false);
+}
+
+long CCPLConnection::queueIssue(char* packet, long length) {
+    return pushIssue(packet, length, true);
+}
+
+long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
     if (mStopThread.load() || packet == nullptr || length <= 0) {
         return 0;
     }
     long result = 0;
     if (static_cast<long>(mIssueFifo.getSendBytesAvail()) < length ||
-        (result = mIssueFifo.push(packet, length)) <= 0) {
+        (result = queued ? mIssueFifo.pushDeferred(packet, length)
+                         : mIssueFifo.push(packet, length)) <= 0) {
         mLostIssuePackets.fetch_add(1);
         if (!mDebugIssueOverflowNow.exchange(true)) {
             mReport.report(kReportError, "*** issue FIFO overflow for %s\n", peerText().c_str());
             mDebugIssueFifoOverflowCnt.fetch_add(1);
         }
         return 0;
+    }
+    if (queued) {
+        listForRelease();
     }
     mDebugIssueOverflowNow.store(false);
     mIssuesPushed.fetch_add(1);
@@ -467,6 +498,76 @@ long CCPLConnection::sendIssue(char* packet, long length) {
     while (waiting > seen && !mMaxQueuedIssues.compare_exchange_weak(seen, waiting)) {
     }
     return result;
+}
+
+void CCPLConnection::listForRelease() {
+    ReleaseList& list = releaseList();
+    std::lock_guard<std::mutex> g(list.lock);
+    if (mReleaseListed) {
+        return;
+    }
+    mReleaseListed = true;
+    mpReleaseNext = nullptr;
+    if (list.tail != nullptr) {
+        list.tail->mpReleaseNext = this;
+    } else {
+        list.head = this;
+    }
+    list.tail = this;
+    list.listed.fetch_add(1);
+}
+
+void CCPLConnection::delistForRelease() {
+    ReleaseList& list = releaseList();
+    std::unique_lock<std::mutex> g(list.lock);
+    if (mReleaseListed) {
+        CCPLConnection* before = nullptr;
+        for (CCPLConnection* c = list.head; c != nullptr; before = c, c = c->mpReleaseNext) {
+            if (c == this) {
+                (before != nullptr ? before->mpReleaseNext : list.head) = mpReleaseNext;
+                if (list.tail == this) {
+                    list.tail = before;
+                }
+                break;
+            }
+        }
+        mReleaseListed = false;
+        list.listed.fetch_sub(1);
+    }
+    list.done.wait(g, [this] { return mReleasesRunning == 0; });
+}
+
+void CCPLConnection::releaseQueuedIssues(int sleepers) {
+    ReleaseList& list = releaseList();
+    int woken = 0;
+    while (woken < sleepers && list.listed.load() > 0) {
+        CCPLConnection* c = nullptr;
+        {
+            std::lock_guard<std::mutex> g(list.lock);
+            c = list.head;
+            if (c == nullptr) {
+                break;
+            }
+            list.head = c->mpReleaseNext;
+            if (list.head == nullptr) {
+                list.tail = nullptr;
+            }
+            c->mpReleaseNext = nullptr;
+            c->mReleaseListed = false;
+            list.listed.fetch_sub(1);
+            ++c->mReleasesRunning;
+        }
+        // A busy send thread takes its issues when it next looks: only the
+        // waiting ones are woken, and count.
+        if (c->mIssueFifo.releaseDeferred()) {
+            ++woken;
+        }
+        {
+            std::lock_guard<std::mutex> g(list.lock);
+            --c->mReleasesRunning;
+        }
+        list.done.notify_all();
+    }
 }
 
 bool CCPLConnection::needSendAbort(char const*& reason) {

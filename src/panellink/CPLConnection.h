@@ -59,9 +59,11 @@ protected:
 private:
     CFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
+    // Read by the issue manager for every node of every pass, written
+    // rarely; the counts below change with every pop, on a line of their own.
     std::atomic<bool> mInhibitSend;
     std::atomic<unsigned> mIssuesLost;
-    std::atomic<int> mIssuesPopped;
+    alignas(64) std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
     std::atomic<bool> mEnd;
 };
@@ -105,6 +107,17 @@ public:
 
     // The issue manager's side; none of these takes the pool mutex.
     long sendIssue(char* packet, long length);
+    // sendIssue without waking the send thread: a pass queues to all its
+    // panels, then wakes their send threads with releaseQueuedIssues(). A
+    // queued issue not released goes out once the send thread's wait for
+    // issues runs out.
+    long queueIssue(char* packet, long length);
+    // Announces the issues queued since, connection by connection in the
+    // order they were queued, until `sleepers` send threads that were
+    // waiting have been woken; each woken send thread goes on with the next
+    // two. So the host's wake-ups, dear across processors, are shared by
+    // the send threads instead of all falling to the pass.
+    static void releaseQueuedIssues(int sleepers = 1);
     // The connection is going away: its subscriptions are to be removed.
     bool needSendAbort(char const*& reason);
     void setAbortComplete() { mWaitingForAbort.store(false); }
@@ -151,6 +164,9 @@ public:
     bool waitForReturnToPool(long ms);
 
 private:
+    long pushIssue(char* packet, long length, bool queued);
+    void listForRelease();
+    void delistForRelease();
     void returnConnectionToPool();
     void noteLostBlock(int& budget);
     std::string peerText() const;
@@ -178,6 +194,10 @@ private:
     std::atomic<bool> mOpenFailed;
     std::mutex mReturnLock;
     std::condition_variable mReturned;
+    // The release list of queued issues, guarded by its lock.
+    CCPLConnection* mpReleaseNext = nullptr;
+    bool mReleaseListed = false;
+    int mReleasesRunning = 0;  // releases of this connection under way
 
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
     static CSyncMutex& mSyncObject();

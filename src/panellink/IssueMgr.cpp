@@ -23,13 +23,19 @@ bool clientNeedsAbort(CBlockableCommsConn* conn, const char*& reason) {
     return cpl != nullptr && cpl->needSendAbort(reason);
 }
 
+// A task's send thread is woken once the pass is done (releaseClients).
 long clientSend(CBlockableCommsConn* conn, unsigned char* packet, long length) {
     if (conn == nullptr)
         return 0;
     CCPLConnection* cpl = conn->getConnection();
     if (cpl != nullptr)
-        return cpl->sendIssue(reinterpret_cast<char*>(packet), length);
+        return cpl->queueIssue(reinterpret_cast<char*>(packet), length);
     return conn->write(packet, length);
+}
+
+// Wakes the send threads of the issues the pass queued.
+void releaseClients() {
+    CCPLConnection::releaseQueuedIssues();
 }
 
 // Whether issues to the client are held back just now (a write failed and
@@ -257,6 +263,7 @@ int CIssueMgr::refreshClient(CBlockableCommsConn* conn) {
     for (auto& node : mOtherPriorityList.nodes())
         node->reIssueArticles(conn);
     flush();
+    releaseClients();
     handlePendingAbort();
     return 0;
 }
@@ -282,6 +289,7 @@ int CIssueMgr::issueOnce(CIssueMgrSubscribeArg& arg) {
     int n = node->addServiceRequests(arg.getMsg());
     if (node->update() != kSendAborting)
         flush();
+    releaseClients();
     handlePendingAbort();
     return n;
 }
@@ -366,6 +374,7 @@ void CIssueMgr::generateIssues() {
         result = walk(mOtherPriorityList);
     if (result != kSendAborting)
         flush();
+    releaseClients();
     handlePendingAbort();
 }
 

@@ -30,15 +30,55 @@ int CFifo::open(long size) {
     return QOpen(mpBuffer.get(), size, mpBuffer.get(), size, static_cast<CSendHandler*>(this));
 }
 
-long CFifo::push(const char* data, long len) {
+long CFifo::store(const char* data, long len) {
     CSyncLock guard(*mpMutex);
     if (!guard)
         return 0;
     return QWrite(data, len);
 }
 
+long CFifo::push(const char* data, long len) {
+    // The reader is woken once the lock is let go, so it does not wake into
+    // it and sleep a second time.
+    long n = store(data, len);
+    if (n > 0)
+        mpMsgSemaphore->unlock();
+    return n;
+}
+
+long CFifo::pushDeferred(const char* data, long len) {
+    long n = store(data, len);
+    if (n > 0)
+        mDeferred.fetch_add(1);
+    return n;
+}
+
+bool CFifo::releaseDeferred() {
+    long n = mDeferred.exchange(0);
+    if (n <= 0)
+        return false;
+    const bool waiting = mReaderWaiting.load();
+    if (!plat::releaseSemaphore(mpMsgSemaphore->getHandle(), n, nullptr)) {
+        // The count is near its maximum: as many as it takes.
+        while (n-- > 0 && mpMsgSemaphore->unlock()) {
+        }
+    }
+    return waiting;
+}
+
+// One deferred message, taken by the reader itself.
+bool CFifo::takeDeferred() {
+    long n = mDeferred.load();
+    while (n > 0 && !mDeferred.compare_exchange_weak(n, n - 1)) {
+    }
+    return n > 0;
+}
+
 long CFifo::pop(char* data, long maxBytes) {
-    if (!mpMsgSemaphore->lock(mTimeout))
+    mReaderWaiting.store(true);
+    const bool announced = mpMsgSemaphore->lock(mTimeout);
+    mReaderWaiting.store(false);
+    if (!announced && !takeDeferred())
         return 0;
     CSyncLock guard(*mpMutex);
     if (!guard)
@@ -48,6 +88,7 @@ long CFifo::pop(char* data, long maxBytes) {
     if (wasReset) {
         // The messages behind the corrupt one are gone with it: so are
         // their counts, or the reader would wake for nothing.
+        mDeferred.store(0);
         while (mpMsgSemaphore->lock(0)) {
         }
     } else if (mOpen && QRecvMsgsAvail() == 0) {
@@ -58,10 +99,6 @@ long CFifo::pop(char* data, long maxBytes) {
         mSendQueue.reset();
     }
     return n;
-}
-
-void CFifo::signalReceive() {
-    mpMsgSemaphore->unlock();
 }
 
 int CFifo::close() {

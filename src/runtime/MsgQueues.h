@@ -20,6 +20,14 @@ public:
     int open(long size);
     // The length stored, or 0 (full, empty message, closed): nothing waits.
     long push(const char* data, long len);
+    // push without waking the reader: the message is announced by the next
+    // releaseDeferred(), or taken by the reader once its wait runs out. A
+    // writer handing messages to many readers wakes them after it is done.
+    long pushDeferred(const char* data, long len);
+    // Announces the messages of pushDeferred; true when the reader was
+    // waiting for one (so it was woken), false when it was busy or none
+    // was deferred.
+    bool releaseDeferred();
     // Waits up to the time-out for a message; its length, or 0.
     long pop(char* data, long maxBytes);
     int close();
@@ -31,13 +39,21 @@ public:
 
 protected:
     CFifo(const char* semaphoreName, const char* mutexName);
-    void signalReceive() override;
 
+private:
+    long store(const char* data, long len);
+    bool takeDeferred();
+
+protected:
     bool mFifoOpen;
     int32_t mTimeout;
     std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
     std::unique_ptr<CSyncMutex> mpMutex;
     std::unique_ptr<char[]> mpBuffer;
+    // Stored but not yet counted on the semaphore. Apart from the queue's
+    // own state: the reader marks its waits here at every pop.
+    alignas(64) std::atomic<long> mDeferred{0};
+    std::atomic<bool> mReaderWaiting{false};
 };
 
 // A FIFO whose locks carry names, so another part of the process can open

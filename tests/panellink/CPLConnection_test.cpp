@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -221,6 +222,51 @@ TEST_F(CPLConnectionTest, IssuesGoOutOnTheSendThreadUntilTheConnectionStops) {
     EXPECT_EQ(after, c);
     next->tearDownConnection();
     after->tearDownConnection();
+}
+
+// A pass queues to every panel, then wakes the send threads: each panel
+// gets its own issues in the order queued.
+TEST_F(CPLConnectionTest, QueuedIssuesReachEveryPanelInOrderOnceReleased) {
+    constexpr int kPanels = 5;
+    constexpr int kIssues = 3;
+    std::vector<std::unique_ptr<Panel>> panels;
+    std::vector<CCPLConnection*> conns;
+    for (int i = 0; i < kPanels; ++i) {
+        panels.push_back(std::make_unique<Panel>());
+        uint16_t port = 0;
+        conns.push_back(serve(*panels.back(), static_cast<short>(40 + i), port));
+        ASSERT_NE(conns.back(), nullptr);
+    }
+    for (int k = 0; k < kIssues; ++k) {
+        for (int i = 0; i < kPanels; ++i) {
+            Bytes packet = {static_cast<unsigned char>(i), static_cast<unsigned char>(k), 7, 7};
+            ASSERT_EQ(conns[static_cast<size_t>(i)]->queueIssue(
+                          reinterpret_cast<char*>(packet.data()), 4),
+                      4);
+        }
+    }
+    CCPLConnection::releaseQueuedIssues();
+    for (int i = 0; i < kPanels; ++i) {
+        for (int k = 0; k < kIssues; ++k) {
+            auto got = panels[static_cast<size_t>(i)]->receive();
+            ASSERT_TRUE(got.has_value()) << "panel " << i << " issue " << k;
+            EXPECT_EQ(*got, (Bytes{static_cast<unsigned char>(i), static_cast<unsigned char>(k),
+                                   7, 7}));
+        }
+    }
+}
+
+// Nobody releases it: the send thread takes it once its wait runs out.
+TEST_F(CPLConnectionTest, AQueuedIssueNotReleasedStillGoesOut) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 28, port);
+    ASSERT_NE(c, nullptr);
+    Bytes packet = {5, 4, 3, 2};
+    ASSERT_EQ(c->queueIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    auto got = panel.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, packet);
 }
 
 // Issues the panel takes as fast as they come keep to the front of the

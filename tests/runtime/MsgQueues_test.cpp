@@ -157,6 +157,38 @@ TEST(Fifo, ReaderSleepsUntilAMessageArrives) {
     writer.join();
 }
 
+// A deferred message waits for its release; a reader whose wait runs out
+// takes one itself, and each message is counted once either way.
+TEST(Fifo, DeferredMessagesAreCountedOnceWhicheverWayTheyAreTaken) {
+    ProbeFifo f;
+    ASSERT_EQ(f.open(64), 0);
+    EXPECT_FALSE(f.releaseDeferred());  // nothing deferred
+    ASSERT_EQ(f.pushDeferred("one", 3), 3);
+    ASSERT_EQ(f.pushDeferred("two", 3), 3);
+    EXPECT_EQ(f.pushDeferred("", 0), 0);  // stored nothing, defers nothing
+    EXPECT_FALSE(f.wakeUpPending());
+    EXPECT_EQ(popString(f), "one");  // time-out 0: taken by the reader itself
+    EXPECT_FALSE(f.releaseDeferred());  // announces "two"; nobody was waiting
+    ASSERT_EQ(f.push("three", 5), 5);
+    EXPECT_EQ(popString(f), "two");
+    EXPECT_EQ(popString(f), "three");
+    EXPECT_EQ(popString(f), "");
+    EXPECT_FALSE(f.wakeUpPending());
+    EXPECT_FALSE(f.releaseDeferred());
+}
+
+TEST(Fifo, ADeferredMessageWakesAReaderThatWaitsWithoutLimitOnRelease) {
+    CFifo f;
+    ASSERT_EQ(f.open(64), 0);
+    f.setTimeout(-1);
+    std::string got;
+    std::thread reader([&] { got = popString(f); });
+    ASSERT_EQ(f.pushDeferred("late", 4), 4);
+    f.releaseDeferred();
+    reader.join();
+    EXPECT_EQ(got, "late");
+}
+
 TEST(Fifo, ReopenStartsEmptyAndClosedFifoRefuses) {
     CFifo f;
     ASSERT_EQ(f.open(64), 0);
