@@ -49,7 +49,7 @@ public:
         CpiEventData event(static_cast<unsigned short>(eid), mMaster.getDevice().getID());
         event.setExtraData(data.data(), data.size());
         mMap.sendEnjoyEvent(event);
-        return mMaster.cmdStatusParam().getVal();
+        return mMaster.getCmdStatus(0);
     }
 
     ObjMap mMap;

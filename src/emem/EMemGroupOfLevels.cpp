@@ -3,16 +3,34 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
 #include "emem/EMemParams.h"
+#include "panellink/CpiEventData.h"
 #include "runtime/SynchronizationObject.h"
 
-CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
-                                       CDeviceID did, SuiteIDType, ObjMap* map)
-    : CEMemGroupOfLevels(master, enables, did, map) {}
+namespace {
+
+CCPIDMgrIF& statusCPIDMgr(CCPIDMgrIF* given) {
+    if (CCPIDMgrIF* agents = CAgent::getInstance()->getCPIDMgrIF())
+        return *agents;
+    if (given)
+        return *given;
+    // Without a resource manager no panel connects: the spare entry serves.
+    static CCPIDParamRegistry spare;
+    return spare;
+}
+
+}  // namespace
 
 CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
-                                       CDeviceID did, ObjMap* map)
+                                       CDeviceID did, SuiteIDType, ObjMap* map,
+                                       CCPIDMgrIF* cpidMgr)
+    : CEMemGroupOfLevels(master, enables, did, map, cpidMgr) {}
+
+CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables,
+                                       CDeviceID did, ObjMap* map, CCPIDMgrIF* cpidMgr)
     : mpMaster(master),
       mEnables(enables),
       mCurRegNum(5007, kCPLReadOnly, kNoRegister, 0, 65535),
@@ -21,7 +39,7 @@ CEMemGroupOfLevels::CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables&
       mEffectRunState(5012, kCPLReadOnly, false),
       mCurRegValid(5014, kCPLReadOnly, CBoolean(false), ""),
       mRegisterLock(5013, kCPLReadOnly, CBoolean(false), ""),
-      mEMemCmdStatus(5017, kCPLReadOnly, 0, 0, 24, ""),
+      mEMemCmdStatus(statusCPIDMgr(cpidMgr), 5017, kCPLReadOnly, 0, 0, 24),
       mNextAvailEMemReg(this, 5016, kCPLWritable, kNoRegister, 0, 65535),
       mForcedDurationOn(5923, kCPLReadOnly, CBoolean(false), ""),
       mEditDelegationIsOn(5925, kCPLReadOnly, CBoolean(false), ""),
@@ -123,8 +141,19 @@ bool CEMemGroupOfLevels::enjoyEvent(CpiEventData& event) {
     CSyncLock hold(mpMaster->getCmdMutex());
     eEMemCmdStatus status = kEMemCmdDone;
     localEnjoyEvent(event, status);
-    mEMemCmdStatus = static_cast<short>(status);
+    setCmdStatus(event.getControlPointID(), static_cast<short>(status), true);
     return true;
+}
+
+short CEMemGroupOfLevels::getCmdStatus(short cpid) const {
+    return mEMemCmdStatus[cpid]->getVal();
+}
+
+void CEMemGroupOfLevels::setCmdStatus(short cpid, short status, bool force) {
+    const auto entry = mEMemCmdStatus[cpid];
+    entry = status;
+    if (force)
+        entry->forceChangeCount();
 }
 
 // ---- Learn

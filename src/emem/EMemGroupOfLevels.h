@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/Bitset.h"
 #include "emem/EMemCPLRegParser.h"
@@ -154,12 +155,14 @@ public:
     static constexpr unsigned short kNoRegister = 1023;
 
     // Portals and the master; master may be null (then every command and
-    // walk does nothing).
+    // walk does nothing). The per-panel command status lives with the
+    // agent's control-point manager, so that it follows the panels that
+    // connect; without one it takes cpidMgr, else a spare manager.
     CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables, CDeviceID did,
-                       SuiteIDType suite, ObjMap* map);
+                       SuiteIDType suite, ObjMap* map, CCPIDMgrIF* cpidMgr = nullptr);
     // The editor interpreter and the GPI inputs.
     CEMemGroupOfLevels(CEMemGroupMasterIF* master, CEMemEnables& enables, CDeviceID did,
-                       ObjMap* map);
+                       ObjMap* map, CCPIDMgrIF* cpidMgr = nullptr);
     ~CEMemGroupOfLevels() override;
     CEMemGroupOfLevels(const CEMemGroupOfLevels&) = delete;
     CEMemGroupOfLevels& operator=(const CEMemGroupOfLevels&) = delete;
@@ -295,7 +298,12 @@ public:
 
     // Parameters, for the owners that publish or set them.
     CParamEMemRegister& curRegNumParam() { return mCurRegNum; }
-    CParamStateSetCount& cmdStatusParam() { return mEMemCmdStatus; }
+    // "EMemCmdStatus": one entry per connected control point.
+    CCPIDParamCountedState& cmdStatusParam() { return mEMemCmdStatus; }
+    // The control point's entry; a control point that is not connected
+    // reads and writes the spare entry. force: issued even when unchanged.
+    short getCmdStatus(short cpid) const;
+    void setCmdStatus(short cpid, short status, bool force);
     CParamBool& registerLockParam() { return mRegisterLock; }
     // The sequence and effects-dissolve flags of the last recall command.
     bool wasLastRecallSequence() const { return mLastRecallSequence; }
@@ -344,9 +352,9 @@ private:
     CParamBool mCurRegValid;
     CEmptyBits mEmptyBits;
     CParamBool mRegisterLock;
-    // Issued after every event, also when the outcome is the same as the
-    // last one's.
-    CParamStateSetCount mEMemCmdStatus;
+    // Each event's outcome is issued to the panel that sent it, also when
+    // it is the same as the last one's.
+    CCPIDParamCountedState mEMemCmdStatus;
     CEMemParamUInt16 mNextAvailEMemReg;
     CtrlSurfaceIndex mSurface = static_cast<CtrlSurfaceIndex>(0);
     CEMemRegisterID mLastRecalled{kNoRegister};

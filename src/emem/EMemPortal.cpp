@@ -119,7 +119,7 @@ eEMemPortals portalOfDevice(CDeviceID did) {
 CEMemPortal::CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDeviceID did,
                          SuiteIDType suite, ObjMap* map, CCPIDMgrIF& cpidMgr,
                          eEMemPortals portal)
-    : CEMemGroupOfLevels(master, enables, did, suite, map),
+    : CEMemGroupOfLevels(master, enables, did, suite, map, &cpidMgr),
       mpPortalMaster(master),
       mpPortalObjMap(map),
       mMasterTimeline(nullptr, *this, did, suite, map),

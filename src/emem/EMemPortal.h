@@ -27,6 +27,7 @@
 #include "emem/EMemRegDirtyBits.h"
 #include "emem/EffectLeverArm.h"
 #include "emem/Timeline.h"
+#include "emem/TimelineEditPortalIF.h"
 #include "ids/IdTypes.h"
 
 class CEMemLevel;
@@ -173,6 +174,45 @@ public:
         float mModAllDur = 0.0f;
     };
     const sModifyKfArgs& getLastModifyKfArgs() const { return mLastModifyKf; }
+
+    // --- timeline editing (EMemPortalTimeline.cpp) ---
+    // The keyframe edits above as the master timeline's editing events ask
+    // them.
+    CTimelineEditPortalIF& getTimelineEditPortal() { return mTimelineEdit; }
+    // A timeline editing event (107 to 114), with the command mutex held:
+    // the master timeline takes it when the current register is an E-MEM
+    // register. False when it did not take it.
+    bool enjoyTimelineEvent(CpiEventData& event, eEMemCmdStatus& status);
+
+private:
+    class CTimelineEdit : public CTimelineEditPortalIF {
+    public:
+        explicit CTimelineEdit(CEMemPortal& p) : mPortal(p) {}
+        CEMemRegisterID getRegNum() const override;
+        long addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                   float shift, float duration) override;
+        long modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
+                      bool partial, bool applyDuration, float duration, bool all, bool absolute,
+                      float pendingDuration) override;
+        void modifyHeader(const CEMemRegisterID& reg, eClientType client, bool on, bool present,
+                          float rate) override;
+        void deleteKf(const CEMemRegisterID& reg, CEMemSnapTime time, float shift) override;
+        void moveKeyframes(CEMemSnapTime time, float offset) override;
+        void setStartTime(CEMemSnapTime time, bool relative) override;
+        void setNaturalDuration() override;
+        void setForcedDuration(float seconds) override;
+        long doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float offset, float spare,
+                           const std::map<float, CKfPendingKf*>& pending,
+                           bool constantDuration) override;
+        void setRegDirtyForTimelineEdit(const CEMemRegisterID& reg) override;
+
+    private:
+        CEMemPortal& mPortal;
+    };
+    CTimelineEdit mTimelineEdit{*this};
+
+public:
+    // --- end of timeline editing ---
 
     // ---- Per-field work (field-rate task)
     // True when an enabled level paused its effect at a keyframe; out is

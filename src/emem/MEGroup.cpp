@@ -302,14 +302,14 @@ void CMEGroup::handlePanelEvent(CpiEventData& event) {
 }
 
 void CMEGroup::runTimelineEvent(CpiEventData& event) {
-    cmdStatusParam() = static_cast<short>(kEMemCmdInProgress);
+    setCmdStatus(event.getControlPointID(), kEMemCmdInProgress, false);
     {
         CSyncLock hold(mMasterLink.getCmdMutex());
         eEMemCmdStatus status = kEMemCmdDone;
         if (getRegNum().isEMemRegister())
             getMasterTimeline().localEnjoyEvent(event, status, mEventTrace);
         // Counted: the panel hears the outcome even when it is the last one.
-        cmdStatusParam() = static_cast<short>(status);
+        setCmdStatus(event.getControlPointID(), static_cast<short>(status), true);
     }
     updateKfNumber();
     mMasterLink.updateStatus();

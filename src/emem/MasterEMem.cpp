@@ -208,6 +208,8 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     fillNamesList();
     for (int m = 0; m < 5; ++m)
         joinLevelEnables(static_cast<eLogicalMEId>(m));
+    getMasterTimeline().setEditPortal(&getTimelineEditPortal());
+    getMasterTimeline().setEditMaster(this);
 }
 
 void CFrFeatureMasterEMem::registerParams() {
@@ -241,6 +243,8 @@ void CFrFeatureMasterEMem::unregisterParams() {
 CFrFeatureMasterEMem::~CFrFeatureMasterEMem() {
     // No recall and no level tick reaches the master once it goes.
     stopFieldOperation();
+    getMasterTimeline().setEditPortal(nullptr);
+    getMasterTimeline().setEditMaster(nullptr);
     const int i = suiteIndex(getFeatureSuiteID());
     if (i >= 0 && gMasters[i] == this)
         gMasters[i] = nullptr;

@@ -31,6 +31,7 @@
 #include "emem/StartIDList.h"
 #include "emem/SublevelAssign.h"
 #include "emem/SublevelEnables.h"
+#include "emem/TimelineEditPortalIF.h"
 #include "runtime/SynchronizationObject.h"
 
 class CCPIDMgrIF;
@@ -95,7 +96,8 @@ class CFrFeatureMasterEMem : public CMasterEMemFeaturePart,
                              public CEMemPortal,
                              public CEMemFeatureDiskOpsIF,
                              public CEMemPortalMasterIF,
-                             public CEMemLevelMasterIF {
+                             public CEMemLevelMasterIF,
+                             public CTimelineEditMasterIF {
 public:
     static constexpr int kLevels = CEMemLevelInfo::kLevels;
     static constexpr unsigned short kPidEnableGroup = 5028;
@@ -373,6 +375,10 @@ public:
     // --- end of register files ---
 
     // --- timeline editing (MasterEMemTimeline.cpp) ---
+    // The master timeline's edits (its own and those of the M/Es' local
+    // E-MEMs) ask the master through CTimelineEditMasterIF: the lock, load,
+    // sequencer and status answers above, and the run state here.
+    bool isEffectRunning() const override;
     // --- end of timeline editing ---
 
     // ---- What the group, the portal and the levels ask of the master

@@ -16,8 +16,8 @@ constexpr int kEIDMark = 115;
 
 }  // namespace
 
+// Every connected panel's entry: the status changes that no panel asked for.
 void CFrFeatureMasterEMem::setPanelStatus(short status) {
-    // Counted: the panel hears the outcome even when it is the last one.
     cmdStatusParam() = status;
 }
 
@@ -29,7 +29,8 @@ bool CFrFeatureMasterEMem::isEventEnjoyable(EIDType eid) {
 }
 
 void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
-    setPanelStatus(kEMemCmdInProgress);
+    const short cpid = event.getControlPointID();
+    setCmdStatus(cpid, kEMemCmdInProgress, false);
     CSyncLock hold(*mpCmdMutex);
     eEMemCmdStatus status = kEMemCmdDone;
     if (event.getEid() == kEIDMark) {
@@ -48,14 +49,17 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
             else
                 std::printf("E-MEM: mark.\n");
         }
+    } else if (enjoyTimelineEvent(event, status)) {
+        setLevelsSurfaceID(event.getSurfaceIdx());
     } else {
-        // The master timeline's own editing events come with its editing;
-        // until then every event goes to the register parser.
+        // Not a timeline edit, or no E-MEM register to edit: the register
+        // parser's.
         localEnjoyEvent(event, status);
     }
     if (CMemoryCheck* check = CMemoryCheck::getInstance())
         check->computeAvailMemory();
-    setPanelStatus(static_cast<short>(status));
+    // Counted: the panel hears the outcome even when it is the last one.
+    setCmdStatus(cpid, static_cast<short>(status), true);
 }
 
 // ---- The bracket around every register command
@@ -224,7 +228,14 @@ void CFrFeatureMasterEMem::clearRegCmd(const CEMemRegisterID& first, const CEMem
         l->groupClearRegisterPost();
     markRegsDirty(first, last);
     updateStatus();
-    clearNameInfo(first, last);
+    // A range past 999 wraps to 0, as the levels clear it; the names above
+    // the user registers stay.
+    if (first.getRegister() > last.getRegister()) {
+        clearNameInfo(first, CEMemRegisterID(999));
+        clearNameInfo(CEMemRegisterID(0), last);
+    } else {
+        clearNameInfo(first, last);
+    }
     if (current) {
         setAllTimeCursors(CEMemSnapTime(0.0f), false);
         commandAfter(false);

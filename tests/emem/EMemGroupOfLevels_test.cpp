@@ -303,11 +303,11 @@ TEST_F(GroupOfLevelsTest, PanelEventRunsUnderTheCommandMutexAndShowsItsOutcome) 
     CpiEventData allstop(static_cast<unsigned short>(CEMemCPLRegParser::kEIDAllstop), 1ul);
     EXPECT_TRUE(group->enjoyEvent(allstop));
     EXPECT_EQ(logOf("allstop ").size(), 3u);
-    EXPECT_EQ(group->cmdStatusParam().getVal(), 0);
+    EXPECT_EQ(group->getCmdStatus(0), 0);
     // A learn without its data is refused and says so.
     CpiEventData learn(static_cast<unsigned short>(CEMemCPLRegParser::kEIDLearn), 1ul);
     group->enjoyEvent(learn);
-    EXPECT_EQ(group->cmdStatusParam().getVal(), kEMemCmdBadEventData);
+    EXPECT_EQ(group->getCmdStatus(0), kEMemCmdBadEventData);
     // The mutex is free again for another thread.
     bool taken = false;
     std::thread other([&] {

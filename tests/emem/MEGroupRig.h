@@ -83,7 +83,7 @@ protected:
         CpiEventData event(static_cast<unsigned short>(eid), me.getDevice().getID());
         event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
         me.enjoyEvent(event);
-        return me.hcGetMEPortal()->cmdStatusParam().getVal();
+        return me.hcGetMEPortal()->getCmdStatus(0);
     }
     // Register in the first byte; the last byte delegates (0 Pri, 1 Sec,
     // 2 both).

@@ -166,10 +166,10 @@ TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
     EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdDone);
 
     ASSERT_EQ(learn(mME, 5, 0), kEMemCmdDone);
-    // The master E-MEM does not take the timeline's edit questions yet, so
-    // the timeline refuses the edit: the event got there.
-    EXPECT_EQ(send(mME, 112, keyframeTime), kEMemCmdEffectRunning);
-    EXPECT_EQ(send(mME, 107, {0x00, 0x00, 0x00}), kEMemCmdEffectRunning);
+    // The master answers the timeline's edit questions: the edits run
+    // (there is no keyframe 0).
+    EXPECT_NE(send(mME, 112, keyframeTime), kEMemCmdEffectRunning);
+    EXPECT_EQ(send(mME, 107, {0x00, 0x00, 0x00}), kEMemCmdNoSuchKeyframe);
 }
 
 TEST_F(MEGroupTest, ALocalRecallBringsTheLearnedRegisterBackOnItsLevels) {

@@ -61,7 +61,7 @@ protected:
         CpiEventData event(static_cast<unsigned short>(eid), masterDid());
         event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
         mMap.sendEnjoyEvent(event);
-        return mMaster.cmdStatusParam().getVal();
+        return mMaster.getCmdStatus(0);
     }
     short learn(uint32_t reg) { return send(64, {static_cast<unsigned char>(reg), 0x00}); }
     short recall(uint32_t reg) {

@@ -64,7 +64,7 @@ TEST(MasterEMemStart, ARecallStartsEveryEnabledLevelInTheSameField) {
         CpiEventData event(static_cast<unsigned short>(eid), master.getDevice().getID());
         event.setExtraData(data.data(), data.size());
         map.sendEnjoyEvent(event);
-        return master.cmdStatusParam().getVal();
+        return master.getCmdStatus(0);
     };
     EXPECT_EQ(send(64, {5, 0}), kEMemCmdDone);
     for (int round = 0; round < 20; ++round) {
