@@ -59,7 +59,10 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
 }
 
 CFrFeatureMacroMgr::~CFrFeatureMacroMgr() {
-    // The players first: their tasks use the catalogue.
+    // The players first: their tasks use the catalogue, and through it
+    // both surfaces' players, so no task may still run when one goes.
+    for (auto& player : mpRecordPlay)
+        player->stopPlayTask();
     for (auto& player : mpRecordPlay)
         player.reset();
     destroyEMemSublevel();

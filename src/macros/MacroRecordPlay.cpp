@@ -54,15 +54,21 @@ CMacroRecordPlay::CMacroRecordPlay(CDeviceID& did, SuiteIDType suite, CtrlSurfac
 
 CMacroRecordPlay::~CMacroRecordPlay() {
     // The task calls into this object: it goes first.
-    mAbortPlay = true;
-    mDelaySync.setEvent();
-    mpPlayTask->stop();
-    mpPlayTask.reset();
+    stopPlayTask();
     if (mpObjMap) {
         mpObjMap->unregisterAppObjRef(kPIDMacroStatus, mDeviceID);
         mpObjMap->unregisterAppObjRef(kPIDMacroCurrent, mDeviceID);
         mpObjMap->unregisterAppObjRef(kPIDMacroBusy, mDeviceID);
     }
+}
+
+void CMacroRecordPlay::stopPlayTask() {
+    if (!mpPlayTask)
+        return;
+    mAbortPlay = true;
+    mDelaySync.setEvent();
+    mpPlayTask->stop();
+    mpPlayTask.reset();
 }
 
 void CMacroRecordPlay::init(CMacroList* macros, CEmbeddedMacroList* embedded) {

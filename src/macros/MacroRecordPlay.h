@@ -76,6 +76,10 @@ public:
     ObjMap* getObjMapPtr() const { return mpObjMap; }
     CMacroDelaySync& getDelaySync() { return mDelaySync; }
     const std::string& getTaskName() const { return mTaskName; }
+    // Ends the play task after the entry it plays; nothing plays afterwards.
+    // A playing task reaches the other surface's player through the
+    // catalogue, so the owner stops both before it deletes either.
+    void stopPlayTask();
 
     short getStatus() const { return static_cast<short>(mStatus); }
     int currentSelect() const { return static_cast<unsigned short>(mCurrentSelect); }

@@ -254,6 +254,31 @@ TEST_F(MacroMgrEMemTest, ARecallWithTheEmbedFlagPlaysTheKeyframesOwnCopy) {
     EXPECT_EQ(mChain.values(), (std::vector<short>{20, 21}));
 }
 
+// A modify takes a fresh copy of the chosen macro only when the panel
+// changed the choice since the last learn; otherwise the keyframe keeps
+// its copy, even when the catalogue macro changed meanwhile.
+TEST_F(MacroMgrEMemTest, AModifyReplacesTheEmbeddedCopyOnlyWhenTheChoiceChanged) {
+    writeMacro(2, {20});
+    writeMacro(3, {30});
+    choose(2, true, true);
+    learn(9);
+    writeMacro(2, {22});
+    const CKfCellID cell(9, 0);
+    CKfLearnSubOp modify(CKfLearnSubOp::kSubOpModify, cell, false, false,
+                         CKfCellID::mUnspecified);
+    mMgr->learnRegister(modify);
+    mMgr->recallRegister(cell);
+    ASSERT_TRUE(mChain.waitFor(1));
+
+    mMgr->setEMemMacroNumber(3);
+    mMgr->learnRegister(modify);
+    EXPECT_EQ(mMgr->getEMemMacroNumberParam()[cell], 3);
+    mMgr->setEMemMacroNumber(65535);
+    mMgr->recallRegister(cell);
+    ASSERT_TRUE(mChain.waitFor(2));
+    EXPECT_EQ(mChain.values(), (std::vector<short>{20, 30}));
+}
+
 // An effect run queues the macro when it reaches another keyframe and not
 // again while it stays on the same one; a timeline without keyframes does
 // nothing; a dissolve queues only on the field it lands on its target.
