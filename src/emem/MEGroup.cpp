@@ -29,13 +29,13 @@ struct SMEGroupEvent {
 };
 
 constexpr SMEGroupEvent kEvents[] = {
-    {2, kEventRun},         {3, kEventRun},        {4, kEventRun},        {70, kEventRun},
-    {16, kEventRegister},   {64, kEventRegister},  {65, kEventRegister},  {85, kEventRegister},
-    {86, kEventRegister},   {87, kEventRegister},  {88, kEventRegister},  {89, kEventRegister},
-    {90, kEventRegister},   {92, kEventRegister},  {93, kEventRegister},  {94, kEventRegister},
-    {95, kEventRegister},   {116, kEventRegister}, {107, kEventTimeline}, {108, kEventTimeline},
-    {109, kEventTimeline},  {110, kEventTimeline}, {111, kEventTimeline}, {112, kEventTimeline},
-    {113, kEventTimeline},  {114, kEventTimeline}, {1240, kEventDelegation},
+    {2, kEventRun},        {3, kEventRun},        {4, kEventRun},           {70, kEventRun},
+    {16, kEventRegister},  {64, kEventRegister},  {65, kEventRegister},     {85, kEventRegister},
+    {86, kEventRegister},  {87, kEventRegister},  {88, kEventRegister},     {89, kEventRegister},
+    {90, kEventRegister},  {92, kEventRegister},  {93, kEventRegister},     {94, kEventRegister},
+    {95, kEventRegister},  {116, kEventRegister}, {107, kEventTimeline},    {108, kEventTimeline},
+    {109, kEventTimeline}, {110, kEventTimeline}, {111, kEventTimeline},    {112, kEventTimeline},
+    {113, kEventTimeline}, {114, kEventTimeline}, {1240, kEventDelegation},
 };
 
 const SMEGroupEvent* findEvent(int eid) {

@@ -269,8 +269,8 @@ private:
     public:
         explicit CEditPortal(CMEGroup& g) : mGroup(g) {}
         CEMemRegisterID getRegNum() const override { return mGroup.getRegNum(); }
-        long addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
-                   float shift, float duration) override {
+        long addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, float shift,
+                   float duration) override {
             return mGroup.addKf(reg, time, pause, shift, duration);
         }
         long modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,

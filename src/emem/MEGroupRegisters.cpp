@@ -71,8 +71,7 @@ void CMEGroup::learnDefaultRegNameComment(CKfLearnSubOp& op) {
             master->learnDefaultRegNameComment(op);
         return;
     }
-    const bool learning =
-        op.isLearnHeaderDataOn() && op.getOp() == CKfLearnSubOp::kSubOpLearn;
+    const bool learning = op.isLearnHeaderDataOn() && op.getOp() == CKfLearnSubOp::kSubOpLearn;
     if (learning) {
         char name[16];
         std::snprintf(name, sizeof name, "D%03lu", static_cast<unsigned long>(reg.getRegister()));

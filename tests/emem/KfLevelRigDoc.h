@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/KfCellID.h"
 

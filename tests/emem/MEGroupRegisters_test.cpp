@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "KfLevelRigDoc.h"
 #include "MEGroupRig.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
-#include "KfLevelRigDoc.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/menutree.h"
@@ -18,6 +18,9 @@ using namespace megroup_rig;
 
 class MEGroupRegistersTest : public MEGroupTest {
 protected:
+    // The field stops before the eDPM features go.
+    ~MEGroupRegistersTest() override { stopField(); }
+
     // Both external DPM levels with a sublevel, the group assigned and the
     // field running.
     void useEDPM() {
@@ -56,7 +59,7 @@ TEST_F(MEGroupRegistersTest, TheEDPMGroupNamesItsLearnedRegistersOtherGroupsAskT
 
     // The other groups have no list of their own: the master names the
     // register, and keeps a name it has.
-    LevelFeature pri{kSublevelAux, 3, CDeviceID(0x34000107u)};
+    LevelFeature& pri = feature(kSublevelAux, 3, CDeviceID(0x34000107u));
     useLevel(0, pri);
     group().suiteAssign(&mMaster);
     EXPECT_EQ(group().getNameItem(R(0)), nullptr);
@@ -127,7 +130,7 @@ TEST_F(MEGroupRegistersTest, AWrappedClearClearsEnablesDirtyMarksAndTheNamesOfEm
 }
 
 TEST_F(MEGroupRegistersTest, ACopySetsOrCopiesTheStoredEnables) {
-    LevelFeature pri{kSublevelAux, 3, CDeviceID(0x34000107u)};
+    LevelFeature& pri = feature(kSublevelAux, 3, CDeviceID(0x34000107u));
     useLevel(0, pri);
     group().suiteAssign(&mMaster);
     startField();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +25,12 @@ namespace megroup_rig {
 
 typedef std::vector<unsigned char> Bytes;
 
-inline eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-inline CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
+inline eEMemLevels L(int v) {
+    return static_cast<eEMemLevels>(v);
+}
+inline CEMemRegisterID R(uint32_t r) {
+    return CEMemRegisterID(r);
+}
 inline const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
 
 inline std::string captured(const std::function<void()>& fn) {
@@ -100,12 +105,20 @@ protected:
         level(l).getParams().mEMemDiskLoad = 0;
     }
     bool enabled(CMEGroup& g, int l) { return g.getEnables().isEnabled(L(l)); }
+    // A feature whose sublevel joins a level; it lives until the field has
+    // stopped, so the field never walks a sublevel that is gone.
+    LevelFeature& feature(eEMemSublevelType type, unsigned short id,
+                          CDeviceID did = CDeviceID(0x34000105u)) {
+        mFeatures.emplace_back(new LevelFeature(type, id, did));
+        return *mFeatures.back();
+    }
 
     PortalRegistryFirst mRegistry;
     ObjMap mMap;
     CFrFeatureMasterEMem mMaster;
     CFrFeatureME mME;
     CFrFeatureME mEDPM;
+    std::vector<std::unique_ptr<LevelFeature> > mFeatures;
     std::thread mField;
     std::atomic<bool> mFieldRuns{false};
 };

@@ -62,8 +62,8 @@ TEST_F(MEGroupTest, TheDelegationByteEnablesTheSecLevelOnlyOnASplitME) {
 }
 
 TEST_F(MEGroupTest, ALearnReachesOnlyTheDelegatedLevels) {
-    LevelFeature pri{kSublevelAux, 1};
-    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    LevelFeature& pri = feature(kSublevelAux, 1);
+    LevelFeature& sec = feature(kSublevelAux, 2, CDeviceID(0x34000106u));
     useLevel(0, pri);
     useLevel(25, sec);
     group().suiteAssign(&mMaster);
@@ -107,8 +107,8 @@ TEST_F(MEGroupTest, SelectAllTurnsBothEnablesOnThenBothOff) {
 }
 
 TEST_F(MEGroupTest, AutoRecallBringsBackTheExternalDPMEnablesLearnedWithTheRegister) {
-    LevelFeature pri{kSublevelAux, 1};
-    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    LevelFeature& pri = feature(kSublevelAux, 1);
+    LevelFeature& sec = feature(kSublevelAux, 2, CDeviceID(0x34000106u));
     useLevel(5, pri);
     useLevel(30, sec);
     edpm().suiteAssign(&mMaster);
@@ -134,8 +134,8 @@ TEST_F(MEGroupTest, AutoRecallBringsBackTheExternalDPMEnablesLearnedWithTheRegis
 }
 
 TEST_F(MEGroupTest, TheGroupTakesEveryEventItHandlesAndNoOther) {
-    const int taken[] = {2,   3,   4,   16,  64,  65,  70,  85,  86,  87,  88,  89,  90,  92,
-                         93,  94,  95,  107, 108, 109, 110, 111, 112, 113, 114, 116, 1240};
+    const int taken[] = {2,  3,  4,  16,  64,  65,  70,  85,  86,  87,  88,  89,  90,  92,
+                         93, 94, 95, 107, 108, 109, 110, 111, 112, 113, 114, 116, 1240};
     for (int eid : taken) {
         EXPECT_TRUE(group().isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
         EXPECT_TRUE(mME.isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
@@ -157,7 +157,7 @@ TEST_F(MEGroupTest, TheGroupTakesEveryEventItHandlesAndNoOther) {
 }
 
 TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
-    LevelFeature pri{kSublevelAux, 1};
+    LevelFeature& pri = feature(kSublevelAux, 1);
     useLevel(0, pri);
     group().suiteAssign(&mMaster);
     startField();
@@ -173,8 +173,8 @@ TEST_F(MEGroupTest, TimelineEventsReachTheTimelineOnlyWithAnEMemRegister) {
 }
 
 TEST_F(MEGroupTest, ALocalRecallBringsTheLearnedRegisterBackOnItsLevels) {
-    LevelFeature pri{kSublevelAux, 1};
-    LevelFeature sec{kSublevelAux, 2, CDeviceID(0x34000106u)};
+    LevelFeature& pri = feature(kSublevelAux, 1);
+    LevelFeature& sec = feature(kSublevelAux, 2, CDeviceID(0x34000106u));
     useLevel(0, pri);
     useLevel(25, sec);
     group().suiteAssign(&mMaster);
