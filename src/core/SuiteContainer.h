@@ -22,6 +22,7 @@ class CFrFeatureMacroMgr;
 class CFrFeatureMasterEMem;
 class CMasterEMemRegisterAnswers;
 class CFrFeatureME;
+class CMasterEMemPartitionEnables;
 class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
 class CFrFeatureSuiteState;
@@ -144,6 +145,8 @@ private:
     CAuxBusSuiteGroup* mpAuxBusGroup;
     CSuiteSourceRemapping* mpSourceRemapping;
     CFrFeatureME* mpME[kNumMEs];
+    // The M/Es' split and join of their levels' enables, to the master.
+    CMasterEMemPartitionEnables* mpMasterEMemEnables = nullptr;
     CAcquiredMEList* mpAcquiredMEList;
     CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];
     CCopySwapMgr* mpCopySwapMgr;
