@@ -174,11 +174,9 @@ int CMasterEMemFrameTier::updateStatus(CDeviceID sender, SuiteIDType suite) cons
     return send(msg, suite);
 }
 
-int CMasterEMemFrameTier::suiteAssignExternalEMemPortal(CMEGroup* group,
-                                                        CExternalLevelProxy* first,
+int CMasterEMemFrameTier::suiteAssignExternalEMemPortal(CMEGroup* group, CExternalLevelProxy* first,
                                                         CExternalLevelProxy* second,
-                                                        CDeviceID sender,
-                                                        SuiteIDType suite) const {
+                                                        CDeviceID sender, SuiteIDType suite) const {
     ExternalPortal portal{group, first, second};
     CFrameMsg msg;
     msg.setOpAction(kActionAssignExternalEMemPortal);

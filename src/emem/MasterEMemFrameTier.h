@@ -112,9 +112,8 @@ public:
     int updateSublevelToLevelAssignments(CDeviceID sender, bool update, bool fromPrefs,
                                          SuiteIDType suite) const;
     // A define map's change of one sublevel's include flag for a register.
-    int updateSublevelDefinitions(const CDeviceID& sender, unsigned long sublevelDID,
-                                  bool included, const CEMemRegisterID& reg,
-                                  SuiteIDType suite) const;
+    int updateSublevelDefinitions(const CDeviceID& sender, unsigned long sublevelDID, bool included,
+                                  const CEMemRegisterID& reg, SuiteIDType suite) const;
     int joinLevelEnables(CDeviceID sender, eLogicalMEId me, SuiteIDType suite) const;
     int splitLevelEnables(CDeviceID sender, eLogicalMEId me, SuiteIDType suite) const;
     // The suite's "EMEMCmdMutex", held by the calling thread between the two;

@@ -179,10 +179,9 @@ eIOCReturnType updateDefinitions(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
     msg.getParamVal1(did);
     msg.getParamVal2(included);
     msg.getParamVal3(reg);
-    const bool taken =
-        m.changeSublevelDefinition(CDeviceID(did), included,
-                                   CEMemRegisterID(static_cast<uint32_t>(reg)),
-                                   static_cast<eEMemPortals>(CEMemPortal::kMasterPortal));
+    const bool taken = m.changeSublevelDefinition(
+        CDeviceID(did), included, CEMemRegisterID(static_cast<uint32_t>(reg)),
+        static_cast<eEMemPortals>(CEMemPortal::kMasterPortal));
     return taken ? kIOCSuccess : kIOCFail;
 }
 
@@ -273,8 +272,14 @@ eIOCReturnType CFrFeatureMasterEMem::processOpAction(CFrameMsg& msg) {
 // ---- Level data
 
 EMem::LevelData CFrFeatureMasterEMem::defaultLevelData() {
-    return EMem::LevelData{false, CEMemRegisterID::kUnspecified, 0.0f, false, 1.0f, false,
-                           CEMemPortal::mNameDefault, CEMemPortal::mCommentDefault};
+    return EMem::LevelData{false,
+                           CEMemRegisterID::kUnspecified,
+                           0.0f,
+                           false,
+                           1.0f,
+                           false,
+                           CEMemPortal::mNameDefault,
+                           CEMemPortal::mCommentDefault};
 }
 
 namespace {
