@@ -104,9 +104,12 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 
     // The logical M/Es and background generators the suite can be given.
     ObjMap* map = mpSurface[0]->getObjMapPtr();
+    if (agent)
+        mpMasterEMemEnables = new CMasterEMemPartitionEnables(*agent, suite);
     for (int i = 0; i < kNumMEs; ++i) {
         const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
         mpME[i] = new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
+        mpME[i]->setEMemEnablesTargets(mpMasterEMemEnables, nullptr);
     }
     for (int g = 0; g < kNumBkgdGens; ++g)
         mpBkgdGen[g] = new CFrFeatureBkgdGen(
@@ -124,6 +127,7 @@ CSuiteContainer::~CSuiteContainer() {
         delete me;
         me = nullptr;
     }
+    delete mpMasterEMemEnables;
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpMasterEMem;

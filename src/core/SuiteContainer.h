@@ -21,6 +21,7 @@ class CSysCPLLink;
 class CFrFeatureMacroMgr;
 class CFrFeatureMasterEMem;
 class CFrFeatureME;
+class CMasterEMemPartitionEnables;
 class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
 class CFrFeatureSuiteState;
@@ -141,6 +142,8 @@ private:
     CAuxBusSuiteGroup* mpAuxBusGroup;
     CSuiteSourceRemapping* mpSourceRemapping;
     CFrFeatureME* mpME[kNumMEs];
+    // The M/Es' split and join of their levels' enables, to the master.
+    CMasterEMemPartitionEnables* mpMasterEMemEnables = nullptr;
     CAcquiredMEList* mpAcquiredMEList;
     CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];
     CCopySwapMgr* mpCopySwapMgr;

@@ -313,6 +313,7 @@ void CFrFeatureMasterEMem::createLevels() {
         const eEMemLevels level = static_cast<eEMemLevels>(l);
         auto* made = new CEMemEnableLevel(*this, level, CEMemLevel::levelDeviceID(level),
                                           getFeatureSuiteID(), mpMap);
+        made->setDefinitionTarget(&getDefinitionTarget());
         registry->registerLevel(made);
         addLevel(made);
         createLevelEnable(level);

@@ -27,6 +27,7 @@
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortal.h"
 #include "emem/EMemStateMachines.h"
+#include "emem/MasterEMemFrameTier.h"
 #include "emem/RecallThread.h"
 #include "emem/StartIDList.h"
 #include "emem/SublevelAssign.h"
@@ -39,6 +40,7 @@ class CEMemSublevelToLevelMap;
 class CEnableGrpParamBool;
 class CFrFeatureMasterEMem;
 class CParamBool;
+class CSublevelDefinitionIF;
 class CSuiteProfile;
 class ObjMap;
 
@@ -322,6 +324,58 @@ public:
     // The operation types the file operations manager sends about register
     // files.
     static bool isFileOpType(int type);
+    // The custom operation type's op actions; one the master does not know
+    // is answered kIOCFail and leaves the message untouched.
+    eIOCReturnType processOpAction(CFrameMsg& msg);
+
+    // The level data other subsystems give the master (op actions 3 and
+    // 4). Levels 0 to 3 read their M/E's record while it is valid; every
+    // level reads the suite's while that is; otherwise the default (register
+    // 1023, values 0 and 1), which is never valid.
+    EMem::LevelData getLevelData(eEMemLevels level) const;
+    void setLevelData(const CMasterEMemFrameTier::LevelData& data);
+    // False for an M/E outside 0 to 4.
+    bool setMELevelData(const CMasterEMemFrameTier::MELevelData& data);
+    // Loading a register-file context makes the records invalid again.
+    void invalidateLevelData();
+
+    // Define E-MEM: a define map's change of a sublevel's include flag. The
+    // sublevel leaves the definitions of the level that holds it for the
+    // register (unless it is included in that same level), its enable goes
+    // on with its level, and the levels within the scope apply their
+    // definitions. False for a device that is no define E-MEM device.
+    bool changeSublevelDefinition(const CDeviceID& defDID, bool included,
+                                  const CEMemRegisterID& reg, eEMemPortals scope);
+    bool changeSublevelDefinition(eEMemLevels level, eEMemSublevelType type, unsigned short id,
+                                  bool included, const CEMemRegisterID& reg, eEMemPortals scope);
+    void applySublevelDefinitions(eEMemPortals scope);
+    // Where the levels' define maps send their changes: op action 15 to
+    // this master through the suite's agent (straight here when the suite
+    // has none).
+    CSublevelDefinitionIF& getDefinitionTarget();
+    // The sublevels define E-MEM moves are the suite's.
+    CEMemSublevel* lookupSublevel(eEMemSublevelType type, unsigned short id) override {
+        return lookupSuiteSublevel(type, id);
+    }
+    using CEMemPortal::lookupSublevel;
+
+private:
+    class CDefinitionTarget;
+    struct CDefinitionTargetDeleter {
+        void operator()(CDefinitionTarget* target) const;
+    };
+    static CDefinitionTarget* newDefinitionTarget(CFrFeatureMasterEMem& master);
+    static EMem::LevelData defaultLevelData();
+
+    std::unique_ptr<CDefinitionTarget, CDefinitionTargetDeleter> mpDefinitionTarget{
+        newDefinitionTarget(*this)};
+    mutable CSyncMutex mLevelDataLock{false, nullptr};
+    const EMem::LevelData mDefaultLevelData = defaultLevelData();
+    EMem::LevelData mSuiteLevelData = defaultLevelData();
+    EMem::LevelData mMELevelData[5] = {defaultLevelData(), defaultLevelData(), defaultLevelData(),
+                                       defaultLevelData(), defaultLevelData()};
+
+public:
     // --- end of frame messages ---
 
     // --- register files (MasterEMemFiles.cpp) ---

@@ -312,6 +312,10 @@ bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext con
     const CEMemRegisterID reg = documentRegister(node);
     if (context == kEMemRegisterFileContext) {
         mLoadingReg = reg.getRegister();
+        {
+            CSyncLock hold(*mpCmdMutex);
+            invalidateLevelData();
+        }
         doEMemLoadMasterEnables(node);
         CSyncLock hold(*mpCmdMutex);
         doEMemLoadMasterEMemData(node, reg);

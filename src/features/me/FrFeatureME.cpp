@@ -7,8 +7,10 @@
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
 #include "emem/MEGroup.h"
+#include "emem/MasterEMemFrameTier.h"
 #include "panellink/CpiEventData.h"
 #include "ids/SuiteID.h"
+#include "suites/PhysicalME.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -50,11 +52,12 @@ CFrFeatureME::~CFrFeatureME() {
 }
 
 void CMasterEMemPartitionEnables::send(short action, eLogicalMEId me) {
-    CFrameMsg msg;
-    msg.setTargetDID(CDeviceID(static_cast<eEMemLevel>(1)));
-    msg.setOpAction(action);
-    msg.setParamVal1(static_cast<short>(me));
-    mAgent.deliver(mSuite, msg, kSurfaceA);
+    const CMasterEMemFrameTier tier(mAgent);
+    const CDeviceID sender = CPhysicalME::logicalMEDevice(me);
+    if (action == kActionSplitLevelEnables)
+        tier.splitLevelEnables(sender, me, mSuite);
+    else
+        tier.joinLevelEnables(sender, me, mSuite);
 }
 
 void CFrFeatureME::setMode(eMEModeType mode) {
