@@ -353,11 +353,6 @@ public:
     // this master through the suite's agent (straight here when the suite
     // has none).
     CSublevelDefinitionIF& getDefinitionTarget();
-    // The sublevels define E-MEM moves are the suite's.
-    CEMemSublevel* lookupSublevel(eEMemSublevelType type, unsigned short id) override {
-        return lookupSuiteSublevel(type, id);
-    }
-    using CEMemPortal::lookupSublevel;
 
 private:
     class CDefinitionTarget;

@@ -24,7 +24,7 @@ constexpr int kEIDMark = 115;
 class MasterCmdsTest : public ::testing::Test {
 protected:
     MasterCmdsTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr, nullptr,
+        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr,
                   &mCPIDs) {}
 
     short send(short cpid, int eid, const Bytes& data) {
