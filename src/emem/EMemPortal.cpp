@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemLevel.h"
 #include "emem/SublevelEnables.h"
 #include "fileops/xml/FileTypes.h"
@@ -411,8 +412,10 @@ void CEMemPortal::loadSuitePrefs(XMLNode& node) {
 }
 
 void CEMemPortal::rebuildSublevelDefinableList() {
-    // The definable list is rebuilt by the suite's define machine, which
-    // the master makes; the registry has no step of its own for it.
+    // The suite's define machine, which the master makes, keeps the list.
+    if (CDefEMemSublevelsStateMachine* machine =
+            CDefEMemSublevelsStateMachine::getDefEMemStateMachine(getSuiteID()))
+        machine->rebuildDefinableList();
 }
 
 void CEMemPortal::updateDefineEMemSublevelStatus() {
