@@ -165,8 +165,12 @@ void CEMemGroupOfLevels::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
         return;
     mCurRegNum = static_cast<unsigned short>(reg.getRegister());
     setDissolveRate(dissolveRate);
-    if (!holdDown)
+    if (!holdDown) {
         enableOnlyAssignedSublevels();
+        // The enables' status update takes the levels' register, which is
+        // still the old one: the learn's register must name the register.
+        mCurRegNum = static_cast<unsigned short>(reg.getRegister());
+    }
     CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(reg), true, true,
                      CKfCellID::mUnspecified);
     op.setLearnHeaderDataOn(true);
