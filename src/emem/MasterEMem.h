@@ -374,6 +374,9 @@ public:
     // --- end of frame messages ---
 
     // --- register files (MasterEMemFiles.cpp) ---
+    // A register holds data when a sublevel of the portal or one the
+    // suite's levels hold has a timeline in it.
+    bool anySublevelHasATimeline(const CEMemRegisterID& reg);
     // The master's section of a register file ("MasterEmemLevel", tagged
     // with its device ID, see MasterEMemFiles.h for the section operators):
     // the level and sublevel enables, the master's register header values

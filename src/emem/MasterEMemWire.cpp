@@ -53,10 +53,14 @@ bool CFrFeatureMasterEMem::CLevelFiles::hasNamingPortal() {
 }
 
 bool CFrFeatureMasterEMem::CLevelFiles::anySublevelHasATimeline(const CEMemRegisterID& reg) {
-    if (mMaster.CEMemPortal::anySublevelHasATimeline(reg))
+    return mMaster.anySublevelHasATimeline(reg);
+}
+
+bool CFrFeatureMasterEMem::anySublevelHasATimeline(const CEMemRegisterID& reg) {
+    if (CEMemPortal::anySublevelHasATimeline(reg))
         return true;
-    CSyncLock hold(*mMaster.mpCmdMutex);
-    for (CEMemSublevel* s : mMaster.mSuiteSublevels)
+    CSyncLock hold(*mpCmdMutex);
+    for (CEMemSublevel* s : mSuiteSublevels)
         if (s->hasATimeline(reg))
             return true;
     return false;

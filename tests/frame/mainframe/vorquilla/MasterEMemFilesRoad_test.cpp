@@ -30,6 +30,7 @@ namespace {
 constexpr unsigned kEmemEnableGroup = 5028;
 constexpr unsigned kEMemDiskLoad = 5018;
 constexpr unsigned kListEMemNames = 23;
+constexpr unsigned kEIDLearn = 64;
 constexpr unsigned kEIDRecall = 65;
 constexpr unsigned kBoolType = 4;
 constexpr unsigned kStateType = 18;
@@ -49,6 +50,26 @@ Bytes recallMsg(unsigned reg) {
     put32(body, masterDid());
     for (unsigned char b : {0, 1, 2, 3})
         body.push_back(b);
+    body.push_back(static_cast<unsigned char>(reg & 0xFF));
+    body.push_back(static_cast<unsigned char>(reg >> 8));
+    return cpi(5, body);
+}
+
+Bytes setBoolMsg(unsigned pid, unsigned long did, bool on) {
+    Bytes body;
+    put16(body, pid);
+    body.push_back(static_cast<unsigned char>(kBoolType + 1));
+    body.push_back(0);
+    put32(body, did);
+    body.push_back(on ? 1 : 0);
+    return cpi(6, body);
+}
+
+Bytes learnMsg(unsigned reg) {
+    Bytes body;
+    put16(body, kEIDLearn);
+    put16(body, 0);
+    put32(body, masterDid());
     body.push_back(static_cast<unsigned char>(reg & 0xFF));
     body.push_back(static_cast<unsigned char>(reg >> 8));
     return cpi(5, body);
@@ -151,6 +172,23 @@ protected:
 
     fs::path frame() const { return fs::path(mDisk) / "V_FRAME"; }
 
+    // Starts the frame and connects the panel, subscribed to the disk load
+    // state and the enables of levels 12 and 13, once the registers are
+    // loaded.
+    void startAndConnect(FrameSim& sim) {
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 90000)) << sim.out();
+        ASSERT_TRUE(mPanel.ok());
+        mIssued.clear();
+        mPort = framesim::connectPanel(mPanel, sim, "EMemFilesPanel");
+        ASSERT_NE(mPort, 0) << sim.out();
+        send(subscribeMsg(3, 0x0102, 0x0001,
+                          {{kEMemDiskLoad, 0, masterDid()},
+                           {kEmemEnableGroup, 0, levelDid(12)},
+                           {kEmemEnableGroup, 0, levelDid(13)}}));
+        ASSERT_NE(seen(sim, diskLoadIssue(0), 0, 90000), std::string::npos) << sim.out();
+    }
+
     Panel mPanel;
     uint16_t mPort = 0;
     Bytes mIssued;
@@ -194,6 +232,46 @@ TEST_F(FrameSimMasterEMemFiles, RegisterFilesOnTheDiskLoadAtStartAndOnRequest) {
     EXPECT_TRUE(fs::exists(nvFile));
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
+}
+
+// Level 13 holds the macro sublevel, so a register learned with it has
+// data: the frame saves it to its non-volatile file, and after a restart
+// on the same disk the register recalls the enable it was learned with.
+TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart) {
+    const fs::path nvFile = frame() / "boot1" / "NV" / "suite1" / "emems" / "EMEM009.nva";
+    {
+        FrameSim sim(mDisk);
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim));
+        size_t mark = mIssued.size();
+        send(setBoolMsg(kEmemEnableGroup, levelDid(13), true));
+        ASSERT_NE(seen(sim, enableIssue(13, true), mark), std::string::npos) << sim.out();
+        send(learnMsg(9));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        std::string text;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(nvFile)) {
+                std::ifstream in(nvFile, std::ios::binary);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                if (text.find("MasterEmemLevel") != std::string::npos &&
+                    text.find("</") != std::string::npos)
+                    break;
+            }
+            // Keeps the panel's link served while the save is awaited.
+            if (auto d = mPanel.receive(200))
+                mIssued.insert(mIssued.end(), d->begin(), d->end());
+        }
+        ASSERT_NE(text.find("MasterEmemLevel"), std::string::npos) << sim.out();
+        ASSERT_NE(text.find("EmemEnableGroup_14"), std::string::npos) << text;
+        mark = mIssued.size();
+        send(setBoolMsg(kEmemEnableGroup, levelDid(13), false));
+        ASSERT_NE(seen(sim, enableIssue(13, false), mark), std::string::npos) << sim.out();
+        EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    }
+    FrameSim again(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(again));
+    ASSERT_NE(seen(again, enableIssue(13, false), 0), std::string::npos) << again.out();
+    ASSERT_NO_FATAL_FAILURE(recallBringsEnable(again, 9, 13));
+    EXPECT_EQ(again.out().find("runtime error"), std::string::npos) << again.out();
 }
 
 }  // namespace
