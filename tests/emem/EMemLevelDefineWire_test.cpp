@@ -12,13 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "LevelRig.h"
+#include "DefineRig.h"
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
-#include "emem/SublevelAssign.h"
 #include "emem/SublevelEnables.h"
 #include "emem/SublevelIDList.h"
 #include "ids/PIDType.h"
@@ -73,37 +72,6 @@ public:
                              reg.getRegister()});
     }
     std::vector<Request> mRequests;
-};
-
-// An assignment that leaves the sublevel to define E-MEM.
-class DefinableAssign : public CSublevelAssign {
-public:
-    DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
-        mAssociationState = kSublevelDefinable;
-    }
-    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
-        return mAssociationState;
-    }
-};
-
-// A feature whose sublevel is definable: it joins a level only by define
-// E-MEM.
-class DefinableFeature : public LevelFeature {
-public:
-    DefinableFeature(eEMemSublevelType type, unsigned short id)
-        : LevelFeature(type, id), mDefinable(*this) {
-        mDefinable.setSublevelAcquired(true);
-    }
-    ~DefinableFeature() override { mDefinable.unregisterFromLevel(); }
-    CEMemSublevel* getEMemObject() override { return &mDefinable; }
-
-    class Sublevel : public CEMemSublevel {
-    public:
-        explicit Sublevel(CEMemFeatureIF& f) : CEMemSublevel(f) {}
-        CSublevelAssign* getAssignObject() override { return &mAssign; }
-        DefinableAssign mAssign;
-    };
-    Sublevel mDefinable;
 };
 
 class LevelDefineTest : public ::testing::Test {

@@ -5,46 +5,22 @@
 // sublevels no level holds, and the levels' register-file side.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
 #include <string>
 
-#include "api/cpi/ObjMap.h"
-#include "config/EMemSublevelToLevelMap.h"
+#include "MasterRig.h"
 #include "emem/EMemLevelSections.h"
-#include "emem/MasterEMem.h"
 #include "emem/SublevelEnables.h"
-#include "LevelRig.h"
 
 namespace {
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
-// A bound on waiting for another thread, never a timing under test.
-constexpr auto kBound = std::chrono::milliseconds(20000);
+using namespace master_rig;
 
-class PortalLevelOpsTest : public ::testing::Test {
+class PortalLevelOpsTest : public MasterRig {
 protected:
-    PortalLevelOpsTest()
-        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite0),
-          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr) {
-        mMaster.setLevelPreferences(&mPrefs);
-        mMaster.startFieldOperation();
-        mMaster.diskLoadParam() = 0;
-    }
-    ~PortalLevelOpsTest() override { mMaster.stopFieldOperation(); }
+    PortalLevelOpsTest() : MasterRig(kLevelPrefs | kFieldOperation) { mMaster.diskLoadParam() = 0; }
 
-    CEMemLevel& level(int l) {
-        CEMemLevel* p = mMaster.getLevelObject(L(l));
-        EXPECT_NE(p, nullptr) << l;
-        return *p;
-    }
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-        mMaster.getLevelEnableParam(L(l))->update(true);
-    }
+    // Direct commands, not the panel's events.
     void learn(uint32_t reg, bool holdDown) {
         CSyncLock hold(mMaster.getCmdMutex());
         mMaster.learnRegCmd(R(reg), false, CSecFrames(), true, holdDown, false);
@@ -55,17 +31,9 @@ protected:
             CSyncLock hold(mMaster.getCmdMutex());
             return mMaster.recallRegCmd(R(reg), false, false, false, kSurfaceA, false);
         });
-        const auto end = std::chrono::steady_clock::now() + kBound;
-        while (command.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-               std::chrono::steady_clock::now() < end)
-            mMaster.doEMemOperation();
-        EXPECT_EQ(command.wait_for(kBound), std::future_status::ready) << "the recall hung";
+        EXPECT_TRUE(fieldsUntil(command)) << "the recall hung";
         return command.get();
     }
-
-    ObjMap mMap;
-    CEMemSublevelToLevelMap mPrefs;
-    CFrFeatureMasterEMem mMaster;
 };
 
 // A sublevel's enable is its own per register: a held-down learn keeps the
@@ -156,7 +124,7 @@ TEST_F(PortalLevelOpsTest, LevelsFindTheSuitesSublevelsAndTheirEnables) {
 TEST_F(PortalLevelOpsTest, InternalClearReachesTheSublevelsWithoutALevel) {
     LevelFeature loose{kSublevelAux, 5};
     ASSERT_TRUE(mMaster.registerSublevelToSuite(&loose.mSublevel));
-    ASSERT_EQ(loose.mSublevel.getAssocState(kSuite0), kSublevelNotAssigned);
+    ASSERT_EQ(loose.mSublevel.getAssocState(kSuite), kSublevelNotAssigned);
     loose.mStored.fill(7);
     {
         CSyncLock hold(mMaster.getCmdMutex());

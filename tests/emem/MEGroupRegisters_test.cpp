@@ -18,9 +18,6 @@ using namespace megroup_rig;
 
 class MEGroupRegistersTest : public MEGroupTest {
 protected:
-    // The field stops before the eDPM features go.
-    ~MEGroupRegistersTest() override { stopField(); }
-
     // Both external DPM levels with a sublevel, the group assigned and the
     // field running.
     void useEDPM() {

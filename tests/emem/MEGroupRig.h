@@ -4,57 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
-#include "LevelRig.h"
-#include "api/cpi/ObjMap.h"
+#include "MasterRig.h"
 #include "core/FrameMsg.h"
-#include "emem/EMemPortalMap.h"
 #include "emem/MEGroup.h"
-#include "emem/MasterEMem.h"
 #include "features/me/FrFeatureME.h"
 #include "panellink/CpiEventData.h"
 #include "suites/PhysicalME.h"
 
 namespace megroup_rig {
 
-typedef std::vector<unsigned char> Bytes;
+using namespace master_rig;
 
-inline eEMemLevels L(int v) {
-    return static_cast<eEMemLevels>(v);
-}
-inline CEMemRegisterID R(uint32_t r) {
-    return CEMemRegisterID(r);
-}
-inline const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
-
-inline std::string captured(const std::function<void()>& fn) {
-    testing::internal::CaptureStdout();
-    fn();
-    return testing::internal::GetCapturedStdout();
-}
-
-// The resource manager makes the switcher's portal registry before any
-// suite feature; the local E-MEMs enter it when they are made.
-struct PortalRegistryFirst {
-    PortalRegistryFirst() { CPortalRegistry::createSwitcherRegistry(); }
-};
-
-class MEGroupTest : public ::testing::Test {
+class MEGroupTest : public MasterRig {
 protected:
     MEGroupTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &mMap, nullptr),
+        : MasterRig(kPortalRegistryFirst),
           mME(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite, &mMap, kLogicalME1),
           mEDPM(CPhysicalME::logicalMEDevice(kLogicalMEeDPM), kSuite, &mMap, kLogicalMEeDPM) {
         // The field task clears it once the registers are loaded.
         mMaster.diskLoadParam() = 0;
     }
-    ~MEGroupTest() override { stopField(); }
 
     CMEGroup& group() { return *mME.hcGetMEPortal(); }
     CMEGroup& edpm() { return *mEDPM.hcGetMEPortal(); }
@@ -65,22 +37,6 @@ protected:
         CFrameMsg msg;
         msg.setOperationType(kIOCOpTypeIOCReadySet);
         me.processMsg(msg);
-    }
-    // The field-rate task's E-MEM step, so that commands that wait for
-    // their levels come back.
-    void startField() {
-        mFieldRuns = true;
-        mField = std::thread([this] {
-            while (mFieldRuns) {
-                mMaster.doEMemOperation();
-                std::this_thread::yield();
-            }
-        });
-    }
-    void stopField() {
-        mFieldRuns = false;
-        if (mField.joinable())
-            mField.join();
     }
 
     // An event on the M/E's device, delivered through the M/E feature.
@@ -99,7 +55,8 @@ protected:
     short recall(CFrFeatureME& me, uint32_t reg) {
         return send(me, 65, {0x00, 0x01, 0x02, 0x03, static_cast<unsigned char>(reg), 0x00});
     }
-    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
+    // Unlike the master rig's, the level is not enabled in the master: the
+    // local E-MEMs' enables decide.
     void useLevel(int l, LevelFeature& f) {
         f.mSublevel.join(level(l));
         level(l).getParams().mEMemDiskLoad = 0;
@@ -113,14 +70,9 @@ protected:
         return *mFeatures.back();
     }
 
-    PortalRegistryFirst mRegistry;
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
     CFrFeatureME mME;
     CFrFeatureME mEDPM;
     std::vector<std::unique_ptr<LevelFeature> > mFeatures;
-    std::thread mField;
-    std::atomic<bool> mFieldRuns{false};
 };
 
 }  // namespace megroup_rig

@@ -6,43 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "api/cpi/CPIDParamRegistry.h"
-#include "api/cpi/ObjMap.h"
-#include "emem/MasterEMem.h"
-#include "panellink/CpiEventData.h"
+#include "MasterRig.h"
 #include "panellink/ListItemsB.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using namespace master_rig;
 
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
 constexpr int kEIDLearn = 64;
 constexpr int kEIDMark = 115;
 
-class MasterCmdsTest : public ::testing::Test {
+class MasterCmdsTest : public MasterRig {
 protected:
-    MasterCmdsTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr,
-                  &mCPIDs) {}
+    MasterCmdsTest() : MasterRig(kPanelParams) {}
 
-    short send(short cpid, int eid, const Bytes& data) {
-        CpiEventData event(static_cast<unsigned short>(eid), mMaster.getDevice().getID());
-        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
-        event.setControlPointID(cpid);
-        mMap.sendEnjoyEvent(event);
-        return mMaster.getCmdStatus(cpid);
-    }
     // The entry the object map gives the panel's requests and subscriptions.
     CParamCountedState* entry(short cpid) {
         return dynamic_cast<CParamCountedState*>(
             mMap.getAppParamObject(5017, mMaster.getDevice().getID(), cpid));
     }
-
-    CCPIDParamRegistry mCPIDs;
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
 };
 
 TEST_F(MasterCmdsTest, EachPanelHearsItsOwnCommandStatus) {

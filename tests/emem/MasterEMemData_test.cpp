@@ -4,64 +4,27 @@
 // enables follow after a recall.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "EMemPortalTestRig.h"
-#include "LevelRig.h"
+#include "MasterRig.h"
 #include "api/cpi/CPIDParamRegistry.h"
-#include "api/cpi/ObjMap.h"
 #include "emem/EMemEnables.h"
 #include "emem/EMemLevelMappedSublevels.h"
 #include "emem/EMemPortalMap.h"
-#include "emem/MasterEMem.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/SecFrames.h"
 
 namespace {
 
-eEMemLevels L(int v) {
-    return static_cast<eEMemLevels>(v);
-}
-CEMemRegisterID R(uint32_t r) {
-    return CEMemRegisterID(r);
-}
-const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
+using namespace master_rig;
 
-class MasterDataTest : public ::testing::Test {
+class MasterDataTest : public MasterRig {
 protected:
-    MasterDataTest() : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr) {
-        CSecFrames::setLineRate(60);
-    }
-    ~MasterDataTest() override { stopField(); }
+    MasterDataTest() { CSecFrames::setLineRate(60); }
 
-    // Stands in for the field-rate task, so that recall commands come back.
-    void startField() {
-        mFieldRuns = true;
-        mField = std::thread([this] {
-            while (mFieldRuns) {
-                mMaster.doEMemOperation();
-                std::this_thread::yield();
-            }
-        });
-    }
-    void stopField() {
-        mFieldRuns = false;
-        if (mField.joinable())
-            mField.join();
-    }
-
-    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
-    CEnableGrpParamBool& enable(int l) { return *mMaster.getLevelEnableParam(L(l)); }
     bool storedEnable(int l, uint32_t reg) { return static_cast<bool>(enable(l)[R(reg)]); }
-    // A level with a sublevel, enabled in the master, past its disk load.
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-        enable(l).update(true);
-        mMaster.diskLoadParam() = 0;
-    }
+    // Direct commands, not the panel's events.
     void learn(uint32_t reg, bool effDis = false, float seconds = 1.0f) {
         CSecFrames rate;
         rate.setDurationInSeconds(seconds);
@@ -74,11 +37,7 @@ protected:
     std::string& comment(uint32_t reg) { return mMaster.regCommentParam()[R(reg)]; }
     CListItemEMEMNames& item(uint32_t reg) { return *mMaster.getNameItem(R(reg)); }
 
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
     LevelFeature mFeature{kSublevelAux, 1};
-    std::thread mField;
-    std::atomic<bool> mFieldRuns{false};
 };
 
 TEST_F(MasterDataTest, RecallOfAnEmptyRegisterLeavesEveryWorkingValue) {
@@ -326,7 +285,7 @@ TEST_F(MasterDataTest, ADissolvingRecallCommandDissolvesEveryRegisterUntilTheNex
 class SplitPortal : public CTestPortal {
 public:
     SplitPortal(CEMemEnables& enables, CCPIDMgrIF& cpid, int portal)
-        : CTestPortal(nullptr, enables, CDeviceID(), kSuite1, nullptr, cpid,
+        : CTestPortal(nullptr, enables, CDeviceID(), kSuite, nullptr, cpid,
                       static_cast<eEMemPortals>(portal)) {}
     bool isMESplit() const override { return mSplit; }
     void joinLevelEnables() override { ++mJoins; }
@@ -341,7 +300,7 @@ TEST_F(MasterDataTest, AfterARecallEachMEsLevelEnablesFollowItsSplitState) {
     CEMemEnables enables(nullptr, "ME2Enables");
     SplitPortal me2(enables, cpid, 2);
     CPortalRegistry::createSwitcherRegistry();
-    ASSERT_TRUE(CPortalRegistry::registerPortal(&me2.asSubPortal(), kSuite1));
+    ASSERT_TRUE(CPortalRegistry::registerPortal(&me2.asSubPortal(), kSuite));
     ASSERT_TRUE(mMaster.registerLocalEMem(static_cast<eEMemPortals>(2)));
     ASSERT_EQ(CEMemPortal::portalOf(mMaster.getSubPortal(static_cast<eEMemPortals>(2))), &me2);
     // Levels 1 and 26 are ME2's; a fresh master keeps them joined.
@@ -368,7 +327,7 @@ TEST_F(MasterDataTest, AfterARecallEachMEsLevelEnablesFollowItsSplitState) {
     EXPECT_EQ(me2.mSplits, 1);
 
     mMaster.releaseLocalEMemPortal(static_cast<eEMemPortals>(2));
-    CPortalRegistry::getSwitcherRegistry(kSuite1)->remove(static_cast<eEMemPortals>(2));
+    CPortalRegistry::getSwitcherRegistry(kSuite)->remove(static_cast<eEMemPortals>(2));
 }
 
 }  // namespace

@@ -7,71 +7,33 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 
-#include "api/cpi/ObjMap.h"
-#include "config/EMemSublevelToLevelMap.h"
-#include "emem/MasterEMem.h"
+#include "MasterRig.h"
 #include "runtime/SynchronizationObject.h"
-#include "LevelRig.h"
 
 namespace {
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
-// A bound on waiting for another thread, never a timing under test.
-constexpr long kBoundMs = 20000;
-constexpr auto kBound = std::chrono::milliseconds(kBoundMs);
+using namespace master_rig;
 
 // Another thread's hold of a named mutex, until release().
-class NamedHolder {
+class NamedHolder : public ThreadHold {
 public:
-    explicit NamedHolder(const std::string& name) {
-        mThread = std::thread([this, name] {
-            CSyncMutex m(false, name.c_str());
-            mGot = m.lock(kBoundMs);
-            mHeld.setEvent();
-            mRelease.lock(kBoundMs);
-            if (mGot)
-                m.unlock();
-        });
-    }
-    ~NamedHolder() { release(); }
-    bool waitHeld() { return mHeld.lock(kBoundMs) && mGot; }
-    void release() {
-        mRelease.setEvent();
-        if (mThread.joinable())
-            mThread.join();
-    }
-
-private:
-    CSyncEvent mHeld{false, true, nullptr};
-    CSyncEvent mRelease{false, true, nullptr};
-    bool mGot = false;
-    std::thread mThread;
+    explicit NamedHolder(const std::string& name)
+        : ThreadHold([name](ThreadHold& hold) {
+              CSyncMutex m(false, name.c_str());
+              const bool got = m.lock(kBoundMs);
+              hold.whileHeld(got);
+              if (got)
+                  m.unlock();
+          }) {}
 };
 
-class MasterFieldLockTest : public ::testing::Test {
+class MasterFieldLockTest : public MasterRig {
 protected:
-    MasterFieldLockTest()
-        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite0),
-          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr) {
-        mMaster.setLevelPreferences(&mPrefs);
-        mMaster.startFieldOperation();
+    MasterFieldLockTest() : MasterRig(kLevelPrefs | kFieldOperation) {
         mMaster.diskLoadParam() = 0;
     }
-    ~MasterFieldLockTest() override { mMaster.stopFieldOperation(); }
 
-    CEMemLevel& level(int l) {
-        CEMemLevel* p = mMaster.getLevelObject(L(l));
-        EXPECT_NE(p, nullptr) << l;
-        return *p;
-    }
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-        mMaster.getLevelEnableParam(L(l))->update(true);
-    }
     // A clear of the work buffer handed to the level and made ready.
     void giveClear(int l) {
         const unsigned long id = mMaster.getStartID();
@@ -83,10 +45,6 @@ protected:
         auto field = std::async(std::launch::async, [this] { mMaster.doEMemOperation(); });
         return field.wait_for(kBound) == std::future_status::ready;
     }
-
-    ObjMap mMap;
-    CEMemSublevelToLevelMap mPrefs;
-    CFrFeatureMasterEMem mMaster;
 };
 
 TEST_F(MasterFieldLockTest, BusySublevelsAreSkippedCountedAndGetTheCommandLater) {

@@ -6,86 +6,32 @@
 #include <string>
 #include <thread>
 
-#include "api/cpi/ObjMap.h"
-#include "config/EMemSublevelToLevelMap.h"
-#include "emem/MasterEMem.h"
+#include "MasterRig.h"
 #include "runtime/SynchronizationObject.h"
-#include "LevelRig.h"
 
 namespace {
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
-// A bound on waiting for another thread, never a timing under test.
-constexpr long kBoundMs = 20000;
-constexpr auto kBound = std::chrono::milliseconds(kBoundMs);
+using namespace master_rig;
 
-class MasterFieldTest : public ::testing::Test {
+class MasterFieldTest : public MasterRig {
 protected:
-    MasterFieldTest()
-        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite0),
-          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr) {
-        mMaster.setLevelPreferences(&mPrefs);
-        mMaster.startFieldOperation();
-    }
-    ~MasterFieldTest() override { mMaster.stopFieldOperation(); }
+    MasterFieldTest() : MasterRig(kLevelPrefs | kFieldOperation) {}
 
-    CEMemLevel& level(int l) {
-        CEMemLevel* p = mMaster.getLevelObject(L(l));
-        EXPECT_NE(p, nullptr) << l;
-        return *p;
-    }
-    // A level with a sublevel, enabled in the master, past its disk load.
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-        mMaster.getLevelEnableParam(L(l))->update(true);
-        mMaster.diskLoadParam() = 0;
-    }
-    // Runs fields until the command on another thread has returned.
-    template <class T>
-    bool fieldsUntil(std::future<T>& command) {
-        const auto end = std::chrono::steady_clock::now() + kBound;
-        while (command.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            mMaster.doEMemOperation();
-        }
-        return true;
-    }
     // A command's first pass on a level: the level holds the start ID.
     void giveCommand(int l, unsigned long id) { level(l).groupClearWB(kClearWBSrcMem, id); }
 
     // Another thread's hold of the command mutex, until release().
-    class Holder {
+    class Holder : public ThreadHold {
     public:
-        Holder(CFrFeatureMasterEMem& m, int holds) {
-            mThread = std::thread([this, &m, holds] {
-                for (int i = 0; i < holds; ++i)
-                    m.takeCmdMutex();
-                mHeld.setEvent();
-                mRelease.lock(kBoundMs);
-                for (int i = 0; i < holds; ++i)
-                    m.releaseCmdMutex();
-            });
-        }
-        ~Holder() { release(); }
-        bool waitHeld() { return mHeld.lock(kBoundMs); }
-        void release() {
-            mRelease.setEvent();
-            if (mThread.joinable())
-                mThread.join();
-        }
-
-    private:
-        CSyncEvent mHeld{false, true, nullptr};
-        CSyncEvent mRelease{false, true, nullptr};
-        std::thread mThread;
+        Holder(CFrFeatureMasterEMem& m, int holds)
+            : ThreadHold([&m, holds](ThreadHold& hold) {
+                  for (int i = 0; i < holds; ++i)
+                      m.takeCmdMutex();
+                  hold.whileHeld(true);
+                  for (int i = 0; i < holds; ++i)
+                      m.releaseCmdMutex();
+              }) {}
     };
-
-    ObjMap mMap;
-    CEMemSublevelToLevelMap mPrefs;
-    CFrFeatureMasterEMem mMaster;
 };
 
 TEST_F(MasterFieldTest, StartIdsComeFromTheListAndZeroIsAlwaysReady) {

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "api/cpi/ObjMap.h"
-#include "config/EMemSublevelToLevelMap.h"
+#include "MasterRig.h"
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
-#include "emem/MasterEMem.h"
 #include "emem/PortalSublevelList.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -23,7 +21,7 @@
 
 namespace {
 
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
+using namespace master_rig;
 
 CDeviceID bkgdGen(int g) {
     return CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(1));
@@ -38,7 +36,7 @@ public:
     void doEMemSave(XMLNode&) override { ++mSaves; }
     void doEMemLoad(XMLNode&) override {
         ++mLoads;
-        if (CFrFeatureMasterEMem* m = CFrFeatureMasterEMem::getMaster(kSuite0))
+        if (CFrFeatureMasterEMem* m = CFrFeatureMasterEMem::getMaster(kSuite))
             mLoadingSeen = m->getLoadingRegister(kEMemRegisterFileContext).getRegister();
     }
     bool isInEMemFileContext(eEMemFileContext c) override { return c == kEMemRegisterFileContext; }
@@ -108,8 +106,8 @@ struct Sublevels {
           sub0(bkgdGen(0).getID(), &ops0),
           sub1(bkgdGen(1).getID(), &ops1) {
         CSublevelRegistry* registry = CSublevelRegistry::createSwitcherRegistry();
-        registry->registerSublevel(&sub0, kSuite0);
-        registry->registerSublevel(&sub1, kSuite0);
+        registry->registerSublevel(&sub0, kSuite);
+        registry->registerSublevel(&sub1, kSuite);
     }
     void reset() {
         for (CountingOps* o : {&ops0, &ops1}) {
@@ -134,17 +132,15 @@ struct Sublevels {
     TimelineSublevel sub1;
 };
 
-class MasterFilesTest : public testing::Test {
+class MasterFilesTest : public MasterRig {
 protected:
     MasterFilesTest()
-        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite0),
-          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr),
+        : MasterRig(kLevelPrefs),
           mSubs(Sublevels::get()),
           mOps0(mSubs.ops0),
           mOps1(mSubs.ops1),
           mSub0(mSubs.sub0),
           mSub1(mSubs.sub1) {
-        mMaster.setLevelPreferences(&mPrefs);
         mMaster.registerSublevelToSuite(static_cast<CPortalSublevelIF*>(&mSub0));
         mMaster.registerSublevelToSuite(static_cast<CPortalSublevelIF*>(&mSub1));
         gFileOpsSystemInfo.setFileClassification(0);
@@ -174,9 +170,6 @@ protected:
         return msg;
     }
 
-    ObjMap mMap;
-    CEMemSublevelToLevelMap mPrefs;
-    CFrFeatureMasterEMem mMaster;
     Sublevels& mSubs;
     CountingOps& mOps0;
     CountingOps& mOps1;

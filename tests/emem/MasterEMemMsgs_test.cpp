@@ -10,28 +10,24 @@
 #include <string>
 #include <thread>
 
-#include "LevelRig.h"
-#include "api/cpi/ObjMap.h"
+#include "DefineRig.h"
+#include "MasterRig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/DefEMemLevelStatus.h"
-#include "emem/EMemEnableLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
-#include "emem/MasterEMem.h"
 #include "emem/MasterEMemEnables.h"
 #include "emem/MasterEMemFrameTier.h"
-#include "emem/SublevelAssign.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
-#include "panellink/CPISetData.h"
-#include "panellink/CpiEventData.h"
 
 namespace {
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+using namespace master_rig;
+
 eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
 eLogicalMEId ME(int v) { return static_cast<eLogicalMEId>(v); }
-const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
+// A suite without a master.
 const SuiteIDType kSuite1 = static_cast<SuiteIDType>(1);
 using Tier = CMasterEMemFrameTier;
 
@@ -82,42 +78,9 @@ struct Snapshot {
     bool wb = false;
 };
 
-// An assignment that leaves its sublevel to define E-MEM.
-class DefinableAssign : public CSublevelAssign {
-public:
-    DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
-        mAssociationState = kSublevelDefinable;
-    }
-    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
-        return mAssociationState;
-    }
-};
-
-class DefinableFeature : public LevelFeature {
-public:
-    DefinableFeature(eEMemSublevelType type, unsigned short id)
-        : LevelFeature(type, id), mDefinable(*this) {
-        mDefinable.setSublevelAcquired(true);
-    }
-    ~DefinableFeature() override { mDefinable.unregisterFromLevel(); }
-    CEMemSublevel* getEMemObject() override { return &mDefinable; }
-
-    class Sublevel : public CEMemSublevel {
-    public:
-        explicit Sublevel(CEMemFeatureIF& f) : CEMemSublevel(f) {}
-        CSublevelAssign* getAssignObject() override { return &mAssign; }
-        DefinableAssign mAssign;
-    };
-    Sublevel mDefinable;
-};
-
-class MasterMsgsTest : public ::testing::Test {
+class MasterMsgsTest : public MasterRig {
 protected:
-    MasterMsgsTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr),
-          mTier(mAgent) {
-        mAgent.mMasters[0] = &mMaster;
-    }
+    MasterMsgsTest() : mTier(mAgent) { mAgent.mMasters[0] = &mMaster; }
 
     CFrameMsg action(short a) {
         CFrameMsg msg;
@@ -125,10 +88,7 @@ protected:
         msg.setOpAction(a);
         return msg;
     }
-    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
 
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
     MasterAgent mAgent;
     Tier mTier;
     const CDeviceID mSender{0x12345678ul};
@@ -258,14 +218,14 @@ TEST_F(MasterMsgsTest, LevelDataComesFromTheMEThenTheSuiteThenTheDefault) {
 }
 
 TEST_F(MasterMsgsTest, TheTierReachesTheSuitesMasterAndOnlyIt) {
-    EXPECT_EQ(mTier.lookupLevel(mSender, L(12), kSuite0), &level(12));
-    EXPECT_EQ(mTier.lookupLevel(mSender, L(33), kSuite0), nullptr);
+    EXPECT_EQ(mTier.lookupLevel(mSender, L(12), kSuite), &level(12));
+    EXPECT_EQ(mTier.lookupLevel(mSender, L(33), kSuite), nullptr);
     EXPECT_EQ(mTier.lookupLevel(mSender, L(12), kSuite1), nullptr);
 
     CEMemEnables enables(nullptr, "OtherGroup");
     struct Group : CEMemGroupOfLevels {
         explicit Group(CEMemEnables& e)
-            : CEMemGroupOfLevels(nullptr, e, CDeviceID(0x34000107u), kSuite0, nullptr) {}
+            : CEMemGroupOfLevels(nullptr, e, CDeviceID(0x34000107u), kSuite, nullptr) {}
         eEMemCmdStatus recallRegCmd(const CEMemRegisterID&, bool, bool, bool, CtrlSurfaceIndex,
                                     bool) override {
             return kEMemCmdDone;
@@ -274,15 +234,15 @@ TEST_F(MasterMsgsTest, TheTierReachesTheSuitesMasterAndOnlyIt) {
     CFrFeatureMasterEMem* master = &mMaster;
     EXPECT_NE(mTier.registerGroupOfLevels(mSender, group, master, kSuite1), kIOCSuccess);
     EXPECT_EQ(master, nullptr);
-    EXPECT_EQ(mTier.registerGroupOfLevels(mSender, group, master, kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.registerGroupOfLevels(mSender, group, master, kSuite), kIOCSuccess);
     EXPECT_EQ(master, &mMaster);
     EXPECT_EQ(mMaster.getNumberOfGroups(), 1u);
-    EXPECT_EQ(mTier.unregisterGroupOfLevels(mSender, group, kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.unregisterGroupOfLevels(mSender, group, kSuite), kIOCSuccess);
     EXPECT_EQ(mMaster.getNumberOfGroups(), 0u);
 
     mMaster.getLevelEnableParam(L(12))->update(true);
     CGroupEnableMask mask;
-    EXPECT_EQ(mTier.getEnables(mSender, mask, kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.getEnables(mSender, mask, kSuite), kIOCSuccess);
     EXPECT_TRUE(mask.test(L(12)));
     EXPECT_FALSE(mask.test(L(13)));
 
@@ -291,19 +251,19 @@ TEST_F(MasterMsgsTest, TheTierReachesTheSuitesMasterAndOnlyIt) {
     ASSERT_TRUE(doc.createDocument("SuitePrefs", messages));
     XMLNode root{doc};
     ASSERT_TRUE(doc.getRootNode(root));
-    EXPECT_TRUE(mTier.saveSuitePrefs(mSender, root, kSuite0));
-    EXPECT_TRUE(mTier.saveSuitePrefs(root, kSuite0));
-    EXPECT_TRUE(mTier.loadSuitePrefs(root, kSuite0));
-    EXPECT_TRUE(mTier.loadSuitePrefs(3, root, kSuite0));
+    EXPECT_TRUE(mTier.saveSuitePrefs(mSender, root, kSuite));
+    EXPECT_TRUE(mTier.saveSuitePrefs(root, kSuite));
+    EXPECT_TRUE(mTier.loadSuitePrefs(root, kSuite));
+    EXPECT_TRUE(mTier.loadSuitePrefs(3, root, kSuite));
     EXPECT_FALSE(mTier.saveSuitePrefs(root, kSuite1));
     EXPECT_FALSE(mTier.loadSuitePrefs(root, kSuite1));
 
-    EXPECT_EQ(mTier.updateStatus(mSender, kSuite0), kIOCSuccess);
-    EXPECT_EQ(mTier.updateSublevelToLevelAssignments(true, false, kSuite0), kIOCSuccess);
-    EXPECT_EQ(mTier.updateSublevelToLevelAssignments(mSender, true, true, kSuite0), kIOCSuccess);
-    EXPECT_EQ(mTier.suiteAssignExternalEMemPortal(nullptr, nullptr, nullptr, mSender, kSuite0),
+    EXPECT_EQ(mTier.updateStatus(mSender, kSuite), kIOCSuccess);
+    EXPECT_EQ(mTier.updateSublevelToLevelAssignments(true, false, kSuite), kIOCSuccess);
+    EXPECT_EQ(mTier.updateSublevelToLevelAssignments(mSender, true, true, kSuite), kIOCSuccess);
+    EXPECT_EQ(mTier.suiteAssignExternalEMemPortal(nullptr, nullptr, nullptr, mSender, kSuite),
               kIOCSuccess);
-    EXPECT_EQ(mTier.suiteReleaseExternalEMemPortal(mSender, kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.suiteReleaseExternalEMemPortal(mSender, kSuite), kIOCSuccess);
     EXPECT_NE(mTier.updateStatus(mSender, kSuite1), kIOCSuccess);
 }
 
@@ -314,7 +274,7 @@ TEST_F(MasterMsgsTest, RecallOfTheWorkBufferAfterTheLoadLeavesTheEnablesAtDefaul
     f.mSublevel.join(level(12));
     level(12).getParams().mEMemDiskLoad = 0;
     mMaster.diskLoadParam() = 0;
-    EXPECT_EQ(mTier.recallCwbAfterLoadingNV(kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.recallCwbAfterLoadingNV(kSuite), kIOCSuccess);
     for (int l = 0; l < 33; ++l)
         EXPECT_FALSE(mMaster.isLevelEnabled(L(l))) << l;
 }
@@ -332,23 +292,23 @@ TEST_F(MasterMsgsTest, TheCommandMutexIsHeldAcrossMessagesFromOneThread) {
                }).get();
     };
     // Only its holder can let it go.
-    EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite0), kIOCFail);
+    EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite), kIOCFail);
 
-    ASSERT_EQ(mTier.takeCmdMutex(mSender, kSuite0), kIOCSuccess);
+    ASSERT_EQ(mTier.takeCmdMutex(mSender, kSuite), kIOCSuccess);
     EXPECT_FALSE(othersCanTake());
-    EXPECT_EQ(mTier.splitLevelEnables(mSender, ME(2), kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.splitLevelEnables(mSender, ME(2), kSuite), kIOCSuccess);
     mMaster.getLevelEnableParam(L(27))->update(true);
     EXPECT_TRUE(mMaster.isLevelEnabled(L(27)));
-    EXPECT_EQ(mTier.joinLevelEnables(mSender, ME(2), kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.joinLevelEnables(mSender, ME(2), kSuite), kIOCSuccess);
     EXPECT_TRUE(mMaster.getLevelEnableParam(L(27))->getForcedDisabled());
     EXPECT_EQ(mTier.updateSublevelDefinitions(mSender, CDeviceID(L(13), T(0), 4).getID(), true,
-                                              CEMemRegisterID(3), kSuite0),
+                                              CEMemRegisterID(3), kSuite),
               kIOCSuccess);
     EXPECT_FALSE(othersCanTake());
     auto elsewhere = std::async(std::launch::async,
-                                [&] { return mTier.releaseCmdMutex(mSender, kSuite0); });
+                                [&] { return mTier.releaseCmdMutex(mSender, kSuite); });
     EXPECT_EQ(elsewhere.get(), kIOCFail);
-    EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite0), kIOCSuccess);
+    EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite), kIOCSuccess);
     EXPECT_TRUE(othersCanTake());
 }
 
@@ -360,7 +320,7 @@ TEST_F(MasterMsgsTest, ADefineChangeMovesTheSublevelThroughTheMaster) {
     ASSERT_TRUE(mMaster.registerSublevelToSuite(&aux.mDefinable));
     ASSERT_EQ(aux.mDefinable.getEMemLevelPtr(), nullptr);
     // The suite's define machine lists it on the levels.
-    CDefEMemSublevelsStateMachine::getDefEMemStateMachine(kSuite0)->sublevelDefinable(T(0), 4);
+    CDefEMemSublevelsStateMachine::getDefEMemStateMachine(kSuite)->sublevelDefinable(T(0), 4);
 
     CPISetData set(kPIDEMemLevel, CDeviceID(L(13), T(0), 4).getID(), kCpl2Absolute, true);
     set.setVal(true);
@@ -375,7 +335,7 @@ TEST_F(MasterMsgsTest, ADefineChangeMovesTheSublevelThroughTheMaster) {
 
     // A define device of another kind is refused.
     EXPECT_EQ(mTier.updateSublevelDefinitions(mSender, CEMemLevel::levelDeviceID(L(3)).getID(), true,
-                                              CEMemRegisterID(3), kSuite0),
+                                              CEMemRegisterID(3), kSuite),
               kIOCFail);
     mMaster.unregisterSublevelFromSuite(&aux.mDefinable);
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);

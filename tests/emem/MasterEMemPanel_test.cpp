@@ -2,92 +2,22 @@
 // and lists, register commands and events, status and validity.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "api/cpi/ObjMap.h"
-#include "emem/EMemEnableLevel.h"
-#include "emem/MasterEMem.h"
+#include "MasterRig.h"
 #include "ids/PidMap.h"
-#include "panellink/CPISetData.h"
-#include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsB.h"
-#include "LevelRig.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using namespace master_rig;
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
-
-std::string captured(const std::function<void()>& fn) {
-    testing::internal::CaptureStdout();
-    fn();
-    return testing::internal::GetCapturedStdout();
-}
-
-class MasterPanelTest : public ::testing::Test {
+class MasterPanelTest : public MasterRig {
 protected:
-    MasterPanelTest() : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr) {}
-    ~MasterPanelTest() override { stopField(); }
-
-    unsigned long masterDid() const { return mMaster.getDevice().getID(); }
-
-    // Stands in for the field-rate task: ticks the levels and ends each
-    // field with the wait event, so that commands that wait come back.
-    void startField() {
-        mFieldRuns = true;
-        mField = std::thread([this] {
-            while (mFieldRuns) {
-                mMaster.doEMemOperation();
-                ++mFields;
-                std::this_thread::yield();
-            }
-        });
-    }
-    void stopField() {
-        mFieldRuns = false;
-        if (mField.joinable())
-            mField.join();
-    }
-
-    short send(int eid, const Bytes& data) {
-        CpiEventData event(static_cast<unsigned short>(eid), masterDid());
-        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
-        mMap.sendEnjoyEvent(event);
-        return mMaster.getCmdStatus(0);
-    }
-    short learn(uint32_t reg) { return send(64, {static_cast<unsigned char>(reg), 0x00}); }
-    short recall(uint32_t reg) {
-        return send(65, {0x00, 0x01, 0x02, 0x03, static_cast<unsigned char>(reg), 0x00});
-    }
-    short setBool(unsigned short pid, unsigned long did, bool on) {
-        CPISetData data(static_cast<PIDType>(pid), did, kCpl2Absolute, true);
-        data.setVal(on);
-        return mMaster.setAbs(data);
-    }
-    CEMemLevel& level(int l) { return *mMaster.getLevelObject(L(l)); }
-    // A level with a sublevel, enabled in the master, past its disk load.
-    void useLevel(int l, LevelFeature& f) {
-        f.mSublevel.join(level(l));
-        level(l).getParams().mEMemDiskLoad = 0;
-        mMaster.getLevelEnableParam(L(l))->update(true);
-        // The field task clears it once the registers are loaded.
-        mMaster.diskLoadParam() = 0;
-    }
     CListItemEMEMNames* item(uint32_t reg) { return mMaster.getNameItem(R(reg)); }
-
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
-    std::thread mField;
-    std::atomic<bool> mFieldRuns{false};
-    std::atomic<int> mFields{0};
 };
 
 TEST_F(MasterPanelTest, AFreshMasterHasItsLevelsEnablesAndNamesList) {
@@ -315,7 +245,7 @@ TEST_F(MasterPanelTest, GroupsRegisterOnceAndTheMasterNever) {
     CEMemEnables enables(nullptr, "OtherGroup");
     struct Group : CEMemGroupOfLevels {
         Group(CEMemEnables& e)
-            : CEMemGroupOfLevels(nullptr, e, CDeviceID(0x34000107u), kSuite1, nullptr) {}
+            : CEMemGroupOfLevels(nullptr, e, CDeviceID(0x34000107u), kSuite, nullptr) {}
         eEMemCmdStatus recallRegCmd(const CEMemRegisterID&, bool, bool, bool, CtrlSurfaceIndex,
                                     bool) override {
             return kEMemCmdDone;

@@ -3,26 +3,15 @@
 // event data is refused with its status.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "api/cpi/ObjMap.h"
-#include "emem/EMemEnableLevel.h"
-#include "emem/MasterEMem.h"
-#include "panellink/CPISetData.h"
-#include "panellink/CpiEventData.h"
-#include "LevelRig.h"
+#include "MasterRig.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
-
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
-const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
+using namespace master_rig;
 
 // 1.0 s and 2.0 s as big-endian singles.
 const Bytes kOneSecond = {0x3f, 0x80, 0x00, 0x00};
@@ -50,62 +39,26 @@ public:
     std::vector<std::pair<int, uint32_t> > mOps;
 };
 
-class MasterTimelineEditTest : public ::testing::Test {
+class MasterTimelineEditTest : public MasterRig {
 protected:
-    MasterTimelineEditTest()
-        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr) {}
-    ~MasterTimelineEditTest() override { stopField(); }
-
-    // Stands in for the field-rate task, so that commands that wait for a
-    // field come back.
-    void startField() {
-        mFieldRuns = true;
-        mField = std::thread([this] {
-            while (mFieldRuns) {
-                mMaster.doEMemOperation();
-                std::this_thread::yield();
-            }
-        });
-    }
-    void stopField() {
-        mFieldRuns = false;
-        if (mField.joinable())
-            mField.join();
-    }
-
-    short send(int eid, const Bytes& data) {
-        CpiEventData event(static_cast<unsigned short>(eid), mMaster.getDevice().getID());
-        event.setExtraData(data.empty() ? nullptr : data.data(), data.size());
-        mMap.sendEnjoyEvent(event);
-        return mMaster.getCmdStatus(0);
-    }
-    short learn(uint32_t reg) { return send(64, {static_cast<unsigned char>(reg), 0x00}); }
-
     // Level 12 with a sublevel, enabled and delegated in the master, past
     // its disk load; register 5 learned with one keyframe and current.
     void learnedRegister() {
         mFeature.mSublevel.join(*mMaster.getLevelObject(L(12)));
         mMaster.getLevelObject(L(12))->getParams().mEMemDiskLoad = 0;
-        CPISetData enable(static_cast<PIDType>(5028), CEMemLevel::levelDeviceID(L(12)).getID(),
-                          kCpl2Absolute, true);
-        enable.setVal(true);
-        ASSERT_EQ(mMaster.setAbs(enable), kCPLSetSuccess);
+        ASSERT_EQ(setBool(5028, CEMemLevel::levelDeviceID(L(12)).getID(), true), kCPLSetSuccess);
         mMaster.diskLoadParam() = 0;
         startField();
         ASSERT_EQ(learn(5), kEMemCmdDone);
-        ASSERT_EQ(send(65, {0x00, 0x01, 0x02, 0x03, 0x05, 0x00}), kEMemCmdDone);
+        ASSERT_EQ(recall(5), kEMemCmdDone);
         ASSERT_EQ(mMaster.getRegNum().getRegister(), 5u);
         ASSERT_TRUE(mMaster.getLevelObject(L(12))->isDelegated());
         mMaster.regSaveDone(R(5), true);
         mFeature.mOps.clear();
     }
 
-    ObjMap mMap;
-    CFrFeatureMasterEMem mMaster;
     // Goes before the master's levels.
     EditedFeature mFeature;
-    std::thread mField;
-    std::atomic<bool> mFieldRuns{false};
 };
 
 TEST_F(MasterTimelineEditTest, EditingEventsReachThePortalsKeyframeEdits) {

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "api/cpi/ObjMap.h"
-#include "config/EMemSublevelToLevelMap.h"
+#include "MasterRig.h"
 #include "core/FrameMsg.h"
-#include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
-#include "LevelRig.h"
 
 namespace {
 
-eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
-const SuiteIDType kSuite1 = static_cast<SuiteIDType>(0);
+using namespace master_rig;
 
 // Background generator 0: the suite preferences put it on level 12 (BKGD).
 CDeviceID bkgdGen(int g) {
@@ -26,34 +22,26 @@ public:
         mRegular.setSublevelAcquired(true);
     }
     ~PrefFeature() override {
-        if (CFrFeatureMasterEMem* m = CFrFeatureMasterEMem::getMaster(kSuite1))
+        if (CFrFeatureMasterEMem* m = CFrFeatureMasterEMem::getMaster(kSuite))
             m->unregisterSublevelFromSuite(&mRegular);
         mRegular.unregisterFromLevel();
     }
     CEMemSublevelRegular mRegular;
 };
 
-class MasterTest : public ::testing::Test {
+class MasterTest : public MasterRig {
 protected:
-    MasterTest()
-        : mPrefs(CDeviceID(static_cast<eSuitePref>(0)), nullptr, nullptr, kSuite1),
-          mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &mMap, nullptr) {
-        mMaster.setLevelPreferences(&mPrefs);
-    }
+    MasterTest() : MasterRig(kLevelPrefs) {}
 
     void iocReady() {
         CFrameMsg msg;
         msg.setOperationType(kIOCOpTypeIOCReadySet);
         mMap.broadcastMail(msg);
     }
-
-    ObjMap mMap;
-    CEMemSublevelToLevelMap mPrefs;
-    CFrFeatureMasterEMem mMaster;
 };
 
 TEST_F(MasterTest, TheMasterHasItsThirtyThreeLevelsByIOCReady) {
-    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), &mMaster);
+    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite), &mMaster);
     EXPECT_EQ(mMap.getMailBoxAppObject(CFrFeatureMasterEMem::masterDeviceID().getID()), &mMaster);
     iocReady();
     ASSERT_TRUE(mMaster.areLevelsBuilt());
@@ -82,7 +70,7 @@ TEST_F(MasterTest, SublevelsJoinTheLevelTheSuitePreferencesGive) {
     EXPECT_EQ(early.mRegular.getEMemLevelPtr(), mMaster.getLevelObject(L(12)));
     EXPECT_EQ(mMaster.getLevelObject(L(12))->getNumberOfSublevels(), 1u);
     EXPECT_TRUE(mMaster.getLevelObject(L(12))->holdsSublevel(early.mRegular));
-    EXPECT_EQ(early.mRegular.getAssocState(kSuite1), kSublevelAssigned);
+    EXPECT_EQ(early.mRegular.getAssocState(kSuite), kSublevelAssigned);
     EXPECT_TRUE(early.mRegular.isSublevelEnabled());
 
     PrefFeature late(bkgdGen(1));
@@ -130,7 +118,7 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override {
         if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
             return kIOCFail;
-        CFrFeatureMasterEMem::registerSublevel(mRegular, kSuite1);
+        CFrFeatureMasterEMem::registerSublevel(mRegular, kSuite);
         return kIOCSuccess;
     }
     ObjMap& mMap;
@@ -157,7 +145,7 @@ TEST(MasterEMem, TakesItsDeviceMailboxAndGivesItUp) {
     ObjMap map;
     const unsigned long did = CFrFeatureMasterEMem::masterDeviceID().getID();
     {
-        CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite1, &map,
+        CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &map,
                                     nullptr);
         EXPECT_EQ(map.getMailBoxAppObject(did), &master);
         // The register questions are the master's own answers.
@@ -170,7 +158,7 @@ TEST(MasterEMem, TakesItsDeviceMailboxAndGivesItUp) {
         EXPECT_TRUE(empty);
     }
     EXPECT_EQ(map.getMailBoxAppObject(did), nullptr);
-    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite1), nullptr);
+    EXPECT_EQ(CFrFeatureMasterEMem::getMaster(kSuite), nullptr);
 }
 
 }  // namespace
