@@ -180,6 +180,38 @@ TEST_F(CPLConnectionTest, APooledConnectionIsHandedOutAgainWithTheSameInstance) 
     again->tearDownConnection();
 }
 
+// A connection whose write to a silent panel failed goes back to the pool
+// with sending inhibited. Before, the next panel it served started held:
+// its issues were dropped until it spoke.
+TEST_F(CPLConnectionTest, APooledConnectionServesTheNextPanelWithSendingEnabled) {
+    auto gone = std::make_unique<Panel>();
+    uint16_t port = 0;
+    CCPLConnection* c = serve(*gone, 29, port);
+    ASSERT_NE(c, nullptr);
+    Bytes packet = {4, 3, 2, 1};
+    ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!c->getSendThread()->isSendInhibited() && std::chrono::steady_clock::now() < deadline) {
+        gone->peer().recvOdd(100);  // the SYNCs, never answered
+    }
+    ASSERT_TRUE(c->getSendThread()->isSendInhibited());
+    c->tearDownConnection();
+    ASSERT_TRUE(c->waitForReturnToPool(5000));
+    gone.reset();
+
+    Panel next;
+    CCPLConnection* again = serve(next, 30, port, "Next");
+    ASSERT_EQ(again, c);
+    EXPECT_FALSE(again->getSendThread()->isSendInhibited());
+    char const* reason = nullptr;
+    bool first = false;
+    EXPECT_FALSE(again->isSendHeld(reason, first));
+    ASSERT_EQ(again->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    auto got = next.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, packet);
+}
+
 TEST_F(CPLConnectionTest, OnlyTheSameAddressAndPortIsTheSamePanel) {
     Panel panel;
     uint16_t port = 0;
