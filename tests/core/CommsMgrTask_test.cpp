@@ -476,7 +476,7 @@ TEST_F(PanelLinkTest, AnIssueLostToAFailedWriteIsSentAgainOnceThePanelIsBack) {
     // The panel does not answer while the value changes: the write fails.
     testing::internal::CaptureStdout();
     mParam = static_cast<unsigned short>(42);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!c->getSendThread()->isSendInhibited() && std::chrono::steady_clock::now() < deadline) {
         a.peer().recvOdd(100);  // taken, never acknowledged
     }

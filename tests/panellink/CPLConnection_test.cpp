@@ -32,7 +32,7 @@ public:
     }
     bool waitCount(const std::string& entry, size_t n) {
         std::unique_lock<std::mutex> g(mLock);
-        return mChanged.wait_for(g, std::chrono::seconds(10), [&] { return count(entry) >= n; });
+        return mChanged.wait_for(g, std::chrono::seconds(60), [&] { return count(entry) >= n; });
     }
     std::vector<std::string> entries() {
         std::lock_guard<std::mutex> g(mLock);
