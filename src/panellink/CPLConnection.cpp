@@ -382,6 +382,11 @@ void CCPLConnection::run() {
         mIssuesPushed.store(0);
         mDebugIssueFifoOverflowCnt.store(0);
         mDebugIssueOverflowNow.store(false);
+        // A connection from the pool serves a new panel: a write that failed
+        // to the last one holds nothing back for it.
+        if (mpSendThread != nullptr) {
+            mpSendThread->enableSend();
+        }
         mStopThread.store(false);
         signalStarted();
         int budget = kLossReportBudget;

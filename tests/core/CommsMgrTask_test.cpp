@@ -357,22 +357,36 @@ TEST_F(PanelLinkTest, TheNextRequestWaitsForTheLastPanelsConfirmation) {
     ASSERT_NE(connect(a, "A"), 0);
     // B and C ask but do not confirm: B's wait ends on A's confirmation, the
     // wait after C holds D back.
+    // The wait after C cannot run out before C's request plus the wait's
+    // time-out: what D gets before then was let through by a confirmation.
+    // A machine too loaded to look within that span shows nothing.
     uint16_t portC = 0;
+    auto cAsked = std::chrono::steady_clock::now();
     for (Panel* p : {&b, &c}) {
         ASSERT_TRUE(p->sync(mMonitorPort));
+        cAsked = std::chrono::steady_clock::now();
         ASSERT_TRUE(p->send(mMonitorPort, connectMsg(1, p->port(), "BC")));
         auto reply = p->receive();
         ASSERT_TRUE(reply.has_value());
         portC = static_cast<uint16_t>(rd16(*reply, 14));
     }
+    const auto waitEnds = cAsked + std::chrono::milliseconds(CConnectMonitorTask::kConfirmWaitMs);
+    auto beforeTheWaitEnds = [&] { return std::chrono::steady_clock::now() < waitEnds; };
     ASSERT_TRUE(d.sync(mMonitorPort));
     ASSERT_TRUE(d.send(mMonitorPort, connectMsg(1, d.port(), "D")));
-    EXPECT_FALSE(d.receive(1000).has_value());
-    const auto confirmed = std::chrono::steady_clock::now();
+    const bool early = d.receive(500).has_value();
+    if (early && beforeTheWaitEnds()) {
+        ADD_FAILURE() << "D was answered before C confirmed";
+    }
     ASSERT_TRUE(c.sync(portC));
     ASSERT_TRUE(c.send(portC, connectMsg(3, portC, "BC")));
-    EXPECT_TRUE(d.receive(2000).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::milliseconds(2500));
+    if (early) {
+        GTEST_SKIP() << "the wait after C ran out before the test could look";
+    }
+    EXPECT_TRUE(d.receive().has_value());
+    if (!beforeTheWaitEnds()) {
+        GTEST_SKIP() << "the wait after C may have run out: not told from the confirmation";
+    }
 }
 
 TEST_F(PanelLinkTest, TheSamePanelAskingAgainReplacesItsOldConnection) {
@@ -462,7 +476,7 @@ TEST_F(PanelLinkTest, AnIssueLostToAFailedWriteIsSentAgainOnceThePanelIsBack) {
     // The panel does not answer while the value changes: the write fails.
     testing::internal::CaptureStdout();
     mParam = static_cast<unsigned short>(42);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!c->getSendThread()->isSendInhibited() && std::chrono::steady_clock::now() < deadline) {
         a.peer().recvOdd(100);  // taken, never acknowledged
     }

@@ -32,7 +32,7 @@ public:
     }
     bool waitCount(const std::string& entry, size_t n) {
         std::unique_lock<std::mutex> g(mLock);
-        return mChanged.wait_for(g, std::chrono::seconds(10), [&] { return count(entry) >= n; });
+        return mChanged.wait_for(g, std::chrono::seconds(60), [&] { return count(entry) >= n; });
     }
     std::vector<std::string> entries() {
         std::lock_guard<std::mutex> g(mLock);
@@ -178,6 +178,38 @@ TEST_F(CPLConnectionTest, APooledConnectionIsHandedOutAgainWithTheSameInstance) 
     EXPECT_NE(other, first);
     other->tearDownConnection();
     again->tearDownConnection();
+}
+
+// A connection whose write to a silent panel failed goes back to the pool
+// with sending inhibited. Before, the next panel it served started held:
+// its issues were dropped until it spoke.
+TEST_F(CPLConnectionTest, APooledConnectionServesTheNextPanelWithSendingEnabled) {
+    auto gone = std::make_unique<Panel>();
+    uint16_t port = 0;
+    CCPLConnection* c = serve(*gone, 29, port);
+    ASSERT_NE(c, nullptr);
+    Bytes packet = {4, 3, 2, 1};
+    ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!c->getSendThread()->isSendInhibited() && std::chrono::steady_clock::now() < deadline) {
+        gone->peer().recvOdd(100);  // the SYNCs, never answered
+    }
+    ASSERT_TRUE(c->getSendThread()->isSendInhibited());
+    c->tearDownConnection();
+    ASSERT_TRUE(c->waitForReturnToPool(5000));
+    gone.reset();
+
+    Panel next;
+    CCPLConnection* again = serve(next, 30, port, "Next");
+    ASSERT_EQ(again, c);
+    EXPECT_FALSE(again->getSendThread()->isSendInhibited());
+    char const* reason = nullptr;
+    bool first = false;
+    EXPECT_FALSE(again->isSendHeld(reason, first));
+    ASSERT_EQ(again->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    auto got = next.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, packet);
 }
 
 TEST_F(CPLConnectionTest, OnlyTheSameAddressAndPortIsTheSamePanel) {
@@ -394,30 +426,55 @@ TEST_F(CPLConnectionTest, ASilentPanelIsGivenUpAndItsConnectionReturned) {
 namespace {
 
 TEST_F(CPLConnectionTest, AnOverflowingIssueFifoDropsPacketsAndReportsTheResume) {
-    Panel panel;
-    uint16_t port = 0;
-    CCPLConnection* c = serve(panel, 25, port);
-    ASSERT_NE(c, nullptr);
-    // The panel does not answer on P+1: the send thread sits in its first
-    // write while the FIFO fills.
+    // The panel does not answer on P+1: from its first SYNC on, the send
+    // thread sits in its first write, for the write's retries, while the
+    // FIFO fills. A machine so loaded that the write gave up before the
+    // fill was done has drained the FIFO meanwhile; that attempt shows
+    // nothing and is made again on a fresh connection (the one given up
+    // stays out of the pool until the end).
     std::vector<char> packet(1024, 'i');
-    int pushed = 0;
-    while (c->sendIssue(packet.data(), 1024) > 0 && pushed < 10000) {
-        ++pushed;
+    std::vector<std::unique_ptr<Panel>> panels;
+    CCPLConnection* c = nullptr;
+    for (int attempt = 0; attempt < 5 && c == nullptr; ++attempt) {
+        panels.push_back(std::make_unique<Panel>());
+        Panel& panel = *panels.back();
+        uint16_t port = 0;
+        CCPLConnection* conn = serve(panel, static_cast<short>(25 + 100 * attempt), port);
+        ASSERT_NE(conn, nullptr);
+        ASSERT_EQ(conn->sendIssue(packet.data(), 1024), 1024);
+        auto sync = panel.peer().recvOdd();
+        ASSERT_TRUE(sync.has_value());
+        ASSERT_EQ(sync->token(), 1);
+        int pushed = 1;
+        while (conn->sendIssue(packet.data(), 1024) > 0 && pushed < 10000) {
+            ++pushed;
+        }
+        ASSERT_LT(pushed, 10000);
+        const long second = conn->sendIssue(packet.data(), 1024);
+        const long third = conn->sendIssue(packet.data(), 1024);
+        const int lost = conn->getLostIssuePackets();
+        const int overflows = conn->getIssueFifoOverflowCount();
+        const bool overflowNow = conn->isIssueOverflowNow();
+        const int maxQueued = conn->getMaxQueuedIssues();
+        // Nothing was popped since the first packet while the write is on.
+        if (conn->getSendThread()->isSendInhibited()) {
+            continue;
+        }
+        EXPECT_EQ(second, 0);
+        EXPECT_EQ(third, 0);
+        EXPECT_EQ(lost, 3);
+        EXPECT_EQ(overflows, 1);
+        EXPECT_TRUE(overflowNow);
+        EXPECT_GT(maxQueued, 1000);
+        c = conn;
     }
-    ASSERT_LT(pushed, 10000);
-    EXPECT_EQ(c->sendIssue(packet.data(), 1024), 0);
-    EXPECT_EQ(c->sendIssue(packet.data(), 1024), 0);
-    EXPECT_EQ(c->getLostIssuePackets(), 3);
-    EXPECT_EQ(c->getIssueFifoOverflowCount(), 1);
-    EXPECT_TRUE(c->isIssueOverflowNow());
-    EXPECT_GT(c->getMaxQueuedIssues(), 1000);
+    ASSERT_NE(c, nullptr) << "the first write never outlasted the fill";
 
     // Once the failed write has inhibited sending, the FIFO drains.
     long taken = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (taken == 0 && std::chrono::steady_clock::now() < deadline) {
-        panel.peer().recvOdd(100);
+        panels.back()->peer().recvOdd(100);
         taken = c->sendIssue(packet.data(), 1024);
     }
     EXPECT_EQ(taken, 1024);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -481,14 +482,24 @@ TEST_F(RdpConnTest, LatchKeepsPeerConnectedAndLatchedWriteIsBounded) {
     // ...but not for ever: a vanished peer is let go and the latch released.
     conn.setSendTimeout(5);
     int copies = 0;
+    // Counted until the write has given up and what it sent is taken: a
+    // pause between two copies on a loaded machine ends nothing.
+    std::atomic<bool> gaveUp{false};
     panelDoes([&] {
-        while (auto d = panel.recvOdd(1000)) {
-            if (d->token() == kRdpData && d->seq() == 2) {
-                ++copies;
+        for (;;) {
+            const bool last = gaveUp.load();
+            auto d = panel.recvOdd(last ? 0 : 100);
+            if (d) {
+                if (d->token() == kRdpData && d->seq() == 2) {
+                    ++copies;
+                }
+            } else if (last) {
+                break;
             }
         }
     });
     EXPECT_EQ(-1, conn.write(a, 1));
+    gaveUp.store(true);
     EXPECT_FALSE(conn.isLatched());
     waitPanel();
     EXPECT_EQ(kRdpLatchedSendRounds * kRdpSendRetryCount, copies);

@@ -86,7 +86,7 @@ TEST(ConsoleCapture, CapturesTheStandardOutput) {
     std::fflush(stdout);
 
     std::string got;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     char other[256];
     char* lend = other;
     while (got.find("captured line\n") == std::string::npos &&

@@ -44,7 +44,7 @@ public:
 
     // Polls a condition that another thread makes true, up to a deadline.
     template <class F>
-    static bool waitFor(F cond, int ms = 5000) {
+    static bool waitFor(F cond, int ms = 30000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!cond()) {
             if (std::chrono::steady_clock::now() > end)

@@ -61,7 +61,7 @@ protected:
     }
 
     // Receives issues until one holds every record, within the time-out.
-    bool seeIssue(Panel& panel, const std::vector<Bytes>& records, int ms = 20000) {
+    bool seeIssue(Panel& panel, const std::vector<Bytes>& records, int ms = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             auto d = panel.receive(500);

@@ -30,12 +30,12 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     size_t mark = sim.out().size();
     ASSERT_TRUE(selectEntry(sim, "Status")) << sim.out();
     ASSERT_TRUE(sim.waitFor(" F1    operational Mix Effects A\n", mark, 5000)) << sim.out();
-    EXPECT_TRUE(sim.waitFor("   25 F3    operational Mix Effects Ctrl\n", mark, 1000));
+    EXPECT_TRUE(sim.waitFor("   25 F3    operational Mix Effects Ctrl\n", mark, 10000));
     EXPECT_NE(sim.out().find("   12 R6    empty       Control I/O\n", mark), std::string::npos);
     // The boards with their status lines: the controller and five M/E boards.
-    EXPECT_TRUE(sim.waitFor("     0  ok   0020  00 ", mark, 1000)) << sim.out().substr(mark);
-    EXPECT_TRUE(sim.waitFor("     1  ok   0030  00 ok   ", mark, 1000)) << sim.out().substr(mark);
-    EXPECT_TRUE(sim.waitFor("     5  ok   0030  00 ok   ", mark, 1000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("     0  ok   0020  00 ", mark, 10000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("     1  ok   0030  00 ok   ", mark, 10000)) << sim.out().substr(mark);
+    EXPECT_TRUE(sim.waitFor("     5  ok   0030  00 ok   ", mark, 10000)) << sim.out().substr(mark);
 
     // Pulled: the next monitor pass takes the board down.
     ASSERT_TRUE(toTop(sim)) << sim.out();

@@ -28,6 +28,10 @@ namespace {
 // hundred milliseconds (at least every fourth poll).
 const char* const kPollMs = "50";
 
+// A start under the sanitizers on a loaded machine takes many times as long
+// as on an idle one; this only bounds a hang.
+constexpr int kStartBoundMs = 180000;
+
 // Change events of the files in one directory.
 class DirWatch {
 public:
@@ -44,7 +48,8 @@ public:
     bool ok() const { return mFd >= 0 && mWatch >= 0; }
     // Waits for the event on a file of that name, keeping the simulator's
     // output flowing meanwhile; false after timeoutMs.
-    bool waitFor(FrameSim& sim, uint32_t mask, const std::string& name, int timeoutMs = 20000) {
+    bool waitFor(FrameSim& sim, uint32_t mask, const std::string& name,
+                 int timeoutMs = kStartBoundMs) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -129,7 +134,7 @@ protected:
     void restartAndCheck() {
         FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
         ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n")) << sim.out();
+        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, kStartBoundMs)) << sim.out();
         sim.kill();
         const std::string& out = sim.out();
         EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;

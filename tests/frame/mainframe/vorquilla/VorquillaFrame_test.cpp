@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -10,7 +11,6 @@
 #include "core/Agent.h"
 #include "core/MainFrame.h"
 #include "core/SysResourceMgr.h"
-#include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
@@ -26,6 +26,17 @@ VidSyncStatus_tag status(unsigned short code) {
     CVideoReference().videoStatusInit(s, code);
     return s;
 }
+
+// An application started in the test process runs on in its threads until
+// the process ends: nothing stops them. The process then ends without
+// running the static destructors under those threads, which would free
+// what they still use.
+class EndWithoutStaticDestructors : public testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const testing::UnitTest& unit) override {
+        std::fflush(nullptr);
+        std::_Exit(unit.Passed() ? 0 : 1);
+    }
+};
 
 }  // namespace
 
@@ -78,6 +89,7 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     CSecFrames::setLineRate(25);
     testing::internal::CaptureStdout();
     frame->startTheApplication(false);
+    testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutStaticDestructors);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("creating FieldRateTask."), std::string::npos);
     EXPECT_NE(out.find("Field rate task has started."), std::string::npos);
@@ -103,14 +115,15 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     frame->monitorTimingAnalyzer();
     EXPECT_EQ(rm->getSystemState().timingAnalyzer.rfind("Format\tNot Present\n", 0), 0u);
 
-    // The start-up loads post their own status line when they finish; let
-    // them finish so that the announcement is the last one.
-    CFileOpsManager* fileOps = CFileOpsManager::getInstance();
-    ASSERT_NE(fileOps, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fileOps->getNonVolatileSavesEnabled() && std::chrono::steady_clock::now() < deadline)
+    // The start-up loads post their own status lines as they finish, the
+    // last one ("SWITCHER FULLY OPERATIONAL") before the frame is marked
+    // fully operational; wait for that, so that the announcement is the
+    // last one. The bound only ends a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!frame->isFullyOperational() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(fileOps->getNonVolatileSavesEnabled());
+    ASSERT_TRUE(frame->isFullyOperational());
+    ASSERT_EQ(rm->getSystemState().statusMessage, "SWITCHER FULLY OPERATIONAL");
 
     // The first video pass announces the standard.
     testing::internal::CaptureStdout();
@@ -119,9 +132,13 @@ TEST(VorquillaFrame, ApplicationStartAddsDebugMenusAndAppliesTheRate) {
     EXPECT_NE(out.find("Frame Op Mode 1080i 29.97Hz : Ref Sync 1080i 29.97Hz"), std::string::npos);
     EXPECT_EQ(rm->getSystemState().statusMessage,
               "Frame Op Mode 1080i 29.97Hz : Ref Sync 1080i 29.97Hz");
+    // Unchanged: no second announcement. The frame's own threads may print
+    // meanwhile.
+    const unsigned posted = rm->getSystemState().statusMessages;
     testing::internal::CaptureStdout();
-    frame->monitorVideoStatus(rm);  // unchanged: no second announcement
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    frame->monitorVideoStatus(rm);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Frame Op Mode"), std::string::npos);
+    EXPECT_EQ(rm->getSystemState().statusMessages, posted);
 }
 
 TEST(VorquillaFrame, FanTrayMissingWarnsEverySeventhPass) {
