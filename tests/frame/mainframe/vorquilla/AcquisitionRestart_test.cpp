@@ -14,6 +14,7 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
@@ -33,17 +34,6 @@ const unsigned long kAcquisitionMgr =
     CDeviceID(static_cast<eSystemComponents>(12), static_cast<SuiteIDType>(0),
               static_cast<eCopySwapObjID>(0))
         .getID();
-
-// Event (token 5): EID, reserved, device, then the data.
-Bytes eventMsg(unsigned eid, unsigned long did, std::initializer_list<unsigned long> values) {
-    Bytes body;
-    put16(body, eid);
-    put16(body, 0);
-    put32(body, did);
-    for (unsigned long v : values)
-        put32(body, v);
-    return cpi(5, body);
-}
 
 class FrameSimAcquisition : public framesim::FrameSimDiskTest {
 protected:
@@ -90,18 +80,16 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
                                      assignment(5, 3, kNoDevice)}))
             << sim.out();
 
-        ASSERT_TRUE(panel.send(port, eventMsg(kEIDRelease, kAcquisitionMgr, {meDevice(0)})));
+        ASSERT_TRUE(panel.send(port, eventMsg(kAcquisitionMgr, kEIDRelease, words({meDevice(0)}))));
         ASSERT_TRUE(seeIssue(panel, {assignment(0, 3, kNoDevice)})) << sim.out();
         ASSERT_TRUE(
-            panel.send(port, eventMsg(kEIDAssign, kAcquisitionMgr, {meDevice(0), slotDevice(5)})));
+            panel.send(port, eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(0), slotDevice(5)}))));
         ASSERT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0))})) << sim.out();
 
         // Written back by the next dirty polls.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readText(file).find("a3000005") == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_NE(readText(file).find("a3000005"), std::string::npos) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(
+            sim, [&] { return readText(file).find("a3000005") != std::string::npos; }))
+            << sim.out();
         EXPECT_TRUE(sim.alive());
         sim.kill();
         EXPECT_EQ(sim.out().find("failed to deliver"), std::string::npos) << sim.out();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -70,15 +69,12 @@ protected:
     }
     // Waits, keeping the output drained, until the file holds the text.
     bool waitForFile(FrameSim& sim, const char* name, const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
+        return framesim::waitUntil(sim, [&] {
             const std::string content = readText(nvFile(name));
-            if (content.find(text) != std::string::npos &&
-                content.find("</") != std::string::npos && content.rfind('>') + 2 >= content.size())
-                return true;
-            sim.waitFor("\x01", sim.out().size(), 100);
-        }
-        return false;
+            return content.find(text) != std::string::npos &&
+                   content.find("</") != std::string::npos &&
+                   content.rfind('>') + 2 >= content.size();
+        });
     }
     // The access map the frame gave a panel bound to the address, as the
     // panel reads it; nothing when the frame refuses the panel's request.

@@ -4,7 +4,6 @@
 // files load and stay exactly as they were.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,12 +33,9 @@ protected:
     fs::path nv() const { return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV"; }
 
     // Waits, as the dirty polls run, until the text holds what is asked.
-    bool waitForFile(FrameSim& sim, const fs::path& file, const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readText(file).find(text) == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        return readText(file).find(text) != std::string::npos;
+    static bool waitForFile(FrameSim& sim, const fs::path& file, const std::string& text) {
+        return framesim::waitUntil(sim,
+                                   [&] { return readText(file).find(text) != std::string::npos; });
     }
 
     uint16_t connect(Panel& panel, FrameSim& sim) {

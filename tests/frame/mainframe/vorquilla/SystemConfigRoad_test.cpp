@@ -3,8 +3,6 @@
 // again after the simulator is stopped and started on the same frame disk.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,12 +10,14 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
 using framesim::readText;
+using framesim::seeIssues;
 
 namespace {
 
@@ -26,25 +26,12 @@ constexpr unsigned kImageStoreName = 4508;
 constexpr unsigned kSourceName = 4856;
 constexpr unsigned kEngSourceList = 16;
 constexpr unsigned kAliasNameList = 12;
-constexpr unsigned kStringType = 7;
 
 const unsigned long kConfigDid =
     CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
 
 unsigned long sourceDid(unsigned short n) {
     return CDeviceID(CSourceID(n)).getID();
-}
-
-// Set data (token 6) of a text: PID, type, absolute, device, the text.
-Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text) {
-    Bytes body;
-    put16(body, pid);
-    body.push_back(static_cast<unsigned char>(kStringType + 1));
-    body.push_back(0);
-    put32(body, did);
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-    return cpi(6, body);
 }
 
 class FrameSimSystemConfig : public framesim::FrameSimDiskTest {
@@ -67,24 +54,6 @@ protected:
     static bool subscribeAliases(Panel& panel, uint16_t port) {
         const unsigned long did = CDeviceID(CSuiteProfileDeviceID(CDeviceID(CSourceID(0)))).getID();
         return panel.send(port, subscribeMsg(4, 0x0201, 0x0003, {{kAliasNameList, 1, did}}));
-    }
-
-    // Receives issues until, taken together, they hold every text.
-    bool seeIssues(Panel& panel, FrameSim& sim, const std::vector<std::string>& texts,
-                   int ms = 30000) {
-        Bytes seen;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            auto d = panel.receive(500);
-            sim.waitFor("\x01", sim.out().size(), 1);  // keep the output drained
-            if (!d)
-                continue;
-            seen.insert(seen.end(), d->begin(), d->end());
-            if (std::all_of(texts.begin(), texts.end(),
-                            [&](const std::string& t) { return holds(seen, t); }))
-                return true;
-        }
-        return false;
     }
 };
 
@@ -109,15 +78,12 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
         ASSERT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten"})) << sim.out();
 
         // Written back by the next dirty polls.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto saved = [&] {
             const std::string text = readText(file);
             return text.find("Store Nine") != std::string::npos &&
                    text.find("Cam Ten") != std::string::npos;
         };
-        while (!saved() && std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(sim, saved)) << readText(file) << sim.out();
         EXPECT_EQ(readText(file).find("Not Black"), std::string::npos);
         EXPECT_TRUE(sim.alive());
         sim.kill();

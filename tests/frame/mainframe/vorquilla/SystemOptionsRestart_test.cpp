@@ -15,6 +15,7 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
@@ -42,16 +43,9 @@ unsigned long outputDevice(unsigned short n) {
     return CDeviceID(CCfgOutputMapID(n)).getID();
 }
 
-// A 16-bit value as an issue carries it: PID, 0, device, size 2, type, value.
+// A 16-bit value as an issue carries it.
 Bytes record(unsigned pid, unsigned long did, unsigned type, unsigned value) {
-    Bytes b;
-    put16(b, pid);
-    put16(b, 0);
-    put32(b, did);
-    put16(b, 2);
-    put16(b, type);
-    put16(b, value);
-    return b;
+    return issue16(pid, did, type, value);
 }
 
 class FrameSimSystemOptions : public framesim::FrameSimDiskTest {
@@ -130,10 +124,7 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
             return text.find("712") != std::string::npos &&
                    text.find("FrameVideoMode") != std::string::npos;
         };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!saved() && std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(sim, saved)) << readText(file) << sim.out();
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
