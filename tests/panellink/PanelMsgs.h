@@ -118,7 +118,8 @@ public:
     template <class What, class Between>
     size_t seen(Panel& panel, const What& what, size_t from, int ms, Between between) {
         size_t at = std::string::npos;
-        until(panel, [&] { return (at = find(what, from)) != std::string::npos; }, ms, between);
+        until(
+            panel, [&] { return (at = find(what, from)) != std::string::npos; }, ms, between);
         return at;
     }
 

@@ -25,8 +25,7 @@ using FrameSimEMemLevels = framesim::FrameSimDiskTest;
 
 TEST_F(FrameSimEMemLevels, APanelReadsTheLevelParametersAndRenamesALevel) {
     FrameSim sim(mDisk);
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
     ASSERT_TRUE(panel.ok());
     const uint16_t port = framesim::connectPanel(panel, sim, "LevelPanel");

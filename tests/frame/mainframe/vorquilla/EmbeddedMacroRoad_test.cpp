@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MacroRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
@@ -17,22 +18,13 @@ namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
 using namespace masteremem;
+using namespace macrorecords;
 
 namespace {
 
-// The system state's AlarmActiveLevels (PID 6026, 16-bit, writable): what
-// the macro sets.
-constexpr unsigned kAlarmActiveLevels = 6026;
-constexpr unsigned long kSysStateDid = 0x01000001ul;
-const unsigned long kMacroDid =
-    CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)).getID();
-constexpr unsigned kListMacroNames = 35;
 constexpr unsigned kEmbeddMacro = 6631;
 constexpr unsigned kEMemMacroNumber = 6640;
 constexpr unsigned kEMemMacroEnable = 6641;
-constexpr unsigned kEIDMacroLearn = 64;
-constexpr unsigned kEIDMacroDelete = 110;
-constexpr unsigned kUInt16Type = 2;
 // The suite preferences put the macro sublevel on this level.
 constexpr int kMacroLevel = 13;
 
@@ -42,9 +34,7 @@ Bytes levelsIssue(unsigned value) {
 
 class FrameSimEmbeddedMacro : public framesim::FrameSimPanelDiskTest {
 protected:
-    void setLevels(unsigned value) {
-        send(setMsg(kAlarmActiveLevels, kUInt16Type, kSysStateDid, value));
-    }
+    void setLevels(unsigned value) { send(setLevelsMsg(value)); }
     fs::path macroFile(int number) const { return framesim::macroFile(mDisk, number); }
 };
 
@@ -59,19 +49,16 @@ TEST_F(FrameSimEmbeddedMacro, AMacroEmbeddedInARegisterPlaysWhenTheRegisterIsRec
                        {kEMemMacroEnable, 0, kMacroDid},
                        {kEmemEnableGroup, 0, levelDid(kMacroLevel)}}));
     send(subscribeMsg(4, 0x0201, 0x0002, {{kListMacroNames, 1, kMacroDid}}));
-    ASSERT_NE(seen(sim, enableIssue(kMacroLevel, false), 0),
-              std::string::npos)
-        << sim.out();
-    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
-        << sim.out();
+    ASSERT_NE(seen(sim, enableIssue(kMacroLevel, false), 0), std::string::npos) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos) << sim.out();
 
     // Macro 1: one set of the levels parameter.
     size_t mark = mIssued.size();
-    send(eventMsg(kMacroDid, kEIDMacroLearn, {0, 0, 0}));
+    send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
     ASSERT_NE(seenText(sim, "M001", mark), std::string::npos) << sim.out();
     setLevels(40);
     ASSERT_NE(seen(sim, levelsIssue(40), mark), std::string::npos) << sim.out();
-    send(eventMsg(kMacroDid, kEIDMacroLearn, {0, 0, 0}));
+    send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
     ASSERT_TRUE(waitForFile(sim, macroFile(1), true)) << sim.out();
 
     // The E-MEM runs macro 1 from its embedded copy; the macro's level
@@ -83,15 +70,13 @@ TEST_F(FrameSimEmbeddedMacro, AMacroEmbeddedInARegisterPlaysWhenTheRegisterIsRec
     send(setBoolMsg(kEmemEnableGroup, levelDid(kMacroLevel), true));
     ASSERT_NE(seen(sim, boolIssue(kEmbeddMacro, kMacroDid, true), mark), std::string::npos)
         << sim.out();
-    ASSERT_NE(seen(sim, enableIssue(kMacroLevel, true), mark),
-              std::string::npos)
-        << sim.out();
+    ASSERT_NE(seen(sim, enableIssue(kMacroLevel, true), mark), std::string::npos) << sim.out();
     mark = mIssued.size();
     send(learnMsg(5));
     ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos) << sim.out();
 
     // The catalogue macro goes; the register keeps its copy.
-    send(eventMsg(kMacroDid, kEIDMacroDelete, {0, 0}));
+    send(macroEvent(kEIDMacroDelete, {0, 0}));
     ASSERT_TRUE(waitForFile(sim, macroFile(1), false)) << sim.out();
     mark = mIssued.size();
     setLevels(7);

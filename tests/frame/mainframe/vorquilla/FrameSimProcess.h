@@ -43,7 +43,9 @@ public:
     }
     // Takes what the simulator printed within ms, so that its output pipe
     // never fills while a test waits on something else.
-    void takeOutput(int ms = 1) { waitFor("\x01", out().size(), ms); }
+    void takeOutput(int ms = 1) {
+        waitFor("\x01", out().size(), ms);
+    }
 };
 
 // A whole-program test in its own temporary frame disk, skipped where the
@@ -97,6 +99,21 @@ inline std::string readText(const std::filesystem::path& p) {
     return s.str();
 }
 
+// Dirty polls every 50 ms instead of every 30 s, for a test that waits for
+// a save.
+inline std::vector<std::pair<std::string, std::string>> fastNvPolls() {
+    return {{"VFRAME_NV_POLL_MS", "50"}};
+}
+
+// Started and fully operational within ms; what it printed when not.
+inline testing::AssertionResult operational(FrameSim& sim, int ms = 60000) {
+    if (!sim.started())
+        return testing::AssertionFailure() << "the simulator did not start";
+    if (!sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, ms))
+        return testing::AssertionFailure() << sim.out();
+    return testing::AssertionSuccess();
+}
+
 // Suite 1's file of macro number.
 inline std::filesystem::path macroFile(const std::string& disk, int number) {
     char name[32];
@@ -115,6 +132,21 @@ inline uint16_t connectPanel(paneltest::Panel& panel, FrameSim& sim, const std::
     const uint16_t port = static_cast<uint16_t>(paneltest::rd16(*reply, 14));
     EXPECT_TRUE(panel.sync(port));
     EXPECT_TRUE(panel.send(port, paneltest::connectMsg(3, port, name)));
+    return port;
+}
+
+// Connects the panel under the name and sends it the subscriptions; the
+// port the frame gave it, 0 when the panel has no socket or the frame
+// answered nothing.
+inline uint16_t connectSubscribed(paneltest::Panel& panel, FrameSim& sim, const std::string& name,
+                                  const std::vector<paneltest::Bytes>& subscriptions) {
+    EXPECT_TRUE(panel.ok());
+    const uint16_t port = panel.ok() ? connectPanel(panel, sim, name) : 0;
+    if (port == 0)
+        return 0;
+    for (const paneltest::Bytes& s : subscriptions) {
+        EXPECT_TRUE(panel.send(port, s));
+    }
     return port;
 }
 
@@ -145,8 +177,7 @@ protected:
     // Waits until the frame is fully operational, within ms, and connects
     // the panel under the name.
     void startAndConnect(FrameSim& sim, const std::string& name, int ms = 60000) {
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, ms)) << sim.out();
+        ASSERT_TRUE(operational(sim, ms));
         ASSERT_TRUE(mPanel->ok());
         mPort = connectPanel(*mPanel, sim, name);
         ASSERT_NE(mPort, 0) << sim.out();
@@ -167,7 +198,8 @@ protected:
     // simulator's output taken.
     template <class Done>
     bool served(FrameSim& sim, Done done, int ms = 30000) {
-        return mIssued.until(*mPanel, done, ms, [&] { sim.takeOutput(); }, 50);
+        return mIssued.until(
+            *mPanel, done, ms, [&] { sim.takeOutput(); }, 50);
     }
     bool waitForFile(FrameSim& sim, const std::filesystem::path& file, bool present) {
         return served(sim, [&] { return std::filesystem::exists(file) == present; });

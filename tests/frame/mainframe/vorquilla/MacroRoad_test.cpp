@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MacroRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -18,34 +19,24 @@ namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
 using framesim::readText;
+using namespace macrorecords;
 
 namespace {
 
-// The system state's AlarmActiveLevels (PID 6026, 16-bit, writable).
-constexpr unsigned kAlarmActiveLevels = 6026;
-constexpr unsigned long kSysStateDid = 0x01000001ul;
-const unsigned long kMacroDid =
-    CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)).getID();
-constexpr unsigned kListMacroNames = 35;
 constexpr unsigned kEIDRun = 2;
-constexpr unsigned kEIDLearn = 64;
-constexpr unsigned kEIDDelete = 110;
 constexpr unsigned kEIDInsertDelay = 124;
 constexpr unsigned kEIDCopySwap = 325;
 // Long enough that the panel's own set in the middle lands inside it.
 constexpr unsigned kDelayTenths = 40;
 
-// The issue of that parameter for request 0x0102, serial 0x0304.
+// The issue of the levels parameter for request 0x0102, serial 0x0304.
 Bytes levelsIssue(unsigned value) {
-    Bytes b = {0x01, 0x02, 0x03, 0x04, 0x00, 0x03, 0x00, 0x00, 0x17, 0x8A, 0x00, 0x00,
-               0x01, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02};
+    Bytes b = {0x01, 0x02, 0x03, 0x04, 0x00, 0x03, 0x00, 0x00, 0x17, 0x8A,
+               0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02};
     b.push_back(static_cast<unsigned char>(value >> 8));
     b.push_back(static_cast<unsigned char>(value));
     return b;
 }
-
-// An event to the macro manager.
-Bytes macroEvent(unsigned eid, const Bytes& value) { return eventMsg(kMacroDid, eid, value); }
 
 class FrameSimMacros : public framesim::FrameSimPanelDiskTest {
 protected:
@@ -58,7 +49,7 @@ protected:
         send(subscribeMsg(3, 0x0102, 0x0304, {{kAlarmActiveLevels, 0, kSysStateDid}}));
         send(subscribeMsg(4, 0x0201, 0x0001, {{kListMacroNames, 1, kMacroDid}}));
     }
-    void set(unsigned value) { send(setMsg(kAlarmActiveLevels, 2, kSysStateDid, value)); }
+    void set(unsigned value) { send(setLevelsMsg(value)); }
 
     // Runs macro 1 and, once its first set is issued, sets the parameter
     // itself: the macro's second set must come after that, behind the
@@ -86,13 +77,13 @@ TEST_F(FrameSimMacros, APanelRecordsAMacroPlaysItAndFindsItAgainAfterARestart) {
 
         // Record macro 1: a set, a delay, a set; then stop.
         size_t mark = mIssued.size();
-        send(macroEvent(kEIDLearn, {0, 0, 0}));
+        send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
         ASSERT_NE(seenText(sim, "M001", mark), std::string::npos) << sim.out();
         set(40);
         send(macroEvent(kEIDInsertDelay, {0, kDelayTenths, 2}));
         set(41);
         ASSERT_NE(seen(sim, levelsIssue(41), mark), std::string::npos) << sim.out();
-        send(macroEvent(kEIDLearn, {0, 0, 0}));
+        send(macroEvent(kEIDMacroLearn, {0, 0, 0}));
         set(7);
         ASSERT_NE(seen(sim, levelsIssue(7), mark), std::string::npos) << sim.out();
         recorded = readText(macroFile(1));
@@ -122,7 +113,7 @@ TEST_F(FrameSimMacros, APanelRecordsAMacroPlaysItAndFindsItAgainAfterARestart) {
     ASSERT_TRUE(waitForFile(sim, macroFile(6), true)) << sim.out();
     ASSERT_TRUE(waitForFile(sim, macroFile(2), false)) << sim.out();
     EXPECT_EQ(readText(macroFile(6)), recorded);
-    send(macroEvent(kEIDDelete, {0, 5}));
+    send(macroEvent(kEIDMacroDelete, {0, 5}));
     ASSERT_TRUE(waitForFile(sim, macroFile(6), false)) << sim.out();
     EXPECT_EQ(readText(macroFile(1)), recorded);
     EXPECT_TRUE(sim.alive());

@@ -27,15 +27,15 @@ inline unsigned long levelDid(int level) {
 
 // A register's number travels low byte first.
 inline paneltest::Bytes learnMsg(unsigned reg) {
-    return paneltest::eventMsg(masterDid(), kEIDLearn,
-                               {static_cast<unsigned char>(reg & 0xFF),
-                                static_cast<unsigned char>(reg >> 8)});
+    return paneltest::eventMsg(
+        masterDid(), kEIDLearn,
+        {static_cast<unsigned char>(reg & 0xFF), static_cast<unsigned char>(reg >> 8)});
 }
 // A recall: four lead bytes, then the register.
 inline paneltest::Bytes recallMsg(unsigned reg) {
-    return paneltest::eventMsg(masterDid(), kEIDRecall,
-                               {0, 1, 2, 3, static_cast<unsigned char>(reg & 0xFF),
-                                static_cast<unsigned char>(reg >> 8)});
+    return paneltest::eventMsg(
+        masterDid(), kEIDRecall,
+        {0, 1, 2, 3, static_cast<unsigned char>(reg & 0xFF), static_cast<unsigned char>(reg >> 8)});
 }
 
 inline paneltest::Bytes enableIssue(int level, bool on) {

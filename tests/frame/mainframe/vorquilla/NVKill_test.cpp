@@ -24,10 +24,6 @@ using framesim::FrameSim;
 
 namespace {
 
-// Fast enough that the system configuration is written back every few
-// hundred milliseconds (at least every fourth poll).
-const char* const kPollMs = "50";
-
 // Change events of the files in one directory.
 class DirWatch {
 public:
@@ -127,9 +123,8 @@ protected:
     // operational, setting aside at most a torn new copy, never a committed
     // one.
     void restartAndCheck() {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n")) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim, 30000));
         sim.kill();
         const std::string& out = sim.out();
         EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;
@@ -187,7 +182,9 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
         {
             DirWatch watch(mNV);
             ASSERT_TRUE(watch.ok());
-            FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+            // The fast polls write the system configuration back every few
+            // hundred milliseconds (at least every fourth poll).
+            FrameSim sim(mDisk, {}, framesim::fastNvPolls());
             ASSERT_TRUE(sim.started());
             ASSERT_TRUE(watch.waitFor(sim, r.event, r.file)) << sim.out();
             sim.kill();

@@ -22,7 +22,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
 constexpr unsigned kCtrlSurfaceNumber = 4512;
@@ -97,9 +96,8 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
     std::string nodes;
     std::string settings;
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
         ASSERT_TRUE(panel.ok());
         const uint16_t port = panel.connect(5000, "NodePanel");
@@ -118,9 +116,8 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     EXPECT_EQ(accessMapOf(sim, "127.0.0.2"), 5u);  // suite 2, surface B
     EXPECT_EQ(accessMapOf(sim, "127.0.0.1"), 2u);  // suite 1, surface A
     // No node: no surface, so the frame makes no connection for the panel.

@@ -20,7 +20,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kEmemMode = 5027;
 constexpr unsigned kMultiViewerMode = 5085;
 // A state parameter takes a 16-bit value.
@@ -57,9 +56,8 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
     std::string text1;
     std::string text2;
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         // A fresh frame writes both files.
         ASSERT_TRUE(waitForFile(sim, suite2, "<SuiteProfileSettings ID=\"1\"")) << sim.out();
         Panel panel;
@@ -77,9 +75,8 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     ASSERT_TRUE(sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, 60000)) << sim.out();
     const std::string out = sim.out();
     size_t loads = 0;

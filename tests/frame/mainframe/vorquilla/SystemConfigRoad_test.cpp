@@ -21,7 +21,6 @@ using framesim::seeIssues;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kImageStoreName = 4508;
 constexpr unsigned kSourceName = 4856;
 constexpr unsigned kEngSourceList = 16;
@@ -38,16 +37,11 @@ class FrameSimSystemConfig : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the image store name and the
     // engineering source list; the port the panel talks to.
-    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
-        const std::string name = "CfgPanel";
-        const uint16_t port = framesim::connectPanel(panel, sim, name);
-        if (port == 0)
-            return 0;
-        EXPECT_TRUE(
-            panel.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}})));
-        EXPECT_TRUE(
-            panel.send(port, subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})));
-        return port;
+    static uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        return framesim::connectSubscribed(
+            panel, sim, "CfgPanel",
+            {subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}}),
+             subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})});
     }
 
     // The suite's alias name list, addressed by the suite profile.
@@ -60,11 +54,9 @@ protected:
 TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) {
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SysConfg.nva";
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
-        ASSERT_TRUE(panel.ok());
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
         // The defaults, the list's first and last sources among them.
@@ -88,23 +80,19 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     EXPECT_NE(sim.out().find("System configuration load ended"), std::string::npos) << sim.out();
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten", "Black"})) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
 TEST_F(FrameSimSystemConfig, ThePanelsSuitePublishesItsAliasNames) {
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     const uint16_t port = connectAndSubscribe(panel, sim);
     ASSERT_NE(port, 0) << sim.out();
     ASSERT_TRUE(subscribeAliases(panel, port));
