@@ -14,6 +14,7 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,6 @@ using namespace melists;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kListUInt32Pair = 10;
 constexpr unsigned kEIDAssign = 1200;
 constexpr unsigned kEIDRelease = 1201;
@@ -34,30 +34,15 @@ const unsigned long kAcquisitionMgr =
               static_cast<eCopySwapObjID>(0))
         .getID();
 
-// Event (token 5): EID, reserved, device, then the data.
-Bytes eventMsg(unsigned eid, unsigned long did, std::initializer_list<unsigned long> values) {
-    Bytes body;
-    put16(body, eid);
-    put16(body, 0);
-    put32(body, did);
-    for (unsigned long v : values)
-        put32(body, v);
-    return cpi(5, body);
-}
-
 class FrameSimAcquisition : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the M/E map's acquisition and
     // logical groups lists; the port the panel talks to.
-    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
-        const std::string name = "AcqPanel";
-        const uint16_t port = framesim::connectPanel(panel, sim, name);
-        if (port == 0)
-            return 0;
-        EXPECT_TRUE(panel.send(
-            port, subscribeMsg(4, 0x0201, 0x0001,
-                               {{kListSuiteAssign, 1, kMEMap}, {kListUInt32Pair, 1, kMEMap}})));
-        return port;
+    static uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        return framesim::connectSubscribed(
+            panel, sim, "AcqPanel",
+            {subscribeMsg(4, 0x0201, 0x0001,
+                          {{kListSuiteAssign, 1, kMEMap}, {kListUInt32Pair, 1, kMEMap}})});
     }
 
     // Receives issues until one holds every record, within the time-out.
@@ -78,11 +63,9 @@ protected:
 TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitAsgn.nva";
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
-        ASSERT_TRUE(panel.ok());
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
         // The defaults: suite 1 (value 0) holds ME1 on ME-A1, PGM on ME-CT.
@@ -90,27 +73,23 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
                                      assignment(5, 3, kNoDevice)}))
             << sim.out();
 
-        ASSERT_TRUE(panel.send(port, eventMsg(kEIDRelease, kAcquisitionMgr, {meDevice(0)})));
+        ASSERT_TRUE(panel.send(port, eventMsg(kAcquisitionMgr, kEIDRelease, words({meDevice(0)}))));
         ASSERT_TRUE(seeIssue(panel, {assignment(0, 3, kNoDevice)})) << sim.out();
-        ASSERT_TRUE(
-            panel.send(port, eventMsg(kEIDAssign, kAcquisitionMgr, {meDevice(0), slotDevice(5)})));
+        ASSERT_TRUE(panel.send(
+            port, eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(0), slotDevice(5)}))));
         ASSERT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0))})) << sim.out();
 
         // Written back by the next dirty polls.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readText(file).find("a3000005") == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_NE(readText(file).find("a3000005"), std::string::npos) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(sim, [&] {
+            return readText(file).find("a3000005") != std::string::npos;
+        })) << sim.out();
         EXPECT_TRUE(sim.alive());
         sim.kill();
         EXPECT_EQ(sim.out().find("failed to deliver"), std::string::npos) << sim.out();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0)), assignment(0, 3, kNoDevice),
                                  assignment(4, 0, meDevice(3))}))

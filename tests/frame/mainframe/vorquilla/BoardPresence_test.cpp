@@ -46,8 +46,7 @@ using FrameSimBoardPresence = framesim::FrameSimDiskTest;
 
 TEST_F(FrameSimBoardPresence, TheMEBoardsArePresentAndTheDefaultMEsAcquiredOnThem) {
     FrameSim sim(mDisk, {});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(framesim::operational(sim));
     // The frame status pass (every 2050 ms) reports the boards; the panel
     // subscribes after the first report, so its first issue holds them.
     ASSERT_TRUE(sim.waitFor("Mix Effects Ctrl board is configured", 0, 60000)) << sim.out();

@@ -3,64 +3,29 @@
 // level whose name panels may change.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
-#include "ids/DeviceID.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::seeIssues;
+using masteremem::levelDid;
 
 namespace {
 
 constexpr unsigned kName = 4609;
 constexpr unsigned kMnemonic = 5030;
-constexpr unsigned kStringType = 7;
 
-unsigned long levelDid(int level) {
-    return CDeviceID(static_cast<eEMemLevel>(1), static_cast<eEMemLevels>(level)).getID();
-}
-
-Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text) {
-    Bytes body;
-    put16(body, pid);
-    body.push_back(static_cast<unsigned char>(kStringType + 1));
-    body.push_back(0);
-    put32(body, did);
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-    return cpi(6, body);
-}
-
-class FrameSimEMemLevels : public framesim::FrameSimDiskTest {
-protected:
-    // Receives issues until, taken together, they hold every text.
-    bool seeIssues(Panel& panel, FrameSim& sim, const std::vector<std::string>& texts,
-                   int ms = 30000) {
-        Bytes seen;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            auto d = panel.receive(500);
-            sim.waitFor("\x01", sim.out().size(), 1);  // keep the output drained
-            if (!d)
-                continue;
-            seen.insert(seen.end(), d->begin(), d->end());
-            if (std::all_of(texts.begin(), texts.end(),
-                            [&](const std::string& t) { return holds(seen, t); }))
-                return true;
-        }
-        return false;
-    }
-};
+using FrameSimEMemLevels = framesim::FrameSimDiskTest;
 
 TEST_F(FrameSimEMemLevels, APanelReadsTheLevelParametersAndRenamesALevel) {
     FrameSim sim(mDisk);
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
     ASSERT_TRUE(panel.ok());
     const uint16_t port = framesim::connectPanel(panel, sim, "LevelPanel");

@@ -25,8 +25,7 @@ protected:
     FrameSimFileOps() : FrameSimDiskTest("vframe-nv") {}
     void startAndCheck() {
         framesim::FrameSim sim(mDisk);
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        ASSERT_TRUE(framesim::operational(sim));
         const std::string& out = sim.out();
         size_t pos = 0;
         for (const char* line :

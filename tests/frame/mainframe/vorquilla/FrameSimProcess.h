@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "frame/mainframe/vorquilla/SimProcess.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace framesim {
@@ -38,6 +40,11 @@ public:
 #endif
           void send(const std::string& line) {
         ASSERT_TRUE(sendLine(line));
+    }
+    // Takes what the simulator printed within ms, so that its output pipe
+    // never fills while a test waits on something else.
+    void takeOutput(int ms = 1) {
+        waitFor("\x01", out().size(), ms);
     }
 };
 
@@ -92,6 +99,28 @@ inline std::string readText(const std::filesystem::path& p) {
     return s.str();
 }
 
+// Dirty polls every 50 ms instead of every 30 s, for a test that waits for
+// a save.
+inline std::vector<std::pair<std::string, std::string>> fastNvPolls() {
+    return {{"VFRAME_NV_POLL_MS", "50"}};
+}
+
+// Started and fully operational within ms; what it printed when not.
+inline testing::AssertionResult operational(FrameSim& sim, int ms = 60000) {
+    if (!sim.started())
+        return testing::AssertionFailure() << "the simulator did not start";
+    if (!sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, ms))
+        return testing::AssertionFailure() << sim.out();
+    return testing::AssertionSuccess();
+}
+
+// Suite 1's file of macro number.
+inline std::filesystem::path macroFile(const std::string& disk, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "macro%03d.nva", number);
+    return std::filesystem::path(disk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "macros" / name;
+}
+
 // Connects the panel to the frame's panel port under the name; the port the
 // frame gave it, 0 when it answered nothing.
 inline uint16_t connectPanel(paneltest::Panel& panel, FrameSim& sim, const std::string& name) {
@@ -105,6 +134,89 @@ inline uint16_t connectPanel(paneltest::Panel& panel, FrameSim& sim, const std::
     EXPECT_TRUE(panel.send(port, paneltest::connectMsg(3, port, name)));
     return port;
 }
+
+// Connects the panel under the name and sends it the subscriptions; the
+// port the frame gave it, 0 when the panel has no socket or the frame
+// answered nothing.
+inline uint16_t connectSubscribed(paneltest::Panel& panel, FrameSim& sim, const std::string& name,
+                                  const std::vector<paneltest::Bytes>& subscriptions) {
+    EXPECT_TRUE(panel.ok());
+    const uint16_t port = panel.ok() ? connectPanel(panel, sim, name) : 0;
+    if (port == 0)
+        return 0;
+    for (const paneltest::Bytes& s : subscriptions) {
+        EXPECT_TRUE(panel.send(port, s));
+    }
+    return port;
+}
+
+// Waits until done() holds, taking the simulator's output meanwhile; whether
+// it came to hold within ms.
+template <class Done>
+bool waitUntil(FrameSim& sim, Done done, int ms = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        sim.takeOutput(100);
+    return done();
+}
+
+// Receives the panel's issues until, taken together, they hold every text.
+inline bool seeIssues(paneltest::Panel& panel, FrameSim& sim, const std::vector<std::string>& texts,
+                      int ms = 30000) {
+    paneltest::IssueLog issued;
+    return issued.seenAll(panel, texts, 0, ms, [&] { sim.takeOutput(); });
+}
+
+// A whole-program test with one panel on the frame: what the frame issues
+// it is kept in mIssued, and the waits look for what a step asks behind the
+// mark taken before the step.
+class FrameSimPanelDiskTest : public FrameSimDiskTest {
+protected:
+    using Bytes = paneltest::Bytes;
+
+    // Waits until the frame is fully operational, within ms, and connects
+    // the panel under the name.
+    void startAndConnect(FrameSim& sim, const std::string& name, int ms = 60000) {
+        ASSERT_TRUE(operational(sim, ms));
+        ASSERT_TRUE(mPanel->ok());
+        mPort = connectPanel(*mPanel, sim, name);
+        ASSERT_NE(mPort, 0) << sim.out();
+    }
+
+    void send(const Bytes& msg) { ASSERT_TRUE(mPanel->send(mPort, msg)); }
+
+    // Where what shows in what the frame issued from `from` on, receiving
+    // more until it does; npos after ms (mWaitMs when not given).
+    size_t seen(FrameSim& sim, const Bytes& what, size_t from = 0, int ms = -1) {
+        return mIssued.seen(*mPanel, what, from, ms < 0 ? mWaitMs : ms, [&] { sim.takeOutput(); });
+    }
+    size_t seenText(FrameSim& sim, const std::string& text, size_t from = 0) {
+        return seen(sim, Bytes(text.begin(), text.end()), from);
+    }
+
+    // Waits until done() holds, keeping the panel's link served and the
+    // simulator's output taken.
+    template <class Done>
+    bool served(FrameSim& sim, Done done, int ms = 30000) {
+        return mIssued.until(
+            *mPanel, done, ms, [&] { sim.takeOutput(); }, 50);
+    }
+    bool waitForFile(FrameSim& sim, const std::filesystem::path& file, bool present) {
+        return served(sim, [&] { return std::filesystem::exists(file) == present; });
+    }
+
+    // A fresh panel, as after a restart of the frame.
+    void newPanel() {
+        mPanel = std::make_unique<paneltest::Panel>();
+        mIssued.clear();
+    }
+
+    std::unique_ptr<paneltest::Panel> mPanel = std::make_unique<paneltest::Panel>();
+    uint16_t mPort = 0;
+    paneltest::IssueLog mIssued;
+    // How long a wait for an issue takes at most.
+    int mWaitMs = 30000;
+};
 
 // Shows the branch the console stands in and picks the entry of that name
 // by its number; a menu that changed meanwhile is listed and tried again.

@@ -5,8 +5,6 @@
 // recall, the level enable the register holds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,62 +16,19 @@
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
-#include "ids/DeviceID.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
+using framesim::readText;
+using namespace masteremem;
 
 namespace {
 
-constexpr unsigned kEmemEnableGroup = 5028;
-constexpr unsigned kEMemDiskLoad = 5018;
-constexpr unsigned kListEMemNames = 23;
-constexpr unsigned kEIDLearn = 64;
-constexpr unsigned kEIDRecall = 65;
-constexpr unsigned kBoolType = 4;
-constexpr unsigned kStateType = 18;
 constexpr unsigned kLoadToken = 2;
-
-unsigned long masterDid() {
-    return CDeviceID(static_cast<eEMemLevel>(1)).getID();
-}
-unsigned long levelDid(int level) {
-    return CDeviceID(static_cast<eEMemLevel>(1), static_cast<eEMemLevels>(level)).getID();
-}
-
-Bytes recallMsg(unsigned reg) {
-    Bytes body;
-    put16(body, kEIDRecall);
-    put16(body, 0);
-    put32(body, masterDid());
-    for (unsigned char b : {0, 1, 2, 3})
-        body.push_back(b);
-    body.push_back(static_cast<unsigned char>(reg & 0xFF));
-    body.push_back(static_cast<unsigned char>(reg >> 8));
-    return cpi(5, body);
-}
-
-Bytes setBoolMsg(unsigned pid, unsigned long did, bool on) {
-    Bytes body;
-    put16(body, pid);
-    body.push_back(static_cast<unsigned char>(kBoolType + 1));
-    body.push_back(0);
-    put32(body, did);
-    body.push_back(on ? 1 : 0);
-    return cpi(6, body);
-}
-
-Bytes learnMsg(unsigned reg) {
-    Bytes body;
-    put16(body, kEIDLearn);
-    put16(body, 0);
-    put32(body, masterDid());
-    body.push_back(static_cast<unsigned char>(reg & 0xFF));
-    body.push_back(static_cast<unsigned char>(reg >> 8));
-    return cpi(5, body);
-}
 
 // A panel's E-MEM file request of one register of a user folder.
 Bytes loadRequest(const std::string& folder, unsigned reg) {
@@ -89,25 +44,6 @@ Bytes loadRequest(const std::string& folder, unsigned reg) {
     body.insert(body.end(), folder.begin(), folder.end());
     body.push_back(0);
     return cpi(kLoadToken, body);
-}
-
-Bytes issueOf(unsigned pid, unsigned long did, unsigned type, const Bytes& value) {
-    Bytes b;
-    put16(b, pid);
-    put16(b, 0);
-    put32(b, did);
-    put16(b, static_cast<unsigned>(value.size()));
-    put16(b, type);
-    b.insert(b.end(), value.begin(), value.end());
-    return b;
-}
-Bytes enableIssue(int level, bool on) {
-    return issueOf(kEmemEnableGroup, levelDid(level), kBoolType, {static_cast<unsigned char>(on)});
-}
-Bytes diskLoadIssue(unsigned state) {
-    Bytes v;
-    put16(v, state);
-    return issueOf(kEMemDiskLoad, masterDid(), kStateType, v);
 }
 
 // A register file as the frame writes it: the master's section with one
@@ -138,29 +74,9 @@ void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-class FrameSimMasterEMemFiles : public framesim::FrameSimDiskTest {
+class FrameSimMasterEMemFiles : public framesim::FrameSimPanelDiskTest {
 protected:
-    void send(const Bytes& msg) { ASSERT_TRUE(mPanel.send(mPort, msg)); }
-
-    size_t seen(FrameSim& sim, const Bytes& what, size_t from, int ms = 60000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (from < mIssued.size()) {
-                auto at = std::search(mIssued.begin() + static_cast<long>(from), mIssued.end(),
-                                      what.begin(), what.end());
-                if (at != mIssued.end())
-                    return static_cast<size_t>(at - mIssued.begin());
-            }
-            if (std::chrono::steady_clock::now() >= end)
-                return std::string::npos;
-            if (auto d = mPanel.receive(200))
-                mIssued.insert(mIssued.end(), d->begin(), d->end());
-            sim.waitFor("\x01", sim.out().size(), 1);
-        }
-    }
-    size_t seenText(FrameSim& sim, const std::string& text, size_t from) {
-        return seen(sim, Bytes(text.begin(), text.end()), from);
-    }
+    FrameSimMasterEMemFiles() { mWaitMs = 60000; }
 
     // Recalls the register: the level's enable, off before, comes on from
     // the register.
@@ -175,23 +91,16 @@ protected:
     // Starts the frame and connects the panel, subscribed to the disk load
     // state and the enables of levels 12 and 13, once the registers are
     // loaded.
-    void startAndConnect(FrameSim& sim) {
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 90000)) << sim.out();
-        ASSERT_TRUE(mPanel.ok());
+    void startSubscribed(FrameSim& sim) {
         mIssued.clear();
-        mPort = framesim::connectPanel(mPanel, sim, "EMemFilesPanel");
-        ASSERT_NE(mPort, 0) << sim.out();
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemFilesPanel", 90000));
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(12)},
                            {kEmemEnableGroup, 0, levelDid(13)}}));
-        ASSERT_NE(seen(sim, diskLoadIssue(0), 0, 90000), std::string::npos) << sim.out();
+        ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+            << sim.out();
     }
-
-    Panel mPanel;
-    uint16_t mPort = 0;
-    Bytes mIssued;
 };
 
 TEST_F(FrameSimMasterEMemFiles, RegisterFilesOnTheDiskLoadAtStartAndOnRequest) {
@@ -202,16 +111,7 @@ TEST_F(FrameSimMasterEMemFiles, RegisterFilesOnTheDiskLoadAtStartAndOnRequest) {
     writeFile(frame() / "user" / "Show" / "EMEM005.tmr", registerFile(12, "CLOSER", "LAST CUE"));
 
     FrameSim sim(mDisk);
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 90000)) << sim.out();
-    ASSERT_TRUE(mPanel.ok());
-    mPort = framesim::connectPanel(mPanel, sim, "EMemFilesPanel");
-    ASSERT_NE(mPort, 0) << sim.out();
-    send(subscribeMsg(3, 0x0102, 0x0001,
-                      {{kEMemDiskLoad, 0, masterDid()},
-                       {kEmemEnableGroup, 0, levelDid(12)},
-                       {kEmemEnableGroup, 0, levelDid(13)}}));
-    ASSERT_NE(seen(sim, diskLoadIssue(0), 0, 90000), std::string::npos) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(startSubscribed(sim));
 
     // The names list shows what the non-volatile file gave register 7.
     size_t mark = mIssued.size();
@@ -241,25 +141,20 @@ TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart
     const fs::path nvFile = frame() / "boot1" / "NV" / "suite1" / "emems" / "EMEM009.nva";
     {
         FrameSim sim(mDisk);
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim));
+        ASSERT_NO_FATAL_FAILURE(startSubscribed(sim));
         size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(13), true));
         ASSERT_NE(seen(sim, enableIssue(13, true), mark), std::string::npos) << sim.out();
         send(learnMsg(9));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         std::string text;
-        while (std::chrono::steady_clock::now() < end) {
-            if (fs::exists(nvFile)) {
-                std::ifstream in(nvFile, std::ios::binary);
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                if (text.find("MasterEmemLevel") != std::string::npos &&
-                    text.find("</") != std::string::npos)
-                    break;
-            }
-            // Keeps the panel's link served while the save is awaited.
-            if (auto d = mPanel.receive(200))
-                mIssued.insert(mIssued.end(), d->begin(), d->end());
-        }
+        served(
+            sim,
+            [&] {
+                text = readText(nvFile);
+                return text.find("MasterEmemLevel") != std::string::npos &&
+                       text.find("</") != std::string::npos;
+            },
+            90000);
         ASSERT_NE(text.find("MasterEmemLevel"), std::string::npos) << sim.out();
         ASSERT_NE(text.find("EmemEnableGroup_14"), std::string::npos) << text;
         mark = mIssued.size();
@@ -268,7 +163,7 @@ TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart
         EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     }
     FrameSim again(mDisk);
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(again));
+    ASSERT_NO_FATAL_FAILURE(startSubscribed(again));
     ASSERT_NE(seen(again, enableIssue(13, false), 0), std::string::npos) << again.out();
     ASSERT_NO_FATAL_FAILURE(recallBringsEnable(again, 9, 13));
     EXPECT_EQ(again.out().find("runtime error"), std::string::npos) << again.out();

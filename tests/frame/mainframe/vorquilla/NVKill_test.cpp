@@ -24,10 +24,6 @@ using framesim::FrameSim;
 
 namespace {
 
-// Fast enough that the system configuration is written back every few
-// hundred milliseconds (at least every fourth poll).
-const char* const kPollMs = "50";
-
 // A start under the sanitizers on a loaded machine takes many times as long
 // as on an idle one; this only bounds a hang.
 constexpr int kStartBoundMs = 180000;
@@ -132,9 +128,8 @@ protected:
     // operational, setting aside at most a torn new copy, never a committed
     // one.
     void restartAndCheck() {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, kStartBoundMs)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim, kStartBoundMs));
         sim.kill();
         const std::string& out = sim.out();
         EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;
@@ -192,7 +187,9 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
         {
             DirWatch watch(mNV);
             ASSERT_TRUE(watch.ok());
-            FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
+            // The fast polls write the system configuration back every few
+            // hundred milliseconds (at least every fourth poll).
+            FrameSim sim(mDisk, {}, framesim::fastNvPolls());
             ASSERT_TRUE(sim.started());
             ASSERT_TRUE(watch.waitFor(sim, r.event, r.file)) << sim.out();
             sim.kill();

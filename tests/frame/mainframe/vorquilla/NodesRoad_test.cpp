@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,7 +22,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
 constexpr unsigned kCtrlSurfaceNumber = 4512;
@@ -70,15 +68,12 @@ protected:
     }
     // Waits, keeping the output drained, until the file holds the text.
     bool waitForFile(FrameSim& sim, const char* name, const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
+        return framesim::waitUntil(sim, [&] {
             const std::string content = readText(nvFile(name));
-            if (content.find(text) != std::string::npos &&
-                content.find("</") != std::string::npos && content.rfind('>') + 2 >= content.size())
-                return true;
-            sim.waitFor("\x01", sim.out().size(), 100);
-        }
-        return false;
+            return content.find(text) != std::string::npos &&
+                   content.find("</") != std::string::npos &&
+                   content.rfind('>') + 2 >= content.size();
+        });
     }
     // The access map the frame gave a panel bound to the address, as the
     // panel reads it; nothing when the frame refuses the panel's request.
@@ -101,9 +96,8 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
     std::string nodes;
     std::string settings;
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
         ASSERT_TRUE(panel.ok());
         const uint16_t port = panel.connect(5000, "NodePanel");
@@ -122,9 +116,8 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     EXPECT_EQ(accessMapOf(sim, "127.0.0.2"), 5u);  // suite 2, surface B
     EXPECT_EQ(accessMapOf(sim, "127.0.0.1"), 2u);  // suite 1, surface A
     // No node: no surface, so the frame makes no connection for the panel.

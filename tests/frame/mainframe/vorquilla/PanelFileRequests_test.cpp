@@ -4,7 +4,6 @@
 // would leave the user area refused while the frame disk stays as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 #include "suites/SuiteStatusIOCServices.h"
 
@@ -62,8 +62,7 @@ protected:
     fs::path user() const { return fs::path(mDisk) / "V_FRAME" / "user"; }
 
     uint16_t start(FrameSim& sim, Panel& panel) {
-        EXPECT_TRUE(sim.started());
-        EXPECT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 90000)) << sim.out();
+        EXPECT_TRUE(framesim::operational(sim, 90000));
         EXPECT_TRUE(sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, 90000)) << sim.out();
         EXPECT_TRUE(panel.ok());
         const uint16_t port = framesim::connectPanel(panel, sim, "FilePanel");
@@ -78,16 +77,7 @@ protected:
     // Takes the frame's issues until those taken so far hold the text;
     // false after ms.
     bool waitForIssue(FrameSim& sim, Panel& panel, const std::string& text, int ms = 60000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (auto issue = panel.receive(500)) {
-                mIssued.insert(mIssued.end(), issue->begin(), issue->end());
-            }
-            if (holds(mIssued, text))
-                return true;
-            sim.waitFor("\x01", sim.out().size(), 1);  // keep the output drained
-        }
-        return false;
+        return mIssued.seen(panel, text, 0, ms, [&] { sim.takeOutput(); }) != std::string::npos;
     }
 
     // Every file of the frame disk with its contents; the frame's own log
@@ -125,7 +115,7 @@ protected:
         return out;
     }
 
-    Bytes mIssued;
+    IssueLog mIssued;
 };
 
 TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
@@ -162,7 +152,7 @@ TEST_F(FrameSimPanelFiles, APanelSavesLoadsFollowsAndAbortsItsFiles) {
     ASSERT_TRUE(
         panel.send(port, setMsg(kPIDEMemDiskStatus, kStateType, kSuiteStateDid, kDiskAborting)));
     ASSERT_TRUE(waitForIssue(sim, panel, "Emem aborted sucessfully")) << sim.out();
-    EXPECT_FALSE(holds(mIssued, "E-MEM Load Complete")) << sim.out();
+    EXPECT_FALSE(holds(mIssued.bytes(), "E-MEM Load Complete")) << sim.out();
     // The panel's next request runs to its end.
     ASSERT_TRUE(panel.send(port, fileRequest(kLoadToken, kFileTypeEmem, "Big", 0, 2)));
     ASSERT_TRUE(waitForIssue(sim, panel, "E-MEM Load Complete")) << sim.out();

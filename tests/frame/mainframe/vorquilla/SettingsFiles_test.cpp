@@ -18,8 +18,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
-
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -66,9 +64,8 @@ TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReported
     writeText(nv("Nodes.nva"), entities);
     fs::create_directories(nv("SuitePrf.nva") / "in-the-way");
 
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     EXPECT_EQ(count(sim.out(), "data streaming error"), 2u) << sim.out();
 
     // The refused files are in the dump folder as they were; the defaults

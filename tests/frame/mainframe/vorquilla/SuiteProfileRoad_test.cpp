@@ -4,7 +4,6 @@
 // files load and stay exactly as they were.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +20,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kEmemMode = 5027;
 constexpr unsigned kMultiViewerMode = 5085;
 // A state parameter takes a 16-bit value.
@@ -34,12 +32,9 @@ protected:
     fs::path nv() const { return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV"; }
 
     // Waits, as the dirty polls run, until the text holds what is asked.
-    bool waitForFile(FrameSim& sim, const fs::path& file, const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readText(file).find(text) == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        return readText(file).find(text) != std::string::npos;
+    static bool waitForFile(FrameSim& sim, const fs::path& file, const std::string& text) {
+        return framesim::waitUntil(sim,
+                                   [&] { return readText(file).find(text) != std::string::npos; });
     }
 
     uint16_t connect(Panel& panel, FrameSim& sim) {
@@ -61,9 +56,8 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
     std::string text1;
     std::string text2;
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         // A fresh frame writes both files.
         ASSERT_TRUE(waitForFile(sim, suite2, "<SuiteProfileSettings ID=\"1\"")) << sim.out();
         Panel panel;
@@ -81,9 +75,8 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     ASSERT_TRUE(sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, 60000)) << sim.out();
     const std::string out = sim.out();
     size_t loads = 0;

@@ -3,8 +3,6 @@
 // again after the simulator is stopped and started on the same frame disk.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,21 +10,21 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
 using framesim::readText;
+using framesim::seeIssues;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kImageStoreName = 4508;
 constexpr unsigned kSourceName = 4856;
 constexpr unsigned kEngSourceList = 16;
 constexpr unsigned kAliasNameList = 12;
-constexpr unsigned kStringType = 7;
 
 const unsigned long kConfigDid =
     CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
@@ -35,32 +33,15 @@ unsigned long sourceDid(unsigned short n) {
     return CDeviceID(CSourceID(n)).getID();
 }
 
-// Set data (token 6) of a text: PID, type, absolute, device, the text.
-Bytes setTextMsg(unsigned pid, unsigned long did, const std::string& text) {
-    Bytes body;
-    put16(body, pid);
-    body.push_back(static_cast<unsigned char>(kStringType + 1));
-    body.push_back(0);
-    put32(body, did);
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-    return cpi(6, body);
-}
-
 class FrameSimSystemConfig : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the image store name and the
     // engineering source list; the port the panel talks to.
-    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
-        const std::string name = "CfgPanel";
-        const uint16_t port = framesim::connectPanel(panel, sim, name);
-        if (port == 0)
-            return 0;
-        EXPECT_TRUE(
-            panel.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}})));
-        EXPECT_TRUE(
-            panel.send(port, subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})));
-        return port;
+    static uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
+        return framesim::connectSubscribed(
+            panel, sim, "CfgPanel",
+            {subscribeMsg(3, 0x0102, 0x0001, {{kImageStoreName, 0, kConfigDid}}),
+             subscribeMsg(4, 0x0201, 0x0002, {{kEngSourceList, 1, kConfigDid}})});
     }
 
     // The suite's alias name list, addressed by the suite profile.
@@ -68,34 +49,14 @@ protected:
         const unsigned long did = CDeviceID(CSuiteProfileDeviceID(CDeviceID(CSourceID(0)))).getID();
         return panel.send(port, subscribeMsg(4, 0x0201, 0x0003, {{kAliasNameList, 1, did}}));
     }
-
-    // Receives issues until, taken together, they hold every text.
-    bool seeIssues(Panel& panel, FrameSim& sim, const std::vector<std::string>& texts,
-                   int ms = 30000) {
-        Bytes seen;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            auto d = panel.receive(500);
-            sim.waitFor("\x01", sim.out().size(), 1);  // keep the output drained
-            if (!d)
-                continue;
-            seen.insert(seen.end(), d->begin(), d->end());
-            if (std::all_of(texts.begin(), texts.end(),
-                            [&](const std::string& t) { return holds(seen, t); }))
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) {
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SysConfg.nva";
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
-        ASSERT_TRUE(panel.ok());
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
         // The defaults, the list's first and last sources among them.
@@ -109,36 +70,29 @@ TEST_F(FrameSimSystemConfig, APanelSetsTheConfigurationAndFindsItAfterARestart) 
         ASSERT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten"})) << sim.out();
 
         // Written back by the next dirty polls.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto saved = [&] {
             const std::string text = readText(file);
             return text.find("Store Nine") != std::string::npos &&
                    text.find("Cam Ten") != std::string::npos;
         };
-        while (!saved() && std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(sim, saved)) << readText(file) << sim.out();
         EXPECT_EQ(readText(file).find("Not Black"), std::string::npos);
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     EXPECT_NE(sim.out().find("System configuration load ended"), std::string::npos) << sim.out();
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssues(panel, sim, {"Store Nine", "Cam Ten", "Black"})) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
 TEST_F(FrameSimSystemConfig, ThePanelsSuitePublishesItsAliasNames) {
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     const uint16_t port = connectAndSubscribe(panel, sim);
     ASSERT_NE(port, 0) << sim.out();
     ASSERT_TRUE(subscribeAliases(panel, port));

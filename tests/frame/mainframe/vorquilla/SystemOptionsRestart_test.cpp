@@ -15,6 +15,7 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,6 @@ using framesim::readText;
 
 namespace {
 
-const char* const kPollMs = "50";
 constexpr unsigned kParamService = 3;
 constexpr unsigned kFrameVideoMode = 6098;
 constexpr unsigned kOutputOrigin = 4825;
@@ -42,35 +42,24 @@ unsigned long outputDevice(unsigned short n) {
     return CDeviceID(CCfgOutputMapID(n)).getID();
 }
 
-// A 16-bit value as an issue carries it: PID, 0, device, size 2, type, value.
+// A 16-bit value as an issue carries it.
 Bytes record(unsigned pid, unsigned long did, unsigned type, unsigned value) {
-    Bytes b;
-    put16(b, pid);
-    put16(b, 0);
-    put32(b, did);
-    put16(b, 2);
-    put16(b, type);
-    put16(b, value);
-    return b;
+    return issue16(pid, did, type, value);
 }
 
 class FrameSimSystemOptions : public framesim::FrameSimDiskTest {
 protected:
     // Connects a panel and subscribes it to the video mode and outputs 1, 5,
     // 50 and 98; the port the panel talks to.
-    uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
-        const std::string name = "OptionsPanel";
-        const uint16_t port = framesim::connectPanel(panel, sim, name);
-        if (port == 0)
-            return 0;
+    static uint16_t connectAndSubscribe(Panel& panel, FrameSim& sim) {
         std::vector<Entry> entries = {{kFrameVideoMode, 0, kSysConfig}};
         for (unsigned short n : {1, 5, 50, 98}) {
             entries.push_back({kOutputOrigin, 0, outputDevice(n)});
             entries.push_back({kOutputAuxBus, 0, outputDevice(n)});
             entries.push_back({kOutputSource, 0, outputDevice(n)});
         }
-        EXPECT_TRUE(panel.send(port, subscribeMsg(kParamService, 0x0301, 0x0001, entries)));
-        return port;
+        return framesim::connectSubscribed(panel, sim, "OptionsPanel",
+                                           {subscribeMsg(kParamService, 0x0301, 0x0001, entries)});
     }
 
     // Receives issues until every record was seen, within the time-out.
@@ -99,11 +88,9 @@ protected:
 TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARestart) {
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SysConfg.nva";
     {
-        FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_TRUE(framesim::operational(sim));
         Panel panel;
-        ASSERT_TRUE(panel.ok());
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
         // Out of the box: output n on aux bus n - 1; 98 on image store bus 1.
@@ -130,19 +117,14 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
             return text.find("712") != std::string::npos &&
                    text.find("FrameVideoMode") != std::string::npos;
         };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!saved() && std::chrono::steady_clock::now() < end)
-            sim.waitFor("\x01", sim.out().size(), 100);
-        ASSERT_TRUE(saved()) << readText(file) << sim.out();
+        ASSERT_TRUE(framesim::waitUntil(sim, saved)) << readText(file) << sim.out();
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
-    FrameSim sim(mDisk, {}, {{"VFRAME_NV_POLL_MS", kPollMs}});
-    ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
     ASSERT_TRUE(sim.waitFor("Frame Op Mode 625i 25Hz", 0, 30000)) << sim.out();
     Panel panel;
-    ASSERT_TRUE(panel.ok());
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
     EXPECT_TRUE(seeIssues(panel, {record(kFrameVideoMode, kSysConfig, kTypeState, 2),
                                   record(kOutputOrigin, outputDevice(5), kTypeState, 0),
