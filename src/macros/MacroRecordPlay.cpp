@@ -47,9 +47,8 @@ CMacroRecordPlay::CMacroRecordPlay(CDeviceID& did, SuiteIDType suite, CtrlSurfac
         mpObjMap->registerParamRef(mDeviceID, &mCurrentSelect, owner);
         mpObjMap->registerParamRef(mDeviceID, &mBusyMacro, owner);
     }
-    CSignalingEvent started;
-    mpPlayTask->start(started);
-    started.blockUntilComplete();
+    mpPlayTask->start(mPlayStarted);
+    mPlayStarted.blockUntilComplete();
 }
 
 CMacroRecordPlay::~CMacroRecordPlay() {

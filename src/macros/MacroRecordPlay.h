@@ -125,6 +125,9 @@ private:
     std::string mTaskName;
     std::unique_ptr<CTempMacroMgr> mpTempMacroMgr;
     std::atomic<bool> mDebugMacro{false};
+    // The play task signals its start here; a member, so a task that starts
+    // after the constructor stopped waiting still signals a live event.
+    CSignalingEvent mPlayStarted;
     std::unique_ptr<CMacroPlayTask> mpPlayTask;
     CMacroQueue* mpPlayQueue = nullptr;
     CDebugLogMacro* mpEventLog = nullptr;

@@ -232,7 +232,6 @@ CConnectRecvTask::CConnectRecvTask(CCPLFifo* fifo, unsigned short port)
       mpFifo(fifo),
       mPort(port),
       mReport("CConnectRecvTask"),
-      mpOpened(nullptr),
       mOpenOk(false) {}
 
 CConnectRecvTask::~CConnectRecvTask() {
@@ -241,20 +240,14 @@ CConnectRecvTask::~CConnectRecvTask() {
 }
 
 bool CConnectRecvTask::startListening() {
-    CSignalingEvent opened;
-    opened.setTimeout(5000);
-    mpOpened = &opened;
-    if (!start()) {
-        mpOpened = nullptr;
+    mOpened.setTimeout(5000);
+    if (!start())
         return false;
-    }
-    bool done = opened.blockUntilComplete();
-    mpOpened = nullptr;
-    return done && mOpenOk.load();
+    return mOpened.blockUntilComplete() && mOpenOk.load();
 }
 
 void CConnectRecvTask::run() {
-    CSignalingEvent* opened = mpOpened;
+    CSignalingEvent* opened = &mOpened;
     try {
         mpConnection = new (std::nothrow) CRDPRequestConn(static_cast<short>(mPort));
         if (mpConnection == nullptr) {

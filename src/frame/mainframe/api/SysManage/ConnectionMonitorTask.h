@@ -15,6 +15,7 @@
 
 #include "panellink/NetworkConn.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
 
 class CCommsMgrTask;
@@ -98,6 +99,8 @@ private:
     CCPLFifo* mpFifo;  // not owned
     unsigned short mPort;
     CPelagorReportFacility mReport;
-    CSignalingEvent* mpOpened;
+    // A member, so a task that opens after startListening stopped waiting
+    // still signals a live event.
+    CSignalingEvent mOpened;
     std::atomic<bool> mOpenOk;
 };
