@@ -4,6 +4,8 @@
 
 // ---- CFifo --------------------------------------------------------------
 
+static_assert(sizeof(CFifo) <= 192, "a FIFO's state fits three cache lines");
+
 CFifo::CFifo() : CFifo(nullptr, nullptr) {}
 
 CFifo::CFifo(const char* semaphoreName, const char* mutexName)

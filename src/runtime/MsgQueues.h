@@ -66,16 +66,17 @@ private:
     bool takeDeferred();
 
 protected:
+    // Packed so the whole FIFO takes three cache lines.
     bool mFifoOpen;
+    // The reader marks its waits here at every pop.
+    std::atomic<bool> mReaderWaiting{false};
     int32_t mTimeout;
     std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
     std::unique_ptr<CSyncMutex> mpMutex;  // named FIFOs only
     std::mutex mLock;
     std::unique_ptr<char[]> mpBuffer;
-    // Stored but not yet counted on the semaphore; the reader marks its
-    // waits here at every pop.
+    // Stored but not yet counted on the semaphore.
     std::atomic<long> mDeferred{0};
-    std::atomic<bool> mReaderWaiting{false};
 };
 
 // A FIFO whose locks carry names, so another part of the process can open
