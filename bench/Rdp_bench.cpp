@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -191,14 +192,77 @@ void BM_UdpEchoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_UdpEchoRoundTrip)->UseRealTime();
 
-// The two side by side in alternating blocks of round trips, so both see
-// the same load: the ratio of an RDP round trip to a bare echo, of the mean
-// and of the fastest block (the least disturbed by the other users of the
-// cores).
+// The least any implementation of the protocol does for one round trip on
+// the wire: the panel's DATA, the frame's ACK and its DATA back, the panel's
+// ACK, each a datagram of the same size as the connection's, by plain
+// blocking system calls (four sends, four receives; the echo's two and two).
+struct UdpFourWay {
+    plat::SocketHandle server = bindUdp(0);
+    plat::SocketHandle client = bindUdp(0);
+    plat::SockAddrIn to{};
+    std::thread echo;
+
+    bool start() {
+        if (server == plat::kInvalidSocket || client == plat::kInvalidSocket ||
+            plat::getSocketName(server, &to) != 0) {
+            return false;
+        }
+        echo = std::thread([this] {
+            unsigned char buf[kRdpMaxDatagram];
+            unsigned char ack[kRdpHeaderSize] = {0, 2, 0, 0};
+            for (;;) {
+                plat::SockAddrIn from{};
+                long n = plat::recvFrom(server, buf, sizeof buf, &from);
+                if (n <= 0) {
+                    return;  // closed
+                }
+                if (n == kRdpHeaderSize) {
+                    continue;  // the panel's ACK
+                }
+                plat::sendTo(server, ack, sizeof ack, from);
+                plat::sendTo(server, buf, n, from);
+            }
+        });
+        return true;
+    }
+    bool roundTrip(unsigned char* block, long size) {
+        unsigned char back[kRdpMaxDatagram];
+        unsigned char ack[kRdpHeaderSize] = {0, 2, 0, 0};
+        return plat::sendTo(client, block, size, to) == size &&
+               plat::recvFrom(client, back, sizeof back, nullptr) == kRdpHeaderSize &&
+               plat::recvFrom(client, back, sizeof back, nullptr) == size &&
+               plat::sendTo(client, ack, sizeof ack, to) == kRdpHeaderSize;
+    }
+    ~UdpFourWay() {
+        plat::closeSocket(server);
+        if (echo.joinable()) {
+            echo.join();
+        }
+        plat::closeSocket(client);
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The connection beside the bare echo, in interleaved blocks of round trips,
+// so both see the same load. ratio is the median over blocks of an RDP block
+// to the echo block beside it: the mean of a block swings with whatever else
+// has the cores, the median of neighbours much less. ratio_of_means and
+// ratio_best (the fastest blocks) are kept beside it. floor_ratio is the
+// bare four-datagram exchange to the echo, what the protocol's own datagrams
+// cost, and rdp_to_floor the connection to that exchange: what is left to
+// the implementation.
 void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     auto link = std::make_unique<Link>();
     UdpEcho echo;
-    if (!link->start() || !echo.start()) {
+    UdpFourWay floor;
+    if (!link->start() || !echo.start() || !floor.start()) {
         state.SkipWithError("no loopback port pair");
         return;
     }
@@ -209,8 +273,9 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     constexpr int kBlock = 20;
     Clock::duration rdpTime{}, udpTime{};
     Clock::duration rdpBest = Clock::duration::max(), udpBest = Clock::duration::max();
+    std::vector<double> rdpToUdp, floorToUdp, rdpToFloor;
     long trips = 0;
-    long udpSleeps = 0, rdpSleeps = 0;
+    long udpSleeps = 0, rdpSleeps = 0, floorSleeps = 0;
     for (auto _ : state) {
         const long s0 = sleepsSoFar();
         auto t0 = Clock::now();
@@ -227,12 +292,24 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
             } while (n == 0 || n == -5);
         }
         auto t2 = Clock::now();
+        const long s2 = sleepsSoFar();
+        for (int i = 0; i < kBlock; ++i) {
+            floor.roundTrip(block, sizeof block);
+        }
+        auto t3 = Clock::now();
+        floorSleeps += sleepsSoFar() - s2;
         udpSleeps += s1 - s0;
-        rdpSleeps += sleepsSoFar() - s1;
+        rdpSleeps += s2 - s1;
         udpTime += t1 - t0;
         rdpTime += t2 - t1;
         udpBest = std::min(udpBest, t1 - t0);
         rdpBest = std::min(rdpBest, t2 - t1);
+        const double u = std::chrono::duration<double>(t1 - t0).count();
+        const double r = std::chrono::duration<double>(t2 - t1).count();
+        const double f = std::chrono::duration<double>(t3 - t2).count();
+        rdpToUdp.push_back(r / u);
+        floorToUdp.push_back(f / u);
+        rdpToFloor.push_back(r / f);
         trips += kBlock;
     }
     auto us = [](Clock::duration d, long n) {
@@ -240,10 +317,14 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     };
     state.counters["udp_us"] = us(udpTime, trips);
     state.counters["rdp_us"] = us(rdpTime, trips);
-    state.counters["ratio"] = us(rdpTime, trips) / us(udpTime, trips);
+    state.counters["ratio"] = median(rdpToUdp);
+    state.counters["ratio_of_means"] = us(rdpTime, trips) / us(udpTime, trips);
     state.counters["ratio_best"] = us(rdpBest, kBlock) / us(udpBest, kBlock);
+    state.counters["floor_ratio"] = median(floorToUdp);
+    state.counters["rdp_to_floor"] = median(rdpToFloor);
     state.counters["udp_sleeps"] = static_cast<double>(udpSleeps) / static_cast<double>(trips);
     state.counters["rdp_sleeps"] = static_cast<double>(rdpSleeps) / static_cast<double>(trips);
+    state.counters["floor_sleeps"] = static_cast<double>(floorSleeps) / static_cast<double>(trips);
 }
 BENCHMARK(BM_RdpToUdpEchoRatio)->UseRealTime();
 

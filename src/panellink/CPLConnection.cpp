@@ -110,23 +110,23 @@ void CCPLSendThread::run() {
 
 CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* scheduler, short cpid)
     : CTask("CPLConnection", kCPLConnectionPriority, 0, 100000, 1000, 5000, 5000),
-      mWaitingForAbort(false),
-      mStopThread(true),
-      mHeldReported(false),
       mpRemoval(removal),
       mpScheduler(scheduler),
       mCPID(cpid),
       mpTransport(nullptr),
-      mpSendThread(nullptr),
-      mMaxQueuedIssues(0),
       mpPoolEntry(nullptr),
       mReport("CCPLConnection"),
       mInstanceID(mInstanceIDCount.fetch_add(1)),
-      mLostIssuePackets(0),
-      mIssuesPushed(0),
       mDebugIssueFifoOverflowCnt(0),
+      mOpenFailed(false),
+      mWaitingForAbort(false),
+      mStopThread(true),
+      mHeldReported(false),
       mDebugIssueOverflowNow(false),
-      mOpenFailed(false) {
+      mMaxQueuedIssues(0),
+      mpSendThread(nullptr),
+      mLostIssuePackets(0),
+      mIssuesPushed(0) {
     mReport.setGroup(mReport.getGroup(kCPLReportGroup));
     mpTransport = new (std::nothrow) CRDPConn(true);
     if (mpTransport == nullptr) {
@@ -477,10 +477,12 @@ long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
     if (mStopThread.load() || packet == nullptr || length <= 0) {
         return 0;
     }
-    long result = 0;
-    if (static_cast<long>(mIssueFifo.getSendBytesAvail()) < length ||
-        (result = queued ? mIssueFifo.pushDeferred(packet, length)
-                         : mIssueFifo.push(packet, length)) <= 0) {
+    // The FIFO refuses what does not fit, under its lock; it also counts
+    // what waits there.
+    unsigned long waitingNow = 0;
+    long result = queued ? mIssueFifo.pushDeferred(packet, length, &waitingNow)
+                         : mIssueFifo.push(packet, length);
+    if (result <= 0) {
         mLostIssuePackets.fetch_add(1);
         if (!mDebugIssueOverflowNow.exchange(true)) {
             mReport.report(kReportError, "*** issue FIFO overflow for %s\n", peerText().c_str());
@@ -498,7 +500,7 @@ long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
         mReport.report(kReportError, "+++ issue FIFO resume for %s, packets lost: %d\n",
                        peerText().c_str(), lost);
     }
-    int waiting = static_cast<int>(mIssueFifo.getRecvMsgsAvail());
+    int waiting = static_cast<int>(queued ? waitingNow : mIssueFifo.getRecvMsgsAvail());
     int seen = mMaxQueuedIssues.load();
     while (waiting > seen && !mMaxQueuedIssues.compare_exchange_weak(seen, waiting)) {
     }
@@ -573,6 +575,13 @@ void CCPLConnection::releaseQueuedIssues(int sleepers) {
         }
         list.done.notify_all();
     }
+}
+
+void CCPLConnection::prefetchIssueLines() const {
+    __builtin_prefetch(&mWaitingForAbort, 1);
+    if (mpSendThread != nullptr)
+        __builtin_prefetch(mpSendThread->passLine(), 0);
+    mIssueFifo.prefetchForPush();
 }
 
 bool CCPLConnection::needSendAbort(char const*& reason) {

@@ -47,6 +47,7 @@ public:
     void run() override;
     void enableSend() { mInhibitSend.store(false); }
     bool isSendInhibited() const { return mInhibitSend.load(); }
+    const void* passLine() const { return &mInhibitSend; }
     // Packets that did not reach the panel: failed writes and those dropped
     // while sending was inhibited. Only ever grows.
     unsigned issuesLost() const { return mIssuesLost.load(); }
@@ -60,8 +61,9 @@ private:
     CFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
     // Read by the issue manager for every node of every pass, written
-    // rarely; the counts below change with every pop, on a line of their own.
-    std::atomic<bool> mInhibitSend;
+    // rarely, on a line of their own: the thread's own state and the counts
+    // below change with every pop.
+    alignas(64) std::atomic<bool> mInhibitSend;
     std::atomic<unsigned> mIssuesLost;
     alignas(64) std::atomic<int> mIssuesPopped;
     std::atomic<int> mIssuesSent;
@@ -118,6 +120,9 @@ public:
     // two. So the host's wake-ups, dear across processors, are shared by
     // the send threads instead of all falling to the pass.
     static void releaseQueuedIssues(int sleepers = 1);
+    // Asks for the lines queueIssue and the pass's checks will touch, so
+    // that a pass over many panels waits for their misses side by side.
+    void prefetchIssueLines() const;
     // The connection is going away: its subscriptions are to be removed.
     bool needSendAbort(char const*& reason);
     void setAbortComplete() { mWaitingForAbort.store(false); }
@@ -171,33 +176,36 @@ private:
     void noteLostBlock(int& budget);
     std::string peerText() const;
 
-    std::atomic<bool> mWaitingForAbort;
-    std::atomic<bool> mStopThread;
-    std::atomic<bool> mHeldReported;
     CPLConnRemovalIF* mpRemoval;  // not owned
     CCPLScheduler* mpScheduler;   // not owned
     short mCPID;
     std::string mName;
     CLinkedBufferPool mRecvPool;
     CRDPConn* mpTransport;
-    CCPLSendThread* mpSendThread;
-    CFifo mIssueFifo;
-    std::atomic<int> mMaxQueuedIssues;
     CPLConnectionPoolEntry* mpPoolEntry;  // not owned
     CPelagorReportFacility mReport;
     int mInstanceID;
-    std::atomic<int> mLostIssuePackets;
-    std::atomic<int> mIssuesPushed;
     std::atomic<int> mDebugIssueFifoOverflowCnt;
-    std::atomic<bool> mDebugIssueOverflowNow;
     // The transport of the current start could not be opened.
     std::atomic<bool> mOpenFailed;
     std::mutex mReturnLock;
     std::condition_variable mReturned;
+    // What an issue pass reads and writes for every panel, on one line of
+    // its own, then the FIFO: the pass meets as few lines as it can that
+    // the panel's threads had last.
+    alignas(64) std::atomic<bool> mWaitingForAbort;
+    std::atomic<bool> mStopThread;
+    std::atomic<bool> mHeldReported;
+    std::atomic<bool> mDebugIssueOverflowNow;
+    std::atomic<int> mMaxQueuedIssues;
+    CCPLSendThread* mpSendThread;
+    std::atomic<int> mLostIssuePackets;
+    std::atomic<int> mIssuesPushed;
     // The release list of queued issues, guarded by its lock.
     CCPLConnection* mpReleaseNext = nullptr;
     bool mReleaseListed = false;
     int mReleasesRunning = 0;  // releases of this connection under way
+    CFifo mIssueFifo;
 
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
     static CSyncMutex& mSyncObject();

@@ -337,6 +337,15 @@ void CIssueMgr::handleQueuedSubscriptions() {
 }
 
 int CIssueMgr::walk(SubList& list) {
+    // Between passes the panels' threads and everything else on the cores
+    // push the hand-over's lines out of the cache: asked for all at once,
+    // their misses overlap instead of coming one panel after the other.
+    for (auto& node : list.nodes()) {
+        CBlockableCommsConn* conn = node->getConnection();
+        CCPLConnection* cpl = conn != nullptr ? conn->getConnection() : nullptr;
+        if (cpl != nullptr)
+            cpl->prefetchIssueLines();
+    }
     for (auto& node : list.nodes()) {
         CBlockableCommsConn* conn = node->getConnection();
         // Issue packets that never reached the client carried values nobody

@@ -4,13 +4,15 @@
 
 // ---- CFifo --------------------------------------------------------------
 
+static_assert(sizeof(CFifo) <= 192, "a FIFO's state fits three cache lines");
+
 CFifo::CFifo() : CFifo(nullptr, nullptr) {}
 
 CFifo::CFifo(const char* semaphoreName, const char* mutexName)
     : mFifoOpen(false),
       mTimeout(0),
       mpMsgSemaphore(new CSyncSemaphore(0, 65535, semaphoreName)),
-      mpMutex(new CSyncMutex(false, mutexName)) {}
+      mpMutex(mutexName != nullptr ? new CSyncMutex(false, mutexName) : nullptr) {}
 
 CFifo::~CFifo() {
     close();
@@ -21,7 +23,7 @@ int CFifo::open(long size) {
         close();
     if (size <= 9)
         return -3;
-    if (!mpMsgSemaphore || !mpMsgSemaphore->getHandle() || !mpMutex || !mpMutex->getHandle())
+    if (!mpMsgSemaphore || !mpMsgSemaphore->getHandle() || (mpMutex && !mpMutex->getHandle()))
         return -2;
     mpBuffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
     if (!mpBuffer)
@@ -30,24 +32,54 @@ int CFifo::open(long size) {
     return QOpen(mpBuffer.get(), size, mpBuffer.get(), size, static_cast<CSendHandler*>(this));
 }
 
-long CFifo::store(const char* data, long len) {
-    CSyncLock guard(*mpMutex);
+CFifo::Guard::Guard(CFifo& f) : mFifo(f), mHeld(true) {
+    if (f.mpMutex)
+        mHeld = f.mpMutex->lock(-1);
+    else
+        f.mLock.lock();
+}
+
+CFifo::Guard::~Guard() {
+    if (mFifo.mpMutex) {
+        if (mHeld)
+            mFifo.mpMutex->unlock();
+    } else {
+        mFifo.mLock.unlock();
+    }
+}
+
+long CFifo::store(const char* data, long len, unsigned long* waiting) {
+    Guard guard(*this);
     if (!guard)
         return 0;
-    return QWrite(data, len);
+    long n = QWrite(data, len);
+    if (waiting)
+        *waiting = QRecvMsgsAvail();
+    return n;
 }
 
 long CFifo::push(const char* data, long len) {
     // The reader is woken once the lock is let go, so it does not wake into
     // it and sleep a second time.
-    long n = store(data, len);
+    long n = store(data, len, nullptr);
     if (n > 0)
         mpMsgSemaphore->unlock();
     return n;
 }
 
-long CFifo::pushDeferred(const char* data, long len) {
-    long n = store(data, len);
+void CFifo::prefetchForPush() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(CFifo); at += 64)
+        __builtin_prefetch(self + at, 1);
+    // The ring's front: where a drained FIFO writes next. The buffer is set
+    // by open before any writer comes.
+    const char* ring = mpBuffer.get();
+    if (ring != nullptr)
+        __builtin_prefetch(ring, 1);
+}
+
+long CFifo::pushDeferred(const char* data, long len, unsigned long* waiting) {
+    long n = store(data, len, waiting);
     if (n > 0)
         mDeferred.fetch_add(1);
     return n;
@@ -80,7 +112,7 @@ long CFifo::pop(char* data, long maxBytes) {
     mReaderWaiting.store(false);
     if (!announced && !takeDeferred())
         return 0;
-    CSyncLock guard(*mpMutex);
+    Guard guard(*this);
     if (!guard)
         return 0;
     bool wasReset = false;
@@ -104,7 +136,7 @@ long CFifo::pop(char* data, long maxBytes) {
 int CFifo::close() {
     if (!mFifoOpen)
         return 0;
-    if (CSyncLock guard(*mpMutex); guard) {
+    if (Guard guard(*this); guard) {
         QClose();
         mpBuffer.reset();
         mFifoOpen = false;

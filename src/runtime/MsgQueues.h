@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/queues.h"
 
-class CFifo : private CQueueEnd {
+// Aligned to a cache line: a writer takes the fewest lines from its reader.
+class alignas(64) CFifo : private CQueueEnd {
 public:
     CFifo();
     ~CFifo() override;
@@ -23,7 +25,8 @@ public:
     // push without waking the reader: the message is announced by the next
     // releaseDeferred(), or taken by the reader once its wait runs out. A
     // writer handing messages to many readers wakes them after it is done.
-    long pushDeferred(const char* data, long len);
+    // waiting, when given, gets the messages stored and not yet read.
+    long pushDeferred(const char* data, long len, unsigned long* waiting = nullptr);
     // Announces the messages of pushDeferred; true when the reader was
     // waiting for one (so it was woken), false when it was busy or none
     // was deferred.
@@ -34,6 +37,9 @@ public:
     void setTimeout(long ms) { mTimeout = ms; }
     unsigned long getRecvMsgsAvail() const { return QRecvMsgsAvail(); }
     unsigned long getSendBytesAvail() const { return QSendBytesAvail(); }
+    // Asks for the lines a push writes: the FIFO's own and the front of
+    // the ring.
+    void prefetchForPush() const;
     // Where in the ring the next message goes; 0 again once it is drained.
     unsigned long getRingOffset() const { return mSendQueue.writeIndex(); }
 
@@ -41,19 +47,36 @@ protected:
     CFifo(const char* semaphoreName, const char* mutexName);
 
 private:
-    long store(const char* data, long len);
+    // The ring's lock: a named FIFO's kernel mutex, else a plain one, which
+    // nobody else can open and which is only ever held for a copy.
+    class Guard {
+    public:
+        explicit Guard(CFifo& f);
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        explicit operator bool() const { return mHeld; }
+
+    private:
+        CFifo& mFifo;
+        bool mHeld;
+    };
+
+    long store(const char* data, long len, unsigned long* waiting);
     bool takeDeferred();
 
 protected:
+    // Packed so the whole FIFO takes three cache lines.
     bool mFifoOpen;
+    // The reader marks its waits here at every pop.
+    std::atomic<bool> mReaderWaiting{false};
     int32_t mTimeout;
     std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
-    std::unique_ptr<CSyncMutex> mpMutex;
+    std::unique_ptr<CSyncMutex> mpMutex;  // named FIFOs only
+    std::mutex mLock;
     std::unique_ptr<char[]> mpBuffer;
-    // Stored but not yet counted on the semaphore. Apart from the queue's
-    // own state: the reader marks its waits here at every pop.
-    alignas(64) std::atomic<long> mDeferred{0};
-    std::atomic<bool> mReaderWaiting{false};
+    // Stored but not yet counted on the semaphore.
+    std::atomic<long> mDeferred{0};
 };
 
 // A FIFO whose locks carry names, so another part of the process can open

@@ -44,6 +44,7 @@ int CSendQueue::open(char* buf, unsigned long size) {
     mpReadIndex = buf + mDataSize;
     storeWord(mpReadIndex, 0);
     mWriteIndex = 0;
+    mReadSeen = 0;
     return 0;
 }
 
@@ -54,23 +55,34 @@ int CSendQueue::setSendHandler(CSendHandler* h) {
     return 0;
 }
 
-unsigned long CSendQueue::write(const char* data, unsigned long len) {
-    if (mpBuffer == nullptr || data == nullptr || len == 0)
-        return 0;
-    const uint32_t r = loadWord(mpReadIndex);
+// The bytes a message may take with the reader at r; 0 for a read index
+// outside the area.
+uint32_t CSendQueue::freeAfter(uint32_t r) const {
     const uint32_t w = mWriteIndex;
     const uint32_t d = mDataSize;
     if (r >= d)
-        return 0;  // a read index outside the area: write nothing rather than overrun
+        return 0;
     uint32_t free = w >= r ? d - (w - r) : r - w;
-    if (free <= kReserve)
+    return free > kReserve ? free - kReserve : 0;
+}
+
+unsigned long CSendQueue::write(const char* data, unsigned long len) {
+    if (mpBuffer == nullptr || data == nullptr || len == 0)
         return 0;
-    free -= kReserve;
-    if (len > free)
-        return 0;
+    uint32_t free = mKeepReadIndex ? freeAfter(mReadSeen) : 0;
+    if (len > free) {
+        const uint32_t r = loadWord(mpReadIndex);
+        if (r >= mDataSize)
+            return 0;  // a read index outside the area: write nothing rather than overrun
+        mReadSeen = r;
+        free = freeAfter(r);
+        if (len > free)
+            return 0;
+    }
+    const uint32_t d = mDataSize;
     const uint32_t n = static_cast<uint32_t>(len);
     uint32_t pos =
-        queue_ring::copyIn(mpBuffer, d, w, reinterpret_cast<const char*>(&n), kLengthBytes);
+        queue_ring::copyIn(mpBuffer, d, mWriteIndex, reinterpret_cast<const char*>(&n), kLengthBytes);
     pos = queue_ring::copyIn(mpBuffer, d, pos, data, n);
     mWriteIndex = pos;
     if (mpSendHandler)
@@ -81,17 +93,12 @@ unsigned long CSendQueue::write(const char* data, unsigned long len) {
 unsigned long CSendQueue::bytesAvail() const {
     if (mpBuffer == nullptr)
         return 0;
-    const uint32_t r = loadWord(mpReadIndex);
-    if (r >= mDataSize)
-        return 0;
-    uint32_t free = r - mWriteIndex;
-    if (mWriteIndex >= r)
-        free += mDataSize;
-    return free > kReserve ? free - kReserve : 0;
+    return freeAfter(loadWord(mpReadIndex));
 }
 
 int CSendQueue::reset() {
     mWriteIndex = 0;
+    mReadSeen = 0;
     return 0;
 }
 
@@ -180,6 +187,7 @@ int CQueueEnd::QOpen(char* sendBuf, long sendSize, char* recvBuf, long recvSize,
     mSendQueue.setSendHandler(peer);
     mRecvQueue.open(recvBuf, static_cast<unsigned long>(recvSize), this);
     mSharedBuffer = sendBuf == recvBuf;
+    mSendQueue.keepReadIndex(mSharedBuffer);
     mOpen = true;
     return 0;
 }

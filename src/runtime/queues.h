@@ -39,6 +39,12 @@ public:
 
     int open(char* buf, unsigned long size);
     int setSendHandler(CSendHandler* h);
+    // Only when the reader resets this queue whenever it resets the read
+    // index (both lie over one buffer): the writer then keeps the read index
+    // it last saw, which only ever understates the room, and reads the
+    // reader's word only when that is not enough. The reader's word is on
+    // another cache line, written at every read.
+    void keepReadIndex(bool on) { mKeepReadIndex = on; mReadSeen = 0; }
     // len when the message was stored, 0 when it was not (nothing waits).
     unsigned long write(const char* data, unsigned long len);
     unsigned long bytesAvail() const;
@@ -47,11 +53,15 @@ public:
     uint32_t writeIndex() const { return mWriteIndex; }
 
 private:
+    uint32_t freeAfter(uint32_t r) const;
+
     uint32_t mWriteIndex = 0;
     char* mpReadIndex = nullptr;  // the word may be unaligned: read it with memcpy
     uint32_t mDataSize = 0;
     char* mpBuffer = nullptr;
     CSendHandler* mpSendHandler = nullptr;
+    uint32_t mReadSeen = 0;
+    bool mKeepReadIndex = false;
 };
 
 class CRecvQueue {

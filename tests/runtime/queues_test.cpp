@@ -78,6 +78,26 @@ TEST_F(SharedRing, RefusesWhatDoesNotLeaveFiveBytesFree) {
     EXPECT_EQ(end.QRecvMsgsAvail(), 1u);
 }
 
+// The writer goes by the read index it saw last: room the reader freed since
+// is still found when a message needs it, and a full ring stays full.
+TEST_F(SharedRing, WriterFindsRoomTheReaderFreedAndNoMore) {
+    ASSERT_EQ(end.QWrite("aaa", 3), 3);  // 7 bytes with its length
+    ASSERT_EQ(end.QWrite("bbb", 3), 3);
+    char out[32] = {};
+    ASSERT_EQ(end.QRead(out, sizeof out), 3);
+    EXPECT_EQ(std::string(out, 3), "aaa");
+    // 24 - 7 queued - 5 kept free: room for 8 bytes only since the read.
+    EXPECT_EQ(end.QSendBytesAvail(), 12u);
+    ASSERT_EQ(end.QWrite("01234567", 8), 8);
+    EXPECT_EQ(end.QSendBytesAvail(), 0u);
+    EXPECT_EQ(end.QWrite("x", 1), 0);
+    ASSERT_EQ(end.QRead(out, sizeof out), 3);
+    EXPECT_EQ(std::string(out, 3), "bbb");
+    ASSERT_EQ(end.QRead(out, sizeof out), 8);
+    EXPECT_EQ(std::string(out, 8), "01234567");
+    EXPECT_EQ(end.QRecvMsgsAvail(), 0u);
+}
+
 TEST_F(SharedRing, CorruptLengthResetsBothSides) {
     ASSERT_EQ(end.QWrite("abc", 3), 3);
     ASSERT_EQ(end.QWrite("defg", 4), 4);
