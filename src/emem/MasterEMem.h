@@ -480,7 +480,7 @@ public:
     void startFieldOperation();
     void stopFieldOperation();
     // E-MEM operations run so far.
-    unsigned long getEMemFieldCount() const { return mEMemFieldCount.load(); }
+    unsigned long getEMemFieldCount() const override { return mEMemFieldCount.load(); }
     // Level sublevel passes the field skipped because a command thread held
     // the level's sublevels mutex; the console hears of the first field of
     // each such stretch.
