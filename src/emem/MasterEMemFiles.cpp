@@ -379,7 +379,7 @@ bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext con
 
 void CFrFeatureMasterEMem::updateNamesListAfterLoad(const CEMemRegisterID& reg) {
     CParamList& list = namesList();
-    list.waitForList(0xFFFFFFFFul);
+    CParamListLock hold(list);
     bool changed = false;
     if (CListItemEMEMNames* item = getNameItem(reg)) {
         changed |= item->setName(static_cast<std::string>(regNameParam()[reg]));
@@ -388,7 +388,6 @@ void CFrFeatureMasterEMem::updateNamesListAfterLoad(const CEMemRegisterID& reg) 
     }
     if (changed)
         list.listHasChanged();
-    list.releaseList();
 }
 
 bool CFrFeatureMasterEMem::isEMemRegLoading(const CEMemRegisterID& reg,
