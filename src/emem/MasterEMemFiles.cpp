@@ -235,6 +235,10 @@ void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
         registry->getSublevelList().clearSublevelsForEMemLoad(context, reg, m, loaded);
 }
 
+void CFrFeatureMasterEMem::doSave(XMLNode& node) { doSaveLevelNames(node); }
+
+void CFrFeatureMasterEMem::doLoad(XMLNode& node) { doLoadLevelNames(node); }
+
 bool CFrFeatureMasterEMem::doEMemLoadLevels(XMLNode& node, eEMemFileContext context) {
     CEMemPortal::doEMemLoadLevels(node, context, mpCmdMutex.get());
     return true;
