@@ -11,6 +11,7 @@
 #include "config/Sources.h"
 #include "core/FrameMsg.h"
 #include "core/SuiteComm.h"
+#include "emem/MasterEMem.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -667,6 +668,8 @@ void CSuiteProfile::doSave(XMLNode& node) {
     node << mVideoImageResolution << mSwitchedPreviewFollowOn << mTransitionPreviewAutoCancelOn
          << mTransitionFadeToBlackRate << mEnforceReentryRules;
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
+    if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
+        master->doSave(node);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
     node << mEmemMode;
     saveChains(node);
@@ -686,6 +689,8 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         node >> mEnforceReentryRules;
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     if (mLoadFlags.loadSection(kSkipEMem)) {
+        if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
+            master->doLoad(node);
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
         node >> mEmemMode;
     }

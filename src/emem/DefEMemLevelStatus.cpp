@@ -423,7 +423,8 @@ void CDefEMemLevelStatus::sublevelEnabledWithoutListUpdate(eEMemLevels level,
 bool CDefEMemLevelStatus::rebuildDefinableList() {
     if (keepsNoList())
         return true;
-    mList.waitForListForever();
+    // Held across the clear and the appends: no reader sees a half-built list.
+    CParamListLock hold(*mList.getList());
     mList.clearSublevelsFromListWithoutWait();
     eEMemSublevelType type = kSublevelNoRole;
     unsigned short id = 0;
@@ -434,7 +435,6 @@ bool CDefEMemLevelStatus::rebuildDefinableList() {
         if (status->isSublevelDefinable())
             mList.addSublevelToListWithoutWait(type, id, status->getState());
     }
-    mList.releaseList();
     return true;
 }
 

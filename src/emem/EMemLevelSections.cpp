@@ -407,7 +407,7 @@ void CEMemLevel::forEachDefinitionEntry(
     CParamListBase* list = mpDefStatus ? mpDefStatus->getList() : nullptr;
     if (!list)
         return;
-    list->waitForList(0xFFFFFFFFul);
+    CParamListLock hold(*list);
     // The walk's own calls may change states in the list; it visits the
     // entries as they stood.
     std::vector<std::pair<eEMemSublevelType, unsigned short> > entries;
@@ -417,7 +417,6 @@ void CEMemLevel::forEachDefinitionEntry(
             entries.push_back({item->getSublevelType(), item->getSublevelID()});
     for (const auto& e : entries)
         fn(e.first, e.second);
-    list->releaseList();
 }
 
 // Copy/swap frame messages

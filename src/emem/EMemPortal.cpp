@@ -759,7 +759,7 @@ void CEMemPortal::setNameItem(const CEMemRegisterID& reg, CListItemEMEMNames* it
 }
 
 bool CEMemPortal::syncNameCommentParamstoList(const CEMemRegisterID& reg) {
-    mNamesList.waitForList(0xFFFFFFFFu);
+    CParamListLock hold(mNamesList);
     CListItemEMEMNames* item = getNameItem(reg);
     const bool taken = item && reg.isEMemRegister();
     if (taken) {
@@ -773,6 +773,5 @@ bool CEMemPortal::syncNameCommentParamstoList(const CEMemRegisterID& reg) {
             mRegComment[reg] = comment;
         }
     }
-    mNamesList.releaseList();
     return taken;
 }

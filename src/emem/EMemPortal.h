@@ -58,6 +58,8 @@ public:
     // immediate load of one register file.
     virtual bool isDominantField(unsigned short n) const = 0;
     virtual void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) = 0;
+    // Field operations run so far; a master that runs none answers 0.
+    virtual unsigned long getEMemFieldCount() const { return 0; }
 };
 
 class CEMemPortal : public CEMemGroupOfLevels,

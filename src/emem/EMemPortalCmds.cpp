@@ -35,9 +35,16 @@ eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequen
     CEMemGroupExternalPortalIF* external = getExternalEMemPortal();
     localRecallRegCmd(reg, sequenceOn, effDisOn, autoRun, isRunInReverse(), isMasterPortal(),
                       surface, external);
+    const unsigned long submittedIn = mpPortalMaster->getEMemFieldCount();
     mMasterTimeline.enableRefresh();
     mMasterTimeline.refresh(true, true);
-    waitForFieldTask();
+    // The start ID may have been submitted after the running field took the
+    // ready ones: the levels then start in the next field, so while fields
+    // run the recall is done only after that one.
+    do {
+        mpPortalMaster->waitForSync(16);
+    } while (!isSynchronousOpComplete() || (mpPortalMaster->getEMemFieldCount() > submittedIn &&
+                                            mpPortalMaster->getEMemFieldCount() < submittedIn + 2));
     postRecallRegisterEnables();
     return kEMemCmdDone;
 }

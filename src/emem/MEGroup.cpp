@@ -373,24 +373,6 @@ void CMEGroup::setAutoRun(bool on) {
 
 // ---- Registers
 
-eEMemCmdStatus CMEGroup::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                                      bool autoRun, CtrlSurfaceIndex surface, bool reverse) {
-    const eEMemCmdStatus status =
-        CEMemPortal::recallRegCmd(reg, sequenceOn, effDisOn, autoRun, surface, reverse);
-    // The start ID may have been submitted after the running field took the
-    // ready ones: the levels then start in the next field, so the recall is
-    // done only after it (while fields run).
-    auto* master = dynamic_cast<CFrFeatureMasterEMem*>(mMasterLink.getTarget());
-    if (!master)
-        return status;
-    const unsigned long submittedIn = master->getEMemFieldCount();
-    do {
-        mMasterLink.waitForSync(16);
-    } while (!isSynchronousOpComplete() || (master->getEMemFieldCount() > submittedIn &&
-                                            master->getEMemFieldCount() < submittedIn + 2));
-    return status;
-}
-
 void CMEGroup::learnRegister(CKfLearnSubOp& op) {
     learnRegisterEnables(op);
     mEffDisLearned.learnRegister(op);

@@ -135,6 +135,9 @@ public:
         if (mpTarget)
             mpTarget->forceFileLoad(type, suite, reg);
     }
+    unsigned long getEMemFieldCount() const override {
+        return mpTarget ? mpTarget->getEMemFieldCount() : 0;
+    }
 
 private:
     CEMemPortalMasterIF* mpTarget = nullptr;
@@ -225,8 +228,6 @@ public:
     void joinLevelEnables() override;
     void splitLevelEnables() override;
     using CEMemPortal::interpolate;
-    eEMemCmdStatus recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                                bool autoRun, CtrlSurfaceIndex surface, bool reverse) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void learnRegisterEnables(CKfLearnSubOp& op) override;
     void recallRegisterEnables(const CKfCellID& cell) override;

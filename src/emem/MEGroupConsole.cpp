@@ -207,10 +207,11 @@ void CMEGroup::showNameCommentList(CMenuCallbacks* menu) {
     CParamList& list = namesList();
     for (uint32_t r = 0; r < kNameItems; ++r) {
         std::string line;
-        list.waitForList(0xFFFFFFFFul);
-        if (CListItemEMEMNames* item = getNameItem(CEMemRegisterID(r)); item && item->isValid())
-            item->getDebugStr(line);
-        list.releaseList();
+        {
+            CParamListLock hold(list);
+            if (CListItemEMEMNames* item = getNameItem(CEMemRegisterID(r)); item && item->isValid())
+                item->getDebugStr(line);
+        }
         if (!line.empty())
             say(menu, line);
     }

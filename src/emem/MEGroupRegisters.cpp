@@ -14,20 +14,8 @@
 
 namespace {
 
-constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
 constexpr uint32_t kLastUserRegister = 999;
 
-// The names list's own recursive lock, held for a scope.
-class CNamesHold {
-public:
-    explicit CNamesHold(CParamListBase& list) : mList(list) { mList.waitForList(kWaitForever); }
-    ~CNamesHold() { mList.releaseList(); }
-    CNamesHold(const CNamesHold&) = delete;
-    CNamesHold& operator=(const CNamesHold&) = delete;
-
-private:
-    CParamListBase& mList;
-};
 
 // Every register of a range; one whose last is below its first covers first
 // to 999 and then 0 to last.
@@ -159,7 +147,7 @@ void CMEGroup::clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID
         }
         regNameParam()[reg] = std::string();
         regCommentParam()[reg] = std::string();
-        CNamesHold hold(list);
+        CParamListLock hold(list);
         if (CListItemEMEMNames* item = getNameItem(reg)) {
             item->setName(std::string());
             item->setComment(std::string());
@@ -204,7 +192,7 @@ bool CMEGroup::isRegValid(const CEMemRegisterID& reg, bool) const {
 
 void CMEGroup::fillNamesList() {
     CParamList& list = namesList();
-    CNamesHold hold(list);
+    CParamListLock hold(list);
     for (uint32_t r = 0; r < kNameItems; ++r) {
         CListItemEMEMNames item;
         item.setReg(r);
@@ -219,7 +207,7 @@ void CMEGroup::fillNamesList() {
 
 void CMEGroup::copyNameToList(const CEMemRegisterID& reg) {
     CParamList& list = namesList();
-    CNamesHold hold(list);
+    CParamListLock hold(list);
     CListItemEMEMNames* item = getNameItem(reg);
     if (!item)
         return;
@@ -249,7 +237,7 @@ bool CMEGroup::setListModify(CParamListBase* list, CpiSetList& msg) {
         regCommentParam()[reg] = item->getComment();
     }
     {
-        CNamesHold hold(*list);
+        CParamListLock hold(*list);
         list->modify(msg.getItemID(), item);
         if (CListItemEMEMNames* mine = getNameItem(reg))
             mine->setRegisterValidity(true);
@@ -262,7 +250,7 @@ bool CMEGroup::setListModify(CParamListBase* list, CpiSetList& msg) {
 
 bool CMEGroup::setRegisterValidInList(const CEMemRegisterID& reg, bool valid) {
     CParamList& list = namesList();
-    CNamesHold hold(list);
+    CParamListLock hold(list);
     CListItemEMEMNames* item = getNameItem(reg);
     if (!item)
         return false;
@@ -275,7 +263,7 @@ bool CMEGroup::setRegisterValidInList(const CEMemRegisterID& reg, bool valid) {
 
 int CMEGroup::doEMemSaveLevelEnables(XMLNode& node, CEMemRegisterID& reg) {
     if (isEDPM()) {
-        CNamesHold hold(namesList());
+        CParamListLock hold(namesList());
         if (CListItemEMEMNames* item = getNameItem(reg))
             node << *item;
     }
@@ -288,7 +276,7 @@ int CMEGroup::doEMemSaveLevelEnables(XMLNode& node, CEMemRegisterID& reg) {
 int CMEGroup::doEMemLoadLevelEnables(XMLNode& node, CEMemRegisterID& reg) {
     if (isEDPM()) {
         CParamList& list = namesList();
-        CNamesHold hold(list);
+        CParamListLock hold(list);
         if (CListItemEMEMNames* item = getNameItem(reg)) {
             node >> *item;
             // The file does not move the item to another register.

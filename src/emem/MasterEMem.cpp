@@ -516,7 +516,7 @@ void CFrFeatureMasterEMem::setSuitePrefNVDirty() {
 void CFrFeatureMasterEMem::fillNamesList() {
     registerNamesPrototype();
     CParamList& list = namesList();
-    list.waitForList(0xFFFFFFFFul);
+    CParamListLock hold(list);
     for (uint32_t r = 0; r < kNameItems; ++r) {
         CListItemEMEMNames item;
         item.setReg(r);
@@ -527,7 +527,6 @@ void CFrFeatureMasterEMem::fillNamesList() {
         setNameItem(CEMemRegisterID(r), made);
     }
     list.listHasChanged();
-    list.releaseList();
 }
 
 void CFrFeatureMasterEMem::refreshNameItems() {
@@ -550,10 +549,11 @@ bool CFrFeatureMasterEMem::setListInsert(CParamListBase* list, CpiSetList& msg) 
 bool CFrFeatureMasterEMem::setListRemove(CParamListBase* list, CpiSetList& msg) {
     if (!list || list->getListID() != kLIDEMEMNames)
         return false;
-    list->waitForList(0xFFFFFFFFul);
-    list->remove(msg.getItemID());
-    refreshNameItems();
-    list->releaseList();
+    {
+        CParamListLock hold(*list);
+        list->remove(msg.getItemID());
+        refreshNameItems();
+    }
     updateNameComments(msg);
     return true;
 }
@@ -561,10 +561,11 @@ bool CFrFeatureMasterEMem::setListRemove(CParamListBase* list, CpiSetList& msg) 
 bool CFrFeatureMasterEMem::setListClear(CParamListBase* list, CpiSetList& msg) {
     if (!list || list->getListID() != kLIDEMEMNames)
         return false;
-    list->waitForList(0xFFFFFFFFul);
-    list->clear();
-    refreshNameItems();
-    list->releaseList();
+    {
+        CParamListLock hold(*list);
+        list->clear();
+        refreshNameItems();
+    }
     updateNameComments(msg);
     return true;
 }
@@ -587,9 +588,8 @@ bool CFrFeatureMasterEMem::setListModify(CParamListBase* list, CpiSetList& msg) 
             }
             setRegDirty(reg, true);
         }
-        list->waitForList(0xFFFFFFFFul);
+        CParamListLock hold(*list);
         list->modify(msg.getItemID(), item);
-        list->releaseList();
     }
     updateNameComments(msg);
     return true;
@@ -624,14 +624,12 @@ void CFrFeatureMasterEMem::clearNameInfo(const CEMemRegisterID& first,
         }
         regNameParam()[reg] = std::string();
         regCommentParam()[reg] = std::string();
-        CParamList& list = namesList();
-        list.waitForList(0xFFFFFFFFul);
+        CParamListLock hold(namesList());
         if (CListItemEMEMNames* item = getNameItem(reg)) {
             changed |= item->setName(std::string());
             changed |= item->setComment(std::string());
             changed |= item->setRegisterValidity(false);
         }
-        list.releaseList();
     }
     if (changed)
         namesList().listHasChanged();
@@ -669,11 +667,10 @@ void CFrFeatureMasterEMem::setRegDirty(const CEMemRegisterID& reg, bool dirty) {
     if (!dirty || !reg.hasSlot())
         return;
     CParamList& list = namesList();
-    list.waitForList(0xFFFFFFFFul);
+    CParamListLock hold(list);
     CListItemEMEMNames* item = getNameItem(reg);
     if (item && item->setRegisterValidity(true))
         list.listHasChanged();
-    list.releaseList();
 }
 
 void CFrFeatureMasterEMem::setEdpmRegDirty(const CEMemRegisterID& reg, bool dirty) {

@@ -396,6 +396,10 @@ public:
     int doEMemSaveEdpmEnables(XMLNode& node, const CEMemRegisterID& reg);
     int doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegisterID& reg);
     bool doEMemLoadLevels(XMLNode& node, eEMemFileContext context);
+    // The master's own feature file (not a register file), in the suite
+    // profile's settings: the level names, as the list "EmemLevelNamesList".
+    virtual void doSave(XMLNode& node);
+    virtual void doLoad(XMLNode& node);
     // The sublevels' sections go through the suite registry, which holds
     // every sublevel of the suite.
     void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
@@ -480,7 +484,7 @@ public:
     void startFieldOperation();
     void stopFieldOperation();
     // E-MEM operations run so far.
-    unsigned long getEMemFieldCount() const { return mEMemFieldCount.load(); }
+    unsigned long getEMemFieldCount() const override { return mEMemFieldCount.load(); }
     // Level sublevel passes the field skipped because a command thread held
     // the level's sublevels mutex; the console hears of the first field of
     // each such stretch.

@@ -13,21 +13,6 @@
 #include "panellink/ListItemsB.h"
 #include "runtime/SecFrames.h"
 
-namespace {
-
-// Holds the names list for one scope.
-class CListHold {
-public:
-    explicit CListHold(CParamList& list) : mList(list) { mList.waitForList(0xFFFFFFFFul); }
-    ~CListHold() { mList.releaseList(); }
-    CListHold(const CListHold&) = delete;
-    CListHold& operator=(const CListHold&) = delete;
-
-private:
-    CParamList& mList;
-};
-
-}  // namespace
 
 // ---- Learn and recall
 
@@ -163,7 +148,7 @@ void CFrFeatureMasterEMem::xferRegister(const CEMemRegisterID& from, const CEMem
     CParamList& list = namesList();
     bool changed = false;
     {
-        CListHold hold(list);
+        CParamListLock hold(list);
         if (CListItemEMEMNames* item = getNameItem(to)) {
             changed |= item->setName(regNameParam()[to]);
             changed |= item->setComment(regCommentParam()[to]);
@@ -206,7 +191,7 @@ void CFrFeatureMasterEMem::learnDefaultRegNameComment(CKfLearnSubOp& op) {
     CParamList& list = namesList();
     bool changed = false;
     {
-        CListHold hold(list);
+        CParamListLock hold(list);
         if (CListItemEMEMNames* item = getNameItem(reg)) {
             changed |= item->setName(regNameParam()[reg]);
             changed |= item->setComment(regCommentParam()[reg]);

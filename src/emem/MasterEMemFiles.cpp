@@ -235,6 +235,10 @@ void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
         registry->getSublevelList().clearSublevelsForEMemLoad(context, reg, m, loaded);
 }
 
+void CFrFeatureMasterEMem::doSave(XMLNode& node) { doSaveLevelNames(node); }
+
+void CFrFeatureMasterEMem::doLoad(XMLNode& node) { doLoadLevelNames(node); }
+
 bool CFrFeatureMasterEMem::doEMemLoadLevels(XMLNode& node, eEMemFileContext context) {
     CEMemPortal::doEMemLoadLevels(node, context, mpCmdMutex.get());
     return true;
@@ -379,7 +383,7 @@ bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext con
 
 void CFrFeatureMasterEMem::updateNamesListAfterLoad(const CEMemRegisterID& reg) {
     CParamList& list = namesList();
-    list.waitForList(0xFFFFFFFFul);
+    CParamListLock hold(list);
     bool changed = false;
     if (CListItemEMEMNames* item = getNameItem(reg)) {
         changed |= item->setName(static_cast<std::string>(regNameParam()[reg]));
@@ -388,7 +392,6 @@ void CFrFeatureMasterEMem::updateNamesListAfterLoad(const CEMemRegisterID& reg) 
     }
     if (changed)
         list.listHasChanged();
-    list.releaseList();
 }
 
 bool CFrFeatureMasterEMem::isEMemRegLoading(const CEMemRegisterID& reg,

@@ -10,18 +10,6 @@ namespace {
 constexpr unsigned short kListNumber = 1;
 constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
 
-// Holds a list's lock for a scope; the lock is re-entrant for its holder.
-class CListHold {
-public:
-    explicit CListHold(CParamListBase& list) : mList(list) { mList.waitForList(kWaitForever); }
-    ~CListHold() { mList.releaseList(); }
-    CListHold(const CListHold&) = delete;
-    CListHold& operator=(const CListHold&) = delete;
-
-private:
-    CParamListBase& mList;
-};
-
 // The list makes its items from the factory's prototypes: register ours so
 // that the lists work whatever the start-up order.
 void registerSublevelPrototypes() {
@@ -67,12 +55,12 @@ CListItemSublevels* CSublevelIDList::findSublevelInList(eEMemSublevelType type, 
 
 bool CSublevelIDList::isSublevelInList(eEMemSublevelType type, unsigned short id,
                                        unsigned short& position) const {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     return findSublevelInList(type, id, position) != nullptr;
 }
 
 bool CSublevelIDList::addSublevelToList(eEMemSublevelType type, unsigned short id) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     if (findSublevelInList(type, id, position))
         return false;
@@ -81,7 +69,7 @@ bool CSublevelIDList::addSublevelToList(eEMemSublevelType type, unsigned short i
 }
 
 bool CSublevelIDList::removeSublevelFromList(eEMemSublevelType type, unsigned short id) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     CListItemSublevels* item = findSublevelInList(type, id, position);
     if (!item)
@@ -91,19 +79,19 @@ bool CSublevelIDList::removeSublevelFromList(eEMemSublevelType type, unsigned sh
 }
 
 void CSublevelIDList::clearSublevelsFromList() {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     mList.clear();
 }
 
 void CSublevelIDList::displaySublevels(int) const {
     std::printf("-Assigned Sublevel List\n");
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     for (CListItem* item = mList.getFirst(); item; item = mList.getNext(item))
         displaySublevel(dynamic_cast<CListItemSublevels*>(item));
 }
 
 void CSublevelIDList::displaySublevel(eEMemSublevelType type, unsigned short id) const {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     if (CListItemSublevels* item = findSublevelInList(type, id, position))
         displaySublevel(item);
@@ -131,7 +119,7 @@ CListItemDefinableSublevel* CDefinableSublevelStatusList::findSublevelInList(
 
 bool CDefinableSublevelStatusList::isSublevelInList(eEMemSublevelType type, unsigned short id,
                                                     unsigned short& position) const {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     return findSublevelInList(type, id, position) != nullptr;
 }
 
@@ -145,7 +133,7 @@ void CDefinableSublevelStatusList::appendItem(eEMemSublevelType type, unsigned s
 bool CDefinableSublevelStatusList::updateSublevelListState(eDefineSublevelState state,
                                                            eEMemSublevelType type,
                                                            unsigned short id) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     CListItemDefinableSublevel* item = findSublevelInList(type, id, position);
     switch (state) {
@@ -170,7 +158,7 @@ bool CDefinableSublevelStatusList::updateSublevelListState(eDefineSublevelState 
 
 bool CDefinableSublevelStatusList::setSublevelState(eDefineSublevelState state,
                                                     eEMemSublevelType type, unsigned short id) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     CListItemDefinableSublevel* item = findSublevelInList(type, id, position);
     if (!item)
@@ -181,7 +169,7 @@ bool CDefinableSublevelStatusList::setSublevelState(eDefineSublevelState state,
 
 eDefineSublevelState CDefinableSublevelStatusList::getSublevelState(eEMemSublevelType type,
                                                                     unsigned short id) const {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     const CListItemDefinableSublevel* item = findSublevelInList(type, id, position);
     return item ? item->getState() : kUndefinable;
@@ -189,7 +177,7 @@ eDefineSublevelState CDefinableSublevelStatusList::getSublevelState(eEMemSubleve
 
 bool CDefinableSublevelStatusList::addSublevelToList(eEMemSublevelType type, unsigned short id,
                                                      eDefineSublevelState state) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     if (findSublevelInList(type, id, position))
         return false;
@@ -199,7 +187,7 @@ bool CDefinableSublevelStatusList::addSublevelToList(eEMemSublevelType type, uns
 
 bool CDefinableSublevelStatusList::removeSublevelFromList(eEMemSublevelType type,
                                                           unsigned short id) {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     unsigned short position = 0;
     CListItemDefinableSublevel* item = findSublevelInList(type, id, position);
     if (!item)
@@ -209,7 +197,7 @@ bool CDefinableSublevelStatusList::removeSublevelFromList(eEMemSublevelType type
 }
 
 void CDefinableSublevelStatusList::clearSublevelsFromList() {
-    CListHold hold(mList);
+    CParamListLock hold(mList);
     mList.clear();
 }
 
@@ -238,7 +226,7 @@ void CDefinableSublevelStatusList::getSublevelStr(std::string& out, eEMemSubleve
     bool found = false;
     eDefineSublevelState state = kUndefinable;
     {
-        CListHold hold(mList);
+        CParamListLock hold(mList);
         unsigned short position = 0;
         if (const CListItemDefinableSublevel* item = findSublevelInList(type, id, position)) {
             found = true;

@@ -253,9 +253,8 @@ void CFrFeatureSysState::initializeControlPointList() {
         item.setDefaultGateway(address);
     if (ipConfig.retrieveSubnetMask(&address))
         item.setSubnetMask(address);
-    mControlPointList.waitForList(~0ul);
+    CParamListLock hold(mControlPointList);
     mControlPointList.insert(0, &item);
-    mControlPointList.releaseList();
 }
 
 // ==== Panel access
@@ -458,7 +457,7 @@ bool CFrFeatureSysState::applyControlPointReport(CPISetData& data) {
     }
 
     bool handled = false;
-    mControlPointList.waitForList(~0ul);
+    CParamListLock hold(mControlPointList);
     CListItemControlPointData* item = nullptr;
     for (CListItem* i = mControlPointList.getFirst(); i; i = mControlPointList.getNext(i)) {
         auto* cp = dynamic_cast<CListItemControlPointData*>(i);
@@ -532,7 +531,6 @@ bool CFrFeatureSysState::applyControlPointReport(CPISetData& data) {
             setStillStoreVersion(copy.getSWVersion(), copy.getBuildDate(),
                                  copy.getBuildTimeStamp());
     }
-    mControlPointList.releaseList();
     return handled;
 }
 
@@ -607,7 +605,7 @@ int CFrFeatureSysState::setList(CpiSetList& msg, bool, CtrlSurfaceIndex, CDebugL
     if (!list)
         return setListInMap(msg);
     int result = 0;
-    list->waitForList(~0ul);
+    CParamListLock hold(*list);
     switch (msg.getAction()) {
         case 1:
             if (!list->insert(msg.getItemID(), msg.getItemHandle()))
@@ -627,7 +625,6 @@ int CFrFeatureSysState::setList(CpiSetList& msg, bool, CtrlSurfaceIndex, CDebugL
             result = -1;
             break;
     }
-    list->releaseList();
     return result;
 }
 
@@ -690,11 +687,12 @@ eIOCReturnType CFrFeatureSysState::processMsg(CFrameMsg& msg) {
             }
             if (action == 11) {
                 std::string name;
-                CParamList& list = getPhysicalResourceList(5);
-                list.waitForList(~0ul);
-                if (auto* item = dynamic_cast<CListItemPhysicalResource*>(list.getFirst()))
-                    name = item->getResourceName();
-                list.releaseList();
+                {
+                    CParamList& list = getPhysicalResourceList(5);
+                    CParamListLock hold(list);
+                    if (auto* item = dynamic_cast<CListItemPhysicalResource*>(list.getFirst()))
+                        name = item->getResourceName();
+                }
                 addConnectionToQuorvaneList(kStillStoreCPID, 0, kSystemSuite, name);
             } else {
                 removeConnectionFromQuorvaneList(kStillStoreCPID);
@@ -833,20 +831,21 @@ CVersionInformation* CFrFeatureSysState::getVersionInfo(eCpuType type) const {
 
 void CFrFeatureSysState::setStillStoreVersion(const std::string& version, const std::string& date,
                                               const std::string& time) {
-    mControlPointList.waitForList(~0ul);
-    for (CListItem* i = mControlPointList.getFirst(); i; i = mControlPointList.getNext(i)) {
-        auto* cp = dynamic_cast<CListItemControlPointData*>(i);
-        if (cp && cp->getControlPointType() == kStillStoreCPType) {
-            CListItemControlPointData copy;
-            copy = static_cast<CListItem*>(cp);
-            copy.setBuildDate(date.c_str());
-            copy.setBuildTimeStamp(time.c_str());
-            copy.setSWVersion(version.c_str());
-            mControlPointList.modify(cp->getItemID(), &copy);
-            break;
+    {
+        CParamListLock hold(mControlPointList);
+        for (CListItem* i = mControlPointList.getFirst(); i; i = mControlPointList.getNext(i)) {
+            auto* cp = dynamic_cast<CListItemControlPointData*>(i);
+            if (cp && cp->getControlPointType() == kStillStoreCPType) {
+                CListItemControlPointData copy;
+                copy = static_cast<CListItem*>(cp);
+                copy.setBuildDate(date.c_str());
+                copy.setBuildTimeStamp(time.c_str());
+                copy.setSWVersion(version.c_str());
+                mControlPointList.modify(cp->getItemID(), &copy);
+                break;
+            }
         }
     }
-    mControlPointList.releaseList();
     if (mpVersionInfo[kStillStoreCpuType])
         mpVersionInfo[kStillStoreCpuType]->setStillStoreVersion(version, date, time);
 }
@@ -920,7 +919,7 @@ void CFrFeatureSysState::addConnectionToQuorvaneList(short cpid, unsigned long i
     item.setControlPointIPAddress(netToHost(ip));
     item.setControlPointName(name.c_str());
     item.setControlPointId(cpid);
-    mControlPointList.waitForList(~0ul);
+    CParamListLock hold(mControlPointList);
     for (CListItem* i = mControlPointList.getFirst(); i; i = mControlPointList.getNext(i)) {
         auto* cp = dynamic_cast<CListItemControlPointData*>(i);
         if (cp && cp->getControlPointIPAddress() == item.getControlPointIPAddress() &&
@@ -930,13 +929,12 @@ void CFrFeatureSysState::addConnectionToQuorvaneList(short cpid, unsigned long i
         }
     }
     mControlPointList.insert(0, &item);
-    mControlPointList.releaseList();
 }
 
 void CFrFeatureSysState::removeConnectionFromQuorvaneList(short cpid) {
     if (cpid < 0)
         return;
-    mControlPointList.waitForList(~0ul);
+    CParamListLock hold(mControlPointList);
     for (CListItem* i = mControlPointList.getFirst(); i; i = mControlPointList.getNext(i)) {
         auto* cp = dynamic_cast<CListItemControlPointData*>(i);
         if (cp && cp->getControlPointId() == cpid) {
@@ -944,7 +942,6 @@ void CFrFeatureSysState::removeConnectionFromQuorvaneList(short cpid) {
             break;
         }
     }
-    mControlPointList.releaseList();
 }
 
 void CFrFeatureSysState::addRemAuxPanel(unsigned short panelType, unsigned short destinationType,
@@ -955,9 +952,8 @@ void CFrFeatureSysState::addRemAuxPanel(unsigned short panelType, unsigned short
     item.setControlPointId(static_cast<short>(index + 100));
     item.setControlPointType(static_cast<unsigned short>(
         (panelType << 12) | ((destinationType & 0xF) << 8) | kRemAuxCPType));
-    mControlPointList.waitForList(~0ul);
+    CParamListLock hold(mControlPointList);
     mControlPointList.insert(0, &item);
-    mControlPointList.releaseList();
 }
 
 // ==== Login state
@@ -1081,7 +1077,7 @@ bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         } else if (choice >= 3 && choice <= 7) {
             say(menu, std::string(kListHeadings[choice - 3]) + "\n");
             CParamList& list = getPhysicalResourceList(kListNumbers[choice - 3]);
-            list.waitForList(~0ul);
+            CParamListLock hold(list);
             for (CListItem* i = list.getFirst(); i; i = list.getNext(i)) {
                 if (auto* r = dynamic_cast<CListItemPhysicalResource*>(i)) {
                     std::string line;
@@ -1089,7 +1085,6 @@ bool CFrFeatureSysState::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                     say(menu, line + "\n");
                 }
             }
-            list.releaseList();
         }
     }
 }
@@ -1126,7 +1121,7 @@ void CFrFeatureSysState::initializePhysicalResourceLists() {
     registerListItemPrototype<CListItemFrameBoardData>();
     for (unsigned short list = kMEList; list <= kImageStoreList; ++list) {
         CParamList& items = getPhysicalResourceList(list);
-        items.waitForList(~0ul);
+        CParamListLock hold(items);
         for (int i = 0; i < kListSizes[list - 1]; ++i) {
             CListItemPhysicalResource item;
             item.setResourceID(static_cast<unsigned short>(i));
@@ -1154,7 +1149,6 @@ void CFrFeatureSysState::initializePhysicalResourceLists() {
             }
             items.insert(0, &item);
         }
-        items.releaseList();
     }
 }
 
@@ -1163,14 +1157,13 @@ bool CFrFeatureSysState::withResource(unsigned short list, int index, Fn&& fn) {
     if (list < kMEList || list > kImageStoreList || index < 0 || index >= kListSizes[list - 1])
         return false;
     CParamList& items = getPhysicalResourceList(list);
-    items.waitForList(~0ul);
+    CParamListLock hold(items);
     auto* item =
         dynamic_cast<CListItemPhysicalResource*>(items.getItem(static_cast<unsigned short>(index)));
     if (item) {
         if (fn(*item))
             items.listHasChanged();
     }
-    items.releaseList();
     return item != nullptr;
 }
 
@@ -1358,7 +1351,7 @@ void CFrFeatureSysState::setFrameBoardStatus(const FrameBoardStatus_tag* records
     std::vector<std::pair<std::string, bool>> lines;  // text, configured now
     {
         CParamList& list = mFrameBoardStatusList;
-        list.waitForList(~0ul);
+        CParamListLock hold(list);
         CListItem* entry = list.getFirst();
         for (int j = 0; j < kNumBoardSlots; ++j) {
             const FrameBoardStatus_tag& r = records[j];
@@ -1406,7 +1399,6 @@ void CFrFeatureSysState::setFrameBoardStatus(const FrameBoardStatus_tag* records
                     lines.emplace_back(type + " board is configured", false);
             }
         }
-        list.releaseList();
     }
     for (const Presence& p : presence) {
         ePrimaryInputBoard in;
@@ -1430,7 +1422,7 @@ void CFrFeatureSysState::setFrameEnvStatus(const FrameEnvStatus_tag& status) {
     const unsigned short word = static_cast<unsigned short>(
         (status.powerSupplies & 0x3F) | (status.fansNormal << 6) | (status.temperatureNormal << 7));
     CParamList& list = mControlPointList;
-    list.waitForList(~0ul);
+    CParamListLock hold(list);
     for (CListItem* i = list.getFirst(); i; i = list.getNext(i)) {
         auto* item = dynamic_cast<CListItemControlPointData*>(i);
         if (!item || item->getControlPointType() != 0)
@@ -1441,7 +1433,6 @@ void CFrFeatureSysState::setFrameEnvStatus(const FrameEnvStatus_tag& status) {
         }
         break;
     }
-    list.releaseList();
 }
 
 void CFrFeatureSysState::setFrameAlarmStatus(const FrameAlarmStatus_tag& status) {

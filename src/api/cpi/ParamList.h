@@ -68,6 +68,19 @@ protected:
     CSyncMutex mListLock;
 };
 
+// Holds a list's lock, without time limit, until the end of the scope. The
+// lock is re-entrant for its holder.
+class CParamListLock {
+public:
+    explicit CParamListLock(CParamListBase& list) : mList(list) { mList.waitForList(~0ul); }
+    ~CParamListLock() { mList.releaseList(); }
+    CParamListLock(const CParamListLock&) = delete;
+    CParamListLock& operator=(const CParamListLock&) = delete;
+
+private:
+    CParamListBase& mList;
+};
+
 class CParamList : public CParamListBase {
 public:
     class CListEntry {
