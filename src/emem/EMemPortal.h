@@ -23,6 +23,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemEngine.h"
 #include "emem/EMemGroupOfLevels.h"
+#include "emem/EMemLevelKfEdits.h"
 #include "emem/EMemLevelStateIF.h"
 #include "emem/EMemRegDirtyBits.h"
 #include "emem/EffectLeverArm.h"
@@ -109,6 +110,9 @@ public:
     const CMasterTimeline& getMasterTimeline() const { return mMasterTimeline; }
     // The portal as its master's engine sees a sub-portal.
     CEMemEngineSubPortalIF& asSubPortal() { return mSubPortal; }
+    // The portal as its levels' keyframe edits ask it: pause at the master
+    // timeline's keyframe and stop at the next keyframe.
+    CEMemLevelKfPortalIF& asLevelKfPortal() { return mLevelKfPortal; }
     // Null without a master and for the eDPM portal itself, else the
     // master's external DPM portal (null while none is assigned).
     virtual CEMemGroupExternalPortalIF* getExternalEMemPortal();
@@ -455,6 +459,16 @@ private:
         const CEMemPortal& mPortal;
     };
 
+    class CLevelKfPortal : public CEMemLevelKfPortalIF {
+    public:
+        explicit CLevelKfPortal(const CEMemPortal& p) : mPortal(p) {}
+        bool isPauseOnKf(eEMemLevels level) override { return mPortal.isPauseOnKf(level); }
+        bool isStopNextKfOn() override { return mPortal.isStopNextKfOn(); }
+
+    private:
+        const CEMemPortal& mPortal;
+    };
+
     void registerParams();
     void unregisterParams();
     void learnOnDelegated(CKfLearnSubOp& op);
@@ -477,6 +491,7 @@ private:
     CListItemEMEMNames* mNameItems[kNameItems] = {};
     CSubPortal mSubPortal{*this};
     CLeverArmEnables mLeverArmEnables{*this};
+    CLevelKfPortal mLevelKfPortal{*this};
     sModifyKfArgs mLastModifyKf;
 };
 
