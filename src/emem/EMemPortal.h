@@ -429,8 +429,11 @@ private:
         }
         void displayPortals(CMenuCallbacks*, bool) override {}
         CEMemEngine* getEngine() override { return mPortal.getEngine(); }
+        // Only the portal's own levels: the suite's other levels are the
+        // master's, or another sub-portal's.
         CEMemMapLevelIF* lookupLevel(eEMemLevels level) override {
-            return mPortal.lookupLevel(level);
+            CEMemEngine* engine = mPortal.getEngine();
+            return engine ? engine->getLevelMap().find(level) : nullptr;
         }
         void computeTimeCursorFromLeverArms(SuiteIDType& suite) override {
             mPortal.computeTimeCursorFromLeverArms(suite);

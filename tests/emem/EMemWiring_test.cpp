@@ -34,4 +34,43 @@ TEST(EMemWiring, EveryLevelReadsTheMastersStopAtNextKeyframe) {
     EXPECT_FALSE(master.getLevelObject(L(12))->isPauseOnKf());
 }
 
+// M/E 1's local E-MEM, once it has joined the master's sub-portals, brings
+// its own two levels to the master's look-up of its local levels, and
+// nothing else: the external DPM levels stay out of reach while the
+// external DPM portal has not joined.
+TEST(EMemWiring, ALocalEMemBringsOnlyItsOwnLevelsToTheMaster) {
+    CPortalRegistry::createSwitcherRegistry();
+    ObjMap map;
+    CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &map, nullptr);
+    master.diskLoadParam() = 0;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite, &map, kLogicalME1);
+    // The M/E takes its levels when it acquires its physical M/E, and joins
+    // the master's sub-portals when the frame is ready.
+    me.hcGetMEPortal()->suiteAssign(&master);
+    CFrameMsg ready;
+    ready.setOperationType(kIOCOpTypeIOCReadySet);
+    me.processMsg(ready);
+    ASSERT_NE(master.getSubPortal(static_cast<eEMemPortals>(1)), nullptr);
+
+    CEMemEngineSubPortalIF& sub = me.hcGetMEPortal()->asSubPortal();
+    struct Case {
+        int level;
+        bool local;  // the master finds it among its local levels
+        bool own;    // the local E-MEM answers it as a sub-portal
+    };
+    const Case cases[] = {{0, true, true},   {25, true, true},  {1, false, false},
+                          {5, false, false}, {30, false, false}, {12, true, false}};
+    for (const Case& c : cases) {
+        CEMemGroupLevelIF* expected = master.lookup(L(c.level));
+        ASSERT_NE(expected, nullptr) << c.level;
+        EXPECT_EQ(master.lookupLocalLevel(L(c.level)), c.local ? expected : nullptr)
+            << "level " << c.level;
+        CEMemMapLevelIF* answered = sub.lookupLevel(L(c.level));
+        EXPECT_EQ(answered != nullptr, c.own) << "level " << c.level;
+        if (answered) {
+            EXPECT_EQ(answered->getLevel(), master.getLevelObject(L(c.level)));
+        }
+    }
+}
+
 }  // namespace
