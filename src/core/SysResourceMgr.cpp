@@ -19,6 +19,7 @@
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
 #include "emem/EMemPortalMap.h"
+#include "emem/PortalSublevelList.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
@@ -113,8 +114,11 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
     mFrameStatus.attach(mpSysState);
-    // Before the suites: each M/E's local E-MEM enters it when it is made.
+    // Before the suites: each M/E's local E-MEM enters the portal registry
+    // when it is made, and the suites' portals find sublevels in the
+    // switcher's sublevel registry.
     CPortalRegistry::createSwitcherRegistry();
+    CSublevelRegistry::createSwitcherRegistry();
 
     // The system side of the chain: container, "SysState", terminator.
     mpTerminator = new CCPLChainTerminator("CPLChainTerminator", mpSysAgent, mPrintRegistry);

@@ -23,6 +23,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemEngine.h"
 #include "emem/EMemGroupOfLevels.h"
+#include "emem/EMemLevelKfEdits.h"
 #include "emem/EMemLevelStateIF.h"
 #include "emem/EMemRegDirtyBits.h"
 #include "emem/EffectLeverArm.h"
@@ -111,6 +112,9 @@ public:
     const CMasterTimeline& getMasterTimeline() const { return mMasterTimeline; }
     // The portal as its master's engine sees a sub-portal.
     CEMemEngineSubPortalIF& asSubPortal() { return mSubPortal; }
+    // The portal as its levels' keyframe edits ask it: pause at the master
+    // timeline's keyframe and stop at the next keyframe.
+    CEMemLevelKfPortalIF& asLevelKfPortal() { return mLevelKfPortal; }
     // Null without a master and for the eDPM portal itself, else the
     // master's external DPM portal (null while none is assigned).
     virtual CEMemGroupExternalPortalIF* getExternalEMemPortal();
@@ -427,8 +431,11 @@ private:
         }
         void displayPortals(CMenuCallbacks*, bool) override {}
         CEMemEngine* getEngine() override { return mPortal.getEngine(); }
+        // Only the portal's own levels: the suite's other levels are the
+        // master's, or another sub-portal's.
         CEMemMapLevelIF* lookupLevel(eEMemLevels level) override {
-            return mPortal.lookupLevel(level);
+            CEMemEngine* engine = mPortal.getEngine();
+            return engine ? engine->getLevelMap().find(level) : nullptr;
         }
         void computeTimeCursorFromLeverArms(SuiteIDType& suite) override {
             mPortal.computeTimeCursorFromLeverArms(suite);
@@ -457,6 +464,16 @@ private:
         const CEMemPortal& mPortal;
     };
 
+    class CLevelKfPortal : public CEMemLevelKfPortalIF {
+    public:
+        explicit CLevelKfPortal(const CEMemPortal& p) : mPortal(p) {}
+        bool isPauseOnKf(eEMemLevels level) override { return mPortal.isPauseOnKf(level); }
+        bool isStopNextKfOn() override { return mPortal.isStopNextKfOn(); }
+
+    private:
+        const CEMemPortal& mPortal;
+    };
+
     void registerParams();
     void unregisterParams();
     void learnOnDelegated(CKfLearnSubOp& op);
@@ -479,6 +496,7 @@ private:
     CListItemEMEMNames* mNameItems[kNameItems] = {};
     CSubPortal mSubPortal{*this};
     CLeverArmEnables mLeverArmEnables{*this};
+    CLevelKfPortal mLevelKfPortal{*this};
     sModifyKfArgs mLastModifyKf;
 };
 

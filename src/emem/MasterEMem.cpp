@@ -314,6 +314,7 @@ void CFrFeatureMasterEMem::createLevels() {
         auto* made = new CEMemEnableLevel(*this, level, CEMemLevel::levelDeviceID(level),
                                           getFeatureSuiteID(), mpMap);
         made->setDefinitionTarget(&getDefinitionTarget());
+        made->setKfPortal(&asLevelKfPortal());
         registry->registerLevel(made);
         addLevel(made);
         createLevelEnable(level);

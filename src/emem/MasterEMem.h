@@ -448,7 +448,8 @@ public:
     int iterateEnabledSublevels(CEMemEnables& enables) override;
     int iterateDelegatedSublevels(CEMemEnables& enables) override;
     using CEMemLevelMasterIF::iterateEnabledSublevels;
-    void updateDefineEMemSublevelStatus() override { CEMemPortal::updateDefineEMemSublevelStatus(); }
+    // The suite registry's sublevels, then the ones the master keeps itself.
+    void updateDefineEMemSublevelStatus() override;
     void rebuildSublevelDefinableList() override { CEMemPortal::rebuildSublevelDefinableList(); }
     bool isDominantField(unsigned short n) const override;
     void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;

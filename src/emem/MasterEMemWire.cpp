@@ -24,6 +24,14 @@ CEnableSublevelParamBool* CFrFeatureMasterEMem::getSublevelEnableParam(eEMemSubl
     return mpSublevelEnables->getEnableParam(type, id);
 }
 
+void CFrFeatureMasterEMem::updateDefineEMemSublevelStatus() {
+    CEMemPortal::updateDefineEMemSublevelStatus();
+    const SuiteIDType suite = getFeatureSuiteID();
+    CSyncLock hold(*mpCmdMutex);
+    for (CEMemSublevel* s : mSuiteSublevels)
+        s->updateDefineEMemSublevelStatus(suite);
+}
+
 void CFrFeatureMasterEMem::giveLevelsFilesIF() {
     for (int l = 0; l < kLevels; ++l)
         if (CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l)))

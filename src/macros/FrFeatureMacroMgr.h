@@ -9,6 +9,7 @@
 // starts, through a sublevel of its own.
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -153,9 +154,10 @@ public:
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
     // Whether a keyframe event on this field starts a macro: not on a field
-    // directly after another field that had one. One record for every
-    // manager, since the effect runs all levels on the same field.
-    static bool takeKeyframeEvent(unsigned long fieldCount);
+    // directly after another field that had one for this manager. Each
+    // suite's manager keeps its own record: the other suite's effects run
+    // on fields of their own.
+    bool takeKeyframeEvent(unsigned long fieldCount);
 
     // What a recall (or an effect run reaching a keyframe) queues on the
     // surface its E-MEM command came from: the keyframe's embedded copy when
@@ -198,6 +200,9 @@ private:
     CRegParamBool mEMemEmbedMacro;
     CEMemRegParamList mEMemParams;
     CKfCellID mLastKfCell;
+    // The field count plus one of the last field that carried a keyframe
+    // event (none yet at start).
+    std::atomic<unsigned long> mLastKfEventField{~0ul};
     bool mDebugMacro = false;
     int mFileOpMacroID;
     // Made after the catalogue and the embedded list: binding the

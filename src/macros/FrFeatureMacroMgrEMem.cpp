@@ -3,7 +3,6 @@
 // keep the embedded macros in step and queue a keyframe's macro.
 #include "macros/FrFeatureMacroMgr.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
@@ -12,14 +11,6 @@
 #include "ids/KfCellID.h"
 #include "macros/EmbeddedMacro.h"
 #include "runtime/Fieldinterrupt.h"
-
-namespace {
-
-// The field count plus one of the last field that carried a keyframe
-// event (none yet at start), shared by the managers of both suites.
-std::atomic<unsigned long> gLastKfEventField{~0ul};
-
-}  // namespace
 
 void CFrFeatureMacroMgr::createEMemSublevel(SuiteIDType suite) {
     mEMemParams.add(mEMemMacroNumber);
@@ -70,7 +61,7 @@ void CFrFeatureMacroMgr::setDebugEnabled(bool on) {
 }
 
 bool CFrFeatureMacroMgr::takeKeyframeEvent(unsigned long fieldCount) {
-    const unsigned long last = gLastKfEventField.exchange(fieldCount + 1);
+    const unsigned long last = mLastKfEventField.exchange(fieldCount + 1);
     return fieldCount != last;
 }
 

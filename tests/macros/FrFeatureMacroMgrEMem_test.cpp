@@ -314,9 +314,9 @@ TEST_F(MacroMgrEMemTest, AnEffectRunQueuesOnReachingAnotherKeyframe) {
     EXPECT_EQ(mMgr->getLastKfCell(), CKfCellID(8, 0));
 }
 
-// A keyframe event counts on its field, for every manager on that field,
-// and not on the field straight after another one.
-TEST(MacroMgrKeyframeEvent, AnEventRightAfterAnotherDoesNotCount) {
+// A keyframe event counts on its field, and not on the field straight
+// after another one.
+TEST_F(MacroMgrEMemTest, AnEventRightAfterAnotherDoesNotCount) {
     struct Case {
         unsigned long field;
         bool counts;
@@ -324,7 +324,31 @@ TEST(MacroMgrKeyframeEvent, AnEventRightAfterAnotherDoesNotCount) {
     const Case cases[] = {{0, true}, {10, true}, {11, false}, {12, false},
                           {14, true}, {14, true}, {16, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(CFrFeatureMacroMgr::takeKeyframeEvent(c.field), c.counts) << c.field;
+        EXPECT_EQ(mMgr->takeKeyframeEvent(c.field), c.counts) << c.field;
+}
+
+// The other suite's manager keeps its own record: its effect on the same
+// fields neither hides this suite's fresh event nor makes a run of this
+// suite's events look fresh.
+TEST_F(MacroMgrEMemTest, EachSuitesManagerKeepsItsOwnKeyframeEvents) {
+    ObjMap mapA;
+    ObjMap mapB;
+    Chain chain;
+    CFrFeatureMacroMgr other(kMacroDid, kSuite2, &mapA, &mapB, &chain);
+    struct Case {
+        unsigned long field;
+        bool counts;
+    };
+    // Both suites have a keyframe event on every field of a run.
+    const Case cases[] = {{20, true}, {21, false}, {22, false}, {30, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(mMgr->takeKeyframeEvent(c.field), c.counts) << "suite 1, field " << c.field;
+        EXPECT_EQ(other.takeKeyframeEvent(c.field), c.counts) << "suite 2, field " << c.field;
+    }
+    // The other suite's event alone on a field leaves this suite's event
+    // on the next field fresh.
+    EXPECT_TRUE(other.takeKeyframeEvent(40));
+    EXPECT_TRUE(mMgr->takeKeyframeEvent(41));
 }
 
 // The register file holds the three parameters and the keyframe's embedded

@@ -1,0 +1,76 @@
+// The sublevels the master keeps for its suite classify themselves in the
+// suite's define machine like the suite registry's, so a definable one is
+// on every level's list of definable sublevels.
+#include <gtest/gtest.h>
+
+#include "LevelRig.h"
+#include "api/cpi/ObjMap.h"
+#include "emem/DefEMemLevelStatus.h"
+#include "emem/MasterEMem.h"
+#include "emem/SublevelAssign.h"
+#include "panellink/ListItemsB.h"
+
+namespace {
+
+eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
+eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
+const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
+
+// An assignment that leaves the sublevel to define E-MEM.
+class DefinableAssign : public CSublevelAssign {
+public:
+    DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
+        mAssociationState = kSublevelDefinable;
+    }
+    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
+        return mAssociationState;
+    }
+};
+
+class DefinableFeature : public LevelFeature {
+public:
+    DefinableFeature(eEMemSublevelType type, unsigned short id)
+        : LevelFeature(type, id), mDefinable(*this) {
+        mDefinable.setSublevelAcquired(true);
+    }
+    ~DefinableFeature() override { mDefinable.unregisterFromLevel(); }
+    CEMemSublevel* getEMemObject() override { return &mDefinable; }
+
+    class Sublevel : public CEMemSublevel {
+    public:
+        explicit Sublevel(CEMemFeatureIF& f) : CEMemSublevel(f) {}
+        CSublevelAssign* getAssignObject() override { return &mAssign; }
+        DefinableAssign mAssign;
+    };
+    Sublevel mDefinable;
+};
+
+// The state a level's definable list shows for a sublevel.
+eDefineSublevelState listed(CEMemLevel& level, eEMemSublevelType type, unsigned short id) {
+    CParamListBase* list = level.getDefEMemLevelStatus()->getList();
+    for (unsigned long i = 0; i < list->getItemCount(); ++i) {
+        auto* item =
+            dynamic_cast<CListItemDefinableSublevel*>(list->getItem(static_cast<unsigned short>(i)));
+        if (item && item->isSublevel(type, id))
+            return item->getState();
+    }
+    return kUndefinable;
+}
+
+TEST(MasterEMemDefinable, TheMastersOwnSublevelsReachTheDefinableLists) {
+    // Made before the master, which lets go of its sublevels when it goes.
+    DefinableFeature aux{T(0), 4};
+    ObjMap map;
+    CFrFeatureMasterEMem master(CFrFeatureMasterEMem::masterDeviceID(), kSuite, &map, nullptr);
+    ASSERT_TRUE(master.registerSublevelToSuite(&aux.mDefinable));
+
+    master.recomputeLevelAssignments();
+    for (int l : {0, 12, 32}) {
+        CEMemLevel* level = master.getLevelObject(L(l));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(listed(*level, T(0), 4), kDefinable) << "level " << l;
+        EXPECT_EQ(listed(*level, T(0), 5), kUndefinable) << "level " << l;
+    }
+}
+
+}  // namespace
