@@ -136,12 +136,20 @@ long sleepsSoFar() {
     return u.ru_nvcsw;
 }
 
-// A bare UDP echo: one socket answers every datagram to its sender.
-struct UdpEcho {
+// A bare UDP exchange on loopback. As an echo, one socket answers every
+// datagram to its sender. As the four-way exchange, the least any
+// implementation of the protocol does for one round trip on the wire: the
+// panel's DATA, the frame's ACK and its DATA back, the panel's ACK, each a
+// datagram of the same size as the connection's, by plain blocking system
+// calls (four sends, four receives; the echo's two and two).
+struct UdpExchange {
+    explicit UdpExchange(bool fourWay) : fourWay(fourWay) {}
+    const bool fourWay;
     plat::SocketHandle server = bindUdp(0);
     plat::SocketHandle client = bindUdp(0);
     plat::SockAddrIn to{};
     std::thread echo;
+    unsigned char ack[kRdpHeaderSize] = {0, 2, 0, 0};
 
     bool start() {
         if (server == plat::kInvalidSocket || client == plat::kInvalidSocket ||
@@ -156,6 +164,12 @@ struct UdpEcho {
                 if (n <= 0) {
                     return;  // closed
                 }
+                if (fourWay) {
+                    if (n == kRdpHeaderSize) {
+                        continue;  // the panel's ACK
+                    }
+                    plat::sendTo(server, ack, sizeof ack, from);
+                }
                 plat::sendTo(server, buf, n, from);
             }
         });
@@ -163,16 +177,28 @@ struct UdpEcho {
     }
     bool roundTrip(unsigned char* block, long size) {
         unsigned char back[kRdpMaxDatagram];
+        if (!fourWay) {
+            return plat::sendTo(client, block, size, to) == size &&
+                   plat::recvFrom(client, back, sizeof back, nullptr) == size;
+        }
         return plat::sendTo(client, block, size, to) == size &&
-               plat::recvFrom(client, back, sizeof back, nullptr) == size;
+               plat::recvFrom(client, back, sizeof back, nullptr) == kRdpHeaderSize &&
+               plat::recvFrom(client, back, sizeof back, nullptr) == size &&
+               plat::sendTo(client, ack, sizeof ack, to) == kRdpHeaderSize;
     }
-    ~UdpEcho() {
+    ~UdpExchange() {
         plat::closeSocket(server);  // wakes the echo thread
         if (echo.joinable()) {
             echo.join();
         }
         plat::closeSocket(client);
     }
+};
+struct UdpEcho : UdpExchange {
+    UdpEcho() : UdpExchange(false) {}
+};
+struct UdpFourWay : UdpExchange {
+    UdpFourWay() : UdpExchange(true) {}
 };
 
 void BM_UdpEchoRoundTrip(benchmark::State& state) {
@@ -191,56 +217,6 @@ void BM_UdpEchoRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UdpEchoRoundTrip)->UseRealTime();
-
-// The least any implementation of the protocol does for one round trip on
-// the wire: the panel's DATA, the frame's ACK and its DATA back, the panel's
-// ACK, each a datagram of the same size as the connection's, by plain
-// blocking system calls (four sends, four receives; the echo's two and two).
-struct UdpFourWay {
-    plat::SocketHandle server = bindUdp(0);
-    plat::SocketHandle client = bindUdp(0);
-    plat::SockAddrIn to{};
-    std::thread echo;
-
-    bool start() {
-        if (server == plat::kInvalidSocket || client == plat::kInvalidSocket ||
-            plat::getSocketName(server, &to) != 0) {
-            return false;
-        }
-        echo = std::thread([this] {
-            unsigned char buf[kRdpMaxDatagram];
-            unsigned char ack[kRdpHeaderSize] = {0, 2, 0, 0};
-            for (;;) {
-                plat::SockAddrIn from{};
-                long n = plat::recvFrom(server, buf, sizeof buf, &from);
-                if (n <= 0) {
-                    return;  // closed
-                }
-                if (n == kRdpHeaderSize) {
-                    continue;  // the panel's ACK
-                }
-                plat::sendTo(server, ack, sizeof ack, from);
-                plat::sendTo(server, buf, n, from);
-            }
-        });
-        return true;
-    }
-    bool roundTrip(unsigned char* block, long size) {
-        unsigned char back[kRdpMaxDatagram];
-        unsigned char ack[kRdpHeaderSize] = {0, 2, 0, 0};
-        return plat::sendTo(client, block, size, to) == size &&
-               plat::recvFrom(client, back, sizeof back, nullptr) == kRdpHeaderSize &&
-               plat::recvFrom(client, back, sizeof back, nullptr) == size &&
-               plat::sendTo(client, ack, sizeof ack, to) == kRdpHeaderSize;
-    }
-    ~UdpFourWay() {
-        plat::closeSocket(server);
-        if (echo.joinable()) {
-            echo.join();
-        }
-        plat::closeSocket(client);
-    }
-};
 
 double median(std::vector<double> v) {
     if (v.empty()) {

@@ -3,11 +3,11 @@
 // on every level's list of definable sublevels.
 #include <gtest/gtest.h>
 
+#include "DefineRig.h"
 #include "LevelRig.h"
 #include "api/cpi/ObjMap.h"
 #include "emem/DefEMemLevelStatus.h"
 #include "emem/MasterEMem.h"
-#include "emem/SublevelAssign.h"
 #include "panellink/ListItemsB.h"
 
 namespace {
@@ -15,35 +15,6 @@ namespace {
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
 eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
 const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
-
-// An assignment that leaves the sublevel to define E-MEM.
-class DefinableAssign : public CSublevelAssign {
-public:
-    DefinableAssign() : CSublevelAssign(CDeviceID(0x34000105u), nullptr, nullptr) {
-        mAssociationState = kSublevelDefinable;
-    }
-    eSublevelAssociationState acquireAssociationState(SuiteIDType) override {
-        return mAssociationState;
-    }
-};
-
-class DefinableFeature : public LevelFeature {
-public:
-    DefinableFeature(eEMemSublevelType type, unsigned short id)
-        : LevelFeature(type, id), mDefinable(*this) {
-        mDefinable.setSublevelAcquired(true);
-    }
-    ~DefinableFeature() override { mDefinable.unregisterFromLevel(); }
-    CEMemSublevel* getEMemObject() override { return &mDefinable; }
-
-    class Sublevel : public CEMemSublevel {
-    public:
-        explicit Sublevel(CEMemFeatureIF& f) : CEMemSublevel(f) {}
-        CSublevelAssign* getAssignObject() override { return &mAssign; }
-        DefinableAssign mAssign;
-    };
-    Sublevel mDefinable;
-};
 
 // The state a level's definable list shows for a sublevel.
 eDefineSublevelState listed(CEMemLevel& level, eEMemSublevelType type, unsigned short id) {
