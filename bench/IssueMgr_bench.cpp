@@ -6,32 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "NullConn.h"
-#include "api/cpi/ObjMap.h"
+#include "NullPanels.h"
 #include "api/cpi/ParamTypes.h"
-#include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
-#include "panellink/CpiSubscribeMsg.h"
-#include "panellink/IssueMgr.h"
 
 namespace {
 
 constexpr int kParams = 20;
 constexpr unsigned long kDid = 0x00020001ul;
 
-class MapChain : public CSysCPLIF {
-public:
-    MapChain() { mMap.createMutex("IssueMgrBenchMap"); }
-    using CSysCPLIF::getAppParamObject;
-    CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid) override {
-        return mMap.getAppParamObject(pid, did, cpid);
-    }
-    ObjMap mMap;
-};
-
 void BM_IssuePass(benchmark::State& state) {
     const int panels = static_cast<int>(state.range(0));
-    MapChain chain;
+    MapChain chain("IssueMgrBenchMap");
     std::vector<std::unique_ptr<CParamUInt16>> params;
     unsigned char data[kParams * 8];
     for (int i = 0; i < kParams; ++i) {
@@ -44,20 +30,8 @@ void BM_IssuePass(benchmark::State& state) {
         CCpiMessage::AppendLong(p, static_cast<long>(kDid));
     }
     CIssueMgr mgr(&chain);
-    std::vector<std::unique_ptr<NullConn>> conns;
-    for (int c = 0; c < panels; ++c) {
-        conns.push_back(std::make_unique<NullConn>());
-        CpiSubscribeMsg sub;
-        sub.setServiceID(kCplParamService);
-        sub.setRqstID(1);
-        sub.setServiceFlag(2);
-        sub.setControlPointID(static_cast<short>(10 + c));
-        sub.setServiceData(data, sizeof data);
-        mgr.enterSubscription(conns.back().get(), sub);
-    }
-    while (mgr.getQueuedCount() > 0)
-        mgr.handleQueuedSubscriptions();
-    mgr.generateIssues();  // the first, forced issue of everything
+    // The first, forced issue of everything comes with the subscriptions.
+    auto conns = subscribeNullPanels(mgr, panels, data, sizeof data);
 
     unsigned short v = 0;
     for (auto _ : state) {

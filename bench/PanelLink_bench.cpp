@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "NullConn.h"
+#include "NullPanels.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/SysCPLIF.h"
 #include "api/cpi/ParamTypes.h"
@@ -346,14 +346,7 @@ double threadCpuUs() {
 // The issue manager's own work: the same subscriptions to connections that
 // take every write at once. Processor microseconds per pass and panel.
 double ownWorkPerPanelUs(int panels) {
-    struct MapChain : CSysCPLIF {
-        MapChain() { mMap.createMutex("PanelLinkBenchOwnMap"); }
-        using CSysCPLIF::getAppParamObject;
-        CParam* getAppParamObject(unsigned short pid, unsigned long did, short cpid) override {
-            return mMap.getAppParamObject(pid, did, cpid);
-        }
-        ObjMap mMap;
-    } chain;
+    MapChain chain("PanelLinkBenchOwnMap");
     CParamUInt16 param{kPid, kCPLWritable, 0, 0, 100, ""};
     chain.mMap.registerParamRef(CDeviceID(kDid), &param, nullptr);
     unsigned char data[8];
@@ -362,20 +355,7 @@ double ownWorkPerPanelUs(int panels) {
     CCpiMessage::AppendZero(p, 2);
     CCpiMessage::AppendLong(p, static_cast<long>(kDid));
     CIssueMgr mgr(&chain);
-    std::vector<std::unique_ptr<NullConn>> conns;
-    for (int c = 0; c < panels; ++c) {
-        conns.push_back(std::make_unique<NullConn>());
-        CpiSubscribeMsg sub;
-        sub.setServiceID(kCplParamService);
-        sub.setRqstID(1);
-        sub.setServiceFlag(2);
-        sub.setControlPointID(static_cast<short>(10 + c));
-        sub.setServiceData(data, sizeof data);
-        mgr.enterSubscription(conns.back().get(), sub);
-    }
-    while (mgr.getQueuedCount() > 0)
-        mgr.handleQueuedSubscriptions();
-    mgr.generateIssues();
+    auto conns = subscribeNullPanels(mgr, panels, data, sizeof data);
     constexpr int kPasses = 2000;
     const double start = threadCpuUs();
     for (int i = 0; i < kPasses; ++i) {
