@@ -61,7 +61,7 @@ CSyncMutex& CCPLConnection::mSyncObject() {
 
 // ---- CCPLSendThread -----------------------------------------------------------
 
-CCPLSendThread::CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport)
+CCPLSendThread::CCPLSendThread(COneReaderFifo& fifo, CBlockableCommsConn* transport)
     : CThread("Issue Send", kIssueSendTaskPriority, 0, 100000),
       mIssueFifo(fifo),
       mpTransport(transport),

@@ -15,7 +15,7 @@
 
 #include "panellink/LinkedBufferPool.h"
 #include "panellink/NetworkConn.h"
-#include "runtime/MsgQueues.h"
+#include "runtime/OneReaderFifo.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/Thread.h"
 
@@ -41,7 +41,7 @@ struct CCPLClientConnection {
 
 class CCPLSendThread : public CThread {
 public:
-    CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport);
+    CCPLSendThread(COneReaderFifo& fifo, CBlockableCommsConn* transport);
     ~CCPLSendThread() override;
 
     void run() override;
@@ -58,7 +58,7 @@ protected:
     void requestEnd() override { mEnd.store(true); }
 
 private:
-    CFifo& mIssueFifo;
+    COneReaderFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
     // Read by the issue manager for every node of every pass, written
     // rarely, on a line of their own: the thread's own state and the counts
@@ -205,7 +205,7 @@ private:
     CCPLConnection* mpReleaseNext = nullptr;
     bool mReleaseListed = false;
     int mReleasesRunning = 0;  // releases of this connection under way
-    CFifo mIssueFifo;
+    COneReaderFifo mIssueFifo;
 
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
     static CSyncMutex& mSyncObject();
