@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -170,6 +171,7 @@ public:
 
 private:
     long pushIssue(char* packet, long length, bool queued);
+    void enterReleaseList();
     void listForRelease();
     void delistForRelease();
     void returnConnectionToPool();
@@ -201,10 +203,13 @@ private:
     CCPLSendThread* mpSendThread;
     std::atomic<int> mLostIssuePackets;
     std::atomic<int> mIssuesPushed;
-    // The release list of queued issues, guarded by its lock.
-    CCPLConnection* mpReleaseNext = nullptr;
-    bool mReleaseListed = false;
-    int mReleasesRunning = 0;  // releases of this connection under way
+    // The entry of the release list it was last listed at, under the
+    // list's lock; written by its listers only.
+    static constexpr uint64_t kNotListed = ~uint64_t{0};
+    uint64_t mListedAt = kNotListed;
+    // Releases of this connection under way, under the list's lock: the
+    // releasers' own line.
+    alignas(64) int mReleasesRunning = 0;
     COneReaderFifo mIssueFifo;
 
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;

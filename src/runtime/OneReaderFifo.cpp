@@ -5,6 +5,8 @@
 #include <mutex>
 #include <new>
 
+#include "runtime/Prefetch.h"
+
 namespace {
 
 constexpr uint32_t kLengthBytes = 4;
@@ -41,6 +43,8 @@ void COneReaderFifo::WritersLock::unlock() {
 }
 
 // ---- COneReaderFifo ---------------------------------------------------------
+
+static_assert(sizeof(COneReaderFifo) <= 256, "a FIFO's state fits four cache lines");
 
 COneReaderFifo::COneReaderFifo() : mpMsgSemaphore(new CSyncSemaphore(0, 65535, nullptr)) {}
 
@@ -278,10 +282,9 @@ unsigned long COneReaderFifo::getRingOffset() const {
 }
 
 void COneReaderFifo::prefetchForPush() const {
-    __builtin_prefetch(&mpRing, 0);
-    __builtin_prefetch(&mWriters, 1);
+    prefetchForWrite(&mWriters);
     __builtin_prefetch(&mReadPos, 0);
     const char* ring = mpRing;
     if (ring != nullptr)
-        __builtin_prefetch(ring, 1);
+        prefetchForWrite(ring);
 }

@@ -68,21 +68,23 @@ private:
     long take(char* data, long maxBytes);
     void dropAll(uint64_t writePos);
 
-    // Set by open and close, read by all.
-    alignas(64) char* mpRing = nullptr;
-    uint32_t mSize = 0;
-    int32_t mTimeout = 0;
-    std::atomic<bool> mOpen{false};
-    std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
-    std::unique_ptr<char[]> mpBuffer;
-
     // The writers' line: written under the writers' lock only; the reader
-    // and the releasers only read it.
+    // and the releasers only read it. The ring and whether it is open are
+    // set by open and close, under the lock too: so a push touches one
+    // line of its own.
     alignas(64) WritersLock mWriters;
     std::atomic<uint32_t> mLapEnd{0};  // where the lap before the writer's ended
     std::atomic<uint64_t> mWritePos{0};
     std::atomic<uint32_t> mWritten{0};         // messages stored, ever
     std::atomic<uint32_t> mDeferredPushed{0};  // of which deferred, ever
+    char* mpRing = nullptr;
+    uint32_t mSize = 0;
+    std::atomic<bool> mOpen{false};
+
+    // Set up once, for the reader and the releasers.
+    alignas(64) int32_t mTimeout = 0;
+    std::unique_ptr<CSyncSemaphore> mpMsgSemaphore;
+    std::unique_ptr<char[]> mpBuffer;
 
     // The reader's line: written by the reader only.
     alignas(64) std::atomic<uint64_t> mReadPos{0};
