@@ -366,8 +366,8 @@ bool CEMemCPLRegParser::unpackRegisterRange(CEMemRegisterID& first, CEMemRegiste
            unpackValidRegister(last, in, "lastReg", status);
 }
 
-bool CEMemCPLRegParser::unpackTargetRegister(CEMemRegisterID& reg, SEventData& in,
-                                             bool searchFree, eEMemCmdStatus& status) {
+bool CEMemCPLRegParser::unpackTargetRegister(CEMemRegisterID& reg, SEventData& in, bool searchFree,
+                                             eEMemCmdStatus& status) {
     if (!unpackEMemRegisterID(reg, in, "Reg", status))
         return false;
     if (reg.isUnspecifiedRegister()) {

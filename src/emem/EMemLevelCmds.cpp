@@ -384,8 +384,7 @@ void CEMemLevel::recallLinkIfCurrent(const CEMemRegisterID& reg) {
     mParams.mReg.mSeqDelay.recallRegister(CKfCellID(reg));
 }
 
-bool CEMemLevel::linkRegister(CEMemRegisterID& from, CEMemRegisterID to, float delay,
-                              bool mapped) {
+bool CEMemLevel::linkRegister(CEMemRegisterID& from, CEMemRegisterID to, float delay, bool mapped) {
     if (mapped && isEDPMLevel()) {
         from = mMaster.get300ModeRegNumber(mLevelID, from);
         to = mMaster.get300ModeRegNumber(mLevelID, to);
