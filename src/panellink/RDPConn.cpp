@@ -476,16 +476,9 @@ int CRDPConn::rdpSync() {
     TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
-    x.syncWrites = true;
-    x.writeFail = "%sError sending SYNC message to %s:%d";
+    rdp::setSyncReports(x);
     x.readFail = "%sError reading the RDP Ack from %s:%d";
-    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
     x.quietFirstTimeout = true;
-    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
-    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
-    x.badSeqShowsSeq = true;
-    x.other = "%sUnrecognized message from %s:%d";
-    x.reportExpired = true;
     return rdp::exchange(x) ? 0 : -1;
 }
 

@@ -243,14 +243,7 @@ int CRDPRequestConn::rdpSync() {
     NoHooks hooks;
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
-    x.syncWrites = true;
-    x.writeFail = "%sError sending SYNC message to %s:%d";
-    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
-    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
-    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
-    x.badSeqShowsSeq = true;
-    x.other = "%sUnrecognized message from %s:%d";
-    x.reportExpired = true;
+    rdp::setSyncReports(x);
     return rdp::exchange(x) ? 0 : -1;
 }
 

@@ -361,6 +361,17 @@ bool exchange(Exchange& x) {
     return done;
 }
 
+void setSyncReports(Exchange& x) {
+    x.syncWrites = true;
+    x.writeFail = "%sError sending SYNC message to %s:%d";
+    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
+    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
+    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
+    x.badSeqShowsSeq = true;
+    x.other = "%sUnrecognized message from %s:%d";
+    x.reportExpired = true;
+}
+
 long sendData(DataSend& s, unsigned char const* data, long size) {
     if (!data) {
         s.report.report(kReportError, "%sbuffer address is zero!", s.prefix.str());
