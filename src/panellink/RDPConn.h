@@ -166,9 +166,7 @@ public:
 
 private:
     rdp::PortPair portPair(bool address) override;
-    CUDPConn const& evenSocket() const override {
-        return mServiceRole ? mRecvSocket : mSendSocket;
-    }
+    CUDPConn const& evenSocket() const override { return mServiceRole ? mRecvSocket : mSendSocket; }
     bool isFromPeer(sockaddr_in const& from) const;
     bool isRepeat(unsigned short seq) const;
     void retargetTo(sockaddr_in const& from);

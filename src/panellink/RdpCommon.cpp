@@ -613,8 +613,7 @@ int CRdpEndpoint::setLocalInetAddr(char const* host, unsigned short port) {
 int CRdpEndpoint::setLocalInetAddr(sockaddr_in* address) {
     char prefix[96];
     std::snprintf(prefix, sizeof prefix, "%s[%d]::setLocalInetAddr(): ", mpName, mInstanceID);
-    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address,
-                                 mCheckEvenSocket);
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, mCheckEvenSocket);
 }
 
 int CRdpEndpoint::getLocalInetAddr(sockaddr_in* out) const {

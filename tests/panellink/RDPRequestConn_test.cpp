@@ -211,7 +211,8 @@ TEST(RdpRequestConnSetup, SharedAddressingReportsAsItsOwnClass) {
         std::string name;
         bool reportsBadHost;
     };
-    for (const Case& c : {Case{&data, "CRDPConn", false}, Case{&request, "CRDPRequestConn", true}}) {
+    for (const Case& c :
+         {Case{&data, "CRDPConn", false}, Case{&request, "CRDPRequestConn", true}}) {
         SCOPED_TRACE(c.name);
         std::string head = c.name + "[" + std::to_string(c.conn->getInstanceID()) + "]::";
         testing::internal::CaptureStdout();
