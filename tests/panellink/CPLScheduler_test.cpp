@@ -429,7 +429,15 @@ TEST_F(CPLSchedulerTest, SubscriptionFlagsPickTheChainOperation) {
         }
     }
     ASSERT_EQ(queue(s, b), b.size());
+    CaptureStdout();
     while (s.dispatchNext()) {
+    }
+    const std::string out = GetCapturedStdout();
+    for (const char* handler : {"HandleSubscriptionMessage", "HandleUnsubscribeMessage"}) {
+        EXPECT_NE(
+            out.find(std::string("ERROR: Unsupported flag in cplscheduler:: ") + handler + "() 5"),
+            std::string::npos)
+            << handler;
     }
     // Flag 5 is refused on both; unsubscribe flag 4 clears nobody's.
     EXPECT_EQ(mChain.log(), (std::vector<std::string>{"immediate conn", "enter conn", "enter conn",
