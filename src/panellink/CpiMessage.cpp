@@ -238,6 +238,21 @@ int CCpiMessage::dispatch(CSysCPLIF* link) {
     return deliver(link) ? 0 : -1;
 }
 
+void CCpiMessage::replaceBytes(unsigned char*& buffer, unsigned long& size,
+                               const unsigned char* data, unsigned long n, unsigned long pad) {
+    unsigned char* copy = nullptr;
+    if (data && n > 0) {
+        copy = new unsigned char[n + pad];
+        memcpy(copy, data, n);
+        memset(copy + n, 0, pad);
+    } else {
+        n = 0;
+    }
+    delete[] buffer;
+    buffer = copy;
+    size = n;
+}
+
 int CCpiMessage::AppendZero(unsigned char*& p, int n) {
     if (n <= 0) {
         return 0;
