@@ -23,6 +23,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "macros/MacroPanelEvent.h"
 #include "macros/MacroRecordPlay.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 constexpr unsigned short kEid = 77;
@@ -490,23 +491,9 @@ TEST(EmbeddedMacroPlay, CommandsGoDownTheChainAsTheControlPoint) {
 
 // ---- the macro manager
 
-class EmbeddedMacroMgrTest : public ::testing::Test {
+class EmbeddedMacroMgrTest : public macro_test::MacroMgrRig<ChainDouble> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-embmac-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
+    EmbeddedMacroMgrTest() : MacroMgrRig("vframe-embmac-") {}
     // A catalogue macro with a set per value.
     void writeMacro(int id, std::vector<short> values) {
         CMacro macro(id, mMgr->getMacroList().getPath(id));
@@ -523,12 +510,6 @@ protected:
         return o;
     }
     CEmbeddedMacroList& list() { return mMgr->getEmbeddedMacroList(); }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    ChainDouble mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 TEST_F(EmbeddedMacroMgrTest, LearnsKeepTheEmbeddedCopiesInStep) {

@@ -22,6 +22,7 @@
 #include "fileops/SysPaths.h"
 #include "ids/SuiteID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 
@@ -91,23 +92,9 @@ std::vector<unsigned char> be16(int v) {
     return {static_cast<unsigned char>((v >> 8) & 0xFF), static_cast<unsigned char>(v & 0xFF)};
 }
 
-class MacroRecordPlayTest : public ::testing::Test {
+class MacroRecordPlayTest : public macro_test::MacroMgrRig<ChainDouble> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-recplay-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
+    MacroRecordPlayTest() : MacroMgrRig("vframe-recplay-") {}
 
     CMacroRecordPlay& player(int s) {
         return *mMgr->getRecordPlay(static_cast<CtrlSurfaceIndex>(s));
@@ -190,12 +177,6 @@ protected:
         }
         return false;
     }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    ChainDouble mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 // The whole road on one surface: a recording of sets and a delay, its file
