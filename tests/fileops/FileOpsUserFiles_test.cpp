@@ -149,6 +149,16 @@ protected:
         return j;
     }
     fs::path file(const std::string& name) { return host(mDisk, mUser + "\\" + name); }
+    // "trans.xml" saved from ten partitions that each hold "t<M/E><partition>",
+    // whose data is then forgotten.
+    void saveTenPartitions() {
+        for (int me = 0; me < 5; ++me)
+            for (int p = 0; p < 2; ++p)
+                mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
+        mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
+        ASSERT_TRUE(mMgr->saveUserTransitions());
+        mMgr->data.clear();
+    }
     std::string macroFile(int id) {
         std::string text;
         plat::readWholeFile(mMgr->macros.getMacroList().getPath(id), &text);
@@ -347,12 +357,7 @@ TEST_F(UserFilesTest, KeyerSourceMemoryFilesThatLoadNothing) {
 // --- User transitions ---
 
 TEST_F(UserFilesTest, UserTransitionsOfTenPartitionsSaveAndLoad) {
-    for (int me = 0; me < 5; ++me)
-        for (int p = 0; p < 2; ++p)
-            mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
-    mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
-    ASSERT_TRUE(mMgr->saveUserTransitions());
-    mMgr->data.clear();
+    ASSERT_NO_FATAL_FAILURE(saveTenPartitions());
     mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kLoad, "trans.xml"));
     ASSERT_TRUE(mMgr->loadUserTransitions());
     EXPECT_EQ(mMgr->data[partitionDID(4, 1)], "t41");
@@ -360,12 +365,7 @@ TEST_F(UserFilesTest, UserTransitionsOfTenPartitionsSaveAndLoad) {
 }
 
 TEST_F(UserFilesTest, APartitionThatRefusesItsLoadFailsItButTheOtherNineLoad) {
-    for (int me = 0; me < 5; ++me)
-        for (int p = 0; p < 2; ++p)
-            mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
-    mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
-    ASSERT_TRUE(mMgr->saveUserTransitions());
-    mMgr->data.clear();
+    ASSERT_NO_FATAL_FAILURE(saveTenPartitions());
     mMgr->refuse = {partitionDID(1, 0)};
     mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kLoad, "trans.xml"));
     EXPECT_FALSE(mMgr->loadUserTransitions());

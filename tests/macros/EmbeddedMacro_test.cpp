@@ -22,6 +22,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "macros/ChainRecord.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
@@ -422,14 +423,15 @@ TEST(EmbeddedMacroFile, ListedCommandsWithoutTheirSectionAreSkipped) {
 
 // ---- playing
 
-class ChainDouble : public CSysCPLIF {
+struct PlayedRequest {
+    int op;
+    unsigned key;
+    short cpid;
+    bool internal;
+};
+
+class ChainDouble : public CSysCPLIF, public macro_test::ChainRecord<PlayedRequest> {
 public:
-    struct Got {
-        int op;
-        unsigned key;
-        short cpid;
-        bool internal;
-    };
     int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex, CDebugLogCPL*) override {
         keep({3, static_cast<unsigned>(data.getPID()), data.getControlPointID(), internal});
         return 1;
@@ -438,24 +440,6 @@ public:
         keep({8, event.getEid(), event.getControlPointID(), internal});
         return 1;
     }
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
-private:
-    void keep(const Got& g) {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back(g);
-        mChanged.notify_all();
-    }
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 TEST(EmbeddedMacroPlay, CommandsGoDownTheChainAsTheControlPoint) {

@@ -24,6 +24,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "macros/ChainRecord.h"
 #include "macros/EmbeddedMacro.h"
 #include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
@@ -39,38 +40,23 @@ const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 
 // Keeps the value and control point of every set a macro plays.
-class Chain : public CSysCPLIF {
+struct PlayedSet {
+    short value;
+    short cpid;
+};
+
+class Chain : public CSysCPLIF, public macro_test::ChainRecord<PlayedSet> {
 public:
-    struct Got {
-        short value;
-        short cpid;
-    };
     int setParamValue(CPISetData& data, bool, CtrlSurfaceIndex, CDebugLogCPL*) override {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back({data.getVal(short()), data.getControlPointID()});
-        mChanged.notify_all();
+        keep({data.getVal(short()), data.getControlPointID()});
         return 1;
     }
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
     std::vector<short> values() {
-        std::lock_guard<std::mutex> lock(mLock);
         std::vector<short> out;
-        for (const Got& g : mGot)
+        for (const PlayedSet& g : got())
             out.push_back(g.value);
         return out;
     }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
-private:
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 // A document addressing one register.

@@ -21,6 +21,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/SysPaths.h"
 #include "ids/SuiteID.h"
+#include "macros/ChainRecord.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
@@ -41,17 +42,17 @@ constexpr PIDType kPid = static_cast<PIDType>(4100);
 
 // Keeps every request the players send down the chain, in order, with the
 // number of fields counted when it arrived.
-class ChainDouble : public CSysCPLIF {
-public:
-    struct Got {
-        int op;
-        unsigned key;  // PID or EID
-        short value;
-        short cpid;
-        bool internal;
-        long fields;
-    };
+struct PlayedRequest {
+    int op;
+    unsigned key;  // PID or EID
+    short value;
+    short cpid;
+    bool internal;
+    long fields;
+};
 
+class ChainDouble : public CSysCPLIF, public macro_test::ChainRecord<PlayedRequest> {
+public:
     int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex, CDebugLogCPL*) override {
         keep({3, static_cast<unsigned>(data.getPID()), data.getVal(short()),
               data.getControlPointID(), internal, fields.load()});
@@ -66,26 +67,7 @@ public:
         return 0;
     }
 
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
     std::atomic<long> fields{0};
-
-private:
-    void keep(const Got& g) {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back(g);
-        mChanged.notify_all();
-    }
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 std::vector<unsigned char> be16(int v) {
