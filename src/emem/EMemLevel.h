@@ -706,6 +706,10 @@ private:
     // After a clear: an empty or unnamed current register puts the cursor
     // back to 0 and drops its lock. True when it did.
     bool resetIfCurrentCleared();
+    // A put or get: from's data into to, previous kept as the previous
+    // register, the level's and the master's status updated.
+    void copyRegisterCmd(const CEMemRegisterID& from, const CEMemRegisterID& to,
+                         const CEMemRegisterID& previous, const char* op);
     void applyForcedScalerToSublevels(float scaler, bool forced);
 
     CEMemLevelMasterIF& mMaster;

@@ -253,19 +253,24 @@ bool CEMemLevel::createProxyTimeline(const CEMemRegisterID& reg, bool effDisOn,
 
 // Put and get
 
+void CEMemLevel::copyRegisterCmd(const CEMemRegisterID& from, const CEMemRegisterID& to,
+                                 const CEMemRegisterID& previous, const char* op) {
+    disallowFieldProcessing(op);
+    mPreviousRegister = previous;
+    xferRegister(from, to);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(from, to); });
+    updateStatus();
+    mMaster.updateStatus();
+    allowFieldProcessing();
+}
+
 void CEMemLevel::putRegCmd(const CEMemRegisterID& reg) {
     resetSeqMachine();
     const CEMemRegisterID current = getRegNum();
     // Copying from no register would wipe the target.
     if (!addressable(reg) || !addressable(current))
         return;
-    disallowFieldProcessing("putRegCmd");
-    mPreviousRegister = reg;
-    xferRegister(current, reg);
-    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(current, reg); });
-    updateStatus();
-    mMaster.updateStatus();
-    allowFieldProcessing();
+    copyRegisterCmd(current, reg, reg, "putRegCmd");
 }
 
 void CEMemLevel::groupPutRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst,
@@ -290,13 +295,7 @@ void CEMemLevel::getRegCmd(const CEMemRegisterID& reg, bool& mode300) {
     const CEMemRegisterID current = getRegNum();
     if (!addressable(reg) || !addressable(current))
         return;
-    disallowFieldProcessing("getRegCmd");
-    mPreviousRegister = current;
-    xferRegister(reg, current);
-    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(reg, current); });
-    updateStatus();
-    mMaster.updateStatus();
-    allowFieldProcessing();
+    copyRegisterCmd(reg, current, current, "getRegCmd");
 }
 
 void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool) {
