@@ -699,6 +699,13 @@ private:
     void releaseGroupLock();
     void setLinkOf(const CEMemRegisterID& reg, const CEMemRegisterID& next);
     void recallLinkIfCurrent(const CEMemRegisterID& reg);
+    // Set or drop reg's sequence link (from: through the eDPM level's 300-mode
+    // numbers when mapped); false when the level does not hold the register.
+    bool linkRegister(CEMemRegisterID& from, CEMemRegisterID to, float delay, bool mapped);
+    bool unlinkRegister(const CEMemRegisterID& reg);
+    // After a clear: an empty or unnamed current register puts the cursor
+    // back to 0 and drops its lock. True when it did.
+    bool resetIfCurrentCleared();
     void applyForcedScalerToSublevels(float scaler, bool forced);
 
     CEMemLevelMasterIF& mMaster;

@@ -201,4 +201,45 @@ TEST(RdpRequestConnSetup, BindsAtConstructionAndRefusesOddPorts) {
     EXPECT_EQ(-1, zero.rdpSync());  // nobody has sent yet
 }
 
+// The addressing both endpoints share names each one's own class, and only
+// the request endpoint reports a local host it cannot read.
+TEST(RdpRequestConnSetup, SharedAddressingReportsAsItsOwnClass) {
+    CRDPConn data(true);
+    CRDPRequestConn request(0);
+    struct Case {
+        CRdpEndpoint* conn;
+        std::string name;
+        bool reportsBadHost;
+    };
+    for (const Case& c :
+         {Case{&data, "CRDPConn", false}, Case{&request, "CRDPRequestConn", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string head = c.name + "[" + std::to_string(c.conn->getInstanceID()) + "]::";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, c.conn->setLocalPortNumber(5001));
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr(nullptr, 5000));
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr(static_cast<sockaddr_in*>(nullptr)));
+        EXPECT_EQ(-1, c.conn->getLocalInetAddr(nullptr));
+        EXPECT_EQ(-1, c.conn->getDestinationInetAddr(nullptr));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalPortNumber(): portNum (5001) is not even!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalInetAddr(char *, UInt16): hostname address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalInetAddr(): socket address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "getLocalInetAddr(): socket address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "getDestinationInetAddr(): socket address is zero!"));
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr("not-an-address", 5000));
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.reportsBadHost,
+                  out.find(head + "setLocalInetAddr(char *, UInt16): cannot set the receive "
+                                  "address") != std::string::npos);
+    }
+}
+
 }  // namespace
