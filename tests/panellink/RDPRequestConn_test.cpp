@@ -185,14 +185,16 @@ TEST_F(RdpRequestConnTest, NakOfZeroKeepsTheNumberAndLatchedWriteEnds) {
 }
 
 TEST(RdpRequestConnSetup, BindsAtConstructionAndRefusesOddPorts) {
-    CRDPRequestConn conn(5000);
+    const uint16_t port = rdptest::freeUdpPair();
+    ASSERT_NE(port, 0);
+    CRDPRequestConn conn(static_cast<short>(port));
     sockaddr_in local{};
     conn.getLocalInetAddr(&local);
-    EXPECT_EQ(5000, plat::netToHost16(local.sin_port));
+    EXPECT_EQ(port, plat::netToHost16(local.sin_port));
     EXPECT_EQ(-1, conn.getRecvTimeout());
     EXPECT_EQ(40, conn.getSendTimeout());
-    EXPECT_EQ(-1, conn.setLocalPortNumber(5001));
-    EXPECT_EQ(-1, conn.setDestinationInetAddr("127.0.0.1", 5003));
+    EXPECT_EQ(-1, conn.setLocalPortNumber(static_cast<unsigned short>(port + 1)));
+    EXPECT_EQ(-1, conn.setDestinationInetAddr("127.0.0.1", static_cast<unsigned short>(port + 3)));
     unsigned char b[1100] = {};
     EXPECT_EQ(-2, conn.write(b, 1025));
     EXPECT_EQ(-4, conn.write(nullptr, 1));
