@@ -22,6 +22,7 @@
 #include "runtime/SecFrames.h"
 #include "../tests/emem/KfLevelRigCore.h"
 #include "../tests/emem/LevelRig.h"
+#include "../tests/emem/ParamListFeature.h"
 
 namespace {
 
@@ -34,21 +35,12 @@ public:
 };
 
 // A feature of four keyframed values.
-class Feature : public CEMemRegDiskOpsIF {
+class Feature : public CParamListFeature<CEMemRegDiskOpsIF> {
 public:
-    explicit Feature(unsigned long did) : CEMemRegDiskOpsIF(CDeviceID(did), "BenchFx") {
+    explicit Feature(unsigned long did) : CParamListFeature(CDeviceID(did), "BenchFx") {
         for (CRegParamFloat* p : {&mA, &mB, &mC, &mD})
             mParams.add(*p);
     }
-    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
     void doEMemSave(XMLNode&) override {}
     void doEMemLoad(XMLNode&) override {}
 
@@ -56,7 +48,6 @@ public:
     CRegParamFloat mB{4001, 0.0f, -1000.0f, 1000.0f};
     CRegParamFloat mC{4002, 0.0f, -1000.0f, 1000.0f};
     CRegParamFloat mD{4003, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
 };
 
 class Sublevel : public CLevelJoiningSublevel<CEMemSublevelKfs> {

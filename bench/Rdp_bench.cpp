@@ -1,6 +1,7 @@
 // Round trips over loopback through the reliable datagram connection: a
-// panel (client role) writes a block, the frame (server role) echoes it;
-// beside it, a bare UDP echo of the same block as the reference.
+// panel (client role) writes a block and the frame (server role) takes it
+// (its DATA and the frame's ACK), or echoes it back; beside them, a bare UDP
+// echo of the same block as the reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,8 +63,11 @@ bool openOn(CRDPConn& c, uint16_t* port) {
     return false;
 }
 
-// One panel and the frame's echo of everything it sends.
+// One panel and the frame, which takes everything it sends and, as an echo,
+// writes it back.
 struct Link {
+    explicit Link(bool echoBack = true) : echoBack(echoBack) {}
+    const bool echoBack;
     CRDPConn frame{true};
     CRDPConn panel{false};
     std::atomic<bool> stop{false};
@@ -86,7 +90,7 @@ struct Link {
             unsigned char buf[kRdpMaxPayload];
             while (!stop.load()) {
                 long n = frame.read(buf, sizeof buf, nullptr);
-                if (n > 0) {
+                if (n > 0 && echoBack) {
                     frame.write(buf, n);
                 }
             }
@@ -227,18 +231,23 @@ double median(std::vector<double> v) {
 }
 
 // The connection beside the bare echo, in interleaved blocks of round trips,
-// so both see the same load. ratio is the median over blocks of an RDP block
-// to the echo block beside it: the mean of a block swings with whatever else
-// has the cores, the median of neighbours much less. ratio_of_means and
-// ratio_best (the fastest blocks) are kept beside it. floor_ratio is the
-// bare four-datagram exchange to the echo, what the protocol's own datagrams
-// cost, and rdp_to_floor the connection to that exchange: what is left to
-// the implementation.
+// so all see the same load; each figure is the median over blocks of a block
+// to the echo block beside it (the mean of a block swings with whatever else
+// has the cores, the median of neighbours much less).
+// - data_ack_ratio: one write, the panel's DATA and the frame's ACK, two
+//   datagrams like the echo's request and reply.
+// - ratio: a request and its reply through the connection, the frame echoing
+//   the block: DATA, ACK, DATA back, ACK, four datagrams. ratio_of_means and
+//   ratio_best (the fastest blocks) are kept beside it.
+// - floor_ratio: the bare four-datagram exchange, what the protocol's own
+//   datagrams cost for a request and reply, and rdp_to_floor the connection
+//   to that exchange: what is left to the implementation.
 void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     auto link = std::make_unique<Link>();
+    auto sink = std::make_unique<Link>(false);
     UdpEcho echo;
     UdpFourWay floor;
-    if (!link->start() || !echo.start() || !floor.start()) {
+    if (!link->start() || !sink->start() || !echo.start() || !floor.start()) {
         state.SkipWithError("no loopback port pair");
         return;
     }
@@ -249,9 +258,9 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
     constexpr int kBlock = 20;
     Clock::duration rdpTime{}, udpTime{};
     Clock::duration rdpBest = Clock::duration::max(), udpBest = Clock::duration::max();
-    std::vector<double> rdpToUdp, floorToUdp, rdpToFloor;
+    std::vector<double> rdpToUdp, floorToUdp, rdpToFloor, dataAckToUdp;
     long trips = 0;
-    long udpSleeps = 0, rdpSleeps = 0, floorSleeps = 0;
+    long udpSleeps = 0, rdpSleeps = 0, floorSleeps = 0, dataAckSleeps = 0;
     for (auto _ : state) {
         const long s0 = sleepsSoFar();
         auto t0 = Clock::now();
@@ -273,7 +282,13 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
             floor.roundTrip(block, sizeof block);
         }
         auto t3 = Clock::now();
-        floorSleeps += sleepsSoFar() - s2;
+        const long s3 = sleepsSoFar();
+        for (int i = 0; i < kBlock; ++i) {
+            sink->panel.write(block, 64);
+        }
+        auto t4 = Clock::now();
+        dataAckSleeps += sleepsSoFar() - s3;
+        floorSleeps += s3 - s2;
         udpSleeps += s1 - s0;
         rdpSleeps += s2 - s1;
         udpTime += t1 - t0;
@@ -283,24 +298,29 @@ void BM_RdpToUdpEchoRatio(benchmark::State& state) {
         const double u = std::chrono::duration<double>(t1 - t0).count();
         const double r = std::chrono::duration<double>(t2 - t1).count();
         const double f = std::chrono::duration<double>(t3 - t2).count();
+        const double d = std::chrono::duration<double>(t4 - t3).count();
         rdpToUdp.push_back(r / u);
         floorToUdp.push_back(f / u);
         rdpToFloor.push_back(r / f);
+        dataAckToUdp.push_back(d / u);
         trips += kBlock;
     }
     auto us = [](Clock::duration d, long n) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
     };
+    auto perTrip = [&](long n) { return static_cast<double>(n) / static_cast<double>(trips); };
     state.counters["udp_us"] = us(udpTime, trips);
     state.counters["rdp_us"] = us(rdpTime, trips);
+    state.counters["data_ack_ratio"] = median(dataAckToUdp);
     state.counters["ratio"] = median(rdpToUdp);
     state.counters["ratio_of_means"] = us(rdpTime, trips) / us(udpTime, trips);
     state.counters["ratio_best"] = us(rdpBest, kBlock) / us(udpBest, kBlock);
     state.counters["floor_ratio"] = median(floorToUdp);
     state.counters["rdp_to_floor"] = median(rdpToFloor);
-    state.counters["udp_sleeps"] = static_cast<double>(udpSleeps) / static_cast<double>(trips);
-    state.counters["rdp_sleeps"] = static_cast<double>(rdpSleeps) / static_cast<double>(trips);
-    state.counters["floor_sleeps"] = static_cast<double>(floorSleeps) / static_cast<double>(trips);
+    state.counters["udp_sleeps"] = perTrip(udpSleeps);
+    state.counters["rdp_sleeps"] = perTrip(rdpSleeps);
+    state.counters["floor_sleeps"] = perTrip(floorSleeps);
+    state.counters["data_ack_sleeps"] = perTrip(dataAckSleeps);
 }
 BENCHMARK(BM_RdpToUdpEchoRatio)->UseRealTime();
 

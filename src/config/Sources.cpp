@@ -31,14 +31,6 @@ bool nameIsFixed(unsigned short xpt) {
 
 }  // namespace
 
-CListLock::CListLock(CParamListBase& list) : mList(list) {
-    mList.waitForList(0xFFFFFFFFul);
-}
-
-CListLock::~CListLock() {
-    mList.releaseList();
-}
-
 CSources::CSources(CDeviceID did, CSystemConfig& config, ObjMap* map, const char* name,
                    unsigned short xpt, CListItemEngSource* item, CParamList* list)
     : CFeature(did, "Source", ""),

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/SourceInputType.h"
 #include "config/SourceKey.h"
@@ -23,16 +24,7 @@ class CSystemConfig;
 class ObjMap;
 
 // Holds a list's own lock for a scope, waiting without limit.
-class CListLock {
-public:
-    explicit CListLock(CParamListBase& list);
-    ~CListLock();
-    CListLock(const CListLock&) = delete;
-    CListLock& operator=(const CListLock&) = delete;
-
-private:
-    CParamListBase& mList;
-};
+using CListLock = CParamListLock;
 
 class CSources : public CFeature, public CXptBus {
 public:

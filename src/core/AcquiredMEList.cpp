@@ -18,15 +18,16 @@ CAcquiredMEList::CAcquiredMEList(CDeviceID did, SuiteIDType suite, ObjMap* map)
       mpObjMap(map),
       mpList(new CParamList(kLIDSuiteAcquiredMEs, 1, did)) {
     mClassName = "CAcquiredMEList";
-    mpList->waitForList(~0ul);
-    // An item's assignment keeps its own M/E number, so the number is set on
-    // the item the list made.
-    for (int me : kLogicalMEs) {
-        if (CListItem* item = mpList->insert(0, nullptr))
-            static_cast<CListItemSuiteAcquiredMEs*>(item)->setLogicalMeId(
-                static_cast<eLogicalMEId>(me));
+    {
+        CParamListLock hold(*mpList);
+        // An item's assignment keeps its own M/E number, so the number is set
+        // on the item the list made.
+        for (int me : kLogicalMEs) {
+            if (CListItem* item = mpList->insert(0, nullptr))
+                static_cast<CListItemSuiteAcquiredMEs*>(item)->setLogicalMeId(
+                    static_cast<eLogicalMEId>(me));
+        }
     }
-    mpList->releaseList();
     if (mpObjMap)
         mpObjMap->registerList(mpList, this);
 }

@@ -128,13 +128,12 @@ void CResourceAcquisitions::updateAcquiredMEListItem(eLogicalMEId logical, Suite
         return;
     const int slot = getPhyMEIdAcquired(logical, suite);
     CParamList* items = list->getList();
-    items->waitForList(~0ul);
+    CParamListLock hold(*items);
     if (CListItemSuiteAcquiredMEs* item = list->getAcquiredMEListItem(logical)) {
         item->setMEAcquistion(
             static_cast<eMEincarnation>(getMeIncarnation(static_cast<ePhysicalMEId>(slot))));
         items->listHasChanged();
     }
-    items->releaseList();
 }
 
 // ---- acquisition

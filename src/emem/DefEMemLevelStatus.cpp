@@ -259,6 +259,16 @@ void CDefEMemLevelStatus::updateDefinableSublevelList(CDefEMemSublevelStatus* st
     mList.updateSublevelListState(status->getState(), type, id);
 }
 
+template <typename Change>
+bool CDefEMemLevelStatus::changeStatus(eEMemSublevelType type, unsigned short id, Change change) {
+    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
+    if (!status)
+        return false;
+    if (change(*status))
+        updateDefinableSublevelList(status, type, id);
+    return true;
+}
+
 bool CDefEMemLevelStatus::sublevelAssigned(eEMemLevels level, eEMemSublevelType type,
                                            unsigned short id) {
     if (level == kEMemLevelNoLevel) {
@@ -269,128 +279,103 @@ bool CDefEMemLevelStatus::sublevelAssigned(eEMemLevels level, eEMemSublevelType 
         sublevelNotAssignable(type, id);
         return true;
     }
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelAssigned();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelAssigned();
+        return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelNotAssignable(eEMemSublevelType type, unsigned short id) {
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelNotAvailable();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelNotAvailable();
+        return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelDefinable(eEMemSublevelType type, unsigned short id) {
     if (keepsNoList())
         return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelUndefinedToAnyLevel();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelUndefinedToAnyLevel();
+        return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelDefined(eEMemLevels level, eEMemSublevelType type,
                                           unsigned short id, bool delegated) {
     if (keepsNoList())
         return false;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelDefined(level, delegated);
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+        s.sublevelDefined(level, delegated);
+        return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelUndefinedToAnyLevel(eEMemLevels, eEMemSublevelType type,
                                                       unsigned short id) {
-    if (keepsNoList())
-        return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelUndefinedToAnyLevel();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return sublevelDefinable(type, id);
 }
 
 bool CDefEMemLevelStatus::sublevelEnabled(eEMemLevels level, eEMemSublevelType type,
                                           unsigned short id) {
     if (keepsNoList())
         return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    // Enabling does not make a sublevel that is not definable definable.
-    if (!status->isSublevelDefinable())
+    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+        // Enabling does not make a sublevel that is not definable definable.
+        if (!s.isSublevelDefinable())
+            return false;
+        s.sublevelEnabled(level);
         return true;
-    status->sublevelEnabled(level);
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelDisabled(eEMemLevels, eEMemSublevelType type, unsigned short id) {
     if (keepsNoList())
         return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    status->sublevelDisabled();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelDisabled();
+        return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelDelegated(eEMemLevels level, eEMemSublevelType type,
                                             unsigned short id) {
     if (keepsNoList())
         return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    if (level != mLevel)
+    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+        if (level != mLevel)
+            return false;
+        s.sublevelDelegated();
         return true;
-    status->sublevelDelegated();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelUndelegated(eEMemLevels level, eEMemSublevelType type,
                                               unsigned short id) {
     if (keepsNoList())
         return true;
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return false;
-    if (level != mLevel)
+    return changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+        if (level != mLevel)
+            return false;
+        s.sublevelUndelegated();
         return true;
-    status->sublevelUndelegated();
-    updateDefinableSublevelList(status, type, id);
-    return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelAssignedWithoutListUpdate(eEMemSublevelType type,
                                                             unsigned short id) {
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelAssigned();
         return false;
-    status->sublevelAssigned();
-    return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelNotAssignableWithoutListUpdate(eEMemSublevelType type,
                                                                  unsigned short id) {
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
+    return changeStatus(type, id, [](CDefEMemSublevelStatus& s) {
+        s.sublevelNotAvailable();
         return false;
-    status->sublevelNotAvailable();
-    return true;
+    });
 }
 
 bool CDefEMemLevelStatus::sublevelDefinableWithoutListUpdate(eEMemSublevelType type,
@@ -408,16 +393,16 @@ bool CDefEMemLevelStatus::sublevelDefinableWithoutListUpdate(eEMemSublevelType t
 void CDefEMemLevelStatus::sublevelEnabledWithoutListUpdate(eEMemLevels level,
                                                            eEMemSublevelType type,
                                                            unsigned short id, bool delegated) {
-    CDefEMemSublevelStatus* status = getSublevelStatus(type, id);
-    if (!status)
-        return;
-    status->sublevelEnabled(level);
-    if (level != mLevel)
-        return;
-    if (delegated)
-        status->sublevelDelegated();
-    else
-        status->sublevelUndelegated();
+    changeStatus(type, id, [&](CDefEMemSublevelStatus& s) {
+        s.sublevelEnabled(level);
+        if (level != mLevel)
+            return false;
+        if (delegated)
+            s.sublevelDelegated();
+        else
+            s.sublevelUndelegated();
+        return false;
+    });
 }
 
 bool CDefEMemLevelStatus::rebuildDefinableList() {

@@ -127,6 +127,10 @@ public:
 private:
     // The two eDPM levels keep no definable list.
     bool keepsNoList() const;
+    // Applies change to the sublevel's status; the definable list follows
+    // when change says so. False when the level has no such sublevel.
+    template <typename Change>
+    bool changeStatus(eEMemSublevelType type, unsigned short id, Change change);
 
     eEMemLevels mLevel;
     CDeviceID mDID;

@@ -126,9 +126,16 @@ struct CEMemCPLRegParser::SEventData {
         p += n;
         return true;
     }
-    bool byte(unsigned char& v) {
+    // A short read marks the event's data bad.
+    bool take(unsigned n, const unsigned char*& at, eEMemCmdStatus& status) {
+        if (take(n, at))
+            return true;
+        status = kEMemCmdBadEventData;
+        return false;
+    }
+    bool byte(unsigned char& v, eEMemCmdStatus& status) {
         const unsigned char* at = nullptr;
-        if (!take(1, at))
+        if (!take(1, at, status))
             return false;
         v = at[0];
         return true;
@@ -309,10 +316,8 @@ bool CEMemCPLRegParser::isNVEMemLoading(eEMemCmdStatus& status) const {
 bool CEMemCPLRegParser::unpackEMemRegisterID(CEMemRegisterID& reg, SEventData& in, const char* name,
                                              eEMemCmdStatus& status) const {
     const unsigned char* at = nullptr;
-    if (!in.take(in.longForm ? 2 : 1, at)) {
-        status = kEMemCmdBadEventData;
+    if (!in.take(in.longForm ? 2 : 1, at, status))
         return false;
-    }
     int raw = at[0];
     if (in.longForm)
         raw = static_cast<int16_t>(static_cast<uint16_t>((at[0] << 8) | at[1]));
@@ -353,6 +358,36 @@ bool CEMemCPLRegParser::unpackValidRegister(CEMemRegisterID& reg, SEventData& in
                                             eEMemCmdStatus& status) const {
     return unpackEMemRegisterID(reg, in, name, status) && !isRegisterUnspecified(reg, status) &&
            isEMemRegister(reg, status);
+}
+
+bool CEMemCPLRegParser::unpackRegisterRange(CEMemRegisterID& first, CEMemRegisterID& last,
+                                            SEventData& in, eEMemCmdStatus& status) const {
+    return unpackValidRegister(first, in, "firstReg", status) &&
+           unpackValidRegister(last, in, "lastReg", status);
+}
+
+bool CEMemCPLRegParser::unpackTargetRegister(CEMemRegisterID& reg, SEventData& in, bool searchFree,
+                                             eEMemCmdStatus& status) {
+    if (!unpackEMemRegisterID(reg, in, "Reg", status))
+        return false;
+    if (reg.isUnspecifiedRegister()) {
+        reg = searchFree ? findNextAvailableRegister() : getNextAvailableRegID();
+        if (reg.isUnspecifiedRegister()) {
+            printErrors(kNoFreeRegisterText);
+            status = kEMemCmdNoFreeRegister;
+            return false;
+        }
+    }
+    return isEMemRegister(reg, status) && !isRegisterLocked(reg, status);
+}
+
+bool CEMemCPLRegParser::isNoCurrentRegister(const CEMemRegisterID& current,
+                                            eEMemCmdStatus& status) const {
+    if (!current.isUnspecifiedRegister())
+        return false;
+    printErrors(kNoCurrentRegisterText);
+    status = kEMemCmdNoCurrentRegister;
+    return true;
 }
 
 bool CEMemCPLRegParser::isRegisterEmpty(const CEMemRegisterID& reg, const char* text,
@@ -402,10 +437,8 @@ bool CEMemCPLRegParser::unpackDuration(CSecFrames& out, SEventData& in,
 
 void CEMemCPLRegParser::doClearWorkBuffer(SEventData& in, eEMemCmdStatus& status) {
     unsigned char mode = 0;
-    if (!in.byte(mode)) {
-        status = kEMemCmdBadEventData;
+    if (!in.byte(mode, status))
         return;
-    }
     const eClearWorkBuffer cwb = static_cast<eClearWorkBuffer>(mode);
     if (mEventTrace)
         printf("mode=  0x%X %s", mode, clearWorkBufferName(cwb));
@@ -421,25 +454,13 @@ void CEMemCPLRegParser::doLearn(SEventData& in, eEMemCmdStatus& status) {
     if (isNVEMemLoading(status))
         return;
     CEMemRegisterID reg;
-    if (!unpackEMemRegisterID(reg, in, "Reg", status))
-        return;
-    if (reg.isUnspecifiedRegister()) {
-        reg = getNextAvailableRegID();
-        if (reg.isUnspecifiedRegister()) {
-            printErrors(kNoFreeRegisterText);
-            status = kEMemCmdNoFreeRegister;
-            return;
-        }
-    }
-    if (!isEMemRegister(reg, status) || isRegisterLocked(reg, status))
+    if (!unpackTargetRegister(reg, in, false, status))
         return;
     if (isEmpty(reg) && isKeyframeRoomMissing(1, "Learn", status))
         return;
     unsigned char flags = 0;
-    if (!in.byte(flags)) {
-        status = kEMemCmdBadEventData;
+    if (!in.byte(flags, status))
         return;
-    }
     const bool from = (flags & 0x80) != 0;
     const bool holdDown = (flags & 0x40) != 0;
     const bool effDis = (flags & 0x02) != 0;
@@ -459,20 +480,16 @@ void CEMemCPLRegParser::doLearn(SEventData& in, eEMemCmdStatus& status) {
 
 void CEMemCPLRegParser::doRecall(SEventData& in, CtrlSurfaceIndex surface, eEMemCmdStatus& status) {
     const unsigned char* id = nullptr;
-    if (!in.take(4, id)) {
-        status = kEMemCmdBadEventData;
+    if (!in.take(4, id, status))
         return;
-    }
     if (mEventTrace)
         printf("sourceID: 0x%02X%02X%02X%02X", id[0], id[1], id[2], id[3]);
     CEMemRegisterID reg;
     if (!unpackValidRegister(reg, in, "Reg", status))
         return;
     unsigned char flags = 0;
-    if (!in.byte(flags)) {
-        status = kEMemCmdBadEventData;
+    if (!in.byte(flags, status))
         return;
-    }
     const bool sequence = (flags & 0x01) != 0;
     const bool effDis = (flags & 0x02) != 0;
     if (mEventTrace)
@@ -499,10 +516,8 @@ void CEMemCPLRegParser::doAddLink(SEventData& in, eEMemCmdStatus& status) {
     if (!unpackValidRegister(next, in, "LinkReg", status))
         return;
     unsigned char flags = 0;
-    if (!in.byte(flags)) {
-        status = kEMemCmdBadEventData;
+    if (!in.byte(flags, status))
         return;
-    }
     const CSecFrames minimum = getMinSeqDelay();
     CSecFrames delay = minimum;
     if (flags & 0x01) {
@@ -539,11 +554,8 @@ void CEMemCPLRegParser::doGetRegister(SEventData& in, eEMemCmdStatus& status) {
     if (isNVEMemLoading(status))
         return;
     const CEMemRegisterID current = getRegNum();
-    if (current.isUnspecifiedRegister()) {
-        printErrors(kNoCurrentRegisterText);
-        status = kEMemCmdNoCurrentRegister;
+    if (isNoCurrentRegister(current, status))
         return;
-    }
     CEMemRegisterID reg;
     if (!unpackEMemRegisterID(reg, in, "Reg", status) || isRegisterLocked(current, status))
         return;
@@ -570,23 +582,10 @@ void CEMemCPLRegParser::doPutRegister(SEventData& in, eEMemCmdStatus& status) {
     if (isNVEMemLoading(status))
         return;
     const CEMemRegisterID current = getRegNum();
-    if (current.isUnspecifiedRegister()) {
-        printErrors(kNoCurrentRegisterText);
-        status = kEMemCmdNoCurrentRegister;
+    if (isNoCurrentRegister(current, status))
         return;
-    }
     CEMemRegisterID reg;
-    if (!unpackEMemRegisterID(reg, in, "Reg", status))
-        return;
-    if (reg.isUnspecifiedRegister()) {
-        reg = findNextAvailableRegister();
-        if (reg.isUnspecifiedRegister()) {
-            printErrors(kNoFreeRegisterText);
-            status = kEMemCmdNoFreeRegister;
-            return;
-        }
-    }
-    if (!isEMemRegister(reg, status) || isRegisterLocked(reg, status))
+    if (!unpackTargetRegister(reg, in, true, status))
         return;
     if (reg == current) {
         printf("E-Mem: Specified register (%u) is the same as current register.\n",
@@ -604,14 +603,11 @@ void CEMemCPLRegParser::doRegisterLock(SEventData& in, eEMemCmdStatus& status) {
         return;
     CEMemRegisterID first;
     CEMemRegisterID last;
-    if (!unpackValidRegister(first, in, "firstReg", status) ||
-        !unpackValidRegister(last, in, "lastReg", status))
+    if (!unpackRegisterRange(first, last, in, status))
         return;
     unsigned char request = 0;
-    if (!in.byte(request)) {
-        status = kEMemCmdBadEventData;
+    if (!in.byte(request, status))
         return;
-    }
     if (request > kEMemRegLockSet) {
         printf("E-Mem: Illegal lock state request: %d.\n", request);
         status = kEMemCmdIllegalLockRequest;
@@ -627,8 +623,7 @@ void CEMemCPLRegParser::doClearRegister(SEventData& in, eEMemCmdStatus& status) 
         return;
     CEMemRegisterID first;
     CEMemRegisterID last;
-    if (!unpackValidRegister(first, in, "firstReg", status) ||
-        !unpackValidRegister(last, in, "lastReg", status))
+    if (!unpackRegisterRange(first, last, in, status))
         return;
     clearRegCmd(first, last, false);
     total.stop(true);
@@ -640,8 +635,7 @@ void CEMemCPLRegParser::doClearRegSeq(SEventData& in, eEMemCmdStatus& status) {
         return;
     CEMemRegisterID first;
     CEMemRegisterID last;
-    if (!unpackValidRegister(first, in, "firstReg", status) ||
-        !unpackValidRegister(last, in, "lastReg", status))
+    if (!unpackRegisterRange(first, last, in, status))
         return;
     clearRegSeqCmd(first, last);
 }
@@ -655,10 +649,7 @@ void CEMemCPLRegParser::doRestoreWorkBuffer(eEMemCmdStatus& status) {
         status = kEMemCmdEffectRunning;
         return;
     }
-    if (getRegNum().isUnspecifiedRegister()) {
-        printErrors(kNoCurrentRegisterText);
-        status = kEMemCmdNoCurrentRegister;
+    if (isNoCurrentRegister(getRegNum(), status))
         return;
-    }
     restoreWBCmd();
 }

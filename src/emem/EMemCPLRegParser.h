@@ -95,6 +95,15 @@ private:
     bool unpackValidRegister(CEMemRegisterID& reg, SEventData& in, const char* name,
                              eEMemCmdStatus& status) const;
     bool unpackDuration(CSecFrames& out, SEventData& in, eEMemCmdStatus& status) const;
+    // The first and last registers of a range, both valid.
+    bool unpackRegisterRange(CEMemRegisterID& first, CEMemRegisterID& last, SEventData& in,
+                             eEMemCmdStatus& status) const;
+    // The register a learn or put writes: '.' takes a free one (the group's
+    // next free register, or a search when searchFree), and it must be an
+    // unlocked user register.
+    bool unpackTargetRegister(CEMemRegisterID& reg, SEventData& in, bool searchFree,
+                              eEMemCmdStatus& status);
+    bool isNoCurrentRegister(const CEMemRegisterID& current, eEMemCmdStatus& status) const;
     bool isRegisterUnspecified(const CEMemRegisterID& reg, eEMemCmdStatus& status) const;
     bool isEMemRegister(const CEMemRegisterID& reg, eEMemCmdStatus& status) const;
     bool isRegisterEmpty(const CEMemRegisterID& reg, const char* text,

@@ -699,6 +699,17 @@ private:
     void releaseGroupLock();
     void setLinkOf(const CEMemRegisterID& reg, const CEMemRegisterID& next);
     void recallLinkIfCurrent(const CEMemRegisterID& reg);
+    // Set or drop reg's sequence link (from: through the eDPM level's 300-mode
+    // numbers when mapped); false when the level does not hold the register.
+    bool linkRegister(CEMemRegisterID& from, CEMemRegisterID to, float delay, bool mapped);
+    bool unlinkRegister(const CEMemRegisterID& reg);
+    // After a clear: an empty or unnamed current register puts the cursor
+    // back to 0 and drops its lock. True when it did.
+    bool resetIfCurrentCleared();
+    // A put or get: from's data into to, previous kept as the previous
+    // register, the level's and the master's status updated.
+    void copyRegisterCmd(const CEMemRegisterID& from, const CEMemRegisterID& to,
+                         const CEMemRegisterID& previous, const char* op);
     void applyForcedScalerToSublevels(float scaler, bool forced);
 
     CEMemLevelMasterIF& mMaster;

@@ -253,19 +253,24 @@ bool CEMemLevel::createProxyTimeline(const CEMemRegisterID& reg, bool effDisOn,
 
 // Put and get
 
+void CEMemLevel::copyRegisterCmd(const CEMemRegisterID& from, const CEMemRegisterID& to,
+                                 const CEMemRegisterID& previous, const char* op) {
+    disallowFieldProcessing(op);
+    mPreviousRegister = previous;
+    xferRegister(from, to);
+    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(from, to); });
+    updateStatus();
+    mMaster.updateStatus();
+    allowFieldProcessing();
+}
+
 void CEMemLevel::putRegCmd(const CEMemRegisterID& reg) {
     resetSeqMachine();
     const CEMemRegisterID current = getRegNum();
     // Copying from no register would wipe the target.
     if (!addressable(reg) || !addressable(current))
         return;
-    disallowFieldProcessing("putRegCmd");
-    mPreviousRegister = reg;
-    xferRegister(current, reg);
-    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(current, reg); });
-    updateStatus();
-    mMaster.updateStatus();
-    allowFieldProcessing();
+    copyRegisterCmd(current, reg, reg, "putRegCmd");
 }
 
 void CEMemLevel::groupPutRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst,
@@ -290,13 +295,7 @@ void CEMemLevel::getRegCmd(const CEMemRegisterID& reg, bool& mode300) {
     const CEMemRegisterID current = getRegNum();
     if (!addressable(reg) || !addressable(current))
         return;
-    disallowFieldProcessing("getRegCmd");
-    mPreviousRegister = current;
-    xferRegister(reg, current);
-    forEachSublevel([&](CEMemSublevel& s) { s.xferRegister(reg, current); });
-    updateStatus();
-    mMaster.updateStatus();
-    allowFieldProcessing();
+    copyRegisterCmd(reg, current, current, "getRegCmd");
 }
 
 void CEMemLevel::groupGetRegister(const CEMemRegisterID& src, const CEMemRegisterID& dst, bool) {
@@ -384,63 +383,63 @@ void CEMemLevel::recallLinkIfCurrent(const CEMemRegisterID& reg) {
     mParams.mReg.mSeqDelay.recallRegister(CKfCellID(reg));
 }
 
-void CEMemLevel::addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay) {
-    CEMemRegisterID from = reg;
-    CEMemRegisterID to = next;
-    if (isEDPMLevel()) {
-        from = mMaster.get300ModeRegNumber(mLevelID, reg);
-        to = mMaster.get300ModeRegNumber(mLevelID, next);
+bool CEMemLevel::linkRegister(CEMemRegisterID& from, CEMemRegisterID to, float delay, bool mapped) {
+    if (mapped && isEDPMLevel()) {
+        from = mMaster.get300ModeRegNumber(mLevelID, from);
+        to = mMaster.get300ModeRegNumber(mLevelID, to);
         if (to.isUnspecifiedRegister())
             std::printf("EDPM Level next sequnce register not exist, EDPM sequence ends here!\n");
     }
     resetSeqMachine();
     if (!addressable(from))
-        return;
+        return false;
     setLinkOf(from, to);
     auto& wait = mParams.mReg.mSeqDelay;
     wait[from] = wait.legalOrDefault(delay);
     recallLinkIfCurrent(from);
-    setRegDirty(from);
+    return true;
+}
+
+bool CEMemLevel::unlinkRegister(const CEMemRegisterID& reg) {
+    resetSeqMachine();
+    if (!addressable(reg))
+        return false;
+    setLinkOf(reg, CEMemRegisterID::mUnspecified);
+    recallLinkIfCurrent(reg);
+    return true;
+}
+
+void CEMemLevel::addLinkCmd(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay) {
+    CEMemRegisterID from = reg;
+    if (linkRegister(from, next, delay, true))
+        setRegDirty(from);
 }
 
 void CEMemLevel::groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next,
                               float delay, bool mode300) {
     CEMemRegisterID from = reg;
-    CEMemRegisterID to = next;
-    if (mode300 && isEDPMLevel()) {
-        from = mMaster.get300ModeRegNumber(mLevelID, reg);
-        to = mMaster.get300ModeRegNumber(mLevelID, next);
-        if (to.isUnspecifiedRegister())
-            std::printf("EDPM Level next sequnce register not exist, EDPM sequence ends here!\n");
-    }
-    resetSeqMachine();
-    if (!addressable(from))
-        return;
-    setLinkOf(from, to);
-    auto& wait = mParams.mReg.mSeqDelay;
-    wait[from] = wait.legalOrDefault(delay);
-    recallLinkIfCurrent(from);
+    linkRegister(from, next, delay, mode300);
 }
 
 void CEMemLevel::removeLinkCmd(const CEMemRegisterID& reg) {
-    resetSeqMachine();
-    if (!addressable(reg))
-        return;
-    setLinkOf(reg, CEMemRegisterID::mUnspecified);
-    recallLinkIfCurrent(reg);
-    setRegDirty(reg);
+    if (unlinkRegister(reg))
+        setRegDirty(reg);
 }
 
 void CEMemLevel::groupRemoveLink(const CEMemRegisterID& reg, bool) {
-    const CEMemRegisterID r = isEDPMLevel() ? mMaster.get300ModeRegNumber(mLevelID, reg) : reg;
-    resetSeqMachine();
-    if (!addressable(r))
-        return;
-    setLinkOf(r, CEMemRegisterID::mUnspecified);
-    recallLinkIfCurrent(r);
+    unlinkRegister(isEDPMLevel() ? mMaster.get300ModeRegNumber(mLevelID, reg) : reg);
 }
 
 // Clear registers
+
+bool CEMemLevel::resetIfCurrentCleared() {
+    const CEMemRegisterID current = getRegNum();
+    if (!current.isUnspecifiedRegister() && !isEmpty(current))
+        return false;
+    mTimeline.setTimeCursor(CEMemSnapTime(0.0f));
+    mParams.mRegisterLock = false;
+    return true;
+}
 
 bool CEMemLevel::clearRegisterRange(const CEMemRegisterID& first, const CEMemRegisterID& last) {
     if (first.getRegister() > 999 || last.getRegister() > 999)
@@ -457,12 +456,8 @@ bool CEMemLevel::clearRegisterRange(const CEMemRegisterID& first, const CEMemReg
     // The bits after the clear: clearing the current register resets its
     // cursor and lock at once.
     recalculateEmptyRegisters();
-    const CEMemRegisterID current = getRegNum();
-    if (current.isUnspecifiedRegister() || isEmpty(current)) {
-        mTimeline.setTimeCursor(CEMemSnapTime(0.0f));
-        mParams.mRegisterLock = false;
+    if (resetIfCurrentCleared())
         mpCurrentOp = "ClearReg - Local cleared";
-    }
     updateStatus();
     mMaster.updateStatus();
     mpCurrentOp = "ClearReg - Master Updated";
@@ -490,11 +485,7 @@ bool CEMemLevel::groupClearRegister(const CEMemRegisterID& first, const CEMemReg
     recalculateEmptyRegisters();
     mpCurrentOp = "grpClr - Subs Clred";
     mpCurrentOp = "grpClr - Pre Crsr";
-    const CEMemRegisterID current = getRegNum();
-    if (current.isUnspecifiedRegister() || isEmpty(current)) {
-        mTimeline.setTimeCursor(CEMemSnapTime(0.0f));
-        mParams.mRegisterLock = false;
-    }
+    resetIfCurrentCleared();
     mpCurrentOp = "grpClr - Wait Pst";
     return true;
 }

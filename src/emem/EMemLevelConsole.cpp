@@ -9,6 +9,7 @@
 
 #include "config/EMemSublevelToLevelMap.h"
 #include "emem/DefEMemLevelStatus.h"
+#include "emem/EMemConsoleIO.h"
 #include "emem/EMemEnables.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemLevelMappedSublevels.h"
@@ -22,24 +23,8 @@ eEMemLevels CEMemLevel::mDebugTimedLevelId = static_cast<eEMemLevels>(33);
 
 namespace {
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::fputs(text.c_str(), stdout);
-}
-
-// One key; 0 when none can be read (no callbacks, or the menu went away).
-char askKey(CMenuCallbacks* menu, const char* prompt) {
-    if (menu == nullptr)
-        return 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[4] = {0};
-    if (!menu->getChar(text, reply, 2))
-        return 0;
-    return reply[0];
-}
+using emem_console::askKey;
+using emem_console::say;
 
 std::string hex32(unsigned long v) {
     char text[16];

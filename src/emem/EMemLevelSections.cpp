@@ -89,6 +89,22 @@ void writeSublevelEnabled(XMLNode& item, bool enabled) {
     item << param;
 }
 
+// A sublevel's item of a copy-swap list, numbered by ++id: its section,
+// then whether it is enabled, asked once the section is written. Nothing
+// for a sublevel without a section.
+template <class Enabled>
+void writeSublevelItem(XMLNode& list, unsigned long& id, CEMemFeatureSubLevelOps* ops, bool edpm,
+                       Enabled enabled) {
+    if (!ops)
+        return;
+    ListItemXML item(list, ++id);
+    list << item;
+    if (item.getNode().isEmpty())
+        return;
+    writeSublevelSection(item.getNode(), *ops, edpm);
+    writeSublevelEnabled(item.getNode(), enabled());
+}
+
 bool readSublevelEnabled(XMLNode& item) {
     ParamXML param(item, kSublevelEnabled, kSublevelEnabledType);
     item >> param;
@@ -206,6 +222,16 @@ void CEMemLevel::copySwapSaveTimeline(XMLNode& node, bool delegatedOnly) {
     node << list;
     if (!list.getNode().isEmpty() && mpFilesIF) {
         unsigned long id = 0;
+        // The value the register holds when the master keeps one per
+        // register, else its working value.
+        auto enabled = [&](CEMemSublevel& s) {
+            if (CEnableSublevelParamBool* perReg =
+                    mMaster.getSublevelEnableParam(s.getType(), s.getID()))
+                return !reg.hasSlot() || static_cast<bool>((*perReg)[reg]);
+            if (CParamBool* enable = mMaster.getSublevelEnablePtr(s.getType(), s.getID()))
+                return !reg.hasSlot() || static_cast<bool>(*enable);
+            return true;
+        };
         // Commands take the command mutex and then the sublevels mutex: the
         // walk does the same, or a command and the save wait on each other.
         CCmdHold walk(getCmdMutex());
@@ -215,27 +241,8 @@ void CEMemLevel::copySwapSaveTimeline(XMLNode& node, bool delegatedOnly) {
                 return;
             if (delegatedOnly && !(s.isSublevelDelegated() && s.isActiveIncarnation()))
                 return;
-            CEMemFeatureSubLevelOps* ops = mpFilesIF->getSublevelSection(s);
-            if (!ops)
-                return;
-            ListItemXML item(list.getNode(), ++id);
-            list.getNode() << item;
-            if (item.getNode().isEmpty())
-                return;
-            writeSublevelSection(item.getNode(), *ops, isEDPMLevel());
-            bool enabled = true;
-            // The value the register holds when the master keeps one per
-            // register, else its working value.
-            if (CEnableSublevelParamBool* perReg =
-                    mMaster.getSublevelEnableParam(s.getType(), s.getID())) {
-                if (reg.hasSlot())
-                    enabled = static_cast<bool>((*perReg)[reg]);
-            } else if (CParamBool* enable =
-                           mMaster.getSublevelEnablePtr(s.getType(), s.getID())) {
-                if (reg.hasSlot())
-                    enabled = static_cast<bool>(*enable);
-            }
-            writeSublevelEnabled(item.getNode(), enabled);
+            writeSublevelItem(list.getNode(), id, mpFilesIF->getSublevelSection(s), isEDPMLevel(),
+                              [&] { return enabled(s); });
         });
     }
     copySwapSaveDefinableSublevels(node, delegatedOnly);
@@ -266,15 +273,8 @@ void CEMemLevel::copySwapSaveDefinableSublevels(XMLNode& node, bool delegatedOnl
         CCmdHold each(getCmdMutex());
         if (delegatedOnly && !s->isSublevelDelegated())
             return;
-        CEMemFeatureSubLevelOps* ops = mpFilesIF->getSublevelSection(*s);
-        if (!ops)
-            return;
-        ListItemXML item(list.getNode(), ++id);
-        list.getNode() << item;
-        if (item.getNode().isEmpty())
-            return;
-        writeSublevelSection(item.getNode(), *ops, isEDPMLevel());
-        writeSublevelEnabled(item.getNode(), mapped ? mapped->isIncluded(type, sid) : true);
+        writeSublevelItem(list.getNode(), id, mpFilesIF->getSublevelSection(*s), isEDPMLevel(),
+                          [&] { return mapped ? mapped->isIncluded(type, sid) : true; });
     });
 }
 

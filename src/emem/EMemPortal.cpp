@@ -1,6 +1,7 @@
 #include "emem/EMemPortal.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "api/cpi/ObjMap.h"
 #include "emem/DefEMemLevelStatus.h"
@@ -756,6 +757,53 @@ CListItemEMEMNames* CEMemPortal::getNameItem(const CEMemRegisterID& reg) const {
 void CEMemPortal::setNameItem(const CEMemRegisterID& reg, CListItemEMEMNames* item) {
     if (reg.getRegister() < kNameItems)
         mNameItems[reg.getRegister()] = item;
+}
+
+void CEMemPortal::setDefaultNameComment(const CEMemRegisterID& reg, char prefix) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%03u", prefix, static_cast<unsigned>(reg.getRegister()));
+    mRegName[reg] = name;
+    mRegComment[reg] = mRegComment.getDefault();
+}
+
+void CEMemPortal::learnNameCommentIfCurrent(const CEMemRegisterID& reg, CKfLearnSubOp& op) {
+    if (reg != getRegNum())
+        return;
+    mRegName = static_cast<std::string>(mRegName[reg]);
+    mRegComment = static_cast<std::string>(mRegComment[reg]);
+    mRegName.learnRegister(op);
+    mRegComment.learnRegister(op);
+}
+
+bool CEMemPortal::clearNameComment(const CEMemRegisterID& reg) {
+    if (reg == getRegNum()) {
+        mRegName = std::string();
+        mRegComment = std::string();
+    }
+    mRegName[reg] = std::string();
+    mRegComment[reg] = std::string();
+    CParamListLock hold(mNamesList);
+    bool changed = false;
+    if (CListItemEMEMNames* item = getNameItem(reg)) {
+        changed |= item->setName(std::string());
+        changed |= item->setComment(std::string());
+        changed |= item->setRegisterValidity(false);
+    }
+    return changed;
+}
+
+void CEMemPortal::fillNameItems() {
+    CParamListLock hold(mNamesList);
+    for (uint32_t r = 0; r < kNameItems; ++r) {
+        CListItemEMEMNames item;
+        item.setReg(r);
+        mNamesList.insert(0, &item);
+        auto* made = dynamic_cast<CListItemEMEMNames*>(mNamesList.getLast());
+        if (made)
+            made->setListPtr(&mNamesList);
+        setNameItem(CEMemRegisterID(r), made);
+    }
+    mNamesList.listHasChanged();
 }
 
 bool CEMemPortal::syncNameCommentParamstoList(const CEMemRegisterID& reg) {

@@ -380,6 +380,16 @@ public:
     // outside 0 to 1003.
     CListItemEMEMNames* getNameItem(const CEMemRegisterID& reg) const;
     void setNameItem(const CEMemRegisterID& reg, CListItemEMEMNames* item);
+    // Puts one item per register into the names list and keeps them.
+    void fillNameItems();
+    // A learn's default name (prefix and the number) and comment for reg.
+    void setDefaultNameComment(const CEMemRegisterID& reg, char prefix);
+    // When reg is the current register: its name and comment become the
+    // working values, and op learns them.
+    void learnNameCommentIfCurrent(const CEMemRegisterID& reg, CKfLearnSubOp& op);
+    // Empties reg's name and comment and its names-list item, which then
+    // names no valid register; true when the item changed.
+    bool clearNameComment(const CEMemRegisterID& reg);
 
     // ---- Parameters
     CParamBool& stopNextKfParam() { return mStopNextKf; }

@@ -188,9 +188,7 @@ void CEMemSublevel::learnRegister(CKfCellID& cell, bool headerOnly) {
     learnRegister(cmd);
 }
 
-void CEMemSublevel::interpolate(CEMemSublevelInterpolateCmd& c) {
-    if (mFieldProcessingDisallowed)
-        return;
+void CEMemSublevel::takeInterpPoint(const CEMemSublevelInterpolateCmd& c) {
     mInterpParams.mEffDis = c.mEffDis;
     if (c.mEffDis) {
         mInterpParams.mEffDisStart = c.mFirstField;
@@ -203,21 +201,18 @@ void CEMemSublevel::interpolate(CEMemSublevelInterpolateCmd& c) {
     }
 }
 
+void CEMemSublevel::interpolate(CEMemSublevelInterpolateCmd& c) {
+    if (mFieldProcessingDisallowed)
+        return;
+    takeInterpPoint(c);
+}
+
 void CEMemSublevel::interpolateTick(CEMemSublevelInterpolateCmd& c) {
     setCmdFromSurfaceID(c.getSurfaceID());
     if (mFieldProcessingDisallowed)
         return;
     mInterpParams.mEffRun = c.mEffectRunning;
-    mInterpParams.mEffDis = c.mEffDis;
-    if (c.mEffDis) {
-        mInterpParams.mEffDisStart = c.mFirstField;
-        mInterpParams.mEffDisEnd = c.mLastField;
-        mInterpParams.computeCoefs(c.mRatio);
-    } else {
-        mInterpParams.mTime = c.mTime.getTime();
-        if (mpTimeline)
-            mpTimeline->calcInterpParams(mInterpParams);
-    }
+    takeInterpPoint(c);
     mFeature.interpolate(mInterpParams);
 }
 

@@ -246,6 +246,10 @@ protected:
     }
 
 private:
+    // The point of the effect a field interpolates at: the dissolve's
+    // fields, or the timeline's time.
+    void takeInterpPoint(const CEMemSublevelInterpolateCmd& c);
+
     bool mActiveIncarnation = true;
     bool mSublevelAcquired = false;
     CtrlSurfaceIndex mCmdFromSurfaceID = static_cast<CtrlSurfaceIndex>(0);

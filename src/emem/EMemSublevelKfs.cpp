@@ -293,15 +293,9 @@ void CEMemSublevelKfs::recallRegisterTick(CEMemSublevelRecallRegCmd& c) {
         mFeature.recallRegister(c.mCell);
 }
 
-int CEMemSublevelKfs::addKf(CEMemSublevelAddKfCmd& c) {
-    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, c.mCell);
-    op.setTime(c.mTime.getTime());
-    setCurrentRegister(op.getCurrentReg().getRegister());
-    if (isEmpty(op.getCurrentReg().getRegister()))
-        op.setLearnHeaderDataOn(true);
-    const long result = mTimeline.addKf(op, c.mTime, c.mPauseState, c.mShift, c.mDuration);
+int CEMemSublevelKfs::learnEdit(CKfLearnSubOp& op, long result, const CKfCellID& cell) {
     if (result == -1) {
-        revert(c.mCell);
+        revert(cell);
         return -1;
     }
     learnRegister(op);
@@ -312,6 +306,16 @@ int CEMemSublevelKfs::addKf(CEMemSublevelAddKfCmd& c) {
     return static_cast<int>(result);
 }
 
+int CEMemSublevelKfs::addKf(CEMemSublevelAddKfCmd& c) {
+    CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpLearn, c.mCell);
+    op.setTime(c.mTime.getTime());
+    setCurrentRegister(op.getCurrentReg().getRegister());
+    if (isEmpty(op.getCurrentReg().getRegister()))
+        op.setLearnHeaderDataOn(true);
+    const long result = mTimeline.addKf(op, c.mTime, c.mPauseState, c.mShift, c.mDuration);
+    return learnEdit(op, result, c.mCell);
+}
+
 int CEMemSublevelKfs::modifyKf(CEMemSublevelModKfCmd& c) {
     CKfLearnSubOp op = subOp(CKfLearnSubOp::kSubOpModify, c.mCell);
     op.setModAll(c.mModAll);
@@ -320,16 +324,7 @@ int CEMemSublevelKfs::modifyKf(CEMemSublevelModKfCmd& c) {
     op.setTime(c.mTime.getTime());
     const long result =
         mTimeline.modifyKf(op, c.mTime, c.mPauseState, c.mFlag, c.mModKfDuration, c.mDuration);
-    if (result == -1) {
-        revert(c.mCell);
-        return -1;
-    }
-    learnRegister(op);
-    const CEMemRegisterID r = op.getCurrentReg().getRegister();
-    setCurrentRegister(r);
-    if (r.isEMemRegister())
-        setEmpty(r, false);
-    return static_cast<int>(result);
+    return learnEdit(op, result, c.mCell);
 }
 
 void CEMemSublevelKfs::deleteKf(CEMemSublevelDelKfCmd& c) {

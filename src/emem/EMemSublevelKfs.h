@@ -117,6 +117,9 @@ private:
     // The cell of the register's keyframe the timeline shows, when it has one.
     bool currentCell(const CKfCellID& cell, CKfCellID& out) const;
     void revert(const CKfCellID& cell);
+    // After the timeline took an add or a modify (result -1: refused, the
+    // cell reverted): the learn, and the register followed and not empty.
+    int learnEdit(CKfLearnSubOp& op, long result, const CKfCellID& cell);
     void reportAdjusted(const CEMemRegisterID& r);
 
     CEMemRegDiskOpsIF& mFeature;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemConsoleIO.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 
@@ -14,12 +15,7 @@ long CKfsListBase::mDebugDupTimes = 0;
 
 namespace {
 
-void writeOut(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::printf("%s", text.c_str());
-}
+using emem_console::say;
 
 // "Title1 " on the first line, the numbers 2 to 8 under the 1.
 void displayTimers(CMenuCallbacks* menu, const char* title, CStampedTimer& (*timer)(int)) {
@@ -27,7 +23,7 @@ void displayTimers(CMenuCallbacks* menu, const char* title, CStampedTimer& (*tim
     for (int i = 0; i < 8; ++i) {
         std::ostringstream line;
         line << (i == 0 ? title : pad.c_str()) << (i + 1) << " " << timer(i) << "\n";
-        writeOut(menu, line.str());
+        say(menu, line.str());
     }
 }
 
@@ -269,7 +265,7 @@ void CKeyframesBase::displayDebugTimers(CMenuCallbacks* menu) {
         tail << " Bad Iters:" << mDebugBadIters << "\n";
     if (mDebugBadNodes != 0)
         tail << " Bad Nodes:" << mDebugBadNodes << "\n";
-    writeOut(menu, tail.str());
+    say(menu, tail.str());
 }
 
 // -------------------------------------------------------------- CKfsListBase

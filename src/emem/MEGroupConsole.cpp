@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/cpi/ParamList.h"
+#include "emem/EMemConsoleIO.h"
 #include "emem/EMemLevel.h"
 #include "emem/MEGroup.h"
 #include "panellink/ListItemsB.h"
@@ -11,24 +12,11 @@
 
 namespace {
 
-void say(CMenuCallbacks* menu, const std::string& text) {
-    if (menu)
-        menu->writeString(text.c_str());
-    else
-        std::fputs(text.c_str(), stdout);
-}
+using emem_console::say;
 
-// One key, upper case; 0 when none can be read (no callbacks, or the menu
-// went away).
+// One key, upper case; 0 when none can be read.
 char askKey(CMenuCallbacks* menu, const char* prompt) {
-    if (!menu)
-        return 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s", prompt);
-    char reply[4] = {0};
-    if (!menu->getChar(text, reply, 2))
-        return 0;
-    const char c = reply[0];
+    const char c = emem_console::askKey(menu, prompt);
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 

@@ -60,18 +60,9 @@ void CMEGroup::learnDefaultRegNameComment(CKfLearnSubOp& op) {
         return;
     }
     const bool learning = op.isLearnHeaderDataOn() && op.getOp() == CKfLearnSubOp::kSubOpLearn;
-    if (learning) {
-        char name[16];
-        std::snprintf(name, sizeof name, "D%03lu", static_cast<unsigned long>(reg.getRegister()));
-        regNameParam()[reg] = name;
-        regCommentParam()[reg] = regCommentParam().getDefault();
-    }
-    if (reg == getRegNum()) {
-        regNameParam() = static_cast<std::string>(regNameParam()[reg]);
-        regCommentParam() = static_cast<std::string>(regCommentParam()[reg]);
-        regNameParam().learnRegister(op);
-        regCommentParam().learnRegister(op);
-    }
+    if (learning)
+        setDefaultNameComment(reg, 'D');
+    learnNameCommentIfCurrent(reg, op);
     if (learning)
         copyNameToList(reg);
 }
@@ -141,18 +132,7 @@ void CMEGroup::clearNameInfo(const CEMemRegisterID& first, const CEMemRegisterID
         if (reg.getRegister() >= kNameItems || !mpPriLevel->isEmpty(reg) ||
             !mpSecLevel->isEmpty(reg))
             return;
-        if (reg == getRegNum()) {
-            regNameParam() = std::string();
-            regCommentParam() = std::string();
-        }
-        regNameParam()[reg] = std::string();
-        regCommentParam()[reg] = std::string();
-        CParamListLock hold(list);
-        if (CListItemEMEMNames* item = getNameItem(reg)) {
-            item->setName(std::string());
-            item->setComment(std::string());
-            item->setRegisterValidity(false);
-        }
+        clearNameComment(reg);
     });
     list.listHasChanged();
 }
@@ -191,18 +171,7 @@ bool CMEGroup::isRegValid(const CEMemRegisterID& reg, bool) const {
 // ---- Names list (the external DPM group)
 
 void CMEGroup::fillNamesList() {
-    CParamList& list = namesList();
-    CParamListLock hold(list);
-    for (uint32_t r = 0; r < kNameItems; ++r) {
-        CListItemEMEMNames item;
-        item.setReg(r);
-        list.insert(0, &item);
-        auto* made = dynamic_cast<CListItemEMEMNames*>(list.getLast());
-        if (made)
-            made->setListPtr(&list);
-        setNameItem(CEMemRegisterID(r), made);
-    }
-    list.listHasChanged();
+    fillNameItems();
 }
 
 void CMEGroup::copyNameToList(const CEMemRegisterID& reg) {

@@ -516,18 +516,7 @@ void CFrFeatureMasterEMem::setSuitePrefNVDirty() {
 
 void CFrFeatureMasterEMem::fillNamesList() {
     registerNamesPrototype();
-    CParamList& list = namesList();
-    CParamListLock hold(list);
-    for (uint32_t r = 0; r < kNameItems; ++r) {
-        CListItemEMEMNames item;
-        item.setReg(r);
-        list.insert(0, &item);
-        auto* made = dynamic_cast<CListItemEMEMNames*>(list.getLast());
-        if (made)
-            made->setListPtr(&list);
-        setNameItem(CEMemRegisterID(r), made);
-    }
-    list.listHasChanged();
+    fillNameItems();
 }
 
 void CFrFeatureMasterEMem::refreshNameItems() {
@@ -619,18 +608,7 @@ void CFrFeatureMasterEMem::clearNameInfo(const CEMemRegisterID& first,
                         static_cast<unsigned>(r));
             continue;
         }
-        if (reg == getRegNum()) {
-            regNameParam() = std::string();
-            regCommentParam() = std::string();
-        }
-        regNameParam()[reg] = std::string();
-        regCommentParam()[reg] = std::string();
-        CParamListLock hold(namesList());
-        if (CListItemEMEMNames* item = getNameItem(reg)) {
-            changed |= item->setName(std::string());
-            changed |= item->setComment(std::string());
-            changed |= item->setRegisterValidity(false);
-        }
+        changed |= clearNameComment(reg);
     }
     if (changed)
         namesList().listHasChanged();

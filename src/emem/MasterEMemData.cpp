@@ -174,18 +174,9 @@ void CFrFeatureMasterEMem::learnDefaultRegNameComment(CKfLearnSubOp& op) {
     // operator gave it.
     const bool naming = op.isLearnHeaderDataOn() && op.getOp() == CKfLearnSubOp::kSubOpLearn &&
                         !isRegNameAssigned(reg);
-    if (naming) {
-        char name[16];
-        std::snprintf(name, sizeof name, "E%03u", static_cast<unsigned>(reg.getRegister()));
-        regNameParam()[reg] = name;
-        regCommentParam()[reg] = regCommentParam().getDefault();
-    }
-    if (reg == getRegNum()) {
-        regNameParam() = static_cast<std::string>(regNameParam()[reg]);
-        regCommentParam() = static_cast<std::string>(regCommentParam()[reg]);
-        regNameParam().learnRegister(op);
-        regCommentParam().learnRegister(op);
-    }
+    if (naming)
+        setDefaultNameComment(reg, 'E');
+    learnNameCommentIfCurrent(reg, op);
     if (!naming)
         return;
     CParamList& list = namesList();

@@ -44,6 +44,16 @@ std::vector<CEMemGroupOfLevels*> snapshot(CSyncMutex& lock,
     return groups;
 }
 
+// The register a level answers for reg: with translate, an external DPM
+// level in 300 mode answers for its own.
+CEMemRegisterID levelRegister(CFrFeatureMasterEMem& master, eEMemLevels level,
+                              const CEMemRegisterID& reg, bool translate) {
+    if (translate && CEMemLevelInfo::isEDPMLevel(level) &&
+        master.isLevelEnabledFor300Mode(level, true))
+        return master.get300ModeRegNumber(level);
+    return reg;
+}
+
 }  // namespace
 
 // ---- Assignments and definitions
@@ -229,10 +239,7 @@ bool CFrFeatureMasterEMem::isRegValid_EmptyOK(const CEMemRegisterID& reg, bool t
     auto* self = const_cast<CFrFeatureMasterEMem*>(this);
     for (auto& e : mpLevelEnables->walk()) {
         const eEMemLevels level = CEMemEnables::translateKey(e.first);
-        CEMemRegisterID r = reg;
-        if (translate && CEMemLevelInfo::isEDPMLevel(level) &&
-            self->isLevelEnabledFor300Mode(level, true))
-            r = self->get300ModeRegNumber(level);
+        const CEMemRegisterID r = levelRegister(*self, level, reg, translate);
         if (!CEMemLevelInfo::isEDPMLevel(level) && r.isUnspecifiedRegister())
             return false;
     }
@@ -245,10 +252,7 @@ bool CFrFeatureMasterEMem::isRegValid(const CEMemRegisterID& reg, bool translate
     auto* self = const_cast<CFrFeatureMasterEMem*>(this);
     for (auto& e : mpLevelEnables->walk()) {
         const eEMemLevels level = CEMemEnables::translateKey(e.first);
-        CEMemRegisterID r = reg;
-        if (translate && CEMemLevelInfo::isEDPMLevel(level) &&
-            self->isLevelEnabledFor300Mode(level, true))
-            r = self->get300ModeRegNumber(level);
+        const CEMemRegisterID r = levelRegister(*self, level, reg, translate);
         if (r.isUnspecifiedRegister())
             continue;
         if (!mpLevelEnables->isEnabled(level, CKfCellID(reg)))

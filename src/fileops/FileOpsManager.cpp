@@ -35,19 +35,8 @@ CFileOpsManager* CFileOpsManager::mpInstance = nullptr;
 
 namespace {
 
-constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
 constexpr long kTaskStackSize = 100000;
 constexpr long kTaskStartStopMs = 5000;
-
-// The list's lock for one scope.
-class ListLock {
-public:
-    explicit ListLock(CParamList& list) : mList(list) { mList.waitForList(kWaitForever); }
-    ~ListLock() { mList.releaseList(); }
-
-private:
-    CParamList& mList;
-};
 
 CFileOpsJob* asJob(CListItem* item) {
     return dynamic_cast<CFileOpsJob*>(item);
@@ -491,7 +480,7 @@ bool CFileOpsManager::addNVFileLoadJob(VFile v, bool notify) {
     CFileOpsJob job = makeNVJob(mVFiles[v < kNumVFiles ? v : 0], v, path, CFileOpsJob::kLoad);
     {
         CDeltaTimeLoop& insertion = mpTimers[2 * kNumTypeTimers + 1];
-        ListLock lock(*mpNVLoadList);
+        CParamListLock lock(*mpNVLoadList);
         insertion.start();
         mpNVLoadList->insert(0, &job);
         insertion.stop();
@@ -505,7 +494,7 @@ bool CFileOpsManager::addNVFileSaveJob(VFile v, bool notify) {
     const std::string path = getNVFileToSave(v);
     CFileOpsJob job = makeNVJob(mVFiles[v < kNumVFiles ? v : 0], v, path, CFileOpsJob::kSave);
     {
-        ListLock lock(*mpJobList);
+        CParamListLock lock(*mpJobList);
         mpJobList->insert(0, &job);
     }
     if (notify)
@@ -573,7 +562,7 @@ void removeRequestJobs(CParamList& list, CListItem* item, eFileTypes type, int c
 bool CFileOpsManager::moveNVFileLoadToFrontOfJobList(VFile v) {
     if (mpNVLoadList->getItemCount() < 2)
         return false;
-    ListLock lock(*mpNVLoadList);
+    CParamListLock lock(*mpNVLoadList);
     return moveMatchToFront(*mpNVLoadList,
                             [v](const CFileOpsJob* job) { return job && job->getVFile() == v; });
 }
@@ -582,7 +571,7 @@ bool CFileOpsManager::moveUserFileLoadToFrontOfJobList(VFile v) {
     if (mpJobList->getItemCount() < 2 || v >= kNumVFiles)
         return false;
     const CVFile& f = mVFiles[v];
-    ListLock lock(*mpJobList);
+    CParamListLock lock(*mpJobList);
     return moveMatchToFront(*mpJobList, [&f](const CFileOpsJob* job) {
         return job && job->getAction() == CFileOpsJob::kLoad &&
                job->getFileType() == f.getFileType() &&
@@ -598,7 +587,7 @@ bool CFileOpsManager::moveCorrectJobTypeToFront(MemoryCheckResult check) {
     if (check == NoOperationsPermitted)
         return false;
     const int wanted = check == SavesPermitted ? CFileOpsJob::kSave : CFileOpsJob::kLoad;
-    ListLock lock(*mpJobList);
+    CParamListLock lock(*mpJobList);
     CListItem* first = mpJobList->getFirst();
     if (first && asJob(first)->getAction() == wanted)
         return true;
@@ -610,7 +599,7 @@ bool CFileOpsManager::moveCorrectJobTypeToFront(MemoryCheckResult check) {
 }
 
 void CFileOpsManager::clearUserFileOperation(eFileTypes type, short cpid) {
-    ListLock lock(*mpJobList);
+    CParamListLock lock(*mpJobList);
     CListItem* first = mpJobList->getFirst();
     if (first == nullptr)
         return;
@@ -650,7 +639,7 @@ bool CFileOpsManager::getNextJob(MemoryCheckResult check) {
     }
     if (!moveCorrectJobTypeToFront(check))
         return false;
-    ListLock lock(*mpJobList);
+    CParamListLock lock(*mpJobList);
     CListItem* first = mpJobList->getFirst();
     if (first == nullptr)
         return false;
@@ -679,7 +668,7 @@ bool CFileOpsManager::getNextNVLoadJob(MemoryCheckResult check) {
             while (takeFromQueue(mNVPriorityQueue, mQueueLock, v))
                 moveNVFileLoadToFrontOfJobList(v);
         }
-        ListLock lock(*mpNVLoadList);
+        CParamListLock lock(*mpNVLoadList);
         const bool ready = iocLinksReady();
         for (;;) {
             CListItem* first = mpNVLoadList->getFirst();

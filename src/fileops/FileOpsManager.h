@@ -455,4 +455,11 @@ protected:
 
 private:
     bool writeUserFileDocument(FileHeaderInfoXML& header, const CFileOpsJob& job);
+    // A loaded document that opened and is of the type; else false, traced
+    // as the routine's failure.
+    bool openUserFileDocument(FileHeaderInfoXML& header, const std::string& path, eFileTypes type,
+                              const char* routine, const char* typeName);
+    // One remote aux panel's save or load of the document; false only when
+    // the panel took the message and failed it.
+    bool streamRemAuxPanel(int panel, bool load, bool userFile, XMLNode& root);
 };

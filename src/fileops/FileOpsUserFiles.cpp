@@ -156,6 +156,21 @@ bool CFileOpsManager::writeUserFileDocument(FileHeaderInfoXML& header, const CFi
     return renameNVFile(static_cast<VFile>(job.getVFile()));
 }
 
+bool CFileOpsManager::openUserFileDocument(FileHeaderInfoXML& header, const std::string& path,
+                                           eFileTypes type, const char* routine,
+                                           const char* typeName) {
+    if (header.getRootNode().isEmpty()) {
+        std::printf("ERROR CFileOpsManager::%s() failed to open file %s\n", routine, path.c_str());
+        return false;
+    }
+    if (header.getFileType() != type) {
+        std::printf("ERROR CFileOpsManager::%s() file not %s. filename %s\n", routine, typeName,
+                    path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // --- Macros ---
 
 bool CFileOpsManager::processMacroSave() {
@@ -337,20 +352,10 @@ bool CFileOpsManager::processKeyerSourceMemUserLoad() {
     showUserFileStatus(cpid, job.getSuite(), "Validating Source Memory File");
     FileHeaderInfoXML header(path.c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
-    if (root.isEmpty()) {
-        std::printf(
-            "ERROR CFileOpsManager::processKeyerSourceMemUserLoad() failed to open file %s\n",
-            path.c_str());
-        return false;
-    }
     // Another file's keyer sections are not source memories.
-    if (header.getFileType() != kFileTypeKeyerSrcMem) {
-        std::printf(
-            "ERROR CFileOpsManager::processKeyerSourceMemUserLoad() file not kFileTypeKeyerSrcMem. "
-            "filename %s\n",
-            path.c_str());
+    if (!openUserFileDocument(header, path, kFileTypeKeyerSrcMem, "processKeyerSourceMemUserLoad",
+                              "kFileTypeKeyerSrcMem"))
         return false;
-    }
     const int suite = cpid == -1 ? 3 : suiteOfControlPoint(cpid);
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeUserLoad);
@@ -447,18 +452,9 @@ bool CFileOpsManager::loadUserTransitions() {
     std::printf("User Transitions load started\n");
     FileHeaderInfoXML header(path.c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
-    if (root.isEmpty()) {
-        std::printf("ERROR CFileOpsManager::loadUserTransitions() failed to open file %s\n",
-                    path.c_str());
+    if (!openUserFileDocument(header, path, kFileTypeUserTransitions, "loadUserTransitions",
+                              "kFiletypeUserTransitions"))
         return false;
-    }
-    if (header.getFileType() != kFileTypeUserTransitions) {
-        std::printf(
-            "ERROR CFileOpsManager::loadUserTransitions() file not kFiletypeUserTransitions. "
-            "filename %s\n",
-            path.c_str());
-        return false;
-    }
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeUserLoad);
     msg.setSenderDID(getDevice());
@@ -506,6 +502,23 @@ bool CFileOpsManager::testNVDirtyUserTransitions() {
 
 // --- Remote aux assignments ---
 
+// A load names its panel explicitly as the target.
+bool CFileOpsManager::streamRemAuxPanel(int panel, bool load, bool userFile, XMLNode& root) {
+    CFrameMsg msg;
+    if (load)
+        msg.setOperationType(userFile ? kIOCOpTypeUserLoad : kIOCOpTypeNVLoad);
+    else
+        msg.setOperationType(userFile ? kIOCOpTypeUserSave : kIOCOpTypeNVSave);
+    msg.setSenderDID(getDevice());
+    msg.setTargetDID(CDeviceID(static_cast<unsigned long>(remAuxPanelDID(panel))));
+    msg.setTargetWBDIDexplicit(load);
+    msg.setControlPointID(kRemAuxControlPoint);
+    msg.setXmlNode(&root);
+    msg.setOperationSuccess(false);
+    const int result = deliverMsg(msg, 3, 0, true);
+    return result != kIOCSuccess || msg.isOperationSuccess();
+}
+
 bool CFileOpsManager::streamDataForSaveForRemAux() {
     if (!mpCurrentJob)
         return false;
@@ -515,15 +528,7 @@ bool CFileOpsManager::streamDataForSaveForRemAux() {
     if (root.isEmpty())
         return false;
     for (int panel = 0; panel < kNumRemAuxPanels; ++panel) {
-        CFrameMsg msg;
-        msg.setOperationType(job.isUserFile() ? kIOCOpTypeUserSave : kIOCOpTypeNVSave);
-        msg.setSenderDID(getDevice());
-        msg.setTargetDID(CDeviceID(static_cast<unsigned long>(remAuxPanelDID(panel))));
-        msg.setControlPointID(kRemAuxControlPoint);
-        msg.setXmlNode(&root);
-        msg.setOperationSuccess(false);
-        const int result = deliverMsg(msg, 3, 0, true);
-        if (result == kIOCSuccess && !msg.isOperationSuccess()) {
+        if (!streamRemAuxPanel(panel, false, job.isUserFile(), root)) {
             std::printf(
                 "Error CFileOpsManager::streamDataForSaveForRemAux data streaming error, DeviceID "
                 "= "
@@ -542,34 +547,18 @@ bool CFileOpsManager::streamDataForLoadForRemAux() {
     const std::string& path = job.getPath();
     FileHeaderInfoXML header(path.c_str(), *mpDoc, true);
     XMLNode& root = header.getRootNode();
-    if (root.isEmpty()) {
-        std::printf("ERROR CFileOpsManager::streamDataForLoadForRemAux() failed to open file %s\n",
-                    path.c_str());
+    if (!openUserFileDocument(header, path, kFiletypeRemoteAuxAssign, "streamDataForLoadForRemAux",
+                              "kFiletypeRemoteAuxAssign")) {
         // Corrupt only when it is there to be read and does not parse.
-        std::string text;
-        mLoadParseFailed = plat::readWholeFile(path, &text);
-        return false;
-    }
-    if (header.getFileType() != kFiletypeRemoteAuxAssign) {
-        std::printf(
-            "ERROR CFileOpsManager::streamDataForLoadForRemAux() file not "
-            "kFiletypeRemoteAuxAssign. "
-            "filename %s\n",
-            path.c_str());
+        if (root.isEmpty()) {
+            std::string text;
+            mLoadParseFailed = plat::readWholeFile(path, &text);
+        }
         return false;
     }
     bool ok = true;
     for (int panel = 0; panel < kNumRemAuxPanels; ++panel) {
-        CFrameMsg msg;
-        msg.setOperationType(job.isUserFile() ? kIOCOpTypeUserLoad : kIOCOpTypeNVLoad);
-        msg.setSenderDID(getDevice());
-        msg.setTargetDID(CDeviceID(static_cast<unsigned long>(remAuxPanelDID(panel))));
-        msg.setTargetWBDIDexplicit(true);
-        msg.setControlPointID(kRemAuxControlPoint);
-        msg.setXmlNode(&root);
-        msg.setOperationSuccess(false);
-        const int result = deliverMsg(msg, 3, 0, true);
-        if (result == kIOCSuccess && !msg.isOperationSuccess()) {
+        if (!streamRemAuxPanel(panel, true, job.isUserFile(), root)) {
             std::printf(
                 "Error CFileOpsManager::streamDataForLoadForRemAux data streaming error, path = "
                 "%s\n",

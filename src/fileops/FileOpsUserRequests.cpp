@@ -16,19 +16,9 @@
 
 namespace {
 
-constexpr unsigned long kWaitForever = 0xFFFFFFFFul;
 constexpr long long kNoTimeout = 0x7FFFFFFFFFFFFFFFll;
 constexpr unsigned long kUserDefaultDevice = 1001;
 constexpr short kDequeueAction = 1;
-
-class ListLock {
-public:
-    explicit ListLock(CParamList& list) : mList(list) { mList.waitForList(kWaitForever); }
-    ~ListLock() { mList.releaseList(); }
-
-private:
-    CParamList& mList;
-};
 
 struct ClearStep {
     long first;
@@ -302,7 +292,7 @@ void CFileOpsManager::queueUserJob(CFileOpsJob& job) {
                     kUserAbortBeforeQueue))
         return;
     {
-        ListLock lock(*mpJobList);
+        CParamListLock lock(*mpJobList);
         mpJobList->insert(0, &job);
     }
     mpJobList->listHasChanged();
@@ -517,7 +507,7 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
     }
 
     {
-        ListLock lock(*mpJobList);
+        CParamListLock lock(*mpJobList);
         for (long r = first; r <= last; ++r) {
             // The files of both suites are one range: a register past the
             // suite's last would reach the other suite's files.

@@ -55,14 +55,13 @@ void CMacroList::initMacroNames(ObjMap* map, CAppObj* owner, CCPLDeviceID device
     if (mpObjMap)
         mpObjMap->registerList(mpMacroNames, owner);
     {
-        mpMacroNames->waitForList(~0UL);
+        CParamListLock hold(*mpMacroNames);
         for (int id = 0; id < kNumMacros; ++id) {
             CListItemMacroNames blank;
             blank.setMacroId(static_cast<unsigned short>(id + 1));
             mpMacroNameItems[id] =
                 static_cast<CListItemMacroNames*>(mpMacroNames->insert(0, &blank));
         }
-        mpMacroNames->releaseList();
     }
     std::lock_guard<std::mutex> guard(mLock);
     for (int id = 0; id < kNumMacros; ++id)
@@ -83,22 +82,19 @@ void CMacroList::updateMacroNamesLocked(int id) {
     CMacro macro(id, getPath(id));
     if (!macro.readMacroFile())
         macro = CMacro(id, getPath(id));
-    mpMacroNames->waitForList(~0UL);
+    CParamListLock hold(*mpMacroNames);
     CListItemMacroNames* item = mpMacroNameItems[id];
     item->setName(macro.getMacroName());
     item->setPanelName(macro.getPanelName());
     item->setComment(macro.getComment());
     mpMacroNames->listHasChanged();
-    mpMacroNames->releaseList();
 }
 
 std::string CMacroList::getMacroName(int id) const {
     if (!isValidMacroID(id) || mpMacroNameItems[id] == nullptr)
         return std::string();
-    mpMacroNames->waitForList(~0UL);
-    std::string name = mpMacroNameItems[id]->getName();
-    mpMacroNames->releaseList();
-    return name;
+    CParamListLock hold(*mpMacroNames);
+    return mpMacroNameItems[id]->getName();
 }
 
 bool CMacroList::setListModify(CParamListBase* list, CpiSetList& msg) {

@@ -641,8 +641,8 @@ void CCPLScheduler::HandleSetMessage(CPLDispatchMessageType* record, CCPLSchedul
     scheduler->endDispatch(scheduler->mSetDataCopy);
 }
 
-void CCPLScheduler::HandleSubscriptionMessage(CPLDispatchMessageType* record,
-                                              CCPLScheduler* scheduler) {
+void CCPLScheduler::subscribeMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler,
+                                     const char* handler, SubscribeAct act) {
     CpiSubscribeMsg msg;
     if (!decode(msg, record)) {
         return;
@@ -651,49 +651,48 @@ void CCPLScheduler::HandleSubscriptionMessage(CPLDispatchMessageType* record,
     CSysCPLIF* chain = record->chain;
     const unsigned flag = msg.getServiceFlag();
     if (flag < 1 || flag > 4) {
-        report(kReportError,
-               "ERROR: Unsupported flag in cplscheduler:: HandleSubscriptionMessage() %u", flag);
+        report(kReportError, "ERROR: Unsupported flag in cplscheduler:: %s() %u", handler, flag);
     } else if (chain) {
-        if (flag == 1) {
-            chain->immediateIssue(record->connection, msg);
-        } else if (flag == 4) {
-            chain->refreshClient(record->connection);
-        } else {
-            chain->enterSubscription(record->connection, msg);
-        }
+        act(*chain, record->connection, flag, msg);
     }
     scheduler->endDispatch(scheduler->mSubscribeCopy);
 }
 
+void CCPLScheduler::HandleSubscriptionMessage(CPLDispatchMessageType* record,
+                                              CCPLScheduler* scheduler) {
+    subscribeMessage(
+        record, scheduler, "HandleSubscriptionMessage",
+        [](CSysCPLIF& chain, CBlockableCommsConn* connection, unsigned flag, CpiSubscribeMsg& msg) {
+            if (flag == 1) {
+                chain.immediateIssue(connection, msg);
+            } else if (flag == 4) {
+                chain.refreshClient(connection);
+            } else {
+                chain.enterSubscription(connection, msg);
+            }
+        });
+}
+
 void CCPLScheduler::HandleUnsubscribeMessage(CPLDispatchMessageType* record,
                                              CCPLScheduler* scheduler) {
-    CpiSubscribeMsg msg;
-    if (!decode(msg, record)) {
-        return;
-    }
-    scheduler->beginDispatch(scheduler->mSubscribeCopy, msg);
-    CSysCPLIF* chain = record->chain;
-    const unsigned flag = msg.getServiceFlag();
-    if (flag < 1 || flag > 4) {
-        report(kReportError,
-               "ERROR: Unsupported flag in cplscheduler:: HandleUnsubscribeMessage() %u", flag);
-    } else if (chain) {
-        switch (flag) {
-            case 1:
-                chain->cancelServiceRequest(record->connection, msg);
-                break;
-            case 2:
-                chain->cancelSubscription(record->connection, msg);
-                break;
-            case 3:
-                chain->clearSubscriptions(record->connection);
-                break;
-            default:
-                chain->clearSubscriptions(nullptr);  // clears nothing
-                break;
-        }
-    }
-    scheduler->endDispatch(scheduler->mSubscribeCopy);
+    subscribeMessage(
+        record, scheduler, "HandleUnsubscribeMessage",
+        [](CSysCPLIF& chain, CBlockableCommsConn* connection, unsigned flag, CpiSubscribeMsg& msg) {
+            switch (flag) {
+                case 1:
+                    chain.cancelServiceRequest(connection, msg);
+                    break;
+                case 2:
+                    chain.cancelSubscription(connection, msg);
+                    break;
+                case 3:
+                    chain.clearSubscriptions(connection);
+                    break;
+                default:
+                    chain.clearSubscriptions(nullptr);  // clears nothing
+                    break;
+            }
+        });
 }
 
 void CCPLScheduler::HandleConnectionMessage(CPLDispatchMessageType* record, CCPLScheduler*) {

@@ -124,6 +124,12 @@ private:
     static void HandleSetListMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void HandleNOOP(CPLDispatchMessageType* record, CCPLScheduler* scheduler);
     static void fileMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler, bool save);
+    // A (un)subscribe body whose service flag, 1 to 4, act carries out on the
+    // chain; handler names the caller when the flag is another.
+    typedef void (*SubscribeAct)(CSysCPLIF& chain, CBlockableCommsConn* connection, unsigned flag,
+                                 CpiSubscribeMsg& msg);
+    static void subscribeMessage(CPLDispatchMessageType* record, CCPLScheduler* scheduler,
+                                 const char* handler, SubscribeAct act);
 
     CLinkedBufferPool mNodePool;
     CPLQueueNode* mQueueTail[N_CPL_PRIORITIES];

@@ -40,17 +40,8 @@ const char* CpiConnectData::getName() const {
 }
 
 void CpiConnectData::setExtraData(const unsigned char* data, unsigned long n) {
-    unsigned char* copy = nullptr;
-    if (data && n > 0) {
-        copy = new unsigned char[n + 1];
-        memcpy(copy, data, n);
-        copy[n] = 0;
-    } else {
-        n = 0;
-    }
-    delete[] mpExtraData;
-    mpExtraData = copy;
-    mExtraDataSize = n;
+    // One zero byte past the end bounds the name.
+    replaceBytes(mpExtraData, mExtraDataSize, data, n, 1);
 }
 
 unsigned long CpiConnectData::streamDataIn(unsigned char* p, unsigned long len) {

@@ -243,16 +243,7 @@ void CpiEventData::copyFields(const CpiEventData& other) {
 }
 
 void CpiEventData::setExtraData(const unsigned char* data, unsigned long n) {
-    unsigned char* copy = nullptr;
-    if (data && n > 0) {
-        copy = new unsigned char[n];
-        memcpy(copy, data, n);
-    } else {
-        n = 0;
-    }
-    delete[] mpExtraData;
-    mpExtraData = copy;
-    mExtraDataSize = n;
+    replaceBytes(mpExtraData, mExtraDataSize, data, n, 0);
 }
 
 unsigned long CpiEventData::streamDataIn(unsigned char* p, unsigned long len) {

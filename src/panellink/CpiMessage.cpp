@@ -30,6 +30,35 @@ inline void wr64(unsigned char* p, uint64_t v) {
     wr32(p, static_cast<uint32_t>(v >> 32));
     wr32(p + 4, static_cast<uint32_t>(v));
 }
+
+// The next big-endian field of Wire's width, moved past and given as Ret.
+template <class Ret, class Wire = Ret>
+Ret take(const unsigned char*& p) {
+    Wire w;
+    if constexpr (sizeof(Wire) == 2) {
+        w = static_cast<Wire>(rd16(p));
+    } else if constexpr (sizeof(Wire) == 4) {
+        w = static_cast<Wire>(rd32(p));
+    } else {
+        w = static_cast<Wire>(rd64(p));
+    }
+    p += sizeof(Wire);
+    return static_cast<Ret>(w);
+}
+
+// Writes v big-endian and moves p past it; the bytes written.
+template <class Wire>
+int put(unsigned char*& p, Wire v) {
+    if constexpr (sizeof(Wire) == 2) {
+        wr16(p, v);
+    } else if constexpr (sizeof(Wire) == 4) {
+        wr32(p, v);
+    } else {
+        wr64(p, v);
+    }
+    p += sizeof(Wire);
+    return static_cast<int>(sizeof(Wire));
+}
 }  // namespace
 
 uint32_t Cpl2Header::ComputedChecksum() const {
@@ -209,6 +238,21 @@ int CCpiMessage::dispatch(CSysCPLIF* link) {
     return deliver(link) ? 0 : -1;
 }
 
+void CCpiMessage::replaceBytes(unsigned char*& buffer, unsigned long& size,
+                               const unsigned char* data, unsigned long n, unsigned long pad) {
+    unsigned char* copy = nullptr;
+    if (data && n > 0) {
+        copy = new unsigned char[n + pad];
+        memcpy(copy, data, n);
+        memset(copy + n, 0, pad);
+    } else {
+        n = 0;
+    }
+    delete[] buffer;
+    buffer = copy;
+    size = n;
+}
+
 int CCpiMessage::AppendZero(unsigned char*& p, int n) {
     if (n <= 0) {
         return 0;
@@ -224,29 +268,21 @@ int CCpiMessage::AppendByte(unsigned char*& p, unsigned char v) {
 }
 
 int CCpiMessage::AppendWord(unsigned char*& p, short v) {
-    wr16(p, static_cast<uint16_t>(v));
-    p += 2;
-    return 2;
+    return put(p, static_cast<uint16_t>(v));
 }
 
 int CCpiMessage::AppendLong(unsigned char*& p, long v) {
-    wr32(p, static_cast<uint32_t>(v));
-    p += 4;
-    return 4;
+    return put(p, static_cast<uint32_t>(v));
 }
 
 int CCpiMessage::Append64(unsigned char*& p, long long v) {
-    wr64(p, static_cast<uint64_t>(v));
-    p += 8;
-    return 8;
+    return put(p, static_cast<uint64_t>(v));
 }
 
 int CCpiMessage::AppendFloat(unsigned char*& p, float v) {
     uint32_t bits;
     memcpy(&bits, &v, 4);
-    wr32(p, bits);
-    p += 4;
-    return 4;
+    return put(p, bits);
 }
 
 int CCpiMessage::AppendFixed(unsigned char*& p, float v) {
@@ -262,82 +298,47 @@ int CCpiMessage::AppendFixed(unsigned char*& p, float v) {
     } else {
         fixed = static_cast<int32_t>(scaled);
     }
-    wr32(p, static_cast<uint32_t>(fixed));
-    p += 4;
-    return 4;
+    return put(p, static_cast<uint32_t>(fixed));
 }
 
 int CCpiMessage::AppendDouble(unsigned char*& p, double v) {
     uint64_t bits;
     memcpy(&bits, &v, 8);
-    wr64(p, bits);
-    p += 8;
-    return 8;
+    return put(p, bits);
 }
 
-#define VFRAME_EXTRACT_BOTH(Ret, Name, Body)   \
+#define VFRAME_EXTRACT_BOTH(Ret, Name, ...)    \
     Ret CCpiMessage::Name(unsigned char*& p) { \
         const unsigned char* q = p;            \
         Ret v = Name(q);                       \
         p = const_cast<unsigned char*>(q);     \
         return v;                              \
     }                                          \
-    Ret CCpiMessage::Name(const unsigned char*& p) Body
+    Ret CCpiMessage::Name(const unsigned char*& p) __VA_ARGS__
 
 VFRAME_EXTRACT_BOTH(unsigned char, ExtractUByte, { return *p++; })
 VFRAME_EXTRACT_BOTH(signed char, ExtractByte, { return static_cast<signed char>(*p++); })
-VFRAME_EXTRACT_BOTH(unsigned short, ExtractUInt16, {
-    unsigned short v = rd16(p);
-    p += 2;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(short, ExtractInt16, {
-    short v = static_cast<short>(rd16(p));
-    p += 2;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(short, ExtractWord, {
-    short v = static_cast<short>(rd16(p));
-    p += 2;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(unsigned long, ExtractUInt32, {
-    unsigned long v = rd32(p);
-    p += 4;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(long, ExtractInt32, {
-    long v = static_cast<int32_t>(rd32(p));
-    p += 4;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(long, ExtractLong, {
-    long v = static_cast<int32_t>(rd32(p));
-    p += 4;
-    return v;
-})
-VFRAME_EXTRACT_BOTH(long long, Extract64, {
-    long long v = static_cast<long long>(rd64(p));
-    p += 8;
-    return v;
-})
+VFRAME_EXTRACT_BOTH(unsigned short, ExtractUInt16, { return take<unsigned short, uint16_t>(p); })
+VFRAME_EXTRACT_BOTH(short, ExtractInt16, { return take<short, int16_t>(p); })
+VFRAME_EXTRACT_BOTH(short, ExtractWord, { return take<short, int16_t>(p); })
+VFRAME_EXTRACT_BOTH(unsigned long, ExtractUInt32, { return take<unsigned long, uint32_t>(p); })
+VFRAME_EXTRACT_BOTH(long, ExtractInt32, { return take<long, int32_t>(p); })
+VFRAME_EXTRACT_BOTH(long, ExtractLong, { return take<long, int32_t>(p); })
+VFRAME_EXTRACT_BOTH(long long, Extract64, { return take<long long, int64_t>(p); })
 VFRAME_EXTRACT_BOTH(float, ExtractFloat, {
-    uint32_t bits = rd32(p);
+    uint32_t bits = take<uint32_t>(p);
     float v;
     memcpy(&v, &bits, 4);
-    p += 4;
     return v;
 })
 VFRAME_EXTRACT_BOTH(float, ExtractFixed, {
-    int32_t fixed = static_cast<int32_t>(rd32(p));
-    p += 4;
+    int32_t fixed = take<int32_t>(p);
     return static_cast<float>(fixed / 65536.0);
 })
 VFRAME_EXTRACT_BOTH(double, ExtractDouble, {
-    uint64_t bits = rd64(p);
+    uint64_t bits = take<uint64_t>(p);
     double v;
     memcpy(&v, &bits, 8);
-    p += 8;
     return v;
 })
 #undef VFRAME_EXTRACT_BOTH

@@ -132,6 +132,10 @@ protected:
     void setMsgToken(eCpl2TokenType token) { mHeader.token = token; }
     // Reads the six header fields from p without validation or rewriting.
     void readHeaderFields(const unsigned char* p);
+    // Replaces buffer, of size bytes, by a copy of n bytes of data and pad
+    // zero bytes past them; none (null, 0) for no data. data may lie in buffer.
+    static void replaceBytes(unsigned char*& buffer, unsigned long& size, const unsigned char* data,
+                             unsigned long n, unsigned long pad);
 
     Cpl2Header mHeader;
     short mControlPointID;

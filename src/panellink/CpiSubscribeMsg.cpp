@@ -54,14 +54,15 @@ void CpiSubscribeMsg::setRqstAddr(const unsigned char* addr) {
 }
 
 void CpiSubscribeMsg::setServiceData(const unsigned char* data, unsigned long n) {
-    delete[] mpServiceData;
-    mpServiceData = nullptr;
-    mServiceDataSize = 0;
+    // Copied before the old buffer goes: data may lie inside it.
+    unsigned char* fresh = nullptr;
     if (n > 0 && data != nullptr) {
-        mpServiceData = new unsigned char[n];
-        memcpy(mpServiceData, data, n);
-        mServiceDataSize = static_cast<long>(n);
+        fresh = new unsigned char[n];
+        memcpy(fresh, data, n);
     }
+    delete[] mpServiceData;
+    mpServiceData = fresh;
+    mServiceDataSize = fresh != nullptr ? static_cast<long>(n) : 0;
 }
 
 unsigned long CpiSubscribeMsg::getDataSize() const {

@@ -68,19 +68,27 @@ bool readElement(XMLNode& node, const char* tag, T& v, unsigned flags = 0) {
     return true;
 }
 
-template <class R>
-XMLNode& writeXml(XMLNode& node, const R& rec) {
-    if (node.isEmpty())
-        return node;
+// Calls fn with each field of R that has an element, slot by slot and in
+// list order within a slot; an array field has none.
+template <class R, class Fn>
+void eachElement(Fn fn) {
     int last = 0;
     each(R::fields(), [&](const auto& fd) { last = fd.xmlSlot > last ? fd.xmlSlot : last; });
     for (int slot = 0; slot <= last; ++slot)
         each(R::fields(), [&](const auto& fd) {
             if constexpr (!std::is_array_v<typename std::decay_t<decltype(fd)>::Value>)
                 if (fd.xml && fd.xmlSlot == slot)
-                    writeElement<typename std::decay_t<decltype(fd)>::Saved>(node, fd.xml,
-                                                                             rec.*fd.member);
+                    fn(fd);
         });
+}
+
+template <class R>
+XMLNode& writeXml(XMLNode& node, const R& rec) {
+    if (node.isEmpty())
+        return node;
+    eachElement<R>([&](const auto& fd) {
+        writeElement<typename std::decay_t<decltype(fd)>::Saved>(node, fd.xml, rec.*fd.member);
+    });
     return node;
 }
 
@@ -89,25 +97,20 @@ template <class R>
 XMLNode& readXml(XMLNode& node, R& rec) {
     if (node.isEmpty())
         return node;
-    int last = 0;
-    each(R::fields(), [&](const auto& fd) { last = fd.xmlSlot > last ? fd.xmlSlot : last; });
-    for (int slot = 0; slot <= last; ++slot)
-        each(R::fields(), [&](const auto& fd) {
-            if constexpr (!std::is_array_v<typename std::decay_t<decltype(fd)>::Value>) {
-                if (!fd.xml || fd.xmlSlot != slot || !(fd.flags & kXmlIn))
-                    return;
-                auto v = rec.*fd.member;
-                const bool there = readElement<typename std::decay_t<decltype(fd)>::Saved>(
-                    node, fd.xml, v, fd.flags);
-                if (!there && !(fd.flags & kXmlAlways))
-                    return;
-                if ((fd.flags & kXmlIfChanged) && v == rec.*fd.member)
-                    return;
-                rec.*fd.member = v;
-                if (!(fd.flags & kXmlQuiet))
-                    rec.itemHasChanged(R::kXmlTellsList);
-            }
-        });
+    eachElement<R>([&](const auto& fd) {
+        if (!(fd.flags & kXmlIn))
+            return;
+        auto v = rec.*fd.member;
+        const bool there =
+            readElement<typename std::decay_t<decltype(fd)>::Saved>(node, fd.xml, v, fd.flags);
+        if (!there && !(fd.flags & kXmlAlways))
+            return;
+        if ((fd.flags & kXmlIfChanged) && v == rec.*fd.member)
+            return;
+        rec.*fd.member = v;
+        if (!(fd.flags & kXmlQuiet))
+            rec.itemHasChanged(R::kXmlTellsList);
+    });
     rec.afterXmlRead();
     return node;
 }

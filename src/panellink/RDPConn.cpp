@@ -49,72 +49,24 @@ std::string timerText(CDeltaTimeLoop& t) {
 
 // ---- CRDPConn -----------------------------------------------------------------
 
-const RdpMsgHdr CRDPConn::mSyncMsg = {{0, kRdpSync, 0, 0}};
 std::atomic<bool> CRDPConn::mReportStateOnDisconnect{false};
 std::atomic<int> CRDPConn::mInstanceIDCount{0};
 std::vector<CRDPConn*>* CRDPConn::mpObjectList = nullptr;
 std::mutex CRDPConn::mObjectListLock;
 
-void CRDPConn::setMsgToken(RdpMsgHdr* h, unsigned short token) {
-    h->bytes[0] = static_cast<unsigned char>(token >> 8);
-    h->bytes[1] = static_cast<unsigned char>(token);
-}
-
-unsigned short CRDPConn::getMsgToken(RdpMsgHdr const* h) {
-    return static_cast<unsigned short>(h->bytes[0] << 8 | h->bytes[1]);
-}
-
-void CRDPConn::setSeqNbr(RdpMsgHdr* h, unsigned short n) {
-    h->bytes[2] = static_cast<unsigned char>(n >> 8);
-    h->bytes[3] = static_cast<unsigned char>(n);
-}
-
-unsigned short CRDPConn::getSeqNbr(RdpMsgHdr const* h) {
-    return static_cast<unsigned short>(h->bytes[2] << 8 | h->bytes[3]);
-}
-
 CRDPConn::CRDPConn(bool serverRole)
-    : CNetworkConn(serverRole),
-      mSendRetryCount(kRdpSendRetryCount),
-      mSendHoldoff(false),
-      mRecvHoldoff(false),
-      mSendBuffer{},
-      mRecvBuffer{},
-      mLastRecvSeqNbr(0),
-      mSendSeqNbr(0),
-      mRecvLock(1, 1, nullptr),
-      mSendLock(1, 1, nullptr),
-      mLatched(false),
+    : CRdpEndpoint(serverRole, "CRDPConn", mInstanceIDCount.fetch_add(1), false, true),
       mReportLoss(true),
       mKeepAliveCount(0),
-      mReport("CRDPConn"),
-      mSendAddr{0, 0, 0},
       mReportTimeouts(true),
-      mInstanceID(mInstanceIDCount.fetch_add(1)),
       mSuccesses(0),
       mRetries(0),
       mLastIgnored{0, 0, 0} {
-    mReport.setGroup(mReport.getGroup(kCPLReportGroup));
     rdp::enlist(mpObjectList, mObjectListLock, this);
 }
 
 CRDPConn::~CRDPConn() {
     rdp::delist(mpObjectList, mObjectListLock, this);
-    mRecvSocket.close();
-    mSendSocket.close();
-}
-
-void CRDPConn::setRecvTimeout(long ms) {
-    rdp::setRecvTimeout(*this, mRecvSocket, ms);
-}
-
-void CRDPConn::setSendTimeout(long ms) {
-    rdp::setSendTimeout(*this, mSendSocket, ms);
-}
-
-void CRDPConn::clearRdpData() {
-    mSendSeqNbr = 0;
-    mLastRecvSeqNbr = 0;
 }
 
 void CRDPConn::clearStats() {
@@ -138,25 +90,6 @@ rdp::PortPair CRDPConn::portPair(bool address) {
                     : "cannot set send port number for client!",
             address ? "cannot set the receive address for client!"
                     : "cannot set receive port number for client!"};
-}
-
-int CRDPConn::setLocalPortNumber(unsigned short port) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::setLocalPortNumber(): ", mInstanceID);
-    return rdp::setLocalPortNumber(*this, mReport, prefix, portPair(false), port);
-}
-
-int CRDPConn::setLocalInetAddr(char const* host, unsigned short port) {
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix,
-                  "CRDPConn[%d]::setLocalInetAddr(char *, UInt16): ", mInstanceID);
-    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), host, port, false);
-}
-
-int CRDPConn::setLocalInetAddr(sockaddr_in* address) {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "CRDPConn[%d]::setLocalInetAddr(): ", mInstanceID);
-    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, true);
 }
 
 int CRDPConn::setDestinationInetAddr(char const* host, unsigned short port) {
@@ -214,16 +147,6 @@ int CRDPConn::setDestinationInetAddr(sockaddr_in* address) {
     // A latch belongs to one peer: a new destination starts unlatched.
     mLatched.store(false);
     return result;
-}
-
-int CRDPConn::getLocalInetAddr(sockaddr_in* out) const {
-    return rdp::getLocalInetAddr(mReport, "CRDPConn", mInstanceID,
-                                 mServiceRole ? mRecvSocket : mSendSocket, out);
-}
-
-int CRDPConn::getDestinationInetAddr(sockaddr_in* out) const {
-    return rdp::getDestinationInetAddr(mReport, "CRDPConn", mInstanceID,
-                                       mServiceRole ? mRecvSocket : mSendSocket, out);
 }
 
 // ---- open and close ---------------------------------------------------------
@@ -553,16 +476,9 @@ int CRDPConn::rdpSync() {
     TimerHooks hooks(mTimerLock, mSendTimer, mKeepAliveTimer);
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
-    x.syncWrites = true;
-    x.writeFail = "%sError sending SYNC message to %s:%d";
+    rdp::setSyncReports(x);
     x.readFail = "%sError reading the RDP Ack from %s:%d";
-    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
     x.quietFirstTimeout = true;
-    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
-    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
-    x.badSeqShowsSeq = true;
-    x.other = "%sUnrecognized message from %s:%d";
-    x.reportExpired = true;
     return rdp::exchange(x) ? 0 : -1;
 }
 

@@ -55,7 +55,78 @@ struct RdpMsgHdr {
     unsigned char bytes[kRdpHeaderSize];
 };
 
-class CRDPConn : public CNetworkConn {
+// What the data connection and the connect-request endpoint share: the
+// socket pair on an even and the next port, its addressing, time-outs,
+// sequence numbers and hold-off and latch state. name heads the reports.
+class CRdpEndpoint : public CNetworkConn {
+public:
+    ~CRdpEndpoint() override;
+
+    bool isReadReady() const override { return mRecvSocket.isReadReady(); }
+    bool isWriteReady(long) const override { return mSendSocket.isOpen(); }
+    void setRecvTimeout(long ms) override;
+    void setSendTimeout(long ms) override;
+    bool isTxEmpty() const override { return true; }
+
+    int setLocalPortNumber(unsigned short port) override;
+    int setLocalInetAddr(char const* host, unsigned short port) override;
+    int setLocalInetAddr(sockaddr_in* address) override;
+    int getLocalInetAddr(sockaddr_in* out) const override;
+    int getDestinationInetAddr(sockaddr_in* out) const override;
+    using CNetworkConn::getDestinationInetAddr;
+
+    // While set, incoming DATA is answered with HOLDOFF (receiver busy).
+    void setRecvHoldoff(bool on) { mRecvHoldoff = on; }
+    void clearRdpData();
+    bool isLatched() const { return mLatched.load(); }
+    unsigned short getSendSeqNbr() const { return mSendSeqNbr; }
+    unsigned short getLastRecvSeqNbr() const { return mLastRecvSeqNbr; }
+    int getInstanceID() const { return mInstanceID; }
+
+    static void setMsgToken(RdpMsgHdr* header, unsigned short token);
+    static unsigned short getMsgToken(RdpMsgHdr const* header);
+    static void setSeqNbr(RdpMsgHdr* header, unsigned short sequenceNumber);
+    static unsigned short getSeqNbr(RdpMsgHdr const* header);
+
+    static const RdpMsgHdr mSyncMsg;
+
+protected:
+    // reportBaseFailure: setLocalInetAddr(host, port) reports a refusal of
+    // the base address; checkEvenSocket: setLocalInetAddr(address) fails
+    // when the even socket refuses it.
+    CRdpEndpoint(bool serverRole, char const* name, int instanceID, bool reportBaseFailure,
+                 bool checkEvenSocket);
+
+    // The sockets by port parity, with their failure texts.
+    virtual rdp::PortPair portPair(bool address) = 0;
+    // The socket on the even port, whose addresses the getters give.
+    virtual CUDPConn const& evenSocket() const = 0;
+    int localPort() const { return getSinPort(&mLocal); }
+
+    int mSendRetryCount;
+    bool mSendHoldoff;
+    std::atomic<bool> mRecvHoldoff;
+    unsigned char mSendBuffer[kRdpMaxDatagram];
+    unsigned char mRecvBuffer[kRdpMaxDatagram];
+    // Written by the reader when it re-targets, read by the writer.
+    std::atomic<unsigned short> mLastRecvSeqNbr;
+    std::atomic<unsigned short> mSendSeqNbr;
+    CSyncSemaphore mRecvLock;
+    CSyncSemaphore mSendLock;
+    CUDPConn mRecvSocket;
+    CUDPConn mSendSocket;
+    std::atomic<bool> mLatched;
+    sockaddr_in mSendAddr;
+    CPelagorReportFacility mReport;
+    char const* const mpName;
+    int mInstanceID;
+
+private:
+    bool const mReportBaseFailure;
+    bool const mCheckEvenSocket;
+};
+
+class CRDPConn : public CRdpEndpoint {
 public:
     explicit CRDPConn(bool serverRole);
     ~CRDPConn() override;
@@ -72,42 +143,18 @@ public:
     int close() override;
     int resetTransport() override;
 
-    bool isReadReady() const override { return mRecvSocket.isReadReady(); }
-    bool isWriteReady(long) const override { return mSendSocket.isOpen(); }
-    void setRecvTimeout(long ms) override;
-    void setSendTimeout(long ms) override;
-    bool isTxEmpty() const override { return true; }
-
     long rdpSendTo(unsigned char* data, long size);
     int rdpSync();
     bool isConnected();
     bool latchConnection();
 
-    int setLocalPortNumber(unsigned short port) override;
-    int setLocalInetAddr(char const* host, unsigned short port) override;
-    int setLocalInetAddr(sockaddr_in* address) override;
     int setDestinationInetAddr(char const* host, unsigned short port) override;
     int setDestinationInetAddr(sockaddr_in* address) override;
-    int getLocalInetAddr(sockaddr_in* out) const override;
-    int getDestinationInetAddr(sockaddr_in* out) const override;
-    using CNetworkConn::getDestinationInetAddr;
 
     void setSendRetryCount(long) { mSendRetryCount = kRdpSendRetryCount; }
-    // While set, incoming DATA is answered with HOLDOFF (receiver busy).
-    void setRecvHoldoff(bool on) { mRecvHoldoff = on; }
-    void clearRdpData();
     void clearStats();
     int getSuccesses() const { return mSuccesses.load(); }
     int getRetries() const { return mRetries.load(); }
-    bool isLatched() const { return mLatched.load(); }
-    unsigned short getSendSeqNbr() const { return mSendSeqNbr; }
-    unsigned short getLastRecvSeqNbr() const { return mLastRecvSeqNbr; }
-    int getInstanceID() const { return mInstanceID; }
-
-    static void setMsgToken(RdpMsgHdr* header, unsigned short token);
-    static unsigned short getMsgToken(RdpMsgHdr const* header);
-    static void setSeqNbr(RdpMsgHdr* header, unsigned short sequenceNumber);
-    static unsigned short getSeqNbr(RdpMsgHdr const* header);
 
     void formatInternalStateReport(std::string& text, char mode);
     void printInternalState(char mode);
@@ -117,38 +164,20 @@ public:
     static void toggleReportState();
     static bool getReportStateOnDisconnect() { return mReportStateOnDisconnect.load(); }
 
-    static const RdpMsgHdr mSyncMsg;
-
 private:
-    rdp::PortPair portPair(bool address);
+    rdp::PortPair portPair(bool address) override;
+    CUDPConn const& evenSocket() const override { return mServiceRole ? mRecvSocket : mSendSocket; }
     bool isFromPeer(sockaddr_in const& from) const;
     bool isRepeat(unsigned short seq) const;
     void retargetTo(sockaddr_in const& from);
     void reportIgnored(sockaddr_in const& from);
-    int localPort() const { return getSinPort(&mLocal); }
 
-    int mSendRetryCount;
-    bool mSendHoldoff;
-    std::atomic<bool> mRecvHoldoff;
-    unsigned char mSendBuffer[kRdpMaxDatagram];
-    unsigned char mRecvBuffer[kRdpMaxDatagram];
-    // Written by the reader when it re-targets, read by the writer.
-    std::atomic<unsigned short> mLastRecvSeqNbr;
-    std::atomic<unsigned short> mSendSeqNbr;
-    CSyncSemaphore mRecvLock;
-    CSyncSemaphore mSendLock;
-    CUDPConn mRecvSocket;
-    CUDPConn mSendSocket;
-    std::atomic<bool> mLatched;
     std::atomic<bool> mReportLoss;
     std::atomic<int> mKeepAliveCount;
     CDeltaTimeLoop mKeepAliveTimer;
     CDeltaTimeLoop mSendTimer;
     std::mutex mTimerLock;  // the timers are restarted from both paths
-    CPelagorReportFacility mReport;
-    sockaddr_in mSendAddr;
     bool mReportTimeouts;
-    int mInstanceID;
     std::atomic<int> mSuccesses;
     std::atomic<int> mRetries;
     sockaddr_in mLastIgnored;  // last foreign sender reported, to report each once

@@ -18,27 +18,12 @@ constexpr long kRequestSendTimeoutMs = 40;
 
 }  // namespace
 
-const RdpMsgHdr CRDPRequestConn::mSyncMsg = {{0, kRdpSync, 0, 0}};
 std::atomic<int> CRDPRequestConn::mInstanceIDCount{0};
 std::vector<CRDPRequestConn*>* CRDPRequestConn::mpObjectList = nullptr;
 std::mutex CRDPRequestConn::mObjectListLock;
 
 CRDPRequestConn::CRDPRequestConn(short port)
-    : CNetworkConn(true),
-      mSendRetryCount(kRdpSendRetryCount),
-      mSendHoldoff(false),
-      mRecvHoldoff(false),
-      mSendBuffer{},
-      mRecvBuffer{},
-      mLastRecvSeqNbr(0),
-      mSendSeqNbr(0),
-      mRecvLock(1, 1, nullptr),
-      mSendLock(1, 1, nullptr),
-      mLatched(false),
-      mSendAddr{0, 0, 0},
-      mReport("CRDPRequestConn"),
-      mInstanceID(mInstanceIDCount.fetch_add(1)) {
-    mReport.setGroup(mReport.getGroup(kCPLReportGroup));
+    : CRdpEndpoint(true, "CRDPRequestConn", mInstanceIDCount.fetch_add(1), true, false) {
     rdp::enlist(mpObjectList, mObjectListLock, this);
     setLocalPortNumber(static_cast<unsigned short>(port));
     setRecvTimeout(-1);
@@ -47,21 +32,6 @@ CRDPRequestConn::CRDPRequestConn(short port)
 
 CRDPRequestConn::~CRDPRequestConn() {
     rdp::delist(mpObjectList, mObjectListLock, this);
-    mRecvSocket.close();
-    mSendSocket.close();
-}
-
-void CRDPRequestConn::setRecvTimeout(long ms) {
-    rdp::setRecvTimeout(*this, mRecvSocket, ms);
-}
-
-void CRDPRequestConn::setSendTimeout(long ms) {
-    rdp::setSendTimeout(*this, mSendSocket, ms);
-}
-
-void CRDPRequestConn::clearRdpData() {
-    mSendSeqNbr = 0;
-    mLastRecvSeqNbr = 0;
 }
 
 // ---- addressing -------------------------------------------------------------
@@ -70,26 +40,6 @@ rdp::PortPair CRDPRequestConn::portPair(bool address) {
     return {mRecvSocket, mSendSocket,
             address ? "cannot set the receive address!" : "cannot set receive port number!",
             address ? "cannot set the send address!" : "cannot set send port number!"};
-}
-
-int CRDPRequestConn::setLocalPortNumber(unsigned short port) {
-    char prefix[80];
-    std::snprintf(prefix, sizeof prefix,
-                  "CRDPRequestConn[%d]::setLocalPortNumber(): ", mInstanceID);
-    return rdp::setLocalPortNumber(*this, mReport, prefix, portPair(false), port);
-}
-
-int CRDPRequestConn::setLocalInetAddr(char const* host, unsigned short port) {
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix,
-                  "CRDPRequestConn[%d]::setLocalInetAddr(char *, UInt16): ", mInstanceID);
-    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), host, port, true);
-}
-
-int CRDPRequestConn::setLocalInetAddr(sockaddr_in* address) {
-    char prefix[80];
-    std::snprintf(prefix, sizeof prefix, "CRDPRequestConn[%d]::setLocalInetAddr(): ", mInstanceID);
-    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, false);
 }
 
 int CRDPRequestConn::setDestinationInetAddr(char const* host, unsigned short port) {
@@ -125,14 +75,6 @@ int CRDPRequestConn::setDestinationInetAddr(sockaddr_in* address) {
     mSendAddr = odd;
     mSendSeqNbr = 0;
     return 0;
-}
-
-int CRDPRequestConn::getLocalInetAddr(sockaddr_in* out) const {
-    return rdp::getLocalInetAddr(mReport, "CRDPRequestConn", mInstanceID, mRecvSocket, out);
-}
-
-int CRDPRequestConn::getDestinationInetAddr(sockaddr_in* out) const {
-    return rdp::getDestinationInetAddr(mReport, "CRDPRequestConn", mInstanceID, mRecvSocket, out);
 }
 
 // ---- open and close ---------------------------------------------------------
@@ -301,14 +243,7 @@ int CRDPRequestConn::rdpSync() {
     NoHooks hooks;
     rdp::Exchange x{mSendSocket, mSendAddr, mReport,         hooks,    prefix,
                     peer,        peerPort,  mSendRetryCount, kRdpSync, 0};
-    x.syncWrites = true;
-    x.writeFail = "%sError sending SYNC message to %s:%d";
-    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
-    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
-    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
-    x.badSeqShowsSeq = true;
-    x.other = "%sUnrecognized message from %s:%d";
-    x.reportExpired = true;
+    rdp::setSyncReports(x);
     return rdp::exchange(x) ? 0 : -1;
 }
 

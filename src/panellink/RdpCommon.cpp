@@ -361,6 +361,17 @@ bool exchange(Exchange& x) {
     return done;
 }
 
+void setSyncReports(Exchange& x) {
+    x.syncWrites = true;
+    x.writeFail = "%sError sending SYNC message to %s:%d";
+    x.timeout = "%sTimeout reading Ack from %s:%d, %s";
+    x.badSize = "%sReceived data is not the size of an Ack from %s:%d";
+    x.badSeq = "%sAck sequence number is incorrect: Expected 0, Received %d from %s:%d";
+    x.badSeqShowsSeq = true;
+    x.other = "%sUnrecognized message from %s:%d";
+    x.reportExpired = true;
+}
+
 long sendData(DataSend& s, unsigned char const* data, long size) {
     if (!data) {
         s.report.report(kReportError, "%sbuffer address is zero!", s.prefix.str());
@@ -522,3 +533,93 @@ long sendData(DataSend& s, unsigned char const* data, long size) {
 }
 
 }  // namespace rdp
+
+// ---- CRdpEndpoint -------------------------------------------------------------
+
+const RdpMsgHdr CRdpEndpoint::mSyncMsg = {{0, kRdpSync, 0, 0}};
+
+CRdpEndpoint::CRdpEndpoint(bool serverRole, char const* name, int instanceID,
+                           bool reportBaseFailure, bool checkEvenSocket)
+    : CNetworkConn(serverRole),
+      mSendRetryCount(kRdpSendRetryCount),
+      mSendHoldoff(false),
+      mRecvHoldoff(false),
+      mSendBuffer{},
+      mRecvBuffer{},
+      mLastRecvSeqNbr(0),
+      mSendSeqNbr(0),
+      mRecvLock(1, 1, nullptr),
+      mSendLock(1, 1, nullptr),
+      mLatched(false),
+      mSendAddr{0, 0, 0},
+      mReport(name),
+      mpName(name),
+      mInstanceID(instanceID),
+      mReportBaseFailure(reportBaseFailure),
+      mCheckEvenSocket(checkEvenSocket) {
+    mReport.setGroup(mReport.getGroup(kCPLReportGroup));
+}
+
+CRdpEndpoint::~CRdpEndpoint() {
+    mRecvSocket.close();
+    mSendSocket.close();
+}
+
+void CRdpEndpoint::setMsgToken(RdpMsgHdr* h, unsigned short token) {
+    h->bytes[0] = static_cast<unsigned char>(token >> 8);
+    h->bytes[1] = static_cast<unsigned char>(token);
+}
+
+unsigned short CRdpEndpoint::getMsgToken(RdpMsgHdr const* h) {
+    return static_cast<unsigned short>(h->bytes[0] << 8 | h->bytes[1]);
+}
+
+void CRdpEndpoint::setSeqNbr(RdpMsgHdr* h, unsigned short n) {
+    h->bytes[2] = static_cast<unsigned char>(n >> 8);
+    h->bytes[3] = static_cast<unsigned char>(n);
+}
+
+unsigned short CRdpEndpoint::getSeqNbr(RdpMsgHdr const* h) {
+    return static_cast<unsigned short>(h->bytes[2] << 8 | h->bytes[3]);
+}
+
+void CRdpEndpoint::setRecvTimeout(long ms) {
+    rdp::setRecvTimeout(*this, mRecvSocket, ms);
+}
+
+void CRdpEndpoint::setSendTimeout(long ms) {
+    rdp::setSendTimeout(*this, mSendSocket, ms);
+}
+
+void CRdpEndpoint::clearRdpData() {
+    mSendSeqNbr = 0;
+    mLastRecvSeqNbr = 0;
+}
+
+int CRdpEndpoint::setLocalPortNumber(unsigned short port) {
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "%s[%d]::setLocalPortNumber(): ", mpName, mInstanceID);
+    return rdp::setLocalPortNumber(*this, mReport, prefix, portPair(false), port);
+}
+
+int CRdpEndpoint::setLocalInetAddr(char const* host, unsigned short port) {
+    char prefix[112];
+    std::snprintf(prefix, sizeof prefix, "%s[%d]::setLocalInetAddr(char *, UInt16): ", mpName,
+                  mInstanceID);
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), host, port,
+                                 mReportBaseFailure);
+}
+
+int CRdpEndpoint::setLocalInetAddr(sockaddr_in* address) {
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "%s[%d]::setLocalInetAddr(): ", mpName, mInstanceID);
+    return rdp::setLocalInetAddr(*this, mReport, prefix, portPair(true), address, mCheckEvenSocket);
+}
+
+int CRdpEndpoint::getLocalInetAddr(sockaddr_in* out) const {
+    return rdp::getLocalInetAddr(mReport, mpName, mInstanceID, evenSocket(), out);
+}
+
+int CRdpEndpoint::getDestinationInetAddr(sockaddr_in* out) const {
+    return rdp::getDestinationInetAddr(mReport, mpName, mInstanceID, evenSocket(), out);
+}

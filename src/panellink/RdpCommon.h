@@ -136,6 +136,8 @@ struct Exchange {
     int attemptsLeft = 0;  // out
 };
 bool exchange(Exchange& x);
+// The SYNC handshake's style and reports, the same at both endpoints.
+void setSyncReports(Exchange& x);
 
 // A DATA datagram of size payload bytes sent through buffer until acked;
 // seqNbr follows a NAK that names another number.

@@ -34,7 +34,7 @@ long entryCount(const CpiSubscribeMsg& msg, const char* who) {
 
 CParamSubNode::CParamSubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
                              const CpiSubscribeMsg& msg)
-    : SubNode(mgr, objMap, conn, msg) {}
+    : CRequestSubNode(mgr, objMap, conn, msg) {}
 
 CParamSubNode::~CParamSubNode() {}
 
@@ -79,10 +79,6 @@ int CParamSubNode::addServiceRequests(CpiSubscribeMsg& msg) {
         }
     }
     return accepted;
-}
-
-void CParamSubNode::clearServiceRequests() {
-    mRequests.clear();
 }
 
 void CParamSubNode::cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {
@@ -364,7 +360,7 @@ int CListServiceRqst::update() {
 
 CListSubNode::CListSubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
                            const CpiSubscribeMsg& msg)
-    : SubNode(mgr, objMap, conn, msg) {}
+    : CRequestSubNode(mgr, objMap, conn, msg) {}
 
 CListSubNode::~CListSubNode() {}
 
@@ -391,10 +387,6 @@ int CListSubNode::addServiceRequests(CpiSubscribeMsg& msg) {
         }
     }
     return static_cast<int>(entries);
-}
-
-void CListSubNode::clearServiceRequests() {
-    mRequests.clear();
 }
 
 void CListSubNode::cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) {

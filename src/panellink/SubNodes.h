@@ -27,23 +27,31 @@ enum eListStatusType : short {
     kListEndOfUpdate = 4,
 };
 
-class CParamSubNode : public SubNode {
+// What both kinds of node keep: their service requests, in the order added.
+template <class Rqst>
+class CRequestSubNode : public SubNode {
+public:
+    using SubNode::SubNode;
+
+    void clearServiceRequests() override { mRequests.clear(); }
+
+    size_t getRequestCount() const { return mRequests.size(); }
+    Rqst* getRequest(size_t i) const { return mRequests[i].get(); }
+
+protected:
+    std::vector<std::unique_ptr<Rqst>> mRequests;
+};
+
+class CParamSubNode : public CRequestSubNode<CParamServiceRqst> {
 public:
     CParamSubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
                   const CpiSubscribeMsg& msg);
     ~CParamSubNode() override;
 
     int addServiceRequests(CpiSubscribeMsg& msg) override;
-    void clearServiceRequests() override;
     void cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) override;
     int reIssueArticles(CBlockableCommsConn* conn) override;
     int update() override;
-
-    size_t getRequestCount() const { return mRequests.size(); }
-    CParamServiceRqst* getRequest(size_t i) const { return mRequests[i].get(); }
-
-private:
-    std::vector<std::unique_ptr<CParamServiceRqst>> mRequests;
 };
 
 // A shadow record: one item as the subscriber last received it.
@@ -115,23 +123,16 @@ private:
     unsigned char* mpWrite;
 };
 
-class CListSubNode : public SubNode {
+class CListSubNode : public CRequestSubNode<CListServiceRqst> {
 public:
     CListSubNode(CIssueMgr* mgr, CSysCPLIF* objMap, CBlockableCommsConn* conn,
                  const CpiSubscribeMsg& msg);
     ~CListSubNode() override;
 
     int addServiceRequests(CpiSubscribeMsg& msg) override;
-    void clearServiceRequests() override;
     // Only the node's own connection's lists, or every subscriber's for a
     // cancel without connection.
     void cancelServiceRequest(CBlockableCommsConn* conn, CpiSubscribeMsg& msg) override;
     int reIssueArticles(CBlockableCommsConn* conn) override;
     int update() override;
-
-    size_t getRequestCount() const { return mRequests.size(); }
-    CListServiceRqst* getRequest(size_t i) const { return mRequests[i].get(); }
-
-private:
-    std::vector<std::unique_ptr<CListServiceRqst>> mRequests;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "panellink/ListItemsB.h"
+#include "DefinableListRig.h"
 
 namespace {
 
@@ -17,25 +17,6 @@ eEMemLevels L(int v) {
 }
 SuiteIDType Suite(int v) {
     return static_cast<SuiteIDType>(v);
-}
-
-struct Item {
-    int type;
-    unsigned short id;
-    int state;
-    bool operator==(const Item& o) const {
-        return type == o.type && id == o.id && state == o.state;
-    }
-};
-
-std::vector<Item> items(CDefEMemLevelStatus& s) {
-    std::vector<Item> out;
-    CParamListBase* list = s.getList();
-    for (CListItem* i = list->getFirst(); i; i = list->getNext(i)) {
-        auto* d = dynamic_cast<CListItemDefinableSublevel*>(i);
-        out.push_back({d->getSublevelType(), d->getSublevelID(), d->getState()});
-    }
-    return out;
 }
 
 // A suite's machine with the level status of each of the 33 levels.

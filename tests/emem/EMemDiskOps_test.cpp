@@ -12,6 +12,7 @@
 #include "features/transform/VectorF.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "KfLevelRigDoc.h"
+#include "ParamListFeature.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
@@ -35,10 +36,10 @@ bool sameBits(const CVectorQuat& a, const CVectorQuat& b) {
 
 // A feature with a path group and three interpolated kinds; its section
 // holds its parameters, then its group's section.
-class Feature : public CEMemRegDiskOpsIF {
+class Feature : public CParamListFeature<CEMemRegDiskOpsIF> {
 public:
     explicit Feature(unsigned long did = 0x1b00)
-        : CEMemRegDiskOpsIF(CDeviceID(did), "Keyer"),
+        : CParamListFeature(CDeviceID(did), "Keyer"),
           mGroup(CDeviceID(did), SuiteIDType(0), nullptr, 0, -32768, 32767) {
         mX.getTag() = "PosX";
         mGain.getTag() = "Gain";
@@ -48,15 +49,6 @@ public:
         mParams.add(mGain);
         mParams.add(mRot);
     }
-    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
     void doEMemSave(XMLNode& node) override {
         ++mSaves;
         node << mX << mGain << mRot;
@@ -72,7 +64,6 @@ public:
     CRegParamInterpScreenUnit mX{mGroup, 4101, 0.0f, -16.0f, 16.0f, 0.25f};
     CDualRegParamInterpFloat mGain{mGroup, 4102, 1.0f, 2.0f, 0.0f, 10.0f, -5.0f, 5.0f};
     CRegParamInterpQuat mRot{mGroup, 4103, kCPLWritable, defaultV4, minV4, maxV4};
-    CEMemRegParamList mParams;
     int mSaves = 0;
     int mLoads = 0;
 };

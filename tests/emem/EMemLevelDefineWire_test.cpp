@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DefineRig.h"
+#include "DefinableListRig.h"
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/DefEMemLevelStatus.h"
@@ -98,14 +99,7 @@ protected:
     }
     // The state a level's definable list shows for a sublevel.
     eDefineSublevelState listed(CEMemLevel& level, int type, unsigned short id) {
-        CParamListBase* list = level.getDefEMemLevelStatus()->getList();
-        for (unsigned long i = 0; i < list->getItemCount(); ++i) {
-            auto* item = dynamic_cast<CListItemDefinableSublevel*>(
-                list->getItem(static_cast<unsigned short>(i)));
-            if (item && item->isSublevel(T(type), id))
-                return item->getState();
-        }
-        return kUndefinable;
+        return ::listed(level, T(type), id);
     }
 
     DefineMaster mMaster;

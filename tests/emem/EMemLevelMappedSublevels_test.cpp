@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "KfLevelRigDoc.h"
 #include "panellink/CPISetData.h"
 #include "runtime/menutree.h"
 
@@ -78,19 +78,7 @@ public:
 };
 
 // A document addressing register reg, keyframe 0.
-struct Doc {
-    explicit Doc(unsigned short reg, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Regs", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+typedef CRigDoc Doc;
 
 class DefineMap : public testing::Test {
 protected:

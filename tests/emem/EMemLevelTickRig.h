@@ -12,6 +12,7 @@
 #include "emem/EMemSublevelKfs.h"
 #include "EMemSeqFakeOwner.h"
 #include "LevelRig.h"
+#include "ParamListFeature.h"
 #include "runtime/SecFrames.h"
 
 namespace tickrig {
@@ -23,34 +24,20 @@ inline CEMemRegisterID R(uint32_t r) {
 }
 
 // One keyframed value; counts what the sublevel hands it.
-class Feature : public CEMemRegDiskOpsIF {
+class Feature : public CValueFeature<CEMemRegDiskOpsIF> {
 public:
-    explicit Feature(unsigned long did = kDevice) : CEMemRegDiskOpsIF(CDeviceID(did), "TickFx") {
-        mValue.getTag() = "Value";
-        mParams.add(mValue);
-    }
+    explicit Feature(unsigned long did = kDevice) : CValueFeature(CDeviceID(did), "TickFx") {}
     void interpolate(CInterpParams& p) override {
         ++interpolates;
-        mParams.interpolate(p);
+        CValueFeature::interpolate(p);
     }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
     void recallRegister(const CKfCellID& c) override {
         ++recalls;
         if (onRecall)
             onRecall();
-        mParams.recallRegister(c);
+        CValueFeature::recallRegister(c);
     }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
-    void doEMemSave(XMLNode& node) override { node << mValue; }
-    void doEMemLoad(XMLNode& node) override { node >> mValue; }
 
-    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
     int recalls = 0;
     int interpolates = 0;
     std::function<void()> onRecall;

@@ -10,26 +10,10 @@
 #include <vector>
 
 #include "EMemSeqFakeOwner.h"
+#include "RecordingReports.h"
 #include "runtime/PelagorReportFacility.h"
 
 namespace {
-
-class RecordingReports : public CReportFacility {
-public:
-    void report(eReportingLevel level, char const* format, ...) const override {
-        char text[256];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        mLines.push_back({level, text});
-    }
-    struct Line {
-        eReportingLevel level;
-        std::string text;
-    };
-    mutable std::vector<Line> mLines;
-};
 
 float fields(long n) {
     CSecFrames d;

@@ -4,6 +4,7 @@
 
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelIF.h"
+#include "InertFeature.h"
 
 namespace {
 
@@ -53,18 +54,9 @@ TEST(EMemSublevelTypeName, ProgramBlockNamesAllBeginWithPgm) {
     }
 }
 
-class BareFeature : public CEMemFeatureIF {
+class BareFeature : public CInertFeature<CEMemFeatureIF> {
 public:
-    BareFeature() : CEMemFeatureIF(CDeviceID(0x34000105u), "Bare") {}
-    void interpolate(CInterpParams&) override {}
-    void learnRegister(CKfLearnSubOp&) override {}
-    void recallRegister(const CKfCellID&) override {}
-    void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) override {}
-    void undoRegister(const CKfCellID&) override {}
-    void undoCWB() override {}
-    void clearWorkBuffer(eClearWorkBuffer) override {}
-    void doEMemSave(XMLNode&) override {}
-    void doEMemLoad(XMLNode&) override {}
+    BareFeature() : CInertFeature(CDeviceID(0x34000105u), "Bare") {}
     CEMemSublevel* getEMemObject() override { return nullptr; }
     eEMemSublevelType getSublevelType() override { return kSublevelAux; }
     unsigned short getSublevelID() override { return 3; }

@@ -15,6 +15,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "KfLevelRigDoc.h"
+#include "ParamListFeature.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -24,35 +25,22 @@ constexpr float kField = 1.0f / 60.0f;
 
 // One keyframed value with its section; records the sub-operations and
 // recalls the sublevel hands it.
-class Feature : public CEMemRegDiskOpsIF {
+class Feature : public CValueFeature<CEMemRegDiskOpsIF> {
 public:
-    Feature() : CEMemRegDiskOpsIF(CDeviceID(kDevice), "TestFx") {
-        mValue.getTag() = "Value";
-        mParams.add(mValue);
-    }
+    Feature() : CValueFeature(CDeviceID(kDevice), "TestFx") {}
     void interpolate(CInterpParams& p) override {
         ++interpolates;
-        mParams.interpolate(p);
+        CValueFeature::interpolate(p);
     }
     void learnRegister(CKfLearnSubOp& op) override {
         ops.push_back(op.getOp());
-        mParams.learnRegister(op);
+        CValueFeature::learnRegister(op);
     }
     void recallRegister(const CKfCellID& c) override {
         ++recalls;
-        mParams.recallRegister(c);
+        CValueFeature::recallRegister(c);
     }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
-    void doEMemSave(XMLNode& node) override { node << mValue; }
-    void doEMemLoad(XMLNode& node) override { node >> mValue; }
 
-    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
     std::vector<CKfLearnSubOp::eSubOp> ops;
     int recalls = 0;
     int interpolates = 0;
@@ -518,32 +506,15 @@ TEST_F(KfsTest, TransferNeedsDataAndAnEnabledSublevel) {
 namespace {
 
 // A whole E-MEM feature: its identity and its file context.
-class FullFeature : public CEMemFeatureIF {
+class FullFeature : public CValueFeature<CEMemFeatureIF> {
 public:
     explicit FullFeature(eEMemFileContext context = kEMemRegisterFileContext)
-        : CEMemFeatureIF(CDeviceID(kDevice), "TestFx"), mContext(context) {
-        mValue.getTag() = "Value";
-        mParams.add(mValue);
-    }
-    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
-    void doEMemSave(XMLNode& node) override { node << mValue; }
-    void doEMemLoad(XMLNode& node) override { node >> mValue; }
+        : CValueFeature(CDeviceID(kDevice), "TestFx"), mContext(context) {}
     CEMemSublevel* getEMemObject() override { return nullptr; }
     eEMemSublevelType getSublevelType() override { return kSublevelAux; }
     unsigned short getSublevelID() override { return 2; }
     void getSublevelName(std::string& name) override { name = "Aux 2"; }
     eEMemFileContext getEMemFileContext() override { return mContext; }
-
-    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
 
 private:
     eEMemFileContext mContext;

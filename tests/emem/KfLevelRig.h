@@ -14,6 +14,7 @@
 #include "emem/EMemSublevelKfs.h"
 #include "KfLevelRigCore.h"
 #include "KfLevelRigDoc.h"
+#include "ParamListFeature.h"
 
 namespace {
 
@@ -24,24 +25,10 @@ CEMemRegisterID R(uint32_t r) { return CEMemRegisterID(r); }
 typedef CRigAgent Agent;
 
 // One keyframed value per sublevel.
-class Feature : public CEMemFeatureIF {
+class Feature : public CValueFeature<CEMemFeatureIF> {
 public:
     Feature(eEMemSublevelType type, unsigned short id, unsigned long did)
-        : CEMemFeatureIF(CDeviceID(did), "TestFx"), mType(type), mId(id) {
-        mValue.getTag() = "Value";
-        mParams.add(mValue);
-    }
-    void interpolate(CInterpParams& p) override { mParams.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mParams.learnRegister(op); }
-    void recallRegister(const CKfCellID& c) override { mParams.recallRegister(c); }
-    void xferRegister(const CEMemRegisterID& a, const CEMemRegisterID& b) override {
-        mParams.xferRegister(a, b);
-    }
-    void undoRegister(const CKfCellID& c) override { mParams.undoRegister(c); }
-    void undoCWB() override { mParams.undoCWB(); }
-    void clearWorkBuffer(eClearWorkBuffer m) override { mParams.clearWorkBuffer(m); }
-    void doEMemSave(XMLNode& node) override { node << mValue; }
-    void doEMemLoad(XMLNode& node) override { node >> mValue; }
+        : CValueFeature(CDeviceID(did), "TestFx"), mType(type), mId(id) {}
     CEMemSublevel* getEMemObject() override { return mpSublevel; }
     eEMemSublevelType getSublevelType() override { return mType; }
     unsigned short getSublevelID() override { return mId; }
@@ -50,8 +37,6 @@ public:
     eEMemSublevelType mType;
     unsigned short mId;
     CEMemSublevel* mpSublevel = nullptr;
-    CRegParamFloat mValue{4000, 0.0f, -1000.0f, 1000.0f};
-    CEMemRegParamList mParams;
 };
 
 class Sublevel : public CLevelJoiningSublevel<CEMemSublevelKfs> {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DefineRig.h"
+#include "DefinableListRig.h"
 #include "LevelRig.h"
 #include "api/cpi/ObjMap.h"
 #include "emem/DefEMemLevelStatus.h"
@@ -15,18 +16,6 @@ namespace {
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
 eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
 const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
-
-// The state a level's definable list shows for a sublevel.
-eDefineSublevelState listed(CEMemLevel& level, eEMemSublevelType type, unsigned short id) {
-    CParamListBase* list = level.getDefEMemLevelStatus()->getList();
-    for (unsigned long i = 0; i < list->getItemCount(); ++i) {
-        auto* item =
-            dynamic_cast<CListItemDefinableSublevel*>(list->getItem(static_cast<unsigned short>(i)));
-        if (item && item->isSublevel(type, id))
-            return item->getState();
-    }
-    return kUndefinable;
-}
 
 TEST(MasterEMemDefinable, TheMastersOwnSublevelsReachTheDefinableLists) {
     // Made before the master, which lets go of its sublevels when it goes.

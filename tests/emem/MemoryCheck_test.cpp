@@ -12,6 +12,7 @@
 #include "core/Agent.h"
 #include "emem/EMemParams.h"
 #include "emem/KfTree.h"
+#include "RecordingReports.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportTestDisk.h"
 #include "suites/FrFeatureSysState.h"
@@ -27,24 +28,6 @@ uint64_t gPlatform = 0;
 uint64_t platformFigure() {
     return gPlatform;
 }
-
-// Keeps every report the check makes.
-class RecordingReports : public CReportFacility {
-public:
-    void report(eReportingLevel level, char const* format, ...) const override {
-        char text[256];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        mLines.push_back({level, text});
-    }
-    struct Line {
-        eReportingLevel level;
-        std::string text;
-    };
-    mutable std::vector<Line> mLines;
-};
 
 class MemoryCheckTest : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemSublevel.h"
 #include "emem/SublevelAssign.h"
+#include "InertFeature.h"
 #include "panellink/CPISetData.h"
 
 namespace {
@@ -10,18 +11,9 @@ namespace {
 const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
 const CDeviceID kDid(0x34000105u);
 
-class Feature : public CEMemFeatureIF {
+class Feature : public CInertFeature<CEMemFeatureIF> {
 public:
-    Feature() : CEMemFeatureIF(kDid, "Feature") {}
-    void interpolate(CInterpParams&) override {}
-    void learnRegister(CKfLearnSubOp&) override {}
-    void recallRegister(const CKfCellID&) override {}
-    void xferRegister(const CEMemRegisterID&, const CEMemRegisterID&) override {}
-    void undoRegister(const CKfCellID&) override {}
-    void undoCWB() override {}
-    void clearWorkBuffer(eClearWorkBuffer) override {}
-    void doEMemSave(XMLNode&) override {}
-    void doEMemLoad(XMLNode&) override {}
+    Feature() : CInertFeature(kDid, "Feature") {}
     CEMemSublevel* getEMemObject() override { return nullptr; }
     eEMemSublevelType getSublevelType() override { return kSublevelAux; }
     unsigned short getSublevelID() override { return 2; }

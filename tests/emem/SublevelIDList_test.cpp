@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "panellink/ListItemsB.h"
+#include "DefinableListRig.h"
 
 namespace {
 
@@ -17,25 +17,6 @@ eEMemSublevelType T(int v) {
 
 CDeviceID levelDid() {
     return CDeviceID(0x4b0003ul);
-}
-
-struct Item {
-    int type;
-    unsigned short id;
-    int state;
-    bool operator==(const Item& o) const {
-        return type == o.type && id == o.id && state == o.state;
-    }
-};
-
-std::vector<Item> items(CDefinableSublevelStatusList& l) {
-    std::vector<Item> out;
-    CParamListBase* list = l.getList();
-    for (CListItem* i = list->getFirst(); i; i = list->getNext(i)) {
-        auto* d = dynamic_cast<CListItemDefinableSublevel*>(i);
-        out.push_back({d->getSublevelType(), d->getSublevelID(), d->getState()});
-    }
-    return out;
 }
 
 }  // namespace

@@ -184,6 +184,16 @@ struct EventRig {
 
 using Calls = std::vector<std::string>;
 
+// The calls of an edit that is done end with the master's status and the
+// register marked dirty.
+Calls whenDone(Calls calls, bool done = true) {
+    if (done) {
+        calls.push_back("masterStatus");
+        calls.push_back("dirty 5");
+    }
+    return calls;
+}
+
 }  // namespace
 
 TEST(TimelineEventsTest, OnlyTheEightTimelineEventsAreTaken) {
@@ -475,10 +485,7 @@ TEST(TimelineEventsTest, InsertingKeyframes) {
         rig.master.getConstantDurationParam() = CBoolean(true);
         rig.clearLogs();
         EXPECT_EQ(rig.run(kEIDInsertKf, Bytes().b(c.mode)), kEMemCmdDone);
-        Calls want = c.calls;
-        want.push_back("masterStatus");
-        want.push_back("dirty 5");
-        EXPECT_EQ(rig.edit.mCalls, want);
+        EXPECT_EQ(rig.edit.mCalls, whenDone(c.calls));
         EXPECT_FLOAT_EQ(rig.edit_(), c.cursor);
         EXPECT_FALSE(rig.master.isConstantDuration());
     }
@@ -600,12 +607,7 @@ TEST(TimelineEventsTest, DeletingAKeyframe) {
         rig.master.getConstantDurationParam() = CBoolean(c.constant);
         rig.clearLogs();
         EXPECT_EQ(rig.run(kEIDDelete), c.status);
-        Calls want = c.calls;
-        if (c.status == kEMemCmdDone) {
-            want.push_back("masterStatus");
-            want.push_back("dirty 5");
-        }
-        EXPECT_EQ(rig.edit.mCalls, want);
+        EXPECT_EQ(rig.edit.mCalls, whenDone(c.calls, c.status == kEMemCmdDone));
         EXPECT_FLOAT_EQ(rig.edit_(), c.cursor);
     }
     EventRig empty;
@@ -649,12 +651,7 @@ TEST(TimelineEventsTest, EffectDurations) {
         EventRig rig({0.0f, 2.0f, 5.0f});
         rig.clearLogs();
         EXPECT_EQ(rig.run(kEIDEffectDuration, c.data), c.status);
-        Calls want = c.calls;
-        if (c.status == kEMemCmdDone) {
-            want.push_back("masterStatus");
-            want.push_back("dirty 5");
-        }
-        EXPECT_EQ(rig.edit.mCalls, want);
+        EXPECT_EQ(rig.edit.mCalls, whenDone(c.calls, c.status == kEMemCmdDone));
     }
 }
 
@@ -730,16 +727,13 @@ TEST(TimelineEventsTest, MovingTheKeyframeAtTheEditCursor) {
         rig.master.getConstantDurationParam() = CBoolean(c.constant);
         rig.clearLogs();
         EXPECT_EQ(rig.run(kEIDKeyframeTime, c.data), c.status);
-        Calls want = c.calls;
         if (c.status == kEMemCmdDone) {
-            want.push_back("masterStatus");
-            want.push_back("dirty 5");
             EXPECT_EQ(rig.cursors.mMoves.size(), 1u);
         } else {
             EXPECT_TRUE(rig.cursors.mMoves.empty());
             EXPECT_FLOAT_EQ(rig.edit_(), c.at);
         }
-        EXPECT_EQ(rig.edit.mCalls, want);
+        EXPECT_EQ(rig.edit.mCalls, whenDone(c.calls, c.status == kEMemCmdDone));
     }
     EventRig empty;
     EXPECT_EQ(empty.run(kEIDKeyframeTime, Bytes().b(0).f(1.0f)), kEMemCmdRegEmpty);

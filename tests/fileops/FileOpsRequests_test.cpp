@@ -90,9 +90,8 @@ protected:
         job.setAction(CFileOpsJob::kSave);
         job.setPath("C:\\V_FRAME\\user\\x");
         CParamList& list = *mMgr->getJobList();
-        list.waitForList(0xFFFFFFFFul);
+        CParamListLock hold(list);
         list.insert(0, &job);
-        list.releaseList();
     }
     void abort(unsigned short type, short cpid) {
         CFrameMsg msg;

@@ -61,10 +61,11 @@ TEST_F(FileOpsTasksTest, TheFileOpsTaskRunsQueuedJobsInOrderWithoutBeingAsked) {
     ASSERT_TRUE(mgr.waitForStatus("SWITCHER FULLY OPERATIONAL"));
     // Queued at once: the task finds all three on its next wake-up.
     CParamList& jobs = *mgr.getJobList();
-    jobs.waitForList(0xFFFFFFFFul);
-    for (VFile v : {6300, 6302, 6301})
-        mgr.addNVFileSaveJob(v, true);
-    jobs.releaseList();
+    {
+        CParamListLock hold(jobs);
+        for (VFile v : {6300, 6302, 6301})
+            mgr.addNVFileSaveJob(v, true);
+    }
     ASSERT_TRUE(mgr.waitUntil([&] { return mgr.saves.size() >= 3; }));
     EXPECT_EQ(mgr.saves, (std::vector<unsigned>{6300, 6302, 6301}));
     EXPECT_TRUE(mgr.waitUntil([&] { return jobs.getItemCount() == 0; }));

@@ -61,6 +61,7 @@ public:
     std::set<int> missingMEs;              // M/Es that are not there
     std::set<uint32_t> dirty;              // partitions whose transitions changed
     std::vector<uint32_t> delivered;
+    std::vector<bool> explicitTargets;  // per delivery
     std::vector<std::string> texts;
     bool refuseMacro = false;
     CFrFeatureMacroMgr macros;
@@ -69,6 +70,7 @@ protected:
     int deliverMsg(CFrameMsg& msg, int, int, bool) override {
         const uint32_t target = msg.getTargetDID().getID();
         delivered.push_back(target);
+        explicitTargets.push_back(msg.getTargetWBDIDexplicit());
         if (target == macroMgrDID()) {
             if (refuseMacro) {
                 *msg.getFileStreamOperator() << "half a macro";
@@ -147,6 +149,16 @@ protected:
         return j;
     }
     fs::path file(const std::string& name) { return host(mDisk, mUser + "\\" + name); }
+    // "trans.xml" saved from ten partitions that each hold "t<M/E><partition>",
+    // whose data is then forgotten.
+    void saveTenPartitions() {
+        for (int me = 0; me < 5; ++me)
+            for (int p = 0; p < 2; ++p)
+                mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
+        mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
+        ASSERT_TRUE(mMgr->saveUserTransitions());
+        mMgr->data.clear();
+    }
     std::string macroFile(int id) {
         std::string text;
         plat::readWholeFile(mMgr->macros.getMacroList().getPath(id), &text);
@@ -345,12 +357,7 @@ TEST_F(UserFilesTest, KeyerSourceMemoryFilesThatLoadNothing) {
 // --- User transitions ---
 
 TEST_F(UserFilesTest, UserTransitionsOfTenPartitionsSaveAndLoad) {
-    for (int me = 0; me < 5; ++me)
-        for (int p = 0; p < 2; ++p)
-            mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
-    mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
-    ASSERT_TRUE(mMgr->saveUserTransitions());
-    mMgr->data.clear();
+    ASSERT_NO_FATAL_FAILURE(saveTenPartitions());
     mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kLoad, "trans.xml"));
     ASSERT_TRUE(mMgr->loadUserTransitions());
     EXPECT_EQ(mMgr->data[partitionDID(4, 1)], "t41");
@@ -358,12 +365,7 @@ TEST_F(UserFilesTest, UserTransitionsOfTenPartitionsSaveAndLoad) {
 }
 
 TEST_F(UserFilesTest, APartitionThatRefusesItsLoadFailsItButTheOtherNineLoad) {
-    for (int me = 0; me < 5; ++me)
-        for (int p = 0; p < 2; ++p)
-            mMgr->data[partitionDID(me, p)] = "t" + std::to_string(me) + std::to_string(p);
-    mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kSave, "trans.xml"));
-    ASSERT_TRUE(mMgr->saveUserTransitions());
-    mMgr->data.clear();
+    ASSERT_NO_FATAL_FAILURE(saveTenPartitions());
     mMgr->refuse = {partitionDID(1, 0)};
     mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kLoad, "trans.xml"));
     EXPECT_FALSE(mMgr->loadUserTransitions());
@@ -434,6 +436,58 @@ TEST_F(UserFilesTest, RemoteAuxFailuresAreReported) {
     mMgr->delivered.clear();
     mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kLoad, "other.xml"));
     EXPECT_FALSE(mMgr->streamDataForLoadForRemAux());
+    EXPECT_TRUE(mMgr->delivered.empty());
+}
+
+TEST_F(UserFilesTest, RemoteAuxLoadsNameTheirPanelsExplicitlyAndSavesDoNot) {
+    mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kSave, "aux.xml"));
+    ASSERT_TRUE(mMgr->streamDataForSaveForRemAux());
+    EXPECT_EQ(mMgr->explicitTargets, std::vector<bool>(40, false));
+    mMgr->explicitTargets.clear();
+    mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kLoad, "aux.xml"));
+    ASSERT_TRUE(mMgr->streamDataForLoadForRemAux());
+    EXPECT_EQ(mMgr->explicitTargets, std::vector<bool>(40, true));
+}
+
+// The document loads refuse a missing file and a file of another type, each
+// tracing its own routine, and ask no owner.
+TEST_F(UserFilesTest, DocumentLoadsTraceAMissingFileAndAnotherType) {
+    struct Case {
+        eFileTypes type;
+        bool (CFileOpsManager::*load)();
+        const char* routine;
+        const char* typeName;
+        const char* otherRoot;
+    };
+    const Case cases[] = {
+        {kFileTypeKeyerSrcMem, &CFileOpsManager::processKeyerSourceMemUserLoad,
+         "processKeyerSourceMemUserLoad", "kFileTypeKeyerSrcMem", "UserTransitions"},
+        {kFileTypeUserTransitions, &CFileOpsManager::loadUserTransitions, "loadUserTransitions",
+         "kFiletypeUserTransitions", "KeyerSrcMem"},
+        {kFileTypeRemAuxAssign, &CFileOpsManager::streamDataForLoadForRemAux,
+         "streamDataForLoadForRemAux", "kFiletypeRemoteAuxAssign", "KeyerSrcMem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        const std::string prefix = std::string("ERROR CFileOpsManager::") + c.routine + "() ";
+        const CFileOpsJob missing = job(c.type, CFileOpsJob::kLoad, "missing.xml");
+        mMgr->setCurrentJob(missing);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE((mMgr.get()->*c.load)());
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      prefix + "failed to open file " + missing.getPath() + "\n"),
+                  std::string::npos);
+
+        writeText(file("other.xml"), fileWithValue(c.otherRoot, "x"));
+        const CFileOpsJob other = job(c.type, CFileOpsJob::kLoad, "other.xml");
+        mMgr->setCurrentJob(other);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE((mMgr.get()->*c.load)());
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(prefix + "file not " + c.typeName +
+                                                              ". filename " + other.getPath() +
+                                                              "\n"),
+                  std::string::npos);
+    }
     EXPECT_TRUE(mMgr->delivered.empty());
 }
 

@@ -22,7 +22,9 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "macros/ChainRecord.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "macros/MacroPanelEvent.h"
 #include "macros/MacroRecordPlay.h"
@@ -34,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 constexpr unsigned short kEid = 77;
@@ -421,14 +423,15 @@ TEST(EmbeddedMacroFile, ListedCommandsWithoutTheirSectionAreSkipped) {
 
 // ---- playing
 
-class ChainDouble : public CSysCPLIF {
+struct PlayedRequest {
+    int op;
+    unsigned key;
+    short cpid;
+    bool internal;
+};
+
+class ChainDouble : public CSysCPLIF, public macro_test::ChainRecord<PlayedRequest> {
 public:
-    struct Got {
-        int op;
-        unsigned key;
-        short cpid;
-        bool internal;
-    };
     int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex, CDebugLogCPL*) override {
         keep({3, static_cast<unsigned>(data.getPID()), data.getControlPointID(), internal});
         return 1;
@@ -437,24 +440,6 @@ public:
         keep({8, event.getEid(), event.getControlPointID(), internal});
         return 1;
     }
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
-private:
-    void keep(const Got& g) {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back(g);
-        mChanged.notify_all();
-    }
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 TEST(EmbeddedMacroPlay, CommandsGoDownTheChainAsTheControlPoint) {
@@ -490,23 +475,9 @@ TEST(EmbeddedMacroPlay, CommandsGoDownTheChainAsTheControlPoint) {
 
 // ---- the macro manager
 
-class EmbeddedMacroMgrTest : public ::testing::Test {
+class EmbeddedMacroMgrTest : public macro_test::MacroMgrRig<ChainDouble> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-embmac-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
+    EmbeddedMacroMgrTest() : MacroMgrRig("vframe-embmac-") {}
     // A catalogue macro with a set per value.
     void writeMacro(int id, std::vector<short> values) {
         CMacro macro(id, mMgr->getMacroList().getPath(id));
@@ -523,12 +494,6 @@ protected:
         return o;
     }
     CEmbeddedMacroList& list() { return mMgr->getEmbeddedMacroList(); }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    ChainDouble mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 TEST_F(EmbeddedMacroMgrTest, LearnsKeepTheEmbeddedCopiesInStep) {

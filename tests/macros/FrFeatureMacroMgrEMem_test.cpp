@@ -24,7 +24,9 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "macros/ChainRecord.h"
 #include "macros/EmbeddedMacro.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "platform/FrameRoot.h"
@@ -33,43 +35,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 
 // Keeps the value and control point of every set a macro plays.
-class Chain : public CSysCPLIF {
+struct PlayedSet {
+    short value;
+    short cpid;
+};
+
+class Chain : public CSysCPLIF, public macro_test::ChainRecord<PlayedSet> {
 public:
-    struct Got {
-        short value;
-        short cpid;
-    };
     int setParamValue(CPISetData& data, bool, CtrlSurfaceIndex, CDebugLogCPL*) override {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back({data.getVal(short()), data.getControlPointID()});
-        mChanged.notify_all();
+        keep({data.getVal(short()), data.getControlPointID()});
         return 1;
     }
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
     std::vector<short> values() {
-        std::lock_guard<std::mutex> lock(mLock);
         std::vector<short> out;
-        for (const Got& g : mGot)
+        for (const PlayedSet& g : got())
             out.push_back(g.value);
         return out;
     }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
-private:
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 // A document addressing one register.
@@ -87,23 +74,11 @@ struct Doc {
     XMLNode root{doc};
 };
 
-class MacroMgrEMemTest : public ::testing::Test {
+class MacroMgrEMemTest : public macro_test::MacroMgrRig<Chain> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-mgremem-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+    MacroMgrEMemTest() : MacroMgrRig("vframe-mgremem-") {}
+    void beforeManager() override {
         gFileOpsSystemInfo.setFileClassification(CFileOpsSystemInfo::kNVFile);
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
     }
     // A catalogue macro with one set per value.
     void writeMacro(int id, std::vector<short> values) {
@@ -138,12 +113,6 @@ protected:
     }
     CEMemSublevelRegularKfs& sublevel() { return mMgr->getEMemSublevel(); }
     CEmbeddedMacroList& list() { return mMgr->getEmbeddedMacroList(); }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    Chain mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 // An effect-run field at a keyframe cell, or a dissolve field to a target.

@@ -13,6 +13,7 @@
 
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
@@ -128,20 +129,13 @@ TEST(MacroStatus, ChangesFollowTheStatusTable) {
 class MacroFileWrites : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-macrofile-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+        mDisk = macro_test::openFrameDisk("vframe-macrofile-");
         mList = std::make_unique<CMacroList>(kSuite1);
         ASSERT_TRUE(CFileOpsManager::createDirectoryIfAbsent(
             gSysPaths.getPath(CSysPaths::kSuite1Macros)));
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
+        macro_test::removeFrameDisk(mDisk);
     }
     CMacro macro(int id, const std::string& name) {
         CMacro m(id, mList->getPath(id));

@@ -21,6 +21,7 @@
 #include "fileops/TaggedText.h"
 #include "ids/SuiteID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "panellink/CpiEventData.h"
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
@@ -35,17 +36,10 @@ const char* const kMacroFile = "#MACRO:V3\nM001\tcomment\tpanel\n8 3 0 7c 1f\n3 
 class MacroFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-macros-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+        mDisk = macro_test::openFrameDisk("vframe-macros-");
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
+        macro_test::removeFrameDisk(mDisk);
     }
 
     void store(CMacroList& list, int id, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "fileops/SysPaths.h"
 #include "ids/SuiteID.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsB.h"
@@ -26,23 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 
 class MacroNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-macronames-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
+        mDisk = macro_test::openFrameDisk("vframe-macronames-");
     }
     void TearDown() override {
         mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
+        macro_test::removeFrameDisk(mDisk);
     }
     void start() { mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mA, &mB, nullptr); }
     CMacroList& macros() { return mMgr->getMacroList(); }

@@ -21,7 +21,9 @@
 #include "core/FrameMsg.h"
 #include "fileops/SysPaths.h"
 #include "ids/SuiteID.h"
+#include "macros/ChainRecord.h"
 #include "macros/FrFeatureMacroMgr.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -34,23 +36,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kOtherDid = 0x01000101ul;
 constexpr PIDType kPid = static_cast<PIDType>(4100);
 
 // Keeps every request the players send down the chain, in order, with the
 // number of fields counted when it arrived.
-class ChainDouble : public CSysCPLIF {
-public:
-    struct Got {
-        int op;
-        unsigned key;  // PID or EID
-        short value;
-        short cpid;
-        bool internal;
-        long fields;
-    };
+struct PlayedRequest {
+    int op;
+    unsigned key;  // PID or EID
+    short value;
+    short cpid;
+    bool internal;
+    long fields;
+};
 
+class ChainDouble : public CSysCPLIF, public macro_test::ChainRecord<PlayedRequest> {
+public:
     int setParamValue(CPISetData& data, bool internal, CtrlSurfaceIndex, CDebugLogCPL*) override {
         keep({3, static_cast<unsigned>(data.getPID()), data.getVal(short()),
               data.getControlPointID(), internal, fields.load()});
@@ -65,49 +67,16 @@ public:
         return 0;
     }
 
-    bool waitFor(size_t n) {
-        std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mGot.size() >= n; });
-    }
-    std::vector<Got> got() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mGot;
-    }
-
     std::atomic<long> fields{0};
-
-private:
-    void keep(const Got& g) {
-        std::lock_guard<std::mutex> lock(mLock);
-        mGot.push_back(g);
-        mChanged.notify_all();
-    }
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<Got> mGot;
 };
 
 std::vector<unsigned char> be16(int v) {
     return {static_cast<unsigned char>((v >> 8) & 0xFF), static_cast<unsigned char>(v & 0xFF)};
 }
 
-class MacroRecordPlayTest : public ::testing::Test {
+class MacroRecordPlayTest : public macro_test::MacroMgrRig<ChainDouble> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-recplay-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
+    MacroRecordPlayTest() : MacroMgrRig("vframe-recplay-") {}
 
     CMacroRecordPlay& player(int s) {
         return *mMgr->getRecordPlay(static_cast<CtrlSurfaceIndex>(s));
@@ -190,12 +159,6 @@ protected:
         }
         return false;
     }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    ChainDouble mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 // The whole road on one surface: a recording of sets and a delay, its file

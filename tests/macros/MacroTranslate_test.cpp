@@ -22,6 +22,7 @@
 #include "ids/PIDType.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "macros/MacroBase.h"
+#include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "macros/MacroRecordPlay.h"
 #include "panellink/CPISetData.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
+using macro_test::kMacroDid;
 const unsigned long kBusDid = 0x01000101ul;
 constexpr unsigned short kEIDBusSourceSelect = 126;
 
@@ -254,23 +255,9 @@ private:
     std::vector<std::vector<unsigned char>> mExtras;
 };
 
-class MacroTranslateFiles : public ::testing::Test {
+class MacroTranslateFiles : public macro_test::MacroMgrRig<KeepingChain> {
 protected:
-    void SetUp() override {
-        mDisk = fs::temp_directory_path() /
-                ("vframe-mtrans-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(mDisk);
-        ::setenv("VFRAME_DISK", mDisk.c_str(), 1);
-        createFileSystemRoot();
-        gSysPaths.reinitPaths(gFileSystemRoot.c_str());
-        mMgr = std::make_unique<CFrFeatureMacroMgr>(kMacroDid, kSuite1, &mMapA, &mMapB, &mChain);
-    }
-    void TearDown() override {
-        mMgr.reset();
-        std::error_code ec;
-        fs::remove_all(mDisk, ec);
-    }
+    MacroTranslateFiles() : MacroMgrRig("vframe-mtrans-") {}
 
     CMacroList& list() { return mMgr->getMacroList(); }
     std::string stored(int id) {
@@ -282,12 +269,6 @@ protected:
         std::stringstream section(body + "#END\n<END>\n");
         return list().doLoad(section, id);
     }
-
-    fs::path mDisk;
-    ObjMap mMapA;
-    ObjMap mMapB;
-    KeepingChain mChain;
-    std::unique_ptr<CFrFeatureMacroMgr> mMgr;
 };
 
 TEST_F(MacroTranslateFiles, LoadingAnOldMacroRewritesItAsVersion3WhenASourceWasTranslated) {

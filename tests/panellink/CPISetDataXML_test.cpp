@@ -5,34 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "api/XmlRoundTripRig.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 
 namespace {
-
-// Saves through a whole document text and loads from a fresh parse, as a macro file would.
-class XmlRoundTrip {
-public:
-    XmlRoundTrip() : mOutRoot(mOut), mInRoot(mIn) {
-        std::ostringstream msgs;
-        mOut.createDocument("SetData", msgs);
-        mOut.getRootNode(mOutRoot);
-    }
-    XMLNode& saveNode() { return mOutRoot; }
-    std::string text() const { return mOut.toString(); }
-    XMLNode& loadNode() {
-        std::ostringstream msgs;
-        mIn.parseDocument(mOut.toString(), msgs);
-        mIn.getRootNode(mInRoot);
-        return mInRoot;
-    }
-
-private:
-    CXmlDoc mOut;
-    XMLNode mOutRoot;
-    CXmlDoc mIn;
-    XMLNode mInRoot;
-};
 
 const char* const kValueTags[] = {"BoolVal",   "Int16Val", "UInt16Val", "Int32Val",
                                   "UInt32Val", "Int64Val", "FloatVal",  "StringVal"};

@@ -184,6 +184,15 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// n copies of one message, back to back.
+Bytes repeat(const Bytes& one, int n) {
+    Bytes all;
+    for (int i = 0; i < n; ++i) {
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    return all;
+}
+
 class CPLSchedulerTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mPool.allocateList(16, 1024)); }
@@ -429,7 +438,15 @@ TEST_F(CPLSchedulerTest, SubscriptionFlagsPickTheChainOperation) {
         }
     }
     ASSERT_EQ(queue(s, b), b.size());
+    CaptureStdout();
     while (s.dispatchNext()) {
+    }
+    const std::string out = GetCapturedStdout();
+    for (const char* handler : {"HandleSubscriptionMessage", "HandleUnsubscribeMessage"}) {
+        EXPECT_NE(
+            out.find(std::string("ERROR: Unsupported flag in cplscheduler:: ") + handler + "() 5"),
+            std::string::npos)
+            << handler;
     }
     // Flag 5 is refused on both; unsubscribe flag 4 clears nobody's.
     EXPECT_EQ(mChain.log(), (std::vector<std::string>{"immediate conn", "enter conn", "enter conn",
@@ -509,10 +526,7 @@ TEST_F(CPLSchedulerTest, ExhaustedNodePoolLosesTheRestOfTheBlock) {
     ASSERT_TRUE(big.allocateList(64, 1020));
     CCPLScheduler s(&mChain, false);
     const Bytes one = bare(3);
-    Bytes full;
-    for (int i = 0; i < 85; ++i) {
-        full.insert(full.end(), one.begin(), one.end());
-    }
+    const Bytes full = repeat(one, 85);  // a block of 85 messages
     unsigned long queued = 0;
     while (queued + 85 <= CCPLScheduler::kNodeCount - 1) {
         unsigned char* b = big.getBuffer();
@@ -538,10 +552,7 @@ TEST_F(CPLSchedulerTest, LossesDuringADispatchAreThinned) {
     ASSERT_TRUE(big.allocateList(64, 1020));
     CCPLScheduler s(&mChain, false);
     const Bytes one = bare(3);
-    Bytes full;
-    for (int i = 0; i < 85; ++i) {
-        full.insert(full.end(), one.begin(), one.end());
-    }
+    const Bytes full = repeat(one, 85);  // a block of 85 messages
     // One set message first, then fill the node pool behind it.
     queue(s, setData(1, 1));
     unsigned long queued = 1;

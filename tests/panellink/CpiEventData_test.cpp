@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedXmlRig.h"
 #include "api/cpi/SysCPLIF.h"
 #include "fileops/xml/XmlNode.h"
 
@@ -28,15 +29,6 @@ public:
     int mAnswer = 1;
 };
 
-std::string savedXml(CpiEventDataXML& msg) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    EXPECT_TRUE(doc.createDocument("CpiEvent", messages));
-    XMLNode root(doc);
-    EXPECT_TRUE(doc.getRootNode(root));
-    msg.doSave(root);
-    return doc.toString();
-}
 }  // namespace
 
 TEST(CpiEventDataTest, LearnEventTravelsAsGoldenBytes) {
@@ -145,7 +137,7 @@ TEST(CpiEventDataTest, XmlFormHoldsTheExtraBytes) {
     EXPECT_EQ(msg.getFeatureFileOps().getSection(), "CpiEvent");
     const unsigned char extra[] = {7, 200};
     msg.setExtraData(extra, 2);
-    const std::string xml = savedXml(msg);
+    const std::string xml = savedXml(msg, "CpiEvent");
     EXPECT_NE(xml.find("name=\"DataSize\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("name=\"Data0\""), std::string::npos);
     EXPECT_NE(xml.find(">200<"), std::string::npos);
@@ -166,7 +158,7 @@ TEST(CpiEventDataTest, XmlFormHoldsTheExtraBytes) {
 
 TEST(CpiEventDataTest, XmlFormWithoutExtraData) {
     CpiEventDataXML msg(64, 258, "ev");
-    const std::string xml = savedXml(msg);
+    const std::string xml = savedXml(msg, "CpiEvent");
     EXPECT_EQ(xml.find("DataSize"), std::string::npos) << xml;
 
     CXmlDoc doc;

@@ -193,6 +193,45 @@ TEST(CpiMessageTest, ExtractHelpersReadBigEndianAndAdvance) {
     EXPECT_EQ(CCpiMessage::ExtractDouble(q), 1.0);
 }
 
+// Every integer reader takes its own width and sign from the same bytes.
+TEST(CpiMessageTest, IntegerExtractsKeepTheirWidthAndSign) {
+    struct Case {
+        const char* what;
+        long long (*read)(const unsigned char*&);
+        long long value;
+        long width;
+    };
+    const Case cases[] = {
+        {"UByte", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractUByte(p); },
+         0xFF, 1},
+        {"Byte", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractByte(p); },
+         -1, 1},
+        {"UInt16",
+         [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractUInt16(p); }, 0xFFFE,
+         2},
+        {"Int16", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractInt16(p); },
+         -2, 2},
+        {"Word", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractWord(p); },
+         -2, 2},
+        {"UInt32",
+         [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractUInt32(p); },
+         0xFFFEFDFCLL, 4},
+        {"Int32", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractInt32(p); },
+         -0x10204LL, 4},
+        {"Long", [](const unsigned char*& p) -> long long { return CCpiMessage::ExtractLong(p); },
+         -0x10204LL, 4},
+        {"64", [](const unsigned char*& p) -> long long { return CCpiMessage::Extract64(p); },
+         -0x1020304050608LL, 8},
+    };
+    const unsigned char bytes[] = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9, 0xF8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned char* p = bytes;
+        EXPECT_EQ(c.read(p), c.value);
+        EXPECT_EQ(p - bytes, c.width);
+    }
+}
+
 TEST(CpiMessageTest, CopyDropsTheBodyPointerAndKeepsTheTargetsLostCount) {
     Bytes block = header(0, 2, 6, 0, 0, 8);
     CCpiMessage a;

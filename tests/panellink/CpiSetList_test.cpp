@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedXmlRig.h"
 #include "api/cpi/SysCPLIF.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/TestListRecord.h"
@@ -41,16 +42,6 @@ class CpiSetListTest : public testing::Test {
 protected:
     void SetUp() override { registerTestRecord(kLIDNames); }
 };
-
-std::string savedXml(CpiSetListXML& msg) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    EXPECT_TRUE(doc.createDocument("SetList", messages));
-    XMLNode root(doc);
-    EXPECT_TRUE(doc.getRootNode(root));
-    msg.doSave(root);
-    return doc.toString();
-}
 
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
@@ -180,7 +171,7 @@ TEST_F(CpiSetListTest, XmlFormWithoutItemHoldsTheHeaderFields) {
     Bytes body = {0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x01, 0x02,
                   0x00, 0x00, 0x00, 0x07, 0x00, 0x02, 0x00, 0x00};
     ASSERT_EQ(msg.streamDataIn(body.data(), body.size()), 16u);
-    const std::string xml = savedXml(msg);
+    const std::string xml = savedXml(msg, "SetList");
     for (const char* tag : {"LID", "DID", "ListNum", "ListAction", "ItemID"}) {
         EXPECT_EQ(countOf(xml, std::string("name=\"") + tag + "\""), 1) << tag << xml;
     }
@@ -193,7 +184,7 @@ TEST_F(CpiSetListTest, XmlFormRoundTripsTheRecord) {
     CpiSetListXML msg("macro");
     const Bytes full = goldenMessage();
     ASSERT_EQ(msg.streamMsgIn(const_cast<unsigned char*>(full.data()), full.size()), 33u);
-    const std::string xml = savedXml(msg);
+    const std::string xml = savedXml(msg, "SetList");
     EXPECT_NE(xml.find("\"DataSize\""), std::string::npos) << xml;
 
     CXmlDoc doc;

@@ -48,6 +48,17 @@ TEST(CpiSubscribeMsgTest, SubscribeTravelsWithItsServiceRequests) {
     EXPECT_EQ(copy.getServiceDataSize(), 8);
 }
 
+// Service data given from the message's own buffer is kept, not read after
+// the buffer it came from was freed.
+TEST(CpiSubscribeMsgTest, ServiceDataFromItsOwnBufferIsKept) {
+    const unsigned char rqst[8] = {0x11, 0x53, 0, 0, 0x7E, 1, 0, 1};
+    CpiSubscribeMsg msg;
+    msg.setServiceData(rqst, sizeof rqst);
+    msg.setServiceData(msg.getServiceData() + 4, 4);
+    ASSERT_EQ(msg.getServiceDataSize(), 4);
+    EXPECT_EQ(Bytes(msg.getServiceData(), msg.getServiceData() + 4), Bytes(rqst + 4, rqst + 8));
+}
+
 TEST(CpiSubscribeMsgTest, ShortBodiesAreRefused) {
     for (unsigned long len : {0ul, 1ul, 27ul}) {
         SCOPED_TRACE(len);

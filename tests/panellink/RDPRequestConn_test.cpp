@@ -185,20 +185,63 @@ TEST_F(RdpRequestConnTest, NakOfZeroKeepsTheNumberAndLatchedWriteEnds) {
 }
 
 TEST(RdpRequestConnSetup, BindsAtConstructionAndRefusesOddPorts) {
-    CRDPRequestConn conn(5000);
+    const uint16_t port = rdptest::freeUdpPair();
+    ASSERT_NE(port, 0);
+    CRDPRequestConn conn(static_cast<short>(port));
     sockaddr_in local{};
     conn.getLocalInetAddr(&local);
-    EXPECT_EQ(5000, plat::netToHost16(local.sin_port));
+    EXPECT_EQ(port, plat::netToHost16(local.sin_port));
     EXPECT_EQ(-1, conn.getRecvTimeout());
     EXPECT_EQ(40, conn.getSendTimeout());
-    EXPECT_EQ(-1, conn.setLocalPortNumber(5001));
-    EXPECT_EQ(-1, conn.setDestinationInetAddr("127.0.0.1", 5003));
+    EXPECT_EQ(-1, conn.setLocalPortNumber(static_cast<unsigned short>(port + 1)));
+    EXPECT_EQ(-1, conn.setDestinationInetAddr("127.0.0.1", static_cast<unsigned short>(port + 3)));
     unsigned char b[1100] = {};
     EXPECT_EQ(-2, conn.write(b, 1025));
     EXPECT_EQ(-4, conn.write(nullptr, 1));
     CRDPRequestConn zero(0);
     EXPECT_EQ(-1, zero.read(b, 10));
     EXPECT_EQ(-1, zero.rdpSync());  // nobody has sent yet
+}
+
+// The addressing both endpoints share names each one's own class, and only
+// the request endpoint reports a local host it cannot read.
+TEST(RdpRequestConnSetup, SharedAddressingReportsAsItsOwnClass) {
+    CRDPConn data(true);
+    CRDPRequestConn request(0);
+    struct Case {
+        CRdpEndpoint* conn;
+        std::string name;
+        bool reportsBadHost;
+    };
+    for (const Case& c :
+         {Case{&data, "CRDPConn", false}, Case{&request, "CRDPRequestConn", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string head = c.name + "[" + std::to_string(c.conn->getInstanceID()) + "]::";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, c.conn->setLocalPortNumber(5001));
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr(nullptr, 5000));
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr(static_cast<sockaddr_in*>(nullptr)));
+        EXPECT_EQ(-1, c.conn->getLocalInetAddr(nullptr));
+        EXPECT_EQ(-1, c.conn->getDestinationInetAddr(nullptr));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalPortNumber(): portNum (5001) is not even!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalInetAddr(char *, UInt16): hostname address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "setLocalInetAddr(): socket address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "getLocalInetAddr(): socket address is zero!"));
+        EXPECT_NE(std::string::npos,
+                  out.find(head + "getDestinationInetAddr(): socket address is zero!"));
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, c.conn->setLocalInetAddr("not-an-address", 5000));
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.reportsBadHost,
+                  out.find(head + "setLocalInetAddr(char *, UInt16): cannot set the receive "
+                                  "address") != std::string::npos);
+    }
 }
 
 }  // namespace

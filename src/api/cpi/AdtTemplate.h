@@ -4,11 +4,11 @@
 
 #include <string>
 
-// Numbers.
-template <class T>
-class CAdtTemplate {
+// The value, its default and its tag; assignment answers the kind itself.
+template <class Self, class T>
+class CAdtBaseTemplate {
 public:
-    CAdtTemplate(const T& initial, const char* tag)
+    CAdtBaseTemplate(const T& initial, const char* tag)
         : mValue(initial),
           mTag(tag ? tag : ""),
           mFlag(true),
@@ -17,25 +17,20 @@ public:
           mType("adtParam") {}
 
     void setVal(const T& v) { mValue = v; }
-    CAdtTemplate& operator=(const T& v) {
+    Self& operator=(const T& v) {
         mValue = v;
-        return *this;
+        return static_cast<Self&>(*this);
     }
     const T& hcGetVal() const { return mValue; }
 
     const T& getDefault() const { return mDefault; }
     void setDefault() { mValue = mDefault; }
-    // Moves both defaults (used for float settings whose default depends on the mode).
-    void setDefaultValue(const T& v) {
-        mDefault = v;
-        mDefault2 = v;
-    }
     bool valueIsFactoryDefault() const { return mValue == mDefault; }
 
     const std::string& getTag() const { return mTag; }
     const std::string& getParamType() const { return mType; }
 
-private:
+protected:
     T mValue;
     std::string mTag;
     bool mFlag;
@@ -44,38 +39,30 @@ private:
     std::string mType;
 };
 
+// Numbers.
+template <class T>
+class CAdtTemplate : public CAdtBaseTemplate<CAdtTemplate<T>, T> {
+    using Base = CAdtBaseTemplate<CAdtTemplate<T>, T>;
+
+public:
+    using Base::Base;
+    using Base::operator=;
+
+    // Moves both defaults (used for float settings whose default depends on the mode).
+    void setDefaultValue(const T& v) {
+        this->mDefault = v;
+        this->mDefault2 = v;
+    }
+};
+
 // Booleans and text.
 template <class T>
-class CAdtSimpleTemplate {
+class CAdtSimpleTemplate : public CAdtBaseTemplate<CAdtSimpleTemplate<T>, T> {
+    using Base = CAdtBaseTemplate<CAdtSimpleTemplate<T>, T>;
+
 public:
-    CAdtSimpleTemplate(const T& initial, const char* tag)
-        : mValue(initial),
-          mTag(tag ? tag : ""),
-          mFlag(true),
-          mDefault(initial),
-          mDefault2(initial),
-          mType("adtParam") {}
+    using Base::Base;
+    using Base::operator=;
 
-    void setVal(const T& v) { mValue = v; }
-    CAdtSimpleTemplate& operator=(const T& v) {
-        mValue = v;
-        return *this;
-    }
-    const T& hcGetVal() const { return mValue; }
-
-    const T& getDefault() const { return mDefault; }
-    void setDefault() { mValue = mDefault; }
-    bool valueIsFactoryDefault() const { return mValue == mDefault; }
-
-    const std::string& getTag() const { return mTag; }
-    void setTag(const char* tag) { mTag = tag ? tag : ""; }
-    const std::string& getParamType() const { return mType; }
-
-private:
-    T mValue;
-    std::string mTag;
-    bool mFlag;
-    T mDefault;
-    T mDefault2;
-    std::string mType;
+    void setTag(const char* tag) { this->mTag = tag ? tag : ""; }
 };

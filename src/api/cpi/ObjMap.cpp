@@ -356,7 +356,7 @@ int ObjMap::setList(CpiSetList& msg) {
         return -1;
     }
     CAppObj* owner = list->getOwner();
-    list->waitForList(0xFFFFFFFFul);
+    CParamListLock hold(*list);
     switch (msg.getAction()) {
         case 1:
             if (!(owner && owner->setListInsert(list, msg)) && msg.getItemHandle()) {
@@ -381,7 +381,6 @@ int ObjMap::setList(CpiSetList& msg) {
         default:
             break;
     }
-    list->releaseList();
     return 0;
 }
 

@@ -9,110 +9,115 @@
 #include "api/cpi/ParamSimpleBaseTemplate.h"
 #include "api/cpi/ParamTemplate.h"
 
-class CParamInt16 : public CParamTemplate<short> {
+// What the ranged types share: their data type code, whether they wrap, the
+// constructors with and without a writability (writable when not given), and
+// assignment of a value that answers the type itself.
+template <class Self, class T, eCPLDataType Code, bool Wraps = false>
+class CParamCodedTemplate : public CParamTemplate<T> {
 public:
-    CParamInt16(unsigned short pid, short d, short min, short max, const char* tag);
-    CParamInt16(unsigned short pid, eCPLWritability w, short d, short min, short max,
-                const char* tag);
-    CParamInt16& operator=(short v);
+    CParamCodedTemplate(unsigned short pid, T d, T min, T max, const char* tag)
+        : CParamCodedTemplate(pid, kCPLWritable, d, min, max, tag) {}
+    CParamCodedTemplate(unsigned short pid, eCPLWritability w, T d, T min, T max, const char* tag)
+        : CParamTemplate<T>(pid, w, d, min, max, tag) {
+        this->mDataType = Code;
+        if (Wraps)
+            this->mWrapAround = true;
+    }
+
+    Self& operator=(T v) {
+        CParamTemplate<T>::operator=(v);
+        return static_cast<Self&>(*this);
+    }
 };
 
-class CParamUInt16 : public CParamTemplate<unsigned short> {
+class CParamInt16 : public CParamCodedTemplate<CParamInt16, short, kCplInt16> {
 public:
-    CParamUInt16(unsigned short pid, unsigned short d, unsigned short min, unsigned short max,
-                 const char* tag);
-    CParamUInt16(unsigned short pid, eCPLWritability w, unsigned short d, unsigned short min,
-                 unsigned short max, const char* tag);
-    CParamUInt16(const CParamUInt16& o) : CParamTemplate<unsigned short>(o) {}
-    CParamUInt16& operator=(const CParamUInt16& o);
-    CParamUInt16& operator=(unsigned short v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
+};
+
+class CParamUInt16 : public CParamCodedTemplate<CParamUInt16, unsigned short, kCplUInt16> {
+public:
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
 // A 32-bit unsigned value.
-class CParamUInt32 : public CParamTemplate<unsigned long> {
+class CParamUInt32 : public CParamCodedTemplate<CParamUInt32, unsigned long, kCplUInt32> {
 public:
-    CParamUInt32(unsigned short pid, unsigned long d, unsigned long min, unsigned long max,
-                 const char* tag);
-    CParamUInt32(unsigned short pid, eCPLWritability w, unsigned long d, unsigned long min,
-                 unsigned long max, const char* tag);
-    CParamUInt32(const CParamUInt32& o) = default;
-    CParamUInt32& operator=(const CParamUInt32& o);
-    CParamUInt32& operator=(unsigned long v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
-class CParamFloat : public CParamTemplate<float> {
+// A ranged type that steps by its detent.
+template <class Self, eCPLDataType Code>
+class CParamDetentTemplate : public CParamCodedTemplate<Self, float, Code> {
+    using Base = CParamCodedTemplate<Self, float, Code>;
+
 public:
-    CParamFloat(unsigned short pid, float d, float min, float max, float detentStep,
-                const char* tag);
-    CParamFloat(unsigned short pid, eCPLWritability w, float d, float min, float max,
-                float detentStep, const char* tag);
-    CParamFloat(const CParamFloat& o) = default;
-    CParamFloat& operator=(const CParamFloat& o);
-    CParamFloat& operator=(float v);
+    CParamDetentTemplate(unsigned short pid, float d, float min, float max, float detentStep,
+                         const char* tag)
+        : CParamDetentTemplate(pid, kCPLWritable, d, min, max, detentStep, tag) {}
+    CParamDetentTemplate(unsigned short pid, eCPLWritability w, float d, float min, float max,
+                         float detentStep, const char* tag)
+        : Base(pid, w, d, min, max, tag), mDetentStep(detentStep) {}
+
+    using Base::operator=;
     float getDetentStep() const override { return mDetentStep; }
 
 private:
     float mDetentStep;
 };
 
-class CParamClock : public CParamTemplate<float> {
+class CParamFloat : public CParamDetentTemplate<CParamFloat, kCplFloat> {
 public:
-    CParamClock(unsigned short pid, float d, float min, float max, const char* tag);
-    CParamClock& operator=(float v);
+    using CParamDetentTemplate::CParamDetentTemplate;
+    using CParamDetentTemplate::operator=;
+};
+
+class CParamClock : public CParamCodedTemplate<CParamClock, float, kCplClock> {
+public:
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
 // Wraps: a step past the maximum comes round to the minimum.
-class CParamDegree : public CParamTemplate<float> {
+class CParamDegree : public CParamCodedTemplate<CParamDegree, float, kCplDegree, true> {
 public:
-    CParamDegree(unsigned short pid, float d, float min, float max, const char* tag);
-    CParamDegree& operator=(float v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
-class CParamPercent : public CParamTemplate<float> {
+class CParamPercent : public CParamCodedTemplate<CParamPercent, float, kCplPercent> {
 public:
-    CParamPercent(unsigned short pid, float d, float min, float max, const char* tag);
-    CParamPercent(unsigned short pid, eCPLWritability w, float d, float min, float max,
-                  const char* tag);
-    CParamPercent(const CParamPercent& o) : CParamTemplate<float>(o) {}
-    CParamPercent& operator=(const CParamPercent& o) = default;
-    CParamPercent& operator=(float v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
 // A level in IRE, as panels show it.
-class CParamIRE : public CParamTemplate<float> {
+class CParamIRE : public CParamCodedTemplate<CParamIRE, float, kCplIRE> {
 public:
-    CParamIRE(unsigned short pid, float d, float min, float max, const char* tag);
-    CParamIRE& operator=(float v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
-class CParamScreenUnit : public CParamTemplate<float> {
+class CParamScreenUnit : public CParamDetentTemplate<CParamScreenUnit, kCplScreenUnit> {
 public:
-    CParamScreenUnit(unsigned short pid, float d, float min, float max, float detentStep,
-                     const char* tag);
-    CParamScreenUnit& operator=(float v);
-    float getDetentStep() const override { return mDetentStep; }
-
-private:
-    float mDetentStep;
+    using CParamDetentTemplate::CParamDetentTemplate;
+    using CParamDetentTemplate::operator=;
 };
 
-class CParamSPercent : public CParamTemplate<float> {
+class CParamSPercent : public CParamCodedTemplate<CParamSPercent, float, kCplSPercent> {
 public:
-    CParamSPercent(unsigned short pid, float d, float min, float max, const char* tag);
-    CParamSPercent(const CParamSPercent& o) = default;
-    CParamSPercent& operator=(const CParamSPercent& o);
-    CParamSPercent& operator=(float v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
 // Wraps like an angle: states come round.
-class CParamState : public CParamTemplate<short> {
+class CParamState : public CParamCodedTemplate<CParamState, short, kCplState, true> {
 public:
-    CParamState(unsigned short pid, short d, short min, short max, const char* tag);
-    CParamState(unsigned short pid, eCPLWritability w, short d, short min, short max,
-                const char* tag);
-    CParamState(const CParamState& o) : CParamTemplate<short>(o) {}
-    CParamState& operator=(const CParamState& o);
-    CParamState& operator=(short v);
+    using CParamCodedTemplate::CParamCodedTemplate;
+    using CParamCodedTemplate::operator=;
 };
 
 // Issued when its change count moves, so a status can be sent again unchanged.

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <stdexcept>
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ObjMap.h"
+#include "panellink/CpiSetList.h"
 
 namespace {
 
@@ -36,6 +41,24 @@ TEST(ParamListLockTest, HeldForTheScopeAndGivenBackOnEveryWayOut) {
     EXPECT_TRUE(freeForOthers(list));
     EXPECT_FALSE(holdAndMaybeReturn(list, true));
     EXPECT_TRUE(freeForOthers(list));
+}
+
+// An owner that refuses a panel's clear by throwing.
+class ThrowingOwner : public CAppObj {
+public:
+    bool setListClear(CParamListBase*, CpiSetList&) override { throw std::runtime_error("refused"); }
+};
+
+TEST(ParamListLockTest, APanelEditGivesTheListBackWhenItsOwnerThrows) {
+    ObjMap map;
+    ThrowingOwner owner;
+    CParamList list(kLIDNames, 3, CCPLDeviceID(258));
+    map.registerList(&list, &owner);
+    CpiSetList clear(kLIDNames, 3, 258ul);
+    clear.setAction(4);
+    EXPECT_THROW(map.setList(clear), std::runtime_error);
+    EXPECT_TRUE(freeForOthers(list));
+    map.unregisterList(&list);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "api/cpi/ParamServiceRqst.h"
 #include "panellink/CPISetData.h"
@@ -405,6 +407,12 @@ TEST(ConcreteParamTypes, DataTypesSizesAndDetentSteps) {
     EXPECT_TRUE(CParamState(kPid, 0, 0, 1, "").isWrapAround());
     EXPECT_TRUE(CParamDegree(kPid, 0.f, 0.f, 1.f, "").isWrapAround());
     EXPECT_FALSE(CParamInt16(kPid, 0, 0, 1, "").isWrapAround());
+    EXPECT_FALSE(CParamPercent(kPid, 0.f, 0.f, 1.f, "").isWrapAround());
+    EXPECT_FALSE(CParamFloat(kPid, 0.f, 0.f, 1.f, 0.1f, "").isWrapAround());
+    // A value assigned answers the type itself, so assignments chain on it.
+    static_assert(std::is_same_v<decltype(std::declval<CParamClock&>() = 1.f), CParamClock&>);
+    static_assert(std::is_same_v<decltype(std::declval<CParamFloat&>() = 1.f), CParamFloat&>);
+    static_assert(std::is_same_v<decltype(std::declval<CParamState&>() = 1), CParamState&>);
 
     CDualParamPercent d(kPid, 1.0f, 0.5f, 0.0f, 2.0f, 0.0f, 1.0f, "");
     EXPECT_EQ(d.hcGetVal(), 1.0f);

@@ -8,36 +8,13 @@
 #include <sstream>
 
 #include "api/cpi/ParamTypes.h"
+#include "api/XmlRoundTripRig.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 
 namespace {
 
 constexpr unsigned short kPid = kPIDKeyerOpacity;
-
-// Saves through a whole document text and loads from a fresh parse, as a file would.
-class XmlRoundTrip {
-public:
-    XmlRoundTrip() : mOutRoot(mOut), mInRoot(mIn) {
-        std::ostringstream msgs;
-        mOut.createDocument("Feature", msgs);
-        mOut.getRootNode(mOutRoot);
-    }
-    XMLNode& saveNode() { return mOutRoot; }
-    std::string text() const { return mOut.toString(); }
-    XMLNode& loadNode() {
-        std::ostringstream msgs;
-        mIn.parseDocument(mOut.toString(), msgs);
-        mIn.getRootNode(mInRoot);
-        return mInRoot;
-    }
-
-private:
-    CXmlDoc mOut;
-    XMLNode mOutRoot;
-    CXmlDoc mIn;
-    XMLNode mInRoot;
-};
 
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

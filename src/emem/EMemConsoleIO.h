@@ -1,0 +1,31 @@
+// The E-MEM debug consoles' exchange with their menu: text to the menu, or
+// to stdout without one, and single keys read from it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/menutree.h"
+
+namespace emem_console {
+
+inline void say(CMenuCallbacks* menu, const std::string& text) {
+    if (menu)
+        menu->writeString(text.c_str());
+    else
+        std::fputs(text.c_str(), stdout);
+}
+
+// One key; 0 when none can be read (no callbacks, or the menu went away).
+inline char askKey(CMenuCallbacks* menu, const char* prompt) {
+    if (menu == nullptr)
+        return 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", prompt);
+    char reply[4] = {0};
+    if (!menu->getChar(text, reply, 2))
+        return 0;
+    return reply[0];
+}
+
+}  // namespace emem_console
