@@ -1,4 +1,5 @@
-// Push plus pop through a message FIFO.
+// Push plus pop through a message FIFO: CFifo, and the FIFO whose one
+// reader takes no lock.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -6,14 +7,16 @@
 #include <vector>
 
 #include "runtime/MsgQueues.h"
+#include "runtime/OneReaderFifo.h"
 
 namespace {
 
 constexpr long kFifoSize = 64 * 1024;
 
+template <class Fifo>
 void BM_FifoPushPop(benchmark::State& state) {
     const long len = static_cast<long>(state.range(0));
-    CFifo fifo;
+    Fifo fifo;
     fifo.open(kFifoSize);
     std::vector<char> msg(static_cast<size_t>(len), 'm');
     std::vector<char> out(static_cast<size_t>(len));
@@ -24,12 +27,14 @@ void BM_FifoPushPop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * len);
 }
-BENCHMARK(BM_FifoPushPop)->RangeMultiplier(4)->Range(16, 1024);
+BENCHMARK(BM_FifoPushPop<CFifo>)->RangeMultiplier(4)->Range(16, 1024);
+BENCHMARK(BM_FifoPushPop<COneReaderFifo>)->RangeMultiplier(4)->Range(16, 1024);
 
 // Four writer threads and one reader; each iteration is one message read.
+template <class Fifo>
 void BM_FifoFourProducers(benchmark::State& state) {
     const long len = static_cast<long>(state.range(0));
-    CFifo fifo;
+    Fifo fifo;
     fifo.open(kFifoSize);
     fifo.setTimeout(-1);
     std::atomic<bool> stop{false};
@@ -52,6 +57,10 @@ void BM_FifoFourProducers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * len);
 }
-BENCHMARK(BM_FifoFourProducers)->RangeMultiplier(4)->Range(16, 1024)->UseRealTime();
+BENCHMARK(BM_FifoFourProducers<CFifo>)->RangeMultiplier(4)->Range(16, 1024)->UseRealTime();
+BENCHMARK(BM_FifoFourProducers<COneReaderFifo>)
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
+    ->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "panellink/CPLConnRemovalIF.h"
 #include "panellink/CPLScheduler.h"
@@ -13,6 +14,7 @@
 #include "panellink/RDPRequestConn.h"
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/Prefetch.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
@@ -37,14 +39,35 @@ bool isEqual(sockaddr_in const& a, sockaddr_in const& b) {
 }
 
 // The connections with queued issues not yet announced, in the order they
-// were queued. A release takes one out under the lock and announces it
-// outside it; a connection going away waits for that to end.
+// were queued: a ring of entries numbered from the first ever listed, with
+// a slot for every connection there is, so listing allocates nothing. A
+// connection keeps the number it was listed at, written by its listers
+// only; it is listed while that entry is not taken yet. So a release writes
+// nothing into the line the issue pass has for the connection. A release
+// takes one out under the lock and announces it outside it; a connection
+// going away waits for that to end.
 struct ReleaseList {
     std::mutex lock;
     std::condition_variable done;
-    CCPLConnection* head = nullptr;
-    CCPLConnection* tail = nullptr;
-    std::atomic<int> listed{0};
+    std::vector<CCPLConnection*> ring;  // null: delisted
+    uint64_t appended = 0;              // entries ever listed
+    uint64_t taken = 0;                 // entries ever taken
+    size_t connections = 0;
+    std::atomic<int> listed{0};  // read without the lock, as a hint
+
+    // Under the lock: a plain store, where a locked add would wait for the
+    // pass's stores.
+    void addListed(int n) {
+        listed.store(listed.load(std::memory_order_relaxed) + n, std::memory_order_release);
+    }
+    CCPLConnection*& slot(uint64_t entry) { return ring[entry % ring.size()]; }
+    // Room for one more connection's entry, keeping the entries listed.
+    void grow() {
+        std::vector<CCPLConnection*> bigger(ring.size() < 8 ? 16 : 2 * ring.size(), nullptr);
+        for (uint64_t e = taken; e < appended; ++e)
+            bigger[e % bigger.size()] = slot(e);
+        ring.swap(bigger);
+    }
 };
 
 ReleaseList& releaseList() {
@@ -61,7 +84,7 @@ CSyncMutex& CCPLConnection::mSyncObject() {
 
 // ---- CCPLSendThread -----------------------------------------------------------
 
-CCPLSendThread::CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport)
+CCPLSendThread::CCPLSendThread(COneReaderFifo& fifo, CBlockableCommsConn* transport)
     : CThread("Issue Send", kIssueSendTaskPriority, 0, 100000),
       mIssueFifo(fifo),
       mpTransport(transport),
@@ -136,6 +159,7 @@ CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* schedul
     } else {
         mpTransport->setConnection(this);
     }
+    enterReleaseList();
     mIssueFifo.open(kIssueFifoSize);
     mIssueFifo.setTimeout(kIssueFifoTimeoutMs);
     mpSendThread = new (std::nothrow) CCPLSendThread(mIssueFifo, mpTransport);
@@ -493,9 +517,14 @@ long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
     if (queued) {
         listForRelease();
     }
-    mDebugIssueOverflowNow.store(false);
+    // Each locked write costs the pass as much as a miss: none where
+    // nothing changes.
+    if (mDebugIssueOverflowNow.load(std::memory_order_relaxed)) {
+        mDebugIssueOverflowNow.store(false);
+    }
     mIssuesPushed.fetch_add(1);
-    int lost = mLostIssuePackets.exchange(0);
+    int lost = mLostIssuePackets.load(std::memory_order_relaxed) > 0 ? mLostIssuePackets.exchange(0)
+                                                                     : 0;
     if (lost > 0) {
         mReport.report(kReportError, "+++ issue FIFO resume for %s, packets lost: %d\n",
                        peerText().c_str(), lost);
@@ -507,41 +536,37 @@ long CCPLConnection::pushIssue(char* packet, long length, bool queued) {
     return result;
 }
 
+void CCPLConnection::enterReleaseList() {
+    ReleaseList& list = releaseList();
+    std::lock_guard<std::mutex> g(list.lock);
+    if (++list.connections > list.ring.size())
+        list.grow();
+}
+
 void CCPLConnection::listForRelease() {
     ReleaseList& list = releaseList();
     std::lock_guard<std::mutex> g(list.lock);
-    if (mReleaseListed) {
+    if (mListedAt != kNotListed && mListedAt >= list.taken) {
         return;
     }
-    mReleaseListed = true;
-    mpReleaseNext = nullptr;
-    if (list.tail != nullptr) {
-        list.tail->mpReleaseNext = this;
-    } else {
-        list.head = this;
+    if (list.appended - list.taken >= list.ring.size()) {
+        list.grow();  // not while every connection has its slot
     }
-    list.tail = this;
-    list.listed.fetch_add(1);
+    mListedAt = list.appended++;
+    list.slot(mListedAt) = this;
+    list.addListed(1);
 }
 
 void CCPLConnection::delistForRelease() {
     ReleaseList& list = releaseList();
     std::unique_lock<std::mutex> g(list.lock);
-    if (mReleaseListed) {
-        CCPLConnection* before = nullptr;
-        for (CCPLConnection* c = list.head; c != nullptr; before = c, c = c->mpReleaseNext) {
-            if (c == this) {
-                (before != nullptr ? before->mpReleaseNext : list.head) = mpReleaseNext;
-                if (list.tail == this) {
-                    list.tail = before;
-                }
-                break;
-            }
-        }
-        mReleaseListed = false;
-        list.listed.fetch_sub(1);
+    if (mListedAt != kNotListed && mListedAt >= list.taken) {
+        list.slot(mListedAt) = nullptr;
+        list.addListed(-1);
     }
+    mListedAt = kNotListed;
     list.done.wait(g, [this] { return mReleasesRunning == 0; });
+    --list.connections;
 }
 
 void CCPLConnection::releaseQueuedIssues(int sleepers) {
@@ -551,17 +576,13 @@ void CCPLConnection::releaseQueuedIssues(int sleepers) {
         CCPLConnection* c = nullptr;
         {
             std::lock_guard<std::mutex> g(list.lock);
-            c = list.head;
+            while (c == nullptr && list.taken < list.appended) {
+                c = list.slot(list.taken++);
+            }
             if (c == nullptr) {
                 break;
             }
-            list.head = c->mpReleaseNext;
-            if (list.head == nullptr) {
-                list.tail = nullptr;
-            }
-            c->mpReleaseNext = nullptr;
-            c->mReleaseListed = false;
-            list.listed.fetch_sub(1);
+            list.addListed(-1);
             ++c->mReleasesRunning;
         }
         // A busy send thread takes its issues when it next looks: only the
@@ -578,7 +599,7 @@ void CCPLConnection::releaseQueuedIssues(int sleepers) {
 }
 
 void CCPLConnection::prefetchIssueLines() const {
-    __builtin_prefetch(&mWaitingForAbort, 1);
+    prefetchForWrite(&mWaitingForAbort);
     if (mpSendThread != nullptr)
         __builtin_prefetch(mpSendThread->passLine(), 0);
     mIssueFifo.prefetchForPush();

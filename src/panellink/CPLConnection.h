@@ -10,12 +10,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "panellink/LinkedBufferPool.h"
 #include "panellink/NetworkConn.h"
-#include "runtime/MsgQueues.h"
+#include "runtime/OneReaderFifo.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/Thread.h"
 
@@ -41,7 +42,7 @@ struct CCPLClientConnection {
 
 class CCPLSendThread : public CThread {
 public:
-    CCPLSendThread(CFifo& fifo, CBlockableCommsConn* transport);
+    CCPLSendThread(COneReaderFifo& fifo, CBlockableCommsConn* transport);
     ~CCPLSendThread() override;
 
     void run() override;
@@ -58,7 +59,7 @@ protected:
     void requestEnd() override { mEnd.store(true); }
 
 private:
-    CFifo& mIssueFifo;
+    COneReaderFifo& mIssueFifo;
     CBlockableCommsConn* mpTransport;  // not owned
     // Read by the issue manager for every node of every pass, written
     // rarely, on a line of their own: the thread's own state and the counts
@@ -170,6 +171,7 @@ public:
 
 private:
     long pushIssue(char* packet, long length, bool queued);
+    void enterReleaseList();
     void listForRelease();
     void delistForRelease();
     void returnConnectionToPool();
@@ -201,11 +203,14 @@ private:
     CCPLSendThread* mpSendThread;
     std::atomic<int> mLostIssuePackets;
     std::atomic<int> mIssuesPushed;
-    // The release list of queued issues, guarded by its lock.
-    CCPLConnection* mpReleaseNext = nullptr;
-    bool mReleaseListed = false;
-    int mReleasesRunning = 0;  // releases of this connection under way
-    CFifo mIssueFifo;
+    // The entry of the release list it was last listed at, under the
+    // list's lock; written by its listers only.
+    static constexpr uint64_t kNotListed = ~uint64_t{0};
+    uint64_t mListedAt = kNotListed;
+    // Releases of this connection under way, under the list's lock: the
+    // releasers' own line.
+    alignas(64) int mReleasesRunning = 0;
+    COneReaderFifo mIssueFifo;
 
     static std::atomic<CPLConnectionPoolEntry*> mpCPLConnectionHead;
     static CSyncMutex& mSyncObject();

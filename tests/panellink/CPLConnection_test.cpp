@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -285,6 +286,33 @@ TEST_F(CPLConnectionTest, QueuedIssuesReachEveryPanelInOrderOnceReleased) {
             EXPECT_EQ(*got, (Bytes{static_cast<unsigned char>(i), static_cast<unsigned char>(k),
                                    7, 7}));
         }
+    }
+}
+
+// A connection that goes while listed for release is never released; those
+// listed beside it still are, though the list grew for connections made
+// meanwhile.
+TEST_F(CPLConnectionTest, AConnectionDeletedWhileListedIsNeverReleased) {
+    Panel first, gone, last;
+    uint16_t port = 0;
+    CCPLConnection* a = serve(first, 50, port);
+    CCPLConnection* b = serve(gone, 51, port);
+    CCPLConnection* c = serve(last, 52, port);
+    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    Bytes packet = {1, 2, 3, 4};
+    for (CCPLConnection* conn : {a, b, c}) {
+        ASSERT_EQ(conn->queueIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    }
+    for (short i = 0; i < 20; ++i) {
+        ASSERT_NE(CCPLConnection::createConnection(&mRemoval, &mScheduler, 60 + i, "I"), nullptr);
+    }
+    mStarted.erase(std::find(mStarted.begin(), mStarted.end(), b));
+    delete b;
+    CCPLConnection::releaseQueuedIssues(3);
+    for (Panel* p : {&first, &last}) {
+        auto got = p->receive();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, packet);
     }
 }
 
