@@ -19,6 +19,7 @@
 #include "api/cpi/SysCPLIF.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemSublevelKfs.h"
+#include "emem/KfLevelRigDoc.h"
 #include "fileops/SysPaths.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -60,19 +61,7 @@ public:
 };
 
 // A document addressing one register.
-struct Doc {
-    explicit Doc(uint16_t reg, const std::string& text = "") {
-        std::ostringstream messages;
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Regs", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
-    }
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+using Doc = CRigDoc;
 
 class MacroMgrEMemTest : public macro_test::MacroMgrRig<Chain> {
 protected:
