@@ -7,10 +7,14 @@
 
 #include "config/SystemOptions.h"
 #include "fileops/SysPaths.h"
+#include "frame/api/vorquillaBoards/BoardFpgaTables.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaHAL/LEDServices.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "netsvc/PrintRegistry.h"
+#include "platform/FileSync.h"
+#include "platform/FrameRoot.h"
 #include "platform/Path.h"
 #include "runtime/CrashDump.h"
 #include "runtime/PelagorReportFacility.h"
@@ -35,6 +39,9 @@ const SimVideoMode kSimVideoModes[11] = {
 namespace {
 
 constexpr int16_t kNoSettingsFileCode = 8;
+
+// The simulated FPGAs take any configuration data.
+const char* const kFpgaPlaceholder = "simulated FPGA configuration\n";
 
 const char* const kSettingsHeader[12] = {
     "// Possible Values for Video Standard",
@@ -66,17 +73,6 @@ bool readTextLine(std::FILE* f, std::string& line) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return any;
-}
-
-// Creates each directory of the frame disk root that does not exist yet
-// (an empty frame disk has none of them).
-void makeFileSystemRoot() {
-    const std::string& root = gFileSystemRoot;
-    for (std::size_t i = root.find('\\'); i != std::string::npos; i = root.find('\\', i + 1)) {
-        std::string dir = root.substr(0, i);
-        if (dir.size() > 2)  // not the drive itself
-            plat::createDirectory(dir);
-    }
 }
 
 void post(CLEDServices* leds, const char* code) {
@@ -155,6 +151,41 @@ const SimVideoMode& runSimVideoModeMenu(const char* programName) {
     return mode;
 }
 
+void makeMissingFpgaFiles() {
+    const FPGAInfoType* const kinds[] = {
+        &CP_FPGAInfo[0],          &CP_FPGAInfo[1],           &DualMEBoard_FPGAInfo[0],
+        &DualMEBoard_FPGAInfo[1], &ME90Board_FPGAInfo,       &VideoInputBoard_FPGAInfo,
+        &VideoOutputBoard_FPGAInfo, &ModularIOBoard_FPGAInfo, &MultiViewerBoard_FPGAInfo,
+    };
+    createFileSystemRoot();
+    const std::string directory = gFileSystemRoot + "FPGA";
+    if (!plat::directoryExists(directory))
+        plat::createDirectory(directory);
+    for (const FPGAInfoType* kind : kinds) {
+        for (unsigned i = 0; i < kind->count; ++i) {
+            const char* name = kind->fileNames[i];
+            // A name without an extension is an FPGA that loads no file.
+            if (!name || !std::strchr(name, '.'))
+                continue;
+            const std::string path = directory + "\\" + name;
+            if (plat::fileExists(path))
+                continue;
+            // Written beside the directory and moved in, so that a crash
+            // leaves in it neither an empty file nor one that the
+            // newest-revision scan would take.
+            const std::string temp = gFileSystemRoot + name + ".tmp";
+            if (plat::writeFileDurably(temp, kFpgaPlaceholder) != plat::kErrorSuccess ||
+                plat::moveFile(temp, path) != plat::kErrorSuccess) {
+                plat::deleteFile(temp);
+                if (gpReportFacility)
+                    gpReportFacility->report(kReportError,
+                                             "ERROR: Could not create FPGA configuration file %s",
+                                             path.c_str());
+            }
+        }
+    }
+}
+
 bool writeSimVideoModeSettings(const char* modeName) {
     std::string host;
     if (!plat::mapPath(kSimVideoModeSettingsFile, &host))
@@ -177,7 +208,8 @@ bool writeSimVideoModeSettings(const char* modeName) {
 
 int frameMain(int argc, char** argv, const void* entryAddress) {
     installConsoleDriver();
-    makeFileSystemRoot();
+    // An empty frame disk has none of the root's directories.
+    createFileSystemRoot();
     CLEDServices* leds = new CLEDServices();
     bool printRegistry = false;
     if (argc > 1 && std::strcmp(argv[1], "printReg") == 0) {
@@ -206,6 +238,8 @@ int frameMain(int argc, char** argv, const void* entryAddress) {
                       gBuildTime);
         banner.report(kReportInformation, "%s", rule.c_str());
     }
+
+    makeMissingFpgaFiles();
 
     if (argc <= 1 || printRegistry) {
         readSimVideoModeSettings();

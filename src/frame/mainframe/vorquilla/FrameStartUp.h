@@ -35,6 +35,11 @@ const SimVideoMode& runSimVideoModeMenu(const char* programName);
 // crash never leaves it empty. False when it could not be written.
 bool writeSimVideoModeSettings(const char* modeName);
 
+// Gives the frame disk's FPGA directory each configuration file that a
+// board kind loads and that is missing, with placeholder data; files
+// present are kept.
+void makeMissingFpgaFiles();
+
 // The whole start-up; returns only when the frame cannot be created or the
 // monitor loop ends.
 int frameMain(int argc, char** argv, const void* entryAddress);

@@ -60,25 +60,6 @@ protected:
         std::string tmpl = "/tmp/" + mPrefix + "-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         mDisk = tmpl;
-        writeFpgaFiles(mDisk);
-    }
-    // The frame's FPGA configuration files, so that its boards come up
-    // configured; the simulated boards take any data.
-    static void writeFpgaFiles(const std::string& disk) {
-        const std::filesystem::path dir =
-            std::filesystem::path(disk) / "V_FRAME" / "boot1" / "FPGA";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        for (const char* name :
-             {"vrq_sync_a.000", "vrq_sync_b.000", "vrq_vp_a.000", "vrq_mix_a.000",
-              "vrq_dpram_a.000", "vrq_deint_a.000", "vrq_xform_a.000", "vrq_recur_a.000",
-              "vrq_sharc_a.ldr", "vrq_aux_a.000", "vrq_scal_a.000"}) {
-            FILE* file = std::fopen((dir / name).c_str(), "wb");
-            if (file) {
-                std::fputs("configuration", file);
-                std::fclose(file);
-            }
-        }
     }
     void TearDown() override {
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,4 +126,33 @@ TEST_F(SettingsFile, MenuChoicesAndTheWrittenFileReadBack) {
 TEST_F(SettingsFile, UnwritableFileIsReported) {
     fs::create_directory(file());  // a directory where the file should be
     EXPECT_FALSE(writeSimVideoModeSettings("kVideoReference_625_50Hz"));
+}
+
+// The FPGA files an empty disk is given: one for every FPGA that loads a
+// file, none for those that load none; a file already there is kept, and
+// nothing is left beside them.
+using FpgaFiles = SettingsFile;
+
+TEST_F(FpgaFiles, MissingConfigurationFilesAreMadeAndPresentOnesKept) {
+    const fs::path boot = fs::path(mRoot) / "V_FRAME" / "boot1";
+    fs::create_directories(boot / "FPGA");
+    std::ofstream(boot / "FPGA" / "vrq_vp_a.000", std::ios::binary) << "own";
+    makeMissingFpgaFiles();
+    std::ifstream own(boot / "FPGA" / "vrq_vp_a.000", std::ios::binary);
+    std::string kept;
+    std::getline(own, kept);
+    EXPECT_EQ(kept, "own");
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(boot / "FPGA")) {
+        made.push_back(entry.path().filename().string());
+        EXPECT_GT(fs::file_size(entry.path()), 0u) << made.back();
+    }
+    std::sort(made.begin(), made.end());
+    const std::vector<std::string> all = {
+        "vrq_aux_a.000",   "vrq_deint_a.000", "vrq_dpram_a.000", "vrq_mix_a.000",
+        "vrq_recur_a.000", "vrq_scal_a.000",  "vrq_sharc_a.ldr", "vrq_sync_a.000",
+        "vrq_sync_b.000",  "vrq_vp_a.000",    "vrq_xform_a.000"};
+    EXPECT_EQ(made, all);
+    for (const auto& entry : fs::directory_iterator(boot))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
