@@ -19,11 +19,7 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
     // The controller's simulated M/E boards come up in the quick start.
-    for (int slot : {2, 3, 4, 5, 25})
-        ASSERT_TRUE(sim.waitFor(
-            "---Mix Effects in slot " + std::to_string(slot) + " quickstarted successfully\n", 0,
-            60000))
-            << sim.out();
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
     ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
 
     ASSERT_TRUE(toTop(sim)) << sim.out();

@@ -95,6 +95,17 @@ inline testing::AssertionResult operational(FrameSim& sim, int ms = 60000) {
     return testing::AssertionSuccess();
 }
 
+// Every M/E board of the frame (slots 2 to 5 and the controller's 25)
+// reported quick-started within ms; what the simulator printed when not.
+inline testing::AssertionResult meBoardsQuickStarted(FrameSim& sim, int ms = 60000) {
+    for (int slot : {2, 3, 4, 5, 25})
+        if (!sim.waitFor("---Mix Effects in slot " + std::to_string(slot) +
+                             " quickstarted successfully\n",
+                         0, ms))
+            return testing::AssertionFailure() << "slot " << slot << "\n" << sim.out();
+    return testing::AssertionSuccess();
+}
+
 // Suite 1's file of macro number.
 inline std::filesystem::path macroFile(const std::string& disk, int number) {
     char name[32];

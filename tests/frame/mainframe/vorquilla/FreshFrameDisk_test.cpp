@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "api/cpi/AppObj.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/PIDType.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
@@ -19,9 +21,6 @@ using framesim::readText;
 namespace {
 
 constexpr unsigned kParamService = 3;
-constexpr unsigned kSystemActiveMEs = 4611;
-constexpr unsigned kModelName = 6022;
-constexpr unsigned kTypeUInt32 = 3;
 constexpr unsigned long kSysStateDid = 0x01000001ul;
 
 }  // namespace
@@ -32,23 +31,19 @@ TEST_F(FrameSimFreshDisk, EveryBoardComesUpAndThePanelsSeeTheMEs) {
     // An empty VFRAME_DISK is as none: the disk under the working folder.
     FrameSim sim(mDisk, {}, {{"VFRAME_DISK", ""}});
     ASSERT_TRUE(sim.started());
-    for (int slot : {2, 3, 4, 5, 25})
-        ASSERT_TRUE(sim.waitFor(
-            "---Mix Effects in slot " + std::to_string(slot) + " quickstarted successfully\n", 0,
-            60000))
-            << sim.out();
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
     startAndConnect(sim, "FreshPanel");
     // The frame status pass reports the boards after start-up.
     ASSERT_TRUE(sim.waitFor("Mix Effects Ctrl board is configured", 0, 60000)) << sim.out();
     for (const char* text : {"FPGA configuration error", "fopen() failed", "quickstart failed"})
         EXPECT_EQ(sim.out().find(text), std::string::npos) << text << "\n" << sim.out();
 
-    // Four dual M/E boards: eight full M/Es, more than the count can hold.
-    // The controller-board M/E counts only where the configuration enables
-    // it, which a fresh frame's does not.
+    // Four dual M/E boards: eight full M/Es, which SystemActiveMEs (0 to 5)
+    // holds as its top value. The controller-board M/E counts only where the
+    // configuration enables it, which a fresh frame's does not.
     send(subscribeMsg(kParamService, 0x0102, 0x0001,
-                      {{kSystemActiveMEs, 0, kSysStateDid}, {kModelName, 0, kSysStateDid}}));
-    EXPECT_NE(seen(sim, issueOf(kSystemActiveMEs, kSysStateDid, kTypeUInt32, words({5}))),
+                      {{kPIDSystemActiveMEs, 0, kSysStateDid}, {kPIDModelName, 0, kSysStateDid}}));
+    EXPECT_NE(seen(sim, issueOf(kPIDSystemActiveMEs, kSysStateDid, kCplUInt32, words({5}))),
               std::string::npos)
         << mIssued.hex(0);
     EXPECT_NE(seenText(sim, "Vantrel - 8M/E"), std::string::npos) << mIssued.hex(0);
