@@ -128,4 +128,30 @@ TEST_F(MacroNames, APanelEditNamesAMacroAndMakesItsFileWhenMissing) {
     EXPECT_EQ(entry(1), "||");
 }
 
+// The list holds one entry per macro for good: a panel's clear, remove or
+// insert is refused, and a recording that follows names its macro in the
+// entry it always had.
+TEST_F(MacroNames, PanelsCannotClearRemoveOrInsertEntries) {
+    store(2, "#MACRO:V3\nThree\t\t\n3 2 a b\n");
+    start();
+    for (int action : {4, 3, 1}) {
+        CpiSetList msg(kLIDMacroNames, 1, kMacroDid.getID());
+        msg.setAction(action);
+        msg.setItemID(0);
+        ASSERT_NE(msg.getItemHandle(), nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mA.setList(msg), 0);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "ERROR: CFrFeatureMacroMgr: a panel may not"),
+                  std::string::npos)
+            << action;
+        EXPECT_EQ(list()->getItemCount(), 999u) << action;
+    }
+    ASSERT_TRUE(macros().fileOpenWrite(0));
+    EXPECT_TRUE(macros().macroFinishRun(0));
+    EXPECT_EQ(entry(1), "M001||");
+    EXPECT_EQ(entry(3), "Three||");
+    EXPECT_EQ(entry(999), "||");
+}
+
 }  // namespace
