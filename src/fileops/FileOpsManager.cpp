@@ -172,6 +172,30 @@ CFileOpsManager::~CFileOpsManager() {
         mpInstance = nullptr;
 }
 
+bool CFileOpsManager::refuseJobListEdit(const CParamListBase* list) const {
+    if (list == nullptr || (list != mpJobList.get() && list != mpNVLoadList.get()))
+        return false;
+    std::printf("ERROR: CFileOpsManager: job list %u is the frame's own; a panel's edit is refused\n",
+                static_cast<unsigned>(list->getListNumber()));
+    return true;
+}
+
+bool CFileOpsManager::setListInsert(CParamListBase* list, CpiSetList& msg) {
+    return refuseJobListEdit(list) || CFeatureBase::setListInsert(list, msg);
+}
+
+bool CFileOpsManager::setListModify(CParamListBase* list, CpiSetList& msg) {
+    return refuseJobListEdit(list) || CFeatureBase::setListModify(list, msg);
+}
+
+bool CFileOpsManager::setListRemove(CParamListBase* list, CpiSetList& msg) {
+    return refuseJobListEdit(list) || CFeatureBase::setListRemove(list, msg);
+}
+
+bool CFileOpsManager::setListClear(CParamListBase* list, CpiSetList& msg) {
+    return refuseJobListEdit(list) || CFeatureBase::setListClear(list, msg);
+}
+
 bool CFileOpsManager::isFileOpsTaskRunning() const {
     return mpFileOpsTask && mpFileOpsTask->isRunning();
 }
@@ -995,6 +1019,16 @@ bool CFileOpsManager::streamDataForLoad() {
         // Corrupt only when it is there to be read and does not parse.
         std::string text;
         mLoadParseFailed = plat::readWholeFile(job.getPath(), &text);
+        return false;
+    }
+    // A document of another type is not given to the owner: it would read
+    // what it finds and save its own file over the one it was given.
+    const std::string expected = gFileTypes.getFileDescription(job.getFileType());
+    if (!job.isUserFile() && header.getRootName() != expected) {
+        std::printf("ERROR: CFileOpsManager::streamDataForLoad %s holds a \"%s\" document, not "
+                    "\"%s\"\n",
+                    job.getPath().c_str(), header.getRootName().c_str(), expected.c_str());
+        mLoadRefused = true;
         return false;
     }
     // Owners convert by the system type and version the file was written by.

@@ -189,10 +189,14 @@ public:
     void processUserRequests();
     // Turns the request in the request record into jobs.
     void addUserFileJobs();
-    bool checkRegisterRange(short cpid, SuiteIDType suite, int first, int last, int offset);
+    // Registers 0 to 999 within the offset; a user default request only
+    // register 1001 without an offset.
+    bool checkRegisterRange(short cpid, SuiteIDType suite, int first, int last, int offset,
+                            bool userDefault = false);
     void copyUserMsgData(CPIFileData& request) { recordFileRequest(request); }
-    // The request's path inside the user area; empty for an empty name and
-    // for a name that would leave it (absolute, drive letter, "..").
+    // The request's path inside the user area; empty and refused for an
+    // empty name and for a name that would leave it (absolute, drive
+    // letter, "..").
     static std::string modifyUserFileOpsPath(const char* name, bool* refused = nullptr);
     CPIFileData& getUserRequest() { return *mpUserRequest; }
 
@@ -225,6 +229,12 @@ public:
     RequestCounts* getRequestCounts(eFileTypes type, short cpid);
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The job lists are the frame's own account of its jobs: panels read
+    // them, and every edit they send is refused.
+    bool setListInsert(CParamListBase* list, CpiSetList& msg) override;
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
+    bool setListClear(CParamListBase* list, CpiSetList& msg) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
     static const char* getMemoryCheckName(MemoryCheckResult r);
 
@@ -295,6 +305,8 @@ protected:
 
 private:
     void construct(bool makeTasks);
+    // True, with an error line, for either job list.
+    bool refuseJobListEdit(const CParamListBase* list) const;
     void initVFiles();
     void setVFile(VFile v, eFileTypes type, int suite, long selector, const std::string& dir,
                   const std::string& base, uint32_t target, int surface = 0, uint16_t flags = 0);

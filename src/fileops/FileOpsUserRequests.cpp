@@ -229,8 +229,12 @@ size_t extensionDot(const std::string& path) {
 std::string CFileOpsManager::modifyUserFileOpsPath(const char* name, bool* refused) {
     if (refused)
         *refused = false;
-    if (name == nullptr || *name == '\0')
+    // No name would put the files at the root of the frame disk.
+    if (name == nullptr || *name == '\0') {
+        if (refused)
+            *refused = true;
         return std::string();
+    }
     std::string relative(name);
     for (char& c : relative)
         if (c == '/')
@@ -253,8 +257,13 @@ std::string CFileOpsManager::modifyUserFileOpsPath(const char* name, bool* refus
 }
 
 bool CFileOpsManager::checkRegisterRange(short cpid, SuiteIDType suite, int first, int last,
-                                         int offset) {
-    if (first >= 0 && last <= 999 && first <= last && first + offset >= 0 && last + offset <= 999)
+                                         int offset, bool userDefault) {
+    // A user default request names that one register and nothing else.
+    const bool legal = userDefault ? first == kUserDefaultRegister &&
+                                         last == kUserDefaultRegister && offset == 0
+                                   : first >= 0 && last <= 999 && first <= last &&
+                                         first + offset >= 0 && last + offset <= 999;
+    if (legal)
         return true;
     std::printf("E|R-MEM request rejected - illegal range %d-%d Offset: %d\n", first, last, offset);
     flagRequestAsDoneWithError(cpid, suite, "Invalid range in disk request");
@@ -312,8 +321,12 @@ void CFileOpsManager::addUserFileJobs() {
             request.getFileName().c_str(), path.c_str());
     copyUserMsgData(request);
     if (refused) {
-        std::printf("ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
-                    request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
+        if (request.getFileName().empty())
+            std::printf("ERROR: CFileOpsManager::addUserFileJobs() a request without a file name "
+                        "is refused\n");
+        else
+            std::printf("ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
+                        request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
         reportRefusedRequest(cpid, suite, type, "Invalid path in disk request");
         return;
     }
@@ -419,8 +432,8 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
             std::printf("%s", text);
     };
 
-    if (!userDefault && !checkRegisterRange(cpid, suite, static_cast<int>(first),
-                                            static_cast<int>(last), static_cast<int>(offset))) {
+    if (!checkRegisterRange(cpid, suite, static_cast<int>(first), static_cast<int>(last),
+                            static_cast<int>(offset), userDefault)) {
         trace(f.traceRange);
         report(kDiskExitedWithError);
         return;

@@ -117,6 +117,25 @@ bool CFrFeatureMacroMgr::setListModify(CParamListBase* list, CpiSetList& msg) {
     return CFeatureBase::setListModify(list, msg);
 }
 
+bool CFrFeatureMacroMgr::refuseNamesListEdit(CParamListBase* list, const char* what) const {
+    if (list == nullptr || list != mpMacros->getMacroNamesList())
+        return false;
+    std::printf("ERROR: CFrFeatureMacroMgr: a panel may not %s the macro names list\n", what);
+    return true;
+}
+
+bool CFrFeatureMacroMgr::setListInsert(CParamListBase* list, CpiSetList& msg) {
+    return refuseNamesListEdit(list, "insert into") || CFeatureBase::setListInsert(list, msg);
+}
+
+bool CFrFeatureMacroMgr::setListRemove(CParamListBase* list, CpiSetList& msg) {
+    return refuseNamesListEdit(list, "remove from") || CFeatureBase::setListRemove(list, msg);
+}
+
+bool CFrFeatureMacroMgr::setListClear(CParamListBase* list, CpiSetList& msg) {
+    return refuseNamesListEdit(list, "clear") || CFeatureBase::setListClear(list, msg);
+}
+
 bool CFrFeatureMacroMgr::createDirectory(const std::string& path) {
     std::string::size_type root = 0;
     const std::string::size_type colon = path.find(':');

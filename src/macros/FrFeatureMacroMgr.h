@@ -101,6 +101,11 @@ public:
     short getEMemCPID(CtrlSurfaceIndex surface) const;
 
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    // The names list holds one entry per macro for good: a panel edits an
+    // entry, it never adds, removes or clears entries.
+    bool setListInsert(CParamListBase* list, CpiSetList& msg) override;
+    bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
+    bool setListClear(CParamListBase* list, CpiSetList& msg) override;
 
     // Clearing registers deletes their macros; the emptiness question is
     // answered in the second value. Saves and loads carry one macro in the
@@ -188,6 +193,8 @@ public:
     void doEMemLoad(XMLNode& node) override;
 
 private:
+    // True, with an error line, for the names list: its entries stay.
+    bool refuseNamesListEdit(CParamListBase* list, const char* what) const;
     // The catalogue macro's file read whole; false, with an error line,
     // for an invalid identifier, a missing file or a failed read.
     bool readCatalogueMacro(int id, CMacro& macro, const char* missingText) const;

@@ -1,8 +1,11 @@
 #include "macros/MacroBase.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
+#include <system_error>
 
 #include "config/SourceAliases.h"
 #include "ids/DeviceID.h"
@@ -375,7 +378,7 @@ bool CMacro::parseMacroFile(const std::string& text) {
         unsigned long op = 0;
         unsigned long count = 0;
         if (!(fields >> std::hex >> op >> count) || !isStoredOpType(static_cast<long>(op)) ||
-            count < 1 || count > 0x10000)
+            count < 1 || count > kMaxCommandBytes)
             continue;
         CMacroCommand command(static_cast<eIOCOpType>(op), 0, static_cast<int>(count));
         bool whole = true;
@@ -424,10 +427,25 @@ bool CMacro::writeMacroFile() const {
 }
 
 bool CMacro::readMacroFile() {
+    mDamaged = false;
+    std::string host;
+    std::error_code ec;
+    const std::uintmax_t size =
+        plat::mapPath(mPath, &host) ? std::filesystem::file_size(host, ec) : 0;
+    if (!ec && size > kMaxFileSize) {
+        mDamaged = true;
+        std::printf("ERROR: macro file %s holds %ju bytes, more than a macro can (%lu); not read\n",
+                    mPath.c_str(), size, kMaxFileSize);
+        return false;
+    }
     std::string text;
     if (!plat::readWholeFile(mPath, &text))
         return false;
-    return parseMacroFile(text);
+    if (parseMacroFile(text))
+        return true;
+    mDamaged = true;
+    std::printf("ERROR: macro file %s is no macro file (no \"%s\" tag)\n", mPath.c_str(), mMagic);
+    return false;
 }
 
 bool CMacro::fileSwap(CMacro& other) {

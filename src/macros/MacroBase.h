@@ -150,6 +150,15 @@ public:
     static constexpr const char* mMagic = "#MACRO";
     // Macros written by the first switcher model.
     static constexpr int mVantrelVersion = 2;
+    // A command line carries at most this many bytes.
+    static constexpr unsigned long kMaxCommandBytes = 0x10000;
+    // The largest file a macro can be: a recording stops growing once its
+    // data part reaches mMaxDataSize, so the one command line that got it
+    // there ("op count" and three characters a byte) is the most it passes
+    // that by; the tag line, a line before it and the name line get 4 KiB
+    // each. A larger file is no macro and is not read.
+    static constexpr unsigned long kMaxFileSize =
+        mMaxDataSize + (24 + 3 * kMaxCommandBytes + 1) + 3 * 4096;
 
     CMacro(int id, std::string path);
 
@@ -172,7 +181,11 @@ public:
     // The whole file is written beside the macro's file and renamed over
     // it, so a write cut short leaves the old macro.
     bool writeMacroFile() const;
+    // False for a missing or unreadable file, and, with an error line
+    // naming it, for a file that is there and is no macro (too large, or
+    // without the tag): isDamaged tells that case.
     bool readMacroFile();
+    bool isDamaged() const { return mDamaged; }
     // Both files are written whole under temporary names before either is
     // renamed into place.
     bool fileSwap(CMacro& other);
@@ -195,4 +208,5 @@ private:
     std::string mPackedName;
     std::string mComment;
     std::string mPanelName;
+    bool mDamaged = false;
 };

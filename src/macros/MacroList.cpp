@@ -66,7 +66,7 @@ void CMacroList::initMacroNames(ObjMap* map, CAppObj* owner, CCPLDeviceID device
     std::lock_guard<std::mutex> guard(mLock);
     for (int id = 0; id < kNumMacros; ++id)
         if (plat::fileExists(getPath(id)))
-            updateMacroNamesLocked(id);
+            updateMacroNamesLocked(id, true);
 }
 
 void CMacroList::updateMacroNames(int id) {
@@ -76,12 +76,17 @@ void CMacroList::updateMacroNames(int id) {
     updateMacroNamesLocked(id);
 }
 
-void CMacroList::updateMacroNamesLocked(int id) {
+void CMacroList::updateMacroNamesLocked(int id, bool setAsideDamaged) {
     if (mpMacroNames == nullptr || mpMacroNameItems[id] == nullptr)
         return;
     CMacro macro(id, getPath(id));
-    if (!macro.readMacroFile())
+    if (!macro.readMacroFile()) {
+        // Kept where the NV files that are no use go, so the macro is free
+        // and the file can still be looked at.
+        if (setAsideDamaged && macro.isDamaged())
+            CFileOpsManager::moveCorruptFileToDumpFolder(getPath(id), "damaged macro");
         macro = CMacro(id, getPath(id));
+    }
     CParamListLock hold(*mpMacroNames);
     CListItemMacroNames* item = mpMacroNameItems[id];
     item->setName(macro.getMacroName());

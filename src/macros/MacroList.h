@@ -111,7 +111,9 @@ public:
     bool doLoad(std::istream& stream, int id);
 
 private:
-    void updateMacroNamesLocked(int id);
+    // At start-up (setAsideDamaged) a file that is no macro goes to the
+    // dump folder.
+    void updateMacroNamesLocked(int id, bool setAsideDamaged = false);
     void forget(int id) { mCache[id].reset(); }
     // Takes the record status of both macros on the surface, or prints the
     // busy text with the suffix and takes neither.

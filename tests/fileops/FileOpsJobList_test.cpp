@@ -8,6 +8,9 @@
 #include "core/CPLSuiteRouter.h"
 #include "core/CoreTestFrame.h"
 #include "core/SysContainer.h"
+#include "fileops/FileOpsJob.h"
+#include "fileops/SysPaths.h"
+#include "panellink/CpiSetList.h"
 #include "fileops/FileOpsTestSupport.h"
 #include "ids/SuiteID.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -82,6 +85,49 @@ TEST_F(FileJobListTest, APanelReadsTheQueuedJobsAsList30) {
     EXPECT_EQ(word(loading[0], 0), uint32_t(kFileTypeSourceTable));
     EXPECT_EQ(word(loading[0], 12), uint32_t(CFileOpsJob::kLoad));
     EXPECT_EQ(word(loading[0], 28), 6302u);
+}
+
+// The job lists are the frame's account of the jobs panels asked for: a
+// panel's insert (a record like a save request's), modify, remove or clear
+// changes nothing in them.
+TEST_F(FileJobListTest, APanelsEditsOfTheJobListsAreRefused) {
+    ASSERT_NE(fileOps(), nullptr);
+    const short cpid = mMgr->getCPIDtoSurfaceMap()->addAccessConnection(kAccessMapSuite1SurfaceA);
+    ASSERT_GE(cpid, 0);
+    const unsigned long did = fileOps()->getDevice().getID();
+    CCPLSuiteRouter* router = mMgr->getSuiteRouter(suiteOf(0));
+    fileOps()->addNVFileSaveJob(6300, true);
+    writeText(host(disk, fileOps()->getVFile(6302).getFileNameA()), "x");
+    fileOps()->addNVFileLoadJob(6302, true);
+    const auto jobsBefore = items(*fileOps()->getJobList());
+    const auto loadsBefore = items(*fileOps()->getNVLoadList());
+    ASSERT_EQ(jobsBefore.size(), 1u);
+    ASSERT_EQ(loadsBefore.size(), 1u);
+
+    for (unsigned short number : {1, 2}) {
+        for (int action : {1, 2, 3, 4}) {
+            CpiSetList msg(kLIDFileOpsJobs, number, did);
+            msg.setControlPointID(cpid);
+            msg.setAction(action);
+            msg.setItemID(0);
+            auto* job = dynamic_cast<CFileOpsJob*>(msg.getItemHandle());
+            ASSERT_NE(job, nullptr);
+            job->setAction(CFileOpsJob::kSave);
+            job->setFileType(kFileTypeSuiteProfile);
+            job->setDeviceID(CDeviceID(static_cast<eSuitePref>(0)).getID());
+            job->setPath(std::string(gSysPaths.getPath(CSysPaths::kNV)) + "\\panel.nv");
+            job->setVFile(0);
+            testing::internal::CaptureStdout();
+            router->setList(msg);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find("ERROR: CFileOpsManager: job list"), std::string::npos)
+                << "list " << number << " action " << action << ": " << out;
+            EXPECT_EQ(items(*fileOps()->getJobList()), jobsBefore)
+                << "list " << number << " action " << action;
+            EXPECT_EQ(items(*fileOps()->getNVLoadList()), loadsBefore)
+                << "list " << number << " action " << action;
+        }
+    }
 }
 
 }  // namespace

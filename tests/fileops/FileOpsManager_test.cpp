@@ -112,9 +112,12 @@ TEST_F(FileOpsManagerTest, AnNVFileThatDoesNotParseGoesToTheDumpFolder) {
 }
 
 TEST_F(FileOpsManagerTest, AFileItsOwnerRefusesIsKeptInTheDumpFolderBeforeDefaultsReplaceIt) {
-    // A wrong root element, an entity-expansion document: both parse, and
-    // the owner refuses them.
+    // A document of another type (a wrong root element, an entity-expansion
+    // document) never reaches the owner, whatever the owner would say;
+    // a document of the right type that the owner refuses is kept as well.
     const std::string wrongRoot = fileWithValue("NotTheSettings", "bad");
+    const std::string otherType = fileWithValue("PersistentNodes", "bad");
+    const std::string refused = fileWithValue("SourceRules", "bad");
     const std::string entities =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
         "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;\">]>\n<lolz>&lol2;</lolz>\n";
@@ -122,24 +125,40 @@ TEST_F(FileOpsManagerTest, AFileItsOwnerRefusesIsKeptInTheDumpFolderBeforeDefaul
         VFile v;
         const char* dumped;
         const std::string& text;
+        bool ownerRefuses;
+        int ownerLoads;
     };
-    const Case cases[] = {{CFileOpsManager::kSysConfigVFile, "SysConfg.nva", wrongRoot},
-                          {CFileOpsManager::kNodesVFile, "Nodes.nva", wrongRoot},
-                          {CFileOpsManager::kNodesVFile, "Nodes.nva", entities},
-                          {6301, "SrcRls2.nva", wrongRoot}};
+    const Case cases[] = {{CFileOpsManager::kSysConfigVFile, "SysConfg.nva", wrongRoot, true, 0},
+                          {CFileOpsManager::kNodesVFile, "Nodes.nva", wrongRoot, true, 0},
+                          {CFileOpsManager::kNodesVFile, "Nodes.nva", entities, true, 0},
+                          {6301, "SrcRls2.nva", wrongRoot, true, 0},
+                          {6301, "SrcRls2.nva", refused, true, 1},
+                          {6290, "SuitePrf.nva", otherType, false, 0},
+                          {6290, "SuitePrf.nva", wrongRoot, false, 0},
+                          {4290, "CMEM000.nva", otherType, false, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dumped);
+        SCOPED_TRACE(std::string(c.dumped) + " " + c.text);
         ObjMap map;
         auto mgr = std::make_unique<TestFileOps>(&map);
         std::error_code ec;
         fs::remove_all(host(mDisk, gSysPaths.getPath(CSysPaths::kDumpXFiles)), ec);
         writeText(a(c.v), c.text);
-        mgr->refuse[c.v] = true;
+        mgr->refuse[c.v] = c.ownerRefuses;
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(mgr->addNVFileLoadJob(c.v, false));
         runAll(*mgr);
-        EXPECT_EQ(std::count(mgr->loads.begin(), mgr->loads.end(), c.v), 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(mgr->loads.begin(), mgr->loads.end(), c.v), c.ownerLoads);
         EXPECT_TRUE(mgr->getVFile(c.v).getNVLoaded());
         EXPECT_EQ(readText(dump(c.dumped)), c.text);
+        // Reported by name, and where it went.
+        EXPECT_NE(out.find("moved refused file " + mgr->getVFile(c.v).getFileNameA()),
+                  std::string::npos)
+            << out;
+        if (c.ownerLoads == 0) {
+            EXPECT_NE(out.find(mgr->getVFile(c.v).getFileNameA() + " holds a \""), std::string::npos)
+                << out;
+        }
 
         // The owner's defaults are saved over it; the refused copy stays.
         mgr->queueRegisterNVFileJobs();

@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(EmptyRegisterTest, ALoadHandsItsOwnerTheRegisterOfItsFile) {
-    writeText(a(kReg5), fileWithValue("EMem", "five"));
-    writeText(a(10), fileWithValue("EMem", "nine"));
+    writeText(a(kReg5), fileWithValue("Emem", "five"));
+    writeText(a(10), fileWithValue("Emem", "nine"));
     bootToFullyOperational();
     EXPECT_EQ(mMgr->loadedRegister[kReg5], 5u);
     EXPECT_EQ(mMgr->loadedRegister[10], 9u);
@@ -69,7 +69,7 @@ TEST_F(EmptyRegisterTest, ALoadHandsItsOwnerTheRegisterOfItsFile) {
 
 TEST_F(EmptyRegisterTest, AnEmptyRegisterLeavesNoOldFileAndIsNotRetried) {
     bootToFullyOperational();
-    writeText(a(kReg5), fileWithValue("EMem", "old"));
+    writeText(a(kReg5), fileWithValue("Emem", "old"));
     mMgr->empty.insert(kReg5);
     mMgr->setDirtyFile(kReg5);
     testing::internal::CaptureStdout();
@@ -85,7 +85,7 @@ TEST_F(EmptyRegisterTest, AnEmptyRegisterLeavesNoOldFileAndIsNotRetried) {
 
 TEST_F(EmptyRegisterTest, AnyOtherRefusalKeepsTheOldFileAndTriesAgain) {
     bootToFullyOperational();
-    const std::string old = fileWithValue("EMem", "old");
+    const std::string old = fileWithValue("Emem", "old");
     writeText(a(kReg5), old);
     mMgr->refuse[kReg5] = true;
     mMgr->setDirtyFile(kReg5);

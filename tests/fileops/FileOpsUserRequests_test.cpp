@@ -175,7 +175,7 @@ TEST(UserFilePath, NamesStayInsideTheUserArea) {
         {"show1.xml", false, userDir + "\\show1.xml"},
         {"Shows/one\\EMEMs", false, userDir + "\\Shows\\one\\EMEMs"},
         {"a..b\\c.", false, userDir + "\\a..b\\c."},
-        {"", false, ""},
+        {"", true, ""},
         {"..", true, ""},
         {"..\\NV\\SysConfg.nva", true, ""},
         {"Shows\\..\\..\\boot1", true, ""},
@@ -322,6 +322,64 @@ TEST_F(UserRequests, PathsLeavingTheUserAreaAreRefusedWithAnError) {
     }
     EXPECT_TRUE(mMgr->userSaves.empty());
     EXPECT_EQ(wholeDisk(), before);
+}
+
+// A request without a name, and a user default request that names other
+// registers than the user default one, write and delete nothing anywhere
+// (the frame disk's root included), and the panel sees an error.
+TEST_F(UserRequests, EmptyNamesAndRegistersOutsideTheTypeAreRefused) {
+    for (const fs::path& dir : {mDisk, mDisk / "V_FRAME", mDisk / "V_FRAME" / "boot1"})
+        writeText(dir / "EMEM3010.tmr", "keep");
+    mMgr->full = {0, 1001, 3000, 3001, 3002, 3003};
+    const auto before = wholeDisk();
+    struct Case {
+        int type;
+        bool save;
+        const char* name;
+        unsigned long device;
+        unsigned short first, last;
+        short offset;
+        short action;
+        const char* text;
+    };
+    const char* const kPath = "Invalid path in disk request";
+    const char* const kRange = "Invalid range in disk request";
+    const Case cases[] = {
+        {kFileTypeEmem, true, "", 1001, 3000, 3010, 0, Action::kEMemDiskStatus, kPath},
+        {kFileTypeEmem, false, "", 1001, 1001, 1001, 0, Action::kEMemDiskStatus, kPath},
+        {kFileTypeMacro, true, "", 0, 0, 5, 0, Action::kMacroDiskStatus, kPath},
+        {kFileTypeMacro, false, "", 0, 0, 5, 0, Action::kMacroDiskStatus, kPath},
+        {kFileTypeSuiteProfile, true, "", 0, 0, 0, 0, Action::kSuiteConfigDiskStatus, kPath},
+        {kFileTypeRmem, true, "", 0, 0, 5, 0, Action::kRMemDiskStatus, kPath},
+        {kFileTypeEmem, true, "show", 1001, 3000, 3010, 0, Action::kEMemDiskStatus, kRange},
+        {kFileTypeEmem, true, "show", 1001, 0, 1001, 0, Action::kEMemDiskStatus, kRange},
+        {kFileTypeEmem, true, "show", 1001, 1001, 1001, 2, Action::kEMemDiskStatus, kRange},
+        {kFileTypeEdpm, false, "show", 1001, 1000, 1000, 0, Action::kEdpmDiskStatus, kRange},
+    };
+    for (const Case& c : cases) {
+        mMgr->told.clear();
+        CPIFileData r = request(c.type, c.save, c.name, c.first, c.last, c.offset);
+        r.setDevice(c.device);
+        run(r);
+        const std::string what = std::to_string(c.type) + " \"" + c.name + "\" " +
+                                 std::to_string(c.first) + "-" + std::to_string(c.last);
+        const std::vector<std::string> texts = mMgr->texts();
+        ASSERT_FALSE(texts.empty()) << what;
+        EXPECT_EQ(texts.front(), c.text) << what;
+        const std::vector<short> statuses = mMgr->statuses(c.action);
+        ASSERT_FALSE(statuses.empty()) << what;
+        EXPECT_EQ(statuses.front(), kDiskExitedWithError) << what;
+    }
+    EXPECT_TRUE(mMgr->userSaves.empty());
+    EXPECT_TRUE(mMgr->userLoads.empty());
+    EXPECT_EQ(wholeDisk(), before);
+
+    // The user default register itself is saved under the name given.
+    CPIFileData r = request(kFileTypeEmem, true, "show", 1001, 1001);
+    r.setDevice(1001);
+    run(r);
+    ASSERT_EQ(mMgr->userSaves.size(), 1u);
+    EXPECT_EQ(mMgr->userSaves[0], std::string(gSysPaths.getPath(CSysPaths::kUser)) + "\\show.tmd");
 }
 
 TEST_F(UserRequests, UserTransitionsThatMayNotOverwriteQueueNothing) {

@@ -128,4 +128,76 @@ TEST_F(MacroNames, APanelEditNamesAMacroAndMakesItsFileWhenMissing) {
     EXPECT_EQ(entry(1), "||");
 }
 
+// The list holds one entry per macro for good: a panel's clear, remove or
+// insert is refused, and a recording that follows names its macro in the
+// entry it always had.
+TEST_F(MacroNames, PanelsCannotClearRemoveOrInsertEntries) {
+    store(2, "#MACRO:V3\nThree\t\t\n3 2 a b\n");
+    start();
+    for (int action : {4, 3, 1}) {
+        CpiSetList msg(kLIDMacroNames, 1, kMacroDid.getID());
+        msg.setAction(action);
+        msg.setItemID(0);
+        ASSERT_NE(msg.getItemHandle(), nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mA.setList(msg), 0);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "ERROR: CFrFeatureMacroMgr: a panel may not"),
+                  std::string::npos)
+            << action;
+        EXPECT_EQ(list()->getItemCount(), 999u) << action;
+    }
+    ASSERT_TRUE(macros().fileOpenWrite(0));
+    EXPECT_TRUE(macros().macroFinishRun(0));
+    EXPECT_EQ(entry(1), "M001||");
+    EXPECT_EQ(entry(3), "Three||");
+    EXPECT_EQ(entry(999), "||");
+}
+
+// A file that is no macro (no tag, or larger than any recording can make
+// it) is named at start-up and kept in the dump folder; the macro is free.
+// A file of the largest size a macro can have is read.
+TEST_F(MacroNames, FilesThatAreNoMacroAreNamedAndKeptInTheDumpFolder) {
+    const auto sized = [](const std::string& header, std::size_t size) {
+        std::string text = header;
+        while (text.size() + 8 <= size)
+            text += "3 2 a b\n";
+        if (text.size() < size)
+            text += std::string(size - text.size() - 1, ' ') + "\n";
+        return text;
+    };
+    const std::string noTag = "junk\nmore junk\n3 2 a b\n";
+    const std::string tooLarge = sized("#MACRO:V3\nBig\t\t\n", CMacro::kMaxFileSize + 1);
+    const std::string largest = sized("#MACRO:V3\nLargest\t\t\n", CMacro::kMaxFileSize);
+    ASSERT_EQ(largest.size(), CMacro::kMaxFileSize);
+    store(2, noTag);
+    store(3, "");
+    store(4, tooLarge);
+    store(5, largest);
+    CMacroList probe(kSuite1);
+    testing::internal::CaptureStdout();
+    start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string dump = gSysPaths.getPath(CSysPaths::kDumpXFiles);
+    const struct {
+        int id;
+        const std::string& text;
+        const char* why;
+    } bad[] = {{2, noTag, " is no macro file"},
+               {3, std::string(), " is no macro file"},
+               {4, tooLarge, " holds "}};
+    for (const auto& b : bad) {
+        const std::string path = probe.getPath(b.id);
+        EXPECT_NE(out.find("ERROR: macro file " + path + b.why), std::string::npos) << out;
+        EXPECT_NE(out.find("moved damaged macro file " + path), std::string::npos) << out;
+        EXPECT_FALSE(macros().macroExists(b.id)) << path;
+        std::string kept;
+        EXPECT_TRUE(plat::readWholeFile(dump + path.substr(path.rfind('\\')), &kept)) << path;
+        EXPECT_TRUE(kept == b.text) << path;
+        EXPECT_EQ(entry(b.id + 1), "||");
+    }
+    EXPECT_TRUE(macros().macroExists(5));
+    EXPECT_EQ(entry(6), "Largest||");
+}
+
 }  // namespace

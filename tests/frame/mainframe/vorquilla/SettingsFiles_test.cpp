@@ -66,7 +66,11 @@ TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReported
 
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
-    EXPECT_EQ(count(sim.out(), "data streaming error"), 2u) << sim.out();
+    // Neither document is of its file's type: neither reaches its owner.
+    EXPECT_EQ(count(sim.out(), "SysConfg.nva holds a \"NotTheSettings\" document"), 1u)
+        << sim.out();
+    EXPECT_EQ(count(sim.out(), "Nodes.nva holds a \"lolz\" document"), 1u) << sim.out();
+    EXPECT_EQ(count(sim.out(), "data streaming error"), 0u) << sim.out();
 
     // The refused files are in the dump folder as they were; the defaults
     // take their places.
@@ -101,6 +105,28 @@ TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReported
     EXPECT_TRUE(waitUntil(sim, [&] { return fs::is_regular_file(nv("SuitePrf.nva")); }))
         << sim.out();
     EXPECT_FALSE(fs::exists(nv("SuitePrf.nvb")));
+    EXPECT_TRUE(sim.alive());
+}
+
+// A suite preference file of another type is kept in the dump folder and
+// reported, like every NV file, before the suite's defaults are written.
+TEST_F(FrameSimSettingsFiles, AWrongRootSuitePreferenceFileIsKeptAndReported) {
+    const std::string wrongRoot =
+        "<?xml version=\"1.0\"?>\n<PersistentNodes><Value>1</Value></PersistentNodes>\n";
+    fs::create_directories(nv(""));
+    writeText(nv("SuitePrf.nva"), wrongRoot);
+
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_TRUE(framesim::operational(sim));
+    EXPECT_EQ(count(sim.out(), "SuitePrf.nva holds a \"PersistentNodes\" document, not "
+                               "\"SuiteProfile\""),
+              1u)
+        << sim.out();
+    EXPECT_EQ(count(sim.out(), "moved refused file"), 1u) << sim.out();
+    EXPECT_EQ(readText(dumped("SuitePrf.nva")), wrongRoot) << sim.out();
+    ASSERT_TRUE(waitUntil(sim, [&] {
+        return readText(nv("SuitePrf.nva")).find("<SuiteProfile") != std::string::npos;
+    })) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
