@@ -457,9 +457,11 @@ void CEMemLevelMappedSublevels::loadProxy(XMLNode& node, const sFlag& flag, unsi
         }
     }
     std::stringstream value(text);
-    if (text.empty() || !param.streamIn(value, info))
+    if (text.empty() || !param.streamIn(value, info)) {
+        info.noteFileFault();
         std::printf("ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
                     CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
+    }
 }
 
 void CEMemLevelMappedSublevels::doEMemSave(XMLNode& node) {
