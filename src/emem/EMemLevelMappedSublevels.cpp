@@ -172,6 +172,8 @@ void CEMemLevelMappedSublevels::addFlag(eEMemSublevelType type, unsigned short i
         param = mOwned.back().get();
     }
     param->getTag() = CPidMap::getMapString(kPIDEMemLevel) + suffix;
+    if (!sharedTag)
+        mPlainFlagsByTag[param->getTag()].push_back(mFlags.size());
     mFlags.push_back({type, id, param, anyID, sharedTag});
     if (mpObjMap)
         mpObjMap->registerAppObjRef(flagDid(type, id), param, this);
@@ -457,9 +459,44 @@ void CEMemLevelMappedSublevels::loadProxy(XMLNode& node, const sFlag& flag, unsi
         }
     }
     std::stringstream value(text);
-    if (text.empty() || !param.streamIn(value, info))
+    if (text.empty() || !param.streamIn(value, info)) {
+        info.noteFileFault();
         std::printf("ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
                     CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
+    }
+}
+
+// One pass over the section's elements, not a search for each of the
+// level's hundreds of flags: a bank of register files holds many levels
+// each. As the search did, the first element of a name gives its value, an
+// element without a text counts as missing and a flag without an element
+// takes its default.
+void CEMemLevelMappedSublevels::loadPlainFlags(XMLNode& node) {
+    std::vector<bool> read(mFlags.size(), false);
+    XMLNodeList elements(node.getDoc());
+    const unsigned long n =
+        node.getNodeList(elements, CRegParamBoolHdr::kElementName) ? elements.count() : 0;
+    std::vector<bool> named(mFlags.size(), false);
+    for (unsigned long i = 0; i < n; ++i) {
+        XMLNode element(node.getDoc());
+        if (!elements.getItem(element, i))
+            continue;
+        const auto flags = mPlainFlagsByTag.find(element.getAttribute(ParamXML::IDAttribute));
+        if (flags == mPlainFlagsByTag.end() || named[flags->second.front()])
+            continue;
+        const std::string text = node.getDoc().getNodeValue(element);
+        for (size_t f : flags->second) {
+            named[f] = true;
+            if (text.empty())
+                continue;
+            readRegParamValue(node, CRegParamBoolHdr::kElementName, *mFlags[f].param, text);
+            read[f] = true;
+        }
+    }
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    for (size_t f = 0; f < mFlags.size(); ++f)
+        if (!mFlags[f].sharedTag && !read[f])
+            mFlags[f].param->setToCurrentFactoryDefault(info);
 }
 
 void CEMemLevelMappedSublevels::doEMemSave(XMLNode& node) {
@@ -476,12 +513,10 @@ void CEMemLevelMappedSublevels::doEMemSave(XMLNode& node) {
 }
 
 void CEMemLevelMappedSublevels::doEMemLoad(XMLNode& node) {
-    for (const sFlag& flag : mFlags) {
+    loadPlainFlags(node);
+    for (const sFlag& flag : mFlags)
         if (flag.sharedTag)
             loadProxy(node, flag, flag.id);
-        else
-            node >> *flag.param;
-    }
     node >> mEmptyMap;
     const CKfCellID& cell = node.getDoc().getRegisterParamInfo().getRegisterNumber();
     const CKfCellID first(cell.getRegister());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/FeatureBase.h"
@@ -133,6 +134,7 @@ private:
     void traceRegisterOp(const char* operation, uint32_t first, uint32_t second);
     void saveProxyPair(XMLNode& node, const sFlag& p0, const sFlag& p1);
     void loadProxy(XMLNode& node, const sFlag& flag, unsigned long nth);
+    void loadPlainFlags(XMLNode& node);
 
     ObjMap* mpObjMap;
     eEMemLevels mLevel;
@@ -147,6 +149,8 @@ private:
     CDeltaTimeLoop mDevRecallTimer;
     CSublevelDefinitionIF* mpDefinitions = nullptr;
     std::vector<std::unique_ptr<CRegParamBoolHdr> > mOwned;
+    // The flags (by index) of each file tag, but the level proxies'.
+    std::unordered_map<std::string, std::vector<size_t> > mPlainFlagsByTag;
     std::vector<sFlag> mFlags;                          // in pass order
     std::array<int, kDefinableSublevelCount> mIndex{};  // listing index to mFlags
 };

@@ -160,9 +160,10 @@ void CEMemRegParamList::clearWorkBuffer(eClearWorkBuffer mode) {
         param->clearWorkBuffer(mode);
 }
 
-void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p) {
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p,
+                          bool evenAtDefault) {
     CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
-    if (p.valueIsFactoryDefault(info))
+    if (!evenAtDefault && p.valueIsFactoryDefault(info))
         return;
     std::stringstream text;
     text << std::boolalpha;
@@ -185,11 +186,19 @@ void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p)
         p.setToCurrentFactoryDefault(info);
         return;
     }
-    std::stringstream text(record.mValue);
+    readRegParamValue(node, element, p, record.mValue);
+}
+
+void readRegParamValue(XMLNode& node, const char* element, CRegParamFileIF& p,
+                       const std::string& value) {
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    std::stringstream text(value);
     text >> std::boolalpha;
-    if (!p.streamIn(text, info) && p.addressesValue(info))
+    if (!p.streamIn(text, info) && p.addressesValue(info)) {
+        info.noteFileFault();
         std::printf("ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
-                    p.getFileTag().c_str(), record.mValue.c_str());
+                    p.getFileTag().c_str(), value.c_str());
+    }
 }
 
 void regParamPrint(std::ostream& s, const CBoolean& v) {

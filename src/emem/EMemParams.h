@@ -613,10 +613,14 @@ bool regParamParse(std::istream& s, T& out) {
 }
 
 // Writes a registered parameter's element unless its value is the factory
-// default; reads it back, or the factory default when it is missing. A text
+// default (or evenAtDefault asks for it); reads it back, or the factory default when it is missing. A text
 // that holds no value is reported and the value kept.
-void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p,
+                          bool evenAtDefault = false);
 void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);
+// The text of an element already found, read as readRegParamElement reads.
+void readRegParamValue(XMLNode& node, const char* element, CRegParamFileIF& p,
+                       const std::string& value);
 
 // The file operations on the value a register file record addresses: the
 // working value for copy/swap, else the record's cell (for the header kinds

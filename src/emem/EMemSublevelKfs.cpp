@@ -415,6 +415,7 @@ void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
         long long n = 0;
         if (paramText(node, kKeyframeCount, text) &&
             (!xmlParseValue(text, n) || n < 0 || n > kMaxKeyframes)) {
+            infoOf(node).noteFileFault();
             std::printf(
                 "ERROR: E-MEM register %u: \"%s\" %s is not 0 to %ld, section not loaded.\n",
                 static_cast<unsigned>(r.getRegister()), kKeyframeCount, text.c_str(),
@@ -444,6 +445,7 @@ void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
         section.mNode >> duration >> pause;
         // Not a time at all: taken as missing, as nothing could run it.
         if (!std::isfinite(duration.mValue)) {
+            infoOf(node).noteFileFault();
             std::printf("ERROR: E-MEM register %u keyframe %ld: \"%s\" %s is not a time.\n",
                         static_cast<unsigned>(r.getRegister()), i, kKeyframeDuration,
                         duration.mParam.mValue.c_str());

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -400,8 +401,8 @@ public:
     // profile's settings: the level names, as the list "EmemLevelNamesList".
     virtual void doSave(XMLNode& node);
     virtual void doLoad(XMLNode& node);
-    // The sublevels' sections go through the suite registry, which holds
-    // every sublevel of the suite.
+    // The sublevels' sections: those of the suite registry's list, then
+    // those of the sublevels that joined the suite through the master.
     void saveSublevelsEMemRegToStream(XMLNode& node, eEMemFileContext& context,
                                       CSyncMutex* m) override;
     bool loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
@@ -424,6 +425,8 @@ private:
     eIOCReturnType answerEdpmSave(CFrameMsg& msg);
     eIOCReturnType answerLoad(CFrameMsg& msg, eEMemFileContext context);
     void updateNamesListAfterLoad(const CEMemRegisterID& reg);
+    using SuiteSublevelVisit = std::function<bool(CEMemSublevel&, CEMemFeatureSubLevelOps&)>;
+    void walkSuiteSublevelSections(const SuiteSublevelVisit& visit);
     std::atomic<uint32_t> mLoadingReg{CEMemRegisterID::kUnspecified};
     std::atomic<uint32_t> mLoadingEdpmReg{CEMemRegisterID::kUnspecified};
 

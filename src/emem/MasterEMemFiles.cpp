@@ -90,6 +90,79 @@ const char* sectionType(eEMemFileContext context) {
     return context == kEMemEDPMFileContext ? kEdpmSectionType : kNormalSectionType;
 }
 
+// The eDPM simple keyer enables (type 212, IDs 4 and 5) were once written
+// with the names of the first two eDPM keyer enables (type 213, IDs 0 and
+// 1), ahead of those in the file, and read back as the first element of
+// the name. A file without the simple keyers' own names is of that form.
+constexpr int kEdpmSimpleKeyerType = 212;
+constexpr unsigned short kEdpmSimpleKeyerFirstID = 4;
+constexpr int kEdpmKeyerType = 213;
+constexpr unsigned short kSharedOldNames = 2;
+
+struct SharedOldName {
+    CEnableGrpParamBool* simpleKeyer = nullptr;
+    CEnableGrpParamBool* keyer = nullptr;
+};
+
+// The two enables that shared a name, when the key is one of them.
+bool sharedOldName(const CSublevelEnables& enables, CEMemEnables::Key key, SharedOldName& out) {
+    unsigned short id = 0;
+    const int type = CEMemEnables::translateKey(key, id);
+    unsigned short j = kSharedOldNames;
+    if (type == kEdpmSimpleKeyerType && id >= kEdpmSimpleKeyerFirstID)
+        j = static_cast<unsigned short>(id - kEdpmSimpleKeyerFirstID);
+    else if (type == kEdpmKeyerType)
+        j = id;
+    if (j >= kSharedOldNames)
+        return false;
+    out.simpleKeyer = enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmSimpleKeyerType),
+                                             static_cast<unsigned short>(kEdpmSimpleKeyerFirstID + j));
+    out.keyer = enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmKeyerType), j);
+    return out.simpleKeyer && out.keyer;
+}
+
+// The enable elements of that name under the node.
+unsigned long enableElements(XMLNode& node, const std::string& name, XMLNodeList& found) {
+    const std::string query =
+        std::string(CEnableGrpParamBool::kElementName) + "[@name='" + name + "']";
+    return node.getNodeList(found, query.c_str()) ? found.count() : 0;
+}
+
+void saveSublevelEnable(XMLNode& node, const CSublevelEnables& enables, CEMemEnables::Key key,
+                        CEnableGrpParamBool& p) {
+    node << p;
+    SharedOldName pair;
+    if (!sharedOldName(enables, key, pair) || &p != pair.simpleKeyer)
+        return;
+    // Written at its default too whenever the keyer's is written, so that
+    // the file is never taken for the old form.
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    if (p.valueIsFactoryDefault(info) && !pair.keyer->valueIsFactoryDefault(info))
+        writeRegParamElement(node, CEnableGrpParamBool::kElementName, p, true);
+}
+
+void loadSublevelEnable(XMLNode& node, const CSublevelEnables& enables, CEMemEnables::Key key,
+                        CEnableGrpParamBool& p) {
+    SharedOldName pair;
+    XMLNodeList own(node.getDoc());
+    if (!sharedOldName(enables, key, pair) ||
+        enableElements(node, pair.simpleKeyer->getTag(), own) != 0) {
+        node >> p;
+        return;
+    }
+    // The old form: the first element of the shared name is the simple
+    // keyer's, a second one the keyer's; a single one is both.
+    XMLNodeList shared(node.getDoc());
+    const unsigned long n = enableElements(node, pair.keyer->getTag(), shared);
+    XMLNode element(node.getDoc());
+    if (n == 0 || !shared.getItem(element, &p == pair.keyer && n > 1 ? 1 : 0)) {
+        node >> p;
+        return;
+    }
+    readRegParamValue(node, CEnableGrpParamBool::kElementName, p,
+                      node.getDoc().getNodeValue(element));
+}
+
 }  // namespace
 
 // ---- Section operators
@@ -175,7 +248,7 @@ void CFrFeatureMasterEMem::doEMemSaveMasterEnables(XMLNode& node) {
             node << *p;
     for (auto& e : mpSublevelEnables->walk())
         if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
-            node << *p;
+            saveSublevelEnable(node, *mpSublevelEnables, e.first, *p);
 }
 
 void CFrFeatureMasterEMem::doEMemSaveMasterEMemData(XMLNode& node) {
@@ -201,7 +274,7 @@ int CFrFeatureMasterEMem::doEMemSaveEdpmEnables(XMLNode& node, const CEMemRegist
         if (!isEdpmSublevelType(CEMemEnables::translateKey(e.first, id)))
             continue;
         if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second)) {
-            node << *p;
+            saveSublevelEnable(node, *mpSublevelEnables, e.first, *p);
             ++count;
         }
     }
@@ -212,12 +285,54 @@ void CFrFeatureMasterEMem::saveSublevelsEMemRegToStream(XMLNode& node, eEMemFile
                                                         CSyncMutex* m) {
     if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
         registry->saveSublevelsEMemRegToStream(node, context, m);
+    const eEMemFileContext ctx = context;
+    walkSuiteSublevelSections([&](CEMemSublevel&, CEMemFeatureSubLevelOps& ops) {
+        if (ctx == kEMemEDPMFileContext) {
+            CEMemEdpmSublevelWrapper wrapper(&ops);
+            node << wrapper;
+        } else {
+            node << ops;
+        }
+        return false;
+    });
+}
+
+// The sublevels that joined the suite through the master (such as the
+// macro manager's) are in no portal's list: their sections are the
+// master's to write, read and clear. Each is visited under the command
+// mutex, so one that leaves meanwhile is never touched; visit answers true
+// to end the walk.
+void CFrFeatureMasterEMem::walkSuiteSublevelSections(const SuiteSublevelVisit& visit) {
+    for (size_t i = 0;; ++i) {
+        CSyncLock hold(*mpCmdMutex);
+        if (i >= mSuiteSublevels.size())
+            return;
+        CEMemSublevel* s = mSuiteSublevels[i];
+        if (CEMemFeatureSubLevelOps* ops = mLevelFiles.getSublevelSection(*s))
+            if (visit(*s, *ops))
+                return;
+    }
 }
 
 // ---- Loading
 
 bool CFrFeatureMasterEMem::loadSublevelsEMemRegFromStream(XMLNode& node, eEMemFileContext context,
                                                           uint32_t did) {
+    bool found = false;
+    walkSuiteSublevelSections([&](CEMemSublevel&, CEMemFeatureSubLevelOps& ops) {
+        if (ops.getLogID() != did)
+            return false;
+        if (context == kEMemEDPMFileContext) {
+            CEMemEdpmSublevelWrapper wrapper(&ops);
+            node >> wrapper;
+        } else {
+            node >> ops;
+        }
+        found = true;
+        return true;
+    });
+    if (found)
+        return true;
     CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID());
     return registry && registry->loadSublevelsEMemRegFromStream(node, context, did);
 }
@@ -226,6 +341,11 @@ void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
                                                      const CEMemRegisterID& reg, CSyncMutex* m) {
     if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
         registry->clearSublevelsForEMemLoad(context, reg, m);
+    walkSuiteSublevelSections([&](CEMemSublevel& s, CEMemFeatureSubLevelOps& ops) {
+        if (ops.isInEMemFileContext(context))
+            s.clearRegister(reg, true);
+        return false;
+    });
 }
 
 void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
@@ -233,6 +353,11 @@ void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
                                                      const std::set<uint32_t>& loaded) {
     if (CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID()))
         registry->getSublevelList().clearSublevelsForEMemLoad(context, reg, m, loaded);
+    walkSuiteSublevelSections([&](CEMemSublevel& s, CEMemFeatureSubLevelOps& ops) {
+        if (ops.isInEMemFileContext(context) && loaded.count(ops.getLogID()) == 0)
+            s.clearRegister(reg, false);
+        return false;
+    });
 }
 
 void CFrFeatureMasterEMem::doSave(XMLNode& node) { doSaveLevelNames(node); }
@@ -254,7 +379,7 @@ void CFrFeatureMasterEMem::doEMemLoadMasterEnables(XMLNode& node) {
     CSyncLock hold(*mpCmdMutex);
     for (auto& e : mpSublevelEnables->walk())
         if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second))
-            node >> *p;
+            loadSublevelEnable(node, *mpSublevelEnables, e.first, *p);
 }
 
 void CFrFeatureMasterEMem::doEMemLoadMasterEMemData(XMLNode& node, const CEMemRegisterID& reg) {
@@ -291,7 +416,7 @@ int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegist
             heldType = type;
         }
         if (auto* p = dynamic_cast<CEnableGrpParamBool*>(e.second)) {
-            node >> *p;
+            loadSublevelEnable(node, *mpSublevelEnables, e.first, *p);
             ++count;
         }
     }
@@ -314,6 +439,7 @@ bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext con
         return false;
     }
     const CEMemRegisterID reg = documentRegister(node);
+    node.getDoc().getRegisterParamInfo().clearFileFaults();
     if (context == kEMemRegisterFileContext) {
         mLoadingReg = reg.getRegister();
         {
@@ -346,6 +472,7 @@ bool CFrFeatureMasterEMem::doEMemLoadContext(XMLNode& node, eEMemFileContext con
             continue;
         const uint32_t id = hexDeviceID(idText);
         if (!CDeviceID(static_cast<unsigned long>(id)).isValid()) {
+            node.getDoc().getRegisterParamInfo().noteFileFault();
             std::printf("sectionIndex: %lu !wbDeviceID.isValid(): 0x%x LogDID : 0x%x\n", i,
                         static_cast<unsigned>(id), static_cast<unsigned>(id));
             continue;
@@ -463,7 +590,25 @@ eIOCReturnType CFrFeatureMasterEMem::answerLoad(CFrameMsg& msg, eEMemFileContext
         msg.setOperationSuccess(false);
         return kIOCSuccess;
     }
-    msg.setOperationSuccess(node && loadMasterEMemSection(*node, *this, context));
+    const bool loaded = node && loadMasterEMemSection(*node, *this, context);
+    const unsigned long faults = loaded ? node->getDoc().getRegisterParamInfo().getFileFaults() : 0;
+    if (faults != 0) {
+        // What the file held that could be used is loaded; the file itself
+        // is refused, so the file operations name it and keep a non-volatile
+        // one aside, and the register is written anew.
+        const CEMemRegisterID reg = documentRegister(*node);
+        std::printf("ERROR: E-MEM register %u of suite %d: %lu value(s) of its %s file could not "
+                    "be used; the file is refused\n",
+                    static_cast<unsigned>(reg.getRegister()),
+                    static_cast<int>(getFeatureSuiteID()) + 1, faults,
+                    context == kEMemEDPMFileContext ? "eDPM" : "register");
+        CSyncLock hold(*mpCmdMutex);
+        if (context == kEMemEDPMFileContext)
+            setEdpmRegDirty(reg, true);
+        else
+            setRegDirty(reg, true);
+    }
+    msg.setOperationSuccess(loaded && faults == 0);
     return kIOCSuccess;
 }
 

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "KfLevelRigCore.h"
 #include "MasterRig.h"
+#include "ParamListFeature.h"
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamXml.h"
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevelKfs.h"
 #include "emem/PortalSublevelList.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -321,6 +326,119 @@ TEST_F(MasterFilesTest, EveryEnableHasItsOwnNameAndTheEdpmFilesHoldEveryEdpmEnab
     EXPECT_EQ(mMaster.doEMemLoadEdpmEnables(d.root, reg), static_cast<int>(edpmEnables));
 }
 
+// Before the eDPM simple keyer enables (type 212, IDs 4 and 5) had names
+// of their own they were written as "DPM_K_1" and "DPM_K_2", ahead of the
+// first two keyer enables (type 213) of the same names. Such files load
+// both; a file of today names the simple keyers "DPM_SK_".
+TEST_F(MasterFilesTest, FilesWithTheOldEdpmSimpleKeyerNamesLoadThoseEnables) {
+    CSublevelEnables& enables = *mMaster.getSublevelEnables();
+    const auto param = [&](int type, unsigned short id) {
+        return enables.getEnableParam(static_cast<eEMemSublevelType>(type), id);
+    };
+    CEnableGrpParamBool* const watched[] = {param(212, 4), param(212, 5), param(213, 0),
+                                            param(213, 1)};
+    for (CEnableGrpParamBool* p : watched)
+        ASSERT_NE(p, nullptr);
+    const CEMemRegisterID reg(3);
+    struct Element {
+        const char* name;
+        const char* value;
+    };
+    const struct {
+        const char* what;
+        std::vector<Element> elements;
+        bool expected[4];  // 212/4, 212/5, 213/0, 213/1
+    } cases[] = {
+        {"old, both written",
+         {{"DPM_K_1", "false"}, {"DPM_K_2", "true"}, {"DPM_K_1", "true"}, {"DPM_K_2", "false"}},
+         {false, true, true, false}},
+        {"old, only the keyers'", {{"DPM_K_1", "false"}}, {false, true, false, true}},
+        {"new names",
+         {{"DPM_SK_1", "true"}, {"DPM_SK_2", "false"}, {"DPM_K_1", "false"}},
+         {true, false, false, true}},
+        {"none", {}, {true, true, true, true}},
+    };
+    for (bool edpmFile : {false, true}) {
+        for (const auto& c : cases) {
+            for (CEnableGrpParamBool* p : watched)
+                (*p)[reg] = CBoolean(false);
+            RegDoc d(3);
+            for (const Element& e : c.elements) {
+                ParamXML record("RegHdr", d.root, std::string("EmemEnableGroup_") + e.name,
+                                cplTypeFileName(kCplBool), e.value);
+                d.root << record;
+            }
+            if (edpmFile)
+                mMaster.doEMemLoadEdpmEnables(d.root, reg);
+            else
+                mMaster.doEMemLoadMasterEnables(d.root);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(static_cast<bool>((*watched[i])[reg]), c.expected[i])
+                    << c.what << (edpmFile ? " (eDPM file)" : "") << ", enable " << i;
+        }
+    }
+
+    // A simple keyer at its default beside a keyer that is off: the file
+    // names the simple keyer too, so it is not read as the old form.
+    for (CEnableGrpParamBool* p : watched)
+        (*p)[reg] = CBoolean(true);
+    (*param(213, 0))[reg] = CBoolean(false);
+    RegDoc d(3);
+    mMaster.doEMemSaveMasterEnables(d.root);
+    EXPECT_TRUE(has(d.text(), "EmemEnableGroup_DPM_SK_1\"")) << d.text();
+    EXPECT_FALSE(has(d.text(), "EmemEnableGroup_DPM_SK_2\"")) << d.text();
+    (*param(212, 4))[reg] = CBoolean(false);
+    (*param(213, 0))[reg] = CBoolean(true);
+    mMaster.doEMemLoadMasterEnables(d.root);
+    EXPECT_TRUE(static_cast<bool>((*param(212, 4))[reg]));
+    EXPECT_FALSE(static_cast<bool>((*param(213, 0))[reg]));
+}
+
+// A sublevel that joined the suite through the master, as the macro
+// manager's does, is in no portal's list: its register data still goes
+// into the register file and comes back from it.
+TEST_F(MasterFilesTest, TheSublevelsThatJoinedThroughTheMasterAreSavedAndLoaded) {
+    const CDeviceID did(static_cast<eMacroMgr>(0), static_cast<short>(0),
+                        static_cast<eEMemLevel>(1));
+    ObjMap map;
+    CRigAgent agent;
+    CValueFeature<CEMemRegDiskOpsIF> feature(did, "TestFx");
+    CEMemSublevelKfs sublevel(feature, did, kSuite, &map, &agent);
+    sublevel.registerParams();
+    ASSERT_TRUE(mMaster.registerSublevelToSuite(&sublevel));
+    feature.mValue = 7.0f;
+    CEMemSublevelAddKfCmd add;
+    add.mCell = CKfCellID(5, 0);
+    add.mTime = CEMemSnapTime(0.0f);
+    ASSERT_EQ(sublevel.addKf(add), 0);
+    ASSERT_TRUE(mMaster.anySublevelHasATimeline(R(5)));
+
+    RegDoc d(5);
+    ASSERT_TRUE(saveMasterEMemSection(d.root, mMaster, kEMemRegisterFileContext));
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", did.getID());
+    EXPECT_TRUE(has(d.text(), std::string("EmemSublevel ID=\"") + tag + "\"")) << d.text();
+
+    sublevel.clearRegister(R(5), false);
+    ASSERT_FALSE(mMaster.anySublevelHasATimeline(R(5)));
+    const std::string out = captured(
+        [&] { EXPECT_TRUE(loadMasterEMemSection(d.root, mMaster, kEMemRegisterFileContext)); });
+    EXPECT_FALSE(has(out, "not supported")) << out;
+    EXPECT_TRUE(mMaster.anySublevelHasATimeline(R(5)));
+    std::list<CKeyframe*> kfs;
+    sublevel.timeline().getKfList(R(5), kfs);
+    ASSERT_EQ(kfs.size(), 1u);
+    EXPECT_FLOAT_EQ(feature.mValue[static_cast<CRealKeyframe*>(kfs.front())->getCellID()], 7.0f);
+
+    // A file without its section leaves the register empty.
+    RegDoc without(5);
+    SectionHeaderXML s(without.root, "MasterEmemLevel", "35000001", "MEL");
+    without.root << s;
+    ASSERT_TRUE(loadMasterEMemSection(without.root, mMaster, kEMemRegisterFileContext));
+    EXPECT_FALSE(mMaster.anySublevelHasATimeline(R(5)));
+    mMaster.unregisterSublevelFromSuite(&sublevel);
+}
+
 TEST_F(MasterFilesTest, ABadSublevelIDIsReportedAndSkippedAndTheOthersLoad) {
     RegDoc d(5);
     SectionHeaderXML s(d.root, "MasterEmemLevel", "35000001", "MEL");
@@ -419,6 +537,44 @@ TEST_F(MasterFilesTest, LoadsAndSavesReportTheirFailures) {
     CFrameMsg load = fileMsg(kIOCOpTypeNVLoad, &d);
     EXPECT_EQ(mMaster.processMsg(load), kIOCSuccess);
     EXPECT_TRUE(load.isOperationSuccess());
+}
+
+// A file that parses but holds what cannot be used: every usable value
+// still loads, the file is refused (the file operations name it and keep a
+// non-volatile one aside) and the register is marked to be written anew.
+TEST_F(MasterFilesTest, AFileWithUnusableValuesLoadsTheRestAndIsRefused) {
+    const struct {
+        const char* what;
+        const char* name;
+        const char* value;
+        bool refused;
+    } cases[] = {
+        {"unreadable header value", "Seq_Delay", "banana", true},
+        {"unreadable name", "RegComment", "no quotes", true},
+        {"usable values", "Seq_Delay", "2.5", false},
+    };
+    for (const auto& c : cases) {
+        RegDoc d(8);
+        SectionHeaderXML s(d.root, "MasterEmemLevel", "35000001", "MEL");
+        d.root << s;
+        ParamXML bad("RegHdr", s.mNode, c.name, cplTypeFileName(kCplFloat), c.value);
+        if (std::string(c.name) == "RegComment")
+            bad = ParamXML("RegHdrStr", s.mNode, c.name, cplTypeFileName(kCplString), c.value);
+        s.mNode << bad;
+        ParamXML name("RegHdrStr", s.mNode, "CurRegName", cplTypeFileName(kCplString),
+                      "\"KEPT\"");
+        s.mNode << name;
+        mMaster.setRegDirty(R(8), false);
+        CFrameMsg msg = fileMsg(kIOCOpTypeNVLoad, &d);
+        const std::string out = captured([&] { EXPECT_EQ(mMaster.processMsg(msg), kIOCSuccess); });
+        EXPECT_EQ(msg.isOperationSuccess(), !c.refused) << c.what << "\n" << out;
+        EXPECT_EQ(has(out, "ERROR: E-MEM register 8 of suite 1: 1 value(s) of its register file "
+                           "could not be used; the file is refused"),
+                  c.refused)
+            << c.what << "\n" << out;
+        EXPECT_EQ(mMaster.isRegDirty(R(8)), c.refused) << c.what;
+        EXPECT_EQ(static_cast<std::string>(mMaster.regNameParam()[R(8)]), "KEPT") << c.what;
+    }
 }
 
 TEST_F(MasterFilesTest, WithoutTheExternalDPMItsFilesAreRefusedAndItsRegistersEmpty) {

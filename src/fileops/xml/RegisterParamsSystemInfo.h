@@ -115,6 +115,12 @@ public:
     unsigned short getPatchVersion() { return mNamespace.getPatchVersion(); }
     fileSystemType getSystemType() { return mNamespace.getSystemType(); }
 
+    // What the readers of the document found unusable in it (each one
+    // reported where it was found); the owner of the file decides.
+    void noteFileFault() { ++mFileFaults; }
+    unsigned long getFileFaults() const { return mFileFaults; }
+    void clearFileFaults() { mFileFaults = 0; }
+
 private:
     CKfCellID* mpRegisterNumber;
     bool mUseCWB;
@@ -123,4 +129,5 @@ private:
     eLogicalMEId mTargetME;
     KeyerIDType mTargetKeyer;
     CFileNamespace mNamespace;
+    unsigned long mFileFaults = 0;
 };

@@ -16,6 +16,7 @@
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MacroRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -29,6 +30,8 @@ using namespace masteremem;
 namespace {
 
 constexpr unsigned kLoadToken = 2;
+// The macro sublevel's value a register keeps; 16-bit, writable.
+constexpr unsigned kEMemMacroNumber = 6640;
 
 // A panel's E-MEM file request of one register of a user folder.
 Bytes loadRequest(const std::string& folder, unsigned reg) {
@@ -48,8 +51,9 @@ Bytes loadRequest(const std::string& folder, unsigned reg) {
 
 // A register file as the frame writes it: the master's section with one
 // level enable on, a name and a comment (texts in quotes) and the master's
-// own data.
-std::string registerFile(int level, const std::string& name, const std::string& comment) {
+// own data; seqDelay, when given, is the text of its sequence delay.
+std::string registerFile(int level, const std::string& name, const std::string& comment,
+                         const std::string& seqDelay = "") {
     CXmlDoc doc;
     FileHeaderInfoXML header(kFileTypeEmem, doc, false);
     XMLNode& root = header.getRootNode();
@@ -66,6 +70,10 @@ std::string registerFile(int level, const std::string& name, const std::string& 
     section.mNode << regComment;
     ParamXML held(section.mNode, "Empty_Bits", cplTypeFileName(kCplBool), "false");
     section.mNode << held;
+    if (!seqDelay.empty()) {
+        ParamXML delay("RegHdr", section.mNode, "Seq_Delay", cplTypeFileName(kCplFloat), seqDelay);
+        section.mNode << delay;
+    }
     return "<?xml version=\"1.0\"?>\n" + doc.toString();
 }
 
@@ -89,15 +97,16 @@ protected:
     fs::path frame() const { return fs::path(mDisk) / "V_FRAME"; }
 
     // Starts the frame and connects the panel, subscribed to the disk load
-    // state and the enables of levels 12 and 13, once the registers are
-    // loaded.
+    // state, the enables of levels 12 and 13 and the macro sublevel's macro
+    // number, once the registers are loaded.
     void startSubscribed(FrameSim& sim) {
         mIssued.clear();
         ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemFilesPanel", 90000));
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(12)},
-                           {kEmemEnableGroup, 0, levelDid(13)}}));
+                           {kEmemEnableGroup, 0, levelDid(13)},
+                           {kEMemMacroNumber, 0, macrorecords::kMacroDid}}));
         ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
             << sim.out();
     }
@@ -136,14 +145,22 @@ TEST_F(FrameSimMasterEMemFiles, RegisterFilesOnTheDiskLoadAtStartAndOnRequest) {
 
 // Level 13 holds the macro sublevel, so a register learned with it has
 // data: the frame saves it to its non-volatile file, and after a restart
-// on the same disk the register recalls the enable it was learned with.
+// on the same disk the register recalls the enable it was learned with and
+// the macro sublevel's value.
 TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart) {
+    using macrorecords::kMacroDid;
+    using macrorecords::kUInt16Type;
     const fs::path nvFile = frame() / "boot1" / "NV" / "suite1" / "emems" / "EMEM009.nva";
+    const auto macroNumber = [](unsigned v) {
+        return issue16(kEMemMacroNumber, kMacroDid, kUInt16Type, v);
+    };
     {
         FrameSim sim(mDisk);
         ASSERT_NO_FATAL_FAILURE(startSubscribed(sim));
         size_t mark = mIssued.size();
+        send(setMsg(kEMemMacroNumber, kUInt16Type, kMacroDid, 7));
         send(setBoolMsg(kEmemEnableGroup, levelDid(13), true));
+        ASSERT_NE(seen(sim, macroNumber(7), mark), std::string::npos) << sim.out();
         ASSERT_NE(seen(sim, enableIssue(13, true), mark), std::string::npos) << sim.out();
         send(learnMsg(9));
         std::string text;
@@ -151,12 +168,13 @@ TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart
             sim,
             [&] {
                 text = readText(nvFile);
-                return text.find("MasterEmemLevel") != std::string::npos &&
+                return text.find("EmemSublevel") != std::string::npos &&
                        text.find("</") != std::string::npos;
             },
             90000);
         ASSERT_NE(text.find("MasterEmemLevel"), std::string::npos) << sim.out();
         ASSERT_NE(text.find("EmemEnableGroup_14"), std::string::npos) << text;
+        ASSERT_NE(text.find("EmemSublevel"), std::string::npos) << text;
         mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(13), false));
         ASSERT_NE(seen(sim, enableIssue(13, false), mark), std::string::npos) << sim.out();
@@ -164,9 +182,37 @@ TEST_F(FrameSimMasterEMemFiles, ALearnedRegisterIsSavedAndComesBackAfterARestart
     }
     FrameSim again(mDisk);
     ASSERT_NO_FATAL_FAILURE(startSubscribed(again));
+    size_t mark = mIssued.size();
+    send(setMsg(kEMemMacroNumber, kUInt16Type, kMacroDid, 3));
+    ASSERT_NE(seen(again, macroNumber(3), mark), std::string::npos) << again.out();
     ASSERT_NE(seen(again, enableIssue(13, false), 0), std::string::npos) << again.out();
+    mark = mIssued.size();
     ASSERT_NO_FATAL_FAILURE(recallBringsEnable(again, 9, 13));
+    ASSERT_NE(seen(again, macroNumber(7), mark), std::string::npos) << again.out();
+    EXPECT_EQ(again.out().find("is not available"), std::string::npos) << again.out();
+    EXPECT_EQ(again.out().find("not supported in suite"), std::string::npos) << again.out();
     EXPECT_EQ(again.out().find("runtime error"), std::string::npos) << again.out();
+}
+
+// A register file that parses but holds a value that cannot be used is
+// named, kept in the dump folder as it was, and the other registers load.
+TEST_F(FrameSimMasterEMemFiles, ARegisterFileWithUnusableValuesIsKeptAsideAndTheOthersLoad) {
+    const fs::path emems = frame() / "boot1" / "NV" / "suite1" / "emems";
+    const std::string bad = registerFile(13, "BROKEN", "", "banana");
+    writeFile(emems / "EMEM006.nva", bad);
+    writeFile(emems / "EMEM007.nva", registerFile(13, "OPENER", "FIRST CUE"));
+
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startSubscribed(sim));
+    EXPECT_NE(sim.out().find("ERROR: E-MEM register 6 of suite 1"), std::string::npos)
+        << sim.out();
+    EXPECT_NE(sim.out().find("EMEM006.nva"), std::string::npos) << sim.out();
+    EXPECT_EQ(readText(frame() / "boot1" / "DUMP" / "XFiles" / "EMEM006.nva"), bad) << sim.out();
+    const size_t mark = mIssued.size();
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListEMemNames, 1, masterDid()}}));
+    ASSERT_NE(seenText(sim, "OPENER", mark), std::string::npos) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(recallBringsEnable(sim, 7, 13));
+    EXPECT_TRUE(sim.alive());
 }
 
 }  // namespace
