@@ -220,8 +220,7 @@ void CMenuTree::waitForHandlers(const std::vector<const CMenuCallback*>& gone) {
     std::unique_lock<std::recursive_mutex> lk(mTreeLock);
     mHandlerEnded.wait(lk, [&] {
         for (const RunningHandler& r : mRunning)
-            if (r.thread != self &&
-                std::find(gone.begin(), gone.end(), r.callback) != gone.end())
+            if (r.thread != self && std::find(gone.begin(), gone.end(), r.callback) != gone.end())
                 return false;
         return true;
     });

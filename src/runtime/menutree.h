@@ -222,8 +222,7 @@ private:
     MenuChoice lookUp(unsigned long branch, const std::string& word);
     // Runs the exit callback of the branch left, unless that branch is gone
     // or no longer names it.
-    void runExitCallback(unsigned long branch, CMenuCallback* exitCallback,
-                         CMenuContext& context);
+    void runExitCallback(unsigned long branch, CMenuCallback* exitCallback, CMenuContext& context);
     // The caller holds the tree lock.
     void handlerStarted(const CMenuCallback* callback);
     void handlerEnded(const CMenuCallback* callback);

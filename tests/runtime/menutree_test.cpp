@@ -407,8 +407,7 @@ struct HandlerRecord {
 class CBoardLike {
 public:
     CBoardLike(CMenuTree& tree, HandlerRecord& record) : mTree(tree), mRecord(record) {
-        const unsigned long branch =
-            tree.addSubMenu(CMenuTree::kBranchHead, "", "Board", nullptr);
+        const unsigned long branch = tree.addSubMenu(CMenuTree::kBranchHead, "", "Board", nullptr);
         mSlow.setCallback(this, &CBoardLike::slow, nullptr);
         mSelfDelete.setCallback(this, &CBoardLike::selfDelete, nullptr);
         MenuItemType slowItem = item("Slow", &mSlow);
