@@ -36,9 +36,8 @@ CEMemEngine::~CEMemEngine() {
 
 template <class Fn>
 bool CEMemEngine::walkSubPortals(const char* label, Fn&& fn) {
-    std::string holder(label);
     eEMemPortals cursor;
-    for (CEMemMappedPortalIF* p = mpSubPortals->getInitialPortal(cursor, holder); p;
+    for (CEMemMappedPortalIF* p = mpSubPortals->getInitialPortal(cursor, label); p;
          p = mpSubPortals->getNextPortal(cursor)) {
         auto* sub = dynamic_cast<CEMemEngineSubPortalIF*>(p);
         if (sub && fn(*sub))
@@ -233,10 +232,9 @@ bool CEMemEngine::iterateSublevelsForTimeline(const CEMemRegisterID& reg) {
 }
 
 void CEMemEngine::iterateSublevels() {
-    std::string label("iterateSublevels");
     // The field task never waits long for the map: a busy map costs the
     // sub-portals one field, never the own list.
-    if (mpSubPortals->lockMap(label, kSubPortalWaitMs)) {
+    if (mpSubPortals->lockMap("iterateSublevels", kSubPortalWaitMs)) {
         eEMemPortals cursor;
         for (CEMemMappedPortalIF* p = mpSubPortals->getInitialPortalNoLock(cursor); p;
              p = mpSubPortals->getNextPortalNoLock(cursor)) {

@@ -11,6 +11,7 @@
 #include "config/EMemSublevelToLevelMap.h"
 #include "emem/EMemLevelTypes.h"
 #include "ids/IdTypes.h"
+#include "runtime/InlineCopy.h"
 #include "runtime/SynchronizationObject.h"
 
 // What the level asks of a sublevel it holds.
@@ -56,7 +57,7 @@ public:
     void forEach(Fn&& fn) {
         CSyncLock hold(*mpMutex);
         // A copy: the walk may release the sublevel it is on.
-        const std::vector<CEMemLevelMemberIF*> walk = mSublevels;
+        const Walk walk(mSublevels);
         for (CEMemLevelMemberIF* s : walk)
             fn(*s);
     }
@@ -67,7 +68,7 @@ public:
         CSyncLock hold(*mpMutex, 0);
         if (!hold)
             return false;
-        const std::vector<CEMemLevelMemberIF*> walk = mSublevels;
+        const Walk walk(mSublevels);
         for (CEMemLevelMemberIF* s : walk)
             fn(*s);
         return true;
@@ -76,6 +77,9 @@ public:
     const std::string& getMutexName() const { return mMutexName; }
 
 private:
+    // A level holds a few dozen sublevels at most.
+    using Walk = CInlineCopy<CEMemLevelMemberIF*, 64>;
+
     SuiteIDType mSuite;
     CEMemSublevelListIF* mpList;
     std::string mMutexName;

@@ -23,18 +23,29 @@ std::string CEMemPortalMap::getHolderLabel() const {
     return mHolderLabel;
 }
 
-void CEMemPortalMap::setHolderLabel(const std::string& label) {
+void CEMemPortalMap::setHolderLabel(const char* label) {
     std::lock_guard<std::mutex> guard(mLabelLock);
-    mHolderLabel = label;
+    mHolderLabel.assign(label);
 }
 
 bool CEMemPortalMap::lockMap(std::string& label, long ms) {
     if (mpMutex->lock(ms)) {
-        setHolderLabel(label);
+        setHolderLabel(label.c_str());
         return true;
     }
     label = getHolderLabel();
     std::printf("Timeout  CEMemPortalMap::lockMap for %s from %s\n", label.c_str(), label.c_str());
+    return false;
+}
+
+bool CEMemPortalMap::lockMap(const char* label, long ms) {
+    if (mpMutex->lock(ms)) {
+        setHolderLabel(label);
+        return true;
+    }
+    const std::string holder = getHolderLabel();
+    std::printf("Timeout  CEMemPortalMap::lockMap for %s from %s\n", holder.c_str(),
+                holder.c_str());
     return false;
 }
 
@@ -95,6 +106,10 @@ CEMemMappedPortalIF* CEMemPortalMap::searchValidPortal(eEMemPortals& cursor) {
 }
 
 CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, std::string& label) {
+    return getInitialPortal(cursor, label.c_str());
+}
+
+CEMemMappedPortalIF* CEMemPortalMap::getInitialPortal(eEMemPortals& cursor, const char* label) {
     cursor = static_cast<eEMemPortals>(kFirstPortal);
     lockMap(label, -1);
     CEMemMappedPortalIF* portal = searchValidPortal(cursor);

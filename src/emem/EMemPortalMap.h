@@ -40,6 +40,9 @@ public:
     // ms -1 waits without limit. On a time-out the label becomes the
     // holder's label and the console says who held the map.
     bool lockMap(std::string& label, long ms);
+    // The same for a fixed label: the field's walks take the map without a
+    // string of their own.
+    bool lockMap(const char* label, long ms);
     bool lockMap(long ms);
     void unlockMap();
 
@@ -56,6 +59,7 @@ public:
     // on the portal found. Null when the map is empty or none is left.
     CEMemMappedPortalIF* searchValidPortal(eEMemPortals& cursor);
     CEMemMappedPortalIF* getInitialPortal(eEMemPortals& cursor, std::string& label);
+    CEMemMappedPortalIF* getInitialPortal(eEMemPortals& cursor, const char* label);
     CEMemMappedPortalIF* getNextPortal(eEMemPortals& cursor);
     CEMemMappedPortalIF* getInitialPortal(eEMemPortals& cursor, std::string& label,
                                           bool& acquired, long ms);
@@ -68,7 +72,8 @@ public:
     void displaySubPortals(CMenuCallbacks* menu, bool verbose);
 
 private:
-    void setHolderLabel(const std::string& label);
+    // Assigned in place: once it has held the longest label, no allocation.
+    void setHolderLabel(const char* label);
 
     std::string mHolderLabel;
     mutable std::mutex mLabelLock;  // the label is read by threads that failed to get the map

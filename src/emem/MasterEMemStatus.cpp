@@ -7,6 +7,7 @@
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemEngine.h"
 #include "emem/MasterEMem.h"
+#include "runtime/InlineCopy.h"
 
 // ---- Groups of levels
 
@@ -37,11 +38,12 @@ size_t CFrFeatureMasterEMem::getNumberOfGroups() const {
 
 namespace {
 
-// The groups as they are now: their work runs without the list's lock.
-std::vector<CEMemGroupOfLevels*> snapshot(CSyncMutex& lock,
-                                         const std::vector<CEMemGroupOfLevels*>& groups) {
+// The groups as they are now: their work runs without the list's lock. A
+// suite has a handful of groups.
+CInlineCopy<CEMemGroupOfLevels*, 16> snapshot(CSyncMutex& lock,
+                                              const std::vector<CEMemGroupOfLevels*>& groups) {
     CSyncLock hold(lock);
-    return groups;
+    return CInlineCopy<CEMemGroupOfLevels*, 16>(groups);
 }
 
 // The register a level answers for reg: with translate, an external DPM

@@ -1,5 +1,6 @@
 #include "runtime/menutree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,19 @@ std::string firstWordUpper(const char* line) {
     while (*line && !std::isspace(static_cast<unsigned char>(*line)))
         word += static_cast<char>(std::toupper(static_cast<unsigned char>(*line++)));
     return word;
+}
+
+// The node whose sub-branch has that id, or null.
+MenuNodeType* branchOwner(MenuBranchTypeTag& from, unsigned long id) {
+    for (MenuNodeType* n : from.nodeList) {
+        if (!n->pBranch)
+            continue;
+        if (n->pBranch->branchId == id)
+            return n;
+        if (MenuNodeType* found = branchOwner(*n->pBranch, id))
+            return found;
+    }
+    return nullptr;
 }
 
 std::string upperAll(const char* line) {
@@ -128,7 +142,6 @@ CMenuTree::CMenuTree()
 
 CMenuTree::~CMenuTree() {
     CThread::stop();
-    std::lock_guard<std::recursive_mutex> lk(mTreeLock);
     deleteSubMenu(mHeadBranch.nodeList);
 }
 
@@ -161,12 +174,56 @@ MenuNodeType* CMenuTree::namedNode(unsigned long branch, char const* name, const
     return n;
 }
 
-void CMenuTree::deleteNode(MenuNodeType* node) {
+void CMenuTree::deleteNode(MenuNodeType* node, std::vector<const CMenuCallback*>& gone) {
     if (node->pBranch) {
-        deleteSubMenu(node->pBranch->nodeList);
+        unlinkNodes(node->pBranch->nodeList, gone);
         delete node->pBranch;
     }
+    for (const CMenuCallback* cb : {node->menuItem.pCallback, node->menuItem.pExitCallback})
+        if (cb)
+            gone.push_back(cb);
     delete node;
+}
+
+void CMenuTree::unlinkNodes(std::list<MenuNodeType*>& nodes,
+                            std::vector<const CMenuCallback*>& gone) {
+    for (MenuNodeType* n : nodes)
+        deleteNode(n, gone);
+    nodes.clear();
+    mMenuChanged = true;
+}
+
+void CMenuTree::handlerStarted(const CMenuCallback* callback) {
+    mRunning.push_back({callback, std::this_thread::get_id()});
+}
+
+void CMenuTree::handlerEnded(const CMenuCallback* callback) {
+    {
+        std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto it = mRunning.begin(); it != mRunning.end(); ++it) {
+            if (it->callback == callback && it->thread == self) {
+                mRunning.erase(it);
+                break;
+            }
+        }
+    }
+    mHandlerEnded.notify_all();
+}
+
+void CMenuTree::waitForHandlers(const std::vector<const CMenuCallback*>& gone) {
+    if (gone.empty())
+        return;
+    // A handler that deletes its own entry is not waited for: it is this
+    // thread, and the entry is no longer reachable.
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::recursive_mutex> lk(mTreeLock);
+    mHandlerEnded.wait(lk, [&] {
+        for (const RunningHandler& r : mRunning)
+            if (r.thread != self && std::find(gone.begin(), gone.end(), r.callback) != gone.end())
+                return false;
+        return true;
+    });
 }
 
 std::list<MenuNodeType*>* CMenuTree::findBranch(MenuBranchTypeTag& from, unsigned long id) {
@@ -229,35 +286,44 @@ unsigned long CMenuTree::addSubMenu(unsigned long branch, char const* keyLabel, 
 }
 
 void CMenuTree::deleteSubMenu(std::list<MenuNodeType*>& nodes) {
-    std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    for (MenuNodeType* n : nodes)
-        deleteNode(n);
-    nodes.clear();
-    mMenuChanged = true;
+    std::vector<const CMenuCallback*> gone;
+    {
+        std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+        unlinkNodes(nodes, gone);
+    }
+    waitForHandlers(gone);
 }
 
 bool CMenuTree::deleteMenuNode(unsigned long branch, char const* name) {
-    std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    std::list<MenuNodeType*>* nodes = nullptr;
-    MenuNodeType* n = namedNode(branch, name, "deleteMenuNode", &nodes);
-    if (!n)
-        return false;
-    nodes->remove(n);
-    deleteNode(n);
-    mMenuChanged = true;
+    std::vector<const CMenuCallback*> gone;
+    {
+        std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+        std::list<MenuNodeType*>* nodes = nullptr;
+        MenuNodeType* n = namedNode(branch, name, "deleteMenuNode", &nodes);
+        if (!n)
+            return false;
+        nodes->remove(n);
+        deleteNode(n, gone);
+        mMenuChanged = true;
+    }
+    waitForHandlers(gone);
     return true;
 }
 
 bool CMenuTree::deleteBranches(unsigned long branch, char const* name) {
-    std::lock_guard<std::recursive_mutex> lk(mTreeLock);
-    MenuNodeType* n = namedNode(branch, name, "deleteBranches");
-    if (!n)
-        return false;
-    if (!n->pBranch) {
-        std::printf("CMenuTree::deleteBranches: \"%s\" is not a submenu\n", name);
-        return false;
+    std::vector<const CMenuCallback*> gone;
+    {
+        std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+        MenuNodeType* n = namedNode(branch, name, "deleteBranches");
+        if (!n)
+            return false;
+        if (!n->pBranch) {
+            std::printf("CMenuTree::deleteBranches: \"%s\" is not a submenu\n", name);
+            return false;
+        }
+        unlinkNodes(n->pBranch->nodeList, gone);
     }
-    deleteSubMenu(n->pBranch->nodeList);
+    waitForHandlers(gone);
     return true;
 }
 
@@ -458,6 +524,8 @@ CMenuTree::MenuChoice CMenuTree::lookUp(unsigned long branch, const std::string&
     auto it = nodes->begin();
     std::advance(it, idx);
     choice.item = (*it)->menuItem;
+    if (choice.item.pCallback)
+        handlerStarted(choice.item.pCallback);
     if ((*it)->pBranch) {
         choice.hasBranch = true;
         choice.subBranch = (*it)->pBranch->branchId;
@@ -466,8 +534,24 @@ CMenuTree::MenuChoice CMenuTree::lookUp(unsigned long branch, const std::string&
     return choice;
 }
 
+void CMenuTree::runExitCallback(unsigned long branch, CMenuCallback* exitCallback,
+                                CMenuContext& context) {
+    if (!exitCallback)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lk(mTreeLock);
+        MenuNodeType* owner = branchOwner(mHeadBranch, branch);
+        if (!owner || owner->menuItem.pExitCallback != exitCallback)
+            return;
+        handlerStarted(exitCallback);
+    }
+    HandlerRun run(*this, exitCallback);
+    exitCallback->notify(context);
+}
+
 CMenuTree::eFollowed CMenuTree::follow(const MenuChoice& choice, MenuPlace& place,
                                        CMenuContext& context) {
+    HandlerRun run(*this, choice.item.pCallback);
     copyBounded(mLastCommand, kLastCommandSize, mInput);
     if (choice.item.pCallback) {
         if (!choice.item.pCallback->notify(context)) {
@@ -547,15 +631,16 @@ void CMenuTree::run() {
             CMenuCallback* exitCallback = nullptr;
             switch (mInput[0]) {
                 case 'x':
-                case 'X':
+                case 'X': {
+                    const unsigned long left = place.current;
                     if (!place.leave(exitCallback)) {
                         std::puts("You are at the top level of the menu");
                     } else {
                         mShowOnce = true;
-                        if (exitCallback)
-                            exitCallback->notify(context);
+                        runExitCallback(left, exitCallback, context);
                     }
                     break;
+                }
                 case '-':
                     mAutoDisplay = false;
                     mShowOnce = false;
@@ -663,10 +748,10 @@ bool CMenuTree::runRemoteMenu(bool (*writeStringFn)(char*, void*),
         }
         if (mInput[0] == 'x' || mInput[0] == 'X') {
             CMenuCallback* exitCallback = nullptr;
+            const unsigned long left = place.current;
             if (!place.leave(exitCallback))
                 return true;
-            if (exitCallback)
-                exitCallback->notify(context);
+            runExitCallback(left, exitCallback, context);
             continue;
         }
         if (mInput[0] == '\0')

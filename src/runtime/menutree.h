@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Thread.h"
@@ -140,6 +142,8 @@ public:
     CMenuTree();
     ~CMenuTree() override;
 
+    // A deletion returns only when no other thread still runs a handler of
+    // the entries it removed: their owner may be destroyed right after.
     bool addMenu(unsigned long branch, MenuItemType& item);
     unsigned long addSubMenu(unsigned long branch, char const* keyLabel, char const* name,
                              CMenuCallback* exitCallback);
@@ -182,12 +186,33 @@ private:
         // Back to the parent, handing over its exit callback; false at the top.
         bool leave(CMenuCallback*& exitCallback);
     };
-    // The entry a word selects in a branch, copied out under the tree lock.
+    // The entry a word selects in a branch, copied out under the tree lock;
+    // its handler is marked running there, before the lock is let go.
     struct MenuChoice {
         bool matched = false;
         MenuItemType item;
         bool hasBranch = false;
         unsigned long subBranch = kBranchNone;
+    };
+    struct RunningHandler {
+        const CMenuCallback* callback;
+        std::thread::id thread;
+    };
+    // Marks the handler of a looked-up entry ended, whatever way it left.
+    class HandlerRun {
+    public:
+        HandlerRun(CMenuTree& tree, const CMenuCallback* callback)
+            : mTree(tree), mCallback(callback) {}
+        ~HandlerRun() {
+            if (mCallback)
+                mTree.handlerEnded(mCallback);
+        }
+        HandlerRun(const HandlerRun&) = delete;
+        HandlerRun& operator=(const HandlerRun&) = delete;
+
+    private:
+        CMenuTree& mTree;
+        const CMenuCallback* mCallback;
     };
     enum class eFollowed { kHandled, kEntered, kRefused };
 
@@ -195,6 +220,17 @@ private:
     // gone. The caller holds the tree lock.
     std::list<MenuNodeType*>& shownNodes(MenuPlace& place);
     MenuChoice lookUp(unsigned long branch, const std::string& word);
+    // Runs the exit callback of the branch left, unless that branch is gone
+    // or no longer names it.
+    void runExitCallback(unsigned long branch, CMenuCallback* exitCallback, CMenuContext& context);
+    // The caller holds the tree lock.
+    void handlerStarted(const CMenuCallback* callback);
+    void handlerEnded(const CMenuCallback* callback);
+    // Takes the nodes out and frees them, collecting their callbacks; the
+    // caller holds the tree lock.
+    void unlinkNodes(std::list<MenuNodeType*>& nodes, std::vector<const CMenuCallback*>& gone);
+    // Waits, without the tree lock, until no other thread runs one of them.
+    void waitForHandlers(const std::vector<const CMenuCallback*>& gone);
     // Runs the chosen handler or enters the chosen branch; a handler that
     // refuses sends the loop back to the head.
     eFollowed follow(const MenuChoice& choice, MenuPlace& place, CMenuContext& context);
@@ -204,8 +240,9 @@ private:
     // name, when the branch has no such node); list is set to its branch.
     MenuNodeType* namedNode(unsigned long branch, char const* name, const char* caller,
                             std::list<MenuNodeType*>** list = nullptr);
-    // Frees the node and all below it; the caller holds the tree lock.
-    void deleteNode(MenuNodeType* node);
+    // Frees the node and all below it, collecting their callbacks; the
+    // caller holds the tree lock.
+    void deleteNode(MenuNodeType* node, std::vector<const CMenuCallback*>& gone);
     // The node list of branch id, or null; id 0 is the head branch.
     std::list<MenuNodeType*>* branchNodes(unsigned long id);
     // Index of the entry the word selects, or -1.
@@ -221,6 +258,9 @@ private:
     // lists, matches or looks up a branch; never held while waiting for input
     // or running a handler.
     std::recursive_mutex mTreeLock;
+    // Handlers run now, under the tree lock; ended, they wake the deletions.
+    std::vector<RunningHandler> mRunning;
+    std::condition_variable_any mHandlerEnded;
 
     static char mLastCommand[kLastCommandSize];
 };

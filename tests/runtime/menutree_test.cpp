@@ -4,9 +4,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/SynchronizationObject.h"
 
@@ -382,4 +387,118 @@ TEST(MenuTreeRemote, ServesTheTreeThroughCallbacks) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("One or more of your callback variables are NULL"), std::string::npos);
     EXPECT_NE(out.find("Comms error getting user input during remote menu"), std::string::npos);
+}
+
+namespace {
+
+// What a board's handlers saw, kept outside the board.
+struct HandlerRecord {
+    std::atomic<bool> gone{false};
+    std::mutex lock;
+    std::condition_variable goneChanged;
+    CSyncEvent entered{false, true, nullptr};
+    bool deletionBegun = false;
+    bool sawGone = false;
+    int runs = 0;
+};
+
+// Stands for a board: its handlers are its members, and its destructor takes
+// its branch off the tree, as a board's does.
+class CBoardLike {
+public:
+    CBoardLike(CMenuTree& tree, HandlerRecord& record) : mTree(tree), mRecord(record) {
+        const unsigned long branch = tree.addSubMenu(CMenuTree::kBranchHead, "", "Board", nullptr);
+        mSlow.setCallback(this, &CBoardLike::slow, nullptr);
+        mSelfDelete.setCallback(this, &CBoardLike::selfDelete, nullptr);
+        MenuItemType slowItem = item("Slow", &mSlow);
+        MenuItemType selfItem = item("SelfDelete", &mSelfDelete);
+        tree.addMenu(branch, slowItem);
+        tree.addMenu(branch, selfItem);
+    }
+    ~CBoardLike() {
+        mTree.deleteBranches(CMenuTree::kBranchHead, "Board");
+        {
+            std::lock_guard<std::mutex> lk(mRecord.lock);
+            mRecord.gone = true;
+        }
+        mRecord.goneChanged.notify_all();
+    }
+
+    // Runs until the board's deletion has begun, then gives the deletion its
+    // chance to finish before it touches the board again.
+    void slow(void*) {
+        mRecord.entered.setEvent();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!mTree.hasMenuChanged() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        mRecord.deletionBegun = mTree.hasMenuChanged();
+        {
+            std::unique_lock<std::mutex> lk(mRecord.lock);
+            mRecord.goneChanged.wait_for(lk, std::chrono::milliseconds(200),
+                                         [&] { return mRecord.gone.load(); });
+        }
+        mRecord.sawGone = mRecord.gone;
+        ++mRecord.runs;
+    }
+    // Takes its own branch off while it runs.
+    void selfDelete(void*) {
+        mTree.deleteBranches(CMenuTree::kBranchHead, "Board");
+        ++mRecord.runs;
+    }
+
+private:
+    CMenuTree& mTree;
+    HandlerRecord& mRecord;
+    CMenuCallback_T<CBoardLike> mSlow, mSelfDelete;
+};
+
+struct ScriptedRemote {
+    std::vector<std::string> answers;
+    size_t next = 0;
+
+    static bool write(char*, void*) { return true; }
+    static bool get(char*, char* buf, unsigned short size, void* p) {
+        auto* s = static_cast<ScriptedRemote*>(p);
+        if (s->next >= s->answers.size())
+            return false;
+        std::snprintf(buf, size, "%s", s->answers[s->next++].c_str());
+        return true;
+    }
+    bool run(CMenuTree& tree) { return tree.runRemoteMenu(&write, &get, &get, this); }
+};
+
+}  // namespace
+
+// A board deleted on another thread while the console runs one of its
+// handlers: the deletion waits for the handler, so the board outlives it
+// (freed under its handler, the board's next use is a use-after-free).
+TEST(MenuTreeDeletion, WaitsForAHandlerRunningOnAnotherThread) {
+    CMenuTree tree;
+    HandlerRecord record;
+    CBoardLike* board = new CBoardLike(tree, record);
+    ScriptedRemote remote;
+    remote.answers = {"1", "1", "x", "x"};
+    bool ended = false;
+    std::thread console([&] { ended = remote.run(tree); });
+    ASSERT_TRUE(record.entered.lock(10000));
+    std::thread deleter([&] { delete board; });
+    deleter.join();
+    console.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(record.runs, 1);
+    EXPECT_TRUE(record.deletionBegun);
+    EXPECT_FALSE(record.sawGone);
+    EXPECT_TRUE(record.gone);
+}
+
+// A handler that takes its own entry off is not waited for; the entry it
+// removed is no longer offered.
+TEST(MenuTreeDeletion, AHandlerMayDeleteItsOwnEntry) {
+    CMenuTree tree;
+    HandlerRecord record;
+    CBoardLike board(tree, record);
+    ScriptedRemote remote;
+    remote.answers = {"1", "2", "2", "x", "x"};
+    EXPECT_TRUE(remote.run(tree));
+    EXPECT_EQ(record.runs, 1);
 }

@@ -84,7 +84,7 @@ void monitorLog() {
 
 // ---- Monitor callbacks -------------------------------------------------------
 
-CDebugLogMonitoring CMonitorCallback::mDebugLog(60, "Monitoring Log");
+CDebugLogMonitoring& CMonitorCallback::mDebugLog = *new CDebugLogMonitoring(60, "Monitoring Log");
 std::atomic<unsigned short> CMonitorCallback::mGlobalMonitorGCD{65535};
 
 void monitoringLog(const char* text) {

@@ -82,7 +82,9 @@ public:
     static unsigned short getGlobalMonitorGCD() { return mGlobalMonitorGCD; }
     static void setGlobalMonitorGCD(unsigned short step) { mGlobalMonitorGCD = step; }
 
-    static CDebugLogMonitoring mDebugLog;
+    // Never destroyed: the monitor and board threads log to it to the end,
+    // and so do destructors that run at exit.
+    static CDebugLogMonitoring& mDebugLog;
 
 protected:
     unsigned short mTimeoutThreshold;

@@ -268,6 +268,7 @@ void CDebugCplMsgData::getStr(std::string& text, bool cpid) const {
 
 CDebugLogEntryCPL::CDebugLogEntryCPL(int index)
     : CDebugLogEntryIF(index),
+      mDesc{},
       mEventID(kCplInvalidTransEvent),
       mDuration(-1),
       mFieldStamp(0),
@@ -281,7 +282,8 @@ bool CDebugLogEntryCPL::assignEvent(const char* desc, int event, short transId,
 
 bool CDebugLogEntryCPL::assignEvent(const char* desc, eCplTransactionEvents event, short transId,
                                     CStampedTimer&, bool start, CDebugCplMsgData* data) {
-    setEventDesc(desc);
+    std::snprintf(mDesc, sizeof mDesc, "%s", desc ? desc : "");
+    setEventDesc(mDesc);
     mEventID = event;
     setTransID(transId);
     mTransStart = start;

@@ -8,6 +8,7 @@
 // serves another nests inside it, and two suites' tasks may log at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -124,6 +125,11 @@ public:
     bool isTransactionStart() const { return mTransStart; }
 
 private:
+    // The reporter's name, copied: the log outlives the chain links that
+    // report to it.
+    static constexpr std::size_t kDescBytes = 128;
+
+    char mDesc[kDescBytes];
     eCplTransactionEvents mEventID;
     CDebugCplMsgData mMsgData;
     float mDuration;  // microseconds; -1 when the entry ends no transaction

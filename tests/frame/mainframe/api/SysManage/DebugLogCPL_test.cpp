@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,19 @@ TEST(CplLogRing, TheNewestEventsStayOldestFirst) {
             EXPECT_TRUE(log.reportEvent("e", static_cast<eCplTransactionEvents>(i)));
         EXPECT_EQ(eventsOf(log), c.held) << c.size;
     }
+}
+
+// The log outlives the chain links that report to it: an entry keeps the
+// reporter's name after the reporter is gone (read through a freed name, it
+// is a use-after-free under the sanitizers).
+TEST(CplLogRing, AnEntryKeepsItsReportersNameAfterTheReporterIsGone) {
+    CDebugLogCPL log(4, "ring");
+    auto reporter = std::make_unique<std::string>("Suite 1 Surface A container");
+    EXPECT_TRUE(log.reportEvent(reporter->c_str(), kCplRxd));
+    reporter.reset();
+    const auto entries = log.getEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].reporter, "Suite 1 Surface A container");
 }
 
 TEST(CplLogRing, ClearingEmptiesTheRingAndTheNextEventTakesTheFirstEntry) {
