@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,25 +19,8 @@
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-// The configuration files the boards name; the simulated boards take any
-// data.
-void writeFpgaFiles(const fs::path& disk) {
-    const fs::path dir = disk / "V_FRAME" / "boot1" / "FPGA";
-    fs::create_directories(dir);
-    for (const char* name :
-         {"vrq_sync_a.000", "vrq_sync_b.000", "vrq_vp_a.000", "vrq_mix_a.000", "vrq_dpram_a.000",
-          "vrq_deint_a.000", "vrq_xform_a.000", "vrq_recur_a.000", "vrq_sharc_a.ldr",
-          "vrq_aux_a.000", "vrq_scal_a.000"}) {
-        if (std::FILE* f = std::fopen((dir / name).c_str(), "wb")) {
-            std::fputs("configuration", f);
-            std::fclose(f);
-        }
-    }
-}
 
 // The frame of this process, started once; null when it did not become
 // fully operational.
@@ -48,8 +29,8 @@ CVirtualFrame* runningFrame() {
         char tmpl[] = "/tmp/vframe-bench-XXXXXX";
         if (mkdtemp(tmpl) == nullptr)
             return nullptr;
-        writeFpgaFiles(tmpl);
         setenv("VFRAME_DISK", tmpl, 1);
+        makeMissingFpgaFiles();
         CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
         readSimVideoModeSettings();
         CVirtualFrame* f = CVirtualFrame::create();
