@@ -19,7 +19,6 @@
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"
 
-
 namespace {
 
 // The frame of this process, started once; null when it did not become
