@@ -11,7 +11,6 @@
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "panellink/CPISetData.h"
-#include "panellink/ListItemsA.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/PhysicalME.h"
@@ -196,16 +195,8 @@ CDeviceID generator(int n) {
 class ResourceMgrFixedAliases : public CoreFrameTest {
 protected:
     void SetUp() override {
-        registerPrototype<CListItemSuiteAssign>();
-        registerPrototype<CListItemUInt32Pair>();
-        registerPrototype<CListItemSuiteAcquiredMEs>();
+        registerAcquisitionListRecords();
         CoreFrameTest::SetUp();
-    }
-    template <class T>
-    static void registerPrototype() {
-        T* item = new T();
-        if (CListItemFactory::getInstance()->registerListItem(*item) == 1)
-            delete item;
     }
     // What each suite's aliases show the panels.
     void expectShown(const std::vector<AliasShows>& rows) {
