@@ -654,7 +654,11 @@ void CSourceAliases::loadAliases(XMLNode& node, int systemType) {
         CListLock lock(*mpNameList);
         CListItemSourceAliasNames* stored = mpItem[alias];
         if (entry.getNode().isEmpty()) {
+            // A fixed alias keeps showing the resource the suite holds.
+            const unsigned short video = stored->getVidSourceID();
             setDefaults(alias);
+            if (alias > aliasnum::kLastUser)
+                stored->setVidSourceID(video);
             continue;
         }
         if (alias > aliasnum::kLastUser) {

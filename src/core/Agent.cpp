@@ -265,7 +265,8 @@ int CAgent::logicalMEId_to_Index(eLogicalMEId id) {
     int i = static_cast<int>(id);
     if (i >= 0 && i <= 4)
         return i;
-    return i == 10 ? 5 : 0;
+    // An unknown M/E must not aim at the first one.
+    return i == 10 ? 5 : kNoMEIndex;
 }
 
 // Start-up and frame queries

@@ -107,6 +107,9 @@ public:
     // Logical M/E numbering: ME1, ME2, ME3, PGM, ME4, eDPM, VPE1 to VPE5.
     static eLogicalMEId getNextLogicalMEId(eLogicalMEId id);
     static eLogicalMEId index_to_LogicalMEId(int index);
+    // The M/E index 0 to 5 of ME1 to ME4, PGM and the eDPM; kNoMEIndex for
+    // any other M/E.
+    static constexpr int kNoMEIndex = -1;
     static int logicalMEId_to_Index(eLogicalMEId id);
 
     // Start-up and frame queries (resource manager).

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "core/SuiteContainer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "suites/MEAcquisitionMap.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace {
@@ -145,15 +148,44 @@ int CResourceSources::getEngSrcForLogicalSource(int alias, SuiteIDType suite) co
                : 0;
 }
 
+CSourceAliases* CResourceSources::getSourceAliases(SuiteIDType suite) const {
+    if (!isSuite(suite))
+        return nullptr;
+    CSuiteContainer* container = mpSuiteContainer[suite];
+    CSuiteProfile* profile = container ? container->getSuiteProfilePtr() : nullptr;
+    return profile ? profile->getSourceAliases() : nullptr;
+}
+
+// The table is kept twice: the suite's source remapping and its profile's
+// aliases, which the panels see.
+template <class L, class P>
+void CResourceSources::mapInSuite(SuiteIDType suite, L logical, P physical, const char* caller) {
+    if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, caller))
+        map->forceWBSourceForLogicalSourceTable(logical, physical);
+    if (CSourceAliases* aliases = getSourceAliases(isSuite(suite) ? suite : kSuite1))
+        aliases->mapLogicalToPhysical(logical, physical);
+}
+
+template <class P>
+void CResourceSources::unmapInBothSuites(P physical) {
+    for (int s = 0; s < kNumSuites; ++s) {
+        const auto suite = static_cast<SuiteIDType>(s);
+        if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, ""))
+            map->removeMappingToWB(physical);
+        if (CSourceAliases* aliases = getSourceAliases(suite))
+            aliases->removeMapToPhysical(physical);
+    }
+}
+
 void CResourceSources::initWBSourceForLogicalSourceTable() {
     for (int s = 0; s < kNumSuites; ++s) {
-        CSuiteSourceRemapping* map = getSuiteSourceRemapping(static_cast<SuiteIDType>(s), "");
-        if (!map)
-            continue;
+        const auto suite = static_cast<SuiteIDType>(s);
         for (int g = 0; g < kNumBkgdGens; ++g)
-            map->forceWBSourceForLogicalSourceTable(static_cast<BkgdGenIDType>(g),
-                                                    static_cast<BkgdGenIDType>(-1));
-        for (int o = 1; o <= kNumImageStoreOutputs; ++o)
+            mapInSuite(suite, static_cast<BkgdGenIDType>(g), static_cast<BkgdGenIDType>(-1), "");
+        // The image store aliases keep their own outputs: no image store
+        // channel of this frame maps them yet.
+        CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, "");
+        for (int o = 1; map && o <= kNumImageStoreOutputs; ++o)
             map->forceWBSourceForLogicalSourceTable(static_cast<eImageStoreOutputType>(o),
                                                     static_cast<eImageStoreOutputType>(0));
     }
@@ -161,51 +193,50 @@ void CResourceSources::initWBSourceForLogicalSourceTable() {
 
 void CResourceSources::forceWBSourceForLogicalSourceTable(SuiteIDType suite, eLogicalMEId logical,
                                                           ePhysicalMEId physical) {
-    if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, "getSuiteSourceRemapping"))
-        map->forceWBSourceForLogicalSourceTable(logical, physical);
+    mapInSuite(suite, logical, physical, "getSuiteSourceRemapping");
+}
+
+void CResourceSources::updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite,
+                                                                        ePhysicalMEId physical) {
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    eLogicalMEId logical = kLogicalMENone;
+    SuiteIDType holder = kSystemSuite;
+    if (map && map->getAcquiredLogicalMEID(physical, logical, holder))
+        forceWBSourceForLogicalSourceTable(suite, logical, physical);
+    else
+        std::printf("ERR: CSysResourceMgr::updateWBSo... called for non-assigned M/E %d\n",
+                    static_cast<int>(physical));
+    setOutputMapChanged();
 }
 
 void CResourceSources::updateWBSourceForLogicalSourceTableForAssignment(
     SuiteIDType suite, eImageStoreOutputType logical, eImageStoreOutputType physical) {
-    if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, "getSuiteSourceRemapping"))
-        map->forceWBSourceForLogicalSourceTable(logical, physical);
+    mapInSuite(suite, logical, physical, "getSuiteSourceRemapping");
     setOutputMapChanged();
 }
 
 void CResourceSources::updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite,
                                                                         BkgdGenIDType logical,
                                                                         BkgdGenIDType physical) {
-    if (CSuiteSourceRemapping* map = getSuiteSourceRemapping(suite, "getSuiteSourceRemapping"))
-        map->forceWBSourceForLogicalSourceTable(logical, physical);
+    mapInSuite(suite, logical, physical, "getSuiteSourceRemapping");
     setOutputMapChanged();
 }
 
-namespace {
-template <class T>
-void releaseInBothSuites(const CResourceSources& sources, T physical) {
-    for (int s = 0; s < CResourceSources::kNumSuites; ++s) {
-        if (CSuiteSourceRemapping* map =
-                sources.getSuiteSourceRemapping(static_cast<SuiteIDType>(s), ""))
-            map->removeMappingToWB(physical);
-    }
-}
-}  // namespace
-
 void CResourceSources::updateWBSourceForLogicalSourceTableForReleasing(
     eImageStoreOutputType physical) {
-    releaseInBothSuites(*this, physical);
+    unmapInBothSuites(physical);
     setOutputMapChanged();
 }
 
 void CResourceSources::updateWBSourceForLogicalSourceTableForReleasing(BkgdGenIDType physical) {
     if (static_cast<int>(physical) >= 0)
-        releaseInBothSuites(*this, physical);
+        unmapInBothSuites(physical);
     setOutputMapChanged();
 }
 
 void CResourceSources::updateWBSourceForLogicalSourceTableForReleasing(ePhysicalMEId physical) {
     if (static_cast<int>(physical) >= 0 && static_cast<int>(physical) < kNumPhysicalMEs)
-        releaseInBothSuites(*this, physical);
+        unmapInBothSuites(physical);
     else
         std::printf("ERR: CSuiteSourceRemapping::removeMappingToWBME %d\n",
                     static_cast<int>(physical));

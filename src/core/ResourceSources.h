@@ -12,6 +12,7 @@
 class CXptBus;
 class CSuiteContainer;
 class CSuiteSourceRemapping;
+class CSourceAliases;
 class CFrFeatureAuxVVKBus;
 class CKeyedSourceConfigIF;
 
@@ -67,10 +68,17 @@ public:
     // Suites outside 0 and 1 print the caller's error and use suite 0's.
     CSuiteSourceRemapping* getSuiteSourceRemapping(SuiteIDType suite, const char* caller) const;
     int getEngSrcForLogicalSource(int alias, SuiteIDType suite) const;
+    // The suite profile's aliases of suite 0 or 1; null for any other.
+    CSourceAliases* getSourceAliases(SuiteIDType suite) const;
 
+    // Each mapping reaches both the suite's source remapping and its
+    // aliases.
     void initWBSourceForLogicalSourceTable();
     void forceWBSourceForLogicalSourceTable(SuiteIDType suite, eLogicalMEId logical,
                                             ePhysicalMEId physical);
+    // The logical M/E that holds the physical one now takes its outputs.
+    void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite,
+                                                          ePhysicalMEId physical);
     void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite,
                                                           eImageStoreOutputType logical,
                                                           eImageStoreOutputType physical);
@@ -84,6 +92,11 @@ public:
     bool getAndClearOutputMapChanged() { return mOutputMapChanged.exchange(false); }
 
 private:
+    template <class L, class P>
+    void mapInSuite(SuiteIDType suite, L logical, P physical, const char* caller);
+    template <class P>
+    void unmapInBothSuites(P physical);
+
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
     std::atomic<bool> mOutputMapChanged{true};
 };

@@ -316,6 +316,24 @@ TEST_F(SourceAliasesTest, TheSectionComesBackAndAFileCannotMoveOrOverrunTheTable
     EXPECT_EQ(mTable->getEngSource(12), 30);
 }
 
+TEST_F(SourceAliasesTest, AFileWithoutAFixedAliasKeepsItsResource) {
+    // A first model's file, for one, has no items past 250.
+    mTable->mapLogicalToPhysical(static_cast<eLogicalMEId>(0), static_cast<ePhysicalMEId>(2));
+    ASSERT_TRUE(edit(701, 0, 0, "Main"));
+    std::string text = saveSection(*mTable);
+    for (unsigned alias : {701u, 745u}) {
+        const size_t at = text.find("<Item ID=\"" + std::to_string(alias) + "\"");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find("</Item>", at) + 7 - at);
+    }
+    loadSection(*mTable, text);
+    // The names go back to their defaults, the video stays the M/E's.
+    EXPECT_EQ(mTable->getSrcName(701), "M1 A");
+    EXPECT_EQ(mTable->getEngSource(701), 342);
+    EXPECT_EQ(mTable->getEngSource(702), 343);
+    EXPECT_EQ(mTable->getEngSource(745), 301);
+}
+
 TEST_F(SourceAliasesTest, AFirstModelFileIsTakenOver) {
     std::string text = saveSection(*mTable);
     const size_t ns = text.find("VORQUILLA");

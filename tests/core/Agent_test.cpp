@@ -25,7 +25,7 @@ TEST(Agent, LogicalMENumbering) {
     const struct {
         int id;
         int index;
-    } ids[] = {{0, 0}, {3, 3}, {10, 5}, {11, 0}, {-1, 0}};
+    } ids[] = {{0, 0}, {3, 3}, {4, 4}, {10, 5}, {11, -1}, {5, -1}, {-1, -1}, {255, -1}};
     for (const auto& c : ids)
         EXPECT_EQ(CAgent::logicalMEId_to_Index(static_cast<eLogicalMEId>(c.id)), c.index) << c.id;
 }

@@ -9,6 +9,7 @@
 
 #include "core/FeatureBase.h"
 #include "core/SysResourceMgr.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/SynchronizationObject.h"
 
 inline SuiteIDType suiteOf(int s) {
@@ -16,6 +17,18 @@ inline SuiteIDType suiteOf(int s) {
 }
 inline CtrlSurfaceIndex surfaceOf(int s) {
     return static_cast<CtrlSurfaceIndex>(s);
+}
+
+// The list records of the acquisition lists, for tests that change
+// acquisitions.
+inline void registerAcquisitionListRecords() {
+    auto once = [](CListItem* item) {
+        if (CListItemFactory::getInstance()->registerListItem(*item) == 1)
+            delete item;
+    };
+    once(new CListItemSuiteAssign());
+    once(new CListItemUInt32Pair());
+    once(new CListItemSuiteAcquiredMEs());
 }
 
 class CoreFrameTest : public testing::Test {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CoreTestFrame.h"
+#include "config/SourceAliases.h"
 #include "core/Agent.h"
 #include "core/DelayedCplQueue.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "panellink/CPISetData.h"
+#include "suites/AcquisitionManager.h"
+#include "suites/BkgdGenAcquisitionMap.h"
+#include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
 
 TEST(ResourceSources, OutputNumbersMapToTheirBusAndSide) {
@@ -121,7 +127,9 @@ TEST_F(ResourceMgrSources, StartUpClearsGeneratorsAndImageStoreOutputsInBothSuit
     for (SuiteIDType s : {kSuite1, kSuite2}) {
         CSuiteSourceRemapping* map = mMgr->getSuiteSourceRemapping(s);
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(745)), 304);
+        // Suite 1 then acquires both generators.
+        EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(745)),
+                  s == kSuite1 ? 301 : 304);
         EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(766)), 304);
         EXPECT_EQ(map->getEngSrcMappedToLogicalSource(static_cast<eAliasID>(741)), 303);
     }
@@ -160,4 +168,93 @@ TEST_F(ResourceMgrSources, QueuedSetsReplayThroughTheChainWithinTwoFields) {
         mMgr->doDelayedCplQueueProcessing();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(queue->isQueueEmpty());
+}
+
+// ---- The suites' fixed aliases follow the acquisitions
+
+namespace {
+
+struct AliasShows {
+    unsigned short alias;
+    unsigned short suite1;
+    unsigned short suite2;
+};
+
+CDeviceID meOf(eLogicalMEId logical) {
+    return CPhysicalME::logicalMEDevice(logical);
+}
+CDeviceID slot(int n) {
+    return CDeviceID(static_cast<ePhysicalMEId>(n));
+}
+CDeviceID generator(int n) {
+    return CPhysicalBkgdGen::deviceOf(static_cast<BkgdGenIDType>(n));
+}
+
+}  // namespace
+
+class ResourceMgrFixedAliases : public CoreFrameTest {
+protected:
+    void SetUp() override {
+        registerAcquisitionListRecords();
+        CoreFrameTest::SetUp();
+    }
+    // What each suite's aliases show the panels.
+    void expectShown(const std::vector<AliasShows>& rows) {
+        for (const AliasShows& r : rows) {
+            SCOPED_TRACE(r.alias);
+            for (SuiteIDType s : {kSuite1, kSuite2}) {
+                CSourceAliases* aliases = mMgr->getSources().getSourceAliases(s);
+                ASSERT_NE(aliases, nullptr);
+                EXPECT_EQ(aliases->getEngSource(r.alias), s == kSuite1 ? r.suite1 : r.suite2)
+                    << "suite value " << s;
+            }
+        }
+    }
+    unsigned short remapped(SuiteIDType suite, int alias) {
+        return static_cast<unsigned short>(
+            mMgr->getSuiteSourceRemapping(suite)->getEngSrcMappedToLogicalSource(
+                static_cast<eAliasID>(alias)));
+    }
+};
+
+TEST_F(ResourceMgrFixedAliases, StartUpPointsSuiteOnesAliasesAtItsMEsAndGenerators) {
+    // ME1 on ME-A1, ME2 on ME-A2, ME3 on ME-B1, ME4 on ME-B2, PGM on ME-CT;
+    // suite 2 holds nothing.
+    expectShown({{701, 328, 0},
+                 {707, 334, 0},
+                 {708, 335, 0},
+                 {715, 342, 0},
+                 {722, 349, 0},
+                 {728, 355, 0},
+                 {729, 356, 0},
+                 {735, 362, 0},
+                 {745, 301, 0},
+                 {746, 302, 0}});
+    // The source remapping agrees; it has black for a generator it lacks.
+    EXPECT_EQ(remapped(kSuite1, 701), 328);
+    EXPECT_EQ(remapped(kSuite1, 746), 302);
+    EXPECT_EQ(remapped(kSuite2, 701), 0);
+    EXPECT_EQ(remapped(kSuite2, 745), 304);
+    EXPECT_EQ(mMgr->getSources().getSourceAliases(kSystemSuite), nullptr);
+}
+
+TEST_F(ResourceMgrFixedAliases, ReleasedAndMovedResourcesMoveTheirAliases) {
+    CAcquisitionManager* acq = CAcquisitionManager::getInstance();
+    ASSERT_NE(acq, nullptr);
+    // ME-A1 goes from suite 1's ME1 to suite 2's ME1.
+    ASSERT_TRUE(acq->releaseResource(meOf(kLogicalME1), kSuite1));
+    expectShown({{701, 0, 0}, {707, 0, 0}, {708, 335, 0}});
+    ASSERT_TRUE(acq->acquireResource(meOf(kLogicalME1), kSuite2, slot(0)));
+    expectShown({{701, 0, 328}, {707, 0, 334}});
+    EXPECT_EQ(remapped(kSuite1, 701), 304);
+    EXPECT_EQ(remapped(kSuite2, 701), 328);
+    // Suite 1's ME1 takes an unassigned slot.
+    ASSERT_TRUE(acq->acquireResource(meOf(kLogicalME1), kSuite1, slot(5)));
+    expectShown({{701, 363, 328}, {707, 369, 334}});
+    // Generator 2 goes to suite 2 as its generator 1.
+    ASSERT_TRUE(acq->releaseResource(generator(1), kSuite1));
+    expectShown({{745, 301, 0}, {746, 0, 0}});
+    ASSERT_TRUE(acq->acquireResource(generator(0), kSuite2, generator(1)));
+    expectShown({{745, 301, 302}, {746, 0, 0}});
+    EXPECT_TRUE(mMgr->getSources().getAndClearOutputMapChanged());
 }

@@ -32,6 +32,11 @@ TEST(EMemLevelInfoTest, LevelOfMEAndPartition) {
     EXPECT_EQ(CEMemLevelInfo::getEMemLevel(kLogicalMEeDPM, Part(0)), 5);
     EXPECT_EQ(CEMemLevelInfo::getEMemLevel(kLogicalMEeDPM, Part(1)), 30);
     EXPECT_EQ(CEMemLevelInfo::getEMemLevel(kLogicalME1, Part(0)), 0);
+    // An M/E without levels has none, not the first M/E's.
+    for (int me : {11, 5, -1})
+        EXPECT_EQ(CEMemLevelInfo::getEMemLevel(static_cast<eLogicalMEId>(me), Part(0)),
+                  kEMemLevelNoLevel)
+            << me;
     for (eLogicalMEId me : {kLogicalME1, kLogicalME4, kLogicalMEeDPM}) {
         EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(2)), kEMemLevelNoLevel);
         EXPECT_EQ(CEMemLevelInfo::getEMemLevel(me, Part(-1)), kEMemLevelNoLevel);

@@ -31,13 +31,6 @@ namespace {
 // The frame's own address: node 0, suite 1 surface A unless changed.
 const unsigned long kIp = 0x7F000001;
 
-template <class T>
-void registerPrototype() {
-    T* item = new T();
-    if (CListItemFactory::getInstance()->registerListItem(*item) == 1)
-        delete item;
-}
-
 unsigned long meDevice(eLogicalMEId logical) {
     return CPhysicalME::logicalMEDevice(logical).getID();
 }
@@ -66,9 +59,7 @@ void expectShownShares(CFrFeatureSysState& state, unsigned short iDPMs, unsigned
 class Acquisitions : public CoreFrameTest {
 protected:
     void SetUp() override {
-        registerPrototype<CListItemSuiteAssign>();
-        registerPrototype<CListItemUInt32Pair>();
-        registerPrototype<CListItemSuiteAcquiredMEs>();
+        registerAcquisitionListRecords();
         CoreFrameTest::SetUp();
         mMap = CMEAcquisitionMap::getInstance();
         mAcq = CAcquisitionManager::getInstance();

@@ -1,10 +1,12 @@
 // CFrFeatureBkgdGen: a suite's logical background generator. In this form
-// it only records whether a physical generator is acquired for it.
+// it only records which physical generator is acquired for it, and points
+// the suite's generator alias at it.
 #pragma once
 
 #include "core/FeatureBase.h"
 
 class ObjMap;
+class CResourceSources;
 
 class CFrFeatureBkgdGen : public CFeatureBase {
 public:
@@ -17,6 +19,11 @@ public:
     bool isAcquired() const { return mAcquired; }
 
 private:
+    void physicalAcquired(const CDeviceID& physical);
+    void physicalReleased();
+    CResourceSources* sources() const;
+
     ObjMap* mpObjMap;
     bool mAcquired;
+    BkgdGenIDType mPhysical = static_cast<BkgdGenIDType>(-1);
 };

@@ -97,6 +97,12 @@ bool CFrFeatureME::isEDPM() const {
     return mLogical == kLogicalMEeDPM;
 }
 
+void CFrFeatureME::releaseSlot(CSysResourceMgr& mgr) {
+    const auto slot = static_cast<ePhysicalMEId>(mPhysicalME);
+    mgr.unregisterAcquiredME(slot);
+    mgr.getSources().updateWBSourceForLogicalSourceTableForReleasing(slot);
+}
+
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
     CAgent* agent = getSysAgentPtr();
     CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
@@ -104,11 +110,16 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         case kIOCOpTypePhysicalAcquired: {
             short slot = -1;
             msg.getParamVal1(slot);
-            if (mgr && mPhysicalME >= 0 && mPhysicalME != slot)
-                mgr->unregisterAcquiredME(static_cast<ePhysicalMEId>(mPhysicalME));
+            const bool moved = slot != mPhysicalME;
+            if (mgr && mPhysicalME >= 0 && moved)
+                releaseSlot(*mgr);
             mPhysicalME = slot;
             if (mgr) {
                 mgr->registerAcquiredME(static_cast<ePhysicalMEId>(slot), this);
+                // The suite's fixed aliases of this M/E show the slot's outputs.
+                if (moved)
+                    mgr->getSources().updateWBSourceForLogicalSourceTableForAssignment(
+                        getFeatureSuiteID(), static_cast<ePhysicalMEId>(slot));
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             }
             if (mpLocalEMem && !mpLocalEMem->isAssigned())
@@ -118,7 +129,7 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         }
         case kIOCOpTypePhysicalReleased:
             if (mgr && mPhysicalME >= 0)
-                mgr->unregisterAcquiredME(static_cast<ePhysicalMEId>(mPhysicalME));
+                releaseSlot(*mgr);
             mPhysicalME = -1;
             if (mpLocalEMem)
                 mpLocalEMem->suiteRelease();

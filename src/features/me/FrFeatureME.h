@@ -12,6 +12,7 @@
 #include "ids/PhysicalMEId.h"
 
 class CAgent;
+class CSysResourceMgr;
 class ObjMap;
 class CSyncMutex;
 class CFrFeatureKeyer;
@@ -127,6 +128,10 @@ public:
     void updateEMemEnablesBasedOnMode();
 
 private:
+    // The acquired slot no longer has this M/E, nor the suites' aliases its
+    // outputs.
+    void releaseSlot(CSysResourceMgr& mgr);
+
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
     int mPhysicalME;

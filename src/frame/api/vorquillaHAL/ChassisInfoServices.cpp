@@ -282,8 +282,7 @@ bool CChassisInfoServices::setLineRateDetected(unsigned short code) {
 }
 
 bool CChassisInfoServices::getReferenceInput(unsigned short& input) {
-    input = kReferenceInputAnalog;
-    return true;
+    return storage()->getRefInputSelect(input);
 }
 
 bool CChassisInfoServices::setReferenceInput(unsigned short input) {

@@ -99,7 +99,7 @@ public:
     bool getDefinitionType(unsigned short& type);
     // Until the start-up keeps the detected line rate in the non-volatile
     // store, the stored line rate is the video mode chosen at start-up
-    // (false when none is), and the reference input is analog.
+    // (false when none is). The reference input is the stored one.
     bool getLineRateDetected(unsigned short& code);
     bool setLineRateDetected(unsigned short code);
     bool getReferenceInput(unsigned short& input);

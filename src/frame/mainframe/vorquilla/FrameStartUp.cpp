@@ -27,11 +27,13 @@ const bool isFrameSoftwareBetaBuild = false;
 
 const char* const kSimVideoModeSettingsFile = "C:\\ObSimVideoModeSettings.txt";
 
+// The names count frames: 1080i 59.94 and 50 are the 29.97 and 25 frame
+// modes, so that menu numbers 5 and 6 select what their labels say.
 const SimVideoMode kSimVideoModes[11] = {
     {"kVideoReference_525_5994Hz", 0},       {"kVideoReference_625_50Hz", 2},
     {"kVideoReference_720_5994to60Hz", 5},   {"kVideoReference_720_50Hz", 4},
-    {"kVideoReference_1080_5994to60Hz", 16}, {"kVideoReference_1080_50Hz", 15},
     {"kVideoReference_1080_2997to30Hz", 8},  {"kVideoReference_1080_25Hz", 7},
+    {"kVideoReference_1080_5994to60Hz", 16}, {"kVideoReference_1080_50Hz", 15},
     {"kVideoReference_1080_4795to48Hz", -1}, {"kVideoReference_1080_2397to24Hz", 11},
     {"kVideoReference_Undefined", -1},
 };

@@ -292,6 +292,15 @@ TEST_F(ChassisInfo, ReferenceInformationIsInitialisedOnce) {
     EXPECT_EQ(code, 0x400);
 }
 
+TEST_F(ChassisInfo, TheReferenceInputReadsBackWhatWasStored) {
+    for (unsigned short input : {2, 1, 0}) {
+        ASSERT_TRUE(mInfo.setReferenceInput(input));
+        unsigned short read = 9;
+        EXPECT_TRUE(mInfo.getReferenceInput(read));
+        EXPECT_EQ(read, input);
+    }
+}
+
 TEST_F(ChassisInfo, BootSwitchFunctions) {
     ControllerBoardMiscStatus::bootSwitchSet(0x01);  // S1 at start-up
     mInfo.bootSwitchBootTimeValueSave();

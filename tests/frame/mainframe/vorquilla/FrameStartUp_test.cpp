@@ -91,14 +91,13 @@ TEST_F(SettingsFile, MenuChoicesAndTheWrittenFileReadBack) {
         const char* name;
         int16_t code;
     } cases[] = {
-        {"5\n", "kVideoReference_1080_5994to60Hz", 16},
-        {"7\n", "kVideoReference_1080_2997to30Hz", 8},
-        {"9\n", "kVideoReference_1080_4795to48Hz", -1},
-        {"1\n", "kVideoReference_525_5994Hz", 0},
-        {"0\n", "kVideoReference_Undefined", -1},
-        {"11\n", "kVideoReference_Undefined", -1},
-        {"-3\n", "kVideoReference_Undefined", -1},
-        {"word\n", "kVideoReference_Undefined", -1},
+        // Each shown label selects the mode it names: [5] 1080i 59.94, [6]
+        // 1080i 50; the 1080p modes follow unlisted.
+        {"5\n", "kVideoReference_1080_2997to30Hz", 8},  {"6\n", "kVideoReference_1080_25Hz", 7},
+        {"7\n", "kVideoReference_1080_5994to60Hz", 16}, {"8\n", "kVideoReference_1080_50Hz", 15},
+        {"9\n", "kVideoReference_1080_4795to48Hz", -1}, {"1\n", "kVideoReference_525_5994Hz", 0},
+        {"0\n", "kVideoReference_Undefined", -1},       {"11\n", "kVideoReference_Undefined", -1},
+        {"-3\n", "kVideoReference_Undefined", -1},      {"word\n", "kVideoReference_Undefined", -1},
         {"", "kVideoReference_Undefined", -1},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,8 @@ TEST_F(FrameSimVideoMode, TheChosenModeIsTheOperatingMode) {
         {"1", "eeprom linerate = 0x83\n", "Frame Op Mode 525i 29.97Hz : Ref Sync 525i 29.97Hz\n"},
         {"2", "eeprom linerate = 0x86\n", "Frame Op Mode 625i 25Hz : Ref Sync 625i 25Hz\n"},
         {"3", "eeprom linerate = 0x421\n", "Frame Op Mode 720p 59.94Hz : Ref Sync 720p 59.94Hz\n"},
-        {"6", "eeprom linerate = 0x4a4\n", "Frame Op Mode 1080p 50Hz : Ref Sync 1080p 50Hz\n"},
+        {"6", "eeprom linerate = 0x484\n", "Frame Op Mode 1080i 25Hz : Ref Sync 1080i 25Hz\n"},
+        {"8", "eeprom linerate = 0x4a4\n", "Frame Op Mode 1080p 50Hz : Ref Sync 1080p 50Hz\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuNumber);

@@ -117,7 +117,7 @@ TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
         ASSERT_TRUE(sim.started());
         ASSERT_TRUE(sim.waitFor("[5] 1080i - 59.94Hz/60Hz\t[6] 1080i - 50Hz\n> ")) << sim.out();
         sim.send("5");
-        ASSERT_TRUE(sim.waitFor("Video Operating Mode Selected: kVideoReference_1080_5994to60Hz\n" +
+        ASSERT_TRUE(sim.waitFor("Video Operating Mode Selected: kVideoReference_1080_2997to30Hz\n" +
                                 std::string(30, '=') + "\n"))
             << sim.out();
         ASSERT_TRUE(sim.waitFor(kStarted));
@@ -128,7 +128,7 @@ TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
     ASSERT_EQ(lines.size(), 13u) << content;
-    EXPECT_EQ(lines[12], "kVideoReference_1080_5994to60Hz");
+    EXPECT_EQ(lines[12], "kVideoReference_1080_2997to30Hz");
 
     // The next start reads the file and shows no menu.
     FrameSim again(mDisk, {});
