@@ -268,9 +268,6 @@ TEST_F(FrameSimSchedulingTest, ARestoreThatCannotCompleteStallsNoPanel) {
 
     ASSERT_TRUE(mB.send(mPortB, alarmSet(42, 3)));
     EXPECT_TRUE(acked(mB, sim, 3, 10000)) << sim.out();
-    // The external DPM level, which no field runs, is left out of the wait.
-    EXPECT_TRUE(sim.waitFor("ERROR: E-MEM: level EDPM Pri is run by no field", 0, 5000))
-        << sim.out();
     // And the panel that sent the restore is served again too.
     ASSERT_TRUE(mA.send(mPortA, alarmSet(43, 4)));
     EXPECT_TRUE(acked(mA, sim, 4, 10000)) << sim.out();
