@@ -127,6 +127,9 @@ public:
     void groupAllstop() override { CEMemLevel::groupAllstop(); }
     void groupAllstopPost() override { CEMemLevel::groupAllstopPost(); }
     bool isSynchronousOpComplete() override { return CEMemLevel::isSynchronousOpComplete(); }
+    // The external DPM levels are run by the external DPM portal's proxies,
+    // which this frame does not build: no field runs them.
+    bool isRunByField() const override { return !isEDPMLevel(); }
     const CEmptyBits& getAvailableRegisters() const override {
         return CEMemLevel::getAvailableRegisters();
     }

@@ -189,12 +189,12 @@ void CEMemGroupOfLevels::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
 
 void CEMemGroupOfLevels::clearWBCmd(eClearWorkBuffer mode, bool allLevels) {
     localClearWBCmd(mode, allLevels, nullptr);
-    waitForSynchronousOp();
+    waitForSynchronousOp("clear work buffer");
 }
 
 void CEMemGroupOfLevels::restoreWBCmd() {
     localRestoreWBCmd(nullptr);
-    waitForSynchronousOp();
+    waitForSynchronousOp("restore work buffer");
 }
 
 void CEMemGroupOfLevels::localClearWBCmd(eClearWorkBuffer mode, bool allLevels,
@@ -341,12 +341,12 @@ void CEMemGroupOfLevels::lockRegCmd(const CEMemRegisterID& first, const CEMemReg
 
 void CEMemGroupOfLevels::runEffCmd(CtrlSurfaceIndex surface, bool) {
     localRunEffCmd(surface, isRunInReverse(), nullptr);
-    waitForSynchronousOp();
+    waitForSynchronousOp("run");
 }
 
 void CEMemGroupOfLevels::rewindEffCmd(bool) {
     localRewindEffCmd(isRunInReverse(), nullptr);
-    waitForSynchronousOp();
+    waitForSynchronousOp("rewind");
 }
 
 void CEMemGroupOfLevels::localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
@@ -446,6 +446,17 @@ bool CEMemGroupOfLevels::isSynchronousOpComplete() {
         CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));
         if (!l || l->isSynchronousOpComplete())
             continue;
+        if (!l->isRunByField()) {
+            // Its command would never complete: it is left out, said once.
+            const int id = static_cast<int>(l->getLevelIDValue());
+            const uint64_t bit = id >= 0 && id < 64 ? uint64_t{1} << id : 0;
+            if (bit != 0 && !(mUnrunLevelsReported & bit)) {
+                mUnrunLevelsReported |= bit;
+                printf("ERROR: E-MEM: level %s is run by no field; commands do not wait for it\n",
+                       l->getLevelCStr());
+            }
+            continue;
+        }
         complete = false;
         if (mDebugMonitoring)
             printf("\nisSynchronousOpComplete() Level:%sState: %s\n", l->getLevelCStr(),
@@ -454,12 +465,22 @@ bool CEMemGroupOfLevels::isSynchronousOpComplete() {
     return complete;
 }
 
-void CEMemGroupOfLevels::waitForSynchronousOp() {
-    if (!mpMaster)
-        return;
-    do {
-        mpMaster->waitForSync(16);
-    } while (!isSynchronousOpComplete());
+bool CEMemGroupOfLevels::waitForSynchronousOp(const char* command) {
+    return waitForSynchronousOp(command, [] { return true; });
+}
+
+void CEMemGroupOfLevels::reportIncompleteOp(const char* command) {
+    std::string levels;
+    for (auto& e : mEnables.walk()) {
+        if (!e.second || !static_cast<bool>(*e.second))
+            continue;
+        CEMemGroupLevelIF* l = mpMaster->lookup(CEMemEnables::translateKey(e.first));
+        if (!l || l->isSynchronousOpComplete() || !l->isRunByField())
+            continue;
+        levels += std::string(" ") + l->getLevelCStr() + " (" + l->getSeqStateText() + ")";
+    }
+    printf("ERROR: E-MEM: %s not complete after %d waits for the levels, given up:%s\n", command,
+           kSynchronousOpWaits, levels.empty() ? " (the fields)" : levels.c_str());
 }
 
 // ---- Recall

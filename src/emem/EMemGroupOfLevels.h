@@ -84,6 +84,9 @@ public:
     virtual void groupAllstop() = 0;
     virtual void groupAllstopPost() = 0;
     virtual bool isSynchronousOpComplete() = 0;
+    // False for a level no field runs (so no command of it ever completes):
+    // the commands do not wait for it.
+    virtual bool isRunByField() const { return true; }
 
     // Status.
     virtual CEMemRegisterID getRegNum() const = 0;
@@ -151,6 +154,10 @@ public:
 
 class CEMemGroupOfLevels : public CEMemCPLRegParser {
 public:
+    // How often a command waits for its levels (each wait at most 16 ms, or
+    // one field) before it gives them up: a few seconds, where a command
+    // needs a field or two.
+    static constexpr int kSynchronousOpWaits = 200;
     static constexpr float kNoTimeCursor = 100000.0f;
     static constexpr unsigned short kNoRegister = 1023;
 
@@ -226,6 +233,8 @@ public:
                            bool checkCurrent);
     // Every enabled level has finished the pending synchronous operation.
     bool isSynchronousOpComplete();
+    // Names the enabled levels that have not completed the command.
+    void reportIncompleteOp(const char* command);
     // Every register of the range, wrapping past 999.
     void markRegsDirty(const CEMemRegisterID& first, const CEMemRegisterID& last);
 
@@ -318,7 +327,12 @@ protected:
     void groupRunLevels(CtrlSurfaceIndex surface, bool reverse, unsigned long startID,
                         CEMemGroupExternalPortalIF* external);
     void groupRunLevelsPost(CEMemGroupExternalPortalIF* external);
-    void waitForSynchronousOp();
+    // Waits until every enabled level the fields run has completed the
+    // command and, when given, done() holds; false, and the levels not
+    // complete named, when that takes more than kSynchronousOpWaits waits.
+    bool waitForSynchronousOp(const char* command = "command");
+    template <class Done>
+    bool waitForSynchronousOp(const char* command, Done&& done);
     bool isMasterPortal() const { return getPortalID() == 6; }
 
     // The visiting rules. A: enabled, found by lookup, ok to process.
@@ -365,7 +379,22 @@ private:
     ObjMap* mpObjMap;
     bool mDebugMonitoring = false;
     int mLevelBeingRecalled = 33;
+    // The levels no field runs that were said to be left out of the waits.
+    uint64_t mUnrunLevelsReported = 0;
 };
+
+template <class Done>
+bool CEMemGroupOfLevels::waitForSynchronousOp(const char* command, Done&& done) {
+    if (!mpMaster)
+        return true;
+    for (int waits = 0; waits < kSynchronousOpWaits; ++waits) {
+        mpMaster->waitForSync(16);
+        if (isSynchronousOpComplete() && done())
+            return true;
+    }
+    reportIncompleteOp(command);
+    return false;
+}
 
 template <class Fn>
 void CEMemGroupOfLevels::forEachRuleA(Fn&& fn) {

@@ -147,7 +147,7 @@ public:
     void localAllstop(CEMemGroupExternalPortalIF* external);
     // Repeats the master's 16 ms wait until every enabled level reports the
     // command complete.
-    void waitForFieldTask();
+    void waitForFieldTask(const char* command);
 
     // ---- Keyframe edits on the delegated levels (0 or -1)
     int addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, float shift,

@@ -13,8 +13,8 @@
 
 // ---- Waiting for the field task
 
-void CEMemPortal::waitForFieldTask() {
-    waitForSynchronousOp();
+void CEMemPortal::waitForFieldTask(const char* command) {
+    waitForSynchronousOp(command);
 }
 
 // ---- Learn and recall
@@ -41,10 +41,10 @@ eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequen
     // The start ID may have been submitted after the running field took the
     // ready ones: the levels then start in the next field, so while fields
     // run the recall is done only after that one.
-    do {
-        mpPortalMaster->waitForSync(16);
-    } while (!isSynchronousOpComplete() || (mpPortalMaster->getEMemFieldCount() > submittedIn &&
-                                            mpPortalMaster->getEMemFieldCount() < submittedIn + 2));
+    waitForSynchronousOp("recall", [&] {
+        const unsigned long fields = mpPortalMaster->getEMemFieldCount();
+        return fields <= submittedIn || fields >= submittedIn + 2;
+    });
     postRecallRegisterEnables();
     return kEMemCmdDone;
 }
@@ -84,14 +84,14 @@ void CEMemPortal::clearWBCmd(eClearWorkBuffer mode, bool flag) {
     if (!mpPortalMaster)
         return;
     localClearWBCmd(mode, flag, getExternalEMemPortal());
-    waitForFieldTask();
+    waitForFieldTask("clear work buffer");
 }
 
 void CEMemPortal::restoreWBCmd() {
     if (!mpPortalMaster)
         return;
     localRestoreWBCmd(getExternalEMemPortal());
-    waitForFieldTask();
+    waitForFieldTask("restore work buffer");
 }
 
 // ---- Run, rewind, cancels, all stop
@@ -100,14 +100,14 @@ void CEMemPortal::runEffCmd(CtrlSurfaceIndex surface, bool) {
     if (!mpPortalMaster)
         return;
     localRunEffCmd(surface, isRunInReverse(), getExternalEMemPortal());
-    waitForFieldTask();
+    waitForFieldTask("run");
 }
 
 void CEMemPortal::rewindEffCmd(bool) {
     if (!mpPortalMaster)
         return;
     localRewindEffCmd(isRunInReverse(), getExternalEMemPortal());
-    waitForFieldTask();
+    waitForFieldTask("rewind");
 }
 
 void CEMemPortal::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external) {

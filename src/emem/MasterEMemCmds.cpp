@@ -106,10 +106,10 @@ eEMemCmdStatus CFrFeatureMasterEMem::recallRegCmd(const CEMemRegisterID& reg, bo
     // The start ID may have been submitted after this field took the ready
     // ones: while fields run, the recall is done only after the next one.
     const unsigned long submittedIn = getEMemFieldCount();
-    do {
-        waitForSync(16);
-    } while (!isSynchronousOpComplete() ||
-             (getEMemFieldCount() > submittedIn && getEMemFieldCount() < submittedIn + 2));
+    waitForSynchronousOp("recall", [&] {
+        const unsigned long fields = getEMemFieldCount();
+        return fields <= submittedIn || fields >= submittedIn + 2;
+    });
     postRecallRegisterEnables();
     return result;
 }
@@ -133,9 +133,7 @@ void CFrFeatureMasterEMem::clearWBCmd(eClearWorkBuffer mode, bool flag) {
     getMasterTimeline().enableRefresh();
     getMasterTimeline().refresh(true, false);
     allowUpdateStatus(true);
-    do {
-        waitForSync(16);
-    } while (!isSynchronousOpComplete());
+    waitForSynchronousOp("clear work buffer");
     updateStatus();
 }
 

@@ -137,6 +137,8 @@ CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* schedul
       mpScheduler(scheduler),
       mCPID(cpid),
       mpTransport(nullptr),
+      mReceiveGate(*this),
+      mHoldoffs(0),
       mpPoolEntry(nullptr),
       mReport("CCPLConnection"),
       mInstanceID(mInstanceIDCount.fetch_add(1)),
@@ -158,6 +160,7 @@ CCPLConnection::CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* schedul
                        mInstanceID);
     } else {
         mpTransport->setConnection(this);
+        mpTransport->setReceiveGate(&mReceiveGate);
     }
     enterReleaseList();
     mIssueFifo.open(kIssueFifoSize);
@@ -260,7 +263,9 @@ bool CCPLConnection::startConnection(sockaddr_in* peer, unsigned short localPort
     mpTransport->setRecvTimeout(kRecvTimeoutMs);
     mpTransport->setSendTimeout(kSendTimeoutMs);
     mpTransport->setSendRetryCount(kSendRetryCount);
-    if (!mRecvPool.allocateList(kRecvBufferCount, kRecvBufferSize)) {
+    // Made once: a buffer the last panel's messages still hold comes back
+    // by itself, so the free queue is never rebuilt under it.
+    if (mRecvPool.getCount() == 0 && !mRecvPool.allocateList(kRecvBufferCount, kRecvBufferSize)) {
         mReport.report(kReportError,
                        "CCPLConnection[%d]::startConnection(): Could not create buffer pool.",
                        mInstanceID);
@@ -332,7 +337,44 @@ void CCPLConnection::tearDownConnection() {
     }
 }
 
+bool CCPLConnection::CReceiveGate::admit(const unsigned char* payload, long length) {
+    CCPLConnection& c = mConnection;
+    if (c.mpScheduler == nullptr || length <= 0 ||
+        c.mpScheduler->reserveRoom(c.mpTransport, payload, static_cast<unsigned long>(length))) {
+        return true;
+    }
+    ++c.mHoldoffs;
+    if (c.mHoldoffs == 1 || c.mHoldoffs % kLossReportStep == 0) {
+        c.mReport.report(kReportWarning,
+                         "CPLConnection[%d]::run(): CPLScheduler buffer full, %s held off (%ld "
+                         "times)",
+                         c.mInstanceID, c.peerText().c_str(), c.mHoldoffs);
+    }
+    return false;
+}
+
+void CCPLConnection::dropQueuedMessages() {
+    if (mpScheduler == nullptr || mpTransport == nullptr) {
+        return;
+    }
+    // Its receive buffers go back to the pool for the next panel: none of
+    // them may still be queued or read by a dispatch.
+    const long dropped = mpScheduler->dropConnection(mpTransport, kDispatchDrainMs);
+    if (dropped < 0) {
+        mReport.report(kReportError,
+                       "CCPLConnection[%d]: a message of %s is still being dispatched after %ld "
+                       "ms",
+                       mInstanceID, peerText().c_str(), kDispatchDrainMs);
+    } else if (dropped > 0) {
+        mReport.report(kReportWarning,
+                       "CCPLConnection[%d]: %ld queued messages of %s dropped at tear-down",
+                       mInstanceID, dropped, peerText().c_str());
+    }
+}
+
 void CCPLConnection::returnConnectionToPool() {
+    // Before the pool mutex: a dispatch being waited for may need it.
+    dropQueuedMessages();
     {
         CSyncLock lock(mSyncObject());
         if (mpPoolEntry == nullptr) {
@@ -352,7 +394,6 @@ void CCPLConnection::returnConnectionToPool() {
         if (mpTransport != nullptr) {
             mpTransport->close();
         }
-        mRecvPool.freeAll();
         if (mpRemoval != nullptr) {
             mpRemoval->removeConnection(mCPID);
         }
@@ -404,6 +445,7 @@ void CCPLConnection::run() {
             return;
         }
         mIssuesPushed.store(0);
+        mHoldoffs = 0;
         mDebugIssueFifoOverflowCnt.store(0);
         mDebugIssueOverflowNow.store(false);
         // A connection from the pool serves a new panel: a write that failed
@@ -470,6 +512,10 @@ void CCPLConnection::run() {
                 mReport.report(kReportError, "CPLConnection[%d]::run(): Comms read error %ld",
                                mInstanceID, n);
                 CLinkedBufferPool::freeBuffer(buffer);
+                // A block admitted but not delivered holds no room.
+                if (mpScheduler != nullptr) {
+                    mpScheduler->cancelReservation(mpTransport);
+                }
             }
         }
         mStopThread.store(true);

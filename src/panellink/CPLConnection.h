@@ -16,6 +16,7 @@
 
 #include "panellink/LinkedBufferPool.h"
 #include "panellink/NetworkConn.h"
+#include "panellink/RDPConn.h"
 #include "runtime/OneReaderFifo.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/Thread.h"
@@ -23,7 +24,6 @@
 class CCPLConnection;
 class CCPLScheduler;
 class CPLConnRemovalIF;
-class CRDPConn;
 class CMenuCallbacks;
 class CSyncMutex;
 
@@ -85,6 +85,9 @@ public:
     static constexpr long kIssuePacketSize = 1024;
     static constexpr long kLossReportStep = 550;
     static constexpr int kLossReportBudget = 50;
+    // How long a tear-down waits for a message of the connection that is
+    // with the chain before its receive buffers count as free.
+    static constexpr long kDispatchDrainMs = 5000;
 
     CCPLConnection(CPLConnRemovalIF* removal, CCPLScheduler* scheduler, short cpid);
     ~CCPLConnection() override;
@@ -170,7 +173,19 @@ public:
     bool waitForReturnToPool(long ms);
 
 private:
+    // Takes a block only when the suite's scheduler has room for it; the
+    // panel is held off meanwhile.
+    class CReceiveGate : public CRdpReceiveGate {
+    public:
+        explicit CReceiveGate(CCPLConnection& connection) : mConnection(connection) {}
+        bool admit(const unsigned char* payload, long length) override;
+
+    private:
+        CCPLConnection& mConnection;
+    };
+
     long pushIssue(char* packet, long length, bool queued);
+    void dropQueuedMessages();
     void enterReleaseList();
     void listForRelease();
     void delistForRelease();
@@ -184,6 +199,8 @@ private:
     std::string mName;
     CLinkedBufferPool mRecvPool;
     CRDPConn* mpTransport;
+    CReceiveGate mReceiveGate;
+    long mHoldoffs;  // blocks held off in this run; the connection task's own
     CPLConnectionPoolEntry* mpPoolEntry;  // not owned
     CPelagorReportFacility mReport;
     int mInstanceID;

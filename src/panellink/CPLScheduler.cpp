@@ -251,10 +251,12 @@ void CCPLScheduler::setConnectionCompleteHandler(ConnectCompleteFn fn) {
 
 CCPLScheduler::CCPLScheduler(CSysCPLIF* chain, bool startTask)
     : CTask("CPLScheduler", kCPLSchedulerTaskPriority, 0, 200000, 1000, 5000, 5000),
-      mQueueTail{nullptr, nullptr},
-      mQueueHead{nullptr, nullptr},
+      mTurnHead{nullptr, nullptr},
+      mTurnTail{nullptr, nullptr},
+      mReservedTotal(0),
       mpChain(chain),
       mQueueLock(1, 1, nullptr),
+      mpDispatching(nullptr),
       mWakeEvent(false, false, nullptr),
       mSetListCopy(kLIDundefined),
       mFileCopy(kCpl2Load),
@@ -283,16 +285,136 @@ CCPLScheduler::~CCPLScheduler() {
 
 void CCPLScheduler::freeQueues() {
     CSyncLock guard(mQueueLock);
+    for (auto& entry : mConnections) {
+        freeNodesOfLocked(entry.second);
+    }
+    mConnections.clear();
+    mReservedTotal = 0;
+}
+
+void CCPLScheduler::freeNodesOfLocked(ConnectionQueue& c) {
     for (int q = 0; q < N_CPL_PRIORITIES; ++q) {
-        CPLQueueNode* node = mQueueHead[q];
+        removeTurnLocked(c, q);
+        CPLQueueNode* node = c.head[q];
         while (node) {
             CPLQueueNode* next = node->next;
             CLinkedBufferPool::freeBuffer(node->ownedBlock);
             CLinkedBufferPool::freeBuffer(reinterpret_cast<unsigned char*>(node));
             node = next;
         }
-        mQueueHead[q] = mQueueTail[q] = nullptr;
+        c.head[q] = c.tail[q] = nullptr;
     }
+    c.queued = 0;
+    releaseReservationLocked(c);
+}
+
+long CCPLScheduler::freeNodesLocked() const {
+    // A pool of N lends at most N - 1.
+    return static_cast<long>(mNodePool.getCount()) - 1 - mNodePool.getBuffersInUse() -
+           static_cast<long>(mReservedTotal);
+}
+
+void CCPLScheduler::releaseReservationLocked(ConnectionQueue& c) {
+    mReservedTotal -= c.reserved;
+    c.reserved = 0;
+}
+
+void CCPLScheduler::appendTurnLocked(ConnectionQueue& c, int q) {
+    if (c.inTurn[q]) {
+        return;
+    }
+    c.inTurn[q] = true;
+    c.nextTurn[q] = nullptr;
+    if (mTurnTail[q]) {
+        mTurnTail[q]->nextTurn[q] = &c;
+    } else {
+        mTurnHead[q] = &c;
+    }
+    mTurnTail[q] = &c;
+}
+
+void CCPLScheduler::removeTurnLocked(ConnectionQueue& c, int q) {
+    if (!c.inTurn[q]) {
+        return;
+    }
+    ConnectionQueue* before = nullptr;
+    for (ConnectionQueue* t = mTurnHead[q]; t != nullptr; before = t, t = t->nextTurn[q]) {
+        if (t == &c) {
+            (before ? before->nextTurn[q] : mTurnHead[q]) = c.nextTurn[q];
+            if (mTurnTail[q] == &c) {
+                mTurnTail[q] = before;
+            }
+            break;
+        }
+    }
+    c.inTurn[q] = false;
+    c.nextTurn[q] = nullptr;
+}
+
+bool CCPLScheduler::reserveRoom(CBlockableCommsConn* connection, const unsigned char* payload,
+                                unsigned long length) {
+    // Counted from the data lengths alone, the bytes as received: a block
+    // cut short by a refused header takes no more than this.
+    unsigned long count = 0;
+    for (unsigned long at = 0; payload != nullptr && length - at >= CCpiMessage::kHeaderSize;) {
+        const unsigned long size =
+            CCpiMessage::kHeaderSize + (static_cast<unsigned long>(payload[at + 6]) << 8 |
+                                        payload[at + 7]);
+        if (size > length - at) {
+            break;
+        }
+        ++count;
+        at += size;
+    }
+    CSyncLock guard(mQueueLock);
+    ConnectionQueue& c = mConnections[connection];
+    releaseReservationLocked(c);
+    if (count == 0) {
+        return true;  // nothing to queue; the refusal is said by QueueMessage
+    }
+    const unsigned long spare = c.queued > 0 ? kIdleReserve : 0;
+    if (c.queued + count > kConnectionShare ||
+        freeNodesLocked() < static_cast<long>(count + spare)) {
+        return false;
+    }
+    c.reserved = count;
+    mReservedTotal += count;
+    return true;
+}
+
+void CCPLScheduler::cancelReservation(CBlockableCommsConn* connection) {
+    CSyncLock guard(mQueueLock);
+    auto it = mConnections.find(connection);
+    if (it != mConnections.end()) {
+        releaseReservationLocked(it->second);
+    }
+}
+
+unsigned long CCPLScheduler::getQueuedCount(CBlockableCommsConn* connection) {
+    CSyncLock guard(mQueueLock);
+    auto it = mConnections.find(connection);
+    return it != mConnections.end() ? it->second.queued : 0;
+}
+
+long CCPLScheduler::dropConnection(CBlockableCommsConn* connection, long waitMs) {
+    long dropped = 0;
+    {
+        CSyncLock guard(mQueueLock);
+        auto it = mConnections.find(connection);
+        if (it != mConnections.end()) {
+            dropped = static_cast<long>(it->second.queued);
+            freeNodesOfLocked(it->second);
+            mConnections.erase(it);
+        }
+    }
+    // A message taken off the queues before the drop may still be with the
+    // chain, reading its block.
+    std::unique_lock<std::mutex> guard(mDispatchLock);
+    if (!mDispatchDone.wait_for(guard, std::chrono::milliseconds(waitMs),
+                                [&] { return mpDispatching != connection; })) {
+        return -1;
+    }
+    return dropped;
 }
 
 void CCPLScheduler::buildReturnIDAck(const unsigned char* header, unsigned char* out) {
@@ -326,6 +448,11 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
     }
     mpAckSender->connectionAlive(connection);
     CSyncLock guard(mQueueLock);
+    ConnectionQueue& queues = mConnections[connection];
+    // What the connection reserved is its own; the others' reservations
+    // are not for this block.
+    releaseReservationLocked(queues);
+    long room = freeNodesLocked();
     unsigned long taken = 0;
     CPLQueueNode* owner = nullptr;
     int ownerPriority = 0;
@@ -360,11 +487,12 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
             snprintf(refusal, sizeof refusal, "message of %lu bytes runs past the block", size);
             break;
         }
-        unsigned char* buffer = mNodePool.getBuffer();
+        unsigned char* buffer = room > 0 ? mNodePool.getBuffer() : nullptr;
         if (buffer == nullptr) {
             shortfall = eShortfall::kNoNode;
             break;
         }
+        --room;
         const int priority = probe.getHeader().priority;  // clamped to the queues
         auto* node = new (buffer) CPLQueueNode{connection, cpid, nullptr, header, nullptr};
         // The block goes with the node dispatched last: a node of equal or
@@ -378,12 +506,14 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
             ownerPriority = priority;
         }
         taken += size;
-        if (mQueueTail[priority]) {
-            mQueueTail[priority]->next = node;
+        if (queues.tail[priority]) {
+            queues.tail[priority]->next = node;
         } else {
-            mQueueHead[priority] = node;
+            queues.head[priority] = node;
         }
-        mQueueTail[priority] = node;
+        queues.tail[priority] = node;
+        ++queues.queued;
+        appendTurnLocked(queues, priority);
         if (gSourceSelectTest && probe.getMsgToken() == kCpl2Set) {
             int latter = 0;
             const int former = formerSource;
@@ -500,17 +630,27 @@ void CCPLScheduler::run() {
 bool CCPLScheduler::dispatchNext() {
     CPLQueueNode* node = nullptr;
     // The queue is chosen under the lock: QueueMessage holds it for a whole
-    // block, so a block is never seen half queued.
+    // block, so a block is never seen half queued. Within a priority the
+    // connections take turns, one message each.
     {
         CSyncLock guard(mQueueLock);
         for (int q = 0; q < N_CPL_PRIORITIES && node == nullptr; ++q) {
-            node = mQueueHead[q];
-            if (node) {
-                mQueueHead[q] = node->next;
-                if (mQueueHead[q] == nullptr) {
-                    mQueueTail[q] = nullptr;
-                }
+            ConnectionQueue* c = mTurnHead[q];
+            if (c == nullptr) {
+                continue;
             }
+            node = c->head[q];
+            c->head[q] = node->next;
+            if (c->head[q] == nullptr) {
+                c->tail[q] = nullptr;
+            }
+            --c->queued;
+            removeTurnLocked(*c, q);
+            if (c->head[q] != nullptr) {
+                appendTurnLocked(*c, q);
+            }
+            std::lock_guard<std::mutex> dispatching(mDispatchLock);
+            mpDispatching = node->connection;
         }
     }
     if (node == nullptr) {
@@ -519,6 +659,11 @@ bool CCPLScheduler::dispatchNext() {
     PrepareMessageForDispatching(node->connection, node->cpid, node->header);
     CLinkedBufferPool::freeBuffer(node->ownedBlock);
     CLinkedBufferPool::freeBuffer(reinterpret_cast<unsigned char*>(node));
+    {
+        std::lock_guard<std::mutex> dispatching(mDispatchLock);
+        mpDispatching = nullptr;
+    }
+    mDispatchDone.notify_all();
     return true;
 }
 

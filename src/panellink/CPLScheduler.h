@@ -4,11 +4,17 @@
 // time by token to the suite's CPL chain, answering a return ID with the
 // 16-byte acknowledgement. Blocks are not copied: the queued nodes point into
 // the block, and the last of its messages to be dispatched frees it.
+// Each connection has queues of its own, served in turn one message at a
+// time, so a panel that floods the suite waits for its own messages only;
+// a connection asks for room before it takes a block (reserveRoom), and a
+// panel that has its share queued is held off by its transport meanwhile.
 //  CPLQueueNode            one queued message
 //  CPLDispatchMessageType  what a token's handler gets
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +63,14 @@ public:
     // Acknowledgements waiting for their write per connection (as many as
     // messages can be queued); beyond this they are dropped.
     static constexpr unsigned long kMaxPendingAcks = kNodeCount;
+    // The most messages a receive block can hold: headers without bodies.
+    static constexpr unsigned long kMaxBlockMessages = 1496 / 12;
+    // What one connection may have queued; the rest of the pool stays for
+    // the others.
+    static constexpr unsigned long kConnectionShare = kNodeCount / 8;
+    // Kept back from a connection that has messages queued, so that one
+    // with none queued finds room.
+    static constexpr unsigned long kIdleReserve = 2 * kMaxBlockMessages;
 
     // startTask false leaves the task unstarted, so a test can run passes
     // with dispatchNext().
@@ -72,6 +86,22 @@ public:
     enum class eShortfall { kNone, kHeaderRefused, kRunsPastBlock, kNoNode };
     unsigned long QueueMessage(CBlockableCommsConn* connection, short cpid, unsigned char* block,
                                unsigned long length, long sequence, eShortfall* why);
+    // Asked before a connection takes the block of length bytes at payload
+    // (the received bytes, untouched): true when the scheduler holds room
+    // for every message of it for the connection's next QueueMessage; false
+    // when the connection has its share queued or the pool is short.
+    bool reserveRoom(CBlockableCommsConn* connection, const unsigned char* payload,
+                     unsigned long length);
+    // Gives up the room reserveRoom holds for the connection.
+    void cancelReservation(CBlockableCommsConn* connection);
+    // Drops every message of the connection still queued and waits, at most
+    // waitMs, until none of its messages is with the chain: its receive
+    // blocks are then back in their pool. Answers the messages dropped, or
+    // -1 when a dispatch for it was still running at the time-out.
+    long dropConnection(CBlockableCommsConn* connection, long waitMs);
+    // Messages of the connection queued now.
+    unsigned long getQueuedCount(CBlockableCommsConn* connection);
+
     // Validates the message of length bytes at message and dispatches it on
     // the caller's thread, past the queues; false when the header is refused.
     bool DispatchMessageA(CBlockableCommsConn* connection, short cpid, unsigned char* message,
@@ -103,11 +133,26 @@ public:
 
 private:
     class CReturnIDAckSender;
+    // One connection's queues, and its place in the turns of each priority.
+    struct ConnectionQueue {
+        CPLQueueNode* head[N_CPL_PRIORITIES] = {};
+        CPLQueueNode* tail[N_CPL_PRIORITIES] = {};
+        ConnectionQueue* nextTurn[N_CPL_PRIORITIES] = {};
+        bool inTurn[N_CPL_PRIORITIES] = {};
+        unsigned long queued = 0;    // its nodes in the queues
+        unsigned long reserved = 0;  // nodes held for its next block
+    };
 
     void PrepareMessageForDispatching(CBlockableCommsConn* connection, short cpid,
                                       Cpl2Header* header);
     void countLoss(long sequence);
     void freeQueues();
+    // Under the queue lock.
+    long freeNodesLocked() const;
+    void releaseReservationLocked(ConnectionQueue& c);
+    void appendTurnLocked(ConnectionQueue& c, int priority);
+    void removeTurnLocked(ConnectionQueue& c, int priority);
+    void freeNodesOfLocked(ConnectionQueue& c);
     CCpiMessage* unfinishedLocked();
     template <class M>
     void beginDispatch(M& copy, const M& message);
@@ -132,10 +177,20 @@ private:
                                  const char* handler, SubscribeAct act);
 
     CLinkedBufferPool mNodePool;
-    CPLQueueNode* mQueueTail[N_CPL_PRIORITIES];
-    CPLQueueNode* mQueueHead[N_CPL_PRIORITIES];
+    // Under the queue lock: the connections' queues, and per priority the
+    // connections with messages of it, in the order they are served.
+    std::map<CBlockableCommsConn*, ConnectionQueue> mConnections;
+    ConnectionQueue* mTurnHead[N_CPL_PRIORITIES];
+    ConnectionQueue* mTurnTail[N_CPL_PRIORITIES];
+    unsigned long mReservedTotal;
     CSysCPLIF* mpChain;  // not owned
     CSyncSemaphore mQueueLock;
+    // The connection whose message is with the chain; set under the queue
+    // lock and mDispatchLock, cleared under mDispatchLock once its block is
+    // back.
+    std::mutex mDispatchLock;
+    std::condition_variable mDispatchDone;
+    CBlockableCommsConn* mpDispatching;
     CSyncEvent mWakeEvent;
     CPISetData mSetDataCopy;
     CpiEventData mEventCopy;

@@ -334,6 +334,11 @@ long CRDPConn::read(unsigned char* buffer, long size, long* sequenceNumber) {
                     mReport.report(kReportError, "CRDPConn[%d]::read(): buffer is too small!",
                                    mInstanceID);
                     result = -2;
+                } else if (CRdpReceiveGate* gate = mpReceiveGate.load();
+                           gate != nullptr && !gate->admit(mRecvBuffer + kRdpHeaderSize,
+                                                           n - kRdpHeaderSize)) {
+                    answer = kRdpHoldoff;
+                    result = 0;
                 } else {
                     result = n - kRdpHeaderSize;
                 }

@@ -126,6 +126,15 @@ private:
     bool const mCheckEvenSocket;
 };
 
+// Asked by the data connection's read for every new DATA before it is
+// taken; false answers HOLDOFF (the receiver is busy) and delivers nothing,
+// so the sender sends it again later.
+class CRdpReceiveGate {
+public:
+    virtual ~CRdpReceiveGate() = default;
+    virtual bool admit(const unsigned char* payload, long length) = 0;
+};
+
 class CRDPConn : public CRdpEndpoint {
 public:
     explicit CRDPConn(bool serverRole);
@@ -152,6 +161,8 @@ public:
     int setDestinationInetAddr(sockaddr_in* address) override;
 
     void setSendRetryCount(long) { mSendRetryCount = kRdpSendRetryCount; }
+    // Null: every DATA is taken (unless the receive hold-off is set).
+    void setReceiveGate(CRdpReceiveGate* gate) { mpReceiveGate.store(gate); }
     void clearStats();
     int getSuccesses() const { return mSuccesses.load(); }
     int getRetries() const { return mRetries.load(); }
@@ -173,6 +184,7 @@ private:
     void reportIgnored(sockaddr_in const& from);
 
     std::atomic<bool> mReportLoss;
+    std::atomic<CRdpReceiveGate*> mpReceiveGate{nullptr};
     std::atomic<int> mKeepAliveCount;
     CDeltaTimeLoop mKeepAliveTimer;
     CDeltaTimeLoop mSendTimer;

@@ -139,6 +139,43 @@ TEST_F(GroupOfLevelsTest, RunWaitsInSlicesUntilEveryLevelHasStarted) {
     EXPECT_EQ(logOf("rewindRev").size(), 3u);
 }
 
+// A level that never completes a command holds it only so long; one that no
+// field runs is not waited for at all, and is said to be left out once.
+TEST_F(GroupOfLevelsTest, TheWaitForTheLevelsIsBounded) {
+    struct Case {
+        const char* name;
+        bool runByField;
+        size_t waits;
+        const char* said;
+    } cases[] = {
+        {"stuck", true, TestGroup::kSynchronousOpWaits,
+         "ERROR: E-MEM: restore work buffer not complete after 200 waits for the levels, given "
+         "up: level (Idle)\n"},
+        {"run by no field", false, 1,
+         "ERROR: E-MEM: level level is run by no field; commands do not wait for it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGroupMaster m;
+        for (int id : {0, 3})
+            m.addLevel(id);
+        m.level(3).mStuck = true;
+        m.level(3).mRunByField = c.runByField;
+        CEnableSimpleBool a{true}, b{true};
+        CEMemEnables e{nullptr, "BoundEnables"};
+        e.addLevel(static_cast<eEMemLevels>(0), a);
+        e.addLevel(static_cast<eEMemLevels>(3), b);
+        TestGroup g(&m, e);
+        testing::internal::CaptureStdout();
+        g.restoreWBCmd();
+        g.runEffCmd(static_cast<CtrlSurfaceIndex>(1), false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m.mWaits.size(), 2 * c.waits);
+        EXPECT_EQ(out.find(c.said), out.rfind(c.said)) << out;  // once
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
+}
+
 TEST_F(GroupOfLevelsTest, ClearWorkBufferResetsOfUserDefaultsReachEveryEntry) {
     group->clearWBCmd(kUserDefaultsToFactoryDefaults, false);
     EXPECT_EQ(logOf("clearWB ").size(), 4u);

@@ -111,6 +111,7 @@ public:
     void groupAllstop() override { step("allstop", 0); }
     void groupAllstopPost() override { post("allstop"); }
     bool isSynchronousOpComplete() override { return mStartID == 0 || mStartField >= 0; }
+    bool isRunByField() const override { return mRunByField; }
 
     CEMemRegisterID getRegNum() const override { return mCurrent; }
     bool isEmpty(const CEMemRegisterID& reg) const override {
@@ -140,13 +141,16 @@ public:
         mStartField = -1;
     }
     void field(int number, const std::set<unsigned long>& ready) {
-        if (mStartID != 0 && mStartField < 0 && ready.count(mStartID) != 0)
+        if (mRunByField && !mStuck && mStartID != 0 && mStartField < 0 &&
+            ready.count(mStartID) != 0)
             mStartField = number;
     }
 
     eEMemLevels mID;
     std::vector<std::string>& mLog;
     bool mOk = true;
+    bool mRunByField = true;
+    bool mStuck = false;  // never starts, though the fields run it
     int mSurface = -1;
     CEmptyBits mAvail;
     std::set<uint32_t> mHolds;

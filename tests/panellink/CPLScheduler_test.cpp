@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/cpi/SysCPLIF.h"
@@ -588,4 +589,125 @@ TEST_F(CPLSchedulerTest, LossesDuringADispatchAreThinned) {
     EXPECT_EQ(out.find("Message 301 lost"), std::string::npos);
     EXPECT_NE(out.find("CPISetData      is InProgress "), std::string::npos);
     EXPECT_EQ(s.getUnfinishedCpiMessage(), nullptr);
+}
+
+namespace {
+
+// Queues bytes for the connection in a block of its own pool.
+unsigned long queueFor(CCPLScheduler& s, CLinkedBufferPool& pool, CBlockableCommsConn& c,
+                       const Bytes& bytes) {
+    unsigned char* b = pool.getBuffer();
+    EXPECT_NE(b, nullptr);
+    memcpy(b, bytes.data(), bytes.size());
+    return s.QueueMessage(&c, 1, b, bytes.size(), 1);
+}
+
+}  // namespace
+
+// However much one connection has queued, the connections take turns, one
+// message each, within a priority.
+TEST_F(CPLSchedulerTest, ConnectionsTakeTurnsOneMessageEach) {
+    CCPLScheduler s(&mChain, false);
+    FakeConn other;
+    queue(s, join({setData(1, 0), setData(2, 0), setData(3, 0)}));
+    queue(s, setData(4, 0));
+    queueFor(s, mPool, other, join({setData(11, 0), setData(12, 0, 1)}));
+    queueFor(s, mPool, other, setData(13, 0));
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 1", "set 11", "set 2", "set 13",
+                                                      "set 3", "set 4", "set 12"}));
+    EXPECT_EQ(mPool.getBuffersInUse(), 0);
+}
+
+// A connection asks for room for a block before it takes it: it gets room
+// while it has less than its share queued and the pool can spare it; a
+// connection with nothing queued finds room while another is held off.
+TEST_F(CPLSchedulerTest, RoomIsReservedPerConnectionAndAFullShareIsRefused) {
+    CLinkedBufferPool big;
+    ASSERT_TRUE(big.allocateList(64, 1020));
+    CCPLScheduler s(&mChain, false);
+    FakeConn other;
+    const Bytes full = repeat(bare(3), 85);
+    unsigned long queued = 0;
+    while (s.reserveRoom(&mConn, full.data(), full.size())) {
+        ASSERT_EQ(queueFor(s, big, mConn, full), full.size());
+        queued += 85;
+    }
+    EXPECT_LE(queued, CCPLScheduler::kConnectionShare);
+    EXPECT_GT(queued + 85, CCPLScheduler::kConnectionShare);
+    EXPECT_EQ(s.getQueuedCount(&mConn), queued);
+    // A block of one message still fits the share; the other connection
+    // is not held off at all.
+    const Bytes one = setData(1, 1);
+    EXPECT_TRUE(s.reserveRoom(&mConn, one.data(), one.size()));
+    s.cancelReservation(&mConn);
+    EXPECT_TRUE(s.reserveRoom(&other, full.data(), full.size()));
+    EXPECT_EQ(queueFor(s, big, other, full), full.size());
+    // Once its own messages have gone, the connection is taken again.
+    CaptureStdout();
+    for (int i = 0; i < 2 * 85; ++i) {
+        ASSERT_TRUE(s.dispatchNext());
+    }
+    GetCapturedStdout();
+    EXPECT_TRUE(s.reserveRoom(&mConn, full.data(), full.size()));
+    // Nothing to queue needs no room.
+    EXPECT_TRUE(s.reserveRoom(&mConn, nullptr, 0));
+}
+
+// The reservations of the others are kept from a connection that queues
+// without one, so a reserved block is always taken whole.
+TEST_F(CPLSchedulerTest, AReservedBlockIsTakenWholeWhateverOthersQueue) {
+    CLinkedBufferPool big;
+    ASSERT_TRUE(big.allocateList(80, 1020));
+    CCPLScheduler s(&mChain, false);
+    FakeConn other;
+    const Bytes full = repeat(bare(3), 85);
+    ASSERT_TRUE(s.reserveRoom(&other, full.data(), full.size()));
+    // Unreserved blocks fill the pool up to the reservation.
+    unsigned long taken = 0;
+    for (int i = 0; i < 70; ++i) {
+        CaptureStdout();
+        taken += queueFor(s, big, mConn, full);
+        GetCapturedStdout();
+    }
+    EXPECT_EQ(taken / bare(3).size(), CCPLScheduler::kNodeCount - 1 - 85);
+    EXPECT_EQ(queueFor(s, big, other, full), full.size());
+}
+
+// A connection torn down has its queued messages dropped, their blocks
+// back in their pool, and the others' stay; the drop waits for a message of
+// that connection the chain is working on.
+TEST_F(CPLSchedulerTest, DroppingAConnectionFreesItsBlocksAndWaitsForItsDispatch) {
+    CCPLScheduler s(&mChain, false);
+    FakeConn other;
+    queue(s, join({setData(1, 0), setData(2, 0)}));
+    queue(s, setData(3, 0));
+    queueFor(s, mPool, other, setData(11, 0));
+    EXPECT_EQ(mPool.getBuffersInUse(), 3);
+    EXPECT_EQ(s.dropConnection(&mConn, 0), 3);
+    EXPECT_EQ(mPool.getBuffersInUse(), 1);
+    EXPECT_EQ(s.getQueuedCount(&mConn), 0u);
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"set 11"}));
+
+    // A drop while the chain has the connection's message.
+    queue(s, setData(4, 0));
+    CSyncEvent inChain(false, false, nullptr);
+    CSyncEvent release(false, false, nullptr);
+    mChain.mOnSet = [&] {
+        inChain.setEvent();
+        release.lock(10000);
+    };
+    std::thread dispatcher([&] { s.dispatchNext(); });
+    ASSERT_TRUE(inChain.lock(10000));
+    EXPECT_EQ(s.dropConnection(&mConn, 50), -1);  // still with the chain
+    long dropped = -2;
+    std::thread dropper([&] { dropped = s.dropConnection(&mConn, 10000); });
+    release.setEvent();
+    dispatcher.join();
+    dropper.join();
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(mPool.getBuffersInUse(), 0);
 }

@@ -425,6 +425,36 @@ TEST_F(RdpConnTest, ReceiveHoldOffAnswersHoldOffAndDeliversNothing) {
     }
 }
 
+// The receive gate sees every new DATA's payload before it is taken; a
+// refusal answers HOLDOFF, so the sender sends it again, and a repeat of
+// what was delivered is acknowledged without asking the gate.
+TEST_F(RdpConnTest, AReceiveGateThatRefusesHoldsTheSenderOff) {
+    struct Gate : CRdpReceiveGate {
+        bool admit(const unsigned char* payload, long length) override {
+            seen.emplace_back(payload, payload + length);
+            return open;
+        }
+        bool open = false;
+        std::vector<std::vector<unsigned char>> seen;
+    } gate;
+    conn.setReceiveGate(&gate);
+    unsigned char buf[64];
+    panel.sendEven(framePort, make(kRdpData, 1, {'g', 'o'}));
+    EXPECT_EQ(0, conn.read(buf, sizeof buf, nullptr));
+    gate.open = true;
+    panel.sendEven(framePort, make(kRdpData, 1, {'g', 'o'}));
+    EXPECT_EQ(2, conn.read(buf, sizeof buf, nullptr));
+    panel.sendEven(framePort, make(kRdpData, 1, {'g', 'o'}));
+    EXPECT_EQ(-5, conn.read(buf, sizeof buf, nullptr));
+    conn.setReceiveGate(nullptr);
+    EXPECT_EQ(gate.seen, (std::vector<std::vector<unsigned char>>{{'g', 'o'}, {'g', 'o'}}));
+    for (auto const& w : {make(kRdpHoldoff, 1), make(kRdpAck, 1), make(kRdpAck, 1)}) {
+        auto d = panel.recvEven();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(w, d->bytes);
+    }
+}
+
 TEST_F(RdpConnTest, SilentPeerIsLostAfterTwentyTimeoutsUntilKeepAlive) {
     unsigned char buf[64];
     conn.setRecvTimeout(0);
