@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fileops/xml/FileTypes.h"
+#include "platform/FileSync.h"
 
 const char* const FileHeaderInfoXML::mpSystemName = "VORQUILLA";
 
@@ -41,6 +42,12 @@ FileHeaderInfoXML::~FileHeaderInfoXML() {
     if (mCloseOnDestroy) {
         mDoc.closeDocument();
     }
+}
+
+bool FileHeaderInfoXML::matchesFile(const std::string& path) {
+    std::string text;
+    std::string held;
+    return mDoc.documentText(text) && plat::readWholeFile(path, &held) && held == text;
 }
 
 bool FileHeaderInfoXML::writeFile(const std::string& path) {
