@@ -543,6 +543,9 @@ short CSystemConfig::setAbs(CPISetData& msg) {
             if (CCameraBag* bag = cameraBag())
                 bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
             return kCPLSetSuccess;
+        case kPIDSuiteMultisuitesOn:
+            mMultisuites.setAbs(msg);
+            return kCPLSetSuccess;
         case kPIDZamcomGatewayEnable:
             mZamcomEnable.setAbs(msg);
             if (CCameraBag* bag = cameraBag())

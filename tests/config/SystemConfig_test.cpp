@@ -422,6 +422,16 @@ TEST_F(SystemConfigFeature, PanelSetsOfTheFeatureParameters) {
         static_cast<CParamUInt16*>(mMap.getAppParamObject(kPIDNumberOfAuxBuses, did.getID(), 0))
             ->hcGetVal(),
         95);
+    // One suite: every panel operates suite 1 surface A.
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, false), kCPLSetSuccess);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(c.isMultisuites());
+    EXPECT_FALSE(static_cast<CParamBool*>(
+                     mMap.getAppParamObject(kPIDSuiteMultisuitesOn, did.getID(), 0))
+                     ->hcGetVal());
+    ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(c.isMultisuites());
     // The frame name is what the chassis keeps.
     ASSERT_EQ(setText(kPIDFrameName, did, "A very long frame name"), kCPLSetSuccess);
     EXPECT_EQ(c.getFrameName(), "A very long fram");
