@@ -427,9 +427,9 @@ TEST_F(SystemConfigFeature, PanelSetsOfTheFeatureParameters) {
     ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, false), kCPLSetSuccess);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(c.isMultisuites());
-    EXPECT_FALSE(static_cast<CParamBool*>(
-                     mMap.getAppParamObject(kPIDSuiteMultisuitesOn, did.getID(), 0))
-                     ->hcGetVal());
+    EXPECT_FALSE(
+        static_cast<CParamBool*>(mMap.getAppParamObject(kPIDSuiteMultisuitesOn, did.getID(), 0))
+            ->hcGetVal());
     ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, true), kCPLSetSuccess);
     EXPECT_TRUE(c.isMultisuites());
     // The frame name is what the chassis keeps.

@@ -65,9 +65,8 @@ TEST_F(ParamBase, RelativeStepsWrapAbsoluteSetsClamp) {
 
     struct Case {
         float from, step, to;
-    } angles[] = {{350, 20, 10},       {10, -20, 350},    {340, 20, 360},
-                  {0, -360, 0},        {5, 725, 10},      {350.5f, 20, 10.5f},
-                  {10, -20.25f, 349.75f}, {5.5f, 725, 10.5f}};
+    } angles[] = {{350, 20, 10}, {10, -20, 350},      {340, 20, 360},         {0, -360, 0},
+                  {5, 725, 10},  {350.5f, 20, 10.5f}, {10, -20.25f, 349.75f}, {5.5f, 725, 10.5f}};
     for (const Case& c : angles) {
         CParamTemplate<float> f(kPid, kCPLWritable, c.from, 0.0f, 360.0f, "");
         f.setWrapAround(true);

@@ -165,9 +165,9 @@ TEST(VectorQuat, SlerpHitsBothEndsExactly) {
     struct Case {
         CVectorQuat a, b;
     } cases[] = {
-        {CVectorQuat(), axisRot(2, 240)},       {CVectorQuat(), axisRot(0, 300)},
-        {axisRot(1, 10), axisRot(1, 250)},      {axisRot(0, 30), axisRot(2, 200)},
-        {CVectorQuat(), axisRot(2, 90)},        {axisRot(1, 20), axisRot(1, 130)},
+        {CVectorQuat(), axisRot(2, 240)},  {CVectorQuat(), axisRot(0, 300)},
+        {axisRot(1, 10), axisRot(1, 250)}, {axisRot(0, 30), axisRot(2, 200)},
+        {CVectorQuat(), axisRot(2, 90)},   {axisRot(1, 20), axisRot(1, 130)},
         {axisRot(0, -60), axisRot(2, 45)},
     };
     for (const Case& c : cases) {

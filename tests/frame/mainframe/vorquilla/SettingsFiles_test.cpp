@@ -52,9 +52,9 @@ protected:
         std::error_code ec;
         fs::rename(marked, file, ec);
         return !ec && waitUntil(sim, [&] {
-                   const std::string now = readText(file);
-                   return !now.empty() && now.find(marker) == std::string::npos;
-               });
+            const std::string now = readText(file);
+            return !now.empty() && now.find(marker) == std::string::npos;
+        });
     }
     // Waits, keeping the output drained, until done answers true.
     template <class Done>
