@@ -1,6 +1,7 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 
 #include <cstdio>
+#include <exception>
 #include <sstream>
 
 #include "fileops/xml/FileTypes.h"
@@ -45,9 +46,14 @@ FileHeaderInfoXML::~FileHeaderInfoXML() {
 }
 
 bool FileHeaderInfoXML::matchesFile(const std::string& path) {
-    std::string text;
-    std::string held;
-    return mDoc.documentText(text) && plat::readWholeFile(path, &held) && held == text;
+    try {
+        std::string text;
+        std::string held;
+        return mDoc.documentText(text) && plat::readWholeFile(path, &held) && held == text;
+    } catch (const std::exception&) {
+        // Not compared: written as ever.
+        return false;
+    }
 }
 
 bool FileHeaderInfoXML::writeFile(const std::string& path) {
