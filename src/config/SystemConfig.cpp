@@ -543,6 +543,9 @@ short CSystemConfig::setAbs(CPISetData& msg) {
             if (CCameraBag* bag = cameraBag())
                 bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
             return kCPLSetSuccess;
+        case kPIDSuiteMultisuitesOn:
+            mMultisuites.setAbs(msg);
+            return kCPLSetSuccess;
         case kPIDZamcomGatewayEnable:
             mZamcomEnable.setAbs(msg);
             if (CCameraBag* bag = cameraBag())
@@ -692,7 +695,7 @@ void CSystemConfig::loadNodes(XMLNode& section) {
 
 // ---- end of node definitions
 
-void CSystemConfig::saveSettings(XMLNode& section) {
+bool CSystemConfig::saveSettings(XMLNode& section) {
     section << mImageStoreName << mZamcomAddress << mZamcomEnable << mEICLoginRestricted
             << mClipStoreIPAddress;
     for (unsigned short n = 1; n <= srcnum::kLastConfigurable; ++n) {
@@ -700,10 +703,11 @@ void CSystemConfig::saveSettings(XMLNode& section) {
         source.getFeatureFileOps().setTag(std::to_string(n));
         section << static_cast<CFileOpsSaveLoadXmlIF&>(source);
     }
-    // (the mapped outputs' sections, then after the sources' and scalers'
-    // the system options' section, join the file here)
+    const bool outputs = doMappedOutputsSave(section);
+    const bool options = doSystemOptionsSave(section);
     saveLists(section);
     section << mSuite1Blocks << mSuite2Blocks;
+    return outputs && options;
 }
 
 void CSystemConfig::loadSettings(XMLNode& section) {
@@ -724,6 +728,8 @@ void CSystemConfig::loadSettings(XMLNode& section) {
             section >> static_cast<CFileOpsSaveLoadXmlIF&>(source);
         }
     }
+    doMappedOutputsLoad(section);
+    doSystemOptionsLoad(section);
     loadLists(section);
     if (mFlags.loadSection(2048)) {
         section >> mSuite1Blocks >> mSuite2Blocks;
@@ -828,12 +834,11 @@ bool CSystemConfig::saveFile(XMLNode& root) {
     if (section.getNode().isEmpty())
         return false;
     mStreamingNodes = nodes;
-    doSave(section.getNode());
-    if (nodes)
+    if (nodes) {
+        saveNodes(section.getNode());
         return true;
-    const bool options = doSystemOptionsSave(root);
-    const bool outputs = doMappedOutputsSave(root);
-    return options && outputs;
+    }
+    return saveSettings(section.getNode());
 }
 
 bool CSystemConfig::loadFile(XMLNode& root) {
@@ -842,11 +847,6 @@ bool CSystemConfig::loadFile(XMLNode& root) {
         return isFileOfType(root, kFileTypeRemAuxAssign);
     mStreamingNodes = nodes;
     root >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
-    if (!nodes) {
-        // A file without these sections keeps what is set.
-        doSystemOptionsLoad(root);
-        doMappedOutputsLoad(root);
-    }
     return true;
 }
 
@@ -964,49 +964,68 @@ void CSystemConfig::updateOffsetValue() {
 namespace {
 
 // Writes the feature's section; false when it could not be added.
-bool saveSection(XMLNode& root, CFeature& feature) {
+bool saveSection(XMLNode& parent, CFeature& feature) {
     const CFeatureFileOps& ops = feature.getFeatureFileOps();
-    SectionHeaderXML section(root, ops.getSection(), ops.getTag());
-    root << section;
+    SectionHeaderXML section(parent, ops.getSection(), ops.getTag());
+    parent << section;
     if (section.getNode().isEmpty())
         return false;
     feature.doSave(section.getNode());
     return true;
 }
 
+bool holdsSection(XMLNode& parent, const CFeature& feature) {
+    const CFeatureFileOps& ops = feature.getFeatureFileOps();
+    SectionHeaderXML section(parent, ops.getSection(), ops.getTag());
+    parent >> section;
+    return !section.getNode().isEmpty();
+}
+
+// Files written before the options and outputs moved into the
+// configuration's section hold them after it, under the root: a section
+// found only there is read from there.
+void loadMember(XMLNode& section, CFeature& feature) {
+    XMLNode root(section.getDoc());
+    if (!holdsSection(section, feature) && section.getDoc().getRootNode(root) &&
+        holdsSection(root, feature))
+        root >> static_cast<CFileOpsSaveLoadXmlIF&>(feature);
+    else
+        section >> static_cast<CFileOpsSaveLoadXmlIF&>(feature);
+}
+
 }  // namespace
 
-bool CSystemConfig::doSystemOptionsSave(XMLNode& root) {
-    if (saveSection(root, *mpOptions))
+bool CSystemConfig::doSystemOptionsSave(XMLNode& section) {
+    if (saveSection(section, *mpOptions))
         return true;
     dataHasChanged();
     return false;
 }
 
-void CSystemConfig::doSystemOptionsLoad(XMLNode& root) {
-    root >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpOptions);
+void CSystemConfig::doSystemOptionsLoad(XMLNode& section) {
+    loadMember(section, *mpOptions);
 }
 
 CMappedOutput* CSystemConfig::getMappedOutput(unsigned short n) const {
     return n >= 1 && n <= kNumMappedOutputs ? mpMappedOutput[n - 1] : nullptr;
 }
 
-bool CSystemConfig::doMappedOutputsSave(XMLNode& root) {
+bool CSystemConfig::doMappedOutputsSave(XMLNode& section) {
     bool ok = true;
     for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
         CMappedOutput& output = *mpMappedOutput[n - 1];
         output.getFeatureFileOps().setTag(std::to_string(n - 1));
-        ok = saveSection(root, output) && ok;
+        ok = saveSection(section, output) && ok;
     }
     if (!ok)
         dataHasChanged();
     return ok;
 }
 
-void CSystemConfig::doMappedOutputsLoad(XMLNode& root) {
+void CSystemConfig::doMappedOutputsLoad(XMLNode& section) {
     for (unsigned short n = 1; n <= kNumSavedMappedOutputs; ++n) {
         CMappedOutput& output = *mpMappedOutput[n - 1];
         output.getFeatureFileOps().setTag(std::to_string(n - 1));
-        root >> static_cast<CFileOpsSaveLoadXmlIF&>(output);
+        loadMember(section, output);
     }
 }

@@ -190,17 +190,17 @@ public:
     static constexpr unsigned short kNumSavedMappedOutputs = 96;
     // Outputs 1 to 100; null for any other number.
     CMappedOutput* getMappedOutput(unsigned short n) const;
-    // The outputs' sections of the configuration file, tagged n - 1.
-    bool doMappedOutputsSave(XMLNode& root);
-    void doMappedOutputsLoad(XMLNode& root);
+    // The outputs' sections in the configuration's section, tagged n - 1.
+    bool doMappedOutputsSave(XMLNode& section);
+    void doMappedOutputsLoad(XMLNode& section);
 
 private:
     CMappedOutputFrameServices* mpOutputServices = nullptr;
     CMappedOutput* mpMappedOutput[kNumMappedOutputs] = {};
     // The options' section of the configuration file; a section that cannot
     // be written keeps the configuration marked changed.
-    bool doSystemOptionsSave(XMLNode& root);
-    void doSystemOptionsLoad(XMLNode& root);
+    bool doSystemOptionsSave(XMLNode& section);
+    void doSystemOptionsLoad(XMLNode& section);
     // ---- end of system options and mapped outputs ---------------------------
 
 private:
@@ -214,7 +214,8 @@ private:
     // Unacquired := total - both suites; a total below what the suites hold
     // takes the excess back from suite 2, then suite 1.
     void recomputeUnacquired();
-    void saveSettings(XMLNode& section);
+    // False when a member's section could not be added.
+    bool saveSettings(XMLNode& section);
     void loadSettings(XMLNode& section);
     void saveNodes(XMLNode& section);
     void loadNodes(XMLNode& section);

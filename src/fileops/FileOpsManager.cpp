@@ -943,6 +943,8 @@ bool CFileOpsManager::streamDataForSave() {
         return false;
     if (!job.isUserFile() && isNVPlaceTaken(static_cast<VFile>(job.getVFile())))
         return false;
+    if (isNVFileUnchanged(header, job))
+        return true;
     if (!header.writeFile(job.getPath()))
         return false;
     // On the disk before anything refers to it: only a flushed B replaces A.
@@ -955,6 +957,12 @@ bool CFileOpsManager::streamDataForSave() {
     if (!job.isUserFile())
         return renameNVFile(static_cast<VFile>(job.getVFile()));
     return true;
+}
+
+bool CFileOpsManager::isNVFileUnchanged(FileHeaderInfoXML& header, const CFileOpsJob& job) {
+    const VFile v = static_cast<VFile>(job.getVFile());
+    return !job.isUserFile() && v != 0 && v < kNumVFiles &&
+           header.matchesFile(mVFiles[v].getFileNameA());
 }
 
 bool CFileOpsManager::removeNVFileOfEmptyOwner(VFile v) {

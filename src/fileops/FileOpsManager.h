@@ -324,6 +324,9 @@ private:
     // the NV file's A and B go, so no old copy comes back at the next
     // start. False when one of them could not be deleted.
     bool removeNVFileOfEmptyOwner(VFile v);
+    // An NV job whose committed copy already holds what would be written:
+    // nothing is written.
+    bool isNVFileUnchanged(FileHeaderInfoXML& header, const CFileOpsJob& job);
     bool streamDataForLoad();
     // Whether a file on disk parses as an XML document.
     static bool fileParses(const std::string& path);

@@ -318,7 +318,9 @@ void CFileOpsManager::updateNVFlags() {
             bool dirty = false;
             msg.getParamVal1(dirty);
             msg.getParamVal2(nodes);
-            // Written back at least every fourth poll, changed or not.
+            // Saved at least every fourth poll, so a change its owner did
+            // not report still reaches the file; the save writes only what
+            // differs from the file.
             if (dirty || mSysConfigCounter > 2) {
                 setDirtyFile(kSysConfigVFile);
                 mSysConfigCounter = 0;

@@ -143,6 +143,8 @@ bool CFileOpsManager::checkMacroFileCompatibility(const FileHeaderInfo& header) 
 // The written document of a user or NV job: an NV file is flushed and only
 // then takes the committed copy's place.
 bool CFileOpsManager::writeUserFileDocument(FileHeaderInfoXML& header, const CFileOpsJob& job) {
+    if (isNVFileUnchanged(header, job))
+        return true;
     if (!header.writeFile(job.getPath()))
         return false;
     if (job.isUserFile())

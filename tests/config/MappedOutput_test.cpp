@@ -244,6 +244,27 @@ protected:
     CFileOpsFlags mFlags;
 };
 
+// The configuration's text with the options' and outputs' sections moved
+// after its section, under the root, as files were written before.
+std::string withMembersUnderTheRoot(std::string text) {
+    std::string moved;
+    for (const std::string name : {"SysOptions", "MappedOutput"}) {
+        for (size_t at; (at = text.find("<" + name + " ")) != std::string::npos;) {
+            const std::string close = "</" + name + ">";
+            const size_t end = text.find(close, at);
+            if (end == std::string::npos)
+                return std::string();
+            moved += text.substr(at, end + close.size() - at);
+            text.erase(at, end + close.size() - at);
+        }
+    }
+    const size_t after = text.find("</SystemCfg>");
+    if (after == std::string::npos)
+        return std::string();
+    text.insert(after + std::string("</SystemCfg>").size(), moved);
+    return text;
+}
+
 TEST_F(SystemConfigOutputsTest, OptionsAndOutputsComeBackFromTheFileText) {
     std::string text;
     {
@@ -259,29 +280,44 @@ TEST_F(SystemConfigOutputsTest, OptionsAndOutputsComeBackFromTheFileText) {
         set(outputDID(96), kPIDOutputAutoTimingOn, false);
         text = saveText(config);
     }
-    EXPECT_NE(text.find("<SysOptions"), std::string::npos) << text;
     EXPECT_EQ(text.find("ImageStore 1A"), std::string::npos) << text;
+    // Both kinds of section are inside the configuration's own.
+    const size_t begin = text.find("<SystemCfg ");
+    const size_t end = text.find("</SystemCfg>");
+    for (const char* section : {"<SysOptions ID=\"1\"", "<MappedOutput ID=\"0\"",
+                                "<MappedOutput ID=\"59\"", "<MappedOutput ID=\"95\""}) {
+        const size_t at = text.find(section);
+        EXPECT_TRUE(at != std::string::npos && at > begin && at < end) << section << "\n" << text;
+    }
+    const std::string old = withMembersUnderTheRoot(text);
+    ASSERT_FALSE(old.empty()) << text;
+    ASSERT_GT(old.find("<SysOptions "), old.find("</SystemCfg>")) << old;
 
-    ObjMap map;
-    map.createMutex("SystemConfigOutputsTestMap2");
-    CSystemConfig config(configDID(), &map, mFlags);
-    loadText(config, text);
-    EXPECT_EQ(config.getSystemOptions()->getSelectedVideoMode(), 5);
-    EXPECT_EQ(config.getSystemOptions()->getFieldDominance(), 3);
-    CMappedOutput* one = config.getMappedOutput(1);
-    ASSERT_NE(one, nullptr);
-    EXPECT_TRUE(one->isOutputSource());
-    EXPECT_EQ(one->getSourceAliasNumber(), 712);
-    EXPECT_TRUE(one->isOutputSourceABus());
-    EXPECT_EQ(one->getOutputName(), "PGM");
-    CMappedOutput* sixty = config.getMappedOutput(60);
-    EXPECT_TRUE(sixty->isOutputAuxBusPair());
-    EXPECT_EQ(sixty->getOriginNumber(), 7);
-    EXPECT_TRUE(sixty->isSideA());
-    EXPECT_FALSE(config.getMappedOutput(96)->isAutoTimingOn());
-    EXPECT_EQ(config.getMappedOutput(98)->getOutputName(), "ImageStore 1B");
-    EXPECT_EQ(config.getMappedOutput(0), nullptr);
-    EXPECT_EQ(config.getMappedOutput(101), nullptr);
+    // Written as today, and as files written before still are.
+    const std::string* files[] = {&text, &old};
+    for (const std::string* file : files) {
+        SCOPED_TRACE(file == &text ? "inside" : "under the root");
+        ObjMap map;
+        map.createMutex("SystemConfigOutputsTestMap2");
+        CSystemConfig config(configDID(), &map, mFlags);
+        loadText(config, *file);
+        EXPECT_EQ(config.getSystemOptions()->getSelectedVideoMode(), 5);
+        EXPECT_EQ(config.getSystemOptions()->getFieldDominance(), 3);
+        CMappedOutput* one = config.getMappedOutput(1);
+        ASSERT_NE(one, nullptr);
+        EXPECT_TRUE(one->isOutputSource());
+        EXPECT_EQ(one->getSourceAliasNumber(), 712);
+        EXPECT_TRUE(one->isOutputSourceABus());
+        EXPECT_EQ(one->getOutputName(), "PGM");
+        CMappedOutput* sixty = config.getMappedOutput(60);
+        EXPECT_TRUE(sixty->isOutputAuxBusPair());
+        EXPECT_EQ(sixty->getOriginNumber(), 7);
+        EXPECT_TRUE(sixty->isSideA());
+        EXPECT_FALSE(config.getMappedOutput(96)->isAutoTimingOn());
+        EXPECT_EQ(config.getMappedOutput(98)->getOutputName(), "ImageStore 1B");
+        EXPECT_EQ(config.getMappedOutput(0), nullptr);
+        EXPECT_EQ(config.getMappedOutput(101), nullptr);
+    }
 }
 
 bool settingsDirty(CSystemConfig& config) {

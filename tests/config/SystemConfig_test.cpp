@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "api/cpi/ParamList.h"
@@ -182,6 +184,11 @@ private:
     CSystemConfig& mConfig;
 };
 
+ino_t inode(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 TEST(SystemConfigFileOps, FirstPollSavesAndTheNextStartLoadsTheSettings) {
     const fs::path disk = makeDisk("syscfg");
     fs::path sysConfigA;
@@ -223,11 +230,29 @@ TEST(SystemConfigFileOps, FirstPollSavesAndTheNextStartLoadsTheSettings) {
         EXPECT_TRUE(mgr.getVFile(6304).getNVLoaded());
         // Loaded: unchanged, so the next poll writes nothing.
         const auto before = fs::last_write_time(sysConfigA);
+        const std::string text = readText(sysConfigA);
         mgr.updateNVFlags();
         EXPECT_FALSE(mgr.getVFile(4087).peekDirty());
         EXPECT_FALSE(mgr.getVFile(6304).peekDirty());
         runAll(mgr);
         EXPECT_EQ(fs::last_write_time(sysConfigA), before);
+        // Nor do the polls after it, which look at the whole file: a file
+        // written again would be a new one, renamed over the old.
+        const ino_t file = inode(sysConfigA);
+        for (int poll = 0; poll < 8; ++poll) {
+            mgr.updateNVFlags();
+            runAll(mgr);
+        }
+        EXPECT_EQ(inode(sysConfigA), file);
+        EXPECT_EQ(readText(sysConfigA), text);
+        // A change nothing reported still reaches the file within four polls.
+        config.getSystemSource(12).setEngSourceName("Cam 12");
+        for (int poll = 0; poll < 4; ++poll) {
+            mgr.updateNVFlags();
+            runAll(mgr);
+        }
+        EXPECT_NE(readText(sysConfigA).find("Cam 12"), std::string::npos);
+        EXPECT_FALSE(fs::exists(host(disk, mgr.getVFile(4087).getFileNameB())));
     }
     std::error_code ec;
     fs::remove_all(disk, ec);
@@ -397,6 +422,16 @@ TEST_F(SystemConfigFeature, PanelSetsOfTheFeatureParameters) {
         static_cast<CParamUInt16*>(mMap.getAppParamObject(kPIDNumberOfAuxBuses, did.getID(), 0))
             ->hcGetVal(),
         95);
+    // One suite: every panel operates suite 1 surface A.
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, false), kCPLSetSuccess);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(c.isMultisuites());
+    EXPECT_FALSE(
+        static_cast<CParamBool*>(mMap.getAppParamObject(kPIDSuiteMultisuitesOn, did.getID(), 0))
+            ->hcGetVal());
+    ASSERT_EQ(set(kPIDSuiteMultisuitesOn, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(c.isMultisuites());
     // The frame name is what the chassis keeps.
     ASSERT_EQ(setText(kPIDFrameName, did, "A very long frame name"), kCPLSetSuccess);
     EXPECT_EQ(c.getFrameName(), "A very long fram");

@@ -194,7 +194,9 @@ bool CParamBaseTemplate<T, S>::wrapIntoRange(T& v, bool offsetAsDouble) const {
                 static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(v) - lo)));
         }
         const double d = std::fmod(offset, rd);
-        T t = ranged::fromDouble<T>(std::trunc(d), std::numeric_limits<T>::lowest(),
+        // A float keeps its fraction; an integer offset is whole.
+        const double whole = std::is_floating_point_v<T> ? d : std::trunc(d);
+        T t = ranged::fromDouble<T>(whole, std::numeric_limits<T>::lowest(),
                                     std::numeric_limits<T>::max());
         if (d < 0.0) {
             t = ranged::add<T>(t, r);

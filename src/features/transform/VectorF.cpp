@@ -114,11 +114,13 @@ void setToSlerp(CVectorQuat& out, float angle, const CVectorQuat& a, const CVect
         out = b;
         return;
     }
+    // Each sine is rounded to float before the division, so the weights are
+    // exactly 1 and 0 at the ends of the arc.
     const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
     const float phi = static_cast<float>(angle + k * kPi);
     const float tp = t * phi;
-    const float wa = static_cast<float>(std::sin(static_cast<double>(angle - tp)) / s);
-    const float wb = static_cast<float>(std::sin(static_cast<double>(tp)) / s);
+    const float wa = static_cast<float>(std::sin(static_cast<double>(angle - tp))) / s;
+    const float wb = static_cast<float>(std::sin(static_cast<double>(tp))) / s;
     out = a * wa + b * wb;
 }
 

@@ -1,9 +1,11 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 
 #include <cstdio>
+#include <exception>
 #include <sstream>
 
 #include "fileops/xml/FileTypes.h"
+#include "platform/FileSync.h"
 
 const char* const FileHeaderInfoXML::mpSystemName = "VORQUILLA";
 
@@ -40,6 +42,17 @@ FileHeaderInfoXML::~FileHeaderInfoXML() {
     mRootNode.clearNode();
     if (mCloseOnDestroy) {
         mDoc.closeDocument();
+    }
+}
+
+bool FileHeaderInfoXML::matchesFile(const std::string& path) {
+    try {
+        std::string text;
+        std::string held;
+        return mDoc.documentText(text) && plat::readWholeFile(path, &held) && held == text;
+    } catch (const std::exception&) {
+        // Not compared: written as ever.
+        return false;
     }
 }
 

@@ -26,6 +26,8 @@ public:
 
     // Prunes, writes and closes the document; prints the messages on failure.
     bool writeFile(const std::string& path);
+    // True when the file at path holds exactly what writeFile would write.
+    bool matchesFile(const std::string& path);
 
     XMLNode& getRootNode() { return mRootNode; }
     const std::string& getRootName() const { return mRootName; }

@@ -441,9 +441,8 @@ bool CBaseXmlDoc::parseDocument(const std::string& text, std::ostream& messages)
     return load(text, "<text>", messages);
 }
 
-bool CBaseXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
+bool CBaseXmlDoc::documentText(std::string& out) {
     if (!hasRoot()) {
-        printf("Warning: root is NULL, nothing to write.\n");
         return false;
     }
     pugi::xml_document& doc = mpImpl->doc;
@@ -463,17 +462,30 @@ bool CBaseXmlDoc::writeDocument(const std::string& path, std::ostream& messages)
     decl.append_attribute("version").set_value("1.0");
     decl.append_attribute("encoding").set_value("ISO-8859-1");
     decl.append_attribute("standalone").set_value("yes");
+    // The bytes are written as held: they are already ISO-8859-1.
+    StringWriter w;
+    doc.save(w, "", pugi::format_no_declaration, pugi::encoding_utf8);
+    out = std::move(w.text);
+    return true;
+}
+
+bool CBaseXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
+    if (!hasRoot()) {
+        printf("Warning: root is NULL, nothing to write.\n");
+        return false;
+    }
     try {
-        // The bytes are written as held: they are already ISO-8859-1.
-        StringWriter w;
-        doc.save(w, "", pugi::format_no_declaration, pugi::encoding_utf8);
+        std::string text;
+        if (!CBaseXmlDoc::documentText(text)) {
+            return false;
+        }
         std::string host;
         std::ofstream out;
         if (plat::mapPath(path, &host)) {
             out.open(host, std::ios::binary | std::ios::trunc);
         }
         if (out) {
-            out.write(w.text.data(), static_cast<std::streamsize>(w.text.size()));
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();
         }
         if (!out) {
@@ -761,6 +773,14 @@ bool CXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
     }
     prune(mpRoot->mNode, mpRoot->mNode);
     return CBaseXmlDoc::writeDocument(path, messages);
+}
+
+bool CXmlDoc::documentText(std::string& out) {
+    if (!hasRoot()) {
+        return false;
+    }
+    prune(mpRoot->mNode, mpRoot->mNode);
+    return CBaseXmlDoc::documentText(out);
 }
 
 void CXmlDoc::processFileBeforeSave(XMLNode& node) {

@@ -97,6 +97,9 @@ public:
     // Writes the document with the frame's declaration and, on success,
     // closes it. A failed write leaves it open.
     virtual bool writeDocument(const std::string& path, std::ostream& messages);
+    // The bytes writeDocument would write, the document left open; false
+    // without a root.
+    virtual bool documentText(std::string& out);
 
     // Discards any tree and starts one with a root element of that name.
     bool createDocument(const std::string& rootName, std::ostream& messages);
@@ -187,6 +190,8 @@ public:
     bool openDocument(const std::string& path, std::ostream& messages, FileHeaderInfoXML& header);
     // Prunes empty sections, then writes as the base does.
     bool writeDocument(const std::string& path, std::ostream& messages) override;
+    // Prunes as writeDocument does first.
+    bool documentText(std::string& out) override;
     // Removes, bottom-up, every "obj" section left without content.
     void processFileBeforeSave(XMLNode& node);
 

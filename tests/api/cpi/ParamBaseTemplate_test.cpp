@@ -65,13 +65,17 @@ TEST_F(ParamBase, RelativeStepsWrapAbsoluteSetsClamp) {
 
     struct Case {
         float from, step, to;
-    } angles[] = {{350, 20, 10}, {10, -20, 350}, {340, 20, 360}, {0, -360, 0}, {5, 725, 10}};
+    } angles[] = {{350, 20, 10}, {10, -20, 350},      {340, 20, 360},         {0, -360, 0},
+                  {5, 725, 10},  {350.5f, 20, 10.5f}, {10, -20.25f, 349.75f}, {5.5f, 725, 10.5f}};
     for (const Case& c : angles) {
         CParamTemplate<float> f(kPid, kCPLWritable, c.from, 0.0f, 360.0f, "");
         f.setWrapAround(true);
         auto m = message(kCpl2Relative, c.step);
         EXPECT_EQ(f.setRel(m), kCPLSetSuccess) << c.from << " " << c.step;
-        EXPECT_FLOAT_EQ(f.hcGetVal(), c.to) << c.from << " " << c.step;
+        EXPECT_EQ(f.hcGetVal(), c.to) << c.from << " " << c.step;
+        // An assignment wraps the same way.
+        f = c.from + c.step;
+        EXPECT_EQ(f.hcGetVal(), c.to) << c.from << " " << c.step;
     }
 
     // Dual-range unsigned types take the step as an unsigned sum; with a range

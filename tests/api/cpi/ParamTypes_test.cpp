@@ -256,6 +256,12 @@ const SetCase kSetCases[] = {
      kCpl2Relative, f32(20.0f), "360", kCPLSetSuccess, 1, 1},
     {"Degree abs clamps", [] { return make<CParamDegree>(kPid, 10.0f, 0.0f, 360.0f, ""); },
      kCpl2Absolute, f32(370.0f), "360", kCPLSetConstrained, 1, 1},
+    {"Degree rel wraps keeping the fraction",
+     [] { return make<CParamDegree>(kPid, 170.0f, -180.0f, 180.0f, ""); }, kCpl2Relative,
+     f32(29.5f), "-160.5", kCPLSetSuccess, 1, 1},
+    {"Degree rel below wraps keeping the fraction",
+     [] { return make<CParamDegree>(kPid, -170.0f, -180.0f, 180.0f, ""); }, kCpl2Relative,
+     f32(-20.25f), "169.75", kCPLSetSuccess, 1, 1},
     {"Percent detent is default",
      [] {
          auto p = make<CParamPercent>(kPid, 50.0f, 0.0f, 100.0f, "");

@@ -160,6 +160,27 @@ TEST(VectorQuat, SlerpTakesTheShorterArc) {
     }
 }
 
+TEST(VectorQuat, SlerpHitsBothEndsExactly) {
+    // t = 0 gives a and t = 1 gives b, or -b on a flipped arc, bit for bit.
+    struct Case {
+        CVectorQuat a, b;
+    } cases[] = {
+        {CVectorQuat(), axisRot(2, 240)},  {CVectorQuat(), axisRot(0, 300)},
+        {axisRot(1, 10), axisRot(1, 250)}, {axisRot(0, 30), axisRot(2, 200)},
+        {CVectorQuat(), axisRot(2, 90)},   {axisRot(1, 20), axisRot(1, 130)},
+        {axisRot(0, -60), axisRot(2, 45)},
+    };
+    for (const Case& c : cases) {
+        const bool flipped = c.a % c.b < 0.0f;
+        SCOPED_TRACE(testing::Message() << c.a << " to " << c.b << (flipped ? " flipped" : ""));
+        CVectorQuat out;
+        setToSlerp(out, c.a, c.b, 0.0f, 0);
+        EXPECT_EQ(out, c.a) << out;
+        setToSlerp(out, c.a, c.b, 1.0f, 0);
+        EXPECT_EQ(out, flipped ? -c.b : c.b) << out;
+    }
+}
+
 TEST(VectorQuat, SlerpOfEqualKeysIsTheEndKeyAndMayWriteItsInput) {
     const CVectorQuat id;
     for (float t : {0.0f, 0.5f, 2.0f}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -62,6 +63,24 @@ TEST(FileHeaderInfoXML, WritesTheGoldenFileByteForByte) {
     ASSERT_TRUE(header.writeFile(kPath));
     EXPECT_FALSE(doc.hasRoot());
     EXPECT_EQ(ReportTestDisk::read(disk.boot() / "SysConfg.xml"), ReportTestDisk::read(kGolden));
+}
+
+TEST(FileHeaderInfoXML, MatchesOnlyAFileWithTheBytesItWouldWrite) {
+    ReportTestDisk disk;
+    const std::filesystem::path file = disk.boot() / "SysConfg.xml";
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeSystemConfig, doc, true);
+    writeSystemConfig(header.getRootNode());
+    EXPECT_FALSE(header.matchesFile(kPath));  // no file there
+    std::filesystem::copy_file(kGolden, file);
+    EXPECT_TRUE(header.matchesFile(kPath));
+    std::string text = ReportTestDisk::read(kGolden);
+    text.back() = ' ';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(header.matchesFile(kPath));
+    // Comparing leaves the document to be written as ever.
+    ASSERT_TRUE(header.writeFile(kPath));
+    EXPECT_EQ(ReportTestDisk::read(file), ReportTestDisk::read(kGolden));
 }
 
 TEST(FileHeaderInfoXML, ReloadsTheGoldenFileAndWritesItBackUnchanged) {

@@ -169,7 +169,8 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
         const char* file;
     };
     // The first start writes both files for the first time; later starts
-    // load the configuration and write it back within a few polls.
+    // load the configuration, whose file the old-copy mark made differ from
+    // it, and write it back within a few polls.
     const Round rounds[] = {
         {IN_CREATE, "Nodes.nvb"},         {IN_CREATE, "SysConfg.nvb"},
         {IN_CLOSE_WRITE, "SysConfg.nvb"}, {IN_MOVED_FROM, "SysConfg.nvb"},
@@ -187,8 +188,8 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
         {
             DirWatch watch(mNV);
             ASSERT_TRUE(watch.ok());
-            // The fast polls write the system configuration back every few
-            // hundred milliseconds (at least every fourth poll).
+            // The fast polls save the system configuration at least every
+            // fourth poll, a few hundred milliseconds.
             FrameSim sim(mDisk, {}, framesim::fastNvPolls());
             ASSERT_TRUE(sim.started());
             ASSERT_TRUE(watch.waitFor(sim, r.event, r.file)) << sim.out();

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -36,6 +35,26 @@ protected:
     }
     fs::path dumped(const char* name) const {
         return fs::path(mDisk) / "V_FRAME" / "boot1" / "DUMP" / "XFiles" / name;
+    }
+    // Changes the system configuration's file behind the frame's back and
+    // waits until the frame has written it again: its save, at least every
+    // fourth dirty poll, writes what differs from the file. Each call spans
+    // at least one poll.
+    bool waitForAPoll(FrameSim& sim) {
+        const fs::path file = nv("SysConfg.nva");
+        const std::string marker = "<!-- changed on the disk -->\n";
+        const std::string text = readText(file);
+        if (text.empty())
+            return false;
+        // Renamed into place, so the frame never reads half of it.
+        const fs::path marked = fs::path(mDisk) / "marked.nva";
+        writeText(marked, text + marker);
+        std::error_code ec;
+        fs::rename(marked, file, ec);
+        return !ec && waitUntil(sim, [&] {
+            const std::string now = readText(file);
+            return !now.empty() && now.find(marker) == std::string::npos;
+        });
     }
     // Waits, keeping the output drained, until done answers true.
     template <class Done>
@@ -81,18 +100,12 @@ TEST_F(FrameSimSettingsFiles, RefusedFilesAreKeptAndADirectoryInTheWayIsReported
         return !text.empty() && text != wrongRoot;
     })) << sim.out();
 
-    // The system configuration is written every fourth poll: a few of its
-    // writes mean the suite preferences were tried many times.
+    // The suite preferences are tried at every poll; a few polls later the
+    // directory was still reported once.
     ASSERT_TRUE(waitUntil(sim, [&] { return count(sim.out(), "is a directory") > 0; }))
         << sim.out();
-    std::set<fs::file_time_type> writes;
-    ASSERT_TRUE(waitUntil(sim, [&] {
-        std::error_code ec;
-        const auto t = fs::last_write_time(nv("SysConfg.nva"), ec);
-        if (!ec)
-            writes.insert(t);
-        return writes.size() >= 4;
-    })) << sim.out();
+    for (int poll = 0; poll < 4; ++poll)
+        ASSERT_TRUE(waitForAPoll(sim)) << sim.out();
     const std::string place = "SuitePrf.nva is a directory";
     EXPECT_EQ(count(sim.out(), place), 1u) << sim.out();
     EXPECT_EQ(count(sim.out(), "is a directory"), 1u) << sim.out();

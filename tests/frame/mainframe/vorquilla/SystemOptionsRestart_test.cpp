@@ -118,6 +118,11 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
                    text.find("FrameVideoMode") != std::string::npos;
         };
         ASSERT_TRUE(framesim::waitUntil(sim, saved)) << readText(file) << sim.out();
+        // The options and the outputs are inside the configuration's section.
+        const std::string text = readText(file);
+        const size_t end = text.find("</SystemCfg>");
+        EXPECT_LT(text.find("<SysOptions "), end) << text;
+        EXPECT_LT(text.find("<MappedOutput ID=\"4\""), end) << text;
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
