@@ -289,6 +289,11 @@ void CAgent::recordStartUpDebugEvent(eStartupEventIds event, int instance) const
         mpResourceMgr->recordStartUpDebugEvent(event, instance);
 }
 
+void CAgent::showCplMsgTiming() const {
+    if (mpResourceMgr)
+        mpResourceMgr->showCplMsgTiming(static_cast<int>(getSuiteID()));
+}
+
 bool CAgent::isIOCReady() const {
     return mpResourceMgr && mpResourceMgr->isIOCReady();
 }

@@ -119,6 +119,8 @@ public:
     bool featureTests(CMenuCallbacks* console, SuiteIDType suite) const;
     bool productTestSetup(CMenuCallbacks* console) const;
     void recordStartUpDebugEvent(eStartupEventIds event, int instance) const;
+    // The CPL message timing of the agent's own suite, on the console.
+    void showCplMsgTiming() const;
     bool isIOCReady() const;
     bool isPrintRegistry() const;
     bool isBootLoadDone() const;

@@ -114,7 +114,8 @@ CFrameMsg::CFrameMsg()
       mOpType(kIOCOpTypeUndefined),
       mOpAction(0),
       mTargetWBDIDexplicit(false),
-      mOperationStatus(0) {}
+      mOperationStatus(0),
+      mDeliveryReply(kIOCSuccess) {}
 
 void CFrameMsg::clear() {
     mTargetPID = 0;
@@ -134,6 +135,7 @@ void CFrameMsg::clear() {
     mpCopySwapInfo = nullptr;
     mpVoid = nullptr;
     mOperationStatus = 0;
+    mDeliveryReply = kIOCSuccess;
     mSenderDID = CDeviceID(CCPLDeviceID::kUndefinedDeviceID);
 }
 

@@ -184,6 +184,10 @@ public:
     bool getTargetWBDIDexplicit() const { return mTargetWBDIDexplicit; }
     void setOperationSuccess(bool ok) { mOperationStatus = ok ? 0 : 1; }
     bool isOperationSuccess() const { return mOperationStatus == 0; }
+    // The receiving mailbox's own answer; the chain's 1 says only that a
+    // mailbox took the message.
+    void setDeliveryReply(eIOCReturnType reply) { mDeliveryReply = reply; }
+    eIOCReturnType getDeliveryReply() const { return mDeliveryReply; }
 
     static const char* getIOCOpType(eIOCOpType op);
     static const char* getIOCReturnType(eIOCReturnType code);
@@ -231,4 +235,5 @@ private:
     short mOpAction;
     bool mTargetWBDIDexplicit;
     uint16_t mOperationStatus;
+    eIOCReturnType mDeliveryReply;
 };

@@ -20,4 +20,5 @@ void CIOCMailBox::takeMail(CFrameMsg& msg) {
         answer == kIOCOpTypeNotSupported) {
         msg.setOperationSuccess(false);
     }
+    msg.setDeliveryReply(answer);
 }

@@ -410,15 +410,18 @@ CCPLScheduler* CSysResourceMgr::getCPLScheduler(int suiteComm) const {
 // Routing
 
 int CSysResourceMgr::deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex surface) {
+    int result = kIOCFail;
+    // The chain answers 1 when a mailbox took the message; the sender is
+    // given that mailbox's own reply.
+    msg.setDeliveryReply(kIOCSuccess);
     if (isSuite(suite)) {
-        CCPLSuiteRouter* router = getSuiteRouter(suite);
-        return router ? router->deliverMail(msg, surface, nullptr) : static_cast<int>(kIOCFail);
+        if (CCPLSuiteRouter* router = getSuiteRouter(suite))
+            result = router->deliverMail(msg, surface, nullptr);
+    } else if (mpSysContainer != nullptr) {
+        result = mpSysContainer->deliverMail(msg, surface,
+                                             CCPLSuiteRouter::getDebugMailLog(kSystemSuite));
     }
-    if (mpSysContainer == nullptr)
-        return kIOCFail;
-    CDebugLogCPL* log = nullptr;
-    log = CCPLSuiteRouter::getDebugMailLog(kSystemSuite);
-    return mpSysContainer->deliverMail(msg, surface, log);
+    return result == kIOCSuccess ? static_cast<int>(msg.getDeliveryReply()) : result;
 }
 
 int CSysResourceMgr::deliverToSysConfig(CFrameMsg& msg) {

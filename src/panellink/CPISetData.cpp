@@ -13,58 +13,49 @@ namespace {
 // Storage of a value type: values of one class read each other's bits sensibly.
 enum eStorage { kSt16, kSt32, kStBool, kStFloat, kSt64, kStText, kStDouble, kStBytes, kStNone };
 
-eStorage storageOf(int type) {
-    switch (type) {
-        case kCplInt16:
-        case kCplUInt16:
-        case kCplState:
-            return kSt16;
-        case kCplInt32:
-        case kCplUInt32:
-        case kCplBitMask:
-            return kSt32;
-        case kCplBool:
-            return kStBool;
-        case kCplFloat:
-        case kCplClock:
-        case kCplDegree:
-        case kCplIRE:
-        case kCplPercent:
-        case kCplRevolution:
-        case kCplScreenUnit:
-        case kCplSPercent:
-            return kStFloat;
-        case kCplInt64:
-            return kSt64;
-        case kCplString:
-            return kStText;
-        case kCplDouble:
-            return kStDouble;
-        case kCplByteArray:
-            return kStBytes;
-        default:
-            return kStNone;
-    }
+// The value types by code: how a value is held, and the bytes it takes on
+// the wire (text and byte arrays: their own size, 0 here).
+struct TypeInfo {
+    eStorage storage;
+    unsigned long wireBytes;
+};
+constexpr TypeInfo kTypeInfo[] = {
+    {kSt16, 2},      // 0 Int16
+    {kSt32, 4},      // 1 Int32
+    {kSt16, 2},      // 2 UInt16
+    {kSt32, 4},      // 3 UInt32
+    {kStBool, 1},    // 4 Bool
+    {kStFloat, 4},   // 5 Float
+    {kSt64, 8},      // 6 Int64
+    {kStText, 0},    // 7 String
+    {kStDouble, 8},  // 8 Double
+    {kSt32, 0},      // 9 BitMask
+    {kStNone, 0},    // 10
+    {kStFloat, 0},   // 11 Clock
+    {kStFloat, 0},   // 12 Degree
+    {kStFloat, 0},   // 13 IRE
+    {kStFloat, 0},   // 14 Percent
+    {kStFloat, 0},   // 15 Revolution
+    {kStFloat, 0},   // 16 ScreenUnit
+    {kStFloat, 0},   // 17 SPercent
+    {kSt16, 2},      // 18 State
+    {kStNone, 0},    // 19 Undefined
+    {kStBytes, 0},   // 20 ByteArray
+};
+static_assert(sizeof kTypeInfo / sizeof kTypeInfo[0] == kCplByteArray + 1);
+
+TypeInfo typeInfo(int type) {
+    if (type < 0 || type > kCplByteArray)
+        return {kStNone, 0};
+    return kTypeInfo[type];
 }
 
-// Bytes the value of a type takes on the wire (text and bytes: their size).
+eStorage storageOf(int type) {
+    return typeInfo(type).storage;
+}
+
 unsigned long wireBytesOf(int type) {
-    switch (type) {
-        case kCplInt16:
-        case kCplUInt16:
-            return 2;
-        case kCplInt32:
-        case kCplUInt32:
-        case kCplFloat:
-            return 4;
-        case kCplInt64:
-        case kCplDouble:
-            return 8;
-        case kCplBool:
-            return 1;
-        default:
-            return 0;
-    }
+    return typeInfo(type).wireBytes;
 }
 
 const char* typeName(int type) {
@@ -302,31 +293,17 @@ unsigned long CPISetData::streamDataIn(unsigned char* p, unsigned long len) {
     mValueType = static_cast<eCPLDataType>(type);
     mValueSize = avail;
 
+    if (need > 0) {
+        // A fixed width, big-endian; any non-zero byte is a true bool.
+        uint64_t bits = 0;
+        for (unsigned long i = 0; i < need; ++i)
+            bits = bits << 8 | q[i];
+        if (storageOf(type) == kStBool)
+            bits = bits != 0 ? 1 : 0;
+        setBits(bits, mValueType, need);
+        return len;
+    }
     switch (type) {
-        case kCplInt16:
-            setVal(ExtractInt16(q));
-            break;
-        case kCplUInt16:
-            setVal(ExtractUInt16(q));
-            break;
-        case kCplInt32:
-            setVal(ExtractInt32(q));
-            break;
-        case kCplUInt32:
-            setVal(ExtractUInt32(q));
-            break;
-        case kCplInt64:
-            setVal(Extract64(q));
-            break;
-        case kCplFloat:
-            setVal(ExtractFloat(q));
-            break;
-        case kCplDouble:
-            setVal(ExtractDouble(q));
-            break;
-        case kCplBool:
-            setVal(ExtractUByte(q) != 0);
-            break;
         case kCplString: {
             // Up to the first zero byte within the body, else to its end.
             const void* zero = memchr(q, 0, avail);
@@ -379,34 +356,15 @@ unsigned long CPISetData::streamDataOut(unsigned char* p, unsigned long size) {
         AppendWord(q, static_cast<short>(mSetType));
     }
     AppendLong(q, static_cast<long>(mDevice));
+    if (const unsigned long width = wireBytesOf(mValueType)) {
+        uint64_t bits = mValueBits;
+        if (storageOf(mValueType) == kStBool)
+            bits = (bits & 0xFF) != 0 ? 1 : 0;
+        for (unsigned long i = width; i-- > 0;)
+            AppendByte(q, static_cast<unsigned char>(bits >> (8 * i)));
+        return total;
+    }
     switch (mValueType) {
-        case kCplInt16:
-        case kCplUInt16:
-            AppendWord(q, static_cast<short>(mValueBits));
-            break;
-        case kCplInt32:
-        case kCplUInt32:
-            AppendLong(q, static_cast<long>(static_cast<uint32_t>(mValueBits)));
-            break;
-        case kCplInt64:
-            Append64(q, static_cast<long long>(mValueBits));
-            break;
-        case kCplFloat: {
-            uint32_t bits = static_cast<uint32_t>(mValueBits);
-            float f;
-            memcpy(&f, &bits, 4);
-            AppendFloat(q, f);
-            break;
-        }
-        case kCplDouble: {
-            double d;
-            memcpy(&d, &mValueBits, 8);
-            AppendDouble(q, d);
-            break;
-        }
-        case kCplBool:
-            AppendByte(q, (mValueBits & 0xFF) != 0 ? 1 : 0);
-            break;
         case kCplString:
             memcpy(q, mText.data(), mText.size());
             q += mText.size();

@@ -133,6 +133,7 @@ CIssueMgr::CIssueMgr(CSysCPLIF* objMap, const char* subListMutexName)
       mRequestMutex(false, "SubRequestMutex"),
       mPriority0List(this, objMap),
       mOtherPriorityList(this, objMap),
+      mHeldOnceList(this, objMap),
       mQueued(0),
       mRequestsHandled(0),
       mServiceRequests(0),
@@ -213,6 +214,8 @@ void CIssueMgr::offerCancel(CpiSubscribeMsg& msg) {
         node->cancelServiceRequest(nullptr, msg);
     for (auto& node : mOtherPriorityList.nodes())
         node->cancelServiceRequest(nullptr, msg);
+    for (auto& node : mHeldOnceList.nodes())
+        node->cancelServiceRequest(nullptr, msg);
 }
 
 void CIssueMgr::cancelParamService(PIDType pid, CCPLDeviceID did) {
@@ -245,6 +248,7 @@ void CIssueMgr::removeClient(CBlockableCommsConn* conn) {
     purgeQueued(conn, false, kCplParamService, 0);
     mPriority0List.removeClient(conn);
     mOtherPriorityList.removeClient(conn);
+    mHeldOnceList.removeClient(conn);
 }
 
 void CIssueMgr::clearSubscriptions(CBlockableCommsConn* conn) {
@@ -287,8 +291,13 @@ int CIssueMgr::issueOnce(CIssueMgrSubscribeArg& arg) {
     if (!node)
         return 0;
     int n = node->addServiceRequests(arg.getMsg());
-    if (node->update() != kSendAborting)
+    CBlockableCommsConn* conn = arg.getConnection();
+    if (!isHeld(conn) && node->update() != kSendAborting)
         flush();
+    // Held before, or its packet met the hold: nothing may name its records
+    // again once the node is gone, so it waits for the client.
+    if (isHeld(conn))
+        mHeldOnceList.append(std::move(node));
     releaseClients();
     handlePendingAbort();
     return n;
@@ -363,6 +372,33 @@ int CIssueMgr::walk(SubList& list) {
     return 0;
 }
 
+int CIssueMgr::walkHeldOnce() {
+    SubList::Nodes& nodes = mHeldOnceList.nodes();
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        SubNode& node = **it;
+        CBlockableCommsConn* conn = node.getConnection();
+        const unsigned losses = clientLosses(conn);
+        if (losses != node.mSeenLosses) {
+            node.mSeenLosses = losses;
+            node.reIssueArticles(conn);
+        }
+        if (isHeld(conn)) {
+            ++it;
+            continue;
+        }
+        // Flushed while the node lives: a packet refused names its records.
+        const int updated = node.update();
+        const int flushed = updated == kSendAborting ? updated : flush();
+        if (flushed == kSendAborting)
+            return kSendAborting;
+        if (updated == kSendShort || flushed == kSendShort || isHeld(conn))
+            ++it;
+        else
+            it = nodes.erase(it);
+    }
+    return 0;
+}
+
 bool CIssueMgr::isHeld(CBlockableCommsConn* conn) {
     const char* reason = "";
     bool report = false;
@@ -377,8 +413,11 @@ bool CIssueMgr::isHeld(CBlockableCommsConn* conn) {
 
 void CIssueMgr::generateIssues() {
     CSyncLock guard(mSubListMutex);
-    // Subscriptions of every priority are issued.
-    int result = walk(mPriority0List);
+    // One-time issues held for their clients first, then subscriptions of
+    // every priority.
+    int result = walkHeldOnce();
+    if (result != kSendAborting)
+        result = walk(mPriority0List);
     if (result != kSendAborting)
         result = walk(mOtherPriorityList);
     if (result != kSendAborting)

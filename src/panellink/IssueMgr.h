@@ -13,7 +13,8 @@
 // A packet lost further on, on the connection's send thread, cannot be
 // traced to its records: the client's loss count moves, and every node of
 // that client issues all it holds again. While the connection's writes are
-// failing its nodes are held, neither issued nor removed.
+// failing its nodes are held, neither issued nor removed; a one-time issue
+// for it waits in a list of its own until its issues flow again.
 #pragma once
 
 #include <atomic>
@@ -179,6 +180,7 @@ public:
     // For tests and diagnostics.
     size_t getPriority0Count() const { return mPriority0List.size(); }
     size_t getOtherPriorityCount() const { return mOtherPriorityList.size(); }
+    size_t getHeldOnceCount() const { return mHeldOnceList.size(); }
     size_t getQueuedCount();
     int getPacketLength() const { return mPacketLength; }
     int getAbortReportCount() const { return mAbortReportCount; }
@@ -200,6 +202,8 @@ private:
     int issueOnce(CIssueMgrSubscribeArg& arg);
     int enterLasting(CIssueMgrSubscribeArg& arg);
     int walk(SubList& list);
+    // Issues the one-time nodes whose clients are back, and drops them.
+    int walkHeldOnce();
     // Issues to conn are held back just now (reported once per episode).
     bool isHeld(CBlockableCommsConn* conn);
     void handlePendingAbort();
@@ -224,6 +228,8 @@ private:
     CSyncMutex mRequestMutex;
     SubList mPriority0List;
     SubList mOtherPriorityList;
+    // One-time issues whose clients were held when they were due.
+    SubList mHeldOnceList;
     std::deque<CIssueMgrSubscribeArg> mRequests;
     // Its size, for the task's look without the lock.
     std::atomic<size_t> mQueued;

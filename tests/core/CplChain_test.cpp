@@ -8,6 +8,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
+#include "core/IOCMailBox.h"
 #include "core/SuiteContainer.h"
 #include "core/SysCPLLink.h"
 #include "core/SysContainer.h"
@@ -191,6 +192,48 @@ TEST_F(CplChain, EventsListsAndMailEndAtTheTerminator) {
               "Op:kIOCOpPingTest\n");
     EXPECT_EQ(mMgr->getChainTerminator()->processMail(mail), kIOCTargetNotResolved);
     EXPECT_EQ(mMgr->getSysContainer()->processMail(mail), kIOCSuccess);
+}
+
+// The sender is given the receiving mailbox's own reply, wherever in the
+// chain it sits; the walk stops at it whatever it replies. Before, the chain
+// answered 1 for any mailbox that took the message.
+TEST_F(CplChain, MailGivesTheSenderTheReceiversReply) {
+    class Replier : public CIOCMailBox {
+    public:
+        eIOCReturnType processMsg(CFrameMsg&) override {
+            ++mCount;
+            return mReply;
+        }
+        eIOCReturnType mReply = kIOCSuccess;
+        int mCount = 0;
+    };
+    const Where links[] = {kSuiteContainer, kSystemContainer, kSysState};
+    const eIOCReturnType replies[] = {kIOCSuccess, kIOCTargetPointerNULL, kIOCFail,
+                                      kIOCOpTypeNotSupported};
+    const unsigned long did = 0x0C000010ul;
+    CAgent* agent = CFeatureBase::getSysAgentPtr(suiteOf(0));
+    ASSERT_NE(agent, nullptr);
+    for (Where where : links) {
+        Replier box;
+        mapAt(where)->registerMailBoxAppRef(did, &box);
+        for (eIOCReturnType reply : replies) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(where)) + " reply " +
+                         std::to_string(static_cast<int>(reply)));
+            box.mReply = reply;
+            box.mCount = 0;
+            CFrameMsg msg;
+            msg.setOperationType(kIOCOpTypeOpActionCustom);
+            msg.setTargetDID(CDeviceID(did));
+            EXPECT_EQ(agent->deliver(suiteOf(0), msg, surfaceOf(0)), static_cast<int>(reply));
+            EXPECT_EQ(box.mCount, 1);
+            EXPECT_EQ(msg.isOperationSuccess(), reply != kIOCOpTypeNotSupported);
+        }
+        mapAt(where)->unregisterMailBoxAppRef(did);
+    }
+    // A message no mailbox takes still ends at the terminator.
+    CFrameMsg lost;
+    lost.setTargetDID(CDeviceID(did));
+    EXPECT_EQ(agent->deliver(suiteOf(0), lost, surfaceOf(0)), static_cast<int>(kIOCFail));
 }
 
 // The terminator's quiet cases: misses that are expected are not printed.

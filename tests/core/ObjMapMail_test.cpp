@@ -13,10 +13,11 @@ public:
     Mailbox(std::vector<int>& log, int id) : mLog(log), mId(id) {}
     eIOCReturnType processMsg(CFrameMsg&) override {
         mLog.push_back(mId);
-        return kIOCSuccess;
+        return mReply;
     }
     std::vector<int>& mLog;
     int mId;
+    eIOCReturnType mReply = kIOCSuccess;
 };
 
 class ObjMapTest : public testing::Test {
@@ -34,6 +35,22 @@ TEST_F(ObjMapTest, MailGoesToItsMailboxAndBroadcastsInDidOrder) {
     EXPECT_EQ(map.deliverMail(0x30, msg), kIOCTargetNotResolved);
     map.broadcastMail(msg);
     EXPECT_EQ(log, (std::vector<int>{2, 1, 2}));
+}
+
+// The map answers that a mailbox took the message; the mailbox's own reply
+// travels with the message to the sender.
+TEST_F(ObjMapTest, TheMailboxsReplyTravelsWithTheMessage) {
+    std::vector<int> log;
+    Mailbox box(log, 1);
+    box.mReply = kIOCTargetPointerNULL;
+    map.registerMailBoxAppRef(0x20, &box);
+    CFrameMsg msg;
+    EXPECT_EQ(msg.getDeliveryReply(), kIOCSuccess);
+    EXPECT_EQ(map.deliverMail(0x20, msg), kIOCSuccess);
+    EXPECT_EQ(msg.getDeliveryReply(), kIOCTargetPointerNULL);
+    EXPECT_TRUE(msg.isOperationSuccess());
+    msg.clear();
+    EXPECT_EQ(msg.getDeliveryReply(), kIOCSuccess);
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ TEST(CPISetDataTest, ValuesTravelByTheirTypeCode) {
              m.setVal(b, 3);
          },
          cat(head(21), {9, 8, 7})},
+        // A state travels as its 16 bits, as a panel sends it.
+        {"State 258",
+         [](CPISetData& m) {
+             m.setVal(static_cast<unsigned short>(258));
+             m.setValueType(kCplState);
+         },
+         cat(head(19), {0x01, 0x02})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,6 +79,31 @@ TEST_F(FrameSimDiagnosticsTest, APanelsSetIsTimedInItsSuitesCplLogAndShownOnTheC
     const size_t at = out.find(maxParam);
     EXPECT_NE(out.find(" mS ", at), std::string::npos);
     EXPECT_NE(out.find(" Max CPL Times "), std::string::npos);
+
+    // The resource manager's menu, under "Feature Tests", shows the start-up
+    // milestones and, through the suite's router, the CPL log's transactions.
+    ASSERT_TRUE(toTop(sim)) << sim.out();
+    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
+    size_t mark = sim.out().size();
+    ASSERT_TRUE(selectEntry(sim, "Feature Tests")) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Which Suite? (1, 2) ", mark, 10000)) << sim.out();
+    const auto step = [&](const std::string& typed, const std::string& shown) {
+        const size_t from = sim.out().size();
+        sim.send(typed);
+        return sim.waitFor(shown, from, 10000);
+    };
+    ASSERT_TRUE(step("1", "\nSysResourceMgr Feature Tests  Suite 1\n")) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(step("8", " Event:1st CPL Con Established  attempts:")) << sim.out();
+    EXPECT_TRUE(sim.waitFor("Select Feature", mark, 10000)) << sim.out();
+    ASSERT_TRUE(step("17", "\nCPL Suite Router  suite:1\n")) << sim.out();
+    ASSERT_TRUE(step("1", "\nDebug CCPLSuiteRouter CPL Log Tests \n")) << sim.out();
+    mark = sim.out().size();
+    ASSERT_TRUE(step("2", "Num XActs: ")) << sim.out();
+    EXPECT_NE(sim.out().find(" exec time: ", mark), std::string::npos) << sim.out().substr(mark);
+    for (const char* back : {"x", "x", "x"})
+        sim.send(back);
+    EXPECT_TRUE(toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/Agent.h"
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/menutree.h"
@@ -116,6 +117,10 @@ void CDebugMonitor::run() {
 
 void CDebugMonitor::processAnomaly() {
     reportThreadTimingResults();
+    if (mpAgent) {
+        std::printf("\nCPL/Issue Timing \n");
+        mpAgent->showCplMsgTiming();
+    }
 }
 
 void CDebugMonitor::getThreadTimingStr(std::string& text, int sortMode) {

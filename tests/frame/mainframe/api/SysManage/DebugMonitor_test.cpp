@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/Agent.h"
+#include "core/CoreTestFrame.h"
 #include "core/ScriptedMenu.h"
 #include "platform/Time.h"
 
@@ -36,8 +38,30 @@ TEST(DebugMonitor, AnAnomalyWhileDisabledIsReportedOnceEnabled) {
     EXPECT_EQ(out.rfind("threads: ", 0), 0u) << out;
     EXPECT_NE(out.find(" Pri Name               Count    Util   Pri Name"), std::string::npos);
     EXPECT_NE(out.find("TestMonitor"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CPL/Issue Timing"), std::string::npos);  // no agent given
     // After the first cycle the period is the shorter one.
     EXPECT_EQ(monitor.getMonitorPeriod(), CDebugMonitor::kDefaultPeriodMSecs);
+}
+
+// Given an agent, an anomaly also shows the CPL message timing of the
+// agent's suite after the thread timing.
+using DebugMonitorWithAgent = CoreFrameTest;
+TEST_F(DebugMonitorWithAgent, AnAnomalyAlsoShowsTheCplTimingOfTheAgentsSuite) {
+    CAgent* agent = CFeatureBase::getSysAgentPtr(suiteOf(0));
+    ASSERT_NE(agent, nullptr);
+    CDebugMonitor monitor("AgentMonitor", agent);
+    ASSERT_TRUE(monitor.start());
+    testing::internal::CaptureStdout();
+    monitor.toggleEnable();
+    monitor.reportAnomaly("Manual", CDebugMonitor::kManual);
+    const bool cycled = waitForCycles(monitor, 1);
+    monitor.stop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(cycled);
+    const size_t at = out.find("\nCPL/Issue Timing \n");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_LT(out.find(" Pri Name"), at) << out;
+    EXPECT_NE(out.find(" Max CPL Times ", at), std::string::npos) << out;
 }
 
 TEST(DebugMonitor, TimingTableListsThreadsByTimeTwoToALine) {
