@@ -29,7 +29,9 @@ std::vector<std::pair<int, std::string>> meaningfulLines(const std::string& file
     return lines;
 }
 
-std::string key(const WrongInclude& w) { return w.unit + ":" + w.included; }
+std::string key(const WrongInclude& w) {
+    return w.unit + ":" + w.included;
+}
 
 }  // namespace
 
@@ -95,9 +97,9 @@ std::vector<WrongInclude> findWrongIncludes(const std::vector<Row>& table,
             if (!to)
                 continue;  // reported as a unit no row matches
             if (to->rank > from->rank)
-                wrong.push_back({unit, number, included,
-                                 "library " + from->library + " may not use library " +
-                                     to->library});
+                wrong.push_back(
+                    {unit, number, included,
+                     "library " + from->library + " may not use library " + to->library});
             else if (to->rank == from->rank && to != from && (from->apart || to->apart))
                 wrong.push_back({unit, number, included,
                                  from->prefix + " and " + to->prefix + " stand apart in library " +
@@ -129,8 +131,8 @@ std::string checkAgainstAllowList(const std::vector<WrongInclude>& wrong,
         found.insert(key(w));
         if (std::find(allowed.begin(), allowed.end(), key(w)) != allowed.end())
             continue;
-        unlisted +=
-            "  " + w.unit + ":" + std::to_string(w.line) + ": includes " + w.included + " (" + w.why + ")\n";
+        unlisted += "  " + w.unit + ":" + std::to_string(w.line) + ": includes " + w.included +
+                    " (" + w.why + ")\n";
         if (toAdd.find(key(w) + "\n") == std::string::npos)
             toAdd += key(w) + "\n";
     }
@@ -150,9 +152,10 @@ std::string checkAgainstAllowList(const std::vector<WrongInclude>& wrong,
                 "tests/layers/upward-includes.allow:\n" +
                 toAdd;
     if (!toDelete.empty())
-        text += "Delete these lines from tests/layers/upward-includes.allow, they name no wrong "
-                "include any more:\n" +
-                toDelete;
+        text +=
+            "Delete these lines from tests/layers/upward-includes.allow, they name no wrong "
+            "include any more:\n" +
+            toDelete;
     return text;
 }
 

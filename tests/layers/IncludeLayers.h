@@ -30,8 +30,7 @@ struct WrongInclude {
     std::string included;
     std::string why;
 };
-std::vector<WrongInclude> findWrongIncludes(const std::vector<Row>& table,
-                                            const std::string& root);
+std::vector<WrongInclude> findWrongIncludes(const std::vector<Row>& table, const std::string& root);
 
 // The entries of an allow-list file ("unit:included"), without comments and
 // blank lines.

@@ -105,9 +105,9 @@ TEST(IncludeLayers, RefusesPlantedWrongIncludesAndStaleEntries) {
               "runtime/Task.cpp:4:suites/Pool.h\n"
               "tally/Tally.cpp:3:extctl/Editor.h\n");
 
-    EXPECT_EQ(layers::checkAgainstAllowList(wrong, {"runtime/Task.cpp:core/Agent.h",
-                                                    "runtime/Task.cpp:suites/Pool.h",
-                                                    "tally/Tally.cpp:extctl/Editor.h"}),
+    EXPECT_EQ(layers::checkAgainstAllowList(
+                  wrong, {"runtime/Task.cpp:core/Agent.h", "runtime/Task.cpp:suites/Pool.h",
+                          "tally/Tally.cpp:extctl/Editor.h"}),
               "");
     EXPECT_EQ(layers::checkAgainstAllowList(
                   wrong, {"runtime/Task.cpp:core/Agent.h", "core/Gone.cpp:suites/Pool.h",
@@ -133,9 +133,9 @@ TEST(IncludeLayers, RefusesAUnitNoRowMatches) {
     const ScratchTree tree;
     tree.write("runtime/Task.cpp", "#include \"stray/Odd.h\"\n");
     tree.write("stray/Odd.h", "#pragma once\n");
-    EXPECT_EQ(layers::checkAgainstAllowList(layers::findWrongIncludes(table, tree.root.string()),
-                                            {}),
-              "No row of src/LAYERS matches these files:\n  stray/Odd.h\n");
+    EXPECT_EQ(
+        layers::checkAgainstAllowList(layers::findWrongIncludes(table, tree.root.string()), {}),
+        "No row of src/LAYERS matches these files:\n  stray/Odd.h\n");
 }
 
 TEST(IncludeLayers, RefusesABadTable) {
