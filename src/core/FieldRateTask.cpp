@@ -117,7 +117,7 @@ bool CFieldRateTask::refusedOnceRunning(const char* what) {
 bool CFieldRateTask::addPhase(const char* name, eFieldBracket bracket, int order,
                               std::function<void()> step, CDeltaTimeLoop* timer) {
     std::lock_guard<std::mutex> guard(mPhaseLock);
-    if (refusedOnceRunning(name ? name : "phase") || !step)
+    if (refusedOnceRunning(name ? name : "phase") || !name || !step)
         return false;
     // After the phases of this bracket with the same or an earlier order.
     const auto at = std::upper_bound(mPhases.begin(), mPhases.end(), std::make_pair(bracket, order),

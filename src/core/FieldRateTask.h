@@ -71,7 +71,8 @@ public:
     // Assembly, before the first field: the phases and the frame are fixed
     // once the task runs, and what comes later is refused (false). A bracket
     // runs its phases by order, equal orders as registered; consecutive
-    // phases with the same timer share one start and stop of it.
+    // phases with the same timer share one start and stop of it. name is
+    // kept as given (a literal).
     bool addPhase(const char* name, eFieldBracket bracket, int order, std::function<void()> step,
                   CDeltaTimeLoop* timer = nullptr);
     // Null goes back to a frame with nothing behind it.
