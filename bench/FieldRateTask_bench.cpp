@@ -17,6 +17,7 @@
 #include "platform/Kernel.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
+#include "system/FramePhases.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ public:
 };
 
 // Every step does nothing: what is left is the task itself.
-class IdleServices : public CFieldRateServices {
+class IdleServices : public CFramePhases {
 public:
-    IdleServices() : CFieldRateServices(nullptr, nullptr, nullptr) {}
+    IdleServices() : CFramePhases(nullptr, nullptr, nullptr) {}
     int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
     void signalImageStoreTOF() override {}
     bool issueMgrWasActive() override { return false; }
@@ -51,7 +52,7 @@ public:
     void processMacroDelay() override {}
     void lockAuxBusMutex() override {}
     void unlockAuxBusMutex() override {}
-    CFrFeatureME* getLogicalME(int) override { return nullptr; }
+    bool lockPhysicalME(int) override { return false; }
     void lockKeyDropMutex() override {}
     void unLockKeyDropMutex() override {}
     void doEMemOperation() override {}
@@ -72,6 +73,14 @@ public:
     void wakeRouterPolling() override {}
 };
 
+// The frame's own steps, but past the start-up pulse at once: the boot load
+// never completes here.
+class PulseDone : public CFramePhases {
+public:
+    using CFramePhases::CFramePhases;
+    int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
+};
+
 void runFields(benchmark::State& state, CFieldRateTask& task) {
     HandInterrupt fi;
     // Past the start-up pulse first.
@@ -90,8 +99,8 @@ void runFields(benchmark::State& state, CFieldRateTask& task) {
 void BM_FieldRateTaskIdleSteps(benchmark::State& state) {
     IdleServices services;
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-    task.init(nullptr, nullptr, nullptr);
-    task.setServices(&services);
+    task.init();
+    registerFramePhases(task, services);
     runFields(state, task);
 }
 BENCHMARK(BM_FieldRateTaskIdleSteps);
@@ -109,16 +118,13 @@ void BM_FieldRateTaskEmptyFrame(benchmark::State& state) {
     {
         CSignalingEvent iocReady;
         CSysResourceMgr mgr(nullptr, iocReady, false);
+        PulseDone phases(nullptr, nullptr, &mgr);
         CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-        task.init(nullptr, nullptr, &mgr);
-        // The boot load never completes here; the pulse is skipped by
-        // letting every field through.
-        IdleServices pulse;
-        task.setServices(&pulse);
+        task.init();
+        registerFramePhases(task, phases);
         HandInterrupt fi;
         fi.tick();
         task.runField(fi);
-        task.setServices(nullptr);
         const long before = gAllocations.load();
         for (auto _ : state) {
             fi.tick();

@@ -1,21 +1,16 @@
 #include "core/FieldRateTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <sstream>
 
-#include "core/GPIReceiver.h"
-#include "core/SysResourceMgr.h"
-#include "features/me/FrFeatureME.h"
-#include "frame/api/HardwareSupport/FPGA_IOServices.h"
-#include "frame/api/vorquillaBoards/VideoReference.h"
-#include "frame/api/vorquillaHAL/HalCalc.h"
-#include "frame/api/vorquillaHAL/MainHal.h"
-#include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportFacility.h"
 #include "runtime/SynchronizationObject.h"
 
 CWin32FieldInterrupt* pTheFieldInterrupt = nullptr;
@@ -81,155 +76,6 @@ const ReportLine kReportLines[] = {
 
 }  // namespace
 
-// ---- CFieldRateServices ---------------------------------------------------
-// Steps whose owner is not in this frame yet have nothing to call.
-
-CFieldRateServices::CFieldRateServices(cHal* hal, CHalCalc* halCalc, CSysResourceMgr* resourceMgr)
-    : mpHal(hal), mpHalCalc(halCalc), mpResourceMgr(resourceMgr) {}
-
-int CFieldRateServices::setStartUpState(int transition) {
-    return mpResourceMgr ? mpResourceMgr->setStartUpState(transition) : 1;
-}
-
-void CFieldRateServices::signalImageStoreTOF() {
-    CImageStoreServices::getInstance()->signalTOF();
-}
-
-bool CFieldRateServices::issueMgrWasActive() {
-    return mpResourceMgr && mpResourceMgr->IssueMgrWasActive();
-}
-
-void CFieldRateServices::setActivityLEDs(unsigned value, unsigned mask) {
-    if (CMainHal* hal = dynamic_cast<CMainHal*>(mpHal))
-        hal->setActivityLEDs(static_cast<unsigned short>(value), static_cast<unsigned short>(mask));
-}
-
-void CFieldRateServices::updateAlternatingField() {
-    CVideoReference::updateAlternatingField();
-}
-
-void CFieldRateServices::diagStrobeHigh(int strobe) {
-    if (mpHal)
-        mpHal->diagStrobeHigh(strobe);
-}
-
-void CFieldRateServices::halDump() {
-    if (mpHal) {
-        mpHal->halDump();
-        mpHal->halDumpMETimeZones();
-    }
-}
-
-void CFieldRateServices::gpiOutput() {
-    if (CMainHal* hal = dynamic_cast<CMainHal*>(mpHal))
-        hal->gpiOutput();
-}
-
-void CFieldRateServices::signalField() {
-    if (mpResourceMgr)
-        mpResourceMgr->signalField();
-}
-
-void CFieldRateServices::processMacroDelay() {
-    if (mpResourceMgr)
-        mpResourceMgr->processMacroDelay();
-}
-
-void CFieldRateServices::lockAuxBusMutex() {}
-
-void CFieldRateServices::unlockAuxBusMutex() {}
-
-CFrFeatureME* CFieldRateServices::getLogicalME(int physicalME) {
-    return mpResourceMgr ? mpResourceMgr->getAcquisitions().getLogicalME(
-                               static_cast<ePhysicalMEId>(physicalME))
-                         : nullptr;
-}
-
-void CFieldRateServices::lockMEMutex(CFrFeatureME* me) {
-    if (me)
-        me->lockMEMutex();
-}
-
-void CFieldRateServices::unlockMEMutex(CFrFeatureME* me) {
-    if (me)
-        me->unlockMEMutex();
-}
-
-void CFieldRateServices::lockKeyDropMutex() {}
-
-void CFieldRateServices::unLockKeyDropMutex() {}
-
-void CFieldRateServices::doEMemOperation() {
-    if (mpResourceMgr)
-        mpResourceMgr->doEMemOperation();
-}
-
-void CFieldRateServices::signalBusLinking() {}
-
-bool CFieldRateServices::isField1() {
-    return mpHal && mpHal->isField1();
-}
-
-void CFieldRateServices::doMachineCtrlFieldTick(bool oddField) {
-    if (mpResourceMgr)
-        mpResourceMgr->doMachineCtrlFieldTick(oddField);
-}
-
-void CFieldRateServices::doTransition() {
-    if (mpResourceMgr)
-        mpResourceMgr->doTransition();
-}
-
-void CFieldRateServices::doSuiteContainerFieldProcessing() {
-    if (mpResourceMgr)
-        mpResourceMgr->doSuiteContainerFieldProcessing();
-}
-
-bool CFieldRateServices::getResourceMutex(unsigned long ms) {
-    return mpResourceMgr && mpResourceMgr->getResourceMutex(ms);
-}
-
-void CFieldRateServices::releaseResourceMutex() {
-    if (mpResourceMgr)
-        mpResourceMgr->releaseResourceMutex();
-}
-
-void CFieldRateServices::halCalcEveryField() {
-    if (mpHalCalc)
-        mpHalCalc->halCalcEveryField();
-}
-
-void CFieldRateServices::doDelayedCplQueueProcessing() {
-    if (mpResourceMgr)
-        mpResourceMgr->doDelayedCplQueueProcessing();
-}
-
-void CFieldRateServices::halCalc() {
-    if (mpHal)
-        mpHal->halCalc();
-}
-
-void CFieldRateServices::fieldTimersTick(unsigned long fieldCount) {
-    CFieldTimer::procTick(fieldCount);
-}
-
-void CFieldRateServices::checkGPIInputs() {
-    CGPIReceiver::getInstance()->checkGPIInputs();
-}
-
-void CFieldRateServices::doCopySwap() {}
-
-void CFieldRateServices::tallyCalcEF() {
-    if (mpResourceMgr)
-        mpResourceMgr->tallyCalcEF();
-}
-
-void CFieldRateServices::wakeRouterPolling() {}
-
-unsigned long CFieldRateServices::getRegXfrCount() {
-    return CFPGA_IOServices::getRegXfrCount();
-}
-
 // ---- CFieldRateTask ---------------------------------------------------------
 
 CFieldRateTask::CFieldRateTask(const char* name, ThreadPriority priority, long options,
@@ -241,13 +87,10 @@ CFieldRateTask::CFieldRateTask(const char* name, ThreadPriority priority, long o
       mPulseCounter(0),
       mPulsePhaseOver(false),
       mFullyOperational(false),
-      mpHal(nullptr),
-      mpHalCalc(nullptr),
-      mpResourceMgr(nullptr),
-      mpOwnServices(std::make_unique<CFieldRateServices>(nullptr, nullptr, nullptr)),
-      mpServices(mpOwnServices.get()),
+      mPhasesFixed(false),
+      mBracketBegin{},
+      mpFrame(&mNoFrame),
       mpFieldInterrupt(nullptr),
-      mLEDCounter(0),
       mNumTests2(0),
       mLockedME{} {}
 
@@ -257,18 +100,59 @@ CFieldRateTask::~CFieldRateTask() {
     delete mpFieldTimerMutex;
 }
 
-void CFieldRateTask::init(cHal* hal, CHalCalc* halCalc, CSysResourceMgr* resourceMgr) {
-    mpHal = hal;
-    mpHalCalc = halCalc;
-    mpResourceMgr = resourceMgr;
+void CFieldRateTask::init() {
     if (mpFieldTimerMutex == nullptr)
         mpFieldTimerMutex = new CSyncMutex(false, "FieldTimerMutex");
-    mpOwnServices = std::make_unique<CFieldRateServices>(hal, halCalc, resourceMgr);
-    mpServices = mpOwnServices.get();
 }
 
-void CFieldRateTask::setServices(CFieldRateServices* services) {
-    mpServices = services ? services : mpOwnServices.get();
+bool CFieldRateTask::refusedOnceRunning(const char* what) {
+    if (!mPhasesFixed.load(std::memory_order_relaxed))
+        return false;
+    if (pErrorLogReportFacility)
+        pErrorLogReportFacility->report(kReportError,
+                                        "CFieldRateTask: %s refused, the task already runs", what);
+    return true;
+}
+
+bool CFieldRateTask::addPhase(const char* name, eFieldBracket bracket, int order,
+                              std::function<void()> step, CDeltaTimeLoop* timer) {
+    std::lock_guard<std::mutex> guard(mPhaseLock);
+    if (refusedOnceRunning(name ? name : "phase") || !name || !step)
+        return false;
+    // After the phases of this bracket with the same or an earlier order.
+    const auto at = std::upper_bound(mPhases.begin(), mPhases.end(), std::make_pair(bracket, order),
+                                     [](const std::pair<eFieldBracket, int>& key, const Phase& p) {
+                                         return key < std::make_pair(p.bracket, p.order);
+                                     });
+    mPhases.insert(at, Phase{name, bracket, order, std::move(step), timer});
+    size_t i = 0;
+    for (int b = 0; b <= kNumFieldBrackets; ++b) {
+        while (i < mPhases.size() && static_cast<int>(mPhases[i].bracket) < b)
+            ++i;
+        mBracketBegin[b] = i;
+    }
+    return true;
+}
+
+bool CFieldRateTask::setFrame(CFieldFrameIF* frame) {
+    std::lock_guard<std::mutex> guard(mPhaseLock);
+    if (refusedOnceRunning("the frame"))
+        return false;
+    mpFrame = frame ? frame : &mNoFrame;
+    return true;
+}
+
+std::vector<std::string> CFieldRateTask::phaseNames() const {
+    std::lock_guard<std::mutex> guard(mPhaseLock);
+    std::vector<std::string> names;
+    for (const Phase& p : mPhases)
+        names.emplace_back(p.name);
+    return names;
+}
+
+void CFieldRateTask::fixPhases() {
+    std::lock_guard<std::mutex> guard(mPhaseLock);
+    mPhasesFixed.store(true, std::memory_order_release);
 }
 
 void CFieldRateTask::run() {
@@ -284,6 +168,7 @@ void CFieldRateTask::run() {
             std::printf("ERROR: no field interrupt could be started!\n");
         CFieldTimer::init(fi);
         mpFieldInterrupt = fi;
+        fixPhases();
 
         signalStarted();
 
@@ -318,6 +203,8 @@ void CFieldRateTask::run() {
 }
 
 bool CFieldRateTask::runField(CFieldInterrupt& fi) {
+    if (!mPhasesFixed.load(std::memory_order_acquire))
+        fixPhases();
     mpFieldInterrupt = &fi;
     fi.setEveryFieldTaskActive(false);
     fi.waitOnEvent();
@@ -326,7 +213,7 @@ bool CFieldRateTask::runField(CFieldInterrupt& fi) {
         return true;
     fi.setEveryFieldTaskActive(true);
 
-    mpServices->signalImageStoreTOF();
+    runBracket(eFieldBracket::kOpening);
     {
         CFieldTimerLock guard(mpFieldTimerMutex);
         mpFieldTimer->start();
@@ -339,100 +226,56 @@ bool CFieldRateTask::runField(CFieldInterrupt& fi) {
     return true;
 }
 
-void CFieldRateTask::doField(CFieldInterrupt&) {
-    CFieldRateServices& s = *mpServices;
-
-    mLEDCounter = static_cast<uint16_t>(mLEDCounter % kRunningLEDPeriod);
-    if (mLEDCounter == 0) {
-        if (s.issueMgrWasActive())
-            s.setActivityLEDs(kRunningLED_On, kRunningLED_Mask);
-        else
-            s.setActivityLEDs(kRunningLED_Off, kRunningLED_Mask);
-    } else if (mLEDCounter == kRunningLEDPeriod / 2) {
-        s.setActivityLEDs(kRunningLED_Off, kRunningLED_Mask);
+void CFieldRateTask::runBracket(eFieldBracket bracket) {
+    const int b = static_cast<int>(bracket);
+    CDeltaTimeLoop* running = nullptr;
+    for (size_t i = mBracketBegin[b]; i < mBracketBegin[b + 1]; ++i) {
+        Phase& p = mPhases[i];
+        if (p.timer != running) {
+            if (running)
+                running->stop();
+            running = p.timer;
+            if (running)
+                running->start();
+        }
+        p.step();
     }
-    ++mLEDCounter;
+    if (running)
+        running->stop();
+}
 
-    s.updateAlternatingField();
-    s.diagStrobeHigh(4);
-    s.setActivityLEDs(kFieldTaskLED_On, kFieldTaskLED_Mask);
+void CFieldRateTask::doField(CFieldInterrupt&) {
+    CFieldFrameIF& frame = *mpFrame;
 
-    Timer1.start();
-    s.halDump();
-    Timer1.stop();
-
-    Timer13.start();
-    s.gpiOutput();
-    s.signalField();
-    Timer13.stop();
-
-    Timer2.start();
-    s.processMacroDelay();
-    Timer2.stop();
+    runBracket(eFieldBracket::kBeforeLocks);
 
     // Lock order of the frame: aux bus, M/Es by physical position, key drop.
     Timer12.start();
-    s.lockAuxBusMutex();
-    for (int me = 0; me < kNumPhysicalMEs; ++me) {
-        mLockedME[me] = s.getLogicalME(me);
-        if (mLockedME[me])
-            s.lockMEMutex(mLockedME[me]);
-    }
-    s.lockKeyDropMutex();
+    frame.lockAuxBusMutex();
+    for (int me = 0; me < kNumPhysicalMEs; ++me)
+        mLockedME[me] = frame.lockPhysicalME(me);
+    frame.lockKeyDropMutex();
     Timer12.stop();
 
-    Timer4.start();
-    s.doEMemOperation();
-    s.signalBusLinking();
-    Timer4.stop();
+    runBracket(eFieldBracket::kInsideLocks);
 
-    s.doMachineCtrlFieldTick(!s.isField1());
-
-    Timer5.start();
-    s.doTransition();
-    Timer5.stop();
-
-    TimerSC.start();
-    s.doSuiteContainerFieldProcessing();
-    TimerSC.stop();
-
-    // A busy resource mutex skips this field's calculation rather than
+    // A busy resource mutex skips these phases for this field rather than
     // holding up the field.
     Timer6.start();
-    if (s.getResourceMutex(0)) {
-        s.halCalcEveryField();
-        s.releaseResourceMutex();
+    if (frame.getResourceMutex(0)) {
+        runBracket(eFieldBracket::kUnderResource);
+        frame.releaseResourceMutex();
     }
-    s.unLockKeyDropMutex();
+    frame.unLockKeyDropMutex();
     for (int me = 0; me < kNumPhysicalMEs; ++me) {
         if (mLockedME[me])
-            s.unlockMEMutex(mLockedME[me]);
-        mLockedME[me] = nullptr;
+            frame.unlockPhysicalME(me);
+        mLockedME[me] = false;
     }
-    s.unlockAuxBusMutex();
+    frame.unlockAuxBusMutex();
     Timer6.stop();
 
-    Timer7.start();
-    s.doDelayedCplQueueProcessing();
-    Timer7.stop();
-
-    preDMAFieldRateTime.stop();
-
-    Timer8.start();
-    s.halCalc();
-    Timer8.stop();
-
-    Timer9.start();
-    s.fieldTimersTick(CFieldInterrupt::getFieldCount());
-    s.checkGPIInputs();
-    s.doCopySwap();
-    Timer9.stop();
-
-    Timer10.start();
-    s.tallyCalcEF();
-    Timer10.stop();
-
-    s.wakeRouterPolling();
+    runBracket(eFieldBracket::kAfterLocks);
 
     {
         CFieldTimerLock guard(mpFieldTimerMutex);
@@ -445,7 +288,7 @@ void CFieldRateTask::doField(CFieldInterrupt&) {
         printTimingReport();
     }
 
-    s.setActivityLEDs(kFieldTaskLED_Off, kFieldTaskLED_Mask);
+    runBracket(eFieldBracket::kClosing);
 }
 
 bool CFieldRateTask::getStartUpPulse() {
@@ -454,7 +297,7 @@ bool CFieldRateTask::getStartUpPulse() {
         std::printf("\n      FRAME IS SWITCHABLE  \n");
 
     if (!mPulsePhaseOver) {
-        if (mpServices->setStartUpState(3) == 2) {
+        if (mpFrame->setStartUpState(3) == 2) {
             mPulsePhaseOver = true;
             mFullyOperational = true;
             std::printf("\n   NV LOAD DONE EARLY, FULLY OPERATIONAL   \n");
@@ -462,13 +305,13 @@ bool CFieldRateTask::getStartUpPulse() {
         if (mPulseCounter < kPulsePhaseLimit)
             return mPulseCounter % 20 == 0 || mPulseCounter % 20 == 1;
         mPulsePhaseOver = true;
-        mpServices->setStartUpState(4);
+        mpFrame->setStartUpState(4);
         return true;
     }
 
     if (!mFullyOperational && mPulseCounter >= kFullOperationalPoint) {
         mFullyOperational = true;
-        mpServices->setStartUpState(5);
+        mpFrame->setStartUpState(5);
         std::printf("\n     FULLY OPERATIONAL   \n");
     }
     return true;
@@ -512,7 +355,7 @@ void CFieldRateTask::printTimingReport() {
     os << "\n" << timeTestResult(true, true) << "\n";
     for (const ReportLine& line : kReportLines)
         os << line.label << *line.timer << "\n";
-    os << " halCalc Reg Xfr count = " << mpServices->getRegXfrCount() << "\n";
+    os << " halCalc Reg Xfr count = " << mpFrame->getRegXfrCount() << "\n";
     os << "Pre DMA Start Field Rate Time = " << preDMAFieldRateTime << "\n";
     os << "DMA Transfer Time = " << gFRHalCalcTimer02 << "\n";
     os << "\tTOTAL time reqd for field(MAX) = "

@@ -1,81 +1,58 @@
 // The task that runs the switcher's work once per field: after the start-up
-// pulse it advances E-MEM, machine control, transitions and the suites under
-// the frame's mutexes, recalculates and transfers the hardware state, and
-// runs the field timers, GPI inputs, copy/swap and tally.
+// pulse it runs the phases the application registered, bracket by bracket,
+// taking the frame's locks around the middle ones, and keeps the field's
+// timing. What each phase does is the application's.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "runtime/Thread.h"
 
-class cHal;
-class CHalCalc;
-class CSysResourceMgr;
 class CFieldInterrupt;
 class CWin32FieldInterrupt;
 class CSyncMutex;
-class CFrFeatureME;
 class CDeltaTimeLoop;
 
-// Everything one field calls outside the task, in one place: the task keeps
-// the order and the locking, these do the work. The default forwards to the
-// running frame; a test or benchmark stands in for it by deriving.
-class CFieldRateServices {
-public:
-    CFieldRateServices(cHal* hal, CHalCalc* halCalc, CSysResourceMgr* resourceMgr);
-    virtual ~CFieldRateServices() = default;
+// The brackets of one field, in the order the field runs them.
+enum class eFieldBracket {
+    kOpening,        // as the field opens, before a stop request is taken
+    kBeforeLocks,    // before the frame's locks
+    kInsideLocks,    // under the aux bus, M/E and key drop locks
+    kUnderResource,  // inside the locks, only when the resource mutex is free at once
+    kAfterLocks,     // after the locks are given back
+    kClosing,        // after the field's time is taken and reported
+};
+constexpr int kNumFieldBrackets = 6;
 
-    CFieldRateServices(const CFieldRateServices&) = delete;
-    CFieldRateServices& operator=(const CFieldRateServices&) = delete;
+// What the task asks of the frame besides its phases: the start-up answer,
+// the locks over the middle of the field and the register transfer count of
+// the timing report. The defaults stand for a frame with nothing behind it.
+class CFieldFrameIF {
+public:
+    virtual ~CFieldFrameIF() = default;
 
     // Start-up pulse: the file operations' answer to a start-up transition.
-    virtual int setStartUpState(int transition);
+    virtual int setStartUpState(int) { return 1; }
 
-    virtual void signalImageStoreTOF();
-    virtual bool issueMgrWasActive();
-    virtual void setActivityLEDs(unsigned value, unsigned mask);
-    virtual void updateAlternatingField();
-    virtual void diagStrobeHigh(int strobe);
-    // The HAL dump and its M/E time-zone dump.
-    virtual void halDump();
-    virtual void gpiOutput();
-    virtual void signalField();
-    virtual void processMacroDelay();
+    // Taken in this order: aux bus, M/Es by physical position, key drop.
+    virtual void lockAuxBusMutex() {}
+    virtual void unlockAuxBusMutex() {}
+    // Locks the M/E on a physical position 0 to 8; false when it holds none.
+    virtual bool lockPhysicalME(int) { return false; }
+    // Only for a position whose lock was taken.
+    virtual void unlockPhysicalME(int) {}
+    virtual void lockKeyDropMutex() {}
+    virtual void unLockKeyDropMutex() {}
+    virtual bool getResourceMutex(unsigned long) { return false; }
+    virtual void releaseResourceMutex() {}
 
-    virtual void lockAuxBusMutex();
-    virtual void unlockAuxBusMutex();
-    // The logical M/E feature on a physical M/E position 0 to 8, or null.
-    virtual CFrFeatureME* getLogicalME(int physicalME);
-    virtual void lockMEMutex(CFrFeatureME* me);
-    virtual void unlockMEMutex(CFrFeatureME* me);
-    virtual void lockKeyDropMutex();
-    virtual void unLockKeyDropMutex();
-
-    virtual void doEMemOperation();
-    virtual void signalBusLinking();
-    virtual bool isField1();
-    virtual void doMachineCtrlFieldTick(bool oddField);
-    virtual void doTransition();
-    virtual void doSuiteContainerFieldProcessing();
-    virtual bool getResourceMutex(unsigned long ms);
-    virtual void releaseResourceMutex();
-    virtual void halCalcEveryField();
-    virtual void doDelayedCplQueueProcessing();
-    // Register calculation and transfer of all register images.
-    virtual void halCalc();
-    virtual void fieldTimersTick(unsigned long fieldCount);
-    virtual void checkGPIInputs();
-    virtual void doCopySwap();
-    virtual void tallyCalcEF();
-    virtual void wakeRouterPolling();
-    virtual unsigned long getRegXfrCount();
-
-protected:
-    cHal* mpHal;
-    CHalCalc* mpHalCalc;
-    CSysResourceMgr* mpResourceMgr;
+    virtual unsigned long getRegXfrCount() { return 0; }
 };
 
 class CFieldRateTask : public CTask {
@@ -83,23 +60,26 @@ public:
     static constexpr int kPulsePhaseLimit = 120;
     static constexpr int kFullOperationalPoint = 200;
     static constexpr int kNumPhysicalMEs = 9;
-    static constexpr unsigned kRunningLEDPeriod = 60;
     static constexpr unsigned long kTimingReportFields = 1200;
-
-    static constexpr unsigned kRunningLED_On = 64;
-    static constexpr unsigned kRunningLED_Off = 0;
-    static constexpr unsigned kRunningLED_Mask = 64;
-    static constexpr unsigned kFieldTaskLED_On = 128;
-    static constexpr unsigned kFieldTaskLED_Off = 0;
-    static constexpr unsigned kFieldTaskLED_Mask = 128;
 
     CFieldRateTask(const char* name, ThreadPriority priority, long options, long stackSize,
                    long loopWaitMs, long startTimeoutMs, long stopTimeoutMs);
     ~CFieldRateTask() override;
 
-    void init(cHal* hal, CHalCalc* halCalc, CSysResourceMgr* resourceMgr);
-    // Null goes back to the frame's own services.
-    void setServices(CFieldRateServices* services);
+    void init();
+
+    // Assembly, before the first field: the phases and the frame are fixed
+    // once the task runs, and what comes later is refused (false). A bracket
+    // runs its phases by order, equal orders as registered; consecutive
+    // phases with the same timer share one start and stop of it. name is
+    // kept as given (a literal).
+    bool addPhase(const char* name, eFieldBracket bracket, int order, std::function<void()> step,
+                  CDeltaTimeLoop* timer = nullptr);
+    // Null goes back to a frame with nothing behind it.
+    bool setFrame(CFieldFrameIF* frame);
+    // The phase names in the order a field runs them.
+    std::vector<std::string> phaseNames() const;
+
     void run() override;
 
     // One field: waits for the field event of fi, then does the field's work
@@ -120,6 +100,17 @@ public:
     bool isFullyOperational() const { return mFullyOperational; }
 
 private:
+    struct Phase {
+        const char* name;
+        eFieldBracket bracket;
+        int order;
+        std::function<void()> step;
+        CDeltaTimeLoop* timer;
+    };
+
+    void fixPhases();
+    bool refusedOnceRunning(const char* what);
+    void runBracket(eFieldBracket bracket);
     void doField(CFieldInterrupt& fi);
     void printTimingReport();
 
@@ -128,24 +119,41 @@ private:
     int mPulseCounter;
     bool mPulsePhaseOver;
     bool mFullyOperational;
-    cHal* mpHal;
-    CHalCalc* mpHalCalc;
-    CSysResourceMgr* mpResourceMgr;
 
-    std::unique_ptr<CFieldRateServices> mpOwnServices;
-    CFieldRateServices* mpServices;
+    // Guards the registration against the task's first field only; the
+    // fields themselves read the phases without it.
+    mutable std::mutex mPhaseLock;
+    std::atomic<bool> mPhasesFixed;
+    std::vector<Phase> mPhases;
+    // Where each bracket's phases begin in mPhases; the last is the end.
+    size_t mBracketBegin[kNumFieldBrackets + 1];
+
+    CFieldFrameIF mNoFrame;
+    CFieldFrameIF* mpFrame;
     // The interrupt the fields come from, for the overrun count.
     CFieldInterrupt* mpFieldInterrupt;
-    uint16_t mLEDCounter;
     unsigned long mNumTests2;
-    CFrFeatureME* mLockedME[kNumPhysicalMEs];
+    bool mLockedME[kNumPhysicalMEs];
 };
 
 extern CWin32FieldInterrupt* pTheFieldInterrupt;
 extern bool gSysTimingTestsEnabled;
 
-// Step timers that other units start and stop inside the field's work.
+// The timing report's step timers: the phases run under them, and other
+// units start and stop some inside the field's work.
+extern CDeltaTimeLoop Timer1;
+extern CDeltaTimeLoop Timer2;
+extern CDeltaTimeLoop Timer4;
 extern CDeltaTimeLoop TimerMC;
+extern CDeltaTimeLoop Timer5;
 extern CDeltaTimeLoop TimerIS;
+extern CDeltaTimeLoop TimerSC;
+extern CDeltaTimeLoop Timer7;
+extern CDeltaTimeLoop Timer8;
 extern CDeltaTimeLoop gFRHalCalcTimer01;
 extern CDeltaTimeLoop gFRHalCalcTimer02;
+extern CDeltaTimeLoop Timer9;
+extern CDeltaTimeLoop Timer10;
+extern CDeltaTimeLoop Timer13;
+// Runs from the field's wait to the start of the hardware transfer.
+extern CDeltaTimeLoop preDMAFieldRateTime;

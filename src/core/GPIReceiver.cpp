@@ -1,7 +1,6 @@
 #include "core/GPIReceiver.h"
 
 #include "core/Agent.h"
-#include "frame/api/vorquillaHAL/MainHal.h"
 
 CGPIReceiver* CGPIReceiver::mStaticThis = nullptr;
 
@@ -25,9 +24,4 @@ uint64_t CGPIReceiver::checkGPIInputs(uint64_t current) {
             agent->queueGPIInCmds(newlyActive);
     }
     return newlyActive;
-}
-
-void CGPIReceiver::checkGPIInputs() {
-    cHal* hal = CMainHal::getInstance();
-    checkGPIInputs(hal ? hal->GetCurrGPIInput() : 0);
 }

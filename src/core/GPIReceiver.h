@@ -13,8 +13,6 @@ public:
     // current: the HAL's input word, one bit per input. Answers the newly
     // active inputs (also handed to the agent when not 0).
     uint64_t checkGPIInputs(uint64_t current);
-    // Reads the HAL's lines.
-    void checkGPIInputs();
 
 private:
     CGPIReceiver() = default;

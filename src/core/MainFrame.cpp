@@ -8,6 +8,7 @@
 #include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
+#include "system/FramePhases.h"
 
 CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     : mpHal(hal),
@@ -21,7 +22,9 @@ CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     std::printf("creating FieldRateTask.\n");
     mpFieldRateTask = new CFieldRateTask(pkFieldRateTaskName, kFieldRateTaskPriority, 0, 100000,
                                          1000, 5000, 5000);
-    mpFieldRateTask->init(mpHal, mpHalCalc, mpSysRscMgr);
+    mpFieldRateTask->init();
+    mpFieldPhases = std::make_unique<CFramePhases>(mpHal, mpHalCalc, mpSysRscMgr);
+    registerFramePhases(*mpFieldRateTask, *mpFieldPhases);
 }
 
 CMainFrame::~CMainFrame() {

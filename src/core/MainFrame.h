@@ -2,6 +2,7 @@
 // calculation and the field-rate task, and runs the switcher's start-up.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -10,6 +11,7 @@
 class cHal;
 class CHalCalc;
 class CFieldRateTask;
+class CFramePhases;
 class CSysResourceMgr;
 class ErrorLogServer;
 
@@ -43,6 +45,8 @@ private:
     cHal* mpHal;
     CHalCalc* mpHalCalc;
     CFieldRateTask* mpFieldRateTask;
+    // The task's phases; they outlive the task.
+    std::unique_ptr<CFramePhases> mpFieldPhases;
     ErrorLogServer* mpErrorLogServer;
     CSysResourceMgr* mpSysRscMgr;
     CSignalingEvent mIOCReadyEvent;

@@ -15,8 +15,10 @@
 #include "core/SysResourceMgr.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
+#include "system/FramePhases.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -36,9 +38,9 @@ public:
 };
 
 // Stands in for the frame: records each call with the locks held at the time.
-class RecordingServices : public CFieldRateServices {
+class RecordingServices : public CFramePhases {
 public:
-    RecordingServices() : CFieldRateServices(nullptr, nullptr, nullptr) {}
+    RecordingServices() : CFramePhases(nullptr, nullptr, nullptr) {}
 
     int setStartUpState(int t) override {
         std::vector<int>& calls = mStartUpCalls;
@@ -60,7 +62,7 @@ public:
     }
     void setActivityLEDs(unsigned v, unsigned m) override {
         rec("LEDs " + std::to_string(v) + "/" + std::to_string(m));
-        if (m == CFieldRateTask::kRunningLED_Mask)
+        if (m == CFramePhases::kRunningLED_Mask)
             mRunningLED.push_back({mFields, v});
     }
     void updateAlternatingField() override { rec("updateAlternatingField"); }
@@ -174,8 +176,8 @@ class FieldRateTaskTest : public testing::Test {
 protected:
     void SetUp() override {
         gSysTimingTestsEnabled = false;
-        mTask.init(nullptr, nullptr, nullptr);
-        mTask.setServices(&mServices);
+        mTask.init();
+        registerFramePhases(mTask, mServices);
     }
 
     bool field() {
@@ -319,8 +321,8 @@ TEST_F(FieldRateTaskTest, BootLoadDoneEarlyEndsThePulseAtOnce) {
         CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
         RecordingServices services;
         services.mBootDoneAtCall = doneAt;
-        task.init(nullptr, nullptr, nullptr);
-        task.setServices(&services);
+        task.init();
+        registerFramePhases(task, services);
 
         testing::internal::CaptureStdout();
         // Pulse fields until the query that sees the boot load done.
@@ -435,7 +437,7 @@ TEST_F(FieldRateTaskTest, TimingReportEveryTwelveHundredFieldsWhileSwitchedOn) {
 TEST_F(FieldRateTaskTest, TimeTestReportsAndResetsFieldOverruns) {
     {
         CFieldRateTask fresh("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-        fresh.init(nullptr, nullptr, nullptr);
+        fresh.init();
         const std::string text = fresh.timeTestResult(false, true);
         const std::string tail = "\n  Number of field overruns not available";
         ASSERT_GE(text.size(), tail.size());
@@ -453,14 +455,145 @@ TEST_F(FieldRateTaskTest, TimeTestReportsAndResetsFieldOverruns) {
     EXPECT_NE(second.find(", 0\n  Number of field overruns = 0"), std::string::npos) << second;
 }
 
+// The kernel alone: a frame that only records its locks, and phases that
+// record themselves.
+class LockLog : public CFieldFrameIF {
+public:
+    int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
+    void lockAuxBusMutex() override { log.push_back("lockAux"); }
+    void unlockAuxBusMutex() override { log.push_back("unlockAux"); }
+    bool lockPhysicalME(int me) override {
+        if (me != 2)
+            return false;
+        log.push_back("lockME2");
+        return true;
+    }
+    void unlockPhysicalME(int me) override { log.push_back("unlockME" + std::to_string(me)); }
+    void lockKeyDropMutex() override { log.push_back("lockKeyDrop"); }
+    void unLockKeyDropMutex() override { log.push_back("unLockKeyDrop"); }
+    bool getResourceMutex(unsigned long) override {
+        log.push_back("tryResource");
+        return !resourceBusy;
+    }
+    void releaseResourceMutex() override { log.push_back("releaseResource"); }
+
+    std::vector<std::string> log;
+    bool resourceBusy = false;
+};
+
+class FieldPhasesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mTask.init();
+        ASSERT_TRUE(mTask.setFrame(&mFrame));
+    }
+    bool add(const char* name, eFieldBracket bracket, int order, CDeltaTimeLoop* timer = nullptr) {
+        return mTask.addPhase(
+            name, bracket, order, [this, name] { mFrame.log.push_back(name); }, timer);
+    }
+    bool field() {
+        mInterrupt.tick();
+        return mTask.runField(mInterrupt);
+    }
+
+    CFieldRateTask mTask{"FieldRate", 12, 0, 100000, 1000, 5000, 5000};
+    LockLog mFrame;
+    HandInterrupt mInterrupt;
+};
+
+TEST_F(FieldPhasesTest, BracketsRunInTheFieldsOrderAroundTheLocks) {
+    using B = eFieldBracket;
+    CDeltaTimeLoop shared;
+    // Registered out of order: a bracket runs by order, equal orders as
+    // registered.
+    ASSERT_TRUE(add("closing", B::kClosing, 10));
+    ASSERT_TRUE(add("after", B::kAfterLocks, 10));
+    ASSERT_TRUE(add("under", B::kUnderResource, 10));
+    ASSERT_TRUE(add("inside2", B::kInsideLocks, 20, &shared));
+    ASSERT_TRUE(add("inside1", B::kInsideLocks, 10, &shared));
+    ASSERT_TRUE(add("before-b", B::kBeforeLocks, 10));
+    ASSERT_TRUE(add("before-a", B::kBeforeLocks, 5));
+    ASSERT_TRUE(add("before-c", B::kBeforeLocks, 10));
+    ASSERT_TRUE(add("opening", B::kOpening, 99));
+
+    const std::vector<std::string> names = {"opening",  "before-a", "before-b",
+                                            "before-c", "inside1",  "inside2",
+                                            "under",    "after",    "closing"};
+    EXPECT_EQ(mTask.phaseNames(), names);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(field());
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::string> expected = {
+        "opening",       "before-a",  "before-b",  "before-c",    "lockAux", "lockME2",
+        "lockKeyDrop",   "inside1",   "inside2",   "tryResource", "under",   "releaseResource",
+        "unLockKeyDrop", "unlockME2", "unlockAux", "after",       "closing",
+    };
+    EXPECT_EQ(mFrame.log, expected);
+    // Two phases in a row under one timer are timed as one step.
+    EXPECT_EQ(shared.count(), 1u);
+
+    // A busy resource mutex skips only its own bracket.
+    mFrame.log.clear();
+    mFrame.resourceBusy = true;
+    ASSERT_TRUE(field());
+    std::vector<std::string> skipped = expected;
+    skipped.erase(std::find(skipped.begin(), skipped.end(), "under"));
+    skipped.erase(std::find(skipped.begin(), skipped.end(), "releaseResource"));
+    EXPECT_EQ(mFrame.log, skipped);
+}
+
+TEST_F(FieldPhasesTest, PhaseOrFrameGivenOnceTheTaskRunsIsRefused) {
+    ASSERT_TRUE(add("early", eFieldBracket::kBeforeLocks, 10));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(field());
+    testing::internal::GetCapturedStdout();
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(add("late", eFieldBracket::kBeforeLocks, 5));
+    LockLog other;
+    EXPECT_FALSE(mTask.setFrame(&other));
+    CFramePhases frame(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(registerFramePhases(mTask, frame));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("late refused"), std::string::npos) << out;
+    EXPECT_EQ(mTask.phaseNames(), std::vector<std::string>{"early"});
+
+    mFrame.log.clear();
+    ASSERT_TRUE(field());
+    EXPECT_EQ(std::count(mFrame.log.begin(), mFrame.log.end(), "early"), 1);
+    EXPECT_EQ(std::count(mFrame.log.begin(), mFrame.log.end(), "late"), 0);
+    EXPECT_TRUE(other.log.empty());
+}
+
+// The task on its own thread: its start fixes the phases too.
+TEST(FieldRateTaskThread, RefusesPhasesOnceStarted) {
+    ASSERT_TRUE(CWin32FieldInterrupt::createInstance());
+    CWin32FieldInterrupt* other = CWin32FieldInterrupt::getInstance();
+    CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+    task.init();
+    testing::internal::CaptureStdout();
+    CSignalingEvent started;
+    ASSERT_TRUE(task.start(started));
+    ASSERT_TRUE(started.blockUntilComplete());
+    EXPECT_FALSE(task.addPhase("late", eFieldBracket::kAfterLocks, 10, [] {}));
+    EXPECT_FALSE(task.setFrame(nullptr));
+    CSignalingEvent stopped;
+    task.stop(stopped);
+    EXPECT_TRUE(stopped.blockUntilComplete());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(task.phaseNames().empty());
+    delete other;
+}
+
 // The task on its own thread with the frame's real field interrupt.
 TEST(FieldRateTaskThread, RunsFieldsFromTheFieldInterruptAndStopsCleanly) {
     CSyncEvent processed(false, false, nullptr);
     RecordingServices services;
     services.mpProcessed = &processed;
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-    task.init(nullptr, nullptr, nullptr);
-    task.setServices(&services);
+    task.init();
+    registerFramePhases(task, services);
 
     testing::internal::CaptureStdout();
     CSignalingEvent started;
@@ -486,8 +619,8 @@ TEST(FieldRateTaskThread, WithoutFieldInterruptStartsAndStopsWithoutFields) {
     CWin32FieldInterrupt* other = CWin32FieldInterrupt::getInstance();
     RecordingServices services;
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-    task.init(nullptr, nullptr, nullptr);
-    task.setServices(&services);
+    task.init();
+    registerFramePhases(task, services);
 
     testing::internal::CaptureStdout();
     CSignalingEvent started;
@@ -520,8 +653,10 @@ TEST_F(FieldRateFrameTest, OneFieldReachesTheSystemSideThroughTheResourceManager
     const unsigned long pbus = sys->getPBus2DeviceManager()->getFieldCount();
     const unsigned long machine = sys->getMachineManager()->getFieldTicks();
 
+    CFramePhases phases(nullptr, nullptr, mMgr.get());
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
-    task.init(nullptr, nullptr, mMgr.get());
+    task.init();
+    registerFramePhases(task, phases);
     HandInterrupt fi;
     testing::internal::CaptureStdout();
     fi.tick();
