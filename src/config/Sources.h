@@ -14,7 +14,7 @@
 #include "config/SourceTypes.h"
 #include "config/SourceVideo.h"
 #include "core/FeatureBase.h"
-#include "features/me/XptBus.h"
+#include "config/XptBus.h"
 
 class CAgent;
 class CListItemEngSource;

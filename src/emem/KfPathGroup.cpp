@@ -5,7 +5,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 

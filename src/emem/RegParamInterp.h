@@ -12,7 +12,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/KfTree.h"
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 // Derivative recalculation over keyframe cells, shared by the float and the
 // quaternion kinds: a parameter P offers calcDerivatives(prev, cur, next).

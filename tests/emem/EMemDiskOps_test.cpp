@@ -9,7 +9,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevel.h"
 #include "emem/RegParamInterp.h"
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "KfLevelRigDoc.h"
 #include "ParamListFeature.h"
