@@ -22,7 +22,7 @@
 #include "fileops/FileOpsFlags.h"
 #include "fileops/VFile.h"
 #include "fileops/xml/FileTypes.h"
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 
 class ObjMap;
 class CSysResourceMgr;

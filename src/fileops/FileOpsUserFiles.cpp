@@ -18,7 +18,7 @@
 #include "ids/SuiteID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "api/cpi/IOCReturnType.h"
 #include "core/Agent.h"
-#include "features/me/FrFEffectsSend.h"
+#include "suites/FrFEffectsSend.h"
 #include "panellink/CPISetData.h"
 #include "runtime/menutree.h"
 

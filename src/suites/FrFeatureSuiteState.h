@@ -15,7 +15,7 @@
 #include "core/FeatureBase.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/StatusMsgQueue.h"
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 
 class CCPIDMgrIF;
 class CFrFeaturePreviewBus;

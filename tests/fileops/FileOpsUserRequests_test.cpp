@@ -9,7 +9,7 @@
 #include "FileOpsTestSupport.h"
 #include "api/cpi/ParamList.h"
 #include "panellink/CPIFileData.h"
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 
 namespace {
 

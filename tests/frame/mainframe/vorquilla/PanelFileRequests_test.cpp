@@ -17,7 +17,7 @@
 #include "ids/PIDType.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;
