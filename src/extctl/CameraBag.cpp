@@ -8,5 +8,6 @@ CCameraBag::CCameraBag(CDeviceID did, ObjMap* map)
 void CCameraBag::followGatewaySettings(CSystemConfig& config) {
     mAddressNotice = config.zamcomAddressNotice().subscribe(
         [this](unsigned long address) { updateZamcomGatewayAddress(address); });
-    mEnableNotice = config.zamcomEnableNotice().subscribe([this](bool on) { updateZamcomEnable(on); });
+    mEnableNotice =
+        config.zamcomEnableNotice().subscribe([this](bool on) { updateZamcomEnable(on); });
 }

@@ -321,22 +321,23 @@ void CVorquillaFrame::startTheApplication(bool printRegistry) {
     addDebugMenus();
 }
 
-// The network agent shows the model's tag; the mapped outputs read an aux bus's front source through the resource
-// manager; the masters E-MEM of both suites, in suite order, take their
-// sublevels to levels again when the DPM sublevels show or hide.
+// What the configuration and the system state tell or ask of the frame: the
+// mapped outputs read an aux bus's front source through the resource
+// manager, the network agent shows the model's tag, and the masters E-MEM of
+// both suites, in suite order, take their sublevels to levels again when the
+// DPM sublevels show or hide.
 void CVorquillaFrame::subscribeToConfiguration() {
-    CMappedOutputFrameServices::setAuxFrontSourceQuery(
-        [](unsigned short bus, SuiteIDType suite, unsigned short& source) {
-            CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
-            CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
-            CFrFeatureAuxVVKBus* aux =
-                rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite)
-                   : nullptr;
-            if (!aux)
-                return false;
-            source = aux->getSourceFront();
-            return true;
-        });
+    CMappedOutputFrameServices::setAuxFrontSourceQuery([](unsigned short bus, SuiteIDType suite,
+                                                          unsigned short& source) {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
+        CFrFeatureAuxVVKBus* aux =
+            rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite) : nullptr;
+        if (!aux)
+            return false;
+        source = aux->getSourceFront();
+        return true;
+    });
     CSysResourceMgr* rm = mpMainFrame->getResourceMgr();
     if (CFrFeatureSysState* state = rm ? rm->getSysStateFeature() : nullptr)
         mModelTag = state->modelTagNotice().subscribe(
