@@ -13,7 +13,7 @@
 #include "AllocationCounter.h"
 #include "emem/EMemSublevel.h"
 #include "emem/RegParamInterp.h"
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamXml.h"
+#include "config/CameraDirectoryIF.h"
 #include "config/SourceTypes.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
-#include "core/SysContainer.h"
-#include "extctl/CameraBag.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "runtime/SynchronizationObject.h"
@@ -63,8 +62,7 @@ void CCameraType::setCameraID(unsigned short id) {
         return;
     }
     mCameraID = id;
-    CSysContainer* container = CAgent::getSysContainer();
-    CCameraBag* bag = container ? container->getCameraBag() : nullptr;
+    const CCameraDirectoryIF* bag = config.getCameraDirectory();
     if (bag && id >= 1 && id <= srcnum::kLastCamera) {
         mCameraName = bag->getCameraName(id);
         mConnected = bag->getIsConnected(id);

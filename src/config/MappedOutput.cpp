@@ -1,5 +1,8 @@
 #include "config/MappedOutput.h"
 
+#include <mutex>
+#include <utility>
+
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamXml.h"
 #include "config/FileSaveFlagIF.h"
@@ -7,7 +10,6 @@
 #include "core/Agent.h"
 #include "core/SysContainer.h"
 #include "core/SysResourceMgr.h"
-#include "features/me/FrFeatureAuxVVKBus.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -56,16 +58,26 @@ void CMappedOutputFrameServices::setSetDefOutputSuite(int setDef, SuiteIDType su
         container->setSetDefOutputSuite(setDef, suite);
 }
 
+namespace {
+
+std::mutex gAuxQueryMutex;
+CMappedOutputFrameServices::AuxFrontSourceQuery gAuxQuery;
+
+}  // namespace
+
+void CMappedOutputFrameServices::setAuxFrontSourceQuery(AuxFrontSourceQuery query) {
+    std::lock_guard<std::mutex> hold(gAuxQueryMutex);
+    gAuxQuery = std::move(query);
+}
+
 bool CMappedOutputFrameServices::auxBusFrontSource(unsigned short bus, SuiteIDType suite,
                                                    unsigned short& source) const {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
-    CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
-    CFrFeatureAuxVVKBus* aux =
-        rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite) : nullptr;
-    if (!aux)
-        return false;
-    source = aux->getSourceFront();
-    return true;
+    AuxFrontSourceQuery query;
+    {
+        std::lock_guard<std::mutex> hold(gAuxQueryMutex);
+        query = gAuxQuery;
+    }
+    return query && query(bus, suite, source);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // output map changed for the hardware calculation.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -47,6 +48,12 @@ public:
     unsigned short previewSource(SuiteIDType) const override { return 0; }
     // Logical source names come with the suites' alias tables.
     std::string logicalSrcName(unsigned short, SuiteIDType) const override { return {}; }
+
+    // How the frame answers an aux bus's front source, given where the aux
+    // buses are reached; until then (and after an empty one) no bus answers.
+    using AuxFrontSourceQuery =
+        std::function<bool(unsigned short bus, SuiteIDType suite, unsigned short& source)>;
+    static void setAuxFrontSourceQuery(AuxFrontSourceQuery query);
 
 private:
     CFileSaveFlagIF* mpSaveFlag;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "api/cpi/ParamTypes.h"
-#include "features/keyer/HalColorParams.h"
-#include "features/me/HalRGBVideoProcObjects.h"
+#include "config/HalColorParams.h"
+#include "config/HalRGBVideoProcObjects.h"
 
 class CListItemSourceVideoAdjust;
 class CPISetData;

@@ -13,8 +13,8 @@
 #include "config/SourceKey.h"
 #include "config/SourceTypes.h"
 #include "config/SourceVideo.h"
+#include "config/XptBus.h"
 #include "core/FeatureBase.h"
-#include "features/me/XptBus.h"
 
 class CAgent;
 class CListItemEngSource;

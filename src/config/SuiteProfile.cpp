@@ -11,7 +11,6 @@
 #include "config/Sources.h"
 #include "core/FrameMsg.h"
 #include "core/SuiteComm.h"
-#include "emem/MasterEMem.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -21,12 +20,10 @@
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/menutree.h"
-#include "suites/AcquisitionManager.h"
 
 namespace {
 
-constexpr EIDType kEIDSuiteReleaseResource =
-    static_cast<EIDType>(CAcquisitionManager::kEIDSuiteReleaseResource);
+constexpr EIDType kEIDSuiteReleaseResource = static_cast<EIDType>(1201);
 constexpr EIDType kEIDSuiteResourceAllocate = static_cast<EIDType>(1212);
 // What a release frees, by bit of its mask.
 constexpr int kReleaseBkdChains = 1;
@@ -668,8 +665,7 @@ void CSuiteProfile::doSave(XMLNode& node) {
     node << mVideoImageResolution << mSwitchedPreviewFollowOn << mTransitionPreviewAutoCancelOn
          << mTransitionFadeToBlackRate << mEnforceReentryRules;
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
-    if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
-        master->doSave(node);
+    mEMemSave.publish(node);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
     node << mEmemMode;
     saveChains(node);
@@ -689,8 +685,7 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         node >> mEnforceReentryRules;
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     if (mLoadFlags.loadSection(kSkipEMem)) {
-        if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
-            master->doLoad(node);
+        mEMemLoad.publish(node);
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
         node >> mEmemMode;
     }

@@ -9,6 +9,7 @@
 enum eAspectRatioChange : int;
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
@@ -106,6 +107,12 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
+    // The suite's master E-MEM writes and reads its registers in the
+    // profile's section, after the aliases and before the level groups.
+    // The load is told only when the file's E-MEM part is loaded.
+    CConfigNotice<XMLNode&>& ememSaveNotice() { return mEMemSave; }
+    CConfigNotice<XMLNode&>& ememLoadNotice() { return mEMemLoad; }
+
 private:
     bool isChainPID(unsigned short pid) const;
     short setChain(CPISetData& msg);
@@ -148,6 +155,8 @@ private:
     CListItemMuViewerInput* mpMuViewerItem[kNumMuViewerInputs];
     CFileOpsFlags mLoadFlags;
     CSourceAliases* mpAliases = nullptr;
+    CConfigNotice<XMLNode&> mEMemSave;
+    CConfigNotice<XMLNode&> mEMemLoad;
 };
 
 // Holds the suite profile mutex for a scope; a null profile holds nothing.

@@ -14,20 +14,18 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysContainer.h"
-#include "extctl/CameraBag.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "ids/AccessMapID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/menutree.h"
-#include "suites/CPIDtoSurfaceMap.h"
 
 namespace {
 
@@ -96,11 +94,6 @@ unsigned long fieldToHostAddress(unsigned long field) {
 
 CDeviceID suiteNameDID(int suite) {
     return CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(suite));
-}
-
-CCameraBag* cameraBag() {
-    CSysContainer* container = CAgent::getSysContainer();
-    return container ? container->getCameraBag() : nullptr;
 }
 
 void write(CMenuCallbacks* menu, const std::string& text) {
@@ -540,16 +533,14 @@ short CSystemConfig::setAbs(CPISetData& msg) {
             return kCPLSetSuccess;
         case kPIDZamcomGatewayAddress:
             mZamcomAddress.setAbs(msg);
-            if (CCameraBag* bag = cameraBag())
-                bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
+            mZamcomAddressNotice.publish(mZamcomAddress.hcGetVal());
             return kCPLSetSuccess;
         case kPIDSuiteMultisuitesOn:
             mMultisuites.setAbs(msg);
             return kCPLSetSuccess;
         case kPIDZamcomGatewayEnable:
             mZamcomEnable.setAbs(msg);
-            if (CCameraBag* bag = cameraBag())
-                bag->updateZamcomEnable(mZamcomEnable);
+            mZamcomEnableNotice.publish(mZamcomEnable);
             return kCPLSetSuccess;
         case kPIDSuiteName: {
             eSystemConfig kind{};
@@ -713,10 +704,8 @@ bool CSystemConfig::saveSettings(XMLNode& section) {
 void CSystemConfig::loadSettings(XMLNode& section) {
     std::printf("System configuration load started \n");
     section >> mImageStoreName >> mZamcomAddress >> mZamcomEnable >> mEICLoginRestricted;
-    if (CCameraBag* bag = cameraBag()) {
-        bag->updateZamcomGatewayAddress(mZamcomAddress.hcGetVal());
-        bag->updateZamcomEnable(mZamcomEnable);
-    }
+    mZamcomAddressNotice.publish(mZamcomAddress.hcGetVal());
+    mZamcomEnableNotice.publish(mZamcomEnable);
     bumpSuiteDefChangeCount();
     if (mFlags.loadSection(1024))
         section >> mClipStoreIPAddress;

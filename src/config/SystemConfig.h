@@ -9,11 +9,12 @@
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/KeyedSourceConfigIF.h"
 #include "config/SourceTypes.h"
 #include "core/FeatureBase.h"
 #include "runtime/SynchronizationObject.h"
-#include "suites/SuiteSourceRemapping.h"
 
 class ObjMap;
 class CFileOpsFlags;
@@ -28,6 +29,7 @@ class CListItemEngSource;
 class CListItemUInt32Pair;
 class CSuiteDefinition;
 class XMLNode;
+class CCameraDirectoryIF;
 enum eAccessMapID : int;
 enum eRefType : int;
 
@@ -101,6 +103,13 @@ public:
 
     void setZamcomEnable(bool on);
     bool getZamcomEnable() const { return mZamcomEnable; }
+    // The camera-control gateway hears its address and its enable whenever
+    // a panel sets them, and both (address first) when the file loads.
+    CConfigNotice<unsigned long>& zamcomAddressNotice() { return mZamcomAddressNotice; }
+    CConfigNotice<bool>& zamcomEnableNotice() { return mZamcomEnableNotice; }
+    // The cameras the engineering sources show; none until it is given.
+    void setCameraDirectory(CCameraDirectoryIF* cameras) { mpCameras = cameras; }
+    CCameraDirectoryIF* getCameraDirectory() const { return mpCameras; }
 
     // ---- engineering sources, 1 to 405; 0 and numbers above answer for
     // source 304 ("Black") unless said otherwise
@@ -252,6 +261,9 @@ private:
     CParamList* mpRouterSourceList;
     CParamUInt32 mZamcomAddress;
     CParamBool mZamcomEnable;
+    CConfigNotice<unsigned long> mZamcomAddressNotice;
+    CConfigNotice<bool> mZamcomEnableNotice;
+    std::atomic<CCameraDirectoryIF*> mpCameras{nullptr};
     CParamUInt16 mEngSrcConfigurable;
     CParamUInt16 mEngSrcFixed;
     CParamUInt16 mAliasesConfigurable;

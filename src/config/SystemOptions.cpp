@@ -9,7 +9,6 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "emem/MasterEMemFrameTier.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -465,12 +464,7 @@ void CSystemOptions::set2dDPMSublevelVisibility(bool visible) {
 void CSystemOptions::setDPMSublevelVisibility(bool visible) {
     set3dDPMSublevelVisibility(visible);
     set2dDPMSublevelVisibility(visible);
-    CAgent* agent = systemAgent();
-    if (!agent)
-        return;
-    CMasterEMemFrameTier tier(*agent);
-    for (int s = 0; s < 2; ++s)
-        tier.updateSublevelToLevelAssignments(true, false, suite(s));
+    mDPMVisibilityNotice.publish();
 }
 
 void CSystemOptions::getTestPatternHalves(eTestPatternTestSignal& upper,

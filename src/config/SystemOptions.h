@@ -7,6 +7,7 @@
 #pragma once
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 
@@ -112,6 +113,9 @@ public:
     void notifyAspectRatioChange(eAspectRatioChange kind) const;
     void sendFloatToAllKeyers(unsigned short pid, float value);
     void setDPMSublevelVisibility(bool visible);
+    // Told once the M/Es have the new DPM sublevel visibility: the masters
+    // E-MEM then take their sublevels to levels again.
+    CConfigNotice<>& dpmVisibilityNotice() { return mDPMVisibilityNotice; }
     void set3dDPMSublevelVisibility(bool visible);
     void set2dDPMSublevelVisibility(bool visible);
 
@@ -193,4 +197,5 @@ private:
     bool mModeLoaded;
     static bool sStartUpModeChosen;
     int mLineRateRequested;
+    CConfigNotice<> mDPMVisibilityNotice;
 };

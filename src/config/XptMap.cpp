@@ -1,7 +1,7 @@
 #include "config/XptMap.h"
 
+#include "config/XptBus.h"
 #include "core/SysResourceMgr.h"
-#include "features/me/XptBus.h"
 
 namespace {
 

@@ -59,6 +59,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
     mpSystemConfig = new CSystemConfig(configDID, &mObjMap, mFileOpsFlags);
     mpSerialPortMgr = new CFrameSerialPortMgr(systemDID(8), &mObjMap);
     mpCameraBag = new CCameraBag(systemDID(13), &mObjMap);
+    mpCameraBag->followGatewaySettings(*mpSystemConfig);
+    mpSystemConfig->setCameraDirectory(mpCameraBag);
     mpPBus2DeviceMgr = new CPBus2DeviceManager(&mObjMap);
     mpMachineManager = new CMachineManager(&mObjMap);
     mpGpiOutputMgr = new CGpiOutputManager(&mObjMap);
@@ -99,6 +101,7 @@ CSysContainer::~CSysContainer() {
     delete mpGpiOutputMgr;
     delete mpMachineManager;
     delete mpPBus2DeviceMgr;
+    mpSystemConfig->setCameraDirectory(nullptr);
     delete mpCameraBag;
     delete mpSerialPortMgr;
     delete mpSystemConfig;

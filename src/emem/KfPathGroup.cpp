@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
-#include "features/transform/VectorF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortalMap.h"
+#include "emem/MESplitModeIF.h"
 #include "emem/MasterEMem.h"
-#include "features/me/FrFeatureME.h"
 #include "ids/PidMap.h"
 #include "panellink/CpiEventData.h"
 

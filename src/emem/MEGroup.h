@@ -31,7 +31,7 @@
 #include "emem/TimelineEditPortalIF.h"
 #include "runtime/SynchronizationObject.h"
 
-class CFrFeatureME;
+class CMESplitModeIF;
 class CFrFeatureMasterEMem;
 class CMenuCallbacks;
 class XMLNode;
@@ -176,7 +176,7 @@ public:
     const std::string& getClassName() const override { return mClassName; }
     const std::string& getDisplayName() const override { return mClassName; }
 
-    void assignME(CFrFeatureME* me) { mpME = me; }
+    void assignME(CMESplitModeIF* me) { mpME = me; }
     // The suite acquired the M/E: attach to its master E-MEM (none: the
     // group stays unassigned). suiteAssign(suite) takes the suite's master.
     void suiteAssign(SuiteIDType suite);
@@ -328,7 +328,7 @@ private:
     bool anyEnabledLevel(Fn&& fn) const;
 
     std::string mClassName{"CMEGroup"};
-    CFrFeatureME* mpME = nullptr;
+    CMESplitModeIF* mpME = nullptr;
     eLogicalMEId mLogicalME;
     unsigned long mPortalID;
     CDeviceID mPriLevelDID;

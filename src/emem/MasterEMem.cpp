@@ -192,6 +192,11 @@ CFrFeatureMasterEMem::CFrFeatureMasterEMem(CDeviceID did, SuiteIDType suite, Obj
     const int i = suiteIndex(suite);
     if (i >= 0)
         gMasters[i] = this;
+    // Its registers are part of its suite profile's section.
+    if (profile) {
+        mProfileSave = profile->ememSaveNotice().subscribe([this](XMLNode& n) { doSave(n); });
+        mProfileLoad = profile->ememLoadNotice().subscribe([this](XMLNode& n) { doLoad(n); });
+    }
 
     // Before the levels, which hand their define status to it.
     CDefEMemSublevelsStateMachine::createDefEMemStateMachine(suite);
@@ -248,6 +253,8 @@ CFrFeatureMasterEMem::~CFrFeatureMasterEMem() {
     const int i = suiteIndex(getFeatureSuiteID());
     if (i >= 0 && gMasters[i] == this)
         gMasters[i] = nullptr;
+    mProfileSave.reset();
+    mProfileLoad.reset();
     unregisterParams();
     {
         CSyncLock hold(*mpCmdMutex);

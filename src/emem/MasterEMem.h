@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigNotice.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemLevel.h"
@@ -649,6 +650,8 @@ private:
 
     ObjMap* mpMap;
     CSuiteProfile* mpProfile;
+    CConfigNotice<XMLNode&>::CSubscription mProfileSave;
+    CConfigNotice<XMLNode&>::CSubscription mProfileLoad;
     CEMemSublevelToLevelMap* mpPrefs;
     std::vector<std::unique_ptr<CEnableGrpParamBool> > mLevelEnableParams;
     std::vector<std::unique_ptr<CEnableSublevelParamBool> > mSublevelEnableParams;

@@ -50,9 +50,11 @@ void tellStatusLines(const char* text, short seconds) {
 CMemoryCheck::CMemoryCheck(CFrFeatureSysState* owner) : mpOwner(owner), mLastFraction(1.0f) {
     mClassName = "CMemoryCheck";
     mThis = this;
+    setGauge(this);
 }
 
 CMemoryCheck::~CMemoryCheck() {
+    clearGauge(this);
     if (mThis == this)
         mThis = nullptr;
 }

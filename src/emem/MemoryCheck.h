@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "api/cpi/AppObj.h"
+#include "fileops/MemoryGaugeIF.h"
 
 class CFrFeatureSysState;
 
-class CMemoryCheck : public CAppObj {
+class CMemoryCheck : public CAppObj, public CMemoryGaugeIF {
 public:
     // The keyframe cells a registered parameter keeps; header values keep
     // none.
@@ -64,6 +65,10 @@ public:
     uint64_t displayMemory();
 
     float getAvailFraction() const { return mLastFraction; }
+    float measureAvailFraction() override {
+        computeAvailMemory();
+        return getAvailFraction();
+    }
     uint32_t getCellCount(eCellCount kind) const;
     uint32_t getParamCount(eCellCount kind) const;
     // Over every kind, header parameters included.

@@ -9,10 +9,10 @@
 #include <limits>
 #include <list>
 
+#include "api/cpi/VectorF.h"
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/KfTree.h"
-#include "features/transform/VectorF.h"
 
 // Derivative recalculation over keyframe cells, shared by the float and the
 // quaternion kinds: a parameter P offers calcDerivatives(prev, cur, next).

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "config/CameraDirectoryIF.h"
+#include "config/ConfigNotice.h"
 #include "ids/DeviceID.h"
 
 class ObjMap;
+class CSystemConfig;
 
-class CCameraBag {
+class CCameraBag : public CCameraDirectoryIF {
 public:
     CCameraBag(CDeviceID did, ObjMap* map);
     void startConnectionToGateway() { mConnectRequested = true; }
@@ -17,9 +20,12 @@ public:
     void releaseCameras(SuiteIDType) {}
     void updateZamcomGatewayAddress(unsigned long address) { mGatewayAddress = address; }
     void updateZamcomEnable(bool on) { mEnabled = on; }
+    // The gateway's address and enable follow the system configuration's
+    // until the bag goes.
+    void followGatewaySettings(CSystemConfig& config);
     // Cameras 1 to 99 as the gateway reports them; none is known yet.
-    std::string getCameraName(unsigned short) const { return std::string(); }
-    bool getIsConnected(unsigned short) const { return false; }
+    std::string getCameraName(unsigned short) const override { return std::string(); }
+    bool getIsConnected(unsigned short) const override { return false; }
 
 private:
     CDeviceID mDevice;
@@ -27,4 +33,6 @@ private:
     bool mConnectRequested;
     unsigned long mGatewayAddress;
     bool mEnabled;
+    CConfigNotice<unsigned long>::CSubscription mAddressNotice;
+    CConfigNotice<bool>::CSubscription mEnableNotice;
 };

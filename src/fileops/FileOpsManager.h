@@ -20,9 +20,9 @@
 
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/VFile.h"
 #include "fileops/xml/FileTypes.h"
-#include "suites/SuiteStatusIOCServices.h"
 
 class ObjMap;
 class CSysResourceMgr;

@@ -11,8 +11,8 @@
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "core/FrameMsg.h"
-#include "emem/MemoryCheck.h"
 #include "fileops/FileOpsManager.h"
+#include "fileops/MemoryGaugeIF.h"
 #include "fileops/xml/FileTypes.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
@@ -314,15 +314,8 @@ bool CFileOpsManager::featureTests(CMenuCallbacks* menu) {
                        << " | Largest file " << 18 << " (Mb)\n";
                 break;
             case '2': {
-                float fraction = 0;
-                if (CMemoryCheck* check = CMemoryCheck::getInstance()) {
-                    check->computeAvailMemory();
-                    fraction = check->getAvailFraction();
-                } else {
-                    CMemoryCheck local(nullptr);
-                    local.computeAvailMemory();
-                    fraction = local.getAvailFraction();
-                }
+                CMemoryGaugeIF* gauge = CMemoryGaugeIF::getGauge();
+                const float fraction = gauge ? gauge->measureAvailFraction() : 0.0f;
                 answer << "Available Memory " << fraction * 100 << "%%\n";
                 break;
             }

@@ -11,6 +11,7 @@
 #include "features/transform/FrameUtils.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/XmlNode.h"
@@ -18,7 +19,6 @@
 #include "ids/SuiteID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
-#include "suites/SuiteStatusIOCServices.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "api/cpi/IOCReturnType.h"
 #include "core/Agent.h"
-#include "features/me/FrFEffectsSend.h"
 #include "panellink/CPISetData.h"
 #include "runtime/menutree.h"
+#include "suites/FrFEffectsSend.h"
 
 namespace {
 

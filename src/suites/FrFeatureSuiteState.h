@@ -13,9 +13,9 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/CplMailboxIF.h"
 #include "core/FeatureBase.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/StatusMsgQueue.h"
-#include "suites/SuiteStatusIOCServices.h"
 
 class CCPIDMgrIF;
 class CFrFeaturePreviewBus;

@@ -18,14 +18,13 @@
 #include "frame/api/vorquillaBoards/IPConfig.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
-#include "frame/mainframe/vorquilla/FrameStartUp.h"
-#include "frame/mainframe/vorquilla/VorqSnmp.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/menutree.h"
+#include "suites/FrameBuild.h"
 
 namespace {
 
@@ -1329,7 +1328,7 @@ void CFrFeatureSysState::setModelName() {
     std::string tag = name + " " + std::to_string(mes) +
                       (ControllerBoardMiscStatus::frameSizeIsLarge() ? "L" : "C") +
                       " \x96 Processor Frame";
-    CVorqSnmp::setTag(CVorqSnmp::kModelName, tag);
+    mModelTagNotice.publish(tag);
 }
 
 void CFrFeatureSysState::sendBoardLine(const std::string& text, long seconds, int priority) {

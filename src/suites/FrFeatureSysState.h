@@ -14,6 +14,7 @@
 #include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "core/FeatureBase.h"
 #include "core/ResourceContainer.h"
 #include "ids/IdTypes.h"
@@ -152,6 +153,9 @@ public:
     short getSystemModel() const;
     std::string getSystemModelName() const;
     void setModelName(const std::string& name);
+    // The model's tag for the network agent, told whenever the model name
+    // is worked out again.
+    CConfigNotice<const std::string&>& modelTagNotice() { return mModelTagNotice; }
     CVersionInformation* getVersionInfo(eCpuType type) const;
     void setStillStoreVersion(const std::string& version, const std::string& date,
                               const std::string& time);
@@ -324,4 +328,5 @@ private:
     CMemoryCheck* mpMemoryCheck;
     CSyncMutex* mpStateMutex;
     CVersionInformation* mpVersionInfo[kNumCpuTypes];
+    CConfigNotice<const std::string&> mModelTagNotice;
 };

@@ -1,6 +1,5 @@
 #include "suites/PhysicalME.h"
 
-#include "features/me/FrFeatureME.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -29,6 +28,7 @@ CPhysicalME::CPhysicalME(CDeviceID did, ePhysicalMEId slot, ObjMap* map, const s
     : CAcquisitionState(did, map, "PhysicalME", selector, kSystemSuite, kNoLogicalDevice),
       mSlot(slot),
       mpLogicalME(nullptr),
+      mpLogicalView(nullptr),
       mpMutex(new CSyncMutex(false, name.c_str())),
       mHardwarePresent(false),
       mFillSrc{},
@@ -49,10 +49,16 @@ void CPhysicalME::initFillCut() {
     }
 }
 
-bool CPhysicalME::setLogicalME(CFrFeatureME* me) {
+bool CPhysicalME::setLogicalME(CFrFeatureME* me, const CLogicalMEIF* view) {
     CSyncLock guard(*mpMutex);
     mpLogicalME = me;
+    mpLogicalView = view;
     return true;
+}
+
+const CLogicalMEIF* CPhysicalME::getLogicalView() const {
+    CSyncLock guard(*mpMutex);
+    return mpLogicalView;
 }
 
 CFrFeatureME* CPhysicalME::getLogicalME() const {
@@ -62,14 +68,14 @@ CFrFeatureME* CPhysicalME::getLogicalME() const {
 
 eLogicalMEId CPhysicalME::getLogicalMEId(SuiteIDType& suite) const {
     suite = getAssignedSuiteId();
-    CFrFeatureME* me = getLogicalME();
+    const CLogicalMEIF* me = getLogicalView();
     return me ? me->getLogicalMEId() : kLogicalMENone;
 }
 
 eMEincarnation CPhysicalME::getMeIncarnation() const {
     if (mSlot == kPhysicalMEId_ME91)
         return kME90HW;
-    CFrFeatureME* me = getLogicalME();
+    const CLogicalMEIF* me = getLogicalView();
     return me && me->isEDPM() ? kEDPM : kFullME;
 }
 

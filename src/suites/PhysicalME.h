@@ -7,6 +7,7 @@
 
 #include "ids/PhysicalMEId.h"
 #include "suites/AcquisitionState.h"
+#include "suites/LogicalMEIF.h"
 
 class CFrFeatureME;
 class CSyncMutex;
@@ -23,7 +24,13 @@ public:
     ~CPhysicalME() override;
 
     ePhysicalMEId getPhysicalMEID() const { return mSlot; }
-    bool setLogicalME(CFrFeatureME* me);
+    // The feature (null: none) and what the slot asks of it; the caller,
+    // which knows the feature, gives both.
+    template <class ME>
+    bool setLogicalME(ME* me) {
+        return setLogicalME(me, static_cast<const CLogicalMEIF*>(me));
+    }
+    bool setLogicalME(CFrFeatureME* me, const CLogicalMEIF* view);
     CFrFeatureME* getLogicalME() const;
     // -1 without a feature; suite gets the holding suite in both cases.
     eLogicalMEId getLogicalMEId(SuiteIDType& suite) const;
@@ -47,9 +54,11 @@ public:
 
 private:
     void initFillCut();
+    const CLogicalMEIF* getLogicalView() const;
 
     ePhysicalMEId mSlot;
     CFrFeatureME* mpLogicalME;
+    const CLogicalMEIF* mpLogicalView;
     CSyncMutex* mpMutex;
     bool mHardwarePresent;
     unsigned long mFillSrc[kNumPartitions];

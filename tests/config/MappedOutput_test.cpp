@@ -80,6 +80,28 @@ protected:
     std::vector<std::unique_ptr<CMappedOutput>> mOutputs;
 };
 
+// The frame's services answer an aux bus's front source through the query
+// the frame gives them, and no bus answers before it or after it is taken.
+TEST(MappedOutputFrameServicesTest, TheAuxFrontSourceIsTheFramesQuery) {
+    CMappedOutputFrameServices services(nullptr);
+    const SuiteIDType suite = static_cast<SuiteIDType>(1);
+    unsigned short source = 7;
+    EXPECT_FALSE(services.auxBusFrontSource(2, suite, source));
+    EXPECT_EQ(source, 7);
+    CMappedOutputFrameServices::setAuxFrontSourceQuery(
+        [](unsigned short bus, SuiteIDType s, unsigned short& front) {
+            front = static_cast<unsigned short>(bus * 10 + static_cast<int>(s));
+            return bus != 3;
+        });
+    EXPECT_TRUE(services.auxBusFrontSource(2, suite, source));
+    EXPECT_EQ(source, 21);
+    EXPECT_FALSE(services.auxBusFrontSource(3, suite, source));
+    CMappedOutputFrameServices::setAuxFrontSourceQuery(nullptr);
+    source = 7;
+    EXPECT_FALSE(services.auxBusFrontSource(2, suite, source));
+    EXPECT_EQ(source, 7);
+}
+
 TEST_F(MappedOutputTest, OutOfTheBoxEachOutputCarriesSideAOfItsAuxBus) {
     const struct {
         unsigned short n;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "api/cpi/ParamList.h"
 #include "config/ConfigTestSupport.h"
@@ -69,6 +71,28 @@ TEST_F(SystemConfigTest, NeverSavedCountsAsChangedAndThePollClearsBoth) {
     // The same value again is no change.
     mConfig.setZamcomEnable(true);
     EXPECT_FALSE(poll(mConfig).settings);
+}
+
+// The camera-control gateway hears the address before the enable, on every
+// load, and each alone when a panel sets it.
+TEST_F(SystemConfigTest, TheGatewaySettingsAreNoticedOnLoadAndOnASet) {
+    mConfig.setZamcomEnable(true);
+    const std::string text = saveText(mConfig);
+    CFileOpsFlags flags;
+    CSystemConfig fresh(configDID(), nullptr, flags);
+    std::vector<std::string> heard;
+    auto address = fresh.zamcomAddressNotice().subscribe(
+        [&](unsigned long a) { heard.push_back("address " + std::to_string(a)); });
+    auto enable = fresh.zamcomEnableNotice().subscribe(
+        [&](bool on) { heard.push_back(on ? "enable on" : "enable off"); });
+    ASSERT_TRUE(loadText(fresh, text));
+    EXPECT_EQ(heard, (std::vector<std::string>{"address 0", "enable on"}));
+
+    heard.clear();
+    CPISetData set(kPIDZamcomGatewayEnable, 0, kCpl2Absolute, true);
+    set.setVal(false);
+    EXPECT_EQ(fresh.setAbs(set), kCPLSetSuccess);
+    EXPECT_EQ(heard, (std::vector<std::string>{"enable off"}));
 }
 
 TEST_F(SystemConfigTest, SettingsSaveAndLoadWithTheSectionMask) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "features/me/XptBus.h"
+#include "config/XptBus.h"
 #include "ids/SuiteID.h"
 
 namespace {

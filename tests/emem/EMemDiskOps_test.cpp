@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "KfLevelRigDoc.h"
+#include "ParamListFeature.h"
+#include "api/cpi/VectorF.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevel.h"
 #include "emem/RegParamInterp.h"
-#include "features/transform/VectorF.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
-#include "KfLevelRigDoc.h"
-#include "ParamListFeature.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 

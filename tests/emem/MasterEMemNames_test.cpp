@@ -36,7 +36,8 @@ struct Doc {
 
 class MasterNamesTest : public testing::Test {
 protected:
-    MasterNamesTest() : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, nullptr) {
+    explicit MasterNamesTest(CSuiteProfile* profile = nullptr)
+        : mMaster(CFrFeatureMasterEMem::masterDeviceID(), kSuite0, &mMap, profile) {
         gFileOpsSystemInfo.setFileClassification(0);
     }
 
@@ -96,11 +97,16 @@ struct ProfileRecords {
     }
 };
 
-class ProfileNamesTest : public MasterNamesTest {
-protected:
-    ProfileNamesTest() : mProfile(nullptr, nullptr, profile_test::profileDID(), kSuite0) {}
+// Built before the master, which joins the profile's section as it is made.
+struct ProfileHolder {
     ProfileRecords mRecords;
-    CSuiteProfile mProfile;
+    CSuiteProfile mProfile{nullptr, nullptr, profile_test::profileDID(), kSuite0};
+};
+
+class ProfileNamesTest : private ProfileHolder, public MasterNamesTest {
+protected:
+    ProfileNamesTest() : MasterNamesTest(&mProfile) {}
+    using ProfileHolder::mProfile;
 };
 
 TEST_F(ProfileNamesTest, TheSuiteProfileSavesAndLoadsTheLevelNames) {

@@ -7,8 +7,8 @@
 
 #include "RegParamFixture.h"
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
-#include "features/transform/VectorF.h"
 #include "panellink/CPISetData.h"
 
 namespace {

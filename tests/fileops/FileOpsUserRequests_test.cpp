@@ -8,8 +8,8 @@
 
 #include "FileOpsTestSupport.h"
 #include "api/cpi/ParamList.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "panellink/CPIFileData.h"
-#include "suites/SuiteStatusIOCServices.h"
 
 namespace {
 

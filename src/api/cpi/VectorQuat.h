@@ -1,6 +1,6 @@
 // Rotation quaternion of four floats (x, y, z, w; the scalar last), as held by
 // rotation parameters. Only the value-type part lives here; the arithmetic
-// (products, slerp, spline controls, text form) is in features/transform/VectorF.h.
+// (products, slerp, spline controls, text form) is in api/cpi/VectorF.h.
 #pragma once
 
 class CVectorF4 {

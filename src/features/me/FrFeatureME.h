@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "core/FeatureBase.h"
+#include "emem/MESplitModeIF.h"
 #include "ids/PhysicalMEId.h"
+#include "suites/LogicalMEIF.h"
 
 class CAgent;
 class CSysResourceMgr;
@@ -69,7 +71,7 @@ private:
     SuiteIDType mSuite;
 };
 
-class CFrFeatureME : public CFeatureBase {
+class CFrFeatureME : public CFeatureBase, public CMESplitModeIF, public CLogicalMEIF {
 public:
     static constexpr unsigned short kNumKeyers = 6;
     static constexpr unsigned short kNumBkgds = 6;
@@ -95,8 +97,8 @@ public:
     // -1 when not acquired.
     int getPhyMEIdAcquired() const { return mPhysicalME; }
     SuiteIDType getSuiteID() const { return getFeatureSuiteID(); }
-    eLogicalMEId getLogicalMEId() const { return mLogical; }
-    bool isEDPM() const;
+    eLogicalMEId getLogicalMEId() const override { return mLogical; }
+    bool isEDPM() const override;
 
     eMEincarnation getMEincarnation() const { return mIncarnation; }
     bool isTransitionPaused() const { return mTransitionPaused; }
@@ -116,7 +118,9 @@ public:
     bool areResizerSublevelsVisible() const { return mResizerSublevelsVisible; }
 
     eMEModeType getMeMode() const { return mMode; }
-    bool isMESplit() const { return mMode == kMEModeSplit || mMode == kMEModeSplitLayered; }
+    bool isMESplit() const override {
+        return mMode == kMEModeSplit || mMode == kMEModeSplitLayered;
+    }
     // A new mode splits or joins the partition levels' enables.
     void setMode(eMEModeType mode);
     // Either may be null.

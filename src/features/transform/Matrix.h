@@ -7,7 +7,7 @@
 
 #include <iosfwd>
 
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 class CMatrix4x4;
 

@@ -2,7 +2,7 @@
 // inversion that tells its caller when the matrix was singular.
 #pragma once
 
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 class CMatrixF3x3Base {
 public:

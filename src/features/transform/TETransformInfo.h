@@ -3,7 +3,7 @@
 // field-rate task, the writer first, so it carries no lock.
 #pragma once
 
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 class CTETransformInfo {
 public:

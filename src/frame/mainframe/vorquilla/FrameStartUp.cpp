@@ -20,11 +20,6 @@
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportLogTask.h"
 
-const char* const VersionNumber = "V6.0.3";
-const char* const gBuildDate = "Feb 27 2014";
-const char* const gBuildTime = "11:06:54";
-const bool isFrameSoftwareBetaBuild = false;
-
 const char* const kSimVideoModeSettingsFile = "C:\\ObSimVideoModeSettings.txt";
 
 // The names count frames: 1080i 59.94 and 50 are the 29.97 and 25 frame

@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-extern const char* const VersionNumber;
-extern const char* const gBuildDate;
-extern const char* const gBuildTime;
-extern const bool isFrameSoftwareBetaBuild;
+#include "suites/FrameBuild.h"
 
 // The simulator's video-mode settings file, in the system's own form.
 extern const char* const kSimVideoModeSettingsFile;

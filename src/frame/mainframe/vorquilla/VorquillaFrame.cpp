@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "api/cpi/ListItemUInt32.h"
+#include "config/MappedOutput.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/MainFrame.h"
 #include "core/SysResourceMgr.h"
+#include "emem/MasterEMemFrameTier.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "fileops/FileOpsJob.h"
 #include "frame/api/vorquillaBoards/ExarUart.h"
 #include "frame/api/vorquillaBoards/FanController.h"
@@ -28,6 +33,7 @@
 #include "platform/Time.h"
 #include "runtime/ConsoleToLogThread.h"
 #include "runtime/SecFrames.h"
+#include "suites/FrFeatureSysState.h"
 
 namespace {
 
@@ -199,6 +205,9 @@ CVorquillaFrame::CVorquillaFrame()
 }
 
 CVorquillaFrame::~CVorquillaFrame() {
+    mDPMVisibility.reset();
+    mModelTag.reset();
+    CMappedOutputFrameServices::setAuxFrontSourceQuery(nullptr);
     delete mpMainFrame;
     mpMainFrame = nullptr;
     delete pTheHal;
@@ -295,6 +304,7 @@ void CVorquillaFrame::startTheApplication(bool printRegistry) {
             "CVorquillaFrame::startTheApplication: Could not create the switcher application\n");
         return;
     }
+    subscribeToConfiguration();
     CVideoReference ref;
     ref.frameOpStatusGet(mFrameOpStatus);
     CSyncGenServicesVorquilla syncGen;
@@ -309,6 +319,41 @@ void CVorquillaFrame::startTheApplication(bool printRegistry) {
     mpMainFrame->setVideoReference(mFrameOpStatus);
     mpMainFrame->runRunRun();
     addDebugMenus();
+}
+
+// What the configuration and the system state tell or ask of the frame: the
+// mapped outputs read an aux bus's front source through the resource
+// manager, the network agent shows the model's tag, and the masters E-MEM of
+// both suites, in suite order, take their sublevels to levels again when the
+// DPM sublevels show or hide.
+void CVorquillaFrame::subscribeToConfiguration() {
+    CMappedOutputFrameServices::setAuxFrontSourceQuery([](unsigned short bus, SuiteIDType suite,
+                                                          unsigned short& source) {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
+        CFrFeatureAuxVVKBus* aux =
+            rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite) : nullptr;
+        if (!aux)
+            return false;
+        source = aux->getSourceFront();
+        return true;
+    });
+    CSysResourceMgr* rm = mpMainFrame->getResourceMgr();
+    if (CFrFeatureSysState* state = rm ? rm->getSysStateFeature() : nullptr)
+        mModelTag = state->modelTagNotice().subscribe(
+            [](const std::string& tag) { CVorqSnmp::setTag(CVorqSnmp::kModelName, tag); });
+    CSystemConfig* config = rm ? rm->getSysConfigPtr() : nullptr;
+    CSystemOptions* options = config ? config->getSystemOptions() : nullptr;
+    if (!options)
+        return;
+    mDPMVisibility = options->dpmVisibilityNotice().subscribe([] {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        if (!agent)
+            return;
+        CMasterEMemFrameTier tier(*agent);
+        for (int s = 0; s < 2; ++s)
+            tier.updateSublevelToLevelAssignments(true, false, static_cast<SuiteIDType>(s));
+    });
 }
 
 void CVorquillaFrame::addDebugMenus() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "config/ConfigNotice.h"
 #include "core/FrameStatus.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
@@ -75,11 +76,14 @@ private:
     static bool clearStateMachineCB(CMenuCallbacks& io, void* self);
     static bool traceStateMachineCB(CMenuCallbacks& io, void* self);
     void addDebugMenus();
+    void subscribeToConfiguration();
 
     CMonitorCallback_T<CVorquillaFrame> mFrameStatusMonitor;
     CMonitorCallback_T<CVorquillaFrame> mTimingAnalyzerMonitor;
     CChassisInfoServices mChassisInfo;
     CMainFrame* mpMainFrame;
+    CConfigNotice<>::CSubscription mDPMVisibility;
+    CConfigNotice<const std::string&>::CSubscription mModelTag;
     CMenuCallback_T<CVorquillaFrame> mFieldTimingCB;
     CMenuCallback_T<CVorquillaFrame> mCplMsgTimingCB;
     CMenuCallback_T<CVorquillaFrame> mDisplayReentriesCB;

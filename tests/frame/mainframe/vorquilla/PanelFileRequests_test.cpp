@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/xml/FileTypes.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
-#include "suites/SuiteStatusIOCServices.h"
 
 namespace fs = std::filesystem;
 using namespace paneltest;

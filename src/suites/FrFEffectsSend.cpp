@@ -1,4 +1,4 @@
-#include "features/me/FrFEffectsSend.h"
+#include "suites/FrFEffectsSend.h"
 
 eEfxSendInternalBusType CFrFEffectsSend::translate(eTEHalChanID channel) {
     if (!CFloatingTEAllocator::isValidTEChanId(channel))

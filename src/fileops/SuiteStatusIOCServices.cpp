@@ -1,4 +1,4 @@
-#include "suites/SuiteStatusIOCServices.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "ids/SuiteID.h"
 
 #include "core/Agent.h"

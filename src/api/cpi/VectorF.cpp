@@ -1,4 +1,4 @@
-#include "features/transform/VectorF.h"
+#include "api/cpi/VectorF.h"
 
 #include <cmath>
 #include <istream>
