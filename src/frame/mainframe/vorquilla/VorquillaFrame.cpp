@@ -237,6 +237,10 @@ bool CVorquillaFrame::startConsole() {
 
 bool CVorquillaFrame::startControlProc() {
     CVorqSnmp::init();
+    CChassisInfoServices::setNameTagPublisher(
+        [](CChassisInfoServices::NameTag tag, const std::string& text) {
+            CVorqSnmp::setTag(static_cast<CVorqSnmp::TagSelector>(tag), text);
+        });
     return CVirtualFrame::startControlProc();
 }
 
@@ -304,8 +308,8 @@ void CVorquillaFrame::startTheApplication(bool printRegistry) {
     CSecFrames::setLineRate(secFramesLineRate(mFrameOpStatus.frameRate));
     pTheHal->setFrameRate(mFrameOpStatus.frameRate);
     pTheHal->setRefType(mFrameOpStatus.refType);
-    if (mpChassis)
-        mpChassis->setVideoReference(mFrameOpStatus);
+    if (CVirtualChassis* chassis = getChassis(0))
+        chassis->setVideoReference(mFrameOpStatus);
     mpMainFrame->setVideoReference(mFrameOpStatus);
     mpMainFrame->runRunRun();
     addDebugMenus();
@@ -572,14 +576,14 @@ void CVorquillaFrame::monitorVideoStatus(CSysResourceMgr* rm) {
             pTheHal->setFrameRate(mFrameOpStatus.frameRate);
             pTheHal->setRefType(mFrameOpStatus.refType);
         }
-        if (mpChassis)
-            mpChassis->setVideoReference(mFrameOpStatus);
+        if (CVirtualChassis* chassis = getChassis(0))
+            chassis->setVideoReference(mFrameOpStatus);
         if (mpMainFrame)
             mpMainFrame->setVideoReference(mFrameOpStatus);
     }
     if (mFrameOpStatus.refLocked && (announced || applied)) {
-        if (mpChassis)
-            mpChassis->setVideoReference(mFrameOpStatus);
+        if (CVirtualChassis* chassis = getChassis(0))
+            chassis->setVideoReference(mFrameOpStatus);
         if (applied && mpMainFrame)
             mpMainFrame->setVideoReference(mFrameOpStatus);
     }
