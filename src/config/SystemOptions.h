@@ -10,6 +10,7 @@
 #include "config/ConfigNotice.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "frame/api/vorquillaHAL/HalCalcIF.h"
 
 class ObjMap;
 class CFileOpsFlags;
@@ -75,7 +76,7 @@ private:
     short applied(F set);
 };
 
-class CSystemOptions : public CFeature {
+class CSystemOptions : public CFeature, public CHalSystemOptionsIF {
 public:
     static constexpr int kNumVideoModes = 21;
     static constexpr unsigned short kInvalidFrameRate = 999;
@@ -131,11 +132,11 @@ public:
     }
     void getTestPatternHalves(eTestPatternTestSignal& upper, eTestPatternTestSignal& lower) const;
     void getTestPattern2Halves(eTestPatternTestSignal& upper, eTestPatternTestSignal& lower) const;
-    unsigned short hcGetVideoSettingsAspectRatioVal() const {
+    unsigned short hcGetVideoSettingsAspectRatioVal() const override {
         return static_cast<unsigned short>(mVideoAspect.hcGetVal());
     }
-    short hcGetMatteGenLimitVal() const { return mVideoMatteGenLimiter.hcGetVal(); }
-    bool hcGetVideoSettingsAncDataOnVal() const {
+    short hcGetMatteGenLimitVal() const override { return mVideoMatteGenLimiter.hcGetVal(); }
+    bool hcGetVideoSettingsAncDataOnVal() const override {
         return static_cast<bool>(mVideoSettingsSelectAncDataOn.hcGetVal());
     }
     CParamClock* getSystemClock() { return &mSystemClock; }

@@ -5,9 +5,9 @@
 #include "api/cpi/ParamList.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/MonitorRegistry.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTask.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "ids/SuiteID.h"
 #include "platform/Path.h"
 #include "runtime/MainFrameThreads.h"
@@ -147,7 +147,7 @@ void CFileOpsManager::setSwitcherFullyOperational() {
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     showStatus(text);
-    CVirtualFrame::setFullyOperational();
+    CMonitorRegistry::setFullyOperational();
 }
 
 void CFileOpsManager::runSwitcher() {

@@ -8,12 +8,12 @@
 
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "features/transform/FrameUtils.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/TextToNumber.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"

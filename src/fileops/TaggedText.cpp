@@ -4,7 +4,7 @@
 #include <limits>
 #include <ostream>
 
-#include "features/transform/FrameUtils.h"
+#include "fileops/StreamSearch.h"
 #include "fileops/xml/FileOpsSystemError.h"
 
 const char* const FileHeaderInfo::mpFileHdr = "HEADER";

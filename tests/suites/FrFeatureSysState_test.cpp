@@ -8,11 +8,11 @@
 
 #include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ParamTypes.h"
-#include "config/EngineeringPassword.h"
 #include "core/Agent.h"
 #include "core/FrameStatus.h"
 #include "core/SysCPLLink.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/EngineeringPassword.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"

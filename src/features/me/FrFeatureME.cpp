@@ -8,6 +8,8 @@
 #include "core/SysResourceMgr.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
 #include "panellink/CpiEventData.h"
 #include "ids/SuiteID.h"
 #include "suites/PhysicalME.h"
@@ -91,6 +93,12 @@ bool CFrFeatureME::isEventEnjoyable(EIDType eid) {
 void CFrFeatureME::enjoyEvent(CpiEventData& event) {
     if (mpLocalEMem && mpLocalEMem->isEventEnjoyable(static_cast<EIDType>(event.getEid())))
         mpLocalEMem->enjoyEvent(event);
+}
+
+bool CFrFeatureME::isPartitionBackgroundActive(unsigned short partition) {
+    CFrFeaturePartition* p = hcGetPartition(partition);
+    CMainRamp* ramp = p ? p->getMainRamp() : nullptr;
+    return ramp && ramp->isBackgroundActive(false);
 }
 
 bool CFrFeatureME::isEDPM() const {

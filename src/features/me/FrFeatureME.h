@@ -10,6 +10,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/MESplitModeIF.h"
+#include "frame/api/vorquillaHAL/HalCalcIF.h"
 #include "ids/PhysicalMEId.h"
 #include "suites/LogicalMEIF.h"
 
@@ -71,7 +72,10 @@ private:
     SuiteIDType mSuite;
 };
 
-class CFrFeatureME : public CFeatureBase, public CMESplitModeIF, public CLogicalMEIF {
+class CFrFeatureME : public CFeatureBase,
+                     public CMESplitModeIF,
+                     public CLogicalMEIF,
+                     public CHalMEIF {
 public:
     static constexpr unsigned short kNumKeyers = 6;
     static constexpr unsigned short kNumBkgds = 6;
@@ -100,17 +104,20 @@ public:
     eLogicalMEId getLogicalMEId() const override { return mLogical; }
     bool isEDPM() const override;
 
-    eMEincarnation getMEincarnation() const { return mIncarnation; }
-    bool isTransitionPaused() const { return mTransitionPaused; }
+    eMEincarnation getMEincarnation() const override { return mIncarnation; }
+    bool isTransitionPaused() const override { return mTransitionPaused; }
     void setTransitionPaused(bool paused) { mTransitionPaused = paused; }
     // Keyer or background 0 to 5; null where the M/E has none.
     virtual CFrFeatureKeyer* hcGetKeyer(unsigned short) { return nullptr; }
     virtual CFrFeatureBkgd* hcGetBkgd(unsigned short) { return nullptr; }
+    bool hasKeyer(unsigned short keyer) override { return hcGetKeyer(keyer) != nullptr; }
+    bool hasBkgd(unsigned short bkgd) override { return hcGetBkgd(bkgd) != nullptr; }
     // Program output 0 to 3, partition 0 (primary) or 1; null where none.
-    virtual CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) { return nullptr; }
+    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) override { return nullptr; }
     virtual CFrFeaturePartition* hcGetPartition(unsigned short) { return nullptr; }
+    bool isPartitionBackgroundActive(unsigned short partition) override;
     // The program output that feeds the second preview.
-    virtual unsigned short get2ndPvwSource() const { return 1; }
+    unsigned short get2ndPvwSource() const override { return 1; }
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }

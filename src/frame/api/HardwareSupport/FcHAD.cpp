@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "ids/PhysicalMEId.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
@@ -91,7 +90,7 @@ CFcHAD::CFcHAD(BoardHardwareAssignmentType& assignment, CVorqHAD* had)
 void CFcHAD::addMenus(unsigned long branch) {
     if (branch == 0)
         return;
-    CVirtualFrame::deleteMenuNode(branch, "LoadFPGA");
+    CMonitorRegistry::deleteMenuNode(branch, "LoadFPGA");
     addDebugMenu(branch, "", "Program_FLASH", mProgramCallback, &CFcHAD::programFlash, this);
     addDebugMenu(branch, "V", "Show Version Info", mVersionCallback, &CFcHAD::showVersion, this);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"

@@ -4,6 +4,7 @@
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiAuxOutput.h"
+#include "frame/api/HardwareSupport/FiImageStoreIO.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 #include "frame/api/HardwareSupport/FiTeDPRAM.h"
 #include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
@@ -14,7 +15,6 @@
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
-#include "imagestore/FiImageStoreIO.h"
 
 CVorquillaRegImages::CVorquillaRegImages() {
     // The registry keeps the control object for the life of the process.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/MonitorRegistry.h"
 
 namespace {
 // The console branch of a placeholder by logical slot.
@@ -34,10 +34,10 @@ CBoardNotFunctional::~CBoardNotFunctional() {
     if (!mHasBranch)
         return;
     if (mParentBranch.empty()) {
-        CVirtualFrame::deleteBranches(CMenuTree::kBranchHead, mBranch.c_str());
-    } else if (unsigned long parent = CVirtualFrame::findBranch(mParentBranch.c_str())) {
-        if (CVirtualFrame::findBranch(mBranch.c_str()))
-            CVirtualFrame::deleteBranches(parent, mBranch.c_str());
+        CMonitorRegistry::deleteBranches(CMenuTree::kBranchHead, mBranch.c_str());
+    } else if (unsigned long parent = CMonitorRegistry::findBranch(mParentBranch.c_str())) {
+        if (CMonitorRegistry::findBranch(mBranch.c_str()))
+            CMonitorRegistry::deleteBranches(parent, mBranch.c_str());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FiXptIO.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
@@ -16,7 +16,6 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/LEDServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 CControllerBoard::CControllerBoard(BoardHardwareAssignmentType& assignment, CVorqHAD* had)
     : CVorquillaBoard(assignment, had),
@@ -76,7 +75,7 @@ bool CControllerBoard::postInitialization() {
     }
 
     setupDebugMenus();
-    if (unsigned long debug = CVirtualFrame::findBranch("Debug")) {
+    if (unsigned long debug = CMonitorRegistry::findBranch("Debug")) {
         addDebugMenu<CControllerBoard>(debug, "", "InsertBoard", mInsertBoardCallback, this,
                                        &CControllerBoard::insertBoard, nullptr);
         addDebugMenu<CControllerBoard>(debug, "", "RemoveBoard", mRemoveBoardCallback, this,

@@ -1,14 +1,14 @@
 // The controller board's console items and the simulated board insertion.
+#include "core/MonitorRegistry.h"
 #include "frame/api/vorquillaBoards/ControllerBoard.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 void CControllerBoard::setupDebugMenus() {
     char branch[] = "Controller";
     addBoardMemoryMenu(branch);
     addFPGAMemoryMenu(branch);
-    const unsigned long controller = CVirtualFrame::findBranch(branch);
+    const unsigned long controller = CMonitorRegistry::findBranch(branch);
     if (controller != CMenuTree::kBranchNone)
         mpMenuImpl->addControllerItems(controller);
     if (CTempMonitor* monitor = getTempMonitor())

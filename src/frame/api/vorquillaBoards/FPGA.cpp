@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "features/transform/FrameUtils.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/MonitorRegistry.h"
 
 namespace {
 const char* const kDisableUpdatesName = "DisableFPGAUpdates";
@@ -119,7 +118,7 @@ void CFPGA::replaceMenuEntry(const char* oldName, const char* newName,
     item.keyLabel = "D";
     item.entryName = newName;
     item.pCallback = &callback;
-    CVirtualFrame::changeMenuNodeState(mMenuBranch, oldName, item);
+    CMonitorRegistry::changeMenuNodeState(mMenuBranch, oldName, item);
 }
 
 void CFPGA::changeToEnableMenu() {

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -274,9 +273,10 @@ bool CFanController::stateDisplayLineGet(unsigned& line, unsigned char* text, un
 // ---- Console menu
 
 void CFanController::debugMenusAdd() {
-    unsigned long branch = CVirtualFrame::findBranch("Fan Controller");
+    unsigned long branch = CMonitorRegistry::findBranch("Fan Controller");
     if (branch == CMenuTree::kBranchNone)
-        branch = CVirtualFrame::addSubMenu(CMenuTree::kBranchHead, "", "Fan Controller", nullptr);
+        branch =
+            CMonitorRegistry::addSubMenu(CMenuTree::kBranchHead, "", "Fan Controller", nullptr);
     if (branch == CMenuTree::kBranchNone)
         return;
     mMenuBranch = branch;
@@ -296,7 +296,7 @@ void CFanController::renameItem(const char* key, const char* oldName, const char
     item.keyLabel = key;
     item.entryName = newName;
     item.pCallback = &callback;
-    CVirtualFrame::changeMenuNodeState(mMenuBranch, oldName, item);
+    CMonitorRegistry::changeMenuNodeState(mMenuBranch, oldName, item);
 }
 
 bool CFanController::statusCB(CMenuCallbacks& io, void* self) {

@@ -7,13 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FiXptIO.h"
 #include "frame/api/vorquillaBoards/BoardMemoryTools.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "platform/Socket.h"
 #include "runtime/DiskInfo.h"
 
@@ -390,10 +389,10 @@ bool askHex(CMenuCallbacks& io, const char* prompt, const char* list, unsigned& 
 CControllerBoardMenuImpl::CControllerBoardMenuImpl() = default;
 
 void CControllerBoardMenuImpl::addIPConfigurationMenu(unsigned long branch) {
-    unsigned long ipBranch = CVirtualFrame::addSubMenu(branch, "", "IP Config", nullptr);
+    unsigned long ipBranch = CMonitorRegistry::addSubMenu(branch, "", "IP Config", nullptr);
     if (ipBranch == CMenuTree::kBranchNone)
         return;
-    unsigned long frame = CVirtualFrame::addSubMenu(ipBranch, "", "Frame", nullptr);
+    unsigned long frame = CMonitorRegistry::addSubMenu(ipBranch, "", "Frame", nullptr);
     if (frame != CMenuTree::kBranchNone) {
         addDebugMenu<CControllerBoardMenuImpl>(frame, "", "Set IP", mSetIPCB, &setIP, this);
         addDebugMenu<CControllerBoardMenuImpl>(frame, "", "Set Gateway", mSetGatewayCB, &setGateway,

@@ -1,12 +1,11 @@
 #include "frame/api/vorquillaBoards/MixEffectsBoard.h"
 
-#include "features/transform/FrameUtils.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/BoardFpgaFilenames.h"
 #include "frame/api/vorquillaBoards/BoardFpgaTables.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 unsigned short* getSimulatedSlotSpace(int slot);
 
@@ -119,7 +118,7 @@ bool CMixEffectsBoard::postInitialization() {
 }
 
 void CMixEffectsBoard::addMeI2Cdc2dc(const char* branchName) {
-    unsigned long branch = branchName ? CVirtualFrame::findBranch(branchName) : 0;
+    unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (!branch)
         return;
     mDcDcDataCallback.setCallback(&CMixEffectsBoard::MeI2Cdc2dc, this);

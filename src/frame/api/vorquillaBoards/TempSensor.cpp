@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "features/transform/FrameUtils.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/MonitorRegistry.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -426,7 +425,7 @@ bool CTempMonitor::displaySensorDetails(CMenuCallbacks& io, void* monitor) {
 }
 
 void CTempMonitor::addConsoleMenu(const char* branchName) {
-    const unsigned long branch = CVirtualFrame::findBranch(branchName);
+    const unsigned long branch = CMonitorRegistry::findBranch(branchName);
     if (branch == CMenuTree::kBranchNone)
         return;
     addDebugMenu<CTempMonitor>(branch, "", "Temp Monitor", mMenuCallback,

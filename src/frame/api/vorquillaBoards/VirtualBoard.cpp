@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/BoardMemoryTools.h"
 #include "frame/api/vorquillaBoards/FPGA.h"
 #include "frame/api/vorquillaBoards/FpgaFilenames.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -46,7 +46,7 @@ bool addItem(unsigned long branch, const char* key, const char* name, CMenuCallb
     item.keyLabel = key;
     item.entryName = name;
     item.pCallback = callback;
-    return CVirtualFrame::addMenu(branch, item);
+    return CMonitorRegistry::addMenu(branch, item);
 }
 
 const char* text(const char* s) {
@@ -491,7 +491,7 @@ void CVirtualBoard::addBoardMemoryMenu(const char* branchName) {
     for (const MemoryItem& item : kMemoryItems)
         mpMemoryMenu->items.push_back(std::make_unique<CMemoryToolCallback>(item.tool, window));
     mpMemoryMenu->load.setCallback(this, &CVirtualBoard::loadFPGAs, nullptr);
-    unsigned long branch = branchName ? CVirtualFrame::findBranch(branchName) : 0;
+    unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (!branch)
         return;
     for (int i = 0; i < kNumMemoryItems; ++i)
@@ -500,7 +500,7 @@ void CVirtualBoard::addBoardMemoryMenu(const char* branchName) {
 }
 
 void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
-    unsigned long branch = branchName ? CVirtualFrame::findBranch(branchName) : 0;
+    unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (!branch)
         return;
     CSyncLock guard(*mpBoardLock);
@@ -508,7 +508,7 @@ void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
         CFPGA* fpga = mFPGAs[position];
         if (!fpga->menuNeeded())
             continue;
-        unsigned long sub = CVirtualFrame::addSubMenu(branch, "", fpga->getName(), nullptr);
+        unsigned long sub = CMonitorRegistry::addSubMenu(branch, "", fpga->getName(), nullptr);
         if (!sub) {
             std::printf("CVirtualBoard::addFPGAMemoryMenu: Unable to add SubMenu for FPGA %s\n",
                         fpga->getName());
@@ -538,7 +538,7 @@ void CVirtualBoard::addFPGAMemoryMenu(const char* branchName) {
 void CVirtualBoard::addBoardDisableEnableMenu(const char* branchName) {
     mDisableCallback.setCallback(this, &CVirtualBoard::disableUpdates, nullptr);
     mEnableCallback.setCallback(this, &CVirtualBoard::enableUpdates, nullptr);
-    unsigned long branch = branchName ? CVirtualFrame::findBranch(branchName) : 0;
+    unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (!branch)
         return;
     mUpdateMenuBranch = branch;
@@ -547,7 +547,7 @@ void CVirtualBoard::addBoardDisableEnableMenu(const char* branchName) {
 
 void CVirtualBoard::addLatestFPGAMenu(const char* branchName) {
     mpMemoryMenu->list.setCallback(this, &CVirtualBoard::listFPGAsByFilenames, nullptr);
-    unsigned long branch = branchName ? CVirtualFrame::findBranch(branchName) : 0;
+    unsigned long branch = branchName ? CMonitorRegistry::findBranch(branchName) : 0;
     if (branch)
         addItem(branch, "", "List FPGA files", &mpMemoryMenu->list);
 }
@@ -564,8 +564,8 @@ void CVirtualBoard::switchUpdates(bool enable) {
     item.keyLabel = "D";
     item.entryName = enable ? "DisableBoardUpdates" : "EnableBoardUpdates";
     item.pCallback = enable ? &mDisableCallback : &mEnableCallback;
-    CVirtualFrame::changeMenuNodeState(mUpdateMenuBranch,
-                                       enable ? "EnableBoardUpdates" : "DisableBoardUpdates", item);
+    CMonitorRegistry::changeMenuNodeState(
+        mUpdateMenuBranch, enable ? "EnableBoardUpdates" : "DisableBoardUpdates", item);
     mUpdatesEnabled = enable;
 }
 

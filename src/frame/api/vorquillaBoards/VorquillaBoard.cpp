@@ -3,18 +3,18 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/BoardSetFPGAConfig.h"
 #include "frame/api/vorquillaBoards/ControllerBoard.h"
 #include "frame/api/vorquillaBoards/FPGA.h"
+#include "frame/api/vorquillaBoards/ImageStoreBoard.h"
 #include "frame/api/vorquillaBoards/MixEffectsBoard.h"
 #include "frame/api/vorquillaBoards/ModIoBoard.h"
 #include "frame/api/vorquillaBoards/MultiViewerBoard.h"
 #include "frame/api/vorquillaBoards/VideoInputBoard.h"
 #include "frame/api/vorquillaBoards/VideoOutputBoard.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
-#include "frame/mainframe/vorquilla/vframe.h"
-#include "imagestore/ImageStoreBoard.h"
 #include "runtime/SynchronizationObject.h"
 
 unsigned short* getSimulatedSlotSpace(int slot);
@@ -229,12 +229,12 @@ void CVorquillaBoard::addTempSensor(int id) {
 }
 
 bool CVorquillaBoard::branchExists(const char* branch) {
-    return branch && *branch && CVirtualFrame::findBranch(branch) != 0;
+    return branch && *branch && CMonitorRegistry::findBranch(branch) != 0;
 }
 
 void CVorquillaBoard::deleteBoardBranch(const char* parent, const std::string& branch) {
-    if (unsigned long parentId = CVirtualFrame::findBranch(parent))
-        CVirtualFrame::deleteBranches(parentId, branch.c_str());
+    if (unsigned long parentId = CMonitorRegistry::findBranch(parent))
+        CMonitorRegistry::deleteBranches(parentId, branch.c_str());
 }
 
 bool CVorquillaBoard::prepareBoardHAD(BoardHardwareAssignmentType& assignment,

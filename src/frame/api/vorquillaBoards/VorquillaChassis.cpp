@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/HardwareSupport/VorquillaRegImages.h"
@@ -19,7 +20,6 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "platform/FrameRoot.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -157,8 +157,8 @@ void CVirtualChassis::switchAllUpdates(bool enable) {
     enable ? enableUpdates(nullptr) : disableUpdates(nullptr);
     MenuItemType item = updateItem(enable ? "DisableAllUpdates" : "EnableAllUpdates",
                                    enable ? &menu.disable : &menu.enable);
-    CVirtualFrame::changeMenuNodeState(CMenuTree::kBranchHead,
-                                       enable ? "EnableAllUpdates" : "DisableAllUpdates", item);
+    CMonitorRegistry::changeMenuNodeState(CMenuTree::kBranchHead,
+                                          enable ? "EnableAllUpdates" : "DisableAllUpdates", item);
 }
 
 void CVirtualChassis::addChassisDisableEnableBoardMenu() {
@@ -176,7 +176,7 @@ void CVirtualChassis::addChassisDisableEnableBoardMenu() {
         },
         this);
     MenuItemType item = updateItem("DisableAllUpdates", &menu.disable);
-    CVirtualFrame::addMenu(CMenuTree::kBranchHead, item);
+    CMonitorRegistry::addMenu(CMenuTree::kBranchHead, item);
 }
 
 // ---- Slot tables -------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
 
     // Creates the frame's concrete chassis; null on failure.
     static CVirtualChassis* create();
+    // The frame's chassis (the one the frame object made; null before).
+    static CVirtualChassis* getFrameChassis() { return mpFrameChassis; }
+    static void setFrameChassis(CVirtualChassis* chassis) { mpFrameChassis = chassis; }
 
     virtual bool startControlProcessor() { return false; }
     // One monitor pass: every board monitors itself, then the slots are
@@ -123,6 +126,7 @@ private:
     float mNormalizedTemp = 0.0f;
 
     static std::list<CVirtualChassis*> chassisContainer;
+    static inline CVirtualChassis* mpFrameChassis = nullptr;
 };
 
 class CVorquillaChassis : public CVirtualChassis, public CFpgaIOBase {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/Agent.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaBoards/RouterConsoleIF.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaChassisMenus.h"
@@ -18,8 +20,6 @@
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/TallyServices.h"
-#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPLConnection.h"
 #include "platform/Path.h"
@@ -68,11 +68,11 @@ void addItem(unsigned long branch, const char* key, const char* name, CMenuCallb
     item.keyLabel = key;
     item.entryName = name;
     item.pCallback = callback;
-    CVirtualFrame::addMenu(branch, item);
+    CMonitorRegistry::addMenu(branch, item);
 }
 
 unsigned long addBranch(unsigned long parent, const char* name) {
-    return CVirtualFrame::addSubMenu(parent, "", name, nullptr);
+    return CMonitorRegistry::addSubMenu(parent, "", name, nullptr);
 }
 
 // The board branches and their sub-branches, which the boards fill.
@@ -298,7 +298,7 @@ bool CVorquillaChassis::messageControl(CMenuCallbacks& io, void*) {
 }
 
 bool CVorquillaChassis::routerDebugLevels(CMenuCallbacks& io, void*) {
-    CLogicalRouter* router = pTheRouter;
+    CRouterConsoleIF* router = CRouterConsoleIF::getRouter();
     if (!router) {
         say(io, "Router controller unavailable\n");
         return true;
@@ -329,7 +329,7 @@ bool CVorquillaChassis::routerDebugLevels(CMenuCallbacks& io, void*) {
 
 namespace {
 bool showRouterList(CMenuCallbacks& io, bool destinations) {
-    CLogicalRouter* router = pTheRouter;
+    CRouterConsoleIF* router = CRouterConsoleIF::getRouter();
     if (!router) {
         say(io, "Router controller unavailable\n");
         return true;
@@ -340,7 +340,7 @@ bool showRouterList(CMenuCallbacks& io, bool destinations) {
             "----------------\n");
     else
         say(io, "\nRouter Sources:\n\nList ID       Source Name\n-------       -----------\n");
-    for (const CLogicalRouter::NameItem& item :
+    for (const CRouterConsoleIF::NameItem& item :
          destinations ? router->getRouterDstList() : router->getRouterSrcList())
         say(io, " %05d - - - - '%s'\n", item.id, item.name.c_str());
     say(io, "\n");

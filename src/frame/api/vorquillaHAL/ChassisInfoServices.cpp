@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "config/EngineeringPassword.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/BoardSetFPGAConfig.h"
@@ -15,8 +15,7 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
-#include "frame/mainframe/vorquilla/VorqSnmp.h"
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "frame/api/vorquillaHAL/EngineeringPassword.h"
 
 const char* const CChassisInfoServices::BoardStatesStrings[3] = {"Not Present", "Configured",
                                                                  "Unconfigured"};
@@ -55,13 +54,15 @@ bool failed(const char* line) {
     return false;
 }
 
+std::atomic<CChassisInfoServices::NameTagPublisher> gNameTagPublisher{nullptr};
+
 // A name item of the non-volatile store (system name, asset tag,
 // location), with its texts.
 struct NameItem {
     unsigned (CVorquillaNVConfigurationStorage::*maxSize)();
     bool (CVorquillaNVConfigurationStorage::*put)(const unsigned char*, unsigned);
     bool (CVorquillaNVConfigurationStorage::*get)(unsigned char*, unsigned);
-    CVorqSnmp::TagSelector tag;
+    CChassisInfoServices::NameTag tag;
     const char* defaultText;
     const char* warningLine;
     const char* setFailureLine;
@@ -72,7 +73,7 @@ struct NameItem {
 const NameItem kSystemNameItem = {&CVorquillaNVConfigurationStorage::getSystemNameMaxSize,
                                   &CVorquillaNVConfigurationStorage::setSystemName,
                                   &CVorquillaNVConfigurationStorage::getSystemName,
-                                  CVorqSnmp::kSystemName,
+                                  CChassisInfoServices::kSystemNameTag,
                                   "SystemA",
                                   "System name may not fit in space set aside for it in EEPROM",
                                   "CChassisInfoServices::setSystemName(): Sytem name not set",
@@ -82,7 +83,7 @@ const NameItem kAssetTagItem = {
     &CVorquillaNVConfigurationStorage::getAssetTagMaxSize,
     &CVorquillaNVConfigurationStorage::setAssetTag,
     &CVorquillaNVConfigurationStorage::getAssetTag,
-    CVorqSnmp::kAssetTag,
+    CChassisInfoServices::kAssetTagTag,
     "",
     "Asset tag may not fit in space set aside for it in EEPROM",
     "CChassisInfoServices::setAssetTag(): Asset tag not set",
@@ -92,7 +93,7 @@ const NameItem kLocationItem = {
     &CVorquillaNVConfigurationStorage::getLocationMaxSize,
     &CVorquillaNVConfigurationStorage::setLocation,
     &CVorquillaNVConfigurationStorage::getLocation,
-    CVorqSnmp::kLocation,
+    CChassisInfoServices::kLocationTag,
     "",
     "Location may not fit in space set aside for it in EEPROM",
     "CChassisInfoServices::setLocation(): Location not set",
@@ -107,9 +108,9 @@ bool writeName(const NameItem& item, const std::string& text) {
     std::memcpy(buffer, text.data(), text.size() < kNameSize ? text.size() : kNameSize);
     if (!(nv->*item.put)(buffer, kNameSize))
         return failed(item.setFailureLine);
-    CVorqSnmp::setTag(item.tag,
-                      std::string(reinterpret_cast<const char*>(buffer),
-                                  ::strnlen(reinterpret_cast<const char*>(buffer), kNameSize)));
+    if (CChassisInfoServices::NameTagPublisher publish = gNameTagPublisher)
+        publish(item.tag, std::string(reinterpret_cast<const char*>(buffer),
+                                      ::strnlen(reinterpret_cast<const char*>(buffer), kNameSize)));
     return true;
 }
 
@@ -306,7 +307,7 @@ void CChassisInfoServices::refInfoEEPromCopyInitialize() {
 // ---- Temperature and fans
 
 void CChassisInfoServices::setChassisTemp(float normalizedTemp, CTempSensor::tempState state) {
-    if (CVirtualChassis* chassis = CVirtualFrame::getChassis(0)) {
+    if (CVirtualChassis* chassis = CVirtualChassis::getFrameChassis()) {
         chassis->setNormalizedTemp(normalizedTemp);
         chassis->setTempState(state);
     }
@@ -314,7 +315,7 @@ void CChassisInfoServices::setChassisTemp(float normalizedTemp, CTempSensor::tem
 
 bool CChassisInfoServices::getChassisStatus(ChassisStatusInformationType& info) {
     info = ChassisStatusInformationType();
-    CVirtualChassis* chassis = CVirtualFrame::getChassis(0);
+    CVirtualChassis* chassis = CVirtualChassis::getFrameChassis();
     if (getNChassis() == 0 || !chassis)
         return false;
     info.temperature = chassis->getNormalizedTemp();
@@ -436,7 +437,7 @@ bool CChassisInfoServices::getBoardStatus(eSlotID slot, BoardStatusInformationTy
     info.boardState = 0;
     // The field-rate task reads this too, while the monitor pass may be
     // deleting the slot's board.
-    if (CVirtualChassis* chassis = CVirtualFrame::getChassis(0))
+    if (CVirtualChassis* chassis = CVirtualChassis::getFrameChassis())
         chassis->visitSlotAssignment(slot, [&info](CVirtualBoard* board) {
             if (!board || !board->isPresent())
                 return;
@@ -472,7 +473,7 @@ bool CChassisInfoServices::isMVConfigured(ePhysicalMEId) {
 void CChassisInfoServices::resetSlot(eSlotID slot) {
     if (slot < 0 || slot > 24)
         return;
-    if (CVirtualChassis* chassis = CVirtualFrame::getChassis(0))
+    if (CVirtualChassis* chassis = CVirtualChassis::getFrameChassis())
         chassis->visitSlotAssignment(slot, [](CVirtualBoard* board) {
             if (board)
                 board->resetBoard();
@@ -503,6 +504,10 @@ bool CChassisInfoServices::controllerMemorySizeGet(unsigned long& probed, unsign
     probed = mControllerProbedMemorySize;
     nominal = mControllerNominalMemorySize;
     return mControllerMemorySizeDetermined;
+}
+
+void CChassisInfoServices::setNameTagPublisher(NameTagPublisher publisher) {
+    gNameTagPublisher = publisher;
 }
 
 // ---- Engineering login password

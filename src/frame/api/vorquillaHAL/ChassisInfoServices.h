@@ -66,6 +66,12 @@ public:
     static constexpr int kNumSlots = 25;  // logical slots 0 to 24
     static const char* const BoardStatesStrings[3];
 
+    // A written system name, asset tag or location is published where the
+    // frame puts it (its SNMP agent); nowhere until the frame sets that.
+    enum NameTag : int { kSystemNameTag = 1, kLocationTag = 2, kAssetTagTag = 3 };
+    using NameTagPublisher = void (*)(NameTag tag, const std::string& text);
+    static void setNameTagPublisher(NameTagPublisher publisher);
+
     // Counts.
     unsigned short getNChassis();
     unsigned short getNBoards() { return 26; }
@@ -142,8 +148,8 @@ public:
     void resetMainCPU() const;
     bool controllerMemorySizeGet(unsigned long& probed, unsigned long& nominal);
 
-    // Engineering login password, kept by config/EngineeringPassword (a
-    // setting, VFRAME_EIC_PASSWORD). getEICPassword answers true and the
+    // Engineering login password, kept by EngineeringPassword (a setting,
+    // VFRAME_EIC_PASSWORD). getEICPassword answers true and the
     // stored text.
     bool getEICPassword(std::string& text);
     void setEICPassword(const std::string& text);

@@ -2,15 +2,11 @@
 
 #include <cstdio>
 
-#include "config/ScalerControl.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
-#include "features/transition/FrFeaturePartition.h"
-#include "features/transition/MainRamp.h"
-#include "features/transition/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -19,7 +15,9 @@
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/ResizerServices.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/SecFrames.h"
@@ -34,7 +32,7 @@ namespace {
 class CResourceMgrHalResources : public CHalCalcResourcesIF {
 public:
     explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm) {}
-    CSystemOptions* getSystemOptions() override {
+    CHalSystemOptionsIF* getSystemOptions() override {
         CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
         return config ? config->hcGetSystemOptions() : nullptr;
     }
@@ -44,7 +42,7 @@ public:
     unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
         return CXptMap::getInputBNCMappedToOutputBNC(destination);
     }
-    CFrFeatureME* getLogicalME(ePhysicalMEId slot) override {
+    CHalMEIF* getLogicalME(ePhysicalMEId slot) override {
         return mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
     }
     bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
@@ -60,6 +58,9 @@ public:
     }
     bool getAndClearOutputMapChanged() override {
         return mpRM && mpRM->getAndClearOutputMapChanged();
+    }
+    const char* getPhysicalMEName(ePhysicalMEId slot) override {
+        return CPhysicalME::getPhysicalMEIdStr(slot);
     }
 
 private:
@@ -198,16 +199,16 @@ void CHalCalc::halCalcEveryField() {
 }
 
 void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
-    if (CFrFeatureME* lme = mpLogicalME[me]) {
+    if (CHalMEIF* lme = mpLogicalME[me]) {
         bool edpm = lme->getMEincarnation() == kEDPM;
         // A paused transition holds the whole slot, its board tracking too.
         if (!edpm && lme->isTransitionPaused())
             return;
         for (unsigned short k = 0; k < kNumKeyers; ++k)
-            if (lme->hcGetKeyer(k))
+            if (lme->hasKeyer(k))
                 halCalcKeyer(me, k);
         for (unsigned short b = 0; b < kNumBkgds; ++b)
-            if (lme->hcGetBkgd(b))
+            if (lme->hasBkgd(b))
                 halCalcBkgd(me, b);
         for (unsigned short w = 0; w < kNumComplexWipes; ++w)
             halCalcComplexWipe(me, w);
@@ -222,7 +223,7 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
 }
 
 void CHalCalc::maintainMEBoardStatus(ePhysicalMEId me) {
-    const char* name = CPhysicalME::getPhysicalMEIdStr(me);
+    const char* name = mpResources->getPhysicalMEName(me);
     auto lose = [&] {
         mpResources->setPhysicalMEPresence(me, false);
         mpResources->setHardwarePresent(me, false);
@@ -308,7 +309,7 @@ void CHalCalc::halCalcOutputMapXpts() {
         mpHal->getXpts().setInputToOutput(outputMapInput(dst), dst);
 }
 
-int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]) {
+int CHalCalc::ancDataSelectors(CHalMEIF& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]) {
     auto output = [&](int n) { return me.getPGMOutputIF(static_cast<eMEPGMOutputType>(n)); };
     auto pvwTransOn = [&](int n) {
         CPGMOutputIF* out = output(n);
@@ -327,13 +328,8 @@ int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNu
     }
     if (me.getMEincarnation() == kEDPM)
         return 4;
-    auto bkgdActive = [&](unsigned short p) {
-        CFrFeaturePartition* partition = me.hcGetPartition(p);
-        CMainRamp* ramp = partition ? partition->getMainRamp() : nullptr;
-        return ramp && ramp->isBackgroundActive(false);
-    };
-    bool b0 = bkgdActive(0);
-    bool b1 = bkgdActive(1);
+    bool b0 = me.isPartitionBackgroundActive(0);
+    bool b1 = me.isPartitionBackgroundActive(1);
     selectors[4] = selectors[5] = (b0 && !pvwTransOn(0)) ? kMEBusSelectB : kMEBusSelectA;
     int second = me.get2ndPvwSource();
     if (second > 3)
@@ -347,7 +343,7 @@ int CHalCalc::ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNu
     return kNumAncDataOutputs;
 }
 
-void CHalCalc::halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot) {
+void CHalCalc::halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot) {
     bool on = mpSystemOptions && mpSystemOptions->hcGetVideoSettingsAncDataOnVal();
     eMEBusSelector selectors[kNumAncDataOutputs];
     int n = ancDataSelectors(me, selectors);

@@ -9,14 +9,13 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/HalCalcIF.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "ids/PhysicalMEId.h"
 #include "runtime/SynchronizationObject.h"
 
 class cHal;
 class CSysResourceMgr;
-class CSystemOptions;
-class CFrFeatureME;
 class CMixerServices;
 class CWipeServices;
 class CEfxSendServices;
@@ -36,7 +35,7 @@ enum SuiteIDType : int;
 class CHalCalcResourcesIF {
 public:
     virtual ~CHalCalcResourcesIF() = default;
-    virtual CFrFeatureME* getLogicalME(ePhysicalMEId) { return nullptr; }
+    virtual CHalMEIF* getLogicalME(ePhysicalMEId) { return nullptr; }
     // The presence as the frame now sees it.
     virtual bool setPhysicalMEPresence(ePhysicalMEId, bool present) { return present; }
     virtual void setHardwarePresent(ePhysicalMEId, bool) {}
@@ -48,7 +47,7 @@ public:
     virtual void AuxBusFieldCalc() {}
     virtual void checkMEReentries(bool, bool) {}
     virtual void allocatePooledResources() {}
-    virtual CSystemOptions* getSystemOptions() { return nullptr; }
+    virtual CHalSystemOptionsIF* getSystemOptions() { return nullptr; }
     // The output crosspoint map: changed since the last call, rebuilt.
     virtual bool getAndClearOutputMapChanged() { return false; }
     virtual void configureXptMap() {}
@@ -57,6 +56,8 @@ public:
     virtual unsigned short getAnalyzerSourceInputNumber() { return 0; }
     // The input the map routes to an output destination 1 to 288.
     virtual unsigned short getInputBNCMappedToOutputBNC(unsigned short) { return 0; }
+    // The slot's name in the board presence lines.
+    virtual const char* getPhysicalMEName(ePhysicalMEId) { return ""; }
 };
 
 class CHalCalc {
@@ -96,7 +97,7 @@ public:
     static constexpr int kNumAncDataOutputs = 8;
     // The bus each output's ancillary data comes from; the count of outputs
     // chosen (an external DPM has no preview paths).
-    static int ancDataSelectors(CFrFeatureME& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]);
+    static int ancDataSelectors(CHalMEIF& me, eMEBusSelector (&selectors)[kNumAncDataOutputs]);
 
     // Output destinations fixed to the reference and the analyzer source.
     static constexpr unsigned short kRefInputDestination = 263;
@@ -129,8 +130,8 @@ private:
     void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
     void halCalcMainRamp(ePhysicalMEId, unsigned short) {}
     void halCalcTransitions(ePhysicalMEId) {}
-    void halCalcPvwPrefs(CFrFeatureME&, ePhysicalMEId) {}
-    void halCalcEveryFieldAncData(CFrFeatureME& me, ePhysicalMEId slot);
+    void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
+    void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers() {}
     void setMETimeZones() {}
     void halCalcScalers() {}
@@ -144,8 +145,8 @@ private:
 
     std::unique_ptr<CHalCalcResourcesIF> mpResources;
     cHal* mpHal;
-    CFrFeatureME* mpLogicalME[kNumPhysicalMEIds];
-    CSystemOptions* mpSystemOptions;
+    CHalMEIF* mpLogicalME[kNumPhysicalMEIds];
+    CHalSystemOptionsIF* mpSystemOptions;
     unsigned short mAspectRatio[kNumPhysicalMEIds];
     short mMatteGenLimit[kNumPhysicalMEIds];
 

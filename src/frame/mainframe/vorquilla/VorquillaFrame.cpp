@@ -246,6 +246,10 @@ bool CVorquillaFrame::startConsole() {
 
 bool CVorquillaFrame::startControlProc() {
     CVorqSnmp::init();
+    CChassisInfoServices::setNameTagPublisher(
+        [](CChassisInfoServices::NameTag tag, const std::string& text) {
+            CVorqSnmp::setTag(static_cast<CVorqSnmp::TagSelector>(tag), text);
+        });
     return CVirtualFrame::startControlProc();
 }
 
@@ -314,8 +318,8 @@ void CVorquillaFrame::startTheApplication(bool printRegistry) {
     CSecFrames::setLineRate(secFramesLineRate(mFrameOpStatus.frameRate));
     pTheHal->setFrameRate(mFrameOpStatus.frameRate);
     pTheHal->setRefType(mFrameOpStatus.refType);
-    if (mpChassis)
-        mpChassis->setVideoReference(mFrameOpStatus);
+    if (CVirtualChassis* chassis = getChassis(0))
+        chassis->setVideoReference(mFrameOpStatus);
     mpMainFrame->setVideoReference(mFrameOpStatus);
     mpMainFrame->runRunRun();
     addDebugMenus();
@@ -617,14 +621,14 @@ void CVorquillaFrame::monitorVideoStatus(CSysResourceMgr* rm) {
             pTheHal->setFrameRate(mFrameOpStatus.frameRate);
             pTheHal->setRefType(mFrameOpStatus.refType);
         }
-        if (mpChassis)
-            mpChassis->setVideoReference(mFrameOpStatus);
+        if (CVirtualChassis* chassis = getChassis(0))
+            chassis->setVideoReference(mFrameOpStatus);
         if (mpMainFrame)
             mpMainFrame->setVideoReference(mFrameOpStatus);
     }
     if (mFrameOpStatus.refLocked && (announced || applied)) {
-        if (mpChassis)
-            mpChassis->setVideoReference(mFrameOpStatus);
+        if (CVirtualChassis* chassis = getChassis(0))
+            chassis->setVideoReference(mFrameOpStatus);
         if (applied && mpMainFrame)
             mpMainFrame->setVideoReference(mFrameOpStatus);
     }

@@ -6,127 +6,17 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/mainframe/vorquilla/VorquillaFrame.h"
 #include "platform/Time.h"
-#include "runtime/ReportLogTask.h"
-#include "runtime/utilTime.h"
-
-// ---- Monitoring log ----------------------------------------------------------
-
-CDebugLogEntryMonitoring::CDebugLogEntryMonitoring(int index)
-    : CDebugLogEntryIF(index), mParam(-1), mFieldStamp(0), mEventID(kMonitoringInvalidEvent) {
-    mTimeStamp[0] = '\0';
-}
-
-bool CDebugLogEntryMonitoring::assignEvent(const char* desc, int eventID, int param) {
-    mParam = param;
-    mFieldStamp = CReportLogTask::getFieldCount();
-    plat::SystemTime now;
-    plat::getLocalTime(&now);
-    std::string timeText;
-    sysTimeToTimeString(timeText, now, true);
-    std::snprintf(mTimeStamp, sizeof mTimeStamp, "%s (%d)", timeText.c_str(),
-                  static_cast<int>(mFieldStamp));
-    setEventDesc(desc);
-    mEventID = eventID;
-    setValid(true);
-    return true;
-}
-
-void CDebugLogEntryMonitoring::releaseEvent() {
-    mEventID = kMonitoringInvalidEvent;
-    setValid(false);
-}
-
-bool CDebugLogEntryMonitoring::getEventStr(std::string& text, bool links) {
-    text.clear();
-    bool any = false;
-    if (isValid()) {
-        text += mTimeStamp;
-        text += " ";
-        text += getEventDesc();
-        text += " ";
-        if (mParam >= 0)
-            text += std::to_string(mParam) + " ";
-        if (mEventID != kMonitoringEvent)
-            text += "Monitoring Invalid Event ID";
-        any = true;
-    }
-    return appendLinks(text, links) || any;
-}
-
-CDebugLogMonitoring::CDebugLogMonitoring(int entries, const char* name)
-    : CDebugLogIF(entries, name),
-      mMutexName(std::string(name ? name : "") + "Mutex"),
-      mMutex(false, mMutexName.c_str()) {
-    buildCircularBuffer(entries);
-}
-
-CDebugLogEntryIF* CDebugLogMonitoring::createDebugEntryObject(int index) {
-    return new CDebugLogEntryMonitoring(index);
-}
-
-bool CDebugLogMonitoring::reportEvent(const char* text, eMonitoringEvents event, int param) {
-    if (!isLoggingOn())
-        return false;
-    CSyncLock guard(mMutex);
-    return writeNewEvent(
-        [&](CDebugLogEntryIF& entry) { return entry.assignEvent(text, event, param); });
-}
-
-std::ostream& operator<<(std::ostream& os, CDebugLogMonitoring& log) {
-    std::string text;
-    log.getEventHistoryStr(text, false, false);
-    return os << text;
-}
-
-void monitorLog() {
-    CMonitorCallback::mDebugLog.featureTests();
-}
-
-// ---- Monitor callbacks -------------------------------------------------------
-
-CDebugLogMonitoring& CMonitorCallback::mDebugLog = *new CDebugLogMonitoring(60, "Monitoring Log");
-std::atomic<unsigned short> CMonitorCallback::mGlobalMonitorGCD{65535};
-
-void monitoringLog(const char* text) {
-    CMonitorCallback::mDebugLog.reportEvent(text, kMonitoringEvent, -1);
-}
-
-unsigned short getGCD(unsigned short a, unsigned short b) {
-    while (b != 0) {
-        unsigned short r = static_cast<unsigned short>(a % b);
-        a = b;
-        b = r;
-    }
-    return a;
-}
-
-bool CMonitorCallback::checkTimeout(bool invoke) {
-    unsigned short step = mGlobalMonitorGCD;
-    if (mTimeRemaining > step)
-        mTimeRemaining = static_cast<unsigned short>(mTimeRemaining - step);
-    else
-        mTimeRemaining = 0;
-    if (mTimeRemaining != 0)
-        return false;
-    if (invoke)
-        monitor();
-    mTimeRemaining = mTimeoutThreshold;
-    return true;
-}
 
 // ---- The frame object --------------------------------------------------------
 
 CVirtualFrame* CVirtualFrame::mThis = nullptr;
-CVirtualChassis* CVirtualFrame::mpChassis = nullptr;
-// Exists before main and is never destroyed: its task may still be blocked
-// reading the console when the process ends.
-CMenuTree& CVirtualFrame::mFrameConsole = *new CMenuTree();
 const char* const CVirtualFrame::mFrameName = "V-FRAME";
 
 CVirtualFrame::CVirtualFrame()
     : mReportFacility(""), mFullyOperational(false), mMonitoringDisabled(false) {
-    mpChassis = CVirtualChassis::create();
-    if (!mpChassis) {
+    setFullyOperationalHandler(&CVirtualFrame::setFullyOperational);
+    CVirtualChassis::setFrameChassis(CVirtualChassis::create());
+    if (!getChassis(0)) {
         std::printf("CVirtualFrame::CVirtualFrame: Could not create a Chassis object\n");
         return;
     }
@@ -135,10 +25,14 @@ CVirtualFrame::CVirtualFrame()
 }
 
 CVirtualFrame::~CVirtualFrame() {
-    delete mpChassis;
-    mpChassis = nullptr;
+    delete getChassis(0);
+    CVirtualChassis::setFrameChassis(nullptr);
     if (mThis == this)
         mThis = nullptr;
+}
+
+CVirtualChassis* CVirtualFrame::getChassis(int) {
+    return CVirtualChassis::getFrameChassis();
 }
 
 CVirtualFrame* CVirtualFrame::create() {
@@ -173,9 +67,10 @@ bool CVirtualFrame::startConsole() {
 }
 
 bool CVirtualFrame::startControlProc() {
-    if (!mpChassis)
+    CVirtualChassis* chassis = getChassis(0);
+    if (!chassis)
         return false;
-    if (mpChassis->startControlProcessor() != true) {
+    if (chassis->startControlProcessor() != true) {
         std::printf("\nCVirtualFrame::startControlProc: Unable to start Control Processor\n");
         return false;
     }
@@ -188,35 +83,9 @@ void CVirtualFrame::startTheApplication(bool) {
 
 void CVirtualFrame::monitorBoards() {
     monitoringLog("-CVirtualFrame::monitorBoards()");
-    if (mpChassis)
-        mpChassis->monitorBoards();
+    if (CVirtualChassis* chassis = getChassis(0))
+        chassis->monitorBoards();
     monitoringLog("-return CVirtualFrame::monitorBoards()");
-}
-
-bool CVirtualFrame::addMenu(unsigned long branch, MenuItemType& item) {
-    return mFrameConsole.addMenu(branch, item);
-}
-
-unsigned long CVirtualFrame::addSubMenu(unsigned long branch, const char* keyLabel,
-                                        const char* name, CMenuCallback* callback) {
-    return mFrameConsole.addSubMenu(branch, keyLabel, name, callback);
-}
-
-unsigned long CVirtualFrame::findBranch(const char* name) {
-    return mFrameConsole.findBranch(name);
-}
-
-bool CVirtualFrame::deleteBranches(unsigned long branch, const char* name) {
-    return mFrameConsole.deleteBranches(branch, name);
-}
-
-bool CVirtualFrame::deleteMenuNode(unsigned long branch, const char* name) {
-    return mFrameConsole.deleteMenuNode(branch, name);
-}
-
-bool CVirtualFrame::changeMenuNodeState(unsigned long branch, const char* name,
-                                        MenuItemType& item) {
-    return mFrameConsole.changeMenuNodeState(branch, name, item);
 }
 
 // ---- Monitor loop --------------------------------------------------------------

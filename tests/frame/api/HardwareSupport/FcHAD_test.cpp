@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "ids/PhysicalMEId.h"
 #include "platform/FrameRoot.h"
 #include "runtime/menutree.h"
@@ -136,16 +136,16 @@ TEST(FcHADCreate, MenusReplaceTheLoadEntryWithTheFlashEntries) {
     assignment.slotId = 0;
     CFcHAD* fc = CFcHAD::create(assignment);
     ASSERT_NE(fc, nullptr);
-    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "HADBranch", nullptr);
+    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "HADBranch", nullptr);
     MenuItemType load;
     load.entryName = "LoadFPGA";
     CMenuCallback_T<CFcHAD> unused;
     load.pCallback = &unused;
-    ASSERT_TRUE(CVirtualFrame::addMenu(branch, load));
+    ASSERT_TRUE(CMonitorRegistry::addMenu(branch, load));
     fc->addMenus(branch);
-    EXPECT_FALSE(CVirtualFrame::deleteMenuNode(branch, "LoadFPGA"));
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Program_FLASH"));
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Show Version Info"));
+    EXPECT_FALSE(CMonitorRegistry::deleteMenuNode(branch, "LoadFPGA"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "Program_FLASH"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "Show Version Info"));
     delete fc;
 }
 

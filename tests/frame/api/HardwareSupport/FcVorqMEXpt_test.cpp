@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/ScriptedCallbacks.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
     EXPECT_FALSE(fc->configurationNeeded());
     EXPECT_EQ(fc->writeAllConfigurationData(nullptr, 0), 0);
 
-    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "MEXptBranch", nullptr);
+    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "MEXptBranch", nullptr);
     fc->addMenus(branch);
     EXPECT_TRUE(fc->postInitialization());
     const CFPGA_IOServices::FPGAImageType* image = CFPGA_IOServices::imageGet("MEXptImage_5");
@@ -62,8 +62,8 @@ TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
 
     fc->disableUpdates(nullptr);
     EXPECT_FALSE(image->enabled);
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Set Xpt Routing"));
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "EnableFPGAUpdates"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "Set Xpt Routing"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "EnableFPGAUpdates"));
     delete fc;
     EXPECT_FALSE(CFiVorqMEXpt::instance(kPhysicalMEId_MEC1)->setXpoint(1, 1));
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/MonitorRegistry.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(FPGA, UpdateEntrySwapsOnlyOnceABranchIsKnown) {
     CSwitchingFPGA fpga;
     fpga.disableUpdates(nullptr);
     EXPECT_TRUE(fpga.updatesEnabled());
-    unsigned long branch = CVirtualFrame::addSubMenu(0, "", "FpgaTestBranch", nullptr);
+    unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "FpgaTestBranch", nullptr);
     ASSERT_NE(branch, 0u);
     fpga.addMenus(branch);
     fpga.disableUpdates(nullptr);
@@ -69,8 +69,8 @@ TEST(FPGA, UpdateEntrySwapsOnlyOnceABranchIsKnown) {
     EXPECT_FALSE(fpga.updatesEnabled());
     fpga.enableUpdates(nullptr);
     EXPECT_TRUE(fpga.updatesEnabled());
-    EXPECT_FALSE(CVirtualFrame::deleteMenuNode(branch, "EnableFPGAUpdates"));
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "DisableFPGAUpdates"));
+    EXPECT_FALSE(CMonitorRegistry::deleteMenuNode(branch, "EnableFPGAUpdates"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "DisableFPGAUpdates"));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/TempFrameDisk.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(FcSyncGenTest, SitsOnTheControllerAndSwitchesTheGeneratorImages) {
     const CFPGA_IOServices::FPGAImageType* bg = CFPGA_IOServices::imageGet("BackgroundGenImage");
     EXPECT_EQ(bg->memory[26 / 2], 0xC400);
 
-    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "SyncGenBranch", nullptr);
+    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "SyncGenBranch", nullptr);
     fc->addMenus(branch);
     fc->disableUpdates(nullptr);
     EXPECT_FALSE(CFiSyncGen::FPGAUpdatesEnabled());
@@ -48,7 +48,7 @@ TEST_F(FcSyncGenTest, SitsOnTheControllerAndSwitchesTheGeneratorImages) {
     EXPECT_TRUE(fc->postInitialization());
     EXPECT_TRUE(CFiSyncGen::FPGAUpdatesEnabled());
     EXPECT_TRUE(CFPGA_IOServices::imageGet("TestGen1Image")->enabled);
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "DisableFPGAUpdates"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "DisableFPGAUpdates"));
 
     VidSyncStatus_tag reference{};
     reference.refType = kRefType525;

@@ -7,8 +7,8 @@
 #include <deque>
 #include <sstream>
 
+#include "core/MonitorRegistry.h"
 #include "core/ScriptedMenu.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -171,7 +171,7 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
     monitor.addSensor(&board);
     monitor.addSensor(cpu.sensor());
     // The board code hangs these into its slot's branch.
-    const unsigned long branch = CVirtualFrame::addSubMenu(0, "", "Slot 1", nullptr);
+    const unsigned long branch = CMonitorRegistry::addSubMenu(0, "", "Slot 1", nullptr);
     ASSERT_NE(branch, CMenuTree::kBranchNone);
     CVorqTempSensor::addVorqTempSensorMenus(branch);
     monitor.addConsoleMenu("Slot 1");
@@ -180,7 +180,7 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
     ScriptedMenu menu;
     // Into the branch; show all; the monitor; adjust "MEA Board"; out.
     menu.mReplies = {"1", "1", "3", "2", "14", "y", "45", "", "", "", "x", "x"};
-    EXPECT_TRUE(menu.runMenu(CVirtualFrame::getFrameConsole()));
+    EXPECT_TRUE(menu.runMenu(CMonitorRegistry::getFrameConsole()));
     EXPECT_NE(menu.mOut.find(" 14              MEA Board    44.0  Normal      40.0      55.0"),
               std::string::npos)
         << menu.mOut;
@@ -193,7 +193,7 @@ TEST_F(TempSensorTest, BoardBranchMenusShowAndAdjustTheSensors) {
     board.getSensorParms(14, c2n, n2w, w2h, h2t);
     EXPECT_EQ(c2n, 45.0f);
     EXPECT_EQ(n2w, 55.0f);
-    EXPECT_TRUE(CVirtualFrame::deleteMenuNode(branch, "Temp Monitor"));
+    EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(branch, "Temp Monitor"));
 }
 
 TEST_F(TempSensorTest, UpdatingAllSensorsIsBracketedInTheMonitoringLog) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../../runtime/ReportTestDisk.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/FcControlBase.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
@@ -18,7 +19,6 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST_F(BoardTest, UpdateItemSwitchesBackAndForth) {
     testing::internal::CaptureStdout();
     board->postInitialization();
     testing::internal::GetCapturedStdout();
-    const unsigned long branch = CVirtualFrame::findBranch("Input 65-96");
+    const unsigned long branch = CMonitorRegistry::findBranch("Input 65-96");
     ASSERT_NE(branch, 0u);
     MenuItemType same;
     board->disableUpdates(nullptr);
@@ -210,7 +210,7 @@ TEST_F(BoardTest, UpdateItemSwitchesBackAndForth) {
     // The item holds its first name again.
     same.keyLabel = "D";
     same.entryName = "DisableBoardUpdates";
-    EXPECT_TRUE(CVirtualFrame::changeMenuNodeState(branch, "DisableBoardUpdates", same));
+    EXPECT_TRUE(CMonitorRegistry::changeMenuNodeState(branch, "DisableBoardUpdates", same));
 }
 
 TEST_F(BoardTest, VideoBoardsTakeTheirNumberBranchAndSensorFromTheSlot) {
@@ -283,7 +283,7 @@ TEST_F(BoardTest, ControllerTakesVersionX2AndWritesTheLineRateToItsHAD) {
 }
 
 TEST_F(BoardTest, ControllerMenusHangTheNetworkSettingsIntoTheControllerBranch) {
-    EXPECT_EQ(CVirtualFrame::findBranch("IP Config"), CMenuTree::kBranchNone);
+    EXPECT_EQ(CMonitorRegistry::findBranch("IP Config"), CMenuTree::kBranchNone);
     BoardHardwareAssignmentType assignment;
     std::unique_ptr<CVirtualBoard> board(CVirtualBoard::create(0x20, 0, &assignment));
     auto* controller = dynamic_cast<CControllerBoard*>(board.get());
@@ -291,8 +291,8 @@ TEST_F(BoardTest, ControllerMenusHangTheNetworkSettingsIntoTheControllerBranch) 
     testing::internal::CaptureStdout();
     controller->setupDebugMenus();
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(CVirtualFrame::findBranch("IP Config"), CMenuTree::kBranchNone);
-    EXPECT_NE(CVirtualFrame::findBranch("Frame"), CMenuTree::kBranchNone);
+    EXPECT_NE(CMonitorRegistry::findBranch("IP Config"), CMenuTree::kBranchNone);
+    EXPECT_NE(CMonitorRegistry::findBranch("Frame"), CMenuTree::kBranchNone);
 }
 
 TEST_F(BoardTest, PlaceholdersCarryTheirOwnRecord) {

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "../../../runtime/ReportTestDisk.h"
+#include "core/MonitorRegistry.h"
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(ChassisTest, TheChassisMakesTheFanTrayOfTheFrameSizeOnce) {
     CFanController* fans = CFanController::instanceGet();
     ASSERT_NE(fans, nullptr);
     EXPECT_NE(dynamic_cast<CFanControllerLargeFrame*>(fans), nullptr);
-    EXPECT_NE(CVirtualFrame::findBranch("Fan Controller"), CMenuTree::kBranchNone);
+    EXPECT_NE(CMonitorRegistry::findBranch("Fan Controller"), CMenuTree::kBranchNone);
     CVorquillaChassis second;
     EXPECT_EQ(CFanController::instanceGet(), fans);
 }

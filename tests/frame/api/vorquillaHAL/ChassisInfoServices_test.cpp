@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/TempFrameDisk.h"
@@ -117,7 +119,7 @@ TEST(ChassisInfoOnTheFrameChassis, BoardStatusFollowsTheSlotBoardTheMonitorPassR
     testing::internal::CaptureStdout();
     CVorquillaChassis chassis;
     CVorquillaChassis::selectMonitoringTable();
-    CVirtualChassis* previous = CVirtualFrame::getChassis(0);
+    CVirtualChassis* previous = CVirtualChassis::getFrameChassis();
     FrameChassis::set(&chassis);
     CChassisInfoServices info;
     chassis.monitorBoards();  // the quick start of an empty frame
@@ -253,6 +255,31 @@ TEST_F(ChassisInfo, NamesAreSixteenBytesWithDefaultsWhenErased) {
               std::string::npos);
     EXPECT_TRUE(answer);
     EXPECT_EQ(back, "");
+}
+
+namespace {
+std::vector<std::pair<int, std::string>> gPublished;
+}  // namespace
+
+// A written name goes, as stored (16 bytes at most), to the frame's publisher;
+// nowhere without one.
+TEST_F(ChassisInfo, WrittenNamesArePublishedWhereTheFrameSays) {
+    gPublished.clear();
+    std::string name = "unpublished", location = "Studio 4", tag = "A-1", later = "Studio 5";
+    ASSERT_TRUE(mInfo.setSystemName(name));
+    CChassisInfoServices::setNameTagPublisher(
+        [](CChassisInfoServices::NameTag tag, const std::string& text) {
+            gPublished.emplace_back(tag, text);
+        });
+    name = "ABCDEFGHIJKLMNOPQRST";
+    ASSERT_TRUE(mInfo.setSystemName(name));
+    ASSERT_TRUE(mInfo.setLocation(location));
+    ASSERT_TRUE(mInfo.setAssetTag(tag));
+    CChassisInfoServices::setNameTagPublisher(nullptr);
+    ASSERT_TRUE(mInfo.setLocation(later));
+    const std::vector<std::pair<int, std::string>> want = {
+        {1, "ABCDEFGHIJKLMNOP"}, {2, "Studio 4"}, {3, "A-1"}};
+    EXPECT_EQ(gPublished, want);
 }
 
 TEST_F(ChassisInfo, NetworkAddressAndSerialNumberRoundTrip) {

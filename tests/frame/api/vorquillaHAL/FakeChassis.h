@@ -11,7 +11,6 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 // A board of the given id whose bring-up succeeds or fails, as a board's
 // FPGA creation would.
@@ -36,14 +35,14 @@ private:
 };
 
 // Makes a chassis the frame's, as the frame's start-up does.
-struct FrameChassis : CVirtualFrame {
-    static void set(CVirtualChassis* chassis) { mpChassis = chassis; }
+struct FrameChassis {
+    static void set(CVirtualChassis* chassis) { CVirtualChassis::setFrameChassis(chassis); }
 };
 
 class FakeChassis : public CVirtualChassis {
 public:
     FakeChassis() {
-        mPrevious = CVirtualFrame::getChassis(0);
+        mPrevious = CVirtualChassis::getFrameChassis();
         mPreviousTable = CVorquillaChassis::mMonitorInfo;
         for (int p = 0; p < CVorquillaChassis::kNumPhysicalSlots; ++p)
             mTable[p] = {p, p >= 2 ? p - 1 : -1, mLabels[p], mTexts[p], 0, 0, 0, 0, 0};

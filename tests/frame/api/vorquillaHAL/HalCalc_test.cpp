@@ -7,13 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "config/ScalerControl.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
-#include "features/transition/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "frame/api/vorquillaHAL/PGMOutputIF.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
+#include "suites/PhysicalME.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ struct FakeResources : CHalCalcResourcesIF {
     void setHardwarePresent(ePhysicalMEId m, bool present) override { hardware[m] = present; }
     void setImageStoreBoardPresence(int, bool present) override { imageStore = present; }
     void allocatePooledResources() override { ++pooled; }
+    const char* getPhysicalMEName(ePhysicalMEId m) override {
+        return CPhysicalME::getPhysicalMEIdStr(m);
+    }
 };
 
 struct Calc {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/mainframe/vorquilla/vframe.h"
+#include "core/MonitorRegistry.h"
 #include "platform/Time.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/menutree.h"
@@ -110,13 +110,13 @@ private:
 };
 
 void CDebugEventMenu::init() {
-    const unsigned long debug = CVirtualFrame::findBranch("Debug");
+    const unsigned long debug = CMonitorRegistry::findBranch("Debug");
     if (debug == CMenuTree::kBranchNone) {
         std::printf("CDebugEventMenu::init: Could not create the Debug Event menu.\n");
         return;
     }
     const unsigned long branch =
-        CVirtualFrame::addSubMenu(debug, "", "Debug Event Control", nullptr);
+        CMonitorRegistry::addSubMenu(debug, "", "Debug Event Control", nullptr);
     if (branch == CMenuTree::kBranchNone) {
         std::printf("CDebugEventMenu::init: Could not create the Debug Event menu.\n");
         return;
@@ -134,7 +134,7 @@ void CDebugEventMenu::init() {
         MenuItemType item;
         item.entryName = p.name;
         item.pCallback = p.cb;
-        CVirtualFrame::addMenu(branch, item);
+        CMonitorRegistry::addMenu(branch, item);
     }
     CDebugEventOut* out = CDebugEventOut::create();
     if (out->isEnabled(kDbgInitial, kSeverityInfo))

@@ -6,6 +6,7 @@ bool CLogicalRouter::createInstance(CDeviceID did, ObjMap* map, CSystemConfig* c
     if (mpInstance)
         return false;
     mpInstance = new CLogicalRouter(did, map, config);
+    CRouterConsoleIF::setRouter(mpInstance);
     return true;
 }
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/api/vorquillaBoards/RouterConsoleIF.h"
 #include "ids/DeviceID.h"
 
 class ObjMap;
 class CSystemConfig;
 
-class CLogicalRouter {
+class CLogicalRouter : public CRouterConsoleIF {
 public:
     // False when it exists already.
     static bool createInstance(CDeviceID did, ObjMap* map, CSystemConfig* config);
@@ -19,18 +20,11 @@ public:
     void activate() { mActive = true; }
     bool isActive() const { return mActive; }
 
-    // Trace flags: bit 0 message trace, bit 1 verbose socket errors, bit 2
-    // connect state trace.
-    unsigned getDebug() const { return mDebug; }
-    void setDebug(unsigned flags) { mDebug = flags; }
-    // The router's destination and source names, by list id; filled once
-    // the router speaks to the frame.
-    struct NameItem {
-        unsigned short id;
-        std::string name;
-    };
-    const std::vector<NameItem>& getRouterDstList() const { return mDestinations; }
-    const std::vector<NameItem>& getRouterSrcList() const { return mSources; }
+    unsigned getDebug() const override { return mDebug; }
+    void setDebug(unsigned flags) override { mDebug = flags; }
+    // Filled once the router speaks to the frame.
+    const std::vector<NameItem>& getRouterDstList() const override { return mDestinations; }
+    const std::vector<NameItem>& getRouterSrcList() const override { return mSources; }
 
 private:
     CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config);

@@ -1,10 +1,10 @@
-#include "imagestore/ImageStoreBoard.h"
+#include "frame/api/vorquillaBoards/ImageStoreBoard.h"
 
 #include <mutex>
 
+#include "core/MonitorRegistry.h"
 #include "frame/api/vorquillaBoards/BoardFpgaFilenames.h"
 #include "frame/api/vorquillaBoards/BoardFpgaTables.h"
-#include "frame/mainframe/vorquilla/vframe.h"
 
 namespace {
 constexpr char kBranch[] = "Image Store";
@@ -19,7 +19,7 @@ CFiImageStoreHAD* CFiImageStoreHAD::getInstance() {
 
 CImageStoreBoard::~CImageStoreBoard() {
     if (mMenusAdded)
-        CVirtualFrame::deleteBranches(CMenuTree::kBranchHead, kBranch);
+        CMonitorRegistry::deleteBranches(CMenuTree::kBranchHead, kBranch);
 }
 
 CVirtualBoard* CImageStoreBoard::create(BoardHardwareAssignmentType& assignment, BoardType* type) {

@@ -1,4 +1,4 @@
-#include "config/EngineeringPassword.h"
+#include "frame/api/vorquillaHAL/EngineeringPassword.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "imagestore/FiImageStoreIO.h"
+#include "frame/api/HardwareSupport/FiImageStoreIO.h"
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 

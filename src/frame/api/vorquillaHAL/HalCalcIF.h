@@ -1,0 +1,39 @@
+// What the per-field hardware calculation reads of the layers above the
+// boards: a logical M/E (the M/E feature implements it) and the system
+// options it takes its video settings from (the configuration implements
+// it).
+#pragma once
+
+#include "ids/IdTypes.h"
+#include "ids/PhysicalMEId.h"
+
+class CPGMOutputIF;
+
+class CHalMEIF {
+public:
+    virtual ~CHalMEIF() = default;
+
+    virtual eMEincarnation getMEincarnation() const = 0;
+    // A paused transition holds the whole slot.
+    virtual bool isTransitionPaused() const = 0;
+    // Keyer or background 0 to 5 exists on the M/E.
+    virtual bool hasKeyer(unsigned short keyer) = 0;
+    virtual bool hasBkgd(unsigned short bkgd) = 0;
+    // Program output 0 to 3; null where none.
+    virtual CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType output) = 0;
+    // The main ramp of partition 0 (primary) or 1 has its current background
+    // active; false where the M/E has no such partition or ramp.
+    virtual bool isPartitionBackgroundActive(unsigned short partition) = 0;
+    // The program output that feeds the second preview.
+    virtual unsigned short get2ndPvwSource() const = 0;
+};
+
+class CHalSystemOptionsIF {
+public:
+    virtual ~CHalSystemOptionsIF() = default;
+
+    // Non-zero for a 16:9 frame.
+    virtual unsigned short hcGetVideoSettingsAspectRatioVal() const = 0;
+    virtual short hcGetMatteGenLimitVal() const = 0;
+    virtual bool hcGetVideoSettingsAncDataOnVal() const = 0;
+};

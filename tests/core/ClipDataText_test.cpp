@@ -1,0 +1,21 @@
+#include "protocols/ClipData.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+class CTextClip : public CClipData {
+public:
+    CClipData& operator=(const CClipData&) override { return *this; }
+    void doStreamOut(std::ostream& os) const override { os << "clip 'A'"; }
+};
+
+}  // namespace
+
+TEST(ClipData, ClipText) {
+    std::ostringstream os;
+    os << CTextClip();
+    EXPECT_EQ(os.str(), "clip 'A'");
+}
