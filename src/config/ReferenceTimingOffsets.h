@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/cpi/ParamTypes.h"
-#include "config/ObserverIF.h"
+#include "runtime/Observer.h"
 #include "runtime/SynchronizationObject.h"
 
 enum eFrameVideoMode : int;
