@@ -12,6 +12,7 @@ enum eAspectRatioChange : int;
 #include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -27,8 +28,8 @@ class XMLNode;
 
 class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
 public:
-    static constexpr int kNumMEs = 5;
-    static constexpr int kNumKeyers = 6;
+    static constexpr int kNumMEs = kNumSuiteMEs;
+    static constexpr int kNumKeyers = kNumKeyersPerME;
     static constexpr int kNumOutputs = 4;
     static constexpr int kNumKeyChains = 15;
     static constexpr int kNumBkdChains = 2;

@@ -12,6 +12,7 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/SourceTypes.h"
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/SuiteSourceRemapping.h"
 
@@ -185,7 +186,7 @@ public:
     // ---- system options and mapped outputs --------------------------------
     // Reapplies the horizontal reference offset (every video sync report).
     void updateOffsetValue();
-    static constexpr unsigned short kNumMappedOutputs = 100;
+    static constexpr unsigned short kNumMappedOutputs = ::kNumMappedOutputs;
     // Outputs 97 to 100 keep their image store assignment and are not saved.
     static constexpr unsigned short kNumSavedMappedOutputs = 96;
     // Outputs 1 to 100; null for any other number.

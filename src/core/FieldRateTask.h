@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ids/FrameDimensions.h"
 #include "runtime/Thread.h"
 
 class cHal;
@@ -82,7 +83,7 @@ class CFieldRateTask : public CTask {
 public:
     static constexpr int kPulsePhaseLimit = 120;
     static constexpr int kFullOperationalPoint = 200;
-    static constexpr int kNumPhysicalMEs = 9;
+    static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
     static constexpr unsigned kRunningLEDPeriod = 60;
     static constexpr unsigned long kTimingReportFields = 1200;
 

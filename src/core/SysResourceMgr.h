@@ -22,6 +22,7 @@
 #include "core/ResourceSources.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -69,7 +70,7 @@ class CMenuCallbacks;
 // and the place where panel connections get their control points.
 class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
 public:
-    static constexpr int kNumSuites = 2;
+    static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
     static constexpr long kRequestDrainWaitMs = CResourceConnections::kRequestDrainWaitMs;
     // Status texts that stay until replaced.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 
 enum eEMemLevels : int {
@@ -39,7 +40,7 @@ public:
     };
     static const sLevelName mNames[kLevelValues];
     // Level by partition (0 primary, 1 secondary) and M/E index 0-5.
-    static const eEMemLevels mLevelForMEPartition[2][6];
+    static const eEMemLevels mLevelForMEPartition[kNumPartitionsPerME][kNumSuiteMEsAndEDPM];
 
     // "None" for a value outside 0-33.
     static const char* getCStr(eEMemLevels level);

@@ -2,6 +2,7 @@
 // generator is acquired under the logical generator of its own number.
 #pragma once
 
+#include "ids/FrameDimensions.h"
 #include "suites/AcquisitionMap.h"
 
 enum BkgdGenIDType : int {
@@ -22,7 +23,7 @@ private:
 
 class CBkgdGenAcquisitionMap : public CAcquisitionMap {
 public:
-    static constexpr int kNumGenerators = 2;
+    static constexpr int kNumGenerators = kNumBkgdGens;
 
     static CBkgdGenAcquisitionMap* createInstance(ObjMap* map);
     static CBkgdGenAcquisitionMap* getInstance() { return mpInstance; }

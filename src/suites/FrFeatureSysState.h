@@ -16,6 +16,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "core/ResourceContainer.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/SynchronizationObject.h"
@@ -161,9 +162,9 @@ public:
     // ---- Physical resources, board and frame status. The per-list
     // operations refuse an index outside their list (false, or "" and
     // kBoardIsUnknown).
-    static constexpr int kNumMESlots = 9;
+    static constexpr int kNumMESlots = kNumPhysicalMEs;
     static constexpr int kControllerMESlot = 4;
-    static constexpr int kNumBoardSlots = 25;
+    static constexpr int kNumBoardSlots = ::kNumBoardSlots;
     bool setPhysicalResourceDevice(ePhysicalMEId id, unsigned long device);
     bool setPhysicalResourceDevice(ePrimaryInputBoard id, unsigned long device);
     bool setPhysicalResourceDevice(ePrimaryOutputBoard id, unsigned long device);

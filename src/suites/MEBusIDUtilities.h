@@ -2,6 +2,7 @@
 // code: keyer buses 1 to 6, background buses 7 to 12.
 #pragma once
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 
 enum eMEBusIDType : int {
@@ -21,7 +22,7 @@ class CMEBusIDUtilities {
 public:
     enum eCategory : int { kCategoryNone = 0, kCategoryKeyer = 1, kCategoryBkgd = 2 };
     // The keyer and background number that names none.
-    static constexpr int kNoKeyerOrBkgd = 6;
+    static constexpr int kNoKeyerOrBkgd = kNumKeyersPerME;
 
     static eMEBusIDType firstKeyerMEBusId() { return kMEBusK1; }
     static eMEBusIDType lastKeyerMEBusId() { return kMEBusK6; }

@@ -5,6 +5,7 @@
 // Logical sources up to 700 are the suite profile's.
 #pragma once
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 
 class CSuiteProfile;
@@ -47,7 +48,7 @@ public:
     static constexpr int kNumEntries = kAliasLastFixed - kAliasFirstFixed + 1;
     static constexpr int kOutputsPerME = 7;
     static constexpr int kEdpmOutputs = 4;
-    static constexpr int kNumPhysicalMEs = 9;
+    static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
 
     CSuiteSourceRemapping();
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 
 class CAgent;
@@ -71,8 +72,8 @@ private:
 
 class CFrFeatureME : public CFeatureBase {
 public:
-    static constexpr unsigned short kNumKeyers = 6;
-    static constexpr unsigned short kNumBkgds = 6;
+    static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
+    static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
 
     CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLogicalMEId logical);
     // An M/E of no suite and no slot, as the hardware calculation is driven

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VorqHAD.h"
+#include "ids/FrameDimensions.h"
 
 enum ePhysicalMEId : int;
 
@@ -28,7 +29,7 @@ public:
 
 class CFiInputHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 5;
+    static constexpr int kCount = kNumInputBoards;
     static constexpr unsigned kRegRelay = 48;
     static constexpr unsigned kRegGpiIn = 52;
 
@@ -48,7 +49,7 @@ private:
 
 class CFiOutputHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 4;
+    static constexpr int kCount = kNumOutputBoards;
     explicit CFiOutputHAD(unsigned char board) : CFiBoardHAD(kOutputBoard, board), mBoard(board) {}
     static CFiOutputHAD* getInstance(int board);
     int board() const { return mBoard; }
@@ -80,7 +81,7 @@ public:
 
 class CFiMeHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 9;
+    static constexpr int kCount = kNumPhysicalMEs;
     explicit CFiMeHAD(unsigned char instance) : CFiBoardHAD(kMEBoard, instance) {}
     static CFiMeHAD* getInstance(int instance);
     static CFiMeHAD* getInstance(ePhysicalMEId me);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/api/vorquillaBoards/TempSensor.h"
+#include "ids/FrameDimensions.h"
 
 typedef int eSlotID;
 enum ePhysicalMEId : int;
@@ -63,7 +64,7 @@ struct PowerSupplyStatusInformationType {
 
 class CChassisInfoServices : public CBootSwitchIF {
 public:
-    static constexpr int kNumSlots = 25;  // logical slots 0 to 24
+    static constexpr int kNumSlots = kNumBoardSlots;
     static const char* const BoardStatesStrings[3];
 
     // Counts.

@@ -10,6 +10,7 @@
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -61,8 +62,8 @@ public:
 
 class CHalCalc {
 public:
-    static constexpr int kNumKeyers = 6;
-    static constexpr int kNumBkgds = 6;
+    static constexpr int kNumKeyers = kNumKeyersPerME;
+    static constexpr int kNumBkgds = kNumBkgdsPerME;
     static constexpr int kNumComplexWipes = 4;
 
     // Board state of a physical M/E slot.
