@@ -6,9 +6,8 @@
 
 #include <atomic>
 
-enum eAspectRatioChange : int;
-
 #include "api/cpi/ParamTypes.h"
+#include "config/Enums_fwd.h"
 #include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <string>
 
+#include "core/Enums_fwd.h"
 #include "ids/DeviceID.h"
 
 enum eMessagePriority : int { kMessagePriority0 = 0, kMessagePriority1 = 1, kMessagePriority2 = 2 };
-enum eStartupEventIds : int;
 
 class CSysResourceMgr;
 class CSysContainer;

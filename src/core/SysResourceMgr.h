@@ -14,24 +14,23 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "core/Enums_fwd.h"
 #include "core/FrameStatusHolder.h"
 #include "core/IOCMailBox.h"
 #include "core/ResourceAcquisitions.h"
 #include "core/ResourceConnections.h"
 #include "core/ResourceFieldSteps.h"
 #include "core/ResourceSources.h"
+#include "fileops/xml/Enums_fwd.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/Enums_fwd.h"
 
 enum eAccessMapID : int;
-enum eMessagePriority : int;
-enum eDiskStatus : int;
-enum eFileTypes : int;
-enum eListIDType : int;
-enum PIDType : int;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;

@@ -13,13 +13,14 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/CplMailboxIF.h"
 #include "core/FeatureBase.h"
+#include "fileops/xml/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/Enums_fwd.h"
 #include "suites/StatusMsgQueue.h"
 #include "suites/SuiteStatusIOCServices.h"
 
 class CCPIDMgrIF;
 class CFrFeaturePreviewBus;
-enum eFileTypes : int;
 // The outcome of a suite's last acquisition event, as its panels see it.
 enum eSuiteAssignEventStatus : int {
     kSuiteAssignStatusNone = 0,

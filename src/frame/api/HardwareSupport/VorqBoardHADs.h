@@ -7,8 +7,7 @@
 
 #include "frame/api/vorquillaBoards/VorqHAD.h"
 #include "ids/FrameDimensions.h"
-
-enum ePhysicalMEId : int;
+#include "ids/IdTypes.h"
 
 // Physical slots 2 to 25 are the board slots; bit (slot - 2) of the
 // controller's slot registers.

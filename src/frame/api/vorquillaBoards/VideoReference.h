@@ -2,6 +2,7 @@
 // code, the frame video mode (0 to 20) and the decoded status record.
 #pragma once
 
+#include "frame/api/vorquillaBoards/Enums_fwd.h"
 #include "runtime/VideoFrameRate.h"
 
 #include <cstdint>

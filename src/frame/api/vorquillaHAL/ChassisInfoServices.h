@@ -9,9 +9,9 @@
 
 #include "frame/api/vorquillaBoards/TempSensor.h"
 #include "ids/FrameDimensions.h"
+#include "ids/IdTypes.h"
 
 typedef int eSlotID;
-enum ePhysicalMEId : int;
 
 // What the boot switch of the controller board selects.
 class CBootSwitchIF {

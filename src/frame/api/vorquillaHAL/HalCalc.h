@@ -11,6 +11,7 @@
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "ids/FrameDimensions.h"
+#include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -29,7 +30,6 @@ class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 enum eScalerControl : int;
 enum eMEBusSelector : int;
-enum SuiteIDType : int;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
