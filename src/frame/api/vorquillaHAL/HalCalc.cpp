@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "config/ScalerControl.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
@@ -20,6 +19,7 @@
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
 #include "frame/api/vorquillaHAL/ResizerServices.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/SecFrames.h"

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "config/ScalerControl.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutputIF.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
 
 namespace {
 
