@@ -3,28 +3,9 @@
 #pragma once
 
 #include "ids/DeviceID.h"
+#include "ids/FieldEnums.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
-
-enum eEMemLevels : int {
-    kEMemLevelME1Pri = 0,
-    kEMemLevelME2Pri = 1,
-    kEMemLevelME3Pri = 2,
-    kEMemLevelPgmPstPri = 3,
-    kEMemLevelME4Pri = 4,
-    kEMemLevelEDPMPri = 5,
-    kEMemLevelME1Sec = 25,
-    kEMemLevelME2Sec = 26,
-    kEMemLevelME3Sec = 27,
-    kEMemLevelPgmPstSec = 28,
-    kEMemLevelME4Sec = 29,
-    kEMemLevelEDPMSec = 30,
-    kEMemLevelEDpmProxyPri = 31,
-    kEMemLevelEDpmProxySec = 32,
-    // Levels 0-32 exist; these two name no level object.
-    kEMemLevelNoLevel = 33,
-    kEMemLevelUnassignable = 34,
-};
 
 class CEMemLevelInfo {
 public:

@@ -2,14 +2,9 @@
 // generator is acquired under the logical generator of its own number.
 #pragma once
 
+#include "ids/FieldEnums.h"
 #include "ids/FrameDimensions.h"
 #include "suites/AcquisitionMap.h"
-
-enum BkgdGenIDType : int {
-    kBkgdGen1 = 0,
-    kBkgdGen2 = 1,
-    kBkgdGenMapDevice = 15,
-};
 
 class CPhysicalBkgdGen : public CAcquisitionState {
 public:
