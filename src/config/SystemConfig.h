@@ -11,8 +11,10 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/FileSaveFlagIF.h"
 #include "config/SourceTypes.h"
+#include "core/AccessMapID.h"
 #include "core/FeatureBase.h"
 #include "ids/FrameDimensions.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/SuiteSourceRemapping.h"
 
@@ -29,8 +31,6 @@ class CListItemEngSource;
 class CListItemUInt32Pair;
 class CSuiteDefinition;
 class XMLNode;
-enum eAccessMapID : int;
-enum eRefType : int;
 
 class CSystemConfig : public CFeature, public CFileSaveFlagIF, public CKeyedSourceConfigIF {
 public:

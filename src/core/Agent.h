@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/AccessMapID.h"
 #include "core/Enums_fwd.h"
 #include "ids/DeviceID.h"
 
@@ -26,7 +27,6 @@ class CCPIDMgrIF;
 class CSuiteProfile;
 class CFrFeatureMasterEMem;
 class CMenuCallbacks;
-enum eAccessMapID : int;
 
 class CAgent {
 public:

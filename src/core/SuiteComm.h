@@ -7,11 +7,10 @@
 #include <string>
 
 #include "ids/DeviceID.h"
+#include "panellink/ListItemEnums.h"
 #include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
-enum eKeyChainID : int;
-enum eBkdChainID : int;
 class CAgent;
 class CSystemConfig;
 class CSysCPLIF;

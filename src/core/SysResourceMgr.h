@@ -14,6 +14,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "core/AccessMapID.h"
 #include "core/Enums_fwd.h"
 #include "core/FrameStatusHolder.h"
 #include "core/IOCMailBox.h"
@@ -30,7 +31,6 @@
 #include "runtime/SynchronizationObject.h"
 #include "suites/Enums_fwd.h"
 
-enum eAccessMapID : int;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;

@@ -7,6 +7,7 @@
 
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 
 class CSuiteProfile;
 
@@ -25,13 +26,6 @@ enum eSrcID : int {
     kSrcFirstReservedA = 391,
     kSrcFirstReservedB = 399,
     kSrcLast = 405,
-};
-
-// Logical sources as the panels select them.
-enum eAliasID : int {
-    kAliasLastProfileSource = 700,
-    kAliasFirstFixed = 701,
-    kAliasLastFixed = 809,
 };
 
 // Where the remapping says that an engineering source now carries a key

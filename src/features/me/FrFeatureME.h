@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/FeatureBase.h"
+#include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 
@@ -21,15 +22,6 @@ class CFrFeatureBkgd;
 class CPGMOutputIF;
 class CFrFeaturePartition;
 class CMEGroup;
-
-// A bus of the M/E: 0 A, 1 B, 2 C, 3 D.
-enum eMEBusSelector : int {
-    kMEBusSelectA = 0,
-    kMEBusSelectB = 1,
-    kMEBusSelectC = 2,
-    kMEBusSelectD = 3,
-    kMEBusSelectNone = 6,
-};
 
 // The M/E modes: 0 normal, 1 program clean feed, 2 mix minus, 3 split, 4 the
 // layered split.

@@ -9,7 +9,9 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
@@ -28,8 +30,6 @@ class CBorderlineServices;
 class CResizerServices;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
-enum eScalerControl : int;
-enum eMEBusSelector : int;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
