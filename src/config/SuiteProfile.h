@@ -13,6 +13,7 @@
 #include "fileops/FileOpsFlags.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -30,8 +31,8 @@ public:
     static constexpr int kNumMEs = kNumSuiteMEs;
     static constexpr int kNumKeyers = kNumKeyersPerME;
     static constexpr int kNumOutputs = 4;
-    static constexpr int kNumKeyChains = 15;
-    static constexpr int kNumBkdChains = 2;
+    static constexpr int kNumKeyChains = kKeyChainLast;
+    static constexpr int kNumBkdChains = kNumBkdChainIDs - 1;
     static constexpr int kNumMuViewerInputs = 14;
     // Frame-message actions the profile answers (operation type 9).
     enum eAction : short {

@@ -26,8 +26,8 @@ class CMenuCallbacks;
 class CSuiteComm : public CCommsSuiteIF, public CIssuePassServicesIF {
 public:
     static constexpr int kIssueMgrTaskPriority = -5;
-    static constexpr int kNumKeyChains = 16;  // index 0 unused
-    static constexpr int kNumBkdChains = 3;   // index 0 unused
+    static constexpr int kNumKeyChains = kNumKeyChainIDs;  // index 0 unused
+    static constexpr int kNumBkdChains = kNumBkdChainIDs;  // index 0 unused
 
     // chain is the suite's CPL router; the system configuration is not used.
     CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig* config, CSysCPLIF* chain);
