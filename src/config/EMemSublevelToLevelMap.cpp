@@ -12,6 +12,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 
@@ -24,7 +25,7 @@ constexpr short kActionLevel = 0;
 constexpr short kActionAssociation = 4;
 
 // The six M/Es of the map: logical M/Es 0 to 4 and the external DPM's (10).
-constexpr int kMapMEs = 6;
+constexpr int kMapMEs = kNumSuiteMEsAndEDPM;
 
 int meIndex(eLogicalMEId me) {
     const int m = static_cast<int>(me);

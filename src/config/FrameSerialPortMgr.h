@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ids/DeviceID.h"
+#include "panellink/Enums_fwd.h"
 
-enum eSerialPort : int;
 class CSerialPortParams;
 class ObjMap;
 

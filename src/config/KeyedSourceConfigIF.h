@@ -3,6 +3,8 @@
 // says that an engineering source now carries a key.
 #pragma once
 
+#include "panellink/ListItemEnums.h"
+
 // Engineering sources: the frame's inputs and internal signals, 1 to 405.
 enum eSrcID : int {
     kSrcNone = 0,
@@ -20,12 +22,6 @@ enum eSrcID : int {
     kSrcLast = 405,
 };
 
-// Logical sources as the panels select them.
-enum eAliasID : int {
-    kAliasLastProfileSource = 700,
-    kAliasFirstFixed = 701,
-    kAliasLastFixed = 809,
-};
 
 // Where the remapping says that an engineering source now carries a key
 // (the system configuration).

@@ -9,6 +9,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
 
 class ObjMap;
 
@@ -67,7 +68,7 @@ public:
         kOriginSwitchedPreview = 2,
         kOriginAuxBusPair = 3,
     };
-    static constexpr unsigned short kNumOutputs = 100;
+    static constexpr unsigned short kNumOutputs = kNumMappedOutputs;
     // Outputs above this carry the image store buses and are fixed.
     static constexpr unsigned short kLastConfigurableOutput = 96;
     static constexpr unsigned short kFirstBusAlias = 701;

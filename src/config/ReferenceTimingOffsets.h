@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "api/cpi/ParamTypes.h"
-#include "config/ObserverIF.h"
+#include "frame/api/vorquillaBoards/Enums_fwd.h"
+#include "runtime/Observer.h"
 #include "runtime/SynchronizationObject.h"
-
-enum eFrameVideoMode : int;
 
 namespace refoffset {
 

@@ -15,6 +15,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItem.h"
@@ -49,7 +50,6 @@ constexpr unsigned short kPreviewAliases[] = {705, 706, 712, 713, 719, 720,
 constexpr unsigned short kDPMOutputs[] = {0, 4, 2, 5};
 constexpr unsigned short kFirstMultiViewerSource = 391;
 constexpr unsigned short kFirstVPE5Source = 399;
-constexpr unsigned short kNumImageStoreOutputs = 20;
 
 const char* const kAliasListName = "LogicalSourceList";
 const char* const kAdjustListName = "SourceMemoryList";

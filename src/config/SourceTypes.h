@@ -4,34 +4,7 @@
 // values.
 #pragma once
 
-enum eSourceKeyType : int {
-    kSourceNone = 0,
-    kSourceChroma = 1,
-    kSourceLum = 2,
-};
-
-enum eSourceInput : int {
-    kSrcInputRouter = 0,
-    kSrcInputMachine = 1,
-    kSrcInputMEOutput = 2,
-    kSrcInputDirect = 3,
-    kSrcInputDVE = 4,
-    kSrcInputExtDevice = 5,
-    kSrcInputEDPMOutput = 6,
-    kSrcInputCamera = 9,
-    kSrcInputLast = 9,
-};
-
-enum eMachineControl : int {
-    kMachineControlNone = 0,
-    kMachineControlVTR = 1,
-    kMachineControlSolvex = 2,
-    kMachineControlDDR = 3,
-    kMachineControlImageStoreInput = 4,
-    kMachineControlImageStoreOutput = 5,
-    kMachineControlCharGen = 6,
-    kMachineControlLast = 6,
-};
+#include "panellink/ListItemEnums.h"
 
 namespace srcnum {
 constexpr unsigned short kFirst = 1;

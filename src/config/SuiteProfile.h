@@ -6,14 +6,15 @@
 
 #include <atomic>
 
-enum eAspectRatioChange : int;
-
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
+#include "config/Enums_fwd.h"
 #include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/FileOpsFlags.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -28,11 +29,11 @@ class XMLNode;
 
 class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
 public:
-    static constexpr int kNumMEs = 5;
-    static constexpr int kNumKeyers = 6;
+    static constexpr int kNumMEs = kNumSuiteMEs;
+    static constexpr int kNumKeyers = kNumKeyersPerME;
     static constexpr int kNumOutputs = 4;
-    static constexpr int kNumKeyChains = 15;
-    static constexpr int kNumBkdChains = 2;
+    static constexpr int kNumKeyChains = kKeyChainLast;
+    static constexpr int kNumBkdChains = kNumBkdChainIDs - 1;
     static constexpr int kNumMuViewerInputs = 14;
     // Frame-message actions the profile answers (operation type 9).
     enum eAction : short {

@@ -5,6 +5,7 @@
 // the stack for each request; it holds no state and takes no lock.
 #pragma once
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "ids/PIDType.h"
 #include "panellink/SourceRulesData.h"
@@ -16,7 +17,7 @@ class CFrameMsg;
 class CSuiteProfileIOCServices {
 public:
     struct MEKeyDropEnables {
-        bool keyer[6];
+        bool keyer[kNumKeyersPerME];
     };
 
     explicit CSuiteProfileIOCServices(const CAgent& agent) : mAgent(agent) {}

@@ -13,7 +13,10 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/KeyedSourceConfigIF.h"
 #include "config/SourceTypes.h"
+#include "ids/AccessMapID.h"
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -30,8 +33,6 @@ class CListItemUInt32Pair;
 class CSuiteDefinition;
 class XMLNode;
 class CCameraDirectoryIF;
-enum eAccessMapID : int;
-enum eRefType : int;
 
 class CSystemConfig : public CFeature, public CFileSaveFlagIF, public CKeyedSourceConfigIF {
 public:
@@ -194,7 +195,7 @@ public:
     // ---- system options and mapped outputs --------------------------------
     // Reapplies the horizontal reference offset (every video sync report).
     void updateOffsetValue();
-    static constexpr unsigned short kNumMappedOutputs = 100;
+    static constexpr unsigned short kNumMappedOutputs = ::kNumMappedOutputs;
     // Outputs 97 to 100 keep their image store assignment and are not saved.
     static constexpr unsigned short kNumSavedMappedOutputs = 96;
     // Outputs 1 to 100; null for any other number.

@@ -8,16 +8,16 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
+#include "config/Enums_fwd.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
+#include "frame/api/vorquillaBoards/Enums_fwd.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
 
 class ObjMap;
 class CFileOpsFlags;
 class CFileSaveFlagIF;
 class CParamReferenceVerticalOffset;
-enum eFrameVideoMode : int;
-enum eDefinitionType : int;
 
 // 0 4:3, 1 16:9.
 enum eVideoAspect : int {

@@ -5,6 +5,8 @@
 // changed.
 #pragma once
 
+#include "ids/FrameDimensions.h"
+
 class CSysResourceMgr;
 class CSystemConfig;
 class CXptBus;
@@ -20,7 +22,7 @@ public:
 
 class CXptMap {
 public:
-    static constexpr unsigned short kNumOutputBNCs = 288;
+    static constexpr unsigned short kNumOutputBNCs = kNumXpts;
 
     // From the resource manager's answers; null leaves every output unfed.
     static void configure(const CSysResourceMgr* rm, const CSystemConfig* config);

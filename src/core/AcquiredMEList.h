@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 
 class ObjMap;
@@ -11,7 +12,7 @@ class CListItemSuiteAcquiredMEs;
 
 class CAcquiredMEList : public CFeatureBase {
 public:
-    static constexpr int kNumItems = 6;
+    static constexpr int kNumItems = kNumSuiteMEsAndEDPM;
 
     // Registers the list in the object map (surface A's of the suite).
     CAcquiredMEList(CDeviceID did, SuiteIDType suite, ObjMap* map);

@@ -7,10 +7,11 @@
 #include <mutex>
 #include <string>
 
+#include "ids/AccessMapID.h"
+#include "core/Enums_fwd.h"
 #include "ids/DeviceID.h"
 
 enum eMessagePriority : int { kMessagePriority0 = 0, kMessagePriority1 = 1, kMessagePriority2 = 2 };
-enum eStartupEventIds : int;
 
 class CSysResourceMgr;
 class CSysContainer;
@@ -26,7 +27,6 @@ class CCPIDMgrIF;
 class CSuiteProfile;
 class CFrFeatureMasterEMem;
 class CMenuCallbacks;
-enum eAccessMapID : int;
 
 class CAgent {
 public:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ids/FrameDimensions.h"
 #include "runtime/Thread.h"
 
 class CFieldInterrupt;
@@ -59,7 +60,7 @@ class CFieldRateTask : public CTask {
 public:
     static constexpr int kPulsePhaseLimit = 120;
     static constexpr int kFullOperationalPoint = 200;
-    static constexpr int kNumPhysicalMEs = 9;
+    static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
     static constexpr unsigned long kTimingReportFields = 1200;
 
     CFieldRateTask(const char* name, ThreadPriority priority, long options, long stackSize,

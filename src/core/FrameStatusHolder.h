@@ -8,6 +8,7 @@
 
 #include "core/FrameStatus.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 
 class CFrFeatureSysState;
@@ -15,7 +16,7 @@ class CVersionInformation;
 
 class CFrameStatusHolder {
 public:
-    static constexpr int kNumBoards = 25;
+    static constexpr int kNumBoards = kNumBoardSlots;
 
     struct SystemState {
         FrameEnvStatus_tag env{};

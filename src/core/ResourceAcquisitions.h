@@ -8,6 +8,7 @@
 #include "ids/IdTypes.h"
 #include "ids/SuiteID.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/Enums_fwd.h"
 
 class CSysResourceMgr;
 class CPhysicalME;
@@ -17,9 +18,6 @@ class CAcquisitionManager;
 class CPermissionDPMPools;
 class CDeviceID;
 class XMLNode;
-enum eAcqisitionListSelector : int;
-enum eSuiteAssignEventStatus : int;
-enum EncodingType : int;
 
 class CResourceAcquisitions {
 public:

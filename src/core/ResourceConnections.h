@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "ids/AccessMapID.h"
 #include "ids/IdTypes.h"
 #include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
-enum eAccessMapID : int;
 class CCPIDParamRegistry;
 class CCPIDtoSurfaceMap;
 class CDebugMonitor;

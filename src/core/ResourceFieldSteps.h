@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 
 class CSysContainer;
@@ -18,7 +19,7 @@ class CResourceFieldSteps {
 public:
     CResourceFieldSteps();
     ~CResourceFieldSteps();
-    static constexpr int kNumSuites = 2;
+    static constexpr int kNumSuites = ::kNumSuites;
     static constexpr unsigned short suPipelineLength = 1;
 
     // The parts it fans out over; made after this.

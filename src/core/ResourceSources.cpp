@@ -7,14 +7,11 @@
 #include "core/SuiteContainer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "ids/FrameDimensions.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace {
-
-constexpr int kNumBkgdGens = 2;
-constexpr int kNumImageStoreOutputs = 20;
-constexpr int kNumPhysicalMEs = 9;
 
 bool isSuite(SuiteIDType suite) {
     return suite == kSuite1 || suite == kSuite2;

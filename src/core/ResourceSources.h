@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "ids/SuiteID.h"
 
@@ -27,8 +28,8 @@ struct OutputRoute {
 
 class CResourceSources {
 public:
-    static constexpr int kNumSuites = 2;
-    static constexpr unsigned short kLastMappedOutput = 100;
+    static constexpr int kNumSuites = ::kNumSuites;
+    static constexpr unsigned short kLastMappedOutput = kNumMappedOutputs;
     static constexpr unsigned short kFirstMEOutput = 101;
     static constexpr unsigned short kOutputsPerME = 18;
     static constexpr unsigned short kKeyerOutputsPerME = 12;
@@ -37,7 +38,7 @@ public:
     static constexpr unsigned short kFirstRepeatOutput = 265;
     static constexpr unsigned short kLastRepeatOutput = 282;
     static constexpr int kRepeatedME = 4;
-    static constexpr int kNumAuxBuses = 96;
+    static constexpr int kNumAuxBuses = ::kNumAuxBuses;
     static constexpr int kImageStoreAuxBus1 = 96;
     static constexpr int kImageStoreAuxBus2 = 97;
     static constexpr unsigned short kFallbackSource = 304;

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "ids/DeviceID.h"
+#include "panellink/ListItemEnums.h"
 #include "panellink/PanelHostIF.h"
 #include "runtime/SynchronizationObject.h"
 
-enum eKeyChainID : int;
-enum eBkdChainID : int;
 class CAgent;
 class CSystemConfig;
 class CSysCPLIF;
@@ -27,8 +26,8 @@ class CMenuCallbacks;
 class CSuiteComm : public CCommsSuiteIF, public CIssuePassServicesIF {
 public:
     static constexpr int kIssueMgrTaskPriority = -5;
-    static constexpr int kNumKeyChains = 16;  // index 0 unused
-    static constexpr int kNumBkdChains = 3;   // index 0 unused
+    static constexpr int kNumKeyChains = kNumKeyChainIDs;  // index 0 unused
+    static constexpr int kNumBkdChains = kNumBkdChainIDs;  // index 0 unused
 
     // chain is the suite's CPL router; the system configuration is not used.
     CSuiteComm(CDeviceID did, CAgent* agent, CSystemConfig* config, CSysCPLIF* chain);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/CplMailboxIF.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "ids/SuiteID.h"
 
@@ -39,9 +40,9 @@ class ObjMap;
 
 class CSuiteContainer : public CCplMailboxIF {
 public:
-    static constexpr int kNumSurfaces = 2;
-    static constexpr int kNumMEs = 6;
-    static constexpr int kNumBkgdGens = 2;
+    static constexpr int kNumSurfaces = ::kNumSurfaces;
+    static constexpr int kNumMEs = kNumSuiteMEsAndEDPM;
+    static constexpr int kNumBkgdGens = ::kNumBkgdGens;
     static constexpr int kNumMatchDefs = 32;
 
     // router is the suite's CPL router, comm its communication object, next

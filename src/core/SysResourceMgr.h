@@ -14,23 +14,23 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "ids/AccessMapID.h"
+#include "core/Enums_fwd.h"
 #include "core/FrameStatusHolder.h"
 #include "core/IOCMailBox.h"
 #include "core/ResourceAcquisitions.h"
 #include "core/ResourceConnections.h"
 #include "core/ResourceFieldSteps.h"
 #include "core/ResourceSources.h"
+#include "fileops/xml/Enums_fwd.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/Enums_fwd.h"
 
-enum eAccessMapID : int;
-enum eMessagePriority : int;
-enum eDiskStatus : int;
-enum eFileTypes : int;
-enum eListIDType : int;
-enum PIDType : int;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;
@@ -69,7 +69,7 @@ class CMenuCallbacks;
 // and the place where panel connections get their control points.
 class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
 public:
-    static constexpr int kNumSuites = 2;
+    static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
     static constexpr long kRequestDrainWaitMs = CResourceConnections::kRequestDrainWaitMs;
     // Status texts that stay until replaced.

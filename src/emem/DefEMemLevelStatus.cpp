@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ids/FrameDimensions.h"
+
 namespace {
 
 eEMemSublevelType T(int v) {
@@ -10,11 +12,11 @@ eEMemSublevelType T(int v) {
 
 // The part boundaries and level proxies of the M/Es ME1, ME2, ME3, PGM, ME4
 // and eDPM, by M/E position.
-constexpr int kMEs = 6;
+constexpr int kMEs = kNumSuiteMEsAndEDPM;
 constexpr int kPartBoundryTypes[kMEs] = {128, 144, 160, 176, 192, 208};
 constexpr int kLevelProxyTypes[kMEs] = {136, 152, 168, 184, 200, 217};
 // The eDPM part boundary has no define status.
-constexpr int kStatusPartBoundries = 5;
+constexpr int kStatusPartBoundries = kNumSuiteMEs;
 
 enum eRowKind { kPlain, kPartBoundry, kLevelProxy };
 

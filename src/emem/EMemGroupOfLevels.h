@@ -21,6 +21,7 @@
 #include "emem/EMemEnables.h"
 #include "emem/EMemParserParams.h"
 #include "emem/EMemRegisterParams.h"
+#include "emem/Enums_fwd.h"
 #include "ids/DeviceID.h"
 #include "ids/KfCellID.h"
 #include "ids/SuiteID.h"
@@ -30,7 +31,6 @@ class CKfLearnSubOp;
 class CpiEventData;
 class CSyncMutex;
 class ObjMap;
-enum eClearWorkBuffer : int;
 
 // What a group asks of one level: the group step and post step of each
 // command, and the state the status updates fold together.

@@ -9,6 +9,7 @@
 #include "emem/DefEMemLevelStatus.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/FrameDimensions.h"
 #include "ids/PIDType.h"
 #include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
@@ -57,12 +58,12 @@ constexpr sFlagRow kRowsAfter[] = {
 };
 
 // The M/Es ME1, ME2, ME3, PGM, ME4, eDPM; the suffixes number them by position.
-constexpr int kMEs = 6;
+constexpr int kMEs = kNumSuiteMEsAndEDPM;
 constexpr const char* kPartBoundrySuffix[kMEs] = {"_ME1", "_ME2", "_ME3", "_ME4", "_ME5", "_Dpm"};
 constexpr const char* kLevelProxySuffix[kMEs] = {"_ME1X", "_ME2X", "_ME3X",
                                                  "_ME4X", "_ME5X", "_DpmX"};
 // The eDPM part boundary has no listing index.
-constexpr int kListedPartBoundries = 5;
+constexpr int kListedPartBoundries = kNumSuiteMEs;
 
 // The sublevel ID field of a define device ID is 7 bits wide: a larger ID
 // would name another sublevel's flag.

@@ -1,6 +1,7 @@
 #include "emem/EMemLevelTypes.h"
 
 #include "core/Agent.h"
+#include "ids/FrameDimensions.h"
 
 const CEMemLevelInfo::sLevelName CEMemLevelInfo::mNames[kLevelValues] = {
     {"ME1 Pri", "ME1", true, 0},         {"ME2 Pri", "ME2", true, 1},
@@ -23,7 +24,7 @@ const CEMemLevelInfo::sLevelName CEMemLevelInfo::mNames[kLevelValues] = {
     {"Unassignable", "UASN", true, -1},
 };
 
-const eEMemLevels CEMemLevelInfo::mLevelForMEPartition[2][6] = {
+const eEMemLevels CEMemLevelInfo::mLevelForMEPartition[kNumPartitionsPerME][kNumSuiteMEsAndEDPM] = {
     {kEMemLevelME1Pri, kEMemLevelME2Pri, kEMemLevelME3Pri, kEMemLevelPgmPstPri, kEMemLevelME4Pri,
      kEMemLevelEDPMPri},
     {kEMemLevelME1Sec, kEMemLevelME2Sec, kEMemLevelME3Sec, kEMemLevelPgmPstSec, kEMemLevelME4Sec,

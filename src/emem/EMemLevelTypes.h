@@ -3,27 +3,9 @@
 #pragma once
 
 #include "ids/DeviceID.h"
+#include "ids/FieldEnums.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
-
-enum eEMemLevels : int {
-    kEMemLevelME1Pri = 0,
-    kEMemLevelME2Pri = 1,
-    kEMemLevelME3Pri = 2,
-    kEMemLevelPgmPstPri = 3,
-    kEMemLevelME4Pri = 4,
-    kEMemLevelEDPMPri = 5,
-    kEMemLevelME1Sec = 25,
-    kEMemLevelME2Sec = 26,
-    kEMemLevelME3Sec = 27,
-    kEMemLevelPgmPstSec = 28,
-    kEMemLevelME4Sec = 29,
-    kEMemLevelEDPMSec = 30,
-    kEMemLevelEDpmProxyPri = 31,
-    kEMemLevelEDpmProxySec = 32,
-    // Levels 0-32 exist; these two name no level object.
-    kEMemLevelNoLevel = 33,
-    kEMemLevelUnassignable = 34,
-};
 
 class CEMemLevelInfo {
 public:
@@ -39,7 +21,7 @@ public:
     };
     static const sLevelName mNames[kLevelValues];
     // Level by partition (0 primary, 1 secondary) and M/E index 0-5.
-    static const eEMemLevels mLevelForMEPartition[2][6];
+    static const eEMemLevels mLevelForMEPartition[kNumPartitionsPerME][kNumSuiteMEsAndEDPM];
 
     // "None" for a value outside 0-33.
     static const char* getCStr(eEMemLevels level);

@@ -14,6 +14,7 @@
 
 #include "api/cpi/ParamBaseTemplate.h"
 #include "api/cpi/ParamSimpleBaseTemplate.h"
+#include "emem/Enums_fwd.h"
 #include "emem/KfStorage.h"
 #include "emem/MemoryCheck.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"

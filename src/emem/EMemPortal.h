@@ -27,9 +27,12 @@
 #include "emem/EMemLevelStateIF.h"
 #include "emem/EMemRegDirtyBits.h"
 #include "emem/EffectLeverArm.h"
+#include "emem/Enums_fwd.h"
 #include "emem/Timeline.h"
 #include "emem/TimelineEditPortalIF.h"
+#include "fileops/xml/Enums_fwd.h"
 #include "ids/IdTypes.h"
+#include "panellink/Enums_fwd.h"
 
 class CEMemLevel;
 class CFrFeatureMasterEMem;
@@ -37,10 +40,6 @@ class CKfCopyKfOpBase;
 class CKfPendingKf;
 class CListItemEMEMNames;
 class CpiSetList;
-enum eFileTypes : int;
-enum eKfPauseState : int32_t;
-enum eClientType : int;
-enum eListIDType : int;
 
 // What a portal asks of its suite's master E-MEM beyond what a group of
 // levels asks. The master E-MEM implements it (it is itself the master

@@ -3,11 +3,10 @@
 // parser checks before it calls one, and the status code panels are shown.
 #pragma once
 
+#include "emem/Enums_fwd.h"
 #include "ids/IdTypes.h"
 #include "ids/KfCellID.h"
 #include "runtime/SecFrames.h"
-
-enum eClearWorkBuffer : int;
 
 // The outcome of a panel E-MEM command, shown on the owner's
 // "EMemCmdStatus" (0 to 24).

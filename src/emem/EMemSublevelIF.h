@@ -7,45 +7,12 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfTree.h"
+#include "ids/FieldEnums.h"
 #include "ids/IdTypes.h"
 #include "ids/KfCellID.h"
 
 class CEMemLevel;
 class CEMemSublevel;
-
-// 0-14 system sublevels, a block of 16 per logical M/E from 128, 208-222 the
-// external DPM, 255 no role.
-enum eEMemSublevelType : int {
-    kSublevelAux = 0,
-    kSublevelGpi = 1,
-    kSublevelPBus = 2,
-    kSublevelIStore = 3,
-    kSublevelDev = 4,
-    kSublevelBkgdGen = 5,
-    kSublevelDve = 6,
-    kSublevelMacro = 7,
-    kSublevelRMem = 8,
-    kSublevelMatchDef = 9,
-    kSublevelSetDef = 10,
-    kSublevelTrigger = 11,
-    kSublevelCue = 12,
-    kSublevelCameraConfig = 13,
-    kSublevelBusLinkConfig = 14,
-    kSublevelMEBase = 128,
-    kSublevelMEBlockSize = 16,
-    kSublevelEdpmPartBoundry = 208,
-    kSublevelEdpmBkgdBus = 209,
-    kSublevelEdpmGlobalTE = 210,
-    kSublevelEdpmTransition = 211,
-    kSublevelEdpmSimpleKeyer = 212,
-    kSublevelEdpmKeyer = 213,
-    kSublevelEdpmKeyWipe = 214,
-    kSublevelEdpmKeyerDpm = 215,
-    kSublevelEdpmWipe = 216,
-    kSublevelEdpmLevelProxy = 217,
-    kSublevelEdpmLast = 222,
-    kSublevelNoRole = 255,
-};
 
 // Offsets of the elements inside an M/E block.
 enum eEMemMEElement : int {

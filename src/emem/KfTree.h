@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "emem/Enums_fwd.h"
 #include "ids/EMemPool.h"
 #include "ids/KfCellID.h"
 #include "panellink/ListItem.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
+#include "emem/Enums_fwd.h"
 #include "emem/KfSelection.h"
 #include "emem/ProjectedTimeline.h"
 
@@ -17,7 +18,6 @@ class CMasterTimeline;
 class CpiEventData;
 class CTimelineEditMasterIF;
 class CTimelineEditPortalIF;
-enum eEMemCmdStatus : int;
 
 // What the timeline asks of its portal; the E-MEM portal implements it.
 class CTimelinePortalIF {

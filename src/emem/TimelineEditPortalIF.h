@@ -9,10 +9,10 @@
 #include <map>
 
 #include "emem/EMemRegCmdIF.h"
+#include "emem/Enums_fwd.h"
 #include "emem/KfTree.h"
 #include "ids/KfCellID.h"
 
-enum eClientType : int;
 class CKfCopyKfOpBase;
 class CKfPendingKf;
 

@@ -16,15 +16,16 @@
 #include "fileops/xml/TextToNumber.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 
 namespace {
 
-constexpr int kNumMEs = 5;
-constexpr int kNumKeyers = 6;
-constexpr int kNumPartitions = 2;
+constexpr int kNumMEs = kNumSuiteMEs;
+constexpr int kNumKeyers = kNumKeyersPerME;
+constexpr int kNumPartitions = kNumPartitionsPerME;
 constexpr int kPgmPstME = 4;
 // Texts of this kind stay on the disk status line until replaced.
 constexpr long long kStatusSeconds = 10000000;

@@ -7,6 +7,8 @@ enum EncodingType : int;
 enum eLogicalMEId : int;
 // Panel event numbers (defined in EIDType.h).
 enum EIDType : int;
+// Panel parameter numbers (defined in PIDType.h).
+enum PIDType : int;
 
 // Field value types. Each is its own type so that the constructor, encoder
 // and decoder overloads of CDeviceID tell the fields apart. They are declared

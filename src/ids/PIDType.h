@@ -2,6 +2,8 @@
 // names (kPID + the parameter name) match the names held by CPidMap.
 #pragma once
 
+#include "ids/IdTypes.h"
+
 // Int-sized on purpose: any stored 16-bit PID (0 to 65535) is a valid value, named or not.
 enum PIDType : int {
     kPIDLegacyFileLoading = 10,

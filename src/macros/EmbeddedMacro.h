@@ -13,6 +13,8 @@
 #include <string>
 
 #include "core/FrameMsg.h"
+#include "emem/Enums_fwd.h"
+#include "ids/FieldEnums.h"
 #include "ids/KfCellID.h"
 #include "ids/SuiteID.h"
 #include "macros/MacroBase.h"
@@ -22,12 +24,6 @@ class CCpiMessage;
 class CMenuCallbacks;
 class CSysCPLIF;
 class XMLNode;
-enum eClearWorkBuffer : int;
-
-// Which owner a list belongs to; it names the list's mutex.
-enum eEmbedMacroSublevelID : int {
-    kEmbedMacroMgrList = 5,
-};
 
 class CEmbeddedMacro : public CMacroBase {
 public:

@@ -16,6 +16,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
+#include "ids/FrameDimensions.h"
 #include "macros/MacroPanelEvent.h"
 
 class ObjMap;
@@ -44,7 +45,7 @@ class CFrFeatureMacroMgr : public CFeatureBase,
                            public CEMemFeatureIF,
                            public CMacroEMemTriggerIF {
 public:
-    static constexpr int kNumSurfaces = 2;
+    static constexpr int kNumSurfaces = ::kNumSurfaces;
     static constexpr unsigned short kPidEmbeddMacro = 6631;
     static constexpr unsigned short kPidEMemMacroNumber = 6640;
     static constexpr unsigned short kPidEMemMacroEnable = 6641;

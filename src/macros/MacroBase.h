@@ -9,12 +9,12 @@
 
 #include "core/FrameMsg.h"
 #include "ids/SuiteID.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 
 class CCpiMessage;
 class CPISetData;
 class CpiEventData;
-enum eAliasID : int;
 
 enum eMacroStatus : int {
     kMacroStop = 0,

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "panellink/PanelHostIF.h"
 
@@ -57,7 +58,7 @@ private:
 
 class CCommsMgrTask : public CConnectMgr {
 public:
-    static constexpr int kMaxSuites = 1;  // suites 0 and 1
+    static constexpr int kMaxSuites = kNumSuites - 1;
     static constexpr unsigned long kMaxReplySize = 1024;
 
     static bool createInstance(CCommsHostIF* host);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <map>
 
+#include "panellink/Enums_fwd.h"
+
 enum eListIDType : int {
     kLIDundefined = 0,
     kLIDNames = 1,

@@ -7,21 +7,16 @@
 #include <string>
 
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 #include "panellink/ListRecord.h"
 #include "panellink/SourceRulesData.h"
 
 class XMLNode;
 
 // Numbered by the units that own them; only their width matters here.
-enum eAliasID : int;
 enum eCameraNDFilter : int;
 enum eCameraSceneFileRecall : int;
 enum eCameraVideoMode : int;
-enum eEfxSendInternalBusType : int;
-enum eMachineControl : int;
-enum ePhysicalResourceState : int;
-enum eSourceInput : int;
-enum eSourceKeyType : int;
 typedef int boardStateNum;
 
 // ---- names and values

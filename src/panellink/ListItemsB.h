@@ -8,14 +8,12 @@
 
 #include "ids/IdTypes.h"
 #include "panellink/DefineSublevelState.h"
+#include "panellink/ListItemEnums.h"
 #include "panellink/ListRecord.h"
 
 class XMLNode;
 
 // Owned by the units that number these objects; only their values pass here.
-enum eKeyChainID : int;
-enum eBkdChainID : int;
-enum eRefType : int;
 enum eFenceSize : int;
 
 // The sublevel type of the first sublevel record.

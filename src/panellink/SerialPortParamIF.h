@@ -2,6 +2,8 @@
 // them, and the codes they are given in.
 #pragma once
 
+#include "panellink/Enums_fwd.h"
+
 class CSerialPortNotificationIF;
 
 // Frame serial port numbers: 0 and 1 the HDLC links, 2 to 9 the serial lines.

@@ -8,6 +8,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "ids/SuiteID.h"
+#include "suites/Enums_fwd.h"
 
 class ObjMap;
 

@@ -2,13 +2,9 @@
 // generator is acquired under the logical generator of its own number.
 #pragma once
 
+#include "ids/FieldEnums.h"
+#include "ids/FrameDimensions.h"
 #include "suites/AcquisitionMap.h"
-
-enum BkgdGenIDType : int {
-    kBkgdGen1 = 0,
-    kBkgdGen2 = 1,
-    kBkgdGenMapDevice = 15,
-};
 
 class CPhysicalBkgdGen : public CAcquisitionState {
 public:
@@ -22,7 +18,7 @@ private:
 
 class CBkgdGenAcquisitionMap : public CAcquisitionMap {
 public:
-    static constexpr int kNumGenerators = 2;
+    static constexpr int kNumGenerators = kNumBkgdGens;
 
     static CBkgdGenAcquisitionMap* createInstance(ObjMap* map);
     static CBkgdGenAcquisitionMap* getInstance() { return mpInstance; }

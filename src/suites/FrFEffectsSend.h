@@ -3,14 +3,8 @@
 // value, 1 to 16 for channels 0 to 15.
 #pragma once
 
+#include "panellink/ListItemEnums.h"
 #include "suites/TEAllocator.h"
-
-enum eEfxSendInternalBusType : int {
-    kEfxSendInternalBusNone = 0,
-    kEfxSendInternalBus1 = 1,
-    kEfxSendInternalBus16 = 16,
-    kEfxSendInternalBusInvalid = 17,
-};
 
 class CFrFEffectsSend {
 public:

@@ -14,12 +14,13 @@
 #include "core/CplMailboxIF.h"
 #include "core/FeatureBase.h"
 #include "fileops/SuiteStatusIOCServices.h"
+#include "fileops/xml/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/Enums_fwd.h"
 #include "suites/StatusMsgQueue.h"
 
 class CCPIDMgrIF;
 class CFrFeaturePreviewBus;
-enum eFileTypes : int;
 // The outcome of a suite's last acquisition event, as its panels see it.
 enum eSuiteAssignEventStatus : int {
     kSuiteAssignStatusNone = 0,

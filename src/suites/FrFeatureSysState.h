@@ -15,9 +15,12 @@
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
+#include "ids/AccessMapID.h"
 #include "core/FeatureBase.h"
 #include "core/ResourceContainer.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -32,7 +35,6 @@ class CSysResourceMgr;
 class CMemoryCheck;
 class CMenuCallbacks;
 class CListItemControlPointData;
-enum eAccessMapID : int;
 
 class CVersionInformation : public CFeature {
 public:
@@ -73,21 +75,6 @@ public:
 private:
     CFieldTimer mLoginTimer;
     std::atomic<uint32_t> mIPNumber;
-};
-
-// The state of a physical resource in the system state's lists.
-enum ePhysicalResourceState : int {
-    kBoardIsUnknown = 0,
-    kBoardNotPresent = 1,
-    kBoardIsController = 3,
-    kBoardIsME = 4,
-    kBoardIsIOX = 5,
-    kBoardIsEDPM = 6,
-    kBoardIsInput = 7,
-    kBoardIsOutput = 8,
-    kBoardIsModular = 9,
-    kBoardIsMultiviewer = 10,
-    kBoardIsImageStore = 11,
 };
 
 class CFrFeatureSysState : public CFeatureBase, public CResourceContainer {
@@ -165,9 +152,9 @@ public:
     // ---- Physical resources, board and frame status. The per-list
     // operations refuse an index outside their list (false, or "" and
     // kBoardIsUnknown).
-    static constexpr int kNumMESlots = 9;
+    static constexpr int kNumMESlots = kNumPhysicalMEs;
     static constexpr int kControllerMESlot = 4;
-    static constexpr int kNumBoardSlots = 25;
+    static constexpr int kNumBoardSlots = ::kNumBoardSlots;
     bool setPhysicalResourceDevice(ePhysicalMEId id, unsigned long device);
     bool setPhysicalResourceDevice(ePrimaryInputBoard id, unsigned long device);
     bool setPhysicalResourceDevice(ePrimaryOutputBoard id, unsigned long device);

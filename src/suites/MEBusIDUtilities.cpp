@@ -1,11 +1,12 @@
 #include "suites/MEBusIDUtilities.h"
 
+#include "ids/FrameDimensions.h"
+
 namespace {
 
 const char* const kNames[] = {"kMEBusNone", "kMEBusK1", "kMEBusK2", "kMEBusK3", "kMEBusK4",
                               "kMEBusK5",   "kMEBusK6", "kMEBusA",  "kMEBusB",  "kMEBusC",
                               "kMEBusD",    "kMEBusU1", "kMEBusU2", "kMEBusAll"};
-const int kNumBusesPerKind = 6;
 
 }  // namespace
 
@@ -24,12 +25,12 @@ CMEBusIDUtilities::eCategory CMEBusIDUtilities::whichCatagory(eMEBusIDType bus) 
 
 eMEBusIDType CMEBusIDUtilities::translate(KeyerIDType keyer) {
     const int k = static_cast<int>(keyer);
-    return k >= 0 && k < kNumBusesPerKind ? static_cast<eMEBusIDType>(kMEBusK1 + k) : kMEBusNone;
+    return k >= 0 && k < kNumKeyersPerME ? static_cast<eMEBusIDType>(kMEBusK1 + k) : kMEBusNone;
 }
 
 eMEBusIDType CMEBusIDUtilities::translate(BkgdIDType bkgd) {
     const int b = static_cast<int>(bkgd);
-    return b >= 0 && b < kNumBusesPerKind ? static_cast<eMEBusIDType>(kMEBusA + b) : kMEBusNone;
+    return b >= 0 && b < kNumBkgdsPerME ? static_cast<eMEBusIDType>(kMEBusA + b) : kMEBusNone;
 }
 
 KeyerIDType CMEBusIDUtilities::translateToKeyerId(eMEBusIDType bus) {

@@ -2,26 +2,15 @@
 // code: keyer buses 1 to 6, background buses 7 to 12.
 #pragma once
 
+#include "ids/FieldEnums.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
-
-enum eMEBusIDType : int {
-    kMEBusNone = 0,
-    kMEBusK1 = 1,
-    kMEBusK6 = 6,
-    kMEBusA = 7,
-    kMEBusB = 8,
-    kMEBusC = 9,
-    kMEBusD = 10,
-    kMEBusU1 = 11,
-    kMEBusU2 = 12,
-    kMEBusAll = 13,
-};
 
 class CMEBusIDUtilities {
 public:
     enum eCategory : int { kCategoryNone = 0, kCategoryKeyer = 1, kCategoryBkgd = 2 };
     // The keyer and background number that names none.
-    static constexpr int kNoKeyerOrBkgd = 6;
+    static constexpr int kNoKeyerOrBkgd = kNumKeyersPerME;
 
     static eMEBusIDType firstKeyerMEBusId() { return kMEBusK1; }
     static eMEBusIDType lastKeyerMEBusId() { return kMEBusK6; }

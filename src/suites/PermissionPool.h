@@ -10,13 +10,14 @@
 #include <string>
 
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 
 class CSyncMutex;
 
 class CPermissionPool : public CFileOpsSaveLoadXmlIF {
 public:
-    static constexpr int kNumSuites = 2;
+    static constexpr int kNumSuites = ::kNumSuites;
 
     CPermissionPool(const char* mutexName, unsigned short capacity);
     ~CPermissionPool() override;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 #include "suites/AcquisitionState.h"
 #include "suites/LogicalMEIF.h"
@@ -16,8 +17,8 @@ class CSyncMutex;
 
 class CPhysicalME : public CAcquisitionState {
 public:
-    static constexpr int kNumSlots = 9;
-    static constexpr int kNumPartitions = 2;
+    static constexpr int kNumSlots = kNumPhysicalMEs;
+    static constexpr int kNumPartitions = kNumPartitionsPerME;
 
     CPhysicalME(CDeviceID did, ePhysicalMEId slot, ObjMap* map, const std::string& name,
                 eAcqisitionListSelector selector);

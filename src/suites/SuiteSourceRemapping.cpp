@@ -4,6 +4,7 @@
 
 #include "config/SuiteProfile.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ constexpr int kFirstImageStoreEntry = 46;
 constexpr int kLastImageStoreEntry = 65;
 constexpr int kEntryEdpm = 35;  // eDA, eDAk, eDC, eDCk
 constexpr int kLastMEEntry = 38;
-constexpr int kNumImageStoreOutputs = 20;
 
 // The first table entry of a logical M/E's seven outputs; -1 for one that
 // has none (the eDPM has its own four).

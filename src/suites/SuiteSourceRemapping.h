@@ -6,7 +6,9 @@
 #pragma once
 
 #include "config/KeyedSourceConfigIF.h"
+#include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 
 class CSuiteProfile;
 
@@ -15,7 +17,7 @@ public:
     static constexpr int kNumEntries = kAliasLastFixed - kAliasFirstFixed + 1;
     static constexpr int kOutputsPerME = 7;
     static constexpr int kEdpmOutputs = 4;
-    static constexpr int kNumPhysicalMEs = 9;
+    static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
 
     CSuiteSourceRemapping();
 

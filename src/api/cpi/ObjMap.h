@@ -13,8 +13,8 @@
 
 #include "api/cpi/SysCPLIF.h"
 #include "ids/PIDType.h"
+#include "panellink/Enums_fwd.h"
 
-enum eListIDType : int;
 class CDeviceID;
 class CAppObj;
 class CParam;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ids/IdTypes.h"
+#include "panellink/Enums_fwd.h"
 
-enum eListIDType : int;
 class CPISetData;
 class CpiSetList;
 class CpiEventData;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "ids/FrameDimensions.h"
 
 class CFrFeatureAuxVVKBus;
 class ObjMap;
 
 class CAuxBusSuiteGroup : public CFeature {
 public:
-    static constexpr int kNumAuxBuses = 96;
+    static constexpr int kNumAuxBuses = ::kNumAuxBuses;
     // The custom action of the non-volatile dirty test.
     static constexpr short kActionTestNVDirty = 120;
 

@@ -11,6 +11,8 @@
 #include "core/FeatureBase.h"
 #include "emem/MESplitModeIF.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
+#include "frame/api/vorquillaHAL/MEBusSelector.h"
+#include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 #include "suites/LogicalMEIF.h"
 
@@ -23,15 +25,6 @@ class CFrFeatureBkgd;
 class CPGMOutputIF;
 class CFrFeaturePartition;
 class CMEGroup;
-
-// A bus of the M/E: 0 A, 1 B, 2 C, 3 D.
-enum eMEBusSelector : int {
-    kMEBusSelectA = 0,
-    kMEBusSelectB = 1,
-    kMEBusSelectC = 2,
-    kMEBusSelectD = 3,
-    kMEBusSelectNone = 6,
-};
 
 // The M/E modes: 0 normal, 1 program clean feed, 2 mix minus, 3 split, 4 the
 // layered split.
@@ -77,8 +70,8 @@ class CFrFeatureME : public CFeatureBase,
                      public CLogicalMEIF,
                      public CHalMEIF {
 public:
-    static constexpr unsigned short kNumKeyers = 6;
-    static constexpr unsigned short kNumBkgds = 6;
+    static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
+    static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
 
     CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLogicalMEId logical);
     // An M/E of no suite and no slot, as the hardware calculation is driven

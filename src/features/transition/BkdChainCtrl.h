@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 
 #include <atomic>
 #include <mutex>
@@ -11,13 +12,6 @@
 
 class CAgent;
 class CMainRamp;
-
-enum eBkdChainID : int {
-    kBkdChainNone = 0,
-    kBkdChain1 = 1,
-    kBkdChain2 = 2,
-    kNumBkdChainIDs = 3,
-};
 
 class CBkdChainCtrl {
 public:

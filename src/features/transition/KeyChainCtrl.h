@@ -4,19 +4,13 @@
 #pragma once
 
 #include "ids/IdTypes.h"
+#include "panellink/ListItemEnums.h"
 
 #include <atomic>
 #include <mutex>
 #include <vector>
 
 class CKeyRamp;
-
-enum eKeyChainID : int {
-    kKeyChainNone = 0,
-    kKeyChain1 = 1,
-    kKeyChainLast = 15,
-    kNumKeyChainIDs = 16,
-};
 
 class CKeyChainCtrl {
 public:

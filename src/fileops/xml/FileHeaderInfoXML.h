@@ -5,9 +5,8 @@
 
 #include <string>
 
+#include "fileops/xml/Enums_fwd.h"
 #include "fileops/xml/XmlNode.h"
-
-enum eFileTypes : int;
 
 class FileHeaderInfoXML {
 public:

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "fileops/xml/Enums_fwd.h"
+
 enum eFileTypes : int {
     kFileTypeSystemConfig = 0,
     kFileTypeUserProfile = 1,

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ids/KfCellID.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
+#include "ids/KfCellID.h"
 
 // ---- CBuildVersion
 
@@ -187,8 +188,8 @@ bool CRegisterParamsSystemInfo::isFirstKeyframe() const {
 bool CRegisterParamsSystemInfo::setMEID(eEMemLevels level) {
     // The primary levels 0-5 and the secondary levels 25-30 of ME1, ME2,
     // ME3, PGM, ME4 and the eDPM.
-    static const eLogicalMEId kTargets[6] = {kLogicalME1,   kLogicalME2, kLogicalME3,
-                                             kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
+    static const eLogicalMEId kTargets[kNumSuiteMEsAndEDPM] = {
+        kLogicalME1, kLogicalME2, kLogicalME3, kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
     const int n = static_cast<int>(level);
     if (n >= 0 && n <= 5) {
         mTargetME = kTargets[n];

@@ -4,6 +4,7 @@
 // identifiers are moved to another M/E or keyer when a timeline is copied.
 #pragma once
 
+#include "fileops/xml/Enums_fwd.h"
 #include "ids/IdTypes.h"
 
 #include <string>

@@ -16,6 +16,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "fileops/xml/Enums_fwd.h"
+
 class XMLWrapNode;      // one library node handle, heap-held
 class XMLWrapNodeList;  // one XPath result set, heap-held
 class CBaseXmlDoc;
@@ -31,7 +33,6 @@ class ListItemXML;
 class ParamXML;
 class SimpleStringXML;
 class SimpleListItemStringXML;
-enum fileSystemType : int;
 
 // ---- generic tier
 

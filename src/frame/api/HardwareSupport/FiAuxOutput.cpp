@@ -1,9 +1,9 @@
 #include "frame/api/HardwareSupport/FiAuxOutput.h"
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
-constexpr int kNumOutputBoards = 4;
 constexpr unsigned kImageSize = 432;
 }  // namespace
 

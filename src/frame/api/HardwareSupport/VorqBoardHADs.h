@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VorqHAD.h"
-
-enum ePhysicalMEId : int;
+#include "ids/FrameDimensions.h"
+#include "ids/IdTypes.h"
 
 // Physical slots 2 to 25 are the board slots; bit (slot - 2) of the
 // controller's slot registers.
@@ -28,7 +28,7 @@ public:
 
 class CFiInputHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 5;
+    static constexpr int kCount = kNumInputBoards;
     static constexpr unsigned kRegRelay = 48;
     static constexpr unsigned kRegGpiIn = 52;
 
@@ -48,7 +48,7 @@ private:
 
 class CFiOutputHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 4;
+    static constexpr int kCount = kNumOutputBoards;
     explicit CFiOutputHAD(unsigned char board) : CFiBoardHAD(kOutputBoard, board), mBoard(board) {}
     static CFiOutputHAD* getInstance(int board);
     int board() const { return mBoard; }
@@ -80,7 +80,7 @@ public:
 
 class CFiMeHAD : public CFiBoardHAD {
 public:
-    static constexpr int kCount = 9;
+    static constexpr int kCount = kNumPhysicalMEs;
     explicit CFiMeHAD(unsigned char instance) : CFiBoardHAD(kMEBoard, instance) {}
     static CFiMeHAD* getInstance(int instance);
     static CFiMeHAD* getInstance(ePhysicalMEId me);

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
+#include "frame/api/vorquillaBoards/Enums_fwd.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-
-enum eFrameVideoMode : int;
 
 class CSyncGenServicesVorquilla {
 public:

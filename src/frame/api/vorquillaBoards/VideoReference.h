@@ -2,20 +2,13 @@
 // code, the frame video mode (0 to 20) and the decoded status record.
 #pragma once
 
+#include "frame/api/vorquillaBoards/Enums_fwd.h"
+#include "panellink/ListItemEnums.h"
 #include "runtime/VideoFrameRate.h"
 
 #include <cstdint>
 
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
-
-// Line standard: 0 525, 1 625, 2 720, 3 1080; -1 not recognised.
-enum eRefType : int {
-    kRefTypeUnknown = -1,
-    kRefType525 = 0,
-    kRefType625 = 1,
-    kRefType720 = 2,
-    kRefType1080 = 3,
-};
 
 // Index 0 to 20 over the supported standards; -1 undefined.
 enum eFrameVideoMode : int {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
+#include "ids/FrameDimensions.h"
 
 struct VidSyncStatus_tag;
 struct BoardHardwareAssignmentType;
@@ -142,7 +143,7 @@ public:
         kFirstBoardPhysicalSlot = 2,
         kNumPhysicalSlots = 26,
     };
-    static constexpr int kNumLogicalSlots = 25;
+    static constexpr int kNumLogicalSlots = kNumBoardSlots;
 
     enum eBoardState : int {
         kSlotEmpty = 0,

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "frame/api/vorquillaBoards/TempSensor.h"
+#include "ids/FrameDimensions.h"
+#include "ids/IdTypes.h"
 
 typedef int eSlotID;
-enum ePhysicalMEId : int;
 
 // What the boot switch of the controller board selects.
 class CBootSwitchIF {
@@ -63,7 +64,7 @@ struct PowerSupplyStatusInformationType {
 
 class CChassisInfoServices : public CBootSwitchIF {
 public:
-    static constexpr int kNumSlots = 25;  // logical slots 0 to 24
+    static constexpr int kNumSlots = kNumBoardSlots;
     static const char* const BoardStatesStrings[3];
 
     // A written system name, asset tag or location is published where the

@@ -10,7 +10,11 @@
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
+#include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/ScalerControl.h"
+#include "ids/FrameDimensions.h"
+#include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
 #include "runtime/SynchronizationObject.h"
 
@@ -25,9 +29,6 @@ class CBorderlineServices;
 class CResizerServices;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
-enum eScalerControl : int;
-enum eMEBusSelector : int;
-enum SuiteIDType : int;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
@@ -62,8 +63,8 @@ public:
 
 class CHalCalc {
 public:
-    static constexpr int kNumKeyers = 6;
-    static constexpr int kNumBkgds = 6;
+    static constexpr int kNumKeyers = kNumKeyersPerME;
+    static constexpr int kNumBkgds = kNumBkgdsPerME;
     static constexpr int kNumComplexWipes = 4;
 
     // Board state of a physical M/E slot.

@@ -2,9 +2,11 @@
 // Until its register image exists it takes the routes and writes nothing.
 #pragma once
 
+#include "ids/FrameDimensions.h"
+
 class cHalXpts {
 public:
-    static constexpr unsigned short kNumXpts = 288;
+    static constexpr unsigned short kNumXpts = ::kNumXpts;
     // False when the route could not be written.
     bool setInputToOutput(unsigned short, unsigned short) { return false; }
 };

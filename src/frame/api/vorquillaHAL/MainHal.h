@@ -7,6 +7,7 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalXpts.h"
+#include "ids/FieldEnums.h"
 #include "ids/PhysicalMEId.h"
 
 class CGPIOutServices;
@@ -26,13 +27,6 @@ enum eHalRefType : int {
     kHalRef1080i = 3,
     kHalRef1080p = 4,
     kHalRef1080sF = 5,
-};
-
-// GPI output relays 0 to 39; 40 addresses them all.
-enum eGPIOutType : int {
-    kGPIOutFirst = 0,
-    kNumGPIOutRelays = 40,
-    kGPIOutAll = 40,
 };
 
 enum InterruptID : int {

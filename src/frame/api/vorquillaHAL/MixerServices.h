@@ -2,10 +2,10 @@
 // register images exist it takes its settings and writes nothing.
 #pragma once
 
+#include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "ids/PhysicalMEId.h"
 
 struct VidSyncStatus_tag;
-enum eMEBusSelector : int;
 
 class CMixerServices {
 public:

@@ -1,10 +1,12 @@
 // What a program output tells the hardware calculation.
 #pragma once
 
+#include "ids/FrameDimensions.h"
+
 class CPGMOutputIF {
 public:
     // Background bus selector with no bus.
-    static constexpr int kNoBackground = 6;
+    static constexpr int kNoBackground = kNumBkgdsPerME;
 
     virtual ~CPGMOutputIF() = default;
     // Background bus selector of stack 0 (current) or 1 (next).

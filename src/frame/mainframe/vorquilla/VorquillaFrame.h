@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "ids/FrameDimensions.h"
 
 class CMainFrame;
 class CLanverra;
@@ -31,7 +32,7 @@ const STATS* frameMonitorStats();  // the five records: board, video, fan, power
 
 class CVorquillaFrame : public CVirtualFrame {
 public:
-    static constexpr int kNumBoardSlots = 25;
+    static constexpr int kNumBoardSlots = ::kNumBoardSlots;
 
     CVorquillaFrame();
     ~CVorquillaFrame() override;

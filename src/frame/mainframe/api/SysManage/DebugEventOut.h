@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/Enums_fwd.h"
+
 class CPelagorReportFacility;
 class CMenuCallbacks;
 class CDebugEventMenu;

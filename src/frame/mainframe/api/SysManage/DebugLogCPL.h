@@ -16,8 +16,8 @@
 
 #include "frame/mainframe/api/SysManage/DebugLog.h"
 #include "ids/IdTypes.h"
+#include "panellink/Enums_fwd.h"
 
-enum eListIDType : int;
 class CPISetData;
 class CpiSetList;
 class CpiEventData;

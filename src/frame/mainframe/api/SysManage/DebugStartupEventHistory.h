@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Enums_fwd.h"
+
 enum eStartupEventIds : int {
     kStartupSysConfigFileLoadReq = 0,
     kStartupSysConfigFileBlockWait = 1,

@@ -6,11 +6,10 @@
 
 #include <atomic>
 
+#include "core/Enums_fwd.h"
 #include "panellink/NetworkConn.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
-
-enum eDebugEventCodes : int;
 
 class CAcceptPortIF {
 public:

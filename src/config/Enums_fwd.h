@@ -1,0 +1,4 @@
+// Configuration's enumerations, for headers that only pass them on.
+#pragma once
+
+enum eAspectRatioChange : int;
