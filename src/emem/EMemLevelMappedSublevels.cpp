@@ -12,6 +12,7 @@
 #include "ids/PIDType.h"
 #include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -461,8 +462,9 @@ void CEMemLevelMappedSublevels::loadProxy(XMLNode& node, const sFlag& flag, unsi
     std::stringstream value(text);
     if (text.empty() || !param.streamIn(value, info)) {
         info.noteFileFault();
-        std::printf("ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
-                    CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
+        reportLine(kReportError,
+                   "ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
+                   CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
     }
 }
 
