@@ -10,6 +10,7 @@
 #include "fileops/xml/HexCharToIntMap.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/ReportLine.h"
 #include "runtime/TimeCode.h"
 
 bool isEventSwitcherGangCommand(eMachineCtrlEventID event) {
@@ -79,7 +80,8 @@ bool hexStringToUInt32(const char* text, uint32_t& value) {
 uint32_t hexStringToUInt32(const char* text) {
     uint32_t value = 0;
     if (!hexStringToUInt32(text, value)) {
-        std::printf("ERROR: hexStringToUInt32: corrupt hexadecimal tag \"%s\"\n", text);
+        reportLine(kReportError, "ERROR: hexStringToUInt32: corrupt hexadecimal tag \"%s\"\n",
+                   text);
     }
     return value;
 }
