@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ids/KfCellID.h"
 #include "ids/DeviceID.h"
+#include "ids/KfCellID.h"
+#include "runtime/ReportLine.h"
 
 // ---- CBuildVersion
 
@@ -84,9 +85,9 @@ bool CFileNamespace::setNamespace(const std::string& text) {
     mSystemType = kFileSystemUnknown;
     const bool ok = parse();
     if (!ok) {
-        printf("ERROR: failed File Version Parse:%u.%u.%u%s\n", mVersion.getMajorVersion(),
-               mVersion.getMinorVersion(), mVersion.getPatchVersion(),
-               mVersion.getVersionSuffix().c_str());
+        reportLine(kReportError, "ERROR: failed File Version Parse:%u.%u.%u%s\n",
+                   mVersion.getMajorVersion(), mVersion.getMinorVersion(),
+                   mVersion.getPatchVersion(), mVersion.getVersionSuffix().c_str());
     }
     return ok;
 }
