@@ -6,6 +6,7 @@
 
 #include "features/transform/FrameUtils.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -344,7 +345,7 @@ CTempMonitor::~CTempMonitor() {
         ++freed;
     }
     if (freed != mCount)
-        std::printf("CTempMonitor destructor internal error in linked list");
+        reportLine(kReportError, "CTempMonitor destructor internal error in linked list");
 }
 
 bool CTempMonitor::addSensor(CTempSensor* sensor) {

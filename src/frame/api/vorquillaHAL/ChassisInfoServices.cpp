@@ -17,6 +17,7 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/mainframe/vorquilla/VorqSnmp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
+#include "runtime/ReportLine.h"
 
 const char* const CChassisInfoServices::BoardStatesStrings[3] = {"Not Present", "Configured",
                                                                  "Unconfigured"};
@@ -102,7 +103,7 @@ const NameItem kLocationItem = {
 bool writeName(const NameItem& item, const std::string& text) {
     CVorquillaNVConfigurationStorage* nv = storage();
     if ((nv->*item.maxSize)() < kNameSize)
-        std::printf("%s\n", item.warningLine);
+        reportLine(kReportWarning, "%s\n", item.warningLine);
     unsigned char buffer[kNameSize] = {};
     std::memcpy(buffer, text.data(), text.size() < kNameSize ? text.size() : kNameSize);
     if (!(nv->*item.put)(buffer, kNameSize))
