@@ -21,6 +21,7 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -231,7 +232,8 @@ std::string CSourceAliases::makeFixedSrcName(unsigned short alias) {
     } else if (alias >= aliasnum::kVPE5PgmA && alias <= aliasnum::kLast) {
         std::snprintf(text, sizeof text, "TBD%s", kOutputNames[alias - aliasnum::kVPE5PgmA]);
     } else {
-        std::printf("Error finding fixed eng src name. Src = %u\n", static_cast<unsigned>(alias));
+        reportLine(kReportError, "Error finding fixed eng src name. Src = %u\n",
+                   static_cast<unsigned>(alias));
     }
     return text;
 }
@@ -531,8 +533,8 @@ bool CSourceAliases::setListModify(CParamListBase* list, CpiSetList& msg) {
     const unsigned short alias = sent.getSourceAliasID();
     CListItemSourceAliasNames* stored = item(alias);
     if (stored == nullptr) {
-        std::printf("ERROR: CSourceAliases::setListModify alias %u out of range\n",
-                    static_cast<unsigned>(alias));
+        reportLine(kReportError, "ERROR: CSourceAliases::setListModify alias %u out of range\n",
+                   static_cast<unsigned>(alias));
         return true;
     }
     // Anything past the fixed aliases names no source: never looked up.
@@ -641,10 +643,10 @@ void CSourceAliases::loadAliases(XMLNode& node, int systemType) {
     ListObjectXML list(node, kAliasListName);
     node >> list;
     if (list.getNode().isEmpty()) {
-        std::printf(
-            "FileOps Error: Missing expected list error Message:  CSourceAliases list: "
-            "%s\n",
-            kAliasListName);
+        reportLine(kReportError,
+                   "FileOps Error: Missing expected list error Message:  CSourceAliases list: "
+                   "%s\n",
+                   kAliasListName);
         return;
     }
     const bool firstModel = systemType == kSystemTypeFirstModel;
@@ -739,8 +741,8 @@ bool CSourceAliases::modifyAdjustment(CpiSetList& msg) {
     const unsigned short alias =
         static_cast<const CListItemSourceVideoAdjust*>(handle)->getSourceAliasID();
     if (alias < 1 || alias > kNumAliases) {
-        std::printf("ERROR: CSourceAliases::setListModify video adjust of alias %u\n",
-                    static_cast<unsigned>(alias));
+        reportLine(kReportError, "ERROR: CSourceAliases::setListModify video adjust of alias %u\n",
+                   static_cast<unsigned>(alias));
         return true;
     }
     {

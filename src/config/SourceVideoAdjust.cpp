@@ -6,6 +6,7 @@
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -317,8 +318,8 @@ bool CSourceVideoAdjustParams::set(CPISetData& msg, bool relative,
         item->setCrGain(mpProc[kCrGain]->hcGetVal());
         return true;
     }
-    std::printf("ERROR: unsupported %s call with device %lu PID=%d\n",
-                relative ? "RGBColorCorrector.setRel" : "RGB Color Corrector.setAbs",
-                msg.getDevice(), static_cast<int>(pid));
+    reportLine(kReportError, "ERROR: unsupported %s call with device %lu PID=%d\n",
+               relative ? "RGBColorCorrector.setRel" : "RGB Color Corrector.setAbs",
+               msg.getDevice(), static_cast<int>(pid));
     return true;
 }

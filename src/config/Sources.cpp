@@ -12,6 +12,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ short CSources::setAbs(CPISetData& msg) {
         case kPIDGangSelectStatus:
             return mGang.setAbs(msg);
         default:
-            std::printf("Programming Error: CSources::setAbs\n");
+            reportLine(kReportError, "Programming Error: CSources::setAbs\n");
             return kCPLSetUnsupported;
     }
 }

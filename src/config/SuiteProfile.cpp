@@ -19,6 +19,7 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -521,7 +522,8 @@ eIOCReturnType CSuiteProfile::processCustom(CFrameMsg& msg) {
             return static_cast<eIOCReturnType>(0);
         default:
             msg.setOperationSuccess(false);
-            std::printf(
+            reportLine(
+                kReportError,
                 "ERROR: %s::processMsg() custom action called with un-supported optype '%d'.\n",
                 getClassName().c_str(), static_cast<int>(msg.getOpAction()));
             return static_cast<eIOCReturnType>(0);
@@ -535,8 +537,8 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
     XMLNode* root = msg.getXmlNode();
     bool ok = false;
     if (root == nullptr || root->isEmpty()) {
-        std::printf("ERROR: CSuiteProfile::processMsg() %s without a document\n",
-                    CFrameMsg::getIOCOpType(op));
+        reportLine(kReportError, "ERROR: CSuiteProfile::processMsg() %s without a document\n",
+                   CFrameMsg::getIOCOpType(op));
     } else if (save) {
         const CFeatureFileOps& ops = getFeatureFileOps();
         SectionHeaderXML section(*root, ops.getSection(), ops.getTag());

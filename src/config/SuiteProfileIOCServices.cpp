@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ bool CSuiteProfileIOCServices::ask(CFrameMsg& msg, SuiteIDType suite) const {
 
 short CSuiteProfileIOCServices::getEMemLevel(const CDeviceID& sublevel, SuiteIDType suite) const {
     if (!isSuite(suite)) {
-        std::printf("Error:  kSuiteNone in CSuiteProfileIOCServices::getEMemLevel()\n");
+        reportLine(kReportError,
+                   "Error:  kSuiteNone in CSuiteProfileIOCServices::getEMemLevel()\n");
         return kEMemLevelNone;
     }
     CFrameMsg msg = request(CSuiteProfile::kActionEMemLevel);

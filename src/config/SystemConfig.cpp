@@ -25,6 +25,7 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -267,8 +268,9 @@ void CSystemConfig::createSources() {
         mpSources[n] = new (std::nothrow) CSources(CDeviceID(CSourceID(n)), *this, mpMap, name, xpt,
                                                    mpEngSourceItem[n], mpEngSourceList);
         if (mpSources[n] == nullptr) {
-            std::printf("Error: new failed on CSource %u CSystemConfig::CSystemConfig\n",
-                        static_cast<unsigned>(n));
+            reportLine(kReportError,
+                       "Error: new failed on CSource %u CSystemConfig::CSystemConfig\n",
+                       static_cast<unsigned>(n));
             throw 5;
         }
     }
@@ -359,14 +361,15 @@ eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long ipAddress) const {
         const unsigned suite = node->getSuiteNumber().hcGetVal();
         const unsigned surface = node->getCtrlSurfaceNumber().hcGetVal();
         if (suite > 1) {
-            std::printf("ERROR CSystemConfig::getSuiteConnectInfo SuiteID out of range\n");
+            reportLine(kReportError,
+                       "ERROR CSystemConfig::getSuiteConnectInfo SuiteID out of range\n");
             return kAccessMapNone;
         }
         if (surface > 1) {
-            std::printf(
-                "ERROR CSystemConfig::getSuiteConnectInfo Control Surface doesn't match "
-                "Suite%u\n",
-                suite + 1);
+            reportLine(kReportError,
+                       "ERROR CSystemConfig::getSuiteConnectInfo Control Surface doesn't match "
+                       "Suite%u\n",
+                       suite + 1);
             return kAccessMapNone;
         }
         return kMaps[suite][surface];
@@ -551,8 +554,8 @@ short CSystemConfig::setAbs(CPISetData& msg) {
             return kCPLSetSuccess;
         }
         default:
-            std::printf("ERROR:CSystemConfig.setAbs call with device %lu PID=%d\n", msg.getDevice(),
-                        static_cast<int>(msg.getPID()));
+            reportLine(kReportError, "ERROR:CSystemConfig.setAbs call with device %lu PID=%d\n",
+                       msg.getDevice(), static_cast<int>(msg.getPID()));
             return kCPLSetSuccess;
     }
 }
@@ -565,8 +568,8 @@ short CSystemConfig::setRel(CPISetData& msg) {
                            msg.getVal(0L), true);
             break;
         default:
-            std::printf("ERROR:CSystemConfig.setRel call with device %lu PID=%d\n", msg.getDevice(),
-                        static_cast<int>(msg.getPID()));
+            reportLine(kReportError, "ERROR:CSystemConfig.setRel call with device %lu PID=%d\n",
+                       msg.getDevice(), static_cast<int>(msg.getPID()));
             break;
     }
     return kCPLSetSuccess;
@@ -577,12 +580,12 @@ short CSystemConfig::setDetent(CPISetData&) {
 }
 
 short CSystemConfig::setToFactoryDefault(CPISetData&) {
-    std::printf("ERROR:CSystemConfig.setToFactoryDefault call not yet supported\n");
+    reportLine(kReportError, "ERROR:CSystemConfig.setToFactoryDefault call not yet supported\n");
     return kCPLSetSuccess;
 }
 
 short CSystemConfig::setToggle(CPISetData&) {
-    std::printf("ERROR:CSystemConfig.setToggle call not yet supported\n");
+    reportLine(kReportError, "ERROR:CSystemConfig.setToggle call not yet supported\n");
     return kCPLSetSuccess;
 }
 
@@ -771,8 +774,9 @@ void CSystemConfig::loadLists(XMLNode& section) {
         ListObjectXML list(section, kScalerModeListName);
         section >> list;
         if (list.getNode().isEmpty()) {
-            std::printf("ERROR: file operations error 1006 Missing expected list List %s\n",
-                        kScalerModeListName);
+            reportLine(kReportError,
+                       "ERROR: file operations error 1006 Missing expected list List %s\n",
+                       kScalerModeListName);
         } else {
             CListLock lock(*mpScalerModeList);
             for (int k = 0; k < kNumScalers; ++k) {
@@ -794,8 +798,9 @@ void CSystemConfig::loadLists(XMLNode& section) {
     ListObjectXML list(section, kRouterListName);
     section >> list;
     if (list.getNode().isEmpty()) {
-        std::printf("ERROR: file operations error 1006 Missing expected list List %s\n",
-                    kRouterListName);
+        reportLine(kReportError,
+                   "ERROR: file operations error 1006 Missing expected list List %s\n",
+                   kRouterListName);
         return;
     }
     CListLock lock(*mpRouterSourceList);
@@ -846,8 +851,8 @@ eIOCReturnType CSystemConfig::streamFile(CFrameMsg& msg, bool save) {
     XMLNode* root = msg.getXmlNode();
     bool ok = false;
     if (root == nullptr || root->isEmpty())
-        std::printf("ERROR: CSystemConfig::processMsg() %s without a document\n",
-                    CFrameMsg::getIOCOpType(msg.getOperationType()));
+        reportLine(kReportError, "ERROR: CSystemConfig::processMsg() %s without a document\n",
+                   CFrameMsg::getIOCOpType(msg.getOperationType()));
     else
         ok = save ? saveFile(*root) : loadFile(*root);
     if (save && !ok) {

@@ -15,6 +15,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -401,7 +402,8 @@ void CSystemOptions::updateOffsetValue() {
 void CSystemOptions::notifyAspectRatioChange(eAspectRatioChange kind) const {
     const short aspect = mVideoAspect.hcGetVal();
     if (aspect != kVideoAspect4x3 && aspect != kVideoAspect16x9) {
-        std::printf(
+        reportLine(
+            kReportError,
             "ERROR: CSuiteProfile::notifyAspectRatioChange: invalid aspect ratio value '%d'!\n",
             aspect);
         return;
@@ -442,8 +444,9 @@ void CSystemOptions::sendFloatToAllKeyers(unsigned short pid, float value) {
     msg.setParamVal2(value);
     toLogicalMEs(msg, true, [](const CDeviceID& did, int result) {
         if (result != kIOCSuccess)
-            std::printf("IOC deliver Error CSystemOptions::sendFloatToAllKeyers DID = %x\n",
-                        static_cast<unsigned>(did.getID()));
+            reportLine(kReportError,
+                       "IOC deliver Error CSystemOptions::sendFloatToAllKeyers DID = %x\n",
+                       static_cast<unsigned>(did.getID()));
     });
 }
 

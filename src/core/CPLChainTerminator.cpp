@@ -10,6 +10,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -43,9 +44,9 @@ int CCPLChainTerminator::ownSet(CPISetData& data, bool) {
     data.setSetResult(kCPLSetUnsupported);
     uint32_t did = static_cast<uint32_t>(data.getDevice());
     if (mShowFails && !quietSetMiss(did))
-        std::printf("SIOC Error: setParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
-                    static_cast<int>(static_cast<short>(data.getPID())),
-                    static_cast<unsigned>(did));
+        reportLine(kReportError,
+                   "SIOC Error: setParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
+                   static_cast<int>(static_cast<short>(data.getPID())), static_cast<unsigned>(did));
     return kIOCTargetNotResolved;
 }
 
@@ -53,14 +54,16 @@ int CCPLChainTerminator::ownGet(CPISetData& data) {
     uint32_t did = static_cast<uint32_t>(data.getDevice());
     short pid = static_cast<short>(data.getPID());
     if (mShowFails && !quietGetMiss(did, pid))
-        std::printf("SIOC Error:getParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
-                    static_cast<int>(pid), static_cast<unsigned>(did));
+        reportLine(kReportError,
+                   "SIOC Error:getParamValue() Did Not Find Target! PID:%d DID:0x%x\n",
+                   static_cast<int>(pid), static_cast<unsigned>(did));
     return -1;
 }
 
 CParam* CCPLChainTerminator::ownParam(unsigned short pid, unsigned long did, short) {
     if (mShowFails)
-        std::printf(
+        reportLine(
+            kReportError,
             "%u SIOC Error:getAppParamObject() PID:%u DID:0x%lx Issue Subscription target not "
             "found!\n",
             static_cast<unsigned>(pid), static_cast<unsigned>(pid), did);
@@ -70,31 +73,34 @@ CParam* CCPLChainTerminator::ownParam(unsigned short pid, unsigned long did, sho
 CParamListBase* CCPLChainTerminator::ownList(eListIDType lid, unsigned short listNumber,
                                              CCPLDeviceID did, short) {
     if (mShowFails)
-        std::printf("%d SIOC Error:getList() Did Not Find Target! LID:%d ListNum:%u DID:0x%x\n",
-                    static_cast<int>(lid), static_cast<int>(lid), static_cast<unsigned>(listNumber),
-                    static_cast<unsigned>(did.getID()));
+        reportLine(kReportError,
+                   "%d SIOC Error:getList() Did Not Find Target! LID:%d ListNum:%u DID:0x%x\n",
+                   static_cast<int>(lid), static_cast<int>(lid), static_cast<unsigned>(listNumber),
+                   static_cast<unsigned>(did.getID()));
     return nullptr;
 }
 
 int CCPLChainTerminator::ownSetList(CpiSetList& list, bool) {
     if (mShowFails)
-        std::printf("SIOC Error:setList() Did Not Find Target! LID:%d ListNum:%u DID:0x%lx\n",
-                    static_cast<int>(list.getListID()), static_cast<unsigned>(list.getListNumber()),
-                    list.getDevice());
+        reportLine(kReportError,
+                   "SIOC Error:setList() Did Not Find Target! LID:%d ListNum:%u DID:0x%lx\n",
+                   static_cast<int>(list.getListID()), static_cast<unsigned>(list.getListNumber()),
+                   list.getDevice());
     return -1;
 }
 
 CAppObj* CCPLChainTerminator::ownEventObject(unsigned long did, short, bool) {
     if (mShowFails)
-        std::printf("SIOC Error:getAppEventObject() Did Not Find Target!  DID:0x%lx\n", did);
+        reportLine(kReportError, "SIOC Error:getAppEventObject() Did Not Find Target!  DID:0x%lx\n",
+                   did);
     return nullptr;
 }
 
 int CCPLChainTerminator::ownEvent(CpiEventData& event, bool, int& logStatus) {
     logStatus = -1;
     if (mShowFails)
-        std::printf("SIOC Error:sendEvent() Did Not Find Target! EID:%u DID:0x%lx\n",
-                    static_cast<unsigned>(event.getEid()), event.getDevice());
+        reportLine(kReportError, "SIOC Error:sendEvent() Did Not Find Target! EID:%u DID:0x%lx\n",
+                   static_cast<unsigned>(event.getEid()), event.getDevice());
     return 0;
 }
 
@@ -102,9 +108,10 @@ int CCPLChainTerminator::ownMail(CFrameMsg& msg, CtrlSurfaceIndex, CDebugLogCPL*
     if (mShowFails) {
         std::string summary;
         msg.getIocContentStr(summary);
-        std::printf("SIOC Error:deliverMail() Did Not Find Target!  to:0x%x from:0x%x%s\n",
-                    static_cast<unsigned>(msg.getTargetDID().getID()),
-                    static_cast<unsigned>(msg.getSenderDID().getID()), summary.c_str());
+        reportLine(kReportError,
+                   "SIOC Error:deliverMail() Did Not Find Target!  to:0x%x from:0x%x%s\n",
+                   static_cast<unsigned>(msg.getTargetDID().getID()),
+                   static_cast<unsigned>(msg.getSenderDID().getID()), summary.c_str());
     }
     return kIOCFail;
 }

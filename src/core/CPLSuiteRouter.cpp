@@ -19,6 +19,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/IssueMgr.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
@@ -135,10 +136,10 @@ bool CCPLSuiteRouter::waitForControlPointIdle(short cpid, long ms) {
     }
     if (gIdle.wait_for(lk, std::chrono::milliseconds(ms), idle))
         return true;
-    std::printf(
-        "ERROR: CCPLSuiteRouter::waitForControlPointIdle() control point %d still has "
-        "%d request(s) in progress after %ld ms\n",
-        static_cast<int>(cpid), gInProgress[cpid].load(), ms);
+    reportLine(kReportError,
+               "ERROR: CCPLSuiteRouter::waitForControlPointIdle() control point %d still has "
+               "%d request(s) in progress after %ld ms\n",
+               static_cast<int>(cpid), gInProgress[cpid].load(), ms);
     return false;
 }
 
@@ -273,10 +274,10 @@ bool CCPLSuiteRouter::mapOrRefuse(short cpid, const char* what, SuiteIDType& sui
     else
         gRefusedRepeat = 1;
     if (count == 1 || count % kRefusalReportInterval == 0) {
-        std::printf(
-            "%u. ERROR: CCPLSuiteRouter::%s() control point %d is not mapped to a suite; "
-            "request refused\n",
-            count, what, static_cast<int>(cpid));
+        reportLine(kReportError,
+                   "%u. ERROR: CCPLSuiteRouter::%s() control point %d is not mapped to a suite; "
+                   "request refused\n",
+                   count, what, static_cast<int>(cpid));
     }
     return false;
 }
@@ -552,8 +553,8 @@ void CCPLSuiteRouter::testSetPID(SuiteIDType suite) {
     data.setVal(true);
     const int result = mpAgent->setParamValue(data, suite, surface0());
     if (result != 1)
-        std::printf("FAIL: Internal setParamValue for  enable pid:%d result %d\n",
-                    static_cast<int>(kPIDEmemEnable), result);
+        reportLine(kReportError, "FAIL: Internal setParamValue for  enable pid:%d result %d\n",
+                   static_cast<int>(kPIDEmemEnable), result);
 }
 
 void CCPLSuiteRouter::testToggleParamInternalRoute(SuiteIDType suite) {
@@ -563,8 +564,9 @@ void CCPLSuiteRouter::testToggleParamInternalRoute(SuiteIDType suite) {
     CPISetData get(kPIDEmemEnableGroup, did.getID(), kCpl2Absolute, true);
     const int got = mpAgent->getParamValue(get, suite, surface0());
     const bool value = get.getVal(true);
-    std::printf("%s: Internal getParamValue for EMemLevelME1 enable pid:%d value %d\n",
-                got == 0 ? "PASS" : "FAIL", static_cast<int>(kPIDEmemEnableGroup), value ? 1 : 0);
+    reportLine(got == 0 ? kReportInformation : kReportError,
+               "%s: Internal getParamValue for EMemLevelME1 enable pid:%d value %d\n",
+               got == 0 ? "PASS" : "FAIL", static_cast<int>(kPIDEmemEnableGroup), value ? 1 : 0);
     CPISetData set(kPIDEmemEnableGroup, did.getID(), kCpl2Absolute, true);
     set.setVal(!value);
     const int result = mpAgent->setParamValue(set, suite, surface0());
@@ -573,7 +575,7 @@ void CCPLSuiteRouter::testToggleParamInternalRoute(SuiteIDType suite) {
     if (result == 1)
         std::printf("PASS: Internal setParamValue %d\n", back.getVal(true) ? 1 : 0);
     else
-        std::printf("FAIL: Internal setParamValue %d\n", result);
+        reportLine(kReportError, "FAIL: Internal setParamValue %d\n", result);
 }
 
 bool CCPLSuiteRouter::featureTests(CMenuCallbacks* menu) {
@@ -605,7 +607,7 @@ bool CCPLSuiteRouter::featureTests(CMenuCallbacks* menu) {
                 std::printf("Unit Test runUnitTests() not complied in!\n");
                 break;
             case 11:
-                std::printf("Unit Test forceCPLFailures() not complied in!\n");
+                reportLine(kReportInformation, "Unit Test forceCPLFailures() not complied in!\n");
                 break;
             case 12:
                 testToggleParamInternalRoute(kSuite1);

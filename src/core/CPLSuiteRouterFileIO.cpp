@@ -13,6 +13,7 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileTypes.h"
 #include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ size_t CFileIORequestQueue::size() {
 
 eIOCReturnType CFileIORequestQueue::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() != kIOCOpTypeOpActionCustom) {
-        std::printf("ERROR: ::processMsg() called with un-supported optype.\n");
+        reportLine(kReportError, "ERROR: ::processMsg() called with un-supported optype.\n");
         return kIOCOpTypeNotSupported;
     }
     switch (msg.getOpAction()) {
@@ -79,7 +80,8 @@ eIOCReturnType CFileIORequestQueue::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         default:
-            std::printf("ERROR: ::processMsg() Custom action called with un-supported action.\n");
+            reportLine(kReportError,
+                       "ERROR: ::processMsg() Custom action called with un-supported action.\n");
             return kIOCOpTypeNotSupported;
     }
 }
@@ -130,8 +132,9 @@ bool CCPLSuiteRouter::queueFileRequest(CPIFileData& data, bool save) {
     mpAgent->setStatusMessage(cpid, suite, "", kClearSeconds);
     // A name the file layer cannot take is told to the panel, not dropped.
     if (data.getDataSize() > kMaxRequestSize) {
-        std::printf("ERROR: CCPLSuiteRouter file request name of %lu bytes is too long\n",
-                    static_cast<unsigned long>(data.getFileName().size()));
+        reportLine(kReportError,
+                   "ERROR: CCPLSuiteRouter file request name of %lu bytes is too long\n",
+                   static_cast<unsigned long>(data.getFileName().size()));
         reportRefused(cpid, suite, data.getFileType(), "File name too long");
         return true;
     }

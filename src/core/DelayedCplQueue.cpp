@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/SysCPLIF.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 CDelayedCplQueue::CDelayedCplQueue(CSysCPLIF* router)
@@ -22,7 +23,8 @@ bool CDelayedCplQueue::addToCplQueue(const CPISetData& data, SuiteIDType suite) 
     if (mPerSuite[s] >= kMaxQueuedPerSuite) {
         // Once per filling, not once per refused set.
         if (!mReportedFull[s])
-            std::printf("ERROR: Delayed CPL queue of Suite %d is full: sets are refused\n", s + 1);
+            reportLine(kReportError,
+                       "ERROR: Delayed CPL queue of Suite %d is full: sets are refused\n", s + 1);
         mReportedFull[s] = true;
         return false;
     }
@@ -71,8 +73,8 @@ void CDelayedCplQueue::processRequests(bool sourceChangeOK) {
         item.setFieldAccurate(true);
         const int result = mpRouter ? mpRouter->setParamValue(item) : 0;
         if (result != 1)
-            std::printf("Delayed CPL Set of %lx, %d, %d failed: %d\n", item.getDevice(),
-                        static_cast<int>(item.getPID()), static_cast<int>(item.getControlPointID()),
-                        result);
+            reportLine(kReportError, "Delayed CPL Set of %lx, %d, %d failed: %d\n",
+                       item.getDevice(), static_cast<int>(item.getPID()),
+                       static_cast<int>(item.getControlPointID()), result);
     }
 }

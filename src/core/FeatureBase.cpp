@@ -9,6 +9,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 CAgent* CFeatureBase::mpSuite1Agent = nullptr;
@@ -74,7 +75,8 @@ const CAgent* CFeatureBase::getConstAgentPtr(SuiteIDType suite) {
 }
 
 eIOCReturnType CFeatureBase::deliver(CFrameMsg& msg) {
-    std::printf(
+    reportLine(
+        kReportError,
         "ERROR: %s CFeatureBase::::deliver() called with no defined ops,  optype: %s from: 0x%x "
         "to: "
         "0x%x\n",
@@ -96,8 +98,9 @@ bool CFeatureBase::featureTests(CMenuCallbacks* menu) {
 
 eIOCReturnType CFeatureBase::processMsg(CFrameMsg& msg) {
     const char* name = getClassName().c_str();
-    std::printf("ERROR: %s::processMsg() called with no defined ops\n", name);
-    std::printf(
+    reportLine(kReportError, "ERROR: %s::processMsg() called with no defined ops\n", name);
+    reportLine(
+        kReportError,
         "ERROR: %s CFeatureBase::::processMsg() called with no defined ops,  optype: %s from: 0x%x "
         "to: 0x%x\n",
         name, CFrameMsg::getIOCOpType(msg.getOperationType()), hex(msg.getSenderDID()),
@@ -117,7 +120,7 @@ eIOCReturnType CFeatureBase::processCommonMsgs(CFrameMsg& msg) {
     const unsigned sender = hex(msg.getSenderDID());
     switch (msg.getOperationType()) {
         case kIOCOpTypeSetParamVal: {
-            std::printf("Warning:: Feature 0x%x rxd : kIOCOpTypeSetParamVal", own);
+            reportLine(kReportWarning, "Warning:: Feature 0x%x rxd : kIOCOpTypeSetParamVal", own);
             // Every sender attaches the set data; a message without it must
             // not bring the frame down.
             if (CPISetData* data = msg.getCPIData())
@@ -126,7 +129,7 @@ eIOCReturnType CFeatureBase::processCommonMsgs(CFrameMsg& msg) {
             break;
         }
         case kIOCOpTypeSetListVal: {
-            std::printf("Warning:: Feature 0x%x rxd : kIOCOpTypeSetListVal", own);
+            reportLine(kReportWarning, "Warning:: Feature 0x%x rxd : kIOCOpTypeSetListVal", own);
             if (CpiSetList* list = msg.getCPIListData())
                 std::printf(" for LID:%d ListNumber:%u Action:%d",
                             static_cast<int>(list->getListID()),
@@ -135,28 +138,29 @@ eIOCReturnType CFeatureBase::processCommonMsgs(CFrameMsg& msg) {
             break;
         }
         case kIOCOpTypeGetSubscribeRef:
-            std::printf(
-                "Warning::  Feature 0x%x rxd : kIOCOpTypeGetSubscribeRef for PID:%d for "
-                "TargetDID:%x from 0x:%x\n",
-                own, static_cast<int>(msg.getTargetPID()), target, sender);
+            reportLine(kReportWarning,
+                       "Warning::  Feature 0x%x rxd : kIOCOpTypeGetSubscribeRef for PID:%d for "
+                       "TargetDID:%x from 0x:%x\n",
+                       own, static_cast<int>(msg.getTargetPID()), target, sender);
             break;
         case kIOCOpTypeGetSubscribeListRef: {
             short lid;
             msg.getParamVal1(lid);
-            std::printf(
-                "Warning:: Feature 0x%x rxd : kIOCOpTypeGetSubscribeListRef for LID:%d "
-                "TargetDID:%x from 0x:%x\n",
-                own, static_cast<int>(lid), target, sender);
+            reportLine(kReportWarning,
+                       "Warning:: Feature 0x%x rxd : kIOCOpTypeGetSubscribeListRef for LID:%d "
+                       "TargetDID:%x from 0x:%x\n",
+                       own, static_cast<int>(lid), target, sender);
             break;
         }
         case kIOCOpTypeGetSubscribeEventRef:
-            std::printf(
+            reportLine(
+                kReportWarning,
                 "Warning:: Feature 0x%x rxd : kIOCOpTypeGetSubscribeEventRef for TargetDID:%x "
                 "from 0x:%x\n",
                 own, target, sender);
             break;
         case kIOCOpTypeEnjoyEvent: {
-            std::printf("Warning:: Feature 0x%x rxd : kIOCOpTypeEnjoyEvent", own);
+            reportLine(kReportWarning, "Warning:: Feature 0x%x rxd : kIOCOpTypeEnjoyEvent", own);
             if (CpiEventData* event = msg.getCPIEvent())
                 std::printf(" EID:%u rxd : kIOCOpTypeEnjoyEvent",
                             static_cast<unsigned>(event->getEid()));
@@ -172,7 +176,8 @@ eIOCReturnType CFeatureBase::processCommonMsgs(CFrameMsg& msg) {
             std::fflush(stdout);
             return kIOCSuccess;
         default:
-            std::printf(
+            reportLine(
+                kReportError,
                 "ERROR: %s::processMsg() called with un-supported optype: %s from: 0x%x to: 0x%x "
                 "?=  this 0x%x\n",
                 getClassName().c_str(), CFrameMsg::getIOCOpType(msg.getOperationType()), sender,

@@ -11,6 +11,7 @@
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 CWin32FieldInterrupt* pTheFieldInterrupt = nullptr;
@@ -165,7 +166,7 @@ void CFieldRateTask::run() {
             std::printf("could not create field interrupt object.\n");
         }
         if (fi == nullptr)
-            std::printf("ERROR: no field interrupt could be started!\n");
+            reportLine(kReportError, "ERROR: no field interrupt could be started!\n");
         CFieldTimer::init(fi);
         mpFieldInterrupt = fi;
         fixPhases();
@@ -184,9 +185,9 @@ void CFieldRateTask::run() {
             mpStopEvent->lock(-1);
         }
     } catch (const std::exception& e) {
-        std::printf("ERROR: CFieldRateTask::run(): %s\n", e.what());
+        reportLine(kReportError, "ERROR: CFieldRateTask::run(): %s\n", e.what());
     } catch (...) {
-        std::printf("ERROR: CFieldRateTask::run(): unknown exception\n");
+        reportLine(kReportError, "ERROR: CFieldRateTask::run(): unknown exception\n");
     }
     // Only the interrupt made here is destroyed, and before the owner hears
     // of the stop, so no tick outlives the task.

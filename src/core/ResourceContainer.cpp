@@ -7,6 +7,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 bool isKnownSetType(int type) {
@@ -47,8 +48,8 @@ int CResourceContainer::setParamInMap(CPISetData& data) {
     if (mObjMap.getControllingObject(pid, data.getDevice(), data.getControlPointID()) == nullptr)
         return kIOCParamPIDNotInFeature;
     if (!isKnownSetType(data.getSetCmdType())) {
-        std::printf("Error: invalid msgToken CmdType in %s::setParamValue\n",
-                    mInstanceName.c_str());
+        reportLine(kReportError, "Error: invalid msgToken CmdType in %s::setParamValue\n",
+                   mInstanceName.c_str());
         // Held here, so the request goes no further; the panel learns that
         // nothing was applied.
         data.setSetResult(kCPLSetUnsupported);

@@ -10,6 +10,7 @@
 #include "fileops/FileOpsManager.h"
 #include "ids/SuiteID.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::string extraDataText(const CpiEventData& event) {
 }
 
 bool unsupported(CpiEventData& event) {
-    std::printf("ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
-                static_cast<unsigned>(event.getEid()));
+    reportLine(kReportError, "ERROR:CSysResourceMgr::enjoyEvent() called with unsupported EID=%u\n",
+               static_cast<unsigned>(event.getEid()));
     return false;
 }
 
@@ -77,8 +78,8 @@ bool poolSize(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
 bool logIn(CSysResourceMgr& mgr, CpiEventData& event, short cpid) {
     CResourceConnections& connections = mgr.getConnections();
     if (!connections.isCPIDInUse(cpid)) {
-        std::printf("ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID %d\n",
-                    static_cast<int>(cpid));
+        reportLine(kReportError, "ERROR:CSysResourceMgr::enjoyEvent() login from unknown CPID %d\n",
+                   static_cast<int>(cpid));
         return false;
     }
     const bool tooLong = event.getExtraDataSize() > CSysResourceMgr::kMaxPasswordLength;

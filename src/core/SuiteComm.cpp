@@ -15,6 +15,7 @@
 #include "panellink/CPLScheduler.h"
 #include "panellink/IssueMgr.h"
 #include "panellink/IssueMgrTask.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
@@ -164,7 +165,7 @@ void CSuiteComm::setKeyChainCtrl(eLogicalMEId me, KeyerIDType keyer, eKeyChainID
         return;
     CChainMEIF* logicalME = findChainME(me, mSuite);
     if (logicalME == nullptr) {
-        std::printf("ERROR: CSuiteComm::setKeyChainCtrl() pLogicalME == NULL\n");
+        reportLine(kReportError, "ERROR: CSuiteComm::setKeyChainCtrl() pLogicalME == NULL\n");
         return;
     }
     const int current = getKeyChainCtrlID(me, keyer);
@@ -197,7 +198,7 @@ void CSuiteComm::setBkdChainCtrl(eLogicalMEId me, eBkdChainID chain) {
     if (static_cast<int>(me) == -1)
         return;
     if (findChainME(me, mSuite) == nullptr) {
-        std::printf("ERROR: CSuiteComm::setBkdChainCtrl() pLogicalME == NULL\n");
+        reportLine(kReportError, "ERROR: CSuiteComm::setBkdChainCtrl() pLogicalME == NULL\n");
         return;
     }
     const int current = getBkdChainCtrlID(me);
@@ -218,7 +219,7 @@ void CSuiteComm::setMEPartitionSync(eLogicalMEId me, bool on) {
         return;
     CChainMEIF* logicalME = findChainME(me, mSuite);
     if (logicalME == nullptr) {
-        std::printf("ERROR: CSuiteComm::setMEPartitionSync() pLogicalME == NULL\n");
+        reportLine(kReportError, "ERROR: CSuiteComm::setMEPartitionSync() pLogicalME == NULL\n");
         return;
     }
     CMainRamp* ramp0 = logicalME->getMainRamp(0);

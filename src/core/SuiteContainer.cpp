@@ -23,6 +23,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/PhysicalME.h"
@@ -205,7 +206,8 @@ CFrFeatureME* CSuiteContainer::getMePtr(eLogicalMEId id) const {
     int n = static_cast<int>(id);
     if ((n >= 0 && n <= 4) || n == 10)
         return mpME[n == 10 ? 5 : n];
-    std::printf("ERROR:CSuiteContainer::getMePtr(MEId) called with bad argument %d\n", n);
+    reportLine(kReportError, "ERROR:CSuiteContainer::getMePtr(MEId) called with bad argument %d\n",
+               n);
     return nullptr;
 }
 

@@ -27,6 +27,7 @@
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
@@ -491,7 +492,8 @@ void CSysResourceMgr::registerAppObjRef(CDeviceID& did, CParam* param, CAppObj* 
 
 void CSysResourceMgr::setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) {
     if (!isSuite(suite)) {
-        std::printf("ERROR CSysResourceMgr::setSourceOnAir() suite parameter out of range\n");
+        reportLine(kReportError,
+                   "ERROR CSysResourceMgr::setSourceOnAir() suite parameter out of range\n");
         return;
     }
     const short cpid = getLocalConnectionCPID(suite);
@@ -652,7 +654,8 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
             std::printf("SysResourceMgr received kIOCOpPingTest DID 0x\n");
             return kIOCSuccess;
         default:
-            std::printf(
+            reportLine(
+                kReportError,
                 "ERROR: CSysResourceMgr::processMsg() called with un-supported optype: %s from: "
                 "0x%lx to: 0x%lx ?=  this 0x01000000\n",
                 CFrameMsg::getIOCOpType(msg.getOperationType()), msg.getSenderDID().getID(),
@@ -689,9 +692,9 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
             reconfigureFrameAfterSysConfigLoad();
             return kIOCSuccess;
         default:
-            std::printf(
-                "ERROR: SysResourceMgr::processMsg() Custom action called with un-supported "
-                "action.\n");
+            reportLine(kReportError,
+                       "ERROR: SysResourceMgr::processMsg() Custom action called with un-supported "
+                       "action.\n");
             msg.setOperationSuccess(false);
             return kIOCOpTypeNotSupported;
     }
@@ -700,8 +703,8 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
 eIOCReturnType CSysResourceMgr::streamSuiteAssignments(CFrameMsg& msg, bool save) {
     XMLNode* root = msg.getXmlNode();
     if (root == nullptr || root->isEmpty()) {
-        std::printf("ERROR: CSysResourceMgr::processMsg() %s without a document\n",
-                    CFrameMsg::getIOCOpType(msg.getOperationType()));
+        reportLine(kReportError, "ERROR: CSysResourceMgr::processMsg() %s without a document\n",
+                   CFrameMsg::getIOCOpType(msg.getOperationType()));
         msg.setOperationSuccess(false);
         return kIOCSuccess;
     }
@@ -739,8 +742,9 @@ bool CSysResourceMgr::testQueueUserFileIsEmpty(CFrameMsg& msg, SuiteIDType suite
 
 void CSysResourceMgr::enjoyEvent(CpiEventData& event) {
     if (!handleEvent(event))
-        std::printf("ERROR: CSysResourceMgr::enjoyEvent() resulted in failure. EID=%u\n",
-                    static_cast<unsigned>(event.getEid()));
+        reportLine(kReportError,
+                   "ERROR: CSysResourceMgr::enjoyEvent() resulted in failure. EID=%u\n",
+                   static_cast<unsigned>(event.getEid()));
 }
 
 bool CSysResourceMgr::handleEvent(CpiEventData& event) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "emem/SublevelEnables.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -105,8 +106,9 @@ void CEMemEnables::writeEntries(F&& change) {
 
 void CEMemEnables::addLevel(Key key, CEMemEnablesBoolIF& enable) {
     if (readByThisThread()) {
-        std::printf("ERROR: %s: entry 0x%lx added during a walk of the map, not added\n",
-                    getMutexName(), key);
+        reportLine(kReportError,
+                   "ERROR: %s: entry 0x%lx added during a walk of the map, not added\n",
+                   getMutexName(), key);
         return;
     }
     writeEntries([&] { mEnableMap.emplace(key, &enable); });
@@ -114,8 +116,9 @@ void CEMemEnables::addLevel(Key key, CEMemEnablesBoolIF& enable) {
 
 CEMemEnablesBoolIF* CEMemEnables::removeLevel(Key key) {
     if (readByThisThread()) {
-        std::printf("ERROR: %s: entry 0x%lx removed during a walk of the map, not removed\n",
-                    getMutexName(), key);
+        reportLine(kReportError,
+                   "ERROR: %s: entry 0x%lx removed during a walk of the map, not removed\n",
+                   getMutexName(), key);
         return nullptr;
     }
     CEMemEnablesBoolIF* enable = nullptr;
@@ -131,7 +134,8 @@ CEMemEnablesBoolIF* CEMemEnables::removeLevel(Key key) {
 
 void CEMemEnables::removeAllLevels() {
     if (readByThisThread()) {
-        std::printf("ERROR: %s: map emptied during a walk of it, not emptied\n", getMutexName());
+        reportLine(kReportError, "ERROR: %s: map emptied during a walk of it, not emptied\n",
+                   getMutexName());
         return;
     }
     writeEntries([&] { mEnableMap.clear(); });

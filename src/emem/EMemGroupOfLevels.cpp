@@ -8,6 +8,7 @@
 #include "core/Agent.h"
 #include "emem/EMemParams.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -452,8 +453,10 @@ bool CEMemGroupOfLevels::isSynchronousOpComplete() {
             const uint64_t bit = id >= 0 && id < 64 ? uint64_t{1} << id : 0;
             if (bit != 0 && !(mUnrunLevelsReported & bit)) {
                 mUnrunLevelsReported |= bit;
-                printf("ERROR: E-MEM: level %s is run by no field; commands do not wait for it\n",
-                       l->getLevelCStr());
+                reportLine(
+                    kReportError,
+                    "ERROR: E-MEM: level %s is run by no field; commands do not wait for it\n",
+                    l->getLevelCStr());
             }
             continue;
         }
@@ -479,8 +482,9 @@ void CEMemGroupOfLevels::reportIncompleteOp(const char* command) {
             continue;
         levels += std::string(" ") + l->getLevelCStr() + " (" + l->getSeqStateText() + ")";
     }
-    printf("ERROR: E-MEM: %s not complete after %d waits for the levels, given up:%s\n", command,
-           kSynchronousOpWaits, levels.empty() ? " (the fields)" : levels.c_str());
+    reportLine(kReportError,
+               "ERROR: E-MEM: %s not complete after %d waits for the levels, given up:%s\n",
+               command, kSynchronousOpWaits, levels.empty() ? " (the fields)" : levels.c_str());
 }
 
 // ---- Recall

@@ -13,6 +13,7 @@
 #include "ids/PIDType.h"
 #include "ids/PidMap.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -462,8 +463,9 @@ void CEMemLevelMappedSublevels::loadProxy(XMLNode& node, const sFlag& flag, unsi
     std::stringstream value(text);
     if (text.empty() || !param.streamIn(value, info)) {
         info.noteFileFault();
-        std::printf("ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
-                    CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
+        reportLine(kReportError,
+                   "ERROR: %s \"%s\": unreadable value of partition %lu, value kept\n",
+                   CRegParamBoolHdr::kElementName, param.getFileTag().c_str(), nth);
     }
 }
 

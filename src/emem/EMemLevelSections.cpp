@@ -18,6 +18,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -359,7 +360,8 @@ bool CEMemLevel::copySwapLoadDefinableSublevels(XMLNode& node, CEMemRegisterID r
                 : 0;
         if (n != 1) {
             if (n > 1)
-                std::printf("error. more than 1 sublevel in list item. Index = %lu\n", id);
+                reportLine(kReportError, "error. more than 1 sublevel in list item. Index = %lu\n",
+                           id);
             continue;
         }
         XMLNode element(node.getDoc());

@@ -6,6 +6,7 @@
 
 #include "api/cpi/ParamXml.h"
 #include "fileops/xml/XmlNode.h"
+#include "runtime/ReportLine.h"
 
 // The callers raise the first flag exactly for the commands whose old cell
 // values an undo must get back: learns, keyframe edits, header modifies and
@@ -196,8 +197,8 @@ void readRegParamValue(XMLNode& node, const char* element, CRegParamFileIF& p,
     text >> std::boolalpha;
     if (!p.streamIn(text, info) && p.addressesValue(info)) {
         info.noteFileFault();
-        std::printf("ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
-                    p.getFileTag().c_str(), value.c_str());
+        reportLine(kReportError, "ERROR: %s \"%s\": unreadable value \"%s\", value kept\n", element,
+                   p.getFileTag().c_str(), value.c_str());
     }
 }
 

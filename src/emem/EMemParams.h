@@ -19,6 +19,7 @@
 #include "emem/MemoryCheck.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "ids/KfCellID.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 
 class XMLNode;
@@ -408,7 +409,7 @@ public:
     void learnRegister(CKfLearnSubOp& op) override {
         if constexpr (std::is_same_v<S, CKfStorage<CKfInterpCell<CVectorQuat>, CVectorQuat> >) {
             (void)op;
-            std::printf("Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
+            reportLine(kReportError, "Error: reached CRegParamBaseTemplate<>::learnRegister()!\n");
         } else {
             learnCells(op);
         }

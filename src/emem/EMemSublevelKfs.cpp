@@ -11,6 +11,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -402,7 +403,8 @@ void CEMemSublevelKfs::reportAdjusted(const CEMemRegisterID& r) {
     msg.setParamVal1("E-MEM " + std::to_string(r.getRegister()) + " timeline adjusted!");
     msg.setParamVal2(static_cast<long>(10));
     if (!mpAgent || mpAgent->deliver(msg) != 1)
-        std::printf("CEMemSublevelKfs::doEMemLoad() failed to deliver msg to suite state.\n");
+        reportLine(kReportError,
+                   "CEMemSublevelKfs::doEMemLoad() failed to deliver msg to suite state.\n");
 }
 
 void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
@@ -416,10 +418,10 @@ void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
         if (paramText(node, kKeyframeCount, text) &&
             (!xmlParseValue(text, n) || n < 0 || n > kMaxKeyframes)) {
             infoOf(node).noteFileFault();
-            std::printf(
-                "ERROR: E-MEM register %u: \"%s\" %s is not 0 to %ld, section not loaded.\n",
-                static_cast<unsigned>(r.getRegister()), kKeyframeCount, text.c_str(),
-                kMaxKeyframes);
+            reportLine(kReportError,
+                       "ERROR: E-MEM register %u: \"%s\" %s is not 0 to %ld, section not loaded.\n",
+                       static_cast<unsigned>(r.getRegister()), kKeyframeCount, text.c_str(),
+                       kMaxKeyframes);
             return;
         }
         count = static_cast<long>(n);
@@ -446,16 +448,18 @@ void CEMemSublevelKfs::loadRegister(XMLNode& node, const CEMemRegisterID& r) {
         // Not a time at all: taken as missing, as nothing could run it.
         if (!std::isfinite(duration.mValue)) {
             infoOf(node).noteFileFault();
-            std::printf("ERROR: E-MEM register %u keyframe %ld: \"%s\" %s is not a time.\n",
-                        static_cast<unsigned>(r.getRegister()), i, kKeyframeDuration,
-                        duration.mParam.mValue.c_str());
+            reportLine(kReportError,
+                       "ERROR: E-MEM register %u keyframe %ld: \"%s\" %s is not a time.\n",
+                       static_cast<unsigned>(r.getRegister()), i, kKeyframeDuration,
+                       duration.mParam.mValue.c_str());
             duration.mValue = previous == kNoPreviousTime ? 0.0f : previous;
         }
         float t = std::floor(duration.mValue * kTimeGrid + 0.5f) / kTimeGrid;
         if (t < previous + kMinSpacing) {
-            std::printf("Warning: Loading E-MEM %u kfTime <= prev kfTime + 1 field; %g < %g",
-                        static_cast<unsigned>(r.getRegister()), static_cast<double>(t),
-                        static_cast<double>(previous));
+            reportLine(kReportWarning,
+                       "Warning: Loading E-MEM %u kfTime <= prev kfTime + 1 field; %g < %g",
+                       static_cast<unsigned>(r.getRegister()), static_cast<double>(t),
+                       static_cast<double>(previous));
             t = previous + 1.0f / CVideoReference().getFrameRateDivider();
             std::printf("; Adjusted  to: %g\n", static_cast<double>(t));
             reportAdjusted(r);

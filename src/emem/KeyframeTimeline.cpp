@@ -9,6 +9,7 @@
 #include "emem/MemoryCheck.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/menutree.h"
 
@@ -76,8 +77,8 @@ eIOCReturnType CKeyframeTimeline::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeOpActionCustom:
             return kIOCFail;
         default:
-            std::printf("ERROR: %s::processMsg() called with un-supported optype.\n",
-                        mClassName.c_str());
+            reportLine(kReportError, "ERROR: %s::processMsg() called with un-supported optype.\n",
+                       mClassName.c_str());
             return kIOCOpTypeNotSupported;
     }
 }

@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ eIOCReturnType pathProcessMsg(CFeatureBase& feature, const char* name, CFrameMsg
         case kIOCOpTypeOpActionCustom:
             return kIOCFail;
         default:
-            std::printf("ERROR: %s::processMsg() called with un-supported optype.\n", name);
+            reportLine(kReportError, "ERROR: %s::processMsg() called with un-supported optype.\n",
+                       name);
             return kIOCOpTypeNotSupported;
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/cpi/VectorF.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ int CEMemPageHolder::addPage(const CKfCellID& cell, const CEMemPage& source) {
 
 void CEMemPageHolder::addPage(CEMemUserDefaultPage* page) {
     if (!mPages.empty())
-        std::printf("ERROR: CEMemPageHolder: user default register already has a page!\n");
+        reportLine(kReportError,
+                   "ERROR: CEMemPageHolder: user default register already has a page!\n");
     mPages.emplace_back(page);
 }
 

@@ -9,6 +9,7 @@
 #include "api/cpi/ParamList.h"
 #include "ids/EMemPool.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/menutree.h"
 
@@ -217,7 +218,8 @@ void* CRealKeyframe::operator new(size_t) {
 
 void CRealKeyframe::operator delete(void* p) {
     Pool::pool().give(p);
-    std::printf("WARNING: DO NOT USE delete operator on a CRealKeyframe Object!!!\n");
+    reportLine(kReportWarning,
+               "WARNING: DO NOT USE delete operator on a CRealKeyframe Object!!!\n");
 }
 
 void CRealKeyframe::freeKfMemory() {
@@ -536,7 +538,7 @@ void CKfTree::deleteAllValues() {
 bool CKfTree::add(CKeyframe& k, CKfTreeNode::eKfType type) {
     CKfTreeNode* existing = nullptr;
     if (lookup(k, existing)) {
-        std::printf("ERROR: CKfTree::add(): attempt to add a duplicate kf entry.\n");
+        reportLine(kReportError, "ERROR: CKfTree::add(): attempt to add a duplicate kf entry.\n");
         return false;
     }
     bool grew = false;

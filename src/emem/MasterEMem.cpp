@@ -20,6 +20,7 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -312,8 +313,8 @@ void CFrFeatureMasterEMem::createLevels() {
         return;
     CSuiteRegistry* registry = CSuiteRegistry::getSuiteRegistry(getFeatureSuiteID());
     if (!registry) {
-        std::printf("ERROR: Master E-MEM: suite %d has no registry for its levels\n",
-                    static_cast<int>(getFeatureSuiteID()));
+        reportLine(kReportError, "ERROR: Master E-MEM: suite %d has no registry for its levels\n",
+                   static_cast<int>(getFeatureSuiteID()));
         return;
     }
     for (int l = 0; l < kLevels; ++l) {

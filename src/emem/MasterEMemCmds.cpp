@@ -4,11 +4,12 @@
 // header values and wait for the field on which the levels carry them out.
 #include <cstdio>
 
-#include "emem/MasterEMem.h"
-#include "emem/MemoryCheck.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "emem/MasterEMem.h"
+#include "emem/MemoryCheck.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
         } else {
             const unsigned char* data = event.getVal(nullptr);
             if (!data || event.getExtraDataSize() == 0)
-                std::printf("E-Mem: Invalid data pointer from CpiEventData!\n");
+                reportLine(kReportError, "E-Mem: Invalid data pointer from CpiEventData!\n");
             else if (data[0] == 1)
                 std::printf("E-MEM: mark hold.\n");
             else if (data[0] == 2)

@@ -9,6 +9,7 @@
 
 #include "core/Agent.h"
 #include "emem/MasterEMem.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ CRecallThread* CFrFeatureMasterEMem::startRecallThread(CRecallThreadOwnerIF& own
                                                        SuiteIDType suite) {
     CRecallThread* thread = new CRecallThread(owner, suite);
     if (!thread->start())
-        std::printf("ERROR: Master E-MEM: the recall thread of suite %d did not start\n",
-                    static_cast<int>(suite));
+        reportLine(kReportError,
+                   "ERROR: Master E-MEM: the recall thread of suite %d did not start\n",
+                   static_cast<int>(suite));
     return thread;
 }
 
@@ -59,9 +61,10 @@ void CFrFeatureMasterEMem::submitStartIDReady(unsigned long id) {
     while (newest < id && !mRefusedUpTo.compare_exchange_weak(newest, id)) {
     }
     mRefusedStartIDs.fetch_add(1);
-    std::printf("ERROR: Master E-MEM: start ID %lu of suite %d does not fit the start-ID queue;"
-                " it starts with the next field\n",
-                id, static_cast<int>(getFeatureSuiteID()));
+    reportLine(kReportError,
+               "ERROR: Master E-MEM: start ID %lu of suite %d does not fit the start-ID queue;"
+               " it starts with the next field\n",
+               id, static_cast<int>(getFeatureSuiteID()));
 }
 
 bool CFrFeatureMasterEMem::areAllLevelsReady(unsigned long id) const {

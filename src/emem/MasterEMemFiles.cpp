@@ -19,6 +19,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsB.h"
+#include "runtime/ReportLine.h"
 #include "suites/FrFeatureSysState.h"
 
 namespace {
@@ -174,8 +175,8 @@ bool saveMasterEMemSection(XMLNode& parent, CFrFeatureMasterEMem& master,
                              sectionType(context));
     parent << section;
     if (section.mNode.isEmpty()) {
-        std::printf("error writing section - %s %s\n", master.getSection().c_str(),
-                    master.getLogicalIDTag().c_str());
+        reportLine(kReportError, "error writing section - %s %s\n", master.getSection().c_str(),
+                   master.getLogicalIDTag().c_str());
         return false;
     }
     master.doEMemSaveContext(section.mNode, context);
@@ -597,11 +598,12 @@ eIOCReturnType CFrFeatureMasterEMem::answerLoad(CFrameMsg& msg, eEMemFileContext
         // is refused, so the file operations name it and keep a non-volatile
         // one aside, and the register is written anew.
         const CEMemRegisterID reg = documentRegister(*node);
-        std::printf("ERROR: E-MEM register %u of suite %d: %lu value(s) of its %s file could not "
-                    "be used; the file is refused\n",
-                    static_cast<unsigned>(reg.getRegister()),
-                    static_cast<int>(getFeatureSuiteID()) + 1, faults,
-                    context == kEMemEDPMFileContext ? "eDPM" : "register");
+        reportLine(kReportError,
+                   "ERROR: E-MEM register %u of suite %d: %lu value(s) of its %s file could not "
+                   "be used; the file is refused\n",
+                   static_cast<unsigned>(reg.getRegister()),
+                   static_cast<int>(getFeatureSuiteID()) + 1, faults,
+                   context == kEMemEDPMFileContext ? "eDPM" : "register");
         CSyncLock hold(*mpCmdMutex);
         if (context == kEMemEDPMFileContext)
             setEdpmRegDirty(reg, true);

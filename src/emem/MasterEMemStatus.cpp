@@ -8,6 +8,7 @@
 #include "emem/EMemEngine.h"
 #include "emem/MasterEMem.h"
 #include "runtime/InlineCopy.h"
+#include "runtime/ReportLine.h"
 
 // ---- Groups of levels
 
@@ -230,7 +231,8 @@ bool CFrFeatureMasterEMem::isMasterRegEmpty(const CEMemRegisterID& reg) const {
 
 bool CFrFeatureMasterEMem::isRegLocked(const CEMemRegisterID& reg) const {
     if (!reg.isEMemRegister()) {
-        std::printf("CFrFeatureMasterEMem::isRegLocked(reg): specified register is invalid!\n");
+        reportLine(kReportError,
+                   "CFrFeatureMasterEMem::isRegLocked(reg): specified register is invalid!\n");
         return true;
     }
     return CEMemGroupOfLevels::isRegLocked(reg) ||

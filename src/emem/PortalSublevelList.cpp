@@ -7,6 +7,7 @@
 
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionMap.h"
 
@@ -451,8 +452,9 @@ bool CSublevelRegistry::registerSublevel(CPortalSublevelIF* s, SuiteIDType suite
         return false;
     const int i = slot(suite);
     if (i < 0) {
-        std::printf("Switcher CSublevelRegistry::registerSublevel()  FAILED: suiteID argument "
-                    "invalid\n");
+        reportLine(kReportError,
+                   "Switcher CSublevelRegistry::registerSublevel()  FAILED: suiteID argument "
+                   "invalid\n");
         return false;
     }
     const uint32_t did = s->getDeviceID();
@@ -460,9 +462,10 @@ bool CSublevelRegistry::registerSublevel(CPortalSublevelIF* s, SuiteIDType suite
     {
         CSyncLock guard(mMutex);
         if (findLocked(did, i)) {
-            std::printf("Switcher CSublevelRegistry::registerSublevel()  FAILED: duplicate device "
-                        "ID:0x%lx! suite%s\n",
-                        static_cast<unsigned long>(did), suiteName(suite).c_str());
+            reportLine(kReportError,
+                       "Switcher CSublevelRegistry::registerSublevel()  FAILED: duplicate device "
+                       "ID:0x%lx! suite%s\n",
+                       static_cast<unsigned long>(did), suiteName(suite).c_str());
             return false;
         }
         mUnassigned[i].push_back(s);
@@ -470,16 +473,18 @@ bool CSublevelRegistry::registerSublevel(CPortalSublevelIF* s, SuiteIDType suite
         registered = findLocked(did, i) == s;
     }
     if (!registered)
-        std::printf("FAIL:: Switcher CSublevelRegistry::registerSublevel()  ID:0x%lx suite%s\n",
-                    static_cast<unsigned long>(did), suiteName(suite).c_str());
+        reportLine(kReportError,
+                   "FAIL:: Switcher CSublevelRegistry::registerSublevel()  ID:0x%lx suite%s\n",
+                   static_cast<unsigned long>(did), suiteName(suite).c_str());
     return registered;
 }
 
 CPortalSublevelIF* CSublevelRegistry::find(uint32_t did, SuiteIDType suite) {
     const int i = slot(suite);
     if (i < 0) {
-        std::printf("Failed: Map Not FOUND!   CSublevelRegistry::find(deviceID:0x%lx suite:%s\n",
-                    static_cast<unsigned long>(did), suiteName(suite).c_str());
+        reportLine(kReportError,
+                   "Failed: Map Not FOUND!   CSublevelRegistry::find(deviceID:0x%lx suite:%s\n",
+                   static_cast<unsigned long>(did), suiteName(suite).c_str());
         return nullptr;
     }
     const int system = slot(e<SuiteIDType>(3));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ids/DeviceID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ void CRecallThread::run() {
         try {
             mOwner.recallNextSequenceReg();
         } catch (const std::exception& e) {
-            std::printf("ERROR: EMemRecall of suite %d: %s\n", static_cast<int>(mSuite), e.what());
+            reportLine(kReportError, "ERROR: EMemRecall of suite %d: %s\n",
+                       static_cast<int>(mSuite), e.what());
         } catch (...) {
-            std::printf("ERROR: EMemRecall of suite %d: unknown exception\n",
-                        static_cast<int>(mSuite));
+            reportLine(kReportError, "ERROR: EMemRecall of suite %d: unknown exception\n",
+                       static_cast<int>(mSuite));
         }
         mRecalls.fetch_add(1);
     }

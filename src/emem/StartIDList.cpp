@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/MsgQueues.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -29,8 +30,8 @@ CStartIDList::CStartIDList(const CDeviceID& master, SuiteIDType suite)
     : mpSubmittedStartIDFifo(new CFifo()),
       mpMutex(new CSyncMutex(false, startIDMutexName(master, suite).c_str())) {
     if (mpSubmittedStartIDFifo->open(queueBytes()) != 0)
-        std::printf("ERROR: start-ID queue of suite %d could not be opened\n",
-                    static_cast<int>(suite));
+        reportLine(kReportError, "ERROR: start-ID queue of suite %d could not be opened\n",
+                   static_cast<int>(suite));
     mpSubmittedStartIDFifo->setTimeout(0);
 }
 
@@ -119,7 +120,7 @@ bool runPass(CStartIDList& list, const char* name, unsigned long count) {
     std::printf("None Should Be ready yet, checking...\n");
     for (unsigned long id = first; submitted != 0 && id <= last; ++id) {
         if (list.areAllLevelsReady(id)) {
-            std::printf("ERROR: ID  %lu should not be ready yet!\n", id);
+            reportLine(kReportError, "ERROR: ID  %lu should not be ready yet!\n", id);
             ok = false;
         }
     }
@@ -128,14 +129,14 @@ bool runPass(CStartIDList& list, const char* name, unsigned long count) {
     std::printf("All Should Be ready now, checking...\n");
     for (unsigned long id = first; submitted != 0 && id <= last; ++id) {
         if (!list.areAllLevelsReady(id)) {
-            std::printf("ERROR: ID  %lu should be ready now!\n", id);
+            reportLine(kReportError, "ERROR: ID  %lu should be ready now!\n", id);
             ok = false;
         }
     }
     std::printf("Ids beyond this range should not be ready, checking...\n");
     for (unsigned long id = last + 1; id <= last + 10; ++id) {
         if (list.areAllLevelsReady(id)) {
-            std::printf("ERROR: ID  %lu out of range, should not ready! \n", id);
+            reportLine(kReportError, "ERROR: ID  %lu out of range, should not ready! \n", id);
             ok = false;
         }
     }
@@ -144,11 +145,12 @@ bool runPass(CStartIDList& list, const char* name, unsigned long count) {
     std::printf("List Cleared, None Should Be ready, checking...\n");
     for (unsigned long id = first; submitted != 0 && id <= last; ++id) {
         if (list.areAllLevelsReady(id)) {
-            std::printf("ERROR: ID  %lu List Cleared, should NOT be ready!\n", id);
+            reportLine(kReportError, "ERROR: ID  %lu List Cleared, should NOT be ready!\n", id);
             ok = false;
         }
     }
-    std::printf("%s Done %s\n", name, ok ? "Passed" : "FAILED!!!");
+    reportLine(ok ? kReportInformation : kReportError, "%s Done %s\n", name,
+               ok ? "Passed" : "FAILED!!!");
     return ok;
 }
 

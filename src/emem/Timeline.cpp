@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 
 // ------------------------------------------------------------ CActiveCursor
@@ -230,8 +231,8 @@ eIOCReturnType CMasterTimeline::processMsg(CFrameMsg& msg) {
     case kIOCOpTypeRegisterSelf:
         return CFeatureBase::registerSelf(msg);
     default:
-        std::printf("ERROR: %s::processMsg() called with un-supported optype.\n",
-                    getClassName().c_str());
+        reportLine(kReportError, "ERROR: %s::processMsg() called with un-supported optype.\n",
+                   getClassName().c_str());
         return kIOCOpTypeNotSupported;
     }
 }

@@ -12,6 +12,7 @@
 #include "ids/SuiteID.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiMessage.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 
 // ---------------------------------------------------- CTimelineEditMasterIF
@@ -704,7 +705,8 @@ void CMasterTimeline::processEffectDurationEvent(SEventIn& in, const CEMemRegist
             break;
         }
         default:
-            std::printf("Invalid effect duration subcommand = 0x%x.\n", static_cast<unsigned>(sub));
+            reportLine(kReportError, "Invalid effect duration subcommand = 0x%x.\n",
+                       static_cast<unsigned>(sub));
             status = kEMemCmdUndefinedDurationSubCmd;
             return;
     }
@@ -764,7 +766,8 @@ void CMasterTimeline::processKeyframeTimeEvent(SEventIn& in, const CEMemRegister
     } else if (sub == 1) {
         x = timeOf(k) + t;
     } else {
-        std::printf("Invalid keyframe time subcommand = 0x%x.\n", static_cast<unsigned>(sub));
+        reportLine(kReportError, "Invalid keyframe time subcommand = 0x%x.\n",
+                   static_cast<unsigned>(sub));
         status = kEMemCmdUndefinedSubCmd;
         return;
     }
@@ -819,8 +822,8 @@ void CMasterTimeline::processStartTimeEvent(SEventIn& in, const CEMemRegisterID&
             mpEditPortal->setStartTime(CEMemSnapTime(t), true);
             break;
         default:
-            std::printf("E-MEM: Invalid level start subcommand = 0x%x.\n",
-                        static_cast<unsigned>(sub));
+            reportLine(kReportError, "E-MEM: Invalid level start subcommand = 0x%x.\n",
+                       static_cast<unsigned>(sub));
             status = kEMemCmdUndefinedSubCmd;
             return;
     }
@@ -834,7 +837,8 @@ void CMasterTimeline::processClipboardEvent(SEventIn& in, const CEMemRegisterID&
     enum : unsigned char { kCut = 0, kCopy = 1, kPaste = 2 };
     const unsigned char sub = in.byte();
     if (sub > kPaste) {
-        std::printf("Invalid clipboard subcommand = 0x%x.\n", static_cast<unsigned>(sub));
+        reportLine(kReportError, "Invalid clipboard subcommand = 0x%x.\n",
+                   static_cast<unsigned>(sub));
         status = kEMemCmdUndefinedSubCmd;
         return;
     }

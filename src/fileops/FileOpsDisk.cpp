@@ -6,6 +6,7 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ std::string CFileOpsManager::getDirectoryOfEMemName(long reg, const std::string&
 bool CFileOpsManager::setFrameDirectoryToRoot() {
     if (plat::directoryExists(gFileSystemRoot))
         return true;
-    std::printf("ERROR: CFileOpsManager::setFrameDirectoryToRoot did not set frame to root.\n");
+    reportLine(kReportError,
+               "ERROR: CFileOpsManager::setFrameDirectoryToRoot did not set frame to root.\n");
     return false;
 }
 
@@ -89,12 +91,12 @@ bool CFileOpsManager::createDirectoryLevel(const std::string& dir) {
         if (plat::directoryExists(dir))
             return true;
         // Something that is not a directory is in the way.
-        std::printf("Save Emem error #%u creating directory : Path : %s\n",
-                    static_cast<unsigned>(plat::kErrorAlreadyExists), dir.c_str());
+        reportLine(kReportError, "Save Emem error #%u creating directory : Path : %s\n",
+                   static_cast<unsigned>(plat::kErrorAlreadyExists), dir.c_str());
         return false;
     }
-    std::printf("Save Emem error #%u creating directory : Path : %s\n", static_cast<unsigned>(err),
-                dir.c_str());
+    reportLine(kReportError, "Save Emem error #%u creating directory : Path : %s\n",
+               static_cast<unsigned>(err), dir.c_str());
     return false;
 }
 
@@ -142,8 +144,8 @@ void CFileOpsManager::DeleteFolderContents(const std::string& dir, bool recursiv
         }
         const uint32_t err = plat::deleteFile(full);
         if (err != plat::kErrorSuccess)
-            std::printf("ERROR: %u Failed Deleting file %s\n", static_cast<unsigned>(err),
-                        full.c_str());
+            reportLine(kReportError, "ERROR: %u Failed Deleting file %s\n",
+                       static_cast<unsigned>(err), full.c_str());
     }
     setFrameDirectoryToRoot();
 }
@@ -161,8 +163,8 @@ bool CFileOpsManager::moveCorruptFileToDumpFolder(const std::string& path, const
     const uint32_t err = plat::moveFile(path, target);
     if (err != plat::kErrorSuccess) {
         // The file stays where it is: a failed move never costs the file.
-        std::printf("ERROR: CFileOpsManager could not move %s to %s, error %u\n", path.c_str(),
-                    target.c_str(), static_cast<unsigned>(err));
+        reportLine(kReportError, "ERROR: CFileOpsManager could not move %s to %s, error %u\n",
+                   path.c_str(), target.c_str(), static_cast<unsigned>(err));
         return false;
     }
     std::printf("CFileOpsManager: moved %s file %s to %s\n", what, path.c_str(), target.c_str());

@@ -12,6 +12,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPIFileData.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ void CFileOpsManager::setDiskStatus(short cpid, SuiteIDType suite, eDiskStatus s
     msg.setControlPointID(cpid);
     msg.setParamVal1(static_cast<short>(status));
     if (deliverMsg(msg, suite, 0, false) != kIOCSuccess)
-        std::printf("CFileOpsManager::setDiskStatus() failed to deliver msg to suite state.\n");
+        reportLine(kReportError,
+                   "CFileOpsManager::setDiskStatus() failed to deliver msg to suite state.\n");
 }
 
 void CFileOpsManager::setRemAuxAssignDiskStatus(eDiskStatus status) {

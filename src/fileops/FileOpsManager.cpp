@@ -21,12 +21,13 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
-#include "panellink/CPIFileData.h"
 #include "ids/KfCellID.h"
+#include "panellink/CPIFileData.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSysState.h"
@@ -175,8 +176,10 @@ CFileOpsManager::~CFileOpsManager() {
 bool CFileOpsManager::refuseJobListEdit(const CParamListBase* list) const {
     if (list == nullptr || (list != mpJobList.get() && list != mpNVLoadList.get()))
         return false;
-    std::printf("ERROR: CFileOpsManager: job list %u is the frame's own; a panel's edit is refused\n",
-                static_cast<unsigned>(list->getListNumber()));
+    reportLine(
+        kReportError,
+        "ERROR: CFileOpsManager: job list %u is the frame's own; a panel's edit is refused\n",
+        static_cast<unsigned>(list->getListNumber()));
     return true;
 }
 
@@ -276,9 +279,9 @@ void CFileOpsManager::setVFile(VFile v, eFileTypes type, int suite, long selecto
 void CFileOpsManager::initVFiles() {
     typedef CSysPaths P;
     if (!createDirectoryIfAbsent(gSysPaths.getPath(P::kUser)))
-        std::printf("Error: Failed to find or create User directory on disk\n");
+        reportLine(kReportError, "Error: Failed to find or create User directory on disk\n");
     if (!createDirectoryIfAbsent(gSysPaths.getPath(P::kNV))) {
-        std::printf("Error: Failed to find or create NV directory on disk\n");
+        reportLine(kReportError, "Error: Failed to find or create NV directory on disk\n");
     } else {
         for (int e = P::kNVSuite1; e <= P::kSuite2SrcMem; ++e)
             createDirectoryIfAbsent(gSysPaths.getPath(static_cast<P::ePaths>(e)));
@@ -434,15 +437,17 @@ std::string CFileOpsManager::getNVFileToLoad(VFile v) {
         if (fileParses(b)) {
             const uint32_t err = plat::moveFile(b, a);
             if (err != plat::kErrorSuccess) {
-                std::printf(
+                reportLine(
+                    kReportError,
                     "ERROR: CFileOpsManager::getNVFileToLoad could not rename %s, error %u\n",
                     b.c_str(), err);
                 return fileExists(a) ? a : std::string();
             }
             plat::syncParentDirectory(a);
         } else {
-            std::printf("ERROR: CFileOpsManager::getNVFileToLoad %s does not parse; %s is kept\n",
-                        b.c_str(), a.c_str());
+            reportLine(kReportError,
+                       "ERROR: CFileOpsManager::getNVFileToLoad %s does not parse; %s is kept\n",
+                       b.c_str(), a.c_str());
             moveCorruptFileToDumpFolder(b);
         }
     }
@@ -464,8 +469,9 @@ bool CFileOpsManager::renameNVFile(VFile v) {
     // so there is no moment without a committed copy.
     const uint32_t err = plat::moveFile(b, a);
     if (err != plat::kErrorSuccess) {
-        std::printf("Error CFileOpsManager::renameNVFile could not rename %s to %s, error %u\n",
-                    b.c_str(), a.c_str(), err);
+        reportLine(kReportError,
+                   "Error CFileOpsManager::renameNVFile could not rename %s to %s, error %u\n",
+                   b.c_str(), a.c_str(), err);
         return false;
     }
     plat::syncParentDirectory(a);
@@ -775,7 +781,7 @@ bool CFileOpsManager::processFile() {
         } else if (action == CFileOpsJob::kSave) {
             result = processFileSave();
         } else {
-            std::printf("[L4] Error while processing file: Incorrect Action.\n");
+            reportLine(kReportError, "[L4] Error while processing file: Incorrect Action.\n");
         }
     } catch (const char* text) {
         std::printf("Exception while processing file: %s\n", text ? text : "");
@@ -804,7 +810,8 @@ bool CFileOpsManager::processFileSave() {
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
     if (!jobTypeSupported(type)) {
-        std::printf("ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
+        reportLine(kReportError,
+                   "ERROR: CFileOpsManager::processFileSave()  VFile filetype not supported\n");
         return false;
     }
     switch (type) {
@@ -828,8 +835,9 @@ bool CFileOpsManager::processFileLoad() {
     gFileOpsSystemInfo.setFileClassification(mpCurrentJob->isUserFile() ? 1 : 0);
     const int type = mpCurrentJob->getFileType();
     if (!jobTypeSupported(type)) {
-        std::printf("Error: CFileOpsManager::processFileLoad called unsupported file type = %d\n",
-                    type);
+        reportLine(kReportError,
+                   "Error: CFileOpsManager::processFileLoad called unsupported file type = %d\n",
+                   type);
         return false;
     }
     if (type == kFileTypeSystemConfig) {
@@ -924,8 +932,9 @@ bool CFileOpsManager::streamDataForSave() {
     CFrameMsg msg;
     const int result = deliverJobMsg(msg, job, true, root);
     if (result != kIOCSuccess) {
-        std::printf("Error CFileOpsManager::streamDataForSave IOC error = %d; path = %s\n", result,
-                    job.getPath().c_str());
+        reportLine(kReportError,
+                   "Error CFileOpsManager::streamDataForSave IOC error = %d; path = %s\n", result,
+                   job.getPath().c_str());
         return false;
     }
     if (!msg.isOperationSuccess()) {
@@ -934,9 +943,9 @@ bool CFileOpsManager::streamDataForSave() {
             msg.getParamVal2(empty);
         if (empty && !job.isUserFile())
             return removeNVFileOfEmptyOwner(static_cast<VFile>(job.getVFile()));
-        std::printf(
-            "Error CFileOpsManager::streamDataForSave data streaming error, DeviceID = %x\n",
-            static_cast<unsigned>(job.getDeviceID()));
+        reportLine(kReportError,
+                   "Error CFileOpsManager::streamDataForSave data streaming error, DeviceID = %x\n",
+                   static_cast<unsigned>(job.getDeviceID()));
         return false;
     }
     if (!(performMemoryCheck() & SavesPermitted))
@@ -950,8 +959,9 @@ bool CFileOpsManager::streamDataForSave() {
     // On the disk before anything refers to it: only a flushed B replaces A.
     const uint32_t err = plat::syncFile(job.getPath());
     if (err != plat::kErrorSuccess) {
-        std::printf("Error CFileOpsManager::streamDataForSave could not flush %s, error %u\n",
-                    job.getPath().c_str(), err);
+        reportLine(kReportError,
+                   "Error CFileOpsManager::streamDataForSave could not flush %s, error %u\n",
+                   job.getPath().c_str(), err);
         return false;
     }
     if (!job.isUserFile())
@@ -974,8 +984,9 @@ bool CFileOpsManager::removeNVFileOfEmptyOwner(VFile v) {
             continue;
         const uint32_t err = plat::deleteFile(name);
         if (err != plat::kErrorSuccess) {
-            std::printf("Error CFileOpsManager::streamDataForSave could not delete %s, error %u\n",
-                        name.c_str(), err);
+            reportLine(kReportError,
+                       "Error CFileOpsManager::streamDataForSave could not delete %s, error %u\n",
+                       name.c_str(), err);
             ok = false;
         }
     }
@@ -999,7 +1010,8 @@ bool CFileOpsManager::isNVPlaceTaken(VFile v) {
             continue;
         // Each dirty poll tries again; only the first try is reported.
         if (reported == mBlockedSaves.end()) {
-            std::printf(
+            reportLine(
+                kReportError,
                 "ERROR: CFileOpsManager::streamDataForSave %s is a directory; the file is not "
                 "saved while it is there\n",
                 name.c_str());
@@ -1033,9 +1045,10 @@ bool CFileOpsManager::streamDataForLoad() {
     // what it finds and save its own file over the one it was given.
     const std::string expected = gFileTypes.getFileDescription(job.getFileType());
     if (!job.isUserFile() && header.getRootName() != expected) {
-        std::printf("ERROR: CFileOpsManager::streamDataForLoad %s holds a \"%s\" document, not "
-                    "\"%s\"\n",
-                    job.getPath().c_str(), header.getRootName().c_str(), expected.c_str());
+        reportLine(kReportError,
+                   "ERROR: CFileOpsManager::streamDataForLoad %s holds a \"%s\" document, not "
+                   "\"%s\"\n",
+                   job.getPath().c_str(), header.getRootName().c_str(), expected.c_str());
         mLoadRefused = true;
         return false;
     }
@@ -1056,11 +1069,13 @@ bool CFileOpsManager::streamDataForLoad() {
         return true;
     if (result == kIOCSuccess) {
         mLoadRefused = true;
-        std::printf("Error CFileOpsManager::streamDataForLoad data streaming error, path = %s\n",
-                    job.getPath().c_str());
+        reportLine(kReportError,
+                   "Error CFileOpsManager::streamDataForLoad data streaming error, path = %s\n",
+                   job.getPath().c_str());
     } else
-        std::printf("Error CFileOpsManager::streamDataForLoad IOC error = %d; path = %s\n", result,
-                    job.getPath().c_str());
+        reportLine(kReportError,
+                   "Error CFileOpsManager::streamDataForLoad IOC error = %d; path = %s\n", result,
+                   job.getPath().c_str());
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "fileops/xml/FileTypes.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -102,12 +103,13 @@ bool CFileOpsManager::deliverRegisterMsg(CFrameMsg& msg, int suite, const char* 
     const unsigned target = static_cast<unsigned>(msg.getTargetDID().getID());
     const int result = deliverMsg(msg, suite, 0, false);
     if (result != kIOCSuccess) {
-        std::printf("Error CFileOpsManager::%s IOC error = %d; targetDID = %u\n", what, result,
-                    target);
+        reportLine(kReportError, "Error CFileOpsManager::%s IOC error = %d; targetDID = %u\n", what,
+                   result, target);
         return false;
     }
     if (!msg.isOperationSuccess()) {
-        std::printf("Error CFileOpsManager::%s not answered; targetDID = %u\n", what, target);
+        reportLine(kReportError, "Error CFileOpsManager::%s not answered; targetDID = %u\n", what,
+                   target);
         return false;
     }
     return true;
@@ -143,13 +145,15 @@ bool CFileOpsManager::isMacroRegisterEmpty(uint32_t target, long reg, int suite)
 bool CFileOpsManager::clearRegister(eFileTypes type, long first, long last, int suite) {
     const RegisterFiles* files = registerFilesOf(type);
     if (files == nullptr) {
-        std::printf("Error CFileOpsManager::clearRegister file type %d has no registers\n",
-                    static_cast<int>(type));
+        reportLine(kReportError,
+                   "Error CFileOpsManager::clearRegister file type %d has no registers\n",
+                   static_cast<int>(type));
         return false;
     }
     if (first < 0 || last < first) {
-        std::printf("Error CFileOpsManager::clearRegister no registers from %ld to %ld\n", first,
-                    last);
+        reportLine(kReportError,
+                   "Error CFileOpsManager::clearRegister no registers from %ld to %ld\n", first,
+                   last);
         return false;
     }
     // Register 0's file names the owner; the walk below starts from it.

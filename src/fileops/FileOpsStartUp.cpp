@@ -11,6 +11,7 @@
 #include "ids/SuiteID.h"
 #include "platform/Path.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CFileOpsManager::startNVLoadingCriticalJobs() {
     // A task that could not be made is never started or waited for.
     if (mpFileOpsTask == nullptr || mpFileOpsTask->start(*mpFileOpsStartEvent) == 0 ||
         !mpFileOpsStartEvent->blockUntilComplete()) {
-        std::printf("ERROR:FileOpsTask failed to start\n");
+        reportLine(kReportError, "ERROR:FileOpsTask failed to start\n");
         return;
     }
     mFileOpsTaskStarted = true;
@@ -157,8 +158,9 @@ void CFileOpsManager::runSwitcher() {
     msg.setTargetDID(resourceMgrDID());
     const int result = deliverMsg(msg, 3, 0, true);
     if (result != kIOCSuccess)
-        std::printf("FATAL ERROR:CFileOpsManager::runSwitcher() deliver() failed with result %d\n",
-                    result);
+        reportLine(kReportFatal,
+                   "FATAL ERROR:CFileOpsManager::runSwitcher() deliver() failed with result %d\n",
+                   result);
     lowerTaskPriority();
 }
 
@@ -169,7 +171,8 @@ void CFileOpsManager::ReconfigureFrameAfterSysConfigLoad() {
     msg.setTargetDID(resourceMgrDID());
     const int result = deliverMsg(msg, 3, 0, true);
     if (result != kIOCSuccess)
-        std::printf(
+        reportLine(
+            kReportError,
             "ERROR:CFileOpsManager::ReconfigureFrameAfterSysConfigLoad deliver() failed with "
             "result %d\n",
             result);
@@ -195,7 +198,7 @@ void CFileOpsManager::startNVDirtyTask() {
         return;
     if (mpNVDirtyTask->start(*mpNVDirtyStartEvent) == 0 ||
         !mpNVDirtyStartEvent->blockUntilComplete())
-        std::printf("ERROR:NVDirtyTask failed to start\n");
+        reportLine(kReportError, "ERROR:NVDirtyTask failed to start\n");
 }
 
 // --- Dirty tracking ---
@@ -240,8 +243,9 @@ void CFileOpsManager::updateNVFlags() {
         gate.setParamVal1(false);
         const int result = deliverMsg(gate, 3, 0, true);
         if (result != kIOCSuccess) {
-            std::printf("ERROR:CFileOpsManager::updateNVFlags deliver() failed with result %d\n",
-                        result);
+            reportLine(kReportError,
+                       "ERROR:CFileOpsManager::updateNVFlags deliver() failed with result %d\n",
+                       result);
             return;
         }
         bool empty = false;
@@ -378,7 +382,7 @@ void CFileOpsManager::setDirtyFileIfDirty(VFile v, bool, short) {
 
 void CFileOpsManager::setDirtyFile(unsigned v) {
     if (v > kLastVFile) {
-        std::printf("Error CFileOpsManager::setDirtyFile. id = %u\n", v);
+        reportLine(kReportError, "Error CFileOpsManager::setDirtyFile. id = %u\n", v);
         return;
     }
     CVFile& f = mVFiles[v];

@@ -6,6 +6,7 @@
 
 #include "fileops/FileOpsManager.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 
 long CFileOpsManager::getNVDirtyPollMs() {
     const char* text = std::getenv("VFRAME_NV_POLL_MS");
@@ -14,8 +15,9 @@ long CFileOpsManager::getNVDirtyPollMs() {
     char* end = nullptr;
     const long ms = std::strtol(text, &end, 10);
     if (*end != '\0' || ms < 10 || ms > kNVDirtyPollMs) {
-        std::printf("ERROR: VFRAME_NV_POLL_MS \"%s\" is not 10 to %ld; polling every %ld ms\n",
-                    text, kNVDirtyPollMs, kNVDirtyPollMs);
+        reportLine(kReportError,
+                   "ERROR: VFRAME_NV_POLL_MS \"%s\" is not 10 to %ld; polling every %ld ms\n", text,
+                   kNVDirtyPollMs, kNVDirtyPollMs);
         return kNVDirtyPollMs;
     }
     return ms;
@@ -41,9 +43,9 @@ void CFileOpsTask::run() {
             while (mpMgr->processFile()) {
             }
         } catch (const std::exception& e) {
-            std::printf("ERROR: FileOps task: %s\n", e.what());
+            reportLine(kReportError, "ERROR: FileOps task: %s\n", e.what());
         } catch (...) {
-            std::printf("ERROR: FileOps task: unknown exception\n");
+            reportLine(kReportError, "ERROR: FileOps task: unknown exception\n");
         }
     }
 }
@@ -69,9 +71,9 @@ void CNVDirtyTask::run() {
         try {
             mpMgr->updateNVFlags();
         } catch (const std::exception& e) {
-            std::printf("ERROR: NVDirty task: %s\n", e.what());
+            reportLine(kReportError, "ERROR: NVDirty task: %s\n", e.what());
         } catch (...) {
-            std::printf("ERROR: NVDirty task: unknown exception\n");
+            reportLine(kReportError, "ERROR: NVDirty task: unknown exception\n");
         }
     } while (!checkStopped(pollMs));
 }

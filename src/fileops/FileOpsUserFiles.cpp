@@ -20,6 +20,7 @@
 #include "ids/SuiteID.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ bool CFileOpsManager::writeUserFileDocument(FileHeaderInfoXML& header, const CFi
         return true;
     const uint32_t err = plat::syncFile(job.getPath());
     if (err != plat::kErrorSuccess) {
-        std::printf("Error CFileOpsManager could not flush %s, error %u\n", job.getPath().c_str(),
-                    err);
+        reportLine(kReportError, "Error CFileOpsManager could not flush %s, error %u\n",
+                   job.getPath().c_str(), err);
         return false;
     }
     return renameNVFile(static_cast<VFile>(job.getVFile()));
@@ -163,12 +164,13 @@ bool CFileOpsManager::openUserFileDocument(FileHeaderInfoXML& header, const std:
                                            eFileTypes type, const char* routine,
                                            const char* typeName) {
     if (header.getRootNode().isEmpty()) {
-        std::printf("ERROR CFileOpsManager::%s() failed to open file %s\n", routine, path.c_str());
+        reportLine(kReportError, "ERROR CFileOpsManager::%s() failed to open file %s\n", routine,
+                   path.c_str());
         return false;
     }
     if (header.getFileType() != type) {
-        std::printf("ERROR CFileOpsManager::%s() file not %s. filename %s\n", routine, typeName,
-                    path.c_str());
+        reportLine(kReportError, "ERROR CFileOpsManager::%s() file not %s. filename %s\n", routine,
+                   typeName, path.c_str());
         return false;
     }
     return true;
@@ -215,8 +217,9 @@ bool CFileOpsManager::processMacroSave() {
             plat::syncParentDirectory(path);
             ok = true;
         } else {
-            std::printf("Error CFileOpsManager::processMacroSave could not write %s, error %u\n",
-                        path.c_str(), err);
+            reportLine(kReportError,
+                       "Error CFileOpsManager::processMacroSave could not write %s, error %u\n",
+                       path.c_str(), err);
         }
     } else if (result == kIOCSuccess) {
         bool empty = false;
@@ -228,13 +231,15 @@ bool CFileOpsManager::processMacroSave() {
                 plat::deleteFile(path);
             ok = true;
         } else {
-            std::printf(
+            reportLine(
+                kReportError,
                 "Error CFileOpsManager::processMacroSave data streaming error, DeviceID = %x\n",
                 static_cast<unsigned>(job.getDeviceID()));
         }
     } else {
-        std::printf("Error CFileOpsManager::processMacroSave IOC error = %d; targetDID = %x\n",
-                    result, static_cast<unsigned>(job.getDeviceID()));
+        reportLine(kReportError,
+                   "Error CFileOpsManager::processMacroSave IOC error = %d; targetDID = %x\n",
+                   result, static_cast<unsigned>(job.getDeviceID()));
     }
     plat::deleteFile(temp);
     return ok;
@@ -254,7 +259,8 @@ bool CFileOpsManager::processMacroLoad() {
     FileHeaderInfo header;
     static_cast<std::istream&>(stream) >> header;
     if (stream.fail()) {
-        std::printf("Error: File Load failed, Invalid File type, at path =%s\n", path.c_str());
+        reportLine(kReportError, "Error: File Load failed, Invalid File type, at path =%s\n",
+                   path.c_str());
         return false;
     }
     if (!checkMacroFileCompatibility(header))
@@ -272,11 +278,13 @@ bool CFileOpsManager::processMacroLoad() {
     if (result == kIOCSuccess && msg.isOperationSuccess())
         return true;
     if (result == kIOCSuccess)
-        std::printf("Error CFileOpsManager::processMacroLoad data streaming error, path = %s\n",
-                    path.c_str());
+        reportLine(kReportError,
+                   "Error CFileOpsManager::processMacroLoad data streaming error, path = %s\n",
+                   path.c_str());
     else
-        std::printf("Error CFileOpsManager::processMacroLoad IOC error = %d; path = %s\n", result,
-                    path.c_str());
+        reportLine(kReportError,
+                   "Error CFileOpsManager::processMacroLoad IOC error = %d; path = %s\n", result,
+                   path.c_str());
     return false;
 }
 
@@ -314,7 +322,8 @@ bool CFileOpsManager::processKeyerSourceMemUserSave() {
             meSection.getNode() << keyer;
             const uint32_t target = keyerDID(me, k);
             if (keyer.getNode().isEmpty()) {
-                std::printf(
+                reportLine(
+                    kReportError,
                     "ERROR saving keyer src memory, cannot create keyer node. DeviceID = %x\n",
                     static_cast<unsigned>(target));
                 return false;
@@ -325,19 +334,22 @@ bool CFileOpsManager::processKeyerSourceMemUserSave() {
             showUserFileStatus(cpid, job.getSuite(), keyerText("Saving", me, k));
             const int result = deliverMsg(msg, suite, 0, suite == 3);
             if (result == kIOCTargetNotResolved) {
-                std::printf("ERROR saving keyer src memory, cannot resolve target M/E '%d'.\n", me);
+                reportLine(kReportError,
+                           "ERROR saving keyer src memory, cannot resolve target M/E '%d'.\n", me);
                 // The file holds the M/Es there are.
                 mpDoc->removeNode(meSection.getNode());
                 break;
             }
             if (result != kIOCSuccess) {
-                std::printf("ERROR saving keyer src memory, IOC error = '%d', DeviceID = %x\n",
-                            result, static_cast<unsigned>(target));
+                reportLine(kReportError,
+                           "ERROR saving keyer src memory, IOC error = '%d', DeviceID = %x\n",
+                           result, static_cast<unsigned>(target));
                 return false;
             }
             if (!msg.isOperationSuccess()) {
-                std::printf("ERROR saving keyer src memory, data streaming error. DeviceID = %x\n",
-                            static_cast<unsigned>(target));
+                reportLine(kReportError,
+                           "ERROR saving keyer src memory, data streaming error. DeviceID = %x\n",
+                           static_cast<unsigned>(target));
                 return false;
             }
         }
@@ -377,8 +389,8 @@ bool CFileOpsManager::processKeyerSourceMemUserLoad() {
             continue;
         int me = 0;
         if (!meIndexOf(id, me)) {
-            std::printf("ERROR loading keyer src memory, no M/E \"%s\" in %s\n", id.c_str(),
-                        path.c_str());
+            reportLine(kReportError, "ERROR loading keyer src memory, no M/E \"%s\" in %s\n",
+                       id.c_str(), path.c_str());
             ok = false;
             continue;
         }
@@ -392,19 +404,22 @@ bool CFileOpsManager::processKeyerSourceMemUserLoad() {
             showUserFileStatus(cpid, job.getSuite(), keyerText("Loading", me, k));
             const int result = deliverMsg(msg, suite, 0, suite == 3);
             if (result == kIOCTargetNotResolved) {
-                std::printf("ERROR loading keyer src memory, cannot resolve target M/E '%d'\n", me);
+                reportLine(kReportError,
+                           "ERROR loading keyer src memory, cannot resolve target M/E '%d'\n", me);
                 break;
             }
             if (result != kIOCSuccess) {
-                std::printf("ERROR loading keyer src memory, IOC error = '%d', DeviceID = %x\n",
-                            result, static_cast<unsigned>(target));
+                reportLine(kReportError,
+                           "ERROR loading keyer src memory, IOC error = '%d', DeviceID = %x\n",
+                           result, static_cast<unsigned>(target));
                 return false;
             }
             // A keyer that could not take its section is a failed load, even
             // when the others took theirs.
             if (!msg.isOperationSuccess()) {
-                std::printf("ERROR loading keyer src memory, data streaming error. DeviceID = %x\n",
-                            static_cast<unsigned>(target));
+                reportLine(kReportError,
+                           "ERROR loading keyer src memory, data streaming error. DeviceID = %x\n",
+                           static_cast<unsigned>(target));
                 ok = false;
             }
         }
@@ -434,7 +449,8 @@ bool CFileOpsManager::saveUserTransitions() {
             msg.setOperationSuccess(false);
             const int result = deliverMsg(msg, job.getSuite(), 0, false);
             if (result == kIOCSuccess && !msg.isOperationSuccess()) {
-                std::printf(
+                reportLine(
+                    kReportError,
                     "ERROR CFileOpsManager::saveUserTransitions() failed operation DID = %x\n",
                     static_cast<unsigned>(target));
                 return false;
@@ -471,8 +487,9 @@ bool CFileOpsManager::loadUserTransitions() {
             const int result = deliverMsg(msg, job.getSuite(), 0, false);
             // The other partitions still take theirs; the load reports it.
             if (result == kIOCSuccess && !msg.isOperationSuccess()) {
-                std::printf("ERROR CFileOpsManager::loadUserTransitions() failed path = %s\n",
-                            path.c_str());
+                reportLine(kReportError,
+                           "ERROR CFileOpsManager::loadUserTransitions() failed path = %s\n",
+                           path.c_str());
                 ok = false;
             }
         }
@@ -532,7 +549,8 @@ bool CFileOpsManager::streamDataForSaveForRemAux() {
         return false;
     for (int panel = 0; panel < kNumRemAuxPanels; ++panel) {
         if (!streamRemAuxPanel(panel, false, job.isUserFile(), root)) {
-            std::printf(
+            reportLine(
+                kReportError,
                 "Error CFileOpsManager::streamDataForSaveForRemAux data streaming error, DeviceID "
                 "= "
                 "%x path: %s\n",
@@ -562,7 +580,8 @@ bool CFileOpsManager::streamDataForLoadForRemAux() {
     bool ok = true;
     for (int panel = 0; panel < kNumRemAuxPanels; ++panel) {
         if (!streamRemAuxPanel(panel, true, job.isUserFile(), root)) {
-            std::printf(
+            reportLine(
+                kReportError,
                 "Error CFileOpsManager::streamDataForLoadForRemAux data streaming error, path = "
                 "%s\n",
                 path.c_str());

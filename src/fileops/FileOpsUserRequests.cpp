@@ -13,6 +13,7 @@
 #include "panellink/CPIFileData.h"
 #include "platform/Path.h"
 #include "runtime/DeltaTime.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -284,7 +285,8 @@ void CFileOpsManager::processUserRequests() {
         msg.setParamVal1(false);
         const int result = deliverMsg(msg, kSystemSuite, 0, true);
         if (result != kIOCSuccess) {
-            std::printf(
+            reportLine(
+                kReportError,
                 "ERROR:CFileOpsManager::processUserRequests deliver() failed with result %d\n",
                 result);
             return;
@@ -322,11 +324,13 @@ void CFileOpsManager::addUserFileJobs() {
     copyUserMsgData(request);
     if (refused) {
         if (request.getFileName().empty())
-            std::printf("ERROR: CFileOpsManager::addUserFileJobs() a request without a file name "
-                        "is refused\n");
+            reportLine(kReportError,
+                       "ERROR: CFileOpsManager::addUserFileJobs() a request without a file name "
+                       "is refused\n");
         else
-            std::printf("ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
-                        request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
+            reportLine(kReportError,
+                       "ERROR: CFileOpsManager::addUserFileJobs() path \"%s\" is not inside %s\n",
+                       request.getFileName().c_str(), gSysPaths.getPath(CSysPaths::kUser));
         reportRefusedRequest(cpid, suite, type, "Invalid path in disk request");
         return;
     }
@@ -374,8 +378,9 @@ void CFileOpsManager::addNamedFileJob(CFileOpsJob& job, const std::string& path)
     named += ".tma";
     if (request.getIsSave()) {
         if (!createDirectoryIfAbsent(directory)) {
-            std::printf("ERROR: CFileOpsManager::addUserFileJobs: Unable to create %s directory\n",
-                        directory.c_str());
+            reportLine(kReportError,
+                       "ERROR: CFileOpsManager::addUserFileJobs: Unable to create %s directory\n",
+                       directory.c_str());
             setDiskStatusMessage(cpid, suite, directory + " can't be created.", kNoTimeout);
             return;
         }
@@ -384,8 +389,9 @@ void CFileOpsManager::addNamedFileJob(CFileOpsJob& job, const std::string& path)
             return;
     } else {
         if (!isDirectoryThere(directory)) {
-            std::printf("ERROR: CFileOpsManager::addUserFileJobs: Unable to find %s directory\n",
-                        directory.c_str());
+            reportLine(kReportError,
+                       "ERROR: CFileOpsManager::addUserFileJobs: Unable to find %s directory\n",
+                       directory.c_str());
             setDiskStatusMessage(cpid, suite, directory + " does not exist.", kNoTimeout);
             return;
         }
@@ -455,7 +461,7 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
 
     if (save) {
         if (!createDirectoryIfAbsent(directory)) {
-            std::printf("%s\n", f.createError);
+            reportLine(kReportError, "%s\n", f.createError);
             trace(f.traceCreate);
             setDiskStatusMessage(cpid, suite, directory + " can't be created.", kNoTimeout);
             report(kDiskExitedWithError);
@@ -470,7 +476,7 @@ void CFileOpsManager::addRegisterFileJobs(CFileOpsJob& job, const std::string& p
                     trace(" Macro Directory Blank\n   ");
                 return;
             }
-            std::printf("%s\"%s\"\n", f.findError, directory.c_str());
+            reportLine(kReportError, "%s\"%s\"\n", f.findError, directory.c_str());
             trace(f.traceMissing);
             setDiskStatusMessage(cpid, suite, directory + " does not exist.", kNoTimeout);
             report(kDiskExitedWithError);

@@ -15,6 +15,7 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItem.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -308,7 +309,7 @@ bool CEmbeddedMacroList::insertMacro(std::unique_ptr<CEmbeddedMacro> entry) {
 
 bool CEmbeddedMacroList::learnEmbedMacro(const CMacroBase& macro, const CEMemRegisterID& reg) {
     if (!isInRange(reg.getRegister(), 0)) {
-        std::printf("%s", kInvalidRegKf);
+        reportLine(kReportError, "%s", kInvalidRegKf);
         return false;
     }
     CSyncLock lock(mMutex);
@@ -318,7 +319,7 @@ bool CEmbeddedMacroList::learnEmbedMacro(const CMacroBase& macro, const CEMemReg
 
 bool CEmbeddedMacroList::learnMacroPlaceholder(const CEMemRegisterID& reg) {
     if (!isInRange(reg.getRegister(), 0)) {
-        std::printf("learnMacroPlaceholder:%s", kInvalidRegKf);
+        reportLine(kReportError, "learnMacroPlaceholder:%s", kInvalidRegKf);
         return false;
     }
     CSyncLock lock(mMutex);
@@ -329,7 +330,7 @@ bool CEmbeddedMacroList::learnMacroPlaceholder(const CEMemRegisterID& reg) {
 bool CEmbeddedMacroList::embedMacro(const CMacroBase& macro, const CEMemRegisterID& reg,
                                     unsigned char keyframe) {
     if (!isInRange(reg.getRegister(), keyframe)) {
-        std::printf("%s", kInvalidRegKf);
+        reportLine(kReportError, "%s", kInvalidRegKf);
         return false;
     }
     return insertMacro(std::make_unique<CEmbeddedMacro>(reg.getRegister(), keyframe, macro));
@@ -338,7 +339,7 @@ bool CEmbeddedMacroList::embedMacro(const CMacroBase& macro, const CEMemRegister
 bool CEmbeddedMacroList::embedMacroPlaceholder(const CEMemRegisterID& reg,
                                                unsigned char keyframe) {
     if (!isInRange(reg.getRegister(), keyframe)) {
-        std::printf("%s", kInvalidRegKf);
+        reportLine(kReportError, "%s", kInvalidRegKf);
         return false;
     }
     return insertMacro(std::make_unique<CEmbeddedMacro>(reg.getRegister(), keyframe, mSuite));
@@ -380,7 +381,7 @@ bool CEmbeddedMacroList::compare(const CMacroBase& macro, const CEMemRegisterID&
     std::printf("CEmbeddedMacroList::compare(reg:%u kf:%u)\n",
                 static_cast<unsigned>(reg.getRegister()), static_cast<unsigned>(keyframe));
     if (!isInRange(reg.getRegister(), keyframe)) {
-        std::printf("%s", kInvalidRegKf);
+        reportLine(kReportError, "%s", kInvalidRegKf);
         return false;
     }
     CSyncLock lock(mMutex);
@@ -426,7 +427,7 @@ bool CEmbeddedMacroList::copyMacro(const CMacroBase& macro, const CEMemRegisterI
 bool CEmbeddedMacroList::replaceMacro(const CMacroBase& macro, const CEMemRegisterID& reg,
                                       unsigned short keyframe) {
     if (!isInRange(reg.getRegister(), keyframe)) {
-        std::printf("%s", kInvalidRegKf);
+        reportLine(kReportError, "%s", kInvalidRegKf);
         return false;
     }
     CSyncLock lock(mMutex);
@@ -545,9 +546,10 @@ unsigned CEmbeddedMacroList::doLoadCommands(XMLNode& node, const CEMemRegisterID
         SectionHeaderXML section(node, kind->section, tag);
         node >> section;
         if (section.mNode.isEmpty()) {
-            std::printf("ERROR: embedded macro reg:%u kf:%u %s has no %s section, skipped\n",
-                        static_cast<unsigned>(reg.getRegister()),
-                        static_cast<unsigned>(keyframe), tag.c_str(), kind->section);
+            reportLine(kReportError,
+                       "ERROR: embedded macro reg:%u kf:%u %s has no %s section, skipped\n",
+                       static_cast<unsigned>(reg.getRegister()), static_cast<unsigned>(keyframe),
+                       tag.c_str(), kind->section);
             continue;
         }
         std::unique_ptr<CCpiMessage> message = newMessage(kind->op, true);

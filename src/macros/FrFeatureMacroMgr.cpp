@@ -9,21 +9,22 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemSublevelKfs.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/SysPaths.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileOpsSystemError.h"
-#include "emem/EMemParams.h"
-#include "emem/EMemSublevelKfs.h"
 #include "ids/KfCellID.h"
 #include "macros/EmbeddedMacro.h"
 #include "macros/MacroList.h"
 #include "macros/MacroRecordPlay.h"
-#include "suites/CPIDtoSurfaceMap.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
+#include "suites/CPIDtoSurfaceMap.h"
 
 CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                                        CSysCPLIF* router)
@@ -120,7 +121,8 @@ bool CFrFeatureMacroMgr::setListModify(CParamListBase* list, CpiSetList& msg) {
 bool CFrFeatureMacroMgr::refuseNamesListEdit(CParamListBase* list, const char* what) const {
     if (list == nullptr || list != mpMacros->getMacroNamesList())
         return false;
-    std::printf("ERROR: CFrFeatureMacroMgr: a panel may not %s the macro names list\n", what);
+    reportLine(kReportError, "ERROR: CFrFeatureMacroMgr: a panel may not %s the macro names list\n",
+               what);
     return true;
 }
 
@@ -326,7 +328,7 @@ bool CFrFeatureMacroMgr::readCatalogueMacro(int id, CMacro& macro, const char* m
         return false;
     }
     if (!macro.readMacroFile()) {
-        std::printf("ERROR:reading Macro ID File failed\n");
+        reportLine(kReportError, "ERROR:reading Macro ID File failed\n");
         return false;
     }
     return true;
@@ -360,7 +362,7 @@ bool CFrFeatureMacroMgr::removeEmbedMacro(const CEMemRegisterID& reg, unsigned c
 bool CFrFeatureMacroMgr::compare(const CEMemRegisterID& reg, unsigned char keyframe) {
     const int id = getEMemMacroNumber();
     if (!CMacroList::isValidMacroID(id)) {
-        std::printf("ERROR: Could not compare, MacroID:%d, is not valid\n", id);
+        reportLine(kReportError, "ERROR: Could not compare, MacroID:%d, is not valid\n", id);
         return false;
     }
     std::printf("Comparing MacroID:%d with  Embedd Macro reg:%u kf:%u\n", id,

@@ -14,6 +14,7 @@
 #include "panellink/CpiEventData.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "suites/SuiteSourceRemapping.h"
 
@@ -402,7 +403,7 @@ bool writeBeside(const std::string& temp, const std::string& text) {
     const uint32_t err = plat::writeFileDurably(temp, text);
     if (err != plat::kErrorSuccess) {
         plat::deleteFile(temp);
-        std::printf("ERROR: CMacro could not write %s, error %u\n", temp.c_str(), err);
+        reportLine(kReportError, "ERROR: CMacro could not write %s, error %u\n", temp.c_str(), err);
         return false;
     }
     return true;
@@ -412,7 +413,8 @@ bool renameInto(const std::string& temp, const std::string& path) {
     const uint32_t err = plat::moveFile(temp, path);
     if (err != plat::kErrorSuccess) {
         plat::deleteFile(temp);
-        std::printf("ERROR: CMacro could not replace %s, error %u\n", path.c_str(), err);
+        reportLine(kReportError, "ERROR: CMacro could not replace %s, error %u\n", path.c_str(),
+                   err);
         return false;
     }
     plat::syncParentDirectory(path);
@@ -434,8 +436,9 @@ bool CMacro::readMacroFile() {
         plat::mapPath(mPath, &host) ? std::filesystem::file_size(host, ec) : 0;
     if (!ec && size > kMaxFileSize) {
         mDamaged = true;
-        std::printf("ERROR: macro file %s holds %ju bytes, more than a macro can (%lu); not read\n",
-                    mPath.c_str(), size, kMaxFileSize);
+        reportLine(kReportError,
+                   "ERROR: macro file %s holds %ju bytes, more than a macro can (%lu); not read\n",
+                   mPath.c_str(), size, kMaxFileSize);
         return false;
     }
     std::string text;
@@ -444,7 +447,8 @@ bool CMacro::readMacroFile() {
     if (parseMacroFile(text))
         return true;
     mDamaged = true;
-    std::printf("ERROR: macro file %s is no macro file (no \"%s\" tag)\n", mPath.c_str(), mMagic);
+    reportLine(kReportError, "ERROR: macro file %s is no macro file (no \"%s\" tag)\n",
+               mPath.c_str(), mMagic);
     return false;
 }
 

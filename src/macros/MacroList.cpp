@@ -18,6 +18,7 @@
 #include "panellink/ListItemsB.h"
 #include "platform/FileSync.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ bool CMacroList::setListModify(CParamListBase* list, CpiSetList& msg) {
         ok = macro.writeMacroFile();
     }
     if (!ok)
-        std::printf("ERROR: CMacroList::setListModify could not name macro %d\n", number);
+        reportLine(kReportError, "ERROR: CMacroList::setListModify could not name macro %d\n",
+                   number);
     forget(id);
     updateMacroNamesLocked(id);
     return true;
@@ -290,7 +292,7 @@ bool CMacroList::fileAppendCommand(int id, const CFrameMsg& msg) {
         return true;
     forget(id);
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) {
-        std::printf("ERROR: CMacroList could not record into macro %d\n", id + 1);
+        reportLine(kReportError, "ERROR: CMacroList could not record into macro %d\n", id + 1);
         return true;
     }
     mRecordedBytes[id] += static_cast<unsigned long>(line.size());
@@ -468,8 +470,8 @@ bool CMacroList::deleteMacro(int id, int surface) {
     if (!held)
         mStatus[id].setMacroStatus(kMacroStop, surface, busy);
     if (err != plat::kErrorSuccess) {
-        std::printf("ERROR: CMacroList::deleteMacro could not delete %s, error %u\n", path.c_str(),
-                    err);
+        reportLine(kReportError, "ERROR: CMacroList::deleteMacro could not delete %s, error %u\n",
+                   path.c_str(), err);
         return false;
     }
     return true;
@@ -563,19 +565,21 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
             break;
     }
     if (!ended) {
-        std::printf("ERROR: CMacroList::doLoad macro %d: no \"#END\" within %lu bytes\n", id + 1,
-                    static_cast<unsigned long>(limit));
+        reportLine(kReportError,
+                   "ERROR: CMacroList::doLoad macro %d: no \"#END\" within %lu bytes\n", id + 1,
+                   static_cast<unsigned long>(limit));
         stream.setstate(std::ios::failbit);
         return false;
     }
     stream.ignore(512, '\n');
     stream >> SectionEnd();
     if (stream.fail()) {
-        std::printf("ERROR: CMacroList::doLoad macro %d: the section does not end\n", id + 1);
+        reportLine(kReportError, "ERROR: CMacroList::doLoad macro %d: the section does not end\n",
+                   id + 1);
         return false;
     }
     if (!holdsMacroTag(body)) {
-        std::printf("ERROR: CMacroList::doLoad macro %d: not a macro file\n", id + 1);
+        reportLine(kReportError, "ERROR: CMacroList::doLoad macro %d: not a macro file\n", id + 1);
         stream.setstate(std::ios::failbit);
         return false;
     }
@@ -599,14 +603,16 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
         plat::syncParentDirectory(path);
     if (err != plat::kErrorSuccess) {
         plat::deleteFile(temp);
-        std::printf("ERROR: CMacroList::doLoad could not write %s, error %u\n", path.c_str(), err);
+        reportLine(kReportError, "ERROR: CMacroList::doLoad could not write %s, error %u\n",
+                   path.c_str(), err);
         return false;
     }
     CMacro macro(id, path);
     if (macro.readMacroFile() && macro.getMacroVersion() < CMacroBase::mVersion &&
         macro.translateMacroFile() && !macro.refreshMacroNVFile())
-        std::printf("ERROR: CMacroList::doLoad macro %d: the translated macro was not written\n",
-                    id + 1);
+        reportLine(kReportError,
+                   "ERROR: CMacroList::doLoad macro %d: the translated macro was not written\n",
+                   id + 1);
     forget(id);
     updateMacroNamesLocked(id);
     return true;

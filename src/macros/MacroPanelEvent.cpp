@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ bool SMacroPanelEvent::decode(const CpiEventData& event, SMacroPanelEvent& out) 
     const unsigned long n = event.getExtraDataSize();
     const unsigned char* p = event.getVal(nullptr);
     if (p == nullptr || n < shape->minSize) {
-        std::printf("ERROR: CFrFeatureMacroMgr::enjoyEvent() %s with %lu value bytes, needs %lu\n",
-                    shape->name, n, shape->minSize);
+        reportLine(kReportError,
+                   "ERROR: CFrFeatureMacroMgr::enjoyEvent() %s with %lu value bytes, needs %lu\n",
+                   shape->name, n, shape->minSize);
         return false;
     }
     out = SMacroPanelEvent();

@@ -6,6 +6,7 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 
 CDebugLogEntryMacro::CDebugLogEntryMacro(int index)
     : CDebugLogEntryIF(index), mEvent(-1), mValue(0), mFieldCount(0) {}
@@ -98,7 +99,7 @@ long fifoBytes(int capacity) {
 
 CMacroQueue::CMacroQueue(int capacity, CDebugLogMacro* log) : mCapacity(capacity), mpLog(log) {
     if (mFifo.open(fifoBytes(capacity)) != 0)
-        std::printf("ERROR: CMacroQueue could not open its FIFO\n");
+        reportLine(kReportError, "ERROR: CMacroQueue could not open its FIFO\n");
     mFifo.setTimeout(-1);
 }
 

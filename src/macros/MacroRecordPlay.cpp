@@ -13,6 +13,7 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
@@ -116,8 +117,9 @@ void CMacroRecordPlay::enjoyEvent(const SMacroPanelEvent& request, short cpid) {
             if (request.macro >= 0 && request.macro <= kAttachOnlyMacro)
                 queMacroForPlay(request.macro, request.attached, type, request.opening, cpid);
             else
-                std::printf("CMacroRecordPlay::enjoyEvent() kEIDRun Macro %d Invalid\n",
-                            request.macro + 1);
+                reportLine(kReportError,
+                           "CMacroRecordPlay::enjoyEvent() kEIDRun Macro %d Invalid\n",
+                           request.macro + 1);
             break;
         }
         case SMacroPanelEvent::kEIDLearn:

@@ -1,5 +1,6 @@
 #include "panellink/CPIFileData.h"
 #include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ void CPIFileData::copyFields(const CPIFileData& other) {
 
 bool CPIFileData::setFileName(const char* name) {
     if (name == nullptr) {
-        printf("Error: CPIFileData::setFileName called with NULL char ptr\n");
+        reportLine(kReportError, "Error: CPIFileData::setFileName called with NULL char ptr\n");
         return false;
     }
     mFileName = name;
@@ -62,8 +63,9 @@ bool CPIFileData::setFileName(const char* name) {
 
 unsigned long CPIFileData::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf("ERROR: CPIFileData::streamDataIn(): %lu bytes, short of a file request body\n",
-               len);
+        reportLine(kReportError,
+                   "ERROR: CPIFileData::streamDataIn(): %lu bytes, short of a file request body\n",
+                   len);
         return 0;
     }
     const unsigned char* q = p;
@@ -84,7 +86,7 @@ unsigned long CPIFileData::streamDataIn(unsigned char* p, unsigned long len) {
     }
     const void* end = memchr(q, 0, room);
     if (end == nullptr) {
-        printf("ERROR: File name too long in CPIFileData::streamDataIn\n");
+        reportLine(kReportError, "ERROR: File name too long in CPIFileData::streamDataIn\n");
     } else {
         mFileName.assign(reinterpret_cast<const char*>(q),
                          static_cast<const unsigned char*>(end) - q);

@@ -8,6 +8,7 @@
 #include "api/cpi/ParamXml.h"
 #include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 // Storage of a value type: values of one class read each other's bits sensibly.
@@ -260,7 +261,8 @@ bool CPISetData::valueFits(eCPLDataType paramType) const {
 
 unsigned long CPISetData::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf(
+        reportLine(
+            kReportError,
             "ERROR: CPISetData::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
             len, kFixedBodySize);
         return 0;
@@ -275,7 +277,8 @@ unsigned long CPISetData::streamDataIn(unsigned char* p, unsigned long len) {
 
     unsigned long need = wireBytesOf(type);
     if (avail < need) {
-        printf(
+        reportLine(
+            kReportError,
             "ERROR: CPISetData::streamDataIn(): PID %u: a %s value needs %lu bytes, %lu received\n",
             static_cast<unsigned>(pid), typeName(type), need, avail);
         return 0;

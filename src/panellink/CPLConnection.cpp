@@ -15,6 +15,7 @@
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/Prefetch.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
@@ -125,7 +126,7 @@ void CCPLSendThread::run() {
             }
         }
     } catch (const std::exception& e) {
-        std::printf("ERROR: Issue Send thread ended: %s\n", e.what());
+        reportLine(kReportError, "ERROR: Issue Send thread ended: %s\n", e.what());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 
 bool gSourceSelectTest = false;
 
@@ -530,8 +531,9 @@ unsigned long CCPLScheduler::QueueMessage(CBlockableCommsConn* connection, short
     }
     guard.unlock();
     if (refusal[0] != '\0') {
-        printf("ERROR: CPLScheduler: block of %lu bytes from CPID %d refused at byte %lu: %s\n",
-               length, static_cast<int>(cpid), taken, refusal);
+        reportLine(kReportError,
+                   "ERROR: CPLScheduler: block of %lu bytes from CPID %d refused at byte %lu: %s\n",
+                   length, static_cast<int>(cpid), taken, refusal);
     }
     if (shortfall == eShortfall::kNoNode) {
         countLoss(sequence);
@@ -570,7 +572,7 @@ void CCPLScheduler::countLoss(long sequence) {
     }
     if (count < kLossReportStep || count % kLossReportStep == 0) {
         printf("\n");
-        printf("ERROR: cannot get a CPL message object from the buffer pool!\n");
+        reportLine(kReportError, "ERROR: cannot get a CPL message object from the buffer pool!\n");
         printf("Message %ld lost\n", sequence);
         printDispatchProgressDebug();
         if (count % kLossReportStep == 0) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/ReportLine.h"
+
 CpiConnectData::CpiConnectData() : CpiConnectData(static_cast<eConnectType>(0), 0) {}
 
 CpiConnectData::CpiConnectData(eConnectType type, unsigned short port)
@@ -46,7 +48,9 @@ void CpiConnectData::setExtraData(const unsigned char* data, unsigned long n) {
 
 unsigned long CpiConnectData::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf("ERROR: CpiConnectData::streamDataIn(): %lu bytes, short of a connect body\n", len);
+        reportLine(kReportError,
+                   "ERROR: CpiConnectData::streamDataIn(): %lu bytes, short of a connect body\n",
+                   len);
         return 0;
     }
     const unsigned char* q = p;

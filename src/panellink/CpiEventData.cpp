@@ -7,6 +7,7 @@
 #include "api/cpi/ParamXml.h"
 #include "api/cpi/SysCPLIF.h"
 #include "fileops/xml/XmlNode.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 struct EidName {
@@ -248,7 +249,8 @@ void CpiEventData::setExtraData(const unsigned char* data, unsigned long n) {
 
 unsigned long CpiEventData::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf("ERROR: CpiEventData::streamDataIn(): %lu bytes, short of an event body\n", len);
+        reportLine(kReportError,
+                   "ERROR: CpiEventData::streamDataIn(): %lu bytes, short of an event body\n", len);
         return 0;
     }
     const unsigned char* q = p;
@@ -321,7 +323,8 @@ unsigned char* CDataBufferXML::doLoad(XMLNode& node, unsigned long& size) {
     }
     // A message body never exceeds 16 bits; a larger size is no buffer of ours.
     if (size > 0xFFFF) {
-        printf("ERROR: CDataBufferXML::doLoad(): DataSize %lu is too large\n", size);
+        reportLine(kReportError, "ERROR: CDataBufferXML::doLoad(): DataSize %lu is too large\n",
+                   size);
         size = 0;
         return nullptr;
     }

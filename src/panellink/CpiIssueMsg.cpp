@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/ReportLine.h"
+
 CpiIssueMsg::CpiIssueMsg()
     : mRqstID(0),
       mSerialNbr(0),
@@ -51,7 +53,8 @@ unsigned long CpiIssueMsg::getDataSize() const {
 
 unsigned long CpiIssueMsg::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf(
+        reportLine(
+            kReportError,
             "ERROR: CpiIssueMsg::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
             len, kFixedBodySize);
         return 0;

@@ -6,6 +6,7 @@
 
 #include "api/cpi/SysCPLIF.h"
 #include "ids/DeviceID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 inline uint16_t rd16(const unsigned char* p) {
@@ -138,14 +139,17 @@ Cpl2Header* CCpiMessage::streamHdrIn(unsigned char* p) {
 
 Cpl2Header* CCpiMessage::streamHdrIn(unsigned char* p, unsigned long avail) {
     if (p == nullptr || avail < kHeaderSize) {
-        printf("ERROR: CCpiMessage::streamHdrIn(): %lu bytes, short of a message header\n", avail);
+        reportLine(kReportError,
+                   "ERROR: CCpiMessage::streamHdrIn(): %lu bytes, short of a message header\n",
+                   avail);
         mpMessageData = nullptr;
         return nullptr;
     }
     Cpl2Header* rec = streamHdrIn(p);
     if (rec != nullptr && kHeaderSize + mHeader.dataLength > avail) {
-        printf("ERROR: CCpiMessage::streamHdrIn(): data length %u exceeds the %lu bytes left\n",
-               static_cast<unsigned>(mHeader.dataLength), avail - kHeaderSize);
+        reportLine(kReportError,
+                   "ERROR: CCpiMessage::streamHdrIn(): data length %u exceeds the %lu bytes left\n",
+                   static_cast<unsigned>(mHeader.dataLength), avail - kHeaderSize);
         mpMessageData = nullptr;
         return nullptr;
     }
@@ -158,13 +162,17 @@ unsigned long CCpiMessage::streamDataIn(unsigned char*, unsigned long) {
 
 unsigned long CCpiMessage::streamMsgIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kHeaderSize) {
-        printf("ERROR: CCpiMessage::streamMsgIn(): %lu bytes, short of a message header\n", len);
+        reportLine(kReportError,
+                   "ERROR: CCpiMessage::streamMsgIn(): %lu bytes, short of a message header\n",
+                   len);
         return 0;
     }
     readHeaderFields(p);
     if (kHeaderSize + mHeader.dataLength > len) {
-        printf("ERROR: CCpiMessage::streamMsgIn(): data length %u exceeds the %lu bytes received\n",
-               static_cast<unsigned>(mHeader.dataLength), len - kHeaderSize);
+        reportLine(
+            kReportError,
+            "ERROR: CCpiMessage::streamMsgIn(): data length %u exceeds the %lu bytes received\n",
+            static_cast<unsigned>(mHeader.dataLength), len - kHeaderSize);
         mpMessageData = nullptr;
         return 0;
     }
@@ -182,8 +190,9 @@ unsigned long CCpiMessage::streamDataOut(unsigned char*, unsigned long) {
 
 unsigned long CCpiMessage::streamMsgOut(unsigned char* p, unsigned long size) {
     if (getDataSize() > 0xFFFF) {
-        printf("ERROR: CCpiMessage::streamMsgOut(): body of %lu bytes exceeds a message\n",
-               getDataSize());
+        reportLine(kReportError,
+                   "ERROR: CCpiMessage::streamMsgOut(): body of %lu bytes exceeds a message\n",
+                   getDataSize());
         return 0;
     }
     mHeader.dataLength = static_cast<uint16_t>(getDataSize());

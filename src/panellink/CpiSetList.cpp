@@ -7,6 +7,7 @@
 #include "api/cpi/ParamXml.h"
 #include "api/cpi/SysCPLIF.h"
 #include "fileops/xml/XmlNode.h"
+#include "runtime/ReportLine.h"
 
 CpiSetList::CpiSetList(eListIDType listID)
     : CpiSetList(listID, 0, CCPLDeviceID(CCPLDeviceID::kUndefinedDeviceID)) {}
@@ -79,7 +80,8 @@ unsigned long CpiSetList::getDataSize() const {
 
 unsigned long CpiSetList::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf("ERROR: CpiSetList::streamDataIn(): %lu bytes, short of a set-list body\n", len);
+        reportLine(kReportError,
+                   "ERROR: CpiSetList::streamDataIn(): %lu bytes, short of a set-list body\n", len);
         return 0;
     }
     const unsigned char* q = p;
@@ -95,8 +97,9 @@ unsigned long CpiSetList::streamDataIn(unsigned char* p, unsigned long len) {
     }
     const unsigned long rest = len - kFixedBodySize;
     if (n > rest) {
-        printf("ERROR: CpiSetList::streamDataIn(): record of %lu bytes in a body of %lu\n", n,
-               rest);
+        reportLine(kReportError,
+                   "ERROR: CpiSetList::streamDataIn(): record of %lu bytes in a body of %lu\n", n,
+                   rest);
         return 0;
     }
     mpItem = CListItemFactory::getInstance()->getNewListItem(static_cast<unsigned long>(mListID));
@@ -107,7 +110,8 @@ unsigned long CpiSetList::streamDataIn(unsigned char* p, unsigned long len) {
     }
     const unsigned long taken = mpItem->streamDataIn(p + kFixedBodySize, rest);
     if (taken == 0 && mpItem->getDataSize() != 0) {
-        printf("ERROR: CpiSetList::streamDataIn(): unreadable %s record\n", listID2c_Str(mListID));
+        reportLine(kReportError, "ERROR: CpiSetList::streamDataIn(): unreadable %s record\n",
+                   listID2c_Str(mListID));
         dropItem();
         return 0;
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/ReportLine.h"
+
 CpiSubscribeMsg::CpiSubscribeMsg() : CpiSubscribeMsg(kCpl2Subscribe) {}
 
 CpiSubscribeMsg::CpiSubscribeMsg(eCpl2TokenType token)
@@ -71,8 +73,9 @@ unsigned long CpiSubscribeMsg::getDataSize() const {
 
 unsigned long CpiSubscribeMsg::streamDataIn(unsigned char* p, unsigned long len) {
     if (p == nullptr || len < kFixedBodySize) {
-        printf("ERROR:%s::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
-               getClassTag(), len, kFixedBodySize);
+        reportLine(kReportError,
+                   "ERROR:%s::streamDataIn(): body of %lu bytes, short of its %lu fixed bytes\n",
+                   getClassTag(), len, kFixedBodySize);
         return 0;
     }
     const unsigned char* q = p;

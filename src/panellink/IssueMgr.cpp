@@ -11,6 +11,7 @@
 #include "panellink/CPLConnection.h"
 #include "panellink/SubNodes.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -279,9 +280,11 @@ std::unique_ptr<SubNode> CIssueMgr::makeNode(CBlockableCommsConn* conn, CpiSubsc
         case kCplListService:
             return std::make_unique<CListSubNode>(this, mpObjMap, conn, msg);
         default:
-            printf("ERROR: CIssueMgr: [%d, %u] subscription with service ID %d dropped\n",
-                   static_cast<int>(msg.getControlPointID()),
-                   static_cast<unsigned>(msg.getRqstID()), static_cast<int>(msg.getServiceID()));
+            reportLine(kReportError,
+                       "ERROR: CIssueMgr: [%d, %u] subscription with service ID %d dropped\n",
+                       static_cast<int>(msg.getControlPointID()),
+                       static_cast<unsigned>(msg.getRqstID()),
+                       static_cast<int>(msg.getServiceID()));
             return nullptr;
     }
 }
@@ -452,7 +455,8 @@ int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn,
 int CIssueMgr::sendIssue(char* message, int length, CBlockableCommsConn* conn,
                          PacketSource source) {
     if (message == nullptr || length <= 0 || length > kPacketSize) {
-        printf("ERROR: CIssueMgr::sendIssue(): issue of %d bytes refused\n", length);
+        reportLine(kReportError, "ERROR: CIssueMgr::sendIssue(): issue of %d bytes refused\n",
+                   length);
         return 0;
     }
     int result = 0;

@@ -7,6 +7,7 @@
 
 #include "panellink/IssueMgr.h"
 #include "panellink/PanelHostIF.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 std::atomic<int> CIssueMgrTask::sPassCount{0};
@@ -66,7 +67,7 @@ void CIssueMgrTask::run() {
             pass();
         }
     } catch (const std::exception& e) {
-        printf("ERROR: CIssueMgrTask::run(): %s\n", e.what());
+        reportLine(kReportError, "ERROR: CIssueMgrTask::run(): %s\n", e.what());
     }
 }
 

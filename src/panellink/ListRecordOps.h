@@ -13,6 +13,7 @@
 #include "panellink/BodyReader.h"
 #include "panellink/CpiMessage.h"
 #include "panellink/ListRecord.h"
+#include "runtime/ReportLine.h"
 
 namespace listrec {
 
@@ -233,8 +234,8 @@ unsigned long CListRecord<D, Base>::streamDataIn(unsigned char* data, unsigned l
     CBodyReader r(data, length);
     D received(self());
     if (!listrec::readBody(received, r)) {
-        std::printf("ERROR: %s::streamDataIn(): %lu bytes, short of %s\n", D::kName, length,
-                    D::kShortOf);
+        reportLine(kReportError, "ERROR: %s::streamDataIn(): %lu bytes, short of %s\n", D::kName,
+                   length, D::kShortOf);
         return 0;
     }
     listrec::copyFields(self(), received, listrec::kIn);

@@ -9,6 +9,7 @@
 #include "api/cpi/SysCPLIF.h"
 #include "panellink/CpiMessage.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ long entryCount(const CpiSubscribeMsg& msg, const char* who) {
     if (msg.getServiceData() == nullptr || size <= 0)
         return 0;
     if (size % kEntrySize != 0) {
-        printf("ERROR: %s: [%d, %u] %ld bytes of service data after the last entry ignored\n", who,
-               static_cast<int>(msg.getControlPointID()), static_cast<unsigned>(msg.getRqstID()),
-               size % kEntrySize);
+        reportLine(kReportError,
+                   "ERROR: %s: [%d, %u] %ld bytes of service data after the last entry ignored\n",
+                   who, static_cast<int>(msg.getControlPointID()),
+                   static_cast<unsigned>(msg.getRqstID()), size % kEntrySize);
     }
     return size / kEntrySize;
 }
@@ -129,7 +131,7 @@ int CParamSubNode::update() {
             break;
         }
         if (result == CIssueMgr::kSendShort && gCPLDisplayIssueErrors) {
-            printf("Timeout of Issue: (KERROR2 in CIssueMgr)\n");
+            reportLine(kReportError, "Timeout of Issue: (KERROR2 in CIssueMgr)\n");
             printf("Timeout before subscription list processing complete!!!\n");
             r->dumpSelfDescription();
         }
@@ -201,7 +203,8 @@ int CListServiceRqst::sendListIssue() {
     if (result == CIssueMgr::kSendAborting) {
         mEntireList = true;
         if (gCPLDisplayIssueErrors)
-            printf(
+            reportLine(
+                kReportError,
                 "*** CListSubNode::update() send error, clear subscriptions for this connection\n");
     }
     return result;
@@ -214,7 +217,8 @@ int CListServiceRqst::AppendArticle(unsigned long itemID, unsigned long followin
     if (kAreaHeadSize + kArticleHeadSize + n > capacity) {
         // Not even an empty issue message holds it: left out, never written
         // past the area.
-        printf(
+        reportLine(
+            kReportError,
             "ERROR: CListServiceRqst: item %lu of list %s (%u, 0x%lx) has %ld bytes, too many "
             "for an issue; not sent\n",
             itemID, listID2c_Str(mListID), static_cast<unsigned>(mListNumber), mDeviceID.getID(),

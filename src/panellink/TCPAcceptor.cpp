@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 constexpr uint16_t kSocketsVersion = 0x0101;  // 1.1
@@ -26,12 +27,12 @@ int CTCPAcceptor::open() {
         close();
     }
     if (plat::socketStartup(kSocketsVersion) != 0) {
-        std::printf("WSAStartup Failed. Error no. = %d\n", plat::socketLastError());
+        reportLine(kReportError, "WSAStartup Failed. Error no. = %d\n", plat::socketLastError());
         return -4;
     }
     mStarted = true;
     if (!mServiceRole) {
-        std::printf("Error in acceptor configuration server. ");
+        reportLine(kReportError, "Error in acceptor configuration server. ");
         return -1;
     }
     plat::SocketHandle s = plat::socketStream();
@@ -42,7 +43,7 @@ int CTCPAcceptor::open() {
         return -2;
     }
     if (mLocal.sin_port != 0 && plat::bindSocket(s, mLocal) != 0) {
-        std::printf("Error binding to TCP server port: %s \n", errorMessage());
+        reportLine(kReportError, "Error binding to TCP server port: %s \n", errorMessage());
         plat::closeSocket(s);
         return -1;
     }
@@ -61,7 +62,8 @@ plat::SocketHandle CTCPAcceptor::acceptConection() {
     sockaddr_in peer{0, 0, 0};
     plat::SocketHandle c = plat::acceptSocket(mSocket.load(), &peer);
     if (c == plat::kInvalidSocket) {
-        std::printf("Error accepting new connection on TCP connection port: %s\n", errorMessage());
+        reportLine(kReportError, "Error accepting new connection on TCP connection port: %s\n",
+                   errorMessage());
         return -1;
     }
     mDestination = peer;

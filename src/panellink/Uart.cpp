@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
 
@@ -463,7 +464,8 @@ long CUart::write(unsigned char* data, long count) {
             plat::sleepMs(1);
         }
         if (!failed && mTxQueue.queueStatus() == kXmtWarnLevel)
-            std::printf("Uart %d Xmt Queue 90%% full! numChars=%d\n", mPort + 1, kXmtWarnLevel);
+            reportLine(kReportWarning, "Uart %d Xmt Queue 90%% full! numChars=%d\n", mPort + 1,
+                       kXmtWarnLevel);
     }
     if (!failed) {
         CommsSendChar();

@@ -92,6 +92,15 @@ void CPelagorReportFacility::report(eReportingLevel level, char const* format, .
     doMPutsFn(line, static_cast<unsigned int>(used));
 }
 
+void CPelagorReportFacility::reportUntagged(eReportingLevel level, char const* text,
+                                            unsigned int length) const {
+    // These lines keep the console form they have always had: no tag, so the
+    // console-to-log path files them as unclassified, as before.
+    if (!levelInRange(level) || mReportingLevelEnables[level].load() == kReportingOff)
+        return;
+    doMPutsFn(text, length);
+}
+
 void CPelagorReportFacility::doMPutsFn(char const* text, unsigned int length) const {
     if (mPutsFn)
         mPutsFn(text, length);

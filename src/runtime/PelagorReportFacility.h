@@ -23,6 +23,8 @@ public:
     void reportNow(eReportingLevel level, char* text, unsigned int length) override;
     void report(eReportingLevel level, char const* format, ...) const override
         __attribute__((format(printf, 3, 4)));
+    void reportUntagged(eReportingLevel level, char const* text,
+                        unsigned int length) const override;
     void setGroup(char const* name) override;
     bool flushBuffer(bool now) override;
     char const* getGroup(eReportGroup group) override;

@@ -41,6 +41,9 @@ public:
 
     virtual void reportNow(eReportingLevel, char*, unsigned int) {}
     virtual void report(eReportingLevel, char const*, ...) const {}
+    // A line as it stands, without the level tag; the level decides only
+    // whether it is written.
+    virtual void reportUntagged(eReportingLevel, char const*, unsigned int) const {}
     virtual void setGroup(char const*) {}
     virtual bool flushBuffer(bool) { return false; }
     virtual char const* getGroup(eReportGroup) { return ""; }

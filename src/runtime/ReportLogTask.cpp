@@ -10,9 +10,10 @@
 #include <new>
 
 #include "platform/FrameRoot.h"
-#include "runtime/MainFrameThreads.h"
 #include "platform/Path.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 #include "runtime/utilTime.h"
 
 static_assert(sizeof(CReportLogTask::RecordHeader) == CReportLogTask::kRecordHeaderBytes,
@@ -276,14 +277,14 @@ bool CReportLogTask::writeIndexFile() {
     const std::string temp = mIndexFileName + ".tmp";
     FILE* f = openFramePath(temp, "wb");
     if (f == nullptr) {
-        std::printf("%s failed to open; errno = %d\n", mIndexFileName.c_str(), errno);
+        reportLine(kReportError, "%s failed to open; errno = %d\n", mIndexFileName.c_str(), errno);
         return false;
     }
     const bool written =
         std::fwrite(mCurrentLogName.data(), 1, mCurrentLogName.size(), f) == mCurrentLogName.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || plat::moveFile(temp, mIndexFileName) != plat::kErrorSuccess) {
-        std::printf("%s failed to open; errno = %d\n", mIndexFileName.c_str(), errno);
+        reportLine(kReportError, "%s failed to open; errno = %d\n", mIndexFileName.c_str(), errno);
         plat::deleteFile(temp);
         return false;
     }

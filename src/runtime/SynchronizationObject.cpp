@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/ReportLine.h"
+
 namespace {
 char* copyName(const char* name) {
     if (name == nullptr)
@@ -68,8 +70,8 @@ bool CSyncMutex::lock(long ms) {
         plat::waitForSingleObject(mHandle, static_cast<int32_t>(ms < 0 ? -1 : ms), true, true);
     if (r == plat::WaitResult::kAbandoned) {
         // The caller owns the mutex now; refusing it would leave it held for ever.
-        std::printf("WARNING: mutex %s was abandoned by its owner\n",
-                    mpName ? mpName : "(anonymous)");
+        reportLine(kReportWarning, "WARNING: mutex %s was abandoned by its owner\n",
+                   mpName ? mpName : "(anonymous)");
         return true;
     }
     return r == plat::WaitResult::kObject0;

@@ -3,6 +3,7 @@
 #include <list>
 #include <mutex>
 
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 const int CThread::mThreadPriorityMap[31] = {
@@ -64,7 +65,8 @@ CThread::~CThread() {
 
 int CThread::start() {
     if (!stop()) {
-        std::printf("WARNING: %s is still running and was not started again\n", mName.c_str());
+        reportLine(kReportWarning, "WARNING: %s is still running and was not started again\n",
+                   mName.c_str());
         return 0;
     }
     plat::ThreadRef ref;
@@ -98,7 +100,8 @@ bool CThread::stop() {
                                   true);
     }
     if (isRunning()) {
-        std::printf("WARNING: %s did not end within %ld ms\n", mName.c_str(), stopWaitMs());
+        reportLine(kReportWarning, "WARNING: %s did not end within %ld ms\n", mName.c_str(),
+                   stopWaitMs());
         return false;
     }
     return true;

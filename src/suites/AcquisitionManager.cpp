@@ -10,6 +10,7 @@
 #include "core/SysResourceMgr.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 #include "suites/AcquisitionMap.h"
 #include "suites/FrFeatureSuiteState.h"
 
@@ -219,8 +220,9 @@ CSysResourceMgr* CAcquisitionManager::recomputeAfterChange(SuiteIDType suite) {
 
 void CAcquisitionManager::enjoyEvent(CpiEventData& event) {
     if (!handleEvent(event))
-        std::printf("ERROR: CAcquisitionManager::enjoyEvent() resulted in failure. EID=%u\n",
-                    static_cast<unsigned>(event.getEid()));
+        reportLine(kReportError,
+                   "ERROR: CAcquisitionManager::enjoyEvent() resulted in failure. EID=%u\n",
+                   static_cast<unsigned>(event.getEid()));
 }
 
 bool CAcquisitionManager::handleEvent(CpiEventData& event) {
@@ -246,15 +248,17 @@ bool CAcquisitionManager::handleEvent(CpiEventData& event) {
         releaseResourceMutex();
         return ok;
     }
-    std::printf("ERROR:CAcquisitionManager::enjoyEvent() called with unsupported EID=%u\n",
-                static_cast<unsigned>(event.getEid()));
+    reportLine(kReportError,
+               "ERROR:CAcquisitionManager::enjoyEvent() called with unsupported EID=%u\n",
+               static_cast<unsigned>(event.getEid()));
     return false;
 }
 
 bool CAcquisitionManager::eventSuiteAcquireResource(CpiEventData& event, SuiteIDType suite) {
     // Without a whole logical device ID there is nothing to assign.
     if (!hasBytes(event, kDeviceIDBytes)) {
-        std::printf("ERROR:CAcquisitionManager::enjoyEvent() assign has no logical device\n");
+        reportLine(kReportError,
+                   "ERROR:CAcquisitionManager::enjoyEvent() assign has no logical device\n");
         setStatus(suite, kSuiteAssignResourceFailed);
         return false;
     }
@@ -271,7 +275,8 @@ bool CAcquisitionManager::eventSuiteAcquireResource(CpiEventData& event, SuiteID
 
 bool CAcquisitionManager::eventSuiteReleaseResource(CpiEventData& event, SuiteIDType suite) {
     if (!hasBytes(event, kDeviceIDBytes)) {
-        std::printf("ERROR:CAcquisitionManager::enjoyEvent() release has no logical device\n");
+        reportLine(kReportError,
+                   "ERROR:CAcquisitionManager::enjoyEvent() release has no logical device\n");
         setStatus(suite, kSuiteReleaseResourceFailed);
         return false;
     }
@@ -353,7 +358,7 @@ XMLNode& operator<<(XMLNode& node, CAcquisitionManager& mgr) {
     SectionHeaderXML section(node, "SuiteAcquisitionState", "1");
     node << section;
     if (section.getNode().isEmpty()) {
-        std::printf("ERROR %d: Error in SuiteAcquisitionState\n", kSectionErrorCode);
+        reportLine(kReportError, "ERROR %d: Error in SuiteAcquisitionState\n", kSectionErrorCode);
         return node;
     }
     mgr.NVSave(section.getNode());

@@ -10,6 +10,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ReportLine.h"
 #include "suites/AcquisitionManager.h"
 
 namespace {
@@ -148,7 +149,7 @@ void CAcquisitionMap::addAcquisitionInfoItem(CAcquisitionState* state, bool inse
                                     static_cast<unsigned long>(state->getAssignedSuiteId()),
                                     state->getLogicalDID());
         if (list->insert(before, &record) == nullptr)
-            std::printf("ERROR CAcquisitionMap::addAcquisitionInfoItem null ptr\n");
+            reportLine(kReportError, "ERROR CAcquisitionMap::addAcquisitionInfoItem null ptr\n");
     }
     forceIssueOfAcquisitionsList(state->getListSelector());
 }
@@ -173,11 +174,14 @@ void CAcquisitionMap::updateAcquisitionInfoItem(unsigned long physical, SuiteIDT
         list->modify(item->getItemID(), &record);
         return;
     }
-    std::printf(
-        "ERROR CAcquisitionMap::updateAcquisitionInfoItem() item=%lxnot in "
-        "SuiteAssignmentsList.  Attempting insert.\n",
-        physical);
-    std::printf(list->insert(0, &record) ? "SUCCESS\n" : "INSERT FAILED\n");
+    reportLine(kReportError,
+               "ERROR CAcquisitionMap::updateAcquisitionInfoItem() item=%lxnot in "
+               "SuiteAssignmentsList.  Attempting insert.\n",
+               physical);
+    if (list->insert(0, &record))
+        std::printf("SUCCESS\n");
+    else
+        reportLine(kReportError, "INSERT FAILED\n");
 }
 
 void CAcquisitionMap::updateAcquisitionInfoItem(const CAcquisitionState& state) {
@@ -194,7 +198,7 @@ bool CAcquisitionMap::addGroupInfoItem(CParamList* list, unsigned long did,
     }
     CListItemUInt32Pair record(did, getListNumber(selector));
     if (list->insert(0, &record) == nullptr) {
-        std::printf("%s", errorText);
+        reportLine(kReportError, "%s", errorText);
         return false;
     }
     return true;
@@ -363,7 +367,8 @@ bool CAcquisitionMap::acquireAllInGroup(SuiteIDType suite, eAcqisitionListSelect
                 return true;
             const unsigned long logical = getFirstUnassignedLogicalDeviceID(selector, suite);
             if (logical == kNoDevice) {
-                std::printf("ERROR CAcquisitionMap::acquireAllInGroup : no more logical POUs.\n");
+                reportLine(kReportError,
+                           "ERROR CAcquisitionMap::acquireAllInGroup : no more logical POUs.\n");
                 return false;
             }
             result = acquireResource(CDeviceID(logical), suite, physical);
@@ -437,9 +442,9 @@ void CAcquisitionMap::notifyPhysicalAcquired(const CDeviceID& logical, SuiteIDTy
     msg.setParamVal1(physical);
     msg.setVoidPtr(state);
     if (!deliverToLogical(msg, suite))
-        std::printf(
-            "ERROR: assigned logDID failed to deliver in "
-            "CAcquisitionMap::notifyPhysicalAcquired()\n");
+        reportLine(kReportError,
+                   "ERROR: assigned logDID failed to deliver in "
+                   "CAcquisitionMap::notifyPhysicalAcquired()\n");
 }
 
 void CAcquisitionMap::notifyPhysicalReleased(const CDeviceID& logical, SuiteIDType suite) {
@@ -448,7 +453,8 @@ void CAcquisitionMap::notifyPhysicalReleased(const CDeviceID& logical, SuiteIDTy
     msg.setTargetDID(logical);
     msg.setSenderDID(getDevice());
     if (!deliverToLogical(msg, suite))
-        std::printf(
+        reportLine(
+            kReportError,
             "ERROR:CAcquisitionMap::notifyPhysicalReleased() assigned logDID:0x%lx failed to "
             "deliver in \n",
             logical.getID());

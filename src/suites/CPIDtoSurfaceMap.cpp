@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -72,22 +73,22 @@ short CCPIDtoSurfaceMap::addAccessConnection(eAccessMapID id) {
             }
         }
     }
-    std::printf("RESOURCE MANAGER ERROR: EXCEEDED MAXIMUM ACCESS CONNECTIONS\n");
+    reportLine(kReportError, "RESOURCE MANAGER ERROR: EXCEEDED MAXIMUM ACCESS CONNECTIONS\n");
     return -1;
 }
 
 bool CCPIDtoSurfaceMap::removeAccessConnection(short cpid) {
     if (cpid <= kLastLocalCPID && cpid >= 0) {
-        std::printf(
-            "ERROR:CCPIDtoSurfaceMap::removeAccessConnection() cannot remove local "
-            "connections!\n");
+        reportLine(kReportError,
+                   "ERROR:CCPIDtoSurfaceMap::removeAccessConnection() cannot remove local "
+                   "connections!\n");
         return false;
     }
     if (cpid < 0 || cpid > kLastCPID) {
-        std::printf(
-            "ERROR:CCPIDtoSurfaceMap::removeAccessConnection() called with out of range "
-            "CPID=%d\n",
-            cpid);
+        reportLine(kReportError,
+                   "ERROR:CCPIDtoSurfaceMap::removeAccessConnection() called with out of range "
+                   "CPID=%d\n",
+                   cpid);
         return false;
     }
     CSyncLock lock(*mpMutex);
@@ -152,15 +153,16 @@ void CCPIDtoSurfaceMap::loginUpdate(short cpid, eAccessMapID mode) {
             mEntries[cpid].setEntryInUseRDP(eic);
     }
     if (!connected) {
-        std::printf("ERROR:CCPIDtoSurfaceMap::loginUpdate() CPID=%d is not a connected panel\n",
-                    cpid);
+        reportLine(kReportError,
+                   "ERROR:CCPIDtoSurfaceMap::loginUpdate() CPID=%d is not a connected panel\n",
+                   cpid);
         return;
     }
     if (text)
         std::printf("EIC LOGGED IN AS %s\n", text);
     else
-        std::printf("EIC LOGGED IN AS %d = INVALID SUITE, SURFACE DESIGNATOR\n",
-                    static_cast<int>(mode));
+        reportLine(kReportError, "EIC LOGGED IN AS %d = INVALID SUITE, SURFACE DESIGNATOR\n",
+                   static_cast<int>(mode));
 }
 
 void CCPIDtoSurfaceMap::logoutUpdate(short cpid, eAccessMapID id) {
@@ -173,8 +175,9 @@ void CCPIDtoSurfaceMap::logoutUpdate(short cpid, eAccessMapID id) {
             mEntries[cpid].setEntryInUseRDP(id);
     }
     if (!connected) {
-        std::printf("ERROR:CCPIDtoSurfaceMap::logoutUpdate() CPID=%d is not a connected panel\n",
-                    cpid);
+        reportLine(kReportError,
+                   "ERROR:CCPIDtoSurfaceMap::logoutUpdate() CPID=%d is not a connected panel\n",
+                   cpid);
         return;
     }
     const char* text;
@@ -252,12 +255,14 @@ void CCPIDtoSurfaceMap::reportUnmapped(short cpid, bool inRange) {
     if (count != 1 && count % kErrorRepeatInterval != 0)
         return;
     if (inRange)
-        std::printf(
+        reportLine(
+            kReportError,
             "%d. ERROR: CCPIDtoSurfaceMap::getSurfaceMapID() called with CPID = '%d' that is not "
             "is use.\n",
             count, cpid);
     else
-        std::printf(
+        reportLine(
+            kReportError,
             "%d. ERROR: CCPIDtoSurfaceMap::getSurfaceMapID() called with invalid CPID = '%d'.\n",
             count, cpid);
 }

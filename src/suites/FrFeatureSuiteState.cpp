@@ -7,6 +7,7 @@
 #include "core/FrameMsg.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -263,8 +264,8 @@ int CFrFeatureSuiteState::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex
             result = setToggle(data);
             break;
         default:
-            std::printf("ERROR: %s::setParamValue() invalid set type %d\n", getClassName().c_str(),
-                        static_cast<int>(data.getSetCmdType()));
+            reportLine(kReportError, "ERROR: %s::setParamValue() invalid set type %d\n",
+                       getClassName().c_str(), static_cast<int>(data.getSetCmdType()));
             return 0;
     }
     return result != -1 ? 1 : 0;
@@ -395,7 +396,8 @@ eIOCReturnType CFrFeatureSuiteState::processMsg(CFrameMsg& msg) {
                     break;
             }
             if (!param) {
-                std::printf(
+                reportLine(
+                    kReportError,
                     "ERROR: %s::processMsg() called with un-supported kIOCOpTypeOpActionCustom "
                     "=%d\n",
                     getClassName().c_str(), static_cast<int>(action));
@@ -470,7 +472,8 @@ void CFrFeatureSuiteState::checkStatusMessageQueue() {
     }
     guard.unlock();
     if (discarded != 0)
-        std::printf(
+        reportLine(
+            kReportWarning,
             "WARNING: Suite State status message queue overflow; %lu oldest msg discarded.\n",
             discarded);
 }
@@ -518,8 +521,9 @@ void CFrFeatureSuiteState::abortFileOperations(eFileTypes type, short cpid) {
     CAgent* agent = getSysAgentPtr(kSystemSuite);
     int result = agent ? agent->deliver(msg) : static_cast<int>(kIOCTargetNotResolved);
     if (result != kIOCSuccess)
-        std::printf("ERROR: CFrFeatureSuiteState::abortFileOperations IOC returned result = %d\n",
-                    result);
+        reportLine(kReportError,
+                   "ERROR: CFrFeatureSuiteState::abortFileOperations IOC returned result = %d\n",
+                   result);
 }
 
 // ==== Debug menu

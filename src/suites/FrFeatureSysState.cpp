@@ -23,6 +23,7 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/FrameBuild.h"
 
@@ -560,7 +561,8 @@ int CFrFeatureSysState::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex, 
                 result = target->setToggle(data);
                 break;
             default:
-                std::printf(
+                reportLine(
+                    kReportError,
                     "Error: invalid msgToken CmdType in CFrFeatureSysState::setParamValue\n");
                 break;
         }
@@ -647,7 +649,8 @@ void CFrFeatureSysState::enjoyEvent(CpiEventData& event) {
     const short cpid = event.getControlPointID();
     // Resetting the processor is an engineering operation.
     if (!isEICLoggedOn(cpid)) {
-        std::printf(
+        reportLine(
+            kReportError,
             "ERROR: CFrFeatureSysState::enjoyEvent() main processor reset refused: control point "
             "%d has no engineering login\n",
             static_cast<int>(cpid));
@@ -734,8 +737,9 @@ bool CFrFeatureSysState::suiteIndex(SuiteIDType suite, int& index) const {
 void CFrFeatureSysState::setAcquiredTE(SuiteIDType suite, unsigned short n) {
     int i;
     if (!suiteIndex(suite, i)) {
-        std::printf("CFrFeatureSysState::setAcquiredTE called with invalid suite number %d\n",
-                    static_cast<int>(suite));
+        reportLine(kReportError,
+                   "CFrFeatureSysState::setAcquiredTE called with invalid suite number %d\n",
+                   static_cast<int>(suite));
         return;
     }
     mAcquiredTE[i] = n;
@@ -744,8 +748,9 @@ void CFrFeatureSysState::setAcquiredTE(SuiteIDType suite, unsigned short n) {
 void CFrFeatureSysState::setUsedTE(SuiteIDType suite, unsigned short n) {
     int i;
     if (!suiteIndex(suite, i)) {
-        std::printf("CFrFeatureSysState::setUsedTE called with invalid suite number %d\n",
-                    static_cast<int>(suite));
+        reportLine(kReportError,
+                   "CFrFeatureSysState::setUsedTE called with invalid suite number %d\n",
+                   static_cast<int>(suite));
         return;
     }
     mUsedTE[i] = n;
@@ -754,8 +759,9 @@ void CFrFeatureSysState::setUsedTE(SuiteIDType suite, unsigned short n) {
 void CFrFeatureSysState::setUsedEDPM(SuiteIDType suite, unsigned short n) {
     int i;
     if (!suiteIndex(suite, i)) {
-        std::printf("CFrFeatureSysState::setUsedEDPM called with invalid suite number %d\n",
-                    static_cast<int>(suite));
+        reportLine(kReportError,
+                   "CFrFeatureSysState::setUsedEDPM called with invalid suite number %d\n",
+                   static_cast<int>(suite));
         return;
     }
     mUsedEDPM[i] = n;
@@ -865,9 +871,9 @@ void CFrFeatureSysState::setVersionInformation(eCpuType type, PIDType p, const s
                 entry->setVersionDate(text);
             break;
         default:
-            std::printf(
-                "ERROR:CFrFeatureSysState::setVersionInformation incorrect PID for version "
-                "information\n");
+            reportLine(kReportError,
+                       "ERROR:CFrFeatureSysState::setVersionInformation incorrect PID for version "
+                       "information\n");
             break;
     }
 }
@@ -1237,8 +1243,8 @@ ePhysicalResourceState CFrFeatureSysState::getPhysicalResourceState(eImageStoreB
 bool CFrFeatureSysState::setPhysicalMEPresence(ePhysicalMEId slot, bool present) {
     const int s = static_cast<int>(slot);
     if (s < 0 || s >= kNumMESlots) {
-        std::printf("CFrFeatureSysState::setPhysicalMEPresence called with invalid phyMEId %d\n",
-                    s);
+        reportLine(kReportError,
+                   "CFrFeatureSysState::setPhysicalMEPresence called with invalid phyMEId %d\n", s);
         return true;
     }
     CParamBool* const pairFlag[] = {&mIsPhysicalME1Present, &mIsPhysicalME2Present,
@@ -1269,8 +1275,9 @@ bool CFrFeatureSysState::setPhysicalMEPresence(ePhysicalMEId slot, bool present)
 bool CFrFeatureSysState::setPhysicalEDPMPresence(ePhysicalMEId slot, bool present) {
     const int s = static_cast<int>(slot);
     if (s < 0 || s >= kNumMESlots) {
-        std::printf("CFrFeatureSysState::setPhysicalEDPMPresence called with invalid physMEID %d\n",
-                    s);
+        reportLine(kReportError,
+                   "CFrFeatureSysState::setPhysicalEDPMPresence called with invalid physMEID %d\n",
+                   s);
         return present;
     }
     setResourceState(kMEList, s, present ? kBoardIsEDPM : kBoardNotPresent);

@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "core/SysResourceMgr.h"
 #include "ids/PIDType.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
 
@@ -148,9 +149,9 @@ void CMEAcquisitionMap::notifyPhysicalAcquired(const CDeviceID& logical, SuiteID
     msg.setParamVal1(static_cast<short>(slotOf(CDeviceID(physical))));
     msg.setVoidPtr(state);
     if (!deliverToLogical(msg, suite))
-        std::printf(
-            "ERROR: assigned logDID failed to deliver in "
-            "CAcquisitionMap::notifyPhysicalAcquired()\n");
+        reportLine(kReportError,
+                   "ERROR: assigned logDID failed to deliver in "
+                   "CAcquisitionMap::notifyPhysicalAcquired()\n");
 }
 
 void CMEAcquisitionMap::notifyPhysicalReleased(const CDeviceID& logical, SuiteIDType suite) {

@@ -4,6 +4,7 @@
 
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 // The one empty text every bare registry owner answers with.
@@ -31,8 +32,9 @@ short CParam::checkSet(eCPLWritability writability, const char* handler, unsigne
     }
     if (!msg.valueFits(storage)) {
         if (gCPIDisplayErrors) {
-            printf("refused %s of PID %u: value type %d does not fit the parameter\n", handler,
-                   static_cast<unsigned>(pid), static_cast<int>(msg.getValueType()));
+            reportLine(kReportError,
+                       "refused %s of PID %u: value type %d does not fit the parameter\n", handler,
+                       static_cast<unsigned>(pid), static_cast<int>(msg.getValueType()));
         }
         return kCPLSetUnsupported;
     }
@@ -115,38 +117,38 @@ CAppObj& CAppObj::operator=(const CAppObj& other) {
 CAppObj::~CAppObj() {}
 
 short CAppObj::setAbs(CPISetData& msg) {
-    printf("Error: CAppObj::setAbs called with DID = 0x%lx    PID = %d\n", msg.getDevice(),
-           static_cast<int>(msg.getPID()));
+    reportLine(kReportError, "Error: CAppObj::setAbs called with DID = 0x%lx    PID = %d\n",
+               msg.getDevice(), static_cast<int>(msg.getPID()));
     return kCPLSetSuccess;
 }
 
 short CAppObj::setRel(CPISetData& msg) {
-    printf("Error: CAppObj::setRel called with DID = 0x%lx    PID = %d\n", msg.getDevice(),
-           static_cast<int>(msg.getPID()));
+    reportLine(kReportError, "Error: CAppObj::setRel called with DID = 0x%lx    PID = %d\n",
+               msg.getDevice(), static_cast<int>(msg.getPID()));
     return kCPLSetSuccess;
 }
 
 short CAppObj::setDetent(CPISetData&) {
-    printf("Error: CAppObj::setDetent called\n");
+    reportLine(kReportError, "Error: CAppObj::setDetent called\n");
     return kCPLSetSuccess;
 }
 
 short CAppObj::setToFactoryDefault(CPISetData&) {
-    printf("Error: CAppObj::setToFactoryDefault called\n");
+    reportLine(kReportError, "Error: CAppObj::setToFactoryDefault called\n");
     return kCPLSetSuccess;
 }
 
 short CAppObj::setToggle(CPISetData&) {
-    printf("Error: CAppObj::setToggle called\n");
+    reportLine(kReportError, "Error: CAppObj::setToggle called\n");
     return kCPLSetSuccess;
 }
 
 void CAppObj::getValue(CPISetData&) const {
-    printf("Error: CAppObj::getValue called\n");
+    reportLine(kReportError, "Error: CAppObj::getValue called\n");
 }
 
 void CAppObj::enjoyEvent(CpiEventData&) {
-    printf("ERROR CAppObj::enjoyEvent() call not defined for this class\n");
+    reportLine(kReportError, "ERROR CAppObj::enjoyEvent() call not defined for this class\n");
 }
 
 bool CAppObj::setListInsert(CParamListBase*, CpiSetList&) {
@@ -167,7 +169,7 @@ bool CAppObj::setListClear(CParamListBase*, CpiSetList&) {
 
 unsigned short CParam::getPID() const {
     if (gCPIDisplayErrors) {
-        printf("Warning: CParam::getPID() called!\n");
+        reportLine(kReportWarning, "Warning: CParam::getPID() called!\n");
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiMessage.h"
+#include "runtime/ReportLine.h"
 
 CListItemUInt32::CListItemUInt32() : CListItem(kLIDUInt32), mValue(0) {}
 
@@ -29,8 +30,9 @@ unsigned long CListItemUInt32::streamDataIn(unsigned char* data, unsigned long l
     if (length == 0)
         return 0;
     if (data == nullptr || length < kSize) {
-        printf("ERROR: CListItemUInt32::streamDataIn(): %lu bytes, short of a record body\n",
-               length);
+        reportLine(kReportError,
+                   "ERROR: CListItemUInt32::streamDataIn(): %lu bytes, short of a record body\n",
+                   length);
         return 0;
     }
     const unsigned char* p = data;

@@ -4,13 +4,14 @@
 #include <sstream>
 
 #include "api/cpi/AppObj.h"
-#include "api/cpi/ParamList.h"
 #include "api/cpi/MailBoxIF.h"
+#include "api/cpi/ParamList.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 std::map<CPid, ObjMap::CRegistryEntry> ObjMap::theRegistryPidMap;
@@ -283,9 +284,10 @@ int ObjMap::setParamValue(CPISetData& msg) {
         CParam* param = getAppParamObject(pid, msg.getDevice(), msg.getControlPointID());
         if (!msg.valueOK() || (param != nullptr && !msg.valueFits(param->getDataType()))) {
             const char* have = gCplTypes.getName(msg.getValueType());
-            printf("ERROR: ObjMap::setParamValue(): PID %u DID 0x%lx: %s value refused\n",
-                   static_cast<unsigned>(pid), msg.getDevice(),
-                   msg.valueOK() ? (have ? have : "unknown type") : "untyped");
+            reportLine(kReportError,
+                       "ERROR: ObjMap::setParamValue(): PID %u DID 0x%lx: %s value refused\n",
+                       static_cast<unsigned>(pid), msg.getDevice(),
+                       msg.valueOK() ? (have ? have : "unknown type") : "untyped");
             msg.setSetResult(kCPLSetUnsupported);
             return 0;
         }
@@ -309,7 +311,8 @@ int ObjMap::setParamValue(CPISetData& msg) {
             result = target->setToggle(msg);
             break;
         default:
-            printf("Error: invalid msgToken in CPLProcessSetMessage::processMsg\n");
+            reportLine(kReportError,
+                       "Error: invalid msgToken in CPLProcessSetMessage::processMsg\n");
             if (pErrorLogReportFacility != nullptr) {
                 pErrorLogReportFacility->report(
                     kReportError, "%s line=%d file=%s",
@@ -329,7 +332,8 @@ int ObjMap::setParamValueAbs(CPISetData& msg) {
         return -1;
     }
     if (!msg.valueOK() || !msg.valueFits(param->getDataType())) {
-        printf(
+        reportLine(
+            kReportError,
             "ERROR: ObjMap::setParamValueAbs(): PID %u DID 0x%lx: value of another type refused\n",
             static_cast<unsigned>(pid), msg.getDevice());
         msg.setSetResult(kCPLSetUnsupported);

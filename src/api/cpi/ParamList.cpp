@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/ReportLine.h"
+
 CParamListBase::CParamListBase(eListIDType listID, unsigned short listNumber, CCPLDeviceID device)
     : mListID(listID),
       mListNumber(listNumber),
@@ -130,8 +132,8 @@ CParamList::Entries::iterator CParamList::find(unsigned long id) {
 CListItem* CParamList::insert(unsigned long beforeID, CListItem* source) {
     // The records' assignment assumes a record of its own class.
     if (source && source->getListIDType() != mListID) {
-        std::printf("ERROR: CParamList::insert(): a %s record offered to a %s list\n",
-                    listID2c_Str(source->getListIDType()), listID2c_Str(mListID));
+        reportLine(kReportError, "ERROR: CParamList::insert(): a %s record offered to a %s list\n",
+                   listID2c_Str(source->getListIDType()), listID2c_Str(mListID));
         return nullptr;
     }
     CListItem* item =
@@ -154,8 +156,8 @@ bool CParamList::modify(unsigned long id, CListItem* source) {
     if (!item || !source)
         return false;
     if (source->getListIDType() != item->getListIDType()) {
-        std::printf("ERROR: CParamList::modify(): a %s record offered to a %s list\n",
-                    listID2c_Str(source->getListIDType()), listID2c_Str(mListID));
+        reportLine(kReportError, "ERROR: CParamList::modify(): a %s record offered to a %s list\n",
+                   listID2c_Str(source->getListIDType()), listID2c_Str(mListID));
         return false;
     }
     // Also for the item itself: the item's own counter tells the issue code

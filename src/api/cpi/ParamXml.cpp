@@ -7,6 +7,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ bool findElement(XMLNode& node, const std::string& tag, std::string& text, bool&
 }
 
 void reportUnreadable(const std::string& tag, const std::string& text) {
-    printf("ERROR: param \"%s\": unreadable value \"%s\", default kept\n", tag.c_str(),
-           text.c_str());
+    reportLine(kReportError, "ERROR: param \"%s\": unreadable value \"%s\", default kept\n",
+               tag.c_str(), text.c_str());
 }
 
 void writeElement(XMLNode& node, const std::string& tag, const std::string& dataType,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/ReportLine.h"
+
 namespace {
 
 struct ErrorText {
@@ -45,13 +47,13 @@ std::string CFileOpsSystemError::getErrorMsg(int code) {
 }
 
 void CFileOpsSystemError::errorMessage(int code, const std::string& detail) {
-    std::printf("FileOps Error: %s\n error Message: %s\n", getErrorMsg(code).c_str(),
-                detail.c_str());
+    reportLine(kReportError, "FileOps Error: %s\n error Message: %s\n", getErrorMsg(code).c_str(),
+               detail.c_str());
 }
 
 void CFileOpsSystemError::errorMessage(int code, const std::string& detail, std::istream& stream) {
     // A stream in a failed state answers -1 for its position.
     const long long position = static_cast<long long>(stream.tellg());
-    std::printf("FileOps Error: %s\n, Bytes read %lld, error Message: %s\n",
-                getErrorMsg(code).c_str(), position, detail.c_str());
+    reportLine(kReportError, "FileOps Error: %s\n, Bytes read %lld, error Message: %s\n",
+               getErrorMsg(code).c_str(), position, detail.c_str());
 }

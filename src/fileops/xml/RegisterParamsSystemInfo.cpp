@@ -7,6 +7,7 @@
 #include "ids/DeviceID.h"
 #include "ids/FrameDimensions.h"
 #include "ids/KfCellID.h"
+#include "runtime/ReportLine.h"
 
 // ---- CBuildVersion
 
@@ -85,9 +86,9 @@ bool CFileNamespace::setNamespace(const std::string& text) {
     mSystemType = kFileSystemUnknown;
     const bool ok = parse();
     if (!ok) {
-        printf("ERROR: failed File Version Parse:%u.%u.%u%s\n", mVersion.getMajorVersion(),
-               mVersion.getMinorVersion(), mVersion.getPatchVersion(),
-               mVersion.getVersionSuffix().c_str());
+        reportLine(kReportError, "ERROR: failed File Version Parse:%u.%u.%u%s\n",
+                   mVersion.getMajorVersion(), mVersion.getMinorVersion(),
+                   mVersion.getPatchVersion(), mVersion.getVersionSuffix().c_str());
     }
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fileops/xml/HexCharToIntMap.h"
+#include "runtime/ReportLine.h"
 
 bool hexStringToUInt32(const char* text, uint32_t& value) {
     value = 0;
@@ -37,7 +38,8 @@ bool hexStringToUInt32(const char* text, uint32_t& value) {
 uint32_t hexStringToUInt32(const char* text) {
     uint32_t value = 0;
     if (!hexStringToUInt32(text, value)) {
-        std::printf("ERROR: hexStringToUInt32: corrupt hexadecimal tag \"%s\"\n", text);
+        reportLine(kReportError, "ERROR: hexStringToUInt32: corrupt hexadecimal tag \"%s\"\n",
+                   text);
     }
     return value;
 }

@@ -17,6 +17,7 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 
 // A handle remembers the generation of the tree it was taken from: once the
 // tree is discarded, every handle still held reads as empty instead of
@@ -333,7 +334,7 @@ bool XMLNodeBase::getNodeList(XMLNodeListBase& list, const char* query) const {
         list = new XMLWrapNodeList(set, XmlAccess::gen(*mpDoc));
         return true;
     } catch (const std::exception& e) {
-        printf("ERROR: XML query \"%s\": %s\n", query, e.what());
+        reportLine(kReportError, "ERROR: XML query \"%s\": %s\n", query, e.what());
         return false;
     }
 }
@@ -452,7 +453,7 @@ bool CBaseXmlDoc::documentText(std::string& out) {
         decl = doc.insert_child_before(pugi::node_declaration, doc.first_child());
     }
     if (!decl) {
-        printf("Error: cannot add XML header\n");
+        reportLine(kReportError, "Error: cannot add XML header\n");
         return false;
     }
     decl.set_name("xml");
@@ -471,7 +472,7 @@ bool CBaseXmlDoc::documentText(std::string& out) {
 
 bool CBaseXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
     if (!hasRoot()) {
-        printf("Warning: root is NULL, nothing to write.\n");
+        reportLine(kReportWarning, "Warning: root is NULL, nothing to write.\n");
         return false;
     }
     try {
@@ -768,7 +769,7 @@ bool CXmlDoc::openDocument(const std::string& path, std::ostream& messages,
 
 bool CXmlDoc::writeDocument(const std::string& path, std::ostream& messages) {
     if (!hasRoot()) {
-        printf("Warning: root is NULL, nothing to write.\n");
+        reportLine(kReportWarning, "Warning: root is NULL, nothing to write.\n");
         return false;
     }
     prune(mpRoot->mNode, mpRoot->mNode);
@@ -1124,8 +1125,8 @@ SimpleListItemStringXML::SimpleListItemStringXML(XMLNode& parent, const std::str
 
 XMLNode& operator<<(XMLNode& node, SectionHeaderXML& record) {
     if (!node.getDoc().addSectionNode(node, record)) {
-        printf("error writing section - %s, tag - %s\n", record.mSectionName.c_str(),
-               record.mTag.c_str());
+        reportLine(kReportError, "error writing section - %s, tag - %s\n",
+                   record.mSectionName.c_str(), record.mTag.c_str());
     }
     return node;
 }
@@ -1137,7 +1138,8 @@ XMLNode& operator>>(XMLNode& node, SectionHeaderXML& record) {
 
 XMLNode& operator<<(XMLNode& node, ListObjectXML& record) {
     if (!node.getDoc().addListNode(node, record)) {
-        printf("error writing List - %s, ID - %s\n", record.mListName.c_str(), record.mID.c_str());
+        reportLine(kReportError, "error writing List - %s, ID - %s\n", record.mListName.c_str(),
+                   record.mID.c_str());
     }
     return node;
 }
@@ -1149,7 +1151,7 @@ XMLNode& operator>>(XMLNode& node, ListObjectXML& record) {
 
 XMLNode& operator<<(XMLNode& node, ListItemXML& record) {
     if (!node.getDoc().addListItemNode(node, record)) {
-        printf("error writing listNode - %lu\n", record.mIndex);
+        reportLine(kReportError, "error writing listNode - %lu\n", record.mIndex);
     }
     return node;
 }
@@ -1161,7 +1163,7 @@ XMLNode& operator>>(XMLNode& node, ListItemXML& record) {
 
 XMLNode& operator<<(XMLNode& node, ParamXML& record) {
     if (!node.getDoc().addParameterNode(node, record)) {
-        printf("error writing paramNode - %s\n", record.mName.c_str());
+        reportLine(kReportError, "error writing paramNode - %s\n", record.mName.c_str());
     }
     return node;
 }
@@ -1173,7 +1175,7 @@ XMLNode& operator>>(XMLNode& node, ParamXML& record) {
 
 XMLNode& operator<<(XMLNode& node, SimpleStringXML& record) {
     if (!node.getDoc().addSimpleStringNode(node, record)) {
-        printf("error writing SimpleStringXML - %s\n", record.mTag.c_str());
+        reportLine(kReportError, "error writing SimpleStringXML - %s\n", record.mTag.c_str());
     }
     return node;
 }
@@ -1188,8 +1190,8 @@ XMLNode& operator>>(XMLNode& node, SimpleStringXML& record) {
 
 XMLNode& operator<<(XMLNode& node, SimpleListItemStringXML& record) {
     if (!node.getDoc().addSimpleListItemStringNode(node, record)) {
-        printf("error writing SimpleParamStringXML - %s Index: %lu\n", record.mElementName.c_str(),
-               record.mIndex);
+        reportLine(kReportError, "error writing SimpleParamStringXML - %s Index: %lu\n",
+                   record.mElementName.c_str(), record.mIndex);
     }
     return node;
 }
@@ -1236,7 +1238,7 @@ XMLNode& operator<<(XMLNode& node, SimpleXML<T>& record) {
     std::string text = xmlValueText(record.mValue);
     SimpleStringXML s(node, text.c_str(), record.mTag.c_str());
     if (!node.getDoc().addSimpleStringNode(node, s)) {
-        printf("error writing SimpleParamXML - %s\n", record.mTag.c_str());
+        reportLine(kReportError, "error writing SimpleParamXML - %s\n", record.mTag.c_str());
     } else {
         record.mNode = s.mNode;
     }
@@ -1456,8 +1458,8 @@ const char* const kBasicDataType = "dAdt";
 
 void writeBasicParam(XMLNode& node, ParamXML& param) {
     if (!node.getDoc().addParameterNode(node, param)) {
-        printf("error writing ParamBasicXML - %s tag name: %s\n", param.mElementName.c_str(),
-               param.mName.c_str());
+        reportLine(kReportError, "error writing ParamBasicXML - %s tag name: %s\n",
+                   param.mElementName.c_str(), param.mName.c_str());
     }
 }
 
@@ -1529,8 +1531,8 @@ template <typename T>
 XMLNode& operator<<(XMLNode& node, SimpleListItemXML<T>& record) {
     record.mItem.mValue = xmlValueText(record.mValue);
     if (!node.getDoc().addSimpleListItemStringNode(node, record.mItem)) {
-        printf("error writing SimpleListItemXML - %s: Index: %lu\n",
-               record.mItem.mElementName.c_str(), record.mItem.mIndex);
+        reportLine(kReportError, "error writing SimpleListItemXML - %s: Index: %lu\n",
+                   record.mItem.mElementName.c_str(), record.mItem.mIndex);
     }
     return node;
 }

@@ -6,6 +6,7 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "platform/Path.h"
 #include "platform/Time.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 const char* const kSourceName = "frame/api/HardwareSupport/FPGAConf";
@@ -135,25 +136,26 @@ int CFPGAConf::getConfigurationDataSize(unsigned& size) {
     size = 0;
     FILE* file = openFramePath(getConfigurationFilename());
     if (!file) {
-        std::printf("\n%s:%d: fopen() failed, errno = %d\n\n", kSourceName, __LINE__, errno);
+        reportLine(kReportError, "\n%s:%d: fopen() failed, errno = %d\n\n", kSourceName, __LINE__,
+                   errno);
         return kConfFileNotFound;
     }
     int result = kConfOk;
     if (std::fseek(file, 0, SEEK_END) != 0) {
-        std::printf("\n%s:%d: fseek() failed\n\n", kSourceName, __LINE__);
+        reportLine(kReportError, "\n%s:%d: fseek() failed\n\n", kSourceName, __LINE__);
         result = kConfNoData;
     } else {
         long length = std::ftell(file);
         // A file too big for one buffer is as unusable as an empty one.
         if (length <= 0 || static_cast<unsigned long>(length) > 0xFFFFFFFFul) {
-            std::printf("\n%s:%d: ftell() failed\n\n", kSourceName, __LINE__);
+            reportLine(kReportError, "\n%s:%d: ftell() failed\n\n", kSourceName, __LINE__);
             result = kConfNoData;
         } else {
             size = static_cast<unsigned>(length);
         }
     }
     if (std::fclose(file) != 0)
-        std::printf("%s:%d: fclose() failed\n", kSourceName, __LINE__);
+        reportLine(kReportError, "%s:%d: fclose() failed\n", kSourceName, __LINE__);
     return result;
 }
 
@@ -163,13 +165,15 @@ int CFPGAConf::getConfigurationData(char* buffer, unsigned size, unsigned& count
         return kConfNoBuffer;
     FILE* file = openFramePath(getConfigurationFilename());
     if (!file) {
-        std::printf("\n%s:%d: fopen() failed 2, errno = %d\n\n", kSourceName, __LINE__, errno);
+        reportLine(kReportError, "\n%s:%d: fopen() failed 2, errno = %d\n\n", kSourceName, __LINE__,
+                   errno);
         return kConfFileNotFound;
     }
     int result = kConfOk;
     count = static_cast<unsigned>(std::fread(buffer, 1, size, file));
     if (std::ferror(file)) {
-        std::printf("\n%s:%d: fread() failed, errno = %d\n\n", kSourceName, __LINE__, errno);
+        reportLine(kReportError, "\n%s:%d: fread() failed, errno = %d\n\n", kSourceName, __LINE__,
+                   errno);
         result = kConfDataReadError;
     } else if (count != size) {
         std::printf("\n%s:%d: fread() returned %ld for %ld byte read\n\n", kSourceName, __LINE__,
@@ -177,7 +181,7 @@ int CFPGAConf::getConfigurationData(char* buffer, unsigned size, unsigned& count
         result = kConfDataReadError;
     }
     if (std::fclose(file) != 0)
-        std::printf("%s:%d: fclose() failed\n", kSourceName, __LINE__);
+        reportLine(kReportError, "%s:%d: fclose() failed\n", kSourceName, __LINE__);
     return result;
 }
 

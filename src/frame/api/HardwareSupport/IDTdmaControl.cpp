@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "runtime/ReportLine.h"
+
 uint32_t CIdtDMAHWControl::mTransferCount = 0;
 uint32_t CIdtDMAHWControl::mTransferErrorCount = 0;
 uint32_t CIdtDMAHWControl::mTransferAbortCount = 0;
@@ -69,8 +71,8 @@ bool CIdtDMAHWControl::DMAHWControlSetup() {
         sTried = true;
         // The switch goes into DMA mode once per process.
         if (dmaConfig() != 0) {
-            std::printf("ERROR: IDT PCIe switch failed to configure!\n");
-            std::printf("CIdtDMAHWControl::DMAHWControlSetup(): setupIdt() failed\n");
+            reportLine(kReportError, "ERROR: IDT PCIe switch failed to configure!\n");
+            reportLine(kReportError, "CIdtDMAHWControl::DMAHWControlSetup(): setupIdt() failed\n");
         } else {
             uint32_t config = idtGasRead(reg(0, kDMACFG)) | kIdtDmaConfigBits;
             idtGasWrite(reg(0, kDMACFG), config);
@@ -120,11 +122,11 @@ bool CIdtDMAHWControl::DMAAbortOperation(uint32_t channel) {
     // One line in a hundred, so a failing engine does not flood the console.
     bool report = mTransferAbortCount % 100 == 0;
     if (report)
-        std::printf(
-            "DMA abort! Previous operation did not complete before next field transfer! "
-            "Counts (TX %d, Errors %d, Aborts %d)\n",
-            static_cast<int>(mTransferCount), static_cast<int>(mTransferErrorCount),
-            static_cast<int>(mTransferAbortCount));
+        reportLine(kReportError,
+                   "DMA abort! Previous operation did not complete before next field transfer! "
+                   "Counts (TX %d, Errors %d, Aborts %d)\n",
+                   static_cast<int>(mTransferCount), static_cast<int>(mTransferErrorCount),
+                   static_cast<int>(mTransferAbortCount));
     ++mTransferAbortCount;
     DMAAbortSet(channel, true);
     uint32_t ctl = 0, sts = 0, err = 0;
@@ -136,18 +138,18 @@ bool CIdtDMAHWControl::DMAAbortOperation(uint32_t channel) {
             return true;
         if (sts & 4) {
             if (report)
-                std::printf(
-                    "DMA abort failed (Ctl 0x%08x, Sts 0x%08x, Err 0x%08x, Counts (TX %u, "
-                    "Errors %u, Aborts %u)!\n",
-                    ctl, sts, err, mTransferCount, mTransferErrorCount, mTransferAbortCount);
+                reportLine(kReportError,
+                           "DMA abort failed (Ctl 0x%08x, Sts 0x%08x, Err 0x%08x, Counts (TX %u, "
+                           "Errors %u, Aborts %u)!\n",
+                           ctl, sts, err, mTransferCount, mTransferErrorCount, mTransferAbortCount);
             return false;
         }
     }
     if (report)
-        std::printf(
-            "DMA abort timeout (Ctl 0x%08x, Sts 0x%08x, Err 0x%08x, Counts (TX %u, Errors "
-            "%u, Aborts %u)!\n",
-            ctl, sts, err, mTransferCount, mTransferErrorCount, mTransferAbortCount);
+        reportLine(kReportError,
+                   "DMA abort timeout (Ctl 0x%08x, Sts 0x%08x, Err 0x%08x, Counts (TX %u, Errors "
+                   "%u, Aborts %u)!\n",
+                   ctl, sts, err, mTransferCount, mTransferErrorCount, mTransferAbortCount);
     return false;
 }
 
@@ -165,11 +167,11 @@ int CIdtDMAHWControl::DMACheckCompletionStatus(uint32_t channel) {
     if ((sts & 4) == 0 && err == 0)
         return 0;
     if (mTransferErrorCount % 100 == 0)
-        std::printf(
-            "DMA Channel %d Error: 0x%08x, Status 0x%08x, Counts (TX %u, Errors %u, Aborts "
-            "%u)\n",
-            static_cast<int>(channel), err, sts, mTransferCount, mTransferErrorCount,
-            mTransferAbortCount);
+        reportLine(kReportError,
+                   "DMA Channel %d Error: 0x%08x, Status 0x%08x, Counts (TX %u, Errors %u, Aborts "
+                   "%u)\n",
+                   static_cast<int>(channel), err, sts, mTransferCount, mTransferErrorCount,
+                   mTransferAbortCount);
     ++mTransferErrorCount;
     return 1;
 }
@@ -357,9 +359,9 @@ int CIDTdmaControl::DMAInterruptIDGet() {
 }
 
 void dmaCountShow() {
-    std::printf("DMA TX Count: %u\n", CIdtDMAHWControl::mTransferCount);
-    std::printf("DMA Error Count: %u\n", CIdtDMAHWControl::mTransferErrorCount);
-    std::printf("DMA Abort Count: %u\n", CIdtDMAHWControl::mTransferAbortCount);
+    reportLine(kReportInformation, "DMA TX Count: %u\n", CIdtDMAHWControl::mTransferCount);
+    reportLine(kReportInformation, "DMA Error Count: %u\n", CIdtDMAHWControl::mTransferErrorCount);
+    reportLine(kReportInformation, "DMA Abort Count: %u\n", CIdtDMAHWControl::mTransferAbortCount);
 }
 
 void showDescList(const uint32_t* address) {

@@ -4,6 +4,7 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
+#include "runtime/ReportLine.h"
 
 // ---- Configurators -----------------------------------------------------------
 
@@ -147,9 +148,9 @@ void CBoardSetFPGAConfigImpl::disregardFailedBoards(bool hostPass) {
             continue;
         info->result = configurator.getConfigurationResult(info->boardIndex);
         if (info->result != CFPGA::kConfOk)
-            std::printf("  Error, %s, for %s, slot %d,\n",
-                        CFPGA::getConfigurationResultString(info->result),
-                        configurator.getFPGAName(), info->board->getSlotNumber());
+            reportLine(kReportError, "  Error, %s, for %s, slot %d,\n",
+                       CFPGA::getConfigurationResultString(info->result),
+                       configurator.getFPGAName(), info->board->getSlotNumber());
     }
 }
 

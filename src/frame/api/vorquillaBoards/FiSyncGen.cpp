@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "platform/FileSync.h"
 #include "platform/Kernel.h"
+#include "runtime/ReportLine.h"
 
 uint16_t CFiSyncGen::mTSGenYPatData[kPatternWords];
 uint16_t CFiSyncGen::mTSGenCPatData[kPatternWords];
@@ -181,7 +182,7 @@ void CFiSyncGen::loadPatternData() {
     if (!loadDataFile(mChromaFile, mTSGenCPatData, chromaCount))
         chromaCount = 0;
     if (lumaCount != chromaCount || lumaCount != kNumTsgPatterns * mLineSize)
-        std::printf("CFiSyncGen -- WARNING: Corrupt Test Pattern Data!\n");
+        reportLine(kReportWarning, "CFiSyncGen -- WARNING: Corrupt Test Pattern Data!\n");
     unsigned whole = (lumaCount < chromaCount ? lumaCount : chromaCount) / kLineSize * kLineSize;
     for (unsigned i = whole; i < kPatternWords; ++i)
         mTSGenYPatData[i] = mTSGenCPatData[i] = 512;
@@ -207,7 +208,8 @@ bool CFiSyncGen::loadDataFile(const std::string& name, uint16_t* buffer, unsigne
     // The pattern files lie in the FPGA directory of the frame disk.
     std::string text;
     if (!plat::readWholeFile("C:\\" + name, &text)) {
-        std::printf("CFiSyncGen -- ERROR:opening test pattern data file %s\n", name.c_str());
+        reportLine(kReportError, "CFiSyncGen -- ERROR:opening test pattern data file %s\n",
+                   name.c_str());
         return false;
     }
     size_t i = 0;

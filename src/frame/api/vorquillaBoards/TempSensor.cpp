@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/MonitorRegistry.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -343,7 +344,7 @@ CTempMonitor::~CTempMonitor() {
         ++freed;
     }
     if (freed != mCount)
-        std::printf("CTempMonitor destructor internal error in linked list");
+        reportLine(kReportError, "CTempMonitor destructor internal error in linked list");
 }
 
 bool CTempMonitor::addSensor(CTempSensor* sensor) {

@@ -6,6 +6,7 @@
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/ReportLine.h"
 
 int16_t CVideoReference::smlineRate = 5;
 eFrameVideoMode CVideoReference::mFrameVideoMode = kVideoMode720p5994;
@@ -328,7 +329,7 @@ void CVideoReference::syncRefStatusGet(VidSyncStatus_tag& status) const {
 eReferenceInputType CVideoReference::getReferenceInputType() const {
     eReferenceInputType input = kReferenceInputAnalog;
     if (!CChassisInfoServices().getReferenceInput(input)) {
-        std::printf("Failed to get reference input type, so defaulting to Analog.\n");
+        reportLine(kReportError, "Failed to get reference input type, so defaulting to Analog.\n");
         return kReferenceInputAnalog;
     }
     return input;

@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaBoards/FPGA.h"
 #include "frame/api/vorquillaBoards/FpgaFilenames.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 namespace {
@@ -152,7 +153,8 @@ void CVirtualBoard::setBoardAndFPGAInfo(BoardType* type, const FPGAInfoType* inf
     mpBoardType = type;
     mpFPGAInfo = info;
     if (!info && type)
-        std::printf(
+        reportLine(
+            kReportError,
             "ERROR: Missing board FGPA info! (Type 0x%02x, ID %d, Rev %s, Description \"%s\")\n",
             type->boardId, type->version, text(type->revision), text(type->description));
 }
@@ -296,8 +298,8 @@ bool CVirtualBoard::doFPGAConfiguration(CFPGA* fpga) {
                     fpga->getConfigurationFilename().c_str());
         int code = configureSingleFPGA(fpga);
         if (code != CFPGA::kConfOk) {
-            std::printf("%s FPGA configuration error: %s\n", fpga->getName(),
-                        text(CFPGA::getConfigurationResultString(code)));
+            reportLine(kReportError, "%s FPGA configuration error: %s\n", fpga->getName(),
+                       text(CFPGA::getConfigurationResultString(code)));
             return false;
         }
         std::printf("%s FPGA configured successfully\n", fpga->getName());

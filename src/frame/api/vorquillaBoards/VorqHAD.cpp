@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FrameRoot.h"
+#include "runtime/ReportLine.h"
 
 bool CVorqHAD::mAllHADsSupportDMA = true;
 uint32_t CVorqHAD::HADISRCtr = 0;
@@ -270,9 +271,8 @@ std::string CVorqHAD::GetFlashFileName(char letter, unsigned short revision,
                                        eSpiFlashOffsets offset) {
     const char* code = deviceRow(mDeviceId).flashCode;
     if (!code) {
-        std::printf("Unknown device id(0x%x): fail on Flash HAD filename! %d %s\n",
-                    static_cast<unsigned>(mDeviceId), __LINE__,
-                    "frame/api/vorquillaBoards/VorqHAD");
+        reportLine(kReportError, "Unknown device id(0x%x): fail on Flash HAD filename! %d %s\n",
+                   static_cast<unsigned>(mDeviceId), __LINE__, "frame/api/vorquillaBoards/VorqHAD");
         return std::string();
     }
     const char* kind = offset == kGoldenImage ? "golden" : offset == kMultiBootImage ? "mb" : "";

@@ -15,6 +15,7 @@
 #include "frame/api/vorquillaBoards/VideoInputBoard.h"
 #include "frame/api/vorquillaBoards/VideoOutputBoard.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 unsigned short* getSimulatedSlotSpace(int slot);
@@ -194,7 +195,7 @@ CVorqHAD* CVorquillaBoard::getHadInst(char kind, unsigned int instance) {
         case 'V':
             return CFiMvHAD::getInstance();
         default:
-            std::printf("Invalid HAD type '%c'!\n", letter);
+            reportLine(kReportError, "Invalid HAD type '%c'!\n", letter);
             std::printf(
                 "Use 'C'=Controller, 'I'=Input, 'O'=Output, 'M'=M/E, 'N'=ModIO, "
                 "'S'=ImageStore, 'V'=MultiViewer\n");

@@ -21,6 +21,7 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "platform/FrameRoot.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 float gDebugRamp = 0.0f;
@@ -709,8 +710,8 @@ bool CVorquillaChassis::quickStart(const int* slots, int count) {
             std::printf("---%s in slot %d quickstarted successfully\n",
                         state.board->getDescription(), entry->physicalSlot);
         } else {
-            std::printf("---%s in slot %d quickstart failed\n",
-                        state.board ? state.board->getDescription() : "NULL", entry->physicalSlot);
+            reportLine(kReportError, "---%s in slot %d quickstart failed\n",
+                       state.board ? state.board->getDescription() : "NULL", entry->physicalSlot);
             state.state = kSlotEmpty;
             disposeBoardObject(*entry, state.board);
             state.board = nullptr;
@@ -759,7 +760,8 @@ void CVorquillaChassis::manageSlotState(boardMonitoringInfo& entry, boardStateIn
             std::printf(format, descriptionOf(slotBoard()), slot);
         } else {
             state.state = kSlotEmpty;
-            std::printf(
+            reportLine(
+                kReportError,
                 "--(%d)Could not allocate board object for slot %d, resetting monitoring state\n",
                 failure, slot);
         }
@@ -776,7 +778,8 @@ void CVorquillaChassis::manageSlotState(boardMonitoringInfo& entry, boardStateIn
         state.board = placeholder;
         state.state = placeholder ? kSlotNonFunctional : kSlotEmpty;
         if (!placeholder)
-            std::printf(
+            reportLine(
+                kReportError,
                 "--(%d)Could not allocate board object for slot %d, resetting monitoring state\n",
                 failure, slot);
     };
@@ -820,7 +823,8 @@ void CVorquillaChassis::manageSlotState(boardMonitoringInfo& entry, boardStateIn
             if (!present) {
                 removed();
             } else if (!powerOk(entry)) {
-                std::printf("--Power failure for slot %d, %s\n", slot, descriptionOf(slotBoard()));
+                reportLine(kReportError, "--Power failure for slot %d, %s\n", slot,
+                           descriptionOf(slotBoard()));
                 if (state.board) {
                     std::string details;
                     if (state.board->displaySensorDetails(details) && !details.empty())

@@ -10,6 +10,7 @@
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -171,8 +172,9 @@ void CVorquillaNVConfigurationStorageImpl::initializeEEPROMAndCache() {
         // damage look valid. The items stay readable; the next change or an
         // explicit initialisation writes a whole new image.
         saveCacheToDisk("inv");
-        std::printf("ERROR: %s EEPROM disk file (%s) has an invalid header, left unrepaired\n",
-                    kComponentName, kDiskFile);
+        reportLine(kReportError,
+                   "ERROR: %s EEPROM disk file (%s) has an invalid header, left unrepaired\n",
+                   kComponentName, kDiskFile);
         mCacheValid = true;
         mStored = false;
     }
@@ -384,7 +386,7 @@ CVorquillaNVConfigurationStorage* CVorquillaNVConfigurationStorage::instance() {
 
 CVorquillaNVConfigurationStorage::CVorquillaNVConfigurationStorage() {
     if (mpImpl) {
-        std::printf("ERROR: Second ctor call for CVorquillaNVConfigurationStorage\n");
+        reportLine(kReportError, "ERROR: Second ctor call for CVorquillaNVConfigurationStorage\n");
         return;
     }
     mpImpl = new CVorquillaNVConfigurationStorageImpl();

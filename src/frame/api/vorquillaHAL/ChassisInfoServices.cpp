@@ -16,6 +16,7 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/EngineeringPassword.h"
+#include "runtime/ReportLine.h"
 
 const char* const CChassisInfoServices::BoardStatesStrings[3] = {"Not Present", "Configured",
                                                                  "Unconfigured"};
@@ -103,7 +104,7 @@ const NameItem kLocationItem = {
 bool writeName(const NameItem& item, const std::string& text) {
     CVorquillaNVConfigurationStorage* nv = storage();
     if ((nv->*item.maxSize)() < kNameSize)
-        std::printf("%s\n", item.warningLine);
+        reportLine(kReportWarning, "%s\n", item.warningLine);
     unsigned char buffer[kNameSize] = {};
     std::memcpy(buffer, text.data(), text.size() < kNameSize ? text.size() : kNameSize);
     if (!(nv->*item.put)(buffer, kNameSize))

@@ -18,6 +18,7 @@
 #include "platform/Path.h"
 #include "runtime/CrashDump.h"
 #include "runtime/PelagorReportFacility.h"
+#include "runtime/ReportLine.h"
 #include "runtime/ReportLogTask.h"
 
 const char* const kSimVideoModeSettingsFile = "C:\\ObSimVideoModeSettings.txt";
@@ -245,7 +246,8 @@ int frameMain(int argc, char** argv, const void* entryAddress) {
         // The mode chosen now runs, whatever the stored configuration holds.
         CSystemOptions::setStartUpModeChosen(true);
         if (!writeSimVideoModeSettings(mode.name))
-            std::printf("ERROR: Could not create file to save Video Operating Mode Change.\n");
+            reportLine(kReportError,
+                       "ERROR: Could not create file to save Video Operating Mode Change.\n");
     }
 
     post(leds, "FRAM");

@@ -32,6 +32,7 @@
 #include "platform/ConsoleTitle.h"
 #include "platform/Time.h"
 #include "runtime/ConsoleToLogThread.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "suites/FrFeatureSysState.h"
 
@@ -268,7 +269,7 @@ void CVorquillaFrame::startSerialCommsSubsystem() {
     void* intStatus = uart->GetIntStatusAddr();
     uart->pcieReset();
     if (!bar) {
-        std::printf("Serial sub-system start failure! UART not found!\n");
+        reportLine(kReportError, "Serial sub-system start failure! UART not found!\n");
         return;
     }
     CInterruptCtrl* interruptCtrl = nullptr;

@@ -6,6 +6,7 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/mainframe/vorquilla/VorquillaFrame.h"
 #include "platform/Time.h"
+#include "runtime/ReportLine.h"
 
 // ---- The frame object --------------------------------------------------------
 
@@ -49,7 +50,8 @@ void CVirtualFrame::setFullyOperational() {
 }
 
 void CVirtualFrame::startErrorLoggingSubsystem() {
-    std::printf("CVirtualFrame::startErrorLoggingSubsystem: No error logging enabled\n");
+    reportLine(kReportInformation,
+               "CVirtualFrame::startErrorLoggingSubsystem: No error logging enabled\n");
 }
 
 void CVirtualFrame::displaySystemBootNotice() {

@@ -5,12 +5,13 @@
 #include <exception>
 #include <new>
 
-#include "runtime/MainFrameThreads.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiConnectData.h"
 #include "panellink/RDPRequestConn.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/MsgQueues.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
 CConnectMonitorTask* CConnectMonitorTask::mConnectMonitorInstance = nullptr;
@@ -51,14 +52,15 @@ CConnectMonitorTask::CConnectMonitorTask(CCommsMgrTask* manager)
       mReport("CConnectMonitorTask") {
     mpFifo = new (std::nothrow) CCPLFifo(std::string(kMonitorName) + "Fifo");
     if (mpFifo == nullptr) {
-        std::printf("ERROR: CConnectMonitorTask: cannot create fifo object!\n");
+        reportLine(kReportError, "ERROR: CConnectMonitorTask: cannot create fifo object!\n");
     }
     if (mTimerEvent == nullptr) {
         std::string eventName = std::string(kMonitorName) + "Event";
         mTimerEvent = new (std::nothrow) CSyncEvent(true, false, eventName.c_str());
         if (mTimerEvent == nullptr) {
-            std::printf(
-                "ERROR: CConnectMonitorTask: cannot create timer event object! error = %d\n", 0);
+            reportLine(kReportError,
+                       "ERROR: CConnectMonitorTask: cannot create timer event object! error = %d\n",
+                       0);
         }
     }
 }
@@ -207,7 +209,8 @@ void CConnectMonitorTask::run() {
                          : 0;
             if (n != static_cast<long>(sizeof record)) {
                 clearConnectRequests();
-                std::printf(
+                reportLine(
+                    kReportError,
                     "CConnectMonitorTask::run(): fifo read error, cleared connection request "
                     "list!\n");
                 if (mpFifo == nullptr) {

@@ -9,6 +9,7 @@
 #include "core/Agent.h"
 #include "platform/Time.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -61,7 +62,7 @@ void CDebugMonitor::reportAnomaly(const char*, eAnomalyType) {
 bool CDebugMonitor::startThreadTiming() {
     mTimingStart = plat::queryPerformanceCounter();
     if (mTimingStart <= 0) {
-        std::printf("ERROR: cannot get high-res count.\n");
+        reportLine(kReportError, "ERROR: cannot get high-res count.\n");
         return false;
     }
     return true;
@@ -70,7 +71,7 @@ bool CDebugMonitor::startThreadTiming() {
 bool CDebugMonitor::stopThreadTiming() {
     const int64_t now = plat::queryPerformanceCounter();
     if (now <= 0) {
-        std::printf("ERROR: cannot get high-res count.\n");
+        reportLine(kReportError, "ERROR: cannot get high-res count.\n");
         return false;
     }
     mTimingTicks = now - mTimingStart;
@@ -111,7 +112,7 @@ void CDebugMonitor::run() {
             }
         }
     } catch (const std::exception& e) {
-        std::printf("ERROR: %s ended by exception: %s\n", getName().c_str(), e.what());
+        reportLine(kReportError, "ERROR: %s ended by exception: %s\n", getName().c_str(), e.what());
     }
 }
 
