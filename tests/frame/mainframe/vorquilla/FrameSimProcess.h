@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "OwnNetwork.h"
 #include "frame/mainframe/vorquilla/SimProcess.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -48,11 +49,14 @@ public:
     }
 };
 
-// A whole-program test in its own temporary frame disk, skipped where the
-// build has no simulator.
+// A whole-program test in its own temporary frame disk and its own network
+// (taken before any panel socket of a derived fixture opens), skipped where
+// the build has no simulator.
 class FrameSimDiskTest : public testing::Test {
 protected:
-    explicit FrameSimDiskTest(const char* prefix = "vframe-sim") : mPrefix(prefix) {}
+    explicit FrameSimDiskTest(const char* prefix = "vframe-sim") : mPrefix(prefix) {
+        testnet::ownNetwork();
+    }
     void SetUp() override {
 #ifndef VFRAME_SIM_PATH
         GTEST_SKIP() << "the simulator is not part of this build";
