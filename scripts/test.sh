@@ -9,6 +9,7 @@ cmake --build "$ROOT/build/test" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$ROOT/build/test"
-# A test that fails under the load of the parallel run gets one more try;
-# a fault that repeats still fails the run.
-ctest --output-on-failure -j "$((JOBS * 2))" --repeat until-pass:2 "$@"
+# Most tests spend their time waiting on a simulator or a socket, so the run
+# keeps more tests going than there are cores. A test that fails here fails
+# the run: there is no second try.
+ctest --output-on-failure -j "$((JOBS * 2 + 2))" "$@"

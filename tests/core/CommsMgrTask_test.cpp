@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnNetwork.h"
 #include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
@@ -40,7 +41,13 @@ std::string hex(const Bytes& b) {
 
 // ---- port pairs -------------------------------------------------------------
 
-TEST(PortPairPoolTest, LowestFreePairFromTheBasePassingOverTheFixedPorts) {
+// The pool probes the host's ports, which a simulator beside it would hold.
+class PortPairPoolTest : public testing::Test {
+protected:
+    PortPairPoolTest() { testnet::ownNetwork(); }
+};
+
+TEST_F(PortPairPoolTest, LowestFreePairFromTheBasePassingOverTheFixedPorts) {
     struct Case {
         unsigned short base;
         std::vector<unsigned short> expected;
@@ -66,7 +73,7 @@ TEST(PortPairPoolTest, LowestFreePairFromTheBasePassingOverTheFixedPorts) {
     }
 }
 
-TEST(PortPairPoolTest, AFreedPairIsGivenAgainAndTheTopDoesNotWrap) {
+TEST_F(PortPairPoolTest, AFreedPairIsGivenAgainAndTheTopDoesNotWrap) {
     CPortPairPool pool(65530);
     EXPECT_EQ(pool.acquire(), 65530);
     EXPECT_EQ(pool.acquire(), 65532);
@@ -79,7 +86,7 @@ TEST(PortPairPoolTest, AFreedPairIsGivenAgainAndTheTopDoesNotWrap) {
     EXPECT_EQ(pool.getInUseCount(), 3u);
 }
 
-TEST(PortPairPoolTest, APairHeldByAnotherProgramIsPassedOver) {
+TEST_F(PortPairPoolTest, APairHeldByAnotherProgramIsPassedOver) {
     const unsigned short even = rdptest::freeUdpPair();
     ASSERT_NE(even, 0);
     plat::SocketHandle held = rdptest::bindUdp(static_cast<uint16_t>(even + 1), "0.0.0.0");
@@ -89,7 +96,7 @@ TEST(PortPairPoolTest, APairHeldByAnotherProgramIsPassedOver) {
     plat::closeSocket(held);
 }
 
-TEST(PortPairPoolTest, BaseZeroTakesPairsTheHostHasFree) {
+TEST_F(PortPairPoolTest, BaseZeroTakesPairsTheHostHasFree) {
     CPortPairPool pool(0);
     const unsigned short a = pool.acquire();
     const unsigned short b = pool.acquire();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdint>
 #include <map>
@@ -121,27 +122,19 @@ public:
 
     // SYNC to a frame port until it is acknowledged.
     bool sync(uint16_t to) {
-        for (int i = 0; i < 20; ++i) {
-            mPeer.sendEven(to, rdptest::make(1, 0));
-            if (waitAck(0, 250)) {
-                mSeq[to] = 0;
-                return true;
-            }
-        }
-        return false;
+        if (!resendUntilAcked(to, rdptest::make(1, 0), 0))
+            return false;
+        mSeq[to] = 0;
+        return true;
     }
 
     // One DATA to a frame port, resent until acknowledged.
     bool send(uint16_t to, const Bytes& payload) {
         uint16_t seq = static_cast<uint16_t>(mSeq[to] + 1);
-        for (int i = 0; i < 20; ++i) {
-            mPeer.sendEven(to, rdptest::make(4, seq, payload));
-            if (waitAck(seq, 250)) {
-                mSeq[to] = seq;
-                return true;
-            }
-        }
-        return false;
+        if (!resendUntilAcked(to, rdptest::make(4, seq, payload), seq))
+            return false;
+        mSeq[to] = seq;
+        return true;
     }
 
     // The next DATA the frame sends to P+1, acknowledged; SYNCs and
@@ -196,6 +189,19 @@ public:
     void close() { mPeer.close(); }
 
 private:
+    // A frame busy on a loaded machine may take many seconds to answer.
+    static constexpr auto kAckBound = std::chrono::seconds(30);
+
+    bool resendUntilAcked(uint16_t to, const Bytes& packet, uint16_t seq) {
+        const auto end = std::chrono::steady_clock::now() + kAckBound;
+        do {
+            mPeer.sendEven(to, packet);
+            if (waitAck(seq, 250))
+                return true;
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
     bool waitAck(uint16_t seq, int32_t ms) {
         for (;;) {
             auto d = mPeer.recvEven(ms);

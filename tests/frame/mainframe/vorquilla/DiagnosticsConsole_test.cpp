@@ -23,14 +23,19 @@ constexpr unsigned kAlarmActiveLevels = 6026;
 constexpr unsigned long kSysStateDid = 0x01000001ul;
 
 // The menu tree is whole once the monitor loop has added its entry, the
-// last one start-up adds; the console then stands at the top.
+// last one start-up adds; the console then stands at the top. Early in a
+// slow start-up the console may not answer yet: asked again.
 bool waitForWholeMenu(FrameSim& sim) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(framesim::kStartUpMs);
     while (std::chrono::steady_clock::now() < deadline) {
         const size_t mark = sim.out().size();
         sim.send("");
-        if (!sim.waitFor("> ", mark, 5000))
-            return false;
+        if (!sim.waitFor("> ", mark, 5000)) {
+            if (!sim.alive())
+                return false;
+            continue;
+        }
         if (sim.out().find(" [M] DisableAllMonitoring", mark) != std::string::npos)
             return toTop(sim);
         sim.waitFor("The menu has changed", mark, 500);
@@ -45,8 +50,8 @@ using FrameSimDiagnosticsTest = framesim::FrameSimDiskTest;
 TEST_F(FrameSimDiagnosticsTest, APanelsSetIsTimedInItsSuitesCplLogAndShownOnTheConsole) {
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, framesim::kStartUpMs)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, framesim::kStartUpMs)) << sim.out();
 
     Panel panel;
     ASSERT_TRUE(panel.ok());

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "OwnNetwork.h"
 #include "frame/mainframe/vorquilla/SimProcess.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -48,11 +49,14 @@ public:
     }
 };
 
-// A whole-program test in its own temporary frame disk, skipped where the
-// build has no simulator.
+// A whole-program test in its own temporary frame disk and its own network
+// (taken before any panel socket of a derived fixture opens), skipped where
+// the build has no simulator.
 class FrameSimDiskTest : public testing::Test {
 protected:
-    explicit FrameSimDiskTest(const char* prefix = "vframe-sim") : mPrefix(prefix) {}
+    explicit FrameSimDiskTest(const char* prefix = "vframe-sim") : mPrefix(prefix) {
+        testnet::ownNetwork();
+    }
     void SetUp() override {
 #ifndef VFRAME_SIM_PATH
         GTEST_SKIP() << "the simulator is not part of this build";
@@ -86,8 +90,12 @@ inline std::vector<std::pair<std::string, std::string>> fastNvPolls() {
     return {{"VFRAME_NV_POLL_MS", "50"}};
 }
 
+// How long a start-up may take: with several sanitized simulators to a core
+// it takes minutes. A bound that only catches a hang, never a timing check.
+constexpr int kStartUpMs = 180000;
+
 // Started and fully operational within ms; what it printed when not.
-inline testing::AssertionResult operational(FrameSim& sim, int ms = 60000) {
+inline testing::AssertionResult operational(FrameSim& sim, int ms = kStartUpMs) {
     if (!sim.started())
         return testing::AssertionFailure() << "the simulator did not start";
     if (!sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, ms))
@@ -97,7 +105,7 @@ inline testing::AssertionResult operational(FrameSim& sim, int ms = 60000) {
 
 // Every M/E board of the frame (slots 2 to 5 and the controller's 25)
 // reported quick-started within ms; what the simulator printed when not.
-inline testing::AssertionResult meBoardsQuickStarted(FrameSim& sim, int ms = 60000) {
+inline testing::AssertionResult meBoardsQuickStarted(FrameSim& sim, int ms = kStartUpMs) {
     for (int slot : {2, 3, 4, 5, 25})
         if (!sim.waitFor("---Mix Effects in slot " + std::to_string(slot) +
                              " quickstarted successfully\n",
@@ -168,7 +176,7 @@ protected:
 
     // Waits until the frame is fully operational, within ms, and connects
     // the panel under the name.
-    void startAndConnect(FrameSim& sim, const std::string& name, int ms = 60000) {
+    void startAndConnect(FrameSim& sim, const std::string& name, int ms = kStartUpMs) {
         ASSERT_TRUE(operational(sim, ms));
         ASSERT_TRUE(mPanel->ok());
         mPort = connectPanel(*mPanel, sim, name);

@@ -72,8 +72,8 @@ Bytes alarmLevelsIssue(unsigned value) {
 // and gives it its port.
 void connectPanel(FrameSim& sim, Panel& panel, uint16_t& port) {
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, 60000)) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, 30000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Start connection monitors", 0, framesim::kStartUpMs)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Field rate task has started.", 0, framesim::kStartUpMs)) << sim.out();
     ASSERT_TRUE(panel.ok());
     const std::string name = "TestPanel";
     port = panel.connect(5000, name);

@@ -42,7 +42,7 @@ std::string readFile(const fs::path& p) {
 TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs)) << sim.out();
     const std::string& out = sim.out();
     // Post codes in order, the banner between the first two.
     size_t pos = 0;
@@ -95,7 +95,7 @@ TEST_F(FrameSimTest, StartsWithoutArgumentAndKeepsRunning) {
 TEST_F(FrameSimTest, MainApplicationStartUpReportsInOrder) {
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs)) << sim.out();
     const std::string& out = sim.out();
     size_t pos = out.find("POST: APP \n");
     ASSERT_NE(pos, std::string::npos) << out;
@@ -120,7 +120,7 @@ TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
         ASSERT_TRUE(sim.waitFor("Video Operating Mode Selected: kVideoReference_1080_2997to30Hz\n" +
                                 std::string(30, '=') + "\n"))
             << sim.out();
-        ASSERT_TRUE(sim.waitFor(kStarted));
+        ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs));
     }
     std::string content = readFile(settings());
     std::vector<std::string> lines;
@@ -132,7 +132,7 @@ TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
 
     // The next start reads the file and shows no menu.
     FrameSim again(mDisk, {});
-    ASSERT_TRUE(again.waitFor(kStarted)) << again.out();
+    ASSERT_TRUE(again.waitFor(kStarted, 0, framesim::kStartUpMs)) << again.out();
     EXPECT_EQ(again.out().find("Change Simulator Video Operating Mode Menu"), std::string::npos);
     EXPECT_EQ(readFile(settings()), content);
 }
@@ -140,7 +140,7 @@ TEST_F(FrameSimTest, ConfigMenuWritesTheSettingsFile) {
 TEST_F(FrameSimTest, ConsoleMenuAnswersAndSwitchesMonitoring) {
     FrameSim sim(mDisk, {});
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(sim.waitFor(kStarted)) << sim.out();
+    ASSERT_TRUE(sim.waitFor(kStarted, 0, framesim::kStartUpMs)) << sim.out();
     size_t mark = sim.out().size();
     // The monitoring entry appears once the monitor loop runs; each line
     // shows the list again.
