@@ -8,7 +8,7 @@
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "extctl/CameraBag.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"

@@ -14,7 +14,7 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "extctl/CameraBag.h"
 #include "fileops/FileOpsFlags.h"
 #include "fileops/xml/FileOpsSystemInfo.h"

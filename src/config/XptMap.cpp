@@ -1,6 +1,6 @@
 #include "config/XptMap.h"
 
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "features/me/XptBus.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
-#include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "panellink/CPISetData.h"
 #include "suites/CPIDtoSurfaceMap.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/PIDType.h"
 #include "panellink/CPIFileData.h"

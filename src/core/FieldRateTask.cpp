@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/GPIReceiver.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"

@@ -11,7 +11,7 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemEngine.h"

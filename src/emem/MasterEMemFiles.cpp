@@ -11,7 +11,7 @@
 #include "api/cpi/ParamXml.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/MasterEMem.h"
 #include "emem/MemoryCheck.h"
 #include "fileops/xml/FileOpsSystemError.h"

@@ -6,8 +6,8 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
-#include "core/ResourceFieldSteps.h"
-#include "core/SysResourceMgr.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "suites/AcquisitionMap.h"

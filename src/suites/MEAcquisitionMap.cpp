@@ -6,7 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "ids/PIDType.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"

@@ -5,8 +5,8 @@
 #include "CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
-#include "core/SuiteContainer.h"
-#include "core/SysContainer.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 #include "panellink/CPISetData.h"
 
 TEST(Agent, LogicalMENumbering) {

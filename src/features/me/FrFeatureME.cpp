@@ -5,7 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "panellink/CpiEventData.h"

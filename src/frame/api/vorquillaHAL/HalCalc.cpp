@@ -6,7 +6,7 @@
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"

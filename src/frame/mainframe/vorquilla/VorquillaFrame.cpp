@@ -6,8 +6,8 @@
 
 #include "api/cpi/ListItemUInt32.h"
 #include "core/Agent.h"
-#include "core/MainFrame.h"
-#include "core/SysResourceMgr.h"
+#include "system/MainFrame.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
 #include "frame/api/vorquillaBoards/ExarUart.h"
 #include "frame/api/vorquillaBoards/FanController.h"

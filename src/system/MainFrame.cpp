@@ -1,9 +1,9 @@
-#include "core/MainFrame.h"
+#include "system/MainFrame.h"
 
 #include <cstdio>
 
 #include "core/FieldRateTask.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"

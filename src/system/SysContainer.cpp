@@ -1,4 +1,4 @@
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>

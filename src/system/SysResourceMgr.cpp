@@ -1,4 +1,4 @@
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
 #include "core/CPLSuiteRouter.h"
-#include "core/ResourceEvents.h"
-#include "core/SuiteComm.h"
-#include "core/SuiteContainer.h"
+#include "system/ResourceEvents.h"
+#include "system/SuiteComm.h"
+#include "system/SuiteContainer.h"
 #include "core/SysCPLLink.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/PortalSublevelList.h"
 #include "fileops/FileOpsManager.h"
