@@ -37,7 +37,7 @@ void CMappedOutputFrameServices::outputMapChanged(unsigned short output) {
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (!agent)
         return;
-    if (CSysResourceMgr* rm = agent->getSysResourceMgr())
+    if (CSysResourceMgr* rm = static_cast<CSysResourceMgr*>(agent->getFrameServices()))
         rm->setOutputMapChanged();
     // Outputs 65 to 96 feed the 32 SetDef scalers.
     const int scaler = output - CMappedOutput::kFirstSetDefOutput;
@@ -59,7 +59,7 @@ void CMappedOutputFrameServices::setSetDefOutputSuite(int setDef, SuiteIDType su
 bool CMappedOutputFrameServices::auxBusFrontSource(unsigned short bus, SuiteIDType suite,
                                                    unsigned short& source) const {
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
-    CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* rm = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     CFrFeatureAuxVVKBus* aux =
         rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite) : nullptr;
     if (!aux)

@@ -670,13 +670,13 @@ void CFrFeatureMasterEMem::regSaveDone(const CEMemRegisterID& reg, bool succeede
 
 bool CFrFeatureMasterEMem::isDominantField(unsigned short n) const {
     CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     return mgr ? mgr->isDominantFieldOK(n) : true;
 }
 
 void CFrFeatureMasterEMem::forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) {
     CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+    if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
         mgr->forceFileLoad(type, suite, reg);
 }
 

@@ -425,7 +425,7 @@ int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegist
 
 bool CFrFeatureMasterEMem::isEDPMAcquired() const {
     CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     CFrFeatureSysState* state = mgr ? mgr->getSysStateFeature() : nullptr;
     return state && state->isEDPMAcquired(getFeatureSuiteID());
 }

@@ -35,7 +35,7 @@ bool hasBytes(const CpiEventData& event, unsigned long n) {
 
 CSysResourceMgr* resourceMgr() {
     CAgent* agent = CAgent::getInstance();
-    return agent ? agent->getSysResourceMgr() : nullptr;
+    return agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
 }
 
 void setStatus(SuiteIDType suite, eSuiteAssignEventStatus status) {

@@ -100,7 +100,7 @@ bool CMEAcquisitionMap::isOkToAcquire(const CDeviceID& logical, const CDeviceID&
     if (slotOf(physical) == kPhysicalMEId_ME91)
         return false;
     CAgent* agent = CAgent::getInstance();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     return mgr != nullptr && mgr->canEDPMbeAcquired(suite);
 }
 
@@ -245,7 +245,7 @@ bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
             showAcquisitions();
         } else if (key == 'C' || key == 'c') {
             CAgent* agent = CAgent::getInstance();
-            if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+            if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
                 mgr->getAcquisitions().showAcquiredMEList(suite);
             ask(menu, "\n<Press Any Key to Cont.");
         } else if (key == 'X' || key == 'x') {

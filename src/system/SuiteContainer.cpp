@@ -86,7 +86,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 
     // The suite state's per-control-point texts need the resource manager;
     // a suite built without one has no suite state.
-    if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+    if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
         mpSuiteState = new CFrFeatureSuiteState(
             CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0)),
             suite, *mgr);

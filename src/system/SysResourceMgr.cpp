@@ -12,6 +12,7 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
+#include "core/ServiceRegistry.h"
 #include "core/CPLSuiteRouter.h"
 #include "system/ResourceEvents.h"
 #include "system/SuiteComm.h"
@@ -148,6 +149,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
             new CSuiteContainer(static_cast<SuiteIDType>(s), mpSuiteAgent[s], mpRouter[s],
                                 mpSuiteComm[s], mPrintRegistry, mpSysContainer);
     }
+    for (int s = 0; s < kNumSuites; ++s)
+        CServiceRegistry::instance().provide(mpSuiteContainer[s], static_cast<SuiteIDType>(s));
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
@@ -202,6 +205,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     mAcquisitions.detachPhysicalMEs();
     delete mpSysContainer;
     mpSysContainer = nullptr;
+    for (int s = 0; s < kNumSuites; ++s)
+        CServiceRegistry::instance().withdraw(mpSuiteContainer[s], static_cast<SuiteIDType>(s));
     for (CSuiteContainer*& container : mpSuiteContainer) {
         delete container;
         container = nullptr;
@@ -222,6 +227,12 @@ CSysResourceMgr::~CSysResourceMgr() {
     }
     delete mpSysAgent;
     delete mpStartupHistory;
+}
+
+bool CSysResourceMgr::getSuiteAndSurface(short cpid, SuiteIDType& suite,
+                                         CtrlSurfaceIndex& surface) const {
+    CCPIDtoSurfaceMap* map = getCPIDtoSurfaceMap();
+    return map != nullptr && map->getSuiteAndSurface(cpid, suite, surface);
 }
 
 void CSysResourceMgr::runPelagor() {

@@ -15,6 +15,7 @@
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
 #include "system/FrameStatusHolder.h"
+#include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
 #include "system/ResourceAcquisitions.h"
 #include "system/ResourceConnections.h"
@@ -67,7 +68,10 @@ class CMenuCallbacks;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
-class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
+class CSysResourceMgr : public CAppObj,
+                        public CIOCMailBox,
+                        public CCPIDParamRegistry,
+                        public CFrameServicesIF {
 public:
     static constexpr int kNumSuites = 2;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -180,7 +184,9 @@ public:
     void logOut(short cpid) { mConnections.logOut(cpid); }
     // Suite 0 or 1 of a control point; CCPIDtoSurfaceMap::kSuiteUnmapped
     // for one that operates no suite, whose requests are refused.
-    SuiteIDType getSuiteID(short cpid) const { return mConnections.getSuiteID(cpid); }
+    SuiteIDType getSuiteID(short cpid) const override { return mConnections.getSuiteID(cpid); }
+    bool getSuiteAndSurface(short cpid, SuiteIDType& suite,
+                            CtrlSurfaceIndex& surface) const override;
     eAccessMapID getSurfaceMapID(short cpid) const { return mConnections.getSurfaceMapID(cpid); }
     // 1 for surface B of either suite, else 0.
     CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const {

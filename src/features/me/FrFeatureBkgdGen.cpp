@@ -31,7 +31,7 @@ CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
 
 CResourceSources* CFrFeatureBkgdGen::sources() const {
     CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     return mgr ? &mgr->getSources() : nullptr;
 }
 

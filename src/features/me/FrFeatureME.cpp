@@ -105,7 +105,7 @@ void CFrFeatureME::releaseSlot(CSysResourceMgr& mgr) {
 
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
     CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     switch (msg.getOperationType()) {
         case kIOCOpTypePhysicalAcquired: {
             short slot = -1;
