@@ -11,7 +11,7 @@
 #include "api/cpi/ParamXml.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "system/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
 #include "emem/MasterEMem.h"
 #include "emem/MemoryCheck.h"
 #include "fileops/xml/FileOpsSystemError.h"
@@ -424,9 +424,7 @@ int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegist
 }
 
 bool CFrFeatureMasterEMem::isEDPMAcquired() const {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
-    CFrFeatureSysState* state = mgr ? mgr->getSysStateFeature() : nullptr;
+    CFrFeatureSysState* state = CServiceRegistry::instance().find<CFrFeatureSysState>();
     return state && state->isEDPMAcquired(getFeatureSuiteID());
 }
 

@@ -114,6 +114,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     CFeatureBase::setUpAgents(mpSuiteAgent[0], mpSuiteAgent[1], mpSysAgent);
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
+    CServiceRegistry::instance().provide(mpSysState);
+    CServiceRegistry::instance().provide<CEMemFrameIF>(this);
     mFrameStatus.attach(mpSysState);
     // Before the suites: each M/E's local E-MEM enters the portal registry
     // when it is made, and the suites' portals find sublevels in the
@@ -219,6 +221,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     delete mpTerminator;
     mConnections.attach(nullptr, nullptr);
     mFrameStatus.attach(nullptr);
+    CServiceRegistry::instance().withdraw<CEMemFrameIF>(this);
+    CServiceRegistry::instance().withdraw(mpSysState);
     delete mpSysState;
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
     for (CSuiteAgent*& agent : mpSuiteAgent) {

@@ -17,6 +17,7 @@
 #include "system/FrameStatusHolder.h"
 #include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
+#include "emem/EMemFrameIF.h"
 #include "system/ResourceAcquisitions.h"
 #include "system/ResourceConnections.h"
 #include "system/ResourceFieldSteps.h"
@@ -71,7 +72,8 @@ class CMenuCallbacks;
 class CSysResourceMgr : public CAppObj,
                         public CIOCMailBox,
                         public CCPIDParamRegistry,
-                        public CFrameServicesIF {
+                        public CFrameServicesIF,
+                        public CEMemFrameIF {
 public:
     static constexpr int kNumSuites = 2;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -168,7 +170,7 @@ public:
     bool isHoldInputsActive(SuiteIDType suite) const;
     CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
     void setRemAuxAssignDiskStatus(eDiskStatus status);
-    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg);
+    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
     // The suite state feature of suite 0 or 1, else null.
     CFrFeatureSuiteState* getSuiteState(SuiteIDType suite) const;
@@ -366,7 +368,7 @@ public:
     bool getAndClearOutputMapChanged() { return mSources.getAndClearOutputMapChanged(); }
     // The selected video mode's scan, the field dominance and this field's
     // parity; n odd asks for the other field.
-    bool isDominantFieldOK(unsigned short n) const;
+    bool isDominantFieldOK(unsigned short n) const override;
     bool isDominantFieldOK(CDeviceID&, unsigned short n) const { return isDominantFieldOK(n); }
     bool isCutOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
     bool isSourceChangeOKNow(CDeviceID&) const { return isDominantFieldOK(0); }

@@ -14,7 +14,6 @@
 #include "runtime/SynchronizationObject.h"
 
 class cHal;
-class CSysResourceMgr;
 class CSystemOptions;
 class CFrFeatureME;
 class CMixerServices;
@@ -70,7 +69,7 @@ public:
     static constexpr int kImageStoreConfigured = 4;
 
     // Made on the first call; later calls return it.
-    static CHalCalc* createSingleton(CSysResourceMgr* resourceMgr, cHal* hal);
+    static CHalCalc* createSingleton(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal);
     static CHalCalc* getInstance() { return mpHalCalcObj; }
     static CHalCalc* getSingleton() { return mpHalCalcObj; }
 
