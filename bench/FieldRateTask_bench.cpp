@@ -13,7 +13,7 @@
 
 #include "AllocationCounter.h"
 #include "core/FieldRateTask.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "platform/Kernel.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"

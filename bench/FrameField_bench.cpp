@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "frame/mainframe/vorquilla/FrameStartUp.h"
 #include "frame/mainframe/vorquilla/vframe.h"
 #include "runtime/FieldTimer.h"

@@ -8,8 +8,8 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
-#include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -39,7 +39,7 @@ void CMappedOutputFrameServices::outputMapChanged(unsigned short output) {
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (!agent)
         return;
-    if (CSysResourceMgr* rm = agent->getSysResourceMgr())
+    if (CSysResourceMgr* rm = static_cast<CSysResourceMgr*>(agent->getFrameServices()))
         rm->setOutputMapChanged();
     // Outputs 65 to 96 feed the 32 SetDef scalers.
     const int scaler = output - CMappedOutput::kFirstSetDefOutput;

@@ -10,7 +10,7 @@
 #include "config/EMemSublevelToLevelMap.h"
 #include "config/Sources.h"
 #include "core/FrameMsg.h"
-#include "core/SuiteComm.h"
+#include "system/SuiteComm.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"

@@ -1,7 +1,6 @@
 #include "config/XptMap.h"
 
 #include "config/XptBus.h"
-#include "core/SysResourceMgr.h"
 
 namespace {
 
@@ -19,25 +18,11 @@ bool valid(unsigned short n) {
     return n >= 1 && n <= CXptMap::kNumOutputBNCs && mpXptBusForOutput[n];
 }
 
-class CResourceRoutes : public CXptRoutesIF {
-public:
-    explicit CResourceRoutes(const CSysResourceMgr& rm) : mRM(rm) {}
-    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
-        return mRM.XptBusMappedToOutput(output);
-    }
-    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
-        return mRM.CutFillTypeMappedToOutput(output);
-    }
-
-private:
-    const CSysResourceMgr& mRM;
-};
-
 }  // namespace
 
-void CXptMap::configure(const CSysResourceMgr* rm, const CSystemConfig* config) {
-    if (rm) {
-        configure(CResourceRoutes(*rm), config);
+void CXptMap::configure(const CXptRoutesIF* routes, const CSystemConfig* config) {
+    if (routes) {
+        configure(*routes, config);
         return;
     }
     for (CXptBus*& bus : mpXptBusForOutput)

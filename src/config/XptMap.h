@@ -6,8 +6,6 @@
 #pragma once
 
 #include "ids/FrameDimensions.h"
-
-class CSysResourceMgr;
 class CSystemConfig;
 class CXptBus;
 
@@ -24,8 +22,8 @@ class CXptMap {
 public:
     static constexpr unsigned short kNumOutputBNCs = kNumXpts;
 
-    // From the resource manager's answers; null leaves every output unfed.
-    static void configure(const CSysResourceMgr* rm, const CSystemConfig* config);
+    // Null routes leave every output unfed.
+    static void configure(const CXptRoutesIF* routes, const CSystemConfig* config);
     static void configure(const CXptRoutesIF& routes, const CSystemConfig* config);
     // The input BNC on output BNC 1 to 288; 0 for an output without a bus
     // or outside the range.

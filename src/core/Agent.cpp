@@ -3,10 +3,9 @@
 
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
-#include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
+#include "core/FrameServicesIF.h"
+#include "core/ServiceRegistry.h"
 #include "panellink/CPISetData.h"
-#include "suites/CPIDtoSurfaceMap.h"
 
 CAgent* CAgent::mThis = nullptr;
 CSysContainer* CAgent::mpSysContainer = nullptr;
@@ -26,7 +25,7 @@ std::mutex& instanceLock() {
 }
 }  // namespace
 
-bool CAgent::createInstance(CSysResourceMgr* mgr) {
+bool CAgent::createInstance(CFrameServicesIF* mgr) {
     std::lock_guard<std::mutex> lk(instanceLock());
     if (mThis != nullptr) {
         if (mThis->mpResourceMgr != nullptr)
@@ -46,7 +45,7 @@ CAgent* CAgent::getInstance() {
     return mThis;
 }
 
-CAgent::CAgent(CSysResourceMgr* mgr) : mpResourceMgr(mgr) {}
+CAgent::CAgent(CFrameServicesIF* mgr) : mpResourceMgr(mgr) {}
 
 CAgent::~CAgent() {
     std::lock_guard<std::mutex> lk(instanceLock());
@@ -80,7 +79,7 @@ SuiteIDType CAgent::getSuiteID() const {
 }
 
 SuiteIDType CAgent::getSuiteID(short cpid) const {
-    return mpResourceMgr ? mpResourceMgr->getSuiteID(cpid) : CCPIDtoSurfaceMap::unmappedSuite();
+    return mpResourceMgr ? mpResourceMgr->getSuiteID(cpid) : static_cast<SuiteIDType>(CFrameServicesIF::kSuiteUnmapped);
 }
 
 CFrFeatureMasterEMem* CAgent::hcGetMasterEMem(SuiteIDType suite) const {
@@ -94,7 +93,8 @@ CFrFeatureMasterEMem* CAgent::getMasterEMem() const {
 // Control points
 
 eAccessMapID CAgent::getSurfaceMapID(short cpid) const {
-    return mpResourceMgr ? mpResourceMgr->getSurfaceMapID(cpid) : kAccessMapNone;
+    // No surface (the map's first value) without the frame.
+    return mpResourceMgr ? mpResourceMgr->getSurfaceMapID(cpid) : static_cast<eAccessMapID>(0);
 }
 
 CtrlSurfaceIndex CAgent::getSurfaceMapIDIndex(short cpid) const {
@@ -315,11 +315,15 @@ bool CAgent::isDoneDrainingNV() const {
 }
 
 CSuiteContainer* CAgent::getSuiteContainer(SuiteIDType suite) const {
-    return mpResourceMgr ? mpResourceMgr->getSuiteContainer(suite) : nullptr;
+    // Any suite other than the second asks the first one's.
+    if (mpResourceMgr == nullptr)
+        return nullptr;
+    return CServiceRegistry::instance().find<CSuiteContainer>(suite == kSuite2 ? kSuite2
+                                                                               : kSuite1);
 }
 
 CSystemConfig* CAgent::getSysConfigPtr() const {
-    return mpSysContainer ? mpSysContainer->getSysConfigPtr() : nullptr;
+    return mpSysContainer ? CServiceRegistry::instance().find<CSystemConfig>() : nullptr;
 }
 
 void* CAgent::getImageStoreChannelIF(int) const {
@@ -373,7 +377,7 @@ CAgent::StatusMessage CAgent::getLastStatusMessage() const {
 
 // CSuiteAgent
 
-CSuiteAgent::CSuiteAgent(CSysResourceMgr* mgr, SuiteIDType suite) : CAgent(mgr), mSuite(suite) {}
+CSuiteAgent::CSuiteAgent(CFrameServicesIF* mgr, SuiteIDType suite) : CAgent(mgr), mSuite(suite) {}
 
 CSuiteAgent::~CSuiteAgent() {}
 
@@ -397,11 +401,22 @@ int CSuiteAgent::deliver(SuiteIDType suite, CFrameMsg& msg) {
     return CAgent::deliver(suite, msg, surface0());
 }
 
-void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, KeyerIDType) const {}
+void CAgent::forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me,
+                                           KeyerIDType keyer) const {
+    if (auto* listener = CServiceRegistry::instance().find<CTEReleaseListenerIF>(suite))
+        listener->notifyTEReleased(suite, me, keyer);
+}
 
-void CAgent::forwardNotificationTEReleased(SuiteIDType, eLogicalMEId, BkgdIDType) const {}
+void CAgent::forwardNotificationTEReleased(SuiteIDType suite, eLogicalMEId me,
+                                           BkgdIDType bkgd) const {
+    if (auto* listener = CServiceRegistry::instance().find<CTEReleaseListenerIF>(suite))
+        listener->notifyTEReleased(suite, me, bkgd);
+}
 
-void CAgent::updateDPMListItem(int, bool, bool) const {}
+void CAgent::updateDPMListItem(int channel, bool installed, bool inUse) const {
+    if (auto* listener = CServiceRegistry::instance().find<CTEReleaseListenerIF>())
+        listener->updateDPMListItem(channel, installed, inUse);
+}
 
 bool CAgent::addToCplQueue(const CPISetData& data) const {
     return mpResourceMgr != nullptr &&
@@ -412,4 +427,7 @@ bool CAgent::isSourceChangeOKNow(CDeviceID& did) const {
     return mpResourceMgr == nullptr || mpResourceMgr->isSourceChangeOKNow(did);
 }
 
-void CAgent::queueGPIInCmds(unsigned long long) const {}
+void CAgent::queueGPIInCmds(unsigned long long inputs) const {
+    if (auto* listener = CServiceRegistry::instance().find<CGPIInputListenerIF>())
+        listener->queueGPIInCmds(inputs);
+}

@@ -1,5 +1,6 @@
-// The agents: the facade through which features reach the resource manager,
-// the suites and each other. CAgent is the system agent (a singleton, suite
+// The agents: the facade through which features reach the running frame
+// (CFrameServicesIF, which the resource manager implements), the suites and
+// each other. CAgent is the system agent (a singleton, suite
 // 3); each suite has a CSuiteAgent that assumes its own suite wherever an
 // operation names none. Almost everything forwards one to one.
 #pragma once
@@ -13,7 +14,7 @@
 
 enum eMessagePriority : int { kMessagePriority0 = 0, kMessagePriority1 = 1, kMessagePriority2 = 2 };
 
-class CSysResourceMgr;
+class CFrameServicesIF;
 class CSysContainer;
 class CSystemConfig;
 class CSuiteContainer;
@@ -32,20 +33,20 @@ class CAgent {
 public:
     static constexpr long kUnspecifiedEventInstance = -1;
 
-    // False (and nothing changes) when a system agent with a resource
-    // manager exists already.
-    static bool createInstance(CSysResourceMgr* mgr);
+    // False (and nothing changes) when a system agent with the frame's
+    // services exists already.
+    static bool createInstance(CFrameServicesIF* services);
     // The system agent. Callers that run before the main application exists
     // (the frame's monitors) get one without a resource manager, which the
     // resource manager adopts when it starts.
     static CAgent* getInstance();
 
-    CAgent(CSysResourceMgr* mgr);
+    CAgent(CFrameServicesIF* services);
     virtual ~CAgent();
     CAgent(const CAgent&) = delete;
     CAgent& operator=(const CAgent&) = delete;
 
-    CSysResourceMgr* getSysResourceMgr() const { return mpResourceMgr; }
+    CFrameServicesIF* getFrameServices() const { return mpResourceMgr; }
     static void setSysContainer(CSysContainer* container) { mpSysContainer = container; }
     static CSysContainer* getSysContainer() { return mpSysContainer; }
 
@@ -170,14 +171,14 @@ private:
     static CAgent* mThis;
     static CSysContainer* mpSysContainer;
 
-    CSysResourceMgr* mpResourceMgr;
+    CFrameServicesIF* mpResourceMgr;
     mutable std::mutex mLock;
     mutable StatusMessage mLast;
 };
 
 class CSuiteAgent : public CAgent {
 public:
-    CSuiteAgent(CSysResourceMgr* mgr, SuiteIDType suite);
+    CSuiteAgent(CFrameServicesIF* services, SuiteIDType suite);
     ~CSuiteAgent() override;
 
     using CAgent::deliver;

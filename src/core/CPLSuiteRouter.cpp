@@ -11,7 +11,7 @@
 
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "core/FrameServicesIF.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/PIDType.h"
 #include "panellink/CPIFileData.h"
@@ -21,7 +21,6 @@
 #include "panellink/IssueMgr.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
-#include "suites/CPIDtoSurfaceMap.h"
 
 CDebugLogCPL* CCPLSuiteRouter::mpDebugCplLog[kNumLogs] = {};
 CDebugLogCPL* CCPLSuiteRouter::mpDebugSubsLog[kNumLogs] = {};
@@ -253,14 +252,11 @@ unsigned long CCPLSuiteRouter::getRefusedCount() {
 
 bool CCPLSuiteRouter::mapControlPoint(short cpid, SuiteIDType& suite,
                                       CtrlSurfaceIndex& surface) const {
-    suite = CCPIDtoSurfaceMap::unmappedSuite();
+    suite = static_cast<SuiteIDType>(CFrameServicesIF::kSuiteUnmapped);
     surface = surface0();
-    CSysResourceMgr* mgr = mpAgent ? mpAgent->getSysResourceMgr() : nullptr;
-    CCPIDtoSurfaceMap* map = mgr ? mgr->getCPIDtoSurfaceMap() : nullptr;
-    if (map == nullptr)
-        return false;
+    CFrameServicesIF* services = mpAgent ? mpAgent->getFrameServices() : nullptr;
     // Suite and surface in one look, so a login in between cannot mix them.
-    return map->getSuiteAndSurface(cpid, suite, surface);
+    return services != nullptr && services->getSuiteAndSurface(cpid, suite, surface);
 }
 
 bool CCPLSuiteRouter::mapOrRefuse(short cpid, const char* what, SuiteIDType& suite,

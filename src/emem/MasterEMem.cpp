@@ -11,7 +11,8 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
+#include "emem/EMemFrameIF.h"
 #include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemEnableLevel.h"
 #include "emem/EMemEngine.h"
@@ -677,15 +678,13 @@ void CFrFeatureMasterEMem::regSaveDone(const CEMemRegisterID& reg, bool succeede
 // ---- Agent answers
 
 bool CFrFeatureMasterEMem::isDominantField(unsigned short n) const {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
-    return mgr ? mgr->isDominantFieldOK(n) : true;
+    CEMemFrameIF* frame = CServiceRegistry::instance().find<CEMemFrameIF>();
+    return frame ? frame->isDominantFieldOK(n) : true;
 }
 
 void CFrFeatureMasterEMem::forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
-        mgr->forceFileLoad(type, suite, reg);
+    if (CEMemFrameIF* frame = CServiceRegistry::instance().find<CEMemFrameIF>())
+        frame->forceFileLoad(type, suite, reg);
 }
 
 // To the frame's status display, through the system agent.

@@ -11,7 +11,7 @@
 #include "api/cpi/ParamXml.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
 #include "emem/MasterEMem.h"
 #include "emem/MemoryCheck.h"
 #include "fileops/xml/FileOpsSystemError.h"
@@ -425,9 +425,7 @@ int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegist
 }
 
 bool CFrFeatureMasterEMem::isEDPMAcquired() const {
-    CAgent* agent = CFeatureBase::getSysAgentPtr(getFeatureSuiteID());
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
-    CFrFeatureSysState* state = mgr ? mgr->getSysStateFeature() : nullptr;
+    CFrFeatureSysState* state = CServiceRegistry::instance().find<CFrFeatureSysState>();
     return state && state->isEDPMAcquired(getFeatureSuiteID());
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileOpsSystemInfo.h"

@@ -12,7 +12,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsRequests.h"
 #include "fileops/FileOpsTask.h"

@@ -6,8 +6,8 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
-#include "core/ResourceFieldSteps.h"
-#include "core/SysResourceMgr.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
@@ -36,7 +36,7 @@ bool hasBytes(const CpiEventData& event, unsigned long n) {
 
 CSysResourceMgr* resourceMgr() {
     CAgent* agent = CAgent::getInstance();
-    return agent ? agent->getSysResourceMgr() : nullptr;
+    return agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
 }
 
 void setStatus(SuiteIDType suite, eSuiteAssignEventStatus status) {

@@ -12,7 +12,7 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "core/Agent.h"
 #include "core/FrameStatus.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/MemoryCheck.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"

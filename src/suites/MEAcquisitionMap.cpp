@@ -6,7 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "ids/PIDType.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
@@ -101,7 +101,7 @@ bool CMEAcquisitionMap::isOkToAcquire(const CDeviceID& logical, const CDeviceID&
     if (slotOf(physical) == kPhysicalMEId_ME91)
         return false;
     CAgent* agent = CAgent::getInstance();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     return mgr != nullptr && mgr->canEDPMbeAcquired(suite);
 }
 
@@ -246,7 +246,7 @@ bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
             showAcquisitions();
         } else if (key == 'C' || key == 'c') {
             CAgent* agent = CAgent::getInstance();
-            if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+            if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
                 mgr->getAcquisitions().showAcquiredMEList(suite);
             ask(menu, "\n<Press Any Key to Cont.");
         } else if (key == 'X' || key == 'x') {

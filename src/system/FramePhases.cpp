@@ -1,7 +1,7 @@
 #include "system/FramePhases.h"
 
 #include "core/GPIReceiver.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"

@@ -79,7 +79,7 @@ TEST(XptMap, ARouteChangeCountsFromTheNextConfiguration) {
     EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(4), 9);
 
     // Without a resource manager nothing is fed.
-    CXptMap::configure(static_cast<const CSysResourceMgr*>(nullptr), nullptr);
+    CXptMap::configure(static_cast<const CXptRoutesIF*>(nullptr), nullptr);
     EXPECT_EQ(CXptMap::getInputBNCMappedToOutputBNC(3), 0);
 }
 

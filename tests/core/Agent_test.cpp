@@ -5,8 +5,8 @@
 #include "CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
-#include "core/SuiteContainer.h"
-#include "core/SysContainer.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 #include "panellink/CPISetData.h"
 
 TEST(Agent, LogicalMENumbering) {
@@ -35,19 +35,19 @@ TEST(Agent, DetachedAgentIsAdoptedOnce) {
     // exists.
     CAgent* early = CAgent::getInstance();
     ASSERT_NE(early, nullptr);
-    EXPECT_EQ(early->getSysResourceMgr(), nullptr);
+    EXPECT_EQ(early->getFrameServices(), nullptr);
     EXPECT_EQ(early->getCacheManager(suiteOf(0)), nullptr);
     EXPECT_EQ(early->getImageStoreChannelIF(0), nullptr);
     CFrameMsg msg;
     EXPECT_EQ(early->deliver(msg), kIOCTargetNotResolved);
 
-    CSysResourceMgr* fake = reinterpret_cast<CSysResourceMgr*>(0x10);
+    CFrameServicesIF* fake = reinterpret_cast<CFrameServicesIF*>(0x10);
     EXPECT_TRUE(CAgent::createInstance(fake));
     EXPECT_EQ(CAgent::getInstance(), early);
-    EXPECT_EQ(early->getSysResourceMgr(), fake);
+    EXPECT_EQ(early->getFrameServices(), fake);
     EXPECT_EQ(CFeatureBase::mpSysAgent, early);
     EXPECT_FALSE(CAgent::createInstance(nullptr));
-    EXPECT_EQ(early->getSysResourceMgr(), fake);
+    EXPECT_EQ(early->getFrameServices(), fake);
     delete early;
     EXPECT_EQ(CFeatureBase::mpSysAgent, nullptr);
 }

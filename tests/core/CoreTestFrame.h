@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/FeatureBase.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/SynchronizationObject.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CoreTestFrame.h"
-#include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
 #include "runtime/DeltaTime.h"

@@ -7,7 +7,7 @@
 #include "api/cpi/ParamList.h"
 #include "core/CPLSuiteRouter.h"
 #include "core/CoreTestFrame.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/SysPaths.h"
 #include "panellink/CpiSetList.h"

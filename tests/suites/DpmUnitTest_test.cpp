@@ -10,7 +10,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/CoreTestFrame.h"
 #include "core/ScriptedMenu.h"
-#include "core/SuiteContainer.h"
+#include "system/SuiteContainer.h"
 #include "suites/TEAllocator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "ids/SuiteID.h"
 
 namespace {
@@ -31,7 +31,7 @@ CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
 
 CResourceSources* CFrFeatureBkgdGen::sources() const {
     CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     return mgr ? &mgr->getSources() : nullptr;
 }
 

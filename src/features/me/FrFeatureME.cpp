@@ -5,7 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/transition/FrFeaturePartition.h"
@@ -113,7 +113,7 @@ void CFrFeatureME::releaseSlot(CSysResourceMgr& mgr) {
 
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
     CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr;
+    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     switch (msg.getOperationType()) {
         case kIOCOpTypePhysicalAcquired: {
             short slot = -1;

@@ -2,11 +2,6 @@
 
 #include <cstdio>
 
-#include "config/SystemConfig.h"
-#include "config/SystemOptions.h"
-#include "config/XptMap.h"
-#include "core/SysResourceMgr.h"
-#include "features/me/FrFeatureME.h"
 #include "frame/api/vorquillaHAL/BackgroundGeneratorsService.h"
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
@@ -21,51 +16,10 @@
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/SecFrames.h"
-#include "suites/PhysicalME.h"
 
 CHalCalc* CHalCalc::mpHalCalcObj = nullptr;
 
 namespace {
-
-// The running frame's resources, from its resource manager. Steps whose
-// owner is not in this frame yet answer as the interface's defaults.
-class CResourceMgrHalResources : public CHalCalcResourcesIF {
-public:
-    explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm) {}
-    CHalSystemOptionsIF* getSystemOptions() override {
-        CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
-        return config ? config->hcGetSystemOptions() : nullptr;
-    }
-    void configureXptMap() override {
-        CXptMap::configure(mpRM, mpRM ? mpRM->hcGetSystemConfig() : nullptr);
-    }
-    unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
-        return CXptMap::getInputBNCMappedToOutputBNC(destination);
-    }
-    CHalMEIF* getLogicalME(ePhysicalMEId slot) override {
-        return mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
-    }
-    bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
-        return mpRM ? mpRM->setPhysicalMEPresence(slot, present) : present;
-    }
-    void AuxBusFieldCalc() override {
-        if (mpRM)
-            mpRM->auxBusFieldCalc();
-    }
-    void allocatePooledResources() override {
-        if (mpRM)
-            mpRM->getAcquisitions().allocatePooledResourcesOnce();
-    }
-    bool getAndClearOutputMapChanged() override {
-        return mpRM && mpRM->getAndClearOutputMapChanged();
-    }
-    const char* getPhysicalMEName(ePhysicalMEId slot) override {
-        return CPhysicalME::getPhysicalMEIdStr(slot);
-    }
-
-private:
-    CSysResourceMgr* mpRM;
-};
 
 bool isSD(eRefType type) {
     return type == kRefType525 || type == kRefType625;
@@ -81,9 +35,9 @@ ePhysicalMEId ME(int me) {
 
 }  // namespace
 
-CHalCalc* CHalCalc::createSingleton(CSysResourceMgr* resourceMgr, cHal* hal) {
+CHalCalc* CHalCalc::createSingleton(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal) {
     if (!mpHalCalcObj)
-        mpHalCalcObj = new CHalCalc(std::make_unique<CResourceMgrHalResources>(resourceMgr), hal);
+        mpHalCalcObj = new CHalCalc(std::move(resources), hal);
     return mpHalCalcObj;
 }
 

@@ -19,7 +19,6 @@
 #include "runtime/SynchronizationObject.h"
 
 class cHal;
-class CSysResourceMgr;
 class CMixerServices;
 class CWipeServices;
 class CEfxSendServices;
@@ -72,7 +71,7 @@ public:
     static constexpr int kImageStoreConfigured = 4;
 
     // Made on the first call; later calls return it.
-    static CHalCalc* createSingleton(CSysResourceMgr* resourceMgr, cHal* hal);
+    static CHalCalc* createSingleton(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal);
     static CHalCalc* getInstance() { return mpHalCalcObj; }
     static CHalCalc* getSingleton() { return mpHalCalcObj; }
 

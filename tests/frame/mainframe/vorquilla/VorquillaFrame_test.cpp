@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/Agent.h"
-#include "core/MainFrame.h"
-#include "core/SysResourceMgr.h"
+#include "system/MainFrame.h"
+#include "system/SysResourceMgr.h"
 #include "frame/api/vorquillaBoards/FanController.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"

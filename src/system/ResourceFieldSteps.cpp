@@ -1,9 +1,9 @@
-#include "core/ResourceFieldSteps.h"
+#include "system/ResourceFieldSteps.h"
 
 #include "core/DelayedCplQueue.h"
-#include "core/SuiteComm.h"
-#include "core/SuiteContainer.h"
-#include "core/SysContainer.h"
+#include "system/SuiteComm.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 #include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "runtime/SynchronizationObject.h"

@@ -1,4 +1,4 @@
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "config/FrameSerialPortMgr.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
-#include "core/GPIReceiver.h"
 #include "core/ChainStatus.h"
+#include "core/ServiceRegistry.h"
 #include "extctl/CameraBag.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
@@ -20,20 +20,15 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "panellink/CpiEventData.h"
-#include "runtime/Thread.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/MEAcquisitionMap.h"
+#include "system/SystemModules.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
 const char* const kName = "Sys";
-
-CDeviceID systemDID(int component) {
-    return CDeviceID(static_cast<eSystemComponents>(component), kSuite1,
-                     static_cast<eCopySwapObjID>(0));
-}
 }  // namespace
 
 CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegistry,
@@ -55,35 +50,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
     CAgent::setSysContainer(this);
     createMutex(getContainerName() + "Mutex");
 
-    const CDeviceID configDID(static_cast<eSystemConfig>(0), kSuite1);
-    mpSystemConfig = new CSystemConfig(configDID, &mObjMap, mFileOpsFlags);
-    mpSerialPortMgr = new CFrameSerialPortMgr(systemDID(8), &mObjMap);
-    mpCameraBag = new CCameraBag(systemDID(13), &mObjMap);
-    mpCameraBag->followGatewaySettings(*mpSystemConfig);
-    mpSystemConfig->setCameraDirectory(mpCameraBag);
-    mpPBus2DeviceMgr = new CPBus2DeviceManager(&mObjMap);
-    mpMachineManager = new CMachineManager(&mObjMap);
-    mpGpiOutputMgr = new CGpiOutputManager(&mObjMap);
-    CGPIReceiver::createInstance();
-    mpTallyMgr = new CFrameTallyMgr(
-        CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
-        &mObjMap, mFileOpsFlags);
-    CLogicalRouter::createInstance(
-        CDeviceID(static_cast<eRouterIDType>(0), static_cast<eEMemLevel>(0)), &mObjMap,
-        mpSystemConfig);
-    mpLogicalRouter = CLogicalRouter::getInstance();
-    mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(agent, mpSystemConfig);
-    for (int i = 0; i < kNumSetDefs; ++i) {
-        mpSetDef[i] = new CFrFeatureSetDef(
-            CDeviceID(static_cast<eSetDefID>(i), static_cast<eEMemLevel>(0)),
-            mpSystemConfig->getSetDefScaler(static_cast<unsigned short>(i)), &mObjMap);
-    }
-    mpRemAuxMappingPool = new CRemAuxMappingPool(systemDID(11), &mObjMap);
-    mpFileOpsMgr = new CFileOpsManager(systemDID(5), &mObjMap, mgr);
-    // The manager first: every map registers with it when it is made.
-    CAcquisitionManager::createInstance(&mObjMap);
-    CMEAcquisitionMap::createInstance(&mObjMap);
-    CBkgdGenAcquisitionMap::createInstance(&mObjMap);
+    SystemAssembly assembly{*this, agent, mgr};
+    CSystemModules::assembleSystem(assembly);
 }
 
 CSysContainer::~CSysContainer() {
@@ -104,6 +72,7 @@ CSysContainer::~CSysContainer() {
     mpSystemConfig->setCameraDirectory(nullptr);
     delete mpCameraBag;
     delete mpSerialPortMgr;
+    CServiceRegistry::instance().withdraw(mpSystemConfig);
     delete mpSystemConfig;
     if (CAgent::getSysContainer() == this)
         CAgent::setSysContainer(nullptr);
@@ -114,12 +83,7 @@ void CSysContainer::init() {
 }
 
 void CSysContainer::activate() {
-    if (mpKRemoteAuxCtrl)
-        mpKRemoteAuxCtrl->activate();
-    if (CTask* task = mpMachineManager ? mpMachineManager->getMachineCtrlEventsTask() : nullptr)
-        task->start(mMachineCtrlStartEvent);
-    if (mpLogicalRouter)
-        mpLogicalRouter->activate();
+    CSystemModules::start(*this);
 }
 
 // Services

@@ -14,15 +14,17 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
-#include "ids/AccessMapID.h"
 #include "core/Enums_fwd.h"
-#include "core/FrameStatusHolder.h"
+#include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
-#include "core/ResourceAcquisitions.h"
-#include "core/ResourceConnections.h"
-#include "core/ResourceFieldSteps.h"
-#include "core/ResourceSources.h"
+#include "emem/EMemFrameIF.h"
 #include "fileops/xml/Enums_fwd.h"
+#include "ids/AccessMapID.h"
+#include "system/FrameStatusHolder.h"
+#include "system/ResourceAcquisitions.h"
+#include "system/ResourceConnections.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/ResourceSources.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
 #include "ids/FrameDimensions.h"
@@ -67,7 +69,11 @@ class CMenuCallbacks;
 
 // It is also the control-point manager of the per-control-point parameters
 // and the place where panel connections get their control points.
-class CSysResourceMgr : public CAppObj, public CIOCMailBox, public CCPIDParamRegistry {
+class CSysResourceMgr : public CAppObj,
+                        public CIOCMailBox,
+                        public CCPIDParamRegistry,
+                        public CFrameServicesIF,
+                        public CEMemFrameIF {
 public:
     static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -164,7 +170,7 @@ public:
     bool isHoldInputsActive(SuiteIDType suite) const;
     CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
     void setRemAuxAssignDiskStatus(eDiskStatus status);
-    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg);
+    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
     // The suite state feature of suite 0 or 1, else null.
     CFrFeatureSuiteState* getSuiteState(SuiteIDType suite) const;
@@ -180,7 +186,9 @@ public:
     void logOut(short cpid) { mConnections.logOut(cpid); }
     // Suite 0 or 1 of a control point; CCPIDtoSurfaceMap::kSuiteUnmapped
     // for one that operates no suite, whose requests are refused.
-    SuiteIDType getSuiteID(short cpid) const { return mConnections.getSuiteID(cpid); }
+    SuiteIDType getSuiteID(short cpid) const override { return mConnections.getSuiteID(cpid); }
+    bool getSuiteAndSurface(short cpid, SuiteIDType& suite,
+                            CtrlSurfaceIndex& surface) const override;
     eAccessMapID getSurfaceMapID(short cpid) const { return mConnections.getSurfaceMapID(cpid); }
     // 1 for surface B of either suite, else 0.
     CtrlSurfaceIndex getSurfaceMapIDIndex(short cpid) const {
@@ -360,7 +368,7 @@ public:
     bool getAndClearOutputMapChanged() { return mSources.getAndClearOutputMapChanged(); }
     // The selected video mode's scan, the field dominance and this field's
     // parity; n odd asks for the other field.
-    bool isDominantFieldOK(unsigned short n) const;
+    bool isDominantFieldOK(unsigned short n) const override;
     bool isDominantFieldOK(CDeviceID&, unsigned short n) const { return isDominantFieldOK(n); }
     bool isCutOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
     bool isSourceChangeOKNow(CDeviceID&) const { return isDominantFieldOK(0); }

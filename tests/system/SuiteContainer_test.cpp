@@ -1,4 +1,4 @@
-#include "core/SuiteContainer.h"
+#include "system/SuiteContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestFrame.h"
-#include "ScriptedMenu.h"
+#include "core/CoreTestFrame.h"
+#include "core/ScriptedMenu.h"
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
-#include "core/AcquiredMEList.h"
+#include "system/AcquiredMEList.h"
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"

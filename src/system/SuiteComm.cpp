@@ -1,4 +1,4 @@
-#include "core/SuiteComm.h"
+#include "system/SuiteComm.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>

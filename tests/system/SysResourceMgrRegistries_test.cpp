@@ -2,7 +2,7 @@
 // resource manager is built, before any suite feature needs them.
 #include <gtest/gtest.h>
 
-#include "CoreTestFrame.h"
+#include "core/CoreTestFrame.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/PortalSublevelList.h"
 

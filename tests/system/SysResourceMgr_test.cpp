@@ -1,4 +1,4 @@
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "CoreTestFrame.h"
+#include "core/CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
-#include "core/SuiteContainer.h"
-#include "core/SysContainer.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "panellink/CPISetData.h"

@@ -1,4 +1,4 @@
-#include "core/AcquiredMEList.h"
+#include "system/AcquiredMEList.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "core/SuiteComm.h"
+#include "system/SuiteComm.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "CoreTestFrame.h"
+#include "core/CoreTestFrame.h"
 #include "core/Agent.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/ChainME.h"

@@ -1,6 +1,7 @@
 // CSysContainer: the system link of every chain. Its object map holds the
 // parameters, lists, events and mailboxes of the system-wide features, which
-// it creates and owns; it also offers their services through the agent.
+// it creates (through the module table) and owns; it also offers their
+// services through the agent.
 #pragma once
 
 #include "core/CPLChainLink.h"
@@ -65,6 +66,9 @@ protected:
     void reportLookup(CDebugLogCPL& log, bool list, bool found) override;
 
 private:
+    // The module table's rows fill in the subsystems they make.
+    friend struct CSystemModuleRows;
+
     CFileOpsFlags mFileOpsFlags;
     CSystemConfig* mpSystemConfig;
     CFrameSerialPortMgr* mpSerialPortMgr;

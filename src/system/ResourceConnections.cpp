@@ -1,4 +1,4 @@
-#include "core/ResourceConnections.h"
+#include "system/ResourceConnections.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "config/SystemConfig.h"
 #include "api/cpi/CPIDParamRegistry.h"
 #include "core/CPLSuiteRouter.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/mainframe/api/SysManage/ConnectionMonitorTask.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"

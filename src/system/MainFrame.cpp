@@ -1,14 +1,80 @@
-#include "core/MainFrame.h"
+#include "system/MainFrame.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
+#include "config/XptMap.h"
 #include "core/FieldRateTask.h"
-#include "core/SysResourceMgr.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
+#include "system/SysResourceMgr.h"
 #include "runtime/MainFrameThreads.h"
+#include "suites/PhysicalME.h"
+#include "features/me/FrFeatureME.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
 #include "system/FramePhases.h"
+
+namespace {
+
+// The crosspoint map's routes, from the resource manager's sources.
+class CResourceRoutes : public CXptRoutesIF {
+public:
+    explicit CResourceRoutes(const CSysResourceMgr* rm) : mpRM(rm) {}
+    CXptBus* XptBusMappedToOutput(unsigned short output) const override {
+        return mpRM->XptBusMappedToOutput(output);
+    }
+    unsigned short CutFillTypeMappedToOutput(unsigned short output) const override {
+        return mpRM->CutFillTypeMappedToOutput(output);
+    }
+
+private:
+    const CSysResourceMgr* mpRM;
+};
+
+// The running frame's resources, from its resource manager. Steps whose
+// owner is not in this frame yet answer as the interface's defaults.
+class CResourceMgrHalResources : public CHalCalcResourcesIF {
+public:
+    explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm) {}
+    CHalSystemOptionsIF* getSystemOptions() override {
+        CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
+        return config ? config->hcGetSystemOptions() : nullptr;
+    }
+    void configureXptMap() override {
+        const CResourceRoutes routes(mpRM);
+        CXptMap::configure(mpRM ? &routes : nullptr, mpRM ? mpRM->hcGetSystemConfig() : nullptr);
+    }
+    unsigned short getInputBNCMappedToOutputBNC(unsigned short destination) override {
+        return CXptMap::getInputBNCMappedToOutputBNC(destination);
+    }
+    CHalMEIF* getLogicalME(ePhysicalMEId slot) override {
+        return mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+    }
+    bool setPhysicalMEPresence(ePhysicalMEId slot, bool present) override {
+        return mpRM ? mpRM->setPhysicalMEPresence(slot, present) : present;
+    }
+    void AuxBusFieldCalc() override {
+        if (mpRM)
+            mpRM->auxBusFieldCalc();
+    }
+    void allocatePooledResources() override {
+        if (mpRM)
+            mpRM->getAcquisitions().allocatePooledResourcesOnce();
+    }
+    bool getAndClearOutputMapChanged() override {
+        return mpRM && mpRM->getAndClearOutputMapChanged();
+    }
+    const char* getPhysicalMEName(ePhysicalMEId slot) override {
+        return CPhysicalME::getPhysicalMEIdStr(slot);
+    }
+
+private:
+    CSysResourceMgr* mpRM;
+};
+
+}  // namespace
 
 CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     : mpHal(hal),
@@ -18,7 +84,7 @@ CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
       mpSysRscMgr(nullptr),
       mPrintRegistry(printRegistry) {
     mpSysRscMgr = new CSysResourceMgr(mpErrorLogServer, mIOCReadyEvent, mPrintRegistry);
-    mpHalCalc = CHalCalc::createSingleton(mpSysRscMgr, mpHal);
+    mpHalCalc = CHalCalc::createSingleton(std::make_unique<CResourceMgrHalResources>(mpSysRscMgr), mpHal);
     std::printf("creating FieldRateTask.\n");
     mpFieldRateTask = new CFieldRateTask(pkFieldRateTaskName, kFieldRateTaskPriority, 0, 100000,
                                          1000, 5000, 5000);

@@ -1,10 +1,10 @@
-#include "core/ResourceSources.h"
+#include "system/ResourceSources.h"
 
 #include <cstdio>
 
 #include "config/SourceAliases.h"
 #include "config/SuiteProfile.h"
-#include "core/SuiteContainer.h"
+#include "system/SuiteContainer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "ids/FrameDimensions.h"

@@ -1,8 +1,8 @@
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 
 #include <gtest/gtest.h>
 
-#include "CoreTestFrame.h"
+#include "core/CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/FrFeatureSetDef.h"

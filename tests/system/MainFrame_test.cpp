@@ -1,4 +1,4 @@
-#include "core/MainFrame.h"
+#include "system/MainFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "runtime/SynchronizationObject.h"
 
 TEST(MainFrame, StartUpReportsInOrder) {

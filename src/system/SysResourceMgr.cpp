@@ -1,4 +1,4 @@
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -12,12 +12,13 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
+#include "core/ServiceRegistry.h"
 #include "core/CPLSuiteRouter.h"
-#include "core/ResourceEvents.h"
-#include "core/SuiteComm.h"
-#include "core/SuiteContainer.h"
+#include "system/ResourceEvents.h"
+#include "system/SuiteComm.h"
+#include "system/SuiteContainer.h"
 #include "core/SysCPLLink.h"
-#include "core/SysContainer.h"
+#include "system/SysContainer.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/PortalSublevelList.h"
 #include "fileops/FileOpsManager.h"
@@ -114,6 +115,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     CFeatureBase::setUpAgents(mpSuiteAgent[0], mpSuiteAgent[1], mpSysAgent);
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
+    CServiceRegistry::instance().provide(mpSysState);
+    CServiceRegistry::instance().provide<CEMemFrameIF>(this);
     mFrameStatus.attach(mpSysState);
     // Before the suites: each M/E's local E-MEM enters the portal registry
     // when it is made, and the suites' portals find sublevels in the
@@ -149,6 +152,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
             new CSuiteContainer(static_cast<SuiteIDType>(s), mpSuiteAgent[s], mpRouter[s],
                                 mpSuiteComm[s], mPrintRegistry, mpSysContainer);
     }
+    for (int s = 0; s < kNumSuites; ++s)
+        CServiceRegistry::instance().provide(mpSuiteContainer[s], static_cast<SuiteIDType>(s));
     for (CSuiteContainer* container : mpSuiteContainer)
         container->completeInstantiation();
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
@@ -203,6 +208,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     mAcquisitions.detachPhysicalMEs();
     delete mpSysContainer;
     mpSysContainer = nullptr;
+    for (int s = 0; s < kNumSuites; ++s)
+        CServiceRegistry::instance().withdraw(mpSuiteContainer[s], static_cast<SuiteIDType>(s));
     for (CSuiteContainer*& container : mpSuiteContainer) {
         delete container;
         container = nullptr;
@@ -215,6 +222,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     delete mpTerminator;
     mConnections.attach(nullptr, nullptr);
     mFrameStatus.attach(nullptr);
+    CServiceRegistry::instance().withdraw<CEMemFrameIF>(this);
+    CServiceRegistry::instance().withdraw(mpSysState);
     delete mpSysState;
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);
     for (CSuiteAgent*& agent : mpSuiteAgent) {
@@ -223,6 +232,12 @@ CSysResourceMgr::~CSysResourceMgr() {
     }
     delete mpSysAgent;
     delete mpStartupHistory;
+}
+
+bool CSysResourceMgr::getSuiteAndSurface(short cpid, SuiteIDType& suite,
+                                         CtrlSurfaceIndex& surface) const {
+    CCPIDtoSurfaceMap* map = getCPIDtoSurfaceMap();
+    return map != nullptr && map->getSuiteAndSurface(cpid, suite, surface);
 }
 
 void CSysResourceMgr::runPelagor() {

@@ -1,10 +1,10 @@
-#include "core/ResourceSources.h"
+#include "system/ResourceSources.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "CoreTestFrame.h"
+#include "core/CoreTestFrame.h"
 #include "config/SourceAliases.h"
 #include "core/Agent.h"
 #include "core/DelayedCplQueue.h"

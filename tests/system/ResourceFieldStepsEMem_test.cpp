@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "core/SuiteContainer.h"
-#include "CoreTestFrame.h"
+#include "system/SuiteContainer.h"
+#include "core/CoreTestFrame.h"
 #include "emem/MasterEMem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/SuiteContainer.h"
+#include "system/SuiteContainer.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -6,12 +6,12 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
-#include "core/AcquiredMEList.h"
+#include "system/AcquiredMEList.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
-#include "core/SysResourceMgr.h"
+#include "system/SysResourceMgr.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/AuxBusSuiteGroup.h"
@@ -87,7 +87,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 
     // The suite state's per-control-point texts need the resource manager;
     // a suite built without one has no suite state.
-    if (CSysResourceMgr* mgr = agent ? agent->getSysResourceMgr() : nullptr)
+    if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
         mpSuiteState = new CFrFeatureSuiteState(
             CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0)),
             suite, *mgr);

@@ -1,4 +1,4 @@
-#include "core/FrameStatusHolder.h"
+#include "system/FrameStatusHolder.h"
 
 #include "suites/FrFeatureSysState.h"
 

@@ -1,15 +1,15 @@
-#include "core/ResourceAcquisitions.h"
+#include "system/ResourceAcquisitions.h"
 
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
-#include "core/AcquiredMEList.h"
-#include "core/ResourceFieldSteps.h"
-#include "core/SuiteContainer.h"
-#include "core/SysContainer.h"
-#include "core/SysResourceMgr.h"
+#include "system/AcquiredMEList.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "extctl/CameraBag.h"
 #include "features/me/FrFeatureME.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"

@@ -1,12 +1,12 @@
-#include "core/ResourceEvents.h"
+#include "system/ResourceEvents.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "core/ResourceAcquisitions.h"
-#include "core/ResourceConnections.h"
-#include "core/SysResourceMgr.h"
+#include "system/ResourceAcquisitions.h"
+#include "system/ResourceConnections.h"
+#include "system/SysResourceMgr.h"
 #include "fileops/FileOpsManager.h"
 #include "ids/SuiteID.h"
 #include "panellink/CpiEventData.h"

@@ -1,0 +1,33 @@
+#include "core/ServiceRegistry.h"
+
+CServiceRegistry& CServiceRegistry::instance() {
+    static CServiceRegistry registry;
+    return registry;
+}
+
+void CServiceRegistry::set(TypeKey type, SuiteIDType suite, void* service) {
+    std::lock_guard<std::mutex> lk(mLock);
+    const Key key(type, static_cast<int>(suite));
+    if (service)
+        mServices[key] = service;
+    else
+        mServices.erase(key);
+}
+
+void* CServiceRegistry::get(TypeKey type, SuiteIDType suite) const {
+    std::lock_guard<std::mutex> lk(mLock);
+    auto it = mServices.find(Key(type, static_cast<int>(suite)));
+    return it == mServices.end() ? nullptr : it->second;
+}
+
+void CServiceRegistry::unset(TypeKey type, SuiteIDType suite, void* service) {
+    std::lock_guard<std::mutex> lk(mLock);
+    auto it = mServices.find(Key(type, static_cast<int>(suite)));
+    if (it != mServices.end() && it->second == service)
+        mServices.erase(it);
+}
+
+void CServiceRegistry::clear() {
+    std::lock_guard<std::mutex> lk(mLock);
+    mServices.clear();
+}
