@@ -335,7 +335,7 @@ void CVorquillaFrame::subscribeToConfiguration() {
     CMappedOutputFrameServices::setAuxFrontSourceQuery([](unsigned short bus, SuiteIDType suite,
                                                           unsigned short& source) {
         CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
-        CSysResourceMgr* rm = agent ? agent->getSysResourceMgr() : nullptr;
+        CSysResourceMgr* rm = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
         CFrFeatureAuxVVKBus* aux =
             rm ? rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite) : nullptr;
         if (!aux)
