@@ -13,7 +13,7 @@
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"

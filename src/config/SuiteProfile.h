@@ -11,7 +11,7 @@
 #include "config/Enums_fwd.h"
 #include "config/FileSaveFlagIF.h"
 #include "core/FeatureBase.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "panellink/ListItemEnums.h"

@@ -14,7 +14,7 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"

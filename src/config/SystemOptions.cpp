@@ -9,7 +9,7 @@
 #include "config/SuiteProfile.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"

@@ -9,8 +9,9 @@
 
 #include "core/Agent.h"
 #include "core/CPLSuiteRouter.h"
-#include "fileops/FileOpsFlags.h"
-#include "fileops/FileOpsManager.h"
+#include "core/FileRequestRefusalIF.h"
+#include "core/ServiceRegistry.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 #include "ids/SuiteID.h"
 #include "runtime/ReportLine.h"
@@ -27,8 +28,8 @@ constexpr unsigned short kNoUserDefaultSection = 0x0010;
 // The panel's disk status of a file type and its text, where the file
 // operations manager runs.
 void reportRefused(short cpid, SuiteIDType suite, int type, const std::string& text) {
-    if (CFileOpsManager* mgr = CFileOpsManager::getInstance())
-        mgr->reportRefusedRequest(cpid, suite, type, text);
+    if (CFileRequestRefusalIF* shown = CServiceRegistry::instance().find<CFileRequestRefusalIF>())
+        shown->reportRefusedRequest(cpid, suite, type, text);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"

@@ -12,6 +12,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "system/SysResourceMgr.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsRequests.h"
@@ -144,6 +145,7 @@ void CFileOpsManager::construct(bool makeTasks) {
     if (mpInstance == nullptr) {
         mpInstance = this;
         mOwnsInstance = true;
+        CServiceRegistry::instance().provide<CFileRequestRefusalIF>(this);
     } else {
         mOwnsInstance = false;
     }
@@ -169,8 +171,10 @@ CFileOpsManager::~CFileOpsManager() {
         mpMap->unregisterAppObjRef(kPidDiskOperationMemoryStatus, self);
         mpMap->unregisterAppObjRef(kPidSwitcherFullyOperational, self);
     }
-    if (mOwnsInstance && mpInstance == this)
+    if (mOwnsInstance && mpInstance == this) {
+        CServiceRegistry::instance().withdraw<CFileRequestRefusalIF>(this);
         mpInstance = nullptr;
+    }
 }
 
 bool CFileOpsManager::refuseJobListEdit(const CParamListBase* list) const {

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "core/FeatureBase.h"
-#include "fileops/FileOpsFlags.h"
+#include "core/FileRequestRefusalIF.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/VFile.h"
 #include "fileops/xml/FileTypes.h"
@@ -70,7 +71,7 @@ enum eStartUpTransition : int {
     kStartUpFullyOperational = 5,
 };
 
-class CFileOpsManager : public CFeatureBase {
+class CFileOpsManager : public CFeatureBase, public CFileRequestRefusalIF {
 public:
     // Custom actions to the resource manager.
     static constexpr short kSysConfigLoadedAction = 125;
@@ -216,7 +217,8 @@ public:
     void flagRequestAsDoneWithError(short cpid, SuiteIDType suite, const std::string& text);
     // A request refused before any job: disk status 1 for its type (when
     // the type has one) and the text on the panel's disk status line.
-    void reportRefusedRequest(short cpid, SuiteIDType suite, int type, const std::string& text);
+    void reportRefusedRequest(short cpid, SuiteIDType suite, int type,
+                              const std::string& text) override;
     // The panel's bookkeeping of its latest request of a register family.
     struct RequestCounts {
         uint16_t queued = 0;

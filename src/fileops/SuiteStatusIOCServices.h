@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ids/DeviceID.h"
-#include "suites/Enums_fwd.h"
+#include "fileops/Enums_fwd.h"
 
 enum eDiskStatus : int {
     kDiskIdle = 0,

@@ -2,5 +2,4 @@
 #pragma once
 
 enum eAcqisitionListSelector : int;
-enum eDiskStatus : int;
 enum eSuiteAssignEventStatus : int;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/CPLChainLink.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "runtime/SynchronizationObject.h"
 
 class CSysResourceMgr;

@@ -18,6 +18,7 @@
 #include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
 #include "emem/EMemFrameIF.h"
+#include "fileops/Enums_fwd.h"
 #include "fileops/xml/Enums_fwd.h"
 #include "ids/AccessMapID.h"
 #include "system/FrameStatusHolder.h"

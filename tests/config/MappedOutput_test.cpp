@@ -13,7 +13,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"

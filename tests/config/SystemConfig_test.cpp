@@ -14,7 +14,7 @@
 #include "api/cpi/ParamList.h"
 #include "config/ConfigTestSupport.h"
 #include "config/Sources.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/FileOpsTestSupport.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"

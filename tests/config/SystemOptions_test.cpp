@@ -12,7 +12,7 @@
 #include "config/FileSaveFlagIF.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "fileops/FileOpsFlags.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/FileTypes.h"

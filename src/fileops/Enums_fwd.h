@@ -1,0 +1,4 @@
+// The file operations' enumerations, for headers that only pass them on.
+#pragma once
+
+enum eDiskStatus : int;
