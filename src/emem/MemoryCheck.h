@@ -10,10 +10,11 @@
 
 #include "api/cpi/AppObj.h"
 #include "fileops/MemoryGaugeIF.h"
+#include "suites/MemoryCheckIF.h"
 
 class CFrFeatureSysState;
 
-class CMemoryCheck : public CAppObj, public CMemoryGaugeIF {
+class CMemoryCheck : public CAppObj, public CMemoryGaugeIF, public CMemoryCheckIF {
 public:
     // The keyframe cells a registered parameter keeps; header values keep
     // none.
@@ -39,7 +40,8 @@ public:
     static constexpr float kCriticalLimit = 0.04f;
     static constexpr float kRunningOutLimit = 0.07f;
 
-    // The system state feature makes the one instance and passes itself.
+    // The frame makes the one instance for the system state and hands it
+    // over (attachMemoryCheck).
     explicit CMemoryCheck(CFrFeatureSysState* owner);
     ~CMemoryCheck() override;
     CMemoryCheck(const CMemoryCheck&) = delete;
@@ -53,9 +55,9 @@ public:
     static void addStorage(long params, long long cells, long long bytes);
 
     // Once at start-up, after the features built their parameters.
-    void computeCounts();
+    void computeCounts() override;
     // The 0-to-1 figure; warns on the status lines when it runs low.
-    float computeAvailMemory();
+    float computeAvailMemory() override;
     // Whether n more keyframes can be stored.
     bool isEnoughHeap(uint32_t n);
     // Free pool bytes plus the platform's memory less the reserve; out

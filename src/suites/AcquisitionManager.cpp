@@ -6,13 +6,13 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
-#include "system/ResourceFieldSteps.h"
-#include "system/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
 #include "suites/AcquisitionMap.h"
 #include "suites/FrFeatureSuiteState.h"
+#include "suites/SuiteResourcesIF.h"
 
 CAcquisitionManager* CAcquisitionManager::mpInstance = nullptr;
 
@@ -34,13 +34,12 @@ bool hasBytes(const CpiEventData& event, unsigned long n) {
     return event.getVal(nullptr) != nullptr && event.getExtraDataSize() >= n;
 }
 
-CSysResourceMgr* resourceMgr() {
-    CAgent* agent = CAgent::getInstance();
-    return agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
+CSuiteResourcesIF* resourceMgr() {
+    return CServiceRegistry::instance().find<CSuiteResourcesIF>();
 }
 
 void setStatus(SuiteIDType suite, eSuiteAssignEventStatus status) {
-    if (CSysResourceMgr* mgr = resourceMgr())
+    if (CSuiteResourcesIF* mgr = resourceMgr())
         mgr->setSuiteAssignEventStatus(status, suite);
 }
 
@@ -186,29 +185,32 @@ bool CAcquisitionManager::registerPOUwithAcquisitionGroup(unsigned long did, Enc
 }
 
 bool CAcquisitionManager::getResourceMutex(unsigned long ms) {
-    return CResourceFieldSteps::getResourceMutex(ms);
+    // Without a frame no field step shares the mutex.
+    CSuiteResourcesIF* mgr = resourceMgr();
+    return mgr == nullptr || mgr->getResourceMutex(ms);
 }
 
 void CAcquisitionManager::releaseResourceMutex() {
-    CResourceFieldSteps::releaseResourceMutex();
+    if (CSuiteResourcesIF* mgr = resourceMgr())
+        mgr->releaseResourceMutex();
 }
 
 void CAcquisitionManager::updateDataThatChangesOnAllSuiteAcquisitions(unsigned long did,
                                                                       SuiteIDType suite,
                                                                       bool acquired) {
-    if (CSysResourceMgr* mgr = recomputeAfterChange(suite))
+    if (CSuiteResourcesIF* mgr = recomputeAfterChange(suite))
         mgr->acquisitionChangeNotify(CDeviceID(did), suite, acquired);
 }
 
 void CAcquisitionManager::updateDataThatChangesOnAllSuiteAcquisitions(EncodingType type,
                                                                       SuiteIDType suite,
                                                                       bool acquired) {
-    if (CSysResourceMgr* mgr = recomputeAfterChange(suite))
+    if (CSuiteResourcesIF* mgr = recomputeAfterChange(suite))
         mgr->acquisitionChangeNotify(type, suite, acquired);
 }
 
-CSysResourceMgr* CAcquisitionManager::recomputeAfterChange(SuiteIDType suite) {
-    CSysResourceMgr* mgr = resourceMgr();
+CSuiteResourcesIF* CAcquisitionManager::recomputeAfterChange(SuiteIDType suite) {
+    CSuiteResourcesIF* mgr = resourceMgr();
     if (mgr) {
         mgr->recomputeLevelAssignments(suite);
         mgr->checkMEReentries(true, false);
@@ -297,7 +299,7 @@ bool CAcquisitionManager::eventSuiteAcquireAll(CpiEventData& event, SuiteIDType 
 }
 
 bool CAcquisitionManager::eventSuiteAll(CpiEventData& event, SuiteIDType suite, bool acquire) {
-    CSysResourceMgr* mgr = resourceMgr();
+    CSuiteResourcesIF* mgr = resourceMgr();
     bool ok = false;
     if (!hasBytes(event, kDeviceIDBytes)) {
         ok = acquire ? acquireAllInSuite(suite) : releaseAllInSuite(suite);

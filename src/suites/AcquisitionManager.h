@@ -16,7 +16,7 @@ class CSyncMutex;
 class CAcquisitionMapIF;
 class XMLNode;
 class CpiEventData;
-class CSysResourceMgr;
+class CSuiteResourcesIF;
 
 class CAcquisitionManager : public CFeatureBase {
 public:
@@ -81,7 +81,7 @@ private:
     // Every map in turn, the mutex taken for each; true when any step was.
     bool forEachMap(const std::function<bool(CAcquisitionMapIF&)>& step);
     // The recomputation every change is followed by; the resource manager.
-    static CSysResourceMgr* recomputeAfterChange(SuiteIDType suite);
+    static CSuiteResourcesIF* recomputeAfterChange(SuiteIDType suite);
     // A forwarding call's result also marks the file dirty.
     bool changed(bool result);
 

@@ -12,8 +12,6 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "core/Agent.h"
 #include "core/FrameStatus.h"
-#include "system/SysResourceMgr.h"
-#include "emem/MemoryCheck.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/IPConfig.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
@@ -45,11 +43,9 @@ unsigned long netToHost(unsigned long ip) {
            (static_cast<unsigned long>(b[2]) << 8) | static_cast<unsigned long>(b[3]);
 }
 
-CCPIDMgrIF& chooseCPIDMgr(CSysResourceMgr* mgr, CCPIDMgrIF* given) {
+CCPIDMgrIF& chooseCPIDMgr(CCPIDMgrIF* given) {
     if (given)
         return *given;
-    if (mgr)
-        return *mgr;
     // Without a resource manager the values still need a home.
     static CCPIDParamRegistry spare;
     return spare;
@@ -130,11 +126,10 @@ CParamString& CLoginID::getEICLoginPassword() {
 
 // ==== CFrFeatureSysState: construction
 
-CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPIDMgrIF* cpidMgr)
+CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CCPIDMgrIF* cpidMgr)
     : CFeatureBase(did, kSystemSuite, kSurfaceA),
       CResourceContainer(CAgent::getInstance(), kSystemSuite, false, nullptr),
-      mpResourceMgr(mgr),
-      mCPIDMgr(chooseCPIDMgr(mgr, cpidMgr)),
+      mCPIDMgr(chooseCPIDMgr(cpidMgr)),
       mVideoFrameRate(pid(kPIDVideoFrameRate), kCPLReadOnly, 60, 24, 60, ""),
       mSystemModel(pid(kPIDSystemModel), kCPLReadOnly, 4, -32768, 32767, ""),
       mIsPhysicalME1Present(pid(kPIDIsPhysicalME1Present), kCPLReadOnly, CBoolean(false), ""),
@@ -194,7 +189,6 @@ CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPI
       mEICLoginMode(mCPIDMgr, pid(kPIDEICLoginMode), kCPLReadOnly, 6, 0, 9),
       mEICLoginTimeLeft(mCPIDMgr, pid(kPIDEICLoginTimeLeft), 60, 0, 1440),
       mEICLoginTimePerSession(mCPIDMgr, pid(kPIDEICLoginTimePerSession), 60, 0, 1440),
-      mpMemoryCheck(nullptr),
       mpStateMutex(nullptr),
       mpVersionInfo{} {
     // The login state is the resource manager's to decide: a panel that
@@ -204,7 +198,6 @@ CFrFeatureSysState::CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPI
 
     mClassName = "CFrFeatureSysState";
     setContainerName("CFrFeatureSysState");
-    mpMemoryCheck = new CMemoryCheck(this);
 
     char name[32];
     std::snprintf(name, sizeof name, "SysStateMutex%x", static_cast<unsigned>(did.getID()));
@@ -233,7 +226,11 @@ CFrFeatureSysState::~CFrFeatureSysState() {
         entry = nullptr;
     }
     delete mpStateMutex;
-    delete mpMemoryCheck;
+    mpMemoryCheck.reset();
+}
+
+void CFrFeatureSysState::attachMemoryCheck(std::unique_ptr<CMemoryCheckIF> check) {
+    mpMemoryCheck = std::move(check);
 }
 
 void CFrFeatureSysState::initializeControlPointList() {

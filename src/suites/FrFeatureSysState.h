@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "api/cpi/CPIDParamTypes.h"
@@ -23,6 +24,7 @@
 #include "panellink/ListItemEnums.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/MemoryCheckIF.h"
 
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
@@ -31,8 +33,6 @@ struct FrameEnvStatus_tag;
 struct FrameAlarmStatus_tag;
 struct VidSyncStatus_tag;
 class CListItemPhysicalResource;
-class CSysResourceMgr;
-class CMemoryCheck;
 class CMenuCallbacks;
 class CListItemControlPointData;
 
@@ -87,9 +87,9 @@ public:
     static constexpr short kStillStoreCPID = 1;
     static constexpr unsigned short kNumPhysResourceLists = 5;
 
-    // The control-point manager of the per-control-point values is the
-    // resource manager, or cpidMgr when one is given.
-    CFrFeatureSysState(CDeviceID did, CSysResourceMgr* mgr, CCPIDMgrIF* cpidMgr = nullptr);
+    // cpidMgr keeps the per-control-point values (the resource manager);
+    // without one the state keeps its own.
+    explicit CFrFeatureSysState(CDeviceID did, CCPIDMgrIF* cpidMgr = nullptr);
     ~CFrFeatureSysState() override;
 
     // ---- Panel access (the "SysState" link)
@@ -238,8 +238,10 @@ public:
     CParamList& getControlPointList() { return mControlPointList; }
     CParamList& getFrameBoardStatusList() { return mFrameBoardStatusList; }
     CParamList& getPhysicalResourceList(unsigned short number);
-    CMemoryCheck* getMemoryCheck() const { return mpMemoryCheck; }
-    CSysResourceMgr* getResourceMgr() const { return mpResourceMgr; }
+    // The frame hands over the memory check right after making the state;
+    // the state keeps it until it goes.
+    void attachMemoryCheck(std::unique_ptr<CMemoryCheckIF> check);
+    CMemoryCheckIF* getMemoryCheck() const { return mpMemoryCheck.get(); }
 
 private:
     void initializeControlPointList();
@@ -259,7 +261,6 @@ private:
     bool validLoginRecord(short cpid) const { return cpid >= 0 && cpid < kNumLoginRecords; }
     bool suiteIndex(SuiteIDType suite, int& index) const;
 
-    CSysResourceMgr* mpResourceMgr;
     CCPIDMgrIF& mCPIDMgr;
 
     CParamState mVideoFrameRate;
@@ -312,7 +313,7 @@ private:
     bool mControllerBoardMEEnabled = false;
     unsigned mEDPMsProvided = 0;
 
-    CMemoryCheck* mpMemoryCheck;
+    std::unique_ptr<CMemoryCheckIF> mpMemoryCheck;
     CSyncMutex* mpStateMutex;
     CVersionInformation* mpVersionInfo[kNumCpuTypes];
     CConfigNotice<const std::string&> mModelTagNotice;

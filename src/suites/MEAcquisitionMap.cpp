@@ -6,11 +6,12 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "system/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
 #include "ids/PIDType.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
+#include "suites/SuiteResourcesIF.h"
 
 CMEAcquisitionMap* CMEAcquisitionMap::mpInstance = nullptr;
 
@@ -100,8 +101,7 @@ bool CMEAcquisitionMap::isOkToAcquire(const CDeviceID& logical, const CDeviceID&
         return true;
     if (slotOf(physical) == kPhysicalMEId_ME91)
         return false;
-    CAgent* agent = CAgent::getInstance();
-    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
+    const CSuiteResourcesIF* mgr = CServiceRegistry::instance().find<CSuiteResourcesIF>();
     return mgr != nullptr && mgr->canEDPMbeAcquired(suite);
 }
 
@@ -245,9 +245,8 @@ bool CMEAcquisitionMap::featureTests(CMenuCallbacks* menu) {
         } else if (key == 'B' || key == 'b') {
             showAcquisitions();
         } else if (key == 'C' || key == 'c') {
-            CAgent* agent = CAgent::getInstance();
-            if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
-                mgr->getAcquisitions().showAcquiredMEList(suite);
+            if (CSuiteResourcesIF* mgr = CServiceRegistry::instance().find<CSuiteResourcesIF>())
+                mgr->showAcquiredMEList(suite);
             ask(menu, "\n<Press Any Key to Cont.");
         } else if (key == 'X' || key == 'x') {
             return true;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
@@ -20,6 +21,7 @@
 #include "core/SysCPLLink.h"
 #include "system/SysContainer.h"
 #include "emem/EMemPortalMap.h"
+#include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
@@ -115,8 +117,11 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     CFeatureBase::setUpAgents(mpSuiteAgent[0], mpSuiteAgent[1], mpSysAgent);
 
     mpSysState = new CFrFeatureSysState(systemDID(1), this);
+    mpSysState->attachMemoryCheck(std::make_unique<CMemoryCheck>(mpSysState));
     CServiceRegistry::instance().provide(mpSysState);
     CServiceRegistry::instance().provide<CEMemFrameIF>(this);
+    CServiceRegistry::instance().provide<CSuiteResourcesIF>(this);
+    CServiceRegistry::instance().provide<CMEResourcesIF>(this);
     mFrameStatus.attach(mpSysState);
     // Before the suites: each M/E's local E-MEM enters the portal registry
     // when it is made, and the suites' portals find sublevels in the
@@ -222,6 +227,8 @@ CSysResourceMgr::~CSysResourceMgr() {
     delete mpTerminator;
     mConnections.attach(nullptr, nullptr);
     mFrameStatus.attach(nullptr);
+    CServiceRegistry::instance().withdraw<CMEResourcesIF>(this);
+    CServiceRegistry::instance().withdraw<CSuiteResourcesIF>(this);
     CServiceRegistry::instance().withdraw<CEMemFrameIF>(this);
     CServiceRegistry::instance().withdraw(mpSysState);
     delete mpSysState;

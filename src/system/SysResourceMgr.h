@@ -18,6 +18,7 @@
 #include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
 #include "emem/EMemFrameIF.h"
+#include "features/me/MEResourcesIF.h"
 #include "fileops/Enums_fwd.h"
 #include "fileops/xml/Enums_fwd.h"
 #include "ids/AccessMapID.h"
@@ -33,6 +34,7 @@
 #include "panellink/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/Enums_fwd.h"
+#include "suites/SuiteResourcesIF.h"
 
 class CSignalingEvent;
 class ErrorLogServer;
@@ -74,7 +76,9 @@ class CSysResourceMgr : public CAppObj,
                         public CIOCMailBox,
                         public CCPIDParamRegistry,
                         public CFrameServicesIF,
-                        public CEMemFrameIF {
+                        public CEMemFrameIF,
+                        public CSuiteResourcesIF,
+                        public CMEResourcesIF {
 public:
     static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -215,38 +219,58 @@ public:
     bool setPhysicalMEPresence(ePhysicalMEId slot, bool present);
     CSyncMutex& getSuiteAssignMutex() { return mSuiteAssignMutex; }
 
-    // Acquisitions (CResourceAcquisitions).
-    bool registerAcquiredME(ePhysicalMEId slot, CFrFeatureME* me) {
+    // Acquisitions (CResourceAcquisitions), for the suites' acquisition
+    // maps (CSuiteResourcesIF) and the M/Es (CMEResourcesIF).
+    bool registerAcquiredME(ePhysicalMEId slot, CFrFeatureME* me) override {
         return mAcquisitions.registerAcquiredME(slot, me);
     }
-    bool unregisterAcquiredME(ePhysicalMEId slot) {
+    bool unregisterAcquiredME(ePhysicalMEId slot) override {
         return mAcquisitions.unregisterAcquiredME(slot);
     }
-    void updateAcquiredMEListItem(eLogicalMEId logical, SuiteIDType suite) {
+    void updateAcquiredMEListItem(eLogicalMEId logical, SuiteIDType suite) override {
         mAcquisitions.updateAcquiredMEListItem(logical, suite);
     }
-    int setSuiteAssignEventStatus(eSuiteAssignEventStatus status, SuiteIDType suite) {
+    void showAcquiredMEList(SuiteIDType suite) const override {
+        mAcquisitions.showAcquiredMEList(suite);
+    }
+    int setSuiteAssignEventStatus(eSuiteAssignEventStatus status, SuiteIDType suite) override {
         return mAcquisitions.setSuiteAssignEventStatus(status, suite);
     }
-    void recomputeLevelAssignments(SuiteIDType suite) {
+    void recomputeLevelAssignments(SuiteIDType suite) override {
         mAcquisitions.recomputeLevelAssignments(suite);
     }
     // The M/E re-entry check; the re-entry table follows with the outputs.
-    bool checkMEReentries(bool, bool) { return true; }
-    void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired) {
+    bool checkMEReentries(bool, bool) override { return true; }
+    void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired) override {
         mAcquisitions.acquisitionChangeNotify(did, suite, acquired);
     }
-    void acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool acquired) {
+    void acquisitionChangeNotify(EncodingType type, SuiteIDType suite, bool acquired) override {
         mAcquisitions.acquisitionChangeNotify(type, suite, acquired);
     }
-    bool canEDPMbeAcquired(SuiteIDType suite) const {
+    bool canEDPMbeAcquired(SuiteIDType suite) const override {
         return mAcquisitions.canEDPMbeAcquired(suite);
     }
-    void acquireCamerasAndTransformEngines(SuiteIDType suite) {
+    void acquireCamerasAndTransformEngines(SuiteIDType suite) override {
         mAcquisitions.acquireCamerasAndTransformEngines(suite);
     }
-    void releaseCamerasAndTransformEngines(SuiteIDType suite) {
+    void releaseCamerasAndTransformEngines(SuiteIDType suite) override {
         mAcquisitions.releaseCamerasAndTransformEngines(suite);
+    }
+    // The source table entries of an acquired M/E or generator
+    // (CResourceSources).
+    void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite,
+                                                          ePhysicalMEId physical) override {
+        mSources.updateWBSourceForLogicalSourceTableForAssignment(suite, physical);
+    }
+    void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType suite, BkgdGenIDType logical,
+                                                          BkgdGenIDType physical) override {
+        mSources.updateWBSourceForLogicalSourceTableForAssignment(suite, logical, physical);
+    }
+    void updateWBSourceForLogicalSourceTableForReleasing(ePhysicalMEId physical) override {
+        mSources.updateWBSourceForLogicalSourceTableForReleasing(physical);
+    }
+    void updateWBSourceForLogicalSourceTableForReleasing(BkgdGenIDType physical) override {
+        mSources.updateWBSourceForLogicalSourceTableForReleasing(physical);
     }
 
     // Accessors. getSuiteContainer answers suite container 0 for any suite
@@ -333,8 +357,8 @@ public:
     void doMachineCtrlFieldTick(bool oddField) { mFieldSteps.doMachineCtrlFieldTick(oddField); }
     void doTransition() { mFieldSteps.doTransition(); }
     void doSuiteContainerFieldProcessing() { mFieldSteps.doSuiteContainerFieldProcessing(); }
-    bool getResourceMutex(unsigned long ms) { return mFieldSteps.getResourceMutex(ms); }
-    void releaseResourceMutex() { mFieldSteps.releaseResourceMutex(); }
+    bool getResourceMutex(unsigned long ms) override { return mFieldSteps.getResourceMutex(ms); }
+    void releaseResourceMutex() override { mFieldSteps.releaseResourceMutex(); }
     void tallyCalcEF() { mFieldSteps.tallyCalcEF(); }
     bool IssueMgrWasActive() { return mFieldSteps.IssueMgrWasActive(); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,14 +56,15 @@ protected:
 
 }  // namespace
 
-// The system state makes the one check and shows the fraction it computes.
+// The system state holds the one check and shows the fraction it computes.
 TEST_F(MemoryCheckTest, ReportsTheFractionToTheSystemState) {
     ReportTestDisk disk;
     CCPIDParamRegistry registry;
     testing::internal::CaptureStdout();
-    CFrFeatureSysState state(kDid, nullptr, &registry);
+    CFrFeatureSysState state(kDid, &registry);
     testing::internal::GetCapturedStdout();
-    CMemoryCheck* check = state.getMemoryCheck();
+    state.attachMemoryCheck(std::make_unique<CMemoryCheck>(&state));
+    auto* check = dynamic_cast<CMemoryCheck*>(state.getMemoryCheck());
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(CMemoryCheck::getInstance(), check);
 

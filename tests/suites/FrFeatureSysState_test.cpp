@@ -438,7 +438,7 @@ TEST(SysStatePassword, ComesFromTheSettingAndIsNotReachable) {
     registerPrototype<CListItemControlPointData>();
     CCPIDParamRegistry registry;
     testing::internal::CaptureStdout();
-    CFrFeatureSysState state(kDid, nullptr, &registry);
+    CFrFeatureSysState state(kDid, &registry);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(CLoginID::getEICLoginPassword().getVal(), "s3cret");
     CChassisInfoServices chassis;

@@ -16,6 +16,8 @@
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
+#include "core/ServiceRegistry.h"
+#include "emem/MemoryCheck.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
 #include "fileops/FileOpsManager.h"
@@ -56,6 +58,23 @@ TEST_F(ResourceMgrStartUp, ConstructionLoadsTheCriticalFilesAndSignalsReady) {
     ASSERT_NE(mMgr->getFileOpsMgr(), nullptr);
     EXPECT_EQ(CFileOpsManager::getInstance(), mMgr->getFileOpsMgr());
     EXPECT_TRUE(mMgr->getSysContainer()->getSysConfigPtr()->isInitialised());
+}
+
+// The frame hands its system state the one memory check, and serves the
+// suites' acquisition maps and the M/Es until it is taken down.
+TEST_F(ResourceMgrStartUp, GivesTheMemoryCheckAndServesTheAcquisitions) {
+    CMemoryCheckIF* check = mMgr->getSysStateFeature()->getMemoryCheck();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check, static_cast<CMemoryCheckIF*>(CMemoryCheck::getInstance()));
+    CServiceRegistry& registry = CServiceRegistry::instance();
+    EXPECT_EQ(registry.find<CSuiteResourcesIF>(), static_cast<CSuiteResourcesIF*>(mMgr.get()));
+    EXPECT_EQ(registry.find<CMEResourcesIF>(), static_cast<CMEResourcesIF*>(mMgr.get()));
+    testing::internal::CaptureStdout();
+    mMgr.reset();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CMemoryCheck::getInstance(), nullptr);
+    EXPECT_EQ(registry.find<CSuiteResourcesIF>(), nullptr);
+    EXPECT_EQ(registry.find<CMEResourcesIF>(), nullptr);
 }
 
 TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {

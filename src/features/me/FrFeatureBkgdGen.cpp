@@ -1,9 +1,9 @@
 #include "features/me/FrFeatureBkgdGen.h"
 
 #include "api/cpi/ObjMap.h"
-#include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "system/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/MEResourcesIF.h"
 #include "ids/SuiteID.h"
 
 namespace {
@@ -29,10 +29,8 @@ CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
 }
 
-CResourceSources* CFrFeatureBkgdGen::sources() const {
-    CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
-    return mgr ? &mgr->getSources() : nullptr;
+CMEResourcesIF* CFrFeatureBkgdGen::sources() const {
+    return CServiceRegistry::instance().find<CMEResourcesIF>();
 }
 
 void CFrFeatureBkgdGen::physicalAcquired(const CDeviceID& physical) {
@@ -41,7 +39,7 @@ void CFrFeatureBkgdGen::physicalAcquired(const CDeviceID& physical) {
     mAcquired = true;
     mPhysical = generatorOf(physical);
     // The suite's generator alias shows the physical generator.
-    if (CResourceSources* s = sources())
+    if (CMEResourcesIF* s = sources())
         s->updateWBSourceForLogicalSourceTableForAssignment(getFeatureSuiteID(),
                                                             generatorOf(getDevice()), mPhysical);
 }
@@ -50,7 +48,7 @@ void CFrFeatureBkgdGen::physicalReleased() {
     mAcquired = false;
     if (mPhysical < 0)
         return;
-    if (CResourceSources* s = sources())
+    if (CMEResourcesIF* s = sources())
         s->updateWBSourceForLogicalSourceTableForReleasing(mPhysical);
     mPhysical = static_cast<BkgdGenIDType>(-1);
 }

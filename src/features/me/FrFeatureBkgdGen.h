@@ -6,7 +6,7 @@
 #include "core/FeatureBase.h"
 
 class ObjMap;
-class CResourceSources;
+class CMEResourcesIF;
 
 class CFrFeatureBkgdGen : public CFeatureBase {
 public:
@@ -21,7 +21,7 @@ public:
 private:
     void physicalAcquired(const CDeviceID& physical);
     void physicalReleased();
-    CResourceSources* sources() const;
+    CMEResourcesIF* sources() const;
 
     ObjMap* mpObjMap;
     bool mAcquired;

@@ -5,9 +5,10 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
-#include "system/SysResourceMgr.h"
+#include "core/ServiceRegistry.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "features/me/MEResourcesIF.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
 #include "panellink/CpiEventData.h"
@@ -105,17 +106,16 @@ bool CFrFeatureME::isEDPM() const {
     return mLogical == kLogicalMEeDPM;
 }
 
-void CFrFeatureME::releaseSlot(CSysResourceMgr& mgr) {
+void CFrFeatureME::releaseSlot(CMEResourcesIF& mgr) {
     const auto slot = static_cast<ePhysicalMEId>(mPhysicalME);
     mgr.unregisterAcquiredME(slot);
-    mgr.getSources().updateWBSourceForLogicalSourceTableForReleasing(slot);
+    mgr.updateWBSourceForLogicalSourceTableForReleasing(slot);
 }
 
 eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
-    CAgent* agent = getSysAgentPtr();
-    CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
     switch (msg.getOperationType()) {
         case kIOCOpTypePhysicalAcquired: {
+            CMEResourcesIF* mgr = CServiceRegistry::instance().find<CMEResourcesIF>();
             short slot = -1;
             msg.getParamVal1(slot);
             const bool moved = slot != mPhysicalME;
@@ -126,7 +126,7 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
                 mgr->registerAcquiredME(static_cast<ePhysicalMEId>(slot), this);
                 // The suite's fixed aliases of this M/E show the slot's outputs.
                 if (moved)
-                    mgr->getSources().updateWBSourceForLogicalSourceTableForAssignment(
+                    mgr->updateWBSourceForLogicalSourceTableForAssignment(
                         getFeatureSuiteID(), static_cast<ePhysicalMEId>(slot));
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             }
@@ -135,7 +135,8 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }
-        case kIOCOpTypePhysicalReleased:
+        case kIOCOpTypePhysicalReleased: {
+            CMEResourcesIF* mgr = CServiceRegistry::instance().find<CMEResourcesIF>();
             if (mgr && mPhysicalME >= 0)
                 releaseSlot(*mgr);
             mPhysicalME = -1;
@@ -145,6 +146,7 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
                 mgr->updateAcquiredMEListItem(mLogical, getFeatureSuiteID());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
+        }
         // The frame-wide video settings. The keyers, wipes and partitions
         // take them once they hold aspect-dependent settings and the crop.
         case kIOCOpSetVideoAspectRatio:

@@ -17,7 +17,7 @@
 #include "suites/LogicalMEIF.h"
 
 class CAgent;
-class CSysResourceMgr;
+class CMEResourcesIF;
 class ObjMap;
 class CSyncMutex;
 class CFrFeatureKeyer;
@@ -134,7 +134,7 @@ public:
 private:
     // The acquired slot no longer has this M/E, nor the suites' aliases its
     // outputs.
-    void releaseSlot(CSysResourceMgr& mgr);
+    void releaseSlot(CMEResourcesIF& mgr);
 
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
