@@ -47,7 +47,7 @@ protected:
         registerPrototype<CListItemControlPointData>();
         registerPrototype<CListItemPhysicalResource>();
         testing::internal::CaptureStdout();
-        mState = std::make_unique<CFrFeatureSysState>(kDid, nullptr, &mRegistry);
+        mState = std::make_unique<CFrFeatureSysState>(kDid, &mRegistry);
         mConstructionOutput = testing::internal::GetCapturedStdout();
     }
 
