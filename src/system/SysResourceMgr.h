@@ -19,6 +19,7 @@
 #include "core/IOCMailBox.h"
 #include "emem/EMemFrameIF.h"
 #include "fileops/Enums_fwd.h"
+#include "fileops/FileOpsFrameIF.h"
 #include "fileops/xml/Enums_fwd.h"
 #include "ids/AccessMapID.h"
 #include "system/FrameStatusHolder.h"
@@ -74,7 +75,8 @@ class CSysResourceMgr : public CAppObj,
                         public CIOCMailBox,
                         public CCPIDParamRegistry,
                         public CFrameServicesIF,
-                        public CEMemFrameIF {
+                        public CEMemFrameIF,
+                        public CFileOpsFrameIF {
 public:
     static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -158,7 +160,10 @@ public:
                                                   CDeviceID& sender, SuiteIDType suite,
                                                   CtrlSurfaceIndex surface);
     bool isSetDelegActive(CDeviceID& sender, SuiteIDType suite, CtrlSurfaceIndex surface);
-    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel);
+    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel) override;
+    bool isEDPMAcquired(SuiteIDType suite) const override {
+        return mAcquisitions.isEDPMAcquired(suite);
+    }
 
     // Status texts. Priority 1 prefixes "!", priority 2 "*" (the caller's
     // text is changed); suite 2 is both suites.
@@ -170,7 +175,7 @@ public:
     // Suites other than 0 and 1 ask suite 0's state.
     bool isHoldInputsActive(SuiteIDType suite) const;
     CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
-    void setRemAuxAssignDiskStatus(eDiskStatus status);
+    void setRemAuxAssignDiskStatus(eDiskStatus status) override;
     void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
     // The suite state feature of suite 0 or 1, else null.
