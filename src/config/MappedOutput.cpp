@@ -8,8 +8,6 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -39,8 +37,7 @@ void CMappedOutputFrameServices::outputMapChanged(unsigned short output) {
     CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
     if (!agent)
         return;
-    if (CSysResourceMgr* rm = static_cast<CSysResourceMgr*>(agent->getFrameServices()))
-        rm->setOutputMapChanged();
+    outputMapChangedNotice().publish();
     // Outputs 65 to 96 feed the 32 SetDef scalers.
     const int scaler = output - CMappedOutput::kFirstSetDefOutput;
     CSystemConfig* config = agent->getSysConfigPtr();
@@ -54,8 +51,19 @@ void CMappedOutputFrameServices::settingsChanged() {
 }
 
 void CMappedOutputFrameServices::setSetDefOutputSuite(int setDef, SuiteIDType suite) {
-    if (CSysContainer* container = CAgent::getSysContainer())
-        container->setSetDefOutputSuite(setDef, suite);
+    setDefOutputSuiteNotice().publish(setDef, suite);
+}
+
+// Never destroyed: a subscriber may end its subscription after the statics
+// of the process have gone.
+CConfigNotice<>& CMappedOutputFrameServices::outputMapChangedNotice() {
+    static CConfigNotice<>* const notice = new CConfigNotice<>();
+    return *notice;
+}
+
+CConfigNotice<int, SuiteIDType>& CMappedOutputFrameServices::setDefOutputSuiteNotice() {
+    static CConfigNotice<int, SuiteIDType>* const notice = new CConfigNotice<int, SuiteIDType>();
+    return *notice;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "core/FeatureBase.h"
 #include "ids/FrameDimensions.h"
 
@@ -55,6 +56,12 @@ public:
     using AuxFrontSourceQuery =
         std::function<bool(unsigned short bus, SuiteIDType suite, unsigned short& source)>;
     static void setAuxFrontSourceQuery(AuxFrontSourceQuery query);
+
+    // Told at once, on the caller's thread: the output map changed (before
+    // the output's SetDef scaler follows), and the suite a SetDef feature's
+    // output now gives it.
+    static CConfigNotice<>& outputMapChangedNotice();
+    static CConfigNotice<int, SuiteIDType>& setDefOutputSuiteNotice();
 
 private:
     CFileSaveFlagIF* mpSaveFlag;

@@ -9,8 +9,8 @@
 #include "api/cpi/ParamXml.h"
 #include "config/EMemSublevelToLevelMap.h"
 #include "config/Sources.h"
+#include "config/SuiteChainCtrlIF.h"
 #include "core/FrameMsg.h"
-#include "system/SuiteComm.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -90,9 +90,10 @@ void write(CMenuCallbacks* menu, const char* text) {
 
 }  // namespace
 
-CSuiteProfile::CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, SuiteIDType suite)
+CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID did,
+                             SuiteIDType suite)
     : CFeature(did, suite, "SuiteProfileSettings", "1", static_cast<CtrlSurfaceIndex>(0)),
-      mpComm(comm),
+      mpChains(chains),
       mpMap(map),
       mVideoImageResolution(kPIDVideoImageResolution, 2, 0, 5, ""),
       mSwitchedPreviewFollowOn(kPIDSwitchedPreviewFollowOn, true, ""),
@@ -266,13 +267,13 @@ void CSuiteProfile::updateKeyChainList(eLogicalMEId logical, KeyerIDType k) {
     CListLock lock(*mpKeyChainList);
     if (old != 0) {
         mpKeyChainItem[old]->setMEKeyerState(logical, k, false);
-        if (mpComm)
-            mpComm->setKeyChainCtrl(logical, k, static_cast<eKeyChainID>(0));
+        if (mpChains)
+            mpChains->setKeyChainCtrl(logical, k, static_cast<eKeyChainID>(0));
     }
     if (chain != 0 && mpKeyChainItem[chain]) {
         mpKeyChainItem[chain]->setMEKeyerState(logical, k, true);
-        if (mpComm)
-            mpComm->setKeyChainCtrl(logical, k, static_cast<eKeyChainID>(chain));
+        if (mpChains)
+            mpChains->setKeyChainCtrl(logical, k, static_cast<eKeyChainID>(chain));
     }
     mpKeyChainList->listHasChanged();
 }
@@ -297,13 +298,13 @@ void CSuiteProfile::updateBkdChainList(eLogicalMEId logical) {
     CListLock lock(*mpBkdChainList);
     if (old != 0) {
         mpBkdChainItem[old]->setChainState(logical, false);
-        if (mpComm)
-            mpComm->setBkdChainCtrl(logical, static_cast<eBkdChainID>(0));
+        if (mpChains)
+            mpChains->setBkdChainCtrl(logical, static_cast<eBkdChainID>(0));
     }
     if (chain != 0 && mpBkdChainItem[chain]) {
         mpBkdChainItem[chain]->setChainState(logical, true);
-        if (mpComm)
-            mpComm->setBkdChainCtrl(logical, static_cast<eBkdChainID>(chain));
+        if (mpChains)
+            mpChains->setBkdChainCtrl(logical, static_cast<eBkdChainID>(chain));
     }
     mpBkdChainList->listHasChanged();
 }
@@ -356,8 +357,8 @@ short CSuiteProfile::setChain(CPISetData& msg) {
         return result;
     }
     const short result = mpPartitionSync[m]->setAbs(msg);
-    if (mpComm)
-        mpComm->setMEPartitionSync(logical, *mpPartitionSync[m]);
+    if (mpChains)
+        mpChains->setMEPartitionSync(logical, *mpPartitionSync[m]);
     return result;
 }
 
@@ -658,8 +659,8 @@ void CSuiteProfile::loadChains(XMLNode& node) {
     node >> sync;
     for (int m = 0; m < kNumMEs; ++m) {
         sync.getNode() >> *mpPartitionSync[m];
-        if (mpComm)
-            mpComm->setMEPartitionSync(me(m), *mpPartitionSync[m]);
+        if (mpChains)
+            mpChains->setMEPartitionSync(me(m), *mpPartitionSync[m]);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
-class CSuiteComm;
+class CSuiteChainCtrlIF;
 class CParamList;
 class CListItemKeyChain;
 class CListItemBkdChain;
@@ -45,9 +45,9 @@ public:
         kActionSetNVDirty = 6,
     };
 
-    // comm and map may be null (the chain controllers and the panels are
+    // chains and map may be null (the chain controllers and the panels are
     // then not reached).
-    CSuiteProfile(CSuiteComm* comm, ObjMap* map, CDeviceID did, SuiteIDType suite);
+    CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID did, SuiteIDType suite);
     ~CSuiteProfile() override;
     CSuiteProfile(const CSuiteProfile&) = delete;
     CSuiteProfile& operator=(const CSuiteProfile&) = delete;
@@ -127,7 +127,7 @@ private:
     void saveChains(XMLNode& node);
     void loadChains(XMLNode& node);
 
-    CSuiteComm* mpComm;
+    CSuiteChainCtrlIF* mpChains;
     ObjMap* mpMap;
     CParamState mVideoImageResolution;
     CParamBool mSwitchedPreviewFollowOn;

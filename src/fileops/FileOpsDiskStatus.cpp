@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "core/FrameMsg.h"
-#include "system/SysResourceMgr.h"
+#include "fileops/FileOpsFrameIF.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
@@ -127,8 +127,8 @@ void CFileOpsManager::setDiskStatus(short cpid, SuiteIDType suite, eDiskStatus s
 }
 
 void CFileOpsManager::setRemAuxAssignDiskStatus(eDiskStatus status) {
-    if (mpResourceMgr)
-        mpResourceMgr->setRemAuxAssignDiskStatus(status);
+    if (mpFrame)
+        mpFrame->setRemAuxAssignDiskStatus(status);
 }
 
 void CFileOpsManager::setFileClassification(VFile v) {

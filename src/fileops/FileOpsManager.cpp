@@ -13,7 +13,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
-#include "system/SysResourceMgr.h"
+#include "fileops/FileOpsFrameIF.h"
 #include "fileops/FileOpsJob.h"
 #include "fileops/FileOpsRequests.h"
 #include "fileops/FileOpsTask.h"
@@ -31,7 +31,6 @@
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
-#include "suites/FrFeatureSysState.h"
 
 CFileOpsManager* CFileOpsManager::mpInstance = nullptr;
 
@@ -50,13 +49,13 @@ CDeviceID masterEMemDID() {
 
 }  // namespace
 
-CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr)
-    : CFeatureBase(did), mpResourceMgr(mgr), mpMap(map) {
+CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CFileOpsFrameIF* frame)
+    : CFeatureBase(did), mpFrame(frame), mpMap(map) {
     construct(true);
 }
 
-CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr, bool makeTasks)
-    : CFeatureBase(did), mpResourceMgr(mgr), mpMap(map) {
+CFileOpsManager::CFileOpsManager(CDeviceID did, ObjMap* map, CFileOpsFrameIF* frame, bool makeTasks)
+    : CFeatureBase(did), mpFrame(frame), mpMap(map) {
     construct(makeTasks);
 }
 
@@ -255,14 +254,13 @@ void CFileOpsManager::recordEvent(int event, long value) {
 }
 
 bool CFileOpsManager::isEDPMAcquired(int suite) const {
-    CFrFeatureSysState* state = mpResourceMgr ? mpResourceMgr->getSysStateFeature() : nullptr;
-    return state && (suite == 0 || suite == 1) &&
-           state->isEDPMAcquired(static_cast<SuiteIDType>(suite));
+    return mpFrame && (suite == 0 || suite == 1) &&
+           mpFrame->isEDPMAcquired(static_cast<SuiteIDType>(suite));
 }
 
 bool CFileOpsManager::hasRemoteAuxAssignment(unsigned short panel) {
     unsigned short assignment = 0;
-    return mpResourceMgr && mpResourceMgr->getRemoteAuxMappingAssignment(assignment, panel);
+    return mpFrame && mpFrame->getRemoteAuxMappingAssignment(assignment, panel);
 }
 
 // --- Virtual file table ---

@@ -26,7 +26,7 @@
 #include "fileops/xml/FileTypes.h"
 
 class ObjMap;
-class CSysResourceMgr;
+class CFileOpsFrameIF;
 class CFileOpsJob;
 class CParamList;
 class CParamBool;
@@ -98,7 +98,7 @@ public:
     static constexpr unsigned short kPidSwitcherFullyOperational = 6087;
     static constexpr unsigned short kPidDiskOperationMemoryStatus = 6091;
 
-    CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr);
+    CFileOpsManager(CDeviceID did, ObjMap* map, CFileOpsFrameIF* frame);
     ~CFileOpsManager() override;
 
     // The manager of the running frame; null before the system container
@@ -303,7 +303,7 @@ protected:
     virtual bool hasRemoteAuxAssignment(unsigned short panel);
 
     // Without the tasks, tests drive processFile themselves.
-    CFileOpsManager(CDeviceID did, ObjMap* map, CSysResourceMgr* mgr, bool makeTasks);
+    CFileOpsManager(CDeviceID did, ObjMap* map, CFileOpsFrameIF* frame, bool makeTasks);
 
 private:
     void construct(bool makeTasks);
@@ -350,7 +350,7 @@ private:
     CNVDirtyTask* mpNVDirtyTask;
     std::unique_ptr<CSignalingEvent> mpNVDirtyStartEvent;
     CVFile mVFiles[kNumVFiles];
-    CSysResourceMgr* mpResourceMgr;
+    CFileOpsFrameIF* mpFrame;
     CFileOpsTask* mpFileOpsTask;
     std::unique_ptr<CSignalingEvent> mpFileOpsStartEvent;
     std::atomic<bool> mConvertedFiles;

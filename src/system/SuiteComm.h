@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "config/SuiteChainCtrlIF.h"
 #include "ids/DeviceID.h"
 #include "panellink/ListItemEnums.h"
 #include "panellink/PanelHostIF.h"
@@ -23,7 +24,7 @@ class CBlockableCommsConn;
 class CpiSubscribeMsg;
 class CMenuCallbacks;
 
-class CSuiteComm : public CCommsSuiteIF, public CIssuePassServicesIF {
+class CSuiteComm : public CCommsSuiteIF, public CIssuePassServicesIF, public CSuiteChainCtrlIF {
 public:
     static constexpr int kIssueMgrTaskPriority = -5;
     static constexpr int kNumKeyChains = kNumKeyChainIDs;  // index 0 unused
@@ -58,12 +59,12 @@ public:
 
     // A keyer (an M/E's main ramp) is in at most one chain; chain 0 is none.
     eKeyChainID getKeyChainCtrlID(eLogicalMEId me, KeyerIDType keyer);
-    void setKeyChainCtrl(eLogicalMEId me, KeyerIDType keyer, eKeyChainID chain);
+    void setKeyChainCtrl(eLogicalMEId me, KeyerIDType keyer, eKeyChainID chain) override;
     void clrKeyChainCtrl(eLogicalMEId me);
     eBkdChainID getBkdChainCtrlID(eLogicalMEId me);
-    void setBkdChainCtrl(eLogicalMEId me, eBkdChainID chain);
+    void setBkdChainCtrl(eLogicalMEId me, eBkdChainID chain) override;
     void clrBkdChainCtrl(eLogicalMEId me);
-    void setMEPartitionSync(eLogicalMEId me, bool on);
+    void setMEPartitionSync(eLogicalMEId me, bool on) override;
 
     // Per field, from the resource manager's transition step.
     void doPendingChainKeyMix(unsigned short field);

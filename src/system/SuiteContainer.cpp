@@ -7,6 +7,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
 #include "system/AcquiredMEList.h"
+#include "system/SuiteComm.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"

@@ -6,6 +6,7 @@
 
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
+#include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/ChainStatus.h"
@@ -24,6 +25,7 @@
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/MEAcquisitionMap.h"
+#include "system/SysResourceMgr.h"
 #include "system/SystemModules.h"
 #include "tally/FrameTallyMgr.h"
 
@@ -48,6 +50,14 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
       mpSetDef{} {
     setContainerName("CSysContainer");
     CAgent::setSysContainer(this);
+    // From here on the mapped outputs' changes reach the resource manager's
+    // output map and this container's SetDef features.
+    mOutputMapChanged = CMappedOutputFrameServices::outputMapChangedNotice().subscribe([mgr] {
+        if (mgr)
+            mgr->setOutputMapChanged();
+    });
+    mSetDefOutputSuite = CMappedOutputFrameServices::setDefOutputSuiteNotice().subscribe(
+        [this](int setDef, SuiteIDType suite) { setSetDefOutputSuite(setDef, suite); });
     createMutex(getContainerName() + "Mutex");
 
     SystemAssembly assembly{*this, agent, mgr};

@@ -4,6 +4,7 @@
 // services through the agent.
 #pragma once
 
+#include "config/ConfigNotice.h"
 #include "core/CPLChainLink.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "runtime/SynchronizationObject.h"
@@ -83,4 +84,6 @@ private:
     CRemAuxMappingPool* mpRemAuxMappingPool;
     CFileOpsManager* mpFileOpsMgr;
     CFrFeatureSetDef* mpSetDef[kNumSetDefs];
+    CConfigNotice<>::CSubscription mOutputMapChanged;
+    CConfigNotice<int, SuiteIDType>::CSubscription mSetDefOutputSuite;
 };

@@ -20,6 +20,7 @@
 #include "emem/EMemFrameIF.h"
 #include "features/me/MEResourcesIF.h"
 #include "fileops/Enums_fwd.h"
+#include "fileops/FileOpsFrameIF.h"
 #include "fileops/xml/Enums_fwd.h"
 #include "ids/AccessMapID.h"
 #include "system/FrameStatusHolder.h"
@@ -78,7 +79,8 @@ class CSysResourceMgr : public CAppObj,
                         public CFrameServicesIF,
                         public CEMemFrameIF,
                         public CSuiteResourcesIF,
-                        public CMEResourcesIF {
+                        public CMEResourcesIF,
+                        public CFileOpsFrameIF {
 public:
     static constexpr int kNumSuites = ::kNumSuites;
     static constexpr long kConnectionWaitMs = CResourceConnections::kConnectionWaitMs;
@@ -162,7 +164,10 @@ public:
                                                   CDeviceID& sender, SuiteIDType suite,
                                                   CtrlSurfaceIndex surface);
     bool isSetDelegActive(CDeviceID& sender, SuiteIDType suite, CtrlSurfaceIndex surface);
-    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel);
+    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel) override;
+    bool isEDPMAcquired(SuiteIDType suite) const override {
+        return mAcquisitions.isEDPMAcquired(suite);
+    }
 
     // Status texts. Priority 1 prefixes "!", priority 2 "*" (the caller's
     // text is changed); suite 2 is both suites.
@@ -174,7 +179,7 @@ public:
     // Suites other than 0 and 1 ask suite 0's state.
     bool isHoldInputsActive(SuiteIDType suite) const;
     CFrFeaturePreviewBus* getPreviewBus(SuiteIDType suite) const;
-    void setRemAuxAssignDiskStatus(eDiskStatus status);
+    void setRemAuxAssignDiskStatus(eDiskStatus status) override;
     void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     void ForceLoadNVSrcMemforSSIn(SuiteIDType suite);
     // The suite state feature of suite 0 or 1, else null.

@@ -23,6 +23,7 @@
 #include "suites/BkgdGenAcquisitionMap.h"
 #include "suites/MEAcquisitionMap.h"
 #include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {

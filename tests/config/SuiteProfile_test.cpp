@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "api/cpi/ParamList.h"
+#include "config/SuiteChainCtrlIF.h"
 #include "config/SuiteProfileTestSupport.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
@@ -92,6 +95,47 @@ TEST_F(SuiteProfileTest, AKeyerMovesBetweenKeyChains) {
     EXPECT_TRUE(mProfile->getPartitionSync(4));
     EXPECT_TRUE(static_cast<CListItemBkdChain*>(mProfile->getBkdChainList()->getLast())
                     ->getChainState(me(3)));
+}
+
+// The suite's transition chains as the profile tells them, one text a call.
+class RecordingChains : public CSuiteChainCtrlIF {
+public:
+    void setKeyChainCtrl(eLogicalMEId m, KeyerIDType k, eKeyChainID chain) override {
+        told.push_back("key " + std::to_string(m) + " " + std::to_string(k) + " " +
+                       std::to_string(chain));
+    }
+    void setBkdChainCtrl(eLogicalMEId m, eBkdChainID chain) override {
+        told.push_back("bkd " + std::to_string(m) + " " + std::to_string(chain));
+    }
+    void setMEPartitionSync(eLogicalMEId m, bool on) override {
+        told.push_back("sync " + std::to_string(m) + " " + std::to_string(on));
+    }
+    std::vector<std::string> told;
+};
+
+class SuiteProfileChainsTest : public SuiteProfileTest {
+protected:
+    void SetUp() override {
+        SuiteProfileTest::SetUp();
+        mProfile.reset();
+        mProfile = std::make_unique<CSuiteProfile>(&mChains, &mMap, profileDID(), kSuite1);
+        mChains.told.clear();
+    }
+    RecordingChains mChains;
+};
+
+// A keyer leaves its old key chain before it joins the new one, and so does
+// an M/E's background; the partition sync follows each set.
+TEST_F(SuiteProfileChainsTest, TheSuitesChainsHearEachMove) {
+    ASSERT_EQ(set(kPIDMEKeyChain, keyerDID(1, 2), static_cast<short>(4)), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDMEKeyChain, keyerDID(1, 2), static_cast<short>(7)), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDMEKeyChain, keyerDID(1, 2), static_cast<short>(0)), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDMEBkdChain, plainMeDID(3), static_cast<short>(2)), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDMEBkdChain, plainMeDID(3), static_cast<short>(1)), kCPLSetSuccess);
+    ASSERT_EQ(set(kPIDMEPartitionSync, wrapped(plainMeDID(4)), true), kCPLSetSuccess);
+    EXPECT_EQ(mChains.told,
+              (std::vector<std::string>{"key 1 2 4", "key 1 2 0", "key 1 2 7", "key 1 2 0",
+                                        "bkd 3 2", "bkd 3 0", "bkd 3 1", "sync 4 1"}));
 }
 
 TEST_F(SuiteProfileTest, TheReleaseEventClearsChainsByTargetAndMask) {

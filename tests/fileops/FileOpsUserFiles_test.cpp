@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "api/cpi/ParamList.h"
+#include "fileops/FileOpsFrameIF.h"
 #include "fileops/FileOpsTestSupport.h"
+#include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/TaggedText.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -50,10 +52,12 @@ const char* const kMacro = "#MACRO:V3\nM005\t\t\n8 3 0 7c 1f\n";
 // panels into the shared root, the macro manager is the real one.
 class UserFileOps : public CFileOpsManager {
 public:
-    explicit UserFileOps(ObjMap* map)
-        : CFileOpsManager(CDeviceID(static_cast<unsigned long>(0x05000000)), map, nullptr, false),
+    explicit UserFileOps(ObjMap* map, CFileOpsFrameIF* frame = nullptr)
+        : CFileOpsManager(CDeviceID(static_cast<unsigned long>(0x05000000)), map, frame, false),
           macros(CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), kSuite1, nullptr,
                  nullptr, nullptr) {}
+    using CFileOpsManager::hasRemoteAuxAssignment;
+    using CFileOpsManager::isEDPMAcquired;
     using CFileOpsManager::setCurrentJob;
 
     std::map<uint32_t, std::string> data;  // what each owner holds
@@ -121,6 +125,20 @@ protected:
     void recordEvent(int, long) override {}
 };
 
+// The frame as the file operations see it: every suite holds its eDPM, panel
+// 7 alone has a mapping assignment.
+class FakeFrame : public CFileOpsFrameIF {
+public:
+    bool isEDPMAcquired(SuiteIDType) const override { return true; }
+    bool getRemoteAuxMappingAssignment(unsigned short& assignment, unsigned short panel) override {
+        assignment = 3;
+        return panel == 7;
+    }
+    void setRemAuxAssignDiskStatus(eDiskStatus status) override { statuses.push_back(status); }
+
+    std::vector<eDiskStatus> statuses;
+};
+
 class UserFilesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -173,6 +191,7 @@ protected:
 
     fs::path mDisk;
     ObjMap mMap;
+    FakeFrame mFrame;
     std::unique_ptr<UserFileOps> mMgr;
     std::string mUser;
 };
@@ -437,6 +456,34 @@ TEST_F(UserFilesTest, RemoteAuxFailuresAreReported) {
     mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kLoad, "other.xml"));
     EXPECT_FALSE(mMgr->streamDataForLoadForRemAux());
     EXPECT_TRUE(mMgr->delivered.empty());
+}
+
+// A remote aux job's status reaches the frame's assignment, and what the
+// start-up asks (a suite's eDPM, a panel's assignment) is the frame's answer;
+// without a frame every answer is no.
+TEST_F(UserFilesTest, TheFrameHearsRemoteAuxStatusAndAnswersForEDPMAndPanels) {
+    mMgr.reset();
+    mMgr = std::make_unique<UserFileOps>(&mMap, &mFrame);
+    mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kLoad, "aux.xml"));
+    mMgr->setStatus(kDiskLoading);
+    mMgr->setStatus(kDiskExitedWithError);
+    mMgr->setCurrentJob(job(kFileTypeUserTransitions, CFileOpsJob::kLoad, "trans.xml"));
+    mMgr->setStatus(kDiskIdle);
+    EXPECT_EQ(mFrame.statuses, (std::vector<eDiskStatus>{kDiskLoading, kDiskExitedWithError}));
+    EXPECT_TRUE(mMgr->isEDPMAcquired(0));
+    EXPECT_TRUE(mMgr->isEDPMAcquired(1));
+    EXPECT_FALSE(mMgr->isEDPMAcquired(2));
+    EXPECT_FALSE(mMgr->isEDPMAcquired(-1));
+    EXPECT_TRUE(mMgr->hasRemoteAuxAssignment(7));
+    EXPECT_FALSE(mMgr->hasRemoteAuxAssignment(8));
+
+    mMgr.reset();
+    mMgr = std::make_unique<UserFileOps>(&mMap);
+    mMgr->setCurrentJob(job(kFileTypeRemAuxAssign, CFileOpsJob::kLoad, "aux.xml"));
+    mMgr->setStatus(kDiskIdle);
+    EXPECT_EQ(mFrame.statuses.size(), 2u);
+    EXPECT_FALSE(mMgr->isEDPMAcquired(1));
+    EXPECT_FALSE(mMgr->hasRemoteAuxAssignment(7));
 }
 
 TEST_F(UserFilesTest, RemoteAuxLoadsNameTheirPanelsExplicitlyAndSavesDoNot) {

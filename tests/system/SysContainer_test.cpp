@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/FrFeatureSetDef.h"
+#include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/SysCPLLink.h"
@@ -16,6 +19,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "panellink/CPISetData.h"
+#include "system/SysResourceMgr.h"
 
 class SysContainerTest : public CoreFrameTest {
 protected:
@@ -71,6 +75,32 @@ TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
 
     sys()->activate();
     EXPECT_TRUE(CLogicalRouter::getInstance()->isActive());
+}
+
+// A mapped output's suite reaches the SetDef feature the output feeds, and
+// every set of an output marks the resource manager's output map changed.
+TEST_F(SysContainerTest, MappedOutputSetsReachTheSetDefsAndTheOutputMap) {
+    CSystemConfig* config = sys()->getSysConfigPtr();
+    const struct {
+        unsigned short output;
+        int setDef;  // -1: feeds none
+    } cases[] = {{11, 0}, {12, 1}, {48, 7}, {13, -1}};
+    std::set<int> moved;
+    for (const auto& c : cases) {
+        mMgr->getSources().getAndClearOutputMapChanged();
+        CPISetData set(kPIDOutputOriginSuite, CDeviceID(CCfgOutputMapID(c.output)).getID(),
+                       kCpl2Absolute, true);
+        set.setVal(static_cast<short>(1));
+        ASSERT_NE(config->getMappedOutput(c.output), nullptr);
+        config->getMappedOutput(c.output)->setAbs(set);
+        EXPECT_TRUE(mMgr->getSources().getAndClearOutputMapChanged()) << c.output;
+        if (c.setDef >= 0)
+            moved.insert(c.setDef);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(sys()->getFeatureSetDefPtr(i)->getSetDefOutputSuite(),
+                      moved.count(i) ? suiteOf(1) : suiteOf(0))
+                << c.output << " " << i;
+    }
 }
 
 // The frame's own debug requests reach system parameters through the agent.
