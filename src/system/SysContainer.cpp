@@ -19,6 +19,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
+#include "imagestore/ImageStoreServices.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
@@ -45,7 +46,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
       mpKRemoteAuxCtrl(nullptr),
       mpRemAuxMappingPool(nullptr),
       mpFileOpsMgr(nullptr),
-      mpSetDef{} {
+      mpSetDef{},
+      mpImageStore(nullptr) {
     setContainerName("CSysContainer");
     CAgent::setSysContainer(this);
     createMutex(getContainerName() + "Mutex");
@@ -55,6 +57,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
 }
 
 CSysContainer::~CSysContainer() {
+    CServiceRegistry::instance().withdraw(mpImageStore);
+    delete mpImageStore;
     CBkgdGenAcquisitionMap::destroyInstance();
     CMEAcquisitionMap::destroyInstance();
     CAcquisitionManager::destroyInstance();

@@ -22,6 +22,7 @@ class CRemAuxMappingPool;
 class CFileOpsManager;
 class CFrFeatureSetDef;
 class CMenuCallbacks;
+class CImageStoreServices;
 
 class CSysContainer : public CCPLChainLink {
 public:
@@ -46,7 +47,6 @@ public:
     void doMachineCtrlFieldTick(bool oddField);
     bool getLogicalMachineIDFromPhysicalID(unsigned short physical, unsigned short& logical,
                                            SuiteIDType& suite);
-    void* getImageStoreChannelIF(int) const { return nullptr; }
     void connectRemAuxPoolMaps();
     void startConnectionToGateway();
     bool setSourceOnAir(unsigned short source, bool onAir);
@@ -83,4 +83,5 @@ private:
     CRemAuxMappingPool* mpRemAuxMappingPool;
     CFileOpsManager* mpFileOpsMgr;
     CFrFeatureSetDef* mpSetDef[kNumSetDefs];
+    CImageStoreServices* mpImageStore;
 };

@@ -9,6 +9,7 @@
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
+#include "core/FieldRateTask.h"
 #include "core/GPIReceiver.h"
 #include "core/ServiceRegistry.h"
 #include "core/SurfaceContainer.h"
@@ -27,6 +28,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
+#include "imagestore/ImageStoreServices.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "runtime/Thread.h"
 #include "suites/AcquisitionManager.h"
@@ -129,6 +131,19 @@ struct CSystemModuleRows {
         CMEAcquisitionMap::createInstance(&c.mObjMap);
         CBkgdGenAcquisitionMap::createInstance(&c.mObjMap);
     }
+    static void imageStore(SystemAssembly& a) {
+        CSysContainer& c = a.container;
+        c.mpImageStore = new CImageStoreServices();
+        CServiceRegistry::instance().provide(c.mpImageStore);
+    }
+    // The engine's top of field opens every field, before a stop request is
+    // taken.
+    static bool imageStorePhases(CFieldRateTask& task) {
+        CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+        return store == nullptr ||
+               task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                             [store] { store->signalTOF(); });
+    }
 
     // Per suite. The features register in surface A's (or both surfaces')
     // object map, so the surfaces come before them.
@@ -199,33 +214,34 @@ using R = CSystemModuleRows;
 
 // A subsystem whose objects sit between another's has a row at each place.
 const ModuleRow kModules[] = {
-    // name                    system-wide            suite    start                    step
-    {"system configuration", R::systemConfig, nullptr, nullptr, 0},
-    {"serial ports", R::serialPorts, nullptr, nullptr, 0},
-    {"external control: cameras", R::cameras, nullptr, nullptr, 0},
-    {"external control: PBus2", R::pbus2, nullptr, nullptr, 0},
-    {"machine control", R::machineControl, nullptr, R::startMachineControl, 2},
-    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, 0},
-    {"GPI inputs", R::gpiInputs, nullptr, nullptr, 0},
-    {"tally", R::tally, nullptr, nullptr, 0},
-    {"router: logical router", R::router, nullptr, R::startRemoteAux, 1},
-    {"router: logical router start", nullptr, nullptr, R::startRouter, 3},
-    {"set definitions", R::setDefs, nullptr, nullptr, 0},
-    {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, 0},
-    {"file operations", R::fileOps, nullptr, nullptr, 0},
-    {"acquisitions", R::acquisitions, nullptr, nullptr, 0},
+    // name                    system-wide   suite   field phases   start   step
+    {"system configuration", R::systemConfig, nullptr, nullptr, nullptr, 0},
+    {"serial ports", R::serialPorts, nullptr, nullptr, nullptr, 0},
+    {"external control: cameras", R::cameras, nullptr, nullptr, nullptr, 0},
+    {"external control: PBus2", R::pbus2, nullptr, nullptr, nullptr, 0},
+    {"machine control", R::machineControl, nullptr, nullptr, R::startMachineControl, 2},
+    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, nullptr, 0},
+    {"GPI inputs", R::gpiInputs, nullptr, nullptr, nullptr, 0},
+    {"tally", R::tally, nullptr, nullptr, nullptr, 0},
+    {"router: logical router", R::router, nullptr, nullptr, R::startRemoteAux, 1},
+    {"router: logical router start", nullptr, nullptr, nullptr, R::startRouter, 3},
+    {"set definitions", R::setDefs, nullptr, nullptr, nullptr, 0},
+    {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, nullptr, 0},
+    {"file operations", R::fileOps, nullptr, nullptr, nullptr, 0},
+    {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
+    {"image store", R::imageStore, nullptr, R::imageStorePhases, nullptr, 0},
 
     // Each suite, in the order its chain and object maps are built.
-    {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, 0},
-    {"suite chain: surfaces", nullptr, R::surfaces, nullptr, 0},
-    {"macros", nullptr, R::macroMgr, nullptr, 0},
-    {"suites: suite state", nullptr, R::suiteState, nullptr, 0},
-    {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, 0},
-    {"E-MEM: master", nullptr, R::masterEMem, nullptr, 0},
-    {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, 0},
-    {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, 0},
-    {"M/Es", nullptr, R::mes, nullptr, 0},
-    {"background generators", nullptr, R::bkgdGens, nullptr, 0},
+    {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, nullptr, 0},
+    {"suite chain: surfaces", nullptr, R::surfaces, nullptr, nullptr, 0},
+    {"macros", nullptr, R::macroMgr, nullptr, nullptr, 0},
+    {"suites: suite state", nullptr, R::suiteState, nullptr, nullptr, 0},
+    {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, nullptr, 0},
+    {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
+    {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
+    {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
+    {"M/Es", nullptr, R::mes, nullptr, nullptr, 0},
+    {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
 };
 }  // namespace
 
@@ -247,6 +263,13 @@ void CSystemModules::assembleSuite(CSuiteContainer& container, SuiteIDType suite
     for (const ModuleRow& row : kModules)
         if (row.assembleSuite)
             row.assembleSuite(container, suite);
+}
+
+bool CSystemModules::addFieldPhases(CFieldRateTask& task) {
+    for (const ModuleRow& row : kModules)
+        if (row.addFieldPhases && !row.addFieldPhases(task))
+            return false;
+    return true;
 }
 
 void CSystemModules::start(CSysContainer& container) {

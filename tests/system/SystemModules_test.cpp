@@ -7,15 +7,19 @@
 
 #include "config/SuiteProfile.h"
 #include "core/CoreTestFrame.h"
+#include "core/FieldRateTask.h"
+#include "core/ServiceRegistry.h"
 #include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
+#include "imagestore/ImageStoreServices.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "panellink/CPISetData.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "system/AcquiredMEList.h"
+#include "system/FramePhases.h"
 #include "system/SuiteContainer.h"
 
 namespace {
@@ -47,15 +51,9 @@ std::string walkOfUnknownSet(CSuiteContainer& suite, int surface) {
 // suite state, the master E-MEM takes the profile, the M/Es the enables.
 TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
     const std::vector<std::string> expected = {
-        "suites: source remapping",
-        "suite chain: surfaces",
-        "macros",
-        "suites: suite state",
-        "configuration: suite profile",
-        "E-MEM: master",
-        "suite chain: suite state link",
-        "E-MEM: partition enables",
-        "M/Es",
+        "suites: source remapping",      "suite chain: surfaces",        "macros",
+        "suites: suite state",           "configuration: suite profile", "E-MEM: master",
+        "suite chain: suite state link", "E-MEM: partition enables",     "M/Es",
         "background generators",
     };
     EXPECT_EQ(suiteRowNames(), expected);
@@ -103,4 +101,46 @@ TEST_F(CoreFrameTest, SuiteRowsBuildBothSuitesChainsAndFeatures) {
             EXPECT_EQ(suite->getBkgdGen(g)->getDevice().getID(), 0x13000000ul + g);
         }
     }
+}
+
+// The image store's row provides its service while the frame is assembled
+// and adds its top of field where the field has always opened: first, in
+// the bracket before a stop request is taken.
+TEST_F(CoreFrameTest, ImageStoreRowOpensTheField) {
+    CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(store->getDPMbuffer(), nullptr);
+
+    CFramePhases phases(nullptr, nullptr, mMgr.get());
+    CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+    task.init();
+    ASSERT_TRUE(registerFramePhases(task, phases));
+    ASSERT_TRUE(CSystemModules::addFieldPhases(task));
+    const std::vector<std::string> expected = {
+        "imageStoreTOF",      "runningLED",
+        "alternatingField",   "diagStrobe",
+        "fieldTaskLEDOn",     "halDump",
+        "gpiOutput",          "signalField",
+        "macroDelay",         "emem",
+        "busLinking",         "machineControl",
+        "transition",         "suiteContainers",
+        "halCalcEveryField",  "delayedCplQueue",
+        "preTransferTimeEnd", "halCalc",
+        "fieldTimers",        "gpiInputs",
+        "copySwap",           "tally",
+        "routerPolling",      "fieldTaskLEDOff",
+    };
+    EXPECT_EQ(task.phaseNames(), expected);
+
+    // Taken down with the frame.
+    mMgr.reset();
+    EXPECT_EQ(CServiceRegistry::instance().find<CImageStoreServices>(), nullptr);
+}
+
+// Without a frame there is no image store to signal, and nothing is added.
+TEST(SystemModules, NoImageStorePhaseWithoutTheService) {
+    CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
+    task.init();
+    EXPECT_TRUE(CSystemModules::addFieldPhases(task));
+    EXPECT_TRUE(task.phaseNames().empty());
 }
