@@ -18,6 +18,7 @@
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 #include "system/FramePhases.h"
+#include "system/SystemModules.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ class IdleServices : public CFramePhases {
 public:
     IdleServices() : CFramePhases(nullptr, nullptr, nullptr) {}
     int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
-    void signalImageStoreTOF() override {}
     bool issueMgrWasActive() override { return false; }
     void setActivityLEDs(unsigned, unsigned) override {}
     void updateAlternatingField() override {}
@@ -101,6 +101,7 @@ void BM_FieldRateTaskIdleSteps(benchmark::State& state) {
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
     task.init();
     registerFramePhases(task, services);
+    task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10, [] {});
     runFields(state, task);
 }
 BENCHMARK(BM_FieldRateTaskIdleSteps);
@@ -122,6 +123,7 @@ void BM_FieldRateTaskEmptyFrame(benchmark::State& state) {
         CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
         task.init();
         registerFramePhases(task, phases);
+        CSystemModules::addFieldPhases(task);
         HandInterrupt fi;
         fi.tick();
         task.runField(fi);

@@ -326,14 +326,6 @@ CSystemConfig* CAgent::getSysConfigPtr() const {
     return mpSysContainer ? CServiceRegistry::instance().find<CSystemConfig>() : nullptr;
 }
 
-void* CAgent::getImageStoreChannelIF(int) const {
-    return nullptr;
-}
-
-void* CAgent::getCacheManager(SuiteIDType) const {
-    return nullptr;
-}
-
 // Status messages
 
 void CAgent::setStatusMessage(SuiteIDType suite, std::string text, short seconds,

@@ -129,8 +129,6 @@ public:
     bool isDoneDrainingNV() const;
     CSuiteContainer* getSuiteContainer(SuiteIDType suite) const;
     CSystemConfig* getSysConfigPtr() const;
-    void* getImageStoreChannelIF(int channelType) const;
-    void* getCacheManager(SuiteIDType suite) const;
 
     // Shows a status message on the panels of a suite (0 or 1, 2 both) for
     // the given number of seconds.

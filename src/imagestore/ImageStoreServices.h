@@ -14,9 +14,10 @@ private:
     unsigned long mSubNetMask = 0;
 };
 
+// Made by the image store's module row, which provides it in the service
+// registry and adds its top-of-field phase to the field-rate task.
 class CImageStoreServices {
 public:
-    static CImageStoreServices* getInstance();
     CImageStoreDPM* getDPMbuffer() { return &mDPM; }
     // Top of field for the engine, once per field from the field-rate task.
     // The engine's I/O image is not opened in this frame yet, so there is
@@ -24,6 +25,5 @@ public:
     void signalTOF() {}
 
 private:
-    CImageStoreServices() = default;
     CImageStoreDPM mDPM;
 };

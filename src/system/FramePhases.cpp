@@ -7,7 +7,6 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
-#include "imagestore/ImageStoreServices.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
@@ -27,8 +26,6 @@ using B = eFieldBracket;
 // The frame's phases; within a bracket by order, ten apart so that a
 // subsystem can place one between two of them.
 const FramePhase kFramePhases[] = {
-    {"imageStoreTOF", B::kOpening, 10, [](CFramePhases& f) { f.signalImageStoreTOF(); }, nullptr},
-
     {"runningLED", B::kBeforeLocks, 10, [](CFramePhases& f) { f.runningLED(); }, nullptr},
     {"alternatingField", B::kBeforeLocks, 20, [](CFramePhases& f) { f.updateAlternatingField(); },
      nullptr},
@@ -152,10 +149,6 @@ void CFramePhases::runningLED() {
         setActivityLEDs(kRunningLED_Off, kRunningLED_Mask);
     }
     ++mLEDCounter;
-}
-
-void CFramePhases::signalImageStoreTOF() {
-    CImageStoreServices::getInstance()->signalTOF();
 }
 
 bool CFramePhases::issueMgrWasActive() {

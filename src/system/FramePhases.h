@@ -1,7 +1,8 @@
 // The frame's own work of one field, as the field-rate task's phases: the
-// HAL and its calculation, the resource manager's steps, the image store,
-// the GPI inputs and outputs, in the order and the brackets the frame runs
-// them, and the frame's locks the task takes around the middle of the field.
+// HAL and its calculation, the resource manager's steps, the GPI inputs and
+// outputs, in the order and the brackets the frame runs them, and the
+// frame's locks the task takes around the middle of the field. Subsystems
+// add theirs from the module table.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,6 @@ public:
     virtual void lockMEMutex(CFrFeatureME* me);
     virtual void unlockMEMutex(CFrFeatureME* me);
 
-    virtual void signalImageStoreTOF();
     virtual bool issueMgrWasActive();
     virtual void setActivityLEDs(unsigned value, unsigned mask);
     virtual void updateAlternatingField();

@@ -15,6 +15,7 @@
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
 #include "system/FramePhases.h"
+#include "system/SystemModules.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
     mpFieldRateTask->init();
     mpFieldPhases = std::make_unique<CFramePhases>(mpHal, mpHalCalc, mpSysRscMgr);
     registerFramePhases(*mpFieldRateTask, *mpFieldPhases);
+    CSystemModules::addFieldPhases(*mpFieldRateTask);
 }
 
 CMainFrame::~CMainFrame() {

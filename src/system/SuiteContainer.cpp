@@ -7,12 +7,9 @@
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
 #include "system/AcquiredMEList.h"
-#include "system/SuiteComm.h"
-#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
-#include "system/SysResourceMgr.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/AuxBusSuiteGroup.h"
@@ -27,8 +24,8 @@
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
-#include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/SystemModules.h"
 
 namespace {
 void say(CMenuCallbacks* menu, const char* text) {
@@ -65,7 +62,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpMasterEMem(nullptr),
       mpMacroMgr(nullptr),
       mpAuxBusGroup(nullptr),
-      mpSourceRemapping(new CSuiteSourceRemapping()),
+      mpSourceRemapping(nullptr),
       mpME{},
       mpAcquiredMEList(nullptr),
       mpBkgdGen{},
@@ -77,45 +74,8 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpMatchDef{},
       mpEditorInterpreter(nullptr) {
     mContainerName = "CSuiteContainer" + std::to_string(static_cast<int>(suite) + 1);
-
-    // B walks on into A; A's next link is the suite-state link below.
-    mpSurface[0] = new CSurfaceContainer(suite, kSurfaceA, agent, printRegistry, nullptr);
-    mpSurface[1] = new CSurfaceContainer(suite, kSurfaceB, agent, printRegistry, mpSurface[0]);
-
-    mpMacroMgr = new CFrFeatureMacroMgr(
-        CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), suite,
-        mpSurface[0]->getObjMapPtr(), mpSurface[1]->getObjMapPtr(), router);
-
-    // The suite state's per-control-point texts need the resource manager;
-    // a suite built without one has no suite state.
-    if (CSysResourceMgr* mgr = agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr)
-        mpSuiteState = new CFrFeatureSuiteState(
-            CDeviceID(static_cast<eSystemComponents>(2), kSuite1, static_cast<eCopySwapObjID>(0)),
-            suite, *mgr);
-
-    mpSuiteProfile = new CSuiteProfile(comm, mpSurface[0]->getObjMapPtr(),
-                                       CDeviceID(static_cast<eSuitePref>(0)), suite);
-
-    // It builds the suite's E-MEM levels at IOC-ready.
-    mpMasterEMem = new CFrFeatureMasterEMem(
-        CFrFeatureMasterEMem::masterDeviceID(), suite, mpSurface[0]->getObjMapPtr(),
-        mpSuiteProfile, agent ? agent->getCPIDMgrIF() : nullptr);
-
-    mpSuiteStateLink = new CSysCPLLink("SuiteState", agent, mpSuiteState, printRegistry, next);
-    mpSurface[0]->setNextLink(mpSuiteStateLink);
-
-    // The logical M/Es and background generators the suite can be given.
-    ObjMap* map = mpSurface[0]->getObjMapPtr();
-    if (agent)
-        mpMasterEMemEnables = new CMasterEMemPartitionEnables(*agent, suite);
-    for (int i = 0; i < kNumMEs; ++i) {
-        const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
-        mpME[i] = new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
-        mpME[i]->setEMemEnablesTargets(mpMasterEMemEnables, nullptr);
-    }
-    for (int g = 0; g < kNumBkgdGens; ++g)
-        mpBkgdGen[g] = new CFrFeatureBkgdGen(
-            CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(0)), suite, map);
+    // The suite's chain links and features, in the module table's order.
+    CSystemModules::assembleSuite(*this, suite);
 }
 
 CSuiteContainer::~CSuiteContainer() {

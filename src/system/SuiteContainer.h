@@ -1,8 +1,9 @@
 // CSuiteContainer: one suite (an operator position with control surfaces A
-// and B). It creates and owns the suite's features and is the first link of
-// the suite's CPL chain: every panel set, list and event is first shown to
-// the suite's macro manager, then the walk starts at the control-surface
-// container of the request's surface:
+// and B). It owns the suite's features, which the module table's suite rows
+// make in the table's order, and is the first link of the suite's CPL
+// chain: every panel set, list and event is first shown to the suite's
+// macro manager, then the walk starts at the control-surface container of
+// the request's surface:
 //   surface B -> surface A -> "SuiteState" -> next link (system container)
 // Features of the suite that are not built yet answer null from their
 // getters.
@@ -126,6 +127,9 @@ public:
     int processMail(CFrameMsg& msg) override;
 
 private:
+    // The module table's suite rows fill in the links and features they make.
+    friend struct CSystemModuleRows;
+
     CSurfaceContainer* surface(CtrlSurfaceIndex index) const;
     // The macro manager's answer for a panel request: true to proceed.
     bool macroLetsPass(CFrameMsg& msg, bool internal);

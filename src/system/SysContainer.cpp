@@ -20,6 +20,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
+#include "imagestore/ImageStoreServices.h"
 #include "panellink/CpiEventData.h"
 #include "runtime/menutree.h"
 #include "suites/AcquisitionManager.h"
@@ -47,7 +48,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
       mpKRemoteAuxCtrl(nullptr),
       mpRemAuxMappingPool(nullptr),
       mpFileOpsMgr(nullptr),
-      mpSetDef{} {
+      mpSetDef{},
+      mpImageStore(nullptr) {
     setContainerName("CSysContainer");
     CAgent::setSysContainer(this);
     // From here on the mapped outputs' changes reach the resource manager's
@@ -65,6 +67,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
 }
 
 CSysContainer::~CSysContainer() {
+    CServiceRegistry::instance().withdraw(mpImageStore);
+    delete mpImageStore;
     CBkgdGenAcquisitionMap::destroyInstance();
     CMEAcquisitionMap::destroyInstance();
     CAcquisitionManager::destroyInstance();

@@ -23,6 +23,7 @@ class CRemAuxMappingPool;
 class CFileOpsManager;
 class CFrFeatureSetDef;
 class CMenuCallbacks;
+class CImageStoreServices;
 
 class CSysContainer : public CCPLChainLink {
 public:
@@ -47,7 +48,6 @@ public:
     void doMachineCtrlFieldTick(bool oddField);
     bool getLogicalMachineIDFromPhysicalID(unsigned short physical, unsigned short& logical,
                                            SuiteIDType& suite);
-    void* getImageStoreChannelIF(int) const { return nullptr; }
     void connectRemAuxPoolMaps();
     void startConnectionToGateway();
     bool setSourceOnAir(unsigned short source, bool onAir);
@@ -84,6 +84,7 @@ private:
     CRemAuxMappingPool* mpRemAuxMappingPool;
     CFileOpsManager* mpFileOpsMgr;
     CFrFeatureSetDef* mpSetDef[kNumSetDefs];
+    CImageStoreServices* mpImageStore;
     CConfigNotice<>::CSubscription mOutputMapChanged;
     CConfigNotice<int, SuiteIDType>::CSubscription mSetDefOutputSuite;
 };

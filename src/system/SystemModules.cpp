@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <iterator>
 
+#include "api/cpi/ObjMap.h"
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/FieldRateTask.h"
 #include "core/GPIReceiver.h"
 #include "core/ServiceRegistry.h"
+#include "core/SurfaceContainer.h"
+#include "core/SysCPLLink.h"
+#include "emem/MasterEMem.h"
+#include "emem/MasterEMemFrameTier.h"
 #include "extctl/CameraBag.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/me/FrFeatureBkgdGen.h"
+#include "features/me/FrFeatureME.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
@@ -18,11 +28,18 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
+#include "imagestore/ImageStoreServices.h"
+#include "macros/FrFeatureMacroMgr.h"
 #include "runtime/Thread.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
+#include "suites/FrFeatureSuiteState.h"
 #include "suites/MEAcquisitionMap.h"
+#include "suites/PhysicalME.h"
+#include "suites/SuiteSourceRemapping.h"
+#include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
+#include "system/SuiteComm.h"
 #include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
@@ -33,7 +50,8 @@ CDeviceID systemDID(int component) {
 }
 }  // namespace
 
-// The rows' work; a friend of the system container, whose members they fill.
+// The rows' work; a friend of the system and suite containers, whose
+// members they fill.
 struct CSystemModuleRows {
     static void systemConfig(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -114,6 +132,82 @@ struct CSystemModuleRows {
         CMEAcquisitionMap::createInstance(&c.mObjMap);
         CBkgdGenAcquisitionMap::createInstance(&c.mObjMap);
     }
+    static void imageStore(SystemAssembly& a) {
+        CSysContainer& c = a.container;
+        c.mpImageStore = new CImageStoreServices();
+        CServiceRegistry::instance().provide(c.mpImageStore);
+    }
+    // The engine's top of field opens every field, before a stop request is
+    // taken.
+    static bool imageStorePhases(CFieldRateTask& task) {
+        CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+        return store == nullptr ||
+               task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                             [store] { store->signalTOF(); });
+    }
+
+    // Per suite. The features register in surface A's (or both surfaces')
+    // object map, so the surfaces come before them.
+    static void sourceRemapping(CSuiteContainer& s, SuiteIDType) {
+        s.mpSourceRemapping = new CSuiteSourceRemapping();
+    }
+    static void surfaces(CSuiteContainer& s, SuiteIDType suite) {
+        // B walks on into A; A's next link is the suite-state link.
+        s.mpSurface[0] =
+            new CSurfaceContainer(suite, kSurfaceA, s.mpAgent, s.mPrintRegistry, nullptr);
+        s.mpSurface[1] =
+            new CSurfaceContainer(suite, kSurfaceB, s.mpAgent, s.mPrintRegistry, s.mpSurface[0]);
+    }
+    static void macroMgr(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpMacroMgr = new CFrFeatureMacroMgr(
+            CDeviceID(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0)), suite,
+            s.mpSurface[0]->getObjMapPtr(), s.mpSurface[1]->getObjMapPtr(), s.mpRouter);
+    }
+    static void suiteState(CSuiteContainer& s, SuiteIDType suite) {
+        // The suite state's per-control-point texts need the resource
+        // manager; a suite built without one has no suite state.
+        if (CSysResourceMgr* mgr =
+                s.mpAgent ? static_cast<CSysResourceMgr*>(s.mpAgent->getFrameServices()) : nullptr)
+            s.mpSuiteState =
+                new CFrFeatureSuiteState(CDeviceID(static_cast<eSystemComponents>(2), kSuite1,
+                                                   static_cast<eCopySwapObjID>(0)),
+                                         suite, *mgr);
+    }
+    static void suiteProfile(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpSuiteProfile = new CSuiteProfile(s.mpSuiteComm, s.mpSurface[0]->getObjMapPtr(),
+                                             CDeviceID(static_cast<eSuitePref>(0)), suite);
+    }
+    static void masterEMem(CSuiteContainer& s, SuiteIDType suite) {
+        // It builds the suite's E-MEM levels at IOC-ready.
+        s.mpMasterEMem = new CFrFeatureMasterEMem(CFrFeatureMasterEMem::masterDeviceID(), suite,
+                                                  s.mpSurface[0]->getObjMapPtr(), s.mpSuiteProfile,
+                                                  s.mpAgent ? s.mpAgent->getCPIDMgrIF() : nullptr);
+    }
+    static void suiteStateLink(CSuiteContainer& s, SuiteIDType) {
+        s.mpSuiteStateLink = new CSysCPLLink("SuiteState", s.mpAgent, s.mpSuiteState,
+                                             s.mPrintRegistry, s.mpNextLink);
+        s.mpSurface[0]->setNextLink(s.mpSuiteStateLink);
+    }
+    static void masterEMemEnables(CSuiteContainer& s, SuiteIDType suite) {
+        if (s.mpAgent)
+            s.mpMasterEMemEnables = new CMasterEMemPartitionEnables(*s.mpAgent, suite);
+    }
+    // The logical M/Es and background generators the suite can be given.
+    static void mes(CSuiteContainer& s, SuiteIDType suite) {
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        for (int i = 0; i < CSuiteContainer::kNumMEs; ++i) {
+            const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
+            s.mpME[i] =
+                new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
+            s.mpME[i]->setEMemEnablesTargets(s.mpMasterEMemEnables, nullptr);
+        }
+    }
+    static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
+            s.mpBkgdGen[g] = new CFrFeatureBkgdGen(
+                CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eEMemLevel>(0)), suite, map);
+    }
 };
 
 namespace {
@@ -121,21 +215,34 @@ using R = CSystemModuleRows;
 
 // A subsystem whose objects sit between another's has a row at each place.
 const ModuleRow kModules[] = {
-    // name                    system-wide            suite    start                    step
-    {"system configuration", R::systemConfig, nullptr, nullptr, 0},
-    {"serial ports", R::serialPorts, nullptr, nullptr, 0},
-    {"external control: cameras", R::cameras, nullptr, nullptr, 0},
-    {"external control: PBus2", R::pbus2, nullptr, nullptr, 0},
-    {"machine control", R::machineControl, nullptr, R::startMachineControl, 2},
-    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, 0},
-    {"GPI inputs", R::gpiInputs, nullptr, nullptr, 0},
-    {"tally", R::tally, nullptr, nullptr, 0},
-    {"router: logical router", R::router, nullptr, R::startRemoteAux, 1},
-    {"router: logical router start", nullptr, nullptr, R::startRouter, 3},
-    {"set definitions", R::setDefs, nullptr, nullptr, 0},
-    {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, 0},
-    {"file operations", R::fileOps, nullptr, nullptr, 0},
-    {"acquisitions", R::acquisitions, nullptr, nullptr, 0},
+    // name                    system-wide   suite   field phases   start   step
+    {"system configuration", R::systemConfig, nullptr, nullptr, nullptr, 0},
+    {"serial ports", R::serialPorts, nullptr, nullptr, nullptr, 0},
+    {"external control: cameras", R::cameras, nullptr, nullptr, nullptr, 0},
+    {"external control: PBus2", R::pbus2, nullptr, nullptr, nullptr, 0},
+    {"machine control", R::machineControl, nullptr, nullptr, R::startMachineControl, 2},
+    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, nullptr, 0},
+    {"GPI inputs", R::gpiInputs, nullptr, nullptr, nullptr, 0},
+    {"tally", R::tally, nullptr, nullptr, nullptr, 0},
+    {"router: logical router", R::router, nullptr, nullptr, R::startRemoteAux, 1},
+    {"router: logical router start", nullptr, nullptr, nullptr, R::startRouter, 3},
+    {"set definitions", R::setDefs, nullptr, nullptr, nullptr, 0},
+    {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, nullptr, 0},
+    {"file operations", R::fileOps, nullptr, nullptr, nullptr, 0},
+    {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
+    {"image store", R::imageStore, nullptr, R::imageStorePhases, nullptr, 0},
+
+    // Each suite, in the order its chain and object maps are built.
+    {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, nullptr, 0},
+    {"suite chain: surfaces", nullptr, R::surfaces, nullptr, nullptr, 0},
+    {"macros", nullptr, R::macroMgr, nullptr, nullptr, 0},
+    {"suites: suite state", nullptr, R::suiteState, nullptr, nullptr, 0},
+    {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, nullptr, 0},
+    {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
+    {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
+    {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
+    {"M/Es", nullptr, R::mes, nullptr, nullptr, 0},
+    {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
 };
 }  // namespace
 
@@ -157,6 +264,13 @@ void CSystemModules::assembleSuite(CSuiteContainer& container, SuiteIDType suite
     for (const ModuleRow& row : kModules)
         if (row.assembleSuite)
             row.assembleSuite(container, suite);
+}
+
+bool CSystemModules::addFieldPhases(CFieldRateTask& task) {
+    for (const ModuleRow& row : kModules)
+        if (row.addFieldPhases && !row.addFieldPhases(task))
+            return false;
+    return true;
 }
 
 void CSystemModules::start(CSysContainer& container) {

@@ -8,6 +8,7 @@
 #include "ids/IdTypes.h"
 
 class CAgent;
+class CFieldRateTask;
 class CSysResourceMgr;
 class CSysContainer;
 class CSuiteContainer;
@@ -24,6 +25,10 @@ struct ModuleRow {
     void (*assembleSystem)(SystemAssembly& assembly);
     // Makes its objects of one suite (may be null).
     void (*assembleSuite)(CSuiteContainer& container, SuiteIDType suite);
+    // Adds its field phases to the field-rate task (may be null), once the
+    // frame is assembled and before the first field; the services they use
+    // are found in the service registry. False when the task refused one.
+    bool (*addFieldPhases)(CFieldRateTask& task);
     // Starts it once the frame is assembled (may be null), in startStep
     // order: 1 first, 0 for none.
     void (*start)(CSysContainer& container);
@@ -35,5 +40,7 @@ struct CSystemModules {
     static const ModuleRow* end();
     static void assembleSystem(SystemAssembly& assembly);
     static void assembleSuite(CSuiteContainer& container, SuiteIDType suite);
+    // False when the task refused a phase.
+    static bool addFieldPhases(CFieldRateTask& task);
     static void start(CSysContainer& container);
 };

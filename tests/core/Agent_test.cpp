@@ -36,8 +36,6 @@ TEST(Agent, DetachedAgentIsAdoptedOnce) {
     CAgent* early = CAgent::getInstance();
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->getFrameServices(), nullptr);
-    EXPECT_EQ(early->getCacheManager(suiteOf(0)), nullptr);
-    EXPECT_EQ(early->getImageStoreChannelIF(0), nullptr);
     CFrameMsg msg;
     EXPECT_EQ(early->deliver(msg), kIOCTargetNotResolved);
 

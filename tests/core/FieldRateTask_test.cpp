@@ -50,7 +50,8 @@ public:
             return 2;
         return 1;
     }
-    void signalImageStoreTOF() override {
+    // The image store's top of field, which opens every field.
+    void signalImageStoreTOF() {
         ++mFields;
         rec("signalTOF");
         if (mpProcessed)
@@ -172,12 +173,19 @@ public:
     CSyncEvent* mpProcessed = nullptr;
 };
 
+// The frame's phases, and the one the image store's module row adds.
+bool registerPhases(CFieldRateTask& task, RecordingServices& services) {
+    return registerFramePhases(task, services) &&
+           task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                         [&services] { services.signalImageStoreTOF(); });
+}
+
 class FieldRateTaskTest : public testing::Test {
 protected:
     void SetUp() override {
         gSysTimingTestsEnabled = false;
         mTask.init();
-        registerFramePhases(mTask, mServices);
+        registerPhases(mTask, mServices);
     }
 
     bool field() {
@@ -322,7 +330,7 @@ TEST_F(FieldRateTaskTest, BootLoadDoneEarlyEndsThePulseAtOnce) {
         RecordingServices services;
         services.mBootDoneAtCall = doneAt;
         task.init();
-        registerFramePhases(task, services);
+        registerPhases(task, services);
 
         testing::internal::CaptureStdout();
         // Pulse fields until the query that sees the boot load done.
@@ -593,7 +601,7 @@ TEST(FieldRateTaskThread, RunsFieldsFromTheFieldInterruptAndStopsCleanly) {
     services.mpProcessed = &processed;
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
     task.init();
-    registerFramePhases(task, services);
+    registerPhases(task, services);
 
     testing::internal::CaptureStdout();
     CSignalingEvent started;
@@ -620,7 +628,7 @@ TEST(FieldRateTaskThread, WithoutFieldInterruptStartsAndStopsWithoutFields) {
     RecordingServices services;
     CFieldRateTask task("FieldRate", 12, 0, 100000, 1000, 5000, 5000);
     task.init();
-    registerFramePhases(task, services);
+    registerPhases(task, services);
 
     testing::internal::CaptureStdout();
     CSignalingEvent started;

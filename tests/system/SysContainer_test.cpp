@@ -59,7 +59,6 @@ TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
     sys()->setSetDefOutputSuite(31, suiteOf(1));
     sys()->setSetDefOutputSuite(32, suiteOf(1));  // ignored
     EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getSetDefOutputSuite(), suiteOf(1));
-    EXPECT_EQ(sys()->getImageStoreChannelIF(0), nullptr);
 
     sys()->signalField();
     sys()->doMachineCtrlFieldTick(true);

@@ -9,6 +9,7 @@
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
+#include "core/ServiceRegistry.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "system/MainFrame.h"
@@ -515,7 +516,8 @@ void CVorquillaFrame::monitorFrameStatus() {
     config.retrieveSubnetMask(&mask);
     CVorqSnmp::setIpType(1, 2);
     CVorqSnmp::setIpInfo(1, ip, mask, gateway);
-    CImageStoreDPM* dpm = CImageStoreServices::getInstance()->getDPMbuffer();
+    CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+    CImageStoreDPM* dpm = store ? store->getDPMbuffer() : nullptr;
     if (dpm) {
         CVorqSnmp::setIpType(3, 4);
         CVorqSnmp::setIpInfo(3, dpm->getIPAddr(), dpm->getSubNetMask(), dpm->getGatewayAddr());
