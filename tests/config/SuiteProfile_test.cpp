@@ -12,6 +12,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
+namespace suite_profile_test {
+
 using namespace profile_test;
 
 namespace {
@@ -294,3 +296,5 @@ TEST_F(SuiteProfileTest, UnknownActionsAreReportedAndAnswerNothing) {
 }
 
 }  // namespace
+
+}  // namespace suite_profile_test

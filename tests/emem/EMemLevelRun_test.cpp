@@ -5,6 +5,8 @@
 
 #include "EMemLevelTickRig.h"
 
+namespace e_mem_level_run_test {
+
 using namespace tickrig;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(LevelRunTest, CancelsStopTheRunTheDissolveAndTheSequence) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_run_test

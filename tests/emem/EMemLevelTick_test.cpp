@@ -8,6 +8,8 @@
 
 #include "EMemLevelTickRig.h"
 
+namespace e_mem_level_tick_test {
+
 using namespace tickrig;
 
 namespace {
@@ -431,3 +433,5 @@ TEST(LevelProxyTick, ProxyPausesWithTheOtherLevelsUnlessTheyJumped) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_tick_test

@@ -7,6 +7,8 @@
 
 #include "FakeSublevel.h"
 
+namespace kf_storage_test {
+
 // Every storage the parameter kinds use builds in full.
 template class CKfStorage<CKfCell<float>, float>;
 template class CKfStorage<CKfCell<long>, long>;
@@ -361,3 +363,5 @@ TEST(EMemUserDefaultPage, CopiesBothUserDefaults) {
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, false), 3);
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, true), 0);
 }
+
+}  // namespace kf_storage_test

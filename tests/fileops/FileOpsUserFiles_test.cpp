@@ -17,6 +17,8 @@
 #include "macros/MacroList.h"
 #include "platform/FileSync.h"
 
+namespace file_ops_user_files_test {
+
 namespace {
 
 using namespace fops_test;
@@ -504,3 +506,5 @@ TEST_F(UserFilesTest, EveryRoutineFailsWithoutAJob) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_user_files_test

@@ -17,6 +17,8 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "panellink/CPISetData.h"
 
+namespace sys_container_test {
+
 class SysContainerTest : public CoreFrameTest {
 protected:
     CSysContainer* sys() { return mMgr->getSysContainer(); }
@@ -91,3 +93,5 @@ TEST_F(SysContainerTest, DebugSetAndGetThroughTheAgent) {
                                 kCpl2Absolute),
               kIOCTargetNotResolved);
 }
+
+}  // namespace sys_container_test

@@ -26,6 +26,8 @@
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
 
+namespace sys_resource_mgr_test {
+
 namespace {
 std::vector<int> events(const CSysResourceMgr& mgr) {
     std::vector<int> out;
@@ -646,3 +648,5 @@ TEST(ResourceMgrShutDown, ClosingWhileTheSuiteProfileLoadsIsSafe) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(fs::exists(nv / "SuitePrf.nva"));
 }
+
+}  // namespace sys_resource_mgr_test
