@@ -8,6 +8,7 @@
 namespace e_mem_level_run_test {
 
 using namespace tickrig;
+using tickrig::R;
 
 namespace {
 

@@ -11,6 +11,7 @@
 namespace e_mem_level_tick_test {
 
 using namespace tickrig;
+using tickrig::R;
 
 namespace {
 

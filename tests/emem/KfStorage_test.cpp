@@ -7,8 +7,6 @@
 
 #include "FakeSublevel.h"
 
-namespace kf_storage_test {
-
 // Every storage the parameter kinds use builds in full.
 template class CKfStorage<CKfCell<float>, float>;
 template class CKfStorage<CKfCell<long>, long>;
@@ -41,6 +39,8 @@ template class CDualKfStorageHdr<short>;
 template class CDualKfStorageHdr<unsigned short>;
 template class CDualKfStorageHdr<CBoolean>;
 template class CDualKfStorageHdr<std::string>;
+
+namespace kf_storage_test {
 
 namespace {
 
