@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace config_notice_test {
+
 namespace {
 
 TEST(ConfigNoticeTest, SubscribersHearInTheOrderTheySubscribed) {
@@ -69,3 +71,5 @@ TEST(ConfigNoticeTest, SubscribersMayComeAndGoWhileTheyAreTold) {
 }
 
 }  // namespace
+
+}  // namespace config_notice_test

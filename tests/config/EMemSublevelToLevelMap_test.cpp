@@ -7,6 +7,8 @@
 
 #include "config/SuiteProfileTestSupport.h"
 
+namespace e_mem_sublevel_to_level_map_test {
+
 using namespace profile_test;
 
 namespace {
@@ -211,3 +213,5 @@ TEST(LevelGroupIndexes, ImageStoreIndexesAndAssociationNames) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_sublevel_to_level_map_test

@@ -22,6 +22,8 @@
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 
+namespace mapped_output_test {
+
 namespace {
 
 CDeviceID outputDID(unsigned short n) {
@@ -395,3 +397,5 @@ TEST_F(SystemConfigOutputsTest, FirstModelFilesResetOutputs49To96) {
 }
 
 }  // namespace
+
+}  // namespace mapped_output_test

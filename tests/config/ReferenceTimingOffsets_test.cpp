@@ -10,6 +10,8 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "panellink/CPISetData.h"
 
+namespace reference_timing_offsets_test {
+
 namespace {
 
 typedef CSyncGenServicesVorquilla SG;
@@ -181,3 +183,5 @@ TEST(ReferenceTimingOffsets, BusOffsetKeepsWhatTheHardwareRealisesAndTellsItsObs
 }
 
 }  // namespace
+
+}  // namespace reference_timing_offsets_test

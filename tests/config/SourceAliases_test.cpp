@@ -14,6 +14,8 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "panellink/CpiSetList.h"
 
+namespace source_aliases_test {
+
 namespace {
 
 using config_test::RecordingAgent;
@@ -524,3 +526,5 @@ TEST_F(SourceVideoAdjustTest, CorrectionsComeBackFromTheFileEachInItsOwnPlace) {
 }
 
 }  // namespace
+
+}  // namespace source_aliases_test

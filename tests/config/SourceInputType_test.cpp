@@ -8,6 +8,8 @@
 #include "config/ConfigTestSupport.h"
 #include "panellink/CpiSetList.h"
 
+namespace source_input_type_test {
+
 using namespace config_test;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(SourceInputTypeTest, DveChannelsTenToSeventeenAreLogicalSources) {
 }
 
 }  // namespace
+
+}  // namespace source_input_type_test

@@ -5,6 +5,8 @@
 
 #include "config/ConfigTestSupport.h"
 
+namespace source_key_test {
+
 using namespace config_test;
 
 namespace {
@@ -56,3 +58,5 @@ TEST_F(SourceKeyTest, KeyTimingIsNotSavedAndStartsAtZero) {
 }
 
 }  // namespace
+
+}  // namespace source_key_test

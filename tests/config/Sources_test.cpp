@@ -8,6 +8,8 @@
 #include "config/ConfigTestSupport.h"
 #include "panellink/CpiSetList.h"
 
+namespace sources_test {
+
 using namespace config_test;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(SourcesTest, AChangedMachineIsReleasedFromThePoolsBeforeTheNewOneIsAnnoun
 }
 
 }  // namespace
+
+}  // namespace sources_test

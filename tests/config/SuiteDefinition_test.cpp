@@ -9,6 +9,8 @@
 #include "ConfigTestSupport.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
+namespace suite_definition_test {
+
 namespace {
 
 using config_test::ConfigFixture;
@@ -144,3 +146,5 @@ TEST_F(SuiteDefinitionTest, TheNodeFileHoldsTheSixteenNodesAndTheSuiteNames) {
 }
 
 }  // namespace
+
+}  // namespace suite_definition_test

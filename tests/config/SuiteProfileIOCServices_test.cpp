@@ -7,6 +7,8 @@
 
 #include "config/SuiteProfileTestSupport.h"
 
+namespace suite_profile_ioc_services_test {
+
 using namespace profile_test;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(ProfileServicesAnswers, KeyDropEnablesAreOneBitPerKeyer) {
 }
 
 }  // namespace
+
+}  // namespace suite_profile_ioc_services_test

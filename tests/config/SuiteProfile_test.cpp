@@ -15,6 +15,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
+namespace suite_profile_test {
+
 using namespace profile_test;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(SuiteProfileTest, UnknownActionsAreReportedAndAnswerNothing) {
 }
 
 }  // namespace
+
+}  // namespace suite_profile_test

@@ -21,6 +21,8 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "panellink/CpiSetList.h"
 
+namespace system_config_test {
+
 using namespace fops_test;
 
 namespace {
@@ -523,3 +525,5 @@ TEST_F(SystemConfigFeature, SourceServicesAnswerOutOfRangeNumbersWithTheirFallba
 }
 
 }  // namespace
+
+}  // namespace system_config_test

@@ -22,6 +22,8 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "panellink/CPISetData.h"
 
+namespace system_options_test {
+
 namespace {
 
 eFrameVideoMode M(int m) {
@@ -335,3 +337,5 @@ TEST_F(SystemOptionsTest, OldFilesKeepTheMode) {
 }
 
 }  // namespace
+
+}  // namespace system_options_test

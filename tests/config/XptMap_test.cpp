@@ -12,6 +12,8 @@
 #include "config/XptBus.h"
 #include "ids/SuiteID.h"
 
+namespace xpt_map_test {
+
 namespace {
 
 // Fill input n, cut input n + 500; sources likewise offset.
@@ -84,3 +86,5 @@ TEST(XptMap, ARouteChangeCountsFromTheNextConfiguration) {
 }
 
 }  // namespace
+
+}  // namespace xpt_map_test

@@ -9,6 +9,8 @@
 #include "system/SysContainer.h"
 #include "panellink/CPISetData.h"
 
+namespace agent_test {
+
 TEST(Agent, LogicalMENumbering) {
     const int walk[] = {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15};
     for (size_t i = 0; i + 1 < sizeof walk / sizeof walk[0]; ++i)
@@ -107,3 +109,5 @@ TEST_F(AgentRouting, BusQueriesNeedAHandledAnswer) {
     EXPECT_FALSE(agent0->isMcCtrlBus(7ul, sender, suiteOf(0), surfaceOf(0)));
     testing::internal::GetCapturedStdout();
 }
+
+}  // namespace agent_test

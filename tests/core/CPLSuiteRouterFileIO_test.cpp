@@ -16,6 +16,8 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 
+namespace cpl_suite_router_file_io_test {
+
 namespace {
 
 class RouterFileIO : public CoreFrameTest {
@@ -234,3 +236,5 @@ TEST_F(RouterFileIO, QueueAnswersThroughItsFrameMessages) {
 }
 
 }  // namespace
+
+}  // namespace cpl_suite_router_file_io_test

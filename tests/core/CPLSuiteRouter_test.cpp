@@ -23,6 +23,8 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSysState.h"
 
+namespace cpl_suite_router_test {
+
 namespace {
 
 const unsigned short kPid = 5000;
@@ -339,3 +341,5 @@ TEST(RouterAlone, DumpMaxTimesPrintsNineSectionsInOrder) {
         }
     }
 }
+
+}  // namespace cpl_suite_router_test

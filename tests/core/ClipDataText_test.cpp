@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace clip_data_text_test {
+
 namespace {
 
 class CTextClip : public CClipData {
@@ -19,3 +21,5 @@ TEST(ClipData, ClipText) {
     os << CTextClip();
     EXPECT_EQ(os.str(), "clip 'A'");
 }
+
+}  // namespace clip_data_text_test

@@ -25,6 +25,8 @@
 #include "panellink/TestPanel.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace comms_mgr_task_test {
+
 using namespace paneltest;
 
 namespace {
@@ -589,3 +591,5 @@ TEST_F(PanelLinkTest, SuiteCommsOutOfRangeOrMissingAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace comms_mgr_task_test

@@ -18,6 +18,8 @@
 #include "panellink/CpiSetList.h"
 #include "suites/FrFeatureSysState.h"
 
+namespace cpl_chain_test {
+
 namespace {
 
 const unsigned short kPid = 5000;
@@ -310,3 +312,5 @@ TEST(CplLinkDefaults, BareLinkAnswersThePassOnValues) {
     EXPECT_EQ(bare.sendEvent(event), 0);
     EXPECT_EQ(bare.getAppEventObject(1ul, -1), nullptr);
 }
+
+}  // namespace cpl_chain_test

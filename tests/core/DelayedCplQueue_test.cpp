@@ -7,6 +7,8 @@
 #include "api/cpi/SysCPLIF.h"
 #include "core/GPIReceiver.h"
 
+namespace delayed_cpl_queue_test {
+
 namespace {
 
 CPISetData setOf(short pid, short cpid = 2) {
@@ -106,3 +108,5 @@ TEST(GPIReceiver, ReportsEachInputOnceOnTheFieldItBecomesActive) {
     EXPECT_EQ(gpi->checkGPIInputs(0x4), 0u);
     EXPECT_EQ(gpi->checkGPIInputs(0x5 | high), 0x1 | high);
 }
+
+}  // namespace delayed_cpl_queue_test

@@ -16,6 +16,8 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/menutree.h"
 
+namespace feature_base_test {
+
 namespace {
 
 class PlainFeature : public CFeatureBase {
@@ -265,3 +267,5 @@ TEST_F(FeatureMail, SuiteMailReachesTheSystemSideButSystemMailNotTheSuite) {
         EXPECT_EQ(system.mCount - beforeS, c.reached == &system ? 1 : 0);
     }
 }
+
+}  // namespace feature_base_test

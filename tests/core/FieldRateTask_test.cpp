@@ -21,6 +21,8 @@
 #include "system/FramePhases.h"
 #include "tally/FrameTallyMgr.h"
 
+namespace field_rate_task_test {
+
 namespace {
 
 // A field interrupt ticked by hand.
@@ -706,3 +708,5 @@ TEST_F(FieldRateFrameTest, ResourceMutexHeldElsewhereIsOnlyTried) {
 }
 
 }  // namespace
+
+}  // namespace field_rate_task_test

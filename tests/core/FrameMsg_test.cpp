@@ -9,6 +9,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
+namespace frame_msg_test {
+
 TEST(FrameMsg, NewMessageHoldsNothing) {
     CFrameMsg msg;
     EXPECT_EQ(msg.getOperationType(), kIOCOpTypeUndefined);
@@ -276,3 +278,5 @@ TEST(FrameMsg, ContentSummary) {
     set.getIocContentStr(out);
     EXPECT_EQ(out, " Op:kIOCOpTypeSetParamVal" + own);
 }
+
+}  // namespace frame_msg_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace monitor_registry_menus_test {
+
 namespace {
 
 class CMenuOwner {
@@ -41,3 +43,5 @@ TEST(MonitorRegistry, DebugMenusBindAndAdd) {
     EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, "Owner Member"));
     EXPECT_TRUE(CMonitorRegistry::deleteMenuNode(CMenuTree::kBranchHead, "Owner Static"));
 }
+
+}  // namespace monitor_registry_menus_test

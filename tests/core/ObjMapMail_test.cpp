@@ -6,6 +6,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/IOCMailBox.h"
 
+namespace obj_map_mail_test {
+
 namespace {
 
 class Mailbox : public CIOCMailBox {
@@ -54,3 +56,5 @@ TEST_F(ObjMapTest, TheMailboxsReplyTravelsWithTheMessage) {
 }
 
 }  // namespace
+
+}  // namespace obj_map_mail_test

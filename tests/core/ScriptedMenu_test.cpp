@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scripted_menu_test {
+
 namespace {
 
 TEST(ScriptedMenu, AReplyThatFillsTheBufferIsCutToLeaveItsEnd) {
@@ -17,3 +19,5 @@ TEST(ScriptedMenu, AReplyThatFillsTheBufferIsCutToLeaveItsEnd) {
 }
 
 }  // namespace
+
+}  // namespace scripted_menu_test

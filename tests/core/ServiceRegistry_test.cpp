@@ -8,6 +8,8 @@
 #include "core/Agent.h"
 #include "core/FrameServicesIF.h"
 
+namespace service_registry_test {
+
 namespace {
 
 struct CClockIF {
@@ -122,3 +124,5 @@ TEST_F(ServiceRegistryTest, TheAgentsNoticesReachTheProvidedListenersOnly) {
 }
 
 }  // namespace
+
+}  // namespace service_registry_test

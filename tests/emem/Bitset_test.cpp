@@ -5,6 +5,8 @@
 
 #include "emem/Bitset.h"
 
+namespace bitset_test {
+
 namespace {
 
 template <unsigned N>
@@ -130,3 +132,5 @@ TEST(BitsetTest, ReferencesReadAndWriteOneBit) {
     s ^= o;
     EXPECT_EQ(s, (withBits<33>({5})));
 }
+
+}  // namespace bitset_test

@@ -7,6 +7,8 @@
 
 #include "DefinableListRig.h"
 
+namespace def_e_mem_level_status_test {
+
 namespace {
 
 eEMemSublevelType T(int v) {
@@ -389,3 +391,5 @@ TEST(DefEMemStateMachineTest, LevelsAboveThirtyTwoAreRefused) {
     std::string s;
     EXPECT_FALSE(m.getSublevelDisplayStr(0, s, 0));
 }
+
+}  // namespace def_e_mem_level_status_test

@@ -18,6 +18,8 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/menutree.h"
 
+namespace e_mem_cpl_reg_parser_test {
+
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
@@ -575,3 +577,5 @@ TEST(EMemCPLRegParser, ClearRegisterTiming) {
     EXPECT_NE(std::string::npos, menu.mText.find("ClearRegTotal")) << menu.mText;
     EXPECT_EQ(std::string::npos, menu.mText.find("Still Running")) << menu.mText;
 }
+
+}  // namespace e_mem_cpl_reg_parser_test

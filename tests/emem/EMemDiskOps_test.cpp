@@ -16,6 +16,8 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
+namespace e_mem_disk_ops_test {
+
 namespace {
 
 CVectorQuat aboutZ(double degrees) {
@@ -372,3 +374,5 @@ TEST(EMemSections, NamesOfRegistersAndContexts) {
     EXPECT_EQ(level.getLogicalIDTag(), "2");
     EXPECT_EQ(CEMemRegOpsIF::kRegisterStorageSize, 1004u);
 }
+
+}  // namespace e_mem_disk_ops_test

@@ -10,6 +10,8 @@
 
 #include "EnablesDoubles.h"
 
+namespace e_mem_enables_test {
+
 namespace {
 
 // An enable whose forced flag the test sets.
@@ -267,3 +269,5 @@ TEST(EMemEnables, ChangedAndWalkedFromTwoThreads) {
         delete map.removeLevel(key);
     EXPECT_EQ(map.size(), 1u);
 }
+
+}  // namespace e_mem_enables_test

@@ -13,6 +13,8 @@
 #include "EMemPortalTestRig.h"
 #include "ids/DeviceID.h"
 
+namespace e_mem_engine_test {
+
 namespace {
 
 template <class E>
@@ -346,3 +348,5 @@ TEST_F(EngineTest, SubPortalSelectionListsTwoEntriesALine) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_engine_test

@@ -5,6 +5,8 @@
 #include "GroupLevelDoubles.h"
 #include "emem/EMemGroupOfLevels.h"
 
+namespace e_mem_group_of_levels_status_test {
+
 namespace {
 
 // Levels 0 and 3 enabled, 12 disabled.
@@ -189,3 +191,5 @@ TEST_F(GroupStatusTest, WithoutAMasterTheUpdatesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_group_of_levels_status_test

@@ -13,6 +13,8 @@
 #include "emem/EMemParams.h"
 #include "panellink/CpiEventData.h"
 
+namespace e_mem_group_of_levels_test {
+
 namespace {
 
 // Levels 0, 3 and 7 enabled, 12 present but disabled.
@@ -432,3 +434,5 @@ TEST(GroupOfLevelsTranslate, LogicalMEsToPortals) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_group_of_levels_test

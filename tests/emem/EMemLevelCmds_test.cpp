@@ -8,6 +8,8 @@
 #include "LevelRig.h"
 #include "runtime/SecFrames.h"
 
+namespace e_mem_level_cmds_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -423,3 +425,5 @@ TEST(LevelProxy, AProxyTimelineStartsFromTheUserDefaultsAndEnablesTheRegister) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_cmds_test

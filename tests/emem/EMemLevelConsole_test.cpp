@@ -19,6 +19,8 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 
+namespace e_mem_level_console_test {
+
 namespace {
 
 eEMemLevels L(int v) {
@@ -406,3 +408,5 @@ TEST_F(LevelConsoleTest, ForcedDissolveOfTheLastRecallAndTheKeyframeStateLine) {
     mLevel.displayKfState();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ME1 Pri " + kf);
 }
+
+}  // namespace e_mem_level_console_test

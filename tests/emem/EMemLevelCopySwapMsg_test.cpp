@@ -25,6 +25,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 
+namespace e_mem_level_copy_swap_msg_test {
+
 namespace {
 
 class Files : public CEMemLevelFilesIF {
@@ -215,3 +217,5 @@ TEST_F(CopySwapMsgTest, CopySwapSaveAndCommandsFromTwoThreadsDoNotDeadlock) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_copy_swap_msg_test

@@ -26,6 +26,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsB.h"
 
+namespace e_mem_level_define_wire_test {
+
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
@@ -375,3 +377,5 @@ TEST_F(LevelDefineTest, TheStartUpMessageReachesTheDefineMap) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_define_wire_test

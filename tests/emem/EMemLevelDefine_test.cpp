@@ -9,6 +9,8 @@
 #include "emem/SublevelIDList.h"
 #include "panellink/ListItem.h"
 
+namespace e_mem_level_define_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -73,3 +75,5 @@ TEST(EMemLevelDefine, AJoiningSublevelIsListedUntilItIsReleased) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_define_test

@@ -15,6 +15,8 @@
 #include "emem/EMemSublevelKfs.h"
 #include "emem/KfClipboard.h"
 
+namespace e_mem_level_kf_edits_test {
+
 namespace {
 
 class Portal : public CEMemLevelKfPortalIF {
@@ -214,3 +216,5 @@ TEST_F(KfEditTest, PauseAndStopAtNextKeyframeFromTheMasterPortal) {
     portal.mStopNext = true;
     EXPECT_TRUE(level.isStopNextKfOn());
 }
+
+}  // namespace e_mem_level_kf_edits_test

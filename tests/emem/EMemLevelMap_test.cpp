@@ -15,6 +15,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "runtime/menutree.h"
 
+namespace e_mem_level_map_test {
+
 namespace {
 
 eEMemPortals portal(int p) {
@@ -316,3 +318,5 @@ TEST(EMemLevelMapTest, DebugMenuWalksTheLevels) {
     registry.displayLevelsSmEventHistory(false);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("history 7"), std::string::npos);
 }
+
+}  // namespace e_mem_level_map_test

@@ -14,6 +14,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/menutree.h"
 
+namespace e_mem_level_mapped_sublevels_test {
+
 namespace {
 
 eEMemSublevelType T(int v) {
@@ -546,3 +548,5 @@ TEST_F(DefineMap, RecallTimingGivesThreeLines) {
     EXPECT_EQ(lines.mLines[1].rfind("      AUX Recall: ", 0), 0u);
     EXPECT_EQ(lines.mLines[2].rfind("   Recall PGM/PST Pri Sublevel: ", 0), 0u);
 }
+
+}  // namespace e_mem_level_mapped_sublevels_test

@@ -10,6 +10,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/SecFrames.h"
 
+namespace e_mem_level_msgs_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -167,3 +169,5 @@ TEST_F(LevelMsgTest, FrameMessagesTheLevelDoesNotTakeAreNotHandled) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_msgs_test

@@ -5,6 +5,8 @@
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemLevelParams.h"
 
+namespace e_mem_level_params_test {
+
 namespace {
 
 class FakeOwner : public CEMemRegParamOwnerIF {
@@ -65,3 +67,5 @@ TEST(EMemLevelParamsTest, PanelsFindTheLevelParametersUnderItsDevice) {
     for (const auto& e : entries)
         EXPECT_EQ(map.getAppParamObject(e.pid, did.getID(), 0), nullptr) << e.pid;
 }
+
+}  // namespace e_mem_level_params_test

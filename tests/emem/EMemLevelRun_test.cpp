@@ -5,7 +5,10 @@
 
 #include "EMemLevelTickRig.h"
 
+namespace e_mem_level_run_test {
+
 using namespace tickrig;
+using tickrig::R;
 
 namespace {
 
@@ -250,3 +253,5 @@ TEST_F(LevelRunTest, CancelsStopTheRunTheDissolveAndTheSequence) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_run_test

@@ -26,6 +26,8 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
+namespace e_mem_level_sections_test {
+
 namespace {
 
 // What the master E-MEM gives the level for its files.
@@ -365,3 +367,5 @@ TEST_F(SectionsTest, DefinableSaveAndDefineChangeDoNotDeadlock) {
     EXPECT_FALSE(timedOut);
     EXPECT_NE(out.doc.toString().find("<EmemSublevel ID=\"1b01\""), std::string::npos);
 }
+
+}  // namespace e_mem_level_sections_test

@@ -9,6 +9,8 @@
 #include "emem/EMemEnableLevel.h"
 #include "emem/SublevelAssign.h"
 
+namespace e_mem_level_status_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -82,3 +84,5 @@ TEST_F(LevelStatusTest, ASublevelThatWillNotLeaveIsPassedOverAndTheReleaseEnds) 
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_status_test

@@ -6,6 +6,8 @@
 
 #include "emem/EMemLevelSublevels.h"
 
+namespace e_mem_level_sublevels_test {
+
 namespace {
 
 class FakeMember : public CEMemLevelMemberIF {
@@ -88,3 +90,5 @@ TEST(EMemLevelSublevelsTest, AWalkMayUnregisterWhatItVisits) {
     EXPECT_EQ(visited, 3);
     EXPECT_EQ(reg.size(), 0u);
 }
+
+}  // namespace e_mem_level_sublevels_test

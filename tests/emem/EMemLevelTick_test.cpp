@@ -8,7 +8,10 @@
 
 #include "EMemLevelTickRig.h"
 
+namespace e_mem_level_tick_test {
+
 using namespace tickrig;
+using tickrig::R;
 
 namespace {
 
@@ -431,3 +434,5 @@ TEST(LevelProxyTick, ProxyPausesWithTheOtherLevelsUnlessTheyJumped) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_tick_test

@@ -4,6 +4,8 @@
 
 #include "emem/EMemLevelTypes.h"
 
+namespace e_mem_level_types_test {
+
 namespace {
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
 eEMemPortals P(int v) { return static_cast<eEMemPortals>(v); }
@@ -63,3 +65,5 @@ TEST(EMemLevelInfoTest, PortalScope) {
         EXPECT_EQ(CEMemLevelInfo::isEDPMLevel(L(l)), l == 5 || l == 30);
     }
 }
+
+}  // namespace e_mem_level_types_test

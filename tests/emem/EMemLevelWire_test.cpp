@@ -12,6 +12,8 @@
 #include "panellink/CpiEventData.h"
 #include "runtime/SecFrames.h"
 
+namespace e_mem_level_wire_test {
+
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
@@ -166,3 +168,5 @@ TEST_F(LevelWireTest, TheLevelTakesTheParsersRegisterEvents) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_wire_test

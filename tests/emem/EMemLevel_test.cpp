@@ -8,6 +8,8 @@
 #include "emem/EMemEnableLevel.h"
 #include "LevelRig.h"
 
+namespace e_mem_level_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -187,3 +189,5 @@ TEST_F(LevelTest, TheKeyframeStateLineNamesRegisterKeyframeDurationAndCursor) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_level_test

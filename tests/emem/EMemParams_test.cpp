@@ -8,6 +8,8 @@
 #include "RegParamFixture.h"
 #include "api/cpi/ParamXml.h"
 
+namespace e_mem_params_test {
+
 namespace {
 
 // Records what a parameter is asked to copy.
@@ -1028,3 +1030,5 @@ TEST_F(DualRegParam, ScreenUnitsRoundTripWithTheFirstKeyframe) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR:"), std::string::npos);
     EXPECT_FLOAT_EQ(mScreen[CEMemRegisterID(5)], 6.0f);
 }
+
+}  // namespace e_mem_params_test

@@ -7,6 +7,8 @@
 #include "api/cpi/ParamServiceRqst.h"
 #include "panellink/CPISetData.h"
 
+namespace e_mem_parser_params_test {
+
 namespace {
 
 class FakeOwner : public CEMemRegParamOwnerIF {
@@ -167,3 +169,5 @@ TEST(ParserParamKinds, CountedBoolIsIssuedByItsKeyNotItsValue) {
     EXPECT_EQ(run.isDifferent(rqst, 0), 0);
     EXPECT_GT(run.isDifferent(rqst, 1), 0);
 }
+
+}  // namespace e_mem_parser_params_test

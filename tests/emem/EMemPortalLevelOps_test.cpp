@@ -12,6 +12,8 @@
 #include "emem/EMemLevelSections.h"
 #include "emem/SublevelEnables.h"
 
+namespace e_mem_portal_level_ops_test {
+
 namespace {
 
 using namespace master_rig;
@@ -168,3 +170,5 @@ TEST_F(PortalLevelOpsTest, EveryLevelHasTheMastersFileSide) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_portal_level_ops_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace e_mem_portal_map_test {
+
 namespace {
 
 eEMemPortals P(int p) {
@@ -160,3 +162,5 @@ TEST(EMemPortalMapTest, WalksStaySoundWhilePortalsAreAddedAndRemoved) {
     changer.join();
     EXPECT_EQ(walk(map), (std::vector<int>{7}));
 }
+
+}  // namespace e_mem_portal_map_test

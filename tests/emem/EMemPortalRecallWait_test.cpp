@@ -5,6 +5,8 @@
 #include "EMemPortalTestRig.h"
 #include "emem/EMemPortal.h"
 
+namespace e_mem_portal_recall_wait_test {
+
 namespace {
 
 // A master whose every wait lets the field task run one field (or none,
@@ -89,3 +91,5 @@ TEST(PortalRecallWaitTest, WithoutFieldsTheRecallEndsWhenTheLevelsAreDone) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_portal_recall_wait_test

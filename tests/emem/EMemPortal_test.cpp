@@ -21,6 +21,8 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsB.h"
 
+namespace e_mem_portal_test {
+
 using tickrig::R;
 
 namespace {
@@ -730,3 +732,5 @@ TEST(PortalNamesListTest, ASetListNamesItsItemsRegisterOnlyForTheNamesList) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_portal_test

@@ -6,6 +6,8 @@
 #include "emem/EMemRegisterParams.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 
+namespace e_mem_register_params_test {
+
 namespace {
 
 // Reads text into register reg of p as a register file does.
@@ -91,3 +93,5 @@ TEST(EMemRegisterParamTest, LevelValuesAreClampedOnSetAndOnLoad) {
     EXPECT_FALSE(loadInto(p.mSeqNextRegister, 9, "-1"));
     EXPECT_EQ(p.mSeqNextRegister[CEMemRegisterID(9)], 17);
 }
+
+}  // namespace e_mem_register_params_test

@@ -13,6 +13,8 @@
 #include "RecordingReports.h"
 #include "runtime/PelagorReportFacility.h"
 
+namespace e_mem_state_machines_test {
+
 namespace {
 
 float fields(long n) {
@@ -723,3 +725,5 @@ TEST(EMemSeqHistory, MasterMonitoringAndLastRuns) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_state_machines_test

@@ -6,6 +6,8 @@
 #include "emem/EMemSublevelIF.h"
 #include "InertFeature.h"
 
+namespace e_mem_sublevel_if_test {
+
 namespace {
 
 eEMemSublevelType T(int v) {
@@ -75,3 +77,5 @@ TEST(EMemFeatureIF, OptionalSlotsAnswerNeutrally) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_sublevel_if_test

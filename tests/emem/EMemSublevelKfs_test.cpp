@@ -18,6 +18,8 @@
 #include "ParamListFeature.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace e_mem_sublevel_kfs_test {
+
 namespace {
 
 constexpr unsigned long kDevice = 0x1b00;
@@ -715,3 +717,5 @@ TEST_F(KfsTest, ModifyDeleteAndDeleteAll) {
     EXPECT_EQ(feature.ops.size(), opsBefore);
     EXPECT_FALSE(sublevel.isEmpty(CEMemRegisterID(5)));
 }
+
+}  // namespace e_mem_sublevel_kfs_test

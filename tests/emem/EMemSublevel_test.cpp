@@ -5,6 +5,8 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemSublevel.h"
 
+namespace e_mem_sublevel_test {
+
 namespace {
 
 // Records what the sublevel asks of its feature.
@@ -276,3 +278,5 @@ TEST(SublevelCommands, DescriptionsAndResults) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_sublevel_test

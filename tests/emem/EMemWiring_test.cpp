@@ -12,6 +12,8 @@
 #include "features/me/FrFeatureME.h"
 #include "suites/PhysicalME.h"
 
+namespace e_mem_wiring_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -74,3 +76,5 @@ TEST(EMemWiring, ALocalEMemBringsOnlyItsOwnLevelsToTheMaster) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_wiring_test

@@ -8,6 +8,8 @@
 #include "features/transition/TransLeverArm.h"
 #include "ids/PIDType.h"
 
+namespace effect_lever_arm_test {
+
 TEST(EffectLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {
     CCPIDParamRegistry mgr;
     CCPIDParamEffectLeverArm arm(mgr, kPIDLeverArm, 0.0f, 0.0f, 1.0f);
@@ -197,3 +199,5 @@ TEST(EffectLeverArmTest, PerPanelCopiesSurviveTheDestructionOfAnotherPanelsCopy)
         mgr.deactivateCPIDParams(11);
     }
 }
+
+}  // namespace effect_lever_arm_test

@@ -6,6 +6,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 
+namespace keyframe_timeline_test {
+
 using V = std::vector<float>;
 
 // Every keyframe learned has its page, in time order, and keeps the value
@@ -290,3 +292,5 @@ TEST(KeyframeTimeline, RegistersAndQueries) {
     // The published list is the panels' list of the timeline's device.
     EXPECT_NE(rig.map.getList(kLIDKFData, 1, CDeviceID(TimelineRig::kDevice), -1), nullptr);
 }
+
+}  // namespace keyframe_timeline_test

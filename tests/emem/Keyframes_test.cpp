@@ -6,6 +6,8 @@
 
 #include "api/cpi/ObjMap.h"
 
+namespace keyframes_test {
+
 namespace {
 
 // Plain keyframes at the given times, renumbered.
@@ -190,3 +192,5 @@ TEST(Keyframes, DebugTimersUnderTheirTitles) {
     EXPECT_NE(out.find("CKfsListBase::1 "), std::string::npos) << out;
     EXPECT_NE(out.find("\n              8 "), std::string::npos) << out;
 }
+
+}  // namespace keyframes_test

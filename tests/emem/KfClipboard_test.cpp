@@ -5,6 +5,8 @@
 #include "TimelineRig.h"
 #include "emem/Keyframes.h"
 
+namespace kf_clipboard_test {
+
 using V = std::vector<float>;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(KfClipboard, OperationsCarryTheirCells) {
     EXPECT_EQ(base.getCurrentReg(), CKfCellID::mUnspecified);
     EXPECT_EQ(base.getDestReg(), CKfCellID());
 }
+
+}  // namespace kf_clipboard_test

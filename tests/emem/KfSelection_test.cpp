@@ -6,6 +6,8 @@
 
 #include "emem/Keyframes.h"
 
+namespace kf_selection_test {
+
 namespace {
 
 class RecordingTimeline : public CKfSelectionTimelineIF {
@@ -48,3 +50,5 @@ TEST(KfSelectionTest, ItemsAskTheTimelineForTheirKeyframes) {
     block.addItemToList(timeline, pending);
     EXPECT_EQ(timeline.mCalls, (std::vector<float>{1.5f, 2.0f, 3.0f}));
 }
+
+}  // namespace kf_selection_test

@@ -40,6 +40,8 @@ template class CDualKfStorageHdr<unsigned short>;
 template class CDualKfStorageHdr<CBoolean>;
 template class CDualKfStorageHdr<std::string>;
 
+namespace kf_storage_test {
+
 namespace {
 
 typedef CKfStorage<CKfCell<float>, float> FloatStorage;
@@ -361,3 +363,5 @@ TEST(EMemUserDefaultPage, CopiesBothUserDefaults) {
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, false), 3);
     EXPECT_EQ(plain->getDualValueRef(CKfCell<short>(), 0, true), 0);
 }
+
+}  // namespace kf_storage_test

@@ -11,6 +11,8 @@
 #include "api/cpi/ParamList.h"
 #include "runtime/SecFrames.h"
 
+namespace kf_tree_test {
+
 namespace {
 
 CKeyframe* kf(float t, bool pause = false) {
@@ -503,3 +505,5 @@ TEST(KfTreeList, RebuildsAPanelListInTimeOrder) {
     EXPECT_EQ(list.getItemCount(), 3u);
     EXPECT_EQ(tree.rebuildCplParamList(nullptr), 0);
 }
+
+}  // namespace kf_tree_test

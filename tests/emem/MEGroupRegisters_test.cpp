@@ -12,6 +12,8 @@
 #include "panellink/ListItemsB.h"
 #include "runtime/menutree.h"
 
+namespace me_group_registers_test {
+
 namespace {
 
 using namespace megroup_rig;
@@ -271,3 +273,5 @@ TEST_F(MEGroupRegistersTest, TheDebugMenuShowsTheLevelsAndTheNamesUntilX) {
 }
 
 }  // namespace
+
+}  // namespace me_group_registers_test

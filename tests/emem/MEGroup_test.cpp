@@ -7,6 +7,8 @@
 
 #include "MEGroupRig.h"
 
+namespace me_group_test {
+
 namespace {
 
 using namespace megroup_rig;
@@ -215,3 +217,5 @@ TEST_F(MEGroupTest, TheGroupLeavesTheMastersSubPortalsWhenItGoes) {
 }
 
 }  // namespace
+
+}  // namespace me_group_test

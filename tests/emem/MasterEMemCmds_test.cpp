@@ -9,6 +9,8 @@
 #include "MasterRig.h"
 #include "panellink/ListItemsB.h"
 
+namespace master_e_mem_cmds_test {
+
 namespace {
 
 using namespace master_rig;
@@ -90,3 +92,5 @@ TEST_F(MasterCmdsTest, AWrappedClearClearsTheNamesOfItsWholeRange) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_cmds_test

@@ -15,6 +15,8 @@
 #include "panellink/ListItemsB.h"
 #include "runtime/SecFrames.h"
 
+namespace master_e_mem_data_test {
+
 namespace {
 
 using namespace master_rig;
@@ -331,3 +333,5 @@ TEST_F(MasterDataTest, AfterARecallEachMEsLevelEnablesFollowItsSplitState) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_data_test

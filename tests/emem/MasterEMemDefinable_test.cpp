@@ -11,6 +11,8 @@
 #include "emem/MasterEMem.h"
 #include "panellink/ListItemsB.h"
 
+namespace master_e_mem_definable_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -34,3 +36,5 @@ TEST(MasterEMemDefinable, TheMastersOwnSublevelsReachTheDefinableLists) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_definable_test

@@ -13,6 +13,8 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 
+namespace master_e_mem_enables_test {
+
 namespace {
 
 CPISetData absolute(bool on) {
@@ -261,3 +263,5 @@ TEST_F(MasterEnablesTest, EntriesTravelAsRegisterHeaderElements) {
     EXPECT_TRUE(mMap.isEnabled(kEMemLevelEDpmProxySec, CKfCellID(3, 0)));
     EXPECT_FALSE(mMap.isEnabled(kEMemLevelME1Pri, CKfCellID(3, 0)));  // default: missing
 }
+
+}  // namespace master_e_mem_enables_test

@@ -11,6 +11,8 @@
 #include "MasterRig.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace master_e_mem_field_lock_test {
+
 namespace {
 
 using namespace master_rig;
@@ -98,3 +100,5 @@ TEST_F(MasterFieldLockTest, TheHoldingThreadStillReachesTheSublevels) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_field_lock_test

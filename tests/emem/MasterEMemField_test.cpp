@@ -9,6 +9,8 @@
 #include "MasterRig.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace master_e_mem_field_test {
+
 namespace {
 
 using namespace master_rig;
@@ -268,3 +270,5 @@ TEST_F(MasterFieldTest, RecallSignalRunsTheRecallUnderTheCommandMutex) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_field_test

@@ -24,6 +24,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItemsB.h"
 
+namespace master_e_mem_files_test {
+
 namespace {
 
 using namespace master_rig;
@@ -638,3 +640,5 @@ TEST_F(MasterFilesTest, DirtyTestsEmptinessAndClears) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_files_test

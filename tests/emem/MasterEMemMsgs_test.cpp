@@ -21,6 +21,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 
+namespace master_e_mem_msgs_test {
+
 namespace {
 
 using namespace master_rig;
@@ -358,3 +360,5 @@ TEST_F(MasterMsgsTest, IOCReadyAndOtherOperationTypes) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_msgs_test

@@ -14,6 +14,8 @@
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
+namespace master_e_mem_names_test {
+
 namespace {
 
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
@@ -125,3 +127,5 @@ TEST_F(ProfileNamesTest, TheSuiteProfileSavesAndLoadsTheLevelNames) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_names_test

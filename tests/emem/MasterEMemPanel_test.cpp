@@ -11,6 +11,8 @@
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsB.h"
 
+namespace master_e_mem_panel_test {
+
 namespace {
 
 using namespace master_rig;
@@ -333,3 +335,5 @@ TEST_F(MasterPanelTest, AClearEmptiesTheLevelsAndTheNamesOfItsRange) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_panel_test

@@ -17,6 +17,8 @@
 #include "panellink/CpiEventData.h"
 #include "LevelRig.h"
 
+namespace master_e_mem_start_test {
+
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -107,3 +109,5 @@ TEST(MasterEMemStart, ARecallStartsEveryEnabledLevelInTheSameField) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_start_test

@@ -9,6 +9,8 @@
 
 #include "MasterRig.h"
 
+namespace master_e_mem_timeline_test {
+
 namespace {
 
 using namespace master_rig;
@@ -149,3 +151,5 @@ TEST_F(MasterTimelineEditTest, EditsWaitForTheDiskLoadAndTheLock) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_timeline_test

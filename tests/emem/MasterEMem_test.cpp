@@ -4,6 +4,8 @@
 #include "core/FrameMsg.h"
 #include "emem/MasterEMemFrameTier.h"
 
+namespace master_e_mem_test {
+
 namespace {
 
 using namespace master_rig;
@@ -162,3 +164,5 @@ TEST(MasterEMem, TakesItsDeviceMailboxAndGivesItUp) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_test

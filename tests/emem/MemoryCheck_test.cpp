@@ -18,6 +18,8 @@
 #include "runtime/ReportTestDisk.h"
 #include "suites/FrFeatureSysState.h"
 
+namespace memory_check_test {
+
 namespace {
 
 const CDeviceID kDid(static_cast<eSystemComponents>(1), static_cast<SuiteIDType>(0),
@@ -235,3 +237,5 @@ TEST_F(MemoryCheckTest, DisplaysThePools) {
     EXPECT_NE(out.find("E-Mem:kfNode      Aloc("), std::string::npos);
     EXPECT_NE(out.find("E-Mem:ProjNodes   Aloc("), std::string::npos);
 }
+
+}  // namespace memory_check_test

@@ -13,6 +13,8 @@
 #include "ids/DeviceID.h"
 #include "runtime/menutree.h"
 
+namespace portal_sublevel_list_test {
+
 namespace {
 
 template <class E>
@@ -406,3 +408,5 @@ TEST(PortalSublevelListTest, DebugMenuShowsListsAndRegistry) {
     EXPECT_NE(console.find("\nLogical Sublevels In Suite2\n"), std::string::npos);
     EXPECT_NE(console.find(" Sublevel Iter Total:"), std::string::npos);
 }
+
+}  // namespace portal_sublevel_list_test

@@ -10,6 +10,8 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 
+namespace projected_timeline_test {
+
 namespace {
 
 CDeviceID levelDevice(int level) {
@@ -152,3 +154,5 @@ TEST(ProjectedTimeline, EventTracesOnlyWhenAsked) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "shown\nFrom CP EffDis is present Off, Rate:2.5\nFrom Menu EffDis is not pres\n");
 }
+
+}  // namespace projected_timeline_test

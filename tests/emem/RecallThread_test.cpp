@@ -8,6 +8,8 @@
 
 #include "emem/RecallThread.h"
 
+namespace recall_thread_test {
+
 namespace {
 
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
@@ -90,3 +92,5 @@ TEST(RecallThread, DestroyingAnIdleThreadEndsIt) {
 }
 
 }  // namespace
+
+}  // namespace recall_thread_test

@@ -11,6 +11,8 @@
 #include "core/FrameMsg.h"
 #include "panellink/CPISetData.h"
 
+namespace reg_param_interp_test {
+
 namespace {
 
 CVectorQuat aboutZ(double degrees) {
@@ -594,3 +596,5 @@ TEST(PathGroup, ObjectMapEntriesLiveWithTheGroup) {
          {kPIDPathHoldOn, kPIDPathType, kPIDPathTension, kPIDPathContinuity, kPIDPathBias})
         EXPECT_EQ(map.getAppParamObject(pid, did, 0), nullptr) << pid;
 }
+
+}  // namespace reg_param_interp_test

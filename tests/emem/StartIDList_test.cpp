@@ -7,6 +7,8 @@
 
 #include "emem/StartIDList.h"
 
+namespace start_id_list_test {
+
 namespace {
 
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
@@ -143,3 +145,5 @@ TEST_F(StartIDListTest, SelfTestPassesOnAFreshList) {
 }
 
 }  // namespace
+
+}  // namespace start_id_list_test

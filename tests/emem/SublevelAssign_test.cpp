@@ -6,6 +6,8 @@
 #include "InertFeature.h"
 #include "panellink/CPISetData.h"
 
+namespace sublevel_assign_test {
+
 namespace {
 
 const SuiteIDType kSuite = static_cast<SuiteIDType>(0);
@@ -235,3 +237,5 @@ TEST_F(AssignTest, UndelegatingWithoutLevelChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace sublevel_assign_test

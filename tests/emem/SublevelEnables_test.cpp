@@ -11,6 +11,8 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 
+namespace sublevel_enables_test {
+
 namespace {
 
 CPISetData absolute(bool on) {
@@ -359,3 +361,5 @@ TEST_F(SublevelEnablesTest, ShowListsEveryEntryInKeyOrder) {
     EXPECT_EQ(text, "Sublevel Enables\n" + line(kSublevelAux, 5) + line(kSublevelAux, 30) +
                         line(kME3Key, 2));
 }
+
+}  // namespace sublevel_enables_test

@@ -9,6 +9,8 @@
 
 #include "DefinableListRig.h"
 
+namespace sublevel_id_list_test {
+
 namespace {
 
 eEMemSublevelType T(int v) {
@@ -150,3 +152,5 @@ TEST(SublevelIDListTest, RebuildHoldsTheLockAgainstOtherWriters) {
     other.join();
     EXPECT_EQ(items(l), (std::vector<Item>{{1, 0, 3}, {1, 1, 3}, {5, 1, 2}}));
 }
+
+}  // namespace sublevel_id_list_test

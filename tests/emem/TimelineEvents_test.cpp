@@ -17,6 +17,8 @@
 #include "panellink/CpiEventData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace timeline_events_test {
+
 namespace {
 
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
@@ -868,3 +870,5 @@ TEST(TimelineEventsTest, ClipboardCutCopyAndPaste) {
                                       "clipboard cut cur=5 dest=1002 t=2 offset=-3 constant=0"}));
     EXPECT_FLOAT_EQ(rig.edit_(), 2.0f);
 }
+
+}  // namespace timeline_events_test

@@ -14,6 +14,8 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/SecFrames.h"
 
+namespace timeline_test {
+
 namespace {
 
 const SuiteIDType kSuite0 = static_cast<SuiteIDType>(0);
@@ -258,3 +260,5 @@ TEST(MasterTimelineTest, ErrorTextsOnlyWhileTheEMemMessagesSwitchIsOn) {
     gEMemMessages = was;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\n");
 }
+
+}  // namespace timeline_test

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace editor_interpreter_test {
+
 TEST(EditorInterpreter, HoldsOnePlainEnablePerLevelOffAtStart) {
     const CDeviceID device(0x20000000ul);
     CEditorInterpreter editor(nullptr, device, kSuite2);
@@ -34,3 +36,5 @@ TEST(EditorInterpreter, ACommandEnablesExactlyTheLevelsItAddresses) {
     editor.enableCommandLevels({});
     EXPECT_FALSE(map.isAnyEnabled());
 }
+
+}  // namespace editor_interpreter_test

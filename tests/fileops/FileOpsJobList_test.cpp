@@ -15,6 +15,8 @@
 #include "ids/SuiteID.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
+namespace file_ops_job_list_test {
+
 using namespace fops_test;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(FileJobListTest, APanelsEditsOfTheJobListsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_job_list_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace file_ops_job_test {
+
 namespace {
 
 TEST(FileOpsJob, WireFormRoundTrip) {
@@ -132,3 +134,5 @@ TEST(FileOpsJob, TheReaderStaysInsideTheRecord) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_job_test

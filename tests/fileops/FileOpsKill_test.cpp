@@ -14,6 +14,8 @@
 
 #include "fileops/FileOpsTestSupport.h"
 
+namespace file_ops_kill_test {
+
 using namespace fops_test;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(FileOpsKill, KilledWhileSavingLosesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_kill_test

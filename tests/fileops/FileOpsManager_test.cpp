@@ -11,6 +11,8 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 
+namespace file_ops_manager_test {
+
 using namespace fops_test;
 
 namespace {
@@ -609,3 +611,5 @@ TEST_F(FileOpsManagerTest, AForcedLoadBringsItsQueuedJobForward) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_manager_test

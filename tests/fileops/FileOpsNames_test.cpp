@@ -4,6 +4,8 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTestSupport.h"
 
+namespace file_ops_names_test {
+
 using namespace fops_test;
 
 namespace {
@@ -140,3 +142,5 @@ TEST(FileOpsNames, VirtualFileTable) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_names_test

@@ -16,6 +16,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/KfCellID.h"
 
+namespace file_ops_register_files_test {
+
 using namespace fops_test;
 
 namespace {
@@ -112,3 +114,5 @@ TEST_F(EmptyRegisterTest, TheUserDefaultRegistersDirtyTestsNameTheirRegister) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_register_files_test

@@ -14,6 +14,8 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/menutree.h"
 
+namespace file_ops_requests_test {
+
 using namespace fops_test;
 
 namespace {
@@ -474,3 +476,5 @@ TEST_F(FileOpsRequestsTest, TheDebugMenuShowsAndFlipsItsSwitches) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_requests_test

@@ -7,6 +7,8 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/FileOpsTestSupport.h"
 
+namespace file_ops_task_test {
+
 namespace {
 
 TEST(NVDirtyPollInterval, DefaultsTo30sAndTakesOnlySoundSettings) {
@@ -86,3 +88,5 @@ TEST_F(FileOpsTasksTest, TheDirtyTaskPollsOnlyOnceTheBootLoadIsDone) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_task_test

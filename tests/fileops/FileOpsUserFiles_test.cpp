@@ -19,6 +19,8 @@
 #include "macros/MacroList.h"
 #include "platform/FileSync.h"
 
+namespace file_ops_user_files_test {
+
 namespace {
 
 using namespace fops_test;
@@ -551,3 +553,5 @@ TEST_F(UserFilesTest, EveryRoutineFailsWithoutAJob) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_user_files_test

@@ -11,6 +11,8 @@
 #include "fileops/SuiteStatusIOCServices.h"
 #include "panellink/CPIFileData.h"
 
+namespace file_ops_user_requests_test {
+
 namespace {
 
 using namespace fops_test;
@@ -535,3 +537,5 @@ TEST_F(UserRequests, WholeSetLoadAbortedWhileClearingStopsAfterTheQuarter) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_user_requests_test

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace stream_search_test {
+
 TEST(StreamSearch, FindStringFindsTheLineAndLeavesTheStream) {
     const std::string longLine(2000, 'x');
     const std::string text =
@@ -40,3 +42,5 @@ TEST(StreamSearch, FindStringFindsTheLineAndLeavesTheStream) {
     EXPECT_EQ(findString(done, "a"), 0);
     EXPECT_TRUE(done.good());
 }
+
+}  // namespace stream_search_test

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace sys_paths_test {
+
 namespace {
 
 TEST(SysPaths, FrameRootIsCreatedOnAFreshDisk) {
@@ -116,3 +118,5 @@ TEST(LogicalSourceMapper, RemapsOnlyFilesOfTheOtherSystem) {
 }
 
 }  // namespace
+
+}  // namespace sys_paths_test

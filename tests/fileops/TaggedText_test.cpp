@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tagged_text_test {
+
 namespace {
 
 std::string written(const std::function<void(std::ostream&)>& write) {
@@ -402,3 +404,5 @@ TEST(TaggedTextTest, SaveLoadInterfaceRefusesOtherSectionsAndBadContent) {
 }
 
 }  // namespace
+
+}  // namespace tagged_text_test

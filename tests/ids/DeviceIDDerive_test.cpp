@@ -2,6 +2,8 @@
 
 #include "ids/DeviceID.h"
 
+namespace device_id_derive_test {
+
 namespace {
 
 template <class E>
@@ -147,3 +149,5 @@ TEST(DeviceIDDerive, MissesGiveZeroOrStayUndefined) {
 }
 
 }  // namespace
+
+}  // namespace device_id_derive_test

@@ -8,6 +8,8 @@
 #include "ids/DeviceID.h"
 #include "ids/DeviceIDInternal.h"
 
+namespace device_id_layouts_test {
+
 namespace {
 
 using namespace did_detail;
@@ -513,3 +515,5 @@ TEST(DeviceIDLayoutTable, FoldedFieldsKeepTheInnerKindAndLowBits) {
 }
 
 }  // namespace
+
+}  // namespace device_id_layouts_test

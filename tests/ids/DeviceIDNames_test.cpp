@@ -4,6 +4,8 @@
 
 #include "ids/DeviceID.h"
 
+namespace device_id_names_test {
+
 namespace {
 
 template <class E>
@@ -261,3 +263,5 @@ TEST(DeviceIDFieldDisplay, SuiteTextsTellTheSuitesApart) {
 }
 
 }  // namespace
+
+}  // namespace device_id_names_test

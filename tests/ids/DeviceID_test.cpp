@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+namespace device_id_test {
+
 namespace {
 
 template <class E>
@@ -327,3 +329,5 @@ TEST(DeviceIDNames, KindNameTableIsCompleteAndUnique) {
 }
 
 }  // namespace
+
+}  // namespace device_id_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kf_cell_id_test {
+
 // Numbers that name no register become the unspecified register, so a bad
 // number can never land in (and overwrite) a user register.
 TEST(EMemRegisterID, NumbersOutsideTheRegistersBecomeNoRegister) {
@@ -158,3 +160,5 @@ TEST(EMemSnapTime, ArithmeticKeepsTheFullFloat) {
     t -= 0.25f;
     EXPECT_FLOAT_EQ(t.getTime(), 3.25f);
 }
+
+}  // namespace kf_cell_id_test

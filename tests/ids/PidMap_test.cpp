@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace pid_map_test {
+
 namespace {
 
 // Every name the table holds, found by asking for every PID a panel could send.
@@ -150,3 +152,5 @@ TEST(PidMapTest, FirstCallsFromSeveralThreadsShareOneTable) {
     }
     EXPECT_EQ(allNamedPids().size(), 1205u);
 }
+
+}  // namespace pid_map_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace snap_time_compare_test {
+
 TEST(SnapTimeCompare, SnapTimesCompareToTheMillisecond) {
     struct Case {
         float time, snap;
@@ -19,3 +21,5 @@ TEST(SnapTimeCompare, SnapTimesCompareToTheMillisecond) {
     EXPECT_EQ(CEMemSnapTime::round(1.0004f), 1000);
     EXPECT_EQ(CEMemSnapTime::round(1.0006f), 1001);
 }
+
+}  // namespace snap_time_compare_test

@@ -32,6 +32,8 @@
 #include "panellink/CpiEventData.h"
 #include "platform/FrameRoot.h"
 
+namespace embedded_macro_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -625,3 +627,5 @@ TEST_F(EmbeddedMacroMgrTest, ATriggeredEmbeddedMacroPlaysOnTheRecallingSurface) 
 }
 
 }  // namespace
+
+}  // namespace embedded_macro_test

@@ -32,6 +32,8 @@
 #include "panellink/CPISetData.h"
 #include "platform/FrameRoot.h"
 
+namespace fr_feature_macro_mgr_e_mem_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -363,3 +365,5 @@ TEST_F(MacroMgrEMemTest, ClearingTheWorkBufferKeepsToItsModes) {
     EXPECT_EQ(mMgr->getEMemMacroNumber(), 4);
     EXPECT_TRUE(mMgr->isEMemMacroEnable());
 }
+
+}  // namespace fr_feature_macro_mgr_e_mem_test

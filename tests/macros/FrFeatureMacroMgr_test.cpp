@@ -14,6 +14,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
+namespace fr_feature_macro_mgr_test {
+
 namespace {
 
 const CDeviceID kMacroDid(static_cast<eMacroMgr>(0), static_cast<eEMemLevel>(0));
@@ -193,3 +195,5 @@ TEST(FrFeatureMacroMgr, ClearsAndAnswersRegisterQuestionsThroughItsMailbox) {
 }
 
 }  // namespace
+
+}  // namespace fr_feature_macro_mgr_test

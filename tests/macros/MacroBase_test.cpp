@@ -20,6 +20,8 @@
 #include "platform/Path.h"
 #include "runtime/SecFrames.h"
 
+namespace macro_base_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -276,3 +278,5 @@ TEST(MacroDelay, PlayTaskWaitsForTheCountedFields) {
 }
 
 }  // namespace
+
+}  // namespace macro_base_test

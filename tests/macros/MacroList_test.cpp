@@ -27,6 +27,8 @@
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
 
+namespace macro_list_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -332,3 +334,5 @@ TEST_F(MacroFiles, ClearingRegistersDeletesTheirMacrosOnly) {
 }
 
 }  // namespace
+
+}  // namespace macro_list_test

@@ -23,6 +23,8 @@
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
 
+namespace macro_names_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,3 +203,5 @@ TEST_F(MacroNames, FilesThatAreNoMacroAreNamedAndKeptInTheDumpFolder) {
 }
 
 }  // namespace
+
+}  // namespace macro_names_test

@@ -17,6 +17,8 @@
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
 
+namespace macro_play_task_test {
+
 namespace {
 
 std::string history(CDebugLogMacro& log) {
@@ -231,3 +233,5 @@ TEST(TempMacro, RecordsSetsAndEventsAndReplaysThemWithTheirControlPoints) {
 }
 
 }  // namespace
+
+}  // namespace macro_play_task_test

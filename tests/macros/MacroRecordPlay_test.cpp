@@ -32,6 +32,8 @@
 #include "platform/FileSync.h"
 #include "platform/FrameRoot.h"
 
+namespace macro_record_play_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -387,3 +389,5 @@ TEST(MacroRecordingFilter, KeepsOnlyEligibleRequests) {
 }
 
 }  // namespace
+
+}  // namespace macro_record_play_test

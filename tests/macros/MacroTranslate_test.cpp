@@ -31,6 +31,8 @@
 #include "platform/FrameRoot.h"
 #include "suites/SuiteSourceRemapping.h"
 
+namespace macro_translate_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -333,3 +335,5 @@ TEST_F(MacroTranslateFiles, PlayingAnOldMacroSendsTheFrameSources) {
 }
 
 }  // namespace
+
+}  // namespace macro_translate_test

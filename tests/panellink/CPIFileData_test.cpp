@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cpi_file_data_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -123,3 +125,5 @@ TEST(CPIFileDataTest, Description) {
               "FileData mDevice:0x102 Flags:0x0 IPAddr:0x0 Levels:0x0 RegBegin:0 RegEnd:99 "
               "RegOffset:0\n  FileType:0 mFileName:x.xml");
 }
+
+}  // namespace cpi_file_data_test

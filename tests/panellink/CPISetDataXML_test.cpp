@@ -9,6 +9,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 
+namespace cpi_set_data_xml_test {
+
 namespace {
 
 const char* const kValueTags[] = {"BoolVal",   "Int16Val", "UInt16Val", "Int32Val",
@@ -186,3 +188,5 @@ TEST(CPISetDataXMLTest, StateWrittenByHandLoadsAsUInt16) {
     EXPECT_EQ(msg.getVal((unsigned short)0), 7);
     EXPECT_EQ(msg.getValueSize(), 2u);
 }
+
+}  // namespace cpi_set_data_xml_test

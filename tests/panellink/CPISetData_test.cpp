@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace cpi_set_data_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -203,3 +205,5 @@ TEST(CPISetDataTest, ValueFitsItsParametersStorage) {
         EXPECT_EQ(m.valueFits(cases[i].param), cases[i].fits);
     }
 }
+
+}  // namespace cpi_set_data_test

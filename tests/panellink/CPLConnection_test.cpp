@@ -16,6 +16,8 @@
 #include "panellink/RDPConn.h"
 #include "panellink/TestPanel.h"
 
+namespace cpl_connection_test {
+
 using namespace paneltest;
 
 namespace {
@@ -513,3 +515,5 @@ TEST_F(CPLConnectionTest, AnOverflowingIssueFifoDropsPacketsAndReportsTheResume)
 }
 
 }  // namespace
+
+}  // namespace cpl_connection_test

@@ -15,6 +15,8 @@
 #include "panellink/CpiConnectData.h"
 #include "panellink/TestListRecord.h"
 
+namespace cpl_scheduler_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -711,3 +713,5 @@ TEST_F(CPLSchedulerTest, DroppingAConnectionFreesItsBlocksAndWaitsForItsDispatch
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(mPool.getBuffersInUse(), 0);
 }
+
+}  // namespace cpl_scheduler_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace cpi_connect_data_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -82,3 +84,5 @@ TEST(CpiConnectDataTest, CopiesAndRemoteAddress) {
     EXPECT_EQ(c.getRemoteAddress().sin_addr, 0x0100007Fu);
     EXPECT_EQ(a.getName(), nullptr);
 }
+
+}  // namespace cpi_connect_data_test

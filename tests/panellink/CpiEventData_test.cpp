@@ -10,6 +10,8 @@
 #include "api/cpi/SysCPLIF.h"
 #include "fileops/xml/XmlNode.h"
 
+namespace cpi_event_data_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -174,3 +176,5 @@ TEST(CpiEventDataTest, XmlFormWithoutExtraData) {
     EXPECT_EQ(back.getVal(nullptr), nullptr);
     EXPECT_EQ(back.getEid(), 64);
 }
+
+}  // namespace cpi_event_data_test

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace cpi_message_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -247,3 +249,5 @@ TEST(CpiMessageTest, CopyDropsTheBodyPointerAndKeepsTheTargetsLostCount) {
     b.setDispatchInProgress(false);
     EXPECT_EQ(b.getLostCount(), 0);
 }
+
+}  // namespace cpi_message_test

@@ -11,6 +11,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/TestListRecord.h"
 
+namespace cpi_set_list_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -204,3 +206,5 @@ TEST_F(CpiSetListTest, XmlFormRoundTripsTheRecord) {
     EXPECT_EQ(record->mValue, 300u);
     EXPECT_EQ(record->mFlag, 1);
 }
+
+}  // namespace cpi_set_list_test

@@ -6,6 +6,8 @@
 
 #include "panellink/CpiIssueMsg.h"
 
+namespace cpi_subscribe_msg_test {
+
 namespace {
 using Bytes = std::vector<unsigned char>;
 }
@@ -129,3 +131,5 @@ TEST(CpiIssueMsgTest, ReceivedIssueTakesTheRestOfTheBody) {
     EXPECT_EQ(in.streamDataIn(body.data(), 7), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR:", 0), 0u);
 }
+
+}  // namespace cpi_subscribe_msg_test

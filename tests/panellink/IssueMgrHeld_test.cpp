@@ -13,6 +13,8 @@
 #include "panellink/RDPConn.h"
 #include "panellink/TestPanel.h"
 
+namespace issue_mgr_held_test {
+
 namespace {
 
 constexpr unsigned short kPid = 0x1153;
@@ -122,3 +124,5 @@ TEST_F(IssueMgrHeldTest, AOneTimeIssueForAHeldPanelGoesWithItsSubscriptions) {
     mMgr.clearSubscriptions(mConn->getTransport());
     EXPECT_EQ(mMgr.getHeldOnceCount(), 0u);
 }
+
+}  // namespace issue_mgr_held_test

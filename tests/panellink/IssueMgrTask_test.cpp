@@ -10,6 +10,8 @@
 #include "runtime/SynchronizationObject.h"
 #include "runtime/menutree.h"
 
+namespace issue_mgr_task_test {
+
 using namespace issuetest;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(IssueMgrTaskTest, MenuSwitchesIssueReporting) {
 }
 
 }  // namespace
+
+}  // namespace issue_mgr_task_test

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "api/cpi/CPIDParamRegistry.h"
+#include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamServiceRqst.h"
 #include "api/cpi/ParamTypes.h"
 #include "panellink/IssueMgrTestSupport.h"
 #include "panellink/SubNodes.h"
 #include "runtime/CplDisplaySwitches.h"
+
+namespace issue_mgr_test {
 
 using namespace issuetest;
 
@@ -313,9 +317,6 @@ TEST_F(IssueMgrTest, StatisticsCountRequestsAndServiceRequests) {
 
 }  // namespace
 
-#include "api/cpi/CPIDParamTypes.h"
-#include "api/cpi/CPIDParamRegistry.h"
-
 namespace {
 
 TEST(IssueMgrPerPanelTest, EachPanelIsIssuedItsOwnValueOnly) {
@@ -358,3 +359,5 @@ TEST(IssueMgrPerPanelTest, EachPanelIsIssuedItsOwnValueOnly) {
 }
 
 }  // namespace
+
+}  // namespace issue_mgr_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace linked_buffer_pool_test {
+
 namespace {
 
 TEST(LinkedBufferPool, LendsOneLessThanItHoldsInFreeOrder) {
@@ -104,3 +106,5 @@ TEST(LinkedBufferPool, OneThreadTakesWhileAnotherGivesBack) {
 }
 
 }  // namespace
+
+}  // namespace linked_buffer_pool_test

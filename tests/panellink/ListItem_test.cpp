@@ -7,6 +7,8 @@
 #include "api/cpi/ParamList.h"
 #include "panellink/TestListRecord.h"
 
+namespace list_item_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -125,3 +127,5 @@ TEST(ListIdNamesTest, NamesFollowTheTable) {
         EXPECT_STREQ(listID2c_Str(static_cast<eListIDType>(c.id)), c.name) << c.id;
     }
 }
+
+}  // namespace list_item_test

@@ -17,6 +17,8 @@
 #include "ids/DeviceID.h"
 #include "panellink/PinnedRecords.h"
 
+namespace list_items_a_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -1030,3 +1032,5 @@ TEST(ListItemsATest, FilledRecordsKeepTheirBytesAndElements) {
         checkPinned(kPinned, f.name, body, xml);
     }
 }
+
+}  // namespace list_items_a_test

@@ -18,6 +18,8 @@
 #include "ids/DeviceID.h"
 #include "panellink/PinnedRecords.h"
 
+namespace list_items_b_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -935,3 +937,5 @@ TEST(ListItemsBTest, TextElementsTakeTheirFirstTextPiece) {
     item >> image;
     EXPECT_EQ(image.getComment(), "after");
 }
+
+}  // namespace list_items_b_test

@@ -13,6 +13,8 @@
 
 #include "RdpTestPeer.h"
 
+namespace rdp_conn_test {
+
 using rdptest::Datagram;
 using rdptest::make;
 using rdptest::Peer;
@@ -672,3 +674,5 @@ TEST(RdpConnAddressing, OddPortsAreRefusedExceptWholeAddresses) {
 }
 
 }  // namespace
+
+}  // namespace rdp_conn_test

@@ -11,6 +11,8 @@
 
 #include "RdpTestPeer.h"
 
+namespace rdp_request_conn_test {
+
 using rdptest::Datagram;
 using rdptest::make;
 using rdptest::Peer;
@@ -245,3 +247,5 @@ TEST(RdpRequestConnSetup, SharedAddressingReportsAsItsOwnClass) {
 }
 
 }  // namespace
+
+}  // namespace rdp_request_conn_test

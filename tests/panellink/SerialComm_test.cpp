@@ -8,6 +8,8 @@
 #include "panellink/Uart.h"
 #include "platform/SerialPort.h"
 
+namespace serial_comm_test {
+
 namespace {
 
 unsigned char gWindow[0x2000];
@@ -143,3 +145,5 @@ TEST(SerialComm, WithoutAnAttachedLineAChannelGetsAPseudoTerminal) {
 }
 
 }  // namespace
+
+}  // namespace serial_comm_test

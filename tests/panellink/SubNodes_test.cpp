@@ -9,6 +9,8 @@
 #include "api/cpi/ParamList.h"
 #include "panellink/IssueMgrTestSupport.h"
 
+namespace sub_nodes_test {
+
 using namespace issuetest;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(ListSubTest, ALockedListIsSkippedForOnePass) {
 }
 
 }  // namespace
+
+}  // namespace sub_nodes_test

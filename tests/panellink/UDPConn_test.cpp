@@ -8,6 +8,8 @@
 #include "RdpTestPeer.h"
 #include "panellink/TCPAcceptor.h"
 
+namespace udp_conn_test {
+
 namespace {
 
 // A UDP connection bound to a free port on loopback.
@@ -182,3 +184,5 @@ TEST(TCPAcceptor, AcceptsAConnectionAndNamesConnectErrors) {
 }
 
 }  // namespace
+
+}  // namespace udp_conn_test

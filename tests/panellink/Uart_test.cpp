@@ -7,6 +7,8 @@
 
 #include "panellink/SerialPortParamIF.h"
 
+namespace uart_test {
+
 namespace {
 
 std::vector<unsigned char> pattern(long n) {
@@ -371,3 +373,5 @@ TEST(CSerialConn, WithoutParametersAnUpdateChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace uart_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+namespace console_test {
+
 namespace {
 
 TEST(ConsoleCapture, ExchangeHandsBackTheFilledBuffer) {
@@ -107,3 +109,5 @@ TEST(ConsoleCapture, CapturesTheStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace console_test

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace kernel_test {
+
 using plat::WaitResult;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(Kernel, MainThreadUsableDuringStaticDestruction) {
     EXPECT_EQ(plat::waitForSingleObject(gWaitsAtExit.mutex, 0), WaitResult::kObject0);
     EXPECT_TRUE(plat::releaseMutex(gWaitsAtExit.mutex));
 }
+
+}  // namespace kernel_test

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace path_test {
+
 namespace fs = std::filesystem;
 
 class PathTest : public ::testing::Test {
@@ -84,3 +86,5 @@ TEST_F(PathTest, MissingDiskRootIsMadeOnFirstUse) {
     EXPECT_EQ(plat::createDirectory("C:\\V_FRAME"), plat::kErrorSuccess);
     EXPECT_TRUE(fs::is_directory(nested / "V_FRAME"));
 }
+
+}  // namespace path_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace serial_port_test {
+
 namespace {
 
 // Reads n entries from a line, waiting at most about ms in total.
@@ -127,3 +129,5 @@ TEST(SerialDevice, APathThatIsNoTerminalIsRefusedWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace serial_port_test

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace socket_test {
+
 namespace {
 
 plat::SockAddrIn loopback(uint16_t port) {
@@ -93,3 +95,5 @@ TEST(Socket, SelectReportsTheReadySocketsOnly) {
 }
 
 }  // namespace
+
+}  // namespace socket_test

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace byte_swap_test {
+
 TEST(ByteSwap, ByteSwaps) {
     unsigned char b2[] = {1, 2}, b4[] = {1, 2, 3, 4}, b8[] = {1, 2, 3, 4, 5, 6, 7, 8};
     Swap16(b2);
@@ -16,3 +18,5 @@ TEST(ByteSwap, ByteSwaps) {
     Swap(&b2[0], &b2[1]);
     EXPECT_EQ(b2[0], 1);
 }
+
+}  // namespace byte_swap_test

@@ -13,6 +13,8 @@
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportLogTask.h"
 
+namespace console_to_log_thread_test {
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -178,3 +180,5 @@ TEST(ConsoleToLogEndToEnd, ReportsReachTheLogFile) {
 }
 
 }  // namespace
+
+}  // namespace console_to_log_thread_test

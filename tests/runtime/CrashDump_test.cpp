@@ -7,6 +7,8 @@
 #include "ReportTestDisk.h"
 #include "platform/Path.h"
 
+namespace crash_dump_test {
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -98,3 +100,5 @@ TEST(CrashDump, MissingFrameRootFailsCreation) {
 }
 
 }  // namespace
+
+}  // namespace crash_dump_test

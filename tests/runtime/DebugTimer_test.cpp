@@ -4,6 +4,8 @@
 
 #include "runtime/DeltaTime.h"
 
+namespace debug_timer_test {
+
 TEST(DebugTimer, TimerWrappers) {
     START_DEBUG_TIMER(static_cast<CStampedTimer*>(nullptr), "none");
     STOP_DEBUG_TIMER(static_cast<CStampedTimer*>(nullptr));
@@ -25,3 +27,5 @@ TEST(DebugTimer, TimerWrappers) {
     FILE_OPS_TIMING_STOP_TIMER_DETAIL(&loop);
     EXPECT_EQ(loop.count(), 1u);
 }
+
+}  // namespace debug_timer_test

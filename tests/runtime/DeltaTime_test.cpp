@@ -9,6 +9,8 @@
 
 #include "runtime/Fieldinterrupt.h"
 
+namespace delta_time_test {
+
 namespace {
 
 // Drives every measurement from a counter the test sets (10 MHz ticks).
@@ -280,3 +282,5 @@ TEST(DeltaTimeHostTest, HostCounterMovesForward) {
 }
 
 }  // namespace
+
+}  // namespace delta_time_test

@@ -4,6 +4,8 @@
 
 #include "ReportTestDisk.h"
 
+namespace disk_info_test {
+
 namespace {
 
 TEST(DiskInfo, SizeTexts) {
@@ -49,3 +51,5 @@ TEST(DiskInfo, SpacesOfTheFrameDisk) {
 }
 
 }  // namespace
+
+}  // namespace disk_info_test

@@ -10,6 +10,8 @@
 
 #include "runtime/Fieldinterrupt.h"
 
+namespace field_timer_test {
+
 namespace {
 
 struct Log {
@@ -340,3 +342,5 @@ TEST_F(FieldTimerTest, ManyTimersFireInTheOrderOfASortedList) {
 }
 
 }  // namespace
+
+}  // namespace field_timer_test

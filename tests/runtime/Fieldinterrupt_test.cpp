@@ -7,6 +7,8 @@
 #include "platform/Kernel.h"
 #include "platform/Time.h"
 
+namespace fieldinterrupt_test {
+
 namespace {
 
 void tick() {
@@ -109,3 +111,5 @@ TEST(FieldInterrupt, AbsoluteExpiryIsNowPlusMilliseconds) {
 }
 
 }  // namespace
+
+}  // namespace fieldinterrupt_test

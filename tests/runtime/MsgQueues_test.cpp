@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace msg_queues_test {
+
 namespace {
 
 // Reaches the ring, to break it on purpose.
@@ -273,3 +275,5 @@ TEST(ISRFifo, StaysDisabled) {
 }
 
 }  // namespace
+
+}  // namespace msg_queues_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace observer_test {
+
 namespace {
 
 using Orbelin::Interface::ObservableIF;
@@ -68,3 +70,5 @@ TEST(ObserverTest, DestroyedThroughTheInterface) {
 }
 
 }  // namespace
+
+}  // namespace observer_test

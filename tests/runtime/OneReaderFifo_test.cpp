@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace one_reader_fifo_test {
+
 namespace {
 
 std::string popString(COneReaderFifo& f, long max = 256) {
@@ -275,3 +277,5 @@ TEST(OneReaderFifo, CloseEndsAWaitingReadersWaitAndRefusesWriters) {
 }
 
 }  // namespace
+
+}  // namespace one_reader_fifo_test

@@ -10,6 +10,8 @@
 #include "ReportTestDisk.h"
 #include "runtime/ReportLogTask.h"
 
+namespace pelagor_report_facility_test {
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -238,3 +240,5 @@ TEST(PelagorReportFacility, ModeTexts) {
 }
 
 }  // namespace
+
+}  // namespace pelagor_report_facility_test

@@ -6,6 +6,8 @@
 
 #include "runtime/PelagorReportFacility.h"
 
+namespace report_line_test {
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -61,3 +63,5 @@ TEST_F(ReportLine, LevelSwitchedOffDropsOnlyThatLevel) {
 }
 
 }  // namespace
+
+}  // namespace report_line_test

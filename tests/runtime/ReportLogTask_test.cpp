@@ -8,6 +8,8 @@
 
 #include "ReportTestDisk.h"
 
+namespace report_log_task_test {
+
 namespace {
 
 unsigned long fieldCount42() {
@@ -190,3 +192,5 @@ TEST_F(ReportLogTaskTest, StopLoggingEndsTheTask) {
 }
 
 }  // namespace
+
+}  // namespace report_log_task_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace sec_frames_test {
+
 namespace {
 
 class SecFramesTest : public ::testing::Test {
@@ -236,3 +238,5 @@ TEST_F(SecFramesTest, ParserDisplaysTheEntrySoFar) {
 }
 
 }  // namespace
+
+}  // namespace sec_frames_test

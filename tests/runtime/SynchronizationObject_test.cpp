@@ -6,6 +6,8 @@
 
 #include "runtime/Thread.h"
 
+namespace synchronization_object_test {
+
 TEST(SyncEvent, AutomaticAndManualReset) {
     CSyncEvent autoEv(true, false, nullptr);
     EXPECT_TRUE(autoEv.testForLock());
@@ -104,3 +106,5 @@ TEST(Timer, ExpiresOnce) {
     EXPECT_EQ(plat::waitForSingleObject(t.getHandle(), 10000), plat::WaitResult::kObject0);
     EXPECT_EQ(plat::waitForSingleObject(t.getHandle(), 0), plat::WaitResult::kTimeout);
 }
+
+}  // namespace synchronization_object_test

@@ -6,6 +6,8 @@
 
 #include "runtime/SynchronizationObject.h"
 
+namespace thread_test {
+
 TEST(Thread, PriorityTable) {
     const int cases[][2] = {{-15, -15}, {-14, -2}, {-9, -2}, {-8, -1}, {-3, -1}, {-2, 0}, {0, 0},
                             {2, 0},     {3, 1},    {8, 1},   {9, 2},   {14, 2},  {15, 15}};
@@ -93,3 +95,5 @@ TEST(Thread, DiagnosticStubs) {
               "Counting Stack Usage:\nStackUsage Not support by OS\n"
               "Counting Stack Dump:\nStackTrace Not support by OS\n");
 }
+
+}  // namespace thread_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace time_code_test {
+
 namespace {
 
 struct Hms {
@@ -407,3 +409,5 @@ TEST(TimeCodeTest, ComponentsAndArithmetic) {
 }
 
 }  // namespace
+
+}  // namespace time_code_test

@@ -15,6 +15,8 @@
 
 #include "runtime/SynchronizationObject.h"
 
+namespace menutree_test {
+
 namespace {
 
 // Redirects the process's standard input and output to pipes, so the
@@ -502,3 +504,5 @@ TEST(MenuTreeDeletion, AHandlerMayDeleteItsOwnEntry) {
     EXPECT_TRUE(remote.run(tree));
     EXPECT_EQ(record.runs, 1);
 }
+
+}  // namespace menutree_test

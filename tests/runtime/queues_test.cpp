@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace queues_test {
+
 namespace {
 
 // A queue end whose two sides lie over one caller-owned ring, as in a FIFO,
@@ -175,3 +177,5 @@ TEST(FullDuplexQueue, EndsTalkBothWays) {
 }
 
 }  // namespace
+
+}  // namespace queues_test

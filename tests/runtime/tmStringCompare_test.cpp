@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tm_string_compare_test {
+
 namespace {
 
 int sign(int v) {
@@ -55,3 +57,5 @@ TEST(tmStringCompare, SortsClipNamesNaturally) {
 }
 
 }  // namespace
+
+}  // namespace tm_string_compare_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace util_time_test {
+
 namespace {
 
 SYSTEMTIME fixedTime() {
@@ -93,3 +95,5 @@ TEST(UtilTimeTest, HexOfEightCharacters) {
 }
 
 }  // namespace
+
+}  // namespace util_time_test

@@ -26,6 +26,8 @@
 
 #include <thread>
 
+namespace acquisition_manager_test {
+
 namespace {
 
 // The frame's own address: node 0, suite 1 surface A unless changed.
@@ -405,3 +407,5 @@ TEST_F(Acquisitions, ASectionWithoutMapsLeavesTheAcquisitionsAndClearsTheMark) {
     EXPECT_EQ(listed(1), std::make_pair(3ul, 0xFFFFFFFFul));
     EXPECT_EQ(listed(0), std::make_pair(0ul, meDevice(kLogicalME1)));
 }
+
+}  // namespace acquisition_manager_test

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace cpi_dto_surface_map_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -323,3 +325,5 @@ TEST(CPIDtoSurfaceMap, ConcurrentConnectAndRemove) {
         EXPECT_EQ(f, 0);
     EXPECT_EQ(map.getRemoteConnectionCount(), 0);
 }
+
+}  // namespace cpi_dto_surface_map_test

@@ -13,6 +13,8 @@
 #include "system/SuiteContainer.h"
 #include "suites/TEAllocator.h"
 
+namespace dpm_unit_test_test {
+
 namespace {
 
 constexpr eEMemLevel kLevel0 = static_cast<eEMemLevel>(0);
@@ -219,3 +221,5 @@ TEST_F(DpmUnitTestFixture, TheAllocatorUsesTheSelfTest) {
     EXPECT_FALSE(static_cast<bool>(keyer.lock));
     EXPECT_TRUE(mAllocator.entry(chan(7)).isNotAllocated());
 }
+
+}  // namespace dpm_unit_test_test

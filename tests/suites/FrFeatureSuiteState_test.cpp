@@ -17,6 +17,8 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/DeltaTime.h"
 
+namespace fr_feature_suite_state_test {
+
 namespace {
 
 const CtrlSurfaceIndex kSurface0 = static_cast<CtrlSurfaceIndex>(0);
@@ -380,3 +382,5 @@ TEST_F(SuiteState, ServesTheChainLink) {
     EXPECT_EQ(link.deliverMail(msg, kSurface0, nullptr), kIOCSuccess);
     EXPECT_EQ(diskStatus(kPIDEMemDiskStatus), kDiskSaving);
 }
+
+}  // namespace fr_feature_suite_state_test

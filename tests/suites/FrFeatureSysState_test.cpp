@@ -23,6 +23,8 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
+namespace fr_feature_sys_state_test {
+
 namespace {
 
 const CDeviceID kDid(static_cast<eSystemComponents>(1), static_cast<SuiteIDType>(0),
@@ -624,3 +626,5 @@ TEST_F(SysStateResources, EnvironmentAlarmSyncAndTallyStatus) {
     EXPECT_EQ(value(kPIDTallyRelayBoard2Status, static_cast<short>(0)), 3);
     EXPECT_EQ(value(kPIDTallyRelayBoard1Status, static_cast<short>(0)), 0);
 }
+
+}  // namespace fr_feature_sys_state_test

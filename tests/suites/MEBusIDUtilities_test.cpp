@@ -4,6 +4,8 @@
 
 #include "suites/PhysicalME.h"
 
+namespace me_bus_id_utilities_test {
+
 TEST(MEBusIDUtilities, BusesTranslateToKeyersAndBackgroundsAtTheirEdges) {
     const struct {
         int bus;
@@ -64,3 +66,5 @@ TEST(PhysicalME, SlotsNameTheirDefaultsFillsAndCuts) {
                        kAcqListSelector1);
     EXPECT_EQ(centre.getMeIncarnation(), kME90HW);
 }
+
+}  // namespace me_bus_id_utilities_test

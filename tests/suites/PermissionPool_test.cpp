@@ -8,6 +8,8 @@
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
 
+namespace permission_pool_test {
+
 namespace {
 
 const SuiteIDType kS1 = kSuite1;
@@ -178,3 +180,5 @@ TEST(PermissionDPMPools, SavedSharesLoadWithSuiteOneServedFirst) {
     EXPECT_EQ(none.getAcquired(kS1), 0);
     EXPECT_EQ(none.getFree(), 8);
 }
+
+}  // namespace permission_pool_test

@@ -6,6 +6,8 @@
 
 #include "ids/DeviceID.h"
 
+namespace suite_source_remapping_test {
+
 namespace {
 
 eAliasID alias(int n) {
@@ -102,3 +104,5 @@ TEST(SuiteSourceRemapping, ExternalDPMOutputsCarryTheirKeys) {
     map.forceWBSourceForLogicalSourceTable(kLogicalMEVPE1, static_cast<ePhysicalMEId>(0));
     EXPECT_EQ(map.getEngSrcMappedToLogicalSource(alias(701)), 0);
 }
+
+}  // namespace suite_source_remapping_test

@@ -10,6 +10,8 @@
 #include "ids/DeviceID.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace te_allocator_test {
+
 namespace {
 
 eMEBusIDType keyerBus(int keyer) {
@@ -181,3 +183,5 @@ TEST(FixedTEAllocator, MapsFourKeyersOfFourMEs) {
     EXPECT_EQ(static_cast<int>(me), 42);
     EXPECT_EQ(static_cast<int>(keyer), 42);
 }
+
+}  // namespace te_allocator_test

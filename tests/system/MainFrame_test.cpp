@@ -9,6 +9,8 @@
 #include "system/SysResourceMgr.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace main_frame_test {
+
 TEST(MainFrame, StartUpReportsInOrder) {
     CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
     testing::internal::CaptureStdout();
@@ -66,3 +68,5 @@ TEST(MainFrame, ReadyWaitIsBounded) {
     EXPECT_TRUE(CMainFrame::waitForIOCReady(done, 50));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+}  // namespace main_frame_test

@@ -6,6 +6,8 @@
 #include "core/CoreTestFrame.h"
 #include "emem/MasterEMem.h"
 
+namespace resource_field_steps_e_mem_test {
+
 namespace {
 
 class EMemFieldStepTest : public CoreFrameTest {
@@ -64,3 +66,5 @@ TEST_F(EMemFieldStepTest, BusyResourceMutexSkipsBothSuites) {
 }
 
 }  // namespace
+
+}  // namespace resource_field_steps_e_mem_test

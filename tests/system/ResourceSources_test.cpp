@@ -16,6 +16,8 @@
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
 
+namespace resource_sources_test {
+
 TEST(ResourceSources, OutputNumbersMapToTheirBusAndSide) {
     using R = OutputRoute;
     const struct {
@@ -258,3 +260,5 @@ TEST_F(ResourceMgrFixedAliases, ReleasedAndMovedResourcesMoveTheirAliases) {
     expectShown({{745, 301, 302}, {746, 0, 0}});
     EXPECT_TRUE(mMgr->getSources().getAndClearOutputMapChanged());
 }
+
+}  // namespace resource_sources_test

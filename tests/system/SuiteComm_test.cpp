@@ -16,6 +16,8 @@
 #include "panellink/IssueMgrTask.h"
 #include "suites/CPIDtoSurfaceMap.h"
 
+namespace suite_comm_test {
+
 namespace {
 
 const eLogicalMEId kME2 = kLogicalME2;
@@ -224,3 +226,5 @@ TEST_F(SuiteCommTest, PerFieldWorkPullsKeyChainsBeforeBackgroundChains) {
         last = stamp;
     }
 }
+
+}  // namespace suite_comm_test

@@ -27,6 +27,8 @@
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
 
+namespace suite_container_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -416,3 +418,5 @@ TEST_F(SuiteContainerTest, ConsoleMenu) {
     EXPECT_NE(menu.mOut.find(" [3] Show Registered Mailboxes  [4] Show Acquired ME List\n"),
               std::string::npos);
 }
+
+}  // namespace suite_container_test

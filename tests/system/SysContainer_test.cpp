@@ -21,6 +21,8 @@
 #include "panellink/CPISetData.h"
 #include "system/SysResourceMgr.h"
 
+namespace sys_container_test {
+
 class SysContainerTest : public CoreFrameTest {
 protected:
     CSysContainer* sys() { return mMgr->getSysContainer(); }
@@ -120,3 +122,5 @@ TEST_F(SysContainerTest, DebugSetAndGetThroughTheAgent) {
                                 kCpl2Absolute),
               kIOCTargetNotResolved);
 }
+
+}  // namespace sys_container_test

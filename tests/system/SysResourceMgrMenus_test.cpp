@@ -16,6 +16,8 @@
 #include "suites/PermissionPool.h"
 #include "suites/TEAllocator.h"
 
+namespace sys_resource_mgr_menus_test {
+
 namespace {
 
 const unsigned long kMgrDid =
@@ -286,3 +288,5 @@ TEST_F(ResourceMgrMenus, TheAgentOpensTheMenuAndTheProductionSetUp) {
     EXPECT_TRUE(CAgent::getInstance()->productTestSetup(&setUp));
     EXPECT_EQ(setUp.mOut, "Production Test Setup Enabled");
 }
+
+}  // namespace sys_resource_mgr_menus_test

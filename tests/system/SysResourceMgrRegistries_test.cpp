@@ -6,6 +6,8 @@
 #include "emem/EMemPortalMap.h"
 #include "emem/PortalSublevelList.h"
 
+namespace sys_resource_mgr_registries_test {
+
 class ResourceMgrRegistries : public CoreFrameTest {};
 
 TEST_F(ResourceMgrRegistries, TheSwitchersPortalAndSublevelRegistriesAreMade) {
@@ -17,3 +19,5 @@ TEST_F(ResourceMgrRegistries, TheSwitchersPortalAndSublevelRegistriesAreMade) {
     // Made once: a second call answers the same registry.
     EXPECT_EQ(CSublevelRegistry::createSwitcherRegistry(), sublevels);
 }
+
+}  // namespace sys_resource_mgr_registries_test

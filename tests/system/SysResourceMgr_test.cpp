@@ -28,6 +28,8 @@
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
 
+namespace sys_resource_mgr_test {
+
 namespace {
 std::vector<int> events(const CSysResourceMgr& mgr) {
     std::vector<int> out;
@@ -665,3 +667,5 @@ TEST(ResourceMgrShutDown, ClosingWhileTheSuiteProfileLoadsIsSafe) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(fs::exists(nv / "SuitePrf.nva"));
 }
+
+}  // namespace sys_resource_mgr_test

@@ -7,6 +7,8 @@
 
 #include "api/cpi/AdtTemplate.h"
 
+namespace boolean_test {
+
 namespace {
 
 CBoolean fromByte(unsigned char byte) {
@@ -86,3 +88,5 @@ TEST(CAdtTemplate, TracksDefaultWithoutRange) {
     b.setTag("Off");
     EXPECT_EQ(b.getTag(), "Off");
 }
+
+}  // namespace boolean_test

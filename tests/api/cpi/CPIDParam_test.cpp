@@ -8,6 +8,8 @@
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 
+namespace cpid_param_test {
+
 namespace {
 
 constexpr unsigned short kPid = kPIDEICLoginMode;
@@ -181,3 +183,5 @@ TEST_F(CPIDParamTest, BooleansWorkInBoolOverCBoolean) {
 }
 
 }  // namespace
+
+}  // namespace cpid_param_test

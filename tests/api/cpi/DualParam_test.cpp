@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dual_param_test {
+
 TEST(CNonDualParam, StoresWithoutChecks) {
     CNonDualParam<short> r;
     EXPECT_EQ(r.getMin(), 0);
@@ -62,3 +64,5 @@ TEST(CDualParam, SelectionPicksTheSet) {
     EXPECT_EQ(other.getMin(), -1);
     EXPECT_EQ(other.getFactoryDefault1(), 1.25f);
 }
+
+}  // namespace dual_param_test

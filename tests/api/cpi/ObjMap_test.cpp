@@ -11,6 +11,8 @@
 #include "panellink/CPISetData.h"
 #include "panellink/CpiIssueMsg.h"
 
+namespace obj_map_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -287,3 +289,5 @@ TEST(AppObjTest, NamesAndDataTypes) {
     EXPECT_EQ(gCplTypes.getMap().begin()->first, 20);  // largest code first
     EXPECT_STREQ(getCPLSetResultStr(kCPLSetReadOnly), "kCPLSetReadOnly");
 }
+
+}  // namespace obj_map_test

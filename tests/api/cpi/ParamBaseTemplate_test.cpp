@@ -12,6 +12,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace param_base_template_test {
+
 namespace {
 
 constexpr unsigned short kPid = kPIDKeyerOpacity;
@@ -311,3 +313,5 @@ TEST_F(ParamBase, QuaternionIsNormalisedAndNeverSetFromPanels) {
     r.setIssBuf(buf, sizeof buf);
     EXPECT_EQ(q.isDifferent(r, 1), 0);
 }
+
+}  // namespace param_base_template_test

@@ -11,6 +11,8 @@
 #include "api/cpi/ObjMap.h"
 #include "panellink/CpiSetList.h"
 
+namespace param_list_lock_test {
+
 namespace {
 
 // Whether another thread can take the lock at once (and gives it back).
@@ -62,3 +64,5 @@ TEST(ParamListLockTest, APanelEditGivesTheListBackWhenItsOwnerThrows) {
 }
 
 }  // namespace
+
+}  // namespace param_list_lock_test

@@ -12,6 +12,8 @@
 #include "panellink/CpiSetList.h"
 #include "panellink/TestListRecord.h"
 
+namespace param_list_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -283,3 +285,5 @@ void applyListEditsThroughTheMap() {
 TEST_F(ParamListTest, PanelListEditsThroughTheObjectMap) {
     applyListEditsThroughTheMap<ObjMap>();
 }
+
+}  // namespace param_list_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace param_service_rqst_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -172,3 +174,5 @@ TEST(ParamServiceRqstTest, EqualityIsByPidAndDevice) {
     EXPECT_TRUE(c.isEqual(259ul));
     EXPECT_FALSE(c.isEqual(static_cast<unsigned short>(100), 258ul));
 }
+
+}  // namespace param_service_rqst_test

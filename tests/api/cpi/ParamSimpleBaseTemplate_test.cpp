@@ -8,6 +8,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace param_simple_base_template_test {
+
 namespace {
 constexpr unsigned short kPid = kPIDKeyerOpacity;
 
@@ -99,3 +101,5 @@ TEST(CParamSimpleBaseTemplate, TextGetsAndSetsUnderTheTextMutex) {
     }
     writer.join();
 }
+
+}  // namespace param_simple_base_template_test

@@ -7,6 +7,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace param_string_senile_test {
+
 namespace {
 
 constexpr unsigned short kPid = kPIDStatusMessage;
@@ -86,3 +88,5 @@ TEST_F(Senile, ReadOnlyByDefault) {
     EXPECT_EQ(s.hcGetVal(), "Ready");
     EXPECT_EQ(s.getTag(), CPidMap::getMapString(static_cast<PIDType>(kPid)));
 }
+
+}  // namespace param_string_senile_test

@@ -5,6 +5,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace param_template_test {
+
 namespace {
 constexpr unsigned short kPid = kPIDKeyerOpacity;
 }
@@ -72,3 +74,5 @@ TEST(CDualParamTemplate, TwoSetsOneInForce) {
     CParamConstrainIF<float>* ifc = &d;
     EXPECT_EQ(ifc->constrain(5.0f), 2.0f);
 }
+
+}  // namespace param_template_test

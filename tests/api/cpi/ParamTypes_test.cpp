@@ -13,6 +13,8 @@
 #include "panellink/CPISetData.h"
 #include "runtime/CplDisplaySwitches.h"
 
+namespace param_types_test {
+
 namespace {
 
 constexpr unsigned short kPid = kPIDKeyerOpacity;
@@ -537,3 +539,5 @@ TEST(ConcreteParamTypes, StringLockedOperationsCount) {
     EXPECT_EQ(copy.getTag(), s.getTag());
     EXPECT_TRUE(copy.valueIsFactoryDefault());
 }
+
+}  // namespace param_types_test

@@ -12,6 +12,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 
+namespace param_xml_test {
+
 namespace {
 
 constexpr unsigned short kPid = kPIDKeyerOpacity;
@@ -228,3 +230,5 @@ TEST(ParamStringXml, TextsRoundTripIncludingEmptyAndQuoted) {
         EXPECT_EQ(loaded.getVal(), c.value) << c.value;
     }
 }
+
+}  // namespace param_xml_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ranged_base_template_test {
+
 namespace {
 
 template <class T>
@@ -118,3 +120,5 @@ TEST(CRangedBaseTemplate, AssignmentAndWrapFlag) {
     CVectorQuat odd(2, 0, 0, 0);
     EXPECT_EQ(q.constrain(odd), odd);
 }
+
+}  // namespace ranged_base_template_test

@@ -7,6 +7,8 @@
 #include "api/cpi/RangedBaseTemplate.h"
 #include "api/cpi/RangedSimpleBaseTemplate.h"
 
+namespace ranged_common_base_test {
+
 namespace {
 
 using RangedShort = CRangedBaseTemplate<short, CNonDualParam<short>>;
@@ -121,3 +123,5 @@ TEST(CRangedCommonBase, CopyTakesRangeValueAndTracking) {
     EXPECT_EQ(dst.getSetCount(), 1u);
     EXPECT_TRUE(dst.hasChanged());
 }
+
+}  // namespace ranged_common_base_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ranged_simple_base_template_test {
+
 namespace {
 using RangedText = CRangedSimpleBaseTemplate<std::string, CNonDualParam<std::string>>;
 using RangedBool = CRangedSimpleBaseTemplate<CBoolean, CNonDualParam<CBoolean>>;
@@ -39,3 +41,5 @@ TEST(CRangedSimpleBaseTemplate, CopyAssignmentCountsOneWrite) {
     EXPECT_EQ(copied.getSetCount(), 0u);
     EXPECT_TRUE(copied.hasChanged());
 }
+
+}  // namespace ranged_simple_base_template_test

@@ -10,6 +10,8 @@
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 
+namespace fr_feature_keyer_test {
+
 namespace {
 
 CFrFeatureKeyer makeKeyer(int keyer) {
@@ -44,3 +46,5 @@ TEST(FrFeatureKeyer, OwnsItsKeyRampAndAnswersUserFiles) {
     keyer.processMsg(empty);
     EXPECT_FALSE(empty.isOperationSuccess());
 }
+
+}  // namespace fr_feature_keyer_test

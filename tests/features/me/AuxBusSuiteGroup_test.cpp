@@ -10,6 +10,8 @@
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 
+namespace aux_bus_suite_group_test {
+
 namespace {
 
 eIOCReturnType send(CAuxBusSuiteGroup& group, eIOCOpType op, XMLNode* node) {
@@ -63,3 +65,5 @@ TEST(AuxBusSuiteGroup, DirtyStateFollowsChangesLoadsAndSaves) {
     EXPECT_TRUE(dirty);
     EXPECT_FALSE(other.isSrcMemAuxBusDirty());
 }
+
+}  // namespace aux_bus_suite_group_test

@@ -8,6 +8,8 @@
 #include "features/me/FrFeatureME.h"
 #include "ids/SuiteID.h"
 
+namespace fr_feature_me_enables_test {
+
 namespace {
 
 struct RecordingTarget : CMEPartitionEnablesIF {
@@ -42,3 +44,5 @@ TEST(FrFeatureMEEnables, SplitModesSplitAndOtherModesJoin) {
     me.updateEMemEnablesBasedOnMode();
     EXPECT_EQ(master.mCalls.size(), 6u);
 }
+
+}  // namespace fr_feature_me_enables_test

@@ -10,6 +10,8 @@
 #include "features/me/FrFeatureME.h"
 #include "ids/SuiteID.h"
 
+namespace fr_feature_me_master_target_test {
+
 namespace {
 
 struct Sent {
@@ -52,3 +54,5 @@ TEST(FrFeatureMEMasterTarget, SplitAndJoinReachTheMasterAsActions17And16) {
         EXPECT_EQ(s.me, 3);
     }
 }
+
+}  // namespace fr_feature_me_master_target_test

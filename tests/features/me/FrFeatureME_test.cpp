@@ -5,6 +5,8 @@
 
 #include "core/FrameMsg.h"
 
+namespace fr_feature_me_test {
+
 namespace {
 
 bool send(CFrFeatureME& me, eIOCOpType op, bool flag) {
@@ -29,3 +31,5 @@ TEST(FrFeatureME, TakesTheAspectAndTheSublevelVisibility) {
     EXPECT_TRUE(me.areResizerSublevelsVisible());
     EXPECT_TRUE(send(me, kIOCOpSetKeyerFloatPID, false));
 }
+
+}  // namespace fr_feature_me_test

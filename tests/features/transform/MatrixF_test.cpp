@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace matrix_f_test {
+
 namespace {
 
 CMatrixF3x3 rows(CVectorF3 a, CVectorF3 b, CVectorF3 c) {
@@ -72,3 +74,5 @@ TEST(MatrixF3x3, Determinants) {
     const CVectorF3 v = rot * CVectorF3(1, 0, 0);
     EXPECT_FLOAT_EQ(v.y, std::sin(a));
 }
+
+}  // namespace matrix_f_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+namespace matrix_test {
+
 namespace {
 
 // Rows 1..16, a matrix with no zero entry.
@@ -176,3 +178,5 @@ TEST(Matrix4x4, MirrorsAndTextDump) {
     z.setIdent();
     expectMatrixNear(z, CMatrix4x4(), 0);
 }
+
+}  // namespace matrix_test

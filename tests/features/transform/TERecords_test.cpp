@@ -3,6 +3,8 @@
 #include "features/transform/TERefInfo.h"
 #include "features/transform/TETransformInfo.h"
 
+namespace te_records_test {
+
 namespace {
 bool isIdentity(const CMatrixF3x3& m) {
     for (short r = 0; r < 3; ++r) {
@@ -35,3 +37,5 @@ TEST(TERecords, FreshRecordsHoldTheirNeutralValues) {
     EXPECT_TRUE(isIdentity(r.mInverseTransformMatrix));
     EXPECT_TRUE(isIdentity(r.mOrientationMatrix));
 }
+
+}  // namespace te_records_test

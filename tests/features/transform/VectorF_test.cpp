@@ -8,6 +8,8 @@
 
 #include "features/transform/Matrix.h"
 
+namespace vector_f_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -273,3 +275,5 @@ TEST(Vector4, ArithmeticAndText) {
     z.zero();
     EXPECT_EQ(z % a, 0.0);
 }
+
+}  // namespace vector_f_test

@@ -5,6 +5,8 @@
 #include "features/transition/KeyChainCtrl.h"
 #include "ids/DeviceID.h"
 
+namespace chain_ctrl_test {
+
 namespace {
 CKeyRamp* ramp(int n) {
     static char storage[8];
@@ -42,3 +44,5 @@ TEST(BkdChainCtrl, NeedsTheSuitesME) {
     noAgent.clrMainRamp(kLogicalME1);
     EXPECT_EQ(noAgent.size(), 0u);
 }
+
+}  // namespace chain_ctrl_test

@@ -5,6 +5,8 @@
 #include "api/cpi/CPIDParamRegistry.h"
 #include "ids/PIDType.h"
 
+namespace trans_lever_arm_test {
+
 TEST(TransLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {
     CCPIDParamRegistry mgr;
     CCPIDParamTransLeverArm arm(mgr, kPIDLeverArm, 0.0f, 0.0f, 1.0f);
@@ -14,3 +16,5 @@ TEST(TransLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {
     mgr.deactivateCPIDParams(10);
     EXPECT_EQ(arm.getInstanceCount(), 0u);
 }
+
+}  // namespace trans_lever_arm_test

@@ -13,6 +13,8 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
 
+namespace file_header_info_xml_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -351,3 +353,5 @@ TEST(FileHeaderInfoXML, FailuresAreReportedWithTheCollectedMessages) {
 }
 
 }  // namespace
+
+}  // namespace file_header_info_xml_test

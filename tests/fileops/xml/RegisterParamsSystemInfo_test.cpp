@@ -8,6 +8,8 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "ids/DeviceID.h"
 
+namespace register_params_system_info_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -250,3 +252,5 @@ TEST(RegisterParamsSystemInfo, DocumentForwardsTheNamespace) {
 }
 
 }  // namespace
+
+}  // namespace register_params_system_info_test

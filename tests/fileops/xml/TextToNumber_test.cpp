@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace text_to_number_test {
+
 TEST(TextToNumber, HexTagsAndCorruptOnes) {
     struct Case {
         const char* text;
@@ -42,3 +44,5 @@ TEST(TextToNumber, UnsignedShortFromText) {
     from_string(v, "none");
     EXPECT_EQ(v, 42);
 }
+
+}  // namespace text_to_number_test

@@ -8,6 +8,8 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "runtime/ReportTestDisk.h"
 
+namespace xml_node_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -444,3 +446,5 @@ TEST(PlainValueRecords, WriteAlwaysAndKeepTheValueWhenMissingOrUnreadable) {
     empty << lost;
     EXPECT_EQ(GetCapturedStdout(), "error writing ParamBasicXML - param tag name: Lost\n");
 }
+
+}  // namespace xml_node_test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace machine_status_test {
+
 TEST(MachineStatus, TransportStatusBitsAndGangCommands) {
     EXPECT_TRUE(isShuttle(0x20));
     EXPECT_TRUE(isJog(0x10));
@@ -18,3 +20,5 @@ TEST(MachineStatus, TransportStatusBitsAndGangCommands) {
         EXPECT_EQ(isEventSwitcherGangCommand(static_cast<eMachineCtrlEventID>(e)), want) << e;
     }
 }
+
+}  // namespace machine_status_test

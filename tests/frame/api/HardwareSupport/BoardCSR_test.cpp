@@ -4,6 +4,8 @@
 
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 
+namespace board_csr_test {
+
 namespace {
 
 class BoardCSRTest : public testing::Test {
@@ -95,3 +97,5 @@ TEST_F(BoardCSRTest, TheStartUpDisplayIsInTheControllersRegisters) {
 }
 
 }  // namespace
+
+}  // namespace board_csr_test

@@ -8,6 +8,8 @@
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 #include "runtime/SynchronizationObject.h"
 
+namespace dma_desc_test {
+
 namespace {
 
 struct Lists {
@@ -160,3 +162,5 @@ TEST(IDTdmaControl, BaseControlAnswersHarmlessly) {
 }
 
 }  // namespace
+
+}  // namespace dma_desc_test

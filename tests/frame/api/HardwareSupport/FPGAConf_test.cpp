@@ -6,6 +6,8 @@
 
 #include "../../../runtime/ReportTestDisk.h"
 
+namespace fpga_conf_test {
+
 namespace {
 
 std::vector<uint32_t> gPortWords;
@@ -105,3 +107,5 @@ TEST_F(FPGAConfTest, BroadcastSkipsOnlyWithAMaster) {
 }
 
 }  // namespace
+
+}  // namespace fpga_conf_test

@@ -11,6 +11,8 @@
 #include "frame/api/HardwareSupport/DMADesc.h"
 #include "frame/api/HardwareSupport/IDTdmaControl.h"
 
+namespace fpga_io_services_test {
+
 namespace {
 
 using Image = CFPGA_IOServices::FPGAImageType;
@@ -489,3 +491,5 @@ TEST(FPGA_IOServices, EnablingWhilePassesRunKeepsTheReadyListWhole) {
 }
 
 }  // namespace
+
+}  // namespace fpga_io_services_test

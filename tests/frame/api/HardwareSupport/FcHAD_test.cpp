@@ -14,6 +14,8 @@
 #include "platform/FrameRoot.h"
 #include "runtime/menutree.h"
 
+namespace fc_had_test {
+
 namespace {
 
 class FcHADTest : public testing::Test {
@@ -150,3 +152,5 @@ TEST(FcHADCreate, MenusReplaceTheLoadEntryWithTheFlashEntries) {
 }
 
 }  // namespace
+
+}  // namespace fc_had_test

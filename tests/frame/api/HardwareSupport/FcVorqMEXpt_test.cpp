@@ -9,6 +9,8 @@
 #include "frame/api/ScriptedCallbacks.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 
+namespace fc_vorq_me_xpt_test {
+
 namespace {
 
 TEST(FcVorqMEXpt, OnlyMESlotsGetAControl) {
@@ -69,3 +71,5 @@ TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
 }
 
 }  // namespace
+
+}  // namespace fc_vorq_me_xpt_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace fi_vorq_me_xpt_test {
+
 namespace {
 
 TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
@@ -41,3 +43,5 @@ TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
 }
 
 }  // namespace
+
+}  // namespace fi_vorq_me_xpt_test

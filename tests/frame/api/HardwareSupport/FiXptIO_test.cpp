@@ -6,6 +6,8 @@
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 
+namespace fi_xpt_io_test {
+
 namespace {
 
 // The chip window: the large chip's page register lies at byte 1022.
@@ -90,3 +92,5 @@ TEST(FiXptIO, TemperatureIsReadOnlyWhileTheTransferIsOff) {
 }
 
 }  // namespace
+
+}  // namespace fi_xpt_io_test

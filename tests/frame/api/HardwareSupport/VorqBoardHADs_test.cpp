@@ -5,6 +5,8 @@
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "ids/PhysicalMEId.h"
 
+namespace vorq_board_ha_ds_test {
+
 namespace {
 
 class VorqBoardHADsTest : public testing::Test {
@@ -127,3 +129,5 @@ TEST_F(VorqBoardHADsTest, ScalerShadowsIgnoreChannelsAboveThree) {
 }
 
 }  // namespace
+
+}  // namespace vorq_board_ha_ds_test

@@ -8,6 +8,8 @@
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 
+namespace vorquilla_reg_images_test {
+
 namespace {
 
 std::vector<std::string> listing() {
@@ -135,3 +137,5 @@ TEST(VorquillaRegImages, SecondCreationIsRefusedAndKeepsTheImages) {
 }
 
 }  // namespace
+
+}  // namespace vorquilla_reg_images_test

@@ -7,6 +7,8 @@
 
 #include "../../../runtime/ReportTestDisk.h"
 
+namespace board_fpga_filenames_test {
+
 namespace {
 
 class BoardFpgaFilenamesTest : public ::testing::Test {
@@ -49,3 +51,5 @@ TEST_F(BoardFpgaFilenamesTest, EachListReplacesOnlyItsOwnBaseNames) {
 }
 
 }  // namespace
+
+}  // namespace board_fpga_filenames_test

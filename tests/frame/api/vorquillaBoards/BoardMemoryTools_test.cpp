@@ -16,6 +16,8 @@
 #include "platform/FrameRoot.h"
 #include "runtime/menutree.h"
 
+namespace board_memory_tools_test {
+
 namespace {
 
 class BoardMemoryToolsTest : public testing::Test {
@@ -232,3 +234,5 @@ TEST_F(LongBlockPeekTest, LogNamesLeavingTheDiskOrTooLongAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace board_memory_tools_test

@@ -9,6 +9,8 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "frame/api/vorquillaBoards/VorqFpgaConfigControl.h"
 
+namespace board_set_fpga_config_test {
+
 namespace {
 
 class CTestFpga : public CVorqFpgaConfigControl {
@@ -167,3 +169,5 @@ TEST(FcFpgaGroup, MembersMasksAndBroadcast) {
 }
 
 }  // namespace
+
+}  // namespace board_set_fpga_config_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace exar_uart_test {
+
 namespace {
 
 typedef CUartPortModeIF::eUartPortModes Mode;
@@ -72,3 +74,5 @@ TEST(ExarUart, DumpListsEveryChannel) {
 }
 
 }  // namespace
+
+}  // namespace exar_uart_test

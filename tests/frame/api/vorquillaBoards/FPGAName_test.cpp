@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace fpga_name_test {
+
 TEST(FPGAName, FpgaNames) {
     const char* suffixes[] = {"_1",   "_2",    "_3",   "_4",    "_1-2", "_3-4", "_1-4",
                               "_5-8", "_9-12", "_1-6", "_7-12", "_1-8", "_9-16"};
@@ -19,3 +21,5 @@ TEST(FPGAName, FpgaNames) {
     makeMEFPGAName(name, "TEDSPSharc", kMEFPGASuffix3to4, 15);
     EXPECT_STREQ(name, "TEDSPSharc_3-4");
 }
+
+}  // namespace fpga_name_test

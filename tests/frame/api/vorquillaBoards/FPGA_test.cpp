@@ -4,6 +4,8 @@
 
 #include "core/MonitorRegistry.h"
 
+namespace fpga_test {
+
 namespace {
 
 class CPlainFPGA : public CFPGA {
@@ -74,3 +76,5 @@ TEST(FPGA, UpdateEntrySwapsOnlyOnceABranchIsKnown) {
 }
 
 }  // namespace
+
+}  // namespace fpga_test

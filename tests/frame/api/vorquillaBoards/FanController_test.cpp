@@ -6,6 +6,8 @@
 
 #include "frame/api/ScriptedCallbacks.h"
 
+namespace fan_controller_test {
+
 namespace {
 
 // A large-frame controller registered as the frame's, with fan readings a
@@ -137,3 +139,5 @@ TEST(FanControllerKinds, TheSmallFrameHasThreeOrFourFans) {
 }
 
 }  // namespace
+
+}  // namespace fan_controller_test

@@ -9,6 +9,8 @@
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 
+namespace fc_sync_gen_test {
+
 namespace {
 
 class FcSyncGenTest : public testing::Test {
@@ -63,3 +65,5 @@ TEST_F(FcSyncGenTest, SitsOnTheControllerAndSwitchesTheGeneratorImages) {
 }
 
 }  // namespace
+
+}  // namespace fc_sync_gen_test

@@ -11,6 +11,8 @@
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
+namespace fi_sync_gen_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(SyncGenModeTable, LookupsTakeTheFirstRow) {
 }
 
 }  // namespace
+
+}  // namespace fi_sync_gen_test

@@ -10,6 +10,8 @@
 #include "../../../runtime/ReportTestDisk.h"
 #include "platform/FrameRoot.h"
 
+namespace fpga_filenames_test {
+
 namespace {
 
 // A kind that keeps the video processor file in slot 0 and the mixer file in
@@ -74,3 +76,5 @@ TEST(FpgaFilenames, MissingDirectoryKeepsTheNames) {
 }
 
 }  // namespace
+
+}  // namespace fpga_filenames_test

@@ -15,6 +15,8 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "platform/Socket.h"
 
+namespace ip_config_test {
+
 using namespace ipconfig_console;
 
 namespace {
@@ -208,3 +210,5 @@ TEST(ControllerMenus, DiskAndInterrupts) {
 }
 
 }  // namespace
+
+}  // namespace ip_config_test

@@ -6,6 +6,8 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 
+namespace sync_gen_services_vorquilla_test {
+
 namespace {
 
 typedef CSyncGenServicesVorquilla S;
@@ -114,3 +116,5 @@ TEST(SyncGenServices, ReferenceStatusAndAnalyzerBits) {
 }
 
 }  // namespace
+
+}  // namespace sync_gen_services_vorquilla_test

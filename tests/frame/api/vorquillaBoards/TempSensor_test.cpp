@@ -11,6 +11,8 @@
 #include "core/ScriptedMenu.h"
 #include "runtime/menutree.h"
 
+namespace temp_sensor_test {
+
 namespace {
 
 // A sensor whose reading the test sets.
@@ -211,3 +213,5 @@ TEST_F(TempSensorTest, UpdatingAllSensorsIsBracketedInTheMonitoringLog) {
 }
 
 }  // namespace
+
+}  // namespace temp_sensor_test

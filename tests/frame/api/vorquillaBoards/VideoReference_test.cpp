@@ -7,6 +7,8 @@
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 
+namespace video_reference_test {
+
 namespace {
 
 typedef CVorquillaChassis::eHwLineRateCode Code;
@@ -196,3 +198,5 @@ TEST(VideoReference, AlternatingFieldFollowsTheToggleOnlyWhenProgressive) {
 }
 
 }  // namespace
+
+}  // namespace video_reference_test

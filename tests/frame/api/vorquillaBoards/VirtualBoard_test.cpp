@@ -20,6 +20,8 @@
 #include "frame/api/vorquillaBoards/VorquillaBoard.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
+namespace virtual_board_test {
+
 namespace {
 
 // An FPGA that may need no configuration and counts its set-up steps.
@@ -331,3 +333,5 @@ TEST_F(BoardTest, PlaceholdersCarryTheirOwnRecord) {
 }
 
 }  // namespace
+
+}  // namespace virtual_board_test

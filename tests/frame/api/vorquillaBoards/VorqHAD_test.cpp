@@ -4,6 +4,8 @@
 
 #include "platform/FrameRoot.h"
 
+namespace vorq_had_test {
+
 namespace {
 
 TEST(VorqHADTest, FreshMEBoardHADReadsZeroAndPrintsItsVersionLine) {
@@ -135,3 +137,5 @@ TEST(VorqHADTest, FlashReadBackReportsFailureAndTheIdIsZero) {
 }
 
 }  // namespace
+
+}  // namespace vorq_had_test

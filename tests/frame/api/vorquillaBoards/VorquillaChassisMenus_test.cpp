@@ -11,6 +11,8 @@
 #include "runtime/CplDisplaySwitches.h"
 #include "runtime/menutree.h"
 
+namespace vorquilla_chassis_menus_test {
+
 namespace {
 
 // Answers the prompts from a script and collects what is written.
@@ -114,3 +116,5 @@ TEST(ChassisMenus, BootSwitchHelpNamesEverySwitch) {
 }
 
 }  // namespace
+
+}  // namespace vorquilla_chassis_menus_test

@@ -14,6 +14,8 @@
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 #include "runtime/menutree.h"
 
+namespace vorquilla_chassis_test {
+
 namespace {
 
 typedef CVorquillaChassis::boardMonitoringInfo Entry;
@@ -285,3 +287,5 @@ TEST_F(ChassisTest, ConsoleWalksTheBoardListWhileTheMonitorPassChangesIt) {
 }
 
 }  // namespace
+
+}  // namespace vorquilla_chassis_test

@@ -15,6 +15,8 @@
 
 #include "platform/FrameRoot.h"
 
+namespace vorquilla_nv_configuration_storage_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -277,3 +279,5 @@ TEST_F(NVStorage, SaveKilledHalfWayLeavesTheOldOrTheNewImage) {
 }
 
 }  // namespace
+
+}  // namespace vorquilla_nv_configuration_storage_test

@@ -17,6 +17,8 @@
 #include "frame/api/vorquillaBoards/VorquillaNVConfigurationStorage.h"
 #include "frame/api/vorquillaHAL/FakeChassis.h"
 
+namespace chassis_info_services_test {
+
 namespace {
 
 // A frame disk of its own, the controller's HAD found, the fan loop and
@@ -432,3 +434,5 @@ TEST_F(ChassisFans, FanStatusWithoutAFanBoard) {
 }
 
 }  // namespace
+
+}  // namespace chassis_info_services_test

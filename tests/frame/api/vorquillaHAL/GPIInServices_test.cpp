@@ -5,6 +5,8 @@
 #include "frame/api/HardwareSupport/BoardCSR.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 
+namespace gpi_in_services_test {
+
 namespace {
 
 void setInputs(int board, uint8_t bits) {
@@ -41,3 +43,5 @@ TEST(GPIInServices, AnAbsentBoardReadsNoInputs) {
 }
 
 }  // namespace
+
+}  // namespace gpi_in_services_test

@@ -16,6 +16,8 @@
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "suites/PhysicalME.h"
 
+namespace hal_calc_test {
+
 namespace {
 
 // The frame's resources as a pass sees them, recorded.
@@ -320,3 +322,5 @@ TEST(HalCalc, OutputCrosspointsFollowTheMapButTwo) {
 }
 
 }  // namespace
+
+}  // namespace hal_calc_test

@@ -6,6 +6,8 @@
 #include "frame/api/HardwareSupport/ControllerBoardMiscStatus.h"
 #include "frame/api/vorquillaHAL/SwitchServices.h"
 
+namespace led_services_test {
+
 namespace {
 
 TEST(LEDServices, PostDisplayShowsItsStartUpTextThenCodes) {
@@ -58,3 +60,5 @@ TEST(SwitchServices, BootSwitchSelectsTheDumps) {
 }
 
 }  // namespace
+
+}  // namespace led_services_test

@@ -9,6 +9,8 @@
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "runtime/DeltaTime.h"
 
+namespace main_hal_test {
+
 namespace {
 
 CMainHal* makeHal() {
@@ -159,3 +161,5 @@ TEST(MainHal, BaseStrobesDriveTheirTestPointBits) {
 }
 
 }  // namespace
+
+}  // namespace main_hal_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+namespace matte_test {
+
 namespace {
 
 eMatteLimiterType L(int m) {
@@ -176,3 +178,5 @@ TEST(Matte, OffsetsAreClassWide) {
 }
 
 }  // namespace
+
+}  // namespace matte_test

@@ -7,6 +7,8 @@
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 
+namespace misc_me_services_test {
+
 namespace {
 
 ePhysicalMEId me(int m) {
@@ -123,3 +125,5 @@ TEST(MiscMEServices, ViewerCommandsWaitForTheViewerAndAreResentWhenItReturns) {
 }
 
 }  // namespace
+
+}  // namespace misc_me_services_test

@@ -6,6 +6,8 @@
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaHAL/GPIOutServices.h"
 
+namespace tally_services_test {
+
 namespace {
 
 uint32_t word(int board) {
@@ -75,3 +77,5 @@ TEST(TallyServices, RelaysShareTheBoardWordAndMoveWithTheTransfer) {
 }
 
 }  // namespace
+
+}  // namespace tally_services_test

@@ -17,6 +17,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace acquisition_restart_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -98,3 +100,5 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
 }
 
 }  // namespace
+
+}  // namespace acquisition_restart_test

@@ -13,6 +13,8 @@
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "panellink/TestPanel.h"
 
+namespace board_presence_test {
+
 using namespace paneltest;
 using framesim::FrameSim;
 using namespace melists;
@@ -92,3 +94,5 @@ TEST_F(FrameSimBoardPresence, TheMEBoardsArePresentAndTheDefaultMEsAcquiredOnThe
             << sim.out();
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace board_presence_test

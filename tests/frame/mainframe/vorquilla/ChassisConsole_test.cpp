@@ -7,6 +7,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace chassis_console_test {
+
 namespace {
 
 using framesim::FrameSim;
@@ -63,3 +65,5 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
 }
 
 }  // namespace
+
+}  // namespace chassis_console_test

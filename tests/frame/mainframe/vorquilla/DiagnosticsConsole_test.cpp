@@ -10,6 +10,8 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "panellink/TestPanel.h"
 
+namespace diagnostics_console_test {
+
 using namespace paneltest;
 using framesim::FrameSim;
 using framesim::selectEntry;
@@ -150,3 +152,5 @@ TEST_F(FrameSimDiagnosticsTest, DebugEventPagesSwitchTheFormatAndTheLevel) {
     sim.send("x");
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace diagnostics_console_test

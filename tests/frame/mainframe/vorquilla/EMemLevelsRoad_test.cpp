@@ -11,6 +11,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace e_mem_levels_road_test {
+
 using namespace paneltest;
 using framesim::FrameSim;
 using framesim::seeIssues;
@@ -46,3 +48,5 @@ TEST_F(FrameSimEMemLevels, APanelReadsTheLevelParametersAndRenamesALevel) {
 }
 
 }  // namespace
+
+}  // namespace e_mem_levels_road_test

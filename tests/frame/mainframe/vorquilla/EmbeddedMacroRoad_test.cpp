@@ -14,6 +14,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace embedded_macro_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -90,3 +92,5 @@ TEST_F(FrameSimEmbeddedMacro, AMacroEmbeddedInARegisterPlaysWhenTheRegisterIsRec
 }
 
 }  // namespace
+
+}  // namespace embedded_macro_road_test

@@ -16,6 +16,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace file_ops_start_up_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,3 +60,5 @@ TEST_F(FrameSimFileOps, NVStartUpOnAnEmptyDiskAndAgainFromWhatItWrote) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_start_up_test

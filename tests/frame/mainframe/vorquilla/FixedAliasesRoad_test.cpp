@@ -11,6 +11,8 @@
 #include "ids/DeviceID.h"
 #include "panellink/TestPanel.h"
 
+namespace fixed_aliases_road_test {
+
 using namespace paneltest;
 using framesim::FrameSim;
 
@@ -60,3 +62,5 @@ TEST_F(FrameSimFixedAliases, SuiteOnesAliasesShowItsMEsAndGenerators) {
 }
 
 }  // namespace
+
+}  // namespace fixed_aliases_road_test

@@ -14,6 +14,8 @@
 
 #include "frame/api/vorquillaBoards/VideoReference.h"
 
+namespace frame_start_up_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(FpgaFiles, MissingConfigurationFilesAreMadeAndPresentOnesKept) {
     for (const auto& entry : fs::directory_iterator(boot))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
+
+}  // namespace frame_start_up_test

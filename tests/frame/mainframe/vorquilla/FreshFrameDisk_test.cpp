@@ -13,6 +13,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace fresh_frame_disk_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -61,3 +63,5 @@ TEST_F(FrameSimFreshDisk, EveryBoardComesUpAndThePanelsSeeTheMEs) {
             << entry.path();
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace fresh_frame_disk_test

@@ -15,6 +15,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace macro_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -120,3 +122,5 @@ TEST_F(FrameSimMacros, APanelRecordsAMacroPlaysItAndFindsItAgainAfterARestart) {
 }
 
 }  // namespace
+
+}  // namespace macro_road_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_frame_threads_test {
+
 TEST(MainFrameThreads, NamesAndRelativePriorities) {
     EXPECT_STREQ(pkFieldRateTaskName, "FieldRate");
     EXPECT_STREQ(pkReportLogThreadName, "ReportLog");
@@ -16,3 +18,5 @@ TEST(MainFrameThreads, NamesAndRelativePriorities) {
     EXPECT_EQ(kConsoleToLogThreadPriority, 11);
     EXPECT_GT(kCPLConnectionPriority, kConnectionMonitorPriority);
 }
+
+}  // namespace main_frame_threads_test

@@ -21,6 +21,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace master_e_mem_files_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -216,3 +218,5 @@ TEST_F(FrameSimMasterEMemFiles, ARegisterFileWithUnusableValuesIsKeptAsideAndThe
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_files_road_test

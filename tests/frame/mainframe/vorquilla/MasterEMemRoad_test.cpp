@@ -12,6 +12,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace master_e_mem_road_test {
+
 using namespace paneltest;
 using namespace masteremem;
 using framesim::FrameSim;
@@ -107,3 +109,5 @@ TEST_F(FrameSimMasterEMem, APanelLearnsAndRecallsARegisterAndNamesIt) {
 }
 
 }  // namespace
+
+}  // namespace master_e_mem_road_test

@@ -19,6 +19,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace nv_kill_test {
+
 namespace fs = std::filesystem;
 using framesim::FrameSim;
 
@@ -209,3 +211,5 @@ TEST_F(FrameSimNVKill, KilledWhileSavingEveryNVFileLoadsOldOrNew) {
 }
 
 }  // namespace
+
+}  // namespace nv_kill_test

@@ -15,6 +15,8 @@
 #include "ids/DeviceID.h"
 #include "panellink/TestPanel.h"
 
+namespace nodes_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -143,3 +145,5 @@ TEST_F(FrameSimNodes, ANodeSetByAPanelMapsItsAddressAfterARestart) {
 }
 
 }  // namespace
+
+}  // namespace nodes_road_test

@@ -19,6 +19,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace panel_file_requests_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -206,3 +208,5 @@ TEST_F(FrameSimPanelFiles, NamesLeavingTheUserAreaAreRefusedAndTheDiskStaysAsItW
 }
 
 }  // namespace
+
+}  // namespace panel_file_requests_test

@@ -17,6 +17,8 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "panellink/TestPanel.h"
 
+namespace panel_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -150,3 +152,5 @@ TEST_F(FrameSimPanelTest, APanelSeesThePhysicalResourcesAndTheFrameBoards) {
     EXPECT_TRUE(boards) << issues << " issues, " << issued.size() << " bytes\n" << sim.out();
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace panel_road_test

@@ -15,6 +15,8 @@
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 
+namespace panel_scheduling_test {
+
 using namespace paneltest;
 using framesim::FrameSim;
 
@@ -356,3 +358,5 @@ TEST_F(FrameSimSchedulingTest, APanelThatReconnectsWithMessagesQueuedGetsEachSet
         << sim.out().substr(mark);
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace panel_scheduling_test

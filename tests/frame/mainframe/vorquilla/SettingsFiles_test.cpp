@@ -11,6 +11,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace settings_files_test {
+
 namespace fs = std::filesystem;
 using framesim::FrameSim;
 using framesim::readText;
@@ -144,3 +146,5 @@ TEST_F(FrameSimSettingsFiles, AWrongRootSuitePreferenceFileIsKeptAndReported) {
 }
 
 }  // namespace
+
+}  // namespace settings_files_test

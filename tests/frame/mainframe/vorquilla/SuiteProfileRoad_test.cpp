@@ -13,6 +13,8 @@
 #include "ids/DeviceID.h"
 #include "panellink/TestPanel.h"
 
+namespace suite_profile_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -108,3 +110,5 @@ TEST_F(FrameSimSuiteProfile, BothSuitePreferenceFilesComeBackIdenticalAfterARest
 }
 
 }  // namespace
+
+}  // namespace suite_profile_road_test

@@ -13,6 +13,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace system_config_road_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -103,3 +105,5 @@ TEST_F(FrameSimSystemConfig, ThePanelsSuitePublishesItsAliasNames) {
 }
 
 }  // namespace
+
+}  // namespace system_config_road_test

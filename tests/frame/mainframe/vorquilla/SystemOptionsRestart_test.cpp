@@ -18,6 +18,8 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
+namespace system_options_restart_test {
+
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
@@ -140,3 +142,5 @@ TEST_F(FrameSimSystemOptions, APanelChangesTheModeAndAnOutputAndBothSurviveARest
 }
 
 }  // namespace
+
+}  // namespace system_options_restart_test

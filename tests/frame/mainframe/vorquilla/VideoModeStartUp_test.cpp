@@ -6,6 +6,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace video_mode_start_up_test {
+
 namespace {
 
 using framesim::FrameSim;
@@ -38,3 +40,5 @@ TEST_F(FrameSimVideoMode, TheChosenModeIsTheOperatingMode) {
 }
 
 }  // namespace
+
+}  // namespace video_mode_start_up_test

@@ -19,6 +19,8 @@
 #include "panellink/ListItems.h"
 #include "runtime/SecFrames.h"
 
+namespace vorquilla_frame_test {
+
 namespace {
 
 VidSyncStatus_tag status(unsigned short code) {
@@ -244,3 +246,5 @@ TEST(VorquillaFrame, TemperatureWarningsAndAllClear) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(out.find("Verify cooling", first + 1), std::string::npos);
 }
+
+}  // namespace vorquilla_frame_test

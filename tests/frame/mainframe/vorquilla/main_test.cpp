@@ -17,6 +17,8 @@
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 
+namespace main_test {
+
 namespace fs = std::filesystem;
 using framesim::FrameSim;
 
@@ -185,3 +187,5 @@ TEST_F(FrameSimTest, ConsoleMenuAnswersAndSwitchesMonitoring) {
     usleep(300000);
     EXPECT_TRUE(sim.alive());
 }
+
+}  // namespace main_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vframe_test {
+
 namespace {
 
 struct Counter {
@@ -159,3 +161,5 @@ TEST(MonitoringLog, EntriesAndRing) {
     log.getEventHistoryStr(text, false, false);
     EXPECT_TRUE(text.empty());
 }
+
+}  // namespace vframe_test

@@ -8,6 +8,8 @@
 #include "frame/api/ScriptedCallbacks.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
+namespace logical_router_test {
+
 // The chassis's router pages find the router controller once it is made.
 TEST(LogicalRouter, TheChassisRouterPagesReachTheRouterOnceItIsMade) {
     ScriptedCallbacks before({"1", "x"});
@@ -29,3 +31,5 @@ TEST(LogicalRouter, TheChassisRouterPagesReachTheRouterOnceItIsMade) {
               "\nRouter Destinations:\nList ID     Destination Name\n-------     "
               "----------------\n\n");
 }
+
+}  // namespace logical_router_test

@@ -7,6 +7,8 @@
 
 #include "panellink/TestPanel.h"
 
+namespace connection_monitor_task_test {
+
 using namespace paneltest;
 
 namespace {
@@ -63,3 +65,5 @@ TEST(ConnectionMonitorTest, OnlyConnectMessagesReachTheMonitor) {
 }
 
 }  // namespace
+
+}  // namespace connection_monitor_task_test

@@ -6,6 +6,8 @@
 
 #include "core/ScriptedMenu.h"
 
+namespace debug_event_out_test {
+
 namespace {
 
 // Every test runs in its own process, so each starts from the initial switches.
@@ -197,3 +199,5 @@ TEST(DebugEventOut, MenuWithoutADebugBranchIsReportedAndReportingGoesOn) {
               "CDebugEventMenu::init: Could not create the Debug Event menu.\n");
     EXPECT_EQ(reportOf(kDbgStartup, kSeverityError, "", "still"), "[L4]## #still\n");
 }
+
+}  // namespace debug_event_out_test

@@ -15,6 +15,8 @@
 #include "panellink/CpiEventData.h"
 #include "runtime/DeltaTime.h"
 
+namespace debug_log_cpl_test {
+
 namespace {
 
 constexpr unsigned short kPid = 5000;
@@ -315,3 +317,5 @@ TEST(CplLogRing, WritersOnSeveralThreadsAndAConsoleReader) {
     EXPECT_EQ(log.getEntries().size(), 60u);
     EXPECT_EQ(log.getTotalTransactions(), kWriters * kTransactions);
 }
+
+}  // namespace debug_log_cpl_test

@@ -9,6 +9,8 @@
 #include "core/ScriptedMenu.h"
 #include "platform/Time.h"
 
+namespace debug_monitor_test {
+
 namespace {
 
 // Waits on the monitor's own counter, bounded.
@@ -98,3 +100,5 @@ TEST(DebugMonitor, ConsolePageSetsThePeriodAndToggles) {
     EXPECT_EQ(menu.mPrompts,
               "Select Test|New Value|Select Test|New Value|Select Test|Select Test|");
 }
+
+}  // namespace debug_monitor_test

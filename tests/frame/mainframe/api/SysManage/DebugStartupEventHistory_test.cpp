@@ -8,6 +8,8 @@
 
 #include "runtime/DeltaTime.h"
 
+namespace debug_startup_event_history_test {
+
 namespace {
 
 constexpr long long kTicksPerMs = CDeltaTime::mFrequency / 1000;
@@ -117,3 +119,5 @@ TEST(StartupHistoryThreads, RecordsFromSeveralThreadsWhileTheHistoryIsRead) {
         t.join();
     EXPECT_EQ(h.getRecords().size(), static_cast<size_t>(CDebugStartupEventHistory::kNumRecords));
 }
+
+}  // namespace debug_startup_event_history_test

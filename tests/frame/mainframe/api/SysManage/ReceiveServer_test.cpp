@@ -10,6 +10,8 @@
 #include "panellink/TCPAcceptor.h"
 #include "platform/Socket.h"
 
+namespace receive_server_test {
+
 namespace {
 
 sockaddr_in loopback(unsigned short port) {
@@ -200,3 +202,5 @@ TEST(ConnectServer, APortInUseEndsTheThread) {
 }
 
 }  // namespace
+
+}  // namespace receive_server_test
