@@ -22,6 +22,8 @@
 #include "system/FramePhases.h"
 #include "system/SuiteContainer.h"
 
+namespace system_modules_test {
+
 namespace {
 
 std::vector<std::string> suiteRowNames() {
@@ -144,3 +146,5 @@ TEST(SystemModules, NoImageStorePhaseWithoutTheService) {
     EXPECT_TRUE(CSystemModules::addFieldPhases(task));
     EXPECT_TRUE(task.phaseNames().empty());
 }
+
+}  // namespace system_modules_test
