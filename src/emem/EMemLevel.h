@@ -27,6 +27,7 @@
 #include "emem/EMemSublevel.h"
 #include "emem/EMemSublevelCmds.h"
 #include "emem/ProjectedTimeline.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "runtime/SynchronizationObject.h"
 
 class CDefEMemLevelStatus;
@@ -122,7 +123,8 @@ class CEMemLevel : public CFeatureBase,
                    public CEMemSublevelLevelIF,
                    public CEMemRegParamOwnerIF,
                    public CEMemSeqOwnerIF,
-                   public CEMemDelegateLevelIF {
+                   public CEMemDelegateLevelIF,
+                   public CCopySwapSaveLoadIF {
 public:
     // The level's device ID: E-MEM 1, the level's number.
     static CDeviceID levelDeviceID(eEMemLevels level);
@@ -441,6 +443,9 @@ public:
     // Frame message actions 30 (save) and 31 (load) on the message's XML
     // node; false, doing nothing, for another action or without a node.
     bool copySwapMsg(CFrameMsg& msg);
+    // The timeline's copy/swap document of the register the document names.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
     static constexpr short kActionCopySwapSave = 30;
     static constexpr short kActionCopySwapLoad = 31;
 

@@ -436,7 +436,16 @@ bool CEMemLevel::copySwapMsg(CFrameMsg& msg) {
         copySwapLoadTimeline(*node);
         setRegDirty(documentRegister(*node));
     }
-    msg.setVoidPtr(this);
+    msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
     msg.setOperationSuccess(true);
     return true;
+}
+
+void CEMemLevel::doCopySwapSave(XMLNode& node) {
+    copySwapSaveTimeline(node, getCopySwapInfo().getEntity() == kCopySwapSource);
+}
+
+void CEMemLevel::doCopySwapLoad(XMLNode& node) {
+    copySwapLoadTimeline(node);
+    setRegDirty(documentRegister(node));
 }

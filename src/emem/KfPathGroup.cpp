@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/VectorF.h"
 #include "core/FrameMsg.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "runtime/ReportLine.h"
@@ -18,6 +19,7 @@ CVectorQuat slerp(const CVectorQuat& p, const CVectorQuat& q, float u) {
     return out;
 }
 
+const char* const kCurvePathTag = "CurvePath";
 const float kFloatLowest = std::numeric_limits<float>::lowest();
 const float kFloatMax = std::numeric_limits<float>::max();
 
@@ -98,6 +100,8 @@ CCurvePath::CCurvePath(CDeviceID did, SuiteIDType suite, ObjMap* map)
       mIncomingAdjust(0, 0.0f, kFloatLowest, kFloatMax, "IncomingAdjust"),
       mOutgoingAdjust(0, 0.0f, kFloatLowest, kFloatMax, "OutgoingAdjust"),
       mpObjMap(map) {
+    // Its copy/swap section is its E-MEM section.
+    setCopySwapFileOpsInfo(CEMemRegDiskOpsIF::getFeatureFileOps());
     if (mpObjMap)
         for (CParam* p : {static_cast<CParam*>(&mTension), static_cast<CParam*>(&mContinuity),
                           static_cast<CParam*>(&mBias), static_cast<CParam*>(&mIncomingAdjust),
@@ -292,6 +296,14 @@ void CCurvePath::doEMemLoad(XMLNode& node) {
     node >> mTension >> mContinuity >> mBias;
 }
 
+void CCurvePath::doCopySwapSave(XMLNode& node) {
+    node << mTension << mContinuity << mBias;
+}
+
+void CCurvePath::doCopySwapLoad(XMLNode& node) {
+    node >> mTension >> mContinuity >> mBias;
+}
+
 // ---------------------------------------------------------------- path group
 
 CKfPathGroup::CKfPathGroup(CDeviceID did, SuiteIDType suite, ObjMap* map, short, short, short,
@@ -409,4 +421,16 @@ void CKfPathGroup::doEMemSave(XMLNode& node) {
 void CKfPathGroup::doEMemLoad(XMLNode& node) {
     node >> mHoldOn >> mPathType;
     node >> static_cast<CEMemRegDiskOpsIF&>(mCurvePath);
+}
+
+void CKfPathGroup::doCopySwapSave(XMLNode& node) {
+    node << mHoldOn << mPathType;
+    CopySwap curve(mCurvePath, kCurvePathTag, getCopySwapInfo());
+    node << curve;
+}
+
+void CKfPathGroup::doCopySwapLoad(XMLNode& node) {
+    node >> mHoldOn >> mPathType;
+    CopySwap curve(mCurvePath, kCurvePathTag, getCopySwapInfo());
+    node >> curve;
 }

@@ -12,6 +12,7 @@
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
 #include "emem/KfStorage.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CFrameMsg;
@@ -103,7 +104,10 @@ protected:
 // The curve (Kochanek-Bartels) path of a group and its per-keyframe shape.
 // The adjusts correct the spline for unevenly spaced keyframes; they are
 // recomputed with the derivatives, so they are neither saved nor recalled.
-class CCurvePath : public CPathType, public CFeatureBase, public CEMemRegDiskOpsIF {
+class CCurvePath : public CPathType,
+                   public CFeatureBase,
+                   public CEMemRegDiskOpsIF,
+                   public CCopySwapSaveLoadIF {
 public:
     CCurvePath(CDeviceID did, SuiteIDType suite, ObjMap* map);
     ~CCurvePath() override;
@@ -128,6 +132,8 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
 
     CRegParamFloat mBias;
     CRegParamFloat mContinuity;
@@ -145,7 +151,10 @@ private:
     ObjMap* mpObjMap;
 };
 
-class CKfPathGroup : public CKfPathGroupDefault, public CFeatureBase, public CEMemRegDiskOpsIF {
+class CKfPathGroup : public CKfPathGroupDefault,
+                     public CFeatureBase,
+                     public CEMemRegDiskOpsIF,
+                     public CCopySwapSaveLoadIF {
 public:
     // The three shorts are not used. With app, panel requests for the hold
     // and path type reach that object.
@@ -182,6 +191,9 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
+    // The hold and path type, then the curve path's own copy/swap section.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
 
     CRegParamBool mHoldOn;
     CRegParamState mPathType;

@@ -3,6 +3,9 @@
 #include "core/GPIReceiver.h"
 #include "system/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
+#include "ids/SuiteID.h"
+#include "suites/CopySwapMgr.h"
+#include "system/SuiteContainer.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
@@ -241,7 +244,15 @@ void CFramePhases::checkGPIInputs() {
     CGPIReceiver::getInstance()->checkGPIInputs(hal ? hal->GetCurrGPIInput() : 0);
 }
 
-void CFramePhases::doCopySwap() {}
+// Suite 1's copy/swap features, then suite 2's.
+void CFramePhases::doCopySwap() {
+    if (!mpResourceMgr)
+        return;
+    for (SuiteIDType suite : {kSuite1, kSuite2})
+        if (CSuiteContainer* container = mpResourceMgr->getSuiteContainer(suite))
+            if (CCopySwapMgr* mgr = container->getCopySwapMgrPtr())
+                mgr->doCopySwap();
+}
 
 void CFramePhases::tallyCalcEF() {
     if (mpResourceMgr)

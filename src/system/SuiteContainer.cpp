@@ -23,6 +23,7 @@
 #include "panellink/CpiSetList.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
+#include "suites/CopySwapMgr.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/SuiteSourceRemapping.h"
 #include "system/SystemModules.h"
@@ -79,6 +80,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 }
 
 CSuiteContainer::~CSuiteContainer() {
+    delete mpCopySwapMgr;
     delete mpAuxBusGroup;
     delete mpSourceRemapping;
     for (CFrFeatureBkgdGen*& generator : mpBkgdGen) {

@@ -21,6 +21,7 @@
 #include "extctl/PBus2DeviceManager.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
@@ -33,6 +34,7 @@
 #include "runtime/Thread.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
+#include "suites/CopySwapMgr.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
@@ -48,6 +50,23 @@ CDeviceID systemDID(int component) {
     return CDeviceID(static_cast<eSystemComponents>(component), kSuite1,
                      static_cast<eCopySwapObjID>(0));
 }
+
+// The copy/swap's lock is the master E-MEM's command lock; the reentry
+// rules are those of the asking suite's profile.
+class CCopySwapHost : public CCopySwapHostIF {
+public:
+    CCopySwapHost(CFrFeatureMasterEMem& master, CAgent* agent) : mMaster(master), mpAgent(agent) {}
+    void takeCmdMutex() override { mMaster.takeCmdMutex(); }
+    void releaseCmdMutex() override { mMaster.releaseCmdMutex(); }
+    bool isEnforceReentryRulesEnabled(SuiteIDType suite) const override {
+        CSuiteProfile* profile = mpAgent ? mpAgent->getSuiteProfile(suite) : nullptr;
+        return profile && profile->isEnforceReentryRulesEnabled();
+    }
+
+private:
+    CFrFeatureMasterEMem& mMaster;
+    CAgent* mpAgent;
+};
 }  // namespace
 
 // The rows' work; a friend of the system and suite containers, whose
@@ -202,6 +221,11 @@ struct CSystemModuleRows {
             s.mpME[i]->setEMemEnablesTargets(s.mpMasterEMemEnables, nullptr);
         }
     }
+    static void copySwap(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpCopySwapMgr = new CCopySwapMgr(
+            systemDID(3), std::make_unique<CCopySwapHost>(*s.mpMasterEMem, s.mpAgent),
+            s.mpSurface[0]->getObjMapPtr(), suite);
+    }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
@@ -243,6 +267,7 @@ const ModuleRow kModules[] = {
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, nullptr, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
+    {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
 };
 }  // namespace
 

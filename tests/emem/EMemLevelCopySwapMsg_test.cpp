@@ -107,16 +107,16 @@ TEST_F(CopySwapMsgTest, SaveAndLoadMessagesCarryTheTimeline) {
     src.b.updateDelegation(false);
 
     Doc out(5);
-    CopySwapInfo source(0);
+    CopySwapInfo source(kCopySwapSource);
     CFrameMsg save = copySwapMsg(CEMemLevel::kActionCopySwapSave, &out.root, &source);
     EXPECT_EQ(src.level.processMsg(save), kIOCSuccess);
-    EXPECT_EQ(save.getVoidPtr(), static_cast<void*>(&src.level));
+    EXPECT_EQ(save.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&src.level));
     const std::string delegated = out.doc.toString();
     EXPECT_NE(delegated.find("<IsSource>true</IsSource>"), std::string::npos) << delegated;
     EXPECT_EQ(delegated.find("ID=\"1b02\""), std::string::npos) << delegated;
 
     Doc all(5);
-    CopySwapInfo target(1);
+    CopySwapInfo target(kCopySwapDestination);
     CFrameMsg saveAll = copySwapMsg(CEMemLevel::kActionCopySwapSave, &all.root, &target);
     EXPECT_EQ(src.level.processMsg(saveAll), kIOCSuccess);
     const std::string text = all.doc.toString();
@@ -125,7 +125,7 @@ TEST_F(CopySwapMsgTest, SaveAndLoadMessagesCarryTheTimeline) {
     Doc in(5, text);
     CFrameMsg load = copySwapMsg(CEMemLevel::kActionCopySwapLoad, &in.root, nullptr);
     EXPECT_EQ(dst.level.processMsg(load), kIOCSuccess);
-    EXPECT_EQ(load.getVoidPtr(), static_cast<void*>(&dst.level));
+    EXPECT_EQ(load.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&dst.level));
     EXPECT_EQ(dst.a.times(5), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(dst.b.times(5), (std::vector<float>{0.0f}));
     EXPECT_EQ(dst.master.dirtyRegisters(), std::vector<uint32_t>{5});

@@ -167,7 +167,7 @@ TEST_F(MasterMsgsTest, LevelCopySwapGoesToTheLevelTheTargetNames) {
     save.setXmlNode(&root);
     EXPECT_EQ(mMaster.processMsg(save), kIOCSuccess);
     // The level answers with itself.
-    EXPECT_EQ(save.getVoidPtr(), static_cast<void*>(&level(12)));
+    EXPECT_EQ(save.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&level(12)));
 }
 
 TEST_F(MasterMsgsTest, LevelDataComesFromTheMEThenTheSuiteThenTheDefault) {
