@@ -168,6 +168,8 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             if (mpLocalEMem)
                 mpLocalEMem->processMsg(msg);
             return processCommonMsgs(msg);
+        case kIOCOpTypeOpActionCustom:
+            return mCopySwap.serve(msg) ? kIOCSuccess : processCommonMsgs(msg);
         default:
             return processCommonMsgs(msg);
     }

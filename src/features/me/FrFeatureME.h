@@ -10,6 +10,7 @@
 
 #include "core/FeatureBase.h"
 #include "emem/MESplitModeIF.h"
+#include "features/me/MECopySwap.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
 #include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "ids/FrameDimensions.h"
@@ -149,4 +150,5 @@ private:
     CMEPartitionEnablesIF* mpMasterEnables = nullptr;
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;
+    CMECopySwap mCopySwap;
 };
