@@ -45,8 +45,8 @@ public:
     CCopySwapSaveLoadIF* doCopySwapLoad(CDeviceID& target, XMLNode& root, short cpid,
                                         CopySwapInfo& request, SuiteIDType suite);
     // The request's own action with the sender set; the answer is not read.
-    int doCopySwapSpecialAction(CDeviceID& target, XMLNode& root, short cpid,
-                                CopySwapInfo& request, CDeviceID& sender, SuiteIDType suite);
+    int doCopySwapSpecialAction(CDeviceID& target, XMLNode& root, short cpid, CopySwapInfo& request,
+                                CDeviceID& sender, SuiteIDType suite);
 
 private:
     CCopySwapSaveLoadIF* send(CDeviceID& target, XMLNode& root, short cpid, CopySwapInfo& request,

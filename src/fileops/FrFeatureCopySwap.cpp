@@ -105,8 +105,8 @@ void CFrFeatureCopySwap::enjoyEvent(CpiEventData& event) {
     const unsigned long size = event.getExtraDataSize();
     const unsigned char* p = event.getVal(nullptr);
     if (size != kEventBytes || p == nullptr) {
-        reportLine(kReportError, "CopySwap: bad command format: data byte count is incorrect (%lu)!\n",
-                   size);
+        reportLine(kReportError,
+                   "CopySwap: bad command format: data byte count is incorrect (%lu)!\n", size);
         setStatusMessage(cpid, "Command format error, CopySwap failed", kFormatErrorSeconds);
         return;
     }
@@ -235,21 +235,20 @@ void CFrFeatureCopySwap::setStatusMessage(short cpid, const std::string& text, l
     msg.setParamVal2(seconds);
     CAgent* agent = getSysAgentPtr();
     if (!agent || agent->deliver(getSuiteID(), msg, kSurfaceA) != kIOCSuccess)
-        reportLine(kReportError,
-                   "CFrFeatureCopySwap::setStatusMessage() failed to deliver msg to Suite state.\n");
+        reportLine(
+            kReportError,
+            "CFrFeatureCopySwap::setStatusMessage() failed to deliver msg to Suite state.\n");
 }
 
 CCopySwapSaveLoadIF* CFrFeatureCopySwap::getData(CDeviceID target, CCopySwapServices* services,
-                                                 XMLNode& root, short cpid,
-                                                 CopySwapInfo& request) {
+                                                 XMLNode& root, short cpid, CopySwapInfo& request) {
     if (request.getOpAction() != kTimelineCopySwapSave)
         root.getDoc().getRegisterParamInfo().setUseCWB(true);
     return services->doCopySwapSave(target, root, cpid, request, getSuiteID());
 }
 
 CCopySwapSaveLoadIF* CFrFeatureCopySwap::putData(CDeviceID target, CCopySwapServices* services,
-                                                 XMLNode& root, short cpid,
-                                                 CopySwapInfo& request) {
+                                                 XMLNode& root, short cpid, CopySwapInfo& request) {
     if (request.getOpAction() != kTimelineCopySwapLoad) {
         CRegisterParamsSystemInfo& info = root.getDoc().getRegisterParamInfo();
         info.setUseCWB(false);

@@ -10,7 +10,8 @@ CCopySwapMgr::CCopySwapMgr(CDeviceID id, std::unique_ptr<CCopySwapHostIF> host, 
     mClassName = "CCopySwapMgr";
     CCopySwapHostIF& h = *mpHost;
     using F = CFrFeatureCopySwap;
-    mFeatures[0] = std::make_unique<CFrFeatureMECopySwap>(F::deviceID(F::kObjectME), h, objMap, suite);
+    mFeatures[0] =
+        std::make_unique<CFrFeatureMECopySwap>(F::deviceID(F::kObjectME), h, objMap, suite);
     mFeatures[1] =
         std::make_unique<CFrFeatureKEYERCopySwap>(F::deviceID(F::kObjectKeyer), h, objMap, suite);
     mFeatures[2] =
@@ -19,8 +20,8 @@ CCopySwapMgr::CCopySwapMgr(CDeviceID id, std::unique_ptr<CCopySwapHostIF> host, 
                                                                  h, objMap, suite);
     mFeatures[4] =
         std::make_unique<CFrFeatureWipeCopySwap>(F::deviceID(F::kObjectWipe), h, objMap, suite);
-    mFeatures[5] = std::make_unique<CFrFeatureTimelineCopySwap>(F::deviceID(F::kObjectTimeline),
-                                                                h, objMap, suite);
+    mFeatures[5] = std::make_unique<CFrFeatureTimelineCopySwap>(F::deviceID(F::kObjectTimeline), h,
+                                                                objMap, suite);
 }
 
 CCopySwapMgr::~CCopySwapMgr() {

@@ -527,9 +527,9 @@ TEST_F(CopySwapTest, ReentryIsAskedOnlyUnderTheRulesAndSilenceIsAConflict) {
 
 TEST_F(CopySwapTest, OnlyMEDevicesNameAnME) {
     EXPECT_EQ(CFrFeatureMECopySwap::getEncodedME(meDID(3)), 3);
-    EXPECT_EQ(CFrFeatureMECopySwap::getEncodedME(
-                  CDeviceID(static_cast<eLogicalMEId>(2), static_cast<eMEPartitionType>(1),
-                            static_cast<eEMemLevel>(0))),
+    EXPECT_EQ(CFrFeatureMECopySwap::getEncodedME(CDeviceID(static_cast<eLogicalMEId>(2),
+                                                           static_cast<eMEPartitionType>(1),
+                                                           static_cast<eEMemLevel>(0))),
               2);
     EXPECT_EQ(CFrFeatureMECopySwap::getEncodedME(F::deviceID(F::kObjectME)), -1);
 }

@@ -64,7 +64,8 @@ TEST(CopySwapServerTest, ItsActionsWriteAndReadItsSectionAndOthersPassBy) {
     EXPECT_TRUE(save.isOperationSuccess());
     EXPECT_EQ(save.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&from));
     EXPECT_EQ(from.getCopySwapInfo().getKind(), 3);
-    EXPECT_EQ(out.doc.toString(), "<Emem><Keyer ID=\"K2\" nType=\"obj\"><Gain>2.5</Gain></Keyer></Emem>");
+    EXPECT_EQ(out.doc.toString(),
+              "<Emem><Keyer ID=\"K2\" nType=\"obj\"><Gain>2.5</Gain></Keyer></Emem>");
 
     CCopySwapServer to("Keyer", "K2", {20, 21});
     Part toPart;

@@ -29,8 +29,8 @@ TEST(CopySwapMgrTest, TheSuiteHasOneFeaturePerKindInTheFieldOrder) {
             SCOPED_TRACE(i);
             CFrFeatureCopySwap* f = mgr.getFeature(i);
             ASSERT_NE(f, nullptr);
-            const CDeviceID did = CFrFeatureCopySwap::deviceID(
-                static_cast<CFrFeatureCopySwap::eObject>(i + 1));
+            const CDeviceID did =
+                CFrFeatureCopySwap::deviceID(static_cast<CFrFeatureCopySwap::eObject>(i + 1));
             EXPECT_EQ(f->getDevice(), did);
             EXPECT_EQ(f->getSuiteID(), SuiteIDType(1));
             EXPECT_EQ(map.getAppEventObject(did.getID()), f);
@@ -48,9 +48,9 @@ TEST(CopySwapMgrTest, TheSuiteHasOneFeaturePerKindInTheFieldOrder) {
             EXPECT_EQ(mgr.getFeature(i)->getBusy(), 0);
     }
     // The features leave the map with the manager.
-    EXPECT_EQ(map.getAppEventObject(
-                  CFrFeatureCopySwap::deviceID(CFrFeatureCopySwap::kObjectME).getID()),
-              nullptr);
+    EXPECT_EQ(
+        map.getAppEventObject(CFrFeatureCopySwap::deviceID(CFrFeatureCopySwap::kObjectME).getID()),
+        nullptr);
 }
 
 }  // namespace

@@ -42,11 +42,14 @@ const SMatteRow* matteRow(uint16_t action) {
 }
 
 std::string sectionName(int s) {
-    return s == 1 ? CopySwapMattesHeader::mpMatte1Section
-                  : s == 2 ? CopySwapMattesHeader::mpMatte2Section : "";
+    return s == 1   ? CopySwapMattesHeader::mpMatte1Section
+           : s == 2 ? CopySwapMattesHeader::mpMatte2Section
+                    : "";
 }
 std::string sectionTag(int s) {
-    return s == 1 ? CopySwapMattesHeader::mpMatte1Tag : s == 2 ? CopySwapMattesHeader::mpMatte2Tag : "";
+    return s == 1   ? CopySwapMattesHeader::mpMatte1Tag
+           : s == 2 ? CopySwapMattesHeader::mpMatte2Tag
+                    : "";
 }
 
 // What the own entity applies for a wipe action of 0xA0, by wipe type.
@@ -78,7 +81,8 @@ XMLNode& operator<<(XMLNode& node, CopySwap& record) {
         CFileOpsSystemError::errorMessage(kFileOpsSaveFailed, kNeverSet);
         return node;
     }
-    SectionHeaderXML section(node, sectionOf(record), record.mTag, SectionHeaderXML::DefaultNodeType);
+    SectionHeaderXML section(node, sectionOf(record), record.mTag,
+                             SectionHeaderXML::DefaultNodeType);
     node << section;
     record.mOwner.setCopySwapInfo(record.mRequest);
     record.mOwner.doCopySwapSave(section.getNode());
@@ -227,8 +231,12 @@ int CopySwapMattesHeader::washSection(eCopySwapEntity asking) const {
     return ownedBy(asking) ? row->ownWash : row->otherWash;
 }
 
-bool CopySwapMattesHeader::hasBaseRead(eCopySwapEntity a) const { return baseSection(a) != 0; }
-bool CopySwapMattesHeader::hasWashRead(eCopySwapEntity a) const { return washSection(a) != 0; }
+bool CopySwapMattesHeader::hasBaseRead(eCopySwapEntity a) const {
+    return baseSection(a) != 0;
+}
+bool CopySwapMattesHeader::hasWashRead(eCopySwapEntity a) const {
+    return washSection(a) != 0;
+}
 std::string CopySwapMattesHeader::getBaseReadSection(eCopySwapEntity a) const {
     return sectionName(baseSection(a));
 }

@@ -37,7 +37,7 @@ public:
 
 class CopySwapHeader {
 public:
-    static const char* const mpHeaderSection;     // "header"
+    static const char* const mpHeaderSection;      // "header"
     static const char* const mpIdentityAttribute;  // "ID"
     static const char* const mpActionAttribute;    // "action"
 
@@ -72,9 +72,15 @@ using MattesCopySwapInfo = uint16_t;
 // to 7.
 using WipesCopySwapInfo = uint16_t;
 
-inline uint16_t getMatteAction(MattesCopySwapInfo info) { return info & 0xF00; }
-inline uint16_t getWipeType(WipesCopySwapInfo info) { return info & 0x7; }
-inline uint16_t getWipeAction(WipesCopySwapInfo info) { return info & 0xF0; }
+inline uint16_t getMatteAction(MattesCopySwapInfo info) {
+    return info & 0xF00;
+}
+inline uint16_t getWipeType(WipesCopySwapInfo info) {
+    return info & 0x7;
+}
+inline uint16_t getWipeAction(WipesCopySwapInfo info) {
+    return info & 0xF0;
+}
 inline WipesCopySwapInfo makeWipesCopySwapInfo(uint16_t type, uint16_t action) {
     return static_cast<WipesCopySwapInfo>(((action & 0xF) << 4) | (type & 0x7));
 }

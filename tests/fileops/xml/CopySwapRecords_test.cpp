@@ -246,8 +246,9 @@ TEST(CopySwapRecordsTest, TheValueGroupsSkipAnEmptyNodeAndKeepWhatIsMissing) {
               "<DirFlipFlopOn>false</DirFlipFlopOn><BorderOn>false</BorderOn>"
               "<InvertOn>false</InvertOn><SourceOn>true</SourceOn></Emem>");
 
-    Doc part("<Emem><saturation>0.75</saturation><Direction>2</Direction><InvertOn>true</InvertOn>"
-             "</Emem>");
+    Doc part(
+        "<Emem><saturation>0.75</saturation><Direction>2</Direction><InvertOn>true</InvertOn>"
+        "</Emem>");
     CopySwapMatteColors readColors(part.root, 1.0f, 2.0f, 3.0f);
     part.root >> readColors;
     EXPECT_EQ(readColors.mHue, 1.0f);

@@ -80,7 +80,8 @@ protected:
         EXPECT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
             << mIssued.hex(mark) << sim.out();
         const Bytes expected = {0, static_cast<unsigned char>(keyframes)};
-        EXPECT_TRUE(served(sim, [&] { return lastValue(kKeyframeCount, masterDid(), 0) == expected; }))
+        EXPECT_TRUE(
+            served(sim, [&] { return lastValue(kKeyframeCount, masterDid(), 0) == expected; }))
             << reg << ": " << mIssued.hex(mark);
         return lastValue(kEffectDuration, masterDid(), 0);
     }
@@ -133,8 +134,8 @@ TEST_F(FrameSimCopySwap, APanelCopiesATimelineRegisterAndUndoesTheCopy) {
     ASSERT_NE(complete, std::string::npos) << mIssued.hex(mark) << sim.out();
     // The panel sees busy 1 only when an issue pass falls between the setup
     // and the next field; when it does, before the 3.
-    const size_t busy = mIssued.find(issue16(kCopySwapBusy, timelineCopySwapDid(), kStateType, 1),
-                                     mark);
+    const size_t busy =
+        mIssued.find(issue16(kCopySwapBusy, timelineCopySwapDid(), kStateType, 1), mark);
     if (busy != std::string::npos) {
         EXPECT_LT(busy, complete);
     }
