@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "KfLevelRigDoc.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
@@ -15,19 +16,11 @@ namespace kf_path_group_test {
 
 namespace {
 
-struct Doc {
-    explicit Doc(const std::string& text = "") {
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Emem", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-        // Copy/swap captures and loads the working values here.
+// Copy/swap captures and loads the working values.
+struct Doc : CRigDoc {
+    explicit Doc(const std::string& text = "") : CRigDoc(0, text, "Emem") {
         doc.getRegisterParamInfo().setUseCWB(true);
     }
-    std::ostringstream messages;
-    CXmlDoc doc;
-    XMLNode root{doc};
 };
 
 TEST(KfPathGroupTest, ACopySwapCarriesTheHoldTheTypeAndTheCurve) {

@@ -8,6 +8,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/XmlNode.h"
+#include "fileops/xml/XmlTestDoc.h"
 
 namespace copy_swap_server_test {
 
@@ -28,18 +29,7 @@ public:
     float mGain = 0.0f;
 };
 
-struct Doc {
-    explicit Doc(const std::string& text = "") {
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Emem", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages));
-        EXPECT_TRUE(doc.getRootNode(root));
-    }
-    std::ostringstream messages;
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+using xmltest::Doc;
 
 CFrameMsg message(short action, XMLNode* node, CopySwapInfo* request) {
     CFrameMsg msg;

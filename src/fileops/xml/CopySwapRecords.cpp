@@ -287,24 +287,42 @@ const char* const CopySwapMatteColors::mpMatteHue = "hue";
 const char* const CopySwapMatteColors::mpMatteSaturation = "saturation";
 const char* const CopySwapMatteColors::mpMatteBrightness = "brightness";
 
-XMLNode& operator<<(XMLNode& node, CopySwapMatteColors& r) {
+namespace {
+
+template <typename F>
+void eachColorElement(CopySwapMatteColors& c, F&& f) {
+    f(c.mHue, CopySwapMatteColors::mpMatteHue);
+    f(c.mSaturation, CopySwapMatteColors::mpMatteSaturation);
+    f(c.mBrightness, CopySwapMatteColors::mpMatteBrightness);
+}
+
+// A group's elements under a node; nothing under an empty one.
+template <typename R, typename Each>
+XMLNode& writeGroup(XMLNode& node, R& r, Each each) {
     if (node.isEmpty())
         return node;
     r.mNode = node;
-    writeSimple(node, r.mHue, CopySwapMatteColors::mpMatteHue);
-    writeSimple(node, r.mSaturation, CopySwapMatteColors::mpMatteSaturation);
-    writeSimple(node, r.mBrightness, CopySwapMatteColors::mpMatteBrightness);
+    each(r, [&](auto& v, const char* tag) { writeSimple(node, v, tag); });
     return node;
 }
 
-XMLNode& operator>>(XMLNode& node, CopySwapMatteColors& r) {
+template <typename R, typename Each>
+XMLNode& readGroup(XMLNode& node, R& r, Each each) {
     if (node.isEmpty())
         return node;
     r.mNode = node;
-    readSimple(node, r.mHue, CopySwapMatteColors::mpMatteHue);
-    readSimple(node, r.mSaturation, CopySwapMatteColors::mpMatteSaturation);
-    readSimple(node, r.mBrightness, CopySwapMatteColors::mpMatteBrightness);
+    each(r, [&](auto& v, const char* tag) { readSimple(node, v, tag); });
     return node;
+}
+
+}  // namespace
+
+XMLNode& operator<<(XMLNode& node, CopySwapMatteColors& r) {
+    return writeGroup(node, r, [](CopySwapMatteColors& c, auto&& f) { eachColorElement(c, f); });
+}
+
+XMLNode& operator>>(XMLNode& node, CopySwapMatteColors& r) {
+    return readGroup(node, r, [](CopySwapMatteColors& c, auto&& f) { eachColorElement(c, f); });
 }
 
 const char* const CopySwapWipe::mpWipeSource = "Source";
@@ -344,17 +362,9 @@ void eachWipeElement(CopySwapWipe& w, F&& f) {
 }  // namespace
 
 XMLNode& operator<<(XMLNode& node, CopySwapWipe& r) {
-    if (node.isEmpty())
-        return node;
-    r.mNode = node;
-    eachWipeElement(r, [&](auto& v, const char* tag) { writeSimple(node, v, tag); });
-    return node;
+    return writeGroup(node, r, [](CopySwapWipe& w, auto&& f) { eachWipeElement(w, f); });
 }
 
 XMLNode& operator>>(XMLNode& node, CopySwapWipe& r) {
-    if (node.isEmpty())
-        return node;
-    r.mNode = node;
-    eachWipeElement(r, [&](auto& v, const char* tag) { readSimple(node, v, tag); });
-    return node;
+    return readGroup(node, r, [](CopySwapWipe& w, auto&& f) { eachWipeElement(w, f); });
 }

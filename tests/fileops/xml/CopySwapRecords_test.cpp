@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
+#include "fileops/xml/XmlTestDoc.h"
 
 namespace copy_swap_records_test {
 
@@ -14,18 +15,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-struct Doc {
-    explicit Doc(const std::string& text = "") {
-        if (text.empty())
-            EXPECT_TRUE(doc.createDocument("Emem", messages));
-        else
-            EXPECT_TRUE(doc.parseDocument(text, messages)) << text;
-        EXPECT_TRUE(doc.getRootNode(root));
-    }
-    std::ostringstream messages;
-    CXmlDoc doc;
-    XMLNode root{doc};
-};
+using xmltest::Doc;
 
 // Writes and reads one number; notes the request it was handed.
 class Owner : public CCopySwapSaveLoadIF {
