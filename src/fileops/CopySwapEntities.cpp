@@ -304,10 +304,11 @@ bool CFrFeatureSourceMemCopySwap::reusesCapture() const {
 
 void CFrFeatureSourceMemCopySwap::doCopySwap() {
     uint8_t completion = 0;
-    if (!takePending(completion) || completion == 0)
+    uint8_t action = 0;
+    if (!takePending(completion, action) || completion == 0)
         return;
     setBusy(kBusyComplete);
-    displayCompleteMessage();
+    displayCompleteMessage(action);
 }
 
 // ------------------------------------------------------------- timeline

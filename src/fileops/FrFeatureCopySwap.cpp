@@ -161,7 +161,7 @@ bool CFrFeatureCopySwap::isPending() const {
     return mPending;
 }
 
-bool CFrFeatureCopySwap::takePending(uint8_t& completion) {
+bool CFrFeatureCopySwap::takePending(uint8_t& completion, uint8_t& action) {
     std::lock_guard<std::mutex> lock(mHandOver);
     if (!mPending)
         return false;
@@ -170,6 +170,7 @@ bool CFrFeatureCopySwap::takePending(uint8_t& completion) {
     mpDestTarget = nullptr;
     completion = mCompletionFlag;
     mCompletionFlag = 0;
+    action = mAction;
     return true;
 }
 
@@ -177,6 +178,7 @@ void CFrFeatureCopySwap::doCopySwap() {
     CCopySwapSaveLoadIF* source = nullptr;
     CCopySwapSaveLoadIF* dest = nullptr;
     unsigned long count = 0;
+    uint8_t action = 0;
     {
         std::lock_guard<std::mutex> lock(mHandOver);
         if (!mPending)
@@ -187,6 +189,7 @@ void CFrFeatureCopySwap::doCopySwap() {
         mpDestTarget = nullptr;
         mPending = false;
         count = mRequestCount;
+        action = mAction;
     }
     // The recalls run without the lock: a server may take the E-MEM
     // command lock, which a setup holds while it hands over.
@@ -201,7 +204,7 @@ void CFrFeatureCopySwap::doCopySwap() {
             return;
         mCopySwapBusy = static_cast<short>(kBusyComplete);
     }
-    displayCompleteMessage();
+    displayCompleteMessage(action);
 }
 
 void CFrFeatureCopySwap::setBusy(eBusy state) {
@@ -217,7 +220,16 @@ void CFrFeatureCopySwap::setLoadTargets(CCopySwapSaveLoadIF* source,
 }
 
 void CFrFeatureCopySwap::displayCompleteMessage() {
-    const char* text = completeText(mAction);
+    uint8_t action = 0;
+    {
+        std::lock_guard<std::mutex> lock(mHandOver);
+        action = mAction;
+    }
+    displayCompleteMessage(action);
+}
+
+void CFrFeatureCopySwap::displayCompleteMessage(uint8_t action) {
+    const char* text = completeText(action);
     CAgent* agent = getSysAgentPtr();
     if (text && agent)
         agent->setStatusMessage(getSuiteID(), text, kCompleteSeconds, kMessagePriority0);

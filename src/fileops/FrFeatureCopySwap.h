@@ -88,8 +88,11 @@ protected:
     void setClipboardNotEmpty() { mClipboardNotEmpty = true; }
     uint8_t getAction() const { return mAction; }
     // Takes the request the next field is to finish, without its load
-    // targets, and its completion flag; false when none is pending.
-    bool takePending(uint8_t& completion);
+    // targets, with its completion flag and action; false when none is
+    // pending.
+    bool takePending(uint8_t& completion, uint8_t& action);
+    // The completion text of that action.
+    void displayCompleteMessage(uint8_t action);
 
     CXmlDoc mDestDoc;
     CXmlDoc mSourceDoc;

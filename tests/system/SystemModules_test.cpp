@@ -50,13 +50,21 @@ std::string walkOfUnknownSet(CSuiteContainer& suite, int surface) {
 
 // The suite rows stand in the order a suite has always been built: the
 // features register in the surfaces' maps, the suite-state link wraps the
-// suite state, the master E-MEM takes the profile, the M/Es the enables.
+// suite state, the master E-MEM takes the profile, the M/Es the enables,
+// the copy/swap the master's command lock.
 TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
     const std::vector<std::string> expected = {
-        "suites: source remapping",      "suite chain: surfaces",        "macros",
-        "suites: suite state",           "configuration: suite profile", "E-MEM: master",
-        "suite chain: suite state link", "E-MEM: partition enables",     "M/Es",
+        "suites: source remapping",
+        "suite chain: surfaces",
+        "macros",
+        "suites: suite state",
+        "configuration: suite profile",
+        "E-MEM: master",
+        "suite chain: suite state link",
+        "E-MEM: partition enables",
+        "M/Es",
         "background generators",
+        "copy/swap",
     };
     EXPECT_EQ(suiteRowNames(), expected);
 }
