@@ -155,8 +155,7 @@ void CPeripheralSetup::setupClipStoreChannels(unsigned long ipAddress, bool from
     for (unsigned short n = CSrcMachineConfig::kFirstClipStore; n <= installedLastMachine(); ++n) {
         CSrcMachineConfig& m = *mpMachines[n - 1];
         const short mode = m.getTimecodeMode();
-        // An emptied name leaves the machine waiting for one: start anew.
-        m.setDefaults();
+        // An emptied name sets the machine up anew.
         set(m, kPIDDeviceName, std::string());
         if (ipAddress == 0)
             continue;

@@ -189,6 +189,19 @@ void CDveDevice::reportAssignability() {
     mOn = isDeviceValid();
 }
 
+bool CDveDevice::notifySerialPortMgrPortChanged() {
+    const short port = static_cast<short>(getPortNumber());
+    if (port < kSerialPortNone || port > kSerialPortHdlc1) {
+        CNotifySuppression quiet(*this);
+        setPortNumber(mHeldPort);
+        return false;
+    }
+    const bool taken = CSerialBusDevice::notifySerialPortMgrPortChanged();
+    if (taken)
+        mHeldPort = port;
+    return taken;
+}
+
 void CDveDevice::notifySystemIOCReady() {
     mSystemReady = true;
     reportAssignability();

@@ -87,6 +87,9 @@ public:
     void reportAssignability();
     void setEnabled(bool on) { mOn = on; }
     void notifySystemIOCReady() override;
+    // A DVE runs on an HDLC link or on none: any other port is not taken,
+    // and its port number goes back to what it held.
+    bool notifySerialPortMgrPortChanged() override;
     void parameterChanged(unsigned short pid) override;
     using CSerialBusDevice::parameterChanged;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
@@ -95,6 +98,7 @@ public:
 
 private:
     unsigned short mDveNumber;
+    short mHeldPort = kSerialPortNone;
     CParamStringNotifyParent mName;
     CParamStateNotifyParent mType;
     CParamBoolNotifyParent mOn;

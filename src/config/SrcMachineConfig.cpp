@@ -127,13 +127,17 @@ bool CSrcMachineConfig::DeviceIsValid() {
         valid = getDeviceType() == kImageStoreOutput;
     if (getName().empty() && !isImageStoreDevice()) {
         if (valid)
-            if (CAgent* agent = getSysAgentPtr())
-                agent->setStatusMessage(static_cast<SuiteIDType>(2),
-                                        "External Device Error: Please enter a device name!", 120,
-                                        kMessagePriority1);
+            showNameMissing();
         return false;
     }
     return valid;
+}
+
+void CSrcMachineConfig::showNameMissing() const {
+    if (CAgent* agent = getSysAgentPtr())
+        agent->setStatusMessage(static_cast<SuiteIDType>(2),
+                                "External Device Error: Please enter a device name!", 120,
+                                kMessagePriority1);
 }
 
 void CSrcMachineConfig::notify(short action, bool fromNVFile, const char* who) {
@@ -209,13 +213,19 @@ short CSrcMachineConfig::setAbs(CPISetData& msg) {
                 return kEnableRefused;
             return kCPLSetSuccess;
         case kPIDDeviceName: {
+            // A machine in use whose name is cleared is taken out of use and
+            // set up anew; the operator is told why.
+            const bool wasValid = !getName().empty() && DeviceIsValid();
             short result = kCPLSetSuccess;
             {
                 CSyncLock guard(mNameMutex);
                 result = mName.setAbs(msg);
+                if (mName.hcGetVal().empty()) {
+                    if (wasValid)
+                        showNameMissing();
+                    setDefaults();
+                }
             }
-            // An emptied name keeps the rest of the set-up: the machine
-            // only waits for a name again.
             notifyMachineControl(mIsNVFile);
             return result;
         }

@@ -70,6 +70,7 @@ protected:
 
 private:
     bool isChangeTime(unsigned long& stored);
+    void showNameMissing() const;
     void notify(short action, bool fromNVFile, const char* who);
     bool isSerialProtocol() const;
 

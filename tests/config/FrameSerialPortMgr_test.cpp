@@ -160,10 +160,16 @@ TEST_F(PortRig, ADveHoldsOnlyNoPortOrAnHdlcLink) {
         EXPECT_FALSE(mPorts->portRequest(dve0, static_cast<eSerialPort>(port), nullptr));
         EXPECT_EQ(table(), before);
     }
-    // Through its own parameter, whose range reaches 13.
-    mDves[1]->setPortNumber(10);
-    EXPECT_EQ(mPorts->getAssignedPort(external(1, 1)), kSerialPortNone);
-    EXPECT_EQ(table(), before);
+    // Through its own parameter, whose range reaches 13: the number goes
+    // back to the link it holds.
+    mDves[1]->setPortNumber(1);
+    ASSERT_EQ(mPorts->portInUseBy(1), external(1, 1));
+    const std::vector<CDeviceID> both = table();
+    for (short port : {10, 13, 4}) {
+        mDves[1]->setPortNumber(port);
+        EXPECT_EQ(mDves[1]->getPortNumber(), kSerialPortHdlc1);
+        EXPECT_EQ(table(), both);
+    }
     EXPECT_TRUE(mPorts->portRequest(dve0, kSerialPortNone, nullptr));
     EXPECT_EQ(mPorts->portInUseBy(0), CDeviceID());
 }

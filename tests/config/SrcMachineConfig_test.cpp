@@ -105,22 +105,18 @@ TEST_F(MachineRig, ProtocolChangesSetTheInterfaceAndDropWhatNoLongerFits) {
     EXPECT_EQ(mMachine->getIFType(), 0);
 }
 
-TEST_F(MachineRig, AnEmptiedNameKeepsTheSetUpButTakesTheMachineOutOfUse) {
+TEST_F(MachineRig, AnEmptiedNameTakesTheMachineOutOfUseAndSetsItUpAnew) {
     setText(kPIDDeviceName, did, "Disk 3");
-    set(kPIDVtrIfProtocol, did, static_cast<short>(7));
-    set(kPIDOmnibusDeviceIPAddress, did, 0x0A000002ul);
-    set(kPIDVtrIfServerType, did, static_cast<short>(5));
+    set(kPIDVtrIfProtocol, did, static_cast<short>(2));
+    mMachine->setPortNumber(6);
     ASSERT_TRUE(mMachine->DeviceIsValid());
+    ASSERT_EQ(mPorts->portInUseBy(6), did);
     mAgent.clear();
     setText(kPIDDeviceName, did, "");
-    EXPECT_EQ(mMachine->getProtocol(), 7);
-    EXPECT_EQ(mMachine->getIPAddress(), 0x0A000002ul);
-    EXPECT_EQ(mMachine->getServerType(), 5);
-    EXPECT_FALSE(mMachine->DeviceIsValid());
-    EXPECT_EQ(mAgent.actionsTo(physical(3)), std::vector<short>{CSrcMachineConfig::kActionRemove});
-    // A name again brings it back as it was.
-    setText(kPIDDeviceName, did, "Disk 3 again");
-    EXPECT_EQ(mAgent.actionsTo(physical(3)).back(), CSrcMachineConfig::kActionUpdate);
+    EXPECT_EQ(mMachine->getProtocol(), 0);
+    EXPECT_EQ(mMachine->getPortNumber(), kSerialPortNone);
+    EXPECT_EQ(mPorts->portInUseBy(6), CDeviceID());
+    EXPECT_EQ(mAgent.actionsTo(physical(3)).back(), CSrcMachineConfig::kActionRemove);
 }
 
 TEST_F(MachineRig, ANamedSolvexIsValidOnlyAsAnImageStoreOutput) {
