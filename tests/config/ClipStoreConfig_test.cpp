@@ -107,8 +107,8 @@ TEST_F(ClipRig, TheSetupPromptOpensAChannelOnlyForANumberOfOneOrMore) {
         const char* answer;
         int opened;  // 0: none
     };
-    for (const Case c : {Case{"0", 0}, Case{"abc", 0}, Case{"", 0}, Case{"-2", 0},
-                         Case{"2x", 0}, Case{"1", 1}, Case{"4", 4}, Case{"7", 4}}) {
+    for (const Case c : {Case{"0", 0}, Case{"abc", 0}, Case{"", 0}, Case{"-2", 0}, Case{"2x", 0},
+                         Case{"1", 1}, Case{"4", 4}, Case{"7", 4}}) {
         SCOPED_TRACE(c.answer);
         ScriptedMenu menu({"1", c.answer, "x", "x"});
         mConfig->featureTests(&menu);

@@ -55,10 +55,10 @@ public:
     int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex) const override {
         {
             std::lock_guard<std::mutex> lock(mLock);
-            mSent.push_back({msg.getTargetDID().getID(),
-                             msg.getOperationType() == kIOCOpTypeOpActionCustom ? msg.getOpAction()
-                                                                                 : short(-1),
-                             static_cast<int>(suite)});
+            mSent.push_back(
+                {msg.getTargetDID().getID(),
+                 msg.getOperationType() == kIOCOpTypeOpActionCustom ? msg.getOpAction() : short(-1),
+                 static_cast<int>(suite)});
         }
         if (mRefused.count(msg.getTargetDID().getID()))
             return kIOCTargetNotResolved;

@@ -85,8 +85,10 @@ TEST_F(PortRig, TheManagersScenarios) {
     const Scenario scenarios[] = {
         {"an editor takes a machine's port: the machine is told, lets it go and is closed twice",
          [](PortRig& r) { r.machineOnPort(5, 3); },
-         [&](PortRig& r) { return r.mPorts->portRequest(editor, static_cast<eSerialPort>(3),
-                                                      r.mEditor->getSerialPortParams()); },
+         [&](PortRig& r) {
+             return r.mPorts->portRequest(editor, static_cast<eSerialPort>(3),
+                                          r.mEditor->getSerialPortParams());
+         },
          true,
          {{3, editor}},
          {{m5.getID(), 2, 3},
@@ -97,21 +99,28 @@ TEST_F(PortRig, TheManagersScenarios) {
           {kEditorInterpreter.getID(), 0, 0}}},
         {"a machine moving from 4 to 6 closes 4, opens 6 and frees 4",
          [](PortRig& r) { r.machineOnPort(4, 4); },
-         [](PortRig& r) { r.machine(4).setPortNumber(6); return r.mPorts->getAssignedPort(machineDID(4)) == 6; },
+         [](PortRig& r) {
+             r.machine(4).setPortNumber(6);
+             return r.mPorts->getAssignedPort(machineDID(4)) == 6;
+         },
          true,
          {{6, m4}},
          {{m4.getID(), 1, 3}, {physical4, 0, 3}, {m4.getID(), 0, 3}, {physical4, 1, 3}}},
         {"nothing opens a port for MIDI",
          nullptr,
-         [&](PortRig& r) { return r.mPorts->portRequest(midi, static_cast<eSerialPort>(2),
-                                                      r.mMidi->getSerialPortParams()); },
+         [&](PortRig& r) {
+             return r.mPorts->portRequest(midi, static_cast<eSerialPort>(2),
+                                          r.mMidi->getSerialPortParams());
+         },
          false,
          {},
          {}},
         {"the port already held answers true and sends nothing",
          [](PortRig& r) { r.machineOnPort(4, 7); },
-         [&](PortRig& r) { return r.mPorts->portRequest(m4, static_cast<eSerialPort>(7),
-                                                      r.machine(4).getSerialPortParams()); },
+         [&](PortRig& r) {
+             return r.mPorts->portRequest(m4, static_cast<eSerialPort>(7),
+                                          r.machine(4).getSerialPortParams());
+         },
          true,
          {{7, m4}},
          {}},
@@ -123,8 +132,10 @@ TEST_F(PortRig, TheManagersScenarios) {
          {{dve1.getID(), 2, 3}}},
         {"a serial device on HDLC link 0 is refused",
          nullptr,
-         [&](PortRig& r) { return r.mPorts->portRequest(editor, kSerialPortHdlc0,
-                                                      r.mEditor->getSerialPortParams()); },
+         [&](PortRig& r) {
+             return r.mPorts->portRequest(editor, kSerialPortHdlc0,
+                                          r.mEditor->getSerialPortParams());
+         },
          false,
          {},
          {}},
@@ -179,10 +190,10 @@ TEST_F(PortRig, AFailedOpenLeavesNoDeviceNamedOnAClosedPort) {
     // Nobody answers the open of port 6.
     mAgent.mAnswer = [](CFrameMsg& msg) {
         return msg.getOpAction() == CFrameSerialPortMgr::kActionOpen ? int(kIOCTargetNotResolved)
-                                                                      : -1;
+                                                                     : -1;
     };
     EXPECT_FALSE(mPorts->portRequest(machineDID(4), static_cast<eSerialPort>(6),
-                                    machine(4).getSerialPortParams()));
+                                     machine(4).getSerialPortParams()));
     // Port 4 was closed on the way: it is free, and so is 6.
     EXPECT_EQ(mPorts->portInUseBy(4), CDeviceID());
     EXPECT_EQ(mPorts->portInUseBy(6), CDeviceID());
@@ -195,7 +206,7 @@ TEST_F(PortRig, TwoThreadsAskingOnePortLeaveOneHolder) {
     auto ask = [this](unsigned short n) {
         for (int i = 0; i < 200; ++i)
             mPorts->portRequest(machineDID(n), static_cast<eSerialPort>(5),
-                               machine(n).getSerialPortParams());
+                                machine(n).getSerialPortParams());
     };
     std::thread a(ask, 4);
     std::thread b(ask, 5);

@@ -71,8 +71,8 @@ TEST_F(SetupRig, TheEnableEventTakesOnlyAWholeMachineNumberOneToFortyTwo) {
         std::vector<unsigned short> told;
     };
     const Case cases[] = {
-        {{}, {}},         {{7}, {}},          {{0, 1}, {}},   {{43, 1}, {}},
-        {{200, 0}, {}},   {{1, 0}, {1}},      {{42, 1}, {42}}, {{128, 1}, {}},
+        {{}, {}},       {{7}, {}},     {{0, 1}, {}},    {{43, 1}, {}},
+        {{200, 0}, {}}, {{1, 0}, {1}}, {{42, 1}, {42}}, {{128, 1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

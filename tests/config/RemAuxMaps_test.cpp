@@ -62,11 +62,16 @@ TEST_F(MapsRig, EveryAcceptedPanelChangeMarksTheFile) {
         std::function<short()> change;
     };
     const Case cases[] = {
-        {"bus button", [&] { return set(kPIDButtonAuxBusID, busButton(12), static_cast<short>(40)); }},
+        {"bus button",
+         [&] { return set(kPIDButtonAuxBusID, busButton(12), static_cast<short>(40)); }},
         {"source button",
-         [&] { return set(kPIDButtonSourceID, sourceEntry(0, 5), static_cast<unsigned short>(809)); }},
+         [&] {
+             return set(kPIDButtonSourceID, sourceEntry(0, 5), static_cast<unsigned short>(809));
+         }},
         {"joystick override",
-         [&] { return set(kPIDButtonSourceID, sourceEntry(1, 14), static_cast<unsigned short>(3)); }},
+         [&] {
+             return set(kPIDButtonSourceID, sourceEntry(1, 14), static_cast<unsigned short>(3));
+         }},
         {"shift preference", [&] { return set(kPIDShiftBusPrefsOn, mMaps->getDevice(), true); }},
     };
     for (const Case& c : cases) {
