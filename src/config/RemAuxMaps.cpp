@@ -21,10 +21,6 @@ CDeviceID mappingDID(unsigned short panel, int type) {
     return CDeviceID(CAuxPanelID(panel), static_cast<eRemAuxMappingType>(type), CButtonID(0));
 }
 
-bool accepted(short result) {
-    return result == kCPLSetSuccess || result == kCPLSetConstrained;
-}
-
 }  // namespace
 
 // ---- CRemAuxMarkingFeature
@@ -32,36 +28,8 @@ bool accepted(short result) {
 CRemAuxMarkingFeature::CRemAuxMarkingFeature(CDeviceID did, const std::string& section,
                                              const std::string& tag, ObjMap* map,
                                              CFileSaveFlagIF* file)
-    : CFeature(did, kSystemSuite, section, tag, kSurfaceA),
-      mpMap(map),
-      mRegs(map, this),
-      mpFile(file) {}
-
-short CRemAuxMarkingFeature::apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
-    CParam* param = paramFor(msg);
-    if (param == nullptr)
-        return kCPLSetUnsupported;
-    const short result = (param->*set)(msg);
-    if (mpFile && accepted(result))
-        mpFile->dataHasChanged();
-    return result;
-}
-
-short CRemAuxMarkingFeature::setAbs(CPISetData& msg) {
-    return apply(msg, &CAppObj::setAbs);
-}
-short CRemAuxMarkingFeature::setRel(CPISetData& msg) {
-    return apply(msg, &CAppObj::setRel);
-}
-short CRemAuxMarkingFeature::setDetent(CPISetData& msg) {
-    return apply(msg, &CAppObj::setDetent);
-}
-short CRemAuxMarkingFeature::setToFactoryDefault(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToFactoryDefault);
-}
-short CRemAuxMarkingFeature::setToggle(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToggle);
-}
+    : CMarkingFeature(did, kSystemSuite, section, tag, map, file, eMark::kAccepted,
+                      kCPLSetUnsupported) {}
 
 // ---- source mappings
 

@@ -10,30 +10,16 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/MarkingFeature.h"
 #include "config/ParamRegistrations.h"
 #include "core/FeatureBase.h"
 
-// A feature whose registered parameters take every kind of panel set
-// themselves; an accepted set marks the owner's file.
-class CRemAuxMarkingFeature : public CFeature {
+// Remote aux maps take panel sets through the feature, so that an accepted
+// one marks "RemAux.nv".
+class CRemAuxMarkingFeature : public CMarkingFeature {
 public:
     CRemAuxMarkingFeature(CDeviceID did, const std::string& section, const std::string& tag,
                           ObjMap* map, CFileSaveFlagIF* file);
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
-
-protected:
-    // The parameter of the set's PID and device; null when none is ours.
-    virtual CParam* paramFor(const CPISetData& msg) = 0;
-    ObjMap* mpMap;
-    CParamRegistrations mRegs;
-
-private:
-    short apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
-    CFileSaveFlagIF* mpFile;
 };
 
 // A panel's source buttons (64 entries) or joystick-override buttons (14):

@@ -332,37 +332,18 @@ void CMachineSuitePreference::doLoad(XMLNode& node) {
 
 CGpiOutputs::CGpiOutputs(unsigned short output, SuiteIDType suite, ObjMap* map,
                          CFileSaveFlagIF* file)
-    : CFeature(CDeviceID(static_cast<eGpiOutputDeviceType>(5), static_cast<eGPIOutType>(output)),
-               suite, "GpiOutput", std::to_string(output), kSurfaceA),
-      mEnable(kPIDGpiOutEnable, true, ""),
-      mpFile(file),
-      mRegs(map, this) {
+    : CMarkingFeature(
+          CDeviceID(static_cast<eGpiOutputDeviceType>(5), static_cast<eGPIOutType>(output)), suite,
+          "GpiOutput", std::to_string(output), map, file, eMark::kEvery, -1),
+      mEnable(kPIDGpiOutEnable, true, "") {
     mClassName = "CGpiOutputs";
     mRegs.feature(getDevice(), mEnable);
     mRegs.feature(CDeviceID(CSuiteProfileDeviceID(getDevice())), mEnable);
     mRegs.mailbox(getDevice(), this);
 }
 
-short CGpiOutputs::apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
-    const short result = msg.getPID() == kPIDGpiOutEnable ? (mEnable.*set)(msg) : -1;
-    mark(mpFile);
-    return result;
-}
-
-short CGpiOutputs::setAbs(CPISetData& msg) {
-    return apply(msg, &CAppObj::setAbs);
-}
-short CGpiOutputs::setRel(CPISetData& msg) {
-    return apply(msg, &CAppObj::setRel);
-}
-short CGpiOutputs::setDetent(CPISetData& msg) {
-    return apply(msg, &CAppObj::setDetent);
-}
-short CGpiOutputs::setToFactoryDefault(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToFactoryDefault);
-}
-short CGpiOutputs::setToggle(CPISetData& msg) {
-    return apply(msg, &CAppObj::setToggle);
+CParam* CGpiOutputs::paramFor(const CPISetData& msg) {
+    return msg.getPID() == kPIDGpiOutEnable ? &mEnable : nullptr;
 }
 
 eIOCReturnType CGpiOutputs::processMsg(CFrameMsg& msg) {

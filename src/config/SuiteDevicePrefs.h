@@ -9,6 +9,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "config/FileSaveFlagIF.h"
+#include "config/MarkingFeature.h"
 #include "config/ParamRegistrations.h"
 #include "core/FeatureBase.h"
 
@@ -103,26 +104,20 @@ private:
     CParamRegistrations mRegs;
 };
 
-class CGpiOutputs : public CFeature {
+class CGpiOutputs : public CMarkingFeature {
 public:
     static constexpr unsigned short kNumOutputs = 32;
     CGpiOutputs(unsigned short output, SuiteIDType suite, ObjMap* map, CFileSaveFlagIF* file);
     bool getEnable() const { return mEnable.hcGetVal(); }
-    short setAbs(CPISetData& msg) override;
-    short setRel(CPISetData& msg) override;
-    short setDetent(CPISetData& msg) override;
-    short setToFactoryDefault(CPISetData& msg) override;
-    short setToggle(CPISetData& msg) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
-private:
-    short apply(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
+protected:
+    CParam* paramFor(const CPISetData& msg) override;
 
+private:
     CParamBool mEnable;
-    CFileSaveFlagIF* mpFile;
-    CParamRegistrations mRegs;
 };
 
 // The device preferences a suite profile holds, in their file order.
