@@ -125,11 +125,8 @@ TEST_F(ClipRig, TheSetupPromptOpensAChannelOnlyForANumberOfOneOrMore) {
 
 TEST_F(ClipRig, AChannelThatIsNotInstalledLoadsItsDefaults) {
     CClipStoreSrcMachineConfig::setInstalledChannels(2);
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.createDocument("Root", messages));
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
+    EmptyDocument document;
+    XMLNode& root = document.root();
     setText(kPIDDeviceName, machineDID(31), "Named");
     set(kPIDExtDevEnable, machineDID(31), true);
     mMachines[2]->doLoad(root);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "core/FeatureBase.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
 #include "runtime/Fieldinterrupt.h"
@@ -98,6 +100,22 @@ private:
     ObjMap& mMap;
     mutable std::mutex mLock;
     mutable std::vector<Sent> mSent;
+};
+
+// A document with an empty root, to save sections into.
+class EmptyDocument {
+public:
+    EmptyDocument() : mRoot(mDoc) {
+        std::ostringstream messages;
+        EXPECT_TRUE(mDoc.createDocument("Root", messages)) << messages.str();
+        EXPECT_TRUE(mDoc.getRootNode(mRoot));
+    }
+    XMLNode& root() { return mRoot; }
+    std::string text() const { return mDoc.toString(); }
+
+private:
+    CXmlDoc mDoc;
+    XMLNode mRoot;
 };
 
 // The field count the rate limits read.

@@ -34,13 +34,9 @@ protected:
     }
     // Round trip of the set's section through a document.
     std::string saved() {
-        CXmlDoc doc;
-        std::ostringstream messages;
-        EXPECT_TRUE(doc.createDocument("Root", messages));
-        XMLNode root(doc);
-        EXPECT_TRUE(doc.getRootNode(root));
-        root << static_cast<CFileOpsSaveLoadXmlIF&>(*mMaps);
-        return doc.toString();
+        EmptyDocument document;
+        document.root() << static_cast<CFileOpsSaveLoadXmlIF&>(*mMaps);
+        return document.text();
     }
     void load(const std::string& text) {
         CXmlDoc doc;
@@ -119,11 +115,8 @@ TEST_F(MapsRig, TheSectionRoundTripsAndAMissingButtonTakesItsOwnBus) {
 }
 
 TEST_F(MapsRig, AUserLoadMarksTheFileAndANonVolatileSaveClearsIt) {
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.createDocument("Root", messages));
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
+    EmptyDocument document;
+    XMLNode& root = document.root();
     CFrameMsg msg;
     msg.setXmlNode(&root);
     msg.setOperationType(kIOCOpTypeUserLoad);

@@ -103,13 +103,10 @@ TEST(SerialPortParamsTest, AnOpenPortHearsPanelChangesButNotLoadsOrCopies) {
     // Four codes saved; a load keeps the direction and tells the port nothing.
     panelSet(*direction, kPIDSerialPortDirection, 1, kCpl2Absolute);
     line.mChanges = 0;
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.createDocument("Root", messages));
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
+    EmptyDocument document;
+    XMLNode& root = document.root();
     params.doSave(root);
-    EXPECT_EQ(doc.toString().find("SerialPortDirection"), std::string::npos) << doc.toString();
+    EXPECT_EQ(document.text().find("SerialPortDirection"), std::string::npos) << document.text();
     params.setToDefaults();
     params.doLoad(root);
     EXPECT_EQ(line.mChanges, 0);
