@@ -1,5 +1,6 @@
 #include "config/SuiteProfile.h"
 #include "config/SourceAliases.h"
+#include "config/SuiteDevicePrefs.h"
 
 #include <cstdio>
 #include <string>
@@ -127,6 +128,7 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
     // their own sections.
     mpAliases = new CSourceAliases(CDeviceID(CSourceID(0)), suite, map, mLoadFlags);
     mpAliases->setFileSaveFlag(this);
+    mpDevicePrefs = new CSuiteDevicePrefSet(map, suite, this);
 
     // Every parameter of the profile is registered with the profile as its
     // application object, so that each accepted panel change marks the file.
@@ -194,6 +196,8 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
 }
 
 CSuiteProfile::~CSuiteProfile() {
+    delete mpDevicePrefs;
+    mpDevicePrefs = nullptr;
     delete mpAliases;
     mpAliases = nullptr;
     if (mpMap) {
@@ -678,6 +682,7 @@ void CSuiteProfile::doSave(XMLNode& node) {
         for (CParamUInt16* p : mpKeyMask[m])
             masks.getNode() << *p;
     node << mMultiViewerMode << mMultiViewerTallyEnable;
+    mpDevicePrefs->doSave(node);
 }
 
 void CSuiteProfile::doLoad(XMLNode& node) {
@@ -700,7 +705,13 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         for (CParamUInt16* p : mpKeyMask[m])
             masks.getNode() >> *p;
     node >> mMultiViewerMode >> mMultiViewerTallyEnable;
+    mpDevicePrefs->doLoad(node);
     std::printf("Suite profile load ended\n");
+}
+
+void CSuiteProfile::setIOCReady() {
+    mIOCReady = true;
+    mpDevicePrefs->setIOCReady();
 }
 
 int CSuiteProfile::getEngSource(int logical) const {

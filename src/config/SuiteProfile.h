@@ -25,6 +25,7 @@ class CListItemBkdChain;
 class CListItemMuViewerInput;
 class CEMemSublevelToLevelMap;
 class CSourceAliases;
+class CSuiteDevicePrefSet;
 class XMLNode;
 
 class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
@@ -61,13 +62,15 @@ public:
     // table.
     virtual int getEngSource(int logical) const;
     CSourceAliases* getSourceAliases() const { return mpAliases; }
+    // Its PBus2 device profiles, router, machine and GPI output preferences.
+    CSuiteDevicePrefSet& getDevicePrefs() const { return *mpDevicePrefs; }
     // The alias table marks the profile's file through these.
     void dataHasChanged() override { mNVDirty = true; }
     bool hasDataChanged() const override { return mNVDirty; }
     // The frame's aspect changed (true 4:3), for the preview overlays.
     virtual void setAspectRatio(bool /*is4x3*/, eAspectRatioChange) {}
 
-    void setIOCReady() { mIOCReady = true; }
+    void setIOCReady();
     bool isIOCReady() const { return mIOCReady; }
     void setNVDirty(bool dirty) { mNVDirty = dirty; }
     bool isNVDirty() const { return mNVDirty; }
@@ -156,6 +159,7 @@ private:
     CListItemMuViewerInput* mpMuViewerItem[kNumMuViewerInputs];
     CFileOpsFlags mLoadFlags;
     CSourceAliases* mpAliases = nullptr;
+    CSuiteDevicePrefSet* mpDevicePrefs = nullptr;
     CConfigNotice<XMLNode&> mEMemSave;
     CConfigNotice<XMLNode&> mEMemLoad;
 };

@@ -12,6 +12,7 @@
 #include "config/Sources.h"
 #include "config/SuiteDefinition.h"
 #include "config/SystemOptions.h"
+#include "config/SystemPeripherals.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/FileOpsFlags.h"
@@ -155,6 +156,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mpMatchDef{} {
     mClassName = "CSystemConfig";
     createOptionsAndOutputs();
+    mpPeripherals = new CSystemPeripherals(did, map, flags);
     if (mpMap) {
         struct Entry {
             CParam* param;
@@ -221,6 +223,7 @@ CSystemConfig::~CSystemConfig() {
     delete mpScalerModeList;
     delete mpEngSourceList;
     delete mpRouterSourceList;
+    delete mpPeripherals;
     deleteOptionsAndOutputs();
 }
 
@@ -386,6 +389,7 @@ void CSystemConfig::init() {
 void CSystemConfig::notifySystemIOCReady() {
     for (unsigned short n = 1; n <= kNumSources; ++n)
         mpSources[n]->notifySystemIOCReady();
+    mpPeripherals->notifySystemIOCReady();
     mIOCReady = true;
 }
 
@@ -421,6 +425,7 @@ const char* CSystemConfig::getRefTypeStr(eRefType ref) {
 
 void CSystemConfig::updateLineRate(eRefType ref) {
     std::printf(" CSystemConfig::updateLineRate(%s)\n", getRefTypeStr(ref));
+    mpPeripherals->getPeripheralSetup().updateLineRate(ref);
     static constexpr unsigned long kClipLength[] = {2230, 1884, 842};
     const int i = static_cast<int>(ref);
     mClipLengthMax = i >= 0 && i < 3 ? kClipLength[i] : 379ul;
@@ -531,9 +536,7 @@ short CSystemConfig::setAbs(CPISetData& msg) {
                            static_cast<long>(msg.getVal(0ul)), false);
             return kCPLSetSuccess;
         case kPIDClipStoreIPAddress:
-            // No clip store channels to set up again until the peripherals exist.
-            mClipStoreIPAddress.setAbs(msg);
-            return kCPLSetSuccess;
+            return setClipStoreIPAddress(msg);
         case kPIDZamcomGatewayAddress:
             mZamcomAddress.setAbs(msg);
             mZamcomAddressNotice.publish(mZamcomAddress.hcGetVal());
@@ -690,8 +693,10 @@ void CSystemConfig::loadNodes(XMLNode& section) {
 // ---- end of node definitions
 
 bool CSystemConfig::saveSettings(XMLNode& section) {
-    section << mImageStoreName << mZamcomAddress << mZamcomEnable << mEICLoginRestricted
-            << mClipStoreIPAddress;
+    section << mImageStoreName << mZamcomAddress << mZamcomEnable << mEICLoginRestricted;
+    mpPeripherals->savePeripheralSetup(section);
+    section << mClipStoreIPAddress;
+    mpPeripherals->savePBusAndGpi(section);
     for (unsigned short n = 1; n <= srcnum::kLastConfigurable; ++n) {
         CSources& source = *mpSources[n];
         source.getFeatureFileOps().setTag(std::to_string(n));
@@ -699,6 +704,7 @@ bool CSystemConfig::saveSettings(XMLNode& section) {
     }
     const bool outputs = doMappedOutputsSave(section);
     const bool options = doSystemOptionsSave(section);
+    mpPeripherals->saveBypass(section);
     saveLists(section);
     section << mSuite1Blocks << mSuite2Blocks;
     return outputs && options;
@@ -710,8 +716,12 @@ void CSystemConfig::loadSettings(XMLNode& section) {
     mZamcomAddressNotice.publish(mZamcomAddress.hcGetVal());
     mZamcomEnableNotice.publish(mZamcomEnable);
     bumpSuiteDefChangeCount();
-    if (mFlags.loadSection(1024))
-        section >> mClipStoreIPAddress;
+    mpPeripherals->loadPeripheralSetup(section);
+    loadClipStore(section);
+    if (mFlags.loadSection(16)) {
+        mpPeripherals->loadPBus(section);
+        mpPeripherals->loadGpi(section);
+    }
     if (mFlags.loadSection(1)) {
         for (unsigned short n = 1; n <= srcnum::kLastConfigurable; ++n) {
             CSources& source = *mpSources[n];
@@ -722,6 +732,7 @@ void CSystemConfig::loadSettings(XMLNode& section) {
     }
     doMappedOutputsLoad(section);
     doSystemOptionsLoad(section);
+    mpPeripherals->loadBypass(section);
     loadLists(section);
     if (mFlags.loadSection(2048)) {
         section >> mSuite1Blocks >> mSuite2Blocks;
@@ -732,6 +743,54 @@ void CSystemConfig::loadSettings(XMLNode& section) {
         dataHasChanged();
     notifyImageStoreOfCacheAllocationChange();
 }
+
+// ---- peripherals
+
+CPeripheralSetup* CSystemConfig::getPeripheralSetup() const {
+    return &mpPeripherals->getPeripheralSetup();
+}
+
+short CSystemConfig::getPBusAddress(int device) const {
+    const CPBus2DeviceConfig* config = mpPeripherals->getPBus2DeviceConfig(device);
+    return config ? config->getAddress() : 0;
+}
+
+short CSystemConfig::getPBusPortNumber(int device) const {
+    const CPBus2DeviceConfig* config = mpPeripherals->getPBus2DeviceConfig(device);
+    return config ? config->getPortNumber() : -1;
+}
+
+CSerialPortParams* CSystemConfig::getPBusPortParameters(int port) const {
+    return mpPeripherals->getPBusPortParameters(port);
+}
+
+short CSystemConfig::setClipStoreIPAddress(CPISetData& msg) {
+    const unsigned long before = mClipStoreIPAddress.hcGetVal();
+    mClipStoreIPAddress.setAbs(msg);
+    CPeripheralSetup& setup = mpPeripherals->getPeripheralSetup();
+    const unsigned short channels = setup.getNumClipStoreInputs();
+    if ((channels == 2 || channels == 4) && mClipStoreIPAddress.hcGetVal() != before) {
+        setup.setClipStoreEnables(false);
+        setup.setupClipStoreChannels(mClipStoreIPAddress.hcGetVal(), false);
+        dataHasChanged();
+    }
+    return kCPLSetSuccess;
+}
+
+void CSystemConfig::loadClipStore(XMLNode& section) {
+    if (!mFlags.loadSection(1024))
+        return;
+    std::printf("loading clip-store section\n");
+    section >> mClipStoreIPAddress;
+    CPeripheralSetup& setup = mpPeripherals->getPeripheralSetup();
+    const unsigned short channels = setup.getNumClipStoreInputs();
+    if (channels == 2 || channels == 4)
+        setup.setupClipStoreChannels(mClipStoreIPAddress.hcGetVal(),
+                                     !gFileOpsSystemInfo.isUserFile());
+    setup.setClipStoreEnables(setup.getClipStoreEnable());
+}
+
+// ---- end of peripherals
 
 void CSystemConfig::saveLists(XMLNode& section) {
     {

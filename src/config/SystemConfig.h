@@ -13,8 +13,8 @@
 #include "config/FileSaveFlagIF.h"
 #include "config/KeyedSourceConfigIF.h"
 #include "config/SourceTypes.h"
-#include "ids/AccessMapID.h"
 #include "core/FeatureBase.h"
+#include "ids/AccessMapID.h"
 #include "ids/FrameDimensions.h"
 #include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
@@ -33,6 +33,9 @@ class CListItemUInt32Pair;
 class CSuiteDefinition;
 class XMLNode;
 class CCameraDirectoryIF;
+class CSystemPeripherals;
+class CPeripheralSetup;
+class CSerialPortParams;
 
 class CSystemConfig : public CFeature, public CFileSaveFlagIF, public CKeyedSourceConfigIF {
 public:
@@ -61,6 +64,18 @@ public:
     CSystemOptions* getSystemOptions() { return mpOptions; }
     CSystemOptions* hcGetSystemOptions() { return mpOptions; }
     // ---- end of system options and mapped outputs
+
+    // ---- peripherals: the external devices, their serial ports, the
+    // PBus2 devices, GPI output configurations and the emergency bypass
+    CSystemPeripherals& getPeripherals() const { return *mpPeripherals; }
+    CPeripheralSetup* getPeripheralSetup() const;
+    // 0 and -1 for device numbers outside 0 to 23.
+    short getPBusAddress(int device) const;
+    short getPBusPortNumber(int device) const;
+    // Ports 2 to 9; null for any other.
+    CSerialPortParams* getPBusPortParameters(int port) const;
+    unsigned long getClipStoreIPAddress() const { return mClipStoreIPAddress.hcGetVal(); }
+    // ---- end of peripherals
 
     // ---- node definitions: which suite and surface a panel at an address
     // operates
@@ -212,6 +227,12 @@ private:
     bool doSystemOptionsSave(XMLNode& section);
     void doSystemOptionsLoad(XMLNode& section);
     // ---- end of system options and mapped outputs ---------------------------
+
+private:
+    CSystemPeripherals* mpPeripherals = nullptr;
+    // A new clip store address sets the channels up again.
+    short setClipStoreIPAddress(CPISetData& msg);
+    void loadClipStore(XMLNode& section);
 
 private:
     void createOptionsAndOutputs();

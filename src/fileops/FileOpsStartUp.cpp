@@ -361,7 +361,7 @@ void CFileOpsManager::updateNVFlags() {
     for (unsigned short panel = 0; panel < 40; ++panel) {
         CFrameMsg msg;
         msg.setOperationType(kIOCOpTypeTestNVDirtyFlag);
-        msg.setTargetDID(CDeviceID(CAuxPanelID(panel)));
+        msg.setTargetDID(CDeviceID(static_cast<eRemAuxPanelDevice>(panel)));
         msg.setControlPointID(6);
         msg.setTargetWBDIDexplicit(false);
         if (deliverTest(msg, 3, 0, true, nullptr) && hasRemoteAuxAssignment(panel))

@@ -82,9 +82,11 @@ CSysContainer::~CSysContainer() {
     delete mpTallyMgr;
     delete mpGpiOutputMgr;
     delete mpMachineManager;
+    CServiceRegistry::instance().withdraw<CPBus2PortAssignmentIF>(mpPBus2DeviceMgr);
     delete mpPBus2DeviceMgr;
     mpSystemConfig->setCameraDirectory(nullptr);
     delete mpCameraBag;
+    CServiceRegistry::instance().withdraw(mpSerialPortMgr);
     delete mpSerialPortMgr;
     CServiceRegistry::instance().withdraw(mpSystemConfig);
     delete mpSystemConfig;

@@ -81,6 +81,7 @@ struct CSystemModuleRows {
     static void serialPorts(SystemAssembly& a) {
         CSysContainer& c = a.container;
         c.mpSerialPortMgr = new CFrameSerialPortMgr(systemDID(8), &c.mObjMap);
+        CServiceRegistry::instance().provide(c.mpSerialPortMgr);
     }
     static void cameras(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -91,6 +92,7 @@ struct CSystemModuleRows {
     static void pbus2(SystemAssembly& a) {
         CSysContainer& c = a.container;
         c.mpPBus2DeviceMgr = new CPBus2DeviceManager(&c.mObjMap);
+        CServiceRegistry::instance().provide<CPBus2PortAssignmentIF>(c.mpPBus2DeviceMgr);
     }
     static void machineControl(SystemAssembly& a) {
         CSysContainer& c = a.container;

@@ -425,8 +425,8 @@ TEST_F(FileOpsManagerTest, DirtyPollMarksWhatOwnersReportAndSysConfigEveryFourth
     EXPECT_EQ(mMgr->saves, std::vector<unsigned>{4087});
 
     // Remote aux panels: only one with a mapping assignment marks the file.
-    const uint32_t panel7 = CDeviceID(CAuxPanelID(7)).getID();
-    const uint32_t panel8 = CDeviceID(CAuxPanelID(8)).getID();
+    const uint32_t panel7 = CDeviceID(static_cast<eRemAuxPanelDevice>(7)).getID();
+    const uint32_t panel8 = CDeviceID(static_cast<eRemAuxPanelDevice>(8)).getID();
     mMgr->dirtyAnswer = [&](const CFrameMsg& msg, int) {
         return msg.getTargetDID().getID() == panel7 || msg.getTargetDID().getID() == panel8;
     };
