@@ -460,12 +460,24 @@ public:
     bool testNVDirtyUserTransitions();
     // Warns when a macro file comes from another system; loads it anyway.
     bool checkMacroFileCompatibility(const FileHeaderInfo& header);
+
+    // --- Files of other systems and older versions (FileOpsConversions.cpp) ---
+    static bool fileIsFromADifferentSystem(int fileSystemType);
+    // Warns the requesting panel of a file of another system, keeps the
+    // register numbers for the log and, for an old system configuration,
+    // skips its acquire-resources section. Always true: the file loads.
+    bool checkFileCompatibility(int fileSystemType, unsigned short majorVersion);
+    // The checks and conversions of the loaded document before its owner
+    // reads it (the current job, the manager's document).
+    void convertLoadedFile(XMLNode& root);
     static bool openFileForLoad(const std::string& path, std::fstream& stream);
     static bool openFileForSave(const std::string& path, std::fstream& stream, bool);
 
 protected:
     // The disk status line of the requesting control point.
     virtual void showUserFileStatus(short cpid, int suite, const std::string& text);
+    // The status line of the requesting control point.
+    virtual void showCompatibilityStatus(short cpid, int suite, const std::string& text);
     virtual int suiteOfControlPoint(short cpid);
     // Tests run one routine on a job of their own.
     void setCurrentJob(const CFileOpsJob& job);
