@@ -53,6 +53,13 @@ void CFileOpsManager::showCompatibilityStatus(short cpid, int suite, const std::
         agent->setStatusMessage(cpid, static_cast<SuiteIDType>(suite), text, kCompatibilitySeconds);
 }
 
+// The warning goes to the console and the log as well: the panel's status
+// line is soon taken by the load's own texts.
+void CFileOpsManager::warnCompatibility(short cpid, int suite, const std::string& text) {
+    reportLine(kReportWarning, "%s\n", text.c_str());
+    showCompatibilityStatus(cpid, suite, text);
+}
+
 bool CFileOpsManager::fileIsFromADifferentSystem(int fileSystemType) {
     return fileSystemType != kFileSystemVorquilla;
 }
@@ -71,12 +78,12 @@ bool CFileOpsManager::checkFileCompatibility(int fileSystemType, unsigned short 
             return true;
         CFileOpsFlags flags(job.getFlags());
         if (majorVersion > 4) {
-            showCompatibilityStatus(
+            warnCompatibility(
                 cpid, suite,
                 prefix + " config file is being loaded. There may be incompatibilities.");
         } else {
-            showCompatibilityStatus(
-                cpid, suite, "Vantrel/Dusmoor Acquire Resources is not compatible with V-Frame.");
+            warnCompatibility(cpid, suite,
+                              "Vantrel/Dusmoor Acquire Resources is not compatible with V-Frame.");
             flags.setFlags(flags.getFlags() | kSkipAcquireResources);
         }
         job.setFlags(flags.getFlags());
@@ -88,17 +95,17 @@ bool CFileOpsManager::checkFileCompatibility(int fileSystemType, unsigned short 
         if (c.type != type)
             continue;
         if (!c.listed) {
-            showCompatibilityStatus(cpid, suite, prefix + c.text);
+            warnCompatibility(cpid, suite, prefix + c.text);
             return true;
         }
         RequestCounts* counts = getRequestCounts(type, cpid);
         const std::string reg = std::to_string(job.getRegister());
         if (counts == nullptr) {
-            showCompatibilityStatus(cpid, suite, prefix + c.text + kIncompatibleTail);
+            warnCompatibility(cpid, suite, prefix + c.text + kIncompatibleTail);
         } else if (!counts->incompatible) {
             counts->incompatible = true;
             counts->incompatibleNames = reg;
-            showCompatibilityStatus(cpid, suite, prefix + c.text + kIncompatibleTail);
+            warnCompatibility(cpid, suite, prefix + c.text + kIncompatibleTail);
         } else {
             counts->incompatibleNames += "," + reg;
         }
@@ -126,8 +133,7 @@ bool CFileOpsManager::checkMacroFileCompatibility(const FileHeaderInfo& header) 
         counts->incompatible = true;
         counts->incompatibleNames = reg;
     }
-    reportLine(kReportWarning, "%s\n", text.c_str());
-    showCompatibilityStatus(job->getCPID(), job->getSuite(), text);
+    warnCompatibility(job->getCPID(), job->getSuite(), text);
     return true;
 }
 

@@ -20,9 +20,9 @@
 
 #include "core/FeatureBase.h"
 #include "core/FileRequestRefusalIF.h"
-#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/VFile.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 
 class ObjMap;
@@ -428,8 +428,7 @@ private:
     // --- Panel file requests and disk status ---
     static constexpr int kNumRequestCPIDs = 101;
     static constexpr int kNumFamilies = 5;
-    void setFamilyStatus(int family, short cpid, SuiteIDType suite, bool save,
-                         eDiskStatus status);
+    void setFamilyStatus(int family, short cpid, SuiteIDType suite, bool save, eDiskStatus status);
     void addRegisterFileJobs(CFileOpsJob& job, const std::string& path);
     void addNamedFileJob(CFileOpsJob& job, const std::string& path);
     void queueUserJob(CFileOpsJob& job);
@@ -478,6 +477,7 @@ protected:
     virtual void showUserFileStatus(short cpid, int suite, const std::string& text);
     // The status line of the requesting control point.
     virtual void showCompatibilityStatus(short cpid, int suite, const std::string& text);
+    void warnCompatibility(short cpid, int suite, const std::string& text);
     virtual int suiteOfControlPoint(short cpid);
     // Tests run one routine on a job of their own.
     void setCurrentJob(const CFileOpsJob& job);

@@ -6,7 +6,6 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
-#include "system/AcquiredMEList.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
@@ -25,6 +24,7 @@
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/AcquiredMEList.h"
 #include "system/SystemModules.h"
 
 namespace {
@@ -313,6 +313,10 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
             case 10:
                 if (mpMacroMgr)
                     mpMacroMgr->featureTests(menu);
+                break;
+            case 11:
+                if (mpMasterEMem)
+                    mpMasterEMem->featureTests(menu);
                 break;
             case 15:
                 if (mpSuiteProfile)
