@@ -6,6 +6,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
+#include "system/AcquiredMEList.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
@@ -24,7 +25,6 @@
 #include "runtime/menutree.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/SuiteSourceRemapping.h"
-#include "system/AcquiredMEList.h"
 #include "system/SystemModules.h"
 
 namespace {
