@@ -420,6 +420,8 @@ public:
     CEMemEngineSubPortalIF* getPortalSelection(CMenuCallbacks* menu);
     void displayPortals(CMenuCallbacks* menu, bool details);
     void displayLevelStates(CMenuCallbacks* menu, bool enabledOnly);
+    // The engine's sublevel list, then the sublevels without a level.
+    void displayPortalSublevels(CMenuCallbacks* menu);
     void displayLastLearnTiming(CMenuCallbacks* menu);
     void displayLastRecallTiming(CMenuCallbacks* menu);
     void displayLastRunTiming(CMenuCallbacks* menu);

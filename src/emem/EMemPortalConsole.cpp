@@ -125,6 +125,15 @@ void CEMemPortal::displayPortals(CMenuCallbacks* menu, bool details) {
     engine->displaySubPortals(menu, details);
 }
 
+void CEMemPortal::displayPortalSublevels(CMenuCallbacks* menu) {
+    say(menu, "\nAssigned/Defined Sublevels:\n");
+    if (getEngine())
+        getEngine()->displaySublevelList(menu);
+    say(menu, "\nUnassigned Sublevels:\n");
+    if (getEngine())
+        getEngine()->displaySublevelsNoLevel(menu);
+}
+
 void CEMemPortal::displayLevelStates(CMenuCallbacks* menu, bool enabledOnly) {
     for (auto& e : getEnables().walk()) {
         if (enabledOnly && (!e.second || !static_cast<bool>(*e.second)))

@@ -117,12 +117,7 @@ bool CMEGroup::runFeatureTests(CMenuCallbacks* menu) {
                 displayLastClearRegTiming(menu);
                 break;
             case 'M':
-                say(menu, "\nAssigned/Defined Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelList(menu);
-                say(menu, "\nUnassigned Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelsNoLevel(menu);
+                displayPortalSublevels(menu);
                 break;
             case 'N':
                 showNameCommentList(menu);

@@ -256,12 +256,7 @@ bool CFrFeatureMasterEMem::featureTests(CMenuCallbacks* menu) {
                 });
                 break;
             case 'W':
-                say(menu, "\nAssigned/Defined Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelList(menu);
-                say(menu, "\nUnassigned Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelsNoLevel(menu);
+                displayPortalSublevels(menu);
                 break;
             case 'w':
                 displaySublevelEnableStates(menu);

@@ -12,7 +12,7 @@
 #include "MasterRig.h"
 #include "core/FrameMsg.h"
 #include "emem/DebugEventHistory.h"
-#include "runtime/menutree.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace master_e_mem_console_test {
 
@@ -20,30 +20,7 @@ namespace {
 
 using namespace master_rig;
 
-class ScriptedMenu : public CMenuCallbacks {
-public:
-    explicit ScriptedMenu(std::deque<std::string> replies) : mReplies(std::move(replies)) {}
-    bool writeString(char const* text) override {
-        mOut += text;
-        return true;
-    }
-    bool getString(char*, char* buffer, unsigned short size) override {
-        if (mReplies.empty() || size < 2)
-            return false;
-        const std::string reply = mReplies.front().substr(0, size - 1);
-        mReplies.pop_front();
-        reply.copy(buffer, reply.size());
-        buffer[reply.size()] = '\0';
-        return true;
-    }
-    bool getChar(char* prompt, char* buffer, unsigned short size) override {
-        return getString(prompt, buffer, size);
-    }
-    std::string mOut;
-
-private:
-    std::deque<std::string> mReplies;
-};
+using ScriptedMenu = test_menu::ScriptedReplies;
 
 class MasterConsoleTest : public MasterRig {
 protected:

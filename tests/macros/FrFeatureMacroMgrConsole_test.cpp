@@ -16,7 +16,7 @@
 #include "macros/MacroDiskRig.h"
 #include "macros/MacroList.h"
 #include "panellink/CPISetData.h"
-#include "runtime/menutree.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_feature_macro_mgr_console_test {
 
@@ -33,32 +33,7 @@ public:
     }
 };
 
-// Keeps what the menu prints and answers each question with the next
-// reply; with the replies used up the console is gone.
-class ScriptedMenu : public CMenuCallbacks {
-public:
-    explicit ScriptedMenu(std::deque<std::string> replies) : mReplies(std::move(replies)) {}
-    bool writeString(char const* text) override {
-        mOut += text;
-        return true;
-    }
-    bool getString(char*, char* buffer, unsigned short size) override {
-        if (mReplies.empty() || size < 2)
-            return false;
-        const std::string reply = mReplies.front().substr(0, size - 1);
-        mReplies.pop_front();
-        reply.copy(buffer, reply.size());
-        buffer[reply.size()] = '\0';
-        return true;
-    }
-    bool getChar(char* prompt, char* buffer, unsigned short size) override {
-        return getString(prompt, buffer, size);
-    }
-    std::string mOut;
-
-private:
-    std::deque<std::string> mReplies;
-};
+using ScriptedMenu = test_menu::ScriptedReplies;
 
 class MacroMgrConsoleTest : public macro_test::MacroMgrRig<Chain> {
 protected:

@@ -26,31 +26,13 @@ namespace e_mem_conversions_road_test {
 namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
-using framesim::selectEntry;
 using framesim::toTop;
 using namespace masteremem;
 
 namespace {
 
-constexpr unsigned kLoadToken = 2;
 constexpr unsigned kEIDClearRegister = 94;
 const unsigned long kSuiteStateDid = CSuiteStatusIOCServices::suiteStateDID().getID();
-
-// A panel's E-MEM file request of one register of a user folder.
-Bytes loadRequest(const std::string& folder, unsigned reg) {
-    Bytes body;
-    put16(body, kFileTypeEmem);
-    put16(body, 1);
-    put32(body, 0);
-    put32(body, 0);
-    put32(body, 0);
-    put16(body, reg);
-    put16(body, reg);
-    put16(body, 0);
-    body.insert(body.end(), folder.begin(), folder.end());
-    body.push_back(0);
-    return cpi(kLoadToken, body);
-}
 
 // A register file as the older switchers wrote it at major version 2: the
 // master's section with an M/E keyframe whose partition holds the layered
@@ -112,8 +94,8 @@ TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMut
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kEMemDiskLoad, 0, masterDid()}, {kEmemEnableGroup, 0, levelDid(12)}}));
     ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos) << sim.out();
-    // With a level on, a recall waits for the level to start in a later
-    // field.
+    // A level on and a learned register give the clears and the recall
+    // something to do.
     const size_t enabled = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(12), true));
     ASSERT_NE(seen(sim, enableIssue(12, true), enabled), std::string::npos) << sim.out();
@@ -123,17 +105,11 @@ TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMut
     send(eventMsg(masterDid(), kEIDClearRegister, {9, 9}));
     send(recallMsg(5));
 
-    ASSERT_TRUE(toTop(sim)) << sim.out();
-    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
-    size_t mark = sim.out().size();
-    ASSERT_TRUE(selectEntry(sim, "Feature Tests")) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Which Suite? (1, 2) ", mark, 10000)) << sim.out();
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
     const auto step = [&](const std::string& typed, const std::string& shown) {
-        const size_t from = sim.out().size();
-        sim.send(typed);
-        return sim.waitFor(shown, from, 10000);
+        return framesim::step(sim, typed, shown);
     };
-    ASSERT_TRUE(step("1", "\nSysResourceMgr Feature Tests  Suite 1\n")) << sim.out();
+    size_t mark = sim.out().size();
     ASSERT_TRUE(step("18", " [11] Master EMem ")) << sim.out();
     ASSERT_TRUE(step("11", "\nMaster EMem Tests ")) << sim.out();
     ASSERT_TRUE(sim.waitFor(" [4] Event History", 0, 10000)) << sim.out();
