@@ -230,9 +230,7 @@ bool CFrFeatureMacroMgr::doSave(std::iostream& stream) {
     bool busy = false;
     const bool ok = mpMacros->doSave(stream, mFileOpMacroID, &busy);
     if (busy)
-        setMenuStatusMsg(
-            "Macro " + std::to_string(mFileOpMacroID + 1) + " is busy, Save not executed.",
-            kBusyStatusSeconds);
+        showBusy("Save");
     return ok;
 }
 
@@ -240,10 +238,15 @@ bool CFrFeatureMacroMgr::doLoad(std::iostream& stream) {
     bool busy = false;
     const bool ok = mpMacros->doLoad(stream, mFileOpMacroID, &busy);
     if (busy)
-        setMenuStatusMsg(
-            "Macro " + std::to_string(mFileOpMacroID + 1) + " is busy, Load not executed.",
-            kBusyStatusSeconds);
+        showBusy("Load");
     return ok;
+}
+
+// The catalogue has told the console; the suite's status line hears it too.
+void CFrFeatureMacroMgr::showBusy(const char* operation) {
+    setMenuStatusMsg(
+        "Macro " + std::to_string(mFileOpMacroID + 1) + " is busy, " + operation + " not executed.",
+        kBusyStatusSeconds);
 }
 
 void CFrFeatureMacroMgr::setMenuStatusMsg(const std::string& text, int timeout) {

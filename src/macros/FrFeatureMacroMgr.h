@@ -218,6 +218,7 @@ private:
     bool macroExists(long reg) const;
     void deleteMacros(long first, long last);
     void timeOpenClose(bool begin) const;
+    void showBusy(const char* operation);
     struct STimings {
         std::mutex mLock;
         CDeltaTimeLoop mPlayTiming;
