@@ -157,7 +157,7 @@ bool CEMemCPLRegParser::isEventEnjoyable(EIDType eid) {
 }
 
 const char* CEMemCPLRegParser::getEventStr(EIDType eid) {
-    static char eidVaue[24];
+    static thread_local char eidVaue[24];
     if (const SEventRow* row = findEvent(eid))
         return row->shortName;
     snprintf(eidVaue, sizeof(eidVaue), "%d", static_cast<int>(eid));

@@ -65,8 +65,8 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
 
     // A short name per event for the portals' event histories. A number
-    // without a name is written into one static buffer, valid until the next
-    // such call.
+    // without a name is written into a buffer of the calling thread, valid
+    // until its next such call.
     static const char* getEventStr(EIDType eid);
 
     // Prints the phases of the last clear-register command.

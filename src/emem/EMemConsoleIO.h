@@ -28,4 +28,17 @@ inline char askKey(CMenuCallbacks* menu, const char* prompt) {
     return reply[0];
 }
 
+// Up to size - 1 characters; empty when none can be read.
+inline std::string askText(CMenuCallbacks* menu, const char* prompt, unsigned short size) {
+    if (menu == nullptr || size < 2 || size > 32)
+        return std::string();
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", prompt);
+    char reply[32] = {0};
+    if (!menu->getString(text, reply, size))
+        return std::string();
+    reply[size - 1] = '\0';
+    return reply;
+}
+
 }  // namespace emem_console

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/DebugEventHistory.h"
 #include "emem/DefEMemLevelStatus.h"
 #include "emem/EMemLevel.h"
 #include "emem/SublevelEnables.h"
@@ -55,8 +56,8 @@ unsigned long CEMemPortal::MEtoPortalID(eLogicalMEId me) {
 
 const char* CEMemPortal::getCStr(eEMemPortals portal) {
     static const char* const names[] = {
-        "No EMem Portal",  "ME1 EMem Portal",    "ME2 EMem Portal",  "ME3 EMem Portal",
-        "PGM EMem Portal", "ME4 EMem Portal",    "Master EMem Portal", "EDPM1 EMem Portal",
+        "No EMem Portal",  "ME1 EMem Portal", "ME2 EMem Portal",    "ME3 EMem Portal",
+        "PGM EMem Portal", "ME4 EMem Portal", "Master EMem Portal", "EDPM1 EMem Portal",
     };
     const int p = static_cast<int>(portal);
     return (p >= 0 && p <= 7) ? names[p] : names[0];
@@ -119,8 +120,7 @@ eEMemPortals portalOfDevice(CDeviceID did) {
 }  // namespace
 
 CEMemPortal::CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDeviceID did,
-                         SuiteIDType suite, ObjMap* map, CCPIDMgrIF& cpidMgr,
-                         eEMemPortals portal)
+                         SuiteIDType suite, ObjMap* map, CCPIDMgrIF& cpidMgr, eEMemPortals portal)
     : CEMemGroupOfLevels(master, enables, did, suite, map, &cpidMgr),
       mpPortalMaster(master),
       mpPortalObjMap(map),
@@ -139,14 +139,15 @@ CEMemPortal::CEMemPortal(CEMemPortalMasterIF* master, CEMemEnables& enables, CDe
     // Panels' set lists of the names list are read with this record.
     registerListItemPrototype<CListItemEMEMNames>();
     registerParams();
-    const eEMemPortals enginePortal =
-        static_cast<int>(portal) != 0 ? portal : portalOfDevice(did);
+    const eEMemPortals enginePortal = static_cast<int>(portal) != 0 ? portal : portalOfDevice(did);
     mpEngine.reset(new CEMemEngine(enginePortal, suite));
+    mpEventHistory = std::make_unique<CDebugEventHistory>();
 }
 
 CEMemPortal::~CEMemPortal() {
     unregisterParams();
     mpEngine.reset();
+    mpEventHistory.reset();
 }
 
 void CEMemPortal::registerParams() {
@@ -316,9 +317,8 @@ int CEMemPortal::iterateEnabledSublevels(CEMemEnables& enables) {
 }
 
 int CEMemPortal::iterateDelegatedSublevels(CEMemEnables& enables) {
-    return mpEngine
-               ? mpEngine->iterateDelegatedSublevels(dynamic_cast<CSublevelEnables*>(&enables))
-               : 0;
+    return mpEngine ? mpEngine->iterateDelegatedSublevels(dynamic_cast<CSublevelEnables*>(&enables))
+                    : 0;
 }
 
 int CEMemPortal::iterateEnabledProxiedSublevels(eEMemLevels level, eEMemLevels proxy) {
@@ -736,8 +736,7 @@ void CEMemPortal::setRegDirtyForTimelineEdit(const CEMemRegisterID& reg) {
 
 // ---- Register names and comments
 
-CEMemRegisterID CEMemPortal::getSetListNameCommentRegister(CpiSetList& setList,
-                                                           eListIDType& lid) {
+CEMemRegisterID CEMemPortal::getSetListNameCommentRegister(CpiSetList& setList, eListIDType& lid) {
     lid = setList.getListID();
     if (lid != kLIDEMEMNames)
         return CEMemRegisterID::mUnspecified;

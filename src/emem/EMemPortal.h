@@ -34,6 +34,7 @@
 #include "ids/IdTypes.h"
 #include "panellink/Enums_fwd.h"
 
+class CDebugEventHistory;
 class CEMemLevel;
 class CFrFeatureMasterEMem;
 class CKfCopyKfOpBase;
@@ -62,9 +63,7 @@ public:
     virtual unsigned long getEMemFieldCount() const { return 0; }
 };
 
-class CEMemPortal : public CEMemGroupOfLevels,
-                    public CEMemLevelStateIF,
-                    public CTimelinePortalIF {
+class CEMemPortal : public CEMemGroupOfLevels, public CEMemLevelStateIF, public CTimelinePortalIF {
 public:
     static constexpr unsigned long kNoPortal = 0;
     static constexpr unsigned long kMasterPortal = 6;
@@ -151,11 +150,10 @@ public:
     // ---- Keyframe edits on the delegated levels (0 or -1)
     int addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, float shift,
               float duration);
-    int modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
-                 bool partKf, bool kfDurChanged, float kfDur, bool modAll, bool modAbs,
-                 float modAllDur);
-    void modifyHeader(const CEMemRegisterID& reg, eClientType client, bool effDisOn,
-                      bool setRate, float dissolveSeconds);
+    int modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, bool partKf,
+                 bool kfDurChanged, float kfDur, bool modAll, bool modAbs, float modAllDur);
+    void modifyHeader(const CEMemRegisterID& reg, eClientType client, bool effDisOn, bool setRate,
+                      float dissolveSeconds);
     int doClipboardOp(CKfCopyKfOpBase& op, CEMemSnapTime time, float a, float b,
                       const std::map<float, CKfPendingKf*>& pending, bool flag);
     void moveKeyframes(CEMemSnapTime time, float duration);
@@ -194,8 +192,8 @@ private:
     public:
         explicit CTimelineEdit(CEMemPortal& p) : mPortal(p) {}
         CEMemRegisterID getRegNum() const override;
-        long addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
-                   float shift, float duration) override;
+        long addKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause, float shift,
+                   float duration) override;
         long modifyKf(const CEMemRegisterID& reg, CEMemSnapTime time, eKfPauseState pause,
                       bool partial, bool applyDuration, float duration, bool all, bool absolute,
                       float pendingDuration) override;
@@ -398,8 +396,41 @@ public:
     CCPIDParamBool& leverArmEnableParam() { return mLeverArmEnable; }
     void setMasterEmem(CFrFeatureMasterEMem* master) { mMasterTimeline.setMasterEmem(master); }
 
-    // ---- Debug (the console displays come later)
+    // ---- Debug (EMemPortalConsole.cpp)
+    // The console prompt flag all portals share.
+    static bool mPrompt;
     virtual void debugPortal() {}
+    // The portal's E-MEM debug event history: the commands of its panels
+    // and the master's register clears and file operations.
+    void debugRecordEventHistory(EIDType eid);
+    void debugRecordEventComplete();
+    void debugRecordEMemLoadEvent();
+    void debugRecordEMemLoadEventComplete();
+    void debugRecordEMemSaveEvent();
+    void debugRecordEMemSaveEventComplete();
+    // Prints the history (only the open events with incompleteOnly) and,
+    // with subPortals, those of the engine's sub-portals.
+    void debugPrintEventHistory(bool subPortals, bool incompleteOnly,
+                                CMenuCallbacks* menu = nullptr);
+    CDebugEventHistory* getEventHistory() const { return mpEventHistory.get(); }
+    // " Reg:", " Kfs:" and " Time Cursor: " of the register.
+    void getKfStateStr(std::string& out, const CEMemRegisterID& reg);
+    // The sub-portal of the digit the engineer types; null for the master
+    // (6) or a digit without a sub-portal.
+    CEMemEngineSubPortalIF* getPortalSelection(CMenuCallbacks* menu);
+    void displayPortals(CMenuCallbacks* menu, bool details);
+    void displayLevelStates(CMenuCallbacks* menu, bool enabledOnly);
+    // The engine's sublevel list, then the sublevels without a level.
+    void displayPortalSublevels(CMenuCallbacks* menu);
+    void displayLastLearnTiming(CMenuCallbacks* menu);
+    void displayLastRecallTiming(CMenuCallbacks* menu);
+    void displayLastRunTiming(CMenuCallbacks* menu);
+    void displayLastRewindTiming(CMenuCallbacks* menu);
+    void displayLastModHeaderTiming(CMenuCallbacks* menu);
+    void displayLastModKfTiming(CMenuCallbacks* menu);
+    void displayLastDeleteKfTiming(CMenuCallbacks* menu);
+    // Level states, event history and timings to the console.
+    void debugDiagnosticsDump();
 
 protected:
     // The levels a command acts on: the engine's local levels the enables
@@ -438,7 +469,9 @@ private:
         eEMemPortals getPortalID() const override {
             return static_cast<eEMemPortals>(mPortal.getPortalID());
         }
-        void displayPortals(CMenuCallbacks*, bool) override {}
+        void displayPortals(CMenuCallbacks* menu, bool details) override {
+            mPortal.displayPortals(menu, details);
+        }
         CEMemEngine* getEngine() override { return mPortal.getEngine(); }
         // Only the portal's own levels: the suite's other levels are the
         // master's, or another sub-portal's.
@@ -450,7 +483,10 @@ private:
             mPortal.computeTimeCursorFromLeverArms(suite);
         }
         void pauseEffect() override { mPortal.pauseEffect(); }
-        void debugPrintEventHistory(bool, bool) override {}
+        // A sub-portal has no sub-portals of its own to print.
+        void debugPrintEventHistory(bool, bool incompleteOnly) override {
+            mPortal.debugPrintEventHistory(false, incompleteOnly);
+        }
         void clearRegCmd(const CEMemRegisterID& first, const CEMemRegisterID& last,
                          bool allLevels) override {
             mPortal.clearRegCmd(first, last, allLevels);
@@ -490,6 +526,7 @@ private:
     CEMemPortalMasterIF* mpPortalMaster;
     ObjMap* mpPortalObjMap;
     std::unique_ptr<CEMemEngine> mpEngine;
+    std::unique_ptr<CDebugEventHistory> mpEventHistory;
     CMasterTimeline mMasterTimeline;
     CParamBool mStopNextKf;
     CParamBool mOnlyAssignedSublevels;

@@ -271,8 +271,10 @@ void CMEGroup::handlePanelEvent(CpiEventData& event) {
                     CDeviceID(event.getDevice()).displayName().c_str());
         return;
     }
+    debugRecordEventHistory(static_cast<EIDType>(event.getEid()));
     const SMEGroupEvent* row = findEvent(event.getEid());
     if (!row) {
+        // Kept open in the history: it never completes.
         std::printf("CMEGroup %s can't handle EID %u\n", getDeviceID().displayName().c_str(),
                     static_cast<unsigned>(event.getEid()));
         return;
@@ -299,6 +301,7 @@ void CMEGroup::handlePanelEvent(CpiEventData& event) {
             updatePriSecDelegation(event);
             break;
     }
+    debugRecordEventComplete();
 }
 
 void CMEGroup::runTimelineEvent(CpiEventData& event) {

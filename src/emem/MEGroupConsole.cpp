@@ -31,7 +31,7 @@ struct sMenuKey {
 constexpr sMenuKey kMenuKeys[] = {
     {'1', "Display Levels", true},
     {'3', "Toggle Event Debug", true},
-    {'4', "Event History", false},
+    {'4', "Event History", true},
     {'A', "Last Learn Timing", false},
     {'B', "Last Recall Timing", false},
     {'C', "Last Run Timing", false},
@@ -50,7 +50,7 @@ constexpr sMenuKey kMenuKeys[] = {
     {'S', "Toggle Show Sublevels", true},
     {'T', "Toggle Menu Display", true},
     {'U', "Level Timing", false},
-    {'Y', "Diagnostics", false},
+    {'Y', "Diagnostics", true},
     {'X', "Exit", true},
 };
 
@@ -106,6 +106,9 @@ bool CMEGroup::runFeatureTests(CMenuCallbacks* menu) {
             case '3':
                 mEventTrace = !mEventTrace;
                 break;
+            case '4':
+                debugPrintEventHistory(false, false, menu);
+                break;
             case 'E':
                 say(menu, " Keyframes:" +
                               std::to_string(getMasterTimeline().getNumberOfKeyframes()) + "\n");
@@ -114,12 +117,7 @@ bool CMEGroup::runFeatureTests(CMenuCallbacks* menu) {
                 displayLastClearRegTiming(menu);
                 break;
             case 'M':
-                say(menu, "\nAssigned/Defined Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelList(menu);
-                say(menu, "\nUnassigned Sublevels:\n");
-                if (getEngine())
-                    getEngine()->displaySublevelsNoLevel(menu);
+                displayPortalSublevels(menu);
                 break;
             case 'N':
                 showNameCommentList(menu);
@@ -132,6 +130,9 @@ bool CMEGroup::runFeatureTests(CMenuCallbacks* menu) {
                 break;
             case 'T':
                 mMenuDisplay = !mMenuDisplay;
+                break;
+            case 'Y':
+                debugDiagnosticsDump();
                 break;
             default:
                 break;

@@ -204,6 +204,23 @@ public:
     void releaseCmdMutex() { mpCmdMutex->unlock(); }
     void resetSeqMachine() { mSequencer.reset(); }
 
+    // ---- Console test menu (MasterEMemConsole.cpp)
+    bool featureTests(CMenuCallbacks* menu) override;
+    // The command mutex and the wait event, each tried without waiting.
+    void displaySemphores(CMenuCallbacks* menu);
+    // The mutex states and the master portal's diagnostics, to the console.
+    void debugDiagnosticsDump();
+    void displayEMemLevelSelection(CMenuCallbacks* menu, bool withOptions);
+    // The level a typed number 1 to 33 names; none for any other text.
+    CEMemLevel* getEMemLevelSelection(const char* text);
+    void debugLevels(CMenuCallbacks* menu);
+    void debugLevelEnables(CMenuCallbacks* menu);
+    void displayMasterLevelStates(CMenuCallbacks* menu, bool enabledOnly);
+    void displayLevelStateMachineEvents(CMenuCallbacks* menu, char option);
+    void displaySublevelEnableStates(CMenuCallbacks* menu);
+    void displayPortals(CMenuCallbacks* menu);
+    using CEMemPortal::displayPortals;
+
     // ---- Status, validity and groups
     void registerGroupOfLevels(CEMemGroupOfLevels& group) override;
     void unregisterGroupOfLevels(CEMemGroupOfLevels& group) override;

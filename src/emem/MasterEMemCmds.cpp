@@ -33,6 +33,7 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
     const short cpid = event.getControlPointID();
     setCmdStatus(cpid, kEMemCmdInProgress, false);
     CSyncLock hold(*mpCmdMutex);
+    debugRecordEventHistory(static_cast<EIDType>(event.getEid()));
     eEMemCmdStatus status = kEMemCmdDone;
     if (event.getEid() == kEIDMark) {
         if (isEffectRunning()) {
@@ -61,6 +62,7 @@ void CFrFeatureMasterEMem::enjoyPanelEvent(CpiEventData& event) {
         check->computeAvailMemory();
     // Counted: the panel hears the outcome even when it is the last one.
     setCmdStatus(cpid, static_cast<short>(status), true);
+    debugRecordEventComplete();
 }
 
 // ---- The bracket around every register command
@@ -142,8 +144,8 @@ void CFrFeatureMasterEMem::addLinkCmd(const CEMemRegisterID& reg, const CEMemReg
                                       float delaySeconds) {
     resetSeqMachine();
     if (reg.hasSlot()) {
-        mNextRegister[reg] = mNextRegister.legalOrDefault(
-            static_cast<unsigned short>(next.getRegister()));
+        mNextRegister[reg] =
+            mNextRegister.legalOrDefault(static_cast<unsigned short>(next.getRegister()));
         mSeqDelay[reg] = mSeqDelay.legalOrDefault(delaySeconds);
         mSeqLearned[reg] = CBoolean(!next.isUnspecifiedRegister());
     }

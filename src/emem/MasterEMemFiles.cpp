@@ -116,8 +116,9 @@ bool sharedOldName(const CSublevelEnables& enables, CEMemEnables::Key key, Share
         j = id;
     if (j >= kSharedOldNames)
         return false;
-    out.simpleKeyer = enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmSimpleKeyerType),
-                                             static_cast<unsigned short>(kEdpmSimpleKeyerFirstID + j));
+    out.simpleKeyer =
+        enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmSimpleKeyerType),
+                               static_cast<unsigned short>(kEdpmSimpleKeyerFirstID + j));
     out.keyer = enables.getEnableParam(static_cast<eEMemSublevelType>(kEdpmKeyerType), j);
     return out.simpleKeyer && out.keyer;
 }
@@ -361,9 +362,13 @@ void CFrFeatureMasterEMem::clearSublevelsForEMemLoad(eEMemFileContext context,
     });
 }
 
-void CFrFeatureMasterEMem::doSave(XMLNode& node) { doSaveLevelNames(node); }
+void CFrFeatureMasterEMem::doSave(XMLNode& node) {
+    doSaveLevelNames(node);
+}
 
-void CFrFeatureMasterEMem::doLoad(XMLNode& node) { doLoadLevelNames(node); }
+void CFrFeatureMasterEMem::doLoad(XMLNode& node) {
+    doLoadLevelNames(node);
+}
 
 bool CFrFeatureMasterEMem::doEMemLoadLevels(XMLNode& node, eEMemFileContext context) {
     CEMemPortal::doEMemLoadLevels(node, context, mpCmdMutex.get());
@@ -539,7 +544,36 @@ CEMemRegisterID CFrFeatureMasterEMem::getLoadingRegister(eEMemFileContext contex
 
 // ---- The file operations manager's messages
 
+namespace {
+
+// A register file save or load in the master's debug event history: its
+// start, and its end however the answer ends.
+class FileEventRecord {
+public:
+    FileEventRecord(CFrFeatureMasterEMem& master, bool load) : mMaster(master), mLoad(load) {
+        if (mLoad)
+            mMaster.debugRecordEMemLoadEvent();
+        else
+            mMaster.debugRecordEMemSaveEvent();
+    }
+    ~FileEventRecord() {
+        if (mLoad)
+            mMaster.debugRecordEMemLoadEventComplete();
+        else
+            mMaster.debugRecordEMemSaveEventComplete();
+    }
+    FileEventRecord(const FileEventRecord&) = delete;
+    FileEventRecord& operator=(const FileEventRecord&) = delete;
+
+private:
+    CFrFeatureMasterEMem& mMaster;
+    bool mLoad;
+};
+
+}  // namespace
+
 eIOCReturnType CFrFeatureMasterEMem::answerNVSave(CFrameMsg& msg) {
+    const FileEventRecord record(*this, false);
     XMLNode* node = msg.getXmlNode();
     if (!node) {
         msg.setOperationSuccess(false);
@@ -566,6 +600,7 @@ eIOCReturnType CFrFeatureMasterEMem::answerNVSave(CFrameMsg& msg) {
 eIOCReturnType CFrFeatureMasterEMem::answerEdpmSave(CFrameMsg& msg) {
     // The refusals here keep whatever file the external DPM has: value 2
     // ("empty, nothing to keep") goes only with an empty register.
+    const FileEventRecord record(*this, false);
     XMLNode* node = msg.getXmlNode();
     if (!isEDPMAcquired()) {
         std::printf("%s\n", kEdpmNotOwnedText);
@@ -583,6 +618,7 @@ eIOCReturnType CFrFeatureMasterEMem::answerEdpmSave(CFrameMsg& msg) {
 }
 
 eIOCReturnType CFrFeatureMasterEMem::answerLoad(CFrameMsg& msg, eEMemFileContext context) {
+    const FileEventRecord record(*this, true);
     XMLNode* node = msg.getXmlNode();
     if (context == kEMemEDPMFileContext && !isEDPMAcquired()) {
         std::printf("%s\n", kEdpmNotOwnedText);
@@ -646,11 +682,13 @@ eIOCReturnType CFrFeatureMasterEMem::processFileOpMsg(CFrameMsg& msg) {
             // Registers beyond the store's are no registers to clear.
             first = std::max(first, 0l);
             last = std::min(last, static_cast<long>(CEMemRegisterID::kCopySwap));
+            debugRecordEventHistory(static_cast<EIDType>(kEIDClearRegister));
             if (first <= last) {
                 CSyncLock hold(*mpCmdMutex);
                 clearRegCmd(CEMemRegisterID(static_cast<uint32_t>(first)),
                             CEMemRegisterID(static_cast<uint32_t>(last)), true);
             }
+            debugRecordEventComplete();
             break;
         }
         case kIOCOpClearRegisterEdpm:

@@ -1056,6 +1056,7 @@ bool CFileOpsManager::streamDataForLoad() {
     }
     // Owners convert by the system type and version the file was written by.
     root.extractFileNamespace();
+    convertLoadedFile(root);
     // Register owners read the register from the document, as they write it.
     mpDoc->getRegisterParamInfo().setRegisterNumber(
         CKfCellID(static_cast<uint16_t>(job.getRegister()), 0));

@@ -20,9 +20,9 @@
 
 #include "core/FeatureBase.h"
 #include "core/FileRequestRefusalIF.h"
-#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/SuiteStatusIOCServices.h"
 #include "fileops/VFile.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 
 class ObjMap;
@@ -428,8 +428,7 @@ private:
     // --- Panel file requests and disk status ---
     static constexpr int kNumRequestCPIDs = 101;
     static constexpr int kNumFamilies = 5;
-    void setFamilyStatus(int family, short cpid, SuiteIDType suite, bool save,
-                         eDiskStatus status);
+    void setFamilyStatus(int family, short cpid, SuiteIDType suite, bool save, eDiskStatus status);
     void addRegisterFileJobs(CFileOpsJob& job, const std::string& path);
     void addNamedFileJob(CFileOpsJob& job, const std::string& path);
     void queueUserJob(CFileOpsJob& job);
@@ -460,12 +459,25 @@ public:
     bool testNVDirtyUserTransitions();
     // Warns when a macro file comes from another system; loads it anyway.
     bool checkMacroFileCompatibility(const FileHeaderInfo& header);
+
+    // --- Files of other systems and older versions (FileOpsConversions.cpp) ---
+    static bool fileIsFromADifferentSystem(int fileSystemType);
+    // Warns the requesting panel of a file of another system, keeps the
+    // register numbers for the log and, for an old system configuration,
+    // skips its acquire-resources section. Always true: the file loads.
+    bool checkFileCompatibility(int fileSystemType, unsigned short majorVersion);
+    // The checks and conversions of the loaded document before its owner
+    // reads it (the current job, the manager's document).
+    void convertLoadedFile(XMLNode& root);
     static bool openFileForLoad(const std::string& path, std::fstream& stream);
     static bool openFileForSave(const std::string& path, std::fstream& stream, bool);
 
 protected:
     // The disk status line of the requesting control point.
     virtual void showUserFileStatus(short cpid, int suite, const std::string& text);
+    // The status line of the requesting control point.
+    virtual void showCompatibilityStatus(short cpid, int suite, const std::string& text);
+    void warnCompatibility(short cpid, int suite, const std::string& text);
     virtual int suiteOfControlPoint(short cpid);
     // Tests run one routine on a job of their own.
     void setCurrentJob(const CFileOpsJob& job);

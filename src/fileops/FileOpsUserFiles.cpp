@@ -129,19 +129,6 @@ bool CFileOpsManager::openFileForSave(const std::string& path, std::fstream& str
     return false;
 }
 
-bool CFileOpsManager::checkMacroFileCompatibility(const FileHeaderInfo& header) {
-    if (header.mSystemName.str() != FileHeaderInfo::mpSystemName) {
-        const CFileOpsJob* job = mpCurrentJob.get();
-        const std::string text =
-            header.mSystemName.str() +
-            " Macros are being loaded. There may be incompatibilities. Check log for file list.";
-        std::printf("%s\n", text.c_str());
-        if (job)
-            showUserFileStatus(job->getCPID(), job->getSuite(), text);
-    }
-    return true;
-}
-
 // The written document of a user or NV job: an NV file is flushed and only
 // then takes the committed copy's place.
 bool CFileOpsManager::writeUserFileDocument(FileHeaderInfoXML& header, const CFileOpsJob& job) {

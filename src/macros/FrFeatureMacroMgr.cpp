@@ -8,6 +8,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelKfs.h"
@@ -51,9 +52,9 @@ CFrFeatureMacroMgr::CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap*
     }
     mpMacros->initMacroNames(mpObjMap[0], this, CCPLDeviceID(did.getID()));
     for (int s = 0; s < kNumSurfaces; ++s) {
-        mpRecordPlay[s] = std::make_unique<CMacroRecordPlay>(
-            did, suite, static_cast<CtrlSurfaceIndex>(s), getSysAgentPtr(suite), mpObjMap[s],
-            router, this);
+        mpRecordPlay[s] =
+            std::make_unique<CMacroRecordPlay>(did, suite, static_cast<CtrlSurfaceIndex>(s),
+                                               getSysAgentPtr(suite), mpObjMap[s], router, this);
         mpRecordPlay[s]->init(mpMacros.get(), mpEmbeddedMacroList.get());
     }
     createEMemSublevel(suite);
@@ -96,8 +97,8 @@ void CFrFeatureMacroMgr::playMacroFromGPI(int macro, bool attached, int type, bo
 short CFrFeatureMacroMgr::getEMemCPID(CtrlSurfaceIndex surface) const {
     // Each surface's own local control point: the router sends the replayed
     // commands to the surface that control point maps to.
-    return CCPIDtoSurfaceMap::getLocalCPID(getFeatureSuiteID(), surfaceIndex(surface) == 1 ? kSurfaceB
-                                                                                  : kSurfaceA);
+    return CCPIDtoSurfaceMap::getLocalCPID(getFeatureSuiteID(),
+                                           surfaceIndex(surface) == 1 ? kSurfaceB : kSurfaceA);
 }
 
 bool CFrFeatureMacroMgr::triggerMacro(CtrlSurfaceIndex fromSurface, int macro) {
@@ -226,11 +227,32 @@ void CFrFeatureMacroMgr::deleteMacros(long first, long last) {
 }
 
 bool CFrFeatureMacroMgr::doSave(std::iostream& stream) {
-    return mpMacros->doSave(stream, mFileOpMacroID);
+    bool busy = false;
+    const bool ok = mpMacros->doSave(stream, mFileOpMacroID, &busy);
+    if (busy)
+        showBusy("Save");
+    return ok;
 }
 
 bool CFrFeatureMacroMgr::doLoad(std::iostream& stream) {
-    return mpMacros->doLoad(stream, mFileOpMacroID);
+    bool busy = false;
+    const bool ok = mpMacros->doLoad(stream, mFileOpMacroID, &busy);
+    if (busy)
+        showBusy("Load");
+    return ok;
+}
+
+// The catalogue has told the console; the suite's status line hears it too.
+void CFrFeatureMacroMgr::showBusy(const char* operation) {
+    setMenuStatusMsg(
+        "Macro " + std::to_string(mFileOpMacroID + 1) + " is busy, " + operation + " not executed.",
+        kBusyStatusSeconds);
+}
+
+void CFrFeatureMacroMgr::setMenuStatusMsg(const std::string& text, int timeout) {
+    if (CAgent* agent = getSysAgentPtr())
+        agent->setStatusMessage(getFeatureSuiteID(), text, static_cast<short>(timeout),
+                                kMessagePriority0);
 }
 
 std::iostream& operator<<(std::iostream& stream, CFrFeatureMacroMgr& mgr) {
@@ -327,7 +349,10 @@ bool CFrFeatureMacroMgr::readCatalogueMacro(int id, CMacro& macro, const char* m
         std::printf(missingText, id);
         return false;
     }
-    if (!macro.readMacroFile()) {
+    timeOpenClose(true);
+    const bool read = macro.readMacroFile();
+    timeOpenClose(false);
+    if (!read) {
         reportLine(kReportError, "ERROR:reading Macro ID File failed\n");
         return false;
     }
@@ -461,7 +486,8 @@ void CFrFeatureMacroMgr::learnEmbedMacroEMem(CKfLearnSubOp& op, bool numberChang
                 case kKfClipboardCut: {
                     const long index =
                         op.getOriginalCutKfNum() > 0 ? op.getOriginalCutKfNum() - 1 : -1;
-                    if (index >= 0 && index < static_cast<long>(CEmbeddedMacroList::kNumKeyframes)) {
+                    if (index >= 0 &&
+                        index < static_cast<long>(CEmbeddedMacroList::kNumKeyframes)) {
                         list.copyMacro(reg, static_cast<unsigned short>(index),
                                        CEMemRegisterID::mClipBoardReg, 0);
                         list.remove(reg, static_cast<unsigned char>(index));

@@ -12,12 +12,14 @@
 #include <atomic>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
 #include "ids/FrameDimensions.h"
 #include "macros/MacroPanelEvent.h"
+#include "runtime/DeltaTime.h"
 
 class ObjMap;
 class CSysCPLIF;
@@ -41,9 +43,7 @@ public:
                                       unsigned short keyframe) = 0;
 };
 
-class CFrFeatureMacroMgr : public CFeatureBase,
-                           public CEMemFeatureIF,
-                           public CMacroEMemTriggerIF {
+class CFrFeatureMacroMgr : public CFeatureBase, public CEMemFeatureIF, public CMacroEMemTriggerIF {
 public:
     static constexpr int kNumSurfaces = ::kNumSurfaces;
     static constexpr unsigned short kPidEmbeddMacro = 6631;
@@ -55,6 +55,22 @@ public:
     CFrFeatureMacroMgr(CDeviceID did, SuiteIDType suite, ObjMap* mapA, ObjMap* mapB,
                        CSysCPLIF* router);
     ~CFrFeatureMacroMgr() override;
+
+    // --- console test menu, status texts and timings
+    // (FrFeatureMacroMgrConsole.cpp) ---
+    bool featureTests(CMenuCallbacks* menu) override;
+    // 'A' or 'B' typed at the prompt; false for anything else.
+    static bool getSurfaceSelection(char& surface, CMenuCallbacks* menu);
+    // The suite's status line, for timeout seconds.
+    void setMenuStatusMsg(const std::string& text, int timeout);
+    static constexpr int kBusyStatusSeconds = 10;
+    // The embedded macro into the catalogue macro of that identifier; false
+    // for an invalid identifier, a macro that plays or records, or a failed
+    // write.
+    bool copyEmbeddedToMacro(const CEMemRegisterID& reg, unsigned short keyframe, int macroID);
+    // The two timings of the test menu: reading catalogue macro files, and
+    // macro plays (nothing times a play yet).
+    std::string getTimingStr() const;
 
     // The panel events of macros, addressed to the macro manager.
     enum : unsigned short {
@@ -201,6 +217,14 @@ private:
     bool readCatalogueMacro(int id, CMacro& macro, const char* missingText) const;
     bool macroExists(long reg) const;
     void deleteMacros(long first, long last);
+    void timeOpenClose(bool begin) const;
+    void showBusy(const char* operation);
+    struct STimings {
+        std::mutex mLock;
+        CDeltaTimeLoop mPlayTiming;
+        CDeltaTimeLoop mOpenCloseTiming;
+    };
+    std::unique_ptr<STimings> mpTimings = std::make_unique<STimings>();
     std::unique_ptr<CMacroList> mpMacros;
     std::unique_ptr<CEmbeddedMacroList> mpEmbeddedMacroList;
     CRegParamUInt16 mEMemMacroNumber;

@@ -145,9 +145,9 @@ std::string CMacroList::getStatusDebugStr(int id) const {
     if (!isValidMacroID(id))
         return std::string();
     std::lock_guard<std::mutex> guard(mLock);
-    return " Macro " + std::to_string(id + 1) + " SurfA: " +
-           CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(0)) + " SurfB: " +
-           CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(1)) + "\n";
+    return " Macro " + std::to_string(id + 1) +
+           " SurfA: " + CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(0)) +
+           " SurfB: " + CMacroStatus::getMacroStatusStr(mStatus[id].getMacroStatus(1)) + "\n";
 }
 
 namespace {
@@ -276,8 +276,7 @@ bool CMacroList::fileAppendCommand(int id, const CFrameMsg& msg) {
         default:
             break;
     }
-    if (message == nullptr ||
-        !CMacroBase::isCommandEligibleForRecording(op, didType, key, setType))
+    if (message == nullptr || !CMacroBase::isCommandEligibleForRecording(op, didType, key, setType))
         return true;
     const unsigned long size = message->getDataSize();
     if (size == 0)
@@ -509,13 +508,15 @@ bool CMacroList::swapMacro(int a, int b, int surface) {
     return ok;
 }
 
-bool CMacroList::doSave(std::ostream& stream, int id) {
+bool CMacroList::doSave(std::ostream& stream, int id, bool* refusedBusy) {
     if (!isValidMacroID(id) || !stream.good())
         return false;
     std::lock_guard<std::mutex> guard(mLock);
     bool busy = false;
     if (!mStatus[id].setMacroStatus(kMacroSave, 0, busy)) {
         std::printf("Macro %d is busy, Save not executed.\n", id + 1);
+        if (refusedBusy)
+            *refusedBusy = true;
         return false;
     }
     std::string body;
@@ -530,7 +531,7 @@ bool CMacroList::doSave(std::ostream& stream, int id) {
     return stream.good();
 }
 
-bool CMacroList::doLoad(std::istream& stream, int id) {
+bool CMacroList::doLoad(std::istream& stream, int id, bool* refusedBusy) {
     if (!isValidMacroID(id) || !stream.good())
         return false;
     // Two header lines of at most 99 characters each, then the data.
@@ -587,6 +588,8 @@ bool CMacroList::doLoad(std::istream& stream, int id) {
     bool busy = false;
     if (!mStatus[id].setMacroStatus(kMacroLoad, 0, busy)) {
         std::printf("Macro %d is busy, Load not executed.\n", id + 1);
+        if (refusedBusy)
+            *refusedBusy = true;
         return false;
     }
     mStatus[id].setMacroStatus(kMacroStop, 0, busy);

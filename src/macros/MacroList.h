@@ -101,14 +101,15 @@ public:
 
     // The section body: the macro file's bytes, then "#END". False for an
     // invalid identifier, a macro without a file or a failed stream.
-    bool doSave(std::ostream& stream, int id);
+    // busy, when given, tells a refusal for a busy macro.
+    bool doSave(std::ostream& stream, int id, bool* busy = nullptr);
     // Reads a section body (up to the first line behind the name line that
     // begins with "#END") and the section end and only then replaces the
     // macro's file; a body that is no macro file, too long or not ended
     // leaves the file as it was. False then, with an error line. A macro of
     // an older version whose source numbers were translated is rewritten
     // in the current format.
-    bool doLoad(std::istream& stream, int id);
+    bool doLoad(std::istream& stream, int id, bool* busy = nullptr);
 
 private:
     // At start-up (setAsideDamaged) a file that is no macro goes to the

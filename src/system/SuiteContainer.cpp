@@ -316,6 +316,10 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
                 if (mpMacroMgr)
                     mpMacroMgr->featureTests(menu);
                 break;
+            case 11:
+                if (mpMasterEMem)
+                    mpMasterEMem->featureTests(menu);
+                break;
             case 15:
                 if (mpSuiteProfile)
                     mpSuiteProfile->featureTests(menu);

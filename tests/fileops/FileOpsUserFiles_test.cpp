@@ -121,6 +121,9 @@ protected:
         return kIOCSuccess;
     }
     void showUserFileStatus(short, int, const std::string& text) override { texts.push_back(text); }
+    void showCompatibilityStatus(short, int, const std::string& text) override {
+        texts.push_back(text);
+    }
     int suiteOfControlPoint(short) override { return 0; }
     bool iocLinksReady() const override { return true; }
     void showStatus(const std::string&) override {}

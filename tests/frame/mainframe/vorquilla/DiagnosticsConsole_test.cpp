@@ -89,18 +89,11 @@ TEST_F(FrameSimDiagnosticsTest, APanelsSetIsTimedInItsSuitesCplLogAndShownOnTheC
 
     // The resource manager's menu, under "Feature Tests", shows the start-up
     // milestones and, through the suite's router, the CPL log's transactions.
-    ASSERT_TRUE(toTop(sim)) << sim.out();
-    ASSERT_TRUE(selectEntry(sim, "Debug")) << sim.out();
-    size_t mark = sim.out().size();
-    ASSERT_TRUE(selectEntry(sim, "Feature Tests")) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Which Suite? (1, 2) ", mark, 10000)) << sim.out();
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
     const auto step = [&](const std::string& typed, const std::string& shown) {
-        const size_t from = sim.out().size();
-        sim.send(typed);
-        return sim.waitFor(shown, from, 10000);
+        return framesim::step(sim, typed, shown);
     };
-    ASSERT_TRUE(step("1", "\nSysResourceMgr Feature Tests  Suite 1\n")) << sim.out();
-    mark = sim.out().size();
+    size_t mark = sim.out().size();
     ASSERT_TRUE(step("8", " Event:1st CPL Con Established  attempts:")) << sim.out();
     EXPECT_TRUE(sim.waitFor("Select Feature", mark, 10000)) << sim.out();
     ASSERT_TRUE(step("17", "\nCPL Suite Router  suite:1\n")) << sim.out();

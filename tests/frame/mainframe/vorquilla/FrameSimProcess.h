@@ -107,9 +107,9 @@ inline testing::AssertionResult operational(FrameSim& sim, int ms = kStartUpMs) 
 // reported quick-started within ms; what the simulator printed when not.
 inline testing::AssertionResult meBoardsQuickStarted(FrameSim& sim, int ms = kStartUpMs) {
     for (int slot : {2, 3, 4, 5, 25})
-        if (!sim.waitFor("---Mix Effects in slot " + std::to_string(slot) +
-                             " quickstarted successfully\n",
-                         0, ms))
+        if (!sim.waitFor(
+                "---Mix Effects in slot " + std::to_string(slot) + " quickstarted successfully\n",
+                0, ms))
             return testing::AssertionFailure() << "slot " << slot << "\n" << sim.out();
     return testing::AssertionSuccess();
 }
@@ -255,6 +255,26 @@ inline bool toTop(FrameSim& sim) {
             return true;
     }
     return false;
+}
+
+// Types a reply and waits, within ms, for what it shows.
+inline bool step(FrameSim& sim, const std::string& typed, const std::string& shown,
+                 int ms = 10000) {
+    const size_t from = sim.out().size();
+    sim.send(typed);
+    return sim.waitFor(shown, from, ms);
+}
+
+// From anywhere in the console menu to the resource manager's feature
+// tests of suite 1 or 2.
+inline bool openFeatureTests(FrameSim& sim, int suite) {
+    if (!toTop(sim) || !selectEntry(sim, "Debug"))
+        return false;
+    const size_t mark = sim.out().size();
+    if (!selectEntry(sim, "Feature Tests") || !sim.waitFor("Which Suite? (1, 2) ", mark, 10000))
+        return false;
+    const std::string digit = std::to_string(suite);
+    return step(sim, digit, "\nSysResourceMgr Feature Tests  Suite " + digit + "\n");
 }
 
 }  // namespace framesim

@@ -31,25 +31,8 @@ using namespace masteremem;
 
 namespace {
 
-constexpr unsigned kLoadToken = 2;
 // The macro sublevel's value a register keeps; 16-bit, writable.
 constexpr unsigned kEMemMacroNumber = 6640;
-
-// A panel's E-MEM file request of one register of a user folder.
-Bytes loadRequest(const std::string& folder, unsigned reg) {
-    Bytes body;
-    put16(body, kFileTypeEmem);
-    put16(body, 1);
-    put32(body, 0);
-    put32(body, 0);
-    put32(body, 0);
-    put16(body, reg);
-    put16(body, reg);
-    put16(body, 0);
-    body.insert(body.end(), folder.begin(), folder.end());
-    body.push_back(0);
-    return cpi(kLoadToken, body);
-}
 
 // A register file as the frame writes it: the master's section with one
 // level enable on, a name and a comment (texts in quotes) and the master's
@@ -206,8 +189,7 @@ TEST_F(FrameSimMasterEMemFiles, ARegisterFileWithUnusableValuesIsKeptAsideAndThe
 
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startSubscribed(sim));
-    EXPECT_NE(sim.out().find("ERROR: E-MEM register 6 of suite 1"), std::string::npos)
-        << sim.out();
+    EXPECT_NE(sim.out().find("ERROR: E-MEM register 6 of suite 1"), std::string::npos) << sim.out();
     EXPECT_NE(sim.out().find("EMEM006.nva"), std::string::npos) << sim.out();
     EXPECT_EQ(readText(frame() / "boot1" / "DUMP" / "XFiles" / "EMEM006.nva"), bad) << sim.out();
     const size_t mark = mIssued.size();

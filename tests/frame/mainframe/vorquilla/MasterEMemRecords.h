@@ -4,6 +4,9 @@
 // master's states.
 #pragma once
 
+#include <string>
+
+#include "fileops/xml/FileTypes.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 
@@ -44,6 +47,23 @@ inline paneltest::Bytes enableIssue(int level, bool on) {
 // A state of the master (its command status, its disk load) as issued.
 inline paneltest::Bytes stateIssue(unsigned pid, unsigned state) {
     return paneltest::issue16(pid, masterDid(), kStateType, state);
+}
+
+// A panel's E-MEM file request of one register of a user folder.
+inline paneltest::Bytes loadRequest(const std::string& folder, unsigned reg, unsigned token = 2) {
+    using namespace paneltest;
+    Bytes body;
+    put16(body, kFileTypeEmem);
+    put16(body, 1);
+    put32(body, 0);
+    put32(body, 0);
+    put32(body, 0);
+    put16(body, reg);
+    put16(body, reg);
+    put16(body, 0);
+    body.insert(body.end(), folder.begin(), folder.end());
+    body.push_back(0);
+    return cpi(token, body);
 }
 
 }  // namespace masteremem
