@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "api/cpi/SysCPLIF.h"
+#include "core/DelayedCplQueue.h"
 #include "features/me/MEFakes.h"
 #include "features/me/SourceRulesPolicy.h"
 #include "panellink/CPISetData.h"
@@ -185,6 +187,49 @@ TEST_F(BkgdTest, ALongLinkChainStopsAtTheDepthBound) {
     for (int i = 0; i <= CLinkWalk::kMaxDepth; ++i)
         EXPECT_EQ(chain[i]->getSourceFront(), 50) << i;
     EXPECT_EQ(chain[CLinkWalk::kMaxDepth + 1]->getSourceFront(), CFrFeatureBus::kSourceBlack);
+}
+
+// A set the field task replays answers the panel's requester with what the
+// background made of it on that field.
+namespace {
+
+class BkgdChain : public CSysCPLIF {
+public:
+    explicit BkgdChain(CFrFeatureBkgd& b) : mBkgd(b) {}
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& data) override {
+        data.setSetResult(mBkgd.setAbs(data));
+        return 1;
+    }
+    CFrFeatureBkgd& mBkgd;
+};
+
+class Answers : public CDelayedCplResultIF {
+public:
+    void delayedSetAnswered(const CPISetData&, short result) override { got.push_back(result); }
+    std::vector<short> got;
+};
+
+}  // namespace
+
+TEST_F(BkgdTest, AReplayedSetReachesThePanelWithItsRealResult) {
+    auto b = make(0);
+    BkgdChain chain(*b);
+    Answers answers;
+    CDelayedCplQueue queue(&chain);
+    queue.setResultSink(&answers);
+    const unsigned short loop = kFirstDistinctAlias + 4;
+    for (unsigned short source : {kFirstDistinctAlias, loop})
+        ASSERT_TRUE(queue.addToCplQueue(
+            sourceSet(*b, CFrFeatureBus::kPIDBusSourceFront, source, false), kSuite1));
+    // The re-entry appears between the panel's set and its field.
+    mResources.refused = {loop};
+    testing::internal::CaptureStdout();
+    queue.processRequests(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answers.got, (std::vector<short>{kCPLSetSuccess, kCPLSetMEReEntryNotAllowed}));
+    EXPECT_EQ(b->getSourceFront(), kFirstDistinctAlias);
+    EXPECT_NE(out.find("refused: kCPLSetMEReEntryNotAllowed"), std::string::npos) << out;
 }
 
 }  // namespace fr_feature_bkgd_test
