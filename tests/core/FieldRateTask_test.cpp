@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CoreTestFrame.h"
+#include "core/HandInterrupt.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
 #include "runtime/DeltaTime.h"
@@ -24,20 +25,6 @@
 namespace field_rate_task_test {
 
 namespace {
-
-// A field interrupt ticked by hand.
-class HandInterrupt : public CFieldInterrupt {
-public:
-    int enable() override { return 0; }
-    bool disable() override { return true; }
-    // A tick that reaches the waiting task.
-    void tick() {
-        setEveryFieldTaskActive(false);
-        fieldArrived();
-    }
-    // A tick while the task is still busy with a field.
-    void lateTick() { fieldArrived(); }
-};
 
 // Stands in for the frame: records each call with the locks held at the time.
 class RecordingServices : public CFramePhases {

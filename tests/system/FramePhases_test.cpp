@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Agent.h"
+#include "core/HandInterrupt.h"
 #include "features/me/FrFeatureME.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
@@ -19,16 +20,6 @@
 namespace frame_phases_test {
 
 namespace {
-
-class HandInterrupt : public CFieldInterrupt {
-public:
-    int enable() override { return 0; }
-    bool disable() override { return true; }
-    void tick() {
-        setEveryFieldTaskActive(false);
-        fieldArrived();
-    }
-};
 
 // The frame's M/Es, both suites, without the rest of the frame.
 class MEFrame : public CFramePhases {

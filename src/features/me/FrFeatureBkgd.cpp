@@ -243,10 +243,11 @@ void CFrFeatureBkgd::followBack(unsigned short masterSource, CLinkWalk& walk, in
     follow(masterSource, false, walk, depth);
 }
 
-void CFrFeatureBkgd::changeSourceFrontForLinkedBuses(unsigned short source,
-                                                     bool clearEMemSelections, bool splitHint) {
+void CFrFeatureBkgd::driveLinkedBuses(unsigned short source, bool front, bool clearEMemSelections,
+                                      bool splitHint) {
     if (isInhibitingAllBusLinks() || getSubstitutionTable() == CBusLinkingIF::kNoTable)
         return;
+    // Split, this M/E's own backgrounds follow its transitions, not its links.
     const bool skipSameME = isSplit() || splitHint;
     CLinkWalk walk(this);
     forEachSlave(walk, 0, [&](CLinkableBus& slave) {
@@ -254,20 +255,20 @@ void CFrFeatureBkgd::changeSourceFrontForLinkedBuses(unsigned short source,
             return;
         if (clearEMemSelections)
             slave.setEMemSourceSelection(false);
-        slave.followFront(source, walk, 1);
+        if (front)
+            slave.followFront(source, walk, 1);
+        else
+            slave.followBack(source, walk, 1);
     });
 }
 
+void CFrFeatureBkgd::changeSourceFrontForLinkedBuses(unsigned short source,
+                                                     bool clearEMemSelections, bool splitHint) {
+    driveLinkedBuses(source, true, clearEMemSelections, splitHint);
+}
+
 void CFrFeatureBkgd::changeSourceBackForLinkedBuses(unsigned short source, bool splitHint) {
-    if (isInhibitingAllBusLinks() || getSubstitutionTable() == CBusLinkingIF::kNoTable)
-        return;
-    const bool skipSameME = isSplit() || splitHint;
-    CLinkWalk walk(this);
-    forEachSlave(walk, 0, [&](CLinkableBus& slave) {
-        if (skipSameME && slave.isBkgd() && slave.getMEType() == mLogical)
-            return;
-        slave.followBack(source, walk, 1);
-    });
+    driveLinkedBuses(source, false, false, splitHint);
 }
 
 void CFrFeatureBkgd::BusLinksAssign() {

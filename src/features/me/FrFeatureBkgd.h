@@ -98,6 +98,8 @@ private:
     // The change of one side on this bus and, when it took, its slaves.
     short changeSide(CPISetData& set, bool front, CLinkWalk& walk, int depth);
     void follow(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
+    void driveLinkedBuses(unsigned short source, bool front, bool clearEMemSelections,
+                          bool splitHint);
     bool isChangeOK(ePhysicalMEId slot, unsigned short oldLogical, unsigned short newLogical) const;
     bool isSplit() const;
 

@@ -327,24 +327,23 @@ void CFrFeatureBus::learnRegister(CKfLearnSubOp& op) {
     mBack.learnRegister(op);
 }
 
-void CFrFeatureBus::recallRegister(const CKfCellID& cell) {
+template <class Step>
+void CFrFeatureBus::ememStep(Step step) {
     if (mIsXptOverride || isBusHeld())
         return;
     const unsigned short front = mFront.getVal();
     const unsigned short back = mBack.getVal();
-    mFront.recallRegister(cell);
-    mBack.recallRegister(cell);
+    step(mFront);
+    step(mBack);
     guardReentry(front, back, true);
 }
 
+void CFrFeatureBus::recallRegister(const CKfCellID& cell) {
+    ememStep([&cell](CRegParamSourceID& side) { side.recallRegister(cell); });
+}
+
 void CFrFeatureBus::interpolate(CInterpParams& p) {
-    if (mIsXptOverride || isBusHeld())
-        return;
-    const unsigned short front = mFront.getVal();
-    const unsigned short back = mBack.getVal();
-    mFront.interpolate(p);
-    mBack.interpolate(p);
-    guardReentry(front, back, true);
+    ememStep([&p](CRegParamSourceID& side) { side.interpolate(p); });
 }
 
 void CFrFeatureBus::undoCWB() {

@@ -136,6 +136,9 @@ private:
     void guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify);
     bool isChangeOK(unsigned short oldLogical, unsigned short newLogical) const;
     void setSide(bool front, unsigned short source, bool direct, bool suppress);
+    // Recall or interpolation of both sides, unless overridden or held.
+    template <class Step>
+    void ememStep(Step step);
 
     CRegParamSourceID mFront;
     CRegParamSourceID mBack;

@@ -217,11 +217,6 @@ CFrFeatureBkgd* CFrFeatureME::hcGetBkgd(unsigned short bkgd) {
     return mBkgds[bkgd].get();
 }
 
-short CFrFeatureME::setAbs(CPISetData& set) {
-    return set.getPID() == CRegParamMEMode::kPID ? mModeParam.setAbs(set)
-                                                 : static_cast<short>(kCPLSetUnsupported);
-}
-
 bool CFrFeatureME::isTransitionPaused() const {
     int count = mTransitionPause.load();
     while (count > 0 && !mTransitionPause.compare_exchange_weak(count, count - 1)) {
@@ -242,6 +237,21 @@ bool CFrFeatureME::setTransitionPause(int fields) {
 void CFrFeatureME::setMEincarnation(eMEincarnation incarnation) {
     mIncarnation = incarnation;
     mAvatar = static_cast<short>(incarnation);
+    if (incarnation == kEDPM) {
+        // The external DPM always runs split, with its second preview on
+        // program output 1; panels change neither.
+        mModeParam.setMin(kMEModeSplit);
+        mModeParam.setMax(kMEModeSplit);
+        mModeParam.setDefault(kMEModeSplit);
+        mModeParam.setFactoryDefault(kMEModeSplit);
+        mModeParam.setCPLReadOnly();
+        static_cast<CRegParamStateHdr&>(mModeParam) = static_cast<short>(kMEModeSplit);
+        mMode = kMEModeSplit;
+        m2ndPreview.setDefault(1);
+        m2ndPreview.setFactoryDefault(1);
+        m2ndPreview = static_cast<short>(1);
+        m2ndPreview.setCPLReadOnly();
+    }
     for (const KeyerIncarnations& row : kKeyerIncarnations) {
         if (row.me != incarnation)
             continue;

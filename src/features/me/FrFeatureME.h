@@ -149,7 +149,6 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     // The M/E's own panel events go to its local E-MEM.
-    short setAbs(CPISetData& set) override;
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     // The M/E's local E-MEM; null for an M/E of no suite.

@@ -107,6 +107,11 @@ TEST(FrFeatureMEMode, EachSlotGivesItsIncarnation) {
     EXPECT_EQ(me1.getMEincarnation(), kFullME);
     EXPECT_EQ(pgm.getMEincarnation(), kME90HW);
     EXPECT_EQ(edpm.getMEincarnation(), kEDPM);
+    // The external DPM runs split, and panels cannot change that.
+    EXPECT_EQ(edpm.getMeMode(), kMEModeSplit);
+    EXPECT_EQ(edpm.get2ndPvwSource(), 1);
+    EXPECT_EQ(setMode(edpm, 0), kCPLSetReadOnly);
+    EXPECT_EQ(edpm.getMeMode(), kMEModeSplit);
 
     CListItemSuiteAcquiredMEs item;
     pgm.updateAcquiredListItem(&item);
