@@ -6,6 +6,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemSublevelIF.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -389,6 +390,31 @@ bool CFrFeatureME::isPartitionBackgroundActive(unsigned short partition) {
     CFrFeaturePartition* p = hcGetPartition(partition);
     CMainRamp* ramp = p ? p->getMainRamp() : nullptr;
     return ramp && ramp->isBackgroundActive(false);
+}
+
+unsigned short CFrFeatureME::getSublevelType() const {
+    const int me = static_cast<int>(mLogical);
+    if (me >= 0 && me <= 4)
+        return static_cast<unsigned short>(meSublevelType(me, 0));
+    return isEDPM() ? kEDPMSublevelType : 255;
+}
+
+std::string CFrFeatureME::getSublevelName() const {
+    if (getSublevelType() == kEDPMSublevelType)
+        return " Part Bndry EDPM ";
+    return " Part Bndry " + std::to_string(static_cast<int>(mLogical) + 1);
+}
+
+const char* CFrFeatureME::getPhysMEIdStr(eLogicalMEId logical) {
+    static constexpr struct {
+        eLogicalMEId logical;
+        const char* name;
+    } kNames[] = {{kLogicalME1, "ME B"},   {kLogicalME2, "ME C"}, {kLogicalME3, "ME D"},
+                  {kLogicalMEPGM, "ME A"}, {kLogicalME4, "ME50"}, {kLogicalMEeDPM, "EDPM"}};
+    for (const auto& n : kNames)
+        if (n.logical == logical)
+            return n.name;
+    return "--";
 }
 
 bool CFrFeatureME::isEDPM() const {

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
@@ -136,6 +137,7 @@ class CFrFeatureME : public CFeatureBase,
 public:
     static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
     static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
+    static constexpr unsigned short kEDPMSublevelType = 208;
     static constexpr unsigned short kPIDMEavatar = 4487;
     static constexpr unsigned short kPIDME2ndPreview = 4473;
 
@@ -162,6 +164,19 @@ public:
     SuiteIDType getSuiteID() const { return getFeatureSuiteID(); }
     eLogicalMEId getLogicalMEId() const override { return mLogical; }
     bool isEDPM() const override;
+    bool isExternalPortal() const { return isEDPM(); }
+    bool isME50() const { return mIncarnation == kHalfME; }
+    unsigned long getDeviceIDbits() const { return getDevice().getID(); }
+    // The partition boundary's sublevel identity: type 128 + 16 x M/E for
+    // M/Es 0 to 4, 208 for the eDPM, 255 otherwise; ID 0; its name.
+    unsigned short getSublevelType() const;
+    unsigned short getSublevelID() const { return 0; }
+    std::string getSublevelName() const;
+    // 2 (eDPM file) for the eDPM's type, 0 (register file) otherwise.
+    int getEMemFileContext() const { return getSublevelType() == kEDPMSublevelType ? 2 : 0; }
+    // The hardware name shown for a logical M/E: "ME B", "ME C", "ME D",
+    // "ME A", "ME50", "EDPM"; "--" for any other.
+    static const char* getPhysMEIdStr(eLogicalMEId logical);
 
     eMEincarnation getMEincarnation() const override { return mIncarnation; }
     // True while the pause count is not 0; a positive count goes down by

@@ -161,6 +161,38 @@ TEST(FrFeatureMEMode, TheBackgroundsAreThereAndCheckedByNumber) {
     EXPECT_NE(edpm.hcGetBusPair(1), nullptr);
 }
 
+TEST(FrFeatureMEMode, EachMEHasItsSublevelIdentityAndHardwareName) {
+    const struct {
+        eLogicalMEId logical;
+        unsigned short type;
+        const char* name;
+        int context;
+        const char* hardware;
+    } rows[] = {
+        {kLogicalME1, 128, " Part Bndry 1", 0, "ME B"},
+        {kLogicalME2, 144, " Part Bndry 2", 0, "ME C"},
+        {kLogicalME3, 160, " Part Bndry 3", 0, "ME D"},
+        {kLogicalMEPGM, 176, " Part Bndry 4", 0, "ME A"},
+        {kLogicalME4, 192, " Part Bndry 5", 0, "ME50"},
+        {kLogicalMEeDPM, 208, " Part Bndry EDPM ", 2, "EDPM"},
+        {kLogicalMEVPE1, 255, nullptr, 0, "--"},
+    };
+    for (const auto& r : rows) {
+        CFrFeatureME me(meDevice(r.logical), kSystemSuite, nullptr, r.logical);
+        EXPECT_EQ(me.getSublevelType(), r.type) << r.logical;
+        if (r.name) {
+            EXPECT_EQ(me.getSublevelName(), r.name);
+        }
+        EXPECT_EQ(me.getEMemFileContext(), r.context);
+        EXPECT_EQ(me.getSublevelID(), 0);
+        EXPECT_EQ(me.isExternalPortal(), r.logical == kLogicalMEeDPM);
+        EXPECT_STREQ(CFrFeatureME::getPhysMEIdStr(r.logical), r.hardware);
+    }
+    CFrFeatureME half(kHalfME);
+    EXPECT_TRUE(half.isME50());
+    EXPECT_FALSE(CFrFeatureME(kFullME).isME50());
+}
+
 TEST(FrFeatureMEMode, ARecallNeverWaitsForABusyCommandMutex) {
     CFrFeatureME me(meDevice(kLogicalME3), kSuite1, nullptr, kLogicalME3);
     ASSERT_NE(me.hcGetMEPortal(), nullptr);
