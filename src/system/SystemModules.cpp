@@ -192,16 +192,6 @@ struct CSystemModuleRows {
         if (s.mpAgent)
             s.mpMasterEMemEnables = new CMasterEMemPartitionEnables(*s.mpAgent, suite);
     }
-    // The logical M/Es and background generators the suite can be given.
-    static void mes(CSuiteContainer& s, SuiteIDType suite) {
-        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
-        for (int i = 0; i < CSuiteContainer::kNumMEs; ++i) {
-            const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
-            s.mpME[i] =
-                new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
-            s.mpME[i]->setEMemEnablesTargets(s.mpMasterEMemEnables, nullptr);
-        }
-    }
     // A sublevel re-assignment that met a busy E-MEM command mutex is tried
     // again every field, after the field's E-MEM work.
     static bool mePhases(CFieldRateTask& task) {
@@ -220,6 +210,16 @@ struct CSystemModuleRows {
                 if (me)
                     me->retryLevelAssignments();
         });
+    }
+    // The logical M/Es and background generators the suite can be given.
+    static void mes(CSuiteContainer& s, SuiteIDType suite) {
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        for (int i = 0; i < CSuiteContainer::kNumMEs; ++i) {
+            const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
+            s.mpME[i] =
+                new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
+            s.mpME[i]->setEMemEnablesTargets(s.mpMasterEMemEnables, nullptr);
+        }
     }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
