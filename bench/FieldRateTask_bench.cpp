@@ -13,11 +13,11 @@
 
 #include "AllocationCounter.h"
 #include "core/FieldRateTask.h"
-#include "system/SysResourceMgr.h"
 #include "platform/Kernel.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 #include "system/FramePhases.h"
+#include "system/SysResourceMgr.h"
 #include "system/SystemModules.h"
 
 namespace {
@@ -52,7 +52,7 @@ public:
     void processMacroDelay() override {}
     void lockAuxBusMutex() override {}
     void unlockAuxBusMutex() override {}
-    bool lockPhysicalME(int) override { return false; }
+    bool lockME(int) override { return false; }
     void lockKeyDropMutex() override {}
     void unLockKeyDropMutex() override {}
     void doEMemOperation() override {}

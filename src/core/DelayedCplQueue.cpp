@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "api/cpi/AppObj.h"
 #include "api/cpi/SysCPLIF.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
@@ -71,10 +72,21 @@ void CDelayedCplQueue::processRequests(bool sourceChangeOK) {
     for (unsigned short i = 0; i < n; ++i) {
         CQueueCplItem item = popQueueItem();
         item.setFieldAccurate(true);
+        item.setSetResult(kCPLSetSuccess);
         const int result = mpRouter ? mpRouter->setParamValue(item) : 0;
-        if (result != 1)
+        short answer = item.getSetResult();
+        if (result != 1) {
             reportLine(kReportError, "Delayed CPL Set of %lx, %d, %d failed: %d\n",
                        item.getDevice(), static_cast<int>(item.getPID()),
                        static_cast<int>(item.getControlPointID()), result);
+            if (answer == kCPLSetSuccess)
+                answer = kCPLSetUnsupported;
+        } else if (answer != kCPLSetSuccess) {
+            reportLine(kReportError, "Delayed CPL Set of %lx, %d, %d refused: %s\n",
+                       item.getDevice(), static_cast<int>(item.getPID()),
+                       static_cast<int>(item.getControlPointID()), getCPLSetResultStr(answer));
+        }
+        if (mpResultSink)
+            mpResultSink->delayedSetAnswered(item, answer);
     }
 }

@@ -12,6 +12,15 @@
 class CSysCPLIF;
 class CSyncMutex;
 
+// Told the answer of every replayed set: the CPL set result the feature
+// gave on the field it ran (a refused re-entry, a constrained source), not
+// the success the deferral answered.
+class CDelayedCplResultIF {
+public:
+    virtual ~CDelayedCplResultIF() = default;
+    virtual void delayedSetAnswered(const CPISetData& set, short result) = 0;
+};
+
 class CDelayedCplQueue {
 public:
     // What one suite may have waiting; a panel that floods sets on refused
@@ -33,6 +42,7 @@ public:
     };
 
     explicit CDelayedCplQueue(CSysCPLIF* router);
+    void setResultSink(CDelayedCplResultIF* sink) { mpResultSink = sink; }
     ~CDelayedCplQueue();
     CDelayedCplQueue(const CDelayedCplQueue&) = delete;
     CDelayedCplQueue& operator=(const CDelayedCplQueue&) = delete;
@@ -60,4 +70,5 @@ private:
     unsigned mRefusedFields = 0;
     CSyncMutex* mpMutex;
     CSysCPLIF* mpRouter;
+    CDelayedCplResultIF* mpResultSink = nullptr;
 };

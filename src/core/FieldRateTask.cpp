@@ -250,11 +250,11 @@ void CFieldRateTask::doField(CFieldInterrupt&) {
 
     runBracket(eFieldBracket::kBeforeLocks);
 
-    // Lock order of the frame: aux bus, M/Es by physical position, key drop.
+    // Lock order of the frame: aux bus, every M/E, key drop.
     Timer12.start();
     frame.lockAuxBusMutex();
-    for (int me = 0; me < kNumPhysicalMEs; ++me)
-        mLockedME[me] = frame.lockPhysicalME(me);
+    for (int me = 0; me < kNumMEMutexes; ++me)
+        mLockedME[me] = frame.lockME(me);
     frame.lockKeyDropMutex();
     Timer12.stop();
 
@@ -268,9 +268,9 @@ void CFieldRateTask::doField(CFieldInterrupt&) {
         frame.releaseResourceMutex();
     }
     frame.unLockKeyDropMutex();
-    for (int me = 0; me < kNumPhysicalMEs; ++me) {
+    for (int me = 0; me < kNumMEMutexes; ++me) {
         if (mLockedME[me])
-            frame.unlockPhysicalME(me);
+            frame.unlockME(me);
         mLockedME[me] = false;
     }
     frame.unlockAuxBusMutex();

@@ -41,13 +41,15 @@ public:
     // Start-up pulse: the file operations' answer to a start-up transition.
     virtual int setStartUpState(int) { return 1; }
 
-    // Taken in this order: aux bus, M/Es by physical position, key drop.
+    // Taken in this order: aux bus, the M/E mutexes 0 to kNumMEMutexes - 1,
+    // key drop; given back key drop first, then the M/E mutexes in the same
+    // ascending order, then the aux bus.
     virtual void lockAuxBusMutex() {}
     virtual void unlockAuxBusMutex() {}
-    // Locks the M/E on a physical position 0 to 8; false when it holds none.
-    virtual bool lockPhysicalME(int) { return false; }
-    // Only for a position whose lock was taken.
-    virtual void unlockPhysicalME(int) {}
+    // Locks M/E mutex n; false when the frame has no such M/E.
+    virtual bool lockME(int) { return false; }
+    // Only for a mutex that was taken.
+    virtual void unlockME(int) {}
     virtual void lockKeyDropMutex() {}
     virtual void unLockKeyDropMutex() {}
     virtual bool getResourceMutex(unsigned long) { return false; }
@@ -60,7 +62,7 @@ class CFieldRateTask : public CTask {
 public:
     static constexpr int kPulsePhaseLimit = 120;
     static constexpr int kFullOperationalPoint = 200;
-    static constexpr int kNumPhysicalMEs = ::kNumPhysicalMEs;
+    static constexpr int kNumMEMutexes = ::kNumMEMutexes;
     static constexpr unsigned long kTimingReportFields = 1200;
 
     CFieldRateTask(const char* name, ThreadPriority priority, long options, long stackSize,
@@ -134,7 +136,7 @@ private:
     // The interrupt the fields come from, for the overrun count.
     CFieldInterrupt* mpFieldInterrupt;
     unsigned long mNumTests2;
-    bool mLockedME[kNumPhysicalMEs];
+    bool mLockedME[kNumMEMutexes];
 };
 
 extern CWin32FieldInterrupt* pTheFieldInterrupt;

@@ -177,6 +177,9 @@ public:
     const std::string& getDisplayName() const override { return mClassName; }
 
     void assignME(CMESplitModeIF* me) { mpME = me; }
+    // The suite's "EMEMCmdMutex" while assigned, a mutex of the group's own
+    // otherwise.
+    CSyncMutex& getCommandMutex() { return mMasterLink.getCmdMutex(); }
     // The suite acquired the M/E: attach to its master E-MEM (none: the
     // group stays unassigned). suiteAssign(suite) takes the suite's master.
     void suiteAssign(SuiteIDType suite);

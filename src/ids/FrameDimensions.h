@@ -10,6 +10,9 @@ constexpr int kNumSuites = 2;
 constexpr int kNumSuiteMEs = 5;
 // Those five and the external DPM (logical M/E 10), by M/E position.
 constexpr int kNumSuiteMEsAndEDPM = kNumSuiteMEs + 1;
+// Every M/E feature of the frame has a mutex of its own: the field task
+// takes them all, suite 0's then suite 1's.
+constexpr int kNumMEMutexes = kNumSuites * kNumSuiteMEsAndEDPM;
 // The M/E slots of the frame.
 constexpr int kNumPhysicalMEs = kNumPhysicalMEIds;
 // Keyers and backgrounds of one M/E.

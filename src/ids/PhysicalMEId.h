@@ -23,3 +23,12 @@ enum eMEincarnation : int {
     kEDPM = 2,
     kME90HW = 3,
 };
+
+// What a keyer of an acquired M/E runs as.
+enum eKeyerIncarnation : int {
+    kNoKeyerIncarnate = -1,
+    kFullKeyer = 0,
+    kSimpleKeyer = 1,
+    kEDPMChannel = 2,
+    kNoESKeyer = 3,
+};

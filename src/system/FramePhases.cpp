@@ -1,7 +1,7 @@
 #include "system/FramePhases.h"
 
+#include "core/Agent.h"
 #include "core/GPIReceiver.h"
-#include "system/SysResourceMgr.h"
 #include "features/me/FrFeatureME.h"
 #include "ids/SuiteID.h"
 #include "suites/CopySwapMgr.h"
@@ -13,6 +13,8 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
+#include "system/SuiteContainer.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -98,18 +100,21 @@ int CFramePhases::setStartUpState(int transition) {
     return mpResourceMgr ? mpResourceMgr->setStartUpState(transition) : 1;
 }
 
-bool CFramePhases::lockPhysicalME(int physicalME) {
-    CFrFeatureME* me = getLogicalME(physicalME);
-    mLockedME[physicalME] = me;
+bool CFramePhases::lockME(int n) {
+    CFrFeatureME* me = n >= 0 && n < CFieldRateTask::kNumMEMutexes ? getLogicalME(n) : nullptr;
     if (me)
         lockMEMutex(me);
+    if (n >= 0 && n < CFieldRateTask::kNumMEMutexes)
+        mLockedME[n] = me;
     return me != nullptr;
 }
 
-void CFramePhases::unlockPhysicalME(int physicalME) {
-    if (mLockedME[physicalME])
-        unlockMEMutex(mLockedME[physicalME]);
-    mLockedME[physicalME] = nullptr;
+void CFramePhases::unlockME(int n) {
+    if (n < 0 || n >= CFieldRateTask::kNumMEMutexes)
+        return;
+    if (mLockedME[n])
+        unlockMEMutex(mLockedME[n]);
+    mLockedME[n] = nullptr;
 }
 
 bool CFramePhases::getResourceMutex(unsigned long ms) {
@@ -125,10 +130,11 @@ unsigned long CFramePhases::getRegXfrCount() {
     return CFPGA_IOServices::getRegXfrCount();
 }
 
-CFrFeatureME* CFramePhases::getLogicalME(int physicalME) {
-    return mpResourceMgr ? mpResourceMgr->getAcquisitions().getLogicalME(
-                               static_cast<ePhysicalMEId>(physicalME))
-                         : nullptr;
+CFrFeatureME* CFramePhases::getLogicalME(int n) {
+    const auto suite = static_cast<SuiteIDType>(n / kNumSuiteMEsAndEDPM);
+    CSuiteContainer* container = mpResourceMgr ? mpResourceMgr->getSuiteContainer(suite) : nullptr;
+    return container ? container->getMePtr(CAgent::index_to_LogicalMEId(n % kNumSuiteMEsAndEDPM))
+                     : nullptr;
 }
 
 void CFramePhases::lockMEMutex(CFrFeatureME* me) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/FieldRateTask.h"
+#include "features/me/SourceRulesPolicy.h"
 
 class cHal;
 class CHalCalc;
@@ -36,16 +37,17 @@ public:
     int setStartUpState(int transition) override;
     void lockAuxBusMutex() override {}
     void unlockAuxBusMutex() override {}
-    bool lockPhysicalME(int physicalME) override;
-    void unlockPhysicalME(int physicalME) override;
-    void lockKeyDropMutex() override {}
-    void unLockKeyDropMutex() override {}
+    bool lockME(int n) override;
+    void unlockME(int n) override;
+    void lockKeyDropMutex() override { mKeyDrop.lock(); }
+    void unLockKeyDropMutex() override { mKeyDrop.unlock(); }
     bool getResourceMutex(unsigned long ms) override;
     void releaseResourceMutex() override;
     unsigned long getRegXfrCount() override;
 
-    // The logical M/E feature on a physical M/E position 0 to 8, or null.
-    virtual CFrFeatureME* getLogicalME(int physicalME);
+    // The M/E feature of M/E mutex n (0 to 11: suite 0's logical M/Es 0,
+    // 1, 2, 3, 4 and 10, then suite 1's), or null.
+    virtual CFrFeatureME* getLogicalME(int n);
     virtual void lockMEMutex(CFrFeatureME* me);
     virtual void unlockMEMutex(CFrFeatureME* me);
 
@@ -85,8 +87,9 @@ protected:
 
 private:
     uint16_t mLEDCounter = 0;
-    // The M/E each position's lock was taken on, for the same M/E's release.
-    CFrFeatureME* mLockedME[CFieldRateTask::kNumPhysicalMEs] = {};
+    // The M/E each lock was taken on, for the same M/E's release.
+    CFrFeatureME* mLockedME[CFieldRateTask::kNumMEMutexes] = {};
+    CMEKeyDropPolicy::CFieldHold mKeyDrop;
 };
 
 // Makes phases the task's frame and registers the frame's phases on it;

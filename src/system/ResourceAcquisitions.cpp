@@ -5,11 +5,6 @@
 #include "api/cpi/ParamList.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
-#include "system/AcquiredMEList.h"
-#include "system/ResourceFieldSteps.h"
-#include "system/SuiteContainer.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
 #include "extctl/CameraBag.h"
 #include "features/me/FrFeatureME.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
@@ -21,6 +16,11 @@
 #include "suites/FrFeatureSysState.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PermissionPool.h"
+#include "system/AcquiredMEList.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -126,12 +126,18 @@ void CResourceAcquisitions::updateAcquiredMEListItem(eLogicalMEId logical, Suite
     CAcquiredMEList* list = container ? container->getAcquiredMEList() : nullptr;
     if (list == nullptr)
         return;
-    const int slot = getPhyMEIdAcquired(logical, suite);
+    CFrFeatureME* me = getLogicalME(logical, suite);
     CParamList* items = list->getList();
     CParamListLock hold(*items);
     if (CListItemSuiteAcquiredMEs* item = list->getAcquiredMEListItem(logical)) {
-        item->setMEAcquistion(
-            static_cast<eMEincarnation>(getMeIncarnation(static_cast<ePhysicalMEId>(slot))));
+        // The M/E knows its own incarnation and its keyers'.
+        if (me) {
+            me->updateAcquiredListItem(item);
+        } else {
+            const int slot = getPhyMEIdAcquired(logical, suite);
+            item->setMEAcquistion(
+                static_cast<eMEincarnation>(getMeIncarnation(static_cast<ePhysicalMEId>(slot))));
+        }
         items->listHasChanged();
     }
 }

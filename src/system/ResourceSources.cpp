@@ -4,12 +4,14 @@
 
 #include "config/SourceAliases.h"
 #include "config/SuiteProfile.h"
-#include "system/SuiteContainer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureME.h"
 #include "ids/FrameDimensions.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/SuiteContainer.h"
 
 namespace {
 
@@ -95,13 +97,20 @@ unsigned short CResourceSources::CutFillTypeMappedToOutput(unsigned short output
 }
 
 CXptBus* CResourceSources::getXptBus(ePhysicalMEId, KeyerIDType) const {
-    // The keyer's current bus, once logical M/E features run on the
-    // physical M/Es.
+    // The keyer's bus group comes with the keyers' buses.
     return nullptr;
 }
 
-CXptBus* CResourceSources::getXptBus(ePhysicalMEId, BkgdIDType) const {
-    return nullptr;
+CXptBus* CResourceSources::getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const {
+    const int b = static_cast<int>(bkgd);
+    if (!CPhysicalME::isSlot(me) || b < 0 || b >= kNumBkgdsPerME)
+        return nullptr;
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    CPhysicalME* slot = map ? map->getPhysicalME(me) : nullptr;
+    CFrFeatureME* logical = slot ? slot->getLogicalME() : nullptr;
+    CFrFeatureBkgd* background =
+        logical ? logical->hcGetBkgd(static_cast<unsigned short>(b)) : nullptr;
+    return background ? background->hcBus() : nullptr;
 }
 
 CFrFeatureAuxVVKBus* CResourceSources::hcGetAuxVVKBus(AuxVideoVideoKeyBusIDType bus,

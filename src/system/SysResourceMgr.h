@@ -22,20 +22,20 @@
 #include "fileops/Enums_fwd.h"
 #include "fileops/FileOpsFrameIF.h"
 #include "fileops/xml/Enums_fwd.h"
-#include "ids/AccessMapID.h"
-#include "system/FrameStatusHolder.h"
-#include "system/ResourceAcquisitions.h"
-#include "system/ResourceConnections.h"
-#include "system/ResourceFieldSteps.h"
-#include "system/ResourceSources.h"
 #include "frame/mainframe/api/SysManage/DebugMonitor.h"
 #include "frame/mainframe/api/SysManage/DebugStartupEventHistory.h"
+#include "ids/AccessMapID.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
 #include "panellink/Enums_fwd.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/Enums_fwd.h"
 #include "suites/SuiteResourcesIF.h"
+#include "system/FrameStatusHolder.h"
+#include "system/ResourceAcquisitions.h"
+#include "system/ResourceConnections.h"
+#include "system/ResourceFieldSteps.h"
+#include "system/ResourceSources.h"
 
 class CSignalingEvent;
 class ErrorLogServer;
@@ -276,6 +276,11 @@ public:
     }
     void updateWBSourceForLogicalSourceTableForReleasing(BkgdGenIDType physical) override {
         mSources.updateWBSourceForLogicalSourceTableForReleasing(physical);
+    }
+    const CSuiteSourceRemapping* getSourceRemapping(SuiteIDType suite) const override {
+        return (suite == kSuite1 || suite == kSuite2)
+                   ? mSources.getSuiteSourceRemapping(suite, "getSourceRemapping")
+                   : nullptr;
     }
 
     // Accessors. getSuiteContainer answers suite container 0 for any suite

@@ -1,6 +1,7 @@
 #include "system/SystemModules.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "api/cpi/ObjMap.h"
@@ -39,9 +40,9 @@
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
-#include "system/SuiteComm.h"
 #include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
@@ -99,8 +100,8 @@ struct CSystemModuleRows {
         c.mpMachineManager = new CMachineManager(&c.mObjMap);
     }
     static void startMachineControl(CSysContainer& c) {
-        if (CTask* task = c.mpMachineManager ? c.mpMachineManager->getMachineCtrlEventsTask()
-                                             : nullptr)
+        if (CTask* task =
+                c.mpMachineManager ? c.mpMachineManager->getMachineCtrlEventsTask() : nullptr)
             task->start(c.mMachineCtrlStartEvent);
     }
     static void gpiOutputs(SystemAssembly& a) {
@@ -162,9 +163,8 @@ struct CSystemModuleRows {
     // taken.
     static bool imageStorePhases(CFieldRateTask& task) {
         CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
-        return store == nullptr ||
-               task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
-                             [store] { store->signalTOF(); });
+        return store == nullptr || task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                                                 [store] { store->signalTOF(); });
     }
 
     // Per suite. The features register in surface A's (or both surfaces')
@@ -212,6 +212,25 @@ struct CSystemModuleRows {
     static void masterEMemEnables(CSuiteContainer& s, SuiteIDType suite) {
         if (s.mpAgent)
             s.mpMasterEMemEnables = new CMasterEMemPartitionEnables(*s.mpAgent, suite);
+    }
+    // A sublevel re-assignment that met a busy E-MEM command mutex is tried
+    // again every field, after the field's E-MEM work.
+    static bool mePhases(CFieldRateTask& task) {
+        std::array<CFrFeatureME*, kNumMEMutexes> mes{};
+        for (int s = 0; s < kNumSuites; ++s) {
+            auto* container =
+                CServiceRegistry::instance().find<CSuiteContainer>(static_cast<SuiteIDType>(s));
+            for (int i = 0; container && i < kNumSuiteMEsAndEDPM; ++i)
+                mes[s * kNumSuiteMEsAndEDPM + i] =
+                    container->getMePtr(CAgent::index_to_LogicalMEId(i));
+        }
+        if (std::all_of(mes.begin(), mes.end(), [](CFrFeatureME* me) { return me == nullptr; }))
+            return true;
+        return task.addPhase("meLevelAssignments", eFieldBracket::kInsideLocks, 15, [mes] {
+            for (CFrFeatureME* me : mes)
+                if (me)
+                    me->retryLevelAssignments();
+        });
     }
     // The logical M/Es and background generators the suite can be given.
     static void mes(CSuiteContainer& s, SuiteIDType suite) {
@@ -267,7 +286,7 @@ const ModuleRow kModules[] = {
     {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
-    {"M/Es", nullptr, R::mes, nullptr, nullptr, 0},
+    {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
 };

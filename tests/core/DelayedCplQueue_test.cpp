@@ -109,4 +109,45 @@ TEST(GPIReceiver, ReportsEachInputOnceOnTheFieldItBecomesActive) {
     EXPECT_EQ(gpi->checkGPIInputs(0x5 | high), 0x1 | high);
 }
 
+// The replay's own answer reaches whoever asked, not the deferral's success.
+namespace {
+
+class AnsweringRouter : public CSysCPLIF {
+public:
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& data) override {
+        data.setSetResult(data.getPID() == 21 ? kCPLSetMEReEntryNotAllowed : kCPLSetSuccess);
+        return data.getPID() == 22 ? 0 : 1;
+    }
+};
+
+class Answers : public CDelayedCplResultIF {
+public:
+    void delayedSetAnswered(const CPISetData& set, short result) override {
+        got.emplace_back(static_cast<int>(set.getPID()), result);
+    }
+    std::vector<std::pair<int, short>> got;
+};
+
+}  // namespace
+
+TEST(DelayedCplQueue, EveryReplayTellsItsRealResult) {
+    AnsweringRouter router;
+    Answers answers;
+    CDelayedCplQueue queue(&router);
+    queue.setResultSink(&answers);
+    for (short pid : {20, 21, 22})
+        ASSERT_TRUE(queue.addToCplQueue(setOf(pid), kSuite1));
+    testing::internal::CaptureStdout();
+    queue.processRequests(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Refused: the feature's code; not resolved anywhere: unsupported.
+    const std::vector<std::pair<int, short>> expected{
+        {20, kCPLSetSuccess}, {21, kCPLSetMEReEntryNotAllowed}, {22, kCPLSetUnsupported}};
+    EXPECT_EQ(answers.got, expected);
+    EXPECT_NE(out.find("Delayed CPL Set of 1234, 21, 2 refused: kCPLSetMEReEntryNotAllowed"),
+              std::string::npos)
+        << out;
+}
+
 }  // namespace delayed_cpl_queue_test

@@ -11,33 +11,20 @@
 #include <vector>
 
 #include "CoreTestFrame.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
+#include "core/HandInterrupt.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "frame/api/DDRControl/logicaldevice/MachineManager.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 #include "system/FramePhases.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace field_rate_task_test {
 
 namespace {
-
-// A field interrupt ticked by hand.
-class HandInterrupt : public CFieldInterrupt {
-public:
-    int enable() override { return 0; }
-    bool disable() override { return true; }
-    // A tick that reaches the waiting task.
-    void tick() {
-        setEveryFieldTaskActive(false);
-        fieldArrived();
-    }
-    // A tick while the task is still busy with a field.
-    void lateTick() { fieldArrived(); }
-};
 
 // Stands in for the frame: records each call with the locks held at the time.
 class RecordingServices : public CFramePhases {
@@ -472,13 +459,13 @@ public:
     int setStartUpState(int t) override { return t == 3 ? 2 : 1; }
     void lockAuxBusMutex() override { log.push_back("lockAux"); }
     void unlockAuxBusMutex() override { log.push_back("unlockAux"); }
-    bool lockPhysicalME(int me) override {
+    bool lockME(int me) override {
         if (me != 2)
             return false;
         log.push_back("lockME2");
         return true;
     }
-    void unlockPhysicalME(int me) override { log.push_back("unlockME" + std::to_string(me)); }
+    void unlockME(int me) override { log.push_back("unlockME" + std::to_string(me)); }
     void lockKeyDropMutex() override { log.push_back("lockKeyDrop"); }
     void unLockKeyDropMutex() override { log.push_back("unLockKeyDrop"); }
     bool getResourceMutex(unsigned long) override {

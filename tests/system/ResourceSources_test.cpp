@@ -10,6 +10,9 @@
 #include "core/DelayedCplQueue.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureME.h"
+#include "system/SuiteContainer.h"
 #include "panellink/CPISetData.h"
 #include "suites/AcquisitionManager.h"
 #include "suites/BkgdGenAcquisitionMap.h"
@@ -259,6 +262,30 @@ TEST_F(ResourceMgrFixedAliases, ReleasedAndMovedResourcesMoveTheirAliases) {
     ASSERT_TRUE(acq->acquireResource(generator(0), kSuite2, generator(1)));
     expectShown({{745, 301, 302}, {746, 0, 0}});
     EXPECT_TRUE(mMgr->getSources().getAndClearOutputMapChanged());
+}
+
+// The buses of an acquired slot are the backgrounds of the M/E on it, and
+// they read through their suite's remapping; a slot without an M/E has none.
+TEST_F(ResourceMgrFixedAliases, ASlotsBusesAreItsMEsBackgrounds) {
+    CFrFeatureME* me1 = mMgr->getSuiteContainer(kSuite1)->getMePtr(kLogicalME1);
+    ASSERT_NE(me1, nullptr);
+    CXptBus* bus = mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<BkgdIDType>(1));
+    ASSERT_EQ(bus, me1->hcGetBkgd(1)->hcBus());
+    me1->hcGetBkgd(1)->hcBus()->refBusSourceFront() = 701;
+    EXPECT_EQ(bus->fillEngSource(), 328);
+    EXPECT_EQ(bus->fillSourceAliasSource(), 701);
+    EXPECT_EQ(mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<BkgdIDType>(6)),
+              nullptr);
+    EXPECT_EQ(mMgr->getSources().getXptBus(static_cast<ePhysicalMEId>(7),
+                                           static_cast<BkgdIDType>(0)),
+              nullptr);
+
+    CAcquisitionManager* acq = CAcquisitionManager::getInstance();
+    ASSERT_NE(acq, nullptr);
+    ASSERT_TRUE(acq->releaseResource(meOf(kLogicalME1), kSuite1));
+    EXPECT_EQ(mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<BkgdIDType>(1)),
+              nullptr);
+    EXPECT_FALSE(me1->hcGetBkgd(1)->isAcquired());
 }
 
 }  // namespace resource_sources_test

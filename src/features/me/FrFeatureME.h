@@ -1,12 +1,27 @@
-// CFrFeatureME: a suite's logical M/E. In this form it follows its
-// acquisition: told that a physical M/E slot was acquired for it, it
-// registers with the resource manager as the M/E running on that slot;
-// told that it was released, it leaves the slot. The hardware calculation
-// reads its incarnation, its transition pause and its keyers and
-// backgrounds.
+// CFrFeatureME: a suite's logical M/E. It owns its six backgrounds, their
+// bus pairs and buses, its local E-MEM, its mode ("MEMode"), incarnation
+// ("MEavatar") and second preview ("ME2ndPreview"), and follows its
+// acquisition: told that a physical M/E slot was acquired for it, it takes
+// the slot's incarnation, registers with the resource manager as the M/E
+// running on that slot and acquires its backgrounds; told that it was
+// released, it leaves the slot. The hardware calculation reads its
+// incarnation, its transition pause and its keyers and backgrounds.
+//
+// A mode change re-assigns the M/E's sublevels to its E-MEM levels under
+// the suite's "EMEMCmdMutex". The field task reaches that change through
+// E-MEM recalls while it holds the M/E mutexes, so the re-assignment only
+// tries the command mutex: when a command holds it, the re-assignment waits
+// for a later field (retryLevelAssignments) instead of holding up the field.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <memory>
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "emem/EMemParams.h"
+#include "features/me/SourceRulesPolicy.h"
 
 #include "core/FeatureBase.h"
 #include "emem/MESplitModeIF.h"
@@ -26,6 +41,10 @@ class CFrFeatureBkgd;
 class CPGMOutputIF;
 class CFrFeaturePartition;
 class CMEGroup;
+class CFrFeatureBkgdBusPair;
+class CFrFeatureBkgdBus;
+class CListItemSuiteAcquiredMEs;
+class CFrFeatureME;
 
 // The M/E modes: 0 normal, 1 program clean feed, 2 mix minus, 3 split, 4 the
 // layered split.
@@ -66,6 +85,52 @@ private:
     SuiteIDType mSuite;
 };
 
+// "MEMode": kept per E-MEM register, but the ordinary E-MEM pass over the
+// M/E's parameters leaves it alone; only the M/E's asynchronous entry points
+// and the panel move it. A panel set of a mode the M/E cannot take now is
+// refused with kCPLSetUnsupported and changes nothing.
+class CRegParamMEMode : public CRegParamStateHdr {
+public:
+    static constexpr unsigned short kPID = 4469;
+
+    explicit CRegParamMEMode(CFrFeatureME& me);
+
+    // Whether a mode may be set on the M/E now (the mode table).
+    bool isParameterChangeAllowed(eMEModeType mode) const;
+    bool isEffectRunning() const { return false; }
+    operator eMEModeType() const { return static_cast<eMEModeType>(getVal()); }
+
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData&) override { return kCPLSetUnsupported; }
+    short setDetent(CPISetData&) override { return kCPLSetUnsupported; }
+    short setToggle(CPISetData&) override { return kCPLSetUnsupported; }
+    short setToFactoryDefault(CPISetData& set) override;
+    void interpolate(CInterpParams&) override {}
+    void recallRegister(const CKfCellID&) override {}
+    void undoCWB() override {}
+    void clearWorkBuffer(eClearWorkBuffer) override {}
+
+    // The E-MEM steps of the mode; recall answers whether the mode changed.
+    void asyncInterpolate(CInterpParams& p);
+    bool asyncRecallRegister(const CKfCellID& cell);
+    void asyncUndoCWB();
+    void asyncClearWorkBuffer(eClearWorkBuffer mode);
+
+private:
+    CFrFeatureME& mME;
+};
+
+// The rule of one mode value: always, only while both partitions allocate
+// normally, or never through the parameter.
+enum class eMEModeRule { kAlways, kNormalAllocation, kNever };
+struct MEModeRule {
+    eMEModeType mode;
+    eMEModeRule rule;
+};
+// The table, one row per mode value 0 to 4.
+const MEModeRule* meModeRules();
+bool isMEModeAllowed(eMEModeType mode, bool edpm, bool allocationNormal);
+
 class CFrFeatureME : public CFeatureBase,
                      public CMESplitModeIF,
                      public CLogicalMEIF,
@@ -73,6 +138,9 @@ class CFrFeatureME : public CFeatureBase,
 public:
     static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
     static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
+    static constexpr unsigned short kEDPMSublevelType = 208;
+    static constexpr unsigned short kPIDMEavatar = 4487;
+    static constexpr unsigned short kPIDME2ndPreview = 4473;
 
     CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLogicalMEId logical);
     // An M/E of no suite and no slot, as the hardware calculation is driven
@@ -97,21 +165,61 @@ public:
     SuiteIDType getSuiteID() const { return getFeatureSuiteID(); }
     eLogicalMEId getLogicalMEId() const override { return mLogical; }
     bool isEDPM() const override;
+    bool isExternalPortal() const { return isEDPM(); }
+    bool isME50() const { return mIncarnation == kHalfME; }
+    unsigned long getDeviceIDbits() const { return getDevice().getID(); }
+    // The partition boundary's sublevel identity: type 128 + 16 x M/E for
+    // M/Es 0 to 4, 208 for the eDPM, 255 otherwise; ID 0; its name.
+    unsigned short getSublevelType() const;
+    unsigned short getSublevelID() const { return 0; }
+    std::string getSublevelName() const;
+    // 2 (eDPM file) for the eDPM's type, 0 (register file) otherwise.
+    int getEMemFileContext() const { return getSublevelType() == kEDPMSublevelType ? 2 : 0; }
+    // The hardware name shown for a logical M/E: "ME B", "ME C", "ME D",
+    // "ME A", "ME50", "EDPM"; "--" for any other.
+    static const char* getPhysMEIdStr(eLogicalMEId logical);
 
     eMEincarnation getMEincarnation() const override { return mIncarnation; }
-    bool isTransitionPaused() const override { return mTransitionPaused; }
-    void setTransitionPaused(bool paused) { mTransitionPaused = paused; }
+    // True while the pause count is not 0; a positive count goes down by
+    // one with every answer.
+    bool isTransitionPaused() const override;
+    // A negative count would never count down: it is refused (false) and
+    // the count stays as it was.
+    bool setTransitionPause(int fields);
+    int getTransitionPause() const { return mTransitionPause.load(); }
+    void setMEincarnation(eMEincarnation incarnation);
+    eKeyerIncarnation getKeyerIncarnation(unsigned short keyer) const {
+        return keyer < kNumKeyers ? mKeyerIncarnation[keyer] : kNoKeyerIncarnate;
+    }
+    // The acquisition list's item of this M/E: its incarnation and its six
+    // keyers', or -1 for all of them when it has none.
+    void updateAcquiredListItem(CListItemSuiteAcquiredMEs* item) const;
+    void physicalAcquired(ePhysicalMEId slot);
+    void physicalReleased();
     // Keyer or background 0 to 5; null where the M/E has none.
     virtual CFrFeatureKeyer* hcGetKeyer(unsigned short) { return nullptr; }
-    virtual CFrFeatureBkgd* hcGetBkgd(unsigned short) { return nullptr; }
+    // Any other number prints a line and answers background A; null only on
+    // an M/E built without backgrounds.
+    virtual CFrFeatureBkgd* hcGetBkgd(unsigned short bkgd);
+    CFrFeatureBkgdBusPair* hcGetBusPair(unsigned short pair) const {
+        return pair < mBusPairs.size() ? mBusPairs[pair].get() : nullptr;
+    }
+    // Null on the eDPM M/E, which has no background buses.
+    CFrFeatureBkgdBus* hcGetBkgdBus(unsigned short bus) const {
+        return bus < mBkgdBuses.size() ? mBkgdBuses[bus].get() : nullptr;
+    }
+    CSourceRulesPolicy& getSourceRulesPolicy() { return mSourceRules; }
+    ObjMap* getObjMapPtr() const { return mpObjMap; }
     bool hasKeyer(unsigned short keyer) override { return hcGetKeyer(keyer) != nullptr; }
-    bool hasBkgd(unsigned short bkgd) override { return hcGetBkgd(bkgd) != nullptr; }
+    bool hasBkgd(unsigned short bkgd) override { return bkgd < kNumBkgds && mBkgds[bkgd]; }
     // Program output 0 to 3, partition 0 (primary) or 1; null where none.
     CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) override { return nullptr; }
     virtual CFrFeaturePartition* hcGetPartition(unsigned short) { return nullptr; }
     bool isPartitionBackgroundActive(unsigned short partition) override;
     // The program output that feeds the second preview.
-    unsigned short get2ndPvwSource() const override { return 1; }
+    unsigned short get2ndPvwSource() const override {
+        return static_cast<unsigned short>(m2ndPreview.getVal());
+    }
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }
@@ -120,10 +228,29 @@ public:
 
     eMEModeType getMeMode() const { return mMode; }
     bool isMESplit() const override {
-        return mMode == kMEModeSplit || mMode == kMEModeSplitLayered;
+        const eMEModeType mode = mMode;
+        return mode == kMEModeSplit || mode == kMEModeSplitLayered;
     }
-    // A new mode splits or joins the partition levels' enables.
+    CRegParamMEMode& getModeParam() { return mModeParam; }
+    // Both partitions allocate their keyers as in normal mode; without
+    // partitions (in this frame) they do not.
+    virtual bool isAllocationNormal();
+    // Takes a mode, when it differs, with its level and partition update;
+    // the callers have applied the mode table.
     void setMode(eMEModeType mode);
+    // The mode parameter took a new value.
+    void modeChanged();
+    // The partition assignments, then the sublevel-to-level assignments.
+    void updateEMemLevelAssignments();
+    void updatePartitionAssignments();
+    // False when the command mutex was busy: the re-assignment is left for
+    // retryLevelAssignments on a later field.
+    bool updateSublevelToLevelAssignments();
+    bool isLevelAssignmentPending() const { return mLevelAssignmentPending.load(); }
+    // Once per field: a re-assignment left over by a busy command mutex.
+    void retryLevelAssignments();
+    // Partition of a background: A, B and U1 0; C and D 1; U2 1 in a split mode.
+    unsigned short getPartitionAssignment(BkgdIDType bkgd) const;
     // Either may be null.
     void setEMemEnablesTargets(CMEPartitionEnablesIF* master, CMEPartitionEnablesIF* local) {
         mpMasterEnables = master;
@@ -133,20 +260,30 @@ public:
     void updateEMemEnablesBasedOnMode();
 
 private:
-    // The acquired slot no longer has this M/E, nor the suites' aliases its
-    // outputs.
-    void releaseSlot(CMEResourcesIF& mgr);
+    void buildBackgrounds(SuiteIDType suite);
 
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
     int mPhysicalME;
     CSyncMutex* mpMutex;
     eMEincarnation mIncarnation = kFullME;
-    bool mTransitionPaused = false;
+    mutable std::atomic<int> mTransitionPause{0};
+    bool mReleased = true;
+    std::array<eKeyerIncarnation, kNumKeyersPerME> mKeyerIncarnation{};
+    CSourceRulesPolicy mSourceRules;
+    std::array<std::unique_ptr<CFrFeatureBkgd>, kNumBkgdsPerME> mBkgds;
+    CMEKeyDropPolicy mKeyDrop;
+    CRegParamMEMode mModeParam;
+    CParamCountedState mAvatar;
+    CParamInt16 m2ndPreview;
+    std::array<std::unique_ptr<CFrFeatureBkgdBusPair>, 2> mBusPairs;
+    std::array<std::unique_ptr<CFrFeatureBkgdBus>, 2> mBkgdBuses;
+    std::atomic<bool> mLevelAssignmentPending{false};
     bool mIs4x3 = false;
     bool mDPMSublevelsVisible = false;
     bool mResizerSublevelsVisible = false;
-    eMEModeType mMode = kMEModeNormal;
+    std::atomic<eMEModeType> mMode{kMEModeNormal};
+    eMEModeType mPreviousPartitionMode = kMEModeNormal;
     CMEPartitionEnablesIF* mpMasterEnables = nullptr;
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;

@@ -7,6 +7,7 @@
 #include "ids/IdTypes.h"
 
 class CFrFeatureME;
+class CSuiteSourceRemapping;
 
 class CMEResourcesIF {
 public:
@@ -22,4 +23,13 @@ public:
                                                                   BkgdGenIDType physical) = 0;
     virtual void updateWBSourceForLogicalSourceTableForReleasing(ePhysicalMEId physical) = 0;
     virtual void updateWBSourceForLogicalSourceTableForReleasing(BkgdGenIDType physical) = 0;
+
+    // What a crosspoint bus maps its logical sources through; null for a
+    // suite without one.
+    virtual const CSuiteSourceRemapping* getSourceRemapping(SuiteIDType) const { return nullptr; }
+    // Whether the M/E on a slot may change a background from one engineering
+    // source to another without feeding itself; a refusal also tells the
+    // suite's operators. The frame's M/Es feed no other M/E yet, so every
+    // change is allowed until the re-entry table exists.
+    virtual bool isMESourceChangeOK(ePhysicalMEId, unsigned short, unsigned short) { return true; }
 };

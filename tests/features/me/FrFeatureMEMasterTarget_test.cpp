@@ -28,8 +28,9 @@ public:
     int deliver(SuiteIDType suite, CFrameMsg& msg, CtrlSurfaceIndex) const override {
         short me = -1;
         msg.getParamVal1(me);
-        mSent.push_back({static_cast<int>(suite), static_cast<unsigned long>(msg.getTargetDID().getID()),
-                         msg.getOpAction(), me});
+        mSent.push_back({static_cast<int>(suite),
+                         static_cast<unsigned long>(msg.getTargetDID().getID()), msg.getOpAction(),
+                         me});
         return 1;
     }
     mutable std::vector<Sent> mSent;

@@ -107,8 +107,8 @@ TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {
     Calc c;
     CFrFeatureME full(kFullME);
     CFrFeatureME edpm(kEDPM);
-    full.setTransitionPaused(true);
-    edpm.setTransitionPaused(true);
+    full.setTransitionPause(1000);
+    edpm.setTransitionPause(1000);
     c.res->me[kPhysicalMEId_MEA1] = &full;
     c.res->me[kPhysicalMEId_MEB1] = &edpm;
     mChassis.put(1, 0x30);
@@ -117,7 +117,7 @@ TEST_F(HalCalcBoards, APausedTransitionHoldsTheSlotUnlessExternal) {
     EXPECT_EQ(pass(c.calc),
               " + ME-A2 has ME board configured\n + ME-B1 has ME board configured\n"
               " + ME-B2 has ME board configured\n");
-    full.setTransitionPaused(false);
+    full.setTransitionPause(0);
     EXPECT_EQ(pass(c.calc), " + ME-A1 has ME board configured\n");
 }
 

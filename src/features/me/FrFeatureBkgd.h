@@ -1,0 +1,116 @@
+// CFrFeatureBkgd: one background (A, B, C, D, U1, U2) of a logical M/E: its
+// crosspoint bus and the panel's road to it. A panel set of a source is
+// refused at once when the source is outside 1 to 809, otherwise deferred to
+// the field task through the delayed CPL queue; replayed there, it is
+// checked against re-entry, performed by the bus under the source rules
+// lock, followed by the source rules, and passed on to the linked buses.
+#pragma once
+
+#include "core/FeatureBase.h"
+#include "features/me/FrFeatureBus.h"
+#include "features/me/LinkableBus.h"
+
+class CFrFeatureME;
+class CSourceRulesPolicy;
+class CSuiteProfile;
+class ObjMap;
+
+class CFrFeatureBkgd : public CFeatureBase, public CLinkableBus {
+public:
+    static constexpr unsigned short kPIDSourceHold = 4161;
+    static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
+    static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
+    static constexpr unsigned short kEventRGBColorCorrectorSetDefault = 1230;
+    static constexpr const char* kSection = "Background";
+
+    // me may be null (a background of no M/E, as the tests build one).
+    CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suite, CSourceRulesPolicy& policy,
+                   ObjMap* map, CBusLinkingIF* linking = &CBusLinkingHelper::instance());
+    ~CFrFeatureBkgd() override;
+    CFrFeatureBkgd(const CFrFeatureBkgd&) = delete;
+    CFrFeatureBkgd& operator=(const CFrFeatureBkgd&) = delete;
+
+    CFrFeatureBus* hcBus() { return &mBus; }
+    const CFrFeatureBus* hcBus() const { return &mBus; }
+    BkgdIDType getBusId() const { return mBkgd; }
+    bool isUtilityBus() const { return static_cast<int>(mBkgd) >= 4; }
+    eLogicalMEId getLogicalMEID() const { return mLogical; }
+    int getPhyMEIdAcquired() const { return mPhysicalME; }
+    bool isAcquired() const { return mPhysicalME >= 0; }
+
+    // Panel sets.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setDetent(CPISetData&) override { return kCPLSetSuccess; }
+    short setToggle(CPISetData&) override { return kCPLSetSuccess; }
+    // The source a relative step from current lands on: the first source
+    // in the step's direction that re-entry allows; current when there is
+    // none before 0 or 809.
+    unsigned short adjustForReentry(unsigned short current, short step, ePhysicalMEId slot) const;
+
+    // The panel forms: under the source rules lock, the bus's change, the
+    // source rules on the near side and every slave.
+    short changeSourceFront(CPISetData& set);
+    short changeSourceBack(CPISetData& set);
+    // The slave forms: a master's change, and the same inside its walk.
+    using CLinkableBus::changeSourceBack;
+    using CLinkableBus::changeSourceFront;
+    void followFront(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    void followBack(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    // After E-MEM, a transition or the A/B flip-flop moved a source.
+    void changeSourceFrontForLinkedBuses(unsigned short source, bool clearEMemSelections,
+                                         bool splitHint);
+    void changeSourceBackForLinkedBuses(unsigned short source, bool splitHint);
+    void BusLinksAssign();
+    void BusLinksRelease();
+
+    void physicalAcquired(ePhysicalMEId slot);
+    void physicalReleased();
+    void physicalAcquiredSourceAlias() { mBus.physicalAcquireSourceAlias(); }
+    // Back to one background per partition side.
+    void setNormalMode() {}
+    void update();
+
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    // E-MEM, through the bus pair or background bus that wraps it.
+    void learnRegister(CKfLearnSubOp& op) { mBus.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) { mBus.recallRegister(cell); }
+    void interpolate(CInterpParams& p) { mBus.interpolate(p); }
+    void undoCWB() { mBus.undoCWB(); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+        mBus.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) { mBus.undoRegister(cell); }
+    void clearWorkBuffer(eClearWorkBuffer mode) { mBus.clearWorkBuffer(mode); }
+
+    // CLinkableBus
+    SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
+    unsigned short getSourceFront() const override { return mBus.hcBusSourceFront(); }
+    unsigned short getSourceBack() const override { return mBus.hcBusSourceBack(); }
+    bool isBkgd() const override { return true; }
+    eLogicalMEId getMEType() const override { return mLogical; }
+
+private:
+    short selectSource(CPISetData& set, bool front);
+    // The change of one side on this bus and, when it took, its slaves.
+    short changeSide(CPISetData& set, bool front, CLinkWalk& walk, int depth);
+    void follow(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
+    void driveLinkedBuses(unsigned short source, bool front, bool clearEMemSelections,
+                          bool splitHint);
+    bool isChangeOK(ePhysicalMEId slot, unsigned short oldLogical, unsigned short newLogical) const;
+    bool isSplit() const;
+
+    CFrFeatureME* mpME;
+    ObjMap* mpObjMap;
+    eLogicalMEId mLogical;
+    BkgdIDType mBkgd;
+    CFrFeatureSourceRulesBus mBus;
+    CParamBool mSourceHold;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
+    int mPhysicalME = -1;
+    CSuiteProfile* mpSuiteProfile = nullptr;
+};

@@ -1,0 +1,392 @@
+#include "features/me/FrFeatureBus.h"
+
+#include "api/cpi/ObjMap.h"
+#include "config/SourceAliases.h"
+#include "config/Sources.h"
+#include "config/SuiteProfile.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/MEResourcesIF.h"
+#include "features/me/SourceRulesPolicy.h"
+#include "fileops/xml/XmlNode.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
+#include "suites/SuiteSourceRemapping.h"
+
+unsigned short gPrevSource = 0;
+
+namespace {
+
+constexpr unsigned char kClearWBSrcMemMode = 4;
+
+unsigned short defaultSource(const CDeviceID& did) {
+    return did.decodeType() == static_cast<unsigned>(kDIDImageStoreInputBus)
+               ? CFrFeatureBus::kSourceTest
+               : CFrFeatureBus::kSourceBlack;
+}
+
+CMEResourcesIF* meResources() {
+    return CServiceRegistry::instance().find<CMEResourcesIF>();
+}
+
+}  // namespace
+
+CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrFeatureBkgd* owner)
+    : CFeatureBase(did, suite, kSurfaceA),
+      CXptBus(suite),
+      mFront(kPIDBusSourceFront, kCPLWritable, defaultSource(did), kFirstSource, kLastSource,
+             "BusSourceFront"),
+      mBack(kPIDBusSourceBack, kCPLWritable, defaultSource(did), kFirstSource, kLastSource,
+            "BusSourceBack"),
+      mIsXptOverride(kPIDIsXptOverride, CBoolean(false), "IsXptOverride"),
+      mIsBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
+      mBusOnAir(kPIDBusOnAir, kCPLReadOnly, CBoolean(false), "BusOnAir"),
+      mBackSourceSelected(kPIDBackSourceSelected, CBoolean(false), "BackSourceSelected"),
+      mpObjMap(map),
+      mpOwner(owner) {
+    mClassName = "CFrFeatureBus";
+    if (suite != kBothSuites)
+        setSourceAliasSuite(suite);
+    if (mpObjMap) {
+        CAppObj* sets = owner ? static_cast<CAppObj*>(owner) : this;
+        mpObjMap->registerAppObjRef(did, &mFront, sets);
+        mpObjMap->registerAppObjRef(did, &mBack, sets);
+        mpObjMap->registerParamRef(did, &mBackSourceSelected, this);
+        mpObjMap->registerAppObjRef(did, &mIsXptOverride, this);
+        mpObjMap->registerAppObjRef(did, &mIsBusHeld, this);
+        mpObjMap->registerParamRef(did, &mBusOnAir, this);
+    }
+}
+
+CFrFeatureBus::~CFrFeatureBus() {
+    if (mpObjMap) {
+        const unsigned short pids[] = {kPIDBusSourceFront,     kPIDBusSourceBack,
+                                       kPIDBackSourceSelected, kPIDIsXptOverride,
+                                       kPIDIsBusHeld,          kPIDBusOnAir};
+        for (unsigned short pid : pids)
+            mpObjMap->unregisterAppObjRef(pid, getDevice());
+    }
+}
+
+// ---- binding
+
+void CFrFeatureBus::setSourceAliasSuite(SuiteIDType suite) {
+    setSuiteID(suite);
+    if (suite == kSuite1 || suite == kSuite2) {
+        if (CMEResourcesIF* resources = meResources())
+            mpRemapping = resources->getSourceRemapping(suite);
+    } else {
+        reportLine(kReportError, "ERR: CXptBus::setSourceAliasSuite suiteID= %d\n",
+                   static_cast<int>(suite));
+    }
+}
+
+unsigned short CFrFeatureBus::getEngSource(unsigned short logical) const {
+    return mpRemapping ? static_cast<unsigned short>(mpRemapping->getEngSrcMappedToLogicalSource(
+                             static_cast<eAliasID>(logical)))
+                       : 0;
+}
+
+// ---- panel sets
+
+short CFrFeatureBus::setAbs(CPISetData& set) {
+    if (set.isFieldAccurate())
+        return setAbsNoSourceChangeDelay(set);
+    CAgent* agent = getSysAgentPtr();
+    return agent && agent->addToCplQueue(set) ? kCPLSetSuccess : kCPLSetLockedMenu;
+}
+
+short CFrFeatureBus::setAbsNoSourceChangeDelay(CPISetData& set) {
+    switch (set.getPID()) {
+        case kPIDIsXptOverride:
+            mIsXptOverride.setAbs(set);
+            if (mIsXptOverride) {
+                if (mHoldFront != 0)
+                    mFront = mHoldFront;
+                if (mHoldBack != 0)
+                    mBack = mHoldBack;
+            } else {
+                mHoldFront = mHoldBack = 0;
+            }
+            return kCPLSetSuccess;
+        case kPIDIsBusHeld:
+            mIsBusHeld.setAbs(set);
+            return kCPLSetSuccess;
+        case kPIDBusSourceFront:
+        case kPIDBusSourceBack:
+            // The owning background runs the panel's road itself.
+            return mpOwner ? mpOwner->setAbs(set) : static_cast<short>(kCPLSetUnsupported);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
+    const bool front = set.getPID() == kPIDBusSourceFront;
+    const unsigned short source = set.getVal(static_cast<unsigned short>(0));
+    if (!isSource(source))
+        return kCPLSetConstrained;
+    // No source of this frame needs an aspect-ratio converter channel, and
+    // a background bus starts no aux transition.
+    return front ? mFront.setAbs(set) : mBack.setAbs(set);
+}
+
+void CFrFeatureBus::setSide(bool front, unsigned short source, bool direct, bool suppress) {
+    CRegParamSourceID& side = front ? mFront : mBack;
+    const unsigned short old = side.getVal();
+    if (!isAcquired() || mpOwner == nullptr)
+        return;
+    if (direct)
+        side = source;
+    else
+        side.ememSet(source);
+    if (front)
+        mpOwner->setEMemSourceFrontSelection(!direct);
+    else
+        mpOwner->setEMemSourceBackSelection(!direct);
+    if (front)
+        notifyMachineControl(old, side.getVal(), kSurfaceA);
+    if (side.getVal() == old) {
+        if (front)
+            mpOwner->setEMemSourceFrontSelection(false);
+        else
+            mpOwner->setEMemSourceBackSelection(false);
+        return;
+    }
+    if (front)
+        mpOwner->changeSourceFrontForLinkedBuses(side.getVal(), direct, suppress);
+    else
+        mpOwner->changeSourceBackForLinkedBuses(side.getVal(), suppress);
+}
+
+void CFrFeatureBus::setBusSourceFront(unsigned short source, bool direct, bool suppress) {
+    setSide(true, source, direct, suppress);
+}
+
+void CFrFeatureBus::setBusSourceBack(unsigned short source, bool direct, bool suppress) {
+    setSide(false, source, direct, suppress);
+}
+
+void CFrFeatureBus::notifyMachineControl(unsigned short oldLogical, unsigned short newLogical,
+                                         CtrlSurfaceIndex surface) {
+    const unsigned short before = getEngSource(oldLogical);
+    const unsigned short after = getEngSource(newLogical);
+    if (before == after)
+        return;
+    gPrevSource = after;
+    if (CAgent* agent = getSysAgentPtr()) {
+        CDeviceID did = getDevice();
+        agent->notifyMachineControlOfNewSourceSelection(after, did, getFeatureSuiteID(), surface);
+    }
+}
+
+// ---- acquisition
+
+void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile) {
+    mPhysicalME = static_cast<int>(slot);
+    mpSuiteProfile = profile;
+}
+
+void CFrFeatureBus::physicalReleased() {
+    mPhysicalME = -1;
+    mpSuiteProfile = nullptr;
+}
+
+// ---- events and messages
+
+bool CFrFeatureBus::isEventEnjoyable(EIDType eid) {
+    const unsigned e = static_cast<unsigned>(eid);
+    return e == kEventClearWorkBuffer || e == kEventDelegate || e == kEventBusSourceSelect;
+}
+
+void CFrFeatureBus::enjoyEvent(CpiEventData& event) {
+    if (event.getDevice() != getDevice().getID())
+        return;
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    const unsigned long size = data ? event.getExtraDataSize() : 0;
+    switch (event.getEid()) {
+        case kEventClearWorkBuffer:
+            if (size == 0)
+                reportLine(kReportError, "Bus: Invalid data pointer from CpiEventData!\n");
+            else if (data[0] == kClearWBSrcMemMode)
+                clearWorkBuffer(static_cast<eClearWorkBuffer>(kClearWBSrcMemMode));
+            else
+                reportLine(kReportError, "Bus: Invalid Clear Work Buffer mode!\n");
+            break;
+        case kEventDelegate: {
+            // The source word is two bytes, low byte first; a shorter event
+            // is refused rather than read past its end.
+            if (size < 2)
+                break;
+            const unsigned short source = static_cast<unsigned short>(data[0] | (data[1] << 8));
+            if (CAgent* agent = getSysAgentPtr()) {
+                CDeviceID did = getDevice();
+                agent->notifyMachineControlOfNewSourceSelection(source != 0 ? source : gPrevSource,
+                                                                did, getFeatureSuiteID(),
+                                                                event.getSurfaceIdx());
+            }
+            break;
+        }
+        case kEventBusSourceSelect: {
+            if (size <= 3 || mpOwner == nullptr)
+                break;
+            const unsigned short source = static_cast<unsigned short>((data[0] << 8) | data[1]);
+            const bool front = data[3] == 1;
+            CPISetData set(static_cast<PIDType>(front ? kPIDBusSourceFront : kPIDBusSourceBack),
+                           event.getDevice(), kCpl2Absolute, false);
+            set.setVal(source);
+            set.setControlPointID(event.getControlPointID());
+            set.setSurfaceIdx(event.getSurfaceIdx());
+            set.setSuiteID(event.getSuiteID());
+            const bool otherSide = front == static_cast<bool>(mBackSourceSelected);
+            set.setAuxBusTransType(otherSide ? 0 : data[2]);
+            mpOwner->setAbs(set);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+eIOCReturnType CFrFeatureBus::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeSuiteAssign) {
+        short suite = 0;
+        msg.getParamVal1(suite);
+        setSourceAliasSuite(static_cast<SuiteIDType>(suite));
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    return processCommonMsgs(msg);
+}
+
+// ---- getters
+
+unsigned short CFrFeatureBus::hcGetNearSourceID() const {
+    const unsigned short near = mBackSourceSelected ? mBack.getVal() : mFront.getVal();
+    if (isSource(near))
+        return near;
+    reportLine(kReportError, "Bus has bad Near source %u (device 0x%lx)\n",
+               static_cast<unsigned>(near), getDevice().getID());
+    return kFirstSource;
+}
+
+unsigned short CFrFeatureBus::fillCrosspoint(const CSystemConfig* config) const {
+    return config ? config->getSystemSource(fillEngSource()).fillCrosspoint(config) : 0;
+}
+
+unsigned short CFrFeatureBus::cutCrosspoint(const CSystemConfig* config) const {
+    return config ? config->getSystemSource(cutEngSource()).cutCrosspoint(config) : 0;
+}
+
+unsigned short CFrFeatureBus::cutEngSource() const {
+    const unsigned short near = hcGetNearSourceID();
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getSuiteID());
+    const unsigned short key = aliases ? aliases->getKeySource(near) : 0;
+    return key != 0 ? key : getEngSource(near);
+}
+
+bool CFrFeatureBus::isBusHeld() const {
+    if (mIsBusHeld)
+        return true;
+    CAgent* agent = getSysAgentPtr();
+    return agent && agent->isHoldInputsActive(getSuiteID());
+}
+
+bool CFrFeatureBus::isReentriesAllowed() const {
+    return mpSuiteProfile && !mpSuiteProfile->isEnforceReentryRulesEnabled();
+}
+
+// ---- E-MEM
+
+bool CFrFeatureBus::isChangeOK(unsigned short oldLogical, unsigned short newLogical) const {
+    if (isReentriesAllowed())
+        return true;
+    CMEResourcesIF* resources = meResources();
+    return resources == nullptr ||
+           resources->isMESourceChangeOK(static_cast<ePhysicalMEId>(mPhysicalME),
+                                         getEngSource(oldLogical), getEngSource(newLogical));
+}
+
+void CFrFeatureBus::guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify) {
+    if (!isAcquired() || mpOwner == nullptr)
+        return;
+    if (!isChangeOK(oldFront, mFront.getVal()))
+        mFront = oldFront;
+    if (!isChangeOK(oldBack, mBack.getVal()))
+        mBack = oldBack;
+    if (notify)
+        notifyMachineControl(oldFront, mFront.getVal(), kSurfaceA);
+}
+
+void CFrFeatureBus::learnRegister(CKfLearnSubOp& op) {
+    mFront.learnRegister(op);
+    mBack.learnRegister(op);
+}
+
+template <class Step>
+void CFrFeatureBus::ememStep(Step step) {
+    if (mIsXptOverride || isBusHeld())
+        return;
+    const unsigned short front = mFront.getVal();
+    const unsigned short back = mBack.getVal();
+    step(mFront);
+    step(mBack);
+    guardReentry(front, back, true);
+}
+
+void CFrFeatureBus::recallRegister(const CKfCellID& cell) {
+    ememStep([&cell](CRegParamSourceID& side) { side.recallRegister(cell); });
+}
+
+void CFrFeatureBus::interpolate(CInterpParams& p) {
+    ememStep([&p](CRegParamSourceID& side) { side.interpolate(p); });
+}
+
+void CFrFeatureBus::undoCWB() {
+    if (mIsXptOverride)
+        return;
+    const unsigned short front = mFront.getVal();
+    const unsigned short back = mBack.getVal();
+    mFront.undoCWB();
+    mBack.undoCWB();
+    guardReentry(front, back, false);
+}
+
+void CFrFeatureBus::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mFront.xferRegister(from, to);
+    mBack.xferRegister(from, to);
+}
+
+void CFrFeatureBus::undoRegister(const CKfCellID& cell) {
+    mFront.undoRegister(cell);
+    mBack.undoRegister(cell);
+}
+
+void CFrFeatureBus::doEMemSave(XMLNode& node) {
+    SimpleXML<unsigned short> front(node, mFront.getVal(), "BusSourceFront");
+    node << front;
+    SimpleXML<unsigned short> back(node, mBack.getVal(), "BusSourceBack");
+    node << back;
+}
+
+void CFrFeatureBus::doEMemLoad(XMLNode& node, const CKfCellID& cell) {
+    SimpleXML<unsigned short> front(node, mFront[cell], "BusSourceFront");
+    node >> front;
+    SimpleXML<unsigned short> back(node, mBack[cell], "BusSourceBack");
+    node >> back;
+    for (SimpleXML<unsigned short>* side : {&front, &back})
+        if (!isSource(side->mValue))
+            reportLine(kReportWarning, "Bus 0x%lx: %s %u in the file taken as %u\n",
+                       getDevice().getID(), side->mTag.c_str(), static_cast<unsigned>(side->mValue),
+                       static_cast<unsigned>(clampSource(side->mValue)));
+    mFront[cell] = clampSource(front.mValue);
+    mBack[cell] = clampSource(back.mValue);
+}
+
+void CFrFeatureSourceRulesBus::checkAndActuateSourceRules(CPISetData& set) {
+    mPolicy.checkAndActuateSourceRules(set);
+}

@@ -1,0 +1,235 @@
+// A background's panel road: the range refusal at once, the re-entry
+// refusal with its real result, relative steps past refused sources, and
+// linked buses that follow their master without looping.
+#include "features/me/FrFeatureBkgd.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/cpi/SysCPLIF.h"
+#include "core/DelayedCplQueue.h"
+#include "features/me/MEFakes.h"
+#include "features/me/SourceRulesPolicy.h"
+#include "panellink/CPISetData.h"
+
+namespace fr_feature_bkgd_test {
+
+namespace {
+
+using mefakes::kFirstDistinctAlias;
+
+CPISetData sourceSet(const CFrFeatureBkgd& b, unsigned short pid, unsigned short source,
+                     bool fieldAccurate = true) {
+    CPISetData set(static_cast<PIDType>(pid), b.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(source);
+    set.setFieldAccurate(fieldAccurate);
+    return set;
+}
+
+class BkgdTest : public testing::Test {
+protected:
+    std::unique_ptr<CFrFeatureBkgd> make(int bkgd, CBusLinkingIF* linking = nullptr) {
+        auto b = std::make_unique<CFrFeatureBkgd>(
+            nullptr,
+            CDeviceID(kLogicalME1, static_cast<BkgdIDType>(bkgd), static_cast<eEMemLevel>(0)),
+            kSuite1, mPolicy, nullptr, linking);
+        b->physicalAcquired(kPhysicalMEId_MEA1);
+        return b;
+    }
+    short setFront(CFrFeatureBkgd& b, unsigned short source, bool fieldAccurate = true) {
+        CPISetData set = sourceSet(b, CFrFeatureBus::kPIDBusSourceFront, source, fieldAccurate);
+        return b.setAbs(set);
+    }
+
+    mefakes::FakeMEResources mResources;
+    CSourceRulesPolicy mPolicy{nullptr};
+};
+
+}  // namespace
+
+TEST_F(BkgdTest, SourcesOutsideTheRangeAreRefusedAtOnce) {
+    auto b = make(0);
+    for (unsigned short bad : {0, 810, 900})
+        for (bool fieldAccurate : {true, false}) {
+            EXPECT_EQ(setFront(*b, bad, fieldAccurate), kCPLSetConstrained) << bad;
+            CPISetData back = sourceSet(*b, CFrFeatureBus::kPIDBusSourceBack, bad, fieldAccurate);
+            EXPECT_EQ(b->setAbs(back), kCPLSetConstrained) << bad;
+        }
+    EXPECT_EQ(b->getSourceFront(), CFrFeatureBus::kSourceBlack);
+    EXPECT_EQ(b->getSourceBack(), CFrFeatureBus::kSourceBlack);
+    // The bus itself refuses them as well.
+    CPISetData set = sourceSet(*b, CFrFeatureBus::kPIDBusSourceFront, 810);
+    EXPECT_EQ(b->hcBus()->PerformSourceChange(set), kCPLSetConstrained);
+    EXPECT_EQ(b->getSourceFront(), CFrFeatureBus::kSourceBlack);
+}
+
+TEST_F(BkgdTest, AReEntryIsRefusedWithItsOwnResult) {
+    auto b = make(0);
+    const unsigned short loop = kFirstDistinctAlias + 2;
+    mResources.refused = {loop};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(setFront(*b, loop), kCPLSetMEReEntryNotAllowed);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("kPIDBusSourceFront-ReEntry detected and not allowed.\nSource Selection "
+                       "ignored(" +
+                       std::to_string(loop) + ")."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(b->getSourceFront(), CFrFeatureBus::kSourceBlack);
+
+    EXPECT_EQ(setFront(*b, kFirstDistinctAlias), kCPLSetSuccess);
+    EXPECT_EQ(b->getSourceFront(), kFirstDistinctAlias);
+    EXPECT_EQ(b->hcBus()->getHoldSourceFront(), kFirstDistinctAlias);
+}
+
+TEST_F(BkgdTest, AReleasedBackgroundOnlyChecksTheRange) {
+    auto b = make(1);
+    b->physicalReleased();
+    mResources.refused = {kFirstDistinctAlias};
+    EXPECT_EQ(setFront(*b, kFirstDistinctAlias), kCPLSetSuccess);
+    EXPECT_EQ(setFront(*b, 0), kCPLSetConstrained);
+    EXPECT_EQ(b->getSourceFront(), CFrFeatureBus::kSourceBlack);
+    EXPECT_EQ(mResources.reentryAsks, 0);
+}
+
+TEST_F(BkgdTest, RelativeStepsSkipRefusedSourcesWithoutWrapping) {
+    auto b = make(0);
+    const unsigned short a = kFirstDistinctAlias;
+    struct Case {
+        unsigned short current;
+        short step;
+        std::set<unsigned short> refused;
+        unsigned short expected;
+    };
+    const Case cases[] = {
+        {a, 1, {}, static_cast<unsigned short>(a + 1)},
+        {a, 1, {static_cast<unsigned short>(a + 1)}, static_cast<unsigned short>(a + 2)},
+        {static_cast<unsigned short>(a + 5),
+         -2,
+         {static_cast<unsigned short>(a + 3), static_cast<unsigned short>(a + 2)},
+         static_cast<unsigned short>(a + 1)},
+        // Every source up to 809 refused: the source stays.
+        {800, 1, {}, 800},
+        // Past the ends the step is left for the range check to refuse.
+        {809, 1, {}, 810},
+        {1, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        mResources.refused = c.refused;
+        if (c.current == 800)
+            for (unsigned short s = 801; s <= 809; ++s)
+                mResources.refused.insert(s);
+        EXPECT_EQ(b->adjustForReentry(c.current, c.step, kPhysicalMEId_MEA1), c.expected)
+            << c.current << " " << c.step;
+    }
+
+    // Through the panel: one step from a lands past the refused a + 1.
+    mResources.refused = {static_cast<unsigned short>(a + 1)};
+    ASSERT_EQ(setFront(*b, a), kCPLSetSuccess);
+    CPISetData rel = sourceSet(*b, CFrFeatureBus::kPIDBusSourceFront, 0);
+    rel.setFlags(kCpl2Relative);
+    rel.setVal(static_cast<short>(1));
+    EXPECT_EQ(b->setRel(rel), kCPLSetSuccess);
+    EXPECT_EQ(b->getSourceFront(), a + 2);
+    // From 809 a step up is refused by the range, and nothing wraps.
+    ASSERT_EQ(setFront(*b, 809), kCPLSetSuccess);
+    EXPECT_EQ(b->setRel(rel), kCPLSetSuccess);
+    EXPECT_EQ(b->getSourceFront(), 809);
+}
+
+TEST_F(BkgdTest, SlavesFollowTheirMasterAndALinkLoopStops) {
+    mefakes::FakeLinking linking;
+    auto a = make(0, &linking);
+    auto b = make(1, &linking);
+    auto c = make(2, &linking);
+    // a drives b, b drives c, c drives a again.
+    a->addSlaveBus(b.get());
+    b->addSlaveBus(c.get());
+    c->addSlaveBus(a.get());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(setFront(*a, 20), kCPLSetSuccess);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(a->getSourceFront(), 20);
+    EXPECT_EQ(b->getSourceFront(), 20);
+    EXPECT_EQ(c->getSourceFront(), 20);
+    EXPECT_NE(out.find("ERROR: Bus link loop"), std::string::npos) << out;
+
+    // With a table that moves the source on, the loop would climb for ever.
+    linking.shift = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(setFront(*a, 30), kCPLSetSuccess);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(a->getSourceFront(), 30);
+    EXPECT_EQ(b->getSourceFront(), 31);
+    EXPECT_EQ(c->getSourceFront(), 32);
+
+    // A slave that E-MEM just set ignores the next change once.
+    b->setEMemSourceFrontSelection(true);
+    b->changeSourceFront(static_cast<unsigned short>(40));
+    EXPECT_EQ(b->getSourceFront(), 31);
+    EXPECT_FALSE(b->isEMemSetSourceFrontSelection());
+}
+
+TEST_F(BkgdTest, ALongLinkChainStopsAtTheDepthBound) {
+    mefakes::FakeLinking linking;
+    std::vector<std::unique_ptr<CFrFeatureBkgd>> chain;
+    for (int i = 0; i < CLinkWalk::kMaxDepth + 3; ++i) {
+        chain.push_back(make(i % 6, &linking));
+        if (i > 0)
+            chain[i - 1]->addSlaveBus(chain[i].get());
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(setFront(*chain[0], 50), kCPLSetSuccess);
+    testing::internal::GetCapturedStdout();
+    for (int i = 0; i <= CLinkWalk::kMaxDepth; ++i)
+        EXPECT_EQ(chain[i]->getSourceFront(), 50) << i;
+    EXPECT_EQ(chain[CLinkWalk::kMaxDepth + 1]->getSourceFront(), CFrFeatureBus::kSourceBlack);
+}
+
+// A set the field task replays answers the panel's requester with what the
+// background made of it on that field.
+namespace {
+
+class BkgdChain : public CSysCPLIF {
+public:
+    explicit BkgdChain(CFrFeatureBkgd& b) : mBkgd(b) {}
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& data) override {
+        data.setSetResult(mBkgd.setAbs(data));
+        return 1;
+    }
+    CFrFeatureBkgd& mBkgd;
+};
+
+class Answers : public CDelayedCplResultIF {
+public:
+    void delayedSetAnswered(const CPISetData&, short result) override { got.push_back(result); }
+    std::vector<short> got;
+};
+
+}  // namespace
+
+TEST_F(BkgdTest, AReplayedSetReachesThePanelWithItsRealResult) {
+    auto b = make(0);
+    BkgdChain chain(*b);
+    Answers answers;
+    CDelayedCplQueue queue(&chain);
+    queue.setResultSink(&answers);
+    const unsigned short loop = kFirstDistinctAlias + 4;
+    for (unsigned short source : {kFirstDistinctAlias, loop})
+        ASSERT_TRUE(queue.addToCplQueue(
+            sourceSet(*b, CFrFeatureBus::kPIDBusSourceFront, source, false), kSuite1));
+    // The re-entry appears between the panel's set and its field.
+    mResources.refused = {loop};
+    testing::internal::CaptureStdout();
+    queue.processRequests(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answers.got, (std::vector<short>{kCPLSetSuccess, kCPLSetMEReEntryNotAllowed}));
+    EXPECT_EQ(b->getSourceFront(), kFirstDistinctAlias);
+    EXPECT_NE(out.find("refused: kCPLSetMEReEntryNotAllowed"), std::string::npos) << out;
+}
+
+}  // namespace fr_feature_bkgd_test

@@ -1,0 +1,226 @@
+// The M/E's mode, incarnation and transition pause: the mode table and its
+// real refusals, the incarnation of each slot in the acquisition list, a
+// pause count that always ends, and a mode change that never waits for a
+// busy E-MEM command mutex.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+
+#include "emem/MEGroup.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureME.h"
+#include "features/me/MEFakes.h"
+#include "panellink/CPISetData.h"
+#include "panellink/ListItemsA.h"
+
+namespace fr_feature_me_mode_test {
+
+namespace {
+
+CDeviceID meDevice(eLogicalMEId logical) {
+    return CDeviceID(logical, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
+                     static_cast<eMEPartitionType>(2));
+}
+
+short setMode(CFrFeatureME& me, short mode) {
+    CPISetData set(static_cast<PIDType>(CRegParamMEMode::kPID), me.getDevice().getID(),
+                   kCpl2Absolute, false);
+    set.setVal(mode);
+    return me.getModeParam().setAbs(set);
+}
+
+// An M/E whose partitions have keyers split between them.
+class SplitAllocationME : public CFrFeatureME {
+public:
+    using CFrFeatureME::CFrFeatureME;
+    bool isAllocationNormal() override { return false; }
+};
+
+}  // namespace
+
+TEST(FrFeatureMEMode, TheModeTableDecidesWhatAPanelMaySet) {
+    struct Row {
+        eMEModeType mode;
+        bool normal, split, edpm;
+    };
+    const Row rows[] = {
+        {kMEModeNormal, true, true, true},         {kMEModePgmCleanFeed, true, false, true},
+        {kMEModeMixMinus, false, false, true},     {kMEModeSplit, true, true, true},
+        {kMEModeSplitLayered, false, false, true},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(isMEModeAllowed(r.mode, false, true), r.normal) << r.mode;
+        EXPECT_EQ(isMEModeAllowed(r.mode, false, false), r.split) << r.mode;
+        EXPECT_EQ(isMEModeAllowed(r.mode, true, false), r.edpm) << r.mode;
+    }
+}
+
+TEST(FrFeatureMEMode, RefusedModesAnswerARealResultAndChangeNothing) {
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    for (short refused : {2, 4}) {
+        const short result = setMode(me, refused);
+        EXPECT_EQ(result, kCPLSetUnsupported) << refused;
+        EXPECT_NE(static_cast<unsigned short>(result), 0xFFFF);
+        EXPECT_EQ(me.getMeMode(), kMEModeNormal);
+    }
+    EXPECT_EQ(setMode(me, 3), kCPLSetSuccess);
+    EXPECT_EQ(me.getMeMode(), kMEModeSplit);
+    EXPECT_TRUE(me.isMESplit());
+    EXPECT_EQ(setMode(me, 1), kCPLSetSuccess);
+    EXPECT_EQ(me.getMeMode(), kMEModePgmCleanFeed);
+
+    SplitAllocationME split(meDevice(kLogicalME2), kSuite1, nullptr, kLogicalME2);
+    EXPECT_EQ(setMode(split, 1), kCPLSetUnsupported);
+    EXPECT_EQ(split.getMeMode(), kMEModeNormal);
+    // Only the asynchronous entry points move the mode from E-MEM.
+    split.getModeParam().recallRegister(CKfCellID(3, 0));
+    split.getModeParam().undoCWB();
+    EXPECT_EQ(split.getMeMode(), kMEModeNormal);
+}
+
+TEST(FrFeatureMEMode, ThePauseCountAlwaysEnds) {
+    CFrFeatureME me(kFullME);
+    ASSERT_TRUE(me.setTransitionPause(3));
+    std::string answers;
+    for (int i = 0; i < 4; ++i)
+        answers += me.isTransitionPaused() ? 'T' : 'F';
+    EXPECT_EQ(answers, "TTTF");
+    EXPECT_EQ(me.getTransitionPause(), 0);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(me.setTransitionPause(-2));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(me.getTransitionPause(), 0);
+    EXPECT_FALSE(me.isTransitionPaused());
+}
+
+TEST(FrFeatureMEMode, EachSlotGivesItsIncarnation) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me1(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureME pgm(meDevice(kLogicalMEPGM), kSuite1, nullptr, kLogicalMEPGM);
+    CFrFeatureME edpm(meDevice(kLogicalMEeDPM), kSuite1, nullptr, kLogicalMEeDPM);
+    me1.physicalAcquired(kPhysicalMEId_MEA1);
+    pgm.physicalAcquired(kPhysicalMEId_ME91);
+    edpm.physicalAcquired(static_cast<ePhysicalMEId>(5));
+    EXPECT_EQ(me1.getMEincarnation(), kFullME);
+    EXPECT_EQ(pgm.getMEincarnation(), kME90HW);
+    EXPECT_EQ(edpm.getMEincarnation(), kEDPM);
+    // The external DPM runs split, and panels cannot change that.
+    EXPECT_EQ(edpm.getMeMode(), kMEModeSplit);
+    EXPECT_EQ(edpm.get2ndPvwSource(), 1);
+    EXPECT_EQ(setMode(edpm, 0), kCPLSetReadOnly);
+    EXPECT_EQ(edpm.getMeMode(), kMEModeSplit);
+
+    CListItemSuiteAcquiredMEs item;
+    pgm.updateAcquiredListItem(&item);
+    EXPECT_EQ(static_cast<int>(item.getMEincarnation()), kME90HW);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(item.getKeyerIncarnations(static_cast<KeyerIDType>(k)), kNoESKeyer);
+    edpm.updateAcquiredListItem(&item);
+    EXPECT_EQ(item.getKeyerIncarnations(static_cast<KeyerIDType>(0)), kEDPMChannel);
+    EXPECT_EQ(item.getKeyerIncarnations(static_cast<KeyerIDType>(5)), kFullKeyer);
+
+    // Acquiring the slot it holds only updates the list item.
+    const auto registered = resources.registered;
+    const size_t items = resources.listItems.size();
+    const int assignments = resources.wbAssignments;
+    me1.physicalAcquired(kPhysicalMEId_MEA1);
+    EXPECT_EQ(resources.registered, registered);
+    EXPECT_EQ(resources.wbAssignments, assignments);
+    EXPECT_EQ(resources.listItems.size(), items + 1);
+
+    // Released: -1 for the M/E and each keyer.
+    me1.physicalReleased();
+    EXPECT_EQ(me1.getMEincarnation(), kNoIncarnation);
+    EXPECT_FALSE(me1.hcGetBkgd(0)->isAcquired());
+    me1.updateAcquiredListItem(&item);
+    EXPECT_EQ(static_cast<int>(item.getMEincarnation()), -1);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(item.getKeyerIncarnations(static_cast<KeyerIDType>(k)), kNoKeyerIncarnate);
+    // Released again: the slot -1 is told, and the list item.
+    me1.physicalReleased();
+    EXPECT_EQ(resources.unregistered.back(), -1);
+    EXPECT_EQ(resources.wbReleases, 1);
+}
+
+TEST(FrFeatureMEMode, TheBackgroundsAreThereAndCheckedByNumber) {
+    CFrFeatureME me(meDevice(kLogicalME4), kSuite1, nullptr, kLogicalME4);
+    CFrFeatureME edpm(meDevice(kLogicalMEeDPM), kSuite1, nullptr, kLogicalMEeDPM);
+    for (unsigned short b = 0; b < 6; ++b)
+        EXPECT_EQ(me.hcGetBkgd(b)->getBusId(), static_cast<BkgdIDType>(b));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(me.hcGetBkgd(6), me.hcGetBkgd(0));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "CFrFeatureME::CFrFeatureBkgd called with illegal argument 6"),
+              std::string::npos);
+    EXPECT_NE(me.hcGetBkgdBus(0), nullptr);
+    EXPECT_EQ(edpm.hcGetBkgdBus(0), nullptr);
+    EXPECT_EQ(edpm.hcGetBkgdBus(1), nullptr);
+    EXPECT_NE(edpm.hcGetBusPair(1), nullptr);
+}
+
+TEST(FrFeatureMEMode, EachMEHasItsSublevelIdentityAndHardwareName) {
+    const struct {
+        eLogicalMEId logical;
+        unsigned short type;
+        const char* name;
+        int context;
+        const char* hardware;
+    } rows[] = {
+        {kLogicalME1, 128, " Part Bndry 1", 0, "ME B"},
+        {kLogicalME2, 144, " Part Bndry 2", 0, "ME C"},
+        {kLogicalME3, 160, " Part Bndry 3", 0, "ME D"},
+        {kLogicalMEPGM, 176, " Part Bndry 4", 0, "ME A"},
+        {kLogicalME4, 192, " Part Bndry 5", 0, "ME50"},
+        {kLogicalMEeDPM, 208, " Part Bndry EDPM ", 2, "EDPM"},
+        {kLogicalMEVPE1, 255, nullptr, 0, "--"},
+    };
+    for (const auto& r : rows) {
+        CFrFeatureME me(meDevice(r.logical), kSystemSuite, nullptr, r.logical);
+        EXPECT_EQ(me.getSublevelType(), r.type) << r.logical;
+        if (r.name) {
+            EXPECT_EQ(me.getSublevelName(), r.name);
+        }
+        EXPECT_EQ(me.getEMemFileContext(), r.context);
+        EXPECT_EQ(me.getSublevelID(), 0);
+        EXPECT_EQ(me.isExternalPortal(), r.logical == kLogicalMEeDPM);
+        EXPECT_STREQ(CFrFeatureME::getPhysMEIdStr(r.logical), r.hardware);
+    }
+    CFrFeatureME half(kHalfME);
+    EXPECT_TRUE(half.isME50());
+    EXPECT_FALSE(CFrFeatureME(kFullME).isME50());
+}
+
+TEST(FrFeatureMEMode, ARecallNeverWaitsForABusyCommandMutex) {
+    CFrFeatureME me(meDevice(kLogicalME3), kSuite1, nullptr, kLogicalME3);
+    ASSERT_NE(me.hcGetMEPortal(), nullptr);
+    CSyncMutex& command = me.hcGetMEPortal()->getCommandMutex();
+    const CKfCellID cell(7, 0);
+    me.getModeParam()[cell] = kMEModeSplit;
+
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        CSyncLock hold(command);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    // On the field task: the recall changes the mode and leaves the
+    // re-assignment for a later field.
+    EXPECT_TRUE(me.getModeParam().asyncRecallRegister(cell));
+    EXPECT_EQ(me.getMeMode(), kMEModeSplit);
+    EXPECT_TRUE(me.isLevelAssignmentPending());
+    me.retryLevelAssignments();
+    EXPECT_TRUE(me.isLevelAssignmentPending());
+    release.set_value();
+    holder.join();
+
+    me.retryLevelAssignments();
+    EXPECT_FALSE(me.isLevelAssignmentPending());
+    // The same mode again changes nothing.
+    EXPECT_FALSE(me.getModeParam().asyncRecallRegister(cell));
+}
+
+}  // namespace fr_feature_me_mode_test
