@@ -939,12 +939,19 @@ bool CSystemConfig::featureTests(CMenuCallbacks* menu) {
     for (;;) {
         write(menu, "SysConfig Feature Tests\n");
         featureInfo(menu);
-        write(menu, " [1] Show Engineering Sources \n [  x] Exit\n");
+        // The SetDef scaler entry comes with the scaler configurations.
+        write(menu,
+              " [1] Show Engineering Sources  [2] PeripheralSetup  [3] System Options \n"
+              " [  x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 120)
             return true;
         if (selection == 1)
             showEngSourceList(menu);
+        if (selection == 2)
+            mpPeripherals->getPeripheralSetup().featureTests(menu);
+        if (selection == 3 && mpOptions != nullptr)
+            mpOptions->featureTests(menu);
         if (menu == nullptr)
             return true;
     }

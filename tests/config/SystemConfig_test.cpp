@@ -14,12 +14,13 @@
 #include "api/cpi/ParamList.h"
 #include "config/ConfigTestSupport.h"
 #include "config/Sources.h"
-#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/FileOpsTestSupport.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "panellink/CpiSetList.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace system_config_test {
 
@@ -527,3 +528,29 @@ TEST_F(SystemConfigFeature, SourceServicesAnswerOutOfRangeNumbersWithTheirFallba
 }  // namespace
 
 }  // namespace system_config_test
+
+namespace system_config_menu_test {
+
+using config_test::ConfigFixture;
+
+class SystemConfigMenu : public ConfigFixture {};
+
+// The system configuration's menu leads to the peripheral setup's and the
+// system options' own menus, and back.
+TEST_F(SystemConfigMenu, ItsEntriesOpenThePeripheralSetupAndTheSystemOptions) {
+    struct Case {
+        const char* selection;
+        const char* opens;
+    };
+    for (const Case c : {Case{"2", "Peripheral Setup Feature Tests\n"},
+                         Case{"3", "System Options Feature Tests\n"}}) {
+        SCOPED_TRACE(c.selection);
+        test_menu::ScriptedReplies menu({c.selection, "x", "x"});
+        EXPECT_TRUE(mConfig->featureTests(&menu));
+        EXPECT_NE(menu.mOut.find(" [2] PeripheralSetup "), std::string::npos) << menu.mOut;
+        EXPECT_NE(menu.mOut.find(" [3] System Options "), std::string::npos) << menu.mOut;
+        EXPECT_NE(menu.mOut.find(c.opens), std::string::npos) << menu.mOut;
+    }
+}
+
+}  // namespace system_config_menu_test
