@@ -23,7 +23,8 @@
 #include "features/me/FrFeatureME.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
@@ -39,9 +40,9 @@
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
-#include "system/SuiteComm.h"
 #include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
@@ -99,8 +100,8 @@ struct CSystemModuleRows {
         c.mpMachineManager = new CMachineManager(&c.mObjMap);
     }
     static void startMachineControl(CSysContainer& c) {
-        if (CTask* task = c.mpMachineManager ? c.mpMachineManager->getMachineCtrlEventsTask()
-                                             : nullptr)
+        if (CTask* task =
+                c.mpMachineManager ? c.mpMachineManager->getMachineCtrlEventsTask() : nullptr)
             task->start(c.mMachineCtrlStartEvent);
     }
     static void gpiOutputs(SystemAssembly& a) {
@@ -162,9 +163,8 @@ struct CSystemModuleRows {
     // taken.
     static bool imageStorePhases(CFieldRateTask& task) {
         CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
-        return store == nullptr ||
-               task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
-                             [store] { store->signalTOF(); });
+        return store == nullptr || task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                                                 [store] { store->signalTOF(); });
     }
 
     // Per suite. The features register in surface A's (or both surfaces')
@@ -228,6 +228,10 @@ struct CSystemModuleRows {
             systemDID(3), std::make_unique<CCopySwapHost>(*s.mpMasterEMem, s.mpAgent),
             s.mpSurface[0]->getObjMapPtr(), suite);
     }
+    static void machines(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
+                                                          s.mpSurface[1]->getObjMapPtr(), suite);
+    }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
@@ -270,6 +274,7 @@ const ModuleRow kModules[] = {
     {"M/Es", nullptr, R::mes, nullptr, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
+    {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
 };
 }  // namespace
 

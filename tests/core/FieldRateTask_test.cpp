@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "CoreTestFrame.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
 #include "extctl/PBus2DeviceManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"
 #include "system/FramePhases.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace field_rate_task_test {
