@@ -183,7 +183,8 @@ TEST_F(MachinesRig, ConsoleDebugFlagsOutliveARebuiltFrontEnd) {
 
 TEST_F(MachinesRig, APanelTimecodeBeyondThirtyTwoBitsOfFieldsIsRefused) {
     configure(5, 1, "VDR-1");
-    CMachineCtrlEventsQueue* queue = mManager->getMachineCtrlEventsTask()->getMachineCtrlEventsQ(kSuite1);
+    CMachineCtrlEventsQueue* queue =
+        mManager->getMachineCtrlEventsTask()->getMachineCtrlEventsQ(kSuite1);
     const CDeviceID did = CPhysicalSrcMachine::logicalDID(5);
     EXPECT_EQ(set(kPIDCurrTimeCode, did, 100ul), kCPLSetSuccess);
     ASSERT_EQ(queue->size(), 1u);
