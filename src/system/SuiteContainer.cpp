@@ -6,7 +6,6 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/SuiteProfile.h"
-#include "system/AcquiredMEList.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
 #include "core/SysCPLLink.h"
@@ -15,6 +14,7 @@
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/DeviceID.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -26,6 +26,7 @@
 #include "suites/CopySwapMgr.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/AcquiredMEList.h"
 #include "system/SystemModules.h"
 
 namespace {
@@ -68,6 +69,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
       mpAcquiredMEList(nullptr),
       mpBkgdGen{},
       mpCopySwapMgr(nullptr),
+      mpMachineSuiteMgr(nullptr),
       mpSuiteProfile(nullptr),
       mpBusLinkingConfig(nullptr),
       mpSuiteState(nullptr),
@@ -81,6 +83,7 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 
 CSuiteContainer::~CSuiteContainer() {
     delete mpCopySwapMgr;
+    delete mpMachineSuiteMgr;
     delete mpAuxBusGroup;
     delete mpSourceRemapping;
     for (CFrFeatureBkgdGen*& generator : mpBkgdGen) {

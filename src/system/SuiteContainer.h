@@ -30,6 +30,7 @@ class CFrFeatureSuiteState;
 class CAuxBusSuiteGroup;
 class CSuiteSourceRemapping;
 class CCopySwapMgr;
+class CLogicalMachineSuiteMgr;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
 class CEditorInterpreter;
@@ -80,6 +81,7 @@ public:
     CAuxBusSuiteGroup* getAuxBusGroupPtr() const { return mpAuxBusGroup; }
     CSuiteSourceRemapping* getSuiteSourceRemapping() const { return mpSourceRemapping; }
     CCopySwapMgr* getCopySwapMgrPtr() const { return mpCopySwapMgr; }
+    CLogicalMachineSuiteMgr* getMachineSuiteMgr() const { return mpMachineSuiteMgr; }
     CSuiteProfile* getSuiteProfilePtr() const { return mpSuiteProfile; }
     CEditorInterpreter* getEditorInterpreter() const { return mpEditorInterpreter; }
     CBusLinkingConfiguration* getBusLinkingConfiguration() const;
@@ -152,6 +154,7 @@ private:
     CAcquiredMEList* mpAcquiredMEList;
     CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];
     CCopySwapMgr* mpCopySwapMgr;
+    CLogicalMachineSuiteMgr* mpMachineSuiteMgr;
     CSuiteProfile* mpSuiteProfile;
     CBusLinkingConfiguration* mpBusLinkingConfig;
     CFrFeatureSuiteState* mpSuiteState;

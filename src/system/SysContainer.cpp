@@ -15,7 +15,7 @@
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "fileops/FileOpsManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"

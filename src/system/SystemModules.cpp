@@ -24,7 +24,8 @@
 #include "features/me/FrFeatureME.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
@@ -247,6 +248,10 @@ struct CSystemModuleRows {
             systemDID(3), std::make_unique<CCopySwapHost>(*s.mpMasterEMem, s.mpAgent),
             s.mpSurface[0]->getObjMapPtr(), suite);
     }
+    static void machines(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
+                                                          s.mpSurface[1]->getObjMapPtr(), suite);
+    }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
@@ -289,6 +294,7 @@ const ModuleRow kModules[] = {
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
+    {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
 };
 }  // namespace
 

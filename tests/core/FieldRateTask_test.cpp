@@ -13,7 +13,7 @@
 #include "CoreTestFrame.h"
 #include "core/HandInterrupt.h"
 #include "extctl/PBus2DeviceManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/SynchronizationObject.h"

@@ -4,18 +4,18 @@
 
 #include <set>
 
-#include "core/CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/FrFeatureSetDef.h"
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
+#include "core/CoreTestFrame.h"
 #include "core/SysCPLLink.h"
 #include "extctl/CameraBag.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "fileops/FileOpsManager.h"
-#include "frame/api/DDRControl/logicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "panellink/CPISetData.h"
@@ -70,9 +70,13 @@ TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
     EXPECT_EQ(sys()->getMachineManager()->getFieldTicks(), 1u);
     EXPECT_EQ(sys()->getRemAuxMappingPool()->getConnectCount(), 1u);
     EXPECT_TRUE(sys()->getCameraBag()->isConnectionRequested());
+    // Every machine starts held by suite 0 under its own number.
     unsigned short logical = 0;
-    SuiteIDType suite = suiteOf(0);
-    EXPECT_FALSE(sys()->getLogicalMachineIDFromPhysicalID(1, logical, suite));
+    SuiteIDType suite = suiteOf(1);
+    EXPECT_TRUE(sys()->getLogicalMachineIDFromPhysicalID(7, logical, suite));
+    EXPECT_EQ(logical, 7);
+    EXPECT_EQ(suite, suiteOf(0));
+    EXPECT_FALSE(sys()->getLogicalMachineIDFromPhysicalID(43, logical, suite));
 
     sys()->activate();
     EXPECT_TRUE(CLogicalRouter::getInstance()->isActive());

@@ -10,16 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/CoreTestFrame.h"
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
+#include "core/CoreTestFrame.h"
 #include "core/ServiceRegistry.h"
 #include "emem/MemoryCheck.h"
-#include "system/SuiteContainer.h"
-#include "system/SysContainer.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "panellink/CPISetData.h"
@@ -27,6 +25,8 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 
 namespace sys_resource_mgr_test {
 
@@ -543,9 +543,10 @@ TEST_F(ResourceMgrConnections, AccessorsAnswerForTheirSuite) {
 TEST_F(ResourceMgrConnections, MachineControlMessagesGoToTheSuitesMachineControl) {
     const CDeviceID mc(static_cast<eMachineControlObjectType>(0));
     MailFeature machineControl(mc, suiteOf(0));
-    mMgr->getSuiteContainer(suiteOf(0))
-        ->getObjMapPtr(surfaceOf(0))
-        ->registerMailBoxAppRef(mc.getID(), &machineControl);
+    // In place of the suite's own panel manager.
+    ObjMap* map = mMgr->getSuiteContainer(suiteOf(0))->getObjMapPtr(surfaceOf(0));
+    map->unregisterMailBoxAppRef(mc.getID());
+    map->registerMailBoxAppRef(mc.getID(), &machineControl);
     CDeviceID sender(0x0C000009ul);
 
     // Only machine-control types 1, 2, 3 and 5 are told of a new source.

@@ -65,6 +65,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "M/Es",
         "background generators",
         "copy/swap",
+        "machine control: suite machines",
     };
     EXPECT_EQ(suiteRowNames(), expected);
 }

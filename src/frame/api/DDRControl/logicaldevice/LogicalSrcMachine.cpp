@@ -1,0 +1,351 @@
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "config/PeripheralSetup.h"
+#include "config/SrcMachineConfig.h"
+#include "core/FrameMsg.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/ListItem.h"
+#include "panellink/ListItemsA.h"
+#include "panellink/ListItemsB.h"
+
+namespace {
+
+constexpr short kActionEnableChanged = 2;
+
+std::string className(unsigned short machine) {
+    char text[40];
+    std::snprintf(text, sizeof text, "CLogicalSrcMachine_%02u", static_cast<unsigned>(machine));
+    return text;
+}
+
+// Each machine's event list is a section of its own in the suite's file.
+std::string sectionTag(unsigned short machine) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Channel%02u", static_cast<unsigned>(machine));
+    return text;
+}
+
+unsigned short machineOf(const CDeviceID& did) {
+    eSrcMachineObjectType type{};
+    CInstanceID instance(0);
+    eEMemLevel level{};
+    did.decode(type, instance, level);
+    return instance.mValue;
+}
+
+}  // namespace
+
+CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType suite,
+                                       eAcqisitionListSelector)
+    : CFeature(id, suite, "LogSolvexChannel", sectionTag(machineOf(id)), kSurfaceA),
+      mpObjMap(map),
+      mMachineID(machineOf(id)),
+      mpPhysical(nullptr),
+      mpConfig(nullptr),
+      mTransportMode(0),
+      mChannelNumber(0),
+      mRecordCapable(false),
+      mClipNames(kLIDNames, 1, id),
+      mEventList(kLIDExtDevEvent, 1, id),
+      mFolderNames(kLIDNames, 2, id),
+      mDeviceName(kPIDDeviceName, std::string(), "DeviceName"),
+      mAcquiredDeviceID(kPIDAcquiredDeviceID, kCPLReadOnly, kNoDevice, 0, kNoDevice,
+                        "AcquiredDeviceID"),
+      mLoadedClipIndexInEventList(kPIDLoadedClipIndexInEventList, kCPLReadOnly, 0, 0, 0xFFFF,
+                                  "LoadedClipIndexInEventList"),
+      mEventListActive(kPIDEventListActive, false, "EventListActive"),
+      mCurrTimeCode(kPIDCurrTimeCode, 0, 0, 0xFFFFFFFFul, "CurrTimeCode"),
+      mPresetClipName(kPIDPresetClipName, " ", "PresetClipName"),
+      mPresetEventIndex(0),
+      mDisplayedEventIndex(0),
+      mRegs(map, this) {
+    mClassName = className(mMachineID);
+    registerListItemPrototype<CListItemName>();
+    registerListItemPrototype<CListItemExtDevEvent>();
+    if (mpObjMap) {
+        for (CParamList* list : {&mClipNames, &mEventList, &mFolderNames})
+            mpObjMap->registerList(list, this);
+    }
+    mRegs.direct(id, mDeviceName);
+    mRegs.direct(id, mAcquiredDeviceID);
+    mRegs.direct(id, mLoadedClipIndexInEventList);
+    mRegs.feature(id, mEventListActive);
+    mRegs.feature(id, mCurrTimeCode);
+    mRegs.direct(id, mPresetClipName);
+    mRegs.mailbox(id, this);
+    mRegs.events(id);
+}
+
+CLogicalSrcMachine::~CLogicalSrcMachine() {
+    for (CParamList* list : {&mClipNames, &mEventList, &mFolderNames}) {
+        {
+            CParamListLock lock(*list);
+            list->clear();
+        }
+        if (mpObjMap)
+            mpObjMap->unregisterList(list);
+    }
+}
+
+unsigned short CLogicalSrcMachine::getMachineID(const CDeviceID& did) {
+    return machineOf(did);
+}
+
+bool CLogicalSrcMachine::attach(CPhysicalSrcMachine* machine) {
+    if (mpPhysical)
+        detach();
+    mpPhysical = machine;
+    if (machine)
+        mAcquiredDeviceID = machine->getDevice().getID();
+    return true;
+}
+
+bool CLogicalSrcMachine::detach() {
+    close();
+    mpPhysical = nullptr;
+    mAcquiredDeviceID = kNoDevice;
+    return true;
+}
+
+bool CLogicalSrcMachine::isPhysicalMachineAcquired() const {
+    return mpPhysical && mpPhysical->isSourceMachineAcquired(getFeatureSuiteID(), getDevice());
+}
+
+bool CLogicalSrcMachine::isOpen() const {
+    return mpPhysical && mpPhysical->isOpen();
+}
+
+bool CLogicalSrcMachine::SrcMachineEnabled() const {
+    return isOpen() && mpConfig && mpConfig->getEnabled();
+}
+
+int CLogicalSrcMachine::open(bool enabled) {
+    if (!isPhysicalMachineAcquired())
+        return -1;
+    mRecordCapable = false;
+    initMachineState();
+    if (enabled)
+        mpPhysical->open();
+    return 0;
+}
+
+void CLogicalSrcMachine::close() {
+    closingCleanup();
+}
+
+void CLogicalSrcMachine::initMachineState() {
+    mEventListActive = false;
+    // A list kept while the machine was closed (loaded or saved then) stays.
+    {
+        CParamListLock lock(mEventList);
+        if (mEventList.nothingInList())
+            MachineLists::resetEventList(mEventList);
+    }
+    mLoadedClipIndexInEventList = 0;
+    mDisplayedEventIndex = 0;
+    mPresetEventIndex = 0;
+    mPresetClipName = std::string(" ");
+    mTransportMode = 0;
+}
+
+void CLogicalSrcMachine::closingCleanup() {
+    if (isPhysicalMachineAcquired())
+        mpPhysical->close();
+    mRecordCapable = false;
+    // The device's lists go; the operator's event list is kept for the
+    // suite's file.
+    for (CParamList* list : {&mClipNames, &mFolderNames}) {
+        CParamListLock lock(*list);
+        list->clear();
+    }
+    mTransportMode = 0;
+}
+
+int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
+    if (!isPhysicalMachineAcquired())
+        return 0;
+    mpConfig = config;
+    mDeviceName = config ? config->getName() : std::string();
+    close();
+    mpPhysical->newSourceMachine();
+    mRecordCapable = mpPhysical->isRecordCapable();
+    mChannelNumber = mpPhysical->getChannelNumber();
+    open(config && config->getEnabled());
+    return 0;
+}
+
+int CLogicalSrcMachine::remove(CSrcMachineConfig* config, bool) {
+    mpConfig = config;
+    close();
+    mDeviceName = std::string();
+    return 0;
+}
+
+int CLogicalSrcMachine::enable(CFrameMsg& msg) {
+    if (!isPhysicalMachineAcquired())
+        return 0;
+    if (auto* config = static_cast<CSrcMachineConfig*>(msg.getVoidPtr()))
+        mpConfig = config;
+    bool on = false;
+    msg.getParamVal2(on);
+    if (!on)
+        mpPhysical->disable();
+    else if (!isOpen())
+        mpPhysical->open();
+    else
+        mpPhysical->refreshClipListAndFolderList();
+    return 0;
+}
+
+bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor) {
+    if (!isOpen())
+        return false;
+    mpPhysical->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
+    CMachineManager* manager = CMachineManager::instance();
+    return manager && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID());
+}
+
+void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
+    if (mpPhysical)
+        mTransportMode = mpPhysical->executeMachineCtrlEvents(descriptor, mTransportMode);
+}
+
+bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool) {
+    if (!SrcMachineEnabled())
+        return false;
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = kMachineCtrlEventCue;
+    descriptor.mMachineID = mMachineID;
+    descriptor.mTimeCode = fields;
+    return insertEventstoMachineCtrlQ(descriptor);
+}
+
+void CLogicalSrcMachine::initializeEventList() {
+    CParamListLock lock(mEventList);
+    MachineLists::resetEventList(mEventList);
+    mLoadedClipIndexInEventList = 0;
+    mDisplayedEventIndex = 0;
+    mPresetEventIndex = 0;
+}
+
+void CLogicalSrcMachine::setPresetClipName(unsigned short position0) {
+    std::string clip;
+    unsigned long markIn = 0;
+    const unsigned short next = static_cast<unsigned short>(position0 + 1);
+    if (next != 0 && MachineLists::getEvent(mEventList, next, clip, markIn) &&
+        clip != MachineLists::kUnloadMarker) {
+        mPresetClipName = clip;
+        mPresetEventIndex = next;
+        return;
+    }
+    mPresetClipName = std::string(" ");
+    mPresetEventIndex = 0;
+}
+
+short CLogicalSrcMachine::setAbs(CPISetData& msg) {
+    switch (msg.getPID()) {
+        case kPIDEventListActive: {
+            const short result = mEventListActive.setAbs(msg);
+            if (!isEventListActive())
+                initializeEventList();
+            return result;
+        }
+        case kPIDCurrTimeCode: {
+            // Frames to fields: a position whose fields do not fit in 32
+            // bits is refused rather than wrapped.
+            const unsigned long long frames = msg.getVal(0ul);
+            if (frames * 2 > 0xFFFFFFFFull)
+                return kCPLSetUnsupported;
+            cueToTimeCode(static_cast<unsigned long>(frames * 2), false);
+            return kCPLSetSuccess;
+        }
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
+    return eid == CPeripheralSetup::kEIDExtDevRefreshLists;
+}
+
+void CLogicalSrcMachine::enjoyEvent(CpiEventData& event) {
+    if (event.getEid() == CPeripheralSetup::kEIDExtDevRefreshLists && isPhysicalMachineAcquired())
+        mpPhysical->refreshClipListAndFolderList();
+}
+
+eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypePhysicalAcquired:
+            attach(dynamic_cast<CPhysicalSrcMachine*>(
+                static_cast<CAcquisitionState*>(msg.getVoidPtr())));
+            return kIOCSuccess;
+        case kIOCOpTypePhysicalReleased:
+            detach();
+            return kIOCSuccess;
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave:
+            return streamEventList(msg, true);
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            return streamEventList(msg, false);
+        case kIOCOpTypeIOCReadySet:
+            return kIOCSuccess;
+        case kIOCOpTypeOpActionCustom:
+            if (msg.getOpAction() == kActionEnableChanged) {
+                enable(msg);
+                return kIOCSuccess;
+            }
+            return kIOCProcessMsgOpNotSupported;
+        default:
+            return processCommonMsgs(msg);
+    }
+}
+
+// A closed machine saves and loads its list too: it is kept while closed.
+eIOCReturnType CLogicalSrcMachine::streamEventList(CFrameMsg& msg, bool save) {
+    msg.setOperationSuccess(false);
+    XMLNode* root = msg.getXmlNode();
+    if (root == nullptr || root->isEmpty())
+        return kIOCSuccess;
+    if (save) {
+        const CFeatureFileOps& ops = getFeatureFileOps();
+        SectionHeaderXML section(*root, ops.getSection(), ops.getTag());
+        *root << section;
+        if (section.getNode().isEmpty())
+            return kIOCSuccess;
+        doSave(section.getNode());
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    *root >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+    msg.setOperationSuccess(isEventListActive() && !mEventList.nothingInList());
+    return kIOCSuccess;
+}
+
+void CLogicalSrcMachine::doSave(XMLNode& node) {
+    CParamListLock lock(mEventList);
+    MachineLists::saveEventList(mEventList, node);
+}
+
+void CLogicalSrcMachine::doLoad(XMLNode& node) {
+    bool found = false;
+    {
+        CParamListLock lock(mEventList);
+        found = MachineLists::loadEventList(mEventList, node);
+        if (found)
+            setPresetClipName(0);
+    }
+    if (!found)
+        initializeEventList();
+    mEventListActive = found;
+    mLoadedClipIndexInEventList = 0;
+    mDisplayedEventIndex = 0;
+}

@@ -1,0 +1,85 @@
+// A physical source machine: what a suite acquires as one of its logical
+// machines. It keeps its configuration, builds the device front end the
+// configuration asks for, runs queued commands on it and passes
+// configuration changes to the logical machine that holds it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
+#include "suites/AcquisitionState.h"
+
+class CSrcMachineConfig;
+class CSourceMachine;
+class CLogicalSrcMachine;
+
+class CPhysicalSrcMachine : public CAcquisitionState {
+public:
+    // Transport modes a command leaves the machine in.
+    enum eTransportMode : unsigned short {
+        kModePlay = 1,
+        kModeStop = 2,
+        kModeRewind = 4,
+        kModeFastForward = 8,
+        kModeRecord = 0x20,
+        kModeVariablePlay = 0x1001,
+        kModeShuttlePlay = 0x2001,
+        kModeReverseVariablePlay = 0x9001,
+        kModeReverseShuttlePlay = 0xA001,
+    };
+
+    // Machine 1 to 42.
+    CPhysicalSrcMachine(unsigned short machine, ObjMap* map);
+    ~CPhysicalSrcMachine() override;
+
+    static CDeviceID physicalDID(unsigned short machine);
+    static CDeviceID logicalDID(unsigned short machine);
+    static eAcqisitionListSelector selectorOf(unsigned short machine);
+
+    unsigned short getMachineID() const { return mMachineID; }
+    const CSrcMachineConfig* getConfig() const { return mpConfig; }
+    bool isConfigured() const;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    bool releaseResource() override;
+
+    // The logical machine that holds this one, or null.
+    CLogicalSrcMachine* getHolder() const;
+    bool isSourceMachineAcquired(SuiteIDType suite, const CDeviceID& logical) const;
+
+    // Builds the front end the configuration names; null when none.
+    CSourceMachine* newSourceMachine();
+    void releaseProtocol();
+    CSourceMachine* getSourceMachine() const { return mpSourceMachine.get(); }
+    bool open();
+    void close();
+    bool isOpen() const;
+    void disable();
+    void refreshClipListAndFolderList();
+    void holdOffStatusRequests(unsigned long ms);
+    bool isRecordCapable() const { return mIsRecordCapable; }
+    unsigned short getChannelNumber() const { return mChannelNumber; }
+    // 2 without a front end.
+    short getProtocolType() const;
+
+    // Kept here, so a rebuilt front end gets them again.
+    void setDebugFlags(unsigned long flags);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
+
+    // Runs one queued command; the mode it leaves the machine in.
+    unsigned short executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor,
+                                            unsigned short current);
+
+    // The number after the last '-' of a name (at most 199 characters
+    // read); 0 when there is none. text takes the characters after it.
+    static int getChannelFromName(const std::string& name, std::string& text);
+    static void reportBadChannelName(const std::string& name);
+
+private:
+    std::unique_ptr<CSourceMachine> mpSourceMachine;
+    CSrcMachineConfig* mpConfig;
+    bool mIsRecordCapable;
+    unsigned short mMachineID;
+    unsigned short mChannelNumber;
+    unsigned long mDebugFlags;
+};
