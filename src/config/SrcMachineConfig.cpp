@@ -17,17 +17,7 @@ bool CSrcMachineConfig::mIsNVFile = false;
 
 namespace {
 
-enum eProtocol : short {
-    kSolvex = 0,
-    kVdcpSerial = 1,
-    kBvw = 2,
-    kImageStore = 3,
-    kOdetics = 4,
-    kAmpSerial = 5,
-    kAmpEthernet = 6,
-    kVdcpEthernet = 7,
-    kInternal = 8,
-};
+using namespace machine_protocol;
 constexpr short kImageStoreOutput = 5;
 constexpr short kDdr = 3;
 constexpr short kSerialIF = 0;

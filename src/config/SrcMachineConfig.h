@@ -11,6 +11,22 @@
 #include "panellink/ListItemEnums.h"
 #include "runtime/SynchronizationObject.h"
 
+// The protocol numbers a source machine's configuration holds and its file
+// stores.
+namespace machine_protocol {
+enum eProtocol : short {
+    kSolvex = 0,
+    kVdcpSerial = 1,
+    kBvw = 2,
+    kImageStore = 3,
+    kOdetics = 4,
+    kAmpSerial = 5,
+    kAmpEthernet = 6,
+    kVdcpEthernet = 7,
+    kInternal = 8,
+};
+}  // namespace machine_protocol
+
 class CSrcMachineConfig : public CSerialBusDevice {
 public:
     static constexpr unsigned short kNumMachines = 42;
@@ -50,7 +66,7 @@ public:
 
     static bool setIsNVFile(bool on);
     static bool getIsNVFile() { return mIsNVFile; }
-    static short imageStoreProtocol() { return 3; }
+    static short imageStoreProtocol() { return machine_protocol::kImageStore; }
 
     bool DeviceIsValid();
     void notifyMachineControl(bool fromNVFile);

@@ -14,14 +14,7 @@
 
 namespace {
 
-enum eProtocol : short {
-    kVdcpSerial = 1,
-    kBvw = 2,
-    kOdetics = 4,
-    kAmpSerial = 5,
-    kAmpEthernet = 6,
-    kVdcpEthernet = 7,
-};
+using namespace machine_protocol;
 
 constexpr short kStatusLineSeconds = 15;
 
