@@ -67,11 +67,17 @@ const unsigned long kGpiOutput3 =
 class FrameSimPeripherals : public framesim::FrameSimPanelDiskTest {
 protected:
     fs::path nv() const { return fs::path(mDisk) / "V_FRAME" / "boot1" / "NV"; }
-    bool fileHolds(FrameSim& sim, const fs::path& file, const std::vector<std::string>& texts) {
+    // Waits for a save of the file that holds every text and none of the
+    // absent ones: a poll may have saved before the last set.
+    bool fileHolds(FrameSim& sim, const fs::path& file, const std::vector<std::string>& texts,
+                   const std::vector<std::string>& absent = {}) {
         return served(sim, [&] {
             const std::string text = readText(file);
             for (const std::string& t : texts)
                 if (text.find(t) == std::string::npos)
+                    return false;
+            for (const std::string& t : absent)
+                if (text.find(t) != std::string::npos)
                     return false;
             return true;
         });
@@ -174,9 +180,9 @@ TEST_F(FrameSimPeripherals, DevicesKeepTheirPortsAndSettingsThroughARestart) {
             fileHolds(sim, sysConfig,
                       {"<PeriSetup ID=\"1\"", "VTR One", "Edit Bay", "DVE A",
                        "<Pbus2DeviceConfig ID=\"3\"", "Pbus Three", "<SerialPrtParams ID=\"5\"",
-                       "\"ClipStoreIPAddress\" datatype=\"UInt32\">167772259<"}))
+                       "\"ClipStoreIPAddress\" datatype=\"UInt32\">167772259<"},
+                      {"VTR Two"}))
             << readText(sysConfig) << sim.out();
-        EXPECT_EQ(readText(sysConfig).find("VTR Two"), std::string::npos);
         ASSERT_TRUE(fileHolds(sim, remAux, {"ButtonAuxBusID_7", "ShiftBusPrefsOn"}))
             << readText(remAux) << sim.out();
         ASSERT_TRUE(
