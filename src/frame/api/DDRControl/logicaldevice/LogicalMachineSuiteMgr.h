@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 
 class ObjMap;
@@ -13,7 +14,7 @@ class CMachineControlPanelManager;
 
 class CLogicalMachineSuiteMgr : public CFeature {
 public:
-    static constexpr unsigned short kNumMachines = 42;
+    static constexpr unsigned short kNumMachines = CSrcMachineConfig::kNumMachines;
 
     CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* surfaceBMap, SuiteIDType suite);
     ~CLogicalMachineSuiteMgr() override;

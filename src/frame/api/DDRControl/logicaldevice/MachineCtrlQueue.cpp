@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "config/SrcMachineConfig.h"
+
 CMachineCtrlQDescriptor::CMachineCtrlQDescriptor()
     : mEventID(kMachineCtrlEventNone),
       mMachineID(0),
@@ -159,7 +161,7 @@ void CMachineCtrlEventsTask::purgeSuite(unsigned index) {
             return;
         mBarrierPasses[index] = 0;
         queue.pop();
-        if (descriptor.mMachineID >= 1 && descriptor.mMachineID <= 42)
+        if (descriptor.mMachineID >= 1 && descriptor.mMachineID <= CSrcMachineConfig::kNumMachines)
             mExecutor.executeMachineCtrlEvents(descriptor, suite);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
 #include "ids/IdTypes.h"
@@ -16,7 +17,7 @@ class CMachineAcquisitionMap;
 
 class CMachineManager : public CFeatureBase, public CMachineCtrlExecutorIF {
 public:
-    static constexpr unsigned short kNumMachines = 42;
+    static constexpr unsigned short kNumMachines = CSrcMachineConfig::kNumMachines;
     explicit CMachineManager(ObjMap* map);
     ~CMachineManager() override;
 
