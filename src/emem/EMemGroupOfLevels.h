@@ -49,16 +49,16 @@ public:
                                     float dissolveSeconds, bool last) = 0;
     virtual void groupLearnRegisterPost() = 0;
     virtual bool groupRecallRegister(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                                     bool autoRun, bool reverse, unsigned long startID,
-                                     bool master, CtrlSurfaceIndex surface) = 0;
+                                     bool autoRun, bool reverse, unsigned long startID, bool master,
+                                     CtrlSurfaceIndex surface) = 0;
     virtual void groupRecallRegisterPost() = 0;
     virtual void publishSublevelTimelineChanges() = 0;
     virtual void groupClearWB(eClearWorkBuffer mode, unsigned long startID) = 0;
     virtual void groupClearWBPost(eClearWorkBuffer mode) = 0;
     virtual void groupRestoreWB(unsigned long startID) = 0;
     virtual void groupRestoreWBPost() = 0;
-    virtual void groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next,
-                              float delay, bool master) = 0;
+    virtual void groupAddLink(const CEMemRegisterID& reg, const CEMemRegisterID& next, float delay,
+                              bool master) = 0;
     virtual void groupAddLinkPost() = 0;
     virtual void groupRemoveLink(const CEMemRegisterID& reg, bool master) = 0;
     virtual void groupRemoveLinkPost() = 0;
@@ -150,6 +150,19 @@ public:
                                           unsigned long startID, CEMemEnables& enables) = 0;
     virtual void groupRecallProxyRegisterPost(CEMemEnables& enables) = 0;
     virtual void publishSublevelTimelineChanges(CEMemEnables& enables) = 0;
+    // The rewind, cancel, all-stop and time-cursor commands.
+    virtual void groupRewindEffProxy(bool, unsigned long, CEMemEnables&) {}
+    virtual void groupRewindEffProxyPost(CEMemEnables&) {}
+    virtual void groupCancelProxyRun(unsigned long, CEMemEnables&) {}
+    virtual void groupCancelProxyRunPost(CEMemEnables&) {}
+    virtual void groupCancelDissolve(unsigned long, CEMemEnables&) {}
+    virtual void groupCancelDissolvePost(CEMemEnables&) {}
+    virtual void groupAllstop(CEMemEnables&) {}
+    virtual void groupAllstopPost(CEMemEnables&) {}
+    virtual void groupSetProxyTimeCursor(CEMemSnapTime, bool, CEMemEnables&) {}
+    // The translation registers with a portal's learn.
+    virtual void refreshTranslationRegisterHeaderData(CEMemEnables&) {}
+    virtual void learnTranslationRegisterHeaderData(CKfLearnSubOp&, CEMemEnables&) {}
 };
 
 class CEMemGroupOfLevels : public CEMemCPLRegParser {
@@ -223,14 +236,13 @@ public:
     void localRunEffCmd(CtrlSurfaceIndex surface, bool reverse,
                         CEMemGroupExternalPortalIF* external);
     virtual void localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* external);
-    void localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                           bool autoRun, bool reverse, bool master, CtrlSurfaceIndex surface,
+    void localRecallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
+                           bool reverse, bool master, CtrlSurfaceIndex surface,
                            CEMemGroupExternalPortalIF* external);
     // The lock change of a lock command: the answer is whether the current
     // register lies in the range before the change.
     bool performLockChange(bool& lockState, const CEMemRegisterID& first,
-                           const CEMemRegisterID& last, eEMemRegLockCmd request,
-                           bool checkCurrent);
+                           const CEMemRegisterID& last, eEMemRegLockCmd request, bool checkCurrent);
     // Every enabled level has finished the pending synchronous operation.
     bool isSynchronousOpComplete();
     // Names the enabled levels that have not completed the command.
@@ -319,8 +331,8 @@ public:
     bool wasLastRecallEffDis() const { return mLastRecallEffDis; }
 
 protected:
-    bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
-                           bool autoRun, bool reverse, unsigned long startID, bool master,
+    bool groupRecallLevels(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn, bool autoRun,
+                           bool reverse, unsigned long startID, bool master,
                            CtrlSurfaceIndex surface, CEMemGroupExternalPortalIF* external);
     void groupRecallLevelsPost(CEMemGroupExternalPortalIF* external);
     void publishSublevelTimelineChanges(CEMemGroupExternalPortalIF* external);

@@ -523,8 +523,8 @@ void CEMemPortal::computeTimeCursorFromLeverArms(SuiteIDType suite) {
 
 void CEMemPortal::setAllTimeCursors(CEMemSnapTime t, bool update) {
     forEachEnabledLevel([&](CEMemLevel& l) { l.groupSetTimeCursor(t, update); });
-    // The external DPM portal's proxy time cursor follows once that portal
-    // is wired.
+    if (CEMemGroupExternalPortalIF* external = getExternalEMemPortal())
+        external->groupSetProxyTimeCursor(t, update, mEnables);
 }
 
 void CEMemPortal::refreshTimeCursor() {
@@ -649,10 +649,19 @@ void CEMemPortal::interpolate(CInterpParams&) {
     mMasterTimeline.interpolate();
 }
 
-void CEMemPortal::learnRegister(CKfLearnSubOp&) {
+void CEMemPortal::learnRegister(CKfLearnSubOp& op) {
     mMasterTimeline.learnRegister();
-    // The external DPM portal's translation header follows once that portal
-    // is wired.
+    CEMemGroupExternalPortalIF* external = getExternalEMemPortal();
+    if (!external)
+        return;
+    external->refreshTranslationRegisterHeaderData(mEnables);
+    if (!op.isLearnModOn())
+        return;
+    // The translation is header data: it goes with the register itself.
+    const bool headerData = op.isLearnHeaderDataOn();
+    op.setLearnHeaderDataOn(true);
+    external->learnTranslationRegisterHeaderData(op, mEnables);
+    op.setLearnHeaderDataOn(headerData);
 }
 
 void CEMemPortal::recallRegister(const CKfCellID&) {

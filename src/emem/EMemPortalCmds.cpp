@@ -20,15 +20,13 @@ void CEMemPortal::waitForFieldTask(const char* command) {
 // ---- Learn and recall
 
 void CEMemPortal::learnRegCmd(const CEMemRegisterID& reg, bool effDisOn,
-                              const CSecFrames& dissolveRate, bool from, bool holdDown,
-                              bool last) {
+                              const CSecFrames& dissolveRate, bool from, bool holdDown, bool last) {
     CEMemGroupOfLevels::learnRegCmd(reg, effDisOn, dissolveRate, from, holdDown, last);
     mMasterTimeline.refresh(true, true);
 }
 
-eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn,
-                                         bool effDisOn, bool autoRun, CtrlSurfaceIndex surface,
-                                         bool) {
+eEMemCmdStatus CEMemPortal::recallRegCmd(const CEMemRegisterID& reg, bool sequenceOn, bool effDisOn,
+                                         bool autoRun, CtrlSurfaceIndex surface, bool) {
     if (!mpPortalMaster)
         return kEMemCmdDone;
     mMasterTimeline.inhibitRefresh(true);
@@ -117,10 +115,14 @@ void CEMemPortal::localRewindEffCmd(bool reverse, CEMemGroupExternalPortalIF* ex
         CEMemSnapTime(isRunInReverse() ? mMasterTimeline.getEffectDuration() : 0.0f));
     const unsigned long id = mpPortalMaster->getStartID();
     forEachEnabledLevel([&](CEMemLevel& l) { l.groupRewindEff(reverse, id); });
+    if (external)
+        external->groupRewindEffProxy(reverse, id, mEnables);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
     forEachEnabledLevel([](CEMemLevel& l) { l.groupRewindEffPost(); });
+    if (external)
+        external->groupRewindEffProxyPost(mEnables);
     mpPortalMaster->submitStartIDReady(id);
 }
 
@@ -133,10 +135,14 @@ void CEMemPortal::localCancelRunCmd(CEMemGroupExternalPortalIF* external) {
         return;
     const unsigned long id = mpPortalMaster->getStartID();
     forEachEnabledLevel([&](CEMemLevel& l) { l.groupCancelRun(id); });
+    if (external)
+        external->groupCancelProxyRun(id, mEnables);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
     forEachEnabledLevel([](CEMemLevel& l) { l.groupCancelRunPost(); });
+    if (external)
+        external->groupCancelProxyRunPost(mEnables);
     mpPortalMaster->submitStartIDReady(id);
 }
 
@@ -149,10 +155,14 @@ void CEMemPortal::localCancelEffDisCmd(CEMemGroupExternalPortalIF* external) {
         return;
     const unsigned long id = mpPortalMaster->getStartID();
     forEachEnabledEntry([&](CEMemGroupLevelIF& l) { l.groupCancelDissolve(id); });
+    if (external)
+        external->groupCancelDissolve(id, mEnables);
     executeEnabledSublevelsEMemCmds(mEnables);
     if (external)
         external->iterateEnabledSublevels(mEnables);
     forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupCancelDissolvePost(); });
+    if (external)
+        external->groupCancelDissolvePost(mEnables);
     mpPortalMaster->submitStartIDReady(id);
 }
 
@@ -160,11 +170,15 @@ void CEMemPortal::allstop() {
     localAllstop(getExternalEMemPortal());
 }
 
-void CEMemPortal::localAllstop(CEMemGroupExternalPortalIF*) {
+void CEMemPortal::localAllstop(CEMemGroupExternalPortalIF* external) {
     if (!mpPortalMaster)
         return;
     forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupAllstop(); });
+    if (external)
+        external->groupAllstop(mEnables);
     forEachEnabledEntry([](CEMemGroupLevelIF& l) { l.groupAllstopPost(); });
+    if (external)
+        external->groupAllstopPost(mEnables);
 }
 
 // ---- Keyframe edits on the delegated levels
@@ -303,8 +317,8 @@ void CEMemPortal::setForcedDuration(float duration) {
     if (!mpPortalMaster)
         return;
     mMasterTimeline.inhibitRefresh(true);
-    const float current = isEditDelegationOn() ? getDelegatedEffectDuration()
-                                               : mMasterTimeline.getEffectDuration();
+    const float current =
+        isEditDelegationOn() ? getDelegatedEffectDuration() : mMasterTimeline.getEffectDuration();
     forEachDelegatedLevel([&](CEMemLevel& l) {
         if (current > 0.0f)
             l.setForcedDuration(duration, current);

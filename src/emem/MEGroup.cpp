@@ -7,6 +7,7 @@
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortalMap.h"
+#include "emem/ExternalLevelProxy.h"
 #include "emem/MESplitModeIF.h"
 #include "emem/MasterEMem.h"
 #include "ids/PidMap.h"
@@ -112,6 +113,10 @@ CMEGroup::CMEGroup(CDeviceID did, ObjMap* map, SuiteIDType suite, CAppObj* paren
     if (isEDPM()) {
         splitLevelEnables();
         fillNamesList();
+        for (int p = 0; p < 2; ++p)
+            mpProxy[p] = std::make_unique<CExternalLevelProxy>(
+                CDeviceID(mLogicalME, true, static_cast<eMEPartitionType>(p), levelFieldOf(did)),
+                *this, suite, map);
     } else {
         joinLevelEnables();
         updatePriSecEnables(true, false);
@@ -126,6 +131,8 @@ CMEGroup::~CMEGroup() {
     if (mMasterLink.getTarget() != live)
         mMasterLink.setTarget(nullptr);
     suiteRelease();
+    for (auto& proxy : mpProxy)
+        proxy.reset();
     getMasterTimeline().setEditPortal(nullptr);
     getMasterTimeline().setEditMaster(nullptr);
     mGroupEnables.removeAllLevels();
@@ -219,9 +226,23 @@ void CMEGroup::suiteAssign(CEMemPortalMasterIF* master) {
     mpSecLevel = realLevel(lookupLevel(mSecLevelID));
     updateLevelAutoRun(isAutoRunOn());
     updatePriSecEnables(true, false);
+    if (!mpProxy[0] || !full)
+        return;
+    for (auto& proxy : mpProxy)
+        proxy->suiteAssign(getFeatureSuiteID());
+    full->assignExternalEMemPortal(this, mpProxy[0].get(), mpProxy[1].get());
+}
+
+CExternalLevelProxy* CMEGroup::getLevelProxy(int partition) const {
+    return partition == 0 || partition == 1 ? mpProxy[partition].get() : nullptr;
 }
 
 void CMEGroup::suiteRelease() {
+    if (CFrFeatureMasterEMem* full = fullMaster(); full && mpProxy[0]) {
+        for (auto& proxy : mpProxy)
+            proxy->suiteRelease(getFeatureSuiteID());
+        full->releaseExternalEMemPortal();
+    }
     if (CEMemPortalMasterIF* master = mMasterLink.getTarget()) {
         master->unregisterGroupOfLevels(*this);
         releaseLevel(mPriLevelID);
@@ -244,11 +265,14 @@ bool CMEGroup::isMESplit() const {
 eIOCReturnType CMEGroup::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
         // The master reaches the external DPM levels only through the
-        // external DPM portal, which ticks them; there is none, so the eDPM
-        // group stays out of the master's sub-portals (a recall would start
-        // levels no field ever ticks).
+        // external DPM portal, which ticks them: the eDPM group stays out
+        // of the master's sub-portals, and its proxies' sublevels join the
+        // suite.
         if (!isEDPM())
             registerPortal();
+        for (auto& proxy : mpProxy)
+            if (proxy)
+                proxy->processMsg(msg);
         return static_cast<eIOCReturnType>(0);
     }
     return processCommonMsgs(msg);

@@ -13,9 +13,11 @@
 // The external DPM group (logical M/E 10, portal 7) also keeps its own
 // names list, names its learned registers "D005" and so on, learns and
 // recalls its two level enables with each register while auto recall is
-// on, and writes the eDPM file's per-register enables section. Without an
-// external DPM portal it stays out of the master's sub-portals, and its
-// commands do not reach the eDPM levels' sublevels.
+// on, and writes the eDPM file's per-register enables section. It makes
+// the eDPM's two level proxies and, once assigned, hands itself and them
+// to the master's external DPM portal; it stays out of the master's
+// sub-portals, since the master reaches the eDPM levels through that
+// portal.
 #pragma once
 
 #include <memory>
@@ -31,6 +33,7 @@
 #include "emem/TimelineEditPortalIF.h"
 #include "runtime/SynchronizationObject.h"
 
+class CExternalLevelProxy;
 class CMESplitModeIF;
 class CFrFeatureMasterEMem;
 class CMenuCallbacks;
@@ -186,6 +189,9 @@ public:
     void suiteAssign(CEMemPortalMasterIF* master);
     void suiteRelease();
     bool isAssigned() const { return mMasterLink.getTarget() != nullptr; }
+    // The eDPM's level proxy of partition 0 (Pri) or 1 (Sec); none on
+    // another group.
+    CExternalLevelProxy* getLevelProxy(int partition) const;
 
     // ---- Identity
     eEMemLevels getPrimaryLevelID() const override { return mPriLevelID; }
@@ -356,4 +362,5 @@ private:
     bool mShowSublevels = false;
     bool mConsolePrompt = true;
     CEditPortal mEditPortal{*this};
+    std::unique_ptr<CExternalLevelProxy> mpProxy[2];
 };

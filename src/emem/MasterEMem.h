@@ -10,8 +10,8 @@
 // operation sets. Other subsystems reach it by frame message under the
 // master's device ID.
 //
-// There is no external DPM portal yet: the master holds none and every use
-// of it does nothing.
+// It holds the suite's external DPM portal, empty until the suite's eDPM
+// M/E hands it its local E-MEM and level proxies (op action 18).
 #pragma once
 
 #include <atomic>
@@ -29,6 +29,7 @@
 #include "emem/EMemLevel.h"
 #include "emem/EMemPortal.h"
 #include "emem/EMemStateMachines.h"
+#include "emem/ExternalEMemPortal.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "emem/RecallThread.h"
 #include "emem/StartIDList.h"
@@ -197,9 +198,11 @@ public:
     void cancelEffDisCmd() override;
     void allstop() override;
     void setStatusMessage(const std::string& text, long seconds);
-    // No external DPM portal: nothing to clear.
-    void clearEDPMMode300Regs(const CEMemRegisterID&, const CEMemRegisterID&, eEMemLevels) {}
-    void clearEDPMMode300Regs(const CEMemRegisterID&, eEMemLevels) {}
+    // The external DPM portal's register translations of an eDPM level; a
+    // range whose last is below its first wraps past 999.
+    void clearEDPMMode300Regs(const CEMemRegisterID& first, const CEMemRegisterID& last,
+                              eEMemLevels level);
+    void clearEDPMMode300Regs(const CEMemRegisterID& reg, eEMemLevels level);
     void takeCmdMutex() { mpCmdMutex->lock(-1); }
     void releaseCmdMutex() { mpCmdMutex->unlock(); }
     void resetSeqMachine() { mSequencer.reset(); }
@@ -272,7 +275,15 @@ public:
     int getEMemFileContext() const { return 0; }
     bool isInEMemFileContext(eEMemFileContext context) override { return context == 0; }
     bool isNVLoadOfEMemsDone() const override { return mDiskLoad.getVal() == 0; }
-    CEMemGroupExternalPortalIF* getExternalEMemPortal() override { return nullptr; }
+    // Null while no eDPM is handed over.
+    CEMemGroupExternalPortalIF* getExternalEMemPortal() override {
+        return mExternalPortal.isAssigned() ? &mExternalPortal : nullptr;
+    }
+    CExternalEMemPortal& getExternalPortal() { return mExternalPortal; }
+    // Op actions 18 and 19, under the command mutex.
+    void assignExternalEMemPortal(CMEGroup* group, CExternalLevelProxy* pri,
+                                  CExternalLevelProxy* sec);
+    void releaseExternalEMemPortal();
     bool isSMMonitorOn() const { return mSequencer.isMonitoringOn(); }
     CEMemSeqSM& getMasterSequencer() { return mSequencer; }
 
@@ -352,7 +363,9 @@ public:
     // level reads the suite's while that is; otherwise the default (register
     // 1023, values 0 and 1), which is never valid.
     EMem::LevelData getLevelData(eEMemLevels level) const;
-    void setLevelData(const CMasterEMemFrameTier::LevelData& data);
+    // False, keeping the stored data, for a register beyond 1003.
+    bool setLevelData(const CMasterEMemFrameTier::LevelData& data);
+    bool isLevelDataRegister(uint32_t reg) const;
     // False for an M/E outside 0 to 4.
     bool setMELevelData(const CMasterEMemFrameTier::MELevelData& data);
     // Loading a register-file context makes the records invalid again.
@@ -476,8 +489,8 @@ public:
     void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override;
     // No 300 mode here: no level takes part in it.
     bool isLevelEnabledFor300Mode(eEMemLevels, bool) override { return false; }
-    CEMemRegisterID get300ModeRegNumber(eEMemLevels) override {
-        return CEMemRegisterID::mUnspecified;
+    CEMemRegisterID get300ModeRegNumber(eEMemLevels level) override {
+        return mExternalPortal.translateRegNumber(level);
     }
     CEMemRegisterID get300ModeRegNumber(eEMemLevels, const CEMemRegisterID& reg) override {
         return reg;
@@ -677,4 +690,5 @@ private:
     // What a level's sublevels read as their enable (the levels ask for a
     // plain boolean).
     std::map<std::pair<int, unsigned short>, std::unique_ptr<CParamBool> > mSublevelFlags;
+    CExternalEMemPortal mExternalPortal{getFeatureSuiteID()};
 };

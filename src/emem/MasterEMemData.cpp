@@ -13,7 +13,6 @@
 #include "panellink/ListItemsB.h"
 #include "runtime/SecFrames.h"
 
-
 // ---- Learn and recall
 
 void CFrFeatureMasterEMem::learnRegister(CKfLearnSubOp& op) {
@@ -58,6 +57,7 @@ void CFrFeatureMasterEMem::recallRegister(const CKfCellID& cell) {
     // The duration's seconds:frames part follows the recalled value.
     mCurrEffDisRate.setDurationInSeconds(mCurrEffDisRate.getVal());
     mModeLearned.recallRegister(cell);
+    mExternalPortal.recallTranslationRegisterHeaderData(cell, getEnables());
     CEMemPortal::recallRegister(cell);
 }
 
@@ -135,6 +135,7 @@ void CFrFeatureMasterEMem::xferRegister(const CEMemRegisterID& from, const CEMem
     mEffDisLearned.xferRegister(from, to);
     mCurrEffDisRate.xferRegister(from, to);
     mModeLearned.xferRegister(from, to);
+    mExternalPortal.xferTranslationRegisterHeaderData(from, to, getEnables());
     mMasterEmpty.reset(to.getRegister());
 
     for (const auto& e : mSublevelEnableParams) {

@@ -94,18 +94,23 @@ void CFrFeatureMasterEMem::doEMemOperation() {
     resetSeqMachine();
     mpStartIDList->updateStartIDList(false);
     mReleasedUpTo = mRefusedUpTo.load();
-    // The external DPM levels 5 and 30 are not ticked here; their proxy
-    // tick, sublevels and post step come with the external DPM portal.
+    // The external DPM levels 5 and 30 tick through the external DPM
+    // portal's proxies, right after all the others.
     bool out = false;
-    doLevelsFieldRateTick(out);
+    const bool paused = doLevelsFieldRateTick(out);
+    const bool external = mExternalPortal.isAssigned();
+    if (external)
+        mExternalPortal.doProxyTick(paused, out);
     iterateSublevels();
+    if (external)
+        mExternalPortal.iterateSublevels();
     // The features' sublevels sit in their levels, not in the engine's
     // lists: their field pass runs here, between the ticks and the posts.
     // A command thread may hold a level's sublevels mutex for a while (a
     // register file load, an assignment change); that level's sublevels
     // then miss this field rather than hold up the field task.
     for (int l = 0; l < kLevels; ++l) {
-        if (CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
+        if (!external && CEMemLevelInfo::isEDPMLevel(static_cast<eEMemLevels>(l)))
             continue;
         CEMemLevel* level = getLevelObject(static_cast<eEMemLevels>(l));
         if (!level)
@@ -117,13 +122,16 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             level->keepTickCmd();
             mBusySublevelPasses.fetch_add(1);
             if (!mSublevelsBusy[l])
-                std::printf("E-MEM: suite %d level %d: sublevels busy, their field pass is"
-                            " skipped\n",
-                            static_cast<int>(getFeatureSuiteID()), l);
+                std::printf(
+                    "E-MEM: suite %d level %d: sublevels busy, their field pass is"
+                    " skipped\n",
+                    static_cast<int>(getFeatureSuiteID()), l);
         }
         mSublevelsBusy[l] = !ran;
     }
     doTickPost();
+    if (external)
+        mExternalPortal.doProxyTickPost();
     mpStartIDList->clearList();
     updateRunStatus(false);
     mEMemFieldCount.fetch_add(1);

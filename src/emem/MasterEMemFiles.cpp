@@ -263,8 +263,7 @@ void CFrFeatureMasterEMem::doEMemSaveMasterEMemData(XMLNode& node) {
         node << mNextRegister << mSeqDelay << mEffDisLearned << mCurrEffDisRate << mRegLock
              << regNameParam() << regCommentParam() << empty << mModeLearned << mSeqLearned;
     }
-    // The external DPM portal's translated header data comes with that
-    // portal; there is none yet.
+    mExternalPortal.doEMemSaveTranslateRegisterHeaderData(node);
 }
 
 int CFrFeatureMasterEMem::doEMemSaveEdpmEnables(XMLNode& node, const CEMemRegisterID&) {
@@ -401,7 +400,7 @@ void CFrFeatureMasterEMem::doEMemLoadMasterEMemData(XMLNode& node, const CEMemRe
         if (reg == getRegNum())
             mRegLock.recallRegister(CKfCellID(reg, 0));
     }
-    // The external DPM portal's translated header data: none yet.
+    mExternalPortal.doEMemLoadTranslateRegisterHeaderData(node);
 }
 
 int CFrFeatureMasterEMem::doEMemLoadEdpmEnables(XMLNode& node, const CEMemRegisterID&) {
@@ -691,9 +690,19 @@ eIOCReturnType CFrFeatureMasterEMem::processFileOpMsg(CFrameMsg& msg) {
             debugRecordEventComplete();
             break;
         }
-        case kIOCOpClearRegisterEdpm:
-            // The clear goes to the external DPM portal; no suite has one yet.
+        case kIOCOpClearRegisterEdpm: {
+            long first = 0;
+            long last = 0;
+            msg.getParamVal1(first);
+            msg.getParamVal2(last);
+            first = std::max(first, 0l);
+            last = std::min(last, static_cast<long>(CEMemRegisterID::kCopySwap));
+            CSyncLock hold(*mpCmdMutex);
+            if (first <= last && mExternalPortal.isAssigned())
+                mExternalPortal.clearRegCmd(CEMemRegisterID(static_cast<uint32_t>(first)),
+                                            CEMemRegisterID(static_cast<uint32_t>(last)), true);
             break;
+        }
         case kIOCOpIsRegisterEmpty: {
             CSyncLock hold(*mpCmdMutex);
             msg.setParamVal2(!anySublevelHasATimeline(registerOf(registerOfValue1(msg))));

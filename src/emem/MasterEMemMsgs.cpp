@@ -12,6 +12,7 @@
 #include "emem/MasterEMemFrameTier.h"
 #include "emem/SublevelEnables.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 
 using Tier = CMasterEMemFrameTier;
 
@@ -88,9 +89,8 @@ eIOCReturnType setMELevelData(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
 
 eIOCReturnType setLevelData(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
     const auto* data = payload<Tier::LevelData>(msg);
-    if (!data)
+    if (!data || !m.setLevelData(*data))
         return kIOCFail;
-    m.setLevelData(*data);
     return done(msg);
 }
 
@@ -199,9 +199,18 @@ eIOCReturnType splitEnables(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
     return done(msg);
 }
 
-// The master has no external DPM portal yet: the eDPM's assignment and
-// release have nothing to act on.
-eIOCReturnType externalPortal(CFrFeatureMasterEMem&, CFrameMsg& msg) {
+// The eDPM M/E hands over its local E-MEM and its two level proxies, or
+// takes them back.
+eIOCReturnType assignExternalPortal(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
+    const auto* portal = payload<Tier::ExternalPortal>(msg);
+    if (!portal || !portal->mpGroup)
+        return kIOCFail;
+    m.assignExternalEMemPortal(portal->mpGroup, portal->mpFirst, portal->mpSecond);
+    return done(msg);
+}
+
+eIOCReturnType releaseExternalPortal(CFrFeatureMasterEMem& m, CFrameMsg& msg) {
+    m.releaseExternalEMemPortal();
     return done(msg);
 }
 
@@ -252,8 +261,8 @@ constexpr sOpActionRow kOpActions[] = {
     {Tier::kActionUpdateSublevelDefinitions, updateDefinitions},
     {Tier::kActionJoinLevelEnables, joinEnables},
     {Tier::kActionSplitLevelEnables, splitEnables},
-    {Tier::kActionAssignExternalEMemPortal, externalPortal},
-    {Tier::kActionReleaseExternalEMemPortal, externalPortal},
+    {Tier::kActionAssignExternalEMemPortal, assignExternalPortal},
+    {Tier::kActionReleaseExternalEMemPortal, releaseExternalPortal},
     {Tier::kActionRecallCwbAfterLoadingNV, recallCwbAfterLoad},
     {Tier::kActionCopySwapSaveLevel, levelCopySwap},
     {Tier::kActionCopySwapLoadLevel, levelCopySwap},
@@ -297,14 +306,26 @@ void copyLevelData(EMem::LevelData& to, const Tier::LevelData& from) {
 
 }  // namespace
 
-void CFrFeatureMasterEMem::setLevelData(const CMasterEMemFrameTier::LevelData& data) {
+bool CFrFeatureMasterEMem::setLevelData(const CMasterEMemFrameTier::LevelData& data) {
+    if (!isLevelDataRegister(data.mRegister))
+        return false;
     CSyncLock hold(mLevelDataLock);
     copyLevelData(mSuiteLevelData, data);
+    return true;
+}
+
+bool CFrFeatureMasterEMem::isLevelDataRegister(uint32_t reg) const {
+    // Beyond the copy/swap register there is no slot to keep data for.
+    if (reg <= CEMemRegisterID::kCopySwap)
+        return true;
+    reportLine(kReportError, "ERROR: E-MEM level data for register %u refused\n",
+               static_cast<unsigned>(reg));
+    return false;
 }
 
 bool CFrFeatureMasterEMem::setMELevelData(const CMasterEMemFrameTier::MELevelData& data) {
     const int me = static_cast<int>(data.mME);
-    if (me < 0 || me > 4)
+    if (me < 0 || me > 4 || !isLevelDataRegister(data.mData.mRegister))
         return false;
     CSyncLock hold(mLevelDataLock);
     copyLevelData(mMELevelData[me], data.mData);

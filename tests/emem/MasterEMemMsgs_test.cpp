@@ -27,8 +27,12 @@ namespace {
 
 using namespace master_rig;
 
-eEMemSublevelType T(int v) { return static_cast<eEMemSublevelType>(v); }
-eLogicalMEId ME(int v) { return static_cast<eLogicalMEId>(v); }
+eEMemSublevelType T(int v) {
+    return static_cast<eEMemSublevelType>(v);
+}
+eLogicalMEId ME(int v) {
+    return static_cast<eLogicalMEId>(v);
+}
 // A suite without a master.
 const SuiteIDType kSuite1 = static_cast<SuiteIDType>(1);
 using Tier = CMasterEMemFrameTier;
@@ -66,8 +70,8 @@ struct Snapshot {
     }
     bool operator==(const Snapshot& o) const {
         return v1 == o.v1 && v2 == o.v2 && v3 == o.v3 && ok == o.ok && ptr == o.ptr &&
-               node == o.node && target == o.target && sender == o.sender &&
-               action == o.action && wb == o.wb;
+               node == o.node && target == o.target && sender == o.sender && action == o.action &&
+               wb == o.wb;
     }
     unsigned long v1 = 0;
     long long v2 = 0;
@@ -125,8 +129,8 @@ TEST_F(MasterMsgsTest, KnownOpActionsAnswerWithTheirReplyCodes) {
         {Tier::kActionUpdateStatus, kIOCSuccess, true},
         {Tier::kActionJoinLevelEnables, kIOCSuccess, true},
         {Tier::kActionSplitLevelEnables, kIOCSuccess, true},
-        {Tier::kActionAssignExternalEMemPortal, kIOCSuccess, true},
         {Tier::kActionReleaseExternalEMemPortal, kIOCSuccess, true},
+        {Tier::kActionAssignExternalEMemPortal, kIOCFail, false},
         {Tier::kActionSetMELevelData, kIOCFail, false},
         {Tier::kActionSetLevelData, kIOCFail, false},
         {Tier::kActionEnjoyEvent, kIOCFail, false},
@@ -214,6 +218,20 @@ TEST_F(MasterMsgsTest, LevelDataComesFromTheMEThenTheSuiteThenTheDefault) {
     EXPECT_TRUE(d.mFlag2);
     EXPECT_EQ(d.mComment, "");
 
+    // A register beyond the copy/swap register is refused, for the suite's
+    // record and an M/E's alike, and the records stay as they were.
+    for (uint32_t reg : {1004u, 1023u, 70000u}) {
+        Tier::LevelData bad{reg, 0.5f, false, 0.25f, true, &suiteName, nullptr};
+        CFrameMsg refused = action(Tier::kActionSetLevelData);
+        refused.setVoidPtr(&bad);
+        EXPECT_EQ(mMaster.processMsg(refused), kIOCFail) << reg;
+        EXPECT_EQ(sendME(0, reg), kIOCFail) << reg;
+    }
+    EXPECT_EQ(sendME(0, 1003), kIOCSuccess);
+    check(0, 1003, true, "me");
+    check(1, 20, true, "suite");
+    EXPECT_EQ(sendME(0, 10), kIOCSuccess);
+
     mMaster.invalidateLevelData();
     check(0, 1023, false, "");
     check(4, 1023, false, "");
@@ -263,7 +281,8 @@ TEST_F(MasterMsgsTest, TheTierReachesTheSuitesMasterAndOnlyIt) {
     EXPECT_EQ(mTier.updateStatus(mSender, kSuite), kIOCSuccess);
     EXPECT_EQ(mTier.updateSublevelToLevelAssignments(true, false, kSuite), kIOCSuccess);
     EXPECT_EQ(mTier.updateSublevelToLevelAssignments(mSender, true, true, kSuite), kIOCSuccess);
-    EXPECT_EQ(mTier.suiteAssignExternalEMemPortal(nullptr, nullptr, nullptr, mSender, kSuite),
+    // Without the eDPM's local E-MEM there is nothing to hand over.
+    EXPECT_NE(mTier.suiteAssignExternalEMemPortal(nullptr, nullptr, nullptr, mSender, kSuite),
               kIOCSuccess);
     EXPECT_EQ(mTier.suiteReleaseExternalEMemPortal(mSender, kSuite), kIOCSuccess);
     EXPECT_NE(mTier.updateStatus(mSender, kSuite1), kIOCSuccess);
@@ -285,13 +304,15 @@ TEST_F(MasterMsgsTest, RecallOfTheWorkBufferAfterTheLoadLeavesTheEnablesAtDefaul
 // work inside them takes the same mutex on the same thread.
 TEST_F(MasterMsgsTest, TheCommandMutexIsHeldAcrossMessagesFromOneThread) {
     auto othersCanTake = [&] {
-        return std::async(std::launch::async, [&] {
-                   CSyncMutex& m = mMaster.getCmdMutex();
-                   if (!m.lock(0))
-                       return false;
-                   m.unlock();
-                   return true;
-               }).get();
+        return std::async(std::launch::async,
+                          [&] {
+                              CSyncMutex& m = mMaster.getCmdMutex();
+                              if (!m.lock(0))
+                                  return false;
+                              m.unlock();
+                              return true;
+                          })
+            .get();
     };
     // Only its holder can let it go.
     EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite), kIOCFail);
@@ -307,8 +328,8 @@ TEST_F(MasterMsgsTest, TheCommandMutexIsHeldAcrossMessagesFromOneThread) {
                                               CEMemRegisterID(3), kSuite),
               kIOCSuccess);
     EXPECT_FALSE(othersCanTake());
-    auto elsewhere = std::async(std::launch::async,
-                                [&] { return mTier.releaseCmdMutex(mSender, kSuite); });
+    auto elsewhere =
+        std::async(std::launch::async, [&] { return mTier.releaseCmdMutex(mSender, kSuite); });
     EXPECT_EQ(elsewhere.get(), kIOCFail);
     EXPECT_EQ(mTier.releaseCmdMutex(mSender, kSuite), kIOCSuccess);
     EXPECT_TRUE(othersCanTake());
@@ -336,8 +357,8 @@ TEST_F(MasterMsgsTest, ADefineChangeMovesTheSublevelThroughTheMaster) {
     EXPECT_EQ(aux.mDefinable.getEMemLevelPtr(), nullptr);
 
     // A define device of another kind is refused.
-    EXPECT_EQ(mTier.updateSublevelDefinitions(mSender, CEMemLevel::levelDeviceID(L(3)).getID(), true,
-                                              CEMemRegisterID(3), kSuite),
+    EXPECT_EQ(mTier.updateSublevelDefinitions(mSender, CEMemLevel::levelDeviceID(L(3)).getID(),
+                                              true, CEMemRegisterID(3), kSuite),
               kIOCFail);
     mMaster.unregisterSublevelFromSuite(&aux.mDefinable);
     CFeatureBase::setUpAgents(nullptr, nullptr, nullptr);

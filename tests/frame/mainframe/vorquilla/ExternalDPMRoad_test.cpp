@@ -1,0 +1,94 @@
+// Whole-program test of the external DPM portal: once the suite acquires
+// the eDPM M/E, a register the master learns keeps the eDPM register that
+// was current, and the master's recall brings the eDPM's level back to it
+// through the proxy on master level 31.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MEListRecords.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+
+namespace external_dpm_road_test {
+
+using namespace paneltest;
+using namespace masteremem;
+using namespace melists;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr int kEDPM = 10;
+constexpr int kEDPMSlot = 5;
+constexpr unsigned kEIDAssign = 1200;
+constexpr unsigned kCurRegNum = 5007;
+constexpr unsigned kUInt16Type = 2;
+constexpr unsigned kListUInt32Pair = 10;
+const unsigned long kAcquisitionMgr =
+    CDeviceID(static_cast<eSystemComponents>(12), static_cast<SuiteIDType>(0),
+              static_cast<eCopySwapObjID>(0))
+        .getID();
+
+// The eDPM's Pri level, as the master's level 5 shows its register.
+Bytes edpmRegisterIssue(unsigned reg) {
+    return issue16(kCurRegNum, levelDid(5), kUInt16Type, reg);
+}
+// A learn or recall on the eDPM's local E-MEM.
+Bytes edpmLearnMsg(unsigned reg) {
+    return eventMsg(meDevice(kEDPM), kEIDLearn, {static_cast<unsigned char>(reg), 0, 0});
+}
+
+using FrameSimExternalDPM = framesim::FrameSimPanelDiskTest;
+
+TEST_F(FrameSimExternalDPM, AMasterRecallReachesTheEDPMLevelThroughItsProxy) {
+    // Started to print its registry: the eDPM's local E-MEM then takes the
+    // events of the eDPM M/E's own device itself.
+    FrameSim sim(mDisk, {"printReg"});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EDPMPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kCurRegNum, 0, levelDid(5)},
+                       {kEmemEnableGroup, 0, levelDid(31)}}));
+    send(subscribeMsg(4, 0x0201, 0x0002,
+                      {{kListSuiteAssign, 1, meMap()}, {kListUInt32Pair, 1, meMap()}}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+
+    size_t mark = mIssued.size();
+    send(eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(kEDPM), slotDevice(kEDPMSlot)})));
+    ASSERT_NE(seen(sim, assignment(kEDPMSlot, 0, meDevice(kEDPM)), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(31), true));
+    ASSERT_NE(seen(sim, enableIssue(31, true), mark), std::string::npos) << sim.out();
+
+    // The eDPM stands on its register 7 while the master learns 20.
+    mark = mIssued.size();
+    send(edpmLearnMsg(7));
+    ASSERT_NE(seen(sim, edpmRegisterIssue(7), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(learnMsg(20));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    mark = mIssued.size();
+    send(edpmLearnMsg(8));
+    ASSERT_NE(seen(sim, edpmRegisterIssue(8), mark), std::string::npos) << sim.out();
+
+    // The master's recall of 20 brings the eDPM back to its register 7.
+    mark = mIssued.size();
+    send(recallMsg(20));
+    ASSERT_NE(seen(sim, edpmRegisterIssue(7), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
+
+}  // namespace external_dpm_road_test
