@@ -3,12 +3,16 @@
 // a master learn and recall that reach the eDPM's level through the proxy.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "MasterRig.h"
 #include "core/FrameMsg.h"
 #include "emem/ExternalEMemPortal.h"
 #include "emem/ExternalLevelProxy.h"
 #include "emem/MEGroup.h"
 #include "features/me/FrFeatureME.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CpiEventData.h"
 #include "suites/PhysicalME.h"
 
@@ -45,6 +49,24 @@ protected:
     }
 
     CFrFeatureME mEDPM;
+};
+
+// One register file document, on the register's first keyframe.
+struct RegDoc {
+    explicit RegDoc(uint32_t reg) : root(doc) {
+        std::ostringstream messages;
+        doc.createDocument("EMem", messages);
+        doc.getRootNode(root);
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(static_cast<uint16_t>(reg), 0));
+        doc.getRegisterParamInfo().setKeyframe(1);
+    }
+    std::string text() const {
+        std::ostringstream out;
+        root.print(out);
+        return out.str();
+    }
+    CXmlDoc doc;
+    XMLNode root;
 };
 
 TEST_F(ExternalPortalTest, TheEDPMGroupHandsItselfAndItsProxiesToTheMasterAndTakesThemBack) {
@@ -120,6 +142,41 @@ TEST_F(ExternalPortalTest, EmptyBitsFollowBothTranslationsAndAClearSetsThemAgain
     portal().translationRegister(0)[R(1001)] = 9;
     portal().clearTranslateRegs(R(1001), 5);
     EXPECT_EQ(portal().translationRegister(0)[R(1001)], 1023);
+}
+
+TEST_F(ExternalPortalTest, TranslationsTravelWithTheRegisterFileAndAnOldFileAsksForATimeline) {
+    assign();
+    portal().translationRegister(0)[R(20)] = 7;
+    portal().maintainEMemEmptyBits(R(20));
+    RegDoc saved(20);
+    portal().doEMemSaveTranslateRegisterHeaderData(saved.root);
+    const std::string text = saved.text();
+    EXPECT_NE(text.find("ProxySaved"), std::string::npos) << text;
+    EXPECT_NE(text.find("300Mode_eDPM_Pri"), std::string::npos) << text;
+    EXPECT_NE(text.find("EDPM_Bits"), std::string::npos) << text;
+
+    // A newer file: the translation and the bit come back, no timeline is
+    // asked for.
+    portal().translationRegister(0)[R(20)] = 1023;
+    portal().maintainEMemEmptyBits(R(20));
+    portal().doEMemLoadTranslateRegisterHeaderData(saved.root);
+    EXPECT_EQ(portal().translateRegNumber(5, R(20)).getRegister(), 7u);
+    EXPECT_FALSE(portal().isRegEmpty(R(20)));
+    EXPECT_FALSE(portal().timelineNotLoaded(L(31)));
+    EXPECT_FALSE(portal().timelineNotLoaded(L(32)));
+
+    // An older file holds the translations only: the register loads as
+    // empty, and the Pri partition, which names a register, builds its
+    // proxy timeline when its level next asks (once).
+    RegDoc old(20);
+    old.root << portal().translationRegister(0) << portal().translationRegister(1);
+    portal().doEMemLoadTranslateRegisterHeaderData(old.root);
+    EXPECT_TRUE(portal().isRegEmpty(R(20)));
+    EXPECT_TRUE(portal().timelineNotLoaded(L(31)));
+    EXPECT_FALSE(portal().timelineNotLoaded(L(32)));
+    EXPECT_FALSE(portal().timelineNotLoaded(L(5)));
+    portal().resetTimelineNotLoaded(L(31));
+    EXPECT_FALSE(portal().timelineNotLoaded(L(31)));
 }
 
 TEST_F(ExternalPortalTest, AMasterLearnAndRecallReachTheEDPMLevelThroughTheProxy) {
