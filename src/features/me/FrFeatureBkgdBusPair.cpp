@@ -1,6 +1,7 @@
 #include "features/me/FrFeatureBkgdBusPair.h"
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEEMemSublevel.h"
@@ -57,6 +58,14 @@ void CFrFeatureBkgdBusPair::updateLevel() {
 
 void CFrFeatureBkgdBusPair::joinSuiteEMem() {
     mpSublevel->joinSuite();
+}
+
+eIOCReturnType CFrFeatureBkgdBusPair::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+        return processCommonMsgs(msg);
+    joinSuiteEMem();
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
 }
 
 CEMemSublevel* CFrFeatureBkgdBusPair::getEMemObject() {
@@ -149,6 +158,14 @@ void CFrFeatureBkgdBus::updateLevel() {
 void CFrFeatureBkgdBus::joinSuiteEMem() {
     if (isUtilityBus())
         mpSublevel->joinSuite();
+}
+
+eIOCReturnType CFrFeatureBkgdBus::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+        return processCommonMsgs(msg);
+    joinSuiteEMem();
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
 }
 
 CEMemSublevel* CFrFeatureBkgdBus::getEMemObject() {

@@ -33,6 +33,7 @@ public:
     void updateLevel();
     // On IOC-ready the sublevel joins the suite's E-MEM.
     void joinSuiteEMem();
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     // CEMemFeatureIF: every register operation goes to both backgrounds.
     void interpolate(CInterpParams& p) override;
@@ -74,6 +75,7 @@ public:
     // A utility bus's level follows the partition of its background.
     void updateLevel();
     void joinSuiteEMem();
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;

@@ -741,14 +741,9 @@ CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {
 }
 
 void CFrFeatureME::joinSuiteEMem() {
+    // The bus pairs and buses join on their own IOC-ready.
     if (mpPartitionBoundary)
         mpPartitionBoundary->sublevel().joinSuite();
-    for (auto& p : mBusPairs)
-        if (p)
-            p->joinSuiteEMem();
-    for (auto& b : mBkgdBuses)
-        if (b)
-            b->joinSuiteEMem();
 }
 
 bool CFrFeatureME::setRegisterValid(CFrameMsg& msg) {
