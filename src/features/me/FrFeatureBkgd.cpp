@@ -10,6 +10,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/me/SourceRulesPolicy.h"
@@ -139,6 +140,10 @@ short CFrFeatureBkgd::selectSource(CPISetData& set, bool front) {
     } else {
         mBus.setHoldSourceBack();
     }
+    CDebugLogSrcSelect::instance().reportEvent(
+        front ? "setPID BusSourceFront" : "setPID BusSourceBack",
+        result == kCPLSetSuccess ? kSrcSelect : kSrcSelectAnomaly, getDevice().getID(), former,
+        requested, result);
     return result;
 }
 
