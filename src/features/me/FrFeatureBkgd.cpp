@@ -1,9 +1,16 @@
 #include "features/me/FrFeatureBkgd.h"
 
+#include <cstdio>
+
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "features/me/DebugLogSrcSelect.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/me/SourceRulesPolicy.h"
@@ -35,6 +42,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized") {
     mClassName = "CFrFeatureBkgd";
+    setCopySwapFileOpsInfo(mCopySwapOps);
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
     const unsigned short busId = CBusLinkingHelper::getBkgdBusId(mLogical, mBkgd);
@@ -132,6 +140,10 @@ short CFrFeatureBkgd::selectSource(CPISetData& set, bool front) {
     } else {
         mBus.setHoldSourceBack();
     }
+    CDebugLogSrcSelect::instance().reportEvent(
+        front ? "setPID BusSourceFront" : "setPID BusSourceBack",
+        result == kCPLSetSuccess ? kSrcSelect : kSrcSelectAnomaly, getDevice().getID(), former,
+        requested, result);
     return result;
 }
 
@@ -350,4 +362,56 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
 
 eIOCReturnType CFrFeatureBkgd::processMsg(CFrameMsg& msg) {
     return processCommonMsgs(msg);
+}
+
+// ---- Register files and copy/swap
+
+namespace {
+
+std::string hexTag(const CDeviceID& did) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", did.getID());
+    return tag;
+}
+
+constexpr const char* kBusSection = "Bus";
+
+}  // namespace
+
+void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node << section;
+    if (!section.getNode().isEmpty())
+        mBus.doEMemSave(section.getNode());
+}
+
+void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, hexTag(getDevice()));
+    node >> section;
+    if (section.getNode().isEmpty())
+        return;
+    mBus.doEMemLoad(section.getNode(), node.getDoc().getRegisterParamInfo().getRegisterNumber());
+}
+
+void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
+    if (getCopySwapInfo().getOpAction() != kMECopySwapSave)
+        return;
+    SimpleXML<bool> hold(node, static_cast<bool>(mSourceHold), "SourceHold");
+    node << hold;
+    SectionHeaderXML bus(node, kBusSection, kBusSection);
+    node << bus;
+    if (!bus.getNode().isEmpty())
+        mBus.doEMemSave(bus.getNode());
+}
+
+void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
+    if (getCopySwapInfo().getOpAction() != kMECopySwapLoad)
+        return;
+    SectionHeaderXML bus(node, kBusSection, kBusSection);
+    node >> bus;
+    // A capture without this background's bus leaves the copy/swap
+    // register as it was.
+    if (bus.getNode().isEmpty())
+        return;
+    mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
 }

@@ -9,13 +9,15 @@
 #include "core/FeatureBase.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/LinkableBus.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 
 class CFrFeatureME;
 class CSourceRulesPolicy;
 class CSuiteProfile;
 class ObjMap;
 
-class CFrFeatureBkgd : public CFeatureBase, public CLinkableBus {
+class CFrFeatureBkgd : public CFeatureBase, public CLinkableBus, public CCopySwapSaveLoadIF {
 public:
     static constexpr unsigned short kPIDSourceHold = 4161;
     static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
@@ -86,6 +88,16 @@ public:
     void undoRegister(const CKfCellID& cell) { mBus.undoRegister(cell); }
     void clearWorkBuffer(eClearWorkBuffer mode) { mBus.clearWorkBuffer(mode); }
 
+    // Register files: the "Background" section of the register's cell.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    // Copy/swap: the bus's sources into the capture, and from the load
+    // into the copy/swap register, which the M/E then recalls.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void setSublevelEnable(bool on) { mSublevelEnabled = on; }
+    bool isSublevelEnabled() const { return mSublevelEnabled; }
+
     // CLinkableBus
     SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
     unsigned short getSourceFront() const override { return mBus.hcBusSourceFront(); }
@@ -113,4 +125,6 @@ private:
     CParamBool mIsBusAsynchronized;
     int mPhysicalME = -1;
     CSuiteProfile* mpSuiteProfile = nullptr;
+    CFeatureFileOps mCopySwapOps{"Bkgd", ""};
+    bool mSublevelEnabled = true;
 };

@@ -1,8 +1,10 @@
 #include "features/me/FrFeatureBkgdBusPair.h"
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/MEEMemSublevel.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ CFrFeatureBkgdBusPair::CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite,
                                              CFrFeatureBkgd& first, CFrFeatureBkgd& second,
                                              CFrFeatureME& me, ObjMap* map)
     : CFeatureBase(did, suite, kSurfaceA),
+      CEMemFeatureIF(did, "BkgdBusPair"),
       mFirst(first),
       mSecond(second),
       mME(me),
@@ -25,9 +28,15 @@ CFrFeatureBkgdBusPair::CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite,
     mClassName = "CFrFeatureBkgdBusPair";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
+    mpSublevel = std::make_unique<CMEEMemSublevel>(
+        *this, did, suite, map, me.getLogicalMEId(),
+        [this] { return mME.getPartitionAssignment(mFirst.getBusId()); });
+    mpSublevel->registerParams();
 }
 
 CFrFeatureBkgdBusPair::~CFrFeatureBkgdBusPair() {
+    mpSublevel->leaveSuite();
+    mpSublevel.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
 }
@@ -35,9 +44,43 @@ CFrFeatureBkgdBusPair::~CFrFeatureBkgdBusPair() {
 void CFrFeatureBkgdBusPair::physicalAcquired(ePhysicalMEId) {
     mFirst.physicalAcquiredSourceAlias();
     mSecond.physicalAcquiredSourceAlias();
+    mpSublevel->suiteAssign(getFeatureSuiteID());
 }
 
-void CFrFeatureBkgdBusPair::physicalReleased(ePhysicalMEId) {}
+void CFrFeatureBkgdBusPair::physicalReleased(ePhysicalMEId) {
+    mpSublevel->suiteRelease(getFeatureSuiteID());
+}
+
+void CFrFeatureBkgdBusPair::updateLevel() {
+    if (mpSublevel->isSublevelAcquired())
+        mpSublevel->updateLevelPtr(getFeatureSuiteID());
+}
+
+void CFrFeatureBkgdBusPair::joinSuiteEMem() {
+    mpSublevel->joinSuite();
+}
+
+eIOCReturnType CFrFeatureBkgdBusPair::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+        return processCommonMsgs(msg);
+    joinSuiteEMem();
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
+}
+
+CEMemSublevel* CFrFeatureBkgdBusPair::getEMemObject() {
+    return mpSublevel.get();
+}
+
+eEMemSublevelType CFrFeatureBkgdBusPair::getSublevelType() {
+    return mME.isEDPM() ? kSublevelEdpmBkgdBus
+                        : meSublevelType(static_cast<int>(mME.getLogicalMEId()), kMEElementBkgdBus);
+}
+
+void CFrFeatureBkgdBusPair::updateSublevelEnable(bool on) {
+    mFirst.setSublevelEnable(on);
+    mSecond.setSublevelEnable(on);
+}
 
 void CFrFeatureBkgdBusPair::learnRegister(CKfLearnSubOp& op) {
     mFirst.learnRegister(op);
@@ -54,17 +97,127 @@ void CFrFeatureBkgdBusPair::interpolate(CInterpParams& p) {
     mSecond.interpolate(p);
 }
 
+void CFrFeatureBkgdBusPair::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mFirst.xferRegister(from, to);
+    mSecond.xferRegister(from, to);
+}
+
+void CFrFeatureBkgdBusPair::undoRegister(const CKfCellID& cell) {
+    mFirst.undoRegister(cell);
+    mSecond.undoRegister(cell);
+}
+
+void CFrFeatureBkgdBusPair::undoCWB() {
+    mFirst.undoCWB();
+    mSecond.undoCWB();
+}
+
+void CFrFeatureBkgdBusPair::clearWorkBuffer(eClearWorkBuffer mode) {
+    mFirst.clearWorkBuffer(mode);
+    mSecond.clearWorkBuffer(mode);
+}
+
+void CFrFeatureBkgdBusPair::doEMemSave(XMLNode& node) {
+    mFirst.doEMemSave(node);
+    mSecond.doEMemSave(node);
+}
+
+void CFrFeatureBkgdBusPair::doEMemLoad(XMLNode& node) {
+    mFirst.doEMemLoad(node);
+    mSecond.doEMemLoad(node);
+}
+
 CFrFeatureBkgdBus::CFrFeatureBkgdBus(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& bkgd,
                                      CFrFeatureME& me, ObjMap* map)
-    : CFeatureBase(did, suite, kSurfaceA), mBkgd(bkgd), mME(me), mpObjMap(map) {
+    : CFeatureBase(did, suite, kSurfaceA),
+      CEMemFeatureIF(did, "BackgroundBus"),
+      mBkgd(bkgd),
+      mME(me),
+      mpObjMap(map) {
     mClassName = "CFrFeatureBkgdBus";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
+    mpSublevel = std::make_unique<CMEEMemSublevel>(
+        *this, did, suite, map, me.getLogicalMEId(),
+        [this] { return mME.getPartitionAssignment(mBkgd.getBusId()); });
+    mpSublevel->registerParams();
 }
 
 CFrFeatureBkgdBus::~CFrFeatureBkgdBus() {
+    mpSublevel->leaveSuite();
+    mpSublevel.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+}
+
+void CFrFeatureBkgdBus::updateLevel() {
+    if (isUtilityBus() && mpSublevel->isSublevelAcquired())
+        mpSublevel->updateLevelPtr(getFeatureSuiteID());
+}
+
+void CFrFeatureBkgdBus::joinSuiteEMem() {
+    if (isUtilityBus())
+        mpSublevel->joinSuite();
+}
+
+eIOCReturnType CFrFeatureBkgdBus::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeIOCReadySet)
+        return processCommonMsgs(msg);
+    joinSuiteEMem();
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
+}
+
+CEMemSublevel* CFrFeatureBkgdBus::getEMemObject() {
+    return mpSublevel.get();
+}
+
+eEMemSublevelType CFrFeatureBkgdBus::getSublevelType() {
+    return meSublevelType(static_cast<int>(mME.getLogicalMEId()), kMEElementUtilityBus);
+}
+
+unsigned short CFrFeatureBkgdBus::getSublevelID() {
+    return static_cast<unsigned short>(static_cast<int>(mBkgd.getBusId()) - 4);
+}
+
+void CFrFeatureBkgdBus::updateSublevelEnable(bool on) {
+    mBkgd.setSublevelEnable(on);
+}
+
+void CFrFeatureBkgdBus::interpolate(CInterpParams& p) {
+    mBkgd.interpolate(p);
+}
+
+void CFrFeatureBkgdBus::learnRegister(CKfLearnSubOp& op) {
+    mBkgd.learnRegister(op);
+}
+
+void CFrFeatureBkgdBus::recallRegister(const CKfCellID& cell) {
+    mBkgd.recallRegister(cell);
+}
+
+void CFrFeatureBkgdBus::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mBkgd.xferRegister(from, to);
+}
+
+void CFrFeatureBkgdBus::undoRegister(const CKfCellID& cell) {
+    mBkgd.undoRegister(cell);
+}
+
+void CFrFeatureBkgdBus::undoCWB() {
+    mBkgd.undoCWB();
+}
+
+void CFrFeatureBkgdBus::clearWorkBuffer(eClearWorkBuffer mode) {
+    mBkgd.clearWorkBuffer(mode);
+}
+
+void CFrFeatureBkgdBus::doEMemSave(XMLNode& node) {
+    mBkgd.doEMemSave(node);
+}
+
+void CFrFeatureBkgdBus::doEMemLoad(XMLNode& node) {
+    mBkgd.doEMemLoad(node);
 }
 
 BkgdIDType CFrFeatureBkgdBus::getBkgdID() const {
@@ -76,8 +229,12 @@ bool CFrFeatureBkgdBus::isUtilityBus() const {
 }
 
 void CFrFeatureBkgdBus::physicalAcquired(ePhysicalMEId) {
-    if (isUtilityBus())
-        mBkgd.physicalAcquiredSourceAlias();
+    if (!isUtilityBus())
+        return;
+    mBkgd.physicalAcquiredSourceAlias();
+    mpSublevel->suiteAssign(getFeatureSuiteID());
 }
 
-void CFrFeatureBkgdBus::physicalReleased(ePhysicalMEId) {}
+void CFrFeatureBkgdBus::physicalReleased(ePhysicalMEId) {
+    mpSublevel->suiteRelease(getFeatureSuiteID());
+}

@@ -5,16 +5,17 @@
 // acquisition.
 #pragma once
 
+#include <memory>
+
 #include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
 
 class CFrFeatureBkgd;
 class CFrFeatureME;
-class CInterpParams;
-class CKfCellID;
-class CKfLearnSubOp;
+class CMEEMemSublevel;
 class ObjMap;
 
-class CFrFeatureBkgdBusPair : public CFeatureBase {
+class CFrFeatureBkgdBusPair : public CFeatureBase, public CEMemFeatureIF {
 public:
     CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& first,
                           CFrFeatureBkgd& second, CFrFeatureME& me, ObjMap* map);
@@ -27,12 +28,28 @@ public:
 
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased(ePhysicalMEId slot);
-    // The pair's level follows the partition the M/E gives it.
-    void updateLevel() {}
+    // The pair's level follows the partition the M/E gives its first
+    // background.
+    void updateLevel();
+    // On IOC-ready the sublevel joins the suite's E-MEM.
+    void joinSuiteEMem();
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    void learnRegister(CKfLearnSubOp& op);
-    void recallRegister(const CKfCellID& cell);
-    void interpolate(CInterpParams& p);
+    // CEMemFeatureIF: every register operation goes to both backgrounds.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override { return static_cast<unsigned short>(mPairID); }
+    void getSublevelName(std::string& name) override { name = "BkgdBusPair"; }
+    void updateSublevelEnable(bool on) override;
 
 private:
     CFrFeatureBkgd& mFirst;
@@ -40,9 +57,10 @@ private:
     CFrFeatureME& mME;
     ObjMap* mpObjMap;
     BkgdBusPairIDType mPairID;
+    std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };
 
-class CFrFeatureBkgdBus : public CFeatureBase {
+class CFrFeatureBkgdBus : public CFeatureBase, public CEMemFeatureIF {
 public:
     CFrFeatureBkgdBus(CDeviceID did, SuiteIDType suite, CFrFeatureBkgd& bkgd, CFrFeatureME& me,
                       ObjMap* map);
@@ -54,10 +72,29 @@ public:
 
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased(ePhysicalMEId slot);
-    void updateLevel() {}
+    // A utility bus's level follows the partition of its background.
+    void updateLevel();
+    void joinSuiteEMem();
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override;
+    void getSublevelName(std::string& name) override { name = "BackgroundBus"; }
+    void updateSublevelEnable(bool on) override;
 
 private:
     CFrFeatureBkgd& mBkgd;
     CFrFeatureME& mME;
     ObjMap* mpObjMap;
+    std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };

@@ -9,12 +9,17 @@
 #include "emem/EMemSublevelIF.h"
 #include "emem/MEGroup.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
+#include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
@@ -30,6 +35,55 @@ CSyncMutex* newMEMutex(const CDeviceID& device) {
 }
 
 }  // namespace
+
+// The M/E's partition boundary: its E-MEM feature, whose sublevel carries
+// the mode with the M/E's registers.
+class CMEPartitionBoundary : public CEMemFeatureIF {
+public:
+    CMEPartitionBoundary(CFrFeatureME& me, CDeviceID did, SuiteIDType suite, ObjMap* map)
+        : CEMemFeatureIF(did, "MEPartBndry"),
+          mME(me),
+          mSublevel(*this, did, suite, map, me.getLogicalMEId(), [] { return 0; }) {
+        mSublevel.registerParams();
+    }
+    ~CMEPartitionBoundary() override { mSublevel.leaveSuite(); }
+
+    void interpolate(CInterpParams& p) override { mME.getModeParam().asyncInterpolate(p); }
+    // The mode is a header value: a learn keeps it with the register.
+    void learnRegister(CKfLearnSubOp& op) override {
+        const bool header = op.isLearnHeaderDataOn();
+        op.setLearnHeaderDataOn(true);
+        mME.getModeParam().learnRegister(op);
+        op.setLearnHeaderDataOn(header);
+    }
+    void recallRegister(const CKfCellID& cell) override {
+        mME.getModeParam().asyncRecallRegister(cell);
+    }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mME.getModeParam().xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mME.getModeParam().undoRegister(cell); }
+    void undoCWB() override { mME.getModeParam().asyncUndoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        mME.getModeParam().asyncClearWorkBuffer(mode);
+    }
+    void doEMemSave(XMLNode& node) override {
+        SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
+        node << mode;
+    }
+    void doEMemLoad(XMLNode&) override {}
+    CEMemSublevel* getEMemObject() override { return &mSublevel; }
+    eEMemSublevelType getSublevelType() override {
+        return static_cast<eEMemSublevelType>(mME.getSublevelType());
+    }
+    unsigned short getSublevelID() override { return 0; }
+    void getSublevelName(std::string& name) override { name = mME.getSublevelName(); }
+    CMEEMemSublevel& sublevel() { return mSublevel; }
+
+private:
+    CFrFeatureME& mME;
+    CMEEMemSublevel mSublevel;
+};
 
 namespace {
 
@@ -152,7 +206,8 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
       mKeyDrop(this),
       mModeParam(*this),
       mAvatar(kPIDMEavatar, kCPLReadOnly, kFullME, kNoIncarnation, 4, "MEavatar"),
-      m2ndPreview(kPIDME2ndPreview, 2, 1, 3, "ME2ndPreview") {
+      m2ndPreview(kPIDME2ndPreview, 2, 1, 3, "ME2ndPreview"),
+      mCopySwap(static_cast<CMECopySwapPartsIF&>(*this)) {
     mClassName = "CFrFeatureME";
     mKeyerIncarnation.fill(kFullKeyer);
     if (suite == kSuite1 || suite == kSuite2)
@@ -168,6 +223,8 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpLocalEMem.reset(new CMEGroup(device, map, suite, this));
         mpLocalEMem->assignME(this);
     }
+    if (suite == kSuite1 || suite == kSuite2)
+        mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
 }
 
 CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
@@ -176,6 +233,7 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    mpPartitionBoundary.reset();
     mpLocalEMem.reset();
     if (mpObjMap) {
         const unsigned long did = getDevice().getID();
@@ -332,6 +390,8 @@ bool CFrFeatureME::updateSublevelToLevelAssignments() {
         return false;
     }
     mLevelAssignmentPending = false;
+    if (mpPartitionBoundary && mpPartitionBoundary->sublevel().isSublevelAcquired())
+        mpPartitionBoundary->sublevel().updateLevelPtr(getFeatureSuiteID());
     for (auto& p : mBusPairs)
         if (p)
             p->updateLevel();
@@ -378,12 +438,329 @@ void CFrFeatureME::unlockMEMutex() {
 }
 
 bool CFrFeatureME::isEventEnjoyable(EIDType eid) {
-    return mpLocalEMem && mpLocalEMem->isEventEnjoyable(eid);
+    if (mpLocalEMem && mpLocalEMem->isEventEnjoyable(eid))
+        return true;
+    for (const auto& b : mBkgds)
+        if (b && (b->isEventEnjoyable(eid) || b->hcBus()->isEventEnjoyable(eid)))
+            return true;
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k); keyer && keyer->isEventEnjoyable(eid))
+            return true;
+    return false;
 }
 
+// Routed by the event's device: the M/E's own to its local E-MEM, a
+// background bus's to its background, a keyer's to the keyer.
 void CFrFeatureME::enjoyEvent(CpiEventData& event) {
-    if (mpLocalEMem && mpLocalEMem->isEventEnjoyable(static_cast<EIDType>(event.getEid())))
-        mpLocalEMem->enjoyEvent(event);
+    const unsigned long did = event.getDevice();
+    const auto eid = static_cast<EIDType>(event.getEid());
+    if (did == getDevice().getID()) {
+        if (mpLocalEMem && mpLocalEMem->isEventEnjoyable(eid))
+            mpLocalEMem->enjoyEvent(event);
+        return;
+    }
+    for (const auto& b : mBkgds)
+        if (b && (b->hcBus()->getDevice().getID() == did || b->getDevice().getID() == did)) {
+            b->enjoyEvent(event);
+            return;
+        }
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k); keyer && keyer->getDevice().getID() == did) {
+            keyer->enjoyEvent(event);
+            return;
+        }
+}
+
+// ---- Panel sets
+
+short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
+    if (set.getPID() == kPIDTransitionElements) {
+        // The partition takes the next elements; without one nothing can.
+        lockMEMutex();
+        mSourceRules.resetOriginalKeyNext();
+        unlockMEMutex();
+        return kCPLSetUnsupported;
+    }
+    CParam* param = mpObjMap
+                        ? mpObjMap->getAppParamObject(static_cast<unsigned short>(set.getPID()),
+                                                      set.getDevice(), set.getControlPointID())
+                        : nullptr;
+    if (!param)
+        return -1;
+    const short result = (param->*op)(set);
+    if (mpLocalEMem && (set.getPID() == 5006 || set.getPID() == 5028)) {
+        lockMEMutex();
+        mpLocalEMem->processParamChange(static_cast<unsigned short>(set.getPID()),
+                                        CDeviceID(set.getDevice()));
+        unlockMEMutex();
+    }
+    return result;
+}
+
+short CFrFeatureME::setAbs(CPISetData& set) {
+    return runSet(set, &CParam::setAbs);
+}
+short CFrFeatureME::setRel(CPISetData& set) {
+    return runSet(set, &CParam::setRel);
+}
+short CFrFeatureME::setDetent(CPISetData& set) {
+    return runSet(set, &CParam::setDetent);
+}
+short CFrFeatureME::setToFactoryDefault(CPISetData& set) {
+    return runSet(set, &CParam::setToFactoryDefault);
+}
+short CFrFeatureME::setToggle(CPISetData& set) {
+    return runSet(set, &CParam::setToggle);
+}
+
+// ---- The per-field update cycle
+
+void CFrFeatureME::MEFeatureFieldCalc() {
+    // The part each counter value 1-12 updates: backgrounds 0-5 (A, B, C,
+    // D, U1, U2), keyers 6-11.
+    static constexpr int kCycle[12] = {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3};
+    ++mFieldCalcCounter;
+    if (mFieldCalcCounter < 1 || mFieldCalcCounter > 12) {
+        mFieldCalcCounter = 0;
+        mLastFieldCalcPart = -1;
+        return;
+    }
+    const int part = kCycle[mFieldCalcCounter - 1];
+    mLastFieldCalcPart = part;
+    // The keyers update themselves once they keep per-field state.
+    if (part < kNumBkgds && mBkgds[part])
+        mBkgds[part]->update();
+}
+
+// ---- Key previews
+
+namespace {
+
+// The preview source of each logical M/E 0-4 by partition; the eDPM's are
+// its own A and C sources.
+constexpr unsigned short kPreviewSources[2][5] = {{705, 712, 719, 733, 726},
+                                                  {706, 713, 720, 734, 727}};
+constexpr unsigned short kEDPMPreviewSources[2] = {736, 738};
+
+// The preview buses' component of a suite.
+constexpr auto kPreviewBusComponent = static_cast<eSystemComponents>(2);
+
+}  // namespace
+
+void CFrFeatureME::activateKeyPreview(KeyerIDType keyer, short cpid) {
+    if (!isAnyKeyPreviewed() && !mSavedPreview.mActive)
+        setSwitchedPreview(keyer, cpid);
+}
+
+void CFrFeatureME::deactivateKeyPreview(short cpid) {
+    if (!isAnyKeyPreviewed())
+        restoreSwitchedPreview(cpid);
+}
+
+void CFrFeatureME::clearAllKeyPreviews(short cpid) {
+    if (isAnyKeyPreviewed() || mSavedPreview.mActive)
+        restoreSwitchedPreview(cpid);
+}
+
+void CFrFeatureME::setSwitchedPreview(KeyerIDType keyer, short cpid) {
+    CSwitchedPreviewSetting wanted;
+    wanted.mPreviewSource = findPreviewSource(keyer, cpid);
+    wanted.mPrimaryPreviewActive = false;
+    setSwitchedPreview(wanted, mSavedPreview, cpid);
+    mSavedPreview.mActive = true;
+}
+
+void CFrFeatureME::restoreSwitchedPreview(short cpid) {
+    if (!mSavedPreview.mActive)
+        return;
+    CSwitchedPreviewSetting scratch;
+    const CSwitchedPreviewSetting saved = mSavedPreview;
+    setSwitchedPreview(saved, scratch, cpid);
+    mSavedPreview.mActive = false;
+}
+
+bool CFrFeatureME::setSwitchedPreview(const CSwitchedPreviewSetting& wanted,
+                                      CSwitchedPreviewSetting& saved, short cpid) {
+    CFrameMsg msg;
+    if (cpid == -1)
+        msg.setSenderDID(getDevice());
+    msg.setControlPointID(cpid);
+    // The preview bus of the M/E's own suite.
+    msg.setTargetDID(
+        CDeviceID(kPreviewBusComponent, getFeatureSuiteID(), static_cast<eCopySwapObjID>(0)));
+    msg.setOperationType(kIOCOpSetSwitchedPreview);
+    msg.setVoidPtr(&saved);
+    msg.setParamVal2(wanted.mPreviewSource);
+    msg.setParamVal3(wanted.mPrimaryPreviewActive);
+    if (mpPreviewSink)
+        return mpPreviewSink->deliver(getFeatureSuiteID(), msg);
+    CAgent* agent = getSysAgentPtr();
+    return agent && agent->deliver(getFeatureSuiteID(), msg, kSurfaceA) == kIOCSuccess;
+}
+
+unsigned short CFrFeatureME::findPreviewSource(KeyerIDType keyer, short) const {
+    const int k = static_cast<int>(keyer);
+    unsigned short partition = 0;
+    if (k < 0 || k >= kNumKeyers)
+        reportLine(kReportError, "CFrFeatureME::findPreviewSource called with bad keyerID: %d\n",
+                   k);
+    else if (isMESplit())
+        partition = getKeyerPreviewPartition(keyer);
+    if (partition > 1)
+        partition = 0;
+    if (isEDPM())
+        return kEDPMPreviewSources[partition];
+    int me = static_cast<int>(mLogical);
+    if (me < 0 || me > 4) {
+        reportLine(kReportError, "CFrFeatureME::findPreviewSource(): unidentified M/E %s\n",
+                   getDevice().displayName().c_str());
+        me = 0;
+    }
+    return kPreviewSources[partition][me];
+}
+
+// ---- Re-entry
+
+unsigned short CFrFeatureME::reentrySource(eLogicalMEId me) {
+    static constexpr unsigned short kSources[5] = {701, 708, 715, 729, 722};
+    const int m = static_cast<int>(me);
+    return m >= 0 && m <= 4 ? kSources[m] : 0;
+}
+
+// The C and D buses are not looked at.
+bool CFrFeatureME::isReentryConflict(eLogicalMEId other) {
+    const unsigned short source = reentrySource(other);
+    if (source == 0)
+        return false;
+    for (int b : {0, 1, 4, 5})
+        if (mBkgds[b] && mBkgds[b]->hcBus()->fillSourceAliasSource() == source)
+            return true;
+    return false;
+}
+
+// ---- Copy/swap
+
+namespace {
+
+struct SMEType {
+    eMEincarnation incarnation;
+    const char* name;
+};
+constexpr SMEType kMETypes[] = {
+    {kFullME, "FullME"}, {kHalfME, "HalfME"}, {kEDPM, "EDPM"}, {kME90HW, "ME_90"}};
+
+constexpr const char* kMEType = "ME_Type";
+constexpr const char* kRegHdr = "RegHdr";
+
+std::string numbered(const char* name, int n) {
+    return std::string(name) + std::to_string(n);
+}
+
+}  // namespace
+
+const char* CFrFeatureME::copySwapTypeName(eMEincarnation i) {
+    for (const SMEType& t : kMETypes)
+        if (t.incarnation == i)
+            return t.name;
+    return nullptr;
+}
+
+eMEincarnation CFrFeatureME::copySwapTypeOf(const std::string& name) {
+    for (const SMEType& t : kMETypes)
+        if (name == t.name)
+            return t.incarnation;
+    return kFullME;
+}
+
+bool CFrFeatureME::copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source) {
+    return me != kEDPM && source != kEDPM;
+}
+
+bool CFrFeatureME::copySwapRecallsWipes(eMEincarnation me, eMEincarnation source) {
+    return copySwapRecallsBkgds(me, source) && me != kHalfME && source != kHalfME;
+}
+
+void CFrFeatureME::copySwapSave(XMLNode& node) {
+    if (const char* type = copySwapTypeName(mIncarnation)) {
+        SimpleStringXML element(node, type, kMEType);
+        node << element;
+    }
+    ParamXML mode(kRegHdr, node, mModeParam.getTag(), "short",
+                  std::to_string(static_cast<int>(mModeParam.getVal())));
+    node << mode;
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    for (int b = 0; b < kNumBkgds; ++b)
+        if (mBkgds[b]) {
+            CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
+            node << record;
+        }
+}
+
+void CFrFeatureME::copySwapLoad(XMLNode& node) {
+    mCopySwapSource = kFullME;
+    SimpleStringXML type(node, "FullME", kMEType);
+    node >> type;
+    mCopySwapSource = copySwapTypeOf(type.mValue);
+    ParamXML mode(kRegHdr, node, mModeParam.getTag(), "short");
+    node >> mode;
+    if (!mode.mValue.empty()) {
+        char* end = nullptr;
+        const long v = std::strtol(mode.mValue.c_str(), &end, 10);
+        if (end && *end == '\0' && v >= kMEModeNormal && v <= kMEModeSplitLayered)
+            mModeParam[CKfCellID::mCopySwapReg] = static_cast<short>(v);
+        else
+            reportLine(kReportError, "ERROR: CFrFeatureME: copy/swap mode '%s' refused\n",
+                       mode.mValue.c_str());
+    }
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    // The eDPM has no U1 and U2 of its own to load.
+    const int bkgds = isEDPM() ? 3 : kNumBkgds;
+    for (int b = 0; b < bkgds; ++b)
+        if (mBkgds[b]) {
+            CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
+            node >> record;
+        }
+}
+
+void CFrFeatureME::copySwapRecall() {
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
+}
+
+void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
+    if (copySwapTakesMode(mIncarnation))
+        mModeParam.asyncRecallRegister(cell);
+    if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
+        return;
+    for (auto& b : mBkgds)
+        if (b)
+            b->recallRegister(cell);
+}
+
+CEMemSublevel* CFrFeatureME::getPartitionBoundarySublevel() const {
+    return mpPartitionBoundary ? &mpPartitionBoundary->sublevel() : nullptr;
+}
+
+void CFrFeatureME::joinSuiteEMem() {
+    // The bus pairs and buses join on their own IOC-ready.
+    if (mpPartitionBoundary)
+        mpPartitionBoundary->sublevel().joinSuite();
+}
+
+bool CFrFeatureME::setRegisterValid(CFrameMsg& msg) {
+    if (!isEDPM() || !isAcquired() || !mpLocalEMem)
+        return false;
+    unsigned long reg = 0;
+    msg.getParamVal1(reg);
+    // A number past the copy/swap register would wrap onto another
+    // register.
+    if (reg > CEMemRegisterID::mCopySwapReg.getRegister()) {
+        reportLine(kReportError, "ERROR: CFrFeatureME: register %lu is no E-MEM register\n", reg);
+        return false;
+    }
+    bool valid = false;
+    msg.getParamVal2(valid);
+    return mpLocalEMem->setRegisterValidInList(CEMemRegisterID(static_cast<unsigned short>(reg)),
+                                               valid);
 }
 
 bool CFrFeatureME::isPartitionBackgroundActive(unsigned short partition) {
@@ -435,6 +812,8 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
         mAvatar.forceChangeCount();
         if (mpLocalEMem && !mpLocalEMem->isAssigned())
             mpLocalEMem->suiteAssign(getFeatureSuiteID());
+        if (mpPartitionBoundary)
+            mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
             if (b)
                 b->physicalAcquired(slot);
@@ -468,6 +847,8 @@ void CFrFeatureME::physicalReleased() {
         for (auto& p : mBusPairs)
             if (p)
                 p->physicalReleased(slot);
+        if (mpPartitionBoundary)
+            mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)
             mpLocalEMem->suiteRelease();
         if (mgr)
@@ -486,11 +867,13 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         case kIOCOpTypePhysicalAcquired: {
             short slot = -1;
             msg.getParamVal1(slot);
+            mMsgAcquisition = true;
             physicalAcquired(static_cast<ePhysicalMEId>(slot));
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }
         case kIOCOpTypePhysicalReleased:
+            mMsgAcquisition = true;
             physicalReleased();
             msg.setOperationSuccess(true);
             return kIOCSuccess;
@@ -514,9 +897,67 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeIOCReadySet:
             if (mpLocalEMem)
                 mpLocalEMem->processMsg(msg);
-            return processCommonMsgs(msg);
+            joinSuiteEMem();
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpSourceMemOnOff:
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpDeactivateMEKeyPreview:
+            deactivateKeyPreview(msg.getControlPointID());
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpActivateMEKeyPreview: {
+            short keyer = 0;
+            msg.getParamVal1(keyer);
+            activateKeyPreview(static_cast<KeyerIDType>(keyer), msg.getControlPointID());
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        case kIOCOpClearMEKeyPreviews: {
+            short physical = -1;
+            msg.getParamVal1(physical);
+            if (isAcquired() && physical != mPhysicalME)
+                clearAllKeyPreviews(msg.getControlPointID());
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        case kIOCOpClearRegisterEdpm: {
+            if (!isEDPM() || !mpLocalEMem)
+                return kIOCDeliverOpNotSupported;
+            unsigned long reg = 0;
+            msg.getParamVal1(reg);
+            if (reg > CEMemRegisterID::mCopySwapReg.getRegister())
+                return kIOCFail;
+            const CEMemRegisterID r(static_cast<unsigned short>(reg));
+            mpLocalEMem->clearRegCmd(r, r, true);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
         case kIOCOpTypeOpActionCustom:
-            return mCopySwap.serve(msg) ? kIOCSuccess : processCommonMsgs(msg);
+            if (mCopySwap.serve(msg))
+                return kIOCSuccess;
+            switch (msg.getOpAction()) {
+                case kActionEdpmRegisterValid:
+                    if (!setRegisterValid(msg))
+                        return kIOCFail;
+                    msg.setOperationSuccess(true);
+                    return kIOCSuccess;
+                case 20:
+                case 21:
+                case 22:
+                case 23:
+                case 24:
+                case 25:
+                case 28:
+                case 29:
+                    reportLine(kReportInformation,
+                               "CFrFeatureME::processMsg() action: %d Intended for elsewhere?\n",
+                               static_cast<int>(msg.getOpAction()));
+                    return kIOCFail;
+                default:
+                    return kIOCFail;
+            }
         default:
             return processCommonMsgs(msg);
     }

@@ -45,6 +45,26 @@ class CFrFeatureBkgdBusPair;
 class CFrFeatureBkgdBus;
 class CListItemSuiteAcquiredMEs;
 class CFrFeatureME;
+class CMEEMemSublevel;
+class CMEPartitionBoundary;
+class XMLNode;
+
+// A preview bus's switched setting: what a key preview puts on the preview
+// bus, and what it gives back.
+struct CSwitchedPreviewSetting {
+    unsigned short mPreviewSource = 0;
+    bool mPrimaryPreviewActive = false;
+    bool mActive = false;
+};
+
+// Where an M/E sends its switched-preview requests: the frame message to
+// the preview bus of its suite, through the agent. Tests record them.
+class CMEPreviewSinkIF {
+public:
+    virtual ~CMEPreviewSinkIF() = default;
+    // True when a preview bus took the message.
+    virtual bool deliver(SuiteIDType suite, CFrameMsg& msg) = 0;
+};
 
 // The M/E modes: 0 normal, 1 program clean feed, 2 mix minus, 3 split, 4 the
 // layered split.
@@ -134,7 +154,8 @@ bool isMEModeAllowed(eMEModeType mode, bool edpm, bool allocationNormal);
 class CFrFeatureME : public CFeatureBase,
                      public CMESplitModeIF,
                      public CLogicalMEIF,
-                     public CHalMEIF {
+                     public CHalMEIF,
+                     public CMECopySwapPartsIF {
 public:
     static constexpr unsigned short kNumKeyers = kNumKeyersPerME;
     static constexpr unsigned short kNumBkgds = kNumBkgdsPerME;
@@ -150,10 +171,74 @@ public:
     CFrFeatureME(const CFrFeatureME&) = delete;
     CFrFeatureME& operator=(const CFrFeatureME&) = delete;
 
+    static constexpr unsigned short kPIDTransitionElements = 4434;
+    static constexpr short kActionReentryQuery = 2;
+    static constexpr short kActionEdpmRegisterValid = 4;
+    // The M/E's frame messages; an op action it does not serve answers 0.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
-    // The M/E's own panel events go to its local E-MEM.
+    // Every event the M/E routes: its own device's (to the local E-MEM),
+    // its backgrounds' buses' and its keyers'.
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
+    // Panel sets of the parameters the M/E owns: "TransitionElements" is
+    // handled here and answers its own result.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setDetent(CPISetData& set) override;
+    short setToFactoryDefault(CPISetData& set) override;
+    short setToggle(CPISetData& set) override;
+
+    // Once per field, one part after the other over 13 fields: A, B, U1,
+    // U2, keyers 1-6, C, D, then a field of rest.
+    void MEFeatureFieldCalc();
+    int getFieldCalcCounter() const { return mFieldCalcCounter; }
+    // Which part the last field updated: 0-5 backgrounds, 6-11 keyers 1-6,
+    // -1 none.
+    int getLastFieldCalcPart() const { return mLastFieldCalcPart; }
+
+    // Key previews: the first key previewed switches the suite's preview
+    // bus to the M/E's preview source, the last one off gives it back.
+    virtual bool isAnyKeyPreviewed() const { return false; }
+    void activateKeyPreview(KeyerIDType keyer, short cpid);
+    void deactivateKeyPreview(short cpid);
+    void clearAllKeyPreviews(short cpid);
+    void setSwitchedPreview(KeyerIDType keyer, short cpid);
+    void restoreSwitchedPreview(short cpid);
+    bool setSwitchedPreview(const CSwitchedPreviewSetting& wanted, CSwitchedPreviewSetting& saved,
+                            short cpid);
+    unsigned short findPreviewSource(KeyerIDType keyer, short cpid) const;
+    const CSwitchedPreviewSetting& getSavedPreview() const { return mSavedPreview; }
+    // Null: the agent's delivery.
+    void setPreviewSink(CMEPreviewSinkIF* sink) { mpPreviewSink = sink; }
+    // The partition of a keyer for its preview (no split assignment until
+    // keyers have one).
+    virtual unsigned short getKeyerPreviewPartition(KeyerIDType) const { return 0; }
+
+    // Whether this M/E shows the re-entry source of the other M/E on its
+    // A, B, U1 or U2 bus.
+    bool isReentryConflict(eLogicalMEId other) override;
+    // The re-entry source of a logical M/E; 0 for one without.
+    static unsigned short reentrySource(eLogicalMEId me);
+
+    // Copy/swap: the "ME" element's children, and the recall of the
+    // copy/swap register on the next field.
+    void copySwapSave(XMLNode& node) override;
+    void copySwapLoad(XMLNode& node) override;
+    void copySwapRecall() override;
+    void doCopySwapRecall(const CKfCellID& cell);
+    // The incarnation of the M/E the last loaded element came from.
+    eMEincarnation getCopySwapSourceIncarnation() const { return mCopySwapSource; }
+    void setCopySwapSourceIncarnation(eMEincarnation i) { mCopySwapSource = i; }
+    // Which parts a copy/swap recall takes, for this M/E's incarnation and
+    // the source's.
+    static bool copySwapRecallsBkgds(eMEincarnation me, eMEincarnation source);
+    static bool copySwapRecallsWipes(eMEincarnation me, eMEincarnation source);
+    static bool copySwapTakesMode(eMEincarnation me) { return me != kEDPM; }
+    static const char* copySwapTypeName(eMEincarnation i);
+    static eMEincarnation copySwapTypeOf(const std::string& name);
+
+    // The partition boundary's sublevel, which carries the mode.
+    CEMemSublevel* getPartitionBoundarySublevel() const;
     // The M/E's local E-MEM; null for an M/E of no suite.
     CMEGroup* hcGetMEPortal() const { return mpLocalEMem.get(); }
 
@@ -261,6 +346,10 @@ public:
 
 private:
     void buildBackgrounds(SuiteIDType suite);
+    // The suite's E-MEM takes the M/E's sublevels (IOC-ready).
+    void joinSuiteEMem();
+    bool setRegisterValid(CFrameMsg& msg);
+    short runSet(CPISetData& set, short (CParam::*op)(CPISetData&));
 
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
@@ -287,5 +376,12 @@ private:
     CMEPartitionEnablesIF* mpMasterEnables = nullptr;
     CMEPartitionEnablesIF* mpLocalEnables = nullptr;
     std::unique_ptr<CMEGroup> mpLocalEMem;
+    std::unique_ptr<CMEPartitionBoundary> mpPartitionBoundary;
     CMECopySwap mCopySwap;
+    int mFieldCalcCounter = 0;
+    int mLastFieldCalcPart = -1;
+    CSwitchedPreviewSetting mSavedPreview;
+    CMEPreviewSinkIF* mpPreviewSink = nullptr;
+    eMEincarnation mCopySwapSource = kFullME;
+    bool mMsgAcquisition = false;
 };

@@ -15,6 +15,10 @@ public:
     static constexpr long kLockWaitMs = 50;
 
     explicit CSourceRulesPolicy(CFrFeatureME* me) : mpME(me) {}
+    // A new set of next transition elements: the key-next rules remembered
+    // for the old one no longer apply (none are kept yet).
+    void resetOriginalKeyNext() { ++mKeyNextResets; }
+    unsigned getKeyNextResets() const { return mKeyNextResets; }
 
     // Held for a whole background source change, the slave buses' included.
     class CLock {
@@ -36,6 +40,7 @@ public:
     static CSyncMutex& mutex();
 
 private:
+    unsigned mKeyNextResets = 0;
     CFrFeatureME* mpME;
     static inline bool sActive = true;
 };

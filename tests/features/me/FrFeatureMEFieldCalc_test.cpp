@@ -1,0 +1,189 @@
+// The M/E's per-field update cycle, its frame messages and events, its key
+// previews on its own suite's preview bus, the re-entry query and which
+// parts a copy/swap recall takes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/FrameMsg.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureME.h"
+#include "features/me/MEFakes.h"
+#include "panellink/CPISetData.h"
+
+namespace fr_feature_me_field_calc_test {
+
+namespace {
+
+CDeviceID meDevice(eLogicalMEId logical) {
+    return CDeviceID(logical, static_cast<eEMemLevel>(0), static_cast<eFieldPresent>(0),
+                     static_cast<eMEPartitionType>(2));
+}
+
+// Records every switched-preview request: the suite it went to, its target
+// and the wanted source.
+class RecordingPreviewBus : public CMEPreviewSinkIF {
+public:
+    struct Request {
+        SuiteIDType suite;
+        unsigned long target;
+        unsigned short source;
+    };
+    bool deliver(SuiteIDType suite, CFrameMsg& msg) override {
+        unsigned short source = 0;
+        msg.getParamVal2(source);
+        EXPECT_EQ(msg.getOperationType(), kIOCOpSetSwitchedPreview);
+        EXPECT_NE(msg.getVoidPtr(), nullptr);
+        mRequests.push_back({suite, msg.getTargetDID().getID(), source});
+        return true;
+    }
+    std::vector<Request> mRequests;
+};
+
+unsigned long previewBus(SuiteIDType suite) {
+    return CDeviceID(static_cast<eSystemComponents>(2), suite, static_cast<eCopySwapObjID>(0))
+        .getID();
+}
+
+}  // namespace
+
+TEST(FrFeatureMEFieldCalc, ThirteenFieldsUpdateEachPartOnceThenRest) {
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    // A, B, U1, U2, keyers 1-6, C, D; then a field of rest; then A again.
+    const int expected[] = {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3, -1, 0};
+    for (int field = 0; field < 14; ++field) {
+        me.MEFeatureFieldCalc();
+        EXPECT_EQ(me.getLastFieldCalcPart(), expected[field]) << "field " << field + 1;
+    }
+    EXPECT_EQ(me.getFieldCalcCounter(), 1);
+}
+
+TEST(FrFeatureMEFieldCalc, KeyPreviewsGoToTheMEsOwnSuite) {
+    for (SuiteIDType suite : {kSuite1, kSuite2}) {
+        RecordingPreviewBus bus;
+        CFrFeatureME me(meDevice(kLogicalME2), suite, nullptr, kLogicalME2);
+        me.setPreviewSink(&bus);
+        me.activateKeyPreview(static_cast<KeyerIDType>(0), 7);
+        // A second key while one is shown leaves the preview bus alone.
+        me.activateKeyPreview(static_cast<KeyerIDType>(1), 7);
+        me.deactivateKeyPreview(7);
+        me.deactivateKeyPreview(7);
+        ASSERT_EQ(bus.mRequests.size(), 2u) << suite;
+        for (const auto& r : bus.mRequests) {
+            EXPECT_EQ(r.suite, suite);
+            EXPECT_EQ(r.target, previewBus(suite));
+        }
+        EXPECT_EQ(bus.mRequests[0].source, 712);
+        EXPECT_FALSE(me.getSavedPreview().mActive);
+    }
+}
+
+TEST(FrFeatureMEFieldCalc, TheEDPMPreviewsItsOwnSources) {
+    RecordingPreviewBus bus;
+    CFrFeatureME edpm(meDevice(kLogicalMEeDPM), kSuite2, nullptr, kLogicalMEeDPM);
+    edpm.setPreviewSink(&bus);
+    EXPECT_EQ(edpm.findPreviewSource(static_cast<KeyerIDType>(0), -1), 736);
+    edpm.activateKeyPreview(static_cast<KeyerIDType>(0), -1);
+    ASSERT_EQ(bus.mRequests.size(), 1u);
+    EXPECT_EQ(bus.mRequests[0].source, 736);
+    EXPECT_EQ(bus.mRequests[0].target, previewBus(kSuite2));
+    // Clearing all previews gives the bus back once.
+    edpm.clearAllKeyPreviews(-1);
+    edpm.clearAllKeyPreviews(-1);
+    EXPECT_EQ(bus.mRequests.size(), 2u);
+}
+
+TEST(FrFeatureMEFieldCalc, TheMEAcceptsTheEventsItRoutes) {
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    // Its local E-MEM's, and its backgrounds' buses'.
+    for (unsigned eid : {2u, 64u, 65u, 85u, 107u, 1240u, 63u, 126u})
+        EXPECT_TRUE(me.isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+}
+
+TEST(FrFeatureMEFieldCalc, TransitionElementsAnswersItsOwnResult) {
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    for (eCpl2SetType type : {kCpl2Absolute, kCpl2Toggle}) {
+        CPISetData set(static_cast<PIDType>(CFrFeatureME::kPIDTransitionElements),
+                       me.getDevice().getID(), type, false);
+        set.setVal(static_cast<short>(1));
+        const unsigned before = me.getSourceRulesPolicy().getKeyNextResets();
+        const short result = type == kCpl2Toggle ? me.setToggle(set) : me.setAbs(set);
+        // Without a partition nothing takes the elements: refused, not "not
+        // mine"; the key-next rules are reset all the same.
+        EXPECT_EQ(result, kCPLSetUnsupported);
+        EXPECT_EQ(me.getSourceRulesPolicy().getKeyNextResets(), before + 1);
+    }
+}
+
+TEST(FrFeatureMEFieldCalc, RegisterValidityIsTheAcquiredEDPMsAndOnlyForRegisters) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me1(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    CFrFeatureME edpm(meDevice(kLogicalMEeDPM), kSuite1, nullptr, kLogicalMEeDPM);
+    auto valid = [](CFrFeatureME& me, unsigned long reg) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeOpActionCustom);
+        msg.setOpAction(CFrFeatureME::kActionEdpmRegisterValid);
+        msg.setParamVal(reg);
+        msg.setParamVal2(true);
+        return me.processMsg(msg);
+    };
+    EXPECT_EQ(valid(edpm, 5), kIOCFail);  // not acquired
+    edpm.physicalAcquired(static_cast<ePhysicalMEId>(5));
+    me1.physicalAcquired(kPhysicalMEId_MEA1);
+    EXPECT_EQ(valid(me1, 5), kIOCFail);
+    // 65541 would land on register 5.
+    for (unsigned long reg : {1004ul, 65541ul})
+        EXPECT_EQ(valid(edpm, reg), kIOCFail) << reg;
+    // The clear of a register is the eDPM's alone.
+    CFrameMsg clear;
+    clear.setOperationType(kIOCOpClearRegisterEdpm);
+    clear.setParamVal(5ul);
+    EXPECT_EQ(me1.processMsg(clear), kIOCDeliverOpNotSupported);
+    // Actions meant for other objects answer 0.
+    CFrameMsg other;
+    other.setOperationType(kIOCOpTypeOpActionCustom);
+    other.setOpAction(20);
+    EXPECT_EQ(me1.processMsg(other), kIOCFail);
+}
+
+TEST(FrFeatureMEFieldCalc, ReentryLooksForTheOtherMEsSourceOnABU1AndU2) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureME me(meDevice(kLogicalME1), kSuite1, nullptr, kLogicalME1);
+    EXPECT_EQ(CFrFeatureME::reentrySource(kLogicalMEPGM), 729);
+    EXPECT_EQ(CFrFeatureME::reentrySource(kLogicalMEeDPM), 0);
+    EXPECT_FALSE(me.isReentryConflict(kLogicalMEPGM));
+    CFrFeatureBus& u1 = *me.hcGetBkgd(4)->hcBus();
+    u1.refBusSourceFront() = static_cast<unsigned short>(729);
+    EXPECT_TRUE(me.isReentryConflict(kLogicalMEPGM));
+    EXPECT_FALSE(me.isReentryConflict(kLogicalME2));
+    // C is not looked at.
+    u1.refBusSourceFront() = static_cast<unsigned short>(740);
+    me.hcGetBkgd(2)->hcBus()->refBusSourceFront() = static_cast<unsigned short>(729);
+    EXPECT_FALSE(me.isReentryConflict(kLogicalMEPGM));
+}
+
+TEST(FrFeatureMEFieldCalc, TheCopySwapRecallFollowsBothIncarnations) {
+    struct Row {
+        eMEincarnation me, source;
+        bool bkgds, wipes;
+    };
+    const Row rows[] = {
+        {kFullME, kFullME, true, true},  {kFullME, kHalfME, true, false},
+        {kHalfME, kFullME, true, false}, {kFullME, kEDPM, false, false},
+        {kEDPM, kFullME, false, false},  {kME90HW, kFullME, true, true},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(CFrFeatureME::copySwapRecallsBkgds(r.me, r.source), r.bkgds)
+            << r.me << " from " << r.source;
+        EXPECT_EQ(CFrFeatureME::copySwapRecallsWipes(r.me, r.source), r.wipes)
+            << r.me << " from " << r.source;
+    }
+    EXPECT_FALSE(CFrFeatureME::copySwapTakesMode(kEDPM));
+    EXPECT_TRUE(CFrFeatureME::copySwapTakesMode(kFullME));
+    for (eMEincarnation i : {kFullME, kHalfME, kEDPM, kME90HW})
+        EXPECT_EQ(CFrFeatureME::copySwapTypeOf(CFrFeatureME::copySwapTypeName(i)), i);
+    EXPECT_EQ(CFrFeatureME::copySwapTypeName(kNoIncarnation), nullptr);
+    EXPECT_EQ(CFrFeatureME::copySwapTypeOf("Other"), kFullME);
+}
+
+}  // namespace fr_feature_me_field_calc_test
