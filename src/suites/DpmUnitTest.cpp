@@ -6,7 +6,7 @@
 #include "core/Agent.h"
 #include "panellink/CPISetData.h"
 #include "runtime/menutree.h"
-#include "suites/FrFEffectsSend.h"
+#include "suites/EfxSendBusNumbering.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ bool CDpmUnitTest::debugAllocateTEChan(eTEHalChanID channel, eLogicalMEId me, eM
     CDeviceID did;
     if (!busDevice(me, bus, did))
         return false;
-    const auto value = static_cast<unsigned short>(CFrFEffectsSend::translate(channel));
+    const auto value = static_cast<unsigned short>(CEfxSendBusNumbering::translate(channel));
     return debugSetPid(kPIDEfxSendInternalBus, value, did, suite, kCpl2Absolute);
 }
 
@@ -141,7 +141,7 @@ eTEHalChanID CDpmUnitTest::debugGetKeyerTEChan(eLogicalMEId me, eMEBusIDType bus
     unsigned short value = 0;
     if (!busDevice(me, bus, did) || !debugGetPid(kPIDEfxSendInternalBus, did, suite, value))
         return kTEHalChanNone;
-    return CFrFEffectsSend::translate(static_cast<eEfxSendInternalBusType>(value));
+    return CEfxSendBusNumbering::translate(static_cast<eEfxSendInternalBusType>(value));
 }
 
 bool CDpmUnitTest::debugGetKeyerEfxSend(eLogicalMEId me, eMEBusIDType bus, SuiteIDType suite) {

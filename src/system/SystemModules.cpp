@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 
 #include "api/cpi/ObjMap.h"
 #include "config/FrFeatureSetDef.h"
@@ -22,6 +23,7 @@
 #include "extctl/PBus2DeviceManager.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
@@ -41,6 +43,7 @@
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
+#include "system/EfxSendResources.h"
 #include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
@@ -154,6 +157,20 @@ struct CSystemModuleRows {
         CAcquisitionManager::createInstance(&c.mObjMap);
         CMEAcquisitionMap::createInstance(&c.mObjMap);
         CBkgdGenAcquisitionMap::createInstance(&c.mObjMap);
+    }
+    // The transform-engine channels the hardware has, and what the effects
+    // sends take of them and of the suites' DPM pools.
+    static void transformEngine(SystemAssembly& a) {
+        CFloatingTEAllocator* allocator = a.mgr->getTEAllocator();
+        if (allocator == nullptr)
+            return;
+        // One frame at a time: a frame built again replaces the last one's.
+        static std::unique_ptr<CEfxSendResources> resources;
+        auto made = std::make_unique<CEfxSendResources>(*allocator, a.mgr->getAcquisitions());
+        CServiceRegistry::instance().provide<CEfxSendResourcesIF>(made.get());
+        resources = std::move(made);
+        CTEManager::getInstance().checkAvailableTEHW(
+            *allocator, a.container.mpSystemConfig->getInstalledIDPMCount());
     }
     static void imageStore(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -280,6 +297,7 @@ const ModuleRow kModules[] = {
     {"router: remote aux mapping", R::remoteAuxMapping, nullptr, nullptr, nullptr, 0},
     {"file operations", R::fileOps, nullptr, nullptr, nullptr, 0},
     {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
+    {"transform engine: channels", R::transformEngine, nullptr, nullptr, nullptr, 0},
     {"image store", R::imageStore, nullptr, R::imageStorePhases, nullptr, 0},
 
     // Each suite, in the order its chain and object maps are built.

@@ -10,8 +10,8 @@
 #include "api/cpi/ParamTypes.h"
 #include "core/CoreTestFrame.h"
 #include "core/ScriptedMenu.h"
-#include "system/SuiteContainer.h"
 #include "suites/TEAllocator.h"
+#include "system/SuiteContainer.h"
 
 namespace dpm_unit_test_test {
 
@@ -56,23 +56,26 @@ protected:
 
 TEST_F(DpmUnitTestFixture, SetsReachTheKeyerOrBackgroundAndReadBack) {
     FakeBus keyer(*mMgr, kSuite2, keyerDid(kLogicalMEPGM, 2));
-    FakeBus bkgd(*mMgr, kSuite2, CDeviceID(kLogicalMEPGM, static_cast<BkgdIDType>(0), kLevel0));
+    // The frame's own backgrounds take their parameters; a VPE background has
+    // none, so the fake one is reached.
+    FakeBus bkgd(*mMgr, kSuite2, CDeviceID(kLogicalMEVPE1, static_cast<BkgdIDType>(0), kLevel0));
 
     // Channels travel as effects-send bus values 1 to 16, any channel as 17.
     const eMEBusIDType k2 = static_cast<eMEBusIDType>(2);
     EXPECT_TRUE(CDpmUnitTest::debugAllocateTEChan(chan(2), kLogicalMEPGM, k2, kSuite2));
     EXPECT_EQ(keyer.bus.getVal(), 3);
     EXPECT_EQ(CDpmUnitTest::debugGetKeyerTEChan(kLogicalMEPGM, k2, kSuite2), chan(2));
-    EXPECT_TRUE(CDpmUnitTest::debugAllocateTEChan(kTEHalChanNone, kLogicalMEPGM, kMEBusA, kSuite2));
+    EXPECT_TRUE(
+        CDpmUnitTest::debugAllocateTEChan(kTEHalChanNone, kLogicalMEVPE1, kMEBusA, kSuite2));
     EXPECT_EQ(bkgd.bus.getVal(), 17);
 
     EXPECT_TRUE(CDpmUnitTest::debugSetEfxSend(true, kLogicalMEPGM, k2, kSuite2));
-    EXPECT_TRUE(CDpmUnitTest::debugSetTELock(true, kLogicalMEPGM, kMEBusA, kSuite2));
+    EXPECT_TRUE(CDpmUnitTest::debugSetTELock(true, kLogicalMEVPE1, kMEBusA, kSuite2));
     EXPECT_TRUE(static_cast<bool>(keyer.efxSend));
     EXPECT_FALSE(static_cast<bool>(keyer.lock));
     EXPECT_TRUE(static_cast<bool>(bkgd.lock));
     EXPECT_TRUE(CDpmUnitTest::debugGetKeyerEfxSend(kLogicalMEPGM, k2, kSuite2));
-    EXPECT_TRUE(CDpmUnitTest::debugGetKeyerTELock(kLogicalMEPGM, kMEBusA, kSuite2));
+    EXPECT_TRUE(CDpmUnitTest::debugGetKeyerTELock(kLogicalMEVPE1, kMEBusA, kSuite2));
 
     // The other suite has no such keyer; a bus that is neither a keyer nor
     // a background sets nothing.

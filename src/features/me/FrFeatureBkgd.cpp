@@ -40,7 +40,8 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mBus(did, suite, policy, map, this),
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
-      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized") {
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
+      mEfxSend(did, suite, map) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
     eEMemLevel level;
@@ -309,10 +310,12 @@ void CFrFeatureBkgd::physicalAcquired(ePhysicalMEId slot) {
     mpSuiteProfile = agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr;
     mBus.physicalAcquired(slot, mpSuiteProfile);
     BusLinksAssign();
+    mEfxSend.physicalAcquired(slot);
     update();
 }
 
 void CFrFeatureBkgd::physicalReleased() {
+    mEfxSend.physicalReleased();
     mpSuiteProfile = nullptr;
     mBus.physicalReleased();
     BusLinksRelease();

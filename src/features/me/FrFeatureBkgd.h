@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "features/me/BkgdEfxSend.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/LinkableBus.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -70,8 +71,18 @@ public:
     void physicalReleased();
     void physicalAcquiredSourceAlias() { mBus.physicalAcquireSourceAlias(); }
     // Back to one background per partition side.
-    void setNormalMode() {}
+    void setNormalMode() { mEfxSend.setNormalMode(); }
     void update();
+
+    // The internal effects send through a transform-engine channel.
+    CBkgdEfxSend& getEfxSend() { return mEfxSend; }
+    CFrFEffectsSend* hcEffectsSend() { return &mEfxSend.getEffectsSend(); }
+    bool updateTEisEnabled() { return mEfxSend.updateTEisEnabled(); }
+    void forwardNotificationTEReleased() { mEfxSend.forwardNotificationTEReleased(); }
+    bool activateEfxSend() { return mEfxSend.activateEfxSend(); }
+    bool TEEffectsSendPending() { return mEfxSend.TEEffectsSendPending(); }
+    void TEFeatureFieldCalc(int action) { mEfxSend.TEFeatureFieldCalc(action); }
+    void resizerFeatureFieldCalc() { mEfxSend.resizerFeatureFieldCalc(); }
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
@@ -127,4 +138,5 @@ private:
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
+    CBkgdEfxSend mEfxSend;
 };

@@ -1,10 +1,14 @@
 #include "features/me/FrFeatureBkgdGen.h"
 
+#include <cstdio>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/MEResourcesIF.h"
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -17,8 +21,13 @@ BkgdGenIDType generatorOf(const CDeviceID& device) {
 
 }  // namespace
 
+bool CFrFeatureBkgdGen::mAcquisitionsSetup = false;
+
 CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap* map)
-    : CFeatureBase(device, suite, kSurfaceA), mpObjMap(map), mAcquired(false) {
+    : CFeatureBase(device, suite, kSurfaceA),
+      mpObjMap(map),
+      mLogical(generatorOf(device)),
+      mAcquired(false) {
     mClassName = "CFrFeatureBkgdGen";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
@@ -53,9 +62,32 @@ void CFrFeatureBkgdGen::physicalReleased() {
     mPhysical = static_cast<BkgdGenIDType>(-1);
 }
 
+void CFrFeatureBkgdGen::getSublevelName(std::string& name) const {
+    char text[48];
+    std::snprintf(text, sizeof text, "BkgdGen ID:%d phy:%d", static_cast<int>(mLogical) + 1,
+                  static_cast<int>(mPhysical) + 1);
+    name = text;
+}
+
+void CFrFeatureBkgdGen::performDefaultAcquisition() {
+    if (mAcquisitionsSetup)
+        return;
+    if (getFeatureSuiteID() == kSuite1 && mLogical >= 0 && mLogical < kNumBkgdGens)
+        physicalAcquired(CDeviceID(mLogical, static_cast<eEMemLevel>(0)));
+    else
+        physicalReleased();
+}
+
 eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
+        case kIOCOpTypeOpActionCustom:
+            // The matte copy/swap actions come with the matte and wash blocks.
+            reportLine(kReportError,
+                       "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
+                       getClassName().c_str(), static_cast<int>(msg.getOpAction()));
+            return kIOCOpTypeNotSupported;
         case kIOCOpTypePhysicalAcquired: {
+            mAcquisitionsSetup = true;
             unsigned long physical = 0;
             msg.getParamVal1(physical);
             physicalAcquired(CDeviceID(physical));
@@ -63,6 +95,7 @@ eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         case kIOCOpTypePhysicalReleased:
+            mAcquisitionsSetup = true;
             physicalReleased();
             msg.setOperationSuccess(true);
             return kIOCSuccess;

@@ -1,4 +1,4 @@
-// The effects-send feature's numbering of the transform-engine channels: a
+// The effects-send numbering of the transform-engine channels: a
 // keyer or background names its channel by an internal effects-send bus
 // value, 1 to 16 for channels 0 to 15.
 #pragma once
@@ -6,7 +6,7 @@
 #include "panellink/ListItemEnums.h"
 #include "suites/TEAllocator.h"
 
-class CFrFEffectsSend {
+class CEfxSendBusNumbering {
 public:
     // Channels outside 0 to 15 give 17.
     static eEfxSendInternalBusType translate(eTEHalChanID channel);

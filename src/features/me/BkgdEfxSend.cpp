@@ -1,0 +1,390 @@
+#include "features/me/BkgdEfxSend.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/EfxSendResourcesIF.h"
+#include "features/transform/TEManager.h"
+#include "ids/PhysicalMEId.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+#include "suites/MEBusIDUtilities.h"
+
+namespace {
+
+// Backgrounds A to D have an effects send; U1 and U2 do not.
+constexpr int kLastSendingBkgd = 3;
+// Backgrounds C and D give theirs up when the M/E leaves its split.
+constexpr int kFirstSplitBkgd = 2;
+
+}  // namespace
+
+CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                           CEfxSendResourcesIF* resources)
+    : mDevice(did),
+      mSuite(suite),
+      mpObjMap(map),
+      mpResources(resources),
+      mLogical(kLogicalMENone),
+      mBkgd(static_cast<BkgdIDType>(0)),
+      mBus(kMEBusNone),
+      mSend(did, suite, map, resources),
+      mInternalEfxSendOn(kPIDInternalEfxSendOn, false),
+      mKeyerInternalTransform(kPIDKeyerInternalTransform, kCPLReadOnly, CBoolean(false),
+                              "KeyerInternalTransform"),
+      mInternaDPMLockOn(kPIDInternaDPMLockOn, CBoolean(false), "InternaDPMLockOn"),
+      mTEAssigned(kPIDTEAssigned, kCPLReadOnly, CBoolean(false), "TEAssigned") {
+    mClassName = "CBkgdEfxSend";
+    eEMemLevel level;
+    did.decode(mLogical, mBkgd, level);
+    mBus = CMEBusIDUtilities::translate(mBkgd);
+    if (static_cast<int>(mBkgd) <= kLastSendingBkgd)
+        mpKeyerTransform = new CFrFeatureTEKeyerTransform();
+    if (mpObjMap) {
+        mpObjMap->registerAppObjRef(did, &mInternalEfxSendOn, this);
+        mpObjMap->registerParamRef(did, &mKeyerInternalTransform, this);
+        mpObjMap->registerAppObjRef(did, &mInternaDPMLockOn, this);
+        mpObjMap->registerParamRef(did, &mTEAssigned, this);
+    }
+}
+
+CBkgdEfxSend::~CBkgdEfxSend() {
+    if (mpObjMap)
+        for (unsigned short pid : {kPIDInternalEfxSendOn, kPIDKeyerInternalTransform,
+                                   kPIDInternaDPMLockOn, kPIDTEAssigned})
+            mpObjMap->unregisterAppObjRef(pid, mDevice);
+    delete mpKeyerTransform;
+}
+
+CEfxSendResourcesIF* CBkgdEfxSend::resources() const {
+    return mpResources ? mpResources : CServiceRegistry::instance().find<CEfxSendResourcesIF>();
+}
+
+bool CBkgdEfxSend::hasEfxSend() const {
+    return static_cast<int>(mBkgd) <= kLastSendingBkgd && mLogical != kLogicalMEeDPM &&
+           mSlot >= 0 && mSlot != kPhysicalMEId_ME91;
+}
+
+// ---- panel sets
+
+template <class Set>
+short CBkgdEfxSend::applySet(CPISetData& set, Set apply) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    switch (set.getPID()) {
+        case kPIDInternalEfxSendOn: {
+            const short result = apply(mInternalEfxSendOn);
+            updateTEisEnabled();
+            return result;
+        }
+        case kPIDInternaDPMLockOn: {
+            const short result = apply(mInternaDPMLockOn);
+            updateTEisLocked();
+            return result;
+        }
+        default:
+            return static_cast<short>(0xFFFF);
+    }
+}
+
+short CBkgdEfxSend::setAbs(CPISetData& set) {
+    return applySet(set, [&](auto& p) { return p.setAbs(set); });
+}
+
+short CBkgdEfxSend::setRel(CPISetData& set) {
+    return applySet(set, [&](auto& p) { return p.setRel(set); });
+}
+
+short CBkgdEfxSend::setDetent(CPISetData& set) {
+    return applySet(set, [&](auto& p) { return p.setDetent(set); });
+}
+
+short CBkgdEfxSend::setToFactoryDefault(CPISetData& set) {
+    return applySet(set, [&](auto& p) { return p.setToFactoryDefault(set); });
+}
+
+short CBkgdEfxSend::setToggle(CPISetData& set) {
+    return applySet(set, [&](auto& p) { return p.setToggle(set); });
+}
+
+// ---- the DPM permission
+
+bool CBkgdEfxSend::requestPermission() {
+    CEfxSendResourcesIF* r = resources();
+    if (r == nullptr || !r->iDPMrequest(mSuite))
+        return false;
+    mPermissionHeld = true;
+    return true;
+}
+
+void CBkgdEfxSend::releasePermission() {
+    if (!mPermissionHeld)
+        return;
+    if (CEfxSendResourcesIF* r = resources())
+        r->iDPMrelease(mSuite);
+    mPermissionHeld = false;
+}
+
+void CBkgdEfxSend::showAllInUse() const {
+    if (CEfxSendResourcesIF* r = resources())
+        r->showStatusMessage(mSuite, kAllDPMsInUse);
+}
+
+// ---- TE enabled and the lock
+
+bool CBkgdEfxSend::updateTEisEnabled() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (!hasEfxSend()) {
+        mInternalEfxSendOn = false;
+        return false;
+    }
+    const bool wanted = mInternalEfxSendOn.getBoolVal();
+    if (wanted == isTEEnabled())
+        return isTEEnabled();
+    if (wanted) {
+        eTEHalChanID channel = mSend.getCurrentTEChanId();
+        if (!CFrFEffectsSend::isTEChanValid(channel))
+            channel = mSend.allocateTE();
+        if (!CFrFEffectsSend::isTEChanValid(channel) ||
+            (!mPermissionHeld && !requestPermission())) {
+            mInternalEfxSendOn = false;
+            showAllInUse();
+            return isTEEnabled();
+        }
+        return setTEEnabled(true);
+    }
+    if (!mPermissionHeld)
+        reportLine(kReportError, "ERROR: Invalid state, iDPM is on but permissions is false.\n");
+    else if (!isDPMLockOn())
+        releasePermission();
+    return setTEEnabled(false);
+}
+
+bool CBkgdEfxSend::updateTEisLocked() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    const eTEHalChanID channel = mSend.getCurrentTEChanId();
+    if (!CFrFEffectsSend::isTEChanValid(channel)) {
+        mInternaDPMLockOn = CBoolean(false);
+        return false;
+    }
+    CEfxSendResourcesIF* r = resources();
+    if (!isDPMLockOn()) {
+        if (!isTEEnabled())
+            releasePermission();
+        if (r)
+            r->lockTEChan(false, channel);
+        return false;
+    }
+    if (!mPermissionHeld && !requestPermission()) {
+        mInternaDPMLockOn = CBoolean(false);
+        showAllInUse();
+        return false;
+    }
+    if (r)
+        r->lockTEChan(true, channel);
+    return true;
+}
+
+bool CBkgdEfxSend::setTEEnabled(bool on) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mKeyerInternalTransform = CBoolean(on);
+    if (mpKeyerTransform)
+        mpKeyerTransform->setEnabled(on);
+    const eTEHalChanID channel = mSend.getCurrentTEChanId();
+    if (channel != kTEHalChanNone)
+        if (CEfxSendResourcesIF* r = resources())
+            r->forwardEffectsSendOnNotification(on, channel);
+    return isTEEnabled();
+}
+
+void CBkgdEfxSend::forwardNotificationTEReleased() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mKeyerInternalTransform = CBoolean(false);
+    if (mpKeyerTransform)
+        mpKeyerTransform->setEnabled(false);
+    mInternalEfxSendOn = false;
+    // Without its channel the lock holds nothing, and the permission would
+    // stay charged to the suite with no background using it.
+    mInternaDPMLockOn = CBoolean(false);
+    releasePermission();
+    mSend.receiveNotificationTEReleased();
+}
+
+bool CBkgdEfxSend::activateEfxSend() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    CTEManager::getInstance().unscheduleEfxSend(mSuite, mLogical, mBus);
+    mInternalEfxSendOn = true;
+    return updateTEisEnabled();
+}
+
+void CBkgdEfxSend::setNormalMode() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (static_cast<int>(mBkgd) < kFirstSplitBkgd || static_cast<int>(mBkgd) > kLastSendingBkgd ||
+        !isTEEnabled())
+        return;
+    mInternalEfxSendOn = false;
+    updateTEisEnabled();
+}
+
+bool CBkgdEfxSend::TEEffectsSendPending() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    const bool pending = mPending;
+    mPending = false;
+    return pending;
+}
+
+// ---- acquisition
+
+void CBkgdEfxSend::physicalAcquired(ePhysicalMEId slot) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+        mSlot = static_cast<int>(slot);
+        mSend.physicalAcquired(slot);
+    }
+    registerResizerPayload();
+}
+
+void CBkgdEfxSend::physicalReleased() {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    const eTEHalChanID channel = mSend.getCurrentTEChanId();
+    CEfxSendResourcesIF* r = resources();
+    mInternalEfxSendOn = false;
+    if (isTEEnabled())
+        setTEEnabled(false);
+    if (isDPMLockOn()) {
+        mInternaDPMLockOn = CBoolean(false);
+        if (r && CFrFEffectsSend::isTEChanValid(channel))
+            r->lockTEChan(false, channel);
+    }
+    // The permission goes back whether or not the send still has a channel:
+    // the next suite to acquire this M/E starts from a clean pool.
+    releasePermission();
+    dropRegistration();
+    mSend.physicalReleased();
+    mSlot = -1;
+}
+
+void CBkgdEfxSend::registerResizerPayload() {
+    CResizerPayload payload;
+    payload.mSlot = static_cast<ePhysicalMEId>(mSlot);
+    payload.mBus = mBus;
+    payload.mpInfo = mResizer.getResizerTransformInfo();
+    payload.mRequester = CResizerPayload::kRequesterBkgd;
+    payload.mBkgd = static_cast<int>(mBkgd);
+    payload.mpFrills = mResizer.getResizerFrills();
+    if (!CResizerMgr::getInstance().registerResizerPayload(payload))
+        reportLine(kReportError,
+                   "ERROR: Failed to register Resizer Payload for Background %d on ME %d\n",
+                   static_cast<int>(mBkgd), mSlot);
+}
+
+// ---- every field
+
+void CBkgdEfxSend::dropRegistration() {
+    if (mRegistered == kTEHalChanNone)
+        return;
+    CTEManager::getInstance().disconnectRequesterFromTE(mRegistered,
+                                                        static_cast<ePhysicalMEId>(mSlot), mBus);
+    mRegistered = kTEHalChanNone;
+    mTEAssigned = CBoolean(false);
+}
+
+void CBkgdEfxSend::TEFeatureFieldCalc(int action) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    if (!hasEfxSend() || mpKeyerTransform == nullptr)
+        return;
+    switch (action) {
+        case kTEFieldRegister: {
+            const eTEHalChanID channel = mSend.getCurrentTEChanId();
+            if (channel == kTEHalChanNone) {
+                dropRegistration();
+            } else if (channel != mRegistered) {
+                dropRegistration();
+                CTEPayload payload;
+                payload.mSlot = static_cast<ePhysicalMEId>(mSlot);
+                payload.mBus = mBus;
+                payload.mChannel = channel;
+                payload.mpInfo = mpKeyerTransform->getTETransformInfoPtr();
+                payload.mpFrills = mpKeyerTransform->getTEFrillsPtr();
+                payload.mpRefInfo = mpKeyerTransform->getTERefInfoPtr();
+                // A refusal leaves none registered, so the next field tries
+                // again while the send keeps its channel.
+                if (CTEManager::getInstance().registerKeyerPayload(payload, channel)) {
+                    mRegistered = channel;
+                    mTEAssigned = CBoolean(true);
+                }
+            }
+            mpKeyerTransform->updateTEOptions();
+            mpKeyerTransform->writeValsToFrills();
+            break;
+        }
+        case kTEFieldSourceTarget:
+            if (isTEEnabled())
+                mpKeyerTransform->updateSourceTargetParameters();
+            break;
+        default:
+            reportLine(kReportError,
+                       "Unsupported actions sent to the CFrFeatureBkgd::TEFeatureFieldCalc\n");
+            break;
+    }
+}
+
+void CBkgdEfxSend::resizerFeatureFieldCalc() {
+    mResizer.writeValsToFrills();
+}
+
+// ---- E-MEM
+
+template <class Step>
+void CBkgdEfxSend::ememStep(Step step) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    const bool before = mInternalEfxSendOn.getBoolVal();
+    step(mInternalEfxSendOn);
+    const bool after = mInternalEfxSendOn.getBoolVal();
+    step(mSend);
+    if (after == before)
+        return;
+    if (after) {
+        // The channel is taken when the TE manager starts the send, not in
+        // the middle of the E-MEM pass.
+        mInternalEfxSendOn = false;
+        mPending = true;
+        CTEManager::getInstance().scheduleEfxSend(mSuite, mLogical, mBus);
+    } else {
+        updateTEisEnabled();
+    }
+}
+
+void CBkgdEfxSend::recallRegister(const CKfCellID& cell) {
+    ememStep([&](auto& x) { x.recallRegister(cell); });
+}
+
+void CBkgdEfxSend::interpolate(CInterpParams& p) {
+    ememStep([&](auto& x) { x.interpolate(p); });
+}
+
+void CBkgdEfxSend::undoCWB() {
+    ememStep([&](auto& x) { x.undoCWB(); });
+}
+
+void CBkgdEfxSend::clearWorkBuffer(eClearWorkBuffer mode) {
+    ememStep([&](auto& x) { x.clearWorkBuffer(mode); });
+}
+
+void CBkgdEfxSend::learnRegister(CKfLearnSubOp& op) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mInternalEfxSendOn.learnRegister(op);
+    mSend.learnRegister(op);
+}
+
+void CBkgdEfxSend::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mInternalEfxSendOn.xferRegister(from, to);
+    mSend.xferRegister(from, to);
+}
+
+void CBkgdEfxSend::undoRegister(const CKfCellID& cell) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    mInternalEfxSendOn.undoRegister(cell);
+    mSend.undoRegister(cell);
+}

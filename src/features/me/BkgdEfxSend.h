@@ -1,0 +1,120 @@
+// CBkgdEfxSend: a background's internal effects send: its video goes out
+// through a transform-engine channel and comes back transformed. The panels
+// ask with InternalEfxSendOn; KeyerInternalTransform shows whether the send
+// took (a channel and one internal DPM permission of the suite); the DPM
+// lock keeps channel and permission while the send is off. Every field the
+// owner's M/E lets it register its keyer payload with the TE manager on the
+// send's current channel, and its resizer writes its frills.
+//
+// Only backgrounds A to D of an M/E other than the eDPM, on an acquired slot
+// other than ME-CT, take part (hasEfxSend). The permission goes back when
+// the send is switched off without the lock, when the lock goes off with
+// the send off, when the transform engine takes the channel away and when
+// the slot is released, so a suite's pool never keeps a permission that no
+// background uses.
+#pragma once
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamTypes.h"
+#include "emem/EMemParams.h"
+#include "features/me/FrFEffectsSend.h"
+#include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+
+class CEfxSendResourcesIF;
+class ObjMap;
+
+class CBkgdEfxSend : public CAppObj {
+public:
+    static constexpr unsigned short kPIDKeyerInternalTransform = 4018;
+    static constexpr unsigned short kPIDInternalEfxSendOn = 4202;
+    static constexpr unsigned short kPIDInternaDPMLockOn = 4220;
+    static constexpr unsigned short kPIDTEAssigned = 5609;
+    static constexpr const char* kAllDPMsInUse = "All the acquired DPMs are in use";
+
+    enum TEFeatureFieldActions : int { kTEFieldRegister = 0, kTEFieldSourceTarget = 1 };
+
+    // did: the background's own. resources null: the frame's.
+    CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                 CEfxSendResourcesIF* resources = nullptr);
+    ~CBkgdEfxSend() override;
+    CBkgdEfxSend(const CBkgdEfxSend&) = delete;
+    CBkgdEfxSend& operator=(const CBkgdEfxSend&) = delete;
+
+    // Panel sets of InternalEfxSendOn and InternaDPMLockOn.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setDetent(CPISetData& set) override;
+    short setToFactoryDefault(CPISetData& set) override;
+    short setToggle(CPISetData& set) override;
+
+    bool hasEfxSend() const;
+    bool updateTEisEnabled();
+    bool updateTEisLocked();
+    bool setTEEnabled(bool on);
+    void forwardNotificationTEReleased();
+    bool activateEfxSend();
+    void setNormalMode();
+    bool TEEffectsSendPending();
+
+    void physicalAcquired(ePhysicalMEId slot);
+    void physicalReleased();
+    void registerResizerPayload();
+    // Every field, from the M/E's TE and resizer field calculations.
+    void TEFeatureFieldCalc(int action);
+    void resizerFeatureFieldCalc();
+
+    // E-MEM of the request and the send: a recall, interpolation or undo
+    // that turns the request on leaves it off and schedules the send, which
+    // activateEfxSend starts when the TE manager runs it; one that turns it
+    // off switches the send off at once.
+    void learnRegister(CKfLearnSubOp& op);
+    void recallRegister(const CKfCellID& cell);
+    void interpolate(CInterpParams& p);
+    void undoCWB();
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+
+    bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
+    bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }
+    bool isDPMLockOn() const { return static_cast<bool>(mInternaDPMLockOn.getVal()); }
+    bool isTEAssigned() const { return static_cast<bool>(mTEAssigned.getVal()); }
+    bool holdsDPMPermission() const { return mPermissionHeld; }
+    eTEHalChanID getRegisteredChannel() const { return mRegistered; }
+    CFrFEffectsSend& getEffectsSend() { return mSend; }
+    const CFrFEffectsSend& getEffectsSend() const { return mSend; }
+    CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpKeyerTransform; }
+    CFrFeatureResizer& getResizer() { return mResizer; }
+
+private:
+    template <class Set>
+    short applySet(CPISetData& set, Set apply);
+    template <class Step>
+    void ememStep(Step step);
+    CEfxSendResourcesIF* resources() const;
+    bool requestPermission();
+    void releasePermission();
+    void showAllInUse() const;
+    void dropRegistration();
+
+    CDeviceID mDevice;
+    SuiteIDType mSuite;
+    ObjMap* mpObjMap;
+    CEfxSendResourcesIF* mpResources;
+    eLogicalMEId mLogical;
+    BkgdIDType mBkgd;
+    eMEBusIDType mBus;
+    int mSlot = -1;
+    CFrFEffectsSend mSend;
+    CRegParamBool mInternalEfxSendOn;
+    CParamBool mKeyerInternalTransform;
+    CParamBool mInternaDPMLockOn;
+    CParamBool mTEAssigned;
+    bool mPermissionHeld = false;
+    bool mPending = false;
+    eTEHalChanID mRegistered = kTEHalChanNone;
+    // Backgrounds A to D only.
+    CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
+    CFrFeatureResizer mResizer;
+};
