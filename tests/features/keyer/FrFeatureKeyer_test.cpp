@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
@@ -346,6 +347,22 @@ TEST(FrFeatureKeyer, ACopyCarriesTheKeySettingsButNoModeASimpleKeyerLacks) {
     simple.k.doCopySwapLoad(root);
     EXPECT_FLOAT_EQ(simple.k.hcKeyerGainVal(), 0.5f);
     EXPECT_EQ(simple.k.hcKeyerModeVal(), kKeyerModeFixedLinKey);
+}
+
+}  // namespace fr_feature_keyer_test
+
+namespace fr_feature_keyer_test {
+
+TEST(FrFeatureKeyer, PanelSetsReachTheKeyerThroughTheObjectMap) {
+    ObjMap map;
+    CFrFeatureKeyer keyer(keyerDid(3), kSuite1, &map, kLogicalME2, static_cast<KeyerIDType>(3));
+    CPISetData set(static_cast<PIDType>(CFrFeatureKeyer::kPIDKeyerClipHi), keyerDid(3).getID(),
+                   kCpl2Absolute, true);
+    set.setValueType(kCplSPercent);
+    set.setVal(0.9f);
+    map.setParamValue(set);
+    EXPECT_FLOAT_EQ(keyer.hcKeyerClipHiVal(), 0.9f);
+    EXPECT_EQ(keyer.getLastSetResult(), kCPLSetSuccess);
 }
 
 }  // namespace fr_feature_keyer_test
