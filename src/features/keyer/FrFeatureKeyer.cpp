@@ -199,9 +199,9 @@ short CFrFeatureKeyer::setToggle(CPISetData&) {
     return kCPLSetSuccess;
 }
 
-short CFrFeatureKeyer::unsupported(const char* text, unsigned short pid) {
-    reportLine(kReportError, "%s%lu%s%u\n", text, getDevice().getID(),
-               text[6] == 'K' ? " PID=" : ", PID=", static_cast<unsigned>(pid));
+short CFrFeatureKeyer::unsupported(const char* text, const char* pidText, unsigned short pid) {
+    reportLine(kReportError, "%s%lu%s%u\n", text, getDevice().getID(), pidText,
+               static_cast<unsigned>(pid));
     return kCPLSetUnsupported;
 }
 
@@ -299,7 +299,7 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
                 mpME->updateSublevelToLevelAssignments();
             return result;
         default:
-            return unsupported("ERROR:Keyer.setAbs call with device ", pid);
+            return unsupported("ERROR:Keyer.setAbs call with device ", " PID=", pid);
     }
 }
 
@@ -368,7 +368,7 @@ short CFrFeatureKeyer::applyRel(CPISetData& set) {
                 mpME->updateSublevelToLevelAssignments();
             return result;
         default:
-            return unsupported("ERROR:Unsupported Keyer.setRel call with device=", pid);
+            return unsupported("ERROR:Unsupported Keyer.setRel call with device=", ", PID=", pid);
     }
 }
 
@@ -434,7 +434,8 @@ short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
                 mpME->updateSublevelToLevelAssignments();
             return result;
         default:
-            return unsupported("ERROR:Unsupported Keyer.setToFactoryDefault call. Device=", pid);
+            return unsupported(
+                "ERROR:Unsupported Keyer.setToFactoryDefault call. Device=", ", PID=", pid);
     }
 }
 

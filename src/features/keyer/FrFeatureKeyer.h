@@ -189,7 +189,7 @@ private:
     short setClipHi(CPISetData& set, bool relative);
     short busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&));
     void registerParams();
-    short unsupported(const char* text, unsigned short pid);
+    short unsupported(const char* text, const char* pidText, unsigned short pid);
 
     CFrFeatureME* mpME;
     ObjMap* mpObjMap;

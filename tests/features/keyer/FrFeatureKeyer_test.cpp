@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/transition/KeyRamp.h"
+#include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
@@ -363,6 +365,33 @@ TEST(FrFeatureKeyer, PanelSetsReachTheKeyerThroughTheObjectMap) {
     map.setParamValue(set);
     EXPECT_FLOAT_EQ(keyer.hcKeyerClipHiVal(), 0.9f);
     EXPECT_EQ(keyer.getLastSetResult(), kCPLSetSuccess);
+}
+
+}  // namespace fr_feature_keyer_test
+
+namespace fr_feature_keyer_test {
+
+// A keyer copy request is answered by the keyer's copy/swap, which writes
+// the key settings and the bus group into the document.
+TEST(FrFeatureKeyer, AnswersItsCopySwapRequests) {
+    Keyer keyer;
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setUseCWB(true);
+    CopySwapInfo info;
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(kKeyerCopySwapSave);
+    msg.setXmlNode(&root);
+    msg.setCopySwapInfo(&info);
+    EXPECT_EQ(keyer.k.processMsg(msg), kIOCSuccess);
+    EXPECT_TRUE(msg.isOperationSuccess());
+    const std::string text = doc.toString();
+    EXPECT_NE(text.find("KeyerGain"), std::string::npos) << text;
+    EXPECT_NE(text.find("frontFillIndex"), std::string::npos) << text;
 }
 
 }  // namespace fr_feature_keyer_test
