@@ -18,6 +18,7 @@
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
+class CArcChannel;
 class CSuiteChainCtrlIF;
 class CParamList;
 class CListItemKeyChain;
@@ -89,6 +90,19 @@ public:
     unsigned short getKeyMask(int me, int output) const;
     short getChromaDesiredCount() const { return mDesiredChromaCount.hcGetVal(); }
     bool isEnforceReentryRulesEnabled() const { return mEnforceReentryRules; }
+    // A bus asks for a converter channel for source; held is the channel it
+    // has (or null). busSource receives what the bus should show: the
+    // channel's output, or source itself when no channel is free. The
+    // answer is the channel now held, null when none. The frame has no
+    // converter channels yet: held is given back and none is granted.
+    virtual CArcChannel* setArcSrcOnBus(unsigned short source, CArcChannel* held,
+                                        unsigned short& busSource) {
+        if (held)
+            releaseArcChannel(held);
+        busSource = source;
+        return nullptr;
+    }
+    virtual void releaseArcChannel(CArcChannel*) {}
 
     void updateKeyChainList(eLogicalMEId me, KeyerIDType keyer);
     void updateKeyChainList();

@@ -3,6 +3,7 @@
 // into new keyframes, and the per-field interpolation record.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <iosfwd>
 #include <limits>
@@ -606,8 +607,12 @@ bool regParamParse(std::istream& s, T& out) {
         out = static_cast<T>(v);
     } else {
         T v{};
+        // A value that is no finite number is no value of a parameter.
         if (!(s >> v))
             return false;
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(v))
+                return false;
         out = v;
     }
     s >> std::ws;
@@ -615,8 +620,8 @@ bool regParamParse(std::istream& s, T& out) {
 }
 
 // Writes a registered parameter's element unless its value is the factory
-// default (or evenAtDefault asks for it); reads it back, or the factory default when it is missing. A text
-// that holds no value is reported and the value kept.
+// default (or evenAtDefault asks for it); reads it back, or the factory default when it is missing.
+// A text that holds no value is reported and the value kept.
 void writeRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p,
                           bool evenAtDefault = false);
 void readRegParamElement(XMLNode& node, const char* element, CRegParamFileIF& p);

@@ -4,6 +4,7 @@
 
 #include "config/SourceAliases.h"
 #include "config/SuiteProfile.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -96,9 +97,15 @@ unsigned short CResourceSources::CutFillTypeMappedToOutput(unsigned short output
     return static_cast<unsigned short>(routeOfOutput(output).cutFill);
 }
 
-CXptBus* CResourceSources::getXptBus(ePhysicalMEId, KeyerIDType) const {
-    // The keyer's bus group comes with the keyers' buses.
-    return nullptr;
+CXptBus* CResourceSources::getXptBus(ePhysicalMEId me, KeyerIDType keyer) const {
+    const int k = static_cast<int>(keyer);
+    if (!CPhysicalME::isSlot(me) || k < 0 || k >= kNumKeyersPerME)
+        return nullptr;
+    CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+    CPhysicalME* slot = map ? map->getPhysicalME(me) : nullptr;
+    CFrFeatureME* logical = slot ? slot->getLogicalME() : nullptr;
+    CFrFeatureKeyer* key = logical ? logical->hcGetKeyer(static_cast<unsigned short>(k)) : nullptr;
+    return key ? key->hcCurrentBus() : nullptr;
 }
 
 CXptBus* CResourceSources::getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const {

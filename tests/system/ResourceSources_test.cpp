@@ -8,6 +8,7 @@
 #include "config/SourceAliases.h"
 #include "core/Agent.h"
 #include "core/DelayedCplQueue.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgd.h"
@@ -279,6 +280,13 @@ TEST_F(ResourceMgrFixedAliases, ASlotsBusesAreItsMEsBackgrounds) {
     EXPECT_EQ(mMgr->getSources().getXptBus(static_cast<ePhysicalMEId>(7),
                                            static_cast<BkgdIDType>(0)),
               nullptr);
+    // A keyer's bus is its key bus group.
+    CXptBus* key = mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<KeyerIDType>(2));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key, me1->hcGetKeyer(2)->hcCurrentBus());
+    EXPECT_EQ(key->fillSourceAliasSource(), 740);
+    EXPECT_EQ(mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<KeyerIDType>(6)),
+              nullptr);
 
     CAcquisitionManager* acq = CAcquisitionManager::getInstance();
     ASSERT_NE(acq, nullptr);
@@ -286,6 +294,8 @@ TEST_F(ResourceMgrFixedAliases, ASlotsBusesAreItsMEsBackgrounds) {
     EXPECT_EQ(mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<BkgdIDType>(1)),
               nullptr);
     EXPECT_FALSE(me1->hcGetBkgd(1)->isAcquired());
+    EXPECT_EQ(mMgr->getSources().getXptBus(kPhysicalMEId_MEA1, static_cast<KeyerIDType>(2)),
+              nullptr);
 }
 
 }  // namespace resource_sources_test

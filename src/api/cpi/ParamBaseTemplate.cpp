@@ -257,6 +257,14 @@ T CParamBaseTemplate<T, S>::CPLconstrain(const T& in, short& result, bool absolu
     } else {
         result = kCPLSetSuccess;
         T v = in;
+        // A comparison lets NaN through: a value that is no number is
+        // refused and the parameter keeps what it has.
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(v)) {
+                result = kCPLSetConstrained;
+                return this->mValue;
+            }
+        }
         const T lo = this->getMin();
         const T hi = this->getMax();
         // Absolute sets never wrap: a value beyond the range is clamped.
@@ -469,7 +477,11 @@ T CParamBaseTemplate<T, S>::legalOrDefault(T v) {
     if constexpr (kIsQuat<T>) {
         return v;
     } else {
-        if (!(this->getMin() > v || v > this->getMax())) {
+        bool legal = !(this->getMin() > v || v > this->getMax());
+        if constexpr (std::is_floating_point_v<T>) {
+            legal = legal && std::isfinite(v);
+        }
+        if (legal) {
             return v;
         }
         const T r = this->getDefault();

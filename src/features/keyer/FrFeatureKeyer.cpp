@@ -1,27 +1,673 @@
 #include "features/keyer/FrFeatureKeyer.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 
-CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
-                                 KeyerIDType keyer)
-    : CFeature(did, suite, kSection, "", kSurfaceA),
-      mME(me),
-      mKeyer(keyer),
-      mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)) {
-    mClassName = "CFrFeatureKeyer";
+namespace {
+
+constexpr short kShapingOff = 1;
+constexpr short kSplitStays = 2;
+
+std::string hexTag(const CDeviceID& did) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lx", did.getID());
+    return text;
 }
 
-CFrFeatureKeyer::~CFrFeatureKeyer() = default;
+// The limits are worked in extended precision and rounded once, so the
+// stored pair keeps the spacing as single-precision values.
+float clipLimit(float from, double offset) {
+    return static_cast<float>(static_cast<double>(from) + offset);
+}
 
-// The source memory has no records yet: its section carries nothing.
-void CFrFeatureKeyer::doSave(XMLNode&) {}
+bool isFiniteSet(const CPISetData& set) {
+    return std::isfinite(set.getVal(0.0f));
+}
 
-void CFrFeatureKeyer::doLoad(XMLNode&) {}
+}  // namespace
+
+CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
+                                 KeyerIDType keyer, CFrFeatureME* owner)
+    : CFeature(did, suite, kSection, "", kSurfaceA),
+      CLinkableBus(nullptr),
+      mpME(owner),
+      mpObjMap(map),
+      mME(me),
+      mKeyer(keyer),
+      mAvatar(kPIDKeyerAvatar, kCPLReadOnly, kFullKeyer, kNoKeyerIncarnate, kNoESKeyer,
+              "KeyerAvatar"),
+      mMatteFillOn(kPIDKeyerMatteFillOn, false, "KeyerMatteFillOn"),
+      mOpacity(kPIDKeyerOpacity, 1.0f, 0.0f, 1.0f, "KeyerOpacity"),
+      mVideoKey(kPIDKeyerVideoKey, false, "KeyerVideoKey"),
+      mInternalTransform(kPIDKeyerInternalTransform, kCPLReadOnly, CBoolean(false),
+                         "KeyerInternalTransform"),
+      mInvertOn(kPIDKeyerInvertOn, false, "KeyerInvertOn"),
+      mMode(*this, kPIDKeyerMode, kKeyerModeFixedLinKey, kKeyerModeFixedLinKey, kKeyerModePstPttn),
+      mForceShaping(kPIDKeyerForceShaping, 0, 0, 2, "KeyerForceShaping"),
+      mShapingMode(kPIDKeyerShapingmode, 2, 0, 2, "KeyerShapingmode"),
+      mSLinearShapingOn(kPIDKeyerSLinearShapingOn, false, "KeyerSLinearShapingOn"),
+      mBeingShaped(kPIDSourceIsBeingShapedInKeyer, kCPLReadOnly, CBoolean(false),
+                   "SourceIsBeingShapedInKeyer"),
+      mSuperAdd(kPIDKeyerSuperAdd, false, "KeyerSuperAdd"),
+      mKeySize(kPIDKeyerKeySize, 0.0f, -7.0f, 0.0f, "KeyerKeySize"),
+      mClipLo(kPIDKeyerClipLo, 0.0f, -2.0f, 1.99875f, "KeyerClipLo"),
+      mClipHi(kPIDKeyerClipHi, 1.0f, -0.99875f, 3.0f, "KeyerClipHi"),
+      mGain(kPIDKeyerGain, 1.0f, 0.0025f, 2.0f, "KeyerGain"),
+      mOffset(kPIDKeyerOffset, 0.5f, -1.0f, 2.0f, "KeyerOffset"),
+      mShowKey(kPIDShowKeyOn, CBoolean(false), "NonKeyframableStateShowKeyOn"),
+      mPreviewHold(kPIDPreviewHoldToPreviewOn, CBoolean(false), "PreviewHoldToPreviewOn"),
+      mHorzPosition(kPIDKeyHorzPosition, 0.0f, -7.0f, 7.0f, "KeyHorzPosition"),
+      mFrgdBkgdMode(kPIDKeyerFrgdBkgdMode, 0, 0, 2, "KeyerFrgdBkgdMode"),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mSrcMemoryEnabled(kPIDSrcMemoryEnabled, kCPLReadOnly, CBoolean(false), "SrcMemoryEnabled"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
+      mEfxSendOn(kPIDInternalEfxSendOn, false, "InternalEfxSendOn"),
+      mDPMLockOn(kPIDInternaDPMLockOn, CBoolean(false), "InternaDPMLockOn"),
+      mSplitAssign(kPIDMESplitAssign, 0, 0, 2, "MESplitAssign"),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 2, "MESplitLayeredAssign"),
+      mLevelAssign(kPIDMELevelAssign, 0, 0, 1, "MELevelAssign"),
+      mTEAssigned(kPIDTEAssigned, CBoolean(false), "TEAssigned"),
+      mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
+      mKeyStore(did, suite, this, map),
+      mBusGrp(did, suite, map),
+      mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
+      mCopySwap(hexTag(did)) {
+    mClassName = "CFrFeatureKeyer";
+    mBusGrp.setKeyerPtr(this);
+    mCopySwap.addPart(*this);
+    mCopySwap.addPart(mBusGrp);
+    registerParams();
+    if (mpObjMap)
+        mpObjMap->registerMailBoxAppRef(did.getID(), this);
+    mCurrentFill = getCurrentFillID();
+    mCurrentCut = getCurrentCutID();
+}
+
+CFrFeatureKeyer::~CFrFeatureKeyer() {
+    if (mpObjMap == nullptr)
+        return;
+    const unsigned long did = getDevice().getID();
+    const unsigned short pids[] = {kPIDKeyerAvatar,
+                                   kPIDKeyerMatteFillOn,
+                                   kPIDKeyerOpacity,
+                                   kPIDKeyerVideoKey,
+                                   kPIDKeyerInternalTransform,
+                                   kPIDKeyerInvertOn,
+                                   kPIDKeyerMode,
+                                   kPIDKeyerForceShaping,
+                                   kPIDKeyerShapingmode,
+                                   kPIDKeyerSLinearShapingOn,
+                                   kPIDSourceIsBeingShapedInKeyer,
+                                   kPIDKeyerSuperAdd,
+                                   kPIDKeyerKeySize,
+                                   kPIDKeyerClipLo,
+                                   kPIDKeyerClipHi,
+                                   kPIDKeyerGain,
+                                   kPIDKeyerOffset,
+                                   kPIDShowKeyOn,
+                                   kPIDPreviewHoldToPreviewOn,
+                                   kPIDKeyHorzPosition,
+                                   kPIDKeyerFrgdBkgdMode,
+                                   kPIDSourceHold,
+                                   kPIDSrcMemoryEnabled,
+                                   kPIDIsBusUncalibrated,
+                                   kPIDIsBusAsynchronized,
+                                   kPIDInternalEfxSendOn,
+                                   kPIDInternaDPMLockOn,
+                                   kPIDMESplitAssign,
+                                   kPIDMESplitLayeredAssign,
+                                   kPIDMELevelAssign,
+                                   kPIDTEAssigned,
+                                   kPIDAppAllocation};
+    for (unsigned short pid : pids)
+        mpObjMap->unregisterAppObjRef(pid, did);
+    mpObjMap->unregisterMailBoxAppRef(did);
+}
+
+void CFrFeatureKeyer::registerParams() {
+    if (mpObjMap == nullptr)
+        return;
+    const CDeviceID did = getDevice();
+    // Parameters that answer panel sets themselves.
+    CParam* own[] = {&mAvatar,
+                     &mMatteFillOn,
+                     &mInvertOn,
+                     &mShapingMode,
+                     &mSLinearShapingOn,
+                     &mBeingShaped,
+                     &mKeySize,
+                     &mHorzPosition,
+                     &mFrgdBkgdMode,
+                     &mSourceHold,
+                     &mSrcMemoryEnabled,
+                     &mIsBusUncalibrated,
+                     &mIsBusAsynchronized,
+                     &mSplitLayeredAssign,
+                     &mTEAssigned,
+                     &mAppAllocation};
+    for (CParam* p : own)
+        mpObjMap->registerParamRef(did, p, this);
+    // Parameters whose sets the keyer's rules answer.
+    CParam* ruled[] = {&mOpacity,    &mVideoKey,     &mInternalTransform,
+                       &mMode,       &mForceShaping, &mSuperAdd,
+                       &mClipLo,     &mClipHi,       &mGain,
+                       &mOffset,     &mShowKey,      &mPreviewHold,
+                       &mEfxSendOn,  &mDPMLockOn,    &mSplitAssign,
+                       &mLevelAssign};
+    for (CParam* p : ruled)
+        mpObjMap->registerAppObjRef(did, p, this);
+}
+
+// ---- panel sets
+
+short CFrFeatureKeyer::setAbs(CPISetData& set) {
+    mLastSetResult = applyAbs(set);
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureKeyer::setRel(CPISetData& set) {
+    mLastSetResult = applyRel(set);
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureKeyer::setToFactoryDefault(CPISetData& set) {
+    mLastSetResult = applyFactoryDefault(set);
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureKeyer::setDetent(CPISetData&) {
+    reportLine(kReportError, "Error: Call to CFrFeatureKeyer::setDetente() not suppported\n");
+    mLastSetResult = kCPLSetUnsupported;
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureKeyer::setToggle(CPISetData&) {
+    reportLine(kReportError, "Error: Call to CFrFeatureKeyer::setToggle() not suppported\n");
+    mLastSetResult = kCPLSetUnsupported;
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureKeyer::unsupported(const char* text, const char* pidText, unsigned short pid) {
+    reportLine(kReportError, "%s%lu%s%u\n", text, getDevice().getID(), pidText,
+               static_cast<unsigned>(pid));
+    return kCPLSetUnsupported;
+}
+
+short CFrFeatureKeyer::busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&)) {
+    if (!set.isFieldAccurate()) {
+        // Sources change on a field boundary: the field task replays the set.
+        CAgent* agent = getSysAgentPtr();
+        return agent && agent->addToCplQueue(set) ? kCPLSetSuccess : kCPLSetUnsupported;
+    }
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    short result;
+    if (CFrFeatureKeyerBusGrp::isSourcePID(pid)) {
+        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        result = (mBusGrp.*apply)(set);
+        checkSrcMemChanges();
+    } else {
+        result = (mBusGrp.*apply)(set);
+    }
+    update();
+    return result;
+}
+
+short CFrFeatureKeyer::applyAbs(CPISetData& set) {
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    short result = kCPLSetSuccess;
+    switch (pid) {
+        case kPIDKeyerOpacity:
+            if (!isFiniteSet(set))
+                return kCPLSetConstrained;
+            result = mOpacity.setAbs(set);
+            update();
+            return result;
+        case kPIDKeyerVideoKey:
+            return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
+                                                        : mVideoKey.setAbs(set);
+        case kPIDKeyerInternalTransform:
+        case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
+            return kCPLSetReadOnly;
+        case kPIDKeyerMode: {
+            const auto mode = static_cast<eKeyerMode>(set.getVal(static_cast<short>(0)));
+            if (!isKeyerModeChangeOK(mode))
+                return kCPLSetUnsupported;
+            {
+                std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+                mMode = mode;
+            }
+            mForceShaping = static_cast<short>(0);
+            mSuperAdd = false;
+            return kCPLSetSuccess;
+        }
+        case kPIDKeyerForceShaping:
+            result = mForceShaping.setAbs(set);
+            if (mForceShaping.getVal() != kShapingOff)
+                mSuperAdd = false;
+            return result;
+        case kPIDKeyerSuperAdd:
+            if (mForceShaping.getVal() == kShapingOff)
+                return mSuperAdd.setAbs(set);
+            mSuperAdd = false;
+            return kCPLSetConstrained;
+        case kPIDKeyerClipLo:
+            return setClipLo(set, false);
+        case kPIDKeyerClipHi:
+            return setClipHi(set, false);
+        case kPIDKeyerGain:
+        case kPIDKeyerOffset:
+            if (!isFiniteSet(set))
+                return kCPLSetConstrained;
+            result = pid == kPIDKeyerGain ? mGain.setAbs(set) : mOffset.setAbs(set);
+            updateClipHiLo();
+            return result;
+        case kPIDShowKeyOn:
+            return mShowKey.setAbs(set);
+        case kPIDPreviewHoldToPreviewOn:
+            return mPreviewHold.setAbs(set);
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
+        case CFrFeatureKeyerBusGrp::kPIDIsXptOverride:
+        case CFrFeatureKeyerBusGrp::kPIDIsBusHeld:
+            return busSet(set, &CFrFeatureKeyerBusGrp::setAbs);
+        case kPIDInternalEfxSendOn:
+            return mEfxSendOn.setAbs(set);
+        case kPIDInternaDPMLockOn:
+            return mDPMLockOn.setAbs(set);
+        case kPIDMESplitAssign:
+            qualifySplitAssign(set.getVal(static_cast<unsigned short>(0)));
+            return mSplitAssign.getVal() == set.getVal(static_cast<short>(0)) ? kCPLSetSuccess
+                                                                              : kCPLSetConstrained;
+        case kPIDMELevelAssign:
+            result = mLevelAssign.setAbs(set);
+            updateSplitAssign();
+            if (mpME)
+                mpME->updateSublevelToLevelAssignments();
+            return result;
+        default:
+            return unsupported("ERROR:Keyer.setAbs call with device ", " PID=", pid);
+    }
+}
+
+short CFrFeatureKeyer::applyRel(CPISetData& set) {
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    short result = kCPLSetSuccess;
+    switch (pid) {
+        case kPIDKeyerOpacity:
+            if (!isFiniteSet(set))
+                return kCPLSetConstrained;
+            result = mOpacity.setRel(set);
+            update();
+            return result;
+        case kPIDKeyerVideoKey:
+            return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
+                                                        : mVideoKey.setRel(set);
+        case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
+            return kCPLSetReadOnly;
+        case kPIDKeyerForceShaping:
+            result = mForceShaping.setRel(set);
+            if (mForceShaping.getVal() != kShapingOff)
+                mSuperAdd = false;
+            return result;
+        case kPIDKeyerSuperAdd:
+            if (mForceShaping.getVal() == kShapingOff)
+                return mSuperAdd.setRel(set);
+            mSuperAdd = false;
+            return kCPLSetConstrained;
+        case kPIDKeyerClipLo:
+            return setClipLo(set, true);
+        case kPIDKeyerClipHi:
+            return setClipHi(set, true);
+        case kPIDKeyerGain:
+            if (!isFiniteSet(set))
+                return kCPLSetConstrained;
+            result = mGain.setRel(set);
+            updateClipHiLo();
+            return result;
+        case kPIDKeyerOffset: {
+            if (!isFiniteSet(set))
+                return kCPLSetConstrained;
+            CPISetData step(set);
+            const float delta = set.getVal(0.0f);
+            step.setVal(mInvertOn.getBoolVal() ? -delta : delta);
+            result = mOffset.setRel(step);
+            updateClipHiLo();
+            return result;
+        }
+        case kPIDShowKeyOn:
+            return mShowKey.setRel(set);
+        case kPIDPreviewHoldToPreviewOn:
+            return mPreviewHold.setRel(set);
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
+            return busSet(set, &CFrFeatureKeyerBusGrp::setRel);
+        case kPIDMESplitAssign:
+            qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getVal() +
+                                                           set.getVal(static_cast<short>(0))));
+            return kCPLSetSuccess;
+        case kPIDMELevelAssign:
+            result = mLevelAssign.setRel(set);
+            updateSplitAssign();
+            if (mpME)
+                mpME->updateSublevelToLevelAssignments();
+            return result;
+        default:
+            return unsupported("ERROR:Unsupported Keyer.setRel call with device=", ", PID=", pid);
+    }
+}
+
+short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    short result = kCPLSetSuccess;
+    switch (pid) {
+        case kPIDKeyerVideoKey:
+            return mMode.getMode() == kKeyerModePstPttn ? static_cast<short>(kCPLSetUnsupported)
+                                                        : mVideoKey.setToFactoryDefault(set);
+        case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
+            return kCPLSetReadOnly;
+        case kPIDKeyerMode: {
+            std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+            return mMode.setToFactoryDefault(set);
+        }
+        case kPIDKeyerForceShaping:
+            result = mForceShaping.setToFactoryDefault(set);
+            if (mForceShaping.getVal() != kShapingOff)
+                mSuperAdd = false;
+            return result;
+        case kPIDKeyerSuperAdd:
+            if (mForceShaping.getVal() == kShapingOff)
+                return mSuperAdd.setToFactoryDefault(set);
+            mSuperAdd = false;
+            return kCPLSetConstrained;
+        case kPIDKeyerClipLo:
+            result = mClipLo.setToFactoryDefault(set);
+            updateOffsetGain();
+            return result;
+        case kPIDKeyerClipHi:
+            result = mClipHi.setToFactoryDefault(set);
+            updateOffsetGain();
+            return result;
+        case kPIDKeyerGain:
+        case kPIDKeyerOffset:
+            result = pid == kPIDKeyerGain ? mGain.setToFactoryDefault(set)
+                                          : mOffset.setToFactoryDefault(set);
+            updateClipHiLo();
+            return result;
+        case kPIDShowKeyOn:
+            return mShowKey.setToFactoryDefault(set);
+        case kPIDPreviewHoldToPreviewOn:
+            return mPreviewHold.setToFactoryDefault(set);
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront:
+        case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
+            return busSet(set, &CFrFeatureKeyerBusGrp::setToFactory);
+        case kPIDInternalEfxSendOn:
+            if (mIncarnation == kEDPMChannel) {
+                mEfxSendOn = true;
+                return kCPLSetSuccess;
+            }
+            return mEfxSendOn.setToFactoryDefault(set);
+        case kPIDMESplitAssign:
+            qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getFactoryDefault()));
+            return kCPLSetSuccess;
+        case kPIDMELevelAssign:
+            result = mLevelAssign.setToFactoryDefault(set);
+            updateSplitAssign();
+            if (mpME)
+                mpME->updateSublevelToLevelAssignments();
+            return result;
+        default:
+            return unsupported(
+                "ERROR:Unsupported Keyer.setToFactoryDefault call. Device=", ", PID=", pid);
+    }
+}
+
+// ---- clip, gain and offset
+
+short CFrFeatureKeyer::setClipLo(CPISetData& set, bool relative) {
+    if (!isFiniteSet(set))
+        return kCPLSetConstrained;
+    short result = kCPLSetSuccess;
+    if (!relative) {
+        const float limit = clipLimit(mClipHi.getVal(), -kClipSpacing);
+        if (set.getVal(0.0f) > limit) {
+            mClipLo = limit;
+            result = kCPLSetConstrained;
+        } else {
+            result = mClipLo.setAbs(set);
+        }
+    } else {
+        const float delta = mInvertOn.getBoolVal() ? -set.getVal(0.0f) : set.getVal(0.0f);
+        const float next = mClipLo.getVal() + delta;
+        if (next <= clipLimit(mClipHi.getVal(), -kClipSpacing)) {
+            mClipLo = next;
+        } else {
+            mClipHi = clipLimit(next, kClipSpacing);
+            mClipLo = clipLimit(mClipHi.getVal(), -kClipSpacing);
+        }
+    }
+    updateOffsetGain();
+    return result;
+}
+
+short CFrFeatureKeyer::setClipHi(CPISetData& set, bool relative) {
+    if (!isFiniteSet(set))
+        return kCPLSetConstrained;
+    short result = kCPLSetSuccess;
+    if (!relative) {
+        const float limit = clipLimit(mClipLo.getVal(), kClipSpacing);
+        if (set.getVal(0.0f) < limit) {
+            mClipHi = limit;
+            result = kCPLSetConstrained;
+        } else {
+            result = mClipHi.setAbs(set);
+        }
+    } else {
+        const float delta = mInvertOn.getBoolVal() ? -set.getVal(0.0f) : set.getVal(0.0f);
+        const float next = mClipHi.getVal() + delta;
+        if (next >= clipLimit(mClipLo.getVal(), kClipSpacing)) {
+            mClipHi = next;
+        } else {
+            mClipLo = clipLimit(next, -kClipSpacing);
+            mClipHi = clipLimit(mClipLo.getVal(), kClipSpacing);
+        }
+    }
+    updateOffsetGain();
+    return result;
+}
+
+void CFrFeatureKeyer::updateClipHiLo() {
+    const double offset = mOffset.getVal();
+    const double half = static_cast<double>(mGain.getVal()) * 0.5;
+    mClipHi = static_cast<float>(offset + half);
+    mClipLo = static_cast<float>(offset - half);
+}
+
+void CFrFeatureKeyer::updateOffsetGain() {
+    const double hi = mClipHi.getVal();
+    const double lo = mClipLo.getVal();
+    mGain = static_cast<float>(hi - lo);
+    mOffset = static_cast<float>((hi + lo) * 0.5);
+}
+
+void CFrFeatureKeyer::hcSetKeyerGainVal(float v) {
+    if (std::isfinite(v))
+        mGain = v;
+}
+
+void CFrFeatureKeyer::hcSetKeyerOffsetVal(float v) {
+    if (std::isfinite(v))
+        mOffset = v;
+}
+
+void CFrFeatureKeyer::hcSetKeyerOpacityVal(float v) {
+    if (std::isfinite(v))
+        mOpacity = v;
+}
+
+// ---- incarnation, split and level
+
+void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
+    mIncarnation = incarnation;
+    mAvatar = static_cast<short>(incarnation);
+    if (incarnation == kEDPMChannel) {
+        mSplitAssign.setDefault(kSplitStays);
+        mSplitAssign.setFactoryDefault(kSplitStays);
+        mSplitAssign = static_cast<short>(kSplitStays);
+        mShowKey = true;
+    }
+}
+
+bool CFrFeatureKeyer::isKeyerModeChangeOK(eKeyerMode mode) const {
+    switch (mIncarnation) {
+        case kSimpleKeyer:
+            return mode >= kKeyerModeFixedLinKey && mode <= kKeyerModeLumKey;
+        case kFullKeyer:
+        case kEDPMChannel:
+        case kNoESKeyer:
+            return true;
+        default:
+            reportLine(kReportError,
+                       "CFrFeatureKeyer::isKeyerModeChangeOK(): Unknown keyer avatar: %d\n",
+                       static_cast<int>(mIncarnation));
+            return false;
+    }
+}
+
+void CFrFeatureKeyer::qualifySplitAssign(unsigned short value) {
+    if (value == kSplitStays || value == static_cast<unsigned short>(mLevelAssign.getVal()))
+        mSplitAssign = static_cast<short>(value);
+}
+
+void CFrFeatureKeyer::updateSplitAssign() {
+    if (mSplitAssign.getVal() != kSplitStays)
+        mSplitAssign = mLevelAssign.getVal();
+}
+
+void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {
+    if (partition > 1)
+        return;
+    mLevelAssign = static_cast<short>(partition);
+    mSplitAssign = static_cast<short>(partition);
+}
+
+void CFrFeatureKeyer::archiveSplitLevelAssignments() {
+    mArchivedLevel = levelAssignVal();
+    mArchivedSplit = splitAssignVal();
+    mSplitArchived = true;
+}
+
+void CFrFeatureKeyer::restoreSplitLevelAssignments() {
+    if (!mSplitArchived)
+        return;
+    setSplitAssign(static_cast<unsigned short>(mArchivedLevel));
+    mSplitAssign = mArchivedSplit;
+}
+
+// ---- acquisition and buses
+
+void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
+    mPhysicalME = static_cast<int>(slot);
+    CAgent* agent = getSysAgentPtr();
+    mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
+    update();
+}
+
+void CFrFeatureKeyer::physicalReleased() {
+    mBusGrp.physicalReleased();
+    mPhysicalME = -1;
+    update();
+}
+
+short CFrFeatureKeyer::changeSourceFront(CPISetData& set) {
+    return mBusGrp.PerformSourceChange(set);
+}
+
+short CFrFeatureKeyer::changeSourceBack(CPISetData& set) {
+    return mBusGrp.PerformSourceChange(set);
+}
+
+// Keyers follow no master yet: a link only clears the E-MEM marks.
+void CFrFeatureKeyer::followFront(unsigned short, CLinkWalk&, int) {
+    setEMemSourceFrontSelection(false);
+}
+
+void CFrFeatureKeyer::followBack(unsigned short, CLinkWalk&, int) {
+    setEMemSourceBackSelection(false);
+}
+
+unsigned short CFrFeatureKeyer::getCurrentFillID() const {
+    return mKeyStore.isFillPageInUse()
+               ? static_cast<unsigned short>(kKeyStoreSourceBase + mKeyStore.hcKeyStoreSelectFill())
+               : mBusGrp.hcGetNearFillSourceID();
+}
+
+unsigned short CFrFeatureKeyer::getCurrentCutID() const {
+    return mKeyStore.isCutPageInUse()
+               ? static_cast<unsigned short>(kKeyStoreSourceBase + mKeyStore.hcKeyStoreSelectCut())
+               : mBusGrp.hcGetNearCutSourceID();
+}
+
+bool CFrFeatureKeyer::isSourceChangeNotHeld() const {
+    return !mSourceHold.getBoolVal() && !mBusGrp.isBusHeld();
+}
+
+void CFrFeatureKeyer::update() {
+    // Only the source's own correction can mark the bus uncalibrated yet.
+    mIsBusUncalibrated = false;
+    mIsBusAsynchronized = mPhysicalME < 0;
+}
+
+// ---- files and messages
+
+// The source memory has no records yet: its section carries the cut tables.
+void CFrFeatureKeyer::doSave(XMLNode& node) {
+    mBusGrp.doSave(node);
+}
+
+void CFrFeatureKeyer::doLoad(XMLNode& node) {
+    mBusGrp.doLoad(node);
+}
+
+void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
+    CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
+                                 &mGain, &mOffset,       &mOpacity};
+    for (CRegParamFileIF* p : params)
+        writeRegParamElement(node, CRegParamState::kElementName, *p, true);
+}
+
+void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
+    const eKeyerMode mode = mMode.getMode();
+    CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
+                                 &mGain, &mOffset,       &mOpacity};
+    for (CRegParamFileIF* p : params)
+        readRegParamElement(node, CRegParamState::kElementName, *p);
+    // A simple keyer takes no chroma or preset-pattern mode from a copy.
+    if (!isKeyerModeChangeOK(mMode.getMode()))
+        mMode = mode;
+    updateClipHiLo();
+}
 
 eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
+    if (mCopySwap.serve(msg))
+        return kIOCSuccess;
     const eIOCOpType op = msg.getOperationType();
     if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad)
         return processCommonMsgs(msg);

@@ -1,33 +1,245 @@
-// CFrFeatureKeyer: one keyer of a logical M/E. So far its key transition
-// ramp and its source memory in user files (its "Keyer" section).
+// CFrFeatureKeyer: one keyer of a logical M/E. It owns its key parameters
+// (mode, clip, gain, offset, shaping, opacity), its key bus group, its key
+// store, its key transition ramp and its share of copy/swap, and keeps its
+// source memory in user files (its "Keyer" section). Panels set the key
+// parameters through the handlers below; the hardware calculation reads the
+// keyer every field through the hc getters, which take no lock.
+//
+// The incarnation ("KeyerAvatar") says what hardware the keyer runs on. A
+// keyer without hardware reads -1 ("kNoKeyerIncarnate"), as the acquired
+// M/E list shows it, and takes no mode change.
 #pragma once
 
 #include <memory>
+#include <mutex>
 
+#include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemParams.h"
+#include "features/keyer/FrFeatureKeyStore.h"
+#include "features/keyer/FrFeatureKeyerBusGrp.h"
+#include "features/keyer/KeyerCopySwap.h"
+#include "features/keyer/RegParamStateKeyerMode.h"
+#include "features/me/LinkableBus.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "ids/PhysicalMEId.h"
 
+class CFrFeatureME;
 class CKeyRamp;
 class ObjMap;
 
-class CFrFeatureKeyer : public CFeature {
+using CRegParamClock = CRegParamTyped<CRegParamKf<float>, kCplClock>;
+using CRegParamSPercent = CRegParamTyped<CRegParamKf<float>, kCplSPercent>;
+
+class CFrFeatureKeyer : public CFeature, public CLinkableBus, public CCopySwapSaveLoadBaseIF {
 public:
     static constexpr const char* kSection = "Keyer";
+    static constexpr unsigned short kPIDKeyerAvatar = 4012;
+    static constexpr unsigned short kPIDKeyerMatteFillOn = 4013;
+    static constexpr unsigned short kPIDKeyerOpacity = 4015;
+    static constexpr unsigned short kPIDKeyerVideoKey = 4016;
+    static constexpr unsigned short kPIDKeyerInternalTransform = 4018;
+    static constexpr unsigned short kPIDKeyerInvertOn = 4019;
+    static constexpr unsigned short kPIDKeyerMode = 4020;
+    static constexpr unsigned short kPIDKeyerForceShaping = 4021;
+    static constexpr unsigned short kPIDKeyerShapingmode = 4022;
+    static constexpr unsigned short kPIDKeyerSLinearShapingOn = 4023;
+    static constexpr unsigned short kPIDSourceIsBeingShapedInKeyer = 4024;
+    static constexpr unsigned short kPIDKeyerSuperAdd = 4025;
+    static constexpr unsigned short kPIDKeyerKeySize = 4026;
+    static constexpr unsigned short kPIDKeyerClipLo = 4028;
+    static constexpr unsigned short kPIDKeyerClipHi = 4029;
+    static constexpr unsigned short kPIDKeyerGain = 4030;
+    static constexpr unsigned short kPIDKeyerOffset = 4031;
+    static constexpr unsigned short kPIDShowKeyOn = 4032;
+    static constexpr unsigned short kPIDPreviewHoldToPreviewOn = 4033;
+    static constexpr unsigned short kPIDKeyHorzPosition = 4034;
+    static constexpr unsigned short kPIDKeyerFrgdBkgdMode = 4035;
+    static constexpr unsigned short kPIDSourceHold = 4161;
+    static constexpr unsigned short kPIDSrcMemoryEnabled = 4166;
+    static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
+    static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
+    static constexpr unsigned short kPIDInternalEfxSendOn = 4202;
+    static constexpr unsigned short kPIDInternaDPMLockOn = 4220;
+    static constexpr unsigned short kPIDMESplitAssign = 4484;
+    static constexpr unsigned short kPIDMESplitLayeredAssign = 4485;
+    static constexpr unsigned short kPIDMELevelAssign = 4489;
+    static constexpr unsigned short kPIDTEAssigned = 5609;
+    static constexpr unsigned short kPIDAppAllocation = 6081;
+    // Clip high and clip low never come closer than this.
+    static constexpr double kClipSpacing = 0.0025;
+    // Key-store pages count as sources 810 to 816 of the source memory.
+    static constexpr unsigned short kKeyStoreSourceBase = 809;
 
+    // owner: the M/E whose keyer this is; null for a keyer on its own.
     CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
-                    KeyerIDType keyer);
+                    KeyerIDType keyer, CFrFeatureME* owner = nullptr);
     ~CFrFeatureKeyer() override;
+    CFrFeatureKeyer(const CFrFeatureKeyer&) = delete;
+    CFrFeatureKeyer& operator=(const CFrFeatureKeyer&) = delete;
 
     CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
     KeyerIDType getKeyerID() const { return mKeyer; }
+    eLogicalMEId getLogicalME() const { return mME; }
+    CFrFeatureME* getME() const { return mpME; }
+    SuiteIDType hcSuite() const { return getFeatureSuiteID(); }
+
+    // Panel sets. The panel is answered 0 whatever came of a set; the true
+    // result of the last one is kept for the frame's own use.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setToFactoryDefault(CPISetData& set) override;
+    short setDetent(CPISetData& set) override;
+    short setToggle(CPISetData& set) override;
+    short getLastSetResult() const { return mLastSetResult; }
+    // The handlers themselves, answering the true result.
+    short applyAbs(CPISetData& set);
+    short applyRel(CPISetData& set);
+    short applyFactoryDefault(CPISetData& set);
 
     // User save and load write and read the source memory in the
-    // message's node.
+    // message's node; copy/swap requests go to the keyer's copy/swap.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
+    // The keyer's own key settings in a copy/swap section.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    CKeyerCopySwap& getCopySwap() { return mCopySwap; }
+
+    // Incarnation and modes.
+    void setKeyerIncarnation(eKeyerIncarnation incarnation);
+    eKeyerIncarnation getKeyerIncarnation() const { return mIncarnation; }
+    bool isKeyerModeChangeOK(eKeyerMode mode) const;
+
+    // Acquisition of the owning M/E.
+    void physicalAcquired(ePhysicalMEId slot);
+    void physicalReleased();
+    int getPhysicalME() const { return mPhysicalME; }
+
+    // Bus changes (as a linkable bus, too).
+    using CLinkableBus::changeSourceBack;
+    using CLinkableBus::changeSourceFront;
+    short changeSourceFront(CPISetData& set);
+    short changeSourceBack(CPISetData& set);
+    void followFront(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    void followBack(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
+    unsigned short getSourceFront() const override { return mBusGrp.getFrontFillSourceID(); }
+    unsigned short getSourceBack() const override { return mBusGrp.getBackFillSourceID(); }
+    eLogicalMEId getMEType() const override { return mME; }
+
+    // Source memory: a key-store page in use counts as a source of its own.
+    unsigned short getCurrentFillID() const;
+    unsigned short getCurrentCutID() const;
+    bool isSourceMemoryEnabled(unsigned short) const { return false; }
+    void checkSrcMemChanges() {}
+    void setCurrentVidProcRGB(unsigned short select) {
+        mCurrentFill = kKeyStoreSourceBase + select;
+    }
+    void setCurrentKeyerState(unsigned short select) { mCurrentCut = kKeyStoreSourceBase + select; }
+    bool isSourceChangeNotHeld() const;
+
+    // Clip relations.
+    void updateClipHiLo();
+    void updateOffsetGain();
+
+    // Per-field getters: no lock, no allocation.
+    CFrFeatureKeyerBusGrp* hcCurrentBus() { return &mBusGrp; }
+    const CFrFeatureKeyerBusGrp& readonlyBusGrp() const { return mBusGrp; }
+    CFrFeatureKeyStore* hcKeyStore() { return &mKeyStore; }
+    eKeyerMode hcKeyerModeVal() const { return mMode.getMode(); }
+    bool isVideoKey() const { return mVideoKey.getBoolVal(); }
+    bool hcKeyerSuperAddOn() const { return mSuperAdd.getBoolVal(); }
+    // The chroma keyer's automatic setup cursor; off until the keyer has one.
+    bool hcAutoSetupCursorOn() const { return false; }
+    float hcKeyerClipHiVal() const { return mClipHi.getVal(); }
+    float hcKeyerClipLoVal() const { return mClipLo.getVal(); }
+    float hcKeyerGainVal() const { return mGain.getVal(); }
+    float hcKeyerOffsetVal() const { return mOffset.getVal(); }
+    float hcKeyerOpacityVal() const { return mOpacity.getVal(); }
+    bool hcKeyerInvertOnVal() const { return mInvertOn.getBoolVal(); }
+    short hcKeyerForceShapingVal() const { return mForceShaping.getVal(); }
+    short hcKeyerShapingmodeVal() const { return mShapingMode.getVal(); }
+    short levelAssignVal() const { return mLevelAssign.getVal(); }
+    short splitAssignVal() const { return mSplitAssign.getVal(); }
+    bool isPreviewOn() const { return mPreviewHold; }
+    void setPreview(bool on) { mPreviewHold = on; }
+    bool isShowKeyOn() const { return mShowKey; }
+    void setShowKey(bool on) { mShowKey = on; }
+    unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
+    void hcSetKeyerGainVal(float v);
+    void hcSetKeyerOffsetVal(float v);
+    void hcSetKeyerOpacityVal(float v);
+    void hcSetKeyerInvertOnVal(bool v) { mInvertOn = v; }
+    void hcSetKeyerMatteFillOnVal(bool v) { mMatteFillOn = v; }
+    void hcSetSourceIsBeingShapedInKeyer(bool v) { mBeingShaped = v; }
+
+    // Split and level assignment.
+    void setSplitAssign(unsigned short partition);
+    void qualifySplitAssign(unsigned short value);
+    void updateSplitAssign();
+    void archiveSplitLevelAssignments();
+    void restoreSplitLevelAssignments();
+
+    void update();
 
 private:
+    short setClipLo(CPISetData& set, bool relative);
+    short setClipHi(CPISetData& set, bool relative);
+    short busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&));
+    void registerParams();
+    short unsupported(const char* text, const char* pidText, unsigned short pid);
+
+    CFrFeatureME* mpME;
+    ObjMap* mpObjMap;
     eLogicalMEId mME;
     KeyerIDType mKeyer;
+    int mPhysicalME = -1;
+    eKeyerIncarnation mIncarnation = kFullKeyer;
+    short mLastSetResult = kCPLSetSuccess;
+    unsigned short mCurrentFill = 0;
+    unsigned short mCurrentCut = 0;
+    bool mSplitArchived = false;
+    short mArchivedLevel = 0;
+    short mArchivedSplit = 0;
+    std::recursive_mutex mSrcMemMutex;
+
+    CParamState mAvatar;
+    CRegParamBool mMatteFillOn;
+    CRegParamPercent mOpacity;
+    CRegParamBool mVideoKey;
+    CParamBool mInternalTransform;
+    CRegParamBool mInvertOn;
+    CRegParamStateKeyerMode mMode;
+    CRegParamState mForceShaping;
+    CRegParamState mShapingMode;
+    CRegParamBool mSLinearShapingOn;
+    CParamBool mBeingShaped;
+    CRegParamBool mSuperAdd;
+    CRegParamClock mKeySize;
+    CParamSPercent mClipLo;
+    CParamSPercent mClipHi;
+    CRegParamPercent mGain;
+    CRegParamSPercent mOffset;
+    CParamBool mShowKey;
+    CParamBool mPreviewHold;
+    CRegParamClock mHorzPosition;
+    CRegParamState mFrgdBkgdMode;
+    CRegParamBool mSourceHold;
+    CParamBool mSrcMemoryEnabled;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
+    CRegParamBool mEfxSendOn;
+    CParamBool mDPMLockOn;
+    CRegParamStateHdr mSplitAssign;
+    CRegParamStateHdr mSplitLayeredAssign;
+    CRegParamStateHdr mLevelAssign;
+    CParamBool mTEAssigned;
+    CParamState mAppAllocation;
+
+    CFrFeatureKeyStore mKeyStore;
+    CFrFeatureKeyerBusGrp mBusGrp;
     std::unique_ptr<CKeyRamp> mpKeyRamp;
+    CKeyerCopySwap mCopySwap;
 };

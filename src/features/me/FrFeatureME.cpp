@@ -247,10 +247,16 @@ CFrFeatureME::~CFrFeatureME() {
         p.reset();
     for (auto& b : mBkgds)
         b.reset();
+    for (auto& k : mKeyers)
+        k.reset();
     delete mpMutex;
 }
 
 void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
+    for (int k = 0; k < kNumKeyers; ++k)
+        mKeyers[k] = std::make_unique<CFrFeatureKeyer>(
+            CDeviceID(mLogical, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)), suite,
+            mpObjMap, mLogical, static_cast<KeyerIDType>(k), this);
     for (int b = 0; b < kNumBkgds; ++b)
         mBkgds[b].reset(new CFrFeatureBkgd(
             this, CDeviceID(mLogical, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)),
@@ -319,9 +325,17 @@ void CFrFeatureME::setMEincarnation(eMEincarnation incarnation) {
             if (v != kKeep)
                 mKeyerIncarnation[k] = static_cast<eKeyerIncarnation>(v);
         }
+        incarnateKeyers();
         return;
     }
     mKeyerIncarnation.fill(kNoKeyerIncarnate);
+    incarnateKeyers();
+}
+
+void CFrFeatureME::incarnateKeyers() {
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k])
+            mKeyers[k]->setKeyerIncarnation(mKeyerIncarnation[k]);
 }
 
 void CFrFeatureME::updateAcquiredListItem(CListItemSuiteAcquiredMEs* item) const {
@@ -817,6 +831,9 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
         for (auto& b : mBkgds)
             if (b)
                 b->physicalAcquired(slot);
+        for (auto& k : mKeyers)
+            if (k)
+                k->physicalAcquired(slot);
         for (auto& p : mBusPairs)
             if (p)
                 p->physicalAcquired(slot);
@@ -841,6 +858,9 @@ void CFrFeatureME::physicalReleased() {
         for (auto& b : mBkgds)
             if (b)
                 b->physicalReleased();
+        for (auto& k : mKeyers)
+            if (k)
+                k->physicalReleased();
         for (auto& b : mBkgdBuses)
             if (b)
                 b->physicalReleased(slot);

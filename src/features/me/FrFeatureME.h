@@ -282,7 +282,9 @@ public:
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
     // Keyer or background 0 to 5; null where the M/E has none.
-    virtual CFrFeatureKeyer* hcGetKeyer(unsigned short) { return nullptr; }
+    virtual CFrFeatureKeyer* hcGetKeyer(unsigned short keyer) {
+        return keyer < kNumKeyers ? mKeyers[keyer].get() : nullptr;
+    }
     // Any other number prints a line and answers background A; null only on
     // an M/E built without backgrounds.
     virtual CFrFeatureBkgd* hcGetBkgd(unsigned short bkgd);
@@ -350,6 +352,7 @@ private:
     void joinSuiteEMem();
     bool setRegisterValid(CFrameMsg& msg);
     short runSet(CPISetData& set, short (CParam::*op)(CPISetData&));
+    void incarnateKeyers();
 
     ObjMap* mpObjMap;
     eLogicalMEId mLogical;
@@ -361,6 +364,7 @@ private:
     std::array<eKeyerIncarnation, kNumKeyersPerME> mKeyerIncarnation{};
     CSourceRulesPolicy mSourceRules;
     std::array<std::unique_ptr<CFrFeatureBkgd>, kNumBkgdsPerME> mBkgds;
+    std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;
     CRegParamMEMode mModeParam;
     CParamCountedState mAvatar;
