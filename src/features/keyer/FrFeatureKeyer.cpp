@@ -1,6 +1,7 @@
 #include "features/keyer/FrFeatureKeyer.h"
 
 #include "core/FrameMsg.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -10,7 +11,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     : CFeature(did, suite, kSection, "", kSurfaceA),
       mME(me),
       mKeyer(keyer),
-      mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)) {
+      mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
+      mpColour(std::make_unique<CKeyerColourUnits>(did, suite, map, me)) {
     mClassName = "CFrFeatureKeyer";
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/FeatureBase.h"
 
+class CKeyerColourUnits;
 class CKeyRamp;
 class ObjMap;
 
@@ -19,6 +20,7 @@ public:
 
     CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
     KeyerIDType getKeyerID() const { return mKeyer; }
+    CKeyerColourUnits& getColourUnits() { return *mpColour; }
 
     // User save and load write and read the source memory in the
     // message's node.
@@ -30,4 +32,5 @@ private:
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     std::unique_ptr<CKeyRamp> mpKeyRamp;
+    std::unique_ptr<CKeyerColourUnits> mpColour;
 };
