@@ -24,7 +24,9 @@ constexpr unsigned kPIDCbGain = 4961;
 constexpr unsigned kPIDCbOffset = 4962;
 constexpr unsigned kPIDCrGain = 4963;
 constexpr unsigned kPIDRedGain = 6100;
-constexpr unsigned kTypePercent = 14;
+constexpr unsigned kTypeFloat = 5;      // what panels send
+constexpr unsigned kTypePercent = 14;   // what the gains issue
+constexpr unsigned kTypeSPercent = 17;  // and the offsets
 
 unsigned long keyer1() {
     return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
@@ -37,19 +39,20 @@ unsigned long bits(float v) {
 }
 
 Bytes set(unsigned pid, float v) {
-    return setMsg32(pid, kTypePercent, keyer1(), bits(v));
+    return setMsg32(pid, kTypeFloat, keyer1(), bits(v));
 }
 
-Bytes shows(unsigned pid, float v) {
+Bytes shows(unsigned pid, float v, unsigned type = kTypePercent) {
     Bytes value;
     put32(value, bits(v));
-    return issueOf(pid, keyer1(), kTypePercent, value);
+    return issueOf(pid, keyer1(), type, value);
 }
 
 using FrameSimKeyerColour = framesim::FrameSimPanelDiskTest;
 
-// Keyers join the M/E with the keyer feature; until the M/E owns them no
-// panel set reaches a keyer, so this test waits for that merge.
+// No panel set reaches a keyer until the M/E owns its six keyers, which
+// comes with the keyer feature's own branch; the test passes with them
+// built and is to be enabled when both are merged.
 TEST_F(FrameSimKeyerColour, DISABLED_ChromaGainCouplesCbAndCrAndNonFiniteValuesAreRefused) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerColourPanel"));
@@ -85,7 +88,8 @@ TEST_F(FrameSimKeyerColour, DISABLED_ChromaGainCouplesCbAndCrAndNonFiniteValuesA
     send(set(kPIDRedGain, nan));
     send(set(kPIDRedGain, -inf));
     send(set(kPIDCbOffset, 0.5f));
-    ASSERT_NE(seen(sim, shows(kPIDCbOffset, 0.5f), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, shows(kPIDCbOffset, 0.5f, kTypeSPercent), mark), std::string::npos)
+        << mIssued.hex(mark);
     EXPECT_EQ(mIssued.find(shows(kPIDCbGain, nan), mark), std::string::npos);
     EXPECT_EQ(mIssued.find(shows(kPIDChromaGain, 2.0f), mark), std::string::npos);
     EXPECT_EQ(mIssued.find(shows(kPIDRedGain, 2.0f), mark), std::string::npos);
