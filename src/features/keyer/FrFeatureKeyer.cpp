@@ -7,6 +7,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
@@ -83,6 +84,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
+      mpColour(std::make_unique<CKeyerColourUnits>(did, suite, map, me)),
       mCopySwap(hexTag(did)) {
     mClassName = "CFrFeatureKeyer";
     mBusGrp.setKeyerPtr(this);

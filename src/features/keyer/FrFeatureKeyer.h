@@ -26,6 +26,7 @@
 
 class CFrFeatureME;
 class CKeyRamp;
+class CKeyerColourUnits;
 class ObjMap;
 
 using CRegParamClock = CRegParamTyped<CRegParamKf<float>, kCplClock>;
@@ -79,6 +80,7 @@ public:
     CFrFeatureKeyer& operator=(const CFrFeatureKeyer&) = delete;
 
     CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
+    CKeyerColourUnits& getColourUnits() { return *mpColour; }
     KeyerIDType getKeyerID() const { return mKeyer; }
     eLogicalMEId getLogicalME() const { return mME; }
     CFrFeatureME* getME() const { return mpME; }
@@ -241,5 +243,6 @@ private:
     CFrFeatureKeyStore mKeyStore;
     CFrFeatureKeyerBusGrp mBusGrp;
     std::unique_ptr<CKeyRamp> mpKeyRamp;
+    std::unique_ptr<CKeyerColourUnits> mpColour;
     CKeyerCopySwap mCopySwap;
 };

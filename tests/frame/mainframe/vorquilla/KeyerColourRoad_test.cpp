@@ -1,0 +1,102 @@
+// Whole-program test of a keyer's video processing and colour correction as
+// a panel reaches them: ME1 keyer 1's chroma gain spreads over its Cb and Cr
+// gains, and NaN or infinite values are refused, the old values staying.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+
+namespace keyer_colour_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kPIDChromaGain = 4959;
+constexpr unsigned kPIDCbGain = 4961;
+constexpr unsigned kPIDCbOffset = 4962;
+constexpr unsigned kPIDCrGain = 4963;
+constexpr unsigned kPIDRedGain = 6100;
+constexpr unsigned kTypeFloat = 5;      // what panels send
+constexpr unsigned kTypePercent = 14;   // what the gains issue
+constexpr unsigned kTypeSPercent = 17;  // and the offsets
+
+unsigned long keyer1() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+}
+
+unsigned long bits(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+Bytes set(unsigned pid, float v) {
+    return setMsg32(pid, kTypeFloat, keyer1(), bits(v));
+}
+
+Bytes shows(unsigned pid, float v, unsigned type = kTypePercent) {
+    Bytes value;
+    put32(value, bits(v));
+    return issueOf(pid, keyer1(), type, value);
+}
+
+using FrameSimKeyerColour = framesim::FrameSimPanelDiskTest;
+
+// No panel set reaches a keyer until the M/E owns its six keyers, which
+// comes with the keyer feature's own branch; the test passes with them
+// built and is to be enabled when both are merged.
+TEST_F(FrameSimKeyerColour, DISABLED_ChromaGainCouplesCbAndCrAndNonFiniteValuesAreRefused) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerColourPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDChromaGain, 0, keyer1()},
+                       {kPIDCbGain, 0, keyer1()},
+                       {kPIDCbOffset, 0, keyer1()},
+                       {kPIDCrGain, 0, keyer1()},
+                       {kPIDRedGain, 0, keyer1()}}));
+    ASSERT_NE(seen(sim, shows(kPIDCbGain, 1.0f)), std::string::npos) << mIssued.hex(0);
+
+    size_t mark = mIssued.size();
+    send(set(kPIDCbGain, 1.9f));
+    send(set(kPIDCrGain, 1.5f));
+    send(set(kPIDChromaGain, 1.7f));
+    ASSERT_NE(seen(sim, shows(kPIDCrGain, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, shows(kPIDChromaGain, 1.7f), mark), std::string::npos);
+
+    // A step of 0.2: Cb meets 2.0, Cr takes what keeps the mean on 1.9.
+    mark = mIssued.size();
+    send(set(kPIDChromaGain, 1.9f));
+    ASSERT_NE(seen(sim, shows(kPIDCbGain, 2.0f), mark), std::string::npos) << mIssued.hex(mark);
+    const float cr = 2.0f * 1.9f - 2.0f;
+    ASSERT_NE(seen(sim, shows(kPIDCrGain, cr), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NEAR(cr, 1.8f, 1e-6);
+
+    // NaN and infinities are refused; a later set shows and nothing of them.
+    mark = mIssued.size();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    send(set(kPIDCbGain, nan));
+    send(set(kPIDChromaGain, inf));
+    send(set(kPIDRedGain, nan));
+    send(set(kPIDRedGain, -inf));
+    send(set(kPIDCbOffset, 0.5f));
+    ASSERT_NE(seen(sim, shows(kPIDCbOffset, 0.5f, kTypeSPercent), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(mIssued.find(shows(kPIDCbGain, nan), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(shows(kPIDChromaGain, 2.0f), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(shows(kPIDRedGain, 2.0f), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(shows(kPIDRedGain, 0.0f), mark), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
+
+}  // namespace keyer_colour_road_test
