@@ -1,32 +1,141 @@
 #include "extctl/PBus2DeviceManager.h"
 
+#include "api/cpi/ObjMap.h"
+#include "config/FrameSerialPortMgr.h"
+#include "config/SerialPortParams.h"
+#include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
+
+CPBus2DeviceManager* CPBus2DeviceManager::spInstance = nullptr;
+
 namespace {
 
-bool inRange(int device, int count) {
-    return device >= 0 && device < count;
+constexpr unsigned kPBus2PortKind = 10;
+
+bool inRange(int value, int count) {
+    return value >= 0 && value < count;
+}
+
+CDeviceID portOwnerID(int protocol) {
+    return CDeviceID(static_cast<eExternalDeviceType>(kPBus2PortKind),
+                     CInstanceID(static_cast<unsigned short>(protocol)));
 }
 
 }  // namespace
 
-CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map) : mpMap(map), mFields(0) {
+void CPBus2Device::setPBusProtocol(CPBus2Protocol* protocol) {
+    if (mpProtocol)
+        mpProtocol->removeListener(mNumber);
+    mpProtocol = protocol;
+    if (mpProtocol)
+        mpProtocol->addListener(mNumber);
+}
+
+void CPBus2Device::learn(unsigned short reg) {
+    if (mpProtocol && !mpProtocol->learn(mAddress, reg))
+        reportLine(kReportError, "ERROR: PBus2 learn of register %u at address %u refused\n",
+                   static_cast<unsigned>(reg), static_cast<unsigned>(mAddress));
+}
+
+void CPBus2Device::recall(unsigned short reg) {
+    if (mpProtocol && !mpProtocol->recall(mAddress, reg))
+        reportLine(kReportError, "ERROR: PBus2 recall of register %u at address %u refused\n",
+                   static_cast<unsigned>(reg), static_cast<unsigned>(mAddress));
+}
+
+void CPBus2Device::fireTrigger(unsigned short trig) {
+    if (mpProtocol && !mpProtocol->trigger(mAddress, trig))
+        reportLine(kReportError, "ERROR: PBus2 trigger %u at address %u refused\n",
+                   static_cast<unsigned>(trig), static_cast<unsigned>(mAddress));
+}
+
+CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map)
+    : CFeatureBase(
+          CDeviceID(static_cast<eSystemComponents>(14), kSuite1, static_cast<eCopySwapObjID>(0))),
+      mpMap(map),
+      mFields(0) {
+    mClassName = "CPBus2DeviceManager";
+    for (int k = 0; k < kNumProtocols; ++k)
+        mpProtocols[k] = std::make_unique<CPBus2Protocol>(k);
     for (int k = 0; k < kNumDevices; ++k) {
+        mpDevices[k] = std::make_unique<CPBus2Device>(k);
+        mpDevices[k]->setAddress(static_cast<unsigned short>(k));
         mPort[k] = -1;
-        mAddress[k] = static_cast<short>(k);
         mPhysical[k] = k;
+    }
+    if (mpMap)
+        mpMap->registerMailBoxAppRef(getDevice().getID(), this);
+    spInstance = this;
+}
+
+CPBus2DeviceManager::~CPBus2DeviceManager() {
+    if (spInstance == this)
+        spInstance = nullptr;
+    if (mpMap)
+        mpMap->unregisterMailBoxAppRef(getDevice().getID());
+    for (auto& device : mpDevices)
+        device->setPBusProtocol(nullptr);
+    for (auto& protocol : mpProtocols)
+        protocol->close();
+}
+
+void CPBus2DeviceManager::signalField() {
+    ++mFields;
+    for (auto& protocol : mpProtocols)
+        protocol->signalField();
+}
+
+eIOCReturnType CPBus2DeviceManager::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() != kIOCOpTypeOpActionCustom)
+        return processCommonMsgs(msg);
+    const CDeviceID& sender = msg.getSenderDID();
+    eExternalDeviceType kind{};
+    CInstanceID instance(0);
+    if (sender.decodeType() == kDIDExternalIF)
+        sender.decode(kind, instance);
+    if (static_cast<unsigned>(kind) != kPBus2PortKind)
+        return kIOCFail;
+    switch (msg.getOpAction()) {
+        case CFrameSerialPortMgr::kActionOpen: {
+            short port = -1;
+            msg.getParamVal2(port);
+            open(static_cast<CSerialPortParams*>(msg.getVoidPtr()), instance.mValue, port);
+            return kIOCSuccess;
+        }
+        case CFrameSerialPortMgr::kActionClose:
+            close(instance.mValue);
+            return kIOCSuccess;
+        default:
+            return kIOCFail;
     }
 }
 
+bool CPBus2DeviceManager::open(CSerialPortParams* params, int protocol, int port) {
+    if (!inRange(protocol, kNumProtocols))
+        return false;
+    return mpProtocols[protocol]->open(params, port) == 0;
+}
+
+bool CPBus2DeviceManager::close(int protocol) {
+    if (!inRange(protocol, kNumProtocols))
+        return false;
+    CPBus2Protocol* p = mpProtocols[protocol].get();
+    for (auto& device : mpDevices)
+        if (device->getProtocol() == p)
+            device->setPBusProtocol(nullptr);
+    return p->close() == 0;
+}
+
 void CPBus2DeviceManager::pbusAddressAssignmentChanged(int device, short address) {
-    if (inRange(device, kNumDevices))
-        mAddress[device] = address;
+    if (inRange(device, kNumDevices) && inRange(address, CPBus2Protocol::kMaxAddress + 1))
+        mpDevices[device]->setAddress(static_cast<unsigned short>(address));
 }
 
 void CPBus2DeviceManager::pbusPortAssignmentChanged(int device, short port, short address,
-                                                    CSerialPortParams*) {
-    if (!inRange(device, kNumDevices))
-        return;
-    mPort[device] = port;
-    mAddress[device] = address;
+                                                    CSerialPortParams* params) {
+    changePortAssignment(device, device, port, address, params);
 }
 
 void CPBus2DeviceManager::pbusMappingChange(int logical, int physical) {
@@ -34,14 +143,52 @@ void CPBus2DeviceManager::pbusMappingChange(int logical, int physical) {
         mPhysical[logical] = physical;
 }
 
+bool CPBus2DeviceManager::changePortAssignment(int logical, int device, int port, short address,
+                                               CSerialPortParams* params) {
+    if (!inRange(logical, kNumDevices) || !inRange(device, kNumDevices))
+        return false;
+    if (port != -1 && !inRange(port - CPBus2Protocol::kFirstPort, kNumProtocols))
+        return false;
+    if (port != -1 && !inRange(address, CPBus2Protocol::kMaxAddress + 1))
+        return false;
+    CFrameSerialPortMgr* ports = CServiceRegistry::instance().find<CFrameSerialPortMgr>();
+    CPBus2Device& d = *mpDevices[device];
+    if (CPBus2Protocol* old = d.getProtocol()) {
+        d.setPBusProtocol(nullptr);
+        if (old->noListeners() && ports)
+            ports->releasePortRequest(portOwnerID(old->getID()));
+    }
+    mPort[device] = static_cast<short>(port);
+    if (port == -1)
+        return true;
+    CPBus2Protocol* protocol = mpProtocols[port - CPBus2Protocol::kFirstPort].get();
+    d.setAddress(static_cast<unsigned short>(address));
+    if (!protocol->isOpen() && ports)
+        ports->portRequest(portOwnerID(protocol->getID()), static_cast<eSerialPort>(port), params);
+    d.setPBusProtocol(protocol);
+    return true;
+}
+
 short CPBus2DeviceManager::getPort(int device) const {
     return inRange(device, kNumDevices) ? mPort[device] : -1;
 }
 
 short CPBus2DeviceManager::getAddress(int device) const {
-    return inRange(device, kNumDevices) ? mAddress[device] : -1;
+    return inRange(device, kNumDevices) ? static_cast<short>(mpDevices[device]->getAddress()) : -1;
 }
 
 int CPBus2DeviceManager::getPhysical(int logical) const {
     return inRange(logical, kNumDevices) ? mPhysical[logical] : -1;
+}
+
+CPBus2Device* CPBus2DeviceManager::getPBusDevice(int device) {
+    return inRange(device, kNumDevices) ? mpDevices[device].get() : nullptr;
+}
+
+CPBus2Protocol* CPBus2DeviceManager::getProtocol(int protocol) {
+    return inRange(protocol, kNumProtocols) ? mpProtocols[protocol].get() : nullptr;
+}
+
+extern "C" void tm_pbus2DataTrap(int on) {
+    CPBus2Protocol::gPBus2DataTrapOn = on != 0;
 }

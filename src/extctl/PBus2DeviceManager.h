@@ -1,32 +1,77 @@
-// The peripheral bus 2 device manager. In its least form it keeps what the
-// device configurations and the suites' profiles tell it: each physical
-// device's address and port, and each logical device's physical device.
+// The peripheral bus 2 device manager, one for the frame: eight protocols
+// (serial ports 2 to 9) and 24 devices, each attached to the protocol of
+// its port at its bus address. Learn, recall and trigger requests reach a
+// device and go out, merged, on its port's next field.
 #pragma once
 
+#include <memory>
+
 #include "config/PBus2DeviceConfig.h"
+#include "core/FeatureBase.h"
+#include "extctl/PBus2Protocol.h"
 
 class ObjMap;
+class CSerialPortParams;
 
-class CPBus2DeviceManager : public CPBus2PortAssignmentIF {
+class CPBus2Device {
 public:
+    explicit CPBus2Device(int number) : mNumber(number), mAddress(0), mpProtocol(nullptr) {}
+    void setAddress(unsigned short address) { mAddress = address; }
+    unsigned short getAddress() const { return mAddress; }
+    bool deviceIsDefined() const { return mpProtocol != nullptr; }
+    int getProtocolNumber() const { return mpProtocol ? mpProtocol->getID() : -1; }
+    CPBus2Protocol* getProtocol() const { return mpProtocol; }
+    void setPBusProtocol(CPBus2Protocol* protocol);
+    void learn(unsigned short reg);
+    void recall(unsigned short reg);
+    void fireTrigger(unsigned short trig);
+
+private:
+    int mNumber;
+    unsigned short mAddress;
+    CPBus2Protocol* mpProtocol;
+};
+
+class CPBus2DeviceManager : public CFeatureBase, public CPBus2PortAssignmentIF {
+public:
+    static constexpr int kNumDevices = CPBus2DeviceConfig::kNumDevices;
+    static constexpr int kNumProtocols = CPBus2Protocol::kNumProtocols;
+
     explicit CPBus2DeviceManager(ObjMap* map);
-    void signalField() { ++mFields; }
+    ~CPBus2DeviceManager() override;
+    static CPBus2DeviceManager* instance() { return spInstance; }
+
+    void signalField();
     unsigned long getFieldCount() const { return mFields; }
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    bool open(CSerialPortParams* params, int protocol, int port);
+    bool close(int protocol);
 
     void pbusAddressAssignmentChanged(int device, short address) override;
     void pbusPortAssignmentChanged(int device, short port, short address,
                                    CSerialPortParams* params) override;
     void pbusMappingChange(int logical, int physical) override;
-    // -1 for an unknown device.
+    bool changePortAssignment(int logical, int device, int port, short address,
+                              CSerialPortParams* params);
+
+    // -1 for an unknown device or one on no port.
     short getPort(int device) const;
     short getAddress(int device) const;
     int getPhysical(int logical) const;
+    // The device of a logical bus; null when none.
+    CPBus2Device* getPBusDevice(int device);
+    CPBus2Protocol* getProtocol(int protocol);
+    ObjMap* getObjMapPtr() const { return mpMap; }
 
 private:
-    static constexpr int kNumDevices = CPBus2DeviceConfig::kNumDevices;
+    static CPBus2DeviceManager* spInstance;
     ObjMap* mpMap;
     unsigned long mFields;
     short mPort[kNumDevices];
-    short mAddress[kNumDevices];
     int mPhysical[kNumDevices];
+    std::unique_ptr<CPBus2Protocol> mpProtocols[kNumProtocols];
+    std::unique_ptr<CPBus2Device> mpDevices[kNumDevices];
 };
+
+// Console entry: commands are printed as they go out.
+extern "C" void tm_pbus2DataTrap(int on);

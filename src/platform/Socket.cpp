@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -510,6 +513,48 @@ bool lookUpHost(const char* name, uint32_t* address) {
     *address = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
     ::freeaddrinfo(res);
     return true;
+}
+
+int allowBroadcast(SocketHandle s) {
+    int on = 1;
+    if (::setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
+bool hostName(char* text, std::size_t size) {
+    if (!text || size == 0) {
+        return false;
+    }
+    char name[256];
+    if (::gethostname(name, sizeof name) != 0) {
+        text[0] = '\0';
+        return false;
+    }
+    name[sizeof name - 1] = '\0';
+    std::strncpy(text, name, size - 1);
+    text[size - 1] = '\0';
+    return true;
+}
+
+bool firstAdapterAddress(uint8_t mac[6]) {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return false;
+    }
+    bool found = false;
+    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const sockaddr_ll* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
+        if (ll->sll_halen != 6)
+            continue;
+        std::memcpy(mac, ll->sll_addr, 6);
+        found = true;
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 }  // namespace plat

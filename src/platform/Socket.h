@@ -142,4 +142,12 @@ InetText inetNtoa(uint32_t address);
 // A host name or dotted address to a network-order IPv4 address.
 bool lookUpHost(const char* name, uint32_t* address);
 
+// Lets a datagram socket send to the broadcast address; 0 or -1.
+int allowBroadcast(SocketHandle s);
+// The host's own name, cut to size - 1 characters; false when unknown.
+bool hostName(char* text, std::size_t size);
+// The hardware address of the first network adapter that has one (not the
+// loopback); false when there is none.
+bool firstAdapterAddress(uint8_t mac[6]);
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
+#include "netsvc/PrintRegistry.h"
 #include "system/SysResourceMgr.h"
 #include "runtime/MainFrameThreads.h"
 #include "suites/PhysicalME.h"
@@ -125,6 +126,8 @@ void CMainFrame::runRunRun() {
     // switcher comes up with its defaults and says so.
     waitForIOCReady(mIOCReadyEvent, kIOCReadyWaitMs);
     mpSysRscMgr->runPelagor();
+    if (mPrintRegistry)
+        PrintRegistry::getPrintRegistry()->writeOutRegistryXmlFile();
     if (mpFieldRateTask->start(mTaskEvent) && mTaskEvent.blockUntilComplete()) {
         mpSysRscMgr->recordStartUpDebugEvent(kStartupFieldRateTaskStarted, -1);
         std::printf("Field rate task has started.\n");

@@ -8,6 +8,7 @@
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
+#include "extctl/FrFeatureGpiOutput.h"
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
@@ -95,6 +96,7 @@ CSuiteContainer::~CSuiteContainer() {
         me = nullptr;
     }
     delete mpMasterEMemEnables;
+    delete mpGpiOutputs;
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpMasterEMem;

@@ -34,6 +34,7 @@ class CLogicalMachineSuiteMgr;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
 class CEditorInterpreter;
+class CFrFeatureLogicalGpiOutputs;
 class CPanelProfile;
 class CAcquiredMEList;
 class CMenuCallbacks;
@@ -161,4 +162,5 @@ private:
     CSysCPLLink* mpSuiteStateLink;
     CFrFeatureMatchDef* mpMatchDef[kNumMatchDefs];
     CEditorInterpreter* mpEditorInterpreter;
+    CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;
 };

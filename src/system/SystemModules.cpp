@@ -19,6 +19,7 @@
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "extctl/CameraBag.h"
+#include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "features/me/FrFeatureBkgdGen.h"
@@ -227,6 +228,11 @@ struct CSystemModuleRows {
                                              s.mPrintRegistry, s.mpNextLink);
         s.mpSurface[0]->setNextLink(s.mpSuiteStateLink);
     }
+    static void gpiOutputs(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpGpiOutputs = new CFrFeatureLogicalGpiOutputs(
+            CDeviceID(static_cast<eGpiOutputDeviceType>(2), static_cast<eGPIOutType>(0)), suite,
+            s.mpSurface[0]->getObjMapPtr());
+    }
     static void masterEMemEnables(CSuiteContainer& s, SuiteIDType suite) {
         if (s.mpAgent)
             s.mpMasterEMemEnables = new CMasterEMemPartitionEnables(*s.mpAgent, suite);
@@ -309,6 +315,7 @@ const ModuleRow kModules[] = {
     {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
+    {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},

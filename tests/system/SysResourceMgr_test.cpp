@@ -438,9 +438,10 @@ TEST_F(ResourceMgrConnections, RunFiresTheGPIOfTheSendersSuiteOnly) {
     const short cpid = connect();
     const CDeviceID gpi(static_cast<eGPIOutType>(3), static_cast<eEMemLevel>(0));
     EventSink sink;
-    mMgr->getSuiteContainer(suiteOf(0))
-        ->getObjMapPtr(surfaceOf(0))
-        ->regEventObjRef(gpi.getID(), &sink);
+    // In place of the suite's own logical GPI output, which would pulse a relay.
+    ObjMap* map = mMgr->getSuiteContainer(suiteOf(0))->getObjMapPtr(surfaceOf(0));
+    map->unregEventObjRef(gpi.getID());
+    map->regEventObjRef(gpi.getID(), &sink);
     bool handled = false;
 
     CpiEventData run = eventWith(CSysResourceMgr::kEIDRun, cpid, std::string(1, '\3'));

@@ -62,6 +62,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "E-MEM: master",
         "suite chain: suite state link",
         "E-MEM: partition enables",
+        "external control: logical GPI outputs",
         "M/Es",
         "background generators",
         "copy/swap",

@@ -22,6 +22,7 @@
 #include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "frame/api/vorquillaBoards/TempSensor.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
+#include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "frame/mainframe/vorquilla/VorqSnmp.h"
@@ -255,8 +256,41 @@ bool CVorquillaFrame::startControlProc() {
     return CVirtualFrame::startControlProc();
 }
 
+namespace {
+
+// The chassis settings behind the frame's network device.
+class CFrameNetworkDeviceHost : public CAgentNetworkDeviceHost {
+public:
+    std::string getAssetTag() override {
+        std::string text;
+        CChassisInfoServices().getAssetTag(text);
+        return text;
+    }
+    void setAssetTag(const std::string& text) override {
+        std::string copy = text;
+        CChassisInfoServices().setAssetTag(copy);
+    }
+    std::string getLocation() override {
+        std::string text;
+        CChassisInfoServices().getLocation(text);
+        return text;
+    }
+    void setLocation(const std::string& text) override {
+        std::string copy = text;
+        CChassisInfoServices().setLocation(copy);
+    }
+    bool isSmallFrame() override { return CChassisInfoServices().isFrameSmall(); }
+    void saveIPAddress(uint32_t address) override { CIPConfig(0).saveIPAddress(address); }
+    void saveSubnetMask(uint32_t mask) override { CIPConfig(0).saveSubnetMask(mask); }
+    void saveGatewayAddress(uint32_t address) override {
+        CIPConfig(0).saveGatewayAddress(address);
+    }
+};
+
+}  // namespace
+
 void CVorquillaFrame::startNetServices() {
-    mpLanverra = new CLanverra();
+    mpLanverra = new CLanverra(std::make_unique<CFrameNetworkDeviceHost>());
     mpLanverra->start();
 }
 

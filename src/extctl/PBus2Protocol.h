@@ -1,0 +1,113 @@
+// One peripheral bus 2 serial port: the learn, recall and trigger requests
+// of a field are merged per register (or trigger), one command carrying the
+// address mask of every device that asked, and sent as a batch on the next
+// field by the port's own task.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "panellink/SerialConn.h"
+#include "runtime/SynchronizationObject.h"
+#include "runtime/Thread.h"
+
+class CSerialPortParams;
+
+// Where a protocol's formatted commands go; the serial port by default.
+class CPBus2LineIF {
+public:
+    virtual ~CPBus2LineIF() = default;
+    virtual void write(const char* data, unsigned long size) = 0;
+};
+
+class CPBus2Protocol : public CTask, public CPortControllerIF {
+public:
+    static constexpr int kNumProtocols = 8;
+    static constexpr int kFirstPort = 2;
+    static constexpr int kNumDevices = 24;
+    // Bus addresses 0 to 23: the mask is six hexadecimal digits.
+    static constexpr unsigned kMaxAddress = 23;
+    // The register number goes out as three digits, the trigger as one.
+    static constexpr unsigned kMaxRegister = 0xFFF;
+    static constexpr unsigned kMaxTrigger = 0xF;
+    static constexpr int kRegisterEntries = 5000;
+    static constexpr int kTriggerEntries = 400;
+
+    explicit CPBus2Protocol(int protocol);
+    ~CPBus2Protocol() override;
+
+    // 0 opened, -1 already open, -4 no serial connection for the port.
+    int open(CSerialPortParams* params, int port);
+    int close();
+    void portIsShuttingDownForParamUpdate(bool& ok) override;
+    void portRestartedAfterParamUpdate() override;
+
+    // False when the request is refused (address or number out of range).
+    bool learn(unsigned short address, unsigned short reg);
+    bool recall(unsigned short address, unsigned short reg);
+    bool trigger(unsigned short address, unsigned short trig);
+
+    void signalField();
+    void addListener(int device);
+    void removeListener(int device);
+    bool noListeners() const { return mListenerCount == 0; }
+    int getID() const { return mProtocol; }
+    bool isOpen() const;
+
+    // One pass of the task without its wait: the bank filled so far is sent.
+    void servicePass();
+    // Replaces the serial port as the commands' destination (tests, bench).
+    void setLine(CPBus2LineIF* line) { mpTestLine = line; }
+
+    void run() override;
+    void localStop() override;
+
+    static std::atomic<bool> gPBus2DataTrapOn;
+
+private:
+    struct Entry {
+        uint32_t mask;
+        uint16_t number;
+    };
+    struct Bank {
+        Entry learn[kRegisterEntries];
+        Entry recall[kRegisterEntries];
+        Entry trigger[kTriggerEntries];
+    };
+    struct Table {
+        Entry* (*entries)(Bank&);
+        uint16_t CPBus2Protocol::*count;
+        int limit;
+        CSyncMutex CPBus2Protocol::*lock;
+        char letter;
+    };
+
+    bool add(const Table& table, unsigned short address, unsigned short number);
+    void serviceRequests(const Table& table, Bank& bank);
+    void sendCmd(char letter, uint32_t mask, uint16_t number);
+    void write(const char* data, unsigned long size);
+    void switchBanks();
+    void setOpen(bool on);
+
+    static const Table kLearn;
+    static const Table kRecall;
+    static const Table kTrigger;
+
+    CSerialConn* mpConn;
+    CPBus2LineIF* mpTestLine;
+    char mCmdBuffer[16];
+    uint8_t mListeners[kNumDevices];
+    uint16_t mListenerCount;
+    Bank mBanks[2];
+    uint16_t mLearnCount;
+    uint16_t mRecallCount;
+    uint16_t mTriggerCount;
+    CSyncMutex mLearnLock;
+    CSyncMutex mRecallLock;
+    CSyncMutex mTriggerLock;
+    CSyncEvent mRunEvent;
+    std::atomic<uint16_t> mFilling;
+    bool mOpen;
+    int mProtocol;
+    mutable CSyncMutex mOpenLock;
+};
