@@ -14,6 +14,7 @@
 
 #include "features/me/EfxSendFakes.h"
 #include "ids/DeviceID.h"
+#include "ids/FieldEnums.h"
 #include "ids/PhysicalMEId.h"
 #include "panellink/CPISetData.h"
 
