@@ -198,7 +198,7 @@ void CLogicalSrcMachine::initMachineState() {
     mTransportMode = 0;
     mRecording = false;
     mRecordIsSetup = false;
-    mLoadedClipName = " ";
+    mLoadedClipName.assign(1, ' ');
 }
 
 void CLogicalSrcMachine::closingCleanup() {

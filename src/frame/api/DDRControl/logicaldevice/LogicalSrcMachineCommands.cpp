@@ -423,21 +423,21 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
 }
 
 void CLogicalSrcMachine::noResponse() {
-    mLoadedClipName = " ";
+    mLoadedClipName.assign(1, ' ');
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
     tellSuite(kStatusShown, kShownNoResponse);
 }
 
 void CLogicalSrcMachine::offLine() {
-    mLoadedClipName = " ";
+    mLoadedClipName.assign(1, ' ');
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
     tellSuite(kStatusShown, kShownOffLine);
 }
 
 void CLogicalSrcMachine::noMedia() {
-    mLoadedClipName = " ";
+    mLoadedClipName.assign(1, ' ');
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
     mInPoint = 0;

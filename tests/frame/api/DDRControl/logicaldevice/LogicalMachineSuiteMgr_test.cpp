@@ -20,6 +20,9 @@ TEST_F(MachinesRig, TheSuiteNamesItselfWithTheDigitOfItsSuite) {
     CLogicalMachineSuiteMgr second(&a, &b, kSuite2);
     EXPECT_EQ(second.getClassName(), "CLogicalMachineSuiteMgr_2");
     EXPECT_EQ(CLogicalMachineSuiteMgr::forSuite(kSuite2), &second);
+    // Suite 0 holds machine 5, so suite 1's machine 5 holds none.
+    mManager->performDefaultAssignments();
+    EXPECT_EQ(second.getLogicalSrcMachine(5)->getAcquiredDeviceID(), CLogicalSrcMachine::kNoDevice);
 }
 
 TEST_F(MachinesRig, AManagerForAnotherSuiteLeavesTheTableAlone) {
