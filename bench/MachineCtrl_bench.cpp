@@ -1,16 +1,24 @@
 // The machine manager's field tick under a loaded queue, and one pass of
 // the machine-control events task: 84 descriptors across both suites, suite
-// 0's 42 machines behind one gang barrier. Allocations are counted per
+// 0's 42 machines behind one gang barrier; a panel's play on a gang of 42
+// machines until the last command reaches its front end, and one timecode
+// report fanned out to both panel managers. Allocations are counted per
 // iteration.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "api/cpi/ObjMap.h"
+#include "config/SrcMachineConfig.h"
+#include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 
 namespace {
 
@@ -82,5 +90,60 @@ void BM_EventsTaskPass(benchmark::State& state) {
         static_cast<double>(allocations) / (85.0 * static_cast<double>(state.iterations())));
 }
 BENCHMARK(BM_EventsTaskPass);
+
+// All 42 machines configured and open, 2 to 42 ganged to machine 1.
+struct GangedMachines : Machines {
+    GangedMachines() {
+        for (unsigned short n = 1; n <= 42; ++n) {
+            const CDeviceID did(static_cast<eExternalDeviceType>(8), CInstanceID(n));
+            configs[n - 1] = std::make_unique<CSrcMachineConfig>(did, &map);
+            CPISetData set(kPIDVtrIfProtocol, did.getID(), kCpl2Absolute, true);
+            set.setVal(static_cast<short>(1));
+            configs[n - 1]->setAbs(set);
+            configs[n - 1]->setName("VDR-1");
+            CFrameMsg msg;
+            msg.setOpAction(CSrcMachineConfig::kActionUpdate);
+            msg.setVoidPtr(configs[n - 1].get());
+            manager->getPhysicalMachine(n)->processMsg(msg);
+        }
+        for (unsigned short n = 2; n <= 42; ++n)
+            suite0->getLogicalSrcMachine(n)->setPrimaryGangDevice(1);
+        suite0->getLogicalSrcMachine(1)->updateGangEnable(true);
+    }
+    ObjMap map;
+    std::unique_ptr<CSrcMachineConfig> configs[42];
+};
+
+void BM_GangPlay42(benchmark::State& state) {
+    GangedMachines m;
+    CLogicalSrcMachine& primary = *m.suite0->getLogicalSrcMachine(1);
+    CMachineCtrlEventsTask& task = *m.manager->getMachineCtrlEventsTask();
+    CpiEventData play(CLogicalSrcMachine::kEIDPlay, primary.getDevice().getID());
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = gAllocations.load();
+        primary.enjoyEvent(play);
+        task.purgeMachineCtrlEventsQ();
+        allocations += gAllocations.load() - before;
+    }
+    state.counters["gang"] = static_cast<double>(primary.getGangDeviceCnt() + 1);
+    state.counters["allocs/play"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                       static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_GangPlay42);
+
+void BM_TimecodeReportFanOut(benchmark::State& state) {
+    GangedMachines m;
+    CMahineStatusIF device;
+    device.bind(m.suite0->getLogicalSrcMachine(5));
+    unsigned long fields = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        device.notifyTimeCodeChange(fields += 2, 30, false);
+    state.counters["allocs/report"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TimecodeReportFanOut);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Whole-program test of the machines: after start the logical machines of
-// suite 0 hold the physical machines of their numbers.
+// suite 0 hold the physical machines of their numbers; a configured machine
+// runs a panel's transport commands and publishes their results.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +20,24 @@ namespace {
 constexpr unsigned kAssignedSuite = 4511;
 constexpr unsigned kAssignedObject = 4516;
 constexpr unsigned kAcquiredDeviceID = 4553;
+constexpr unsigned kDeviceName = 4625;
+constexpr unsigned kVtrIfProtocol = 4680;
+constexpr unsigned kSerialPortNum = 4737;
+constexpr unsigned kPresetClipName = 4583;
+constexpr unsigned kDeviceTransportMode = 5038;
+constexpr unsigned kExtDevCommandResult = 7034;
+constexpr unsigned kInt16 = 0;
 constexpr unsigned kUInt16 = 2;
 constexpr unsigned kUInt32 = 3;
+
+// An event carrying a return ID, as a panel sends a command it follows.
+Bytes eventWithReturn(unsigned long did, unsigned eid, unsigned returnID) {
+    Bytes body;
+    put16(body, eid);
+    put16(body, 0);
+    put32(body, did);
+    return cpi(5, body, returnID);
+}
 
 unsigned long machine(int type, unsigned short n) {
     return CDeviceID(static_cast<eSrcMachineObjectType>(type), CInstanceID(n),
@@ -52,6 +69,58 @@ TEST_F(FrameSimMachines, SuiteZeroHoldsEachPhysicalMachineAsTheLogicalOneOfItsNu
               std::string::npos)
         << mIssued.hex(0);
 
+    EXPECT_TRUE(sim.alive());
+}
+
+// The stub front end answers every command at once with its mode.
+TEST_F(FrameSimMachines, AConfiguredMachineRunsPanelTransportCommands) {
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "MachPanel");
+    const unsigned long logical5 = machine(2, 5);
+    const unsigned long config5 =
+        CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(5)).getID();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical5},
+                       {kExtDevCommandResult, 0, logical5},
+                       {kPresetClipName, 0, logical5},
+                       {kDeviceName, 0, logical5}}));
+    send(setTextMsg(kDeviceName, config5, "VDR-1"));
+    send(setMsg(kVtrIfProtocol, kInt16, config5, 1));
+    send(setMsg(kSerialPortNum, kInt16, config5, 3));
+    // The configuration reaches the machine in its own time: play until
+    // the machine runs it.
+    size_t mark = std::string::npos;
+    for (int tries = 0; tries < 30 && mark == std::string::npos; ++tries) {
+        send(eventWithReturn(logical5, 132, 3));
+        mark = seen(sim, issue16(kDeviceTransportMode, logical5, kUInt16, 1), 0, 1000);
+    }
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    struct Step {
+        unsigned eid;
+        unsigned mode;
+    };
+    for (const Step& step : {Step{3, 2}, Step{4, 4}, Step{12, 8}, Step{132, 1}}) {
+        send(eventWithReturn(logical5, step.eid, 3));
+        mark = seen(sim, issue16(kDeviceTransportMode, logical5, kUInt16, step.mode), mark);
+        ASSERT_NE(mark, std::string::npos) << step.eid << " " << mIssued.hex(0) << sim.out();
+    }
+
+    // The result carries the event's return ID, or 0xFFFF where the panel
+    // link passes none on.
+    auto result = [&](unsigned long code, size_t from, int ms) {
+        size_t at = seen(
+            sim, issueOf(kExtDevCommandResult, logical5, kUInt32, words({0x00070000ul | code})),
+            from, 1000);
+        if (at == std::string::npos)
+            at = seen(
+                sim, issueOf(kExtDevCommandResult, logical5, kUInt32, words({0xFFFF0000ul | code})),
+                from, ms);
+        return at;
+    };
+    send(eventWithReturn(logical5, 159, 7));
+    mark = result(2, mark, 5000);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -6,6 +6,8 @@
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -23,8 +25,12 @@ CDeviceID managerDID() {
 
 CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* surfaceBMap,
                                                  SuiteIDType suite)
-    : CFeature(managerDID(), suite, "LogMachSuiteMgr", "", kSurfaceA), mpObjMap(surfaceAMap) {
-    mClassName = "LogMachSuiteMgr";
+    : CFeature(managerDID(), suite, "LogMachSuiteMgr", "", kSurfaceA),
+      mpObjMap(surfaceAMap),
+      mSuiteGang(0) {
+    // The suite's number as a digit, so the console shows no control
+    // character.
+    mClassName = std::string("CLogicalMachineSuiteMgr_") + (suite == kSuite2 ? '2' : '1');
     ObjMap* maps[2] = {surfaceAMap, surfaceBMap};
     for (int s = 0; s < 2; ++s)
         mpPanelMgrs[s] = std::make_unique<CMachineControlPanelManager>(
@@ -35,8 +41,16 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
                                                  suite, CPhysicalSrcMachine::selectorOf(n));
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
-    if (const int i = indexOf(suite); i >= 0)
-        gSuites[i] = this;
+    setSuiteMachAgent(suite, this);
+}
+
+bool CLogicalMachineSuiteMgr::setSuiteMachAgent(SuiteIDType suite,
+                                                CLogicalMachineSuiteMgr* manager) {
+    const int i = indexOf(suite);
+    if (i < 0)
+        return false;
+    gSuites[i] = manager;
+    return true;
 }
 
 CLogicalMachineSuiteMgr::~CLogicalMachineSuiteMgr() {
@@ -62,7 +76,76 @@ bool CLogicalMachineSuiteMgr::isMachineAcquired(unsigned short machine) const {
 }
 
 eIOCReturnType CLogicalMachineSuiteMgr::processMsg(CFrameMsg& msg) {
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
-        return kIOCSuccess;
-    return processCommonMsgs(msg);
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeIOCReadySet:
+            return kIOCSuccess;
+        case kIOCOpTypeUpdateNotify: {
+            // Every machine hears it; the answer is what they answered.
+            eIOCReturnType result = kIOCSuccess;
+            for (auto& machine : mpMachines) {
+                const eIOCReturnType answer = machine->processMsg(msg);
+                if (answer != kIOCSuccess && result == kIOCSuccess)
+                    result = answer;
+            }
+            return result;
+        }
+        default:
+            return processCommonMsgs(msg);
+    }
+}
+
+short CLogicalMachineSuiteMgr::routeSetAbs(unsigned short machine, CPISetData& set) {
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr || !logical->isPhysicalMachineAcquired())
+        return kCPLSetUnsupported;
+    return logical->setAbs(set);
+}
+
+void CLogicalMachineSuiteMgr::setLogicalSrcAcquired(unsigned short machine,
+                                                    CPhysicalSrcMachine* physical) {
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical == nullptr)
+        return;
+    if (logical->isAttached()) {
+        logical->detach();
+        reportLine(kReportWarning, "WARNING: %s, machine ID = %u already acquired!\n",
+                   mClassName.c_str(), static_cast<unsigned>(machine));
+    }
+    logical->attach(physical);
+}
+
+void CLogicalMachineSuiteMgr::updateMachineStatus(unsigned short machine, eMachineStatusKind kind,
+                                                  unsigned long value) {
+    for (auto& manager : mpPanelMgrs)
+        manager->updateMachineStatus(machine, kind, value);
+}
+
+void CLogicalMachineSuiteMgr::forEachGangMember(
+    unsigned short primary, const std::function<void(CLogicalSrcMachine&)>& action) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    for (auto& machine : mpMachines)
+        if (machine->getMachineID() != primary && machine->getPrimaryGangDevice() == primary &&
+            machine->isPhysicalMachineAcquired())
+            action(*machine);
+}
+
+bool CLogicalMachineSuiteMgr::addToSuiteGang(unsigned short machine) {
+    if (machine < 1 || machine > kNumMachines)
+        return false;
+    std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+    mSuiteGang |= std::uint64_t(1) << (machine - 1);
+    return true;
+}
+
+bool CLogicalMachineSuiteMgr::removeFromSuiteGang(unsigned short machine) {
+    if (machine < 1 || machine > kNumMachines)
+        return false;
+    std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+    mSuiteGang &= ~(std::uint64_t(1) << (machine - 1));
+    return true;
+}
+
+std::uint64_t CLogicalMachineSuiteMgr::getSuiteGang() const {
+    std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+    return mSuiteGang;
 }

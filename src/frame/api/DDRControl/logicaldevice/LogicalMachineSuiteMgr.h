@@ -3,14 +3,19 @@
 // machines through forSuite().
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 
 class ObjMap;
 class CLogicalSrcMachine;
-class CMachineControlPanelManager;
+class CPISetData;
+class CPhysicalSrcMachine;
 
 class CLogicalMachineSuiteMgr : public CFeature {
 public:
@@ -21,6 +26,9 @@ public:
 
     // Suite 0 or 1; null before its manager exists.
     static CLogicalMachineSuiteMgr* forSuite(SuiteIDType suite);
+    // The table has a row for suites 0 and 1 only: any other suite is
+    // refused (false) and the table stays as it is.
+    static bool setSuiteMachAgent(SuiteIDType suite, CLogicalMachineSuiteMgr* manager);
     // Machine 1 to 42; null outside.
     CLogicalSrcMachine* getLogicalSrcMachine(unsigned short machine) const;
     // Whether the suite holds the machine (it is attached), so a panel of
@@ -28,8 +36,34 @@ public:
     bool isMachineAcquired(unsigned short machine) const;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
+    // A panel set routed to machine 1 to 42 that the suite holds; any other
+    // answers kCPLSetUnsupported and changes nothing.
+    short routeSetAbs(unsigned short machine, CPISetData& set);
+    // The suite holds the physical machine as its logical machine; one
+    // held already is released first.
+    void setLogicalSrcAcquired(unsigned short machine, CPhysicalSrcMachine* physical);
+
+    // Every status report of a machine goes to both panel managers.
+    void updateMachineStatus(unsigned short machine, eMachineStatusKind kind, unsigned long value);
+    CMachineControlPanelManager* getPanelManager(int surface) const {
+        return surface == 0 || surface == 1 ? mpPanelMgrs[surface].get() : nullptr;
+    }
+
+    // Each acquired machine whose primary is the given one, under the
+    // suite's device lock.
+    void forEachGangMember(unsigned short primary,
+                           const std::function<void(CLogicalSrcMachine&)>& action);
+
+    // The suite gang: the machines selected together on the panels.
+    bool addToSuiteGang(unsigned short machine);
+    bool removeFromSuiteGang(unsigned short machine);
+    std::uint64_t getSuiteGang() const;
+
 private:
     ObjMap* mpObjMap;
+    mutable std::recursive_mutex mDevMutex;
+    mutable std::mutex mSuiteGangMutex;
+    std::uint64_t mSuiteGang;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[2];
 };

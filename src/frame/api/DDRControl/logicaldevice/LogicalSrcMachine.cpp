@@ -7,6 +7,7 @@
 #include "config/SrcMachineConfig.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
@@ -66,6 +67,36 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mPresetClipName(kPIDPresetClipName, " ", "PresetClipName"),
       mPresetEventIndex(0),
       mDisplayedEventIndex(0),
+      mDeviceTransportMode(kPIDDeviceTransportMode, kCPLReadOnly, 0, 0, 0xFFFF,
+                           "DeviceTransportMode"),
+      mCommandResult(kPIDExtDevCommandResult, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
+                     "ExtDevCommandResult"),
+      mDeviceStatus(kPIDDeviceStatus, kCPLReadOnly, 0, 0, 0xFFFF, "DeviceStatus"),
+      mLoadCueStatus(kPIDLoadCueStatus, kCPLReadOnly, 0, 0, 4, "LoadCueStatus"),
+      mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
+      mRecordCapableParam(kPIDRecordCapable, kCPLReadOnly, false, "RecordCapable"),
+      mPrimaryGangDevice(kPIDExtDevicePrimaryGangDevice, 0, 0, 0xFFFF,
+                         "ExtDevicePrimaryGangDevice"),
+      mGangEnable(kPIDExtDevGangEnable, false, "ExtDevGangEnable"),
+      mLoadedClipName(" "),
+      mRecording(false),
+      mRecordIsSetup(false),
+      mStatusShown(false),
+      mTimeCodeMode(0),
+      mTimeCodeType(30),
+      mCurrentFields(0),
+      mTimeCodeReceived(false),
+      mMarkIn(0),
+      mMarkOut(0),
+      mInPoint(0),
+      mOutPoint(0),
+      mTimerGeneration(0),
+      mTimerRequestID(0),
+      mGangMap(0),
+      mGangDeviceCount(0),
+      mGangCuePending(false),
+      mGangCueTarget(0),
+      mGangStopFields(0),
       mRegs(map, this) {
     mClassName = className(mMachineID);
     registerListItemPrototype<CListItemName>();
@@ -80,11 +111,22 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mEventListActive);
     mRegs.feature(id, mCurrTimeCode);
     mRegs.direct(id, mPresetClipName);
+    mRegs.direct(id, mDeviceTransportMode);
+    mRegs.direct(id, mCommandResult);
+    mRegs.direct(id, mDeviceStatus);
+    mRegs.direct(id, mLoadCueStatus);
+    mRegs.feature(id, mRecordEnable);
+    mRegs.direct(id, mRecordCapableParam);
+    mRegs.feature(id, mPrimaryGangDevice);
+    mRegs.feature(id, mGangEnable);
     mRegs.mailbox(id, this);
     mRegs.events(id);
 }
 
 CLogicalSrcMachine::~CLogicalSrcMachine() {
+    mGangStopTimer.cancel();
+    mCommandTimer.cancel();
+    mRetryTimer.cancel();
     for (CParamList* list : {&mClipNames, &mEventList, &mFolderNames}) {
         {
             CParamListLock lock(*list);
@@ -130,7 +172,7 @@ bool CLogicalSrcMachine::SrcMachineEnabled() const {
 int CLogicalSrcMachine::open(bool enabled) {
     if (!isPhysicalMachineAcquired())
         return -1;
-    mRecordCapable = false;
+    setRecordCapable(mRecordCapable);
     initMachineState();
     if (enabled)
         mpPhysical->open();
@@ -154,12 +196,17 @@ void CLogicalSrcMachine::initMachineState() {
     mPresetEventIndex = 0;
     mPresetClipName = std::string(" ");
     mTransportMode = 0;
+    mRecording = false;
+    mRecordIsSetup = false;
+    mLoadedClipName.assign(1, ' ');
 }
 
 void CLogicalSrcMachine::closingCleanup() {
     if (isPhysicalMachineAcquired())
         mpPhysical->close();
     mRecordCapable = false;
+    dissolveGang();
+    mDeviceStatus = static_cast<unsigned short>(0);
     // The device's lists go; the operator's event list is kept for the
     // suite's file.
     for (CParamList* list : {&mClipNames, &mFolderNames}) {
@@ -205,29 +252,6 @@ int CLogicalSrcMachine::enable(CFrameMsg& msg) {
     return 0;
 }
 
-bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor) {
-    if (!isOpen())
-        return false;
-    mpPhysical->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
-    CMachineManager* manager = CMachineManager::instance();
-    return manager && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID());
-}
-
-void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
-    if (mpPhysical)
-        mTransportMode = mpPhysical->executeMachineCtrlEvents(descriptor, mTransportMode);
-}
-
-bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool) {
-    if (!SrcMachineEnabled())
-        return false;
-    CMachineCtrlQDescriptor descriptor;
-    descriptor.mEventID = kMachineCtrlEventCue;
-    descriptor.mMachineID = mMachineID;
-    descriptor.mTimeCode = fields;
-    return insertEventstoMachineCtrlQ(descriptor);
-}
-
 void CLogicalSrcMachine::initializeEventList() {
     CParamListLock lock(mEventList);
     MachineLists::resetEventList(mEventList);
@@ -267,26 +291,129 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             cueToTimeCode(static_cast<unsigned long>(frames * 2), false);
             return kCPLSetSuccess;
         }
+        case kPIDRecordEnable: {
+            const unsigned short id = msg.getReturnID() ? msg.getReturnID() : kNoRequestID;
+            const bool on = msg.getVal(false);
+            setMachineCtrlResult(id, on ? 12 : 17);
+            if (getDeviceTransportMode() != kModeStop) {
+                mTransportMode = kModeStop;
+                stopClip(0);
+            }
+            return setRecordEnable(msg, id);
+        }
+        case kPIDExtDevicePrimaryGangDevice:
+            return setPrimaryGangDevice(msg.getVal(static_cast<unsigned short>(0)))
+                       ? kCPLSetSuccess
+                       : kCPLSetUnsupported;
+        case kPIDExtDevGangEnable:
+            updateGangEnable(msg.getVal(false));
+            return kCPLSetSuccess;
         default:
             return kCPLSetSuccess;
     }
 }
 
 bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
-    return eid == CPeripheralSetup::kEIDExtDevRefreshLists;
+    switch (static_cast<unsigned short>(eid)) {
+        case kEIDRun:
+        case kEIDStop:
+        case kEIDRewind:
+        case kEIDFastForward:
+        case kEIDTake:
+        case kEIDPlay:
+        case kEIDRecord:
+        case kEIDGoToBegin:
+        case kEIDGoToEnd:
+        case kEIDSinglePlay:
+        case kEIDSingleStop:
+        case kEIDRefreshLists:
+        case kEIDEjectClip:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CLogicalSrcMachine::enjoyEvent(CpiEventData& event) {
-    if (event.getEid() == CPeripheralSetup::kEIDExtDevRefreshLists && isPhysicalMachineAcquired())
-        mpPhysical->refreshClipListAndFolderList();
+    doEvent(event);
+}
+
+// False for an event the machine does not take.
+bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
+    const unsigned short id = event.getReturnID() ? event.getReturnID() : kNoRequestID;
+    switch (event.getEid()) {
+        case kEIDRun:
+            if (isRecordEnabled())
+                record();
+            else
+                doPlay(0);
+            return true;
+        case kEIDSingleStop:
+            if (isTheGangEnabled())
+                if (CLogicalSrcMachine* primary = primaryOf())
+                    primary->updateGangEnable(false);
+            [[fallthrough]];
+        case kEIDStop:
+            stopClip(id);
+            return true;
+        case kEIDRewind:
+            rewind(id);
+            return true;
+        case kEIDFastForward:
+            fastForward(id);
+            return true;
+        case kEIDTake:
+            doTake();
+            return true;
+        case kEIDSinglePlay:
+            if (isTheGangEnabled())
+                if (CLogicalSrcMachine* primary = primaryOf())
+                    primary->updateGangEnable(false);
+            [[fallthrough]];
+        case kEIDPlay:
+            doPlay(id);
+            return true;
+        case kEIDRecord:
+            record();
+            return true;
+        case kEIDGoToBegin:
+        case kEIDGoToEnd:
+            if (isRecordEnabled())
+                setRecordEnable(false, id);
+            else
+                cueToTimeCode(event.getEid() == kEIDGoToBegin ? kClipStart : kClipEnd, false);
+            return true;
+        case kEIDRefreshLists:
+            if (isPhysicalMachineAcquired())
+                mpPhysical->refreshClipListAndFolderList();
+            return true;
+        case kEIDEjectClip:
+            setMachineCtrlResult(id, 2);
+            if (isRecordEnabled()) {
+                setMachineCtrlResult(id, 4);
+                setRecordEnable(false, 0);
+            } else {
+                ejectClipAndUpdate(id);
+            }
+            return true;
+        default:
+            return false;
+    }
 }
 
 eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
-        case kIOCOpTypePhysicalAcquired:
-            attach(dynamic_cast<CPhysicalSrcMachine*>(
-                static_cast<CAcquisitionState*>(msg.getVoidPtr())));
+        case kIOCOpTypePhysicalAcquired: {
+            auto* physical = dynamic_cast<CPhysicalSrcMachine*>(
+                static_cast<CAcquisitionState*>(msg.getVoidPtr()));
+            if (CLogicalMachineSuiteMgr* mgr =
+                    CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+                mgr && mgr->getLogicalSrcMachine(mMachineID) == this)
+                mgr->setLogicalSrcAcquired(mMachineID, physical);
+            else
+                attach(physical);
             return kIOCSuccess;
+        }
         case kIOCOpTypePhysicalReleased:
             detach();
             return kIOCSuccess;
@@ -297,6 +424,7 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeUserLoad:
             return streamEventList(msg, false);
         case kIOCOpTypeIOCReadySet:
+        case kIOCOpTypeUpdateNotify:
             return kIOCSuccess;
         case kIOCOpTypeOpActionCustom:
             if (msg.getOpAction() == kActionEnableChanged) {

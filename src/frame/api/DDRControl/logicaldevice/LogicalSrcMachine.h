@@ -4,19 +4,23 @@
 // configuration and queues its commands.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
 #include "config/ParamRegistrations.h"
 #include "core/FeatureBase.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineIF.h"
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
+#include "runtime/FieldTimer.h"
 #include "suites/AcquisitionState.h"
 
 class CPhysicalSrcMachine;
 class CSrcMachineConfig;
 
-class CLogicalSrcMachine : public CFeature {
+class CLogicalSrcMachine : public CFeature, public CLogicalMachineIF {
 public:
     static constexpr unsigned long kNoDevice = 0xFFFFFFFFul;
 
@@ -24,8 +28,51 @@ public:
                        eAcqisitionListSelector selector);
     ~CLogicalSrcMachine() override;
 
+    // Transport modes as devices report them.
+    enum eTransportMode : unsigned short {
+        kModeNone = 0,
+        kModePlay = 1,
+        kModeStop = 2,
+        kModeRewind = 4,
+        kModeFastForward = 8,
+        kModeEject = 16,
+        kModeRecord = 32,
+    };
+    // Device availability: 0 no response, 1 off line, then available.
+    enum eAvailStatus : unsigned short { kNoResponse = 0, kOffLine = 1 };
+    // Load/cue status shown on the panels.
+    enum eLoadCueStatus : unsigned short { kClipNotLoaded = 0, kClipLoadedNotCued = 2 };
+    // Positions the panels ask for by the start and the end of a clip.
+    static constexpr unsigned long kClipStart = 0;
+    static constexpr unsigned long kClipEnd = 0xFFFFFFFFul;
+    // Fields a received command waits for its device's answer, and a gang
+    // cue for its gang to stop.
+    static constexpr unsigned long kCommandTimeOutFields = 300;
+    static constexpr unsigned long kGangStopFields = 180;
+    // A machine's primary gang device when it is a primary itself.
+    static constexpr unsigned short kGangPrimary = 0xFFFF;
+    // The request ID of a panel message that carries none.
+    static constexpr unsigned short kNoRequestID = 0xFFFF;
+    // The panel events a machine takes.
+    enum ePanelEvent : unsigned short {
+        kEIDRun = 2,
+        kEIDStop = 3,
+        kEIDRewind = 4,
+        kEIDFastForward = 12,
+        kEIDTake = 118,
+        kEIDPlay = 132,
+        kEIDRecord = 133,
+        kEIDGoToBegin = 137,
+        kEIDGoToEnd = 138,
+        kEIDSinglePlay = 144,
+        kEIDSingleStop = 145,
+        kEIDRefreshLists = 158,
+        kEIDEjectClip = 159,
+    };
+
     static unsigned short getMachineID(const CDeviceID& did);
-    unsigned short getMachineID() const { return mMachineID; }
+    unsigned short getMachineID() const override { return mMachineID; }
+    SuiteIDType getSuiteID() const override { return getFeatureSuiteID(); }
 
     // Attachment and configuration.
     bool attach(CPhysicalSrcMachine* machine);
@@ -41,11 +88,95 @@ public:
     int remove(CSrcMachineConfig* config, bool fromNVFile);
     int enable(CFrameMsg& msg);
 
-    // Commands.
+    // Commands. A request ID of 0 asks for no result.
     bool insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor);
     void executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor);
-    bool cueToTimeCode(unsigned long fields, bool fromGang);
     unsigned short getTransportMode() const { return mTransportMode; }
+    unsigned short getDeviceTransportMode() const { return mDeviceTransportMode.hcGetVal(); }
+    void playClip(bool stopRecording, unsigned short id);
+    void doPlay(unsigned short id);
+    void stopClip(unsigned short id);
+    void rewind(unsigned short id);
+    void fastForward(unsigned short id);
+    void ejectClip(unsigned short id);
+    void ejectClipAndUpdate(unsigned short id);
+    void loadClip(const std::string& name);
+    void record();
+    // A cue under an enabled gang moves every machine by the same offset
+    // from its own position; single cues this machine alone.
+    bool cueToTimeCode(unsigned long fields, bool single);
+    void doOffAirAdvance();
+    void doTake() { doOffAirAdvance(); }
+    void setPresetClip(const std::string& name) { mPresetClipName = name; }
+    std::string getLoadedClipName() const;
+    unsigned long getCurrentFieldCount() const { return mCurrentFields; }
+
+    // Record enable and capability.
+    short setRecordEnable(CPISetData& set, unsigned short id);
+    void setRecordEnable(bool on, unsigned short id);
+    void setRecordCapable(bool capable);
+    bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
+    bool isRecording() const { return mRecording; }
+
+    // Results: (request ID << 16) | code. A received code arms the
+    // time-out; the time-out never waits on the field task and is never
+    // lost.
+    void setMachineCtrlResult(unsigned short id, unsigned short code);
+    unsigned long getMachineCtrlResult() const { return mCommandResult.hcGetVal(); }
+    unsigned short getMachineCtrlResultCode() const {
+        return static_cast<unsigned short>(getMachineCtrlResult() & 0xFFFF);
+    }
+    static const char* getResultCodeDescription(unsigned short code);
+    static bool isResultCodeReceived(unsigned short code);
+    static bool isResultCodeUnsuccessful(unsigned short code);
+    static unsigned short translateEjectToRecCode(unsigned short stored, unsigned short code);
+    // The lock that results and the time-out are stored under.
+    std::mutex& getResultMutex() { return mResultMutex; }
+
+    // Device status sinks.
+    void updateTransportMode(unsigned short mode) override;
+    void updateAvailStatus(unsigned short status) override;
+    void updateTimeCodeMode(unsigned short mode) override;
+    void updateTimeCode(unsigned long fields) override;
+    void updateTimeCodeType(int type) override { mTimeCodeType = type; }
+    void updateLoadedClipName(std::string name) override;
+    void updateMachineCtrlResult(unsigned short id, unsigned short code) override {
+        setMachineCtrlResult(id, code);
+    }
+    void updateInPointAndOutPoint(unsigned long in, unsigned long out) override;
+    unsigned short getDeviceStatus() const { return mDeviceStatus.hcGetVal(); }
+    unsigned short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    unsigned short getTimeCodeMode() const { return mTimeCodeMode; }
+    bool isStatusShown() const { return mStatusShown; }
+    void noResponse();
+    void offLine();
+    void noMedia();
+    static unsigned short effectiveTimeCodeMode(unsigned short configured);
+    static std::string timeCodeModeName(unsigned short mode);
+    // The status line for a reported timecode mode against the configured.
+    static std::string timeCodeModeMessage(unsigned short machine, unsigned short mode,
+                                           unsigned short configuredMode);
+
+    // Gangs: the primary keeps the member map; members follow it.
+    bool setPrimaryGangDevice(unsigned short primary);
+    unsigned short getPrimaryGangDevice() const { return mPrimaryGangDevice.hcGetVal(); }
+    bool isPrimaryGangDevice() const { return getPrimaryGangDevice() == kGangPrimary; }
+    bool isGangDevice() const { return getPrimaryGangDevice() != 0; }
+    void updateGangEnable(bool enable);
+    // A member leaves its gang; a primary lets all its members go.
+    void dissolveGang();
+    bool isGangEnabled() const { return mGangEnable.hcGetVal(); }
+    bool isTheGangEnabled() const;
+    std::uint64_t getGangMap() const { return mGangMap; }
+    unsigned short getGangDeviceCnt() const { return mGangDeviceCount; }
+    // Every machine of the gang stopped (or without media or mode).
+    bool isGangStopped() const;
+    bool isGangCuePending() const { return mGangCuePending; }
+    void triggerGangCommand(eMachineCtrlEventID event, unsigned long tc, float speed, bool flag);
+    void retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor);
+    // Queues this member's share of a fanned-out command.
+    void enjoyMcCtrlGangEvents(eMachineCtrlEventID event, const CMachineCtrlQDescriptor& d);
+    unsigned long deltaToTimecode(unsigned long offset) const;
 
     // Lists.
     CParamList& getClipNameList() { return mClipNames; }
@@ -69,6 +200,25 @@ public:
 
 private:
     void initMachineState();
+    void insertEventsToQ(eMachineCtrlEventID event, unsigned long tc = 0, float speed = 0.0f,
+                         bool flag = false, unsigned short id = 0, const char* name = nullptr);
+    void insertDeviceDisableEventToQ();
+    void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
+    bool ruleS() const { return isTheGangEnabled(); }
+    bool ruleG() const { return isTheGangEnabled(); }
+    CLogicalSrcMachine* machineOfSuite(unsigned short machine) const;
+    CLogicalSrcMachine* primaryOf() const;
+    void addToGang(unsigned short member);
+    void removeFromGang(unsigned short member);
+    void gangCue(unsigned long tc);
+    void runGangCue(unsigned long target);
+    static void gangStopTick(void* machine, void* unused);
+    void resetCueData(const std::string& loadedName);
+    void storeResultLocked(unsigned short id, unsigned short code);
+    static void commandTimeOut(void* machine, void* generation);
+    void reportResult(unsigned short id, unsigned short code);
+    void tellSuite(unsigned short what, unsigned long value);
+    bool doEvent(CpiEventData& event);
     void closingCleanup();
     eIOCReturnType streamEventList(CFrameMsg& msg, bool save);
 
@@ -90,5 +240,41 @@ private:
     CParamString mPresetClipName;
     unsigned short mPresetEventIndex;
     unsigned short mDisplayedEventIndex;
+    CParamUInt16 mDeviceTransportMode;
+    CParamUInt32 mCommandResult;
+    CParamUInt16 mDeviceStatus;
+    CParamUInt16 mLoadCueStatus;
+    CParamBool mRecordEnable;
+    CParamBool mRecordCapableParam;
+    CParamUInt16 mPrimaryGangDevice;
+    CParamBool mGangEnable;
+    std::string mLoadedClipName;
+    bool mRecording;
+    bool mRecordIsSetup;
+    bool mStatusShown;
+    unsigned short mTimeCodeMode;
+    int mTimeCodeType;
+    unsigned long mCurrentFields;
+    bool mTimeCodeReceived;
+    unsigned long mMarkIn;
+    unsigned long mMarkOut;
+    unsigned long mInPoint;
+    unsigned long mOutPoint;
+
+    // Results and their time-out.
+    std::mutex mResultMutex;
+    CFieldTimer mCommandTimer;
+    CFieldTimer mRetryTimer;
+    std::uintptr_t mTimerGeneration;
+    unsigned short mTimerRequestID;
+
+    // The gang, as its primary keeps it, and a cue waiting for it to stop.
+    std::uint64_t mGangMap;
+    unsigned short mGangDeviceCount;
+    std::mutex mGangCueMutex;
+    CFieldTimer mGangStopTimer;
+    bool mGangCuePending;
+    unsigned long mGangCueTarget;
+    unsigned long mGangStopFields;
     CParamRegistrations mRegs;
 };

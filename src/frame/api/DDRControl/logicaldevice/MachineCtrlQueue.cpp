@@ -84,6 +84,24 @@ bool CMachineCtrlEventsQueue::push(const CMachineCtrlQDescriptor& descriptor) {
     return true;
 }
 
+bool CMachineCtrlEventsQueue::pushGang(const CMachineCtrlQDescriptor* items, std::size_t n) {
+    if (n == 0 || n > 0x7FFF)
+        return false;
+    CSyncLock guard(mQueueMutex);
+    if (mCount + n + 1 > kCapacity)
+        return false;
+    CMachineCtrlQDescriptor barrier;
+    barrier.mEventID = kMachineCtrlEventGang;
+    barrier.mGangCount = static_cast<short>(n);
+    mRing[(mHead + mCount) % kCapacity] = barrier;
+    ++mCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        mRing[(mHead + mCount) % kCapacity] = items[i];
+        ++mCount;
+    }
+    return true;
+}
+
 CMachineCtrlQDescriptor CMachineCtrlEventsQueue::scan() {
     CSyncLock guard(mQueueMutex);
     return mCount == 0 ? CMachineCtrlQDescriptor() : mRing[mHead];
@@ -141,6 +159,12 @@ bool CMachineCtrlEventsTask::insertEventstoMachineCtrlQ(const CMachineCtrlQDescr
                                                         SuiteIDType suite) {
     CMachineCtrlEventsQueue* queue = getMachineCtrlEventsQ(suite);
     return queue != nullptr && queue->push(descriptor);
+}
+
+bool CMachineCtrlEventsTask::insertGangToMachineCtrlQ(const CMachineCtrlQDescriptor* items,
+                                                      std::size_t n, SuiteIDType suite) {
+    CMachineCtrlEventsQueue* queue = getMachineCtrlEventsQ(suite);
+    return queue != nullptr && queue->pushGang(items, n);
 }
 
 CMachineCtrlEventsQueue* CMachineCtrlEventsTask::getMachineCtrlEventsQ(SuiteIDType suite) {

@@ -52,6 +52,9 @@ public:
     explicit CMachineCtrlEventsQueue(const char* mutexName);
     // False when the queue is full (the descriptor is dropped).
     bool push(const CMachineCtrlQDescriptor& descriptor);
+    // A gang barrier counting n and the n descriptors behind it, all or
+    // none, with nothing of another caller between them.
+    bool pushGang(const CMachineCtrlQDescriptor* items, std::size_t n);
     // The front descriptor, or the blank one.
     CMachineCtrlQDescriptor scan();
     void pop();
@@ -86,6 +89,8 @@ public:
     void signal();
     // Suite 0 or 1; false for another suite or a full queue.
     bool insertEventstoMachineCtrlQ(const CMachineCtrlQDescriptor& descriptor, SuiteIDType suite);
+    bool insertGangToMachineCtrlQ(const CMachineCtrlQDescriptor* items, std::size_t n,
+                                  SuiteIDType suite);
     CMachineCtrlEventsQueue* getMachineCtrlEventsQ(SuiteIDType suite);
     // Suite 0, then suite 1; a waiting barrier holds only its own suite.
     void purgeMachineCtrlEventsQ();

@@ -36,3 +36,34 @@ eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
             return processCommonMsgs(msg);
     }
 }
+
+void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
+                                                      eMachineStatusKind kind,
+                                                      unsigned long value) {
+    if (machine < 1 || machine > kMachines || kind >= kStatusKindCount)
+        return;
+    mStatus[machine - 1][kind].store(value, std::memory_order_relaxed);
+    mUpdates.fetch_add(1, std::memory_order_relaxed);
+}
+
+unsigned long CMachineControlPanelManager::getMachineStatus(unsigned short machine,
+                                                            eMachineStatusKind kind) const {
+    if (machine < 1 || machine > kMachines || kind >= kStatusKindCount)
+        return 0;
+    return mStatus[machine - 1][kind].load(std::memory_order_relaxed);
+}
+
+const char* CMachineControlPanelManager::shownText(unsigned long state) {
+    switch (state) {
+        case kShownNoResponse:
+            return "* NO RESP  *";
+        case kShownOffLine:
+            return "* OFF LINE *";
+        case kShownBadList:
+            return "* BAD LIST *";
+        case kShownNoMedia:
+            return "* NO MEDIA *";
+        default:
+            return "";
+    }
+}

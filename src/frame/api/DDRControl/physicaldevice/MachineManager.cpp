@@ -63,6 +63,11 @@ bool CMachineManager::insertEventstoMachineCtrlQ(const CMachineCtrlQDescriptor& 
     return mpEventsTask && mpEventsTask->insertEventstoMachineCtrlQ(descriptor, suite);
 }
 
+bool CMachineManager::insertGangToMachineCtrlQ(const CMachineCtrlQDescriptor* items, std::size_t n,
+                                               SuiteIDType suite) const {
+    return mpEventsTask && mpEventsTask->insertGangToMachineCtrlQ(items, n, suite);
+}
+
 void CMachineManager::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor,
                                                SuiteIDType suite) {
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(suite))

@@ -29,6 +29,8 @@ public:
     CMachineCtrlEventsTask* getMachineCtrlEventsTask() { return mpEventsTask.get(); }
     bool insertEventstoMachineCtrlQ(const CMachineCtrlQDescriptor& descriptor,
                                     SuiteIDType suite) const;
+    bool insertGangToMachineCtrlQ(const CMachineCtrlQDescriptor* items, std::size_t n,
+                                  SuiteIDType suite) const;
     void executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor,
                                   SuiteIDType suite) override;
     void performDefaultAssignments();

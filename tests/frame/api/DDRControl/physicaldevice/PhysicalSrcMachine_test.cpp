@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "config/DeviceTestSupport.h"
 #include "config/SrcMachineConfig.h"
+#include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
@@ -23,56 +23,7 @@ namespace physical_src_machine_test {
 
 using namespace device_test;
 
-namespace {
-
-class MachinesRig : public DeviceFixture {
-protected:
-    void SetUp() override {
-        DeviceFixture::SetUp();
-        mSuite = std::make_unique<CLogicalMachineSuiteMgr>(&mMap, &mMapB, kSuite1);
-        mManager = std::make_unique<CMachineManager>(&mMap);
-        for (unsigned short n : {5, 6}) {
-            mConfigs[n - 5] = std::make_unique<CSrcMachineConfig>(machineDID(n), &mMap);
-            logical(n)->attach(mManager->getPhysicalMachine(n));
-        }
-    }
-    void TearDown() override {
-        mManager.reset();
-        mSuite.reset();
-        for (auto& config : mConfigs)
-            config.reset();
-        DeviceFixture::TearDown();
-    }
-    CLogicalSrcMachine* logical(unsigned short n) { return mSuite->getLogicalSrcMachine(n); }
-    CPhysicalSrcMachine* physical(unsigned short n) { return mManager->getPhysicalMachine(n); }
-    // The configuration of machine 5 or 6 with a protocol and a name, told
-    // to its physical machine as the configuration does.
-    void configure(unsigned short n, short protocol, const std::string& name) {
-        set(kPIDVtrIfProtocol, machineDID(n), protocol);
-        mConfigs[n - 5]->setName(name);
-        tell(n, CSrcMachineConfig::kActionUpdate);
-    }
-    void tell(unsigned short n, short action) {
-        CFrameMsg msg;
-        msg.setOpAction(action);
-        msg.setVoidPtr(mConfigs[n - 5].get());
-        EXPECT_EQ(physical(n)->processMsg(msg), kIOCSuccess);
-    }
-    std::vector<std::string> clips(unsigned short n) {
-        std::vector<std::string> out;
-        CParamList& list = logical(n)->getEventList();
-        for (CListItem* item = list.getFirst(); item; item = list.getNext(item))
-            out.push_back(static_cast<CListItemExtDevEvent*>(item)->getClipName());
-        return out;
-    }
-
-    ObjMap mMapB;
-    std::unique_ptr<CLogicalMachineSuiteMgr> mSuite;
-    std::unique_ptr<CMachineManager> mManager;
-    std::unique_ptr<CSrcMachineConfig> mConfigs[2];
-};
-
-}  // namespace
+using machines_rig::MachinesRig;
 
 TEST_F(MachinesRig, DefaultAssignmentHoldsEachMachineInSuiteZeroUnderItsNumber) {
     mManager->performDefaultAssignments();

@@ -1,0 +1,760 @@
+// A logical machine's commands, gangs, results and device status.
+#include <cstdio>
+#include <string>
+
+#include "config/SrcMachineConfig.h"
+#include "core/Agent.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/logicaldevice/MachineStatus.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+
+constexpr short kStatusLineSeconds = 15;
+
+// While a gang command fans out on this thread, the descriptors it queues
+// are gathered here, so that the barrier counts what was really queued.
+struct GangBatch {
+    static constexpr unsigned kRoom = CSrcMachineConfig::kNumMachines * 2 + 2;
+    CMachineCtrlQDescriptor items[kRoom];
+    unsigned count = 0;
+    bool overflow = false;
+};
+thread_local GangBatch* tGangBatch = nullptr;
+
+bool isAllSpaces(const std::string& name) {
+    return name.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+CLogicalSrcMachine* CLogicalSrcMachine::machineOfSuite(unsigned short machine) const {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    return mgr ? mgr->getLogicalSrcMachine(machine) : nullptr;
+}
+
+void CLogicalSrcMachine::tellSuite(unsigned short what, unsigned long value) {
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateMachineStatus(mMachineID, static_cast<eMachineStatusKind>(what), value);
+}
+
+std::string CLogicalSrcMachine::getLoadedClipName() const {
+    return mLoadedClipName;
+}
+
+// ---- Queue insertion
+
+bool CLogicalSrcMachine::insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor) {
+    if (!isOpen())
+        return false;
+    mpPhysical->holdOffStatusRequests(holdOffMsForEvent(descriptor.mEventID));
+    if (GangBatch* batch = tGangBatch) {
+        if (batch->count == GangBatch::kRoom) {
+            batch->overflow = true;
+            return false;
+        }
+        batch->items[batch->count++] = descriptor;
+        return true;
+    }
+    CMachineManager* manager = CMachineManager::instance();
+    return manager && manager->insertEventstoMachineCtrlQ(descriptor, getFeatureSuiteID());
+}
+
+void CLogicalSrcMachine::insertEventsToQ(eMachineCtrlEventID event, unsigned long tc, float speed,
+                                         bool flag, unsigned short id, const char* name) {
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = event;
+    descriptor.mMachineID = mMachineID;
+    descriptor.mTimeCode = tc;
+    descriptor.mSpeed = speed;
+    descriptor.mFlag = flag;
+    descriptor.mRequestID = id;
+    if (name && !descriptor.setClipName(name))
+        return;
+    insertEventstoMachineCtrlQ(descriptor);
+}
+
+// Runs as nothing: it keeps a disabled machine's command off the device.
+void CLogicalSrcMachine::insertDeviceDisableEventToQ() {
+    if (!isOpen())
+        return;
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = kMachineCtrlEventDeviceDisable;
+    insertEventstoMachineCtrlQ(descriptor);
+}
+
+void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor& descriptor) {
+    if (mpPhysical)
+        updateTransportMode(mpPhysical->executeMachineCtrlEvents(descriptor, mTransportMode));
+}
+
+// ---- Transport
+
+void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
+    if (!isOpen())
+        return;
+    if (mRecording) {
+        if (stopRecording) {
+            stopClip(id);
+            setRecordEnable(false, 0);
+        }
+        return;
+    }
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(kMachineCtrlEventPlay, 0, 0.0f, false);
+    else
+        insertEventsToQ(kMachineCtrlEventPlay);
+}
+
+void CLogicalSrcMachine::doPlay(unsigned short id) {
+    playClip(false, id);
+}
+
+void CLogicalSrcMachine::stopClip(unsigned short id) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    mRecordIsSetup = false;
+    if (ruleS())
+        triggerGangCommand(kMachineCtrlEventStop, 0, 0.0f, false);
+    else
+        insertEventsToQ(kMachineCtrlEventStop);
+    if (isRecordEnabled())
+        setRecordEnable(false, id);
+}
+
+void CLogicalSrcMachine::queueMachineEvent(eMachineCtrlEventID event, unsigned short id) {
+    if (isRecordEnabled())
+        setRecordEnable(false, id);
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(event, 0, 0.0f, false);
+    else
+        insertEventsToQ(event);
+}
+
+void CLogicalSrcMachine::rewind(unsigned short id) {
+    queueMachineEvent(kMachineCtrlEventRewind, id);
+}
+
+void CLogicalSrcMachine::fastForward(unsigned short id) {
+    queueMachineEvent(kMachineCtrlEventFastForward, id);
+}
+
+void CLogicalSrcMachine::resetCueData(const std::string& loadedName) {
+    mMarkIn = 0;
+    mMarkOut = 0;
+    mInPoint = 0;
+    mOutPoint = 0;
+    mLoadedClipName = loadedName;
+}
+
+void CLogicalSrcMachine::ejectClip(unsigned short id) {
+    if (!SrcMachineEnabled()) {
+        setMachineCtrlResult(id, 4);
+        return;
+    }
+    if (!isOpen()) {
+        setMachineCtrlResult(id, 4);
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventEjectClip, 0, 0.0f, false, id);
+}
+
+void CLogicalSrcMachine::ejectClipAndUpdate(unsigned short id) {
+    if (!SrcMachineEnabled()) {
+        setMachineCtrlResult(id, 4);
+        return;
+    }
+    ejectClip(id);
+    resetCueData(" ");
+    insertEventsToQ(kMachineCtrlEventRefreshClipList);
+}
+
+void CLogicalSrcMachine::loadClip(const std::string& name) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoadClip, 0, 0.0f, false, 0, name.c_str());
+    resetCueData(name);
+}
+
+void CLogicalSrcMachine::record() {
+    if (!mRecordCapableParam.hcGetVal() || !isRecordEnabled())
+        return;
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(kMachineCtrlEventRecord, 0, 0.0f, false);
+    else
+        insertEventsToQ(kMachineCtrlEventRecord);
+}
+
+bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return false;
+    }
+    if (ruleG() && !single)
+        gangCue(fields);
+    else
+        insertEventsToQ(kMachineCtrlEventCue, fields);
+    return true;
+}
+
+// With the event list off, repeated advances alternate two clips.
+void CLogicalSrcMachine::doOffAirAdvance() {
+    const std::string preset = getPresetClipName();
+    if (preset == " ")
+        return;
+    if (isEventListActive()) {
+        if (mPresetEventIndex != 0) {
+            std::string clip;
+            unsigned long markIn = 0;
+            CParamListLock lock(mEventList);
+            if (MachineLists::getEvent(mEventList, mPresetEventIndex, clip, markIn)) {
+                loadClip(clip);
+                mLoadedClipIndexInEventList = mPresetEventIndex;
+                setPresetClipName(mPresetEventIndex);
+                return;
+            }
+        }
+        loadClip(preset);
+        mPresetClipName = std::string(" ");
+        return;
+    }
+    const std::string current = mLoadedClipName;
+    loadClip(preset);
+    mPresetClipName = current.empty() ? std::string(" ") : current;
+}
+
+// ---- Record
+
+void CLogicalSrcMachine::setRecordCapable(bool capable) {
+    mRecordCapable = capable;
+    mRecordCapableParam = capable;
+    tellSuite(kStatusRecordCapable, capable);
+}
+
+short CLogicalSrcMachine::setRecordEnable(CPISetData& set, unsigned short id) {
+    const bool old = isRecordEnabled();
+    const bool on = set.getVal(false);
+    if (set.getSetCmdType() == kCpl2Absolute && mRecordCapableParam.hcGetVal()) {
+        const short result = mRecordEnable.setAbs(set);
+        if (isRecordEnabled() == old) {
+            setMachineCtrlResult(id, on ? 11 : 16);
+        } else {
+            mRecordIsSetup = false;
+            // The eject's result completes the request.
+            ejectClipAndUpdate(id);
+        }
+        tellSuite(kStatusRecordEnable, isRecordEnabled());
+        return result;
+    }
+    if (!mRecordCapableParam.hcGetVal()) {
+        mRecordEnable = false;
+        mRecordIsSetup = false;
+    }
+    setMachineCtrlResult(id, on ? 14 : 19);
+    return kCPLSetUnsupported;
+}
+
+void CLogicalSrcMachine::setRecordEnable(bool on, unsigned short id) {
+    CPISetData set(kPIDRecordEnable, getDevice().getID(), kCpl2Absolute, true);
+    set.setVal(on);
+    if (!on && isRecordEnabled() && id != 0)
+        setMachineCtrlResult(id, 17);
+    setRecordEnable(set, id);
+}
+
+// ---- Results
+
+const char* CLogicalSrcMachine::getResultCodeDescription(unsigned short code) {
+    static const char* const kTexts[] = {
+        "Eject clip complete",     "Eject clip received",     "Eject clip time-out",
+        "Eject clip aborted",      "Eject clip failed",       "Delete clip complete",
+        "Delete clip received",    "Delete clip time-out",    "Delete clip aborted",
+        "Delete clip failed",      "Record enable complete",  "Record enable received",
+        "Record enable time-out",  "Record enable aborted",   "Record enable failed",
+        "Record disable complete", "Record disable received", "Record disable time-out",
+        "Record disable aborted",  "Record disable failed",
+    };
+    return code >= 1 && code <= 20 ? kTexts[code - 1] : "Unknow result";
+}
+
+bool CLogicalSrcMachine::isResultCodeReceived(unsigned short code) {
+    return code == 2 || code == 7 || code == 12 || code == 17;
+}
+
+bool CLogicalSrcMachine::isResultCodeUnsuccessful(unsigned short code) {
+    return (code >= 3 && code <= 5) || (code >= 8 && code <= 10);
+}
+
+unsigned short CLogicalSrcMachine::translateEjectToRecCode(unsigned short stored,
+                                                           unsigned short code) {
+    if (code == 2 || code < 1 || code > 5)
+        return code;
+    if (stored == 12)
+        return static_cast<unsigned short>(code + 10);
+    if (stored == 17)
+        return static_cast<unsigned short>(code + 15);
+    return code;
+}
+
+// Callers hold mResultMutex.
+void CLogicalSrcMachine::storeResultLocked(unsigned short id, unsigned short code) {
+    const unsigned short stored = getMachineCtrlResultCode();
+    const unsigned short translated = translateEjectToRecCode(stored, code);
+    mCommandTimer.cancel();
+    ++mTimerGeneration;
+    mCommandResult = (static_cast<unsigned long>(id) << 16) | translated;
+    if (isResultCodeReceived(code)) {
+        mTimerRequestID = id;
+        mCommandTimer.start(kCommandTimeOutFields, false, &CLogicalSrcMachine::commandTimeOut, this,
+                            reinterpret_cast<void*>(mTimerGeneration));
+    }
+}
+
+void CLogicalSrcMachine::setMachineCtrlResult(unsigned short id, unsigned short code) {
+    if (id == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(mResultMutex);
+        storeResultLocked(id, code);
+    }
+    reportResult(id, getMachineCtrlResultCode());
+}
+
+void CLogicalSrcMachine::reportResult(unsigned short id, unsigned short code) {
+    const unsigned long flags = mpPhysical ? mpPhysical->getDebugFlags() : 0;
+    if (isResultCodeUnsuccessful(code)) {
+        if (flags & (1ul << 8))
+            reportLine(kReportWarning, "Source Machine (%u): %s, ID = %u.\n",
+                       static_cast<unsigned>(mMachineID), getResultCodeDescription(code),
+                       static_cast<unsigned>(id));
+    } else if ((flags & (1ul << 9)) && (flags & (1ul << 10))) {
+        reportLine(kReportInformation, "Source Machine (%u): %s, ID = %u.\n",
+                   static_cast<unsigned>(mMachineID), getResultCodeDescription(code),
+                   static_cast<unsigned>(id));
+    }
+}
+
+// Runs on the field-rate task, which must never wait: when the machine's
+// lock is busy the time-out tries again on the next field.
+void CLogicalSrcMachine::commandTimeOut(void* machine, void* generation) {
+    auto* self = static_cast<CLogicalSrcMachine*>(machine);
+    std::unique_lock<std::mutex> guard(self->mResultMutex, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        self->mRetryTimer.start(1, false, &CLogicalSrcMachine::commandTimeOut, machine, generation);
+        return;
+    }
+    // A result stored meanwhile has cancelled this time-out.
+    if (reinterpret_cast<std::uintptr_t>(generation) != self->mTimerGeneration)
+        return;
+    const unsigned short stored = self->getMachineCtrlResultCode();
+    unsigned short code = 21;
+    if (stored >= 1 && stored <= 20)
+        code = static_cast<unsigned short>(((stored - 1) / 5) * 5 + 3);
+    const unsigned short id = self->mTimerRequestID;
+    self->storeResultLocked(id, code);
+    guard.unlock();
+    self->reportResult(id, code);
+}
+
+// ---- Device status
+
+void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
+    if (mode == mTransportMode || !isOpen())
+        return;
+    const bool wasRecording = mRecording;
+    mRecording = false;
+    if (mode != getDeviceTransportMode()) {
+        mDeviceTransportMode = mode;
+        if (mode == kModeRecord) {
+            mRecording = true;
+        } else {
+            if (mode == kModeEject) {
+                noMedia();
+                // The device has ejected: an eject waiting for its answer
+                // (alone or for a record enable change) is complete.
+                unsigned long result = getMachineCtrlResult();
+                const unsigned short code = static_cast<unsigned short>(result & 0xFFFF);
+                if (code == 2 || code == 12 || code == 17)
+                    setMachineCtrlResult(static_cast<unsigned short>(result >> 16), 1);
+            }
+            if (isRecordEnabled())
+                setRecordEnable(false, wasRecording ? kNoRequestID : 0);
+        }
+    }
+    tellSuite(kStatusXPort, mode);
+    mTransportMode = mode;
+}
+
+void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
+    mDeviceStatus = status;
+    if (status == kNoResponse) {
+        noResponse();
+        return;
+    }
+    if (status == kOffLine) {
+        offLine();
+        return;
+    }
+    if (getDeviceTransportMode() != kModeEject && mStatusShown) {
+        mStatusShown = false;
+        tellSuite(kStatusShown, kShownNone);
+        tellSuite(kStatusCue, getLoadCueStatus());
+        tellSuite(kStatusXPort, getDeviceTransportMode());
+    }
+}
+
+void CLogicalSrcMachine::noResponse() {
+    mLoadedClipName.assign(1, ' ');
+    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mStatusShown = true;
+    tellSuite(kStatusShown, kShownNoResponse);
+}
+
+void CLogicalSrcMachine::offLine() {
+    mLoadedClipName.assign(1, ' ');
+    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mStatusShown = true;
+    tellSuite(kStatusShown, kShownOffLine);
+}
+
+void CLogicalSrcMachine::noMedia() {
+    mLoadedClipName.assign(1, ' ');
+    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mStatusShown = true;
+    mInPoint = 0;
+    mOutPoint = 0;
+    tellSuite(kStatusShown, kShownNoMedia);
+}
+
+unsigned short CLogicalSrcMachine::effectiveTimeCodeMode(unsigned short configured) {
+    switch (configured) {
+        case 1:
+        case 3:
+            return 1;
+        case 2:
+            return 2;
+        case 4:
+        case 7:
+        case 8:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+std::string CLogicalSrcMachine::timeCodeModeName(unsigned short mode) {
+    switch (mode) {
+        case 1:
+            return "LTC";
+        case 2:
+            return "VITC";
+        case 4:
+            return "Tape Time";
+        case 8:
+            return "Time of Day";
+        default:
+            return std::to_string(mode);
+    }
+}
+
+// A report is held against the configuration as both reduce: a Time of
+// Day device configured for Time of Day is no mismatch.
+std::string CLogicalSrcMachine::timeCodeModeMessage(unsigned short machine, unsigned short mode,
+                                                    unsigned short configuredMode) {
+    const unsigned short configured = effectiveTimeCodeMode(configuredMode);
+    std::string text = "Src Machine " + std::to_string(machine) + " Timecode Mode ";
+    if (effectiveTimeCodeMode(mode) == configured && configured != 0)
+        text += "Changed To " + timeCodeModeName(mode);
+    else
+        text += timeCodeModeName(mode) + ", But Configured Mode " + timeCodeModeName(configured);
+    return text;
+}
+
+void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
+    if (mode == mTimeCodeMode)
+        return;
+    const std::string text = timeCodeModeMessage(
+        mMachineID, mode, mpConfig ? static_cast<unsigned short>(mpConfig->getTimecodeMode()) : 0);
+    if (mpPhysical && (mpPhysical->getDebugFlags() & (1ul << 9)))
+        reportLine(kReportInformation, "Source Machine (%u): Time Code Mode Changed (%s)\n",
+                   static_cast<unsigned>(mMachineID), timeCodeModeName(mode).c_str());
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
+        agent->setStatusMessage(kSystemSuite, text, kStatusLineSeconds,
+                                static_cast<eMessagePriority>(0));
+    mTimeCodeMode = mode;
+}
+
+void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
+    mCurrTimeCode = fields / 2;
+    mCurrentFields = fields;
+    mTimeCodeReceived = true;
+    const unsigned long markIn = mMarkIn;
+    if (!isAllSpaces(mLoadedClipName))
+        mLoadCueStatus = static_cast<unsigned short>(markIn != 0 && fields == markIn ? 4 : 2);
+    tellSuite(kStatusTimeCode, fields / 2);
+    tellSuite(kStatusCue, getLoadCueStatus());
+}
+
+void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
+    if (isAllSpaces(name)) {
+        noMedia();
+        return;
+    }
+    mLoadedClipName = name;
+}
+
+void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
+    mInPoint = in / 2;
+    mOutPoint = out / 2;
+}
+
+// ---- Gangs
+
+CLogicalSrcMachine* CLogicalSrcMachine::primaryOf() const {
+    const unsigned short primary = getPrimaryGangDevice();
+    if (primary == kGangPrimary)
+        return const_cast<CLogicalSrcMachine*>(this);
+    return primary == 0 ? nullptr : machineOfSuite(primary);
+}
+
+bool CLogicalSrcMachine::isTheGangEnabled() const {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return false;
+    if (primary == this)
+        return isGangEnabled();
+    return primary->SrcMachineEnabled() && primary->isGangEnabled();
+}
+
+// Joining: the primary must be open; a machine leaves its old gang first.
+bool CLogicalSrcMachine::setPrimaryGangDevice(unsigned short primary) {
+    const unsigned short old = getPrimaryGangDevice();
+    if (primary == old)
+        return true;
+    if (primary != 0 && (primary == mMachineID || primary > CSrcMachineConfig::kNumMachines))
+        return false;
+    CLogicalSrcMachine* target = primary == 0 ? nullptr : machineOfSuite(primary);
+    if (primary != 0 && (target == nullptr || !target->isOpen() ||
+                         (target->isGangDevice() && !target->isPrimaryGangDevice())))
+        return false;
+    if (old != 0 && old != kGangPrimary)
+        if (CLogicalSrcMachine* was = machineOfSuite(old))
+            was->removeFromGang(mMachineID);
+    if (old == kGangPrimary)
+        return false;
+    mPrimaryGangDevice = primary;
+    if (target)
+        target->addToGang(mMachineID);
+    else if (isRecordEnabled())
+        setRecordEnable(false, 0);
+    return true;
+}
+
+void CLogicalSrcMachine::addToGang(unsigned short member) {
+    if (++mGangDeviceCount == 1) {
+        mPrimaryGangDevice = kGangPrimary;
+        mGangMap |= std::uint64_t(1) << (mMachineID - 1);
+    }
+    mGangMap |= std::uint64_t(1) << (member - 1);
+}
+
+void CLogicalSrcMachine::removeFromGang(unsigned short member) {
+    mGangMap &= ~(std::uint64_t(1) << (member - 1));
+    if (mGangDeviceCount > 0)
+        --mGangDeviceCount;
+    if (mGangDeviceCount == 0) {
+        mPrimaryGangDevice = static_cast<unsigned short>(0);
+        mGangMap = 0;
+        mGangEnable = false;
+    }
+}
+
+void CLogicalSrcMachine::dissolveGang() {
+    if (!isPrimaryGangDevice()) {
+        if (isGangDevice())
+            setPrimaryGangDevice(0);
+        return;
+    }
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->forEachGangMember(mMachineID,
+                               [](CLogicalSrcMachine& member) { member.setPrimaryGangDevice(0); });
+    mGangDeviceCount = 0;
+    mGangMap = 0;
+    mPrimaryGangDevice = static_cast<unsigned short>(0);
+    mGangEnable = false;
+}
+
+// Only a primary keeps its gang enabled.
+void CLogicalSrcMachine::updateGangEnable(bool enable) {
+    mGangEnable = enable && isPrimaryGangDevice();
+}
+
+bool CLogicalSrcMachine::isGangStopped() const {
+    const CLogicalSrcMachine* primary = primaryOf();
+    if (primary == nullptr)
+        return true;
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n) {
+        if (!(primary->mGangMap & (std::uint64_t(1) << (n - 1))))
+            continue;
+        const CLogicalSrcMachine* machine = machineOfSuite(n);
+        if (machine == nullptr || !machine->isPhysicalMachineAcquired())
+            continue;
+        const unsigned short mode = machine->mTransportMode;
+        if (mode != kModeNone && mode != kModeStop && mode != kModeEject)
+            return false;
+    }
+    return true;
+}
+
+// The barrier counts the descriptors the fan-out really queued, so a
+// member that queues none or two never leaves the suite's queue waiting.
+void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned long tc,
+                                            float speed, bool flag) {
+    if (!isPrimaryGangDevice()) {
+        CMachineCtrlQDescriptor descriptor;
+        descriptor.mEventID = event;
+        descriptor.mMachineID = mMachineID;
+        descriptor.mTimeCode = tc;
+        descriptor.mSpeed = speed;
+        descriptor.mFlag = flag;
+        if (CLogicalSrcMachine* primary = primaryOf())
+            primary->retriggerQueueEvent(descriptor);
+        return;
+    }
+    if (tGangBatch != nullptr)
+        return;  // no fan-out inside a fan-out
+    GangBatch batch;
+    tGangBatch = &batch;
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = event;
+    descriptor.mMachineID = mMachineID;
+    descriptor.mTimeCode = tc;
+    descriptor.mSpeed = speed;
+    descriptor.mFlag = flag;
+    enjoyMcCtrlGangEvents(event, descriptor);
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->forEachGangMember(mMachineID, [&](CLogicalSrcMachine& member) {
+            member.enjoyMcCtrlGangEvents(event, descriptor);
+        });
+    tGangBatch = nullptr;
+    if (batch.count == 0)
+        return;
+    CMachineManager* manager = CMachineManager::instance();
+    if (manager)
+        manager->insertGangToMachineCtrlQ(batch.items, batch.count, getFeatureSuiteID());
+}
+
+void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor) {
+    if (isPrimaryGangDevice())
+        triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
+                           descriptor.mFlag);
+    else
+        enjoyMcCtrlGangEvents(descriptor.mEventID, descriptor);
+}
+
+void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
+                                               const CMachineCtrlQDescriptor& d) {
+    switch (event) {
+        case kMachineCtrlEventPlay:
+        case kMachineCtrlEventStop:
+        case kMachineCtrlEventFastForward:
+        case kMachineCtrlEventRewind:
+        case kMachineCtrlEventJogForward:
+        case kMachineCtrlEventJogReverse:
+        case kMachineCtrlEventShowEE:
+            insertEventsToQ(event);
+            return;
+        case kMachineCtrlEventVariablePlay:
+        case kMachineCtrlEventShuttle:
+            insertEventsToQ(event, 0, d.mSpeed);
+            return;
+        case kMachineCtrlEventCue:
+            insertEventsToQ(event, deltaToTimecode(d.mTimeCode));
+            return;
+        case kMachineCtrlEventLoop:
+        case kMachineCtrlEventBounce:
+        case kMachineCtrlEventAudioMute:
+            insertEventsToQ(event, 0, 0.0f, d.mFlag);
+            return;
+        case kMachineCtrlEventRecord:
+        case kMachineCtrlEventTimedRecord:
+            // The primary records itself; members print why they do not.
+            if (isPrimaryGangDevice()) {
+                insertEventsToQ(event, d.mTimeCode);
+                return;
+            }
+            [[fallthrough]];
+        default:
+            reportLine(kReportInformation,
+                       "Machine Control gang event %d not processed for device %u\n",
+                       static_cast<int>(event), static_cast<unsigned>(mMachineID));
+    }
+}
+
+unsigned long CLogicalSrcMachine::deltaToTimecode(unsigned long offset) const {
+    if (offset == kClipStart || offset == kClipEnd)
+        return offset;
+    return static_cast<unsigned long>(static_cast<std::uint32_t>(offset + mCurrentFields));
+}
+
+// Never blocks its caller: a gang that still moves is stopped, and the cue
+// goes on from the field task once it has stopped or after 180 fields.
+void CLogicalSrcMachine::gangCue(unsigned long tc) {
+    if (tc == kClipStart || tc == kClipEnd || isGangStopped()) {
+        if (tc != kClipStart && tc != kClipEnd) {
+            if (tc == mCurrentFields)
+                return;
+            tc = static_cast<std::uint32_t>(tc - mCurrentFields);
+        }
+        triggerGangCommand(kMachineCtrlEventCue, tc, 0.0f, false);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(mGangCueMutex);
+        mGangCueTarget = tc;
+        mGangStopFields = 0;
+        mGangCuePending = true;
+    }
+    stopClip(0);
+    mGangStopTimer.start(1, true, &CLogicalSrcMachine::gangStopTick, this, nullptr);
+}
+
+void CLogicalSrcMachine::gangStopTick(void* machine, void*) {
+    auto* self = static_cast<CLogicalSrcMachine*>(machine);
+    std::unique_lock<std::mutex> guard(self->mGangCueMutex, std::try_to_lock);
+    if (!guard.owns_lock() || !self->mGangCuePending)
+        return;
+    if (++self->mGangStopFields < kGangStopFields && !self->isGangStopped())
+        return;
+    self->mGangCuePending = false;
+    self->mGangStopTimer.cancel();
+    const unsigned long target = self->mGangCueTarget;
+    guard.unlock();
+    self->runGangCue(target);
+}
+
+void CLogicalSrcMachine::runGangCue(unsigned long target) {
+    if (target == mCurrentFields)
+        return;
+    triggerGangCommand(kMachineCtrlEventCue, static_cast<std::uint32_t>(target - mCurrentFields),
+                       0.0f, false);
+}

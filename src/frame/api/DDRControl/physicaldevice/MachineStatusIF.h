@@ -1,0 +1,52 @@
+// The status sink of a machine front end: what its device reports goes to
+// the one logical machine bound to it, or nowhere while none is.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ids/SuiteID.h"
+
+class CLogicalMachineIF;
+
+class CMahineStatusIF {
+public:
+    // No protocol: one past the last protocol type.
+    static constexpr int kNoProtocol = 9;
+
+    CMahineStatusIF() : mpLogicalMachine(nullptr), mProtocolType(kNoProtocol) {}
+    virtual ~CMahineStatusIF() {}
+
+    void bind(CLogicalMachineIF* machine) { mpLogicalMachine = machine; }
+    CLogicalMachineIF* getBound() const { return mpLogicalMachine; }
+
+    // A device that stops answering also leaves its transport mode.
+    virtual void notifyAvailStatusChange(unsigned short status);
+    virtual void notifyTransportModeChange(unsigned short mode);
+    virtual void notifyTimeCodeModeChange(unsigned short mode);
+    virtual void notifyDeviceTypeChange(unsigned short type);
+    virtual void notifyGangStatusResponse(unsigned short a, unsigned short b);
+    virtual void notifyLoadedClipNameChange(const char* name);
+    virtual void notifyLoadedFolderNameChange(const char* name);
+    virtual void notifyClipListChange(std::vector<std::string>& names);
+    // The sink gets a sorted copy; the caller's list stays as it is.
+    virtual void notifyFolderListChange(const std::list<std::string>& names);
+    virtual void notifyCueStatusChange(bool on);
+    virtual void notifyLoopStatusChange(bool on);
+    virtual void notifyBounceStatusChange(bool on);
+    virtual void notifyAudioMuteStatusChange(bool on);
+    // Fields, then the type code: 25, 30, or 286 for drop frame.
+    virtual void notifyTimeCodeChange(unsigned long fields, int frameRate, bool dropFrame);
+    virtual void notifyMachineCtrlResult(unsigned short id, unsigned short code);
+    virtual void setInPointAndOutPoint(unsigned long in, unsigned long out);
+    virtual unsigned short getMachineID() const;
+    virtual SuiteIDType getSuiteID() const;
+    virtual unsigned short getInputID() const;
+    virtual void updateShowClip(unsigned short a, std::string name, bool b, bool c,
+                                unsigned short d, unsigned short e);
+
+protected:
+    CLogicalMachineIF* mpLogicalMachine;  // not owned
+    int mProtocolType;
+};

@@ -1,0 +1,94 @@
+// A suite's machine manager: its name, its place in the suites' table, the
+// update notice its machines answer, a machine acquired twice, and its
+// suite gang changed from two threads while status fans out.
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
+
+namespace logical_machine_suite_mgr_test {
+
+using machines_rig::MachinesRig;
+
+TEST_F(MachinesRig, TheSuiteNamesItselfWithTheDigitOfItsSuite) {
+    EXPECT_EQ(mSuite->getClassName(), "CLogicalMachineSuiteMgr_1");
+    ObjMap a, b;
+    CLogicalMachineSuiteMgr second(&a, &b, kSuite2);
+    EXPECT_EQ(second.getClassName(), "CLogicalMachineSuiteMgr_2");
+    EXPECT_EQ(CLogicalMachineSuiteMgr::forSuite(kSuite2), &second);
+    // Suite 0 holds machine 5, so suite 1's machine 5 holds none.
+    mManager->performDefaultAssignments();
+    EXPECT_EQ(second.getLogicalSrcMachine(5)->getAcquiredDeviceID(), CLogicalSrcMachine::kNoDevice);
+}
+
+TEST_F(MachinesRig, AManagerForAnotherSuiteLeavesTheTableAlone) {
+    EXPECT_FALSE(CLogicalMachineSuiteMgr::setSuiteMachAgent(kSystemSuite, nullptr));
+    EXPECT_FALSE(CLogicalMachineSuiteMgr::setSuiteMachAgent(static_cast<SuiteIDType>(7), nullptr));
+    {
+        ObjMap a, b;
+        CLogicalMachineSuiteMgr other(&a, &b, kSystemSuite);
+        EXPECT_EQ(CLogicalMachineSuiteMgr::forSuite(kSuite1), mSuite.get());
+        EXPECT_EQ(CLogicalMachineSuiteMgr::forSuite(kSystemSuite), nullptr);
+    }
+    EXPECT_EQ(CLogicalMachineSuiteMgr::forSuite(kSuite1), mSuite.get());
+}
+
+TEST_F(MachinesRig, AMachineAcquiredTwiceIsReleasedFirstAndSaidSoPlainly) {
+    testing::internal::CaptureStdout();
+    mSuite->setLogicalSrcAcquired(5, physical(5));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("WARNING: CLogicalMachineSuiteMgr_1, machine ID = 5 already acquired!"),
+              std::string::npos)
+        << out;
+    for (char c : out)
+        EXPECT_TRUE(c == '\n' || c >= ' ') << static_cast<int>(c);
+    EXPECT_EQ(logical(5)->getAcquiredDeviceID(), 0x3E000051ul);
+}
+
+// The notice's answer is what the machines answered.
+TEST_F(MachinesRig, TheUpdateNoticeAnswersWhatItsMachinesAnswered) {
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeUpdateNotify);
+    eIOCReturnType each = kIOCSuccess;
+    for (unsigned short n = 1; n <= 42; ++n) {
+        CFrameMsg copy;
+        copy.setOperationType(kIOCOpTypeUpdateNotify);
+        const eIOCReturnType answer = logical(n)->processMsg(copy);
+        if (answer != kIOCSuccess && each == kIOCSuccess)
+            each = answer;
+    }
+    EXPECT_EQ(each, kIOCSuccess);
+    EXPECT_EQ(mSuite->processMsg(msg), each);
+}
+
+TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
+    configure(5, 1, "VDR-1");
+    CMahineStatusIF device;
+    device.bind(logical(5));
+    auto churn = [&](unsigned short first) {
+        for (int i = 0; i < 2000; ++i) {
+            const unsigned short n = static_cast<unsigned short>(first + i % 20);
+            mSuite->addToSuiteGang(n);
+            mSuite->removeFromSuiteGang(n);
+            mSuite->addToSuiteGang(n);
+        }
+    };
+    std::thread other(churn, 21);
+    std::thread reports([&] {
+        for (unsigned long f = 0; f < 2000; ++f)
+            device.notifyTimeCodeChange(f, 30, false);
+    });
+    churn(1);
+    other.join();
+    reports.join();
+    EXPECT_EQ(mSuite->getSuiteGang(), (std::uint64_t(1) << 40) - 1);
+    EXPECT_FALSE(mSuite->addToSuiteGang(0));
+    EXPECT_FALSE(mSuite->addToSuiteGang(43));
+    EXPECT_EQ(mSuite->getPanelManager(1)->getMachineStatus(5, kStatusTimeCode), 1999u / 2);
+}
+
+}  // namespace logical_machine_suite_mgr_test

@@ -1,0 +1,399 @@
+// A logical machine driven as a panel and a device would: panel events
+// queue commands, the device answers through the status interface, and
+// the results, status and gang fan-outs follow.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
+#include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/FieldTimer.h"
+
+namespace logical_src_machine_commands_test {
+
+using machines_rig::MachinesRig;
+using M = CLogicalSrcMachine;
+using device_test::machineDID;
+
+namespace {
+
+class MachineCommands : public MachinesRig {
+protected:
+    void SetUp() override {
+        MachinesRig::SetUp();
+        CFieldTimer::init(nullptr);
+        CFieldTimer::enable();
+        mField = 0;
+    }
+    // A device answering for machine n.
+    CMahineStatusIF& device(unsigned short n) {
+        mDevices[n].bind(logical(n));
+        return mDevices[n];
+    }
+    void event(unsigned short n, unsigned short eid, unsigned short returnID = 0) {
+        CpiEventData ev(eid, CPhysicalSrcMachine::logicalDID(n).getID());
+        ev.setReturnID(returnID);
+        ASSERT_TRUE(logical(n)->isEventEnjoyable(static_cast<EIDType>(eid))) << eid;
+        logical(n)->enjoyEvent(ev);
+    }
+    void pass() { task()->purgeMachineCtrlEventsQ(); }
+    void fields(unsigned long n) {
+        for (unsigned long i = 0; i < n; ++i)
+            CFieldTimer::procTick(++mField);
+    }
+    std::string lastCommand(unsigned short n) {
+        CSourceMachine* front = physical(n)->getSourceMachine();
+        return front ? front->getLastCommand() : "";
+    }
+    unsigned long commands(unsigned short n) {
+        CSourceMachine* front = physical(n)->getSourceMachine();
+        return front ? front->getCommandCount() : 0;
+    }
+    unsigned long panelStatus(unsigned short n, eMachineStatusKind kind, int surface) {
+        return mSuite->getPanelManager(surface)->getMachineStatus(n, kind);
+    }
+    // Machines 3 and 9 joined to primary 5, the gang enabled.
+    void gang() {
+        for (unsigned short n : {3, 9})
+            hold(n);
+        for (unsigned short n : {3, 5, 9})
+            configure(n, 1, "VDR-1");
+        EXPECT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(3),
+                      static_cast<unsigned short>(5)),
+                  kCPLSetSuccess);
+        EXPECT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(9),
+                      static_cast<unsigned short>(5)),
+                  kCPLSetSuccess);
+        EXPECT_EQ(set(kPIDExtDevGangEnable, CPhysicalSrcMachine::logicalDID(5), true),
+                  kCPLSetSuccess);
+        ASSERT_TRUE(logical(5)->isPrimaryGangDevice());
+        ASSERT_TRUE(logical(9)->isTheGangEnabled());
+    }
+
+    CMahineStatusIF mDevices[43];
+    unsigned long mField;
+};
+
+}  // namespace
+
+// Each panel command reaches the front end, and the mode follows what the
+// device then reports, on both panel managers.
+TEST_F(MachineCommands, TransportModeFollowsEachReport) {
+    configure(5, 1, "VDR-1");
+    struct Case {
+        unsigned short eid;
+        const char* operation;
+        unsigned short reported;
+    };
+    const Case cases[] = {
+        {M::kEIDPlay, "playClip", M::kModePlay},
+        {M::kEIDStop, "stopClip", M::kModeStop},
+        {M::kEIDRewind, "rewind", M::kModeRewind},
+        {M::kEIDFastForward, "fastForward", M::kModeFastForward},
+    };
+    for (const Case& c : cases) {
+        event(5, c.eid, 3);
+        EXPECT_EQ(queue()->size(), 1u) << c.eid;
+        pass();
+        EXPECT_EQ(lastCommand(5), c.operation) << c.eid;
+        device(5).notifyTransportModeChange(M::kModeNone);
+        device(5).notifyTransportModeChange(c.reported);
+        EXPECT_EQ(logical(5)->getDeviceTransportMode(), c.reported) << c.eid;
+        for (int surface : {0, 1})
+            EXPECT_EQ(panelStatus(5, kStatusXPort, surface), c.reported) << c.eid;
+    }
+    // A report for a closed machine is dropped.
+    tell(5, CSrcMachineConfig::kActionRemove);
+    device(5).notifyTransportModeChange(M::kModePlay);
+    EXPECT_EQ(logical(5)->getDeviceTransportMode(), M::kModeFastForward);
+}
+
+TEST_F(MachineCommands, AnEjectIsReceivedThenCompleteWhenTheDeviceEjects) {
+    configure(5, 1, "VDR-1");
+    event(5, M::kEIDEjectClip, 7);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070002ul);
+    ASSERT_FALSE(queue()->isEmpty());
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventEjectClip);
+    EXPECT_EQ(queue()->scan().mRequestID, 7);
+    pass();
+    device(5).notifyTransportModeChange(M::kModeEject);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070001ul);
+    EXPECT_EQ(panelStatus(5, kStatusShown, 0), kShownNoMedia);
+    fields(400);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070001ul);
+}
+
+TEST_F(MachineCommands, ADeviceThatNeverEjectsTimesOutAfterThreeHundredFields) {
+    configure(5, 1, "VDR-1");
+    event(5, M::kEIDEjectClip, 7);
+    pass();
+    fields(299);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070002ul);
+    fields(1);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070003ul);
+    EXPECT_STREQ(M::getResultCodeDescription(3), "Eject clip time-out");
+    EXPECT_STREQ(M::getResultCodeDescription(21), "Unknow result");
+    // A disabled machine aborts at once.
+    config(5)->setEnabled(false);
+    event(5, M::kEIDEjectClip, 8);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00080004ul);
+}
+
+// The field task never waits for the machine's lock, and the time-out
+// lands once the lock is free.
+TEST_F(MachineCommands, TheTimeOutNeitherBlocksTheFieldTaskNorGetsLost) {
+    configure(5, 1, "VDR-1");
+    logical(5)->setMachineCtrlResult(7, 2);
+    std::mutex gate;
+    std::condition_variable cv;
+    bool held = false, release = false;
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> machine(logical(5)->getResultMutex());
+        std::unique_lock<std::mutex> lock(gate);
+        held = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        cv.wait(lock, [&] { return held; });
+    }
+    fields(305);  // returns although the lock is held throughout
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070002ul);
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    fields(1);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x00070003ul);
+}
+
+TEST_F(MachineCommands, RecordEnableIsReceivedThenCompleteAfterTheEject) {
+    configure(6, 5, "Vtr-4");
+    ASSERT_TRUE(physical(6)->isRecordCapable());
+    CPISetData on(kPIDRecordEnable, CPhysicalSrcMachine::logicalDID(6).getID(), kCpl2Absolute,
+                  true);
+    on.setVal(true);
+    on.setReturnID(9);
+    logical(6)->setAbs(on);
+    EXPECT_TRUE(logical(6)->isRecordEnabled());
+    EXPECT_EQ(logical(6)->getMachineCtrlResult(), 0x0009000Cul);
+    pass();
+    EXPECT_EQ(lastCommand(6), "refreshClipList");
+    device(6).notifyTransportModeChange(M::kModeEject);
+    EXPECT_EQ(logical(6)->getMachineCtrlResult(), 0x0009000Bul);
+    // The eject report itself disarmed record: a disable is unchanged and
+    // complete at once. Not record capable: aborted, forced off.
+    EXPECT_FALSE(logical(6)->isRecordEnabled());
+    CPISetData off(kPIDRecordEnable, CPhysicalSrcMachine::logicalDID(6).getID(), kCpl2Absolute,
+                   true);
+    off.setVal(false);
+    off.setReturnID(9);
+    logical(6)->setAbs(off);
+    EXPECT_EQ(logical(6)->getMachineCtrlResult(), 0x00090010ul);
+    configure(5, 1, "VDR-1");
+    on.setDevice(CPhysicalSrcMachine::logicalDID(5).getID());
+    logical(5)->setAbs(on);
+    EXPECT_EQ(logical(5)->getMachineCtrlResult(), 0x0009000Eul);
+    EXPECT_FALSE(logical(5)->isRecordEnabled());
+    EXPECT_EQ(M::translateEjectToRecCode(17, 4), 19);
+    EXPECT_EQ(M::translateEjectToRecCode(2, 4), 4);
+}
+
+TEST_F(MachineCommands, AvailabilityShowsTheUnusableStatesOnBothPanels) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyTransportModeChange(M::kModePlay);
+    device(5).notifyTimeCodeChange(101, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), 0u);
+    logical(5)->loadClip("A");
+    device(5).notifyTimeCodeChange(101, 30, false);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), M::kClipLoadedNotCued);
+    EXPECT_EQ(panelStatus(5, kStatusTimeCode, 1), 50u);
+
+    device(5).notifyAvailStatusChange(M::kNoResponse);
+    EXPECT_EQ(logical(5)->getDeviceStatus(), 0u);
+    EXPECT_EQ(logical(5)->getLoadCueStatus(), M::kClipNotLoaded);
+    EXPECT_EQ(logical(5)->getDeviceTransportMode(), M::kModeNone);
+    for (int surface : {0, 1})
+        EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, surface)),
+                     "* NO RESP  *");
+    device(5).notifyAvailStatusChange(M::kOffLine);
+    EXPECT_EQ(logical(5)->getDeviceStatus(), 1u);
+    EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, 0)),
+                 "* OFF LINE *");
+    device(5).notifyAvailStatusChange(3);
+    EXPECT_FALSE(logical(5)->isStatusShown());
+    EXPECT_EQ(panelStatus(5, kStatusShown, 1), kShownNone);
+}
+
+TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
+    struct Case {
+        unsigned short configured, reported;
+        const char* text;
+    };
+    const Case cases[] = {
+        {8, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
+        {4, 8, "Src Machine 3 Timecode Mode Changed To Time of Day"},
+        {3, 1, "Src Machine 3 Timecode Mode Changed To LTC"},
+        {5, 1, "Src Machine 3 Timecode Mode LTC, But Configured Mode 0"},
+        {1, 2, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::timeCodeModeMessage(3, c.reported, c.configured), c.text) << c.configured;
+    EXPECT_EQ(M::effectiveTimeCodeMode(5), 0);
+    EXPECT_EQ(M::effectiveTimeCodeMode(8), 4);
+
+    // From a device: on the status line of both suites for 15 s, once.
+    hold(3);
+    set(kPIDSerialPortTimecodeMode, machineDID(3), static_cast<short>(1));
+    configure(3, 1, "VDR-1");
+    mAgent.clear();
+    device(3).notifyTimeCodeModeChange(2);
+    const CAgent::StatusMessage shown = mAgent.getLastStatusMessage();
+    EXPECT_EQ(shown.text, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC");
+    EXPECT_EQ(shown.suite, kSystemSuite);
+    EXPECT_EQ(shown.seconds, 15);
+    EXPECT_EQ(logical(3)->getTimeCodeMode(), 2);
+}
+
+TEST_F(MachineCommands, TakeLoadsThePresetAndPresetsTheLoadedClip) {
+    configure(5, 1, "VDR-1");
+    logical(5)->loadClip("A");
+    logical(5)->setPresetClip("B");
+    while (!queue()->isEmpty())
+        queue()->pop();
+    event(5, M::kEIDTake);
+    ASSERT_EQ(queue()->size(), 1u);
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(queue()->scan().getClipName(), "B");
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "B");
+    EXPECT_EQ(logical(5)->getPresetClipName(), "A");
+    logical(5)->setPresetClip(" ");
+    event(5, M::kEIDTake);
+    EXPECT_EQ(queue()->size(), 1u);
+}
+
+// One barrier counting three, and all three plays in one pass.
+TEST_F(MachineCommands, AGangPlaysTogetherFromAnyOfItsMachines) {
+    gang();
+    for (unsigned short from : {9, 5, 3}) {
+        event(from, M::kEIDPlay);
+        ASSERT_EQ(queue()->size(), 4u) << from;
+        EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventGang);
+        EXPECT_EQ(queue()->scan().mGangCount, 3);
+        const unsigned long before[] = {commands(3), commands(5), commands(9)};
+        const unsigned long passes = task()->getPasses();
+        pass();
+        EXPECT_EQ(task()->getPasses(), passes + 1);
+        EXPECT_TRUE(queue()->isEmpty());
+        EXPECT_EQ(commands(3), before[0] + 1);
+        EXPECT_EQ(commands(5), before[1] + 1);
+        EXPECT_EQ(commands(9), before[2] + 1);
+        for (unsigned short n : {3, 5, 9}) {
+            EXPECT_EQ(lastCommand(n), "playClip") << n;
+            device(n).notifyTransportModeChange(M::kModeStop);
+        }
+    }
+}
+
+TEST_F(MachineCommands, AGangCueMovesEachMachineFromItsOwnPosition) {
+    gang();
+    const unsigned long positions[] = {2000, 1000, 3000};
+    const unsigned short machines[] = {3, 5, 9};
+    for (int i = 0; i < 3; ++i) {
+        device(machines[i]).notifyTransportModeChange(M::kModeStop);
+        device(machines[i]).notifyTimeCodeChange(positions[i], 30, false);
+    }
+    EXPECT_TRUE(logical(5)->cueToTimeCode(1000, false));
+    EXPECT_TRUE(queue()->isEmpty());  // already there
+    logical(5)->cueToTimeCode(1300, false);
+    ASSERT_EQ(queue()->size(), 4u);
+    queue()->pop();
+    unsigned long seen[43] = {};
+    while (!queue()->isEmpty()) {
+        seen[queue()->scan().mMachineID] = queue()->scan().mTimeCode;
+        queue()->pop();
+    }
+    EXPECT_EQ(seen[5], 1300u);
+    EXPECT_EQ(seen[3], 2300u);
+    EXPECT_EQ(seen[9], 3300u);
+}
+
+// The caller gets on at once; the cue follows once the gang has stopped,
+// or after 180 fields.
+TEST_F(MachineCommands, AGangCueNeverWaitsOnTheCallersThread) {
+    gang();
+    for (unsigned short n : {3, 5, 9})
+        device(n).notifyTimeCodeChange(1000, 30, false);
+    device(3).notifyTransportModeChange(M::kModePlay);
+    logical(5)->cueToTimeCode(1600, false);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    ASSERT_EQ(queue()->size(), 4u);  // the gang's stop
+    EXPECT_EQ(queue()->scan().mGangCount, 3);
+    fields(5);
+    EXPECT_EQ(queue()->size(), 4u);
+    device(3).notifyTransportModeChange(M::kModeStop);
+    fields(1);
+    EXPECT_FALSE(logical(5)->isGangCuePending());
+    ASSERT_EQ(queue()->size(), 8u);
+    pass();
+    EXPECT_TRUE(queue()->isEmpty());
+    EXPECT_EQ(lastCommand(9), "cueToTimeCode");
+
+    // A member that never stops: the cue goes on after 180 fields.
+    device(9).notifyTransportModeChange(M::kModePlay);
+    logical(5)->cueToTimeCode(2000, false);
+    fields(178);
+    EXPECT_TRUE(logical(5)->isGangCuePending());
+    fields(2);
+    EXPECT_FALSE(logical(5)->isGangCuePending());
+    EXPECT_EQ(queue()->size(), 8u);
+}
+
+// The barrier counts what was queued: members that record nothing or are
+// closed never leave the suite's queue waiting.
+TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
+    gang();
+    configure(5, 5, "Vtr-1");  // record capable; rebuilding left the gang
+    ASSERT_FALSE(logical(5)->isGangDevice());
+    for (unsigned short n : {3, 9})
+        set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(n),
+            static_cast<unsigned short>(5));
+    set(kPIDExtDevGangEnable, CPhysicalSrcMachine::logicalDID(5), true);
+    logical(5)->setRecordEnable(true, 0);
+    while (!queue()->isEmpty())
+        queue()->pop();
+    logical(5)->record();
+    ASSERT_EQ(queue()->size(), 2u);
+    EXPECT_EQ(queue()->scan().mGangCount, 1);
+    pass();
+    EXPECT_TRUE(queue()->isEmpty());
+    EXPECT_EQ(lastCommand(5), "record");
+
+    // A member that is not open queues nothing.
+    config(9)->setEnabled(false);
+    physical(9)->disable();
+    event(5, M::kEIDRewind);
+    pass();
+    EXPECT_TRUE(queue()->isEmpty());
+    EXPECT_EQ(lastCommand(3), "rewind");
+}
+
+TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {
+    CPISetData s(kPIDRecordEnable, 0, kCpl2Absolute, true);
+    s.setVal(true);
+    for (unsigned short n : {0, 43, 7})
+        EXPECT_EQ(mSuite->routeSetAbs(n, s), kCPLSetUnsupported) << n;
+    EXPECT_FALSE(logical(7)->isRecordEnabled());
+    EXPECT_EQ(mSuite->getLogicalSrcMachine(43), nullptr);
+}
+
+}  // namespace logical_src_machine_commands_test
