@@ -141,6 +141,8 @@ void CSrcMachineClient::resetClientState() {
 }
 
 void CSrcMachineClient::run() {
+    // A stop left over from the thread's last run is not this run's.
+    mpStopEvent->resetEvent();
     mStopAsked.store(false);
     resetClientState();
     signalStarted();

@@ -41,7 +41,7 @@ CVDCPProtocol::CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags
       mTcpPort(serverType == 6 ? kPort + static_cast<unsigned>(machineID) : kPort),
       mPortError{},
       mPortState(0),
-      mTimecodeAdvancing(false),
+      mTimecodeAdvancing(true),
       mClipDuration(0),
       mClipEnd(0),
       mClipStart(0),
@@ -94,6 +94,8 @@ bool CVDCPProtocol::openConnection() {
         CSyncLock port(mPortMutex, 200);
         if (!port)
             return false;
+        if (mpSocket)
+            mpSocket->DisconnectFromHost();
         mpSocket = std::make_unique<CWinSocket>(mClientMachineID, mSocketFlags);
         mpSocket->Initialize();
         if (mpSocket->ConnectToHost(mHostName.c_str(), static_cast<unsigned>(mServerAddress),
@@ -108,7 +110,7 @@ bool CVDCPProtocol::openConnection() {
     }
     if (!isRunning() && !CThread::isRunning()) {
         CSignalingEvent started;
-        if (CTask::start(started) != 0 || !started.blockUntilComplete()) {
+        if (CTask::start(started) == 0 || !started.blockUntilComplete()) {
             closeTransport();
             mReportFacility.report(kReportError, "VDCP (%u): Control task could not be started.",
                                    mClientMachineID);
@@ -788,9 +790,9 @@ bool CVDCPProtocol::makeConnection() {
                                            ? "VDCP (%u): Open Video Port %d - Denied"
                                            : "VDCP (%u): Open Video Port %d - Unknown error",
                                        mClientMachineID, mChannel);
-            // A denied port counts as an unanswered request, so the thread
-            // takes the machine out of service and the front end retries.
-            incRetryCount();
+            // Not on line: the driver reads as closed, so the front end
+            // takes it out of service and retries it.
+            deniedPort();
             return false;
         }
     } else {
@@ -798,7 +800,7 @@ bool CVDCPProtocol::makeConnection() {
             mReportFacility.report(kReportError,
                                    "VDCP (%u): Open Video Port %d - Unknown reply(%02x)",
                                    mClientMachineID, mChannel, len >= 4 ? reply[3] : reply[0]);
-        incRetryCount();
+        deniedPort();
         return false;
     }
     if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
@@ -828,6 +830,13 @@ bool CVDCPProtocol::makeConnection() {
         mReportFacility.report(kReportError, "VDCP (%u): Select Video Port %d - Error",
                                mClientMachineID, mChannel);
     return false;
+}
+
+void CVDCPProtocol::deniedPort() {
+    mIsOpen.store(false);
+    mStatus.SetOffline();
+    if (mpSourceMachine)
+        mpSourceMachine->notifyAvailStatusChange(0);
 }
 
 void CVDCPProtocol::removeConnection() {

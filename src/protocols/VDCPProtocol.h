@@ -117,6 +117,14 @@ public:
     CVdcpTimecodeFormat getTimecodeFormat() const { return mFormat; }
     unsigned short getChannel() const { return mChannel; }
     unsigned int getTcpPort() const { return mTcpPort; }
+    // The server's port in place of the standard one (a test's fake server).
+    void setTcpPort(unsigned int port) { mTcpPort = port; }
+    // Runs the exchanges over the given socket, as an opened driver (a
+    // test's socket that misbehaves).
+    void useSocket(std::unique_ptr<CWinSocket> socket) {
+        mpSocket = std::move(socket);
+        mIsOpen.store(true);
+    }
     std::string getLoadedId() const;
     uint8_t getPortState() const { return mPortState.load(); }
     unsigned long getClipDurationCount() const { return mClipDuration; }
@@ -137,6 +145,7 @@ private:
     void drainInput();
     bool openConnection();
     void closeTransport();
+    void deniedPort();
     void portStatusAfter(int ms);
     void waitForIdle(int n, int k);
     bool cueWait(bool byName, const char* name);
