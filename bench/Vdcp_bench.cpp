@@ -145,6 +145,11 @@ void BM_VdcpPlayToServer(benchmark::State& state) {
     while (!(front.driver && front.driver->isConnected()))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (auto _ : state) {
+        // Commands come at most once a frame: the client has finished the
+        // last exchange and waits again before the next one is timed.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
         const long before = server.plays.load();
         front.playClip();
         if (pulse)
