@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -461,6 +462,42 @@ long sendStream(SocketHandle s, const void* data, long size) {
         return failWithErrno();
     }
     return static_cast<long>(r);
+}
+
+long peekStream(SocketHandle s, void* buffer, long size) {
+    if (size < 0) {
+        tLastError = kSockErrInvalid;
+        return -1;
+    }
+    ssize_t r;
+    do {
+        r = ::recv(s, buffer, static_cast<size_t>(size), MSG_PEEK | MSG_DONTWAIT);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        return failWithErrno();
+    }
+    return static_cast<long>(r);
+}
+
+int setNonBlocking(SocketHandle s, bool on) {
+    const int flags = ::fcntl(s, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(s, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK)) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
+int pendingSocketError(SocketHandle s, int* code) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (!code || ::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+        return code ? failWithErrno() : -1;
+    }
+    *code = err == 0 ? 0 : socketErrorFromErrno(err);
+    if (err != 0) {
+        tLastError = *code;
+    }
+    return 0;
 }
 
 int bytesAvailable(SocketHandle s, unsigned long* count) {

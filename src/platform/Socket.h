@@ -128,6 +128,15 @@ int setReceiveTimeout(SocketHandle s, int32_t ms);
 long recvStream(SocketHandle s, void* buffer, long size);
 long sendStream(SocketHandle s, const void* data, long size);
 
+// Peeks at most size bytes without taking them: the count waiting (up to
+// size), 0 at the peer's end of stream, -1 failure.
+long peekStream(SocketHandle s, void* buffer, long size);
+// Non-blocking mode on or off; 0 or -1.
+int setNonBlocking(SocketHandle s, bool on);
+// The socket's pending error as a frame code (0 when none) in *code; 0, or
+// -1 when it cannot be read.
+int pendingSocketError(SocketHandle s, int* code);
+
 // Bytes waiting to be read; -1 on failure.
 int bytesAvailable(SocketHandle s, unsigned long* count);
 

@@ -73,6 +73,12 @@ void CMahineStatusIF::notifyAudioMuteStatusChange(bool on) {
         mpLogicalMachine->updateAudioMuteStatus(on);
 }
 
+void CMahineStatusIF::notifyTimeCodeChange(CTimeCode tc) {
+    const long fields = tc.GetTimeCode();
+    notifyTimeCodeChange(fields < 0 ? 0ul : static_cast<unsigned long>(fields),
+                         static_cast<int>(tc.GetFrameRate()), tc.isDropFrame());
+}
+
 void CMahineStatusIF::notifyTimeCodeChange(unsigned long fields, int frameRate, bool dropFrame) {
     if (mpLogicalMachine == nullptr)
         return;
