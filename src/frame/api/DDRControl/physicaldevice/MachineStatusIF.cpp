@@ -76,7 +76,8 @@ void CMahineStatusIF::notifyAudioMuteStatusChange(bool on) {
 void CMahineStatusIF::notifyTimeCodeChange(CTimeCode tc) {
     const long fields = tc.GetTimeCode();
     notifyTimeCodeChange(fields < 0 ? 0ul : static_cast<unsigned long>(fields),
-                         static_cast<int>(tc.GetFrameRate()), tc.isDropFrame());
+                         static_cast<int>(tc.GetFrameRate()),
+                         tc.GetType() == kTCDropFrame && tc.GetFrameRate() == kTCFrameRate30);
 }
 
 void CMahineStatusIF::notifyTimeCodeChange(unsigned long fields, int frameRate, bool dropFrame) {
