@@ -55,60 +55,60 @@ protected:
 };
 
 TEST_F(DpmUnitTestFixture, SetsReachTheKeyerOrBackgroundAndReadBack) {
-    FakeBus keyer(*mMgr, kSuite2, keyerDid(kLogicalMEPGM, 2));
+    FakeBus keyer(*mMgr, kSuite2, keyerDid(kLogicalMEVPE2, 2));
     // The frame's own backgrounds take their parameters; a VPE background has
     // none, so the fake one is reached.
     FakeBus bkgd(*mMgr, kSuite2, CDeviceID(kLogicalMEVPE1, static_cast<BkgdIDType>(0), kLevel0));
 
     // Channels travel as effects-send bus values 1 to 16, any channel as 17.
     const eMEBusIDType k2 = static_cast<eMEBusIDType>(2);
-    EXPECT_TRUE(CDpmUnitTest::debugAllocateTEChan(chan(2), kLogicalMEPGM, k2, kSuite2));
+    EXPECT_TRUE(CDpmUnitTest::debugAllocateTEChan(chan(2), kLogicalMEVPE2, k2, kSuite2));
     EXPECT_EQ(keyer.bus.getVal(), 3);
-    EXPECT_EQ(CDpmUnitTest::debugGetKeyerTEChan(kLogicalMEPGM, k2, kSuite2), chan(2));
+    EXPECT_EQ(CDpmUnitTest::debugGetKeyerTEChan(kLogicalMEVPE2, k2, kSuite2), chan(2));
     EXPECT_TRUE(
         CDpmUnitTest::debugAllocateTEChan(kTEHalChanNone, kLogicalMEVPE1, kMEBusA, kSuite2));
     EXPECT_EQ(bkgd.bus.getVal(), 17);
 
-    EXPECT_TRUE(CDpmUnitTest::debugSetEfxSend(true, kLogicalMEPGM, k2, kSuite2));
+    EXPECT_TRUE(CDpmUnitTest::debugSetEfxSend(true, kLogicalMEVPE2, k2, kSuite2));
     EXPECT_TRUE(CDpmUnitTest::debugSetTELock(true, kLogicalMEVPE1, kMEBusA, kSuite2));
     EXPECT_TRUE(static_cast<bool>(keyer.efxSend));
     EXPECT_FALSE(static_cast<bool>(keyer.lock));
     EXPECT_TRUE(static_cast<bool>(bkgd.lock));
-    EXPECT_TRUE(CDpmUnitTest::debugGetKeyerEfxSend(kLogicalMEPGM, k2, kSuite2));
+    EXPECT_TRUE(CDpmUnitTest::debugGetKeyerEfxSend(kLogicalMEVPE2, k2, kSuite2));
     EXPECT_TRUE(CDpmUnitTest::debugGetKeyerTELock(kLogicalMEVPE1, kMEBusA, kSuite2));
 
     // The other suite has no such keyer; a bus that is neither a keyer nor
     // a background sets nothing.
-    EXPECT_FALSE(CDpmUnitTest::debugSetEfxSend(false, kLogicalMEPGM, k2, kSuite1));
+    EXPECT_FALSE(CDpmUnitTest::debugSetEfxSend(false, kLogicalMEVPE2, k2, kSuite1));
     EXPECT_TRUE(static_cast<bool>(keyer.efxSend));
-    EXPECT_EQ(CDpmUnitTest::debugGetKeyerTEChan(kLogicalMEPGM, k2, kSuite1), kTEHalChanNone);
+    EXPECT_EQ(CDpmUnitTest::debugGetKeyerTEChan(kLogicalMEVPE2, k2, kSuite1), kTEHalChanNone);
     for (eMEBusIDType bus : {kMEBusNone, kMEBusAll})
-        EXPECT_FALSE(CDpmUnitTest::debugSetTELock(true, kLogicalMEPGM, bus, kSuite2));
+        EXPECT_FALSE(CDpmUnitTest::debugSetTELock(true, kLogicalMEVPE2, bus, kSuite2));
 }
 
 TEST_F(DpmUnitTestFixture, TheCheckPrintsEachDisagreementWithTheTable) {
     const eMEBusIDType k1 = kMEBusK1;
-    FakeBus keyer(*mMgr, kSuite1, keyerDid(kLogicalME1, 1));
-    const std::string who = "suite1 ME1 kMEBusK1";
+    FakeBus keyer(*mMgr, kSuite1, keyerDid(kLogicalMEVPE2, 1));
+    const std::string who = "suite1 VPE2 kMEBusK1";
 
     // Neither holds a channel: in sync, nothing printed.
     ScriptedMenu quiet;
-    EXPECT_TRUE(mTest.debugCheckSyncWithBus(kLogicalME1, k1, kSuite1, &quiet));
+    EXPECT_TRUE(mTest.debugCheckSyncWithBus(kLogicalMEVPE2, k1, kSuite1, &quiet));
     EXPECT_EQ(quiet.mOut, "");
 
     // The keyer reports a channel the table has not given it.
     keyer.bus = 5;  // channel 4
     ScriptedMenu missing;
-    EXPECT_FALSE(mTest.debugCheckSyncWithBus(kLogicalME1, k1, kSuite1, &missing));
+    EXPECT_FALSE(mTest.debugCheckSyncWithBus(kLogicalMEVPE2, k1, kSuite1, &missing));
     EXPECT_EQ(missing.mOut,
               "Table Not In Sync with " + who + " TEChan5, but not found in Table!\n");
 
     // The table gave it another channel, and its flags differ.
-    ASSERT_EQ(mAllocator.allocateTE(chan(1), kSuite1, kLogicalME1, k1), chan(1));
+    ASSERT_EQ(mAllocator.allocateTE(chan(1), kSuite1, kLogicalMEVPE2, k1), chan(1));
     mAllocator.lockTEChan(true, chan(1));
     keyer.efxSend = true;
     ScriptedMenu other;
-    EXPECT_FALSE(mTest.debugCheckSyncWithBus(kLogicalME1, k1, kSuite1, &other));
+    EXPECT_FALSE(mTest.debugCheckSyncWithBus(kLogicalMEVPE2, k1, kSuite1, &other));
     EXPECT_EQ(other.mOut,
               "Table Not In Sync with " + who + " TEChan5 != Table TEChan2)!\n" +
                   "Table Not In Sync with " + who + " Keyer EfxSend(1) != Table EfxSend(0)!\n" +
@@ -119,31 +119,31 @@ TEST_F(DpmUnitTestFixture, TheCheckPrintsEachDisagreementWithTheTable) {
     keyer.efxSend = false;
     keyer.lock = true;
     ScriptedMenu agree;
-    EXPECT_TRUE(mTest.debugCheckSyncWithBus(kLogicalME1, k1, kSuite1, &agree));
+    EXPECT_TRUE(mTest.debugCheckSyncWithBus(kLogicalMEVPE2, k1, kSuite1, &agree));
     EXPECT_EQ(agree.mOut, "");
 }
 
 TEST_F(DpmUnitTestFixture, VerifiedStepsSayWhatTheyDidThenCheck) {
-    FakeBus keyer(*mMgr, kSuite1, keyerDid(kLogicalMEPGM, 1));
+    FakeBus keyer(*mMgr, kSuite1, keyerDid(kLogicalMEVPE2, 1));
     ScriptedMenu menu;
     // The keyer takes the value, but nothing tells the table (no keyer
     // feature behind the parameter): the check reports it.
     EXPECT_FALSE(
-        mTest.debugAllocateTEChanwChecks(chan(0), kLogicalMEPGM, kMEBusK1, kSuite1, &menu));
+        mTest.debugAllocateTEChanwChecks(chan(0), kLogicalMEVPE2, kMEBusK1, kSuite1, &menu));
     EXPECT_EQ(menu.mOut,
-              " Set TEChanId1 allocated for  Suite1 PGM kMEBusK1:\n"
-              "Table Not In Sync with suite1 PGM kMEBusK1 TEChan1, but not found in Table!\n");
+              " Set TEChanId1 allocated for  Suite1 VPE2 kMEBusK1:\n"
+              "Table Not In Sync with suite1 VPE2 kMEBusK1 TEChan1, but not found in Table!\n");
 
     ScriptedMenu any;
-    mTest.debugAllocateTEChanwChecks(kTEHalChanNone, kLogicalMEPGM, kMEBusK1, kSuite1, &any);
-    EXPECT_EQ(any.mOut.rfind(" Set Any TE Channel allocated for  Suite1 PGM kMEBusK1:\n", 0), 0u);
+    mTest.debugAllocateTEChanwChecks(kTEHalChanNone, kLogicalMEVPE2, kMEBusK1, kSuite1, &any);
+    EXPECT_EQ(any.mOut.rfind(" Set Any TE Channel allocated for  Suite1 VPE2 kMEBusK1:\n", 0), 0u);
 
     ScriptedMenu efx;
-    mTest.debugSetEfxSendwChecks(true, kLogicalMEPGM, kMEBusK1, kSuite1, &efx);
-    EXPECT_EQ(efx.mOut, "Set EfxSend  on  for suite1 PGM kMEBusK1\n");
+    mTest.debugSetEfxSendwChecks(true, kLogicalMEVPE2, kMEBusK1, kSuite1, &efx);
+    EXPECT_EQ(efx.mOut, "Set EfxSend  on  for suite1 VPE2 kMEBusK1\n");
     ScriptedMenu lock;
-    mTest.debugSetTELockwChecks(false, kLogicalMEPGM, kMEBusK1, kSuite1, &lock);
-    EXPECT_EQ(lock.mOut, " Set TE Lock  off for suite1 PGM kMEBusK1\n");
+    mTest.debugSetTELockwChecks(false, kLogicalMEVPE2, kMEBusK1, kSuite1, &lock);
+    EXPECT_EQ(lock.mOut, " Set TE Lock  off for suite1 VPE2 kMEBusK1\n");
 }
 
 TEST_F(DpmUnitTestFixture, TheMenuRunsOnlyForTheTwoSuitesAndStopsWhenAsked) {
@@ -212,9 +212,9 @@ TEST_F(DpmUnitTestFixture, TheAllocatorUsesTheSelfTest) {
     mAllocator.featureTests(&menu);
     EXPECT_NE(menu.mOut.find("\nUnit Test DPM Allocation-Efx Send - Lock \n"), std::string::npos);
 
-    FakeBus keyer(*mMgr, kSuite2, keyerDid(kLogicalME3, 4));
+    FakeBus keyer(*mMgr, kSuite2, keyerDid(kLogicalMEVPE2, 4));
     const eMEBusIDType k4 = static_cast<eMEBusIDType>(4);
-    ASSERT_EQ(mAllocator.allocateTE(chan(7), kSuite2, kLogicalME3, k4), chan(7));
+    ASSERT_EQ(mAllocator.allocateTE(chan(7), kSuite2, kLogicalMEVPE2, k4), chan(7));
     mAllocator.recieveEffectsSendOnNotification(true, chan(7));
     mAllocator.lockTEChan(true, chan(7));
     keyer.efxSend = true;

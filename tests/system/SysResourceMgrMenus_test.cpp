@@ -208,9 +208,9 @@ TEST_F(ResourceMgrMenus, TEChannelMenuSwitchesTheHoldersEffectsSend) {
     const auto ch = static_cast<eTEHalChanID>(5);
     allocator->setTEChannelStatus(ch, kTeChanInstalled);
     const auto bus = static_cast<eMEBusIDType>(2);
-    ASSERT_EQ(allocator->allocateTE(ch, kSuite1, kLogicalME2, bus), ch);
+    ASSERT_EQ(allocator->allocateTE(ch, kSuite1, kLogicalMEVPE2, bus), ch);
     CParamBool efxSend(kPIDInternalEfxSendOn, false, "");
-    CDeviceID keyer(kLogicalME2, static_cast<KeyerIDType>(1), static_cast<eEMemLevel>(0));
+    CDeviceID keyer(kLogicalMEVPE2, static_cast<KeyerIDType>(1), static_cast<eEMemLevel>(0));
     mMgr->getSuiteContainer(kSuite1)->getObjMapPtr()->registerParamRef(keyer, &efxSend, nullptr);
 
     // Other suites have no such menu.
