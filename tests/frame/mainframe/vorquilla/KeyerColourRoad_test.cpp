@@ -50,10 +50,9 @@ Bytes shows(unsigned pid, float v, unsigned type = kTypePercent) {
 
 using FrameSimKeyerColour = framesim::FrameSimPanelDiskTest;
 
-// No panel set reaches a keyer until the M/E owns its six keyers, which
-// comes with the keyer feature's own branch; the test passes with them
-// built and is to be enabled when both are merged.
-TEST_F(FrameSimKeyerColour, DISABLED_ChromaGainCouplesCbAndCrAndNonFiniteValuesAreRefused) {
+// The panel reaches ME1 keyer 1's video processor and colour corrector
+// through the keyer's device.
+TEST_F(FrameSimKeyerColour, ChromaGainCouplesCbAndCrAndNonFiniteValuesAreRefused) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerColourPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002,
