@@ -152,6 +152,9 @@ TEST_F(MasterPanelTest, ClearNameInfoSparesRegistersThatHoldSomething) {
     mMaster.regNameParam()[R(8)] = "gone";
     item(8)->setName(std::string("gone"));
     item(8)->setRegisterValidity(true);
+    // The clears need no field, and a field pass that finds the sublevels
+    // busy would print into the capture.
+    stopField();
 
     EXPECT_EQ(captured([&] { mMaster.clearNameInfo(R(10), R(5)); }), "");
     EXPECT_EQ(mMaster.regNameParam()[R(5)], "kept");
