@@ -780,7 +780,7 @@ short CSystemConfig::setClipStoreIPAddress(CPISetData& msg) {
 void CSystemConfig::loadClipStore(XMLNode& section) {
     if (!mFlags.loadSection(1024))
         return;
-    std::printf("loading clip-store section\n");
+    reportLine(kReportInformation, "loading clip-store section\n");
     section >> mClipStoreIPAddress;
     CPeripheralSetup& setup = mpPeripherals->getPeripheralSetup();
     const unsigned short channels = setup.getNumClipStoreInputs();

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "protocols/VDCPProtocol.h"
 #include "runtime/Fieldinterrupt.h"
+#include "runtime/ReportLine.h"
 
 using namespace machine_protocol;
 
@@ -294,8 +295,8 @@ void CSourceMachine::CMsgRecvTask::handle(eRequest request) {
             owner->openProtocol();
             t.stop();
             if (t.mSecs() >= kProtocolTimingThresholdmSecs)
-                std::printf("Source Machine (%u): Open time %5.3f msec.\n", mMachineID,
-                            static_cast<double>(t.mSecs()));
+                reportLine(kReportInformation, "Source Machine (%u): Open time %5.3f msec.\n",
+                           mMachineID, static_cast<double>(t.mSecs()));
             resetRefreshStateMachine();
             break;
         }
