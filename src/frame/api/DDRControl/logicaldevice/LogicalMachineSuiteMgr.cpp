@@ -31,8 +31,8 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
     // The suite's number as a digit, so the console shows no control
     // character.
     mClassName = std::string("CLogicalMachineSuiteMgr_") + (suite == kSuite2 ? '2' : '1');
-    ObjMap* maps[2] = {surfaceAMap, surfaceBMap};
-    for (int s = 0; s < 2; ++s)
+    ObjMap* maps[kNumSurfaces] = {surfaceAMap, surfaceBMap};
+    for (int s = 0; s < kNumSurfaces; ++s)
         mpPanelMgrs[s] = std::make_unique<CMachineControlPanelManager>(
             maps[s], suite, static_cast<CtrlSurfaceIndex>(s), *this);
     for (unsigned short n = 1; n <= kNumMachines; ++n)

@@ -11,6 +11,7 @@
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
+#include "ids/FrameDimensions.h"
 
 class ObjMap;
 class CLogicalSrcMachine;
@@ -46,7 +47,7 @@ public:
     // Every status report of a machine goes to both panel managers.
     void updateMachineStatus(unsigned short machine, eMachineStatusKind kind, unsigned long value);
     CMachineControlPanelManager* getPanelManager(int surface) const {
-        return surface == 0 || surface == 1 ? mpPanelMgrs[surface].get() : nullptr;
+        return surface >= 0 && surface < kNumSurfaces ? mpPanelMgrs[surface].get() : nullptr;
     }
 
     // Each acquired machine whose primary is the given one, under the
@@ -65,5 +66,5 @@ private:
     mutable std::mutex mSuiteGangMutex;
     std::uint64_t mSuiteGang;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
-    std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[2];
+    std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[kNumSurfaces];
 };
