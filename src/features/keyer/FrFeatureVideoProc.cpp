@@ -13,26 +13,6 @@
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
-namespace {
-
-// Holds a mutex for a scope; waits without limit.
-class CMutexHold {
-public:
-    explicit CMutexHold(CSyncMutex& m) : mMutex(m), mHeld(m.lock(-1)) {}
-    ~CMutexHold() {
-        if (mHeld)
-            mMutex.unlock();
-    }
-    CMutexHold(const CMutexHold&) = delete;
-    CMutexHold& operator=(const CMutexHold&) = delete;
-
-private:
-    CSyncMutex& mMutex;
-    bool mHeld;
-};
-
-}  // namespace
-
 // ------------------------------------------------------------ the parameters
 
 VideoProcParams::VideoProcParams(CKfPathGroup& g)
@@ -379,7 +359,7 @@ void CFrFeatureVideoProc::doCopySwapLoad(XMLNode& node) {
 // ------------------------------------------------------------ source memory
 
 bool CFrFeatureVideoProc::learnSrcMem(CVideoProcState& s) {
-    CMutexHold hold(*mpMutex);
+    CSyncLock hold(*mpMutex);
     const VideoProcParams& v = mParams;
     s.mVideoProcEnable = v.mVideoProcEnable.getBoolVal();
     s.mPixelatorEnable = v.mPixelatorEnable.getBoolVal();
@@ -415,7 +395,7 @@ bool CFrFeatureVideoProc::learnSrcMem(CVideoProcState& s) {
 
 // A non-finite value in the record leaves its parameter as it was.
 bool CFrFeatureVideoProc::recallSrcMem(const CVideoProcState& s) {
-    CMutexHold hold(*mpMutex);
+    CSyncLock hold(*mpMutex);
     VideoProcParams& v = mParams;
     v.mVideoProcEnable = s.mVideoProcEnable.hcGetVal();
     applyClipStoreRule();
