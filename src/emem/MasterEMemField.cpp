@@ -122,10 +122,10 @@ void CFrFeatureMasterEMem::doEMemOperation() {
             level->keepTickCmd();
             mBusySublevelPasses.fetch_add(1);
             if (!mSublevelsBusy[l])
-                std::printf(
-                    "E-MEM: suite %d level %d: sublevels busy, their field pass is"
-                    " skipped\n",
-                    static_cast<int>(getFeatureSuiteID()), l);
+                reportLine(kReportWarning,
+                           "E-MEM: suite %d level %d: sublevels busy, their field pass is"
+                           " skipped\n",
+                           static_cast<int>(getFeatureSuiteID()), l);
         }
         mSublevelsBusy[l] = !ran;
     }
