@@ -14,6 +14,7 @@
 #include "runtime/TimeCode.h"
 
 class CClipData;
+class CSerialPortParamIF;
 
 // A machine's debug flags, shared by the front end and its driver.
 struct CProtocolDebugFlags {
@@ -65,6 +66,14 @@ public:
     virtual ~CSrcMachineProtocolIF();
 
     virtual int open() { return 0; }
+    // The serial drivers: the frame's port, the timecode mode and the
+    // port's parameters.
+    virtual int open(int port, unsigned long timecodeMode, CSerialPortParamIF* params) {
+        (void)port;
+        (void)timecodeMode;
+        (void)params;
+        return open();
+    }
     virtual void close() {}
     virtual int DisableLocalMode() = 0;
     virtual int TimeCodeModePresetRequest() = 0;

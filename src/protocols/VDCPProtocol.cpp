@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/Time.h"
+#include "protocols/SerialLink.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ CVDCPProtocol::CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags
                              const char* hostName, const char* channel, unsigned long serverAddress,
                              unsigned long timecodeMode, int protocolAttribute, int serverType)
     : CSrcMachineClient(owner, static_cast<unsigned short>(machineID), flags, "VDCPProtocol", 2),
+      mSerial(false),
+      mSerialPort(-1),
+      mpSerialParams(nullptr),
       mServerAddress(serverAddress),
       mProtocolAttribute(protocolAttribute),
       mServerType(serverType),
@@ -55,6 +60,14 @@ CVDCPProtocol::CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags
                    (1ul << CProtocolDebugFlags::kTrafficOther)) {
     mReportFacility.setGroup("BVWProtocolGroup");
     mDebugFlags.set(CProtocolDebugFlags::kErrors);
+}
+
+CVDCPProtocol::CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags, long machineID,
+                             const char* hostName, const char* channel, int protocolAttribute,
+                             int serverType)
+    : CVDCPProtocol(owner, flags, machineID, hostName, channel, 0, 4, protocolAttribute,
+                    serverType) {
+    mSerial = true;
 }
 
 CVDCPProtocol::~CVDCPProtocol() {
@@ -89,6 +102,45 @@ int CVDCPProtocol::open() {
     return 0;
 }
 
+int CVDCPProtocol::open(int port, unsigned long timecodeMode, CSerialPortParamIF* params) {
+    if (!mSerial)
+        return open();
+    {
+        CSyncLock hold(*mpClientMutex, 5000);
+        if (!hold || isOpen())
+            return 0;
+        mSerialPort = port;
+        mpSerialParams = params;
+        mTimecodeMode = timecodeMode;
+    }
+    return open();
+}
+
+void CVDCPProtocol::portIsShuttingDownForParamUpdate(bool&) {
+    CSyncLock hold(*mpClientMutex, 5000);
+    if (!hold || !isOpen())
+        return;
+    if (CThread::isRunning()) {
+        CSignalingEvent stopped;
+        CTask::stop(stopped);
+        if (!stopped.blockUntilComplete())
+            reportLine(kReportError, "VDCP (%u): Protocol control task could not be stopped.\n",
+                       mClientMachineID);
+        CThread::stop();
+    }
+    mIsOpen.store(false);
+}
+
+void CVDCPProtocol::portRestartedAfterParamUpdate() {
+    CSyncLock hold(*mpClientMutex, 5000);
+    if (!hold || isOpen() || CThread::isRunning())
+        return;
+    CSignalingEvent started;
+    if (CTask::start(started) == 0 || !started.blockUntilComplete())
+        reportLine(kReportError, "VDCP (%u): Protocol control task could not be started\n",
+                   mClientMachineID);
+}
+
 bool CVDCPProtocol::openConnection() {
     {
         CSyncLock port(mPortMutex, 200);
@@ -96,7 +148,11 @@ bool CVDCPProtocol::openConnection() {
             return false;
         if (mpSocket)
             mpSocket->DisconnectFromHost();
-        mpSocket = std::make_unique<CWinSocket>(mClientMachineID, mSocketFlags);
+        if (mSerial)
+            mpSocket = std::make_unique<CSerialLink>(mClientMachineID, mSocketFlags, mSerialPort,
+                                                     mpSerialParams, this);
+        else
+            mpSocket = std::make_unique<CWinSocket>(mClientMachineID, mSocketFlags);
         mpSocket->Initialize();
         if (mpSocket->ConnectToHost(mHostName.c_str(), static_cast<unsigned>(mServerAddress),
                                     mTcpPort) != 0) {
@@ -351,14 +407,53 @@ long CVDCPProtocol::VDCPReceive(uint8_t* buffer, unsigned n) {
                 return -1;
             if (mpSocket->WinSocketIoctl(CWinSocket::kIoctlBytesAvailable, &pending) != 0)
                 return -1;
-            if (pending >= n)
-                return mpSocket->Receive(reinterpret_cast<char*>(buffer), n);
+            if (pending >= n) {
+                const int got = mpSocket->Receive(reinterpret_cast<char*>(buffer), n);
+                if (mSerial && got < 1) {
+                    if (mDebugFlags.test(CProtocolDebugFlags::kErrors) && !mStatus.IsOffline())
+                        mReportFacility.report(kReportError,
+                                               "VDCP (%u): Error %d in Receive, total bytes "
+                                               "read: %d, asked for: %d, in queue: %d, wait "
+                                               "count: %d",
+                                               mClientMachineID, got, got < 0 ? 0 : got,
+                                               static_cast<int>(n), static_cast<int>(pending),
+                                               attempt);
+                    serialReadFailed();
+                    return -1;
+                }
+                return got;
+            }
         }
-        sleepMs(10);
+        if (attempt < 99)
+            sleepMs(10);
+    }
+    if (mSerial) {
+        if (mDebugFlags.test(CProtocolDebugFlags::kErrors) && !mStatus.IsOffline()) {
+            if (pending > 0)
+                mReportFacility.report(kReportError,
+                                       "VDCP Serial Client (%u): Received a burst of junk data! "
+                                       "%u bytes requested, recv'd = %u, buffered = %u",
+                                       mClientMachineID, n, 0u, static_cast<unsigned>(pending));
+            else
+                mReportFacility.report(kReportError,
+                                       "VDCP Serial Client (%u): Timeout waiting for %u bytes of "
+                                       "data!",
+                                       mClientMachineID, n);
+        }
+        if (pending > 0)
+            drainInput();
+        serialReadFailed();
+        return -1;
     }
     mReportFacility.report(kReportError, "VDCPReceive(%u): BytesAvail=%d, bytesToRecv=%u\n",
                            mClientMachineID, static_cast<int>(pending), n);
     return 0;
+}
+
+void CVDCPProtocol::serialReadFailed() {
+    mStatus.SetOffline();
+    if (mpSourceMachine)
+        mpSourceMachine->notifyAvailStatusChange(0);
 }
 
 int CVDCPProtocol::ExecuteCmd(const uint8_t* command, std::size_t length, uint8_t* reply,

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "panellink/SerialConn.h"
 #include "protocols/SrcMachineClient.h"
 #include "protocols/VDCPFrame.h"
 #include "protocols/WinSocket.h"
@@ -22,7 +23,7 @@ struct CVdcpTimecodeFormat {
 // 25 non-drop.
 CVdcpTimecodeFormat vdcpTimecodeFormat(double rateHz);
 
-class CVDCPProtocol : public CSrcMachineClient {
+class CVDCPProtocol : public CSrcMachineClient, public CPortControllerIF {
 public:
     static constexpr unsigned short kPort = 8000;
     static constexpr unsigned kActiveIdSize = 49;
@@ -34,9 +35,18 @@ public:
     CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags, long machineID,
                   const char* hostName, const char* channel, unsigned long serverAddress,
                   unsigned long timecodeMode, int protocolAttribute, int serverType);
+    // Serial form: tape time until open names the port and mode.
+    CVDCPProtocol(CProtocolOwnerIF* owner, CProtocolDebugFlags& flags, long machineID,
+                  const char* hostName, const char* channel, int protocolAttribute, int serverType);
     ~CVDCPProtocol() override;
 
     int open() override;
+    int open(int port, unsigned long timecodeMode, CSerialPortParamIF* params) override;
+    bool isSerial() const { return mSerial; }
+    // The serial port's parameter update: the client task stops while the
+    // port is reopened, and the driver stays closed until opened again.
+    void portIsShuttingDownForParamUpdate(bool& ok) override;
+    void portRestartedAfterParamUpdate() override;
     void close() override;
 
     int DisableLocalMode() override { return 0; }
@@ -155,6 +165,11 @@ private:
     void logFrame(const char* what, const uint8_t* bytes, std::size_t n);
     void clipNameOnly(const char* name, char* buffer, int size, const char*& out);
 
+    void serialReadFailed();
+
+    bool mSerial;
+    int mSerialPort;
+    CSerialPortParamIF* mpSerialParams;  // not owned
     unsigned long mServerAddress;
     int mProtocolAttribute;
     int mServerType;

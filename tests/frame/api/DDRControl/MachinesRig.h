@@ -25,6 +25,8 @@ class MachinesRig : public DeviceFixture {
 protected:
     void SetUp() override {
         DeviceFixture::SetUp();
+        // No devices here: front ends only record their commands.
+        CPhysicalSrcMachine::setFrontEndsUnbound(true);
         mSuite = std::make_unique<CLogicalMachineSuiteMgr>(&mMap, &mMapB, kSuite1);
         mManager = std::make_unique<CMachineManager>(&mMap);
         for (unsigned short n : {5, 6})
@@ -35,6 +37,7 @@ protected:
         mSuite.reset();
         for (auto& config : mConfigs)
             config.reset();
+        CPhysicalSrcMachine::setFrontEndsUnbound(false);
         DeviceFixture::TearDown();
     }
     // The suite holds machine n, which gets a configuration.

@@ -1,7 +1,9 @@
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "config/SrcMachineConfig.h"
 #include "core/Agent.h"
@@ -28,11 +30,33 @@ bool validChannel(int n) {
     return n >= 1 && n <= 6;
 }
 
+std::atomic<bool> sFrontEndsUnbound{false};
+
 }  // namespace
+
+void CPhysicalSrcMachine::setFrontEndsUnbound(bool on) {
+    sFrontEndsUnbound.store(on);
+}
+
+int CPhysicalSrcMachine::CSink::getPortNumber() const {
+    const CSrcMachineConfig* config = mOwner.mpConfig;
+    return config ? static_cast<int>(config->getPortNumber()) : -1;
+}
+
+CSerialPortParams* CPhysicalSrcMachine::CSink::getSerialPortParams() const {
+    CSrcMachineConfig* config = mOwner.mpConfig;
+    return config ? config->getSerialPortParams() : nullptr;
+}
+
+unsigned long CPhysicalSrcMachine::CSink::getTimecodeMode() const {
+    const CSrcMachineConfig* config = mOwner.mpConfig;
+    return config ? static_cast<unsigned long>(config->getTimecodeMode()) : 4ul;
+}
 
 CPhysicalSrcMachine::CPhysicalSrcMachine(unsigned short machine, ObjMap* map)
     : CAcquisitionState(physicalDID(machine), map, machineName(machine), selectorOf(machine),
                         kSuite1, logicalDID(machine).getID()),
+      mSink(*this),
       mpConfig(nullptr),
       mIsRecordCapable(false),
       mMachineID(machine),
@@ -143,7 +167,7 @@ void CPhysicalSrcMachine::reportBadChannelName(const std::string& name) {
 
 CSourceMachine* CPhysicalSrcMachine::newSourceMachine() {
     mIsRecordCapable = false;
-    mpSourceMachine.reset();
+    releaseProtocol();
     if (mpConfig == nullptr || getHolder() == nullptr)
         return nullptr;
     const std::string name = mpConfig->getName();
@@ -190,13 +214,36 @@ CSourceMachine* CPhysicalSrcMachine::newSourceMachine() {
     }
     if (badName)
         reportBadChannelName(name);
-    if (mpSourceMachine)
+    if (mpSourceMachine) {
         mpSourceMachine->setDebugFlags(mDebugFlags);
+        bindFrontEnd(protocol);
+    }
     return mpSourceMachine.get();
 }
 
+void CPhysicalSrcMachine::bindFrontEnd(short protocol) {
+    if (sFrontEndsUnbound.load())
+        return;
+    // The Ethernet form: VDCP and AMP over TCP take the configured server
+    // and timecode mode; AMP serial has no server and tape time.
+    switch (protocol) {
+        case kVdcpEthernet:
+        case kAmpEthernet:
+            mpSourceMachine->setServer("", mpConfig->getIPAddress(),
+                                       static_cast<unsigned long>(mpConfig->getTimecodeMode()));
+            break;
+        default:
+            mpSourceMachine->setServer("", 0, 4);
+            break;
+    }
+    mSink.bind(getHolder());
+    mpSourceMachine->attach(&mSink);
+}
+
 void CPhysicalSrcMachine::releaseProtocol() {
+    // The front end's close still reports through the sink; unbound after.
     mpSourceMachine.reset();
+    mSink.bind(nullptr);
 }
 
 bool CPhysicalSrcMachine::open() {
@@ -238,6 +285,18 @@ void CPhysicalSrcMachine::setDebugFlags(unsigned long flags) {
 
 namespace {
 
+using D = CMachineCtrlQDescriptor;
+using S = CSourceMachine;
+
+// The descriptor's clip name as the front end takes it.
+struct ClipName {
+    explicit ClipName(const D& d) {
+        std::strncpy(text, d.getClipName(), sizeof text - 1);
+        text[sizeof text - 1] = '\0';
+    }
+    char text[CMachineCtrlQDescriptor::kNameSize];
+};
+
 // What a command calls on the front end and the mode it leaves; a mode of
 // 0 keeps the current one.
 struct EventRow {
@@ -245,39 +304,61 @@ struct EventRow {
     const char* operation;
     unsigned short mode;
     unsigned short reverseMode;
+    void (*call)(S& front, const D& d);
 };
 
 using M = CPhysicalSrcMachine;
 const EventRow kEventRows[] = {
-    {kMachineCtrlEventServerGang, "setServerGangID", 0, 0},
-    {kMachineCtrlEventPlay, "playClip", M::kModePlay, M::kModePlay},
+    {kMachineCtrlEventServerGang, "setServerGangID", 0, 0,
+     [](S& f, const D& d) { f.setServerGangID(d.mServerGangID); }},
+    {kMachineCtrlEventPlay, "playClip", M::kModePlay, M::kModePlay,
+     [](S& f, const D&) { f.playClip(); }},
     {kMachineCtrlEventVariablePlay, "playClipSpeed", M::kModeVariablePlay,
-     M::kModeReverseVariablePlay},
-    {kMachineCtrlEventShuttle, "shuttleClip", M::kModeShuttlePlay, M::kModeReverseShuttlePlay},
-    {kMachineCtrlEventLoadClip, "loadClip", 0, 0},
-    {kMachineCtrlEventDeleteClip, "deleteClip", 0, 0},
-    {kMachineCtrlEventStop, "stopClip", M::kModeStop, M::kModeStop},
-    {kMachineCtrlEventEjectClip, "ejectClip", 0, 0},
-    {kMachineCtrlEventFastForward, "fastForward", M::kModeFastForward, M::kModeFastForward},
-    {kMachineCtrlEventRewind, "rewind", M::kModeRewind, M::kModeRewind},
-    {kMachineCtrlEventJogForward, "jogForward", 0, 0},
-    {kMachineCtrlEventJogReverse, "jogReverse", 0, 0},
-    {kMachineCtrlEventMarkInTimeCode, "setMarkInTimeCode", 0, 0},
-    {kMachineCtrlEventMarkOutTimeCode, "setMarkOutTimeCode", 0, 0},
-    {kMachineCtrlEventCue, "cueToTimeCode", 0, 0},
-    {kMachineCtrlEventCueMarkIn, "cueToTimeCodeMarkIn", 0, 0},
-    {kMachineCtrlEventRecord, "record", M::kModeRecord, M::kModeRecord},
-    {kMachineCtrlEventTimedRecord, "recordDuration", M::kModeRecord, M::kModeRecord},
-    {kMachineCtrlEventLockDevice, "LockDevice", 0, 0},
-    {kMachineCtrlEventUnlockDevice, "UnlockDevice", 0, 0},
-    {kMachineCtrlEventLoadFolder, "loadFolder", 0, 0},
-    {kMachineCtrlEventLoadAndCue, "loadAndCueClip", 0, 0},
-    {kMachineCtrlEventLoadAndCueForRecord, "loadAndCueClipForRecord", 0, 0},
-    {kMachineCtrlEventLoop, "setLoop", 0, 0},
-    {kMachineCtrlEventBounce, "setBounce", 0, 0},
-    {kMachineCtrlEventRefreshClipAndFolderList, "refreshClipListAndFolderList", 0, 0},
-    {kMachineCtrlEventRefreshClipList, "refreshClipList", 0, 0},
-    {kMachineCtrlEventAudioMute, "setAudioMute", 0, 0},
+     M::kModeReverseVariablePlay, [](S& f, const D& d) { f.playClip(d.mSpeed); }},
+    {kMachineCtrlEventShuttle, "shuttleClip", M::kModeShuttlePlay, M::kModeReverseShuttlePlay,
+     [](S& f, const D& d) { f.shuttleClip(d.mSpeed); }},
+    {kMachineCtrlEventLoadClip, "loadClip", 0, 0,
+     [](S& f, const D& d) { f.loadClip(ClipName(d).text); }},
+    {kMachineCtrlEventDeleteClip, "deleteClip", 0, 0,
+     [](S& f, const D& d) { f.deleteClip(ClipName(d).text, d.mRequestID); }},
+    {kMachineCtrlEventStop, "stopClip", M::kModeStop, M::kModeStop,
+     [](S& f, const D&) { f.stopClip(); }},
+    {kMachineCtrlEventEjectClip, "ejectClip", 0, 0,
+     [](S& f, const D& d) { f.ejectClip(d.mRequestID); }},
+    {kMachineCtrlEventFastForward, "fastForward", M::kModeFastForward, M::kModeFastForward,
+     [](S& f, const D&) { f.fastForward(); }},
+    {kMachineCtrlEventRewind, "rewind", M::kModeRewind, M::kModeRewind,
+     [](S& f, const D&) { f.rewind(); }},
+    {kMachineCtrlEventJogForward, "jogForward", 0, 0, [](S& f, const D&) { f.jogForward(); }},
+    {kMachineCtrlEventJogReverse, "jogReverse", 0, 0, [](S& f, const D&) { f.jogReverse(); }},
+    {kMachineCtrlEventMarkInTimeCode, "setMarkInTimeCode", 0, 0,
+     [](S& f, const D& d) { f.setMarkInTimeCode(d.mTimeCode); }},
+    {kMachineCtrlEventMarkOutTimeCode, "setMarkOutTimeCode", 0, 0,
+     [](S& f, const D& d) { f.setMarkOutTimeCode(d.mTimeCode); }},
+    {kMachineCtrlEventCue, "cueToTimeCode", 0, 0,
+     [](S& f, const D& d) { f.cueToTimeCode(d.mTimeCode); }},
+    {kMachineCtrlEventCueMarkIn, "cueToTimeCodeMarkIn", 0, 0,
+     [](S& f, const D& d) { f.cueToTimeCodeMarkIn(d.mTimeCode); }},
+    {kMachineCtrlEventRecord, "record", M::kModeRecord, M::kModeRecord,
+     [](S& f, const D&) { f.record(); }},
+    {kMachineCtrlEventTimedRecord, "recordDuration", M::kModeRecord, M::kModeRecord,
+     [](S& f, const D& d) { f.record(d.mTimeCode); }},
+    {kMachineCtrlEventLockDevice, "LockDevice", 0, 0, [](S& f, const D&) { f.LockDevice(); }},
+    {kMachineCtrlEventUnlockDevice, "UnlockDevice", 0, 0, [](S& f, const D&) { f.UnlockDevice(); }},
+    {kMachineCtrlEventLoadFolder, "loadFolder", 0, 0,
+     [](S& f, const D& d) { f.loadFolder(ClipName(d).text); }},
+    {kMachineCtrlEventLoadAndCue, "loadAndCueClip", 0, 0,
+     [](S& f, const D& d) { f.loadAndCueClip(ClipName(d).text, d.mTimeCode, d.mFlag); }},
+    {kMachineCtrlEventLoadAndCueForRecord, "loadAndCueClipForRecord", 0, 0,
+     [](S& f, const D& d) { f.loadAndCueClipForRecord(ClipName(d).text, d.mTimeCode); }},
+    {kMachineCtrlEventLoop, "setLoop", 0, 0, [](S& f, const D& d) { f.setLoop(d.mFlag); }},
+    {kMachineCtrlEventBounce, "setBounce", 0, 0, [](S& f, const D& d) { f.setBounce(d.mFlag); }},
+    {kMachineCtrlEventRefreshClipAndFolderList, "refreshClipListAndFolderList", 0, 0,
+     [](S& f, const D&) { f.refreshClipListAndFolderList(); }},
+    {kMachineCtrlEventRefreshClipList, "refreshClipList", 0, 0,
+     [](S& f, const D&) { f.refreshClipList(); }},
+    {kMachineCtrlEventAudioMute, "setAudioMute", 0, 0,
+     [](S& f, const D& d) { f.setAudioMute(d.mFlag); }},
 };
 
 }  // namespace
@@ -290,8 +371,10 @@ unsigned short CPhysicalSrcMachine::executeMachineCtrlEvents(
         if (row.event != descriptor.mEventID)
             continue;
         // A stop to a stopped machine is not sent.
-        if (!(row.event == kMachineCtrlEventStop && current == kModeStop))
-            mpSourceMachine->command(row.operation);
+        if (!(row.event == kMachineCtrlEventStop && current == kModeStop)) {
+            mpSourceMachine->noteCommand(row.operation);
+            row.call(*mpSourceMachine, descriptor);
+        }
         if (row.mode == 0)
             return current;
         return descriptor.mSpeed < 0.0f ? row.reverseMode : row.mode;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "suites/AcquisitionState.h"
 
 class CSrcMachineConfig;
@@ -75,7 +76,30 @@ public:
     static int getChannelFromName(const std::string& name, std::string& text);
     static void reportBadChannelName(const std::string& name);
 
+    // The sink a front end reports through, bound to the holding logical
+    // machine while a front end exists.
+    const CMahineStatusIF& getStatusSink() const { return mSink; }
+    // Rigs that drive machines without devices keep front ends unbound, so
+    // they only record their commands (process-wide; off by default).
+    static void setFrontEndsUnbound(bool on);
+
 private:
+    // Answers the front end's questions from this machine's configuration.
+    class CSink : public CMahineStatusIF {
+    public:
+        explicit CSink(const CPhysicalSrcMachine& owner) : mOwner(owner) {}
+        int getPortNumber() const override;
+        CSerialPortParams* getSerialPortParams() const override;
+        unsigned long getTimecodeMode() const override;
+
+    private:
+        const CPhysicalSrcMachine& mOwner;
+    };
+
+    void bindFrontEnd(short protocol);
+
+    // Before the front end, so it outlives the front end's last report.
+    CSink mSink;
     std::unique_ptr<CSourceMachine> mpSourceMachine;
     CSrcMachineConfig* mpConfig;
     bool mIsRecordCapable;

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "config/SrcMachineConfig.h"
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "platform/Time.h"
 #include "protocols/VDCPProtocol.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
+#include "runtime/SecFrames.h"
 
 using namespace machine_protocol;
 
@@ -21,6 +23,15 @@ uint32_t fieldNow() {
 
 bool isEthernet(short type) {
     return type == kAmpEthernet || type == kVdcpEthernet;
+}
+
+// The frame's video standard: its 60-field rates are 59.94 Hz.
+double frameVideoRateHz() {
+    return CSecFrames::getLineRate() == 50 ? 50.0 : 59.94;
+}
+
+bool srcMachRxEnabled() {
+    return dbout && dbout->isEnabled(kDbgSrcMachRx, kSeverityInfo);
 }
 
 std::string threadName(unsigned short machineID) {
@@ -488,6 +499,13 @@ CSrcMachineProtocolIF* CSourceMachine::makeProtocol() {
             auto* d = new CVDCPProtocol(this, mDebugFlags, mMachineID, mName.c_str(),
                                         mChannelText.c_str(), mIPAddress, mTimecodeMode,
                                         mProtocolAttributes, mServerType);
+            d->setVideoRate(frameVideoRateHz());
+            return d;
+        }
+        case kVdcpSerial: {
+            auto* d = new CVDCPProtocol(this, mDebugFlags, mMachineID, mName.c_str(),
+                                        mChannelText.c_str(), mProtocolAttributes, mServerType);
+            d->setVideoRate(frameVideoRateHz());
             return d;
         }
         default:
@@ -555,7 +573,10 @@ void CSourceMachine::openProtocol() {
     CSrcMachineProtocolIF* p = mpProtocol.load();
     if (p && (isEthernet(mProtocolType) ||
               (sink && sink->getPortNumber() != -1 && sink->getSerialPortParams()))) {
-        p->open();
+        if (isEthernet(mProtocolType))
+            p->open();
+        else
+            p->open(sink->getPortNumber(), sink->getTimecodeMode(), sink->getSerialPortParams());
         // Open only when the driver really opened.
         mIsOpen.store(p->isOpen());
     } else {
@@ -855,8 +876,7 @@ const CClipData* CSourceMachine::getClipData() const {
 }
 
 void CSourceMachine::command(const char* operation) {
-    mLastCommand.store(operation);
-    mCommands.fetch_add(1);
+    noteCommand(operation);
     for (const NamedOperation& op : kNamedOperations) {
         if (std::strcmp(op.name, operation) == 0) {
             (this->*op.call)();
@@ -1028,8 +1048,14 @@ void CSourceMachine::RefreshClipNameDisplay(const char* name) {
     const std::string trimmed = trimClipname(name ? name : "");
     {
         std::lock_guard<std::mutex> text(mTextLock);
-        if (trimmed != mCurrentClipName)
+        if (trimmed != mCurrentClipName) {
+            if (srcMachRxEnabled())
+                dbout->report(kDbgSrcMachRx, kSeverityInfo, __FILE__, __LINE__,
+                              "Machine %d changed loaded clip, new clip [%s], old clip = [%s]",
+                              static_cast<int>(mMachineID), trimmed.c_str(),
+                              mCurrentClipName.c_str());
             mCurrentClipName = trimmed;
+        }
     }
     if (CMahineStatusIF* sink = mpSink.load())
         sink->notifyLoadedClipNameChange(name ? name : "");
@@ -1037,8 +1063,15 @@ void CSourceMachine::RefreshClipNameDisplay(const char* name) {
 
 void CSourceMachine::notifyLoadedFolderNameChange(const char* name) {
     {
+        const std::string folder = name ? name : "";
         std::lock_guard<std::mutex> text(mTextLock);
-        mCurrentFolder = name ? name : "";
+        if (folder != mCurrentFolder) {
+            if (srcMachRxEnabled())
+                dbout->report(kDbgSrcMachRx, kSeverityInfo, __FILE__, __LINE__,
+                              "Machine %d changed folders, new folder [%s], old folder = [%s]",
+                              static_cast<int>(mMachineID), folder.c_str(), mCurrentFolder.c_str());
+            mCurrentFolder = folder;
+        }
     }
     if (CMahineStatusIF* sink = mpSink.load())
         sink->notifyLoadedFolderNameChange(name ? name : "");

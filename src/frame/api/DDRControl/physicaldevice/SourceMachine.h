@@ -197,6 +197,11 @@ public:
     // A queued command by its operation's name (the physical machine's
     // table); counted under that name.
     virtual void command(const char* operation);
+    // Counts a command the physical machine runs itself, under its name.
+    void noteCommand(const char* operation) {
+        mLastCommand.store(operation);
+        mCommands.fetch_add(1);
+    }
     const char* getLastCommand() const { return mLastCommand.load(); }
     unsigned long getCommandCount() const { return mCommands.load(); }
 

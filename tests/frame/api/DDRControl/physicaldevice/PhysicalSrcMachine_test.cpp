@@ -197,6 +197,46 @@ TEST_F(MachinesRig, EventListsSaveAsOneSectionPerMachineAndComeBackToEach) {
     EXPECT_EQ(clips(6), (std::vector<std::string>{MachineLists::kUnloadMarker, "B"}));
 }
 
+// Outside the rig's unbound mode a front end reports to the logical machine
+// that holds it, asks the configuration for its port and timecode mode, and
+// an Ethernet one takes the configured server; releasing unbinds it.
+TEST_F(MachinesRig, ABuiltFrontEndIsBoundToItsHolderAndTheConfiguration) {
+    CPhysicalSrcMachine::setFrontEndsUnbound(false);
+    set(kPIDSerialPortTimecodeMode, machineDID(5), static_cast<short>(1));
+    // Nothing listens here: the driver only tries and reports off line.
+    set(kPIDOmnibusDeviceIPAddress, machineDID(5), 0x0300007Ful);
+    configure(5, 7, "SRV-1");
+    CSourceMachine* front = physical(5)->getSourceMachine();
+    ASSERT_NE(front, nullptr);
+    const CMahineStatusIF* sink = front->getStatusSink();
+    ASSERT_EQ(sink, &physical(5)->getStatusSink());
+    EXPECT_EQ(sink->getBound(), static_cast<CLogicalMachineIF*>(logical(5)));
+    EXPECT_EQ(sink->getMachineID(), 5);
+    EXPECT_EQ(sink->getTimecodeMode(), 1ul);
+    EXPECT_EQ(sink->getPortNumber(), -1);
+    EXPECT_EQ(sink->getSerialPortParams(), config(5)->getSerialPortParams());
+    EXPECT_EQ(front->getProtocolType(), 7);
+
+    tell(5, CSrcMachineConfig::kActionRemove);
+    EXPECT_EQ(physical(5)->getSourceMachine(), nullptr);
+    EXPECT_EQ(physical(5)->getStatusSink().getBound(), nullptr);
+}
+
+// Queued commands reach the front end's own operations with the
+// descriptor's values, so a driver sees the clip, speed and position.
+TEST_F(MachinesRig, QueuedCommandsCarryTheirClipSpeedAndPositionToTheFrontEnd) {
+    configure(5, 1, "VDR-1");
+    CSourceMachine* front = physical(5)->getSourceMachine();
+    ASSERT_NE(front, nullptr);
+    CMachineCtrlQDescriptor d;
+    d.mEventID = kMachineCtrlEventLoadClip;
+    d.mMachineID = 5;
+    ASSERT_TRUE(d.setClipName("NEWS/Story1"));
+    mManager->executeMachineCtrlEvents(d, kSuite1);
+    EXPECT_STREQ(front->getLastCommand(), "loadClip");
+    EXPECT_EQ(front->getCurrentClipName(), "Story1");
+}
+
 TEST_F(MachinesRig, ASuiteLetsAnEnableChangeOnlyForAMachineItHolds) {
     CFrameMsg ask;
     ask.setOpAction(7);
