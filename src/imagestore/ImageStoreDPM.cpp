@@ -823,6 +823,8 @@ void CImageStoreDPM::processIseStatusMsg() {
 }
 
 void CImageStoreDPM::logSuite(int event, unsigned suite, unsigned char code) {
+    if (mpLog == nullptr)
+        return;
     log(event, "IS Suite Status",
         std::string(" for ") + CFiImageStoreIO::suiteCommandName(code) + ", on suite " +
             std::to_string(suite + 1),
@@ -992,12 +994,17 @@ void CImageStoreDPM::processIseChannelStatus(int ch) {
     const unsigned c = static_cast<unsigned>(ch);
     if (!sequenceCheck(mpIO->getChannelStatusCounter(c), mLastChannelStatusCount[c], ch))
         return;
-    const std::string on = ", on channel " + std::to_string(ch + 1);
-    log(2, "IS Status", " " + std::to_string(mpIO->getChannelStatusImageId(c)) + on, 0);
-    if (mpIO->getChannelCmdCounter(c) == mpIO->getChannelStatusCmdCounterAck(c))
-        log(3, "IS Status",
-            std::string(" for ") + CFiImageStoreIO::channelCommandName(mpIO->getChannelCmd(c)) + on,
-            0);
+    // The log's texts are made only for a log: the field pass allocates
+    // nothing else.
+    if (mpLog != nullptr) {
+        const std::string on = ", on channel " + std::to_string(ch + 1);
+        log(2, "IS Status", " " + std::to_string(mpIO->getChannelStatusImageId(c)) + on, 0);
+        if (mpIO->getChannelCmdCounter(c) == mpIO->getChannelStatusCmdCounterAck(c))
+            log(3, "IS Status",
+                std::string(" for ") + CFiImageStoreIO::channelCommandName(mpIO->getChannelCmd(c)) +
+                    on,
+                0);
+    }
     const unsigned short index = static_cast<unsigned short>(c);
     const uint32_t bits = mpIO->getChannelStatusBits(c);
     if (mpIO->isChannelRecording(c)) {
