@@ -1,29 +1,48 @@
-// Services of the image store engine as the frame sees it.
+// The frame's single entry point to the image store engine's protocol: opened
+// and closed with the I/O image, runs the protocol's two per-field passes and
+// forwards the top of field. Made by the image store's module row, which
+// provides it in the service registry and adds its top-of-field phase.
 #pragma once
 
-class CImageStoreDPM {
-public:
-    // The engine's network addresses (0 until the engine reports them).
-    unsigned long getIPAddr() const { return mIPAddr; }
-    unsigned long getGatewayAddr() const { return mGatewayAddr; }
-    unsigned long getSubNetMask() const { return mSubNetMask; }
+#include <cstdint>
+#include <memory>
 
-private:
-    unsigned long mIPAddr = 0;
-    unsigned long mGatewayAddr = 0;
-    unsigned long mSubNetMask = 0;
-};
+#include "imagestore/ImageStoreDPM.h"
 
-// Made by the image store's module row, which provides it in the service
-// registry and adds its top-of-field phase to the field-rate task.
+class CVorqImageStoreIPConfig;
+
 class CImageStoreServices {
 public:
-    CImageStoreDPM* getDPMbuffer() { return &mDPM; }
+    static constexpr const char* kMappingName = "ImageStoreSharedMemory";
+
+    CImageStoreServices();
+    ~CImageStoreServices();
+    CImageStoreServices(const CImageStoreServices&) = delete;
+    CImageStoreServices& operator=(const CImageStoreServices&) = delete;
+
+    static CImageStoreServices* getInstance();
+
+    bool Open(void* area);
+    bool Close();
+    bool isOpen() const { return mOpen; }
+    void sendFieldRateCmds();
+    void recvFieldRateStatus();
+    void doFieldProcessing();
     // Top of field for the engine, once per field from the field-rate task.
-    // The engine's I/O image is not opened in this frame yet, so there is
-    // nothing to signal.
-    void signalTOF() {}
+    void signalTOF();
+    void notifyPrimaryIpConfigChange(CVorqImageStoreIPConfig& cfg);
+    void notifyIpDefaultChange();
+    // The protocol's test menu while open (it has none yet); closed, a line.
+    bool featureTests();
+    CImageStoreDPM* getDPMbuffer() { return &mDPM; }
+    const uint8_t* getArea() const { return mpArea; }
 
 private:
+    static CImageStoreServices* pTheInstance;
+    bool mOpen = false;
+    uint8_t* mpArea = nullptr;
+    std::shared_ptr<uint8_t[]> mMapping;
+    // Kept across openings: a refused mapping does not cost a block each time.
+    std::unique_ptr<uint8_t[]> mDummyArea;
     CImageStoreDPM mDPM;
 };

@@ -2,7 +2,7 @@
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 
-bool CFiImageStoreIO::createImage() {
+bool CImageStoreRegImage::createImage() {
     constexpr unsigned kSize = 3328;
     if (!CFPGA_IOServices::createTransferImage("ImageStore", kSize, nullptr, kAfterVerticalBlanking,
                                                true))

@@ -34,7 +34,7 @@ CVorquillaRegImages::CVorquillaRegImages() {
 
     CFiXptIO::createImage();
     CFiSyncGen::createImage();
-    CFiImageStoreIO::createImage();
+    CImageStoreRegImage::createImage();
     for (int m = 0; m < kNumPhysicalMEIds; ++m) {
         ePhysicalMEId me = static_cast<ePhysicalMEId>(m);
         if (me == kPhysicalMEId_ME91)

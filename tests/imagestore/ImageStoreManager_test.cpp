@@ -1,0 +1,293 @@
+#include "imagestore/ImageStoreManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ImageStoreLinkFixture.h"
+
+namespace image_store_manager_test {
+
+using namespace image_store_link_fixture;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+bool has(const std::vector<int>& v, int id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+}
+
+TEST_F(ImageStoreLink, SimulatedEngineIsDetectedAndOpensWithTheCheckOff) {
+    EXPECT_FALSE(dpm->isHeartbeatCheckOn());
+    openSimulated();
+    EXPECT_TRUE(has(opened, kISCommonBoardDetected));
+    EXPECT_TRUE(has(opened, kISCommonBoardReady));
+    EXPECT_FALSE(has(opened, kISCommonHeartbeatDetected));  // nothing posted with the check off
+    // Detected comes first, once.
+    EXPECT_EQ(opened.front(), kISCommonBoardDetected);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), kISCommonBoardDetected), 1);
+
+    // Executed by the manager: the two lines, the monitoring entry added.
+    CImageStoreStatusQueue* q = manager->getImageStoreCommonQ();
+    for (int id : opened)
+        q->push(CImageStoreStatusQDescriptor(static_cast<eImageStoreCommonStatusMsgID>(id), 0, ""));
+    CaptureStdout();
+    manager->purgeMessageQueues();
+    const std::string out = GetCapturedStdout();
+    const auto detected = out.find(">>> Image Store board detected.");
+    const auto ready = out.find(">>> Image Store board ready.");
+    ASSERT_NE(detected, std::string::npos) << out;
+    ASSERT_NE(ready, std::string::npos) << out;
+    EXPECT_LT(detected, ready);
+    EXPECT_EQ(frame.actions, std::vector<int>{11});
+
+    // The opening's configuration: names, switcher type, clip length.
+    const uint8_t* wb = io->workBuffer();
+    EXPECT_EQ(getText(wb + out::kDeviceName, 20), "Studio A");
+    EXPECT_EQ(getText(wb + out::kLocation, 20), "Floor 2");
+    EXPECT_EQ(getText(wb + out::kSwitcherType, 20), "Vantrel V-FRAME");
+    EXPECT_EQ(get16(wb + out::kMaxClipLength), 379);
+    EXPECT_EQ(io->getImageStatusCmdCounterAck(), io->getConfigCounter());
+}
+
+TEST_F(ImageStoreLink, CacheAllocationIsTakenAndAcknowledged) {
+    openSimulated();
+    EXPECT_EQ(io->getSuiteCapacityCache(0), 1000);
+    manager->setCacheSize(10);
+    manager->setCacheAllocation(static_cast<SuiteIDType>(0), 4);
+    const uint32_t before = io->getConfigCounter();
+    fieldsUntil([&] { return io->getSuiteCapacityCache(0) == 2000; }, 20);
+    EXPECT_EQ(io->getSuiteCapacityCache(0), 2000);
+    EXPECT_EQ(io->getSuiteRemainingCache(0), 2000);
+    EXPECT_EQ(io->getConfigCounter(), before + 1);
+    EXPECT_EQ(io->getImageStatusCmdCounterAck(), io->getConfigCounter());
+}
+
+TEST_F(ImageStoreLink, CacheAllocationOutOfRangeOrNotReadyIsRefusedAndKept) {
+    manager->setCacheSize(8);
+    CaptureStdout();
+    manager->setCacheAllocation(static_cast<SuiteIDType>(0), 4);
+    std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Image Store suite 1 cache allocation failed because Image Store board not "
+                       "ready."),
+              std::string::npos)
+        << out;
+    openSimulated();
+    CaptureStdout();
+    manager->setCacheAllocation(static_cast<SuiteIDType>(1), 6);
+    out = GetCapturedStdout();
+    EXPECT_NE(out.find("Image Store suite 2 cache allocation failed because allocation is out of "
+                       "range."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(manager->getCacheAllocation(0), 4u);
+    EXPECT_EQ(manager->getCacheAllocation(1), 6u);
+    CaptureStdout();
+    manager->setCacheAllocation(static_cast<SuiteIDType>(1), 6);  // the same value: nothing
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+TEST_F(ImageStoreLink, ChannelCommandsReachTheEngineOnlyForChannelsOneToTen) {
+    // Closed: every channel refused.
+    for (unsigned short ch = 1; ch <= 10; ++ch)
+        EXPECT_EQ(manager->stopClip(ch), -1);
+    openSimulated();
+    EXPECT_EQ(manager->playClip(0, 7), -1);
+    EXPECT_EQ(manager->playClip(11, 7), -1);
+    EXPECT_EQ(manager->nopTest(0), -1);
+    EXPECT_EQ(manager->ejectClip(11), -1);
+    for (unsigned short ch = 1; ch <= 10; ++ch)
+        EXPECT_EQ(manager->stopClip(ch), 0) << ch;
+    field();
+    field();
+    for (unsigned ch = 0; ch < 10; ++ch) {
+        EXPECT_EQ(io->getChannelCmd(ch), Stop) << ch;
+        EXPECT_EQ(io->getChannelStatusCmdCounterAck(ch), io->getChannelCmdCounter(ch)) << ch;
+        // The engine's channel status was processed: input and timecode posted.
+        const auto msgs =
+            ids(take(manager->getImageStoreChannelQ(static_cast<unsigned short>(ch))));
+        EXPECT_TRUE(has(msgs, kISChannelInput)) << ch;
+        EXPECT_TRUE(has(msgs, kISChannelTimecode)) << ch;
+    }
+}
+
+TEST_F(ImageStoreLink, CommandsWhileClosedAreRefusedAfterAHeartbeatFailure) {
+    openSimulated();
+    dpm->setHeartbeatCheck(true);
+    fieldsUntil([&] { return dpm->isIseHeartBeating() && manager->isIseOpen(); }, 10);
+    takeCommon();
+    io->setHeartbeatHoldOff(1000);
+    int failedAt = 0;
+    for (int i = 1; i <= 70 && failedAt == 0; ++i) {
+        field();
+        if (has(takeCommon(), kISCommonHeartbeatFailed))
+            failedAt = i;
+    }
+    // The heartbeat of the withheld field itself stands still: the 60th field
+    // without a rise reports it, and the engine closes in that field.
+    EXPECT_EQ(failedAt, 60);
+    EXPECT_FALSE(manager->isIseOpen());
+    EXPECT_EQ(manager->playClip(1, 3), -1);
+
+    manager->getImageStoreCommonQ()->push(
+        CImageStoreStatusQDescriptor(kISCommonHeartbeatFailed, 0, ""));
+    CaptureStdout();
+    manager->purgeMessageQueues();
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Image Store Heartbeat failed!"), std::string::npos);
+    ASSERT_EQ(frame.lines.size(), 1u);
+    EXPECT_EQ(frame.lines[0].suite, 2);  // both suites
+    EXPECT_EQ(frame.lines[0].text, "Image Store Heartbeat failed!");
+    EXPECT_EQ(frame.lines[0].seconds, 10);
+}
+
+class ImageStoreTestEngine : public ImageStoreLink {
+protected:
+    void SetUp() override { make(false, &builtinEngineLibrary()); }
+    void engineField() {
+        engine.beat();
+        field();
+    }
+    void openByEngine() {
+        engine.ready();
+        for (int i = 0; i < 10 && !manager->isIseOpen(); ++i)
+            engineField();
+        ASSERT_TRUE(manager->isIseOpen());
+    }
+    TestEngine engine;
+};
+
+TEST_F(ImageStoreTestEngine, HeartbeatFailsAtTheSixtiethFieldAndItsReturnCountsTheMisses) {
+    EXPECT_TRUE(dpm->isHeartbeatCheckOn());  // no simulation: the check stays on
+    openByEngine();
+    EXPECT_TRUE(has(takeCommon(), kISCommonHeartbeatDetected));
+    engine.beating = false;
+    int failedAt = 0;
+    for (int i = 1; i <= 70; ++i) {
+        engineField();
+        if (has(takeCommon(), kISCommonHeartbeatFailed))
+            failedAt = i;
+    }
+    EXPECT_EQ(failedAt, 60);
+    EXPECT_FALSE(manager->isIseOpen());
+    engine.beating = true;
+    std::vector<CImageStoreStatusQDescriptor> restored;
+    for (int i = 0; i < 6 && restored.empty(); ++i) {
+        engineField();
+        for (const auto& d : take(manager->getImageStoreCommonQ()))
+            if (d.getMsgID() == kISCommonHeartbeatRestored)
+                restored.push_back(d);
+    }
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0].getValue(), 70u);
+
+    manager->getImageStoreCommonQ()->push(restored[0]);
+    CaptureStdout();
+    manager->purgeMessageQueues();
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Image Store Heartbeat restored, 70 counts skipped!"), std::string::npos)
+        << out;
+    ASSERT_FALSE(frame.lines.empty());
+    EXPECT_EQ(frame.lines.back().text, "Image Store Heartbeat restored!");
+    EXPECT_EQ(frame.lines.back().suite, 2);
+    // The engine opens again once its heart beats.
+    for (int i = 0; i < 4 && !manager->isIseOpen(); ++i)
+        engineField();
+    EXPECT_TRUE(manager->isIseOpen());
+}
+
+struct RecordingSink : CImageStoreChannelSinkIF {
+    std::vector<unsigned short> avail, transport;
+    std::vector<std::string> clips;
+    std::vector<bool> loops;
+    int timecodes = 0;
+    void notifyAvailStatusChange(unsigned short s) override { avail.push_back(s); }
+    void notifyTransportModeChange(unsigned short m) override { transport.push_back(m); }
+    void notifyLoadedClipNameChange(const char* name) override { clips.push_back(name); }
+    void notifyLoopStatusChange(bool on) override { loops.push_back(on); }
+    void notifyBounceStatusChange(bool) override {}
+    void notifyTimeCodeChange(CTimeCode) override { ++timecodes; }
+    unsigned short getInputID() const override { return 7; }
+    SuiteIDType getSuiteID() const override { return static_cast<SuiteIDType>(1); }
+};
+
+TEST_F(ImageStoreLink, ChannelMessagesReachTheRegisteredSink) {
+    RecordingSink sink;
+    manager->registerChannel(&sink, 3);
+    manager->registerChannel(&sink, 11);  // out of range: ignored
+    EXPECT_EQ(sink.avail, std::vector<unsigned short>{0});
+    EXPECT_EQ(manager->getInput(3), 7);
+    EXPECT_EQ(manager->getInput(4), 0);
+    CImageStoreStatusQueue* q = manager->getImageStoreChannelQ(2);
+    q->push(CImageStoreStatusQDescriptor(kISChannelImage, 10000, ""));
+    q->push(CImageStoreStatusQDescriptor(kISChannelImage, 42, ""));
+    q->push(CImageStoreStatusQDescriptor(kISChannelLoop, 1, ""));
+    q->push(CImageStoreStatusQDescriptor(kISChannelTimecode, 300, ""));
+    CaptureStdout();
+    q->push(CImageStoreStatusQDescriptor(static_cast<eImageStoreChannelStatusMsgID>(77), 0, ""));
+    manager->purgeMessageQueues();
+    EXPECT_NE(
+        GetCapturedStdout().find("Image Store Manager: Invalid channel status message ID = 77"),
+        std::string::npos);
+    EXPECT_EQ(sink.clips, std::vector<std::string>{"42"});
+    EXPECT_EQ(sink.loops, std::vector<bool>{true});
+    EXPECT_EQ(manager->getCurrentTimeCode(3), 300u);
+    EXPECT_TRUE(manager->getLoop(3));
+
+    openSimulated();
+    EXPECT_EQ(sink.avail.back(), 3);
+    // The channel's commands carry the suite its machine reports.
+    EXPECT_EQ(manager->playClip(3, 9), 0);
+    field();
+    EXPECT_EQ(io->workBuffer()[out::kChannelSlot + 2 * kSlotSize + 0x09], 1);
+    EXPECT_EQ(io->workBuffer()[out::kChannelSlot + 2 * kSlotSize + 0x0B],
+              1);  // the opening reset the loop
+}
+
+TEST_F(ImageStoreLink, GoToTimeAndMarksHalveInAnInterlacedFormat) {
+    openSimulated();
+    io->setVideoReference(2, 60, 0, 1);  // interlaced
+    manager->setGoToTime(1, 100, 4, 0);
+    field();
+    EXPECT_EQ(io->getChannelCmd(0), GoToTimecode);
+    EXPECT_EQ(get16(io->workBuffer() + out::kChannelSlot + 0x0E), 50);
+    manager->setGoToTime(1, 0xFFFFFFFFul, 4, 0);
+    field();
+    EXPECT_EQ(io->getChannelCmd(0), GoToEnd);
+    io->setVideoReference(2, 60, 0, 0);  // progressive
+    manager->setMarkIn(1, 100);
+    field();
+    EXPECT_EQ(get16(io->workBuffer() + out::kChannelSlot + 0x16), 100);
+}
+
+}  // namespace image_store_manager_test
+
+namespace image_store_manager_test {
+
+// A sink that a test can wait on.
+struct WaitingSink : RecordingSink {
+    CSyncEvent changed{false, false, nullptr};
+    void notifyTransportModeChange(unsigned short m) override {
+        RecordingSink::notifyTransportModeChange(m);
+        changed.setEvent();
+    }
+};
+
+TEST_F(ImageStoreLink, TheTaskExecutesTheFieldsMessagesInItsOwnThread) {
+    openSimulated();
+    WaitingSink sink;
+    manager->registerChannel(&sink, 1);
+    CSignalingEvent started;
+    manager->start(started);
+    ASSERT_TRUE(started.blockUntilComplete());
+    EXPECT_EQ(manager->getName(), "ImageStoreMgr");
+    // A refresh queues the channel's transport for the manager's thread.
+    manager->refreshStatus(static_cast<SuiteIDType>(0), 1);
+    field();
+    EXPECT_TRUE(sink.changed.lock(5000));
+    CSignalingEvent stopped;
+    manager->stop(stopped);
+    EXPECT_TRUE(stopped.blockUntilComplete());
+    manager->registerChannel(nullptr, 1);
+}
+
+}  // namespace image_store_manager_test
