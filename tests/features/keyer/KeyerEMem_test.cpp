@@ -10,6 +10,7 @@
 #include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/wipe/ChromaKeyerState.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
@@ -107,11 +108,15 @@ TEST(KeyerEMem, NamesTypesAndVisibilityOfTheKeyerSublevels) {
 TEST(KeyerEMem, ARecallBringsBackTheKeyAndItsColourUnits) {
     Keyer keyer;
     setLook(keyer, 0.5f, kKeyerModeChromaKey, 1.5f, true, 1.4f);
+    CFrFeatureCKPriSec& secondary = keyer.colour().chromaKeyer().hcGetSecondarySuppression();
+    secondary.hcSetSuppressionHueVal(100.0f);
     const CKfCellID cell(5, 0);
     ASSERT_EQ(learn(keyer.k, cell), 0);
 
     setLook(keyer, 1.0f, kKeyerModeLumKey, 1.0f, false, 1.0f);
+    secondary.hcSetSuppressionHueVal(200.0f);
     keyer.k.recallRegister(cell);
+    EXPECT_FLOAT_EQ(secondary.hcSuppressionHueVal(), 100.0f);
     EXPECT_FLOAT_EQ(keyer.k.hcKeyerGainVal(), 0.5f);
     EXPECT_FLOAT_EQ(keyer.k.hcKeyerClipHiVal(), 0.75f);
     EXPECT_FLOAT_EQ(keyer.k.hcKeyerClipLoVal(), 0.25f);
@@ -146,6 +151,26 @@ TEST(KeyerEMem, ARecallBringsBackTheKeyAndItsColourUnits) {
     keyer.k.recallRegister(other);
     EXPECT_FLOAT_EQ(keyer.k.hcKeyerGainVal(), 0.5f);
     EXPECT_FLOAT_EQ(keyer.cbGain(), 1.5f);
+}
+
+// Source memory keeps the chroma keyer with both suppression blocks.
+TEST(KeyerEMem, TheChromaKeyersUniqueStateCarriesItsSuppressionBlocks) {
+    Keyer from;
+    CFrFeatureChromaKeyer& ck = from.colour().chromaKeyer();
+    ck.hcSetKeyReshapingOnVal(true);
+    ck.hcGetPrimarySuppression().hcSetSuppressChromaVal(1.5f);
+    ck.hcGetSecondarySuppression().hcSetSuppressLumaVal(0.25f);
+    CChromaKeyerState state;
+    ck.saveChromaKeyerUniqueState(state);
+    EXPECT_TRUE(state.mCKKeyReshapingOn.hcGetVal());
+    EXPECT_FLOAT_EQ(state.mPrimarySuppression.mSuppressChroma.hcGetVal(), 1.5f);
+
+    Keyer to;
+    CFrFeatureChromaKeyer& other = to.colour().chromaKeyer();
+    other.loadChromaKeyerUniqueState(state);
+    EXPECT_TRUE(other.hcKeyReshapingOnVal());
+    EXPECT_FLOAT_EQ(other.hcGetPrimarySuppression().hcSuppressChromaVal(), 1.5f);
+    EXPECT_FLOAT_EQ(other.hcGetSecondarySuppression().hcSuppressLumaVal(), 0.25f);
 }
 
 // A simple keyer recalls no chroma keyer and keeps its internal effects
