@@ -29,6 +29,10 @@ constexpr unsigned kPIDGreenGain = 6102;
 constexpr unsigned kPIDCoupledWithRed = 6116;
 constexpr unsigned kEIDCorrectorReset = 1230;
 constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kPIDAutoSetupX = 4421;
+constexpr unsigned kPIDVideoAspect = 5158;
+constexpr unsigned kTypeState = 18;
+constexpr unsigned kTypeScreenUnit = 16;
 constexpr unsigned kTypeFloat = 5;      // what panels send
 constexpr unsigned kTypePercent = 14;   // what the gains issue
 constexpr unsigned kTypeSPercent = 17;  // and the offsets
@@ -118,7 +122,8 @@ TEST_F(FrameSimKeyerColour, APanelProfileCouplesTheCorrectorAndARegisterKeepsThe
                        {kPIDCoupledWithRed, 0, profile},
                        {kEMemCmdStatus, 0, masterDid()},
                        {kEMemDiskLoad, 0, masterDid()},
-                       {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
+                       {kEmemEnableGroup, 0, levelDid(kME1Level)},
+                       {kPIDAutoSetupX, 0, keyer1()}}));
     ASSERT_NE(seen(sim, issue16(kPIDCoupledWithRed, profile, kTypeUInt16, 0)), std::string::npos)
         << mIssued.hex(0) << sim.out();
 
@@ -159,6 +164,19 @@ TEST_F(FrameSimKeyerColour, APanelProfileCouplesTheCorrectorAndARegisterKeepsThe
     mark = mIssued.size();
     send(recallMsg(5));
     ASSERT_NE(seen(sim, shows(kPIDCbGain, 1.5f), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // The frame turns 4:3: the chroma keyer's auto-setup cursor keeps its
+    // place on the screen, 2.0 of 16 becoming 0.5 of 4.
+    const unsigned long config =
+        CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+    mark = mIssued.size();
+    send(set(kPIDAutoSetupX, 2.0f));
+    ASSERT_NE(seen(sim, shows(kPIDAutoSetupX, 2.0f, kTypeScreenUnit), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(setMsg(kPIDVideoAspect, kTypeState, config, 0));
+    ASSERT_NE(seen(sim, shows(kPIDAutoSetupX, 0.5f, kTypeScreenUnit), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
