@@ -21,8 +21,9 @@ public:
     // another suite.
     const char* getSurfaceStr() const { return mSurfaceStr.c_str(); }
     CtrlSurfaceIndex getSurfaceIndex() const { return mSurface; }
-    // Panel profiles are not built yet.
+    // The surface's panel profile; its suite owns it.
     CPanelProfile* getPanelProfilePtr() const { return mpPanelProfile; }
+    void setPanelProfile(CPanelProfile* profile) { mpPanelProfile = profile; }
     void featureTests(CMenuCallbacks* menu);
 
     int getParamValue(CPISetData& data, CtrlSurfaceIndex surface) override;

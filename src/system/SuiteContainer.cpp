@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "api/cpi/ObjMap.h"
+#include "config/PanelProfile.h"
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
@@ -102,6 +103,10 @@ CSuiteContainer::~CSuiteContainer() {
     delete mpMasterEMem;
     // Before the object map it is registered in.
     delete mpSuiteProfile;
+    for (CPanelProfile*& profile : mpPanelProfile) {
+        delete profile;
+        profile = nullptr;
+    }
     delete mpSurface[1];
     delete mpSurface[0];
     delete mpSuiteStateLink;

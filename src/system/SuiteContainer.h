@@ -138,6 +138,7 @@ private:
     bool macroLetsPass(CFrameMsg& msg, bool internal);
 
     CSurfaceContainer* mpSurface[kNumSurfaces];
+    CPanelProfile* mpPanelProfile[kNumSurfaces]{};
     CAgent* mpAgent;
     SuiteIDType mSuite;
     std::string mContainerName;

@@ -8,6 +8,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
+#include "config/PanelProfile.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
@@ -213,6 +214,14 @@ struct CSystemModuleRows {
                                                    static_cast<eCopySwapObjID>(0)),
                                          suite, *mgr);
     }
+    static void panelProfiles(CSuiteContainer& s, SuiteIDType suite) {
+        for (int i = 0; i < CSuiteContainer::kNumSurfaces; ++i) {
+            CSurfaceContainer* surface = s.mpSurface[i];
+            s.mpPanelProfile[i] = new CPanelProfile(surface->getObjMapPtr(), suite,
+                                                    static_cast<CtrlSurfaceIndex>(i));
+            surface->setPanelProfile(s.mpPanelProfile[i]);
+        }
+    }
     static void suiteProfile(CSuiteContainer& s, SuiteIDType suite) {
         s.mpSuiteProfile = new CSuiteProfile(s.mpSuiteComm, s.mpSurface[0]->getObjMapPtr(),
                                              CDeviceID(static_cast<eSuitePref>(0)), suite);
@@ -312,6 +321,7 @@ const ModuleRow kModules[] = {
     {"macros", nullptr, R::macroMgr, nullptr, nullptr, 0},
     {"suites: suite state", nullptr, R::suiteState, nullptr, nullptr, 0},
     {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, nullptr, 0},
+    {"configuration: panel profiles", nullptr, R::panelProfiles, nullptr, nullptr, 0},
     {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},

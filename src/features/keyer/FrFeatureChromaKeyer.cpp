@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "features/wipe/ChromaKeyerState.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
@@ -14,6 +15,15 @@ namespace {
 constexpr int kPreviewedMEs = 5;  // logical M/Es 0 to 4 clear their previews
 // The keyer's path groups are told apart by this field; 14 is the chroma key's.
 constexpr ePathGroupMEKeyer kChromaPathGroup = static_cast<ePathGroupMEKeyer>(14);
+
+// The suppression blocks carry the keyer's M/E and number and their type.
+CDeviceID priSecDevice(CDeviceID keyer, int type) {
+    eLogicalMEId me{};
+    KeyerIDType number{};
+    eEMemLevel level{};
+    keyer.decode(me, number, level);
+    return CDeviceID(me, number, static_cast<CKPriSecType>(type));
+}
 }  // namespace
 
 CFrFeatureChromaKeyer::CFrFeatureChromaKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map,
@@ -21,6 +31,8 @@ CFrFeatureChromaKeyer::CFrFeatureChromaKeyer(CDeviceID did, SuiteIDType suite, O
                                              eLogicalMEId me)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(did, kSection),
+      mPrimary(priSecDevice(did, 0), suite, map, app),
+      mSecondary(priSecDevice(did, 1), suite, map, app),
       mME(me),
       mPathGroup(CDeviceID(did, kChromaPathGroup), suite, map, 0, -32768, 32767, app),
       mCoringOn(kPIDCKCoringOn, false),
@@ -225,66 +237,120 @@ void CFrFeatureChromaKeyer::interpolate(CInterpParams& p) {
     mPathGroup.interpolate(p);
     auto f = [&](auto& v) { v.interpolate(p); };
     forEachChroma(f);
+    mPrimary.interpolate(p);
+    mSecondary.interpolate(p);
 }
 
 void CFrFeatureChromaKeyer::learnRegister(CKfLearnSubOp& op) {
     mPathGroup.learnRegister(op);
     auto f = [&](auto& v) { v.learnRegister(op); };
     forEachChroma(f);
+    mPrimary.learnRegister(op);
+    mSecondary.learnRegister(op);
 }
 
 void CFrFeatureChromaKeyer::recallRegister(const CKfCellID& cell) {
     mPathGroup.recallRegister(cell);
     auto f = [&](auto& v) { v.recallRegister(cell); };
     forEachChroma(f);
+    mPrimary.recallRegister(cell);
+    mSecondary.recallRegister(cell);
 }
 
 void CFrFeatureChromaKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
     mPathGroup.xferRegister(from, to);
     auto f = [&](auto& v) { v.xferRegister(from, to); };
     forEachChroma(f);
+    mPrimary.xferRegister(from, to);
+    mSecondary.xferRegister(from, to);
 }
 
 void CFrFeatureChromaKeyer::undoRegister(const CKfCellID& cell) {
     mPathGroup.undoRegister(cell);
     auto f = [&](auto& v) { v.undoRegister(cell); };
     forEachChroma(f);
+    mPrimary.undoRegister(cell);
+    mSecondary.undoRegister(cell);
 }
 
 void CFrFeatureChromaKeyer::undoCWB() {
     mPathGroup.undoCWB();
     auto f = [&](auto& v) { v.undoCWB(); };
     forEachChroma(f);
+    mPrimary.undoCWB();
+    mSecondary.undoCWB();
 }
 
 void CFrFeatureChromaKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
     mPathGroup.clearWorkBuffer(mode);
     auto f = [&](auto& v) { v.clearWorkBuffer(mode); };
     forEachChroma(f);
+    mPrimary.clearWorkBuffer(mode);
+    mSecondary.clearWorkBuffer(mode);
 }
 
 void CFrFeatureChromaKeyer::doEMemSave(XMLNode& node) {
     auto f = [&](auto& v) { node << v; };
     forEachChroma(f);
-    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    node << static_cast<CEMemRegDiskOpsIF&>(mPrimary) << static_cast<CEMemRegDiskOpsIF&>(mSecondary)
+         << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
 }
 
 void CFrFeatureChromaKeyer::doEMemLoad(XMLNode& node) {
     auto f = [&](auto& v) { node >> v; };
     forEachChroma(f);
-    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPrimary) >>
+        static_cast<CEMemRegDiskOpsIF&>(mSecondary) >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
 }
 
 void CFrFeatureChromaKeyer::doCopySwapSave(XMLNode& node) {
     auto f = [&](auto& v) { node << v; };
     forEachChroma(f);
+    CopySwap primary(mPrimary, kPrimaryTag, getCopySwapInfo());
+    CopySwap secondary(mSecondary, kSecondaryTag, getCopySwapInfo());
     CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
-    node << group;
+    node << primary << secondary << group;
 }
 
 void CFrFeatureChromaKeyer::doCopySwapLoad(XMLNode& node) {
     auto f = [&](auto& v) { node >> v; };
     forEachChroma(f);
+    CopySwap primary(mPrimary, kPrimaryTag, getCopySwapInfo());
+    CopySwap secondary(mSecondary, kSecondaryTag, getCopySwapInfo());
     CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
-    node >> group;
+    node >> primary >> secondary >> group;
+}
+
+void CFrFeatureChromaKeyer::saveChromaKeyerUniqueState(CChromaKeyerState& state) const {
+    state.mCKCoringOn = mCoringOn.getBoolVal();
+    state.mCKLumaCoringLevel = mCoringLevel.getVal();
+    state.mCKShadowOn = mShadowOn.getBoolVal();
+    state.mCKShadowOpacity = mShadowOpacity.getVal();
+    state.mCKShadowClip = mShadowClip.getVal();
+    state.mCKShadowGain = mShadowGain.getVal();
+    state.mCKFringeOn = mFringeOn.getBoolVal();
+    state.mCKFringeLevel = mFringeLevel.getVal();
+    state.mCKKeyReshapingOn = mKeyReshapingOn.getBoolVal();
+    state.mCKSecondarySuppressionOn = mSecSuppressOn.getBoolVal();
+    state.mCKFgndFlareSuppression = mFlareSuppress.getVal();
+    state.mCKFgndFlareSuppressionOn = mFlareSuppressOn.getBoolVal();
+    mPrimary.saveCKPriSecState(state.mPrimarySuppression);
+    mSecondary.saveCKPriSecState(state.mSecondarySuppression);
+}
+
+void CFrFeatureChromaKeyer::loadChromaKeyerUniqueState(const CChromaKeyerState& state) {
+    mCoringOn = state.mCKCoringOn.hcGetVal();
+    assignFinite(mCoringLevel, state.mCKLumaCoringLevel.hcGetVal());
+    mShadowOn = state.mCKShadowOn.hcGetVal();
+    assignFinite(mShadowOpacity, state.mCKShadowOpacity.hcGetVal());
+    assignFinite(mShadowClip, state.mCKShadowClip.hcGetVal());
+    assignFinite(mShadowGain, state.mCKShadowGain.hcGetVal());
+    mFringeOn = state.mCKFringeOn.hcGetVal();
+    assignFinite(mFringeLevel, state.mCKFringeLevel.hcGetVal());
+    mKeyReshapingOn = state.mCKKeyReshapingOn.hcGetVal();
+    mSecSuppressOn = state.mCKSecondarySuppressionOn.hcGetVal();
+    assignFinite(mFlareSuppress, state.mCKFgndFlareSuppression.hcGetVal());
+    mFlareSuppressOn = state.mCKFgndFlareSuppressionOn.hcGetVal();
+    mPrimary.loadCKPriSecState(state.mPrimarySuppression);
+    mSecondary.loadCKPriSecState(state.mSecondarySuppression);
 }

@@ -11,8 +11,10 @@
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
 #include "features/keyer/FiniteValues.h"
+#include "features/wipe/FrFeatureCKPriSec.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
+class CChromaKeyerState;
 class ObjMap;
 
 // What the chroma keyer asks of its keyer: the M/E's key preview and the
@@ -37,6 +39,8 @@ class CFrFeatureChromaKeyer : public CFeatureBase,
 public:
     static constexpr const char* kSection = "ChromaKeyer";
     static constexpr const char* kPathGroupTag = "ChromaKeySetupPathGroup";
+    static constexpr const char* kPrimaryTag = "PrimarySuppression";
+    static constexpr const char* kSecondaryTag = "SecondarySuppression";
     static constexpr int kAspect16x9 = 1;
 
     // app (the owning M/E) controls the path group; owner may be null.
@@ -96,12 +100,19 @@ public:
     unsigned short hcAutoSetupCursorWidthVal() const { return mCursorWidth.getVal(); }
     unsigned short getCursorHeight() const { return mCursorHeight.getVal(); }
     bool is16x9Selected() const { return mAutoSetupX.is2Selected(); }
+    // Source memory: the chroma parameters and both suppression blocks.
+    void saveChromaKeyerUniqueState(CChromaKeyerState& state) const;
+    void loadChromaKeyerUniqueState(const CChromaKeyerState& state);
+    CFrFeatureCKPriSec& hcGetPrimarySuppression() { return mPrimary; }
+    CFrFeatureCKPriSec& hcGetSecondarySuppression() { return mSecondary; }
 
 private:
     void registerKeyPreviewChange(bool now, bool before, CParamBool& flag, short cpid);
     template <class F>
     void forEachChroma(F&& f);
 
+    CFrFeatureCKPriSec mPrimary;
+    CFrFeatureCKPriSec mSecondary;
     int mPhysicalME = -1;
     eLogicalMEId mME;
     CKfPathGroup mPathGroup;

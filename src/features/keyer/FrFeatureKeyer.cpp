@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "api/cpi/ParamXml.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemLevel.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/keyer/KeyerEMem.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
@@ -35,6 +40,35 @@ float clipLimit(float from, double offset) {
 bool isFiniteSet(const CPISetData& set) {
     return std::isfinite(set.getVal(0.0f));
 }
+
+class CKeyerUpdater : public Orbelin::Interface::ObserverIF {
+public:
+    explicit CKeyerUpdater(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
+    void update() override { mKeyer.update(); }
+
+private:
+    CFrFeatureKeyer& mKeyer;
+};
+
+// The chroma keyer's auto-setup cursor previews the key on the keyer's M/E.
+class CKeyerChromaOwner : public CChromaKeyOwnerIF {
+public:
+    CKeyerChromaOwner(CFrFeatureME* me, KeyerIDType keyer) : mpME(me), mKeyer(keyer) {}
+    void activateKeyPreview(short cpid) override {
+        if (mpME)
+            mpME->activateKeyPreview(mKeyer, cpid);
+    }
+    void deactivateKeyPreview(short cpid) override {
+        if (mpME)
+            mpME->deactivateKeyPreview(cpid);
+    }
+    // The key ramp has no auto-setup state of its own yet.
+    void setChromaKeyAutoSetupOn(bool) override {}
+
+private:
+    CFrFeatureME* mpME;
+    KeyerIDType mKeyer;
+};
 
 }  // namespace
 
@@ -81,23 +115,41 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mLevelAssign(kPIDMELevelAssign, 0, 0, 1, "MELevelAssign"),
       mTEAssigned(kPIDTEAssigned, CBoolean(false), "TEAssigned"),
       mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
+      mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
+      mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
-      mpColour(std::make_unique<CKeyerColourUnits>(did, suite, map, me)),
-      mCopySwap(hexTag(did)) {
+      mpChromaOwner(std::make_unique<CKeyerChromaOwner>(owner, keyer)),
+      mpColour(
+          std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
+      mCopySwap(hexTag(did)),
+      mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
     mClassName = "CFrFeatureKeyer";
+    setEffectRunningCheck([this] { return isMEEffectRunning(); });
+    mpUpdater = std::make_unique<CKeyerUpdater>(*this);
+    mRefVOffset.addObserver(mpUpdater.get());
+    mRefHOffset.addObserver(mpUpdater.get());
     mBusGrp.setKeyerPtr(this);
+    mpColour->setXptBus(&mBusGrp);
     mCopySwap.addPart(*this);
     mCopySwap.addPart(mBusGrp);
     registerParams();
-    if (mpObjMap)
+    if (mpObjMap) {
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
+        mpObjMap->regEventObjRef(did.getID(), this);
+    }
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
+    if (suite == kSuite1 || suite == kSuite2)
+        mpEMem = std::make_unique<CKeyerEMem>(
+            *this, CDeviceID(me, keyer, static_cast<eEMemLevel>(1)), suite, map);
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    mpEMem.reset();
+    mRefHOffset.deleteObservers();
+    mRefVOffset.deleteObservers();
     if (mpObjMap == nullptr)
         return;
     const unsigned long did = getDevice().getID();
@@ -132,16 +184,21 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
                                    kPIDMESplitLayeredAssign,
                                    kPIDMELevelAssign,
                                    kPIDTEAssigned,
+                                   kPIDReferenceHorizontalOffset,
+                                   kPIDReferenceVerticalOffset,
                                    kPIDAppAllocation};
     for (unsigned short pid : pids)
         mpObjMap->unregisterAppObjRef(pid, did);
+    mpObjMap->unregisterList(mpSrcMemList.get());
     mpObjMap->unregisterMailBoxAppRef(did);
+    mpObjMap->unregEventObjRef(did);
 }
 
 void CFrFeatureKeyer::registerParams() {
     if (mpObjMap == nullptr)
         return;
     const CDeviceID did = getDevice();
+    mpObjMap->registerList(mpSrcMemList.get(), this);
     // Parameters that answer panel sets themselves.
     CParam* own[] = {&mAvatar,
                      &mMatteFillOn,
@@ -158,6 +215,8 @@ void CFrFeatureKeyer::registerParams() {
                      &mIsBusAsynchronized,
                      &mSplitLayeredAssign,
                      &mTEAssigned,
+                     &mRefHOffset,
+                     &mRefVOffset,
                      &mAppAllocation};
     for (CParam* p : own)
         mpObjMap->registerParamRef(did, p, this);
@@ -291,6 +350,8 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
         case kPIDInternaDPMLockOn:
             return mDPMLockOn.setAbs(set);
         case kPIDMESplitAssign:
+            if (mSplitAssign.isChangeBlocked())
+                return CKeyerResourceAssign::kRefused;
             qualifySplitAssign(set.getVal(static_cast<unsigned short>(0)));
             return mSplitAssign.getVal() == set.getVal(static_cast<short>(0)) ? kCPLSetSuccess
                                                                               : kCPLSetConstrained;
@@ -360,6 +421,8 @@ short CFrFeatureKeyer::applyRel(CPISetData& set) {
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
             return busSet(set, &CFrFeatureKeyerBusGrp::setRel);
         case kPIDMESplitAssign:
+            if (mSplitAssign.isChangeBlocked())
+                return CKeyerResourceAssign::kRefused;
             qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getVal() +
                                                            set.getVal(static_cast<short>(0))));
             return kCPLSetSuccess;
@@ -427,6 +490,8 @@ short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
             }
             return mEfxSendOn.setToFactoryDefault(set);
         case kPIDMESplitAssign:
+            if (mSplitAssign.isChangeBlocked())
+                return CKeyerResourceAssign::kRefused;
             qualifySplitAssign(static_cast<unsigned short>(mSplitAssign.getFactoryDefault()));
             return kCPLSetSuccess;
         case kPIDMELevelAssign:
@@ -532,7 +597,7 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
     if (incarnation == kEDPMChannel) {
         mSplitAssign.setDefault(kSplitStays);
         mSplitAssign.setFactoryDefault(kSplitStays);
-        mSplitAssign = static_cast<short>(kSplitStays);
+        mSplitAssign.set(kSplitStays);
         mShowKey = true;
     }
 }
@@ -551,6 +616,19 @@ bool CFrFeatureKeyer::isKeyerModeChangeOK(eKeyerMode mode) const {
                        static_cast<int>(mIncarnation));
             return false;
     }
+}
+
+bool CFrFeatureKeyer::isMEEffectRunning() const {
+    CEMemSublevel* boundary = mpME ? mpME->getPartitionBoundarySublevel() : nullptr;
+    const auto* level =
+        boundary ? dynamic_cast<const CEMemLevel*>(boundary->getEMemLevelPtr()) : nullptr;
+    return level && (level->isEffectRunning() || level->isEffectsDissolveRunning());
+}
+
+void CFrFeatureKeyer::setEffectRunningCheck(CKeyerResourceAssign::RunningCheck running) {
+    mSplitAssign.setRunningCheck(running);
+    mSplitLayeredAssign.setRunningCheck(running);
+    mLevelAssign.setRunningCheck(std::move(running));
 }
 
 void CFrFeatureKeyer::qualifySplitAssign(unsigned short value) {
@@ -587,13 +665,19 @@ void CFrFeatureKeyer::restoreSplitLevelAssignments() {
 
 void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mPhysicalME = static_cast<int>(slot);
+    if (mpEMem)
+        mpEMem->sublevel().suiteAssign(getFeatureSuiteID());
     CAgent* agent = getSysAgentPtr();
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
+    mpColour->chromaKeyer().physicalAcquired(slot);
     update();
 }
 
 void CFrFeatureKeyer::physicalReleased() {
     mBusGrp.physicalReleased();
+    if (mpEMem)
+        mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
+    mpColour->chromaKeyer().physicalReleased();
     mPhysicalME = -1;
     update();
 }
@@ -629,6 +713,10 @@ unsigned short CFrFeatureKeyer::getCurrentCutID() const {
 
 bool CFrFeatureKeyer::isSourceChangeNotHeld() const {
     return !mSourceHold.getBoolVal() && !mBusGrp.isBusHeld();
+}
+
+bool CFrFeatureKeyer::hcAutoSetupCursorOn() const {
+    return mpColour->chromaKeyer().hcAutoSetupCursorOnVal();
 }
 
 void CFrFeatureKeyer::update() {
@@ -667,10 +755,35 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     updateClipHiLo();
 }
 
+bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {
+    return eid == CFrFeatureRGBColorCorrector::kEventSetDefault;
+}
+
+void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
+    mpColour->enjoyEvent(event);
+    update();
+}
+
 eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     if (mCopySwap.serve(msg))
         return kIOCSuccess;
     const eIOCOpType op = msg.getOperationType();
+    if (op == kIOCOpTypeIOCReadySet) {
+        if (mpEMem)
+            mpEMem->sublevel().joinSuite();
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    if (op == kIOCOpSetVideoAspectRatio) {
+        // The message says whether the frame is 4:3; the parts take 0 for
+        // 4:3 and 1 for 16:9. Answered as failed, like every part answers.
+        bool is4x3 = false;
+        unsigned short change = 0;
+        msg.getParamVal1(is4x3);
+        msg.getParamVal2(change);
+        mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
+        return kIOCFail;
+    }
     if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad)
         return processCommonMsgs(msg);
     XMLNode* node = msg.getXmlNode();
@@ -684,4 +797,218 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
     msg.setOperationSuccess(true);
     return kIOCSuccess;
+}
+
+// ---- E-MEM
+
+CEMemSublevel* CFrFeatureKeyer::getEMemObject() {
+    return mpEMem ? &mpEMem->sublevel() : nullptr;
+}
+
+void CFrFeatureKeyer::updateLevel() {
+    if (mpEMem && mpEMem->sublevel().isSublevelAcquired())
+        mpEMem->sublevel().updateLevelPtr(getFeatureSuiteID());
+}
+
+// Learn, transfer and undo take the key parameters in this order.
+template <class F>
+void CFrFeatureKeyer::forEachKeyParam(F&& f) {
+    CEMemRegOpsIF* params[] = {
+        &mSourceHold, &mMatteFillOn,  &mOpacity,      &mVideoKey, &mInvertOn,
+        &mMode,       &mShapingMode,  &mForceShaping, &mSuperAdd, &mSLinearShapingOn,
+        &mKeySize,    &mHorzPosition, &mGain,         &mOffset,   &mFrgdBkgdMode};
+    for (CEMemRegOpsIF* p : params)
+        f(*p);
+}
+
+void CFrFeatureKeyer::effectsSendStep() {
+    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
+        mEfxSendOn = false;
+}
+
+void CFrFeatureKeyer::interpolate(CInterpParams& p) {
+    if (p.mNoInterp)
+        return;
+    const bool held = mSourceHold.getBoolVal();
+    CEMemRegOpsIF* first[] = {&mSourceHold,   &mMatteFillOn, &mVideoKey, &mInvertOn,    &mKeySize,
+                              &mHorzPosition, &mGain,        &mOffset,   &mFrgdBkgdMode};
+    for (CEMemRegOpsIF* param : first)
+        param->interpolate(p);
+    updateClipHiLo();
+    if (!mSourceHold.getBoolVal())
+        mCurrentCut = getCurrentCutID();
+    CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
+                               &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
+    for (CEMemRegOpsIF* param : second)
+        param->interpolate(p);
+    if (mMode.getMode() == kKeyerModeChromaKey)
+        mpColour->chromaKeyer().interpolate(p);
+    mpColour->videoProc().interpolate(p);
+    mpColour->rgbCorrector().interpolate(p);
+    if (!held)
+        mKeyStore.interpolate(p);
+    if (mIncarnation != kEDPMChannel)
+        mEfxSendOn.interpolate(p);
+    effectsSendStep();
+}
+
+void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
+    forEachKeyParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
+    mKeyStore.learnRegister(op);
+    mpColour->chromaKeyer().learnRegister(op);
+    mpColour->videoProc().learnRegister(op);
+    mpColour->rgbCorrector().learnRegister(op);
+    mEfxSendOn.learnRegister(op);
+}
+
+void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    forEachKeyParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
+    updateClipHiLo();
+    mKeyStore.xferRegister(from, to);
+    mpColour->chromaKeyer().xferRegister(from, to);
+    mpColour->videoProc().xferRegister(from, to);
+    mpColour->rgbCorrector().xferRegister(from, to);
+    mEfxSendOn.xferRegister(from, to);
+}
+
+void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
+    forEachKeyParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
+    updateClipHiLo();
+    mKeyStore.undoRegister(cell);
+    mpColour->chromaKeyer().undoRegister(cell);
+    mpColour->videoProc().undoRegister(cell);
+    mpColour->rgbCorrector().undoRegister(cell);
+    mEfxSendOn.undoRegister(cell);
+    update();
+}
+
+void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
+    mSourceHold.recallRegister(cell);
+    const bool sourcesFollow = cell.getRegister().isCopySwapRegister() || !mSourceHold.getBoolVal();
+    if (sourcesFollow) {
+        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        mCurrentCut = getCurrentCutID();
+        mCurrentFill = getCurrentFillID();
+    }
+    CEMemRegOpsIF* modes[] = {&mMode,         &mOpacity,  &mShapingMode,
+                              &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
+    for (CEMemRegOpsIF* p : modes)
+        p->recallRegister(cell);
+    mpColour->videoProc().recallRegister(cell);
+    mpColour->rgbCorrector().recallRegister(cell);
+    if (mIncarnation != kSimpleKeyer) {
+        mFrgdBkgdMode.recallRegister(cell);
+        mKeySize.recallRegister(cell);
+        mHorzPosition.recallRegister(cell);
+        mpColour->chromaKeyer().recallRegister(cell);
+    }
+    CEMemRegOpsIF* key[] = {&mMatteFillOn, &mVideoKey, &mInvertOn, &mGain, &mOffset};
+    for (CEMemRegOpsIF* p : key)
+        p->recallRegister(cell);
+    updateClipHiLo();
+    if (sourcesFollow)
+        mKeyStore.recallRegister(cell);
+    if (mIncarnation != kEDPMChannel)
+        mEfxSendOn.recallRegister(cell);
+    effectsSendStep();
+}
+
+void CFrFeatureKeyer::undoCWB() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        mCurrentCut = getCurrentCutID();
+    }
+    forEachKeyParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
+    updateClipHiLo();
+    mKeyStore.undoCWB();
+    mpColour->chromaKeyer().undoCWB();
+    mpColour->videoProc().undoCWB();
+    mpColour->rgbCorrector().undoCWB();
+    if (mIncarnation != kEDPMChannel)
+        mEfxSendOn.undoCWB();
+    effectsSendStep();
+    update();
+}
+
+void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        mCurrentCut = getCurrentCutID();
+    }
+    if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+        mode == kClearWBSrcMemAllLevels || mode == kClearWBKeyer) {
+        CEMemRegOpsIF* params[] = {
+            &mMatteFillOn,  &mOpacity,      &mVideoKey, &mInvertOn,         &mMode,
+            &mShapingMode,  &mForceShaping, &mSuperAdd, &mSLinearShapingOn, &mKeySize,
+            &mHorzPosition, &mGain,         &mOffset};
+        for (CEMemRegOpsIF* p : params)
+            p->clearWorkBuffer(mode);
+        updateClipHiLo();
+        mKeyStore.clearWorkBuffer(mode);
+        mpColour->chromaKeyer().clearWorkBuffer(mode);
+    }
+    if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
+        mode == kClearWBAllLevels || mode == kClearWBME || mode == kClearWBKeyer) {
+        mSourceHold.clearWorkBuffer(mode);
+        mFrgdBkgdMode.clearWorkBuffer(mode);
+    }
+    mpColour->videoProc().clearWorkBuffer(mode);
+    mpColour->rgbCorrector().clearWorkBuffer(mode);
+    if (mIncarnation == kEDPMChannel)
+        mShowKey = true;
+    else
+        mEfxSendOn.clearWorkBuffer(mode);
+    effectsSendStep();
+}
+
+void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
+    keyerClearWorkBuffer(mode);
+    update();
+}
+
+void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
+    node << mSourceHold << mMatteFillOn << mOpacity << mVideoKey << mInvertOn << mShapingMode
+         << mForceShaping << mSuperAdd << mSLinearShapingOn << mGain << mOffset << mMode;
+    if (mIncarnation != kSimpleKeyer) {
+        node << mFrgdBkgdMode << mKeySize << mHorzPosition;
+        node << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+    }
+    node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
+         << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) << mEfxSendOn;
+}
+
+// A simple keyer keeps its stored mode where the file gives a chroma key or
+// a preset pattern.
+void CFrFeatureKeyer::readSimpleKeyerMode(XMLNode& node) {
+    if (node.isEmpty())
+        return;
+    ParamXML record(CRegParamState::kElementName, node, mMode.getFileTag(),
+                    cplTypeFileName(mMode.getFileDataType()), "");
+    node >> record;
+    if (record.mNode.isEmpty())
+        return;
+    std::stringstream text(record.mValue);
+    int mode = 0;
+    if (text >> mode && !isKeyerModeChangeOK(static_cast<eKeyerMode>(mode)))
+        return;
+    readRegParamValue(node, CRegParamState::kElementName, mMode, record.mValue);
+}
+
+void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
+    node >> mSourceHold >> mMatteFillOn >> mOpacity >> mVideoKey >> mInvertOn >> mShapingMode >>
+        mForceShaping >> mSuperAdd >> mSLinearShapingOn >> mGain >> mOffset;
+    if (mIncarnation == kSimpleKeyer)
+        readSimpleKeyerMode(node);
+    else
+        node >> mMode;
+    if (mIncarnation != kSimpleKeyer) {
+        node >> mFrgdBkgdMode >> mKeySize >> mHorzPosition;
+        node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+    }
+    node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
+        static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) >> mEfxSendOn;
+    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
+        mEfxSendOn = false;
+    updateClipHiLo();
+    update();
 }

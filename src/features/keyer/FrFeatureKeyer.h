@@ -14,16 +14,22 @@
 #include <mutex>
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
+#include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
 
+class CChromaKeyOwnerIF;
+class CEMemSublevel;
+class CKeyerEMem;
+class CParamList;
 class CFrFeatureME;
 class CKeyRamp;
 class CKeyerColourUnits;
@@ -66,6 +72,8 @@ public:
     static constexpr unsigned short kPIDMESplitLayeredAssign = 4485;
     static constexpr unsigned short kPIDMELevelAssign = 4489;
     static constexpr unsigned short kPIDTEAssigned = 5609;
+    static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
+    static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     static constexpr unsigned short kPIDAppAllocation = 6081;
     // Clip high and clip low never come closer than this.
     static constexpr double kClipSpacing = 0.0025;
@@ -99,8 +107,13 @@ public:
     short applyRel(CPISetData& set);
     short applyFactoryDefault(CPISetData& set);
 
+    // The colour corrector's reset event goes to the keyer's corrector.
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+
     // User save and load write and read the source memory in the
-    // message's node; copy/swap requests go to the keyer's copy/swap.
+    // message's node; copy/swap requests go to the keyer's copy/swap; a
+    // video aspect change reaches the aspect-dependent parts.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
@@ -153,13 +166,15 @@ public:
     eKeyerMode hcKeyerModeVal() const { return mMode.getMode(); }
     bool isVideoKey() const { return mVideoKey.getBoolVal(); }
     bool hcKeyerSuperAddOn() const { return mSuperAdd.getBoolVal(); }
-    // The chroma keyer's automatic setup cursor; off until the keyer has one.
-    bool hcAutoSetupCursorOn() const { return false; }
+    // The chroma keyer's automatic setup cursor.
+    bool hcAutoSetupCursorOn() const;
     float hcKeyerClipHiVal() const { return mClipHi.getVal(); }
     float hcKeyerClipLoVal() const { return mClipLo.getVal(); }
     float hcKeyerGainVal() const { return mGain.getVal(); }
     float hcKeyerOffsetVal() const { return mOffset.getVal(); }
     float hcKeyerOpacityVal() const { return mOpacity.getVal(); }
+    float hcReferenceHorizontalOffsetVal() const { return mRefHOffset.getVal(); }
+    short hcReferenceVerticalOffsetVal() const { return mRefVOffset.getVal(); }
     bool hcKeyerInvertOnVal() const { return mInvertOn.getBoolVal(); }
     short hcKeyerForceShapingVal() const { return mForceShaping.getVal(); }
     short hcKeyerShapingmodeVal() const { return mShapingMode.getVal(); }
@@ -169,6 +184,7 @@ public:
     void setPreview(bool on) { mPreviewHold = on; }
     bool isShowKeyOn() const { return mShowKey; }
     void setShowKey(bool on) { mShowKey = on; }
+    CParamList* getSrcMemList() const { return mpSrcMemList.get(); }
     unsigned short getSourceFrontFill() const { return mBusGrp.getFrontFillSourceID(); }
     void hcSetKeyerGainVal(float v);
     void hcSetKeyerOffsetVal(float v);
@@ -177,7 +193,10 @@ public:
     void hcSetKeyerMatteFillOnVal(bool v) { mMatteFillOn = v; }
     void hcSetSourceIsBeingShapedInKeyer(bool v) { mBeingShaped = v; }
 
-    // Split and level assignment.
+    // Split and level assignment. They hold while an E-MEM effect or
+    // effects dissolve runs on the M/E; running replaces that check.
+    bool isMEEffectRunning() const;
+    void setEffectRunningCheck(CKeyerResourceAssign::RunningCheck running);
     void setSplitAssign(unsigned short partition);
     void qualifySplitAssign(unsigned short value);
     void updateSplitAssign();
@@ -186,7 +205,30 @@ public:
 
     void update();
 
+    // E-MEM, through the keyer's sublevel (null for a keyer outside a
+    // suite): the registered key parameters and the parts, in one order.
+    CEMemSublevel* getEMemObject();
+    void interpolate(CInterpParams& p);
+    void learnRegister(CKfLearnSubOp& op);
+    void recallRegister(const CKfCellID& cell);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void undoCWB();
+    // The clear, then update.
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    void keyerClearWorkBuffer(eClearWorkBuffer mode);
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    // The sublevel takes the level of the keyer's level assignment.
+    void updateLevel();
+
 private:
+    // The internal effects send after an E-MEM operation: a keyer without
+    // one keeps it off.
+    void effectsSendStep();
+    void readSimpleKeyerMode(XMLNode& node);
+    template <class F>
+    void forEachKeyParam(F&& f);
     short setClipLo(CPISetData& set, bool relative);
     short setClipHi(CPISetData& set, bool relative);
     short busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&));
@@ -234,15 +276,23 @@ private:
     CParamBool mIsBusAsynchronized;
     CRegParamBool mEfxSendOn;
     CParamBool mDPMLockOn;
-    CRegParamStateHdr mSplitAssign;
-    CRegParamStateHdr mSplitLayeredAssign;
-    CRegParamStateHdr mLevelAssign;
+    CKeyerResourceAssign mSplitAssign;
+    CKeyerResourceAssign mSplitLayeredAssign;
+    CKeyerResourceAssign mLevelAssign;
     CParamBool mTEAssigned;
     CParamState mAppAllocation;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
+    // Runs update when an observed part changes.
+    std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 
     CFrFeatureKeyStore mKeyStore;
     CFrFeatureKeyerBusGrp mBusGrp;
     std::unique_ptr<CKeyRamp> mpKeyRamp;
+    std::unique_ptr<CChromaKeyOwnerIF> mpChromaOwner;
     std::unique_ptr<CKeyerColourUnits> mpColour;
     CKeyerCopySwap mCopySwap;
+    std::unique_ptr<CKeyerEMem> mpEMem;
+    // The learned source memories panels list (none are learned yet).
+    std::unique_ptr<CParamList> mpSrcMemList;
 };

@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/ArcChannel.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/Sources.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
@@ -125,6 +126,11 @@ void CFrFeatureKeyerBusGrp::physicalReleased() {
     mpArc = nullptr;
     mpSuiteProfile = nullptr;
     mPhysicalME = -1;
+}
+
+const IHalRGBVideoProcObjects* CFrFeatureKeyerBusGrp::getSourceVideoAdjust() const {
+    const CSourceAliases* aliases = mpSuiteProfile ? mpSuiteProfile->getSourceAliases() : nullptr;
+    return aliases ? aliases->getSourceVideoAdjust(hcGetNearFillSourceID()) : nullptr;
 }
 
 bool CFrFeatureKeyerBusGrp::isBusHeld() const {

@@ -14,6 +14,7 @@
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "features/keyer/SourceVideoAdjustIF.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class CArcChannel;
@@ -23,7 +24,10 @@ class CSuiteSourceRemapping;
 class ObjMap;
 class XMLNode;
 
-class CFrFeatureKeyerBusGrp : public CFeatureBase, public CXptBus, public CCopySwapSaveLoadBaseIF {
+class CFrFeatureKeyerBusGrp : public CFeatureBase,
+                              public CXptBus,
+                              public CCopySwapSaveLoadBaseIF,
+                              public CSourceVideoAdjustIF {
 public:
     static constexpr unsigned short kPIDBusSourceFillFront = 4154;
     static constexpr unsigned short kPIDBusSourceFillBack = 4155;
@@ -119,6 +123,8 @@ public:
     bool isBackVisible() const { return mBackSourceSelected.getBoolVal(); }
     void setBackVisible(bool on) { mBackSourceSelected = on; }
     const CArcChannel* getArcChannel() const { return mpArc; }
+    // The video adjustment of the near fill source; none while unacquired.
+    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
 
     void notifyMachineControl(unsigned short oldLogical, unsigned short newLogical,
                               CtrlSurfaceIndex surface);

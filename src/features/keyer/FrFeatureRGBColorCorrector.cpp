@@ -231,7 +231,9 @@ void CFrFeatureRGBColorCorrector::getColorCorrectorCoupledComponents(short cpid)
     msg.setControlPointID(cpid);
     for (const PrefEntry& e : kPrefTable) {
         msg.setTargetPID(static_cast<short>(e.pid));
-        if (agent->deliver(getFeatureSuiteID(), msg, CtrlSurfaceIndex(0)) != kIOCSuccess)
+        msg.setOperationSuccess(false);
+        if (agent->deliver(getFeatureSuiteID(), msg, CtrlSurfaceIndex(0)) != kIOCSuccess ||
+            !msg.isOperationSuccess())
             continue;
         unsigned short v = 0;
         msg.getParamVal(v);

@@ -412,6 +412,9 @@ bool CFrFeatureME::updateSublevelToLevelAssignments() {
     for (auto& b : mBkgdBuses)
         if (b)
             b->updateLevel();
+    for (auto& k : mKeyers)
+        if (k)
+            k->updateLevel();
     return true;
 }
 
@@ -901,6 +904,9 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         // take them once they hold aspect-dependent settings and the crop.
         case kIOCOpSetVideoAspectRatio:
             msg.getParamVal1(mIs4x3);
+            for (auto& k : mKeyers)
+                if (k)
+                    k->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSetKeyerFloatPID:

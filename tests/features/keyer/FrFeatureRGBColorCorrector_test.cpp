@@ -37,6 +37,7 @@ public:
         if (value == panel->second.end())
             return 0;
         msg.setParamVal(value->second);
+        msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
     void set(short cpid, unsigned short mode, unsigned short red, unsigned short green,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -24,6 +25,14 @@ constexpr unsigned kPIDCbGain = 4961;
 constexpr unsigned kPIDCbOffset = 4962;
 constexpr unsigned kPIDCrGain = 4963;
 constexpr unsigned kPIDRedGain = 6100;
+constexpr unsigned kPIDGreenGain = 6102;
+constexpr unsigned kPIDCoupledWithRed = 6116;
+constexpr unsigned kEIDCorrectorReset = 1230;
+constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kPIDAutoSetupX = 4421;
+constexpr unsigned kPIDVideoAspect = 5158;
+constexpr unsigned kTypeState = 18;
+constexpr unsigned kTypeScreenUnit = 16;
 constexpr unsigned kTypeFloat = 5;      // what panels send
 constexpr unsigned kTypePercent = 14;   // what the gains issue
 constexpr unsigned kTypeSPercent = 17;  // and the offsets
@@ -93,6 +102,83 @@ TEST_F(FrameSimKeyerColour, ChromaGainCouplesCbAndCrAndNonFiniteValuesAreRefused
     EXPECT_EQ(mIssued.find(shows(kPIDChromaGain, 2.0f), mark), std::string::npos);
     EXPECT_EQ(mIssued.find(shows(kPIDRedGain, 2.0f), mark), std::string::npos);
     EXPECT_EQ(mIssued.find(shows(kPIDRedGain, 0.0f), mark), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+// The surface's panel profile couples green and blue with red for ME1
+// keyer 1's corrector; the corrector's reset event takes red and what moves
+// with it back to unity; a register learned on ME1's level brings the video
+// processor's Cb gain back on recall.
+TEST_F(FrameSimKeyerColour, APanelProfileCouplesTheCorrectorAndARegisterKeepsTheColour) {
+    using namespace masteremem;
+    const unsigned long profile = CDeviceID(static_cast<eCtrlSurface>(0)).getID();
+    constexpr int kME1Level = 0;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerColourPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDRedGain, 0, keyer1()},
+                       {kPIDGreenGain, 0, keyer1()},
+                       {kPIDCbGain, 0, keyer1()},
+                       {kPIDCoupledWithRed, 0, profile},
+                       {kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(kME1Level)},
+                       {kPIDAutoSetupX, 0, keyer1()}}));
+    ASSERT_NE(seen(sim, issue16(kPIDCoupledWithRed, profile, kTypeUInt16, 0)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+
+    size_t mark = mIssued.size();
+    send(setMsg(kPIDCoupledWithRed, kTypeUInt16, profile, 6));
+    ASSERT_NE(seen(sim, issue16(kPIDCoupledWithRed, profile, kTypeUInt16, 6), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(set(kPIDRedGain, 0.8f));
+    ASSERT_NE(seen(sim, shows(kPIDGreenGain, 0.8f), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, shows(kPIDRedGain, 0.8f), mark), std::string::npos);
+
+    mark = mIssued.size();
+    send(eventMsg(keyer1(), kEIDCorrectorReset, {1}));
+    ASSERT_NE(seen(sim, shows(kPIDRedGain, 1.0f), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, shows(kPIDGreenGain, 1.0f), mark), std::string::npos);
+
+    // E-MEM: ME1's level learns register 5 with Cb 1.5; a recall after Cb
+    // went to 1.9 brings 1.5 back.
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
+    ASSERT_NE(seen(sim, enableIssue(kME1Level, true), mark), std::string::npos) << sim.out();
+    mark = mIssued.size();
+    send(set(kPIDCbGain, 1.5f));
+    ASSERT_NE(seen(sim, shows(kPIDCbGain, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(set(kPIDCbGain, 1.9f));
+    ASSERT_NE(seen(sim, shows(kPIDCbGain, 1.9f), mark), std::string::npos) << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(recallMsg(5));
+    ASSERT_NE(seen(sim, shows(kPIDCbGain, 1.5f), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // The frame turns 4:3: the chroma keyer's auto-setup cursor keeps its
+    // place on the screen, 2.0 of 16 becoming 0.5 of 4.
+    const unsigned long config =
+        CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)).getID();
+    mark = mIssued.size();
+    send(set(kPIDAutoSetupX, 2.0f));
+    ASSERT_NE(seen(sim, shows(kPIDAutoSetupX, 2.0f, kTypeScreenUnit), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(setMsg(kPIDVideoAspect, kTypeState, config, 0));
+    ASSERT_NE(seen(sim, shows(kPIDAutoSetupX, 0.5f, kTypeScreenUnit), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,0 +1,121 @@
+#include "features/wipe/ChromaKeyerState.h"
+
+#include <cmath>
+
+#include "api/cpi/ParamXml.h"
+#include "fileops/xml/XmlNode.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+
+template <class R, class F>
+void forEachSuppression(R& r, F&& f) {
+    f(r.mSuppressionHue);
+    f(r.mSuppressChroma);
+    f(r.mSuppressLuma);
+    f(r.mSuppressionSelectivity);
+    f(r.mSuppressionAuxHue);
+}
+
+template <class R, class F>
+void forEachChroma(R& r, F&& f) {
+    f(r.mCKCoringOn);
+    f(r.mCKLumaCoringLevel);
+    f(r.mCKShadowOn);
+    f(r.mCKShadowOpacity);
+    f(r.mCKShadowClip);
+    f(r.mCKShadowGain);
+    f(r.mCKFringeOn);
+    f(r.mCKFringeLevel);
+    f(r.mCKKeyReshapingOn);
+    f(r.mCKSecondarySuppressionOn);
+    f(r.mCKFgndFlareSuppression);
+    f(r.mCKFgndFlareSuppressionOn);
+}
+
+void loadField(XMLNode& node, CAdtTemplate<float>& v) {
+    node >> v;
+    if (!std::isfinite(v.hcGetVal())) {
+        reportLine(kReportError, "ERROR: param \"%s\": non-finite value, default kept\n",
+                   v.getTag().c_str());
+        v.setDefault();
+    }
+}
+template <class A>
+void loadField(XMLNode& node, A& v) {
+    node >> v;
+}
+
+}  // namespace
+
+CCKPriSecState::CCKPriSecState(const char* id) : CFileOpsSaveLoadXmlIF(kSection, id) {}
+
+CCKPriSecState::CCKPriSecState(const CCKPriSecState& o)
+    : CFileOpsSaveLoadXmlIF(kSection, o.getFeatureFileOps().getTag()) {
+    *this = o;
+}
+
+CCKPriSecState& CCKPriSecState::operator=(const CCKPriSecState& o) {
+    mSuppressionHue = o.mSuppressionHue.hcGetVal();
+    mSuppressChroma = o.mSuppressChroma.hcGetVal();
+    mSuppressLuma = o.mSuppressLuma.hcGetVal();
+    mSuppressionSelectivity = o.mSuppressionSelectivity.hcGetVal();
+    mSuppressionAuxHue = o.mSuppressionAuxHue.hcGetVal();
+    return *this;
+}
+
+void CCKPriSecState::doSave(XMLNode& node) {
+    forEachSuppression(*this, [&](auto& f) { node << f; });
+}
+
+void CCKPriSecState::doLoad(XMLNode& node) {
+    forEachSuppression(*this, [&](auto& f) { loadField(node, f); });
+}
+
+void CCKPriSecState::setDefault() {
+    forEachSuppression(*this, [](auto& f) { f.setDefault(); });
+}
+
+CChromaKeyerState::CChromaKeyerState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CChromaKeyerState::CChromaKeyerState(const CChromaKeyerState& o) : CChromaKeyerState() {
+    *this = o;
+}
+
+CChromaKeyerState& CChromaKeyerState::operator=(const CChromaKeyerState& o) {
+    mPrimarySuppression = o.mPrimarySuppression;
+    mSecondarySuppression = o.mSecondarySuppression;
+    mCKCoringOn = o.mCKCoringOn.hcGetVal();
+    mCKLumaCoringLevel = o.mCKLumaCoringLevel.hcGetVal();
+    mCKShadowOn = o.mCKShadowOn.hcGetVal();
+    mCKShadowOpacity = o.mCKShadowOpacity.hcGetVal();
+    mCKShadowClip = o.mCKShadowClip.hcGetVal();
+    mCKShadowGain = o.mCKShadowGain.hcGetVal();
+    mCKFringeOn = o.mCKFringeOn.hcGetVal();
+    mCKFringeLevel = o.mCKFringeLevel.hcGetVal();
+    mCKKeyReshapingOn = o.mCKKeyReshapingOn.hcGetVal();
+    mCKSecondarySuppressionOn = o.mCKSecondarySuppressionOn.hcGetVal();
+    mCKFgndFlareSuppression = o.mCKFgndFlareSuppression.hcGetVal();
+    mCKFgndFlareSuppressionOn = o.mCKFgndFlareSuppressionOn.hcGetVal();
+    return *this;
+}
+
+void CChromaKeyerState::doSave(XMLNode& node) {
+    forEachChroma(*this, [&](auto& f) { node << f; });
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(mPrimarySuppression)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mSecondarySuppression);
+}
+
+void CChromaKeyerState::doLoad(XMLNode& node) {
+    forEachChroma(*this, [&](auto& f) { loadField(node, f); });
+    node >> static_cast<CFileOpsSaveLoadXmlIF&>(mPrimarySuppression) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mSecondarySuppression);
+}
+
+void CChromaKeyerState::setDefault() {
+    forEachChroma(*this, [](auto& f) { f.setDefault(); });
+    mPrimarySuppression.setDefault();
+    mSecondarySuppression.setDefault();
+}

@@ -1,0 +1,156 @@
+#include "features/wipe/FrFeatureCKPriSec.h"
+
+#include <cmath>
+
+#include "api/cpi/ObjMap.h"
+#include "features/wipe/ChromaKeyerState.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
+
+namespace {
+// The secondary block suppresses at most half the chroma.
+constexpr float kPrimaryChromaMax = 2.0f;
+constexpr float kSecondaryChromaMax = 0.5f;
+
+template <class P>
+void assignIfFinite(P& p, float v) {
+    if (std::isfinite(v))
+        p = v;
+}
+}  // namespace
+
+CFrFeatureCKPriSec::CFrFeatureCKPriSec(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* app)
+    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      CEMemRegDiskOpsIF(did, kSection),
+      mpObjMap(map),
+      mPathGroup(did, suite, map, 0, -32768, 32767, app),
+      mHue(mPathGroup, kPIDHue, 230.0f, 0.0f, 360.0f),
+      mChroma(mPathGroup, kPIDChroma, 0.6f, 0.0f, kPrimaryChromaMax),
+      mLuma(mPathGroup, kPIDLuma, 0.5f, 0.0f, 1.0f),
+      mSelectivity(mPathGroup, kPIDSelectivity, 0.2f, 0.0f, 1.0f),
+      mAuxHue(kPIDAuxHue, 230.0f, 0.0f, 360.0f) {
+    mClassName = "CFrFeatureCKPriSec";
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    eLogicalMEId me{};
+    KeyerIDType keyer{};
+    CKPriSecType type{};
+    did.decode(me, keyer, type);
+    // The working value keeps its default until the chroma is assigned.
+    if (static_cast<int>(type) == 1)
+        mChroma.setMax(kSecondaryChromaMax);
+    if (mpObjMap == nullptr)
+        return;
+    for (CParam* p : {static_cast<CParam*>(&mHue), static_cast<CParam*>(&mSelectivity),
+                      static_cast<CParam*>(&mLuma), static_cast<CParam*>(&mChroma),
+                      static_cast<CParam*>(&mAuxHue)})
+        mpObjMap->registerParamRef(did, p, this);
+    mpObjMap->registerMailBoxAppRef(did.getID(), this);
+}
+
+CFrFeatureCKPriSec::~CFrFeatureCKPriSec() {
+    if (mpObjMap == nullptr)
+        return;
+    const CDeviceID did = getDevice();
+    for (unsigned short pid : {kPIDHue, kPIDSelectivity, kPIDLuma, kPIDChroma, kPIDAuxHue})
+        mpObjMap->unregisterAppObjRef(pid, did);
+    mpObjMap->unregisterMailBoxAppRef(did.getID());
+}
+
+// Hue, chroma, luma, selectivity, aux hue: the order of every operation.
+template <class F>
+void CFrFeatureCKPriSec::forEach(F&& f) {
+    f(mHue);
+    f(mChroma);
+    f(mLuma);
+    f(mSelectivity);
+    f(mAuxHue);
+}
+
+void CFrFeatureCKPriSec::interpolate(CInterpParams& p) {
+    mPathGroup.interpolate(p);
+    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+}
+
+void CFrFeatureCKPriSec::learnRegister(CKfLearnSubOp& op) {
+    mPathGroup.learnRegister(op);
+    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CFrFeatureCKPriSec::recallRegister(const CKfCellID& cell) {
+    mPathGroup.recallRegister(cell);
+    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+}
+
+void CFrFeatureCKPriSec::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mPathGroup.xferRegister(from, to);
+    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CFrFeatureCKPriSec::undoRegister(const CKfCellID& cell) {
+    mPathGroup.undoRegister(cell);
+    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CFrFeatureCKPriSec::undoCWB() {
+    mPathGroup.undoCWB();
+    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
+}
+
+void CFrFeatureCKPriSec::clearWorkBuffer(eClearWorkBuffer mode) {
+    mPathGroup.clearWorkBuffer(mode);
+    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+}
+
+void CFrFeatureCKPriSec::doEMemSave(XMLNode& node) {
+    forEach([&](auto& v) { node << v; });
+    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+void CFrFeatureCKPriSec::doEMemLoad(XMLNode& node) {
+    forEach([&](auto& v) { node >> v; });
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+void CFrFeatureCKPriSec::doCopySwapSave(XMLNode& node) {
+    forEach([&](auto& v) { node << v; });
+    CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
+    node << group;
+}
+
+void CFrFeatureCKPriSec::doCopySwapLoad(XMLNode& node) {
+    forEach([&](auto& v) { node >> v; });
+    CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
+    node >> group;
+}
+
+void CFrFeatureCKPriSec::saveCKPriSecState(CCKPriSecState& state) const {
+    state.mSuppressionHue = mHue.getVal();
+    state.mSuppressChroma = mChroma.getVal();
+    state.mSuppressLuma = mLuma.getVal();
+    state.mSuppressionSelectivity = mSelectivity.getVal();
+    state.mSuppressionAuxHue = mAuxHue.getVal();
+}
+
+void CFrFeatureCKPriSec::loadCKPriSecState(const CCKPriSecState& state) {
+    assignIfFinite(mHue, state.mSuppressionHue.hcGetVal());
+    assignIfFinite(mChroma, state.mSuppressChroma.hcGetVal());
+    assignIfFinite(mLuma, state.mSuppressLuma.hcGetVal());
+    assignIfFinite(mSelectivity, state.mSuppressionSelectivity.hcGetVal());
+    assignIfFinite(mAuxHue, state.mSuppressionAuxHue.hcGetVal());
+}
+
+void CFrFeatureCKPriSec::hcSetSuppressionHueVal(float v) {
+    assignIfFinite(mHue, v);
+}
+
+void CFrFeatureCKPriSec::hcSetSuppressChromaVal(float v) {
+    assignIfFinite(mChroma, v);
+}
+
+void CFrFeatureCKPriSec::hcSetSuppressLumaVal(float v) {
+    assignIfFinite(mLuma, v);
+}
+
+void CFrFeatureCKPriSec::hcSetSuppressionSelectivityVal(float v) {
+    assignIfFinite(mSelectivity, 1.0f - v);
+}
