@@ -68,20 +68,26 @@ void CLinkableBus::clear() {
 }
 
 bool CLinkableBus::isBusLinkingRecursive(const CLinkableBus* bus) const {
-    // Iterative, each bus looked at once: a planted loop cannot recurse.
+    // Breadth first, each bus looked at once: a planted loop cannot recurse.
     std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
-    std::vector<const CLinkableBus*> seen;
-    std::vector<const CLinkableBus*> todo(mSlaves.begin(), mSlaves.end());
-    while (!todo.empty()) {
-        const CLinkableBus* b = todo.back();
-        todo.pop_back();
-        if (b == bus)
+    const CLinkableBus* found[CLinkWalk::kMaxVisited];
+    int count = 0;
+    const auto add = [&](const CLinkableBus* b) {
+        if (std::find(found, found + count, b) != found + count)
             return true;
-        if (std::find(seen.begin(), seen.end(), b) != seen.end())
-            continue;
-        seen.push_back(b);
-        todo.insert(todo.end(), b->mSlaves.begin(), b->mSlaves.end());
-    }
+        if (count == CLinkWalk::kMaxVisited)
+            return false;
+        found[count++] = b;
+        return true;
+    };
+    for (const CLinkableBus* s : mSlaves)
+        if (s == bus || !add(s))
+            return true;
+    for (int i = 0; i < count; ++i)
+        for (const CLinkableBus* s : found[i]->mSlaves)
+            // More buses below than there are bus ids can only be a loop.
+            if (s == bus || !add(s))
+                return true;
     return false;
 }
 

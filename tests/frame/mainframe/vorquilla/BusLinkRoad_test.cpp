@@ -3,9 +3,10 @@
 // that would feed its own M/E is refused and told on the status line, the
 // resource manager's console shows the re-entry table, an aux bus follows
 // its master through a substitution table, a link loop is reported, and the
-// operator's tables come back after a restart.
+// operator's tables and their names come back after a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -142,6 +143,47 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
         << sim.out();
     sim.send("x");
     EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
+    const std::filesystem::path prefs =
+        std::filesystem::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitePrf.nva";
+    {
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+        subscribe();
+        ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+        send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
+        send(eventMsg(linkConfig(), kEIDTableName,
+                      {0x05, 'K', 'e', 'e', 'p', 'T', 'w', 'e', 'l', 'v', 'e'}));
+        ASSERT_TRUE(served(sim,
+                           [&] {
+                               const std::string text = framesim::readText(prefs);
+                               return text.find("BusLinkSubstitutionTable") != std::string::npos &&
+                                      text.find("KeepTwelve") != std::string::npos;
+                           }))
+            << framesim::readText(prefs) << sim.out();
+        sim.kill();
+    }
+    newPanel();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+    subscribe();
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
+    send(setMsg(kPIDSubstitutionTable, kTypeUInt16, linkBus(0), 5));
+    size_t mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 21));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 12));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 23));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 23), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos);
+    // The loaded file is the one written: the next save keeps the tables.
+    EXPECT_NE(framesim::readText(prefs).find("KeepTwelve"), std::string::npos);
     EXPECT_TRUE(sim.alive());
 }
 
