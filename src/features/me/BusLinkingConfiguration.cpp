@@ -21,14 +21,6 @@ namespace {
 constexpr int kFirstSavedTable = 1;
 constexpr const char* kDefaultName = "---";
 
-// The lists copy their items from the factory's prototypes.
-template <class T>
-void ensurePrototype() {
-    T* item = new T();
-    if (CListItemFactory::getInstance()->registerListItem(*item) == 1)
-        delete item;
-}
-
 short signedLE(const unsigned char* p) {
     return static_cast<short>(static_cast<unsigned short>(p[0] | (p[1] << 8)));
 }
@@ -45,18 +37,28 @@ CBusLinkingConfiguration::CBusLinkingConfiguration(CDeviceID did, SuiteIDType su
       mError(kPIDBusLinkingError, kCPLWritable, 0, 0, 3, ""),
       mpNames(std::make_unique<CParamList>(kLIDNames, 1, did)) {
     mClassName = "CBusLinkingConfiguration";
-    ensurePrototype<CListItemName>();
-    ensurePrototype<CListItemUInt32>();
+    // Without a record type for a list the entries still work; the list
+    // just shows nothing (one console line, not one per entry).
+    bool names = true;
     for (int t = 0; t < kNumTables; ++t) {
-        CListItemName name;
-        name = kDefaultName;
-        mpName[t] = static_cast<CListItemName*>(mpNames->insert(0, &name));
+        mNames[t] = kDefaultName;
+        if (names) {
+            CListItemName name;
+            name = kDefaultName;
+            mpName[t] = dynamic_cast<CListItemName*>(mpNames->insert(0, &name));
+            names = mpName[t] != nullptr;
+        }
         mpTable[t] =
             std::make_unique<CParamList>(kLIDUInt32, static_cast<unsigned short>(t + 1), did);
+        bool entries = t == 0 || mpEntry[0][0] != nullptr;
         for (int s = 0; s < kNumEntries; ++s) {
+            mLinks[t][s] = static_cast<unsigned short>(s);
+            if (!entries)
+                continue;
             CListItemUInt32 entry;
             entry.setVal(static_cast<unsigned long>(s));
-            mpEntry[t][s] = static_cast<CListItemUInt32*>(mpTable[t]->insert(0, &entry));
+            mpEntry[t][s] = dynamic_cast<CListItemUInt32*>(mpTable[t]->insert(0, &entry));
+            entries = mpEntry[t][s] != nullptr;
         }
     }
     mHelper.setConfiguration(suite, this);
@@ -121,7 +123,7 @@ unsigned short CBusLinkingConfiguration::getDefinedLink(unsigned short table,
     if (table >= kNumTables || source > kLastSource)
         return 0;
     CParamListLock hold(*mpTable[table]);
-    return static_cast<unsigned short>(mpEntry[table][source]->getVal());
+    return mLinks[table][source];
 }
 
 bool CBusLinkingConfiguration::setDefinedLink(unsigned short table, unsigned short source,
@@ -131,7 +133,9 @@ bool CBusLinkingConfiguration::setDefinedLink(unsigned short table, unsigned sho
         return false;
     {
         CParamListLock hold(*mpTable[table]);
-        mpEntry[table][source]->setVal(link);
+        mLinks[table][source] = link;
+        if (mpEntry[table][source])
+            mpEntry[table][source]->setVal(link);
         mpTable[table]->listHasChanged();
     }
     setNVDirty(true);
@@ -142,14 +146,16 @@ std::string CBusLinkingConfiguration::getTableName(unsigned short table) const {
     if (table >= kNumTables)
         return "";
     CParamListLock hold(*mpNames);
-    return std::string(static_cast<const char*>(*mpName[table]));
+    return mNames[table];
 }
 
 void CBusLinkingConfiguration::setTableName(unsigned short table, const std::string& name) {
     if (table >= kNumTables)
         return;
     CParamListLock hold(*mpNames);
-    *mpName[table] = name.substr(0, kNameLength);
+    mNames[table] = name.substr(0, kNameLength);
+    if (mpName[table])
+        *mpName[table] = mNames[table];
     mpNames->listHasChanged();
 }
 
@@ -235,7 +241,7 @@ void CBusLinkingConfiguration::saveToSuitePreferenceFile(XMLNode& node) {
         {
             CParamListLock hold(*mpTable[t]);
             for (int s = 1; s < kNumEntries; ++s)
-                links += std::to_string(mpEntry[t][s]->getVal()) + " ";
+                links += std::to_string(mLinks[t][s]) + " ";
         }
         doc.setChildNodeValue(item, "definedLinks", links);
         doc.setChildNodeValue(item, "substitutionTableName", getTableName(t));
@@ -269,8 +275,11 @@ void CBusLinkingConfiguration::loadFromSuitePreferenceFile(XMLNode& node) {
                 if (end == pos || end >= text.size())
                     break;
                 const long v = std::strtol(text.substr(pos, end - pos).c_str(), nullptr, 10);
-                if (v >= 0 && v <= kLastSource)
-                    mpEntry[t][s]->setVal(static_cast<unsigned long>(v));
+                if (v >= 0 && v <= kLastSource) {
+                    mLinks[t][s] = static_cast<unsigned short>(v);
+                    if (mpEntry[t][s])
+                        mpEntry[t][s]->setVal(static_cast<unsigned long>(v));
+                }
                 pos = end;
             }
             mpTable[t]->listHasChanged();

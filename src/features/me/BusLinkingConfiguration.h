@@ -110,6 +110,10 @@ private:
     std::unique_ptr<CParamList> mpNames;
     CListItemName* mpName[kNumTables] = {};
     std::unique_ptr<CParamList> mpTable[kNumTables];
+    // The entries themselves; the list items show them to panels (none when
+    // the frame has no record type for the lists).
+    unsigned short mLinks[kNumTables][kNumEntries] = {};
+    std::string mNames[kNumTables];
     CListItemUInt32* mpEntry[kNumTables][kNumEntries] = {};
     std::unique_ptr<CFrFeatureBusLinking> mpFeature[kNumBusIds];
     CConfigNotice<XMLNode&>::CSubscription mProfileSave;
