@@ -683,6 +683,7 @@ void CSuiteProfile::doSave(XMLNode& node) {
             masks.getNode() << *p;
     node << mMultiViewerMode << mMultiViewerTallyEnable;
     mpDevicePrefs->doSave(node);
+    mBusLinkingSave.publish(node);
 }
 
 void CSuiteProfile::doLoad(XMLNode& node) {
@@ -706,6 +707,7 @@ void CSuiteProfile::doLoad(XMLNode& node) {
             masks.getNode() >> *p;
     node >> mMultiViewerMode >> mMultiViewerTallyEnable;
     mpDevicePrefs->doLoad(node);
+    mBusLinkingLoad.publish(node);
     std::printf("Suite profile load ended\n");
 }
 

@@ -130,6 +130,9 @@ public:
     // The load is told only when the file's E-MEM part is loaded.
     CConfigNotice<XMLNode&>& ememSaveNotice() { return mEMemSave; }
     CConfigNotice<XMLNode&>& ememLoadNotice() { return mEMemLoad; }
+    // The suite's bus-linking tables, written and read at the section's end.
+    CConfigNotice<XMLNode&>& busLinkingSaveNotice() { return mBusLinkingSave; }
+    CConfigNotice<XMLNode&>& busLinkingLoadNotice() { return mBusLinkingLoad; }
 
 private:
     bool isChainPID(unsigned short pid) const;
@@ -176,6 +179,8 @@ private:
     CSuiteDevicePrefSet* mpDevicePrefs = nullptr;
     CConfigNotice<XMLNode&> mEMemSave;
     CConfigNotice<XMLNode&> mEMemLoad;
+    CConfigNotice<XMLNode&> mBusLinkingSave;
+    CConfigNotice<XMLNode&> mBusLinkingLoad;
 };
 
 // Holds the suite profile mutex for a scope; a null profile holds nothing.

@@ -1,5 +1,6 @@
 #include "runtime/Thread.h"
 
+#include <algorithm>
 #include <list>
 #include <mutex>
 
@@ -75,7 +76,7 @@ int CThread::start() {
     // is seen as ended.
     mThreadId = 1;
     if (!plat::createThread(
-            kThreadStackBytes, [this] { StaticThread(this); }, &ref, &id)) {
+            std::max(kThreadStackBytes, mStackSize), [this] { StaticThread(this); }, &ref, &id)) {
         mThreadId = 0;
         return 0;
     }

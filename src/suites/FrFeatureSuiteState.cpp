@@ -1,5 +1,7 @@
 #include "suites/FrFeatureSuiteState.h"
+
 #include "ids/SuiteID.h"
+#include "suites/FrFeaturePreviewBus.h"
 
 #include <cstdio>
 
@@ -143,12 +145,13 @@ CFrFeatureSuiteState::CFrFeatureSuiteState(CDeviceID did, SuiteIDType suite, CCP
 }
 
 CFrFeatureSuiteState::~CFrFeatureSuiteState() {
+    delete mpPreviewBus;
     delete mpMutex;
 }
 
 void CFrFeatureSuiteState::completeInstantiation() {
-    // The preview bus feature belongs to the M/E bank, which this frame does
-    // not build yet; its PIDs find nothing here until it does.
+    if (mpPreviewBus == nullptr)
+        mpPreviewBus = new CFrFeaturePreviewBus(getDevice(), getFeatureSuiteID());
 }
 
 const char* CFrFeatureSuiteState::getDiskStatusString(eDiskStatus status) {
@@ -211,7 +214,7 @@ CParamCountedState* CFrFeatureSuiteState::getDiskStatusParam(unsigned short p) {
 
 CParam* CFrFeatureSuiteState::lookup(unsigned short p, short cpid) {
     if (isPreviewBusPID(p))
-        return nullptr;  // the preview bus's own, when there is one
+        return mpPreviewBus ? mpPreviewBus->getTargetObjPtr(p, 0, cpid) : nullptr;
     if (p == kPIDStatusMessage)
         return mStatusMessage.getAppParamObject(cpid);
     if (p == kPIDDiskStatusMessage)
@@ -274,7 +277,7 @@ int CFrFeatureSuiteState::setParamValue(CPISetData& data, bool, CtrlSurfaceIndex
 short CFrFeatureSuiteState::setAbs(CPISetData& msg) {
     const unsigned short p = static_cast<unsigned short>(msg.getPID());
     if (isPreviewBusPID(p))
-        return -1;  // no preview bus: the request goes on down the chain
+        return mpPreviewBus ? mpPreviewBus->setAbs(msg) : -1;
     CParam* param = nullptr;
     if (p == kPIDSuiteAssignStatus)
         param = &mSuiteAssignStatus;
@@ -291,8 +294,9 @@ short CFrFeatureSuiteState::setAbs(CPISetData& msg) {
     return 0;
 }
 
-short CFrFeatureSuiteState::setRel(CPISetData&) {
-    return -1;  // only the preview bus answers relative sets
+short CFrFeatureSuiteState::setRel(CPISetData& msg) {
+    // Only the preview bus answers relative sets.
+    return mpPreviewBus ? mpPreviewBus->setRel(msg) : -1;
 }
 
 short CFrFeatureSuiteState::setDetent(CPISetData&) {
@@ -310,6 +314,13 @@ short CFrFeatureSuiteState::setToggle(CPISetData&) {
 // ==== Internal messages
 
 eIOCReturnType CFrFeatureSuiteState::processMsg(CFrameMsg& msg) {
+    // The preview bus is offered every message first; a suite assignment
+    // is the suite state's as well.
+    if (mpPreviewBus) {
+        const eIOCReturnType r = mpPreviewBus->processMsg(msg);
+        if (r != kIOCOpTypeNotSupported && msg.getOperationType() != kIOCOpTypeSuiteAssign)
+            return r;
+    }
     if (msg.getOperationType() != kIOCOpTypeOpActionCustom)
         return processCommonMsgs(msg);
 

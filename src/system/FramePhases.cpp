@@ -3,16 +3,16 @@
 #include "core/Agent.h"
 #include "core/GPIReceiver.h"
 #include "features/me/FrFeatureME.h"
-#include "ids/SuiteID.h"
-#include "suites/CopySwapMgr.h"
-#include "system/SuiteContainer.h"
+#include "features/me/LinkableBus.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "ids/SuiteID.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
 #include "runtime/Fieldinterrupt.h"
+#include "suites/CopySwapMgr.h"
 #include "system/SuiteContainer.h"
 #include "system/SysResourceMgr.h"
 
@@ -205,7 +205,9 @@ void CFramePhases::doEMemOperation() {
         mpResourceMgr->doEMemOperation();
 }
 
-void CFramePhases::signalBusLinking() {}
+void CFramePhases::signalBusLinking() {
+    CBusLinkingHelper::instance().signal();
+}
 
 bool CFramePhases::isField1() {
     return mpHal && mpHal->isField1();

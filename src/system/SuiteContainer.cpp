@@ -1,4 +1,6 @@
 #include "system/SuiteContainer.h"
+
+#include "features/me/BusLinkingConfiguration.h"
 #include "ids/SuiteID.h"
 
 #include <cstdio>
@@ -9,10 +11,10 @@
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
-#include "extctl/FrFeatureGpiOutput.h"
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "extctl/FrFeatureGpiOutput.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
@@ -96,6 +98,9 @@ CSuiteContainer::~CSuiteContainer() {
         delete me;
         me = nullptr;
     }
+    // After the buses it links, before the profile it saves with.
+    delete mpBusLinkingConfig;
+    mpBusLinkingConfig = nullptr;
     delete mpMasterEMemEnables;
     delete mpGpiOutputs;
     delete mpAcquiredMEList;

@@ -13,16 +13,13 @@
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CPLChainTerminator.h"
-#include "core/ServiceRegistry.h"
 #include "core/CPLSuiteRouter.h"
-#include "system/ResourceEvents.h"
-#include "system/SuiteComm.h"
-#include "system/SuiteContainer.h"
+#include "core/ServiceRegistry.h"
 #include "core/SysCPLLink.h"
-#include "system/SysContainer.h"
 #include "emem/EMemPortalMap.h"
 #include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
+#include "features/me/FrFeatureME.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
@@ -35,6 +32,10 @@
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
 #include "suites/TEAllocator.h"
+#include "system/ResourceEvents.h"
+#include "system/SuiteComm.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
 
 CSysResourceMgr* CSysResourceMgr::mpSysRscMgr = nullptr;
 bool CSysResourceMgr::mConsoleCrashPrintEnabled = true;
@@ -791,4 +792,44 @@ bool CSysResourceMgr::setPhysicalMEPresence(ePhysicalMEId slot, bool present) {
     mpSysState->setModelName();
     setOutputMapChanged();
     return answer;
+}
+
+// ---- M/E re-entries
+
+namespace {
+
+// The crosspoints of the logical M/E each slot is acquired for.
+class CAcquiredMEXpts : public CMEReentryTable::CXptSourceIF {
+public:
+    explicit CAcquiredMEXpts(const CResourceAcquisitions& acquisitions)
+        : mAcquisitions(acquisitions) {}
+    bool getCrosspoints(ePhysicalMEId slot,
+                        unsigned short (&xpts)[CMEReentryTable::kNumXpts]) override {
+        CFrFeatureME* me = mAcquisitions.getLogicalME(slot);
+        if (me == nullptr)
+            return false;
+        CMEReentryTable::readCrosspoints(*me, xpts);
+        return true;
+    }
+
+private:
+    const CResourceAcquisitions& mAcquisitions;
+};
+
+}  // namespace
+
+bool CSysResourceMgr::checkMEReentries(bool repair, bool print) {
+    CAcquiredMEXpts xpts(mAcquisitions);
+    return mReentryTable.isTableInSynch(xpts, repair, print);
+}
+
+bool CSysResourceMgr::isMESourceChangeOK(ePhysicalMEId me, unsigned short from, unsigned short to) {
+    if (mReentryTable.isChangeOK(me, from, to))
+        return true;
+    const CFrFeatureME* logical = mAcquisitions.getLogicalME(me);
+    const SuiteIDType suite = logical ? logical->getSuiteID() : kSuite1;
+    if (mpSysAgent && (suite == kSuite1 || suite == kSuite2))
+        mpSysAgent->setStatusMessage(suite, "Re-entry detected. Source change not allowed.", 10,
+                                     kMessagePriority0);
+    return false;
 }

@@ -18,6 +18,7 @@
 #include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
 #include "emem/EMemFrameIF.h"
+#include "features/me/MEReentryTable.h"
 #include "features/me/MEResourcesIF.h"
 #include "fileops/Enums_fwd.h"
 #include "fileops/FileOpsFrameIF.h"
@@ -244,8 +245,14 @@ public:
     void recomputeLevelAssignments(SuiteIDType suite) override {
         mAcquisitions.recomputeLevelAssignments(suite);
     }
-    // The M/E re-entry check; the re-entry table follows with the outputs.
-    bool checkMEReentries(bool, bool) override { return true; }
+    // The M/E re-entry table: checked against the crosspoints (and
+    // repaired) every field and after each assignment change.
+    bool checkMEReentries(bool repair, bool print) override;
+    bool isMESourceChangeOK(ePhysicalMEId me, unsigned short from, unsigned short to) override;
+    unsigned short relativeTimeZoneForME(ePhysicalMEId me) const {
+        return mReentryTable.relativeTimeZoneForME(me);
+    }
+    CMEReentryTable& getReentryTable() { return mReentryTable; }
     void acquisitionChangeNotify(const CDeviceID& did, SuiteIDType suite, bool acquired) override {
         mAcquisitions.acquisitionChangeNotify(did, suite, acquired);
     }
@@ -467,6 +474,7 @@ private:
     CResourceAcquisitions mAcquisitions;
     CResourceSources mSources;
     CFloatingTEAllocator* mpTEAllocator;
+    CMEReentryTable mReentryTable;
     // The memory check's last figure, for the change between two displays.
     bool mMemoryShown;
     long long mLastMemory;

@@ -9,10 +9,6 @@
 #include "core/CPLChainTerminator.h"
 #include "core/CPLSuiteRouter.h"
 #include "core/MonitorRegistry.h"
-#include "system/SuiteComm.h"
-#include "system/SuiteContainer.h"
-#include "system/SysContainer.h"
-#include "system/SysResourceMgr.h"
 #include "emem/MemoryCheck.h"
 #include "fileops/FileOpsManager.h"
 #include "panellink/CPLScheduler.h"
@@ -25,6 +21,10 @@
 #include "suites/PermissionPool.h"
 #include "suites/PhysicalME.h"
 #include "suites/TEAllocator.h"
+#include "system/SuiteComm.h"
+#include "system/SuiteContainer.h"
+#include "system/SysContainer.h"
+#include "system/SysResourceMgr.h"
 
 namespace {
 
@@ -197,6 +197,9 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                               ? "One shot printout of Crash Data Enabled\n "
                               : " Crash Data printout Disabled\n ");
                 break;
+            case 11:
+                say(menu, mReentryTable.debugDisplayMEReentry());
+                break;
             case 12:
                 printPhysicalMeReport();
                 break;
@@ -260,7 +263,7 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                 CMonitorCallback::mDebugLog.featureTests(*menu);
                 break;
             default:
-                // 5, 11, 14, 22 and 26: their parts are not in this build.
+                // 5, 14, 22 and 26: their parts are not in this build.
                 break;
         }
     }

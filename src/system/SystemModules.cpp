@@ -23,8 +23,11 @@
 #include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/me/BusLinkingConfiguration.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/LinkableBus.h"
 #include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
@@ -284,6 +287,42 @@ struct CSystemModuleRows {
         s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
                                                           s.mpSurface[1]->getObjMapPtr(), suite);
     }
+    static void busLinking(CSuiteContainer& s, SuiteIDType suite) {
+        // Before the M/Es and aux buses, which register their buses with it.
+        s.mpBusLinkingConfig = new CBusLinkingConfiguration(
+            CDeviceID(static_cast<eBusLinkingLevel>(0), static_cast<eEMemLevel>(0)), suite,
+            s.mpSurface[0]->getObjMapPtr(), CBusLinkingHelper::instance());
+        s.mpBusLinkingConfig->setSuiteProfilePtr(s.mpSuiteProfile);
+        s.mpBusLinkingConfig->setFeatureBusLinking();
+    }
+    // The helper's task changes what the field task reads under the aux and
+    // M/E locks: it takes them in the field task's order.
+    static CFrFeatureME* fieldME(int n) {
+        CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+        CSuiteContainer* container =
+            mgr ? mgr->getSuiteContainer(static_cast<SuiteIDType>(n / kNumSuiteMEsAndEDPM))
+                : nullptr;
+        return container
+                   ? container->getMePtr(CAgent::index_to_LogicalMEId(n % kNumSuiteMEsAndEDPM))
+                   : nullptr;
+    }
+    static void startBusLinking(CSysContainer&) {
+        CBusLinkingHelper& helper = CBusLinkingHelper::instance();
+        helper.setPropagationLocks(
+            [] {
+                CFrFeatureAuxVVKBus::lockAuxBusMutex();
+                for (int n = 0; n < kNumMEMutexes; ++n)
+                    if (CFrFeatureME* me = fieldME(n))
+                        me->lockMEMutex();
+            },
+            [] {
+                for (int n = 0; n < kNumMEMutexes; ++n)
+                    if (CFrFeatureME* me = fieldME(n))
+                        me->unlockMEMutex();
+                CFrFeatureAuxVVKBus::unlockAuxBusMutex();
+            });
+        helper.startTask();
+    }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
@@ -323,6 +362,7 @@ const ModuleRow kModules[] = {
     {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, nullptr, 0},
     {"configuration: panel profiles", nullptr, R::panelProfiles, nullptr, nullptr, 0},
     {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
+    {"bus linking", nullptr, R::busLinking, nullptr, R::startBusLinking, 1},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
     {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},

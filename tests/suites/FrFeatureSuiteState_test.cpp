@@ -1,5 +1,7 @@
 #include "suites/FrFeatureSuiteState.h"
 
+#include "suites/FrFeaturePreviewBus.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ParamServiceRqst.h"
 #include "core/Agent.h"
-#include "api/cpi/CPIDParamRegistry.h"
 #include "core/FrameMsg.h"
 #include "core/SysCPLLink.h"
 #include "ids/PIDType.h"
@@ -293,7 +295,8 @@ TEST_F(SuiteState, PanelAbortRequests) {
     // What the feature does not answer goes on down the chain.
     EXPECT_EQ(panelSet(kPIDRMemDiskStatus, 1, 12, kCpl2Relative), 0);
     EXPECT_EQ(panelSet(static_cast<PIDType>(9999), 1), 0);
-    EXPECT_EQ(panelSet(kPIDPreview, 1), 0);
+    // The preview bus's PIDs are its own.
+    EXPECT_EQ(panelSet(kPIDPreview, 1), 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(panelSet(kPIDRMemDiskStatus, 1, 12, static_cast<eCpl2SetType>(3)), 0);
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
@@ -314,7 +317,8 @@ TEST_F(SuiteState, HoldInputsAndSuiteAssignChanges) {
     EXPECT_TRUE(mState->assignHasChanged(seen));
     EXPECT_FALSE(mState->assignHasChanged(seen));
     EXPECT_EQ(mState->getSuiteAssignEventStatus(), 3);
-    EXPECT_EQ(mState->getPreviewBus(), nullptr);
+    ASSERT_NE(mState->getPreviewBus(), nullptr);
+    EXPECT_EQ(mState->getPreviewBus()->hcPreviewSource(), 733);
 }
 
 // What any feature sends reaches the suite state as the matching action.

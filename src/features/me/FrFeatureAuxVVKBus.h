@@ -1,19 +1,35 @@
 // One aux bus (video and video key) of a suite: the source it selects for
 // one of the frame's aux outputs, recalculated once every 96 fields by its
 // suite's aux bus group, and saved and loaded as a tagged section.
+//
+// Panels select its fill bus's front and back sources (BusSourceFront and
+// BusSourceBack under the fill bus's device ID); like every bus source the
+// set is applied field accurately. Relative steps are turned into sources
+// when they are applied, so two steps in one field add up. The bus is a
+// linkable bus: it follows a master through its suite's substitution table
+// and passes its own changes on to its slaves.
 #pragma once
 
 #include <atomic>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemParams.h"
+#include "features/me/LinkableBus.h"
 
 class ObjMap;
 
-class CFrFeatureAuxVVKBus : public CFeature {
+class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus {
 public:
     static constexpr const char* kSection = "AuxVVKBus";
+    static constexpr unsigned short kPIDBusSourceFront = 4170;
+    static constexpr unsigned short kPIDBusSourceBack = 4171;
+    static constexpr unsigned short kFirstSource = 1;
+    static constexpr unsigned short kLastSource = 809;
+    // The fill bus's identifier within the aux bus.
+    static constexpr unsigned short kFillBus = 1;
 
-    CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite, bool registered);
+    CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite, bool registered,
+                        CBusLinkingIF* linking = &CBusLinkingHelper::instance());
     ~CFrFeatureAuxVVKBus() override;
 
     // One mutex for every aux bus of both suites.
@@ -23,22 +39,44 @@ public:
     // The per-field recalculation.
     void update();
     unsigned long getUpdateCount() const { return mUpdates.load(); }
-    void refresh() {}
+    // After E-MEM or copy/swap moved the sources behind the panels' back.
+    void refresh() { update(); }
     void setAuxBus(unsigned short videoSource, unsigned short keySource, unsigned short transType,
                    unsigned short rate, bool fieldAccurate);
-    unsigned short getVideoSource() const { return mVideoSource.load(); }
+    unsigned short getVideoSource() const { return mFront.getVal(); }
     unsigned short getKeySource() const { return mKeySource.load(); }
-    // The source the bus shows (its video side).
-    unsigned short getSourceFront() const { return mVideoSource.load(); }
+    unsigned short getAuxNumber() const { return mAux; }
+    // The fill bus's device ID, under which panels set its sources.
+    CDeviceID getFillBusDevice() const;
     // True when the bus changed since the last call.
     bool testAndResetDirtyBit() { return mDirty.exchange(false); }
+
+    // Panel sets of the fill bus's sources.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setAbsNoSourceChangeDelay(CPISetData& set);
+
+    // Linkable bus.
+    void followFront(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    void followBack(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
+    unsigned short getSourceFront() const override { return mFront.getVal(); }
+    unsigned short getSourceBack() const override { return mBack.getVal(); }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
-    std::atomic<unsigned short> mVideoSource;
+    // The change itself and the slaves' part of it.
+    short changeSide(bool front, unsigned short source, CLinkWalk& walk, int depth);
+    void follow(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
+    static bool isSource(unsigned short s) { return s >= kFirstSource && s <= kLastSource; }
+
+    unsigned short mAux;
+    ObjMap* mpObjMap;
+    CRegParamSourceID mFront;
+    CRegParamSourceID mBack;
     std::atomic<unsigned short> mKeySource;
     std::atomic<unsigned long> mUpdates;
     std::atomic<bool> mDirty;

@@ -61,8 +61,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
 
 CFrFeatureBkgd::~CFrFeatureBkgd() {
     if (CBusLinkingIF* linking = getBusLinking())
-        if (getPhysicalBusId() != CBusLinkingIF::kNoBus)
-            linking->setLinkableBus(getPhysicalBusId(), nullptr);
+        linking->nullifyLinkableBus(this);
     CBusLinkingHelper::instance().nullifyLinkableBus(this);
     if (mpObjMap) {
         const unsigned long did = getDevice().getID();
@@ -297,8 +296,7 @@ void CFrFeatureBkgd::BusLinksAssign() {
 void CFrFeatureBkgd::BusLinksRelease() {
     setBusLinksAssigned(false);
     if (CBusLinkingIF* linking = getBusLinking())
-        if (getLogicalBusId() != CBusLinkingIF::kNoBus)
-            linking->setLinkableBus(getLogicalBusId(), nullptr);
+        linking->nullifyLinkableBus(this);
     setLogicalBusId(CBusLinkingIF::kNoBus);
 }
 

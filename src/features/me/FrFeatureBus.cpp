@@ -336,6 +336,13 @@ void CFrFeatureBus::ememStep(Step step) {
     step(mFront);
     step(mBack);
     guardReentry(front, back, true);
+    // Recalled sources reach the slaves on the bus-linking helper's task.
+    if (mpOwner && (mFront.getVal() != front || mBack.getVal() != back)) {
+        mpOwner->setEMemSourceSelection(true);
+        if (mpOwner->hasSlaves())
+            if (CBusLinkingIF* linking = mpOwner->getBusLinking())
+                linking->addBusLinkingMasterBus(mpOwner);
+    }
 }
 
 void CFrFeatureBus::recallRegister(const CKfCellID& cell) {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include "suites/SwitchedPreviewSetting.h"
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
@@ -48,14 +49,6 @@ class CFrFeatureME;
 class CMEEMemSublevel;
 class CMEPartitionBoundary;
 class XMLNode;
-
-// A preview bus's switched setting: what a key preview puts on the preview
-// bus, and what it gives back.
-struct CSwitchedPreviewSetting {
-    unsigned short mPreviewSource = 0;
-    bool mPrimaryPreviewActive = false;
-    bool mActive = false;
-};
 
 // Where an M/E sends its switched-preview requests: the frame message to
 // the preview bus of its suite, through the agent. Tests record them.

@@ -6,41 +6,9 @@
 
 namespace {
 
-constexpr unsigned short kFirstBkgdBusId = 102;
-constexpr unsigned short kBusIdsPerME = 12;
 constexpr unsigned short kLastSource = 809;
 
 }  // namespace
-
-// ---- CBusLinkingHelper
-
-CBusLinkingHelper& CBusLinkingHelper::instance() {
-    static CBusLinkingHelper* const sHelper = new CBusLinkingHelper();
-    return *sHelper;
-}
-
-unsigned short CBusLinkingHelper::getBkgdBusId(eLogicalMEId me, BkgdIDType bkgd) {
-    const int m = static_cast<int>(me);
-    const int b = static_cast<int>(bkgd);
-    if (m < 0 || m > 4 || b < 0 || b > 5)
-        return kNoBus;
-    return static_cast<unsigned short>(kFirstBkgdBusId + kBusIdsPerME * m + b);
-}
-
-void CBusLinkingHelper::setLinkableBus(unsigned short busId, CLinkableBus* bus) {
-    if (busId < kNumBusIds)
-        mBuses[busId] = bus;
-}
-
-CLinkableBus* CBusLinkingHelper::getLinkableBus(unsigned short busId) const {
-    return busId < kNumBusIds ? mBuses[busId] : nullptr;
-}
-
-void CBusLinkingHelper::nullifyLinkableBus(CLinkableBus* bus) {
-    for (CLinkableBus*& b : mBuses)
-        if (b == bus)
-            b = nullptr;
-}
 
 // ---- CLinkWalk
 
@@ -64,13 +32,79 @@ CLinkableBus::CLinkableBus(CBusLinkingIF* linking) : mpLinking(linking) {}
 
 CLinkableBus::~CLinkableBus() = default;
 
-void CLinkableBus::addSlaveBus(CLinkableBus* slave) {
-    if (slave && slave != this && std::find(mSlaves.begin(), mSlaves.end(), slave) == mSlaves.end())
-        mSlaves.push_back(slave);
+bool CLinkableBus::addSlaveBus(CLinkableBus* slave) {
+    std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+    if (slave == nullptr || slave == this || slave->isLinked() ||
+        std::find(mSlaves.begin(), mSlaves.end(), slave) != mSlaves.end())
+        return false;
+    mSlaves.push_back(slave);
+    slave->setLinked(true);
+    slave->setMasterBus(this);
+    return true;
 }
 
-void CLinkableBus::removeSlaveBus(CLinkableBus* slave) {
-    mSlaves.erase(std::remove(mSlaves.begin(), mSlaves.end(), slave), mSlaves.end());
+bool CLinkableBus::removeSlaveBus(CLinkableBus* slave) {
+    std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+    auto it = std::find(mSlaves.begin(), mSlaves.end(), slave);
+    if (it == mSlaves.end())
+        return false;
+    mSlaves.erase(it);
+    slave->setLinked(false);
+    return true;
+}
+
+void CLinkableBus::releaseAllSlaveBuses() {
+    std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+    for (CLinkableBus* slave : mSlaves)
+        slave->setLinked(false);
+    mSlaves.clear();
+}
+
+void CLinkableBus::clear() {
+    std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+    mLinked = false;
+    mpMaster = nullptr;
+    mSlaves.clear();
+}
+
+bool CLinkableBus::isBusLinkingRecursive(const CLinkableBus* bus) const {
+    // Breadth first, each bus looked at once: a planted loop cannot recurse.
+    std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+    const CLinkableBus* found[CLinkWalk::kMaxVisited];
+    int count = 0;
+    const auto add = [&](const CLinkableBus* b) {
+        if (std::find(found, found + count, b) != found + count)
+            return true;
+        if (count == CLinkWalk::kMaxVisited)
+            return false;
+        found[count++] = b;
+        return true;
+    };
+    for (const CLinkableBus* s : mSlaves)
+        if (s == bus || !add(s))
+            return true;
+    for (int i = 0; i < count; ++i)
+        for (const CLinkableBus* s : found[i]->mSlaves)
+            // More buses below than there are bus ids can only be a loop.
+            if (s == bus || !add(s))
+                return true;
+    return false;
+}
+
+void CLinkableBus::changeSourceForLinkedBuses() {
+    if (isInhibitingAllBusLinks() || getSubstitutionTable() == CBusLinkingIF::kNoTable)
+        return;
+    const unsigned short front = getSourceFront();
+    const unsigned short back = getSourceBack();
+    {
+        CLinkWalk walk(this);
+        forEachSlave(walk, 0, [&](CLinkableBus& slave) {
+            slave.setAuxBusTransType(0);
+            slave.followFront(front, walk, 1);
+        });
+    }
+    CLinkWalk walk(this);
+    forEachSlave(walk, 0, [&](CLinkableBus& slave) { slave.followBack(back, walk, 1); });
 }
 
 unsigned short CLinkableBus::getSubstitutionTable() const {
@@ -81,7 +115,10 @@ unsigned short CLinkableBus::getSubstitutionTable() const {
 unsigned short CLinkableBus::getLinkedSourceId(unsigned short masterSource) const {
     if (mpLinking == nullptr || masterSource == 0 || masterSource > kLastSource)
         return 0;
-    return mpLinking->getLinkedSourceId(getSuiteId(), getSubstitutionTable(), masterSource);
+    const unsigned short table = getSubstitutionTable();
+    if (table >= CBusLinkingIF::kNoTable)
+        return 0;
+    return mpLinking->getLinkedSourceId(getSuiteId(), table, masterSource);
 }
 
 bool CLinkableBus::isInhibitingAllBusLinks() const {

@@ -1,20 +1,25 @@
 // CLinkableBus: a bus that can drive slave buses and follow a master through
 // its suite's substitution table. The suite's bus-linking configuration is
 // reached through CBusLinkingIF; CBusLinkingHelper is the frame's, which
-// knows the live buses by bus id and holds no substitution table yet, so no
-// bus follows another until the suite preferences bring the tables.
+// knows the live buses of each suite by bus id and hands lookups to the
+// suite's CBusLinkingConfiguration (tables, links, inhibits).
 //
 // A master's change walks its slaves, their slaves and so on. A walk visits
 // each bus once and goes at most kMaxDepth links deep, so a loop of links
 // ends instead of running the stack out.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "ids/IdTypes.h"
 #include "ids/SuiteID.h"
 
 class CLinkableBus;
+class CBusLinkingConfiguration;
 
 class CBusLinkingIF {
 public:
@@ -29,40 +34,95 @@ public:
                                              unsigned short masterSource) const = 0;
     virtual bool isInhibitingAllBusLinks(SuiteIDType suite) const = 0;
     virtual bool isBusHoldInhibitingAllBusLinks(SuiteIDType suite) const = 0;
-    // The live bus of a bus id; null takes it out.
+    // The live bus of a bus id in the bus's suite; null takes it out.
     virtual void setLinkableBus(unsigned short busId, CLinkableBus* bus) = 0;
+    // Takes the bus out wherever it is registered, with its links.
+    virtual void nullifyLinkableBus(CLinkableBus*) {}
+    // A master whose sources E-MEM just recalled: its slaves follow on the
+    // helper's task.
+    virtual void addBusLinkingMasterBus(CLinkableBus*) {}
 };
 
 class CBusLinkingHelper : public CBusLinkingIF {
 public:
-    // Bus ids 0 to 161.
+    // Bus ids 0 to 161: aux buses 0-95, twelve per M/E 0-4 from 96 (keyers
+    // 1-6, then A, B, C, D, U1, U2), external DPM channels 156-161.
     static constexpr unsigned short kNumBusIds = 162;
+    static constexpr unsigned short kNumAuxBusIds = 96;
+    static constexpr int kNumSuites = 2;
+    // The helper task's stack: a chain of every bus id follows depth first.
+    static constexpr long kTaskStackBytes = 1024 * 1024;
 
     static CBusLinkingHelper& instance();
     // 102 + 12 x M/E + background for M/Es 0 to 4; 1000 otherwise.
     static unsigned short getBkgdBusId(eLogicalMEId me, BkgdIDType bkgd);
+    // 96 + 12 x M/E + keyer for M/Es 0 to 4, 156 + keyer for the eDPM.
+    static unsigned short getKeyerBusId(eLogicalMEId me, unsigned short keyer);
+    static unsigned short getAuxBusId(unsigned short aux) {
+        return aux < kNumAuxBusIds ? aux : kNoBus;
+    }
+    // "AuxVVKBus1", "ME1Key1", "ME1A", "EDPMChannel1"...; "Unknown".
+    static std::string getLogicalBusName(unsigned short busId);
+    // "AUX0", "ME1 K1", "ME1 A", "eDPM C1"...; "No Bus" for 1000, "??".
+    static std::string getStr(unsigned short busId);
+    // Files of system type 1 up to major version 4 numbered the buses apart.
+    static unsigned short translateOldBus(unsigned short busId, int systemType, int major);
 
-    unsigned short getSubstitutionTable(SuiteIDType, unsigned short) const override {
-        return kNoTable;
-    }
-    unsigned short getLinkedSourceId(SuiteIDType, unsigned short, unsigned short) const override {
-        return 0;
-    }
-    bool isInhibitingAllBusLinks(SuiteIDType) const override { return false; }
-    bool isBusHoldInhibitingAllBusLinks(SuiteIDType) const override { return false; }
+    // The suites' configurations (null takes one out).
+    void setConfiguration(SuiteIDType suite, CBusLinkingConfiguration* config);
+    CBusLinkingConfiguration* getConfiguration(SuiteIDType suite) const;
+
+    unsigned short getSubstitutionTable(SuiteIDType suite, unsigned short busId) const override;
+    unsigned short getLinkedSourceId(SuiteIDType suite, unsigned short table,
+                                     unsigned short masterSource) const override;
+    bool isInhibitingAllBusLinks(SuiteIDType suite) const override;
+    bool isBusHoldInhibitingAllBusLinks(SuiteIDType suite) const override;
     void setLinkableBus(unsigned short busId, CLinkableBus* bus) override;
-    CLinkableBus* getLinkableBus(unsigned short busId) const;
-    // Takes the bus out wherever it is registered.
-    void nullifyLinkableBus(CLinkableBus* bus);
+    void nullifyLinkableBus(CLinkableBus* bus) override;
+    CLinkableBus* getLinkableBus(SuiteIDType suite, unsigned short busId) const;
+    unsigned short getMasterBus(SuiteIDType suite, unsigned short busId) const;
+
+    // The E-MEM-driven propagation: queued masters, taken by the task once
+    // per field after the field's E-MEM operations.
+    void addBusLinkingMasterBus(CLinkableBus* bus) override;
+    // Wakes the task (the field task, once per field).
+    void signal();
+    // Propagates what is queued on the calling thread; the number taken.
+    int propagateQueued();
+    size_t getQueuedCount() const;
+    // The field task's locks, taken around a propagation in its order (the
+    // frame installs them; none until then).
+    void setPropagationLocks(std::function<void()> lock, std::function<void()> unlock);
+    bool startTask();
+    void stopTask();
+    bool isTaskRunning() const;
+    unsigned long getPropagationCount() const { return mPropagations.load(); }
+
+    // Every walk of slave lists, and every change of them, holds this lock
+    // (re-entrant for its holder).
+    static std::recursive_mutex& linkListMutex();
 
 private:
-    CLinkableBus* mBuses[kNumBusIds] = {};
+    CBusLinkingHelper();
+    ~CBusLinkingHelper() override;
+    static int suiteIndex(SuiteIDType suite) { return suite == kSuite2 ? 1 : 0; }
+
+    CBusLinkingConfiguration* mpConfig[kNumSuites] = {};
+    CLinkableBus* mBuses[kNumSuites][kNumBusIds] = {};
+    mutable std::mutex mQueueMutex;
+    std::vector<CLinkableBus*> mQueue;
+    std::function<void()> mLock;
+    std::function<void()> mUnlock;
+    std::atomic<unsigned long> mPropagations{0};
+    class CTaskImpl;
+    CTaskImpl* mpTask = nullptr;
 };
 
 // The buses one master's change has reached.
 class CLinkWalk {
 public:
-    static constexpr int kMaxDepth = 16;
+    // A chain through every bus id is the deepest a walk can go.
+    static constexpr int kMaxDepth = CBusLinkingHelper::kNumBusIds - 1;
     static constexpr int kMaxVisited = CBusLinkingHelper::kNumBusIds;
 
     explicit CLinkWalk(const CLinkableBus* start) { enter(start, 0); }
@@ -84,13 +144,29 @@ public:
     CLinkableBus(const CLinkableBus&) = delete;
     CLinkableBus& operator=(const CLinkableBus&) = delete;
 
-    void addSlaveBus(CLinkableBus* slave);
-    void removeSlaveBus(CLinkableBus* slave);
-    void releaseAllSlaveBuses() { mSlaves.clear(); }
+    // False for a bus that follows a master already, or this bus.
+    bool addSlaveBus(CLinkableBus* slave);
+    bool removeSlaveBus(CLinkableBus* slave);
+    void releaseAllSlaveBuses();
+    // Not linked, no master, no slaves (the former slaves are left alone).
+    void clear();
     const std::vector<CLinkableBus*>& getSlaves() const { return mSlaves; }
+    bool hasSlaves() const { return !mSlaves.empty(); }
+    bool isLinked() const { return mLinked; }
+    void setLinked(bool on) { mLinked = on; }
+    CLinkableBus* getMasterBus() const { return mpMaster; }
+    void setMasterBus(CLinkableBus* master) { mpMaster = master; }
+    // Whether bus is anywhere in the slave tree below this bus.
+    bool isBusLinkingRecursive(const CLinkableBus* bus) const;
+    // The E-MEM-driven hand-off, on the helper's task: the slaves take this
+    // bus's front and back sources.
+    void changeSourceForLinkedBuses();
+    unsigned short getAuxBusTransType() const { return mAuxTransType; }
+    void setAuxBusTransType(unsigned short type) { mAuxTransType = type; }
 
     void enableBusLinking(bool on) { mLinkEnabled = on; }
-    bool isLinkEnabled() const { return mLinkEnabled; }
+    // Linked to a master, with linking on.
+    bool isLinkEnabled() const { return mLinked && mLinkEnabled; }
     void setBusLinksAssigned(bool on) { mLinksAssigned = on; }
     bool areBusLinksAssigned() const { return mLinksAssigned; }
     void setEMemSourceFrontSelection(bool on) { mEMemFront = on; }
@@ -132,7 +208,13 @@ protected:
     // Each slave the walk has not reached yet, in list order.
     template <class Fn>
     void forEachSlave(CLinkWalk& walk, int depth, Fn&& fn) {
-        for (CLinkableBus* slave : mSlaves)
+        // A copy: a follower may link or unlink while the walk goes on.
+        std::vector<CLinkableBus*> slaves;
+        {
+            std::lock_guard<std::recursive_mutex> hold(CBusLinkingHelper::linkListMutex());
+            slaves = mSlaves;
+        }
+        for (CLinkableBus* slave : slaves)
             if (walk.enter(slave, depth + 1))
                 fn(*slave);
     }
@@ -140,6 +222,9 @@ protected:
 private:
     CBusLinkingIF* mpLinking;
     std::vector<CLinkableBus*> mSlaves;
+    CLinkableBus* mpMaster = nullptr;
+    bool mLinked = false;
+    unsigned short mAuxTransType = 0;
     bool mLinkEnabled = true;
     bool mLinksAssigned = true;
     bool mEMemFront = false;

@@ -1,0 +1,192 @@
+// Whole-program test of the aux and preview buses, the re-entry table and
+// bus linking: a panel selects aux sources and the preview, a background
+// that would feed its own M/E is refused and told on the status line, the
+// resource manager's console shows the re-entry table, an aux bus follows
+// its master through a substitution table, a link loop is reported, and the
+// operator's tables and their names come back after a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+#include "suites/FrFeatureSuiteState.h"
+
+namespace bus_link_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kPIDBusSourceFront = 4170;
+constexpr unsigned kPIDPreview = 4182;
+constexpr unsigned kPIDPvwPri = 4183;
+constexpr unsigned kPIDIsPvwPriActive = 4184;
+constexpr unsigned kPIDStatusMessage = 4536;
+constexpr unsigned kPIDBusLinkingError = 5346;
+constexpr unsigned kPIDMasterBus = 5347;
+constexpr unsigned kPIDSubstitutionTable = 5348;
+constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kTypeState = 18;
+constexpr unsigned kEIDChangeLink = 1300;
+constexpr unsigned kEIDTableName = 1301;
+constexpr unsigned kBusME1A = 102;
+
+unsigned long bkgdA() {
+    return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long auxFill(unsigned aux) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<BusIDType>(1),
+                     static_cast<eFrontBackType>(0))
+        .getID();
+}
+unsigned long linkBus(unsigned bus) {
+    return CDeviceID(static_cast<eBusLinkingBusType>(0), static_cast<eBus>(bus)).getID();
+}
+unsigned long linkConfig() {
+    return CDeviceID(static_cast<eBusLinkingLevel>(0), static_cast<eEMemLevel>(0)).getID();
+}
+
+Bytes source(unsigned pid, unsigned long did, unsigned value) {
+    return issue16(pid, did, kTypeUInt16, value);
+}
+
+class FrameSimBusLink : public framesim::FrameSimPanelDiskTest {
+protected:
+    void subscribe() {
+        const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
+        send(subscribeMsg(3, 0x0102, 0x0001,
+                          {{kPIDBusSourceFront, 0, auxFill(0)},
+                           {kPIDBusSourceFront, 0, auxFill(95)},
+                           {kPIDBusSourceFront, 0, bkgdA()},
+                           {kPIDPreview, 0, suiteState},
+                           {kPIDPvwPri, 0, suiteState},
+                           {kPIDIsPvwPriActive, 0, suiteState},
+                           {kPIDStatusMessage, 0, suiteState},
+                           {kPIDBusLinkingError, 0, linkConfig()},
+                           {kPIDMasterBus, 0, linkBus(0)},
+                           {kPIDMasterBus, 0, linkBus(3)}}));
+    }
+    // A set and the issue that shows it took.
+    void setAndSee(FrameSim& sim, unsigned pid, unsigned long did, unsigned value,
+                   unsigned type = kTypeUInt16) {
+        const size_t mark = mIssued.size();
+        send(setMsg(pid, type, did, value));
+        ASSERT_NE(seen(sim, issue16(pid, did, type, value), mark), std::string::npos)
+            << pid << "=" << value << mIssued.hex(mark) << sim.out();
+    }
+};
+
+TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
+    const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+    subscribe();
+
+    // Aux buses 1 and 96 take their sources on the field that replays them.
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 12));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(95), 13));
+
+    // The preview bus: Preview 733, PvwPri 740 once priority is on.
+    ASSERT_NE(seen(sim, source(kPIDPreview, suiteState, 733)), std::string::npos) << mIssued.hex(0);
+    ASSERT_NE(seen(sim, source(kPIDPvwPri, suiteState, 740)), std::string::npos);
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDIsPvwPriActive, suiteState, true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsPvwPriActive, suiteState, true), mark), std::string::npos)
+        << mIssued.hex(mark);
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDPreview, suiteState, 20));
+
+    // ME1's own output on its background A: refused and told.
+    mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 701));
+    ASSERT_NE(seenText(sim, "Re-entry detected. Source change not allowed.", mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 14));
+    EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, bkgdA(), 701), mark), std::string::npos);
+
+    // Aux 1 follows ME1 A through table 5.
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
+    send(setMsg(kPIDSubstitutionTable, kTypeUInt16, linkBus(0), 5));
+    mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 21));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    // Table 5 keeps the slave's source when its master selects 12.
+    send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
+    send(eventMsg(linkConfig(), kEIDTableName, {0x05, 'K', 'e', 'e', 'p'}));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 12));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 22));
+    const size_t at22 = mIssued.find(source(kPIDBusSourceFront, auxFill(0), 22), mark);
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 22), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos)
+        << at22;
+
+    // A loop: 2 follows 3, then 3 would follow 2.
+    send(setMsg(kPIDMasterBus, kTypeUInt16, linkBus(2), 3));
+    mark = mIssued.size();
+    send(setMsg(kPIDMasterBus, kTypeUInt16, linkBus(3), 2));
+    ASSERT_NE(seen(sim, issue16(kPIDBusLinkingError, linkConfig(), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(mIssued.find(source(kPIDMasterBus, linkBus(3), 2), mark), std::string::npos);
+
+    // The resource manager's console shows the re-entry table.
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "11", "from\\to MEA1 MEA2 MEB1 MEB2 ME91 MEC1 MEC2 MED1 MED2"))
+        << sim.out();
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
+    const std::filesystem::path prefs =
+        std::filesystem::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitePrf.nva";
+    {
+        FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+        subscribe();
+        ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+        send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
+        send(eventMsg(linkConfig(), kEIDTableName,
+                      {0x05, 'K', 'e', 'e', 'p', 'T', 'w', 'e', 'l', 'v', 'e'}));
+        ASSERT_TRUE(served(sim,
+                           [&] {
+                               const std::string text = framesim::readText(prefs);
+                               return text.find("BusLinkSubstitutionTable") != std::string::npos &&
+                                      text.find("KeepTwelve") != std::string::npos;
+                           }))
+            << framesim::readText(prefs) << sim.out();
+        sim.kill();
+    }
+    newPanel();
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BusLinkPanel"));
+    subscribe();
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDMasterBus, linkBus(0), kBusME1A));
+    send(setMsg(kPIDSubstitutionTable, kTypeUInt16, linkBus(0), 5));
+    size_t mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 21));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 12));
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, bkgdA(), 23));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 23), mark), std::string::npos);
+    EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos);
+    // The loaded file is the one written: the next save keeps the tables.
+    EXPECT_NE(framesim::readText(prefs).find("KeepTwelve"), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
+
+}  // namespace bus_link_road_test
