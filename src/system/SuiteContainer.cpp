@@ -8,10 +8,12 @@
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
 #include "core/SurfaceContainer.h"
-#include "extctl/FrFeatureGpiOutput.h"
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "extctl/EditorInterpreter.h"
+#include "extctl/FrFeatureGpiOutput.h"
+#include "extctl/FrFeaturePBus2.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
@@ -97,6 +99,8 @@ CSuiteContainer::~CSuiteContainer() {
     }
     delete mpMasterEMemEnables;
     delete mpGpiOutputs;
+    delete mpEditorInterpreter;
+    delete mpPeripheralBus;
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpMasterEMem;

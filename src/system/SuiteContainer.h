@@ -34,6 +34,7 @@ class CLogicalMachineSuiteMgr;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
 class CEditorInterpreter;
+class CFrFeaturePeripheralBus;
 class CFrFeatureLogicalGpiOutputs;
 class CPanelProfile;
 class CAcquiredMEList;
@@ -162,5 +163,6 @@ private:
     CSysCPLLink* mpSuiteStateLink;
     CFrFeatureMatchDef* mpMatchDef[kNumMatchDefs];
     CEditorInterpreter* mpEditorInterpreter;
+    CFrFeaturePeripheralBus* mpPeripheralBus = nullptr;
     CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;
 };
