@@ -386,7 +386,9 @@ void CEditorInterpreter::setTransitionMODE(int me, int partition, unsigned short
 void CEditorInterpreter::ControlEnableGroup(uint8_t command, int level) {
     if (command == 0xFB)
         return;
-    const CDeviceID did(static_cast<unsigned long>(level));
+    // The master E-MEM's enables of a level answer to the level's device
+    // under E-MEM 1, not to the bare level number.
+    const CDeviceID did(static_cast<eEMemLevel>(1), static_cast<eEMemLevels>(level));
     if (command == 0xC7)
         scheduleSetBool(kPidEmemEnableGroup, did, false);
     scheduleSetBool(kPidTimelineDelegateGroup, did, command == 0xC6);

@@ -63,6 +63,12 @@ CGpiOutputManager::~CGpiOutputManager() {
         mpAcquisitions->removeAcquisitionElement(output.get());
 }
 
+eIOCReturnType CGpiOutputManager::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
+        return kIOCSuccess;
+    return processCommonMsgs(msg);
+}
+
 int CGpiOutputManager::physicalFor(SuiteIDType suite, int logical) const {
     const unsigned long wanted = logicalID(logical).getID();
     for (int p = 0; p < kNumPhysical; ++p)

@@ -35,6 +35,8 @@ public:
 
     // The relay a suite's logical output drives; -1 when it holds none.
     int physicalFor(SuiteIDType suite, int logical) const;
+    // Start-up's ready message needs nothing of the manager.
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
     CGpiOutputAcquisitionMap& getAcquisitionMap() { return *mpAcquisitions; }
     void showAcquisitions() { mpAcquisitions->showAcquisitions(); }

@@ -320,6 +320,8 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
         switch (std::atoi(reply.c_str())) {
             case 7:
                 say(menu, "\nPBus2 ");
+                if (mpPeripheralBus)
+                    mpPeripheralBus->featureTests(menu);
                 break;
             case 10:
                 if (mpMacroMgr)
@@ -345,6 +347,8 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
                 break;
             case 23:
                 say(menu, "\nEditIntr ");
+                if (mpEditorInterpreter)
+                    mpEditorInterpreter->featureTests(menu);
                 break;
             case 24:
                 mpSurface[0]->featureTests(menu);

@@ -319,7 +319,8 @@ TEST_F(EditorInterpreterTest, ButtonsGiveEventsTypesAndGroupEnables) {
     EXPECT_EQ(r[2].value, 6);
     EXPECT_EQ(r[3].id, 5028u);
     EXPECT_EQ(r[3].value, 0);
-    EXPECT_EQ(r[3].device, 0ul);
+    EXPECT_EQ(r[3].device,
+              CDeviceID(static_cast<eEMemLevel>(1), static_cast<eEMemLevels>(0)).getID());
     EXPECT_EQ(r[4].id, 5911u);
     EXPECT_EQ(r[4].value, 0);
 }

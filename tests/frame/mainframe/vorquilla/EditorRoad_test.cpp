@@ -3,7 +3,7 @@
 // through the line's status input, since a pseudo-terminal carries none)
 // brings suite 1's editor online, asks the link's own queries, is answered
 // for a message cut short, switches a background bus that a panel sees,
-// and learns and recalls a master E-MEM register.
+// learns and recalls a master E-MEM register and switches a level group off.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -130,6 +130,7 @@ TEST_F(FrameSimEditor, AnEditControllerGoesOnlineAndDrivesTheSuite) {
                        {kPIDBusSourceFront, 0, pgmBkgdB()},
                        {kPIDSerialPortNum, 0, editorConfig()},
                        {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(6)},
                        {kEmemEnableGroup, 0, levelDid(13)}}));
     ASSERT_NE(seen(sim, issue16(kPIDDeviceStatus, editorDid(), kTypeUInt16, 0)), std::string::npos)
         << mIssued.hex(0) << sim.out();
@@ -173,6 +174,18 @@ TEST_F(FrameSimEditor, AnEditControllerGoesOnlineAndDrivesTheSuite) {
     EXPECT_EQ(editor.pending()[3], 0x00);
     editor.pending().clear();
 
+    // The register store's disk status: address echoed, a value read.
+    editor.write({0x02, 0x1C, 0x6D});
+    ASSERT_TRUE(served(sim, [&] {
+        return editor.next({0x04, 0x1C, 0xED});
+    })) << hex(editor.pending());
+    ASSERT_TRUE(served(sim, [&] {
+        editor.poll();
+        return editor.pending().size() >= 2;
+    }));
+    EXPECT_NE(editor.pending(), (Bytes{0xFF, 0xFF})) << hex(editor.pending());
+    editor.pending().clear();
+
     // A message cut short: the protocol error after the line falls silent.
     editor.write({0x03, 0x00, 0xC0});
     ASSERT_TRUE(served(sim, [&] { return editor.next({0x01, 0x40}); })) << hex(editor.pending());
@@ -205,6 +218,15 @@ TEST_F(FrameSimEditor, AnEditControllerGoesOnlineAndDrivesTheSuite) {
     mark = mIssued.size();
     editor.write({0x04, 0x0B, 0xDB, 0x00, 0x06});
     ASSERT_NE(seen(sim, enableIssue(13, true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // The "MISC 1" group button, off: the master's enable of level 6 goes.
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(6), true));
+    ASSERT_NE(seen(sim, enableIssue(6, true), mark), std::string::npos) << sim.out();
+    mark = mIssued.size();
+    editor.write({0x04, 0x00, 0xC7, 0x05, 0x07});
+    ASSERT_NE(seen(sim, enableIssue(6, false), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
