@@ -25,6 +25,52 @@ CDeviceID portOwnerID(int protocol) {
 
 }  // namespace
 
+CDeviceID CPBus2Device::physicalID(int number) {
+    return CDeviceID(static_cast<ePBus2NumberType>(number), static_cast<ePBus2Type>(1),
+                     static_cast<eEMemLevel>(0));
+}
+
+CDeviceID CPBus2Device::logicalID(int number) {
+    return CDeviceID(static_cast<ePBus2NumberType>(number), static_cast<ePBus2Type>(0),
+                     static_cast<eEMemLevel>(0));
+}
+
+CPBus2Device::CPBus2Device(int number, ObjMap* map)
+    : CAcquisitionState(physicalID(number), map, "PBus2Device", kAcqListSelector1, kSuite1,
+                        logicalID(number).getID()),
+      mNumber(number),
+      mAddress(0),
+      mpProtocol(nullptr) {}
+
+CPBus2AcquisitionMap::CPBus2AcquisitionMap(ObjMap* map)
+    : CAcquisitionMap(
+          CDeviceID(static_cast<eSystemComponents>(15), kSuite1, static_cast<eCopySwapObjID>(0)),
+          map, static_cast<EncodingType>(kEncodingType), "PBus2Acquisitions", CDeviceID(0ul),
+          CDeviceID(0ul), CDeviceID(0ul), CDeviceID(0ul)) {}
+
+void CPBus2AcquisitionMap::announceAcquisitions() {
+    for (const auto& [physical, state] : getStates())
+        if (state && state->isAcquired())
+            notifyPhysicalAcquired(CDeviceID(state->getLogicalDID()), state->getAssignedSuiteId(),
+                                   physical, state);
+}
+
+eIOCReturnType CPBus2AcquisitionMap::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
+        return kIOCFail;
+    return processCommonMsgs(msg);
+}
+
+extern "C" void showPBusAcquisitions() {
+    if (CPBus2DeviceManager* manager = CPBus2DeviceManager::instance())
+        manager->showAcquisitions();
+}
+
+extern "C" void showPBusAcquisitionList(int list) {
+    if (CPBus2DeviceManager* manager = CPBus2DeviceManager::instance())
+        manager->showAcquisitionList(static_cast<unsigned short>(list));
+}
+
 void CPBus2Device::setPBusProtocol(CPBus2Protocol* protocol) {
     if (mpProtocol)
         mpProtocol->removeListener(mNumber);
@@ -55,12 +101,14 @@ CPBus2DeviceManager::CPBus2DeviceManager(ObjMap* map)
     : CFeatureBase(
           CDeviceID(static_cast<eSystemComponents>(14), kSuite1, static_cast<eCopySwapObjID>(0))),
       mpMap(map),
-      mFields(0) {
+      mFields(0),
+      mpAcquisitions(std::make_unique<CPBus2AcquisitionMap>(map)) {
     mClassName = "CPBus2DeviceManager";
     for (int k = 0; k < kNumProtocols; ++k)
         mpProtocols[k] = std::make_unique<CPBus2Protocol>(k);
     for (int k = 0; k < kNumDevices; ++k) {
-        mpDevices[k] = std::make_unique<CPBus2Device>(k);
+        mpDevices[k] = std::make_unique<CPBus2Device>(k, map);
+        mpAcquisitions->addPBus2ProtocolElement(mpDevices[k].get());
         mpDevices[k]->setAddress(static_cast<unsigned short>(k));
         mPort[k] = -1;
         mPhysical[k] = k;
@@ -75,8 +123,10 @@ CPBus2DeviceManager::~CPBus2DeviceManager() {
         spInstance = nullptr;
     if (mpMap)
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
-    for (auto& device : mpDevices)
+    for (auto& device : mpDevices) {
         device->setPBusProtocol(nullptr);
+        mpAcquisitions->removeAcquisitionElement(device.get());
+    }
     for (auto& protocol : mpProtocols)
         protocol->close();
 }

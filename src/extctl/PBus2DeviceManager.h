@@ -9,13 +9,20 @@
 #include "config/PBus2DeviceConfig.h"
 #include "core/FeatureBase.h"
 #include "extctl/PBus2Protocol.h"
+#include "suites/AcquisitionMap.h"
 
 class ObjMap;
 class CSerialPortParams;
 
-class CPBus2Device {
+// A device is a resource the suites acquire: by default suite 1 holds
+// device n as its logical bus n.
+class CPBus2Device : public CAcquisitionState {
 public:
-    explicit CPBus2Device(int number) : mNumber(number), mAddress(0), mpProtocol(nullptr) {}
+    static CDeviceID physicalID(int number);
+    static CDeviceID logicalID(int number);
+
+    explicit CPBus2Device(int number, ObjMap* map = nullptr);
+    int getNumber() const { return mNumber; }
     void setAddress(unsigned short address) { mAddress = address; }
     unsigned short getAddress() const { return mAddress; }
     bool deviceIsDefined() const { return mpProtocol != nullptr; }
@@ -30,6 +37,18 @@ private:
     int mNumber;
     unsigned short mAddress;
     CPBus2Protocol* mpProtocol;
+};
+
+class CPBus2AcquisitionMap : public CAcquisitionMap {
+public:
+    static constexpr int kEncodingType = 96;
+    explicit CPBus2AcquisitionMap(ObjMap* map);
+    bool addPBus2ProtocolElement(CPBus2Device* device) {
+        return addAcquisitionElement(device, true);
+    }
+    // Tells each suite's logical bus of the devices it holds.
+    void announceAcquisitions();
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
 };
 
 class CPBus2DeviceManager : public CFeatureBase, public CPBus2PortAssignmentIF {
@@ -62,6 +81,9 @@ public:
     CPBus2Device* getPBusDevice(int device);
     CPBus2Protocol* getProtocol(int protocol);
     ObjMap* getObjMapPtr() const { return mpMap; }
+    CPBus2AcquisitionMap& getAcquisitionMap() { return *mpAcquisitions; }
+    void showAcquisitions() { mpAcquisitions->showAcquisitions(); }
+    void showAcquisitionList(unsigned short list) { mpAcquisitions->showAcquisitionList(list); }
 
 private:
     static CPBus2DeviceManager* spInstance;
@@ -69,9 +91,14 @@ private:
     unsigned long mFields;
     short mPort[kNumDevices];
     int mPhysical[kNumDevices];
+    std::unique_ptr<CPBus2AcquisitionMap> mpAcquisitions;
     std::unique_ptr<CPBus2Protocol> mpProtocols[kNumProtocols];
     std::unique_ptr<CPBus2Device> mpDevices[kNumDevices];
 };
+
+// Console entries: the devices' acquisition map.
+extern "C" void showPBusAcquisitions();
+extern "C" void showPBusAcquisitionList(int list);
 
 // Console entry: commands are printed as they go out.
 extern "C" void tm_pbus2DataTrap(int on);

@@ -275,6 +275,11 @@ int CUart::open() {
         const char* device = std::getenv(var);
         if (device && *device) {
             mpLine = plat::openSerialDevice(device, &error);
+            std::snprintf(var, sizeof var, "VFRAME_SERIAL%d_STATUS", mPort + kFirstFramePort);
+            const char* status = std::getenv(var);
+            if (mpLine && status && *status && !plat::attachLineStatusInput(mpLine.get(), status))
+                report(kReportError, "Uart %d: line status input %s did not open", mPort + 1,
+                       status);
         } else {
             std::string peer;
             mpLine = plat::openPseudoTerminal(&peer, &error);

@@ -65,19 +65,24 @@ public:
             ::close(mWakeRd);
         if (mWakeWr >= 0)
             ::close(mWakeWr);
+        if (mStatusFd >= 0)
+            ::close(mStatusFd);
     }
 
     bool valid() const { return mFd >= 0 && mWakeRd >= 0; }
 
     int wait(bool forRead, bool forWrite, int32_t ms) override {
-        pollfd fds[2];
+        pollfd fds[3];
         fds[0].fd = mWakeRd;
         fds[0].events = POLLIN;
         fds[0].revents = 0;
         fds[1].fd = mFd;
         fds[1].events = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
         fds[1].revents = 0;
-        int n = ::poll(fds, 2, ms < 0 ? -1 : ms);
+        fds[2].fd = forRead ? mStatusFd : -1;
+        fds[2].events = POLLIN;
+        fds[2].revents = 0;
+        int n = ::poll(fds, 3, ms < 0 ? -1 : ms);
         if (n < 0)
             return errno == EINTR ? 0 : -1;
         if (fds[0].revents & POLLIN) {
@@ -92,6 +97,8 @@ public:
             ready |= kReadable;
         if (fds[1].revents & POLLOUT)
             ready |= kWritable;
+        if (fds[2].revents & POLLIN)
+            ready |= kReadable;
         return ready;
     }
 
@@ -105,6 +112,16 @@ public:
     long readSome(uint8_t* bytes, uint8_t* status, long max) override {
         if (max <= 0)
             return 0;
+        // A line condition told from outside comes before the bytes read
+        // with it.
+        if (mStatusFd >= 0) {
+            uint8_t bits = 0;
+            if (::read(mStatusFd, &bits, 1) == 1 && bits != 0) {
+                bytes[0] = 0;
+                status[0] = bits;
+                return 1;
+            }
+        }
         uint8_t raw[512];
         long want = mMarks ? max - 1 : max;
         if (want < 1)
@@ -238,7 +255,21 @@ private:
     bool mConfigured = false;
     int mWakeRd = -1;
     int mWakeWr = -1;
+    int mStatusFd = -1;
     std::string mName;
+
+public:
+    bool attachStatusInput(const char* path) {
+        // Read and write, so that the input never reads as hung up while no
+        // one has it open for writing.
+        int fd = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        if (mStatusFd >= 0)
+            ::close(mStatusFd);
+        mStatusFd = fd;
+        return true;
+    }
 };
 
 // ---- Loopback -------------------------------------------------------------
@@ -371,6 +402,11 @@ std::unique_ptr<SerialPort> openSerialDevice(const char* path, std::string* erro
         return nullptr;
     }
     return port;
+}
+
+bool attachLineStatusInput(SerialPort* line, const char* path) {
+    auto* fdLine = dynamic_cast<FdSerialPort*>(line);
+    return fdLine && path && *path && fdLine->attachStatusInput(path);
 }
 
 std::unique_ptr<SerialPort> openPseudoTerminal(std::string* peerPath, std::string* errorText) {

@@ -62,6 +62,12 @@ public:
 // null with errorText set when it cannot be opened.
 std::unique_ptr<SerialPort> openSerialDevice(const char* path, std::string* errorText);
 
+// Line conditions from outside the line, for a line that carries none (a
+// pseudo-terminal has no break): each byte read from path (a FIFO) arrives
+// as an error entry with those line-status bits. False for a line that is
+// no device line or a path that cannot be opened.
+bool attachLineStatusInput(SerialPort* line, const char* path);
+
 // A new pseudo-terminal: the returned end is the frame's line; a peer opens
 // *peerPath (the terminal side). Null with errorText set on failure.
 std::unique_ptr<SerialPort> openPseudoTerminal(std::string* peerPath, std::string* errorText);

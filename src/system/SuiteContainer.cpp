@@ -14,7 +14,9 @@
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
+#include "extctl/FrFeaturePBus2.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
@@ -103,6 +105,8 @@ CSuiteContainer::~CSuiteContainer() {
     mpBusLinkingConfig = nullptr;
     delete mpMasterEMemEnables;
     delete mpGpiOutputs;
+    delete mpEditorInterpreter;
+    delete mpPeripheralBus;
     delete mpAcquiredMEList;
     delete mpMacroMgr;
     delete mpMasterEMem;
@@ -326,6 +330,8 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
         switch (std::atoi(reply.c_str())) {
             case 7:
                 say(menu, "\nPBus2 ");
+                if (mpPeripheralBus)
+                    mpPeripheralBus->featureTests(menu);
                 break;
             case 10:
                 if (mpMacroMgr)
@@ -351,6 +357,8 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
                 break;
             case 23:
                 say(menu, "\nEditIntr ");
+                if (mpEditorInterpreter)
+                    mpEditorInterpreter->featureTests(menu);
                 break;
             case 24:
                 mpSurface[0]->featureTests(menu);

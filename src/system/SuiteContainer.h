@@ -34,6 +34,7 @@ class CLogicalMachineSuiteMgr;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
 class CEditorInterpreter;
+class CFrFeaturePeripheralBus;
 class CFrFeatureLogicalGpiOutputs;
 class CPanelProfile;
 class CAcquiredMEList;
@@ -163,5 +164,6 @@ private:
     CSysCPLLink* mpSuiteStateLink;
     CFrFeatureMatchDef* mpMatchDef[kNumMatchDefs];
     CEditorInterpreter* mpEditorInterpreter;
+    CFrFeaturePeripheralBus* mpPeripheralBus = nullptr;
     CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "api/cpi/ObjMap.h"
+#include "config/EditorSrcMappingPrefs.h"
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
@@ -20,7 +21,9 @@
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "extctl/CameraBag.h"
+#include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
+#include "extctl/FrFeaturePBus2.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
 #include "features/me/BusLinkingConfiguration.h"
@@ -104,6 +107,17 @@ struct CSystemModuleRows {
         c.mpPBus2DeviceMgr = new CPBus2DeviceManager(&c.mObjMap);
         CServiceRegistry::instance().provide<CPBus2PortAssignmentIF>(c.mpPBus2DeviceMgr);
     }
+    // Each suite's logical buses take the devices the acquisition map gives.
+    static void startPBus2(CSysContainer&) {
+        if (CPBus2DeviceManager* manager = CPBus2DeviceManager::instance())
+            manager->getAcquisitionMap().announceAcquisitions();
+    }
+    static void peripheralBus(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpPeripheralBus = new CFrFeaturePeripheralBus(
+            CDeviceID(static_cast<ePBus2NumberType>(CFrFeaturePeripheralBus::kNumBuses),
+                      static_cast<eEMemLevel>(0)),
+            suite, s.mpSurface[0]->getObjMapPtr());
+    }
     static void machineControl(SystemAssembly& a) {
         CSysContainer& c = a.container;
         c.mpMachineManager = new CMachineManager(&c.mObjMap);
@@ -116,6 +130,10 @@ struct CSystemModuleRows {
     static void gpiOutputs(SystemAssembly& a) {
         CSysContainer& c = a.container;
         c.mpGpiOutputMgr = new CGpiOutputManager(&c.mObjMap);
+    }
+    static void startGpiOutputs(CSysContainer& c) {
+        if (c.mpGpiOutputMgr)
+            c.mpGpiOutputMgr->getAcquisitionMap().announceAcquisitions();
     }
     static void gpiInputs(SystemAssembly&) { CGPIReceiver::createInstance(); }
     static void tally(SystemAssembly& a) {
@@ -240,6 +258,26 @@ struct CSystemModuleRows {
                                              s.mPrintRegistry, s.mpNextLink);
         s.mpSurface[0]->setNextLink(s.mpSuiteStateLink);
     }
+    // The editor's device: protocol type 2, instance 0 in each suite.
+    static void editorInterpreter(CSuiteContainer& s, SuiteIDType suite) {
+        if (s.mpMasterEMem == nullptr)
+            return;
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        auto prefs = std::make_unique<CEditorSrcMappingPrefs>(
+            CDeviceID(static_cast<eExternalDeviceType>(2), CInstanceID(0)), suite, map);
+        s.mpEditorInterpreter = new CEditorInterpreter(
+            std::make_unique<CFrameEditorMaster>(*s.mpMasterEMem), std::move(prefs),
+            CDeviceID(static_cast<ProtocolType>(2), CInstanceID(0)), suite, map, s.mpRouter);
+        s.mpEditorInterpreter->getGroup().registerAsGroupOfLevels();
+    }
+    // At the end of start-up, suite 0 first.
+    static void startEditors(CSysContainer&) {
+        for (int n = 0; n < kNumSuites; ++n)
+            if (auto* suite =
+                    CServiceRegistry::instance().find<CSuiteContainer>(static_cast<SuiteIDType>(n)))
+                if (CEditorInterpreter* editor = suite->getEditorInterpreter())
+                    editor->setEnabled(true);
+    }
     static void gpiOutputs(CSuiteContainer& s, SuiteIDType suite) {
         s.mpGpiOutputs = new CFrFeatureLogicalGpiOutputs(
             CDeviceID(static_cast<eGpiOutputDeviceType>(2), static_cast<eGPIOutType>(0)), suite,
@@ -340,9 +378,9 @@ const ModuleRow kModules[] = {
     {"system configuration", R::systemConfig, nullptr, nullptr, nullptr, 0},
     {"serial ports", R::serialPorts, nullptr, nullptr, nullptr, 0},
     {"external control: cameras", R::cameras, nullptr, nullptr, nullptr, 0},
-    {"external control: PBus2", R::pbus2, nullptr, nullptr, nullptr, 0},
+    {"external control: PBus2", R::pbus2, nullptr, nullptr, R::startPBus2, 3},
     {"machine control", R::machineControl, nullptr, nullptr, R::startMachineControl, 2},
-    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, nullptr, 0},
+    {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, R::startGpiOutputs, 3},
     {"GPI inputs", R::gpiInputs, nullptr, nullptr, nullptr, 0},
     {"tally", R::tally, nullptr, nullptr, nullptr, 0},
     {"router: logical router", R::router, nullptr, nullptr, R::startRemoteAux, 1},
@@ -365,7 +403,9 @@ const ModuleRow kModules[] = {
     {"bus linking", nullptr, R::busLinking, nullptr, R::startBusLinking, 1},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
+    {"external control: editor", nullptr, R::editorInterpreter, nullptr, R::startEditors, 3},
     {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},
+    {"external control: PBus2 sublevels", nullptr, R::peripheralBus, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},

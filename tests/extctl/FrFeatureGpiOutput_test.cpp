@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevel.h"
 #include "extctl/GpiOutputManager.h"
 #include "ids/DeviceID.h"
 #include "panellink/CpiEventData.h"
@@ -71,6 +72,30 @@ TEST(GpiOutputs, TheRunEventFiresUntilTheRelayIsReleased) {
     EXPECT_EQ(output.getPhysical(), -1);
     output.enjoyEvent(run);
     EXPECT_EQ(sink.pulses.size(), 1u);
+}
+
+TEST(GpiOutputs, AnEffectPulsesTheRelayOnceOnTheKeyframeThatAsksForIt) {
+    CGpiOutputManager manager(nullptr);
+    Sink sink;
+    CFrFeatureGpiOutput output(CDeviceID(static_cast<eGPIOutType>(0), static_cast<eEMemLevel>(0)),
+                               kSuite2, nullptr, manager.physicalFor(kSuite2, 0), sink);
+    for (uint8_t kf = 0; kf <= 3; ++kf)
+        ASSERT_EQ(output.getEMemObject()->addPage(CKfCellID(4, kf)), 0);
+    for (uint8_t kf = 1; kf <= 3; ++kf) {
+        output.getTriggerPoint() = kf == 2;
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, CKfCellID(4, kf), true, true,
+                         CKfCellID::mUnspecified);
+        output.learnRegister(op);
+    }
+    EXPECT_TRUE(sink.pulses.empty());
+    for (uint8_t kf = 1; kf <= 3; ++kf) {
+        CInterpParams p;
+        p.initEffRun(CKfCellID(4, kf), CKfCellID(4, static_cast<uint8_t>(kf < 3 ? kf + 1 : kf)));
+        p.computeCoefs(0.0f);
+        for (int field = 0; field < 4; ++field)
+            output.interpolate(p);
+    }
+    EXPECT_EQ(sink.pulses, (std::vector<Sink::Pulse>{{32, 7}}));
 }
 
 }  // namespace fr_feature_gpi_output_test

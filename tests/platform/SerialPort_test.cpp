@@ -1,6 +1,10 @@
 #include "platform/SerialPort.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -118,6 +122,40 @@ TEST(SerialPseudoTerminal, RawBytesPassBetweenTheFrameEndAndATermiosPeer) {
     const uint8_t reply[] = {'\r', '\n', 0x11, 0x13, 0xFF};
     ASSERT_EQ(5, peer->writeSome(reply, 5));
     EXPECT_EQ(std::vector<uint8_t>(reply, reply + 5), readEntries(*frame, 5, nullptr));
+}
+
+TEST(SerialDevice, ALineStatusInputTellsABreakBetweenTheBytes) {
+    std::string peerPath, error;
+    std::unique_ptr<plat::SerialPort> other = plat::openPseudoTerminal(&peerPath, &error);
+    ASSERT_TRUE(other) << error;
+    std::unique_ptr<plat::SerialPort> line = plat::openSerialDevice(peerPath.c_str(), &error);
+    ASSERT_TRUE(line) << error;
+    char dir[] = "/tmp/vframe-line-status-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/status";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(plat::attachLineStatusInput(line.get(), (fifo + "x").c_str()));
+    EXPECT_FALSE(plat::attachLineStatusInput(other.get(), nullptr));
+    ASSERT_TRUE(plat::attachLineStatusInput(line.get(), fifo.c_str()));
+    const int teller = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(teller, 0);
+
+    // Nothing told: the line waits as before.
+    EXPECT_EQ(line->wait(true, false, 20), 0);
+    const uint8_t brk = plat::kLineBreak;
+    ASSERT_EQ(::write(teller, &brk, 1), 1);
+    std::vector<uint8_t> status;
+    EXPECT_EQ(readEntries(*line, 1, &status), std::vector<uint8_t>{0});
+    EXPECT_EQ(status, std::vector<uint8_t>{plat::kLineBreak});
+    const uint8_t zero = '0';
+    ASSERT_EQ(other->writeSome(&zero, 1), 1);
+    status.clear();
+    EXPECT_EQ(readEntries(*line, 1, &status), std::vector<uint8_t>{'0'});
+    EXPECT_EQ(status, std::vector<uint8_t>{0});
+    ::close(teller);
+    line.reset();
+    ::unlink(fifo.c_str());
+    ::rmdir(dir);
 }
 
 TEST(SerialDevice, APathThatIsNoTerminalIsRefusedWithAReason) {
