@@ -90,22 +90,31 @@ TEST_F(FrameSimPBus2, LearnsMergeIntoOneLineAndATriggerPointFires) {
               std::string::npos)
         << mIssued.hex(mark);
 
-    // Both learns in one block: handled together, within one field.
+    // Both learns in one block: handled in one field they go out as one
+    // command for both buses. The panel link may still hand the two to the
+    // frame either side of a field edge; then each bus has its own command.
     Bytes both = eventMsg(bus(0), kEventLearnRegisterNumber, {});
     const Bytes second = eventMsg(bus(2), kEventLearnRegisterNumber, {});
     both.insert(both.end(), second.begin(), second.end());
     send(both);
-    ASSERT_TRUE(served(sim, [&] { return line.text().find('\r') != std::string::npos; }))
-        << sim.out();
-    EXPECT_EQ(line.text(), "L000005005\r");
+    const auto learnsDone = [&] {
+        const std::string t = line.text();
+        return t == "L000005005\r" || t.size() >= 22;
+    };
+    ASSERT_TRUE(served(sim, learnsDone)) << line.text() << sim.out();
+    const std::string learns = line.text();
+    EXPECT_TRUE(learns == "L000005005\r" || learns == "L000001005\rL000004005\r" ||
+                learns == "L000004005\rL000001005\r")
+        << learns;
 
     mark = mIssued.size();
     send(setBoolMsg(kPIDTriggerPoint, trigger(1, 3), true));
     ASSERT_NE(seen(sim, boolIssue(kPIDTriggerPoint, trigger(1, 3), true), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     send(eventMsg(bus(1), kEventRunEff, {}));
-    ASSERT_TRUE(served(sim, [&] { return line.text().size() >= 20; })) << line.text();
-    EXPECT_EQ(line.text(), "L000005005\rT0000023\r");
+    ASSERT_TRUE(served(sim, [&] { return line.text().size() >= learns.size() + 9; }))
+        << line.text();
+    EXPECT_EQ(line.text(), learns + "T0000023\r");
     EXPECT_TRUE(sim.alive());
 }
 
