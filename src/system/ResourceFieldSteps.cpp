@@ -1,12 +1,17 @@
 #include "system/ResourceFieldSteps.h"
 
+#include <iterator>
+
 #include "core/DelayedCplQueue.h"
+#include "emem/MasterEMem.h"
+#include "features/me/AuxBusSuiteGroup.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/METransitions.h"
+#include "features/transition/TransitionTypes.h"
+#include "runtime/SynchronizationObject.h"
 #include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
-#include "emem/MasterEMem.h"
-#include "features/me/AuxBusSuiteGroup.h"
-#include "runtime/SynchronizationObject.h"
 
 namespace {
 // Shared by name with the acquisition side, which holds it while it changes
@@ -70,16 +75,32 @@ void CResourceFieldSteps::doMachineCtrlFieldTick(bool oddField) {
 }
 
 void CResourceFieldSteps::doTransition() {
-    // Every field counts as dominant until the field-dominance check exists;
-    // the M/E steps join once physical M/Es carry their features.
-    for (CSuiteComm* comm : mpSuiteComm) {
-        if (comm)
-            comm->doPendingChainKeyMix(suPipelineLength);
+    // Every M/E of both suites, the external DPM M/E too.
+    CMETransitions* mes[kNumSuites * std::size(kTransitionFieldMEs)];
+    size_t n = 0;
+    for (CSuiteContainer* container : mpSuiteContainer) {
+        if (container == nullptr)
+            continue;
+        for (eLogicalMEId id : kTransitionFieldMEs)
+            if (CFrFeatureME* me = container->getMePtr(id); me && me->getTransitions())
+                mes[n++] = me->getTransitions();
     }
+    if (transitionDominantField(suPipelineLength)) {
+        for (CSuiteComm* comm : mpSuiteComm) {
+            if (comm)
+                comm->doPendingChainKeyMix(suPipelineLength);
+        }
+        for (size_t i = 0; i < n; ++i)
+            mes[i]->clearPendingMainCut(suPipelineLength);
+    }
+    for (size_t i = 0; i < n; ++i)
+        mes[i]->doTransitions();
     for (CSuiteComm* comm : mpSuiteComm) {
         if (comm)
             comm->pullTransitionChains();
     }
+    for (size_t i = 0; i < n; ++i)
+        mes[i]->doOutputStacks();
 }
 
 void CResourceFieldSteps::doSuiteContainerFieldProcessing() {

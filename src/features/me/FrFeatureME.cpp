@@ -15,7 +15,9 @@
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/transition/FrFeaturePartition.h"
+#include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
+#include "features/transition/TransitionIF.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -225,6 +227,27 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
     }
     if (suite == kSuite1 || suite == kSuite2)
         mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
+    if (suite == kSuite1 || suite == kSuite2) {
+        unsigned long keyers[kNumKeyers] = {};
+        for (unsigned short k = 0; k < kNumKeyers; ++k)
+            if (mKeyers[k])
+                keyers[k] = mKeyers[k]->getDevice().getID();
+        const CAgent* agent = getConstAgentPtr(suite);
+        mpTransitionME = makeTransitionMEAdapter(*this);
+        mpTransitions =
+            std::make_unique<CMETransitions>(device, logical, suite, map, *mpTransitionME,
+                                             agent ? agent->getCPIDMgrIF() : nullptr, keyers);
+    }
+}
+
+CPGMOutputIF* CFrFeatureME::getPGMOutputIF(eMEPGMOutputType output) {
+    const int n = static_cast<int>(output);
+    return mpTransitions && n >= 0 && n < kNumPGMOutputsPerME ? &mpTransitions->getPGMOutput(n)
+                                                              : nullptr;
+}
+
+CFrFeaturePartition* CFrFeatureME::hcGetPartition(unsigned short partition) {
+    return mpTransitions && partition < 2 ? &mpTransitions->getPartition(partition) : nullptr;
 }
 
 CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
@@ -233,6 +256,7 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    mpTransitions.reset();
     mpPartitionBoundary.reset();
     mpLocalEMem.reset();
     if (mpObjMap) {

@@ -49,6 +49,8 @@ class CFrFeatureME;
 class CMEEMemSublevel;
 class CMEPartitionBoundary;
 class XMLNode;
+class CMETransitions;
+class CTransitionMEIF;
 
 // Where an M/E sends its switched-preview requests: the frame message to
 // the preview bus of its suite, through the agent. Tests record them.
@@ -293,8 +295,10 @@ public:
     bool hasKeyer(unsigned short keyer) override { return hcGetKeyer(keyer) != nullptr; }
     bool hasBkgd(unsigned short bkgd) override { return bkgd < kNumBkgds && mBkgds[bkgd]; }
     // Program output 0 to 3, partition 0 (primary) or 1; null where none.
-    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) override { return nullptr; }
-    virtual CFrFeaturePartition* hcGetPartition(unsigned short) { return nullptr; }
+    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType output) override;
+    virtual CFrFeaturePartition* hcGetPartition(unsigned short partition);
+    // The M/E's partitions, outputs and mode; null on an M/E of no suite.
+    CMETransitions* getTransitions() const { return mpTransitions.get(); }
     bool isPartitionBackgroundActive(unsigned short partition) override;
     // The program output that feeds the second preview.
     unsigned short get2ndPvwSource() const override {
@@ -381,4 +385,6 @@ private:
     CMEPreviewSinkIF* mpPreviewSink = nullptr;
     eMEincarnation mCopySwapSource = kFullME;
     bool mMsgAcquisition = false;
+    std::unique_ptr<CTransitionMEIF> mpTransitionME;
+    std::unique_ptr<CMETransitions> mpTransitions;
 };

@@ -1,17 +1,79 @@
-// An M/E partition (primary or secondary) as the hardware calculation reads
-// it.
+// An M/E partition (primary or secondary): its main ramp, its program-output
+// key enables and the per-field flags the M/E mode keeps for an E-MEM
+// driven transition. Panel sets of the next-transition elements reach the
+// partition.
 #pragma once
 
-class CMainRamp;
+#include <array>
+#include <memory>
 
-class CFrFeaturePartition {
+#include "api/cpi/AppObj.h"
+#include "emem/EMemParams.h"
+#include "features/transition/PGMOutput.h"
+#include "ids/DeviceID.h"
+
+class CMainRamp;
+class ObjMap;
+class CCPIDMgrIF;
+class CTransitionMEIF;
+
+// Which keys may reach one program output (MEPgmOutKeyEnables, 4471).
+class CMEPgmOutKeyEnableList {
 public:
-    explicit CFrFeaturePartition(CMainRamp* ramp = nullptr) : mpMainRamp(ramp) {}
-    virtual ~CFrFeaturePartition() = default;
+    static constexpr unsigned short kAllKeys = 63;
+
+    // map null registers nothing.
+    CMEPgmOutKeyEnableList(CDeviceID did, eLogicalMEId me, int partition, int output, ObjMap* map);
+    ~CMEPgmOutKeyEnableList();
+    CMEPgmOutKeyEnableList(const CMEPgmOutKeyEnableList&) = delete;
+    CMEPgmOutKeyEnableList& operator=(const CMEPgmOutKeyEnableList&) = delete;
+
+    // The external DPM's partition 1 starts with keys 1-4 on outputs 0 and
+    // 1 and none on 2 and 3.
+    static unsigned short factoryDefault(eLogicalMEId me, int partition, int output);
+    bool isEnabled(int key) const { return key >= 0 && key < 6 && (mKeys.getVal() >> key) & 1u; }
+    unsigned short getKeyListValue() const { return mKeys.getVal(); }
+    CRegParamUInt16& getKeyList() { return mKeys; }
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    CRegParamUInt16 mKeys;
+};
+
+class CFrFeaturePartition : public CAppObj {
+public:
+    // A partition around a ramp it does not own (the hardware calculation's
+    // tests).
+    explicit CFrFeaturePartition(CMainRamp* ramp = nullptr);
+    CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionMEIF* me,
+                        CCPIDMgrIF* mgr);
+    ~CFrFeaturePartition() override;
+
+    CDeviceID getDevice() const { return mDevice; }
     CMainRamp* getMainRamp() const { return mpMainRamp; }
     // The keyers are shared between the partitions as in normal mode.
     virtual bool isAllocationNormal() const { return true; }
+    bool isKeyEnabledOnPgmOutput(int key, int output) const;
+    CMEPgmOutKeyEnableList* getKeyEnables(int output) const {
+        return output >= 0 && output < kNumPGMOutputsPerME ? mKeyEnables[output].get() : nullptr;
+    }
+
+    // TransitionElements (4434) from a panel.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+
+    // The transition's per-field E-MEM flags.
+    bool mEMemInterpolating = false;
+    bool mNextBkgdIsCurrent = false;
+    bool mBkgdTransPending = false;
+    bool mRampOffSOT = false;
 
 private:
-    CMainRamp* mpMainRamp;  // not owned
+    CDeviceID mDevice;
+    CTransitionMEIF* mpME = nullptr;
+    std::unique_ptr<CMainRamp> mpOwnRamp;
+    CMainRamp* mpMainRamp;
+    std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
 };

@@ -1,26 +1,108 @@
-// CKeyRamp: a keyer's key transition ramp. So far only who it belongs to;
-// the transition itself comes with the keyer's transitions.
+// CKeyRamp: the transition state of one keyer: whether the key is on, the
+// value that fades it in and out by a key mix, the key mix rate, whether
+// the key rides the next main transition, and the per-field flags the M/E
+// mode sets for the hardware calculation (show key, preview key, layered
+// mode). An M/E beyond ME4 (the eDPM and the VPEs) always has its keys on.
 #pragma once
 
+#include "api/cpi/ParamTypes.h"
+#include "features/transition/TransStateMachines.h"
+#include "features/transition/TransitionTypes.h"
 #include "ids/DeviceID.h"
 
 class ObjMap;
+class CMainRamp;
+class CKeyChainCtrl;
 
-class CKeyRamp {
+class CKeyRamp : public CKeyRampIF {
 public:
-    CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me, KeyerIDType keyer)
-        : mDevice(did), mSuite(suite), mpMap(map), mME(me), mKeyer(keyer) {}
+    CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me, KeyerIDType keyer);
+    ~CKeyRamp() override;
     CKeyRamp(const CKeyRamp&) = delete;
     CKeyRamp& operator=(const CKeyRamp&) = delete;
 
     CDeviceID getDevice() const { return mDevice; }
     eLogicalMEId getLogicalME() const { return mME; }
     KeyerIDType getKeyer() const { return mKeyer; }
+    int getKeyerID() const { return static_cast<int>(mKeyer); }
+
+    float hcRamp() const override;
+    bool hcIsShowKeyOn() const override { return mShowKeyOn; }
+    bool hcIsLayeredModeOn() const override { return mLayeredModeOn; }
+
+    bool isKeyOn(bool main) const;
+    bool isKeyOnAir() const { return mKeyAirState.getVal() != 0; }
+    short getKeyAirState() const { return mKeyAirState.getVal(); }
+    bool isKeyActive() const { return mActivity.getState() == kKeyActivityActive; }
+    bool isKeyActivityOff() const { return mActivity.getState() == kKeyActivityOff; }
+    bool isKeyActivityInactive() const { return mActivity.getState() == kKeyActivityInactive; }
+    bool isRampOnLimit() const { return !isRampOffLimit(mRamp.getVal()); }
+    bool isRampAtSOT() const { return mRamp.getVal() <= 0.0f; }
+    bool isRampOnEOT() const { return mKeyMix.atEOT(); }
+    bool isDissolvable() const { return mDissolvable; }
+    bool isChromaKeyAutoSetupOn() const { return mChromaKeyAutoSetupOn; }
+    CTransRateParam& getKeyMixRate() { return mKeyMixRate; }
+    int getPartitionID() const { return mPartition; }
+    CMainRamp* getMainRamp() const { return mpMainRamp; }
+    CKeyChainCtrl* getChainCtrl() const { return mpKeyChain; }
+    CKeyMixSM& getKeyMixSM() { return mKeyMix; }
+    const CKeyActivitySM& getActivity() const { return mActivity; }
+    bool isBeyondME4() const { return static_cast<int>(mME) > static_cast<int>(kLogicalME4); }
+
+    void setShowKeyOn(bool on) { mShowKeyOn = on; }
+    void setPreviewKeyOn(bool on) { mPreviewKeyOn = on; }
+    void setLayeredModeOn(bool on) { mLayeredModeOn = on; }
+    void setLayeredModeOff() { mLayeredModeOn = false; }
+    void setChromaKeyAutoSetupOn(bool on) { mChromaKeyAutoSetupOn = on; }
+    void setPartitionID(int partition) { mPartition = partition; }
+    void setKeyOn(bool on);
+    void setKeyChain(CKeyChainCtrl* chain) { mpKeyChain = chain; }
+    void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
+    bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
+
+    // Operator actions; false when refused (nothing changes). An action
+    // byte above toggle is refused.
+    bool keycut(int action, bool forced, unsigned short pipelineLength);
+    bool keymix(int action);
+    void startKeyMix(unsigned short pipelineLength);
+    void startChainMix(bool force);
+
+    // Per field, from the M/E mode.
+    void keySelected(bool selected, CMainRamp* mainRamp);
+    bool doTransitions();
+    void mainEOT(bool main);
+    void pstblk1stEOT() { mainEOT(true); }
+    void pstblk2ndEOT();
+    void keyEOT() { mActivity.keyEOT(); }
+    void eotProcessed() { mKeyMix.done(); }
+    void allstop();
+    void updateTally(int tally);
 
 private:
+    bool refused(int action) const;
+    bool processRampEOT();
+
     CDeviceID mDevice;
     SuiteIDType mSuite;
     ObjMap* mpMap;
     eLogicalMEId mME;
     KeyerIDType mKeyer;
+    CParamPercent mRamp;
+    bool mKeyOn = false;
+    bool mAltKeyOn = false;
+    CTransRateParam mEffectiveRate;
+    CParamState mKeyAirState;
+    CParamBool mKeyCutState;
+    bool mShowKeyOn = false;
+    bool mPreviewKeyOn = false;
+    bool mLayeredModeOn = false;
+    bool mChromaKeyAutoSetupOn = false;
+    bool mDissolvable = false;
+    CKeyMixSM mKeyMix;
+    CTransRateParam mKeyMixRate;
+    CKeyActivitySM mActivity;
+    int mPartition = 0;
+    CKeyChainCtrl* mpKeyChain = nullptr;
+    CParamState mKeyChainParam;
+    CMainRamp* mpMainRamp = nullptr;
 };

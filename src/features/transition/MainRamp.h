@@ -1,28 +1,185 @@
-// CMainRamp: the main transition ramp of an M/E partition. So far only its
-// link to the other partition's ramp (partition sync) and the automatic
-// cancel of preview transitions.
+// CMainRamp: the main transition of one M/E partition: the value that runs
+// from 0 to 1 by auto transition, cut or lever arm (owned by its auto
+// state machine), and what it does on air: the transition type and points,
+// the next-transition elements, the current and next key priority, preset
+// black and preview transition. The M/E mode drives it once per field; the
+// hardware calculation reads it through CTransitionsMainRampIF.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <memory>
 
-class CMainRamp {
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamTypes.h"
+#include "features/transition/TransStateMachines.h"
+#include "features/transition/TransitionTypes.h"
+#include "features/transition/UserTransKeyMap.h"
+
+class ObjMap;
+class CCPIDMgrIF;
+class CKeyRamp;
+class CPGMOutput;
+class CTransitionMEIF;
+
+constexpr int kNumUserTransitions = 6;
+
+class CMainRamp : public CTransitionsMainRampIF, public CAppObj {
 public:
-    CMainRamp() : mpOtherPartition(nullptr), mPvwTransCancel(false) {}
+    static constexpr int kFirstUserTransitionType = 5;
+    static constexpr int kLastUserTransitionType = 10;
 
+    // A ramp of no partition (tests of its readers) takes the defaults.
+    explicit CMainRamp(CDeviceID did = CDeviceID(0ul), SuiteIDType suite = SuiteIDType{},
+                       ObjMap* map = nullptr, CTransitionMEIF* me = nullptr,
+                       CAppObj* elementsOwner = nullptr, CCPIDMgrIF* mgr = nullptr);
+    ~CMainRamp() override;
     CMainRamp(const CMainRamp&) = delete;
     CMainRamp& operator=(const CMainRamp&) = delete;
 
-    // Null unlinks.
-    void setRampToOtherPartition(CMainRamp* ramp) { mpOtherPartition = ramp; }
-    CMainRamp* getRampToOtherPartition() const { return mpOtherPartition.load(); }
-    void setPvwTransCancelOn(bool on) { mPvwTransCancel = on; }
-    bool isPvwTransCancelOn() const { return mPvwTransCancel.load(); }
-    // Whether the background of a side (false: current) is active.
-    bool isBackgroundActive(bool next) const { return mBkgdActive[next ? 1 : 0].load(); }
-    void setBackgroundActive(bool next, bool on) { mBkgdActive[next ? 1 : 0] = on; }
+    // Read interface.
+    float hcRamp() const override { return mAutoSM.hcRamp(); }
+    int hcTransitionType() const override;
+    bool hcIsPstBlkOn() override;
+    float hcGetFadeThruMatteTransitionPoint1() const override { return mTransPt1; }
+    float hcGetFadeThruMatteTransitionPoint2() const override { return mTransPt2; }
+    float hcGetFAMTransitionPoint1() const override { return mFAMTransPt1; }
+    float hcGetFAMTransitionPoint2() const override { return mFAMTransPt2; }
+    float hcGetNAMTransitionPoint1() const override { return mNAMTransPt1; }
+    float hcGetNAMTransitionPoint2() const override { return mNAMTransPt2; }
+    float hcGetNAMTransitionSoftness() const override { return mNAMTransSoftness; }
+    float hcGetNAMTransitionPlateau() const override { return 0.5f; }
+    bool hcIsFadeThruMatteFullBkgd() const override { return mFadeThruMatteFullBkgd; }
+
+    // Operator actions (under the M/E's transition lock).
+    void cut() { mPendingMainCut = true; }
+    bool isCutPending() const { return mPendingMainCut; }
+    void clearPendingMainCut(unsigned short pipelineLength);
+    void autotrans() { mAutoSM.autoTransPressed(mAutoTransRate); }
+    void pstblk();
+    void allstop();
+    void eotProcessed();
+    void setRamp(float v);
+    void setAutoTransRate(float seconds) { mAutoTransRate = seconds; }
+    void setTransitionType(int type) { mTransitionType = static_cast<short>(type); }
+    void setPvwTransCancelOn(bool on) { mPvwTransCancelOn = on; }
+    bool isPvwTransCancelOn() const { return mPvwTransCancelOn; }
+    void clearEMemPriorityTransFlag() { mEMemPriorityTrans = false; }
+    void setTransitionElementEnable(bool enable, unsigned short mask) {
+        mElements.setTransitionElementEnable(enable, mask);
+    }
+
+    // Next-transition elements.
+    short setNextElements(CPISetData& msg);
+    void setNextElements(unsigned short elements, bool fromPanel);
+    void keyNextAdd(int key);
+    void keyNextDrop(int key);
+    void clrNextElements();
+    void selectBackground(bool on);
+
+    // Partition synchronisation: null unlinks.
+    void setRampToOtherPartition(CMainRamp* ramp) { mpOtherPartitionRamp = ramp; }
+    CMainRamp* getRampToOtherPartition() const { return mpOtherPartitionRamp.load(); }
+
+    // Per field: doTransitions (true when this field flip-flopped), then
+    // after the key ramps eotProcessed; later clrPendingEOT and
+    // computeLayers.
+    bool doTransitions();
+    void clrPendingEOT();
+    void computeLayers(CPGMOutput& output) const;
+    void setInterpolating(bool on) { mInterpolating = on; }
+
+    // Panel sets: TransitionType only.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData&) override { return kCPLSetSuccess; }
+    short setDetent(CPISetData&) override { return kCPLSetSuccess; }
+    short setToFactoryDefault(CPISetData&) override { return kCPLSetSuccess; }
+    short setToggle(CPISetData&) override { return kCPLSetSuccess; }
+    void updateUserTransitions(int id);
+
+    // Queries.
+    bool isRampOnLimit() const { return mAutoSM.isOnLimit(); }
+    bool isRampOnEOT() const { return mAutoSM.isAtEOT(); }
+    bool isRampOnSOT() const { return mAutoSM.isAtSOT(); }
+    bool is1stTrans() const { return mPstblkSM.is1stTrans(); }
+    bool is2ndTrans() const { return mPstblkSM.is2ndTrans(); }
+    bool isInBlack() const;
+    bool isPvwTransOn() const { return mPvwTransActive; }
+    int getPartition() const { return mPartition; }
+    CKeyRamp* getKeyRamp(int keyer) const;
+    int getKey(int stack, int layer) const;
+    int getLayer(int stack, int key) const;
+    bool isBackgroundSelected() const { return mElements.isBackgroundActive(false); }
+    bool isBackgroundActive(bool useRunMask) const;
+    bool isKeyActive(int key, bool useRunMask) const {
+        return mElements.isKeyActive(key, useRunMask);
+    }
+    bool isKeyNext(int key) const { return mElements.isKeyActive(key, false); }
+    bool anyKeyRampOffLimit() const;
+    bool isKeyPreviewOn(int key) const;
+    bool isShowKeyOn(int key) const;
+    bool getTransitionElementsSet() const { return mTransElementsSet; }
+    bool rampProcessedEOT() const { return mRampProcessedEOT; }
+    CMainAutoSM& getAutoSM() { return mAutoSM; }
+    const CMainAutoSM& getAutoSM() const { return mAutoSM; }
+    CPstblkSM& getPstblkSM() { return mPstblkSM; }
+    CMETransitionElements& getTransitionElements() { return mElements; }
+    CPriorityKeyList& getCurrentKeyPriority() { return mCurrentKeyPriority; }
+    CPriorityKeyList& getNextKeyPriority() { return mNextKeyPriority; }
+    CTransRateParam& getAutoTransRate() { return mAutoTransRate; }
+    CUserTransitionKeyMap* getUserTransition(int id) const {
+        return id >= 0 && id < kNumUserTransitions ? mUserTrans[id].get() : nullptr;
+    }
+    short getTransitionType() const { return mTransitionType.getVal(); }
+    CParamBool& getPvwTransOnParam() { return mPvwTransOn; }
+    bool isDebugMonitoringOn() const { return mAutoSM.isDebugMonitoringOn(); }
+    void setDebugMonitoring(bool on) { mAutoSM.setDebugMonitoring(on); }
+    void setChainedEOT() {
+        mChainedEOTPending = true;
+        mChainedTransition = true;
+    }
+    void setChainedCut() {
+        mChainedCutPending = true;
+        mChainedTransition = true;
+    }
 
 private:
-    std::atomic<CMainRamp*> mpOtherPartition;  // not owned
-    std::atomic<bool> mPvwTransCancel;
-    std::atomic<bool> mBkgdActive[2] = {false, false};
+    void doFlipFlop(bool chained);
+
+    CDeviceID mDevice;
+    ObjMap* mpObjMap;
+    CTransitionMEIF* mpME;
+    int mPartition = 0;
+    CParamState mTransitionType;
+    float mTransPt1 = 0.33f;
+    float mTransPt2 = 0.66f;
+    bool mFadeThruMatteFullBkgd = false;
+    float mFAMTransPt1 = 0.4f;
+    float mFAMTransPt2 = 0.6f;
+    float mNAMTransPt1 = 0.5f;
+    float mNAMTransPt2 = 0.5f;
+    float mNAMTransSoftness = 0.0f;
+    std::array<std::unique_ptr<CUserTransitionKeyMap>, kNumUserTransitions> mUserTrans;
+    CParamBool mPvwTransOn;
+    bool mPvwTransActive = false;
+    bool mPvwTransCancelOn = true;
+    CParamBool mPstBlkOn;
+    CTransRateParam mAutoTransRate;
+    CPriorityKeyList mCurrentKeyPriority;
+    CPriorityKeyList mNextKeyPriority;
+    CParamState mBkdChain;
+    CPriorityKeyList mEMemKeyPriority;
+    bool mEMemPriorityTrans = false;
+    CMETransitionElements mElements;
+    bool mTransElementsSet = false;
+    CMainAutoSM mAutoSM;
+    CPstblkSM mPstblkSM;
+    bool mInterpolating = false;
+    bool mChainedEOTPending = false;
+    bool mChainedTransition = false;
+    std::atomic<bool> mPendingMainCut{false};
+    bool mChainedCutPending = false;
+    std::atomic<CMainRamp*> mpOtherPartitionRamp{nullptr};
+    bool mRampProcessedEOT = false;
+    bool mFlipFlopDone = false;
 };

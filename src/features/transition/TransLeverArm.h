@@ -1,16 +1,51 @@
-// The transition lever arm: one arm position per panel, 0 to 1.
+// The transition lever arm of a partition: one arm per connected panel,
+// each smoothed towards the last position its panel sent. Each field the
+// arm decides which panel lever (if any) drives the main ramp, notices a
+// lever that picks up a ramp that moved without it, and tells every panel
+// whether its lever is at, above or below the ramp.
+//
+// Panel sets land on the panel-link tasks and only record a target under
+// the arm's lock, "LeverArmMutex"; the field task moves the values. Every
+// panel's lever shares the lock of the lever it was copied from, so a panel
+// that disconnects takes its lever with it but never the lock.
 #pragma once
 
+#include <memory>
+
 #include "api/cpi/CPIDParam.h"
+#include "api/cpi/CPIDParamTypes.h"
 #include "api/cpi/ParamTypes.h"
+#include "ids/DeviceID.h"
+#include "runtime/SynchronizationObject.h"
+
+class ObjMap;
 
 class CParamTransLeverArm : public CParamPercent {
 public:
+    // A move crosses or meets the ramp in a step smaller than this to pick
+    // it up.
+    static constexpr float kPickUpStep = 0.125f;
+
     CParamTransLeverArm(unsigned short pid, float initial, float min, float max);
     CParamTransLeverArm(unsigned short pid, eCPLWritability w, float initial, float min, float max);
     CParamTransLeverArm(const CParamTransLeverArm& o) = default;
     CParamTransLeverArm& operator=(const CParamTransLeverArm& o) = default;
+    ~CParamTransLeverArm() override = default;
+    // The value only.
     CParamTransLeverArm& operator=(float v);
+
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+
+    // One smoothing step; answers the value.
+    float updateArmPosition();
+    // The field's step; true when this lever drives the ramp.
+    bool doTransition(float ramp, bool blocked, bool& pickedUp);
+    bool computeState(float ramp);
+    bool isInControl() const { return mInControl; }
+    bool hasChanged() const override { return getVal() != mPrevious; }
+    float getPrevious() const { return mPrevious; }
+    const std::shared_ptr<CSyncMutex>& getLock() const { return mpLock; }
 
     // The smoothing period in fields, shared with the effect lever arms;
     // smaller than 2 is ignored.
@@ -18,6 +53,15 @@ public:
     static int getSmoothingPeriod() { return mCountMax; }
 
 private:
+    void takeTarget(float target);
+
+    bool mInControl = false;
+    float mPrevious = 0.0f;
+    std::shared_ptr<CSyncMutex> mpLock;
+    float mTarget = 0.0f;
+    int mCountdown = 0;
+    bool mJumpToEnd = false;
+
     static int mCountMax;
 };
 
@@ -25,6 +69,58 @@ class CCPIDParamTransLeverArm : public CCPIDParamTemplate<float, CParamTransLeve
 public:
     CCPIDParamTransLeverArm(CCPIDMgrIF& mgr, unsigned short pid, float initial, float min,
                             float max);
+
+    // Every lever at 1 or above reads 0.
+    void processEOT();
+    // True when any lever is now in control.
+    bool computeState(float ramp);
+    void computeLeverArmSyncStatus(CCPIDParamState& status, float ramp);
+    // The lowest enabled control point whose lever drives gives the value;
+    // without one drivingValue and pickedUp stay as given.
+    void doTransition(CCPIDParamBool& enable, float ramp, float& drivingValue, bool& pickedUp);
 };
 
 extern template class CCPIDContainer<float, CParamTransLeverArm>;
+
+// MainRampStatus per panel: the ramp compared with that panel's lever.
+enum eMainRampStatus : short {
+    kRampEqualsLever = 0,
+    kRampNotComparable = 1,
+    kRampAboveLever = 2,
+    kRampBelowLever = 3,
+};
+eMainRampStatus mainRampStatus(float ramp, float lever);
+
+// The lever arm of one partition: LeverArm (4435), LeverArmEnable (4445)
+// and MainRampStatus (4455) under the partition's device.
+class CTransLeverArm {
+public:
+    // map may be null; mgr null takes a manager of no panels.
+    CTransLeverArm(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr);
+    ~CTransLeverArm();
+    CTransLeverArm(const CTransLeverArm&) = delete;
+    CTransLeverArm& operator=(const CTransLeverArm&) = delete;
+
+    void doTransition(float ramp);
+    void processEOT() { mLeverArm.processEOT(); }
+    bool computeState(float ramp) { return mLeverArm.computeState(ramp); }
+    void computeLeverArmSyncStatus(float ramp) {
+        mLeverArm.computeLeverArmSyncStatus(mStatus, ramp);
+    }
+    float getVal() const { return mDrivingValue; }
+    bool isLeverArmCaughtUp() const { return mPickedUp; }
+
+    CCPIDParamTransLeverArm& getLeverArm() { return mLeverArm; }
+    CCPIDParamBool& getEnable() { return mEnable; }
+    CCPIDParamState& getStatus() { return mStatus; }
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    std::unique_ptr<CCPIDMgrIF> mpOwnMgr;
+    float mDrivingValue = 0.0f;
+    bool mPickedUp = false;
+    CCPIDParamTransLeverArm mLeverArm;
+    CCPIDParamBool mEnable;
+    CCPIDParamState mStatus;
+};

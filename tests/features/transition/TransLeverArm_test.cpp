@@ -2,10 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "api/cpi/CPIDParamRegistry.h"
 #include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
 
 namespace trans_lever_arm_test {
+
+namespace {
+const CDeviceID kPartition(kLogicalME1, static_cast<eMEPartitionType>(0),
+                           static_cast<eEMemLevel>(0));
+
+void send(CCPIDParamTransLeverArm& arm, short cpid, float v) {
+    CPISetData set(kPIDLeverArm, kPartition.getID(), kCpl2Absolute, false);
+    set.setControlPointID(cpid);
+    set.setVal(v);
+    arm.setAbs(set);
+}
+
+void enable(CTransLeverArm& lever, short cpid) {
+    lever.getEnable()[cpid] = true;
+}
+}  // namespace
 
 TEST(TransLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {
     CCPIDParamRegistry mgr;
@@ -15,6 +35,149 @@ TEST(TransLeverArmTest, EachPanelHasItsOwnArmFromZeroToOne) {
     EXPECT_FLOAT_EQ(arm[10]->getVal(), 1.0f);
     mgr.deactivateCPIDParams(10);
     EXPECT_EQ(arm.getInstanceCount(), 0u);
+}
+
+// Smoothing over three fields; a set of exactly 1.0 jumps at once.
+TEST(TransLeverArmTest, SmoothsTowardsThePanelsTarget) {
+    CParamTransLeverArm arm(kPIDLeverArm, 0.0f, 0.0f, 1.0f);
+    CPISetData set(kPIDLeverArm, kPartition.getID(), kCpl2Absolute, false);
+    set.setVal(0.3f);
+    arm.setAbs(set);
+    EXPECT_FLOAT_EQ(arm.getVal(), 0.0f);
+    for (float want : {0.1f, 0.2f, 0.3f, 0.3f})
+        EXPECT_NEAR(arm.updateArmPosition(), want, 1e-6);
+    set.setVal(1.0f);
+    arm.setAbs(set);
+    EXPECT_FLOAT_EQ(arm.updateArmPosition(), 1.0f);
+    CParamTransLeverArm::setSmoothingPeriod(1);
+    CParamTransLeverArm::setSmoothingPeriod(0);
+    EXPECT_EQ(CParamTransLeverArm::getSmoothingPeriod(), 3);
+}
+
+// (previous, value, ramp) to picked up: only a crossing or meeting in a
+// step below 0.125, or both at rest at 0.
+TEST(TransLeverArmTest, PickUpTable) {
+    struct Row {
+        float previous;
+        float value;
+        float ramp;
+        bool picked;
+    } rows[] = {
+        {0.45f, 0.55f, 0.5f, true},   {0.55f, 0.45f, 0.5f, true}, {0.2f, 0.3f, 0.5f, false},
+        {0.2f, 1.0f, 0.5f, false},    {0.0f, 0.0f, 0.0f, true},   {0.4f, 0.5f, 0.5f, true},
+        {0.45f, 0.575f, 0.5f, false}, {0.3f, 0.4f, 0.0f, false},
+    };
+    for (const Row& r : rows) {
+        CParamTransLeverArm arm(kPIDLeverArm, 0.0f, 0.0f, 1.0f);
+        arm = r.previous;
+        bool unused = false;
+        arm.doTransition(0.9f, true, unused);  // previous := r.previous
+        arm = r.value;
+        bool picked = false;
+        EXPECT_EQ(arm.doTransition(r.ramp, false, picked), r.picked)
+            << r.previous << " " << r.value << " " << r.ramp;
+        EXPECT_EQ(picked, r.picked);
+        EXPECT_EQ(arm.isInControl(), r.picked);
+    }
+}
+
+// A lever set to exactly 1.0 jumps there in one field without picking the
+// ramp up.
+TEST(TransLeverArmTest, AJumpToTheEndDoesNotPickUp) {
+    CCPIDParamRegistry mgr;
+    CTransLeverArm lever(kPartition, nullptr, &mgr);
+    mgr.activateCPIDParams(1);
+    enable(lever, 1);
+    lever.getLeverArm()[1] = 0.2f;
+    lever.doTransition(0.5f);
+    send(lever.getLeverArm(), 1, 1.0f);
+    lever.doTransition(0.5f);
+    EXPECT_FLOAT_EQ(lever.getLeverArm()[1]->getVal(), 1.0f);
+    EXPECT_FALSE(lever.isLeverArmCaughtUp());
+}
+
+// Two enabled panels in control move in one field: the lower control point
+// drives and the other loses control.
+TEST(TransLeverArmTest, TheLowerControlPointDrives) {
+    CCPIDParamRegistry mgr;
+    CTransLeverArm lever(kPartition, nullptr, &mgr);
+    mgr.activateCPIDParams(3);
+    mgr.activateCPIDParams(7);
+    enable(lever, 3);
+    enable(lever, 7);
+    lever.computeState(0.0f);  // both equal the ramp: in control
+    EXPECT_TRUE(lever.getLeverArm()[3]->isInControl());
+    EXPECT_TRUE(lever.getLeverArm()[7]->isInControl());
+    send(lever.getLeverArm(), 7, 0.6f);
+    send(lever.getLeverArm(), 3, 0.3f);
+    lever.doTransition(0.0f);
+    EXPECT_NEAR(lever.getVal(), 0.1f, 1e-6);
+    EXPECT_TRUE(lever.getLeverArm()[3]->isInControl());
+    EXPECT_FALSE(lever.getLeverArm()[7]->isInControl());
+}
+
+TEST(TransLeverArmTest, StatusComparesTheRampWithEachLever) {
+    CCPIDParamRegistry mgr;
+    CTransLeverArm lever(kPartition, nullptr, &mgr);
+    mgr.activateCPIDParams(1);
+    mgr.activateCPIDParams(2);
+    lever.getLeverArm()[1] = 0.2f;
+    lever.getLeverArm()[2] = 0.7f;
+    lever.computeLeverArmSyncStatus(0.7f);
+    EXPECT_EQ(lever.getStatus()[1]->getVal(), kRampAboveLever);
+    EXPECT_EQ(lever.getStatus()[2]->getVal(), kRampEqualsLever);
+    lever.computeLeverArmSyncStatus(0.1f);
+    EXPECT_EQ(lever.getStatus()[1]->getVal(), kRampBelowLever);
+    // After an end of transition a lever at 1 reads 0.
+    lever.getLeverArm()[2] = 1.0f;
+    lever.processEOT();
+    EXPECT_FLOAT_EQ(lever.getLeverArm()[2]->getVal(), 0.0f);
+}
+
+// A panel's lever is a copy of the template: deleting it when the panel
+// goes leaves the lock to the levers that remain.
+TEST(TransLeverArmTest, ACopyGoingLeavesTheLockToTheOthers) {
+    CParamTransLeverArm original(kPIDLeverArm, 0.0f, 0.0f, 1.0f);
+    std::weak_ptr<CSyncMutex> lock = original.getLock();
+    {
+        CParamTransLeverArm copy(original);
+        EXPECT_EQ(copy.getLock(), original.getLock());
+        EXPECT_EQ(lock.use_count(), 2);
+    }
+    ASSERT_FALSE(lock.expired());
+    CPISetData set(kPIDLeverArm, kPartition.getID(), kCpl2Absolute, false);
+    set.setVal(0.5f);
+    EXPECT_EQ(original.setAbs(set), kCPLSetSuccess);
+    EXPECT_NEAR(original.updateArmPosition(), 1.0f / 6.0f, 1e-6);
+}
+
+// Panels connect, send and go while the field task walks the levers: the
+// walks never read a lever that went (the sanitizer watches).
+TEST(TransLeverArmTest, PanelsComeAndGoWhileTheFieldWalks) {
+    CCPIDParamRegistry mgr;
+    CTransLeverArm lever(kPartition, nullptr, &mgr);
+    std::atomic<bool> stop{false};
+    std::thread panels([&] {
+        for (int round = 0; round < 300; ++round) {
+            const short cpid = static_cast<short>(1 + round % 5);
+            mgr.activateCPIDParams(cpid);
+            lever.getEnable()[cpid] = true;
+            send(lever.getLeverArm(), cpid, static_cast<float>(round % 10) / 10.0f);
+            mgr.deactivateCPIDParams(cpid);
+        }
+        stop = true;
+    });
+    int fields = 0;
+    while (!stop || fields < 10) {
+        lever.doTransition(0.5f);
+        lever.processEOT();
+        lever.computeState(0.5f);
+        ++fields;
+        if (fields > 1000000)
+            break;
+    }
+    panels.join();
+    EXPECT_EQ(lever.getLeverArm().getInstanceCount(), 0u);
 }
 
 }  // namespace trans_lever_arm_test

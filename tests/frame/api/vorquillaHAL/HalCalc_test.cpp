@@ -204,7 +204,10 @@ struct FakeOutput : CPGMOutputIF {
 struct FakeME : CFrFeatureME {
     explicit FakeME(eMEincarnation inc = kFullME)
         : CFrFeatureME(inc),
-          partitions{CFrFeaturePartition(&ramps[0]), CFrFeaturePartition(&ramps[1])} {}
+          partitions{CFrFeaturePartition(&ramps[0]), CFrFeaturePartition(&ramps[1])} {
+        for (CMainRamp& r : ramps)
+            r.selectBackground(false);
+    }
     FakeOutput outputs[4];
     CMainRamp ramps[2];
     CFrFeaturePartition partitions[2];
@@ -225,11 +228,11 @@ TEST(HalCalc, AncillaryDataFollowsTheBuses) {
     EXPECT_EQ(selectors(me), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0}));
     me.outputs[1].background = 6;  // names no bus
     me.outputs[2].ramp = 1;
-    me.ramps[0].setBackgroundActive(false, true);
+    me.ramps[0].selectBackground(true);
     EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 1, 1}));
     // The second preview follows output 2 on ramp 1; partition 1 active.
     me.second = 2;
-    me.ramps[1].setBackgroundActive(false, true);
+    me.ramps[1].selectBackground(true);
     EXPECT_EQ(selectors(me), (std::vector<int>{0, 6, 2, 0, 1, 1, 3, 3}));
     // Its preview transition clears both background states.
     me.outputs[2].pvwTrans = true;

@@ -1,0 +1,83 @@
+#include "features/transition/FrFeaturePartition.h"
+
+#include <utility>
+
+#include "api/cpi/ObjMap.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/TransitionIF.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+
+CMEPgmOutKeyEnableList::CMEPgmOutKeyEnableList(CDeviceID did, eLogicalMEId me, int partition,
+                                               int output, ObjMap* map)
+    : mDevice(did),
+      mpMap(map),
+      mKeys(kPIDMEPgmOutKeyEnables, factoryDefault(me, partition, output), 0, kAllKeys) {
+    if (mpMap)
+        mpMap->registerParamRef(did, &mKeys, nullptr);
+}
+
+CMEPgmOutKeyEnableList::~CMEPgmOutKeyEnableList() {
+    if (mpMap)
+        mpMap->unregisterAppObjRef(kPIDMEPgmOutKeyEnables, mDevice);
+}
+
+unsigned short CMEPgmOutKeyEnableList::factoryDefault(eLogicalMEId me, int partition, int output) {
+    if (static_cast<int>(me) > 9 && partition == 1)
+        return output < 2 ? 15 : 0;
+    return kAllKeys;
+}
+
+CFrFeaturePartition::CFrFeaturePartition(CMainRamp* ramp) : mpMainRamp(ramp) {}
+
+CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                         CTransitionMEIF* me, CCPIDMgrIF* mgr)
+    : mDevice(did),
+      mpME(me),
+      mpOwnRamp(std::make_unique<CMainRamp>(did, suite, map, me, this, mgr)),
+      mpMainRamp(mpOwnRamp.get()) {
+    eLogicalMEId logical = kLogicalMENone;
+    eMEPartitionType partition{};
+    eEMemLevel level{};
+    did.decode(logical, partition, level);
+    const int p = static_cast<int>(partition);
+    for (int out = 0; out < kNumPGMOutputsPerME; ++out) {
+        // The output identifier names no partition: only the primary's lists
+        // are reachable from panels until split modes are built.
+        CDeviceID outDid(logical, static_cast<eMEPGMOutputType>(out));
+        mKeyEnables[out] = std::make_unique<CMEPgmOutKeyEnableList>(outDid, logical, p, out,
+                                                                    p == 0 ? map : nullptr);
+    }
+}
+
+CFrFeaturePartition::~CFrFeaturePartition() = default;
+
+bool CFrFeaturePartition::isKeyEnabledOnPgmOutput(int key, int output) const {
+    const CMEPgmOutKeyEnableList* list = getKeyEnables(output);
+    return list == nullptr || list->isEnabled(key);
+}
+
+short CFrFeaturePartition::setAbs(CPISetData& msg) {
+    if (msg.getPID() != kPIDTransitionElements || mpMainRamp == nullptr)
+        return kCPLSetUnsupported;
+    const short result = mpMainRamp->setNextElements(msg);
+    if (mpME)
+        mpME->resetOriginalKeyNext();
+    return result;
+}
+
+short CFrFeaturePartition::setRel(CPISetData& msg) {
+    if (msg.getPID() != kPIDTransitionElements || mpMainRamp == nullptr)
+        return kCPLSetUnsupported;
+    const unsigned short delta = std::as_const(msg).getVal(static_cast<unsigned short>(0));
+    mpMainRamp->setNextElements(
+        static_cast<unsigned short>(mpMainRamp->getTransitionElements().getNextElements() + delta),
+        true);
+    if (mpME)
+        mpME->resetOriginalKeyNext();
+    return kCPLSetSuccess;
+}
+
+short CFrFeaturePartition::setToggle(CPISetData&) {
+    return kCPLSetUnsupported;
+}

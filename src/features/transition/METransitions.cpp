@@ -1,0 +1,147 @@
+#include "features/transition/METransitions.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
+#include "core/FeatureBase.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBus.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/TransitionIF.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/SynchronizationObject.h"
+
+namespace {
+
+std::atomic<CTransitionStatusIF*> gStatusSink{nullptr};
+
+// The M/E feature behind its transitions.
+class CMETransitionAdapter : public CTransitionMEIF {
+public:
+    explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {}
+
+    CKeyRamp* getKeyRamp(int keyer) const override {
+        if (keyer < 0 || keyer >= kNumKeyersPerME)
+            return nullptr;
+        CFrFeatureKeyer* k = mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+        return k ? k->getKeyRamp() : nullptr;
+    }
+
+    // Backgrounds A and B (C and D for partition 1) swap their sources.
+    void toggleABBuses(int partition, bool) override {
+        const unsigned short first = partition == 1 ? 2 : 0;
+        CFrFeatureBkgd* a = mME.hcGetBkgd(first);
+        CFrFeatureBkgd* b = mME.hcGetBkgd(static_cast<unsigned short>(first + 1));
+        if (a == nullptr || b == nullptr || a == b || a->hcBus() == nullptr ||
+            b->hcBus() == nullptr)
+            return;
+        const unsigned short sa = a->hcBus()->hcBusSourceFront();
+        const unsigned short sb = b->hcBus()->hcBusSourceFront();
+        a->hcBus()->setBusSourceFront(sb, true, false);
+        b->hcBus()->setBusSourceFront(sa, true, false);
+        a->changeSourceFrontForLinkedBuses(sb, false, false);
+        b->changeSourceFrontForLinkedBuses(sa, false, false);
+    }
+
+    void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }
+
+private:
+    CFrFeatureME& mME;
+};
+
+}  // namespace
+
+std::unique_ptr<CTransitionMEIF> makeTransitionMEAdapter(CFrFeatureME& me) {
+    return std::make_unique<CMETransitionAdapter>(me);
+}
+
+void setTransitionStatusSink(CTransitionStatusIF* sink) {
+    gStatusSink = sink;
+}
+
+void showTransitionStatus(short cpid, SuiteIDType suite, const std::string& text,
+                          long long seconds) {
+    if (CTransitionStatusIF* sink = gStatusSink.load()) {
+        sink->showStatus(cpid, suite, text, seconds);
+        return;
+    }
+    if (const CAgent* agent = CFeatureBase::getConstAgentPtr(suite))
+        agent->setStatusMessage(cpid, suite, text, seconds);
+}
+
+CDeviceID CMETransitions::partitionDevice(eLogicalMEId me, int partition) {
+    return CDeviceID(me, static_cast<eMEPartitionType>(partition), static_cast<eEMemLevel>(0));
+}
+
+CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType suite, ObjMap* map,
+                               CTransitionMEIF& meIF, CCPIDMgrIF* mgr,
+                               const unsigned long* keyerDevices)
+    : mME(me), mpMap(map) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MEMutex%lx", meDevice.getID());
+    mpMutex = new CSyncMutex(false, name);
+    for (int p = 0; p < 2; ++p)
+        mPartitions[p] =
+            std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map, &meIF, mgr);
+    mpMode = std::make_unique<CMENormalMode>(mOutputs.data(), mPartitions[0].get(), meIF);
+    if (mpMap == nullptr)
+        return;
+    // The partitions' events, and the key ramps' where nobody else takes
+    // them.
+    for (int p = 0; p < 2; ++p) {
+        const unsigned long did = mPartitions[p]->getDevice().getID();
+        mpMap->regEventObjRef(did, this);
+        mEventDevices[mNumEventDevices++] = did;
+    }
+    for (int k = 0; keyerDevices && k < kNumKeyersPerME; ++k) {
+        if (keyerDevices[k] == 0 || mpMap->getAppEventObject(keyerDevices[k]) != nullptr)
+            continue;
+        mpMap->regEventObjRef(keyerDevices[k], this);
+        mEventDevices[mNumEventDevices++] = keyerDevices[k];
+    }
+}
+
+CMETransitions::~CMETransitions() {
+    if (mpMap)
+        for (int i = 0; i < mNumEventDevices; ++i)
+            mpMap->unregEventObjRef(mEventDevices[i]);
+    mpMode.reset();
+    delete mpMutex;
+}
+
+bool CMETransitions::isEventEnjoyable(EIDType eid) {
+    switch (static_cast<int>(eid)) {
+        case kEIDPerformAutoTrans:
+        case kEIDPerformCut:
+        case kEIDAllstop:
+        case kEIDPstblk:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMETransitions::handleEvent(CpiEventData& event) {
+    switch (event.getEid()) {
+        case kEIDPerformAutoTrans:
+            return mpMode->autotrans(event);
+        case kEIDPerformCut:
+            return mpMode->cut(event);
+        case kEIDAllstop:
+            return mpMode->allstop(event);
+        case kEIDPstblk:
+            return mpMode->pstblk(event);
+        default:
+            return false;
+    }
+}
+
+void CMETransitions::enjoyEvent(CpiEventData& event) {
+    CSyncLock guard(*mpMutex);
+    handleEvent(event);
+}

@@ -1,0 +1,80 @@
+// The transitions of one logical M/E: its two partitions (each with its
+// main ramp), its four program outputs and its normal mode. It answers the
+// M/E's transition events (auto transition, cut, all-stop, preset black)
+// addressed to a partition or a key ramp, under the M/E's mutex, and runs
+// the mode's three per-field steps for the field task.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "api/cpi/AppObj.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MEMode.h"
+#include "features/transition/PGMOutput.h"
+#include "ids/DeviceID.h"
+
+class ObjMap;
+class CCPIDMgrIF;
+class CSyncMutex;
+class CTransitionMEIF;
+class CFrFeatureME;
+
+// The panel events of a transition.
+enum eTransitionEvent : unsigned short {
+    kEIDPerformAutoTrans = 67,
+    kEIDPerformCut = 68,
+    kEIDAllstop = 70,
+    kEIDPstblk = 84,
+};
+
+// The logical M/Es the field task runs the transitions of, in order: the
+// external DPM M/E too.
+constexpr eLogicalMEId kTransitionFieldMEs[] = {kLogicalME1,   kLogicalME2, kLogicalME3,
+                                                kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
+
+class CMETransitions : public CAppObj {
+public:
+    // meDevice names the M/E's mutex ("MEMutex%lx"); map null registers
+    // nothing; mgr null gives lever arms of no panels. keyerDevices (6,
+    // may be null) are the key ramps' devices to take events for.
+    CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType suite, ObjMap* map,
+                   CTransitionMEIF& meIF, CCPIDMgrIF* mgr, const unsigned long* keyerDevices);
+    ~CMETransitions() override;
+    CMETransitions(const CMETransitions&) = delete;
+    CMETransitions& operator=(const CMETransitions&) = delete;
+
+    // The device of partition 0 or 1 of a logical M/E.
+    static CDeviceID partitionDevice(eLogicalMEId me, int partition);
+
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+    // The same without the mutex (the caller holds it); false when refused.
+    bool handleEvent(CpiEventData& event);
+
+    // Per field, on the field task with the M/E mutexes held.
+    void clearPendingMainCut(unsigned short pipelineLength) {
+        mpMode->clearPendingMainCut(pipelineLength);
+    }
+    void doTransitions() { mpMode->doTransitions(); }
+    void doOutputStacks() { mpMode->doOutputStacks(); }
+
+    CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
+    CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
+    CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
+    CMEMode& getMode() { return *mpMode; }
+    eLogicalMEId getLogicalME() const { return mME; }
+
+private:
+    eLogicalMEId mME;
+    ObjMap* mpMap;
+    CSyncMutex* mpMutex;
+    std::array<std::unique_ptr<CFrFeaturePartition>, 2> mPartitions;
+    std::array<CPGMOutput, kNumPGMOutputsPerME> mOutputs{};
+    std::unique_ptr<CMEMode> mpMode;
+    std::array<unsigned long, 2 + kNumKeyersPerME> mEventDevices{};
+    int mNumEventDevices = 0;
+};
+
+// The M/E feature as its transitions see it.
+std::unique_ptr<CTransitionMEIF> makeTransitionMEAdapter(CFrFeatureME& me);

@@ -1,0 +1,323 @@
+#include "features/transition/MainRamp.h"
+
+#include <utility>
+
+#include "api/cpi/ObjMap.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/PGMOutput.h"
+#include "features/transition/TransitionIF.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+eLogicalMEId logicalOf(CDeviceID did, int& partition) {
+    eLogicalMEId me = kLogicalMENone;
+    eMEPartitionType p{};
+    eEMemLevel level{};
+    did.decode(me, p, level);
+    partition = static_cast<int>(p) == 1 ? 1 : 0;
+    return me;
+}
+}  // namespace
+
+CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionMEIF* me,
+                     CAppObj* elementsOwner, CCPIDMgrIF* mgr)
+    : mDevice(did),
+      mpObjMap(map),
+      mpME(me),
+      mTransitionType(kPIDTransitionType, 0, 0, 10, "TransitionType"),
+      mPvwTransOn(kPIDPvwTransOn, CBoolean(false), "PvwTransOn"),
+      mPstBlkOn(kPIDPstBlkOn, CBoolean(false), "PstBlkOn"),
+      mAutoTransRate(kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f),
+      mCurrentKeyPriority(did, map, kPIDCurrentKeyPriority),
+      mNextKeyPriority(did, map, kPIDNextKeyPriority),
+      mBkdChain(kPIDMEBkdChain, 0, 0, 2, "MEBkdChain"),
+      mEMemKeyPriority(did, nullptr, 0),
+      mElements(did, map, elementsOwner ? elementsOwner : this),
+      mAutoSM(did, map, mgr, logicalOf(did, mPartition)),
+      mPstblkSM(did, map) {
+    mTransitionType.setWrapAround(true);
+    mBkdChain.setWrapAround(true);
+    const eLogicalMEId logical = logicalOf(did, mPartition);
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        CDeviceID utDid(logical, static_cast<eMEPartitionType>(mPartition),
+                        static_cast<eUserTransID>(i));
+        mUserTrans[i] = std::make_unique<CUserTransitionKeyMap>(this, i, utDid, suite, map);
+        CUserTransitionKeyMap& m = *mUserTrans[i];
+        m.setTransitionPoint1(mTransPt1);
+        m.setTransitionPoint2(mTransPt2);
+        m.setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd);
+        m.setFAMTransitionPoint1(mFAMTransPt1);
+        m.setFAMTransitionPoint2(mFAMTransPt2);
+        m.setNAMTransitionPoint1(mNAMTransPt1);
+        m.setNAMTransitionPoint2(mNAMTransPt2);
+        m.setNAMTransitionSoftness(mNAMTransSoftness);
+    }
+    if (mpObjMap) {
+        mpObjMap->registerParamRef(did, &mAutoTransRate, nullptr);
+        mpObjMap->registerAppObjRef(did, &mTransitionType, this);
+        mpObjMap->registerParamRef(did, &mPstBlkOn, nullptr);
+        mpObjMap->registerParamRef(did, &mPvwTransOn, nullptr);
+        mpObjMap->registerParamRef(did, &mBkdChain, nullptr);
+    }
+}
+
+CMainRamp::~CMainRamp() {
+    if (mpObjMap)
+        for (PIDType pid : {kPIDAutoTransitionRate, kPIDTransitionType, kPIDPstBlkOn,
+                            kPIDPvwTransOn, kPIDMEBkdChain})
+            mpObjMap->unregisterAppObjRef(static_cast<unsigned short>(pid), mDevice);
+}
+
+int CMainRamp::hcTransitionType() const {
+    const int type = mTransitionType.getVal();
+    if (type >= kFirstUserTransitionType && type <= kLastUserTransitionType)
+        if (const CUserTransitionKeyMap* m = mUserTrans[type - kFirstUserTransitionType].get())
+            return m->getTransitionType();
+    return type;
+}
+
+bool CMainRamp::hcIsPstBlkOn() {
+    const bool on = is1stTrans() || is2ndTrans();
+    mPstBlkOn = on;
+    return on;
+}
+
+void CMainRamp::clearPendingMainCut(unsigned short pipelineLength) {
+    if (!mPendingMainCut.exchange(false))
+        return;
+    mAutoSM.cutPressed(pipelineLength);
+}
+
+void CMainRamp::pstblk() {
+    if (mPvwTransActive)
+        return;
+    mPstblkSM.pstblkSelected(isRampOnLimit());
+}
+
+void CMainRamp::allstop() {
+    if (static_cast<bool>(mPstBlkOn))
+        pstblk();
+    mAutoSM.cancel();
+    mTransitionType = static_cast<short>(0);
+    mElements.setToBackground();
+}
+
+void CMainRamp::eotProcessed() {
+    mPstblkSM.mainEOT();
+    mAutoSM.done();
+}
+
+void CMainRamp::setRamp(float v) {
+    mAutoSM.setRamp(v);
+    CMainRamp* other = mpOtherPartitionRamp.load();
+    if (other && mPartition == 0)
+        other->mAutoSM.setRamp(v);
+}
+
+short CMainRamp::setNextElements(CPISetData& msg) {
+    const unsigned short wanted = std::as_const(msg).getVal(static_cast<unsigned short>(0));
+    setNextElements(wanted, true);
+    mTransElementsSet = true;
+    return kCPLSetSuccess;
+}
+
+void CMainRamp::setNextElements(unsigned short elements, bool fromPanel) {
+    if (!fromPanel) {
+        elements = static_cast<unsigned short>(elements & ~kTransElementBackground);
+        if (mElements.isBackgroundActive(false))
+            elements |= kTransElementBackground;
+    }
+    mElements.setNextElements(elements);
+}
+
+void CMainRamp::keyNextAdd(int key) {
+    setNextElements(
+        static_cast<unsigned short>(mElements.getNextElements() | transitionElementOfKey(key)),
+        false);
+}
+
+void CMainRamp::keyNextDrop(int key) {
+    setNextElements(
+        static_cast<unsigned short>(mElements.getNextElements() & ~transitionElementOfKey(key)),
+        false);
+}
+
+void CMainRamp::clrNextElements() {
+    setNextElements(0, mpOtherPartitionRamp.load() == nullptr);
+    if (mpME)
+        mpME->resetOriginalKeyNext();
+}
+
+void CMainRamp::selectBackground(bool on) {
+    unsigned short v = mElements.getNextElements();
+    v = on ? static_cast<unsigned short>(v | kTransElementBackground)
+           : static_cast<unsigned short>(v & ~kTransElementBackground);
+    mElements.setNextElements(v);
+}
+
+bool CMainRamp::doTransitions() {
+    mRampProcessedEOT = false;
+    mFlipFlopDone = false;
+    mAutoSM.setEffectiveRate(mAutoTransRate);
+    if (mInterpolating) {
+        mPvwTransActive = false;
+        mPvwTransOn = false;
+    } else {
+        const bool requested = static_cast<bool>(mPvwTransOn);
+        if (mPvwTransActive && !requested) {
+            mAutoSM.cancel();
+            mPvwTransActive = false;
+        } else if (!mPvwTransActive && requested) {
+            if (isRampOnSOT() && !is1stTrans() && !is2ndTrans())
+                mPvwTransActive = true;
+            else
+                mPvwTransOn = false;
+        }
+        CMainRamp* other = mpOtherPartitionRamp.load();
+        if (mPartition == 1 && other) {
+            mAutoSM.setRamp(other->hcRamp());
+            if (other->rampProcessedEOT()) {
+                mChainedTransition = false;
+                mRampProcessedEOT = true;
+            }
+        }
+        mAutoSM.doTransition();
+    }
+    bool flipped = false;
+    if (mAutoSM.isAtEOT() || mRampProcessedEOT) {
+        mRampProcessedEOT = true;
+        if (mPvwTransActive) {
+            mAutoSM.setRampToSOT();
+            if (mPvwTransCancelOn) {
+                mPvwTransOn = false;
+                mPvwTransActive = false;
+            }
+            eotProcessed();
+        } else {
+            mAutoSM.setRampToSOT();
+            doFlipFlop(false);
+            mFlipFlopDone = true;
+            flipped = true;
+        }
+    }
+    mInterpolating = false;
+    mTransElementsSet = false;
+    return flipped;
+}
+
+void CMainRamp::doFlipFlop(bool chained) {
+    if (is1stTrans())
+        return;
+    const bool layered = mpME && mpME->isLayeredModeOn(mPartition);
+    if (isBackgroundActive(mInterpolating) && !layered && mpME)
+        mpME->toggleABBuses(mPartition, chained);
+    if (mpME)
+        mpME->enteredEOT(mPartition);
+    if (mElements.isPriorityActive())
+        mCurrentKeyPriority.swapPriority(mNextKeyPriority);
+}
+
+void CMainRamp::clrPendingEOT() {
+    if (mChainedEOTPending) {
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            if (CKeyRamp* key = getKeyRamp(k); key && key->getPartitionID() == mPartition)
+                key->mainEOT(true);
+        mAutoSM.setRampToSOT();
+        if (!mFlipFlopDone)
+            doFlipFlop(mChainedTransition);
+        mChainedEOTPending = false;
+        mChainedCutPending = false;
+        mChainedTransition = false;
+    }
+    if (mChainedCutPending) {
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            if (CKeyRamp* key = getKeyRamp(k); key && isKeyActive(k, false))
+                key->keycut(kKeyerActionToggle, true, 0);
+        mAutoSM.setRampToSOT();
+        if (!mFlipFlopDone)
+            doFlipFlop(mChainedTransition);
+        mChainedCutPending = false;
+        mChainedTransition = false;
+    }
+}
+
+void CMainRamp::computeLayers(CPGMOutput& output) const {
+    const CPriorityKeyList& next = mEMemPriorityTrans             ? mEMemKeyPriority
+                                   : mElements.isPriorityActive() ? mNextKeyPriority
+                                                                  : mCurrentKeyPriority;
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+        output.setKey(0, layer, mCurrentKeyPriority.getKey(layer));
+        output.setKey(1, layer, next.getKey(layer));
+    }
+}
+
+short CMainRamp::setAbs(CPISetData& msg) {
+    if (msg.getPID() != kPIDTransitionType) {
+        reportLine(kReportError, "CMainRamp::setAbs: Unhandled PID:%d\n",
+                   static_cast<int>(msg.getPID()));
+        return kCPLSetSuccess;
+    }
+    const short result = mTransitionType.setAbs(msg);
+    const int type = mTransitionType.getVal();
+    if (type >= kFirstUserTransitionType && type <= kLastUserTransitionType)
+        updateUserTransitions(type - kFirstUserTransitionType);
+    return result;
+}
+
+void CMainRamp::updateUserTransitions(int id) {
+    if (id < 0 || id >= kNumUserTransitions || !mUserTrans[id])
+        return;
+    if (mTransitionType.getVal() != id + kFirstUserTransitionType)
+        return;
+    const CUserTransitionKeyMap& m = *mUserTrans[id];
+    mTransPt1 = m.getTransitionPoint1();
+    mTransPt2 = m.getTransitionPoint2();
+    mFadeThruMatteFullBkgd = m.getFadeThruMatteFullBkgd();
+    mFAMTransPt1 = m.getFAMTransitionPoint1();
+    mFAMTransPt2 = m.getFAMTransitionPoint2();
+    mNAMTransPt1 = m.getNAMTransitionPoint1();
+    mNAMTransPt2 = m.getNAMTransitionPoint2();
+    mNAMTransSoftness = m.getNAMTransitionSoftness();
+}
+
+bool CMainRamp::isInBlack() const {
+    return (is1stTrans() && isRampOnEOT()) || (is2ndTrans() && isRampOnSOT());
+}
+
+CKeyRamp* CMainRamp::getKeyRamp(int keyer) const {
+    return mpME ? mpME->getKeyRamp(keyer) : nullptr;
+}
+
+int CMainRamp::getKey(int stack, int layer) const {
+    const CPriorityKeyList& list =
+        stack == 1 && mElements.isPriorityActive() ? mNextKeyPriority : mCurrentKeyPriority;
+    return list.getKey(layer);
+}
+
+int CMainRamp::getLayer(int stack, int key) const {
+    const CPriorityKeyList& list =
+        stack == 1 && mElements.isPriorityActive() ? mNextKeyPriority : mCurrentKeyPriority;
+    return list.getLayer(key);
+}
+
+bool CMainRamp::isBackgroundActive(bool useRunMask) const {
+    return mElements.isBackgroundActive(useRunMask) || mBkdChain.getVal() != 0;
+}
+
+bool CMainRamp::anyKeyRampOffLimit() const {
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        if (const CKeyRamp* key = getKeyRamp(k); key && !key->isRampOnLimit())
+            return true;
+    return false;
+}
+
+bool CMainRamp::isKeyPreviewOn(int) const {
+    // No key preview state of its own yet: a keyer's preview key is off.
+    return false;
+}
+
+bool CMainRamp::isShowKeyOn(int) const {
+    return false;
+}

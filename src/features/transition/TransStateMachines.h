@@ -1,0 +1,329 @@
+// The transition state machines: the main auto transition of a partition,
+// a keyer's key mix, whether a key takes part in the main transition, and
+// preset black. The two running machines follow the state pattern: every
+// event is a virtual operation of the current state that returns the next
+// one; the states are made once by the machine's shared context. Key
+// activity and preset black are plain tables.
+//
+// Nothing here takes a lock: the field task runs the steps, panel events
+// reach the machines through the M/E's transition lock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "api/cpi/AppObj.h"
+#include "api/cpi/ParamTypes.h"
+#include "emem/EMemParams.h"
+#include "features/transition/TransLeverArm.h"
+#include "features/transition/TransitionTypes.h"
+#include "ids/DeviceID.h"
+
+class ObjMap;
+class CCPIDMgrIF;
+class CMainAutoShared;
+
+enum eMainRampStates : int {
+    kMainInSyncState = 0,
+    kMainOutOfSyncState = 1,
+    kMainInPrcState = 2,
+    kMainDelayInPrcState = 3,
+    kMainPausedState = 4,
+    kMainEOTState = 5,
+    kMainDelayEOTState = 6,
+    kMainInSyncEOTState = 7,
+    kMainInterpolateState = 8,
+    kNumMainRampStates = 9,
+};
+// "??" for any other value.
+const char* getMainRampStateStr(int state);
+
+class CStateMainAuto {
+public:
+    CStateMainAuto(CMainAutoShared& shared, eMainRampStates value)
+        : mShared(shared), mValue(value) {}
+    virtual ~CStateMainAuto() = default;
+    CStateMainAuto(const CStateMainAuto&) = delete;
+    CStateMainAuto& operator=(const CStateMainAuto&) = delete;
+
+    virtual CStateMainAuto* autoTransPressed(CTransRateParam&) { return this; }
+    virtual CStateMainAuto* cutPressed(unsigned short) { return this; }
+    virtual CStateMainAuto* eot() { return this; }
+    virtual CStateMainAuto* done() { return this; }
+    virtual CStateMainAuto* cancel() { return this; }
+    virtual CStateMainAuto* doTransition() { return this; }
+    virtual CStateMainAuto* interpolate(bool force);
+    virtual void setEffectiveRate(const CTransRateParam& rate);
+    virtual bool isAtEOT() const { return false; }
+    virtual bool isInSync() const { return false; }
+    virtual void setRampToSOT();
+    eMainRampStates getState() const { return mValue; }
+
+protected:
+    CMainAutoShared& mShared;
+    eMainRampStates mValue;
+};
+
+// The machine's shared context: its states and parameters. It owns the
+// main ramp value (MainRamp, 4454), TransInProcess (4459), the effective
+// rate (4458) and the partition's lever arm.
+class CMainAutoShared : public CAppObj, public CRampIF {
+public:
+    // map may be null; mgr null builds a lever arm of no panels.
+    CMainAutoShared(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr);
+    ~CMainAutoShared() override;
+
+    // Panel sets of MainRamp: the value and the ramp-changed flag.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    float hcRamp() const override { return mRamp.getVal(); }
+
+    CStateMainAuto* state(eMainRampStates s) const { return mStates[s].get(); }
+
+    // Shared actions of the states.
+    CStateMainAuto* startAuto(CTransRateParam& rate);
+    CStateMainAuto* startCut(unsigned short pipelineLength, bool inProcess);
+    CStateMainAuto* endByCut(unsigned short pipelineLength);
+    CStateMainAuto* settle();
+    bool isDominantField(unsigned short pipelineLength) const;
+
+    float getRamp() const { return mRamp.getVal(); }
+    void setRampValue(float v) { mRamp = v; }
+    bool isTransInProcess() const { return mTransInProcess; }
+    void setTransInProcess(bool on) { mTransInProcess = on; }
+    int32_t getElapsed() const { return mElapsed; }
+    void setElapsed(int32_t v) { mElapsed = v; }
+    uint32_t getDuration() const { return mDuration; }
+    void setDuration(uint32_t v) { mDuration = v; }
+    CTransRateParam& getEffectiveRate() { return mEffectiveRate; }
+    CRegParamPercent& getRampParam() { return mRamp; }
+    CParamBool& getTransInProcessParam() { return mTransInProcess; }
+    CTransLeverArm& getLeverArm() { return mLeverArm; }
+    bool isRampChanged() const { return mRampChanged; }
+    void setRampChanged(bool on) { mRampChanged = on; }
+    bool isInterpolated() const { return mInterpolated; }
+    void setInterpolated(bool on) { mInterpolated = on; }
+    bool isForced() const { return mForce; }
+    void setForced(bool on) { mForce = on; }
+    void setAuxBusTransMode(bool on) { mAuxBusTransMode = on; }
+    bool inAuxBusTransMode() const { return mAuxBusTransMode; }
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    std::array<std::unique_ptr<CStateMainAuto>, kNumMainRampStates> mStates;
+    CParamBool mTransInProcess;
+    int32_t mElapsed = 0;
+    // Wide: a long rate at a high field rate does not fit 16 bits.
+    uint32_t mDuration = 0;
+    CTransRateParam mEffectiveRate;
+    CRegParamPercent mRamp;
+    bool mRampChanged = false;
+    CTransLeverArm mLeverArm;
+    bool mInterpolated = false;
+    bool mForce = false;
+    bool mAuxBusTransMode = false;
+};
+
+// The main auto-transition machine of one partition.
+class CMainAutoSM {
+public:
+    CMainAutoSM(CDeviceID did, ObjMap* map, CCPIDMgrIF* mgr, eLogicalMEId me);
+    CMainAutoSM(const CMainAutoSM&) = delete;
+    CMainAutoSM& operator=(const CMainAutoSM&) = delete;
+
+    void autoTransPressed(CTransRateParam& rate);
+    void cutPressed(unsigned short pipelineLength);
+    void done();
+    void cancel();
+    // The per-field step.
+    void doTransition();
+    void setEffectiveRate(const CTransRateParam& rate) { mpState->setEffectiveRate(rate); }
+    void setRampToSOT() { mpState->setRampToSOT(); }
+    // From outside the machine: the next field's step acts on it.
+    void setRamp(float v);
+    // An E-MEM interpolation; forced runs the ramp towards its end.
+    void interpolate(CInterpParams& p, bool force);
+    void recallRegister(const CKfCellID& cell);
+    void clearWorkBuffer(eClearWorkBuffer mode);
+
+    float hcRamp() const { return mShared.getRamp(); }
+    bool isAtEOT() const { return mpState->isAtEOT(); }
+    bool isInSync() const { return mpState->isInSync(); }
+    bool isAtSOT() const { return mShared.getRamp() == 0.0f; }
+    bool isOnLimit() const { return !isRampOffLimit(mShared.getRamp()); }
+    eMainRampStates getMainRampState() const { return mpState->getState(); }
+    CMainAutoShared& getSharedData() { return mShared; }
+    const CMainAutoShared& getSharedData() const { return mShared; }
+
+    void setDebugMonitoring(bool on) { mDebug = on; }
+    bool isDebugMonitoringOn() const { return mDebug; }
+
+private:
+    void store(CStateMainAuto* next, const char* event);
+
+    eLogicalMEId mME;
+    eMainRampStates mLastState = kMainInSyncState;
+    bool mDebug = false;
+    CMainAutoShared mShared;
+    CStateMainAuto* mpState;
+};
+
+// ---- Key mix
+
+enum eKeyMixStates : int {
+    kKeyMixIdleState = 0,
+    kKeyMixDelayInProcessState = 1,
+    kKeyMixInProcessState = 2,
+    kKeyMixEOTState = 3,
+};
+// "KeyMixIdleState" for any other value.
+const char* getKeyMixStateStr(int state);
+
+class CKeyMixShared;
+
+class CStateKeyMix {
+public:
+    CStateKeyMix(CKeyMixShared& shared, eKeyMixStates value) : mShared(shared), mValue(value) {}
+    virtual ~CStateKeyMix() = default;
+    CStateKeyMix(const CStateKeyMix&) = delete;
+    CStateKeyMix& operator=(const CStateKeyMix&) = delete;
+
+    virtual CStateKeyMix* keyMixPressed(const CTransRateParam&, bool, unsigned short) {
+        return this;
+    }
+    virtual CStateKeyMix* keyCutPressed(bool, unsigned short) { return this; }
+    virtual CStateKeyMix* keyChainStarted() { return this; }
+    virtual CStateKeyMix* done() { return this; }
+    virtual CStateKeyMix* doIncrement(CParamPercent&) { return this; }
+    virtual CStateKeyMix* doDecrement(CParamPercent&) { return this; }
+    virtual bool atEOT() const { return false; }
+    virtual bool isInProcess() const { return false; }
+    virtual bool isKeyChainMixing() const { return false; }
+    eKeyMixStates getState() const { return mValue; }
+
+protected:
+    CKeyMixShared& mShared;
+    eKeyMixStates mValue;
+};
+
+class CKeyMixShared {
+public:
+    enum eState { kIdle, kDelayInProcess, kInProcess, kEOT, kChainMix, kNumStates };
+
+    CKeyMixShared(CDeviceID did, ObjMap* map);
+    ~CKeyMixShared();
+    CKeyMixShared(const CKeyMixShared&) = delete;
+    CKeyMixShared& operator=(const CKeyMixShared&) = delete;
+
+    CStateKeyMix* state(eState s) const { return mStates[s].get(); }
+    bool isDominantField(unsigned short n) const { return transitionDominantField(n); }
+
+    CParamBool& getTransInProcess() { return mTransInProcess; }
+    bool isTransInProcess() const { return mTransInProcess; }
+    int32_t mElapsed = 0;
+    uint32_t mDuration = 0;
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    CParamBool mTransInProcess;
+    std::array<std::unique_ptr<CStateKeyMix>, kNumStates> mStates;
+};
+
+class CKeyMixSM {
+public:
+    CKeyMixSM(CDeviceID did, ObjMap* map);
+
+    void keyMixPressed(const CTransRateParam& rate, bool towardOn, unsigned short n);
+    void keyCutPressed(bool towardOn, unsigned short n);
+    void keyChainStarted();
+    void done();
+    void doIncrement(CParamPercent& percent);
+    void doDecrement(CParamPercent& percent);
+    bool atEOT() const { return mpState->atEOT(); }
+    bool isInProcess() const { return mpState->isInProcess(); }
+    bool isKeyChainMixing() const { return mpState->isKeyChainMixing(); }
+    eKeyMixStates getKeyMixState() const { return mpState->getState(); }
+    bool isTransInProcess() const { return mShared.isTransInProcess(); }
+    void setDebugMonitoring(bool on) { mDebug = on; }
+    bool isDebugMonitoringOn() const { return mDebug; }
+
+private:
+    void store(CStateKeyMix* next) { mpState = next; }
+
+    bool mDebug = false;
+    CKeyMixShared mShared;
+    CStateKeyMix* mpState;
+};
+
+// ---- Key activity: whether a key rides the next main transition.
+
+enum eKeyActivityState : short {
+    kKeyActivityOff = 0,
+    kKeyActivityActive = 1,
+    kKeyActivityInactive = 2,
+};
+
+enum eKeyActivityEvent : int {
+    kKeySelected,
+    kKeySelectedMix,
+    kKeyDeselected,
+    kKeyMixEvent,
+    kKeyCutEvent,
+    kKeyMainEOT,
+    kKeyEOT,
+    kNumKeyActivityEvents,
+};
+
+class CKeyActivitySM {
+public:
+    CKeyActivitySM(CDeviceID did, ObjMap* map);
+    ~CKeyActivitySM();
+    CKeyActivitySM(const CKeyActivitySM&) = delete;
+    CKeyActivitySM& operator=(const CKeyActivitySM&) = delete;
+
+    void handle(eKeyActivityEvent event);
+    void keySelected() { handle(kKeySelected); }
+    void keySelectedMix() { handle(kKeySelectedMix); }
+    void keyDeselected() { handle(kKeyDeselected); }
+    void keyMix() { handle(kKeyMixEvent); }
+    void keyCut() { handle(kKeyCutEvent); }
+    void mainEOT() { handle(kKeyMainEOT); }
+    void keyEOT() { handle(kKeyEOT); }
+    eKeyActivityState getState() const { return static_cast<eKeyActivityState>(mState.getVal()); }
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    CParamState mState;
+};
+
+// ---- Preset black: off, armed for the transition to black, armed for the
+// one back.
+
+enum ePstBlkState : short {
+    kPstBlkOff = 0,
+    kPstBlk1stTrans = 1,
+    kPstBlk2ndTrans = 3,
+};
+
+class CPstblkSM {
+public:
+    CPstblkSM(CDeviceID did, ObjMap* map);
+    ~CPstblkSM();
+    CPstblkSM(const CPstblkSM&) = delete;
+    CPstblkSM& operator=(const CPstblkSM&) = delete;
+
+    void pstblkSelected(bool onLimit);
+    void mainEOT();
+    bool is1stTrans() const { return mState.getVal() == kPstBlk1stTrans; }
+    bool is2ndTrans() const { return mState.getVal() == kPstBlk2ndTrans; }
+    short getState() const { return mState.getVal(); }
+
+private:
+    CDeviceID mDevice;
+    ObjMap* mpMap;
+    CParamState mState;
+};

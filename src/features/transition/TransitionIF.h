@@ -1,0 +1,36 @@
+// What the transitions of an M/E need of the M/E itself: its key ramps,
+// the A/B flip-flop of a partition's backgrounds and the key-next reset of
+// its source rules. The M/E feature's adapter provides it; tests fake it.
+#pragma once
+
+#include <string>
+
+#include "ids/IdTypes.h"
+
+class CKeyRamp;
+
+class CTransitionMEIF {
+public:
+    virtual ~CTransitionMEIF() = default;
+    // Keyer 0 to 5; null where the M/E has none.
+    virtual CKeyRamp* getKeyRamp(int keyer) const = 0;
+    // Exchanges the partition's A and B (C and D) sources at an end of
+    // transition.
+    virtual void toggleABBuses(int partition, bool chained) = 0;
+    // The partition's transition wipes take the end of transition.
+    virtual void enteredEOT(int) {}
+    virtual void resetOriginalKeyNext() {}
+    virtual bool isLayeredModeOn(int) const { return false; }
+};
+
+// A status line for one control point of a suite, shown for a while.
+class CTransitionStatusIF {
+public:
+    virtual ~CTransitionStatusIF() = default;
+    virtual void showStatus(short cpid, SuiteIDType suite, const std::string& text,
+                            long long seconds) = 0;
+};
+// Null goes back to the suites' agents.
+void setTransitionStatusSink(CTransitionStatusIF* sink);
+void showTransitionStatus(short cpid, SuiteIDType suite, const std::string& text,
+                          long long seconds);

@@ -1,0 +1,226 @@
+#include "features/transition/TransitionTypes.h"
+
+#include <utility>
+
+#include "api/cpi/ObjMap.h"
+#include "core/ServiceRegistry.h"
+#include "emem/EMemFrameIF.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+
+bool transitionDominantField(unsigned short pipelineLength) {
+    const CEMemFrameIF* frame = CServiceRegistry::instance().find<CEMemFrameIF>();
+    return frame == nullptr || frame->isDominantFieldOK(pipelineLength);
+}
+
+// ---- Rate
+
+CTransRateParam::CTransRateParam(unsigned short pid, float def, float min, float max)
+    : CTransRateParam(pid, kCPLWritable, def, min, max) {}
+
+CTransRateParam::CTransRateParam(unsigned short pid, eCPLWritability w, float def, float min,
+                                 float max)
+    : CRegParamFloat(pid, w, def, min, max), CSecFrames(def) {}
+
+short CTransRateParam::setAbs(CPISetData& msg) {
+    const short r = CRegParamFloat::setAbs(msg);
+    syncDuration();
+    return r;
+}
+
+short CTransRateParam::setRel(CPISetData& msg) {
+    const short r = CRegParamFloat::setRel(msg);
+    syncDuration();
+    return r;
+}
+
+short CTransRateParam::setDetent(CPISetData& msg) {
+    const short r = CRegParamFloat::setDetent(msg);
+    syncDuration();
+    return r;
+}
+
+short CTransRateParam::setToFactoryDefault(CPISetData& msg) {
+    const short r = CRegParamFloat::setToFactoryDefault(msg);
+    syncDuration();
+    return r;
+}
+
+short CTransRateParam::setToggle(CPISetData& msg) {
+    const short r = CRegParamFloat::setToggle(msg);
+    syncDuration();
+    return r;
+}
+
+void CTransRateParam::interpolate(CInterpParams& p) {
+    CRegParamFloat::interpolate(p);
+    syncDuration();
+}
+
+void CTransRateParam::recallRegister(const CKfCellID& c) {
+    CRegParamFloat::recallRegister(c);
+    syncDuration();
+}
+
+void CTransRateParam::clearWorkBuffer(eClearWorkBuffer mode) {
+    CRegParamFloat::clearWorkBuffer(mode);
+    syncDuration();
+}
+
+void CTransRateParam::undoCWB() {
+    CRegParamFloat::undoCWB();
+    syncDuration();
+}
+
+CTransRateParam& CTransRateParam::operator=(float v) {
+    CRegParamFloat::operator=(v);
+    syncDuration();
+    return *this;
+}
+
+CTransRateParam& CTransRateParam::operator=(const CTransRateParam& o) {
+    CRegParamFloat::operator=(o.getVal());
+    setDurationInSeconds(o.getDurationInSeconds());
+    return *this;
+}
+
+uint32_t CTransRateParam::getFields() const {
+    const long fields = getDurationInFields();
+    return fields > 0 ? static_cast<uint32_t>(fields) : 0u;
+}
+
+// ---- Elements
+
+CMETransitionElements::CMETransitionElements(CDeviceID did, ObjMap* map, CAppObj* owner)
+    : mDevice(did), mpMap(map), mElements(kPIDTransitionElements, kDefault, 0, 0x1FF) {
+    if (mpMap)
+        mpMap->registerAppObjRef(did, &mElements, owner);
+}
+
+CMETransitionElements::~CMETransitionElements() {
+    if (mpMap)
+        mpMap->unregisterAppObjRef(kPIDTransitionElements, mDevice);
+}
+
+bool CMETransitionElements::isBackgroundActive(bool useRunMask) const {
+    return (masked(useRunMask) & kTransElementBackground) != 0;
+}
+
+bool CMETransitionElements::isKeyActive(int key, bool useRunMask) const {
+    const unsigned short bit = transitionElementOfKey(key);
+    return bit != 0 && (masked(useRunMask) & bit) != 0;
+}
+
+void CMETransitionElements::setTransitionElementEnable(bool enable, unsigned short mask) {
+    if (enable)
+        mRunMask = static_cast<unsigned short>(mRunMask | mask);
+    else
+        mRunMask = static_cast<unsigned short>(mRunMask & ~mask);
+}
+
+// ---- Key priority
+
+CPriorityKeyList::CPriorityKeyList(CDeviceID did, ObjMap* map, unsigned short pid)
+    : mDevice(did), mpMap(pid != 0 ? map : nullptr), mOrder(pid, kDefault, kMin, kMax) {
+    eLogicalMEId me = kLogicalMENone;
+    eMEPartitionType partition{};
+    eEMemLevel level{};
+    did.decode(me, partition, level);
+    mEdpm = me == kLogicalMEeDPM;
+    if (mpMap)
+        mpMap->registerAppObjRef(did, &mOrder, this);
+}
+
+CPriorityKeyList::~CPriorityKeyList() {
+    if (mpMap)
+        mpMap->unregisterAppObjRef(mOrder.getPID(), mDevice);
+}
+
+int CPriorityKeyList::getKey(int layer) const {
+    if (layer < 0 || layer >= kNumKeyersPerME)
+        return 0;
+    return static_cast<int>((mOrder.getVal() >> (4 * layer)) & 0xF);
+}
+
+int CPriorityKeyList::getLayer(int key) const {
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer)
+        if (getKey(layer) == key)
+            return layer;
+    reportLine(kReportWarning,
+               "CPriorityKeyList::getLayer: key could not be found in position list!\n");
+    return 0;
+}
+
+bool CPriorityKeyList::setOrder(unsigned long v) {
+    if (!isKeyPriorityValid(v))
+        return false;
+    mOrder = v & 0xFFFFFFul;
+    return true;
+}
+
+bool CPriorityKeyList::isKeyPriorityValid(unsigned long v) {
+    bool valid = true;
+    unsigned seen = 0;
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+        const unsigned key = (v >> (4 * layer)) & 0xF;
+        if (key > 5) {
+            reportLine(kReportWarning, "WARNING: Invalid Key Priority found(%08lx) - ignoring.\n",
+                       v);
+            valid = false;
+        } else {
+            seen |= 1u << key;
+        }
+    }
+    return valid && seen == 0x3F;
+}
+
+short CPriorityKeyList::refuse(const char* which, unsigned long old, unsigned long wanted) {
+    reportLine(kReportWarning, "CPriorityKeyList::%s, mKeyPriority(%08lx)(%08lx)\n", which, old,
+               wanted);
+    reportLine(kReportWarning,
+               "WARNING(CPriorityKeyList::%s) - Invalid key priority found - ignoring.\n", which);
+    return kCPLSetConstrained;
+}
+
+short CPriorityKeyList::setAbs(CPISetData& msg) {
+    const unsigned long old = mOrder.getVal();
+    const unsigned long wanted = std::as_const(msg).getVal(0ul);
+    if (!isKeyPriorityValid(wanted))
+        return refuse("setAbs", old, wanted);
+    mOrder = wanted & 0xFFFFFFul;
+    return kCPLSetSuccess;
+}
+
+short CPriorityKeyList::setRel(CPISetData& msg) {
+    const unsigned long old = mOrder.getVal();
+    const unsigned long wanted = (old + std::as_const(msg).getVal(0ul)) & 0xFFFFFFFFul;
+    if (!isKeyPriorityValid(wanted))
+        return refuse("setRel", old, wanted);
+    mOrder = wanted & 0xFFFFFFul;
+    return kCPLSetSuccess;
+}
+
+unsigned long CPriorityKeyList::adjustedEdpmKeyList(unsigned long v) {
+    unsigned long packed = 0;
+    int next = 0;
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+        const unsigned long key = (v >> (4 * layer)) & 0xF;
+        if (key == 4 || key == 5)
+            continue;
+        packed |= key << (4 * next);
+        ++next;
+    }
+    return 0x540000ul | packed;
+}
+
+void CPriorityKeyList::swapPriority(CPriorityKeyList& other) {
+    const unsigned long mine = mOrder.getVal();
+    mOrder = other.mOrder.getVal();
+    other.mOrder = mine;
+}
+
+CPriorityKeyList& CPriorityKeyList::operator=(const CPriorityKeyList& other) {
+    mOrder = other.mOrder.getVal();
+    return *this;
+}

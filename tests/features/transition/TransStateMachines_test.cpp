@@ -1,0 +1,378 @@
+#include "features/transition/TransStateMachines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "features/transition/TransitionTestRig.h"
+#include "ids/PIDType.h"
+
+namespace trans_state_machines_test {
+
+using transition_rig::FakeFrame;
+
+namespace {
+const CDeviceID kPartition(kLogicalME1, static_cast<eMEPartitionType>(0),
+                           static_cast<eEMemLevel>(0));
+
+struct MainRig {
+    FakeFrame frame;
+    CTransRateParam rate{kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f};
+    CMainAutoSM sm{kPartition, nullptr, nullptr, kLogicalME1};
+
+    float ramp() const { return sm.hcRamp(); }
+    bool inProcess() { return sm.getSharedData().isTransInProcess(); }
+    void run(const std::string& event) {
+        if (event == "auto")
+            sm.autoTransPressed(rate);
+        else if (event == "cut")
+            sm.cutPressed(1);
+        else if (event == "done")
+            sm.done();
+        else if (event == "cancel")
+            sm.cancel();
+        else if (event == "field")
+            sm.doTransition();
+    }
+    // Drives a fresh machine into a state, every field dominant.
+    void reach(eMainRampStates s) {
+        switch (s) {
+            case kMainOutOfSyncState:
+                sm.setRamp(0.4f);
+                sm.doTransition();
+                break;
+            case kMainInPrcState:
+                run("auto");
+                break;
+            case kMainDelayInPrcState:
+                frame.dominant0 = false;
+                run("auto");
+                frame.dominant0 = true;
+                break;
+            case kMainPausedState:
+                run("auto");
+                run("auto");
+                break;
+            case kMainEOTState:
+                run("auto");
+                run("cut");
+                break;
+            case kMainDelayEOTState:
+                run("auto");
+                frame.dominantN = false;
+                run("cut");
+                frame.dominantN = true;
+                break;
+            default:
+                break;
+        }
+        ASSERT_EQ(sm.getMainRampState(), s);
+    }
+};
+}  // namespace
+
+// (state, event, dominant field) to (next state, ramp, TransInProcess).
+TEST(MainAutoSM, TransitionTable) {
+    struct Row {
+        eMainRampStates from;
+        const char* event;
+        bool dominant;
+        eMainRampStates to;
+        float ramp;
+        bool inProcess;
+    } rows[] = {
+        {kMainInSyncState, "auto", true, kMainInPrcState, 0.0f, true},
+        {kMainInSyncState, "auto", false, kMainDelayInPrcState, 0.0f, true},
+        {kMainInSyncState, "cut", true, kMainInPrcState, 0.0f, false},
+        {kMainInSyncState, "cut", false, kMainDelayInPrcState, 0.0f, false},
+        {kMainInSyncState, "cancel", true, kMainOutOfSyncState, 0.0f, false},
+        {kMainInSyncState, "field", true, kMainInSyncState, 0.0f, false},
+        {kMainOutOfSyncState, "cut", true, kMainInPrcState, 0.4f, true},
+        {kMainOutOfSyncState, "field", true, kMainOutOfSyncState, 0.4f, false},
+        {kMainInPrcState, "auto", true, kMainPausedState, 0.0f, true},
+        {kMainInPrcState, "cut", true, kMainEOTState, 0.0f, true},
+        {kMainInPrcState, "cut", false, kMainDelayEOTState, 0.0f, true},
+        {kMainInPrcState, "field", true, kMainInPrcState, 1.0f / 60.0f, true},
+        {kMainInPrcState, "done", true, kMainInSyncState, 0.0f, false},
+        {kMainInPrcState, "cancel", true, kMainInSyncState, 0.0f, false},
+        {kMainDelayInPrcState, "field", false, kMainDelayInPrcState, 0.0f, true},
+        {kMainDelayInPrcState, "field", true, kMainInPrcState, 0.0f, true},
+        {kMainDelayInPrcState, "cut", true, kMainEOTState, 0.0f, true},
+        {kMainPausedState, "field", true, kMainPausedState, 0.0f, true},
+        {kMainPausedState, "done", true, kMainInSyncState, 0.0f, false},
+        {kMainPausedState, "auto", true, kMainInPrcState, 0.0f, true},
+        {kMainEOTState, "field", true, kMainEOTState, 0.0f, true},
+        {kMainEOTState, "done", true, kMainInSyncState, 0.0f, false},
+        {kMainDelayEOTState, "field", false, kMainDelayEOTState, 0.0f, true},
+        {kMainDelayEOTState, "field", true, kMainEOTState, 0.0f, true},
+        {kMainDelayEOTState, "cancel", true, kMainInSyncState, 0.0f, false},
+    };
+    for (const Row& r : rows) {
+        MainRig rig;
+        rig.reach(r.from);
+        rig.frame.dominant0 = r.dominant;
+        rig.frame.dominantN = r.dominant;
+        rig.run(r.event);
+        const std::string where = std::string(getMainRampStateStr(r.from)) + " " + r.event;
+        EXPECT_EQ(rig.sm.getMainRampState(), r.to) << where;
+        EXPECT_FLOAT_EQ(rig.ramp(), r.ramp) << where;
+        EXPECT_EQ(rig.inProcess(), r.inProcess) << where;
+    }
+    EXPECT_STREQ(getMainRampStateStr(9), "??");
+}
+
+TEST(MainAutoSM, AnAutoTransitionStepsByOneFieldToItsEnd) {
+    MainRig rig;
+    rig.run("auto");
+    for (int field = 1; field < 60; ++field) {
+        rig.run("field");
+        ASSERT_FLOAT_EQ(rig.ramp(), field / 60.0f) << field;
+        ASSERT_TRUE(rig.inProcess());
+        ASSERT_EQ(rig.sm.getMainRampState(), kMainInPrcState);
+    }
+    rig.run("field");
+    EXPECT_FLOAT_EQ(rig.ramp(), 1.0f);
+    EXPECT_FALSE(rig.inProcess());
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainEOTState);
+    EXPECT_TRUE(rig.sm.isAtEOT());
+}
+
+TEST(MainAutoSM, PauseHoldsAndResumeFinishesTheRest) {
+    MainRig rig;
+    rig.run("auto");
+    for (int i = 0; i < 30; ++i)
+        rig.run("field");
+    rig.run("auto");
+    rig.run("field");
+    rig.run("field");
+    EXPECT_FLOAT_EQ(rig.ramp(), 0.5f);
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainPausedState);
+    rig.run("auto");
+    int fields = 0;
+    while (rig.sm.getMainRampState() == kMainInPrcState && fields < 100) {
+        rig.run("field");
+        ++fields;
+    }
+    EXPECT_EQ(fields, 30);
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainEOTState);
+}
+
+TEST(MainAutoSM, RateZeroEndsOnTheFirstField) {
+    MainRig rig;
+    rig.rate = 0.0f;
+    rig.run("auto");
+    rig.run("field");
+    EXPECT_FLOAT_EQ(rig.ramp(), 1.0f);
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainEOTState);
+}
+
+// A cut on a non-dominant field waits in the delay state: the ramp stays
+// until the dominant field, which only enters InPrc; the next field ends.
+TEST(MainAutoSM, ACutOffTheDominantFieldWaitsInTheDelayState) {
+    MainRig rig;
+    rig.frame.dominantN = false;
+    rig.frame.dominant0 = false;
+    rig.run("cut");
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainDelayInPrcState);
+    rig.run("field");
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainDelayInPrcState);
+    rig.frame.dominant0 = true;
+    rig.run("field");
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainInPrcState);
+    EXPECT_FLOAT_EQ(rig.ramp(), 0.0f);
+    rig.run("field");
+    EXPECT_FLOAT_EQ(rig.ramp(), 1.0f);
+    EXPECT_EQ(rig.sm.getMainRampState(), kMainEOTState);
+    EXPECT_FALSE(rig.inProcess());
+}
+
+TEST(MainAutoSM, TheEffectiveRateStaysFixedWhileRunning) {
+    MainRig rig;
+    CTransRateParam other(kPIDAutoTransitionRate, 3.0f, 0.0f, 999.0f);
+    rig.sm.setEffectiveRate(other);
+    EXPECT_FLOAT_EQ(rig.sm.getSharedData().getEffectiveRate().getVal(), 3.0f);
+    rig.run("auto");
+    other = 5.0f;
+    rig.sm.setEffectiveRate(other);
+    EXPECT_FLOAT_EQ(rig.sm.getSharedData().getEffectiveRate().getVal(), 3.0f);
+}
+
+// A forced interpolation runs the ramp towards its end; whatever the
+// factors give stays within 0 to 1.
+TEST(MainAutoSM, ForcedInterpolationIsClamped) {
+    struct Case {
+        float a, b, c, expected;
+    } cases[] = {{1.0f, -0.5f, 1.0f, 1.0f}, {1.0f, 0.7f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.25f, 0.25f}};
+    for (const Case& c : cases) {
+        MainRig rig;
+        CInterpParams p;
+        p.mEffDis = true;
+        p.mDisCurrentCoef = c.a;
+        p.mDisTargetOffsetCoef = c.b;
+        p.mDisTargetCoef = c.c;
+        rig.sm.interpolate(p, true);
+        EXPECT_FLOAT_EQ(rig.ramp(), c.expected) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(rig.sm.getMainRampState(), kMainInterpolateState);
+    }
+}
+
+namespace {
+struct KeyRig {
+    FakeFrame frame;
+    CTransRateParam rate{kPIDAutoTransitionRate, 10.0f / 60.0f, 0.0f, 999.0f};
+    CKeyMixSM sm{kPartition, nullptr};
+    CParamPercent percent{kPIDMainRamp, 0.0f, 0.0f, 1.0f, ""};
+};
+}  // namespace
+
+TEST(KeyMixSM, AMixOfTenFieldsStepsATenthAFieldEitherWay) {
+    for (bool towardOn : {true, false}) {
+        KeyRig rig;
+        rig.percent = towardOn ? 0.0f : 1.0f;
+        rig.sm.keyMixPressed(rig.rate, towardOn, 0);
+        EXPECT_TRUE(rig.sm.isTransInProcess());
+        for (int step = 1; step <= 10; ++step) {
+            if (towardOn)
+                rig.sm.doIncrement(rig.percent);
+            else
+                rig.sm.doDecrement(rig.percent);
+            const float want = towardOn ? step / 10.0f : (10 - step) / 10.0f;
+            ASSERT_NEAR(rig.percent.getVal(), want, 1e-6) << step;
+            ASSERT_EQ(rig.sm.atEOT(), step == 10) << step;
+        }
+        EXPECT_FALSE(rig.sm.isTransInProcess());
+        rig.sm.done();
+        EXPECT_EQ(rig.sm.getKeyMixState(), kKeyMixIdleState);
+    }
+}
+
+// (state, event, dominant field) to (next state, percent, TransInProcess).
+TEST(KeyMixSM, TransitionTable) {
+    struct Row {
+        const char* setup;
+        const char* event;
+        bool dominant;
+        eKeyMixStates to;
+        float percent;
+        bool inProcess;
+    } rows[] = {
+        {"", "mix", true, kKeyMixInProcessState, 0.5f, true},
+        {"", "mix", false, kKeyMixDelayInProcessState, 0.5f, true},
+        {"", "cut", true, kKeyMixInProcessState, 0.5f, false},
+        {"", "chain", true, kKeyMixInProcessState, 0.5f, true},
+        {"", "done", true, kKeyMixIdleState, 0.5f, false},
+        {"delay", "inc", false, kKeyMixDelayInProcessState, 0.5f, true},
+        {"delay", "inc", true, kKeyMixInProcessState, 0.0f, true},
+        {"delay", "dec", true, kKeyMixInProcessState, 0.5f, true},
+        {"delay", "cut", true, kKeyMixEOTState, 0.5f, true},
+        {"mix", "cut", true, kKeyMixEOTState, 0.5f, true},
+        {"mix", "mix", true, kKeyMixInProcessState, 0.5f, true},
+        {"mix", "done", true, kKeyMixIdleState, 0.5f, false},
+        {"chain", "inc", true, kKeyMixInProcessState, 0.5f, true},
+    };
+    for (const Row& r : rows) {
+        KeyRig rig;
+        const std::string setup = r.setup;
+        if (setup == "delay") {
+            rig.frame.dominantN = false;
+            rig.sm.keyMixPressed(rig.rate, true, 1);
+        } else if (setup == "mix") {
+            rig.sm.keyMixPressed(rig.rate, true, 0);
+        } else if (setup == "chain") {
+            rig.sm.keyChainStarted();
+        }
+        rig.percent = 0.5f;
+        rig.frame.dominant0 = r.dominant;
+        rig.frame.dominantN = r.dominant;
+        const std::string event = r.event;
+        if (event == "mix")
+            rig.sm.keyMixPressed(rig.rate, true, 1);
+        else if (event == "cut")
+            rig.sm.keyCutPressed(true, 1);
+        else if (event == "chain")
+            rig.sm.keyChainStarted();
+        else if (event == "done")
+            rig.sm.done();
+        else if (event == "inc")
+            rig.sm.doIncrement(rig.percent);
+        else if (event == "dec")
+            rig.sm.doDecrement(rig.percent);
+        const std::string where = setup + " " + event;
+        EXPECT_EQ(rig.sm.getKeyMixState(), r.to) << where;
+        EXPECT_FLOAT_EQ(rig.percent.getVal(), r.percent) << where;
+        EXPECT_EQ(rig.sm.isTransInProcess(), r.inProcess) << where;
+    }
+}
+
+TEST(KeyMixSM, RateZeroAndChainMixEnds) {
+    KeyRig rig;
+    rig.rate = 0.0f;
+    rig.sm.keyMixPressed(rig.rate, true, 0);
+    rig.sm.doIncrement(rig.percent);
+    EXPECT_FLOAT_EQ(rig.percent.getVal(), 1.0f);
+    EXPECT_TRUE(rig.sm.atEOT());
+    rig.sm.done();
+    rig.sm.keyChainStarted();
+    EXPECT_TRUE(rig.sm.isKeyChainMixing());
+    EXPECT_EQ(rig.sm.getKeyMixState(), kKeyMixInProcessState);
+    rig.percent = 0.0f;
+    rig.sm.doDecrement(rig.percent);
+    EXPECT_TRUE(rig.sm.atEOT());
+}
+
+TEST(KeyActivitySM, TransitionTable) {
+    struct Row {
+        eKeyActivityEvent setup[2];
+        eKeyActivityEvent event;
+        short expected;
+    } rows[] = {
+        // From Off.
+        {{kNumKeyActivityEvents, kNumKeyActivityEvents}, kKeySelected, 1},
+        {{kNumKeyActivityEvents, kNumKeyActivityEvents}, kKeySelectedMix, 2},
+        {{kNumKeyActivityEvents, kNumKeyActivityEvents}, kKeyMixEvent, 0},
+        {{kNumKeyActivityEvents, kNumKeyActivityEvents}, kKeyCutEvent, 0},
+        // From Active.
+        {{kKeySelected, kNumKeyActivityEvents}, kKeyDeselected, 0},
+        {{kKeySelected, kNumKeyActivityEvents}, kKeyMixEvent, 2},
+        {{kKeySelected, kNumKeyActivityEvents}, kKeyCutEvent, 2},
+        {{kKeySelected, kNumKeyActivityEvents}, kKeyMainEOT, 1},
+        // From Inactive.
+        {{kKeySelected, kKeyCutEvent}, kKeyMainEOT, 1},
+        {{kKeySelectedMix, kNumKeyActivityEvents}, kKeyEOT, 1},
+        {{kKeySelectedMix, kNumKeyActivityEvents}, kKeyDeselected, 0},
+        {{kKeySelectedMix, kNumKeyActivityEvents}, kKeySelected, 2},
+    };
+    for (const Row& r : rows) {
+        CKeyActivitySM sm(kPartition, nullptr);
+        for (eKeyActivityEvent e : r.setup)
+            sm.handle(e);
+        sm.handle(r.event);
+        EXPECT_EQ(sm.getState(), r.expected) << r.event;
+    }
+}
+
+TEST(PstblkSM, ArmedAtALimitThenTwoEndsOfTransition) {
+    CPstblkSM sm(kPartition, nullptr);
+    sm.pstblkSelected(false);
+    EXPECT_EQ(sm.getState(), 0);
+    sm.mainEOT();
+    EXPECT_EQ(sm.getState(), 0);
+    sm.pstblkSelected(true);
+    EXPECT_EQ(sm.getState(), 1);
+    EXPECT_TRUE(sm.is1stTrans());
+    sm.mainEOT();
+    EXPECT_EQ(sm.getState(), 3);
+    EXPECT_TRUE(sm.is2ndTrans());
+    sm.mainEOT();
+    EXPECT_EQ(sm.getState(), 0);
+    // Pressed again while armed: off at once, from either transition.
+    sm.pstblkSelected(true);
+    sm.pstblkSelected(false);
+    EXPECT_EQ(sm.getState(), 0);
+    sm.pstblkSelected(true);
+    sm.mainEOT();
+    sm.pstblkSelected(true);
+    EXPECT_EQ(sm.getState(), 0);
+}
+
+}  // namespace trans_state_machines_test

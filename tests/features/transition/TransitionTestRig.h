@@ -1,0 +1,56 @@
+// What the transition tests share: a frame whose field dominance and field
+// rate a test sets, and an M/E of six key ramps that counts its A/B
+// flip-flops.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "core/ServiceRegistry.h"
+#include "emem/EMemFrameIF.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/TransitionIF.h"
+#include "ids/DeviceID.h"
+#include "runtime/SecFrames.h"
+
+namespace transition_rig {
+
+class FakeFrame : public CEMemFrameIF {
+public:
+    explicit FakeFrame(int fieldsPerSecond = 60) {
+        CSecFrames::setLineRate(fieldsPerSecond);
+        CServiceRegistry::instance().provide<CEMemFrameIF>(this);
+    }
+    ~FakeFrame() override {
+        CServiceRegistry::instance().withdraw<CEMemFrameIF>(this);
+        CSecFrames::setLineRate(60);
+    }
+    bool isDominantFieldOK(unsigned short n) const override {
+        return n == 0 ? dominant0 : dominantN;
+    }
+    void forceFileLoad(eFileTypes, SuiteIDType, long) override {}
+
+    bool dominant0 = true;
+    bool dominantN = true;
+};
+
+class FakeME : public CTransitionMEIF {
+public:
+    explicit FakeME(eLogicalMEId me = kLogicalME1) {
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            keys[k] = std::make_unique<CKeyRamp>(
+                CDeviceID(me, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)),
+                SuiteIDType{}, nullptr, me, static_cast<KeyerIDType>(k));
+    }
+    CKeyRamp* getKeyRamp(int keyer) const override {
+        return keyer >= 0 && keyer < kNumKeyersPerME ? keys[keyer].get() : nullptr;
+    }
+    void toggleABBuses(int partition, bool) override { ++flipFlops[partition]; }
+    void resetOriginalKeyNext() override { ++keyNextResets; }
+
+    std::array<std::unique_ptr<CKeyRamp>, kNumKeyersPerME> keys;
+    int flipFlops[2] = {0, 0};
+    int keyNextResets = 0;
+};
+
+}  // namespace transition_rig
