@@ -4,6 +4,7 @@
 // configuration and queues its commands.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -110,6 +111,24 @@ public:
     void setPresetClip(const std::string& name) { mPresetClipName = name; }
     std::string getLoadedClipName() const;
     unsigned long getCurrentFieldCount() const { return mCurrentFields; }
+
+    // The panel rows' view of the machine.
+    bool isActive() const { return isOpen(); }
+    void activateDevice() {}
+    void deActivateDevice() {}
+    unsigned short getMarkInStatus() const { return mMarkIn != 0 ? 1 : 0; }
+    bool getAutoStartStatus() const { return false; }
+    bool getOffAirAdvanceStatus() const { return false; }
+    bool getLoopStatus() const { return false; }
+    // Reports the machine's state again to the suite's panels.
+    void updateDeviceParams();
+    // Loads the preset clip when none is loaded, else cues to the mark-in.
+    void doLoadOrCueClip();
+    // The surface multi-gang the machine belongs to (0 none).
+    unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
+    void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
+    void setGangSelectStatus(unsigned short status) { mGangSelectStatus = status; }
+    unsigned short getGangSelectStatus() const { return mGangSelectStatus; }
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
@@ -276,5 +295,7 @@ private:
     bool mGangCuePending;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
+    std::atomic<unsigned short> mMultiGangGroup{0};
+    unsigned short mGangSelectStatus = 0;
     CParamRegistrations mRegs;
 };

@@ -400,8 +400,9 @@ void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
                 setRecordEnable(false, wasRecording ? kNoRequestID : 0);
         }
     }
-    tellSuite(kStatusXPort, mode);
+    // The panels read the new mode back while they hear of it.
     mTransportMode = mode;
+    tellSuite(kStatusXPort, mode);
 }
 
 void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
@@ -520,6 +521,35 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         return;
     }
     mLoadedClipName = name;
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateClipName(mMachineID, name);
+}
+
+void CLogicalSrcMachine::updateDeviceParams() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)
+        return;
+    if (mStatusShown) {
+        const unsigned short status = getDeviceStatus();
+        tellSuite(kStatusShown, status == kNoResponse ? kShownNoResponse
+                                : status == kOffLine  ? kShownOffLine
+                                                      : kShownNoMedia);
+        return;
+    }
+    if (!isAllSpaces(mLoadedClipName))
+        mgr->updateClipName(mMachineID, mLoadedClipName);
+    tellSuite(kStatusXPort, mTransportMode);
+    tellSuite(kStatusCue, getLoadCueStatus());
+    tellSuite(kStatusRecordCapable, mRecordCapable);
+    tellSuite(kStatusRecordEnable, isRecordEnabled());
+}
+
+void CLogicalSrcMachine::doLoadOrCueClip() {
+    const std::string preset = getPresetClipName();
+    if (isAllSpaces(mLoadedClipName) && !isAllSpaces(preset))
+        loadClip(preset);
+    else
+        cueToTimeCode(mMarkIn, false);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
