@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,7 @@
 
 class CPhysicalSrcMachine;
 class CSrcMachineConfig;
+class CSolvexControlEMemLevel;
 
 class CLogicalSrcMachine : public CFeature, public CLogicalMachineIF {
 public:
@@ -111,6 +113,17 @@ public:
     void setPresetClip(const std::string& name) { mPresetClipName = name; }
     std::string getLoadedClipName() const;
     unsigned long getCurrentFieldCount() const { return mCurrentFields; }
+
+    // What E-MEM registers ask of an external machine. Cue points in
+    // fields; the cue point read back is in frames (0 while closed).
+    CSolvexControlEMemLevel* getEMemLevel() const { return mpEMemLevel.get(); }
+    void loadAndCueClip(const std::string& name, unsigned long fields, bool dropFrame);
+    void cueToTimeCodeMarkIn(unsigned long fields);
+    void clearMarkOut() { mMarkOut = 0; }
+    void setLoop(bool on);
+    void playClipSpeed(float rate);
+    unsigned long getCueTimeCode() const;
+    bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
 
     // The panel rows' view of the machine.
     bool isActive() const { return isOpen(); }
@@ -295,6 +308,8 @@ private:
     bool mGangCuePending;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
+    static constexpr int kDropFrameType = 286;
+    std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
     unsigned short mGangSelectStatus = 0;
     CParamRegistrations mRegs;

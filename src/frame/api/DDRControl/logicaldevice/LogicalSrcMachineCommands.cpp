@@ -193,6 +193,48 @@ void CLogicalSrcMachine::loadClip(const std::string& name) {
     resetCueData(name);
 }
 
+void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long fields,
+                                        bool dropFrame) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoadAndCue, fields, 0.0f, dropFrame, 0, name.c_str());
+    resetCueData(name);
+    mMarkIn = fields;
+}
+
+void CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventCueMarkIn, fields);
+    mMarkIn = fields;
+}
+
+void CLogicalSrcMachine::setLoop(bool on) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoop, 0, 0.0f, on);
+}
+
+void CLogicalSrcMachine::playClipSpeed(float rate) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventVariablePlay, 0, rate);
+}
+
+unsigned long CLogicalSrcMachine::getCueTimeCode() const {
+    if (!isOpen())
+        return 0;
+    return (mMarkIn != 0 ? mMarkIn : mCurrentFields) / 2;
+}
+
 void CLogicalSrcMachine::record() {
     if (!mRecordCapableParam.hcGetVal() || !isRecordEnabled())
         return;
