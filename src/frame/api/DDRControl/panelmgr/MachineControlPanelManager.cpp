@@ -6,6 +6,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
@@ -280,6 +281,15 @@ void CMachineControlPanelManager::enjoyEvent(CpiEventData& event) {
                 mMachines.deleteDeviceFromGang(machine);
             return;
         }
+        case kMcEIDExtDevClearAllDevices:
+            // Every held machine's E-MEM commands go, one machine at a time.
+            for (unsigned short n = 1; n <= kMaxMachine; ++n) {
+                CSyncLock guard(mLock);
+                if (srcMachineIsAcquired(n))
+                    if (CSolvexControlEMemLevel* level = getLogicalSrcMachine(n)->getEMemLevel())
+                        level->clearAllEvents();
+            }
+            return;
         case kMcEIDGangPlay:
             multiGangRun(false);
             return;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/panelmgr/PanelRig.h"
 
 namespace machine_control_panel_manager_test {
@@ -273,6 +274,14 @@ TEST_F(PanelManager, GangPlayPlaysOrStopsThePrimaryAndAutoCancelDissolves) {
     EXPECT_EQ(manager()->getMultiGangMap(), 0u);
     EXPECT_EQ(logical(5)->getPrimaryGangDevice(), 0);
     EXPECT_EQ(logical(3)->getPrimaryGangDevice(), 0);
+}
+
+TEST_F(PanelManager, ClearAllDevicesClearsEveryHeldMachinesEMemCommands) {
+    set(kPIDExtDevShuttleRate, CPhysicalSrcMachine::logicalDID(5), static_cast<short>(100));
+    ASSERT_EQ(logical(5)->getEMemLevel()->getShuttleRate(), 100);
+    managerEvent(kMcEIDExtDevClearAllDevices, {});
+    EXPECT_EQ(logical(5)->getEMemLevel()->getShuttleRate(), 0);
+    EXPECT_FALSE(logical(5)->getEMemLevel()->isPlay());
 }
 
 TEST_F(PanelManager, AnUnknownCustomActionIsRefused) {
