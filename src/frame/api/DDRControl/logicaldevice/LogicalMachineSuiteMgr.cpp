@@ -3,6 +3,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "ids/SuiteID.h"
@@ -78,6 +79,7 @@ bool CLogicalMachineSuiteMgr::isMachineAcquired(unsigned short machine) const {
 eIOCReturnType CLogicalMachineSuiteMgr::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypeIOCReadySet:
+            openPanelManagers();
             return kIOCSuccess;
         case kIOCOpTypeUpdateNotify: {
             // Every machine hears it; the answer is what they answered.
@@ -142,7 +144,176 @@ bool CLogicalMachineSuiteMgr::removeFromSuiteGang(unsigned short machine) {
         return false;
     std::lock_guard<std::mutex> guard(mSuiteGangMutex);
     mSuiteGang &= ~(std::uint64_t(1) << (machine - 1));
+    if (mSuiteGangPrimary == machine) {
+        mSuiteGangPrimary = 0;
+        for (unsigned short n = 1; n <= kNumMachines; ++n)
+            if (mSuiteGang & (std::uint64_t(1) << (n - 1))) {
+                mSuiteGangPrimary = n;
+                break;
+            }
+    }
     return true;
+}
+
+bool CLogicalMachineSuiteMgr::isInSuiteGang(unsigned short machine) const {
+    return machine >= 1 && machine <= kNumMachines &&
+           (getSuiteGang() & (std::uint64_t(1) << (machine - 1))) != 0;
+}
+
+unsigned short CLogicalMachineSuiteMgr::getSuiteGangPrimary() const {
+    std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+    return mSuiteGangPrimary;
+}
+
+void CLogicalMachineSuiteMgr::addDeviceToGang(unsigned short machine) {
+    if (!isMachineAcquired(machine) || isInSuiteGang(machine))
+        return;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+        first = mSuiteGang == 0;
+        mSuiteGang |= std::uint64_t(1) << (machine - 1);
+        if (first)
+            mSuiteGangPrimary = machine;
+    }
+    if (first)
+        setGangActive(true);
+    repaintGang();
+}
+
+void CLogicalMachineSuiteMgr::deleteDeviceFromGang(unsigned short machine) {
+    if (!isInSuiteGang(machine))
+        return;
+    if (CLogicalSrcMachine* logical = getLogicalSrcMachine(machine))
+        logical->setGangSelectStatus(1);
+    removeFromSuiteGang(machine);
+    if (!isGangSet()) {
+        setGangActive(false);
+        clearGang(std::uint64_t(1) << (machine - 1));
+    }
+    repaintGang();
+}
+
+void CLogicalMachineSuiteMgr::clearDevicesFromGang(std::uint64_t mask) {
+    const std::uint64_t gang = getSuiteGang() & mask;
+    if (gang == 0)
+        return;
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if (gang & (std::uint64_t(1) << (n - 1)))
+            if (CLogicalSrcMachine* logical = getLogicalSrcMachine(n))
+                logical->setGangSelectStatus(1);
+    {
+        std::lock_guard<std::mutex> guard(mSuiteGangMutex);
+        mSuiteGang &= ~gang;
+        if (mSuiteGang == 0)
+            mSuiteGangPrimary = 0;
+    }
+    clearGang(gang);
+    if (!isGangSet())
+        setGangActive(false);
+    repaintGang();
+}
+
+void CLogicalMachineSuiteMgr::setGangActive(bool on) {
+    CPISetData set(static_cast<PIDType>(kPIDGangActive),
+                   CMachineControlPanelManager::managerDID().getID(), kCpl2Absolute, true);
+    set.setVal(on);
+    for (auto& manager : mpPanelMgrs)
+        manager->setAbs(set);
+}
+
+// Every row with a machine shows it again, "GANG CONTROL" where the gang
+// now owns it.
+void CLogicalMachineSuiteMgr::repaintGang() {
+    CLogicalSrcMachine* shown[kNumSurfaces][CMachineControlPanelManager::kNumMappers] = {};
+    for (int s = 0; s < kNumSurfaces; ++s) {
+        CMachineControlPanelManager& manager = *mpPanelMgrs[s];
+        CSyncLock guard(manager.getManagerLock());
+        for (unsigned short m = 1; m <= CMachineControlPanelManager::kNumMappers; ++m)
+            if (CMachineControlMapper* row = manager.getMapper(m);
+                row && row->getLogicalSrcMachine()) {
+                manager.restoreMachineControlSubPanel(m);
+                shown[s][m - 1] = row->getLogicalSrcMachine();
+            }
+    }
+    for (auto& surface : shown)
+        for (CLogicalSrcMachine* machine : surface)
+            CMachineControlPanelManager::reportAgain(machine);
+}
+
+void CLogicalMachineSuiteMgr::orStatusesOfAllDevicesInGang() {
+    unsigned short mode = 0;
+    unsigned short markIn = 0;
+    unsigned short cue = 0;
+    const std::uint64_t gang = getSuiteGang();
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (!(gang & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        const CLogicalSrcMachine* logical = getLogicalSrcMachine(n);
+        mode = static_cast<unsigned short>(mode | logical->getTransportMode());
+        markIn = static_cast<unsigned short>(markIn | logical->getMarkInStatus());
+        cue = static_cast<unsigned short>(cue | logical->getLoadCueStatus());
+    }
+    const unsigned long did = CMachineControlPanelManager::managerDID().getID();
+    const std::pair<int, unsigned short> values[] = {
+        {kPIDDeviceTransportMode, mode}, {kPIDMarkInStatus, markIn}, {kPIDLoadCueStatus, cue}};
+    for (const auto& [pid, value] : values) {
+        CPISetData set(static_cast<PIDType>(pid), did, kCpl2Absolute, true);
+        if (pid == kPIDDeviceTransportMode)
+            set.setVal(value);
+        else
+            set.setVal(static_cast<short>(value));
+        for (auto& manager : mpPanelMgrs)
+            manager->setAbs(set);
+    }
+}
+
+CLogicalSrcMachine* CLogicalMachineSuiteMgr::setupSrcMachine(unsigned short machine, int surface,
+                                                             unsigned short mapper) {
+    if (surface < 0 || surface >= kNumSurfaces)
+        return nullptr;
+    if (mpPanelMgrs[surface]->isGangControl(mapper)) {
+        const unsigned short primary = getSuiteGangPrimary();
+        setupExtGang(primary, getSuiteGang(), true);
+        machine = primary;
+    }
+    return isMachineAcquired(machine) ? getLogicalSrcMachine(machine) : nullptr;
+}
+
+void CLogicalMachineSuiteMgr::setupExtGang(unsigned short primary, std::uint64_t map, bool enable) {
+    if (!isMachineAcquired(primary))
+        return;
+    CLogicalSrcMachine* lead = getLogicalSrcMachine(primary);
+    if (lead->isGangDevice() && !lead->isPrimaryGangDevice())
+        lead->setPrimaryGangDevice(0);
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (n == primary || !(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        CLogicalSrcMachine* member = getLogicalSrcMachine(n);
+        if (member->getPrimaryGangDevice() != primary) {
+            if (member->isPrimaryGangDevice())
+                member->dissolveGang();
+            member->setPrimaryGangDevice(primary);
+        }
+    }
+    if (enable && lead->isPrimaryGangDevice())
+        lead->updateGangEnable(true);
+}
+
+void CLogicalMachineSuiteMgr::clearGang(std::uint64_t map) {
+    for (unsigned short n = 1; n <= kNumMachines; ++n)
+        if ((map & (std::uint64_t(1) << (n - 1))) && isMachineAcquired(n))
+            getLogicalSrcMachine(n)->dissolveGang();
+}
+
+void CLogicalMachineSuiteMgr::openPanelManagers() {
+    for (auto& manager : mpPanelMgrs)
+        manager->open();
+}
+
+void CLogicalMachineSuiteMgr::updateClipName(unsigned short machine, const std::string& name) {
+    for (auto& manager : mpPanelMgrs)
+        manager->updateMcCtrlClipNameDisplay(machine, name);
 }
 
 std::uint64_t CLogicalMachineSuiteMgr::getSuiteGang() const {

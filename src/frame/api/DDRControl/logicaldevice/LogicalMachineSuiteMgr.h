@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
@@ -59,12 +60,39 @@ public:
     bool addToSuiteGang(unsigned short machine);
     bool removeFromSuiteGang(unsigned short machine);
     std::uint64_t getSuiteGang() const;
+    bool isGangSet() const { return getSuiteGang() != 0; }
+    bool isInSuiteGang(unsigned short machine) const;
+    unsigned short getSuiteGangPrimary() const;
+    // An acquired machine joins (the first becomes primary and both
+    // surfaces show the gang) or leaves; both repaint the rows.
+    void addDeviceToGang(unsigned short machine);
+    void deleteDeviceFromGang(unsigned short machine);
+    void clearDevicesFromGang(std::uint64_t mask);
+    // The gang's OR-ed transport, mark-in and load/cue status on both
+    // panel managers.
+    void orStatusesOfAllDevicesInGang();
+    // The machine a row's command goes to: under gang control the suite
+    // gang is formed and its primary answers.
+    CLogicalSrcMachine* setupSrcMachine(unsigned short machine, int surface, unsigned short mapper);
+    // Forms the machine gang of the acquired machines of the map around
+    // the primary; clearGang lets every acquired machine of the map go.
+    void setupExtGang(unsigned short primary, std::uint64_t map, bool enable);
+    void clearGang(std::uint64_t map);
+
+    // Starts both surfaces' panel managers (their selection tasks).
+    void openPanelManagers();
+    // A machine's loaded clip, to both panel managers.
+    void updateClipName(unsigned short machine, const std::string& name);
 
 private:
+    void setGangActive(bool on);
+    void repaintGang();
+
     ObjMap* mpObjMap;
     mutable std::recursive_mutex mDevMutex;
     mutable std::mutex mSuiteGangMutex;
     std::uint64_t mSuiteGang;
+    unsigned short mSuiteGangPrimary = 0;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[kNumSurfaces];
 };

@@ -4,9 +4,11 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/PeripheralSetup.h"
+#include "config/SourceTypes.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
@@ -121,9 +123,14 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mGangEnable);
     mRegs.mailbox(id, this);
     mRegs.events(id);
+    // External machines carry their own E-MEM sublevel; the image store
+    // channels have theirs elsewhere.
+    if (mMachineID >= 1 && mMachineID < srcnum::kFirstImageStoreMachine)
+        mpEMemLevel = std::make_unique<CSolvexControlEMemLevel>(id, map, suite);
 }
 
 CLogicalSrcMachine::~CLogicalSrcMachine() {
+    mpEMemLevel.reset();
     mGangStopTimer.cancel();
     mCommandTimer.cancel();
     mRetryTimer.cancel();
@@ -176,10 +183,14 @@ int CLogicalSrcMachine::open(bool enabled) {
     initMachineState();
     if (enabled)
         mpPhysical->open();
+    if (mpEMemLevel)
+        mpEMemLevel->setLogicalMachinePtr(this);
     return 0;
 }
 
 void CLogicalSrcMachine::close() {
+    if (mpEMemLevel)
+        mpEMemLevel->setLogicalMachinePtr(nullptr);
     closingCleanup();
 }
 
@@ -424,6 +435,9 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeUserLoad:
             return streamEventList(msg, false);
         case kIOCOpTypeIOCReadySet:
+            if (mpEMemLevel)
+                mpEMemLevel->processMsg(msg);
+            return kIOCSuccess;
         case kIOCOpTypeUpdateNotify:
             return kIOCSuccess;
         case kIOCOpTypeOpActionCustom:
@@ -431,6 +445,10 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
                 enable(msg);
                 return kIOCSuccess;
             }
+            // E-MEM gang requests from another machine's level.
+            if (mpEMemLevel && (msg.getOpAction() == CSolvexControlEMemLevel::kActionJoin ||
+                                msg.getOpAction() == CSolvexControlEMemLevel::kActionLeave))
+                return mpEMemLevel->processMsg(msg);
             return kIOCProcessMsgOpNotSupported;
         default:
             return processCommonMsgs(msg);

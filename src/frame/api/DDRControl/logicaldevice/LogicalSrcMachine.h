@@ -4,7 +4,9 @@
 // configuration and queues its commands.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,6 +21,7 @@
 
 class CPhysicalSrcMachine;
 class CSrcMachineConfig;
+class CSolvexControlEMemLevel;
 
 class CLogicalSrcMachine : public CFeature, public CLogicalMachineIF {
 public:
@@ -110,6 +113,35 @@ public:
     void setPresetClip(const std::string& name) { mPresetClipName = name; }
     std::string getLoadedClipName() const;
     unsigned long getCurrentFieldCount() const { return mCurrentFields; }
+
+    // What E-MEM registers ask of an external machine. Cue points in
+    // fields; the cue point read back is in frames (0 while closed).
+    CSolvexControlEMemLevel* getEMemLevel() const { return mpEMemLevel.get(); }
+    void loadAndCueClip(const std::string& name, unsigned long fields, bool dropFrame);
+    void cueToTimeCodeMarkIn(unsigned long fields);
+    void clearMarkOut() { mMarkOut = 0; }
+    void setLoop(bool on);
+    void playClipSpeed(float rate);
+    unsigned long getCueTimeCode() const;
+    bool isTimeCodeTypeDropFrame() const { return mTimeCodeType == kDropFrameType; }
+
+    // The panel rows' view of the machine.
+    bool isActive() const { return isOpen(); }
+    void activateDevice() {}
+    void deActivateDevice() {}
+    unsigned short getMarkInStatus() const { return mMarkIn != 0 ? 1 : 0; }
+    bool getAutoStartStatus() const { return false; }
+    bool getOffAirAdvanceStatus() const { return false; }
+    bool getLoopStatus() const { return false; }
+    // Reports the machine's state again to the suite's panels.
+    void updateDeviceParams();
+    // Loads the preset clip when none is loaded, else cues to the mark-in.
+    void doLoadOrCueClip();
+    // The surface multi-gang the machine belongs to (0 none).
+    unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
+    void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
+    void setGangSelectStatus(unsigned short status) { mGangSelectStatus = status; }
+    unsigned short getGangSelectStatus() const { return mGangSelectStatus; }
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
@@ -276,5 +308,9 @@ private:
     bool mGangCuePending;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
+    static constexpr int kDropFrameType = 286;
+    std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
+    std::atomic<unsigned short> mMultiGangGroup{0};
+    unsigned short mGangSelectStatus = 0;
     CParamRegistrations mRegs;
 };

@@ -193,6 +193,48 @@ void CLogicalSrcMachine::loadClip(const std::string& name) {
     resetCueData(name);
 }
 
+void CLogicalSrcMachine::loadAndCueClip(const std::string& name, unsigned long fields,
+                                        bool dropFrame) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoadAndCue, fields, 0.0f, dropFrame, 0, name.c_str());
+    resetCueData(name);
+    mMarkIn = fields;
+}
+
+void CLogicalSrcMachine::cueToTimeCodeMarkIn(unsigned long fields) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventCueMarkIn, fields);
+    mMarkIn = fields;
+}
+
+void CLogicalSrcMachine::setLoop(bool on) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoop, 0, 0.0f, on);
+}
+
+void CLogicalSrcMachine::playClipSpeed(float rate) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventVariablePlay, 0, rate);
+}
+
+unsigned long CLogicalSrcMachine::getCueTimeCode() const {
+    if (!isOpen())
+        return 0;
+    return (mMarkIn != 0 ? mMarkIn : mCurrentFields) / 2;
+}
+
 void CLogicalSrcMachine::record() {
     if (!mRecordCapableParam.hcGetVal() || !isRecordEnabled())
         return;
@@ -400,8 +442,9 @@ void CLogicalSrcMachine::updateTransportMode(unsigned short mode) {
                 setRecordEnable(false, wasRecording ? kNoRequestID : 0);
         }
     }
-    tellSuite(kStatusXPort, mode);
+    // The panels read the new mode back while they hear of it.
     mTransportMode = mode;
+    tellSuite(kStatusXPort, mode);
 }
 
 void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
@@ -520,6 +563,35 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         return;
     }
     mLoadedClipName = name;
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateClipName(mMachineID, name);
+}
+
+void CLogicalSrcMachine::updateDeviceParams() {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)
+        return;
+    if (mStatusShown) {
+        const unsigned short status = getDeviceStatus();
+        tellSuite(kStatusShown, status == kNoResponse ? kShownNoResponse
+                                : status == kOffLine  ? kShownOffLine
+                                                      : kShownNoMedia);
+        return;
+    }
+    if (!isAllSpaces(mLoadedClipName))
+        mgr->updateClipName(mMachineID, mLoadedClipName);
+    tellSuite(kStatusXPort, mTransportMode);
+    tellSuite(kStatusCue, getLoadCueStatus());
+    tellSuite(kStatusRecordCapable, mRecordCapable);
+    tellSuite(kStatusRecordEnable, isRecordEnabled());
+}
+
+void CLogicalSrcMachine::doLoadOrCueClip() {
+    const std::string preset = getPresetClipName();
+    if (isAllSpaces(mLoadedClipName) && !isAllSpaces(preset))
+        loadClip(preset);
+    else
+        cueToTimeCode(mMarkIn, false);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {

@@ -1,41 +1,513 @@
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 
 #include "api/cpi/ObjMap.h"
+#include "config/SourceTypes.h"
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
+#include "frame/api/DDRControl/panelmgr/McCtrlPanelEvents.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+
+constexpr std::uint64_t kAllMachines = ~std::uint64_t(0);
+constexpr unsigned short kMaxMachine = CSrcMachineConfig::kNumMachines;
+// The multi-gang's gang type.
+constexpr unsigned short kMultiGangType = 2;
+
+std::uint64_t bitOf(unsigned short machine) {
+    return std::uint64_t(1) << (machine - 1);
+}
+
+int suiteDigit(SuiteIDType suite) {
+    return suite == kSuite2 ? 1 : 0;
+}
+
+std::string managerLockName(SuiteIDType suite, CtrlSurfaceIndex surface) {
+    return "McCtrlDevSelectMutex" + std::to_string(suiteDigit(suite)) +
+           std::to_string(static_cast<int>(surface) % 10);
+}
+
+// The texts of the buses machine control can follow: ten per M/E (four
+// keyers, four backgrounds, two utilities), the last row program/preset.
+const char* const kBusTexts[40] = {
+    " M/E 1   K1 ", " M/E 1   K2 ", " M/E 1   K3 ", " M/E 1   K4 ", " M/E 1   A  ", " M/E 1   B  ",
+    " M/E 1   C  ", " M/E 1   D  ", " M/E 1   U1 ", " M/E 1   U2 ", " M/E 2   K1 ", " M/E 2   K2 ",
+    " M/E 2   K3 ", " M/E 2   K4 ", " M/E 2   A  ", " M/E 2   B  ", " M/E 2   C  ", " M/E 2   D  ",
+    " M/E 2   U1 ", " M/E 2   U2 ", " M/E 3   K1 ", " M/E 3   K2 ", " M/E 3   K3 ", " M/E 3   K4 ",
+    " M/E 3   A  ", " M/E 3   B  ", " M/E 3   C  ", " M/E 3   D  ", " M/E 3   U1 ", " M/E 3   U2 ",
+    " Pgm-Pst K1 ", " Pgm-Pst K2 ", " Pgm-Pst K3 ", " Pgm-Pst K4 ", " Pgm-Pst A ",  " Pgm-Pst B ",
+    " Pgm-Pst C ",  " Pgm-Pst D ",  " Pgm-Pst U1 ", " Pgm-Pst U2 ",
+};
+
+// The character a source shows for its machine's transport.
+const char* statusCharOfMode(unsigned short mode) {
+    if (mode & kMcModePlay)
+        mode = kMcModePlay;
+    switch (mode) {
+        case kMcModePlay:
+            return ">";
+        case kMcModeStop:
+            return "\x95";
+        case kMcModeRewind:
+            return "\xAB";
+        case kMcModeFastForward:
+            return "\xBB";
+        case kMcModeEject:
+            return "^";
+        default:
+            return "?";
+    }
+}
+
+// A 16-bit word at the front of an event's data; false when it is shorter.
+bool firstWord(const CpiEventData& event, unsigned short& word) {
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    if (data == nullptr || event.getExtraDataSize() < 2)
+        return false;
+    word = static_cast<unsigned short>((data[0] << 8) | data[1]);
+    return true;
+}
+
+}  // namespace
+
+CDeviceID CMachineControlPanelManager::managerDID() {
+    return CDeviceID(static_cast<eMachineControlObjectType>(0));
+}
 
 CMachineControlPanelManager::CMachineControlPanelManager(ObjMap* map, SuiteIDType suite,
                                                          CtrlSurfaceIndex surface,
                                                          CLogicalMachineSuiteMgr& machines)
-    : CFeatureBase(CDeviceID(static_cast<eMachineControlObjectType>(0)), suite, surface),
+    : CFeatureBase(managerDID(), suite, surface),
       mpMap(map),
-      mMachines(machines) {
+      mMachines(machines),
+      mLock(false, managerLockName(suite, surface).c_str()),
+      mTransportMode(kPIDDeviceTransportMode, 0, 0, 49153, "DeviceTransportMode"),
+      mLoadedPosition(kPIDLoadedClipPosition, 0, 0, 3, "LoadedClipPosition"),
+      mDisplayedPosition(kPIDDisplayedClipPosition, 0, 0, 3, "DisplayedClipPosition"),
+      mClipName(kPIDClipNameDisplay, std::string(), "ClipNameDisplay"),
+      mMarkInStatus(kPIDMarkInStatus, 0, 0, 2, "MarkInStatus"),
+      mLoadCueStatus(kPIDLoadCueStatus, 0, 0, 4, "LoadCueStatus"),
+      mOffAirAdvance(kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"),
+      mAutoStart(kPIDAutoStartStatus, false, "AutoStartStatus"),
+      mLoop(kPIDExtDevLoop, false, "ExtDevLoop"),
+      mDCMSDelEnable(kPIDDCMSDelEnable, false, "DCMSDelEnable"),
+      mSetDelegate(kPIDSetDelegateStatus, false, "SetDelegateStatus"),
+      mGangActive(kPIDGangActive, false, "GangActive"),
+      mMultiGangGroup(kPIDMultiGangGroup, kCPLReadOnly, 0, 0, 0xFFFF, "MultiGangGroup"),
+      mMultiGangTransStatus(kPIDMultiGangTransStatus, kCPLReadOnly, 0, 0, 0xFFFF,
+                            "MultiGangTransStatus"),
+      mMultiGangAutoCancel(kPIDMultiGangAutoCancel, false, "MultiGangAutoCancel"),
+      mEventListActive(kPIDEventListActive, false, "EventListActive"),
+      mRegs(map, this) {
     mClassName = "CMachineControlPanelManager";
-    if (mpMap)
-        mpMap->registerMailBoxAppRef(getDevice().getID(), this);
+    mDisplayName = "Device Panel Manager";
+    const CDeviceID did = getDevice();
+    mRegs.events(did);
+    mRegs.direct(did, mTransportMode);
+    mRegs.direct(did, mClipName);
+    mRegs.direct(did, mDisplayedPosition);
+    mRegs.direct(did, mLoadedPosition);
+    mRegs.direct(did, mMarkInStatus);
+    mRegs.direct(did, mLoadCueStatus);
+    mRegs.direct(did, mOffAirAdvance);
+    mRegs.direct(did, mAutoStart);
+    mRegs.direct(did, mSetDelegate);
+    mRegs.direct(did, mGangActive);
+    mRegs.direct(did, mMultiGangGroup);
+    mRegs.direct(did, mMultiGangTransStatus);
+    mRegs.direct(did, mMultiGangAutoCancel);
+    mRegs.direct(did, mEventListActive);
+    mRegs.feature(did, mLoop);
+    mRegs.feature(did, mDCMSDelEnable);
+    mpTask = std::make_unique<CDeviceSelectionTask>(
+        this, static_cast<int>(surface), "DeviceSelection", -3, 0, 5000, 1000, 5000, 5000);
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m] = std::make_unique<CMachineControlMapper>(CMachineControlMapper::mapperDID(m),
+                                                               map, suite, surface, *mpTask, *this);
+    mMultiGangGroup =
+        static_cast<unsigned short>(static_cast<int>(surface) + 2 * suiteDigit(suite) + 1);
+    mRegs.mailbox(did, this);
 }
 
+// The task goes first: it calls into the rows.
 CMachineControlPanelManager::~CMachineControlPanelManager() {
-    if (mpMap)
-        mpMap->unregisterMailBoxAppRef(getDevice().getID());
+    mpTask.reset();
 }
+
+bool CMachineControlPanelManager::open() {
+    if (!mStarted) {
+        mpTask->start(mStartSignal);
+        mStarted = true;
+    }
+    return true;
+}
+
+CMachineControlMapper* CMachineControlPanelManager::getMapper(unsigned short mapper) const {
+    return mapper >= 1 && mapper <= kNumMappers ? mpMappers[mapper].get() : nullptr;
+}
+
+CLogicalSrcMachine* CMachineControlPanelManager::getLogicalSrcMachine(
+    unsigned short machine) const {
+    return mMachines.getLogicalSrcMachine(machine);
+}
+
+bool CMachineControlPanelManager::srcMachineIsAcquired(unsigned short machine) const {
+    return mMachines.isMachineAcquired(machine);
+}
+
+// ---- Frame messages, panel sets and events
 
 eIOCReturnType CMachineControlPanelManager::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
         case kIOCOpTypeIOCReadySet:
             return kIOCSuccess;
         case kIOCOpTypeOpActionCustom: {
-            if (msg.getOpAction() != kActionMayChangeEnable)
-                return kIOCProcessMsgOpNotSupported;
-            unsigned short machine = 0;
-            msg.getParamVal1(machine);
-            msg.setParamVal2(mMachines.isMachineAcquired(machine));
-            return kIOCSuccess;
+            unsigned short value = 0;
+            switch (msg.getOpAction()) {
+                case kActionSelect:
+                    msg.getParamVal1(value);
+                    setCurrentSelection(value);
+                    return kIOCSuccess;
+                case kActionClearSelection:
+                    clearCurrentSelection();
+                    return kIOCSuccess;
+                case kActionIsDelegate:
+                    msg.setParamVal1(isSetDelegActive());
+                    return kIOCSuccess;
+                case kActionMayChangeEnable:
+                    msg.getParamVal1(value);
+                    msg.setParamVal2(srcMachineIsAcquired(value));
+                    return kIOCSuccess;
+                default:
+                    reportLine(kReportError,
+                               "ERROR: %s::processMsg() called with kIOCOpTypeOpActionCustom "
+                               "optype, opAction: %d from: 0x%lx to: 0x%lx ?=  this 0x%lx\n",
+                               mClassName.c_str(), static_cast<int>(msg.getOpAction()),
+                               msg.getSenderDID().getID(), msg.getTargetDID().getID(),
+                               getDevice().getID());
+                    return kIOCProcessMsgOpNotSupported;
+            }
         }
         default:
             return processCommonMsgs(msg);
     }
 }
+
+short CMachineControlPanelManager::setAbs(CPISetData& msg) {
+    CSyncLock guard(mLock);
+    switch (msg.getPID()) {
+        case kPIDDeviceTransportMode:
+            mTransportMode.setAbs(msg);
+            break;
+        case kPIDMarkInStatus:
+            mMarkInStatus.setAbs(msg);
+            break;
+        case kPIDLoadCueStatus:
+            mLoadCueStatus.setAbs(msg);
+            break;
+        case kPIDGangActive:
+            mGangActive.setAbs(msg);
+            break;
+        case kPIDDCMSDelEnable:
+            mDCMSDelEnable.setAbs(msg);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+bool CMachineControlPanelManager::isEventEnjoyable(EIDType eid) {
+    const unsigned short e = static_cast<unsigned short>(eid);
+    return (e >= 2 && e <= 4) || e == 12 || (e >= 71 && e <= 74) || (e >= 76 && e <= 81) ||
+           e == 104 || e == 106 || (e >= 147 && e <= 150);
+}
+
+void CMachineControlPanelManager::enjoyEvent(CpiEventData& event) {
+    switch (event.getEid()) {
+        case kMcEIDSetDelegate: {
+            const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+            if (data == nullptr || event.getExtraDataSize() < 1)
+                return;
+            mSetDelegate = data[0] != 0;
+            if (isSetDelegActive()) {
+                displayMcCtrlBus();
+            } else {
+                restoreMachineControlSubPanel(kBusMapper);
+                reportAgain(mpMappers[kBusMapper]->getLogicalSrcMachine());
+            }
+            return;
+        }
+        case kMcEIDGangCancel:
+            mMachines.clearDevicesFromGang(kAllMachines);
+            return;
+        case kMcEIDAddDevToPanelGang: {
+            unsigned short machine = 0;
+            if (!firstWord(event, machine) || machine == 0)
+                return;
+            bool add = false;
+            bool remove = false;
+            {
+                CSyncLock guard(mLock);
+                if (!srcMachineIsAcquired(machine))
+                    return;
+                // The machine's source keeps its gang select state; a
+                // machine no source names toggles by its membership.
+                CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+                const unsigned short source = config ? config->getExternalDeviceSource(machine) : 0;
+                const unsigned short status =
+                    source != 0
+                        ? config->toggleGangSelectStatus(source)
+                        : static_cast<unsigned short>(mMachines.isInSuiteGang(machine) ? 1 : 2);
+                getLogicalSrcMachine(machine)->setGangSelectStatus(status);
+                add = status == 2;
+                remove = status == 1;
+            }
+            // The gang's repaint reaches both surfaces' rows: it runs with
+            // no manager lock held.
+            if (add)
+                mMachines.addDeviceToGang(machine);
+            else if (remove)
+                mMachines.deleteDeviceFromGang(machine);
+            return;
+        }
+        case kMcEIDExtDevClearAllDevices:
+            // Every held machine's E-MEM commands go, one machine at a time.
+            for (unsigned short n = 1; n <= kMaxMachine; ++n) {
+                CSyncLock guard(mLock);
+                if (srcMachineIsAcquired(n))
+                    if (CSolvexControlEMemLevel* level = getLogicalSrcMachine(n)->getEMemLevel())
+                        level->clearAllEvents();
+            }
+            return;
+        case kMcEIDGangPlay:
+            multiGangRun(false);
+            return;
+        case kMcEIDGangCue:
+            multiGangRun(true);
+            return;
+        case kMcEIDMultiGangToggle:
+            multiGangToggle(event);
+            return;
+        case kMcEIDMultiGangCancel:
+            clearDevicesFromMultiGang(kAllMachines);
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- Selection
+
+unsigned short CMachineControlPanelManager::machineOfSelection(unsigned short value) {
+    if (value >= srcnum::kFirstImageStore && value <= srcnum::kLastImageStore)
+        return static_cast<unsigned short>(srcnum::kFirstImageStoreMachine +
+                                           (value - srcnum::kFirstImageStore) / 2);
+    return value;
+}
+
+void CMachineControlPanelManager::setCurrentSelection(unsigned short machine) {
+    mpMappers[kBusMapper]->setCurrentSelection(machineOfSelection(machine));
+}
+
+void CMachineControlPanelManager::clearCurrentSelection() {
+    mpMappers[kBusMapper]->clearCurrentSelection();
+}
+
+void CMachineControlPanelManager::setCurrentSelectionEx(unsigned short machine,
+                                                        unsigned short mapper) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    CLogicalSrcMachine* activated = nullptr;
+    {
+        CSyncLock guard(mLock);
+        row->deActivateDevice();
+        if (mapper == kBusMapper)
+            mCurrentMachine.store(0);
+        CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+        if (!srcMachineIsAcquired(machine)) {
+            notAcquired();
+        } else if (logical->isActive()) {
+            row->activateDevice(machine, logical);
+            if (mapper == kBusMapper)
+                mCurrentMachine.store(machine);
+            restoreMachineControlSubPanel(mapper);
+            activated = logical;
+        } else if (!(mapper == kBusMapper && mMachines.isGangSet())) {
+            row->clearPanelButtons();
+        }
+    }
+    reportAgain(activated);
+}
+
+// The machine's state comes back through the status sinks, which take
+// the managers' locks: it is asked for with none held.
+void CMachineControlPanelManager::reportAgain(CLogicalSrcMachine* machine) {
+    if (machine)
+        machine->updateDeviceParams();
+}
+
+void CMachineControlPanelManager::clearCurrentSelectionEx(unsigned short mapper) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    CSyncLock guard(mLock);
+    if (row->getLogicalSrcMachine()) {
+        if (!mMachines.isGangSet()) {
+            clearPanelButtons();
+        } else {
+            mOffAirAdvance = false;
+            mAutoStart = false;
+            mLoop = false;
+        }
+        row->deActivateDevice();
+    } else {
+        if (isSetDelegActive())
+            mClipName = std::string(" ");
+        if (mNotAcquired.load() && !mMachines.isGangSet() && !isSetDelegActive()) {
+            mClipName = std::string(" ");
+            mNotAcquired.store(false);
+        }
+    }
+    row->setCurrentSrcMachine(0, nullptr);
+    if (mapper == kBusMapper)
+        mCurrentMachine.store(0);
+}
+
+void CMachineControlPanelManager::nextCurrentSelectionEx(unsigned short mapper) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    CSyncLock guard(mLock);
+    for (unsigned short n = static_cast<unsigned short>(row->getCurrentSrcMachineID() + 1);
+         n <= kMaxMachine; ++n) {
+        CLogicalSrcMachine* logical = getLogicalSrcMachine(n);
+        if (srcMachineIsAcquired(n) && logical->isActive()) {
+            row->deActivateDevice();
+            row->activateDevice(n, logical);
+            if (mapper == kBusMapper)
+                mCurrentMachine.store(n);
+            restoreMachineControlSubPanel(mapper);
+            guard.unlock();
+            reportAgain(logical);
+            return;
+        }
+    }
+}
+
+void CMachineControlPanelManager::prevCurrentSelectionEx(unsigned short mapper) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    CSyncLock guard(mLock);
+    const unsigned short current = row->getCurrentSrcMachineID();
+    for (unsigned short n = current > 0 ? static_cast<unsigned short>(current - 1) : 0; n >= 1;
+         --n) {
+        CLogicalSrcMachine* logical = getLogicalSrcMachine(n);
+        if (srcMachineIsAcquired(n) && logical->isActive()) {
+            row->deActivateDevice();
+            row->activateDevice(n, logical);
+            if (mapper == kBusMapper)
+                mCurrentMachine.store(n);
+            restoreMachineControlSubPanel(mapper);
+            guard.unlock();
+            reportAgain(logical);
+            return;
+        }
+    }
+}
+
+bool CMachineControlPanelManager::cleanUpDeviceParams(unsigned short machine) {
+    CSyncLock guard(mLock);
+    CMachineControlMapper* row = mpMappers[kBusMapper].get();
+    if (machine != 0 && row->getCurrentSrcMachineID() == machine) {
+        row->deActivateDevice();
+        mCurrentMachine.store(0);
+        if (!mMachines.isGangSet())
+            clearPanelButtons();
+    }
+    return true;
+}
+
+CLogicalSrcMachine* CMachineControlPanelManager::getSelectedSrcMachine() const {
+    return mpMappers[kBusMapper]->getLogicalSrcMachine();
+}
+
+// ---- Commands
+
+CLogicalSrcMachine* CMachineControlPanelManager::setupSrcMachine(unsigned short machine,
+                                                                 unsigned short mapper) {
+    return mMachines.setupSrcMachine(machine, whichSurface(), mapper);
+}
+
+void CMachineControlPanelManager::doPlay(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        if (!m->isRecording())
+            m->playClip(true, 0);
+}
+
+void CMachineControlPanelManager::doStop(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->stopClip(0);
+}
+
+void CMachineControlPanelManager::doRewind(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->rewind(0);
+}
+
+void CMachineControlPanelManager::doFastForward(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->fastForward(0);
+}
+
+void CMachineControlPanelManager::doRecord(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->record();
+}
+
+void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned long timecode) {
+    if (!srcMachineIsAcquired(machine))
+        return;
+    getLogicalSrcMachine(machine)->cueToTimeCode(timecode, false);
+}
+
+// The machine's own set handling answers these; a machine the suite does
+// not hold answers unsupported.
+short CMachineControlPanelManager::setCurrentFolder(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setVariablePlaySpeed(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setShuttlePlaySpeed(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setMarkInPoint(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setMarkOutPoint(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setMachineControlMode(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+short CMachineControlPanelManager::setRecordEnable(unsigned short machine, CPISetData& data) {
+    return mMachines.routeSetAbs(machine, data);
+}
+
+// ---- Status
 
 void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
                                                       eMachineStatusKind kind,
@@ -44,6 +516,38 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
         return;
     mStatus[machine - 1][kind].store(value, std::memory_order_relaxed);
     mUpdates.fetch_add(1, std::memory_order_relaxed);
+    switch (kind) {
+        case kStatusXPort:
+            updateDevXPortStatus(machine, static_cast<unsigned short>(value));
+            break;
+        case kStatusCue:
+            updateCueStatus(machine, static_cast<unsigned short>(value));
+            break;
+        case kStatusShown:
+            if (value == kShownNoResponse)
+                noResponse(machine);
+            else if (value == kShownOffLine)
+                offLine(machine);
+            else if (value == kShownBadList)
+                badList(machine);
+            else if (value == kShownNoMedia)
+                noMedia(machine);
+            break;
+        case kStatusRecordEnable:
+            for (unsigned short m = 1; m <= kNumMappers; ++m)
+                mpMappers[m]->updateRecordEnable(machine, value != 0);
+            break;
+        case kStatusRecordCapable:
+            for (unsigned short m = 1; m <= kNumMappers; ++m)
+                mpMappers[m]->updateRecordCapable(machine, value != 0);
+            break;
+        case kStatusMachineControlMode:
+            for (unsigned short m = 1; m <= kNumMappers; ++m)
+                mpMappers[m]->updateMachineControlMode(machine, static_cast<unsigned short>(value));
+            break;
+        default:
+            break;
+    }
 }
 
 unsigned long CMachineControlPanelManager::getMachineStatus(unsigned short machine,
@@ -66,4 +570,379 @@ const char* CMachineControlPanelManager::shownText(unsigned long state) {
         default:
             return "";
     }
+}
+
+// The manager's own display follows row 6's machine while neither the
+// delegate display nor a gang owns it.
+static bool followsSingleMachine(const CMachineControlPanelManager& m, unsigned short machine,
+                                 bool gangSet) {
+    return machine != 0 && machine == m.getCurrentMachine() && !m.isSetDelegActive() && !gangSet;
+}
+
+void CMachineControlPanelManager::updateMcCtrlClipNameDisplay(unsigned short machine,
+                                                              const std::string& name) {
+    if (isSetDelegActive())
+        return;
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        if (!isGangControl(m))
+            mpMappers[m]->updateClipNameDisplay(machine, name);
+    if (followsSingleMachine(*this, machine, mMachines.isGangSet()))
+        mClipName = CMachineControlMapper::shownClipName(name);
+}
+
+void CMachineControlPanelManager::setSrcDeviceStatus(unsigned short machine, unsigned short mode) {
+    CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    if (config == nullptr)
+        return;
+    const unsigned short source = config->getExternalDeviceSource(machine);
+    if (source != 0)
+        config->setSrcDeviceStatus(source, statusCharOfMode(mode));
+}
+
+void CMachineControlPanelManager::orGangTransportMode() {
+    unsigned short mode = 0;
+    const std::uint64_t gang = mMachines.getSuiteGang();
+    for (unsigned short n = 1; n <= kMaxMachine; ++n) {
+        if (!(gang & bitOf(n)))
+            continue;
+        CSyncLock guard(mLock);
+        if (srcMachineIsAcquired(n))
+            mode = static_cast<unsigned short>(mode | getLogicalSrcMachine(n)->getTransportMode());
+    }
+    mTransportMode = mode;
+}
+
+void CMachineControlPanelManager::updateDevXPortStatus(unsigned short machine,
+                                                       unsigned short mode) {
+    bool cancel = false;
+    std::uint64_t cancelled = 0;
+    {
+        CSyncLock guard(mLock);
+        if (!srcMachineIsAcquired(machine))
+            return;
+        orStatusesOfAllDevicesInMultiGang();
+        if (getMultiGangTransStatus() == 1 && mMultiGangMap != 0 &&
+            mMultiGangAutoCancel.hcGetVal()) {
+            cancel = true;
+            cancelled = mMultiGangMap;
+            clearDevicesFromMultiGang(kAllMachines);
+        }
+    }
+    // The suite gang is cleared with no manager lock held: it takes the
+    // suite's device lock, which comes first.
+    if (cancel)
+        mMachines.clearGang(cancelled);
+    setSrcDeviceStatus(machine, mode);
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateDevXPortStatus(machine);
+    const bool gangSet = mMachines.isGangSet();
+    if (gangSet)
+        orGangTransportMode();
+    else if (followsSingleMachine(*this, machine, gangSet))
+        mTransportMode = getLogicalSrcMachine(machine)->getTransportMode();
+}
+
+void CMachineControlPanelManager::updateCueStatus(unsigned short machine, unsigned short status) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateCueStatus(machine, status);
+    const bool gangSet = mMachines.isGangSet();
+    if (gangSet) {
+        unsigned short all = 0;
+        const std::uint64_t gang = mMachines.getSuiteGang();
+        for (unsigned short n = 1; n <= kMaxMachine; ++n)
+            if ((gang & bitOf(n)) && srcMachineIsAcquired(n))
+                all =
+                    static_cast<unsigned short>(all | getLogicalSrcMachine(n)->getLoadCueStatus());
+        mLoadCueStatus = static_cast<short>(all);
+    } else if (followsSingleMachine(*this, machine, gangSet)) {
+        mLoadCueStatus = static_cast<short>(status);
+    }
+}
+
+void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
+                                                     unsigned short status) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        mpMappers[m]->updateMarkInStatus(machine, status);
+    const bool gangSet = mMachines.isGangSet();
+    if (gangSet) {
+        unsigned short all = 0;
+        const std::uint64_t gang = mMachines.getSuiteGang();
+        for (unsigned short n = 1; n <= kMaxMachine; ++n)
+            if ((gang & bitOf(n)) && srcMachineIsAcquired(n))
+                all = static_cast<unsigned short>(all | getLogicalSrcMachine(n)->getMarkInStatus());
+        mMarkInStatus = static_cast<short>(all);
+    } else if (followsSingleMachine(*this, machine, gangSet)) {
+        mMarkInStatus = static_cast<short>(status);
+    }
+}
+
+void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short machine, bool flag) {
+    if (machine != 0 && machine == getCurrentMachine())
+        mEventListActive = flag;
+}
+
+// The error states: the rows not under gang control show them, and so
+// does the manager for row 6's machine.
+#define VFRAME_MC_ERROR_SINK(Name)                                       \
+    void CMachineControlPanelManager::Name(unsigned short machine) {     \
+        if (isSetDelegActive())                                          \
+            return;                                                      \
+        for (unsigned short m = 1; m <= kNumMappers; ++m)                \
+            if (!isGangControl(m))                                       \
+                mpMappers[m]->Name(machine);                             \
+        if (followsSingleMachine(*this, machine, mMachines.isGangSet())) \
+            mClipName = mpMappers[kBusMapper]->getClipNameDisplay();     \
+    }
+VFRAME_MC_ERROR_SINK(noResponse)
+VFRAME_MC_ERROR_SINK(offLine)
+VFRAME_MC_ERROR_SINK(badList)
+VFRAME_MC_ERROR_SINK(noMedia)
+#undef VFRAME_MC_ERROR_SINK
+
+// ---- Display
+
+bool CMachineControlPanelManager::passesRefresh() const {
+    return mMachines.isGangSet() || isSetDelegActive() || getCurrentMachine() != 0;
+}
+
+void CMachineControlPanelManager::refreshParam(unsigned short mapper, const void* value,
+                                               unsigned short kind) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (value == nullptr || row == nullptr || !passesRefresh())
+        return;
+    row->refreshParam(value, kind);
+    if (mapper != kBusMapper)
+        return;
+    const auto number = [value] { return *static_cast<const unsigned short*>(value); };
+    const auto flag = [value] { return *static_cast<const unsigned char*>(value) != 0; };
+    switch (kind) {
+        case CMachineControlMapper::kParamClipName:
+            mClipName = std::string(static_cast<const char*>(value));
+            break;
+        case CMachineControlMapper::kParamDisplayedPosition:
+            mDisplayedPosition = static_cast<short>(number());
+            break;
+        case CMachineControlMapper::kParamLoadedPosition:
+            mLoadedPosition = static_cast<short>(number());
+            break;
+        case CMachineControlMapper::kParamTransportMode:
+            mTransportMode = number();
+            break;
+        case CMachineControlMapper::kParamMarkInStatus:
+            mMarkInStatus = static_cast<short>(number());
+            break;
+        case CMachineControlMapper::kParamLoadCueStatus:
+            mLoadCueStatus = static_cast<short>(number());
+            break;
+        case CMachineControlMapper::kParamOffAirAdvance:
+            mOffAirAdvance = flag();
+            break;
+        case CMachineControlMapper::kParamAutoStart:
+            mAutoStart = flag();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMachineControlPanelManager::restoreMachineControlSubPanel(unsigned short mapper) {
+    CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return;
+    row->restoreMachineControlSubPanel();
+    if (isGangControl(mapper)) {
+        refreshParam(mapper, "GANG CONTROL", CMachineControlMapper::kParamClipName);
+        mMachines.orStatusesOfAllDevicesInGang();
+    } else if (mapper == kBusMapper && !isSetDelegActive() && !mMachines.isGangSet()) {
+        // Row 6's machine is the manager's own.
+        mClipName = row->getClipNameDisplay();
+        mTransportMode = row->getDeviceTransportMode();
+        mLoadCueStatus = row->getLoadCueStatus();
+        mMarkInStatus = row->getMarkInStatus();
+    }
+}
+
+unsigned CMachineControlPanelManager::busIndexOf(unsigned long busDID) {
+    const CDeviceID did(busDID);
+    if (busDID == 0)
+        return kUnknownBusIndex;
+    eEMemLevel level{};
+    if (did.decodeType() == kDIDMEBkgd) {
+        eLogicalMEId me{};
+        BkgdIDType bkgd{};
+        did.decode(me, bkgd, level);
+        if (me >= 0 && me <= 3 && bkgd >= 0 && bkgd <= 5)
+            return 10u * me + 4u + bkgd;
+    } else if (did.decodeType() == kDIDMEKeyer) {
+        eLogicalMEId me{};
+        KeyerIDType keyer{};
+        did.decode(me, keyer, level);
+        if (me >= 0 && me <= 3 && keyer >= 0 && keyer <= 3)
+            return 10u * me + keyer;
+    }
+    return kUnknownBusIndex;
+}
+
+const char* CMachineControlPanelManager::busText(unsigned index) {
+    return index < 40 ? kBusTexts[index] : kBusTexts[kUnknownBusIndex];
+}
+
+unsigned CMachineControlPanelManager::getMcCtrlBusID() const {
+    CAgent* agent = getSysAgentPtr();
+    if (agent == nullptr)
+        return kUnknownBusIndex;
+    CDeviceID self = getDevice();
+    return busIndexOf(agent->getMcCtrlBusID(self, getFeatureSuiteID(), getFeatureSurfaceIndex()));
+}
+
+void CMachineControlPanelManager::displayMcCtrlBus() {
+    clearPanelButtons();
+    refreshParam(kBusMapper, busText(getMcCtrlBusID()), CMachineControlMapper::kParamClipName);
+}
+
+bool CMachineControlPanelManager::isGangControl(unsigned short mapper) const {
+    if (!mMachines.isGangSet())
+        return false;
+    if (mapper == kAuxMapper && !isSDel())
+        return false;
+    const CMachineControlMapper* row = getMapper(mapper);
+    if (row == nullptr)
+        return false;
+    const unsigned short machine = row->getCurrentSrcMachineID();
+    return machine != 0 && row->getLogicalSrcMachine() != nullptr &&
+           mMachines.isInSuiteGang(machine);
+}
+
+void CMachineControlPanelManager::clearPanelButtons() {
+    mTransportMode = static_cast<unsigned short>(0);
+    mLoadedPosition = static_cast<short>(0);
+    mDisplayedPosition = static_cast<short>(0);
+    mMarkInStatus = static_cast<short>(0);
+    mLoadCueStatus = static_cast<short>(0);
+    mClipName = std::string(" ");
+    mOffAirAdvance = false;
+    mAutoStart = false;
+    mLoop = false;
+}
+
+void CMachineControlPanelManager::notAcquired() {
+    if (mMachines.isGangSet() || isSetDelegActive())
+        return;
+    clearPanelButtons();
+    mClipName = std::string("NOT ACQUIRED");
+    mNotAcquired.store(true);
+}
+
+// ---- Surface multi-gang
+
+void CMachineControlPanelManager::orStatusesOfAllDevicesInMultiGang() {
+    unsigned short playing = 0;
+    for (unsigned short n = 1; n <= kMaxMachine; ++n)
+        if ((mMultiGangMap & bitOf(n)) && srcMachineIsAcquired(n))
+            playing = static_cast<unsigned short>(
+                playing | (getLogicalSrcMachine(n)->getTransportMode() & kMcModePlay));
+    mMultiGangTransStatus =
+        static_cast<unsigned short>(playing == 0 && mMultiGangMap != 0 ? 2 : playing);
+}
+
+void CMachineControlPanelManager::addDeviceToMultiGang(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (!srcMachineIsAcquired(machine))
+        return;
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    const unsigned short group = logical->getMultiGangGroup();
+    if (group != 0 && group != getMultiGangGroup())
+        removeDeviceFromMultiGroup(machine);
+    if (mMultiGangMap & bitOf(machine))
+        return;
+    mMultiGangMap |= bitOf(machine);
+    if (mMultiGangMap == bitOf(machine))
+        mMultiGangPrimary = machine;
+    logical->setMultiGangGroup(getMultiGangGroup());
+    orStatusesOfAllDevicesInMultiGang();
+}
+
+void CMachineControlPanelManager::deleteDeviceFromMultiGang(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (!srcMachineIsAcquired(machine))
+        return;
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    if (logical->getMultiGangGroup() != getMultiGangGroup())
+        return;
+    logical->setMultiGangGroup(0);
+    mMultiGangMap &= ~bitOf(machine);
+    if (mMultiGangMap == 0) {
+        mMultiGangPrimary = 0;
+    } else if (mMultiGangPrimary == machine) {
+        for (unsigned short n = 1; n <= kMaxMachine; ++n)
+            if (mMultiGangMap & bitOf(n)) {
+                mMultiGangPrimary = n;
+                break;
+            }
+    }
+    orStatusesOfAllDevicesInMultiGang();
+}
+
+void CMachineControlPanelManager::clearDevicesFromMultiGang(std::uint64_t mask) {
+    CSyncLock guard(mLock);
+    for (unsigned short n = 1; n <= kMaxMachine; ++n)
+        if ((mask & bitOf(n)) && srcMachineIsAcquired(n) &&
+            getLogicalSrcMachine(n)->getMultiGangGroup() == getMultiGangGroup())
+            deleteDeviceFromMultiGang(n);
+}
+
+// The owning surface lets the machine go before this one takes it: the
+// toggle reaches the owner at once, in this thread.
+void CMachineControlPanelManager::removeDeviceFromMultiGroup(unsigned short machine) {
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+    const unsigned short group = logical ? logical->getMultiGangGroup() : 0;
+    if (group == 0)
+        return;
+    const SuiteIDType suite = group == 3 || group == 4 ? kSuite2 : kSuite1;
+    const int surface = group == 2 || group == 4 ? 1 : 0;
+    CLogicalMachineSuiteMgr* owner = CLogicalMachineSuiteMgr::forSuite(suite);
+    CMachineControlPanelManager* manager = owner ? owner->getPanelManager(surface) : nullptr;
+    if (manager == nullptr || manager == this)
+        return;
+    CpiEventData event(kMcEIDMultiGangToggle, managerDID().getID());
+    const unsigned char data[2] = {static_cast<unsigned char>(machine >> 8),
+                                   static_cast<unsigned char>(machine & 0xFF)};
+    event.setExtraData(data, 2);
+    manager->enjoyEvent(event);
+}
+
+bool CMachineControlPanelManager::multiGangToggle(const CpiEventData& event) {
+    unsigned short machine = 0;
+    if (!firstWord(event, machine) || machine == 0)
+        return false;
+    CSyncLock guard(mLock);
+    if (!srcMachineIsAcquired(machine))
+        return false;
+    if (getLogicalSrcMachine(machine)->getMultiGangGroup() == getMultiGangGroup())
+        deleteDeviceFromMultiGang(machine);
+    else
+        addDeviceToMultiGang(machine);
+    return true;
+}
+
+void CMachineControlPanelManager::multiGangRun(bool cue) {
+    std::uint64_t map = 0;
+    unsigned short primary = 0;
+    bool playing = false;
+    {
+        CSyncLock guard(mLock);
+        map = mMultiGangMap;
+        primary = mMultiGangPrimary;
+        playing = getMultiGangTransStatus() == 1;
+    }
+    if (map == 0 || !srcMachineIsAcquired(primary))
+        return;
+    mMachines.setupExtGang(primary, map, true);
+    CLogicalSrcMachine* logical = getLogicalSrcMachine(primary);
+    if (cue)
+        logical->doLoadOrCueClip();
+    else if (playing)
+        logical->stopClip(0);
+    else
+        logical->playClip(true, 0);
 }

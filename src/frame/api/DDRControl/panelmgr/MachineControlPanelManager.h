@@ -1,16 +1,29 @@
-// The machine-control panel manager of one control surface, in its least
-// form: it answers the frame's ready message, decides whether a panel of
-// its suite may change a machine's enable, and keeps the last status each
-// machine reported for its surface (fixed room: a report never allocates).
+// The machine-control side of one control surface of a suite: seven
+// machine rows (mappers), the task that selects their machines, the
+// surface's multi-gang, and its own display parameters, which mirror row 6
+// (the row that follows the machine-control bus) and show the delegated
+// bus, "GANG CONTROL", "NOT ACQUIRED" and the OR-ed status of a gang.
+// It also keeps the last status each machine reported for its surface
+// (fixed room: a report never allocates).
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
 
+#include "api/cpi/ParamTypes.h"
+#include "config/ParamRegistrations.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
+#include "runtime/SynchronizationObject.h"
 
 class ObjMap;
 class CLogicalMachineSuiteMgr;
+class CLogicalSrcMachine;
+class CMachineControlMapper;
+class CDeviceSelectionTask;
+class CSystemConfig;
 
 // What a machine tells its suite's panels.
 enum eMachineStatusKind : unsigned {
@@ -35,27 +48,166 @@ enum eMachineShownState : unsigned long {
 
 class CMachineControlPanelManager : public CFeatureBase {
 public:
-    // The source machine configuration's question: may the enable change?
+    // The custom actions of frame messages.
+    static constexpr short kActionSelect = 4;
+    static constexpr short kActionClearSelection = 5;
+    static constexpr short kActionIsDelegate = 6;
     static constexpr short kActionMayChangeEnable = 7;
+    static constexpr unsigned short kNumMappers = 7;
+    static constexpr unsigned short kBusMapper = 6;
+    static constexpr unsigned short kAuxMapper = 7;
+    // The bus text shown when the delegated bus cannot be named.
+    static constexpr unsigned kUnknownBusIndex = 35;
 
     CMachineControlPanelManager(ObjMap* map, SuiteIDType suite, CtrlSurfaceIndex surface,
                                 CLogicalMachineSuiteMgr& machines);
     ~CMachineControlPanelManager() override;
 
-    bool open() { return true; }
+    static CDeviceID managerDID();
+    bool open();
+    void close() {}
+
+    // Panel requests and frame messages.
+    short setAbs(CPISetData& msg) override;
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // Machine 1 to 42; others are ignored.
+    // Selection. 308 to 327 (the image store sources) name machines 33 to
+    // 42: each channel has two outputs.
+    static unsigned short machineOfSelection(unsigned short value);
+    void setCurrentSelection(unsigned short machine);
+    void clearCurrentSelection();
+    void setCurrentSelectionEx(unsigned short machine, unsigned short mapper);
+    void clearCurrentSelectionEx(unsigned short mapper);
+    void nextCurrentSelectionEx(unsigned short mapper);
+    void prevCurrentSelectionEx(unsigned short mapper);
+    bool cleanUpDeviceParams(unsigned short machine);
+    CLogicalSrcMachine* getSelectedSrcMachine() const;
+    // The machine the manager's own parameters follow: row 6's.
+    unsigned short getCurrentMachine() const { return mCurrentMachine.load(); }
+
+    // Commands from the rows.
+    CLogicalSrcMachine* setupSrcMachine(unsigned short machine, unsigned short mapper);
+    void doPlay(unsigned short machine, unsigned short mapper);
+    void doStop(unsigned short machine, unsigned short mapper);
+    void doRewind(unsigned short machine, unsigned short mapper);
+    void doFastForward(unsigned short machine, unsigned short mapper);
+    void doRecord(unsigned short machine, unsigned short mapper);
+    void doRunReverse(unsigned short, unsigned short) {}
+    void doVariablePlay(unsigned short, unsigned short) {}
+    void doShuttle(unsigned short, unsigned short) {}
+    void doJogForward(unsigned short, unsigned short) {}
+    void doJogReverse(unsigned short, unsigned short) {}
+    void doMarkIn(unsigned short, unsigned short) {}
+    void doMarkOut(unsigned short, unsigned short) {}
+    void doCueClip(unsigned short, unsigned short) {}
+    void doNextClip(unsigned short, unsigned short) {}
+    void doPrevClip(unsigned short, unsigned short) {}
+    void doAutoStart(unsigned short) {}
+    void cueToTimeCode(unsigned short machine, unsigned long timecode);
+    short setCurrentFolder(unsigned short machine, CPISetData& data);
+    short setVariablePlaySpeed(unsigned short machine, CPISetData& data);
+    short setShuttlePlaySpeed(unsigned short machine, CPISetData& data);
+    short setMarkInPoint(unsigned short machine, CPISetData& data);
+    short setMarkOutPoint(unsigned short machine, CPISetData& data);
+    short setMachineControlMode(unsigned short machine, CPISetData& data);
+    short setRecordEnable(unsigned short machine, CPISetData& data);
+
+    // Status of one machine, from the suite's machine manager.
     void updateMachineStatus(unsigned short machine, eMachineStatusKind kind, unsigned long value);
     unsigned long getMachineStatus(unsigned short machine, eMachineStatusKind kind) const;
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // "* NO RESP  *" and the like, or "" when the machine is usable.
     static const char* shownText(unsigned long state);
+    void updateMcCtrlClipNameDisplay(unsigned short machine, const std::string& name);
+    void updateDevXPortStatus(unsigned short machine, unsigned short mode);
+    void updateCueStatus(unsigned short machine, unsigned short status);
+    void updateMarkInStatus(unsigned short machine, unsigned short status);
+    void noResponse(unsigned short machine);
+    void offLine(unsigned short machine);
+    void badList(unsigned short machine);
+    void noMedia(unsigned short machine);
+    void updateEventListActiveStatus(unsigned short machine, bool flag);
+
+    // Display.
+    void refreshParam(unsigned short mapper, const void* value, unsigned short kind);
+    void restoreMachineControlSubPanel(unsigned short mapper);
+    void displayMcCtrlBus();
+    unsigned getMcCtrlBusID() const;
+    static unsigned busIndexOf(unsigned long busDID);
+    static const char* busText(unsigned index);
+    bool isGangControl(unsigned short mapper) const;
+    void clearPanelButtons();
+    void notAcquired();
+    bool isNotAcquired() const { return mNotAcquired.load(); }
+    bool isSetDelegActive() const { return mSetDelegate.hcGetVal(); }
+    bool isSDel() const { return mDCMSDelEnable.hcGetVal(); }
+    unsigned short getMultiGangGroup() const { return mMultiGangGroup.hcGetVal(); }
+    int whichSurface() const { return getFeatureSurfaceIndex(); }
+    bool srcMachineIsAcquired(unsigned short machine) const;
+    CLogicalSrcMachine* getLogicalSrcMachine(unsigned short machine) const;
+    CMachineControlMapper* getMapper(unsigned short mapper) const;
+    CDeviceSelectionTask& getSelectionTask() { return *mpTask; }
+
+    // Surface multi-gang.
+    void addDeviceToMultiGang(unsigned short machine);
+    void deleteDeviceFromMultiGang(unsigned short machine);
+    void clearDevicesFromMultiGang(std::uint64_t mask);
+    void removeDeviceFromMultiGroup(unsigned short machine);
+    void orStatusesOfAllDevicesInMultiGang();
+    std::uint64_t getMultiGangMap() const { return mMultiGangMap; }
+    unsigned short getMultiGangPrimary() const { return mMultiGangPrimary; }
+    unsigned short getMultiGangTransStatus() const { return mMultiGangTransStatus.hcGetVal(); }
+
+    // Readers of the manager's own display.
+    std::string getClipNameDisplay() const { return mClipName.hcGetVal(); }
+    unsigned short getDeviceTransportMode() const { return mTransportMode.hcGetVal(); }
+    short getLoadCueStatus() const { return mLoadCueStatus.hcGetVal(); }
+    bool isGangActive() const { return mGangActive.hcGetVal(); }
+    CSyncMutex& getManagerLock() { return mLock; }
+
+    static void reportAgain(CLogicalSrcMachine* machine);
 
 private:
+    bool passesRefresh() const;
+    void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
+    void orGangTransportMode();
+    bool multiGangToggle(const CpiEventData& event);
+    void multiGangRun(bool cue);
+
+    ObjMap* mpMap;
+    CLogicalMachineSuiteMgr& mMachines;
+    CSyncMutex mLock;
+    // Outlives the task, which signals it once started.
+    CSignalingEvent mStartSignal;
+    std::unique_ptr<CDeviceSelectionTask> mpTask;
+    std::unique_ptr<CMachineControlMapper> mpMappers[kNumMappers + 1];
+    std::atomic<bool> mNotAcquired{false};
+    std::atomic<unsigned short> mCurrentMachine{0};
+    std::uint64_t mMultiGangMap = 0;
+    unsigned short mMultiGangPrimary = 0;
+    bool mStarted = false;
+
+    CParamUInt16 mTransportMode;
+    CParamState mLoadedPosition;
+    CParamState mDisplayedPosition;
+    CParamString mClipName;
+    CParamState mMarkInStatus;
+    CParamState mLoadCueStatus;
+    CParamBool mOffAirAdvance;
+    CParamBool mAutoStart;
+    CParamBool mLoop;
+    CParamBool mDCMSDelEnable;
+    CParamBool mSetDelegate;
+    CParamBool mGangActive;
+    CParamUInt16 mMultiGangGroup;
+    CParamUInt16 mMultiGangTransStatus;
+    CParamBool mMultiGangAutoCancel;
+    CParamBool mEventListActive;
+    CParamRegistrations mRegs;
+
     static constexpr unsigned kMachines = CSrcMachineConfig::kNumMachines;
     std::atomic<unsigned long> mStatus[kMachines][kStatusKindCount] = {};
     std::atomic<unsigned long> mUpdates{0};
-    ObjMap* mpMap;
-    CLogicalMachineSuiteMgr& mMachines;
 };

@@ -1,0 +1,570 @@
+#include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
+
+#include <cstdio>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/panelmgr/DeviceSelectionTask.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
+#include "frame/api/DDRControl/panelmgr/McCtrlPanelEvents.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+
+namespace {
+
+unsigned short mapperOf(const CDeviceID& did) {
+    eMachineControlMapperObjectType type{};
+    CInstanceID instance(0);
+    did.decode(type, instance);
+    return instance.mValue;
+}
+
+// The seven rows of one surface share one lock.
+std::string mapperLockName(SuiteIDType suite, CtrlSurfaceIndex surface) {
+    return "MCCurDevSelectMutex" + std::to_string(static_cast<int>(suite) % 10) +
+           std::to_string(static_cast<int>(surface) % 10);
+}
+
+}  // namespace
+
+CDeviceID CMachineControlMapper::mapperDID(unsigned short mapper) {
+    return CDeviceID(static_cast<eMachineControlMapperObjectType>(0), CInstanceID(mapper));
+}
+
+CMachineControlMapper::CMachineControlMapper(CDeviceID did, ObjMap* map, SuiteIDType suite,
+                                             CtrlSurfaceIndex surface, CDeviceSelectionTask& task,
+                                             CMachineControlPanelManager& manager)
+    : CFeatureBase(did, suite, surface),
+      mpMap(map),
+      mTask(task),
+      mManager(manager),
+      mMapper(mapperOf(did)),
+      mLock(false, mapperLockName(suite, surface).c_str()),
+      mCurrentDevice(kPIDMachineControlPanelCurrentDevice, 0, 0, kMaxMachine,
+                     "MachineControlPanelCurrentDevice"),
+      mTransportMode(kPIDDeviceTransportMode, 0, 0, 49153, "DeviceTransportMode"),
+      mMachineControlMode(kPIDMachineControlMode, 0, 0, 49153, "MachineControlMode"),
+      mClipName(kPIDClipNameDisplay, std::string(), "ClipNameDisplay"),
+      mCurrentFolder(kPIDCurrentFolder, " ", "CurrentFolder"),
+      mDisplayedPosition(kPIDDisplayedClipPosition, 0, 0, 3, "DisplayedClipPosition"),
+      mLoadedPosition(kPIDLoadedClipPosition, 0, 0, 3, "LoadedClipPosition"),
+      mMarkInStatus(kPIDMarkInStatus, 0, 0, 2, "MarkInStatus"),
+      mLoadCueStatus(kPIDLoadCueStatus, 0, 0, 4, "LoadCueStatus"),
+      mMarkInPoint(kPIDMarkInPoint, 0, 0, 0xFFFFFFFFul, "MarkInPoint"),
+      mMarkOutPoint(kPIDMarkOutPoint, 0, 0, 0xFFFFFFFFul, "MarkOutPoint"),
+      mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
+      mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
+      mEventListActive(kPIDEventListActive, false, "EventListActive"),
+      mOffAirAdvance(kPIDOffAirAdvanceStatus, false, "OffAirAdvanceStatus"),
+      mAutoStart(kPIDAutoStartStatus, false, "AutoStartStatus"),
+      mLoop(kPIDExtDevLoop, false, "ExtDevLoop"),
+      mRecordCapable(kPIDPanelRecordCapable, kCPLReadOnly, false, "PanelRecordCapable"),
+      mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
+      mRegs(map, this) {
+    mClassName = "CMachineControlMapper";
+    mDisplayName = "Device Mapper";
+    mRegs.feature(did, mCurrentDevice);
+    mRegs.direct(did, mTransportMode);
+    mRegs.feature(did, mMachineControlMode);
+    mRegs.direct(did, mClipName);
+    mRegs.feature(did, mCurrentFolder);
+    mRegs.direct(did, mDisplayedPosition);
+    mRegs.direct(did, mLoadedPosition);
+    mRegs.direct(did, mMarkInStatus);
+    mRegs.direct(did, mLoadCueStatus);
+    mRegs.feature(did, mMarkInPoint);
+    mRegs.feature(did, mMarkOutPoint);
+    mRegs.feature(did, mVariablePlaySpeed);
+    mRegs.feature(did, mShuttlePlaySpeed);
+    mRegs.direct(did, mEventListActive);
+    mRegs.direct(did, mOffAirAdvance);
+    mRegs.direct(did, mAutoStart);
+    mRegs.feature(did, mLoop);
+    mRegs.direct(did, mRecordCapable);
+    mRegs.feature(did, mRecordEnable);
+    mRegs.events(did);
+    mRegs.mailbox(did, this);
+}
+
+CMachineControlMapper::~CMachineControlMapper() = default;
+
+// ---- Panel requests
+
+short CMachineControlMapper::setAbs(CPISetData& msg) {
+    const unsigned short machine = getCurrentSrcMachineID();
+    switch (msg.getPID()) {
+        case kPIDMachineControlPanelCurrentDevice: {
+            // Queued as it comes: a value above 42 is found not acquired.
+            CSyncLock guard(mLock);
+            const unsigned short value = msg.getVal(static_cast<unsigned short>(0));
+            if (value != 0)
+                mTask.setCurrentSelection(value, mMapper);
+            else
+                mTask.clearCurrentSelection(mMapper);
+            return kCPLSetSuccess;
+        }
+        case kPIDMachineControlMode:
+            return mManager.setMachineControlMode(machine, msg);
+        case kPIDMarkInPoint:
+            return mManager.setMarkInPoint(machine, msg);
+        case kPIDMarkOutPoint:
+            return mManager.setMarkOutPoint(machine, msg);
+        case kPIDVariablePlaySpeed:
+            return mManager.setVariablePlaySpeed(machine, msg);
+        case kPIDShuttlePlaySpeed:
+            return mManager.setShuttlePlaySpeed(machine, msg);
+        case kPIDRecordEnable:
+            return mManager.setRecordEnable(machine, msg);
+        case kPIDCurrentFolder:
+            return mManager.setCurrentFolder(machine, msg);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+short CMachineControlMapper::setRel(CPISetData& msg) {
+    const unsigned short machine = getCurrentSrcMachineID();
+    switch (msg.getPID()) {
+        case kPIDMachineControlPanelCurrentDevice: {
+            CSyncLock guard(mLock);
+            const short step = msg.getVal(static_cast<short>(0));
+            if (step == 1)
+                mTask.nextCurrentSelection(mMapper);
+            else if (step == -1)
+                mTask.prevCurrentSelection(mMapper);
+            return kCPLSetSuccess;
+        }
+        case kPIDMarkInPoint:
+            return mManager.setMarkInPoint(machine, msg);
+        case kPIDMarkOutPoint:
+            return mManager.setMarkOutPoint(machine, msg);
+        case kPIDVariablePlaySpeed:
+            return mManager.setVariablePlaySpeed(machine, msg);
+        case kPIDShuttlePlaySpeed:
+            return mManager.setShuttlePlaySpeed(machine, msg);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+short CMachineControlMapper::setToFactoryDefault(CPISetData& msg) {
+    const unsigned short machine = getCurrentSrcMachineID();
+    switch (msg.getPID()) {
+        case kPIDMarkInPoint:
+            msg.setVal(0ul);
+            msg.setFlags(kCpl2Absolute);
+            return mManager.setMarkInPoint(machine, msg);
+        case kPIDVariablePlaySpeed:
+            msg.setVal(1.0f);
+            msg.setFlags(kCpl2Absolute);
+            return mManager.setVariablePlaySpeed(machine, msg);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+bool CMachineControlMapper::isEventEnjoyable(EIDType eid) {
+    switch (static_cast<unsigned short>(eid)) {
+        case kMcEIDRun:
+        case kMcEIDPlay:
+        case kMcEIDStop:
+        case kMcEIDRewind:
+        case kMcEIDFastForward:
+        case kMcEIDCue:
+        case kMcEIDSetMarkIn:
+        case kMcEIDSetMarkOut:
+        case kMcEIDGetNextPage:
+        case kMcEIDGetPreviousPage:
+        case kMcEIDAutoPlay:
+        case kMcEIDReverseJog:
+        case kMcEIDForwardJog:
+        case kMcEIDVariablePlay:
+        case kMcEIDReversePlay:
+        case kMcEIDShuttlePlay:
+        case kMcEIDRecord:
+        case kMcEIDGoToBegin:
+        case kMcEIDGoToEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The row's lock covers reading its machine only: a command may regroup a
+// gang, which takes the suite's device lock, and status reports made under
+// that lock come into the rows.
+void CMachineControlMapper::enjoyEvent(CpiEventData& event) {
+    unsigned short m = 0;
+    {
+        CSyncLock guard(mLock);
+        if (getLogicalSrcMachine() == nullptr)
+            return;
+        m = getCurrentSrcMachineID();
+    }
+    CMachineControlPanelManager& g = mManager;
+    switch (event.getEid()) {
+        case kMcEIDRun:
+        case kMcEIDPlay:
+            g.doPlay(m, mMapper);
+            break;
+        case kMcEIDStop:
+            g.doStop(m, mMapper);
+            break;
+        case kMcEIDRewind:
+            g.doRewind(m, mMapper);
+            break;
+        case kMcEIDFastForward:
+            g.doFastForward(m, mMapper);
+            break;
+        case kMcEIDCue:
+            g.doCueClip(m, mMapper);
+            break;
+        case kMcEIDSetMarkIn:
+            g.doMarkIn(m, mMapper);
+            break;
+        case kMcEIDSetMarkOut:
+            g.doMarkOut(m, mMapper);
+            break;
+        case kMcEIDGetNextPage:
+            g.doNextClip(m, mMapper);
+            break;
+        case kMcEIDGetPreviousPage:
+            g.doPrevClip(m, mMapper);
+            break;
+        case kMcEIDAutoPlay:
+            g.doAutoStart(m);
+            break;
+        case kMcEIDReverseJog:
+            g.doJogReverse(m, mMapper);
+            break;
+        case kMcEIDForwardJog:
+            g.doJogForward(m, mMapper);
+            break;
+        case kMcEIDVariablePlay:
+            g.doVariablePlay(m, mMapper);
+            break;
+        case kMcEIDReversePlay:
+            g.doRunReverse(m, mMapper);
+            break;
+        case kMcEIDShuttlePlay:
+            g.doShuttle(m, mMapper);
+            break;
+        case kMcEIDRecord:
+            g.doRecord(m, mMapper);
+            break;
+        case kMcEIDGoToBegin:
+            g.cueToTimeCode(m, 0);
+            break;
+        case kMcEIDGoToEnd:
+            g.cueToTimeCode(m, 0xFFFFFFFFul);
+            break;
+        default:
+            break;
+    }
+}
+
+eIOCReturnType CMachineControlMapper::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeSuiteAssign)
+        return kIOCSuccess;
+    return processCommonMsgs(msg);
+}
+
+// ---- Selection
+
+void CMachineControlMapper::setCurrentSelection(unsigned short machine) {
+    mTask.setCurrentSelection(machine, mMapper);
+}
+
+void CMachineControlMapper::clearCurrentSelection() {
+    mTask.clearCurrentSelection(mMapper);
+}
+
+void CMachineControlMapper::setCurrentSrcMachine(unsigned short machine,
+                                                 CLogicalSrcMachine* logical) {
+    if (CLogicalSrcMachine* old = getLogicalSrcMachine()) {
+        clearPanelButtons();
+        old->deActivateDevice();
+    }
+    mpCurrent.store(logical);
+    mCurrentID.store(logical ? machine : 0);
+    mCurrentDevice = logical ? machine : static_cast<unsigned short>(0);
+}
+
+void CMachineControlMapper::activateDevice(unsigned short machine, CLogicalSrcMachine* logical) {
+    setCurrentSrcMachine(machine, logical);
+    if (CLogicalSrcMachine* current = getLogicalSrcMachine())
+        current->activateDevice();
+}
+
+void CMachineControlMapper::deActivateDevice() {
+    CLogicalSrcMachine* current = getLogicalSrcMachine();
+    if (current == nullptr)
+        return;
+    clearPanelButtons();
+    current->deActivateDevice();
+    mpCurrent.store(nullptr);
+    mCurrentID.store(0);
+    mCurrentDevice = static_cast<unsigned short>(0);
+}
+
+bool CMachineControlMapper::isCurrentSrcMachineSet() const {
+    const unsigned short id = getCurrentSrcMachineID();
+    return getLogicalSrcMachine() != nullptr && id >= 1 && id <= kMaxMachine;
+}
+
+bool CMachineControlMapper::isCurrent(unsigned short machine) const {
+    return machine != 0 && getLogicalSrcMachine() != nullptr && machine == getCurrentSrcMachineID();
+}
+
+// ---- Display
+
+void CMachineControlMapper::clearPanelButtons() {
+    mTransportMode = static_cast<unsigned short>(0);
+    mLoadedPosition = static_cast<short>(0);
+    mDisplayedPosition = static_cast<short>(0);
+    mMarkInStatus = static_cast<short>(0);
+    mLoadCueStatus = static_cast<short>(0);
+    mClipName = std::string();
+    mOffAirAdvance = false;
+    mAutoStart = false;
+    mLoop = false;
+}
+
+void CMachineControlMapper::clearPanelButtonsForNoResponse() {
+    mTransportMode = static_cast<unsigned short>(0);
+    mLoadedPosition = static_cast<short>(0);
+    mDisplayedPosition = static_cast<short>(0);
+    mMarkInStatus = static_cast<short>(0);
+    mLoadCueStatus = static_cast<short>(0);
+    mClipName = std::string(" ");
+}
+
+void CMachineControlMapper::restoreMachineControlSubPanel() {
+    clearPanelButtons();
+    CLogicalSrcMachine* current = getLogicalSrcMachine();
+    if (current == nullptr)
+        return;
+    mClipName = std::string("NO MEDIA");
+    mTransportMode = current->getTransportMode();
+    mMarkInStatus = static_cast<short>(current->getMarkInStatus());
+    mAutoStart = current->getAutoStartStatus();
+    mOffAirAdvance = current->getOffAirAdvanceStatus();
+    mEventListActive = current->isEventListActive();
+    mLoop = current->getLoopStatus();
+}
+
+short CMachineControlMapper::refreshParam(const void* value, unsigned short kind) {
+    if (value == nullptr)
+        return 0;
+    const auto number = [value] { return *static_cast<const unsigned short*>(value); };
+    const auto flag = [value] { return *static_cast<const unsigned char*>(value) != 0; };
+    switch (kind) {
+        case kParamClipName:
+            mClipName = std::string(static_cast<const char*>(value));
+            break;
+        case kParamDisplayedPosition:
+            mDisplayedPosition = static_cast<short>(number());
+            break;
+        case kParamLoadedPosition:
+            mLoadedPosition = static_cast<short>(number());
+            break;
+        case kParamTransportMode:
+            mTransportMode = number();
+            break;
+        case kParamMarkInStatus:
+            mMarkInStatus = static_cast<short>(number());
+            break;
+        case kParamLoadCueStatus:
+            mLoadCueStatus = static_cast<short>(number());
+            break;
+        case kParamOffAirAdvance:
+            mOffAirAdvance = flag();
+            break;
+        case kParamAutoStart:
+            mAutoStart = flag();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// ---- Status sinks
+
+void CMachineControlMapper::updateDevXPortStatus(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mTransportMode = getLogicalSrcMachine()->getTransportMode();
+}
+
+void CMachineControlMapper::updateDisplayedAndLoadedClipPosition(unsigned short machine,
+                                                                 unsigned short displayed,
+                                                                 unsigned short loaded) {
+    CSyncLock guard(mLock);
+    if (!isCurrent(machine))
+        return;
+    mDisplayedPosition = static_cast<short>(displayed);
+    mLoadedPosition = static_cast<short>(loaded);
+}
+
+std::string CMachineControlMapper::shownClipName(const std::string& name) {
+    const std::string::size_type slash = name.rfind('/');
+    if (name.size() > 10 && slash != std::string::npos)
+        return name.substr(slash + 1);
+    return name;
+}
+
+void CMachineControlMapper::updateClipNameDisplay(unsigned short machine, const std::string& name) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mClipName = shownClipName(name);
+}
+
+void CMachineControlMapper::updateCurrentFolder(unsigned short machine, const std::string& name) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mCurrentFolder = name;
+}
+
+void CMachineControlMapper::updateMarkInStatus(unsigned short machine, unsigned short status) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mMarkInStatus = static_cast<short>(status);
+}
+
+void CMachineControlMapper::updateMarkInPoint(unsigned short machine, unsigned long fields) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mMarkInPoint = fields;
+}
+
+void CMachineControlMapper::updateMarkOutPoint(unsigned short machine, unsigned long fields) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mMarkOutPoint = fields;
+}
+
+void CMachineControlMapper::updateCueStatus(unsigned short machine, unsigned short status) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mLoadCueStatus = static_cast<short>(status);
+}
+
+void CMachineControlMapper::updateMachineControlMode(unsigned short machine, unsigned short mode) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mMachineControlMode = mode;
+}
+
+void CMachineControlMapper::updateRecordCapable(unsigned short machine, bool flag) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mRecordCapable = flag;
+}
+
+void CMachineControlMapper::updateRecordEnable(unsigned short machine, bool flag) {
+    CSyncLock guard(mLock);
+    if (isCurrent(machine))
+        mRecordEnable = flag;
+}
+
+// The error states go by the number alone.
+void CMachineControlMapper::noResponse(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (machine == 0 || machine != getCurrentSrcMachineID())
+        return;
+    clearPanelButtonsForNoResponse();
+    mClipName = std::string("* NO RESP  *");
+}
+
+void CMachineControlMapper::offLine(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (machine == 0 || machine != getCurrentSrcMachineID())
+        return;
+    clearPanelButtons();
+    mClipName = std::string("* OFF LINE *");
+}
+
+void CMachineControlMapper::badList(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (machine == 0 || machine != getCurrentSrcMachineID())
+        return;
+    clearPanelButtons();
+    mClipName = std::string("* BAD LIST *");
+}
+
+void CMachineControlMapper::noMedia(unsigned short machine) {
+    CSyncLock guard(mLock);
+    if (machine == 0 || machine != getCurrentSrcMachineID())
+        return;
+    clearPanelButtons();
+    mClipName = std::string("* NO MEDIA *");
+}
+
+// ---- Names for the console
+
+std::string CMachineControlMapper::transportModeNameStr(unsigned short mode) {
+    std::string out;
+    for (unsigned bit = 0; bit < 16; ++bit) {
+        const unsigned value = 1u << bit;
+        if (bit == 6 && !(mode & value) && out.empty())
+            out = "None";
+        if (!(mode & value))
+            continue;
+        const char* name = nullptr;
+        switch (value) {
+            case kMcModePlay:
+                name = "Play";
+                break;
+            case kMcModeStop:
+                name = "Stop";
+                break;
+            case kMcModeRewind:
+                name = "Rewind";
+                break;
+            case kMcModeFastForward:
+                name = "FF";
+                break;
+            case kMcModeEject:
+                name = "Eject";
+                break;
+            case kMcModeRecord:
+                name = "Record";
+                break;
+            case kMcModeVariable:
+                name = "Variable";
+                break;
+            case kMcModeShuttle:
+                name = "Shuttle";
+                break;
+            case kMcModeJog:
+                name = "Jog";
+                break;
+            case kMcModeReverse:
+                name = "Reverse";
+                break;
+            default:
+                break;
+        }
+        char digits[8];
+        if (name == nullptr) {
+            std::snprintf(digits, sizeof digits, "%04u", value);
+            name = digits;
+        }
+        if (!out.empty())
+            out += ":";
+        out += name;
+    }
+    return out;
+}
+
+std::string CMachineControlMapper::loadCueStatusNameStr(unsigned short status) {
+    static const char* const kNames[] = {"ClipNotLoaded", "ClipLoading", "ClipLoadedNotCued",
+                                         "ClipCueing", "ClipCued"};
+    if (status < 5)
+        return kNames[status];
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(status));
+    return digits;
+}

@@ -1,0 +1,136 @@
+// Whole-program test of the machine-control rows: a panel of suite 0
+// selects machine 5 on a row, whose display then follows the machine; a
+// machine the suite does not hold shows "NOT ACQUIRED"; a panel gang shows
+// on the manager and its rows; the delegate shows the machine-control bus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+
+namespace machine_panels_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kDeviceName = 4625;
+constexpr unsigned kVtrIfProtocol = 4680;
+constexpr unsigned kSerialPortNum = 4737;
+constexpr unsigned kDeviceTransportMode = 5038;
+constexpr unsigned kClipNameDisplay = 4564;
+constexpr unsigned kLoadCueStatus = 4923;
+constexpr unsigned kCurrentDevice = 4616;
+constexpr unsigned kGangActive = 4571;
+constexpr unsigned kInt16 = 0;
+constexpr unsigned kUInt16 = 2;
+constexpr unsigned long kManager = 0x93000000ul;
+constexpr unsigned long kMapper1 = 0x94001000ul;
+constexpr unsigned long kMapper6 = 0x94006000ul;
+
+unsigned long logicalMachine(unsigned short n) {
+    return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+
+Bytes word(unsigned w) {
+    return {static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w & 0xFF)};
+}
+
+class FrameSimMachinePanels : public framesim::FrameSimPanelDiskTest {
+protected:
+    // Machine 5 as a serial VDCP machine, played until it runs it: its
+    // configuration reaches it in its own time.
+    size_t configureMachine5(FrameSim& sim) {
+        const unsigned long config5 =
+            CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(5)).getID();
+        send(setTextMsg(kDeviceName, config5, "VDR-1"));
+        send(setMsg(kVtrIfProtocol, kInt16, config5, 1));
+        send(setMsg(kSerialPortNum, kInt16, config5, 3));
+        size_t mark = std::string::npos;
+        for (int tries = 0; tries < 30 && mark == std::string::npos; ++tries) {
+            send(eventMsg(logicalMachine(5), 132, {}));
+            mark = seen(sim, issue16(kDeviceTransportMode, logicalMachine(5), kUInt16, 1), 0, 1000);
+        }
+        return mark;
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameSimMachinePanels, ARowFollowsTheMachineItSelects) {
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "McPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logicalMachine(5)},
+                       {kCurrentDevice, 0, kMapper1},
+                       {kDeviceTransportMode, 0, kMapper1},
+                       {kClipNameDisplay, 0, kMapper1},
+                       {kLoadCueStatus, 0, kMapper1}}));
+    size_t mark = configureMachine5(sim);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    send(setMsg(kCurrentDevice, kUInt16, kMapper1, 5));
+    mark = seen(sim, issue16(kCurrentDevice, kMapper1, kUInt16, 5), mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seenText(sim, "NO MEDIA", mark), std::string::npos) << mIssued.hex(mark);
+
+    // The row shows what the machine does.
+    const struct { unsigned eid, mode; } steps[] = {{3, 2}, {4, 4}, {132, 1}};
+    for (const auto& s : steps) {
+        send(eventMsg(logicalMachine(5), s.eid, {}));
+        mark = seen(sim, issue16(kDeviceTransportMode, kMapper1, kUInt16, s.mode), mark);
+        ASSERT_NE(mark, std::string::npos) << s.eid << " " << mIssued.hex(0) << sim.out();
+    }
+    // The row's own events command its machine.
+    send(eventMsg(kMapper1, 3, {}));
+    mark = seen(sim, issue16(kDeviceTransportMode, kMapper1, kUInt16, 2), mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimMachinePanels, NotAcquiredGangAndDelegateShowOnTheManager) {
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "McPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logicalMachine(5)},
+                       {kClipNameDisplay, 0, kManager},
+                       {kGangActive, 0, kManager},
+                       {kCurrentDevice, 0, kMapper1},
+                       {kClipNameDisplay, 0, kMapper1},
+                       {kClipNameDisplay, 0, kMapper6}}));
+    size_t mark = configureMachine5(sim);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // Row 6 asked for a machine no suite holds.
+    send(setMsg(kCurrentDevice, kUInt16, kMapper6, 60));
+    mark = seenText(sim, "NOT ACQUIRED", mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // A gang of machines 3 and 5: the manager shows it, and row 1, which
+    // has machine 5, is under gang control.
+    send(setMsg(kCurrentDevice, kUInt16, kMapper1, 5));
+    mark = seen(sim, issue16(kCurrentDevice, kMapper1, kUInt16, 5), mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    send(eventMsg(kManager, 104, word(3)));
+    send(eventMsg(kManager, 104, word(5)));
+    mark = seen(sim, boolIssue(kGangActive, kManager, true), mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seenText(sim, "GANG CONTROL", mark), std::string::npos) << mIssued.hex(mark);
+    send(eventMsg(kManager, 81, {}));
+    mark = seen(sim, boolIssue(kGangActive, kManager, false), mark);
+    ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // The delegate display: the frame names no machine-control bus yet, so
+    // the manager shows the text of an unnamed bus.
+    send(eventMsg(kManager, 77, {1}));
+    ASSERT_NE(seenText(sim, " Pgm-Pst B ", mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace machine_panels_road_test
