@@ -18,6 +18,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -756,10 +757,17 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {
-    return eid == CFrFeatureRGBColorCorrector::kEventSetDefault;
+    return eid == CFrFeatureRGBColorCorrector::kEventSetDefault ||
+           (mpTransitionEvents && mpTransitionEvents->isEventEnjoyable(eid));
 }
 
 void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
+    const auto eid = static_cast<EIDType>(event.getEid());
+    if (eid != CFrFeatureRGBColorCorrector::kEventSetDefault && mpTransitionEvents &&
+        mpTransitionEvents->isEventEnjoyable(eid)) {
+        mpTransitionEvents->enjoyEvent(event);
+        return;
+    }
     mpColour->enjoyEvent(event);
     update();
 }

@@ -107,9 +107,12 @@ public:
     short applyRel(CPISetData& set);
     short applyFactoryDefault(CPISetData& set);
 
-    // The colour corrector's reset event goes to the keyer's corrector.
+    // The colour corrector's reset event goes to the keyer's corrector; the
+    // transition events for the key ramp go to the M/E's transitions, which
+    // the M/E hands over once it has built them (null takes them back).
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
+    void setTransitionEvents(CAppObj* transitions) { mpTransitionEvents = transitions; }
 
     // User save and load write and read the source memory in the
     // message's node; copy/swap requests go to the keyer's copy/swap; a
@@ -291,6 +294,7 @@ private:
     std::unique_ptr<CKeyRamp> mpKeyRamp;
     std::unique_ptr<CChromaKeyOwnerIF> mpChromaOwner;
     std::unique_ptr<CKeyerColourUnits> mpColour;
+    CAppObj* mpTransitionEvents = nullptr;
     CKeyerCopySwap mCopySwap;
     std::unique_ptr<CKeyerEMem> mpEMem;
     // The learned source memories panels list (none are learned yet).

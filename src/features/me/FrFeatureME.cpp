@@ -237,6 +237,10 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpTransitions =
             std::make_unique<CMETransitions>(device, logical, suite, map, *mpTransitionME,
                                              agent ? agent->getCPIDMgrIF() : nullptr, keyers);
+        // Each keyer takes its device's events; its key ramp's are ours.
+        for (unsigned short k = 0; k < kNumKeyers; ++k)
+            if (mKeyers[k])
+                mKeyers[k]->setTransitionEvents(mpTransitions.get());
     }
 }
 
@@ -256,6 +260,9 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (mKeyers[k])
+            mKeyers[k]->setTransitionEvents(nullptr);
     mpTransitions.reset();
     mpPartitionBoundary.reset();
     mpLocalEMem.reset();

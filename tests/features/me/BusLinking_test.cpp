@@ -17,6 +17,7 @@
 #include "features/me/FrFeatureBusLinking.h"
 #include "features/me/LinkableBus.h"
 #include "fileops/xml/XmlNode.h"
+#include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 
 namespace bus_linking_test {
