@@ -170,8 +170,9 @@ void CMEGroup::registerParams(CAppObj* parent) {
         return;
     namesList().setOwner(this);
     mpMap->registerList(&namesList(), this);
+    // With an M/E over it, the M/E takes the device's events and routes them.
     CAgent* agent = CAgent::getInstance();
-    if (agent && agent->isPrintRegistry()) {
+    if (!parent && agent && agent->isPrintRegistry()) {
         mpMap->regEventObjRef(did.getID(), this);
         mEventObjRegistered = true;
     }

@@ -161,7 +161,7 @@ void CRegParamMEMode::asyncInterpolate(CInterpParams& p) {
     CRegParamStateHdr::interpolate(p);
     if (isParameterChangeAllowed(static_cast<eMEModeType>(getVal()))) {
         if (getVal() != before)
-            mME.modeChanged();
+            mME.modeChangedOnField();
     } else {
         mValue = before;
     }
@@ -175,13 +175,13 @@ bool CRegParamMEMode::asyncRecallRegister(const CKfCellID& cell) {
     CRegParamStateHdr::recallRegister(cell);
     if (stored == before)
         return false;
-    mME.modeChanged();
+    mME.modeChangedOnField();
     return true;
 }
 
 void CRegParamMEMode::asyncUndoCWB() {
     CRegParamStateHdr::undoCWB();
-    mME.modeChanged();
+    mME.modeChangedOnField();
 }
 
 void CRegParamMEMode::asyncClearWorkBuffer(eClearWorkBuffer mode) {
@@ -193,7 +193,7 @@ void CRegParamMEMode::asyncClearWorkBuffer(eClearWorkBuffer mode) {
         return;
     CRegParamStateHdr::clearWorkBuffer(mode);
     if (all)
-        mME.modeChanged();
+        mME.modeChangedOnField();
 }
 
 // ---- CFrFeatureME
@@ -242,6 +242,7 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
             if (mKeyers[k])
                 mKeyers[k]->setTransitionEvents(mpTransitions.get());
     }
+    registerEventObjects();
 }
 
 CPGMOutputIF* CFrFeatureME::getPGMOutputIF(eMEPGMOutputType output) {
@@ -264,6 +265,7 @@ CFrFeatureME::~CFrFeatureME() {
         if (mKeyers[k])
             mKeyers[k]->setTransitionEvents(nullptr);
     mpTransitions.reset();
+    unregisterEventObjects();
     mpPartitionBoundary.reset();
     mpLocalEMem.reset();
     if (mpObjMap) {
@@ -281,6 +283,34 @@ CFrFeatureME::~CFrFeatureME() {
     for (auto& k : mKeyers)
         k.reset();
     delete mpMutex;
+}
+
+// Panel events to the M/E's own device come to the M/E, which routes them
+// (enjoyEvent). A background takes its own device's; the partitions' and
+// the keyers' are left to the transitions, which take them where nobody
+// else does.
+std::vector<unsigned long> CFrFeatureME::eventDevices() const {
+    std::vector<unsigned long> devices;
+    if (mpObjMap && mpLocalEMem)
+        devices.push_back(getDevice().getID());
+    return devices;
+}
+
+CDeviceID CFrFeatureME::partitionDevice(unsigned short partition) const {
+    return CDeviceID(mLogical, static_cast<eMEPartitionType>(partition),
+                     static_cast<eEMemLevel>(0));
+}
+
+void CFrFeatureME::registerEventObjects() {
+    mEventDevices = eventDevices();
+    for (unsigned long did : mEventDevices)
+        mpObjMap->regEventObjRef(did, this);
+}
+
+void CFrFeatureME::unregisterEventObjects() {
+    for (unsigned long did : mEventDevices)
+        mpObjMap->unregEventObjRef(did);
+    mEventDevices.clear();
 }
 
 void CFrFeatureME::buildBackgrounds(SuiteIDType suite) {
@@ -401,6 +431,14 @@ void CFrFeatureME::modeChanged() {
     updateEMemLevelAssignments();
 }
 
+// An E-MEM step runs inside a sublevel's field tick, with its level's field
+// lock held: moving the sublevels between levels there would wait on that
+// lock for ever. The field's level-assignment phase does it afterwards.
+void CFrFeatureME::modeChangedOnField() {
+    mMode = static_cast<eMEModeType>(mModeParam.getVal());
+    mModeAssignmentPending = true;
+}
+
 bool CFrFeatureME::isAllocationNormal() {
     // A partition this frame does not build allocates nothing of its own.
     for (unsigned short n = 0; n < 2; ++n)
@@ -450,7 +488,9 @@ bool CFrFeatureME::updateSublevelToLevelAssignments() {
 }
 
 void CFrFeatureME::retryLevelAssignments() {
-    if (mLevelAssignmentPending.load())
+    if (mModeAssignmentPending.exchange(false))
+        updateEMemLevelAssignments();
+    else if (mLevelAssignmentPending.load())
         updateSublevelToLevelAssignments();
 }
 

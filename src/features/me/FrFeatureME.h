@@ -18,7 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include "suites/SwitchedPreviewSetting.h"
+#include <vector>
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
@@ -32,6 +32,7 @@
 #include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
 #include "suites/LogicalMEIF.h"
+#include "suites/SwitchedPreviewSetting.h"
 
 class CAgent;
 class CMEResourcesIF;
@@ -324,6 +325,10 @@ public:
     void setMode(eMEModeType mode);
     // The mode parameter took a new value.
     void modeChanged();
+    // The same from an E-MEM step on the field task: the mode is taken now,
+    // its level and partition update on the field's level-assignment phase.
+    void modeChangedOnField();
+    bool isModeAssignmentPending() const { return mModeAssignmentPending.load(); }
     // The partition assignments, then the sublevel-to-level assignments.
     void updateEMemLevelAssignments();
     void updatePartitionAssignments();
@@ -331,7 +336,8 @@ public:
     // retryLevelAssignments on a later field.
     bool updateSublevelToLevelAssignments();
     bool isLevelAssignmentPending() const { return mLevelAssignmentPending.load(); }
-    // Once per field: a re-assignment left over by a busy command mutex.
+    // Once per field: a mode change an E-MEM step made, or a re-assignment
+    // left over by a busy command mutex.
     void retryLevelAssignments();
     // Partition of a background: A, B and U1 0; C and D 1; U2 1 in a split mode.
     unsigned short getPartitionAssignment(BkgdIDType bkgd) const;
@@ -343,8 +349,14 @@ public:
     // Split while the M/E is in a split mode, joined otherwise.
     void updateEMemEnablesBasedOnMode();
 
+    // The device of partition 0 or 1, as panels address its events.
+    CDeviceID partitionDevice(unsigned short partition) const;
+
 private:
     void buildBackgrounds(SuiteIDType suite);
+    std::vector<unsigned long> eventDevices() const;
+    void registerEventObjects();
+    void unregisterEventObjects();
     // The suite's E-MEM takes the M/E's sublevels (IOC-ready).
     void joinSuiteEMem();
     bool setRegisterValid(CFrameMsg& msg);
@@ -369,6 +381,7 @@ private:
     std::array<std::unique_ptr<CFrFeatureBkgdBusPair>, 2> mBusPairs;
     std::array<std::unique_ptr<CFrFeatureBkgdBus>, 2> mBkgdBuses;
     std::atomic<bool> mLevelAssignmentPending{false};
+    std::atomic<bool> mModeAssignmentPending{false};
     bool mIs4x3 = false;
     bool mDPMSublevelsVisible = false;
     bool mResizerSublevelsVisible = false;
@@ -385,6 +398,7 @@ private:
     CMEPreviewSinkIF* mpPreviewSink = nullptr;
     eMEincarnation mCopySwapSource = kFullME;
     bool mMsgAcquisition = false;
+    std::vector<unsigned long> mEventDevices;
     std::unique_ptr<CTransitionMEIF> mpTransitionME;
     std::unique_ptr<CMETransitions> mpTransitions;
 };

@@ -208,11 +208,14 @@ TEST(FrFeatureMEMode, ARecallNeverWaitsForABusyCommandMutex) {
     });
     held.get_future().wait();
     // On the field task: the recall changes the mode and leaves the
-    // re-assignment for a later field.
+    // re-assignment to the field's level-assignment phase, which finds the
+    // command mutex busy and leaves it for a later field.
     EXPECT_TRUE(me.getModeParam().asyncRecallRegister(cell));
     EXPECT_EQ(me.getMeMode(), kMEModeSplit);
-    EXPECT_TRUE(me.isLevelAssignmentPending());
+    EXPECT_TRUE(me.isModeAssignmentPending());
+    EXPECT_FALSE(me.isLevelAssignmentPending());
     me.retryLevelAssignments();
+    EXPECT_FALSE(me.isModeAssignmentPending());
     EXPECT_TRUE(me.isLevelAssignmentPending());
     release.set_value();
     holder.join();
