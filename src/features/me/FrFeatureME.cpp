@@ -531,7 +531,9 @@ bool CFrFeatureME::isEventEnjoyable(EIDType eid) {
     for (const auto& b : mBkgds)
         if (b && (b->isEventEnjoyable(eid) || b->hcBus()->isEventEnjoyable(eid)))
             return true;
-    for (unsigned short k = 0; k < kNumKeyers; ++k)
+    // A keyer's transition events are its key ramp's, never the M/E's own.
+    const bool transition = mpTransitions && mpTransitions->isEventEnjoyable(eid);
+    for (unsigned short k = 0; k < kNumKeyers && !transition; ++k)
         if (CFrFeatureKeyer* keyer = hcGetKeyer(k); keyer && keyer->isEventEnjoyable(eid))
             return true;
     return false;

@@ -1,5 +1,6 @@
 // Whole-program test of the machine-control rows: a panel of suite 0
-// selects machine 5 on a row, whose display then follows the machine; a
+// selects machine 5 (no device on its line) on a row, whose display then
+// follows the machine; a
 // machine the suite does not hold shows "NOT ACQUIRED"; a panel gang shows
 // on the manager and its rows; the delegate shows the machine-control bus.
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_F(FrameSimMachinePanels, ARowFollowsTheMachineItSelects) {
     send(setMsg(kCurrentDevice, kUInt16, kMapper1, 5));
     mark = seen(sim, issue16(kCurrentDevice, kMapper1, kUInt16, 5), mark);
     ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
-    ASSERT_NE(seenText(sim, "NO MEDIA", mark), std::string::npos) << mIssued.hex(mark);
+    // Nothing answers on machine 5's serial line: the row says so.
+    ASSERT_NE(seenText(sim, "* NO RESP  *", mark), std::string::npos) << mIssued.hex(mark);
 
     // The row shows what the machine does.
     const struct { unsigned eid, mode; } steps[] = {{3, 2}, {4, 4}, {132, 1}};
