@@ -182,11 +182,9 @@ void CFrFeatureMasterEMem::updateRunStatus(bool) {
     // A command sets a group's current register and goes on to use it; the
     // field task must not put back the levels' older one meanwhile. The
     // command refreshes the groups itself when it is done.
-    if (mpCmdMutex->lock(0)) {
+    if (CSyncLock hold(*mpCmdMutex, 0); hold.held())
         for (CEMemGroupOfLevels* g : snapshot(mGroupsLock, mGroups))
             g->updateRunStatus(follow);
-        mpCmdMutex->unlock();
-    }
     CEMemRunStatus status(getRegNum(), CEMemSnapTime(kNoTimeCursor),
                           mSequencer.isSequenceRunning(), mSequencer.isEffectsDissolveRunning(),
                           mSequencer.isEffectRunning());

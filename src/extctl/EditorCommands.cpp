@@ -10,6 +10,7 @@
 #include "config/EditorSrcMappingPrefs.h"
 #include "extctl/EditorInterpreter.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 #include "panellink/CPIFileData.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -715,7 +716,7 @@ void CEditorInterpreter::FormatAllstopCmd(const uint8_t* m, unsigned) {
         scheduleEvent(kEidAllstop, partitionDevice(me, partition));
     } else if (address == 11) {
         for (int me : {kME1, 1, 2, kPGM})
-            for (int partition = 0; partition < 2; ++partition)
+            for (int partition = 0; partition < kNumPartitionsPerME; ++partition)
                 scheduleEvent(kEidAllstop, partitionDevice(me, partition));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/LinkableBus.h"
+#include "ids/FrameDimensions.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
@@ -14,14 +15,15 @@
 namespace {
 
 constexpr unsigned short kFirstMEBusId = 96;
-constexpr unsigned short kBusIdsPerME = 12;
-constexpr unsigned short kFirstBkgdOffset = 6;
+// An M/E's bus ids: its keyers, then its backgrounds.
+constexpr unsigned short kBusIdsPerME = kNumKeyersPerME + kNumBkgdsPerME;
+constexpr unsigned short kFirstBkgdOffset = kNumKeyersPerME;
 constexpr unsigned short kFirstEDPMBusId = 156;
 constexpr int kNumLinkedMEs = 5;
 constexpr int kEDPMLogicalME = 10;
 constexpr const char* kMENames[kNumLinkedMEs] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
-constexpr const char* kBkgdNames[6] = {"A", "B", "C", "D", "UT1", "UT2"};
-constexpr const char* kBkgdTexts[6] = {"A", "B", "C", "D", "U1", "U2"};
+constexpr const char* kBkgdNames[kNumBkgdsPerME] = {"A", "B", "C", "D", "UT1", "UT2"};
+constexpr const char* kBkgdTexts[kNumBkgdsPerME] = {"A", "B", "C", "D", "U1", "U2"};
 
 }  // namespace
 
@@ -96,7 +98,7 @@ std::string CBusLinkingHelper::getLogicalBusName(unsigned short busId) {
         const int m = (busId - kFirstMEBusId) / kBusIdsPerME;
         const int p = (busId - kFirstMEBusId) % kBusIdsPerME;
         return std::string(kMENames[m]) +
-               (p < kFirstBkgdOffset ? "Key" + std::to_string(p + 1) : kBkgdNames[p - 6]);
+               (p < kFirstBkgdOffset ? "Key" + std::to_string(p + 1) : kBkgdNames[p - kFirstBkgdOffset]);
     }
     return "Unknown";
 }
@@ -112,7 +114,7 @@ std::string CBusLinkingHelper::getStr(unsigned short busId) {
         const int m = (busId - kFirstMEBusId) / kBusIdsPerME;
         const int p = (busId - kFirstMEBusId) % kBusIdsPerME;
         return std::string(kMENames[m]) + " " +
-               (p < kFirstBkgdOffset ? "K" + std::to_string(p + 1) : kBkgdTexts[p - 6]);
+               (p < kFirstBkgdOffset ? "K" + std::to_string(p + 1) : kBkgdTexts[p - kFirstBkgdOffset]);
     }
     return "??";
 }

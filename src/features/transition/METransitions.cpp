@@ -85,7 +85,7 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     char name[32];
     std::snprintf(name, sizeof name, "MEMutex%lx", meDevice.getID());
     mpMutex = new CSyncMutex(false, name);
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < kNumPartitionsPerME; ++p)
         mPartitions[p] =
             std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map, &meIF, mgr);
     mpMode = std::make_unique<CMENormalMode>(mOutputs.data(), mPartitions[0].get(), meIF);
@@ -93,7 +93,7 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
         return;
     // The partitions' events, and the key ramps' where nobody else takes
     // them.
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < kNumPartitionsPerME; ++p) {
         const unsigned long did = mPartitions[p]->getDevice().getID();
         mpMap->regEventObjRef(did, this);
         mEventDevices[mNumEventDevices++] = did;

@@ -69,10 +69,10 @@ private:
     eLogicalMEId mME;
     ObjMap* mpMap;
     CSyncMutex* mpMutex;
-    std::array<std::unique_ptr<CFrFeaturePartition>, 2> mPartitions;
+    std::array<std::unique_ptr<CFrFeaturePartition>, kNumPartitionsPerME> mPartitions;
     std::array<CPGMOutput, kNumPGMOutputsPerME> mOutputs{};
     std::unique_ptr<CMEMode> mpMode;
-    std::array<unsigned long, 2 + kNumKeyersPerME> mEventDevices{};
+    std::array<unsigned long, kNumPartitionsPerME + kNumKeyersPerME> mEventDevices{};
     int mNumEventDevices = 0;
 };
 
