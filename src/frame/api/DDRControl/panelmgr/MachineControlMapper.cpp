@@ -106,20 +106,12 @@ short CMachineControlMapper::setAbs(CPISetData& msg) {
         }
         case kPIDMachineControlMode:
             return mManager.setMachineControlMode(machine, msg);
-        case kPIDMarkInPoint:
-            return mManager.setMarkInPoint(machine, msg);
-        case kPIDMarkOutPoint:
-            return mManager.setMarkOutPoint(machine, msg);
-        case kPIDVariablePlaySpeed:
-            return mManager.setVariablePlaySpeed(machine, msg);
-        case kPIDShuttlePlaySpeed:
-            return mManager.setShuttlePlaySpeed(machine, msg);
         case kPIDRecordEnable:
             return mManager.setRecordEnable(machine, msg);
         case kPIDCurrentFolder:
             return mManager.setCurrentFolder(machine, msg);
         default:
-            return kCPLSetSuccess;
+            return setMarkOrSpeed(machine, msg);
     }
 }
 
@@ -135,6 +127,14 @@ short CMachineControlMapper::setRel(CPISetData& msg) {
                 mTask.prevCurrentSelection(mMapper);
             return kCPLSetSuccess;
         }
+        default:
+            return setMarkOrSpeed(machine, msg);
+    }
+}
+
+// The marks and speeds take absolute and relative sets alike.
+short CMachineControlMapper::setMarkOrSpeed(unsigned short machine, CPISetData& msg) {
+    switch (msg.getPID()) {
         case kPIDMarkInPoint:
             return mManager.setMarkInPoint(machine, msg);
         case kPIDMarkOutPoint:

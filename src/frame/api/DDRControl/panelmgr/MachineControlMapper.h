@@ -97,6 +97,7 @@ public:
     CSyncMutex& getMapperLock() { return mLock; }
 
 private:
+    short setMarkOrSpeed(unsigned short machine, CPISetData& msg);
     bool isCurrent(unsigned short machine) const;
 
     ObjMap* mpMap;

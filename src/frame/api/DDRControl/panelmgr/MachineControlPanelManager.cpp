@@ -386,40 +386,27 @@ void CMachineControlPanelManager::clearCurrentSelectionEx(unsigned short mapper)
 }
 
 void CMachineControlPanelManager::nextCurrentSelectionEx(unsigned short mapper) {
-    CMachineControlMapper* row = getMapper(mapper);
-    if (row == nullptr)
-        return;
-    CSyncLock guard(mLock);
-    for (unsigned short n = static_cast<unsigned short>(row->getCurrentSrcMachineID() + 1);
-         n <= kMaxMachine; ++n) {
-        CLogicalSrcMachine* logical = getLogicalSrcMachine(n);
-        if (srcMachineIsAcquired(n) && logical->isActive()) {
-            row->deActivateDevice();
-            row->activateDevice(n, logical);
-            if (mapper == kBusMapper)
-                mCurrentMachine.store(n);
-            restoreMachineControlSubPanel(mapper);
-            guard.unlock();
-            reportAgain(logical);
-            return;
-        }
-    }
+    stepCurrentSelectionEx(mapper, 1);
 }
 
 void CMachineControlPanelManager::prevCurrentSelectionEx(unsigned short mapper) {
+    stepCurrentSelectionEx(mapper, -1);
+}
+
+// The next acquired, active machine after (or before) the row's own.
+void CMachineControlPanelManager::stepCurrentSelectionEx(unsigned short mapper, int step) {
     CMachineControlMapper* row = getMapper(mapper);
     if (row == nullptr)
         return;
     CSyncLock guard(mLock);
-    const unsigned short current = row->getCurrentSrcMachineID();
-    for (unsigned short n = current > 0 ? static_cast<unsigned short>(current - 1) : 0; n >= 1;
-         --n) {
-        CLogicalSrcMachine* logical = getLogicalSrcMachine(n);
-        if (srcMachineIsAcquired(n) && logical->isActive()) {
+    for (int n = row->getCurrentSrcMachineID() + step; n >= 1 && n <= kMaxMachine; n += step) {
+        const auto machine = static_cast<unsigned short>(n);
+        CLogicalSrcMachine* logical = getLogicalSrcMachine(machine);
+        if (srcMachineIsAcquired(machine) && logical->isActive()) {
             row->deActivateDevice();
-            row->activateDevice(n, logical);
+            row->activateDevice(machine, logical);
             if (mapper == kBusMapper)
-                mCurrentMachine.store(n);
+                mCurrentMachine.store(machine);
             restoreMachineControlSubPanel(mapper);
             guard.unlock();
             reportAgain(logical);

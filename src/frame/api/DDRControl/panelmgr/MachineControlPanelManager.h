@@ -170,6 +170,7 @@ public:
     static void reportAgain(CLogicalSrcMachine* machine);
 
 private:
+    void stepCurrentSelectionEx(unsigned short mapper, int step);
     bool passesRefresh() const;
     void setSrcDeviceStatus(unsigned short machine, unsigned short mode);
     void orGangTransportMode();
