@@ -1,11 +1,15 @@
 #include "imagestore/ImageStoreManager.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "imagestore/FiImageStoreIO.h"
+#include "imagestore/ImageStoreCacheMonitor.h"
 #include "imagestore/ImageStoreDPM.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreServices.h"
 #include "imagestore/IseHostHINCDefs.h"
+#include "imagestore/LogicalImageStoreManager.h"
 #include "runtime/MainFrameThreads.h"
 
 namespace {
@@ -44,7 +48,23 @@ CImageStoreManager::CImageStoreManager(CImageStoreFrameIF* frame)
 }
 
 CImageStoreManager::~CImageStoreManager() {
+    stopCacheMonitor();
+    delete mpCacheMonitor;
     CImageStoreManagementServices::unregisterManager(this);
+}
+
+void CImageStoreManager::startCacheMonitor() {
+    if (mpCacheMonitor == nullptr)
+        mpCacheMonitor = new CImageStoreCacheMonitor();
+    if (!mpCacheMonitor->isRunning())
+        mpCacheMonitor->start();
+}
+
+void CImageStoreManager::stopCacheMonitor() {
+    if (mpCacheMonitor && mpCacheMonitor->isRunning()) {
+        mpCacheMonitor->localStop();
+        mpCacheMonitor->stop();
+    }
 }
 
 void CImageStoreManager::run() {
@@ -65,11 +85,18 @@ void CImageStoreManager::localStop() {
 
 void CImageStoreManager::runPass() {
     purgeMessageQueues();
+    executeSuiteJobs();
+    for (auto& logical : mpLogical)
+        if (CLogicalImageStoreManager* m = logical.load())
+            m->doJobsUpdate();
     checkStatus();
 }
 
 void CImageStoreManager::doFieldProcessing(bool) {
     mpServices->doFieldProcessing();
+    for (auto& logical : mpLogical)
+        if (CLogicalImageStoreManager* m = logical.load())
+            m->doFieldProcessing();
     signal();
 }
 
@@ -88,6 +115,10 @@ void CImageStoreManager::openIse() {
         mLoop[c] = false;
         mBounce[c] = false;
     }
+    for (CSuiteData& suite : mSuites)
+        suite.clear();
+    if (mpCacheMonitor)
+        mpCacheMonitor->initMonitorState();
     mOpen.store(true);
     mpDPM->setDeviceName(systemName);
     mpDPM->setSystemName(systemName);
@@ -98,11 +129,17 @@ void CImageStoreManager::openIse() {
     mpDPM->setMaxClipLength(CImageStoreDPM::kDefaultMaxClipLength);
     setCurrentTimeUpdate();
     tellAvailability(kAvailable);
+    for (auto& logical : mpLogical)
+        if (CLogicalImageStoreManager* m = logical.load())
+            m->updateIseOpenState(true);
 }
 
 void CImageStoreManager::closeIse() {
     mOpen.store(false);
     tellAvailability(0);
+    for (auto& logical : mpLogical)
+        if (CLogicalImageStoreManager* m = logical.load())
+            m->updateIseOpenState(false);
     reportCommonStatus(kISCommonBoardUndetected, 0);
 }
 
@@ -118,16 +155,42 @@ void CImageStoreManager::reportCommonStatus(eImageStoreCommonStatusMsgID id, uns
     mCommonQueue.push(CImageStoreStatusQDescriptor(id, value, std::string()));
 }
 
+namespace {
+// Messages that may close a job: their arrival lets a job still waiting
+// time out on the next dispatch pass.
+bool closesJobs(int id) {
+    return (id >= 2 && id <= 8) || id == 11;
+}
+}  // namespace
+
 void CImageStoreManager::reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id,
                                            const std::string& text) {
-    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite))
+    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite)) {
+        if (closesJobs(id))
+            mSuites[suite].statusSeen = true;
         q->push(CImageStoreStatusQDescriptor(id, text, 0, 0.0f));
+    }
 }
 
 void CImageStoreManager::reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id,
                                            unsigned long value, float f) {
-    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite))
+    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite)) {
+        if (closesJobs(id))
+            mSuites[suite].statusSeen = true;
         q->push(CImageStoreStatusQDescriptor(id, f, value, std::string()));
+    }
+}
+
+void CImageStoreManager::reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id,
+                                           unsigned long value, const CImageMetadataItem& item) {
+    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite))
+        q->push(CImageStoreStatusQDescriptor(id, value, item));
+}
+
+void CImageStoreManager::reportChannelStatus(unsigned short index, eImageStoreChannelStatusMsgID id,
+                                             unsigned long value, float f) {
+    if (CImageStoreStatusQueue* q = getImageStoreChannelQ(index))
+        q->push(CImageStoreStatusQDescriptor(id, value, f, std::string()));
 }
 
 void CImageStoreManager::reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id,
@@ -217,8 +280,8 @@ bool CImageStoreManager::accepts(unsigned short ch) const {
     return valid(ch) && isIseOpen() && mpDPM->isIseReady();
 }
 
-unsigned long CImageStoreManager::halveUnlessProgressive(unsigned long time) const {
-    return mpDPM->isProgressive() ? time : time / 2;
+bool CImageStoreManager::fitsPosition(unsigned long fields) {
+    return fields <= kMaxPosition;
 }
 
 namespace {
@@ -293,12 +356,14 @@ void CImageStoreManager::setRecordElements(unsigned short ch, unsigned long elem
     mpDPM->setRecordElements(static_cast<unsigned short>(ch - 1), mRecordElements[ch - 1]);
 }
 
-void CImageStoreManager::setGoToTime(unsigned short ch, unsigned long time, unsigned long image,
-                                     unsigned short freeze) {
-    if (!accepts(ch))
-        return;
-    const unsigned long t = time == kNoTime ? time : halveUnlessProgressive(time);
-    mpDPM->setGoToTime(static_cast<unsigned short>(ch - 1), t, image, freeze);
+// Positions go to the engine in fields in every scan mode, as its timecode
+// status and record lengths come: a position its 16 bits cannot hold is
+// refused, never cut.
+int CImageStoreManager::setGoToTime(unsigned short ch, unsigned long time, unsigned long image,
+                                    unsigned short freeze) {
+    if (!accepts(ch) || (time != kNoTime && !fitsPosition(time)))
+        return -1;
+    return answer(mpDPM->setGoToTime(static_cast<unsigned short>(ch - 1), time, image, freeze));
 }
 
 void CImageStoreManager::setStill(unsigned short ch, unsigned long image, unsigned short freeze) {
@@ -324,14 +389,16 @@ void CImageStoreManager::setBounce(unsigned short ch, bool on) {
     mpDPM->setLoopMode(static_cast<unsigned short>(ch - 1), mLoop[ch - 1], mBounce[ch - 1]);
 }
 
-void CImageStoreManager::setMarkIn(unsigned short ch, unsigned long time) {
-    if (accepts(ch))
-        mpDPM->setMarkIn(static_cast<unsigned short>(ch - 1), halveUnlessProgressive(time));
+int CImageStoreManager::setMarkIn(unsigned short ch, unsigned long time) {
+    if (!accepts(ch) || !fitsPosition(time))
+        return -1;
+    return answer(mpDPM->setMarkIn(static_cast<unsigned short>(ch - 1), time));
 }
 
-void CImageStoreManager::setMarkOut(unsigned short ch, unsigned long time) {
-    if (accepts(ch))
-        mpDPM->setMarkOut(static_cast<unsigned short>(ch - 1), halveUnlessProgressive(time));
+int CImageStoreManager::setMarkOut(unsigned short ch, unsigned long time) {
+    if (!accepts(ch) || !fitsPosition(time))
+        return -1;
+    return answer(mpDPM->setMarkOut(static_cast<unsigned short>(ch - 1), time));
 }
 
 void CImageStoreManager::setInput(unsigned short ch, unsigned long input) {
@@ -459,8 +526,372 @@ void CImageStoreManager::executeCommonStatusMgs(const CImageStoreStatusQDescript
     }
 }
 
-void CImageStoreManager::executeSuiteStatusMgs(SuiteIDType, const CImageStoreStatusQDescriptor&) {
-    // The suite's jobs and image cache take these up once they are built.
+// ---- Suites: logical managers, jobs and suite status -----------------------------
+
+void CImageStoreManager::registerLogicalManager(SuiteIDType suite, CLogicalImageStoreManager* m) {
+    const int s = static_cast<int>(suite);
+    if (s != 0 && s != 1)
+        return;
+    mpLogical[s].store(m);
+    if (m)
+        m->updateIseOpenState(isIseOpen());
+}
+
+CLogicalImageStoreManager* CImageStoreManager::getLogicalManager(SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    return s == 0 || s == 1 ? mpLogical[s].load() : nullptr;
+}
+
+CSSDPMManager* CImageStoreManager::getJobManagerIF(SuiteIDType suite) {
+    const int s = static_cast<int>(suite);
+    return s == 0 || s == 1 ? &mSuites[s].jobs : nullptr;
+}
+
+const std::string& CImageStoreManager::getCurrentEnginePath(SuiteIDType suite) const {
+    static const std::string kNone;
+    const int s = static_cast<int>(suite);
+    return s == 0 || s == 1 ? mSuites[s].path : kNone;
+}
+
+bool CImageStoreManager::isJobSent(SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    return (s == 0 || s == 1) && mSuites[s].jobSent;
+}
+
+bool CImageStoreManager::isProgressive() const {
+    return mpDPM->isProgressive();
+}
+
+unsigned short CImageStoreManager::getVideoFrameRate() const {
+    return mpDPM->getVideoFrameRate();
+}
+
+void CImageStoreManager::stampJob(CEssenceJob& job) const {
+    const unsigned short rate = mpDPM->getVideoFrameRate();
+    job.setFrameRate(rate == 50 ? 50 : 60);
+    const unsigned short lines = CFiImageStoreIO::instance()->getLineResolution();
+    // The I/O image counts 525 as 1; jobs count it as 0.
+    if (lines >= 1 && lines <= 4)
+        job.setLineRate(static_cast<eRefType>(lines - 1));
+}
+
+bool CImageStoreManager::jobIsPending(SuiteIDType suite) {
+    CSSDPMManager* jobs = getJobManagerIF(suite);
+    if (jobs == nullptr || !jobs->isJobPending())
+        return false;
+    const CEssenceJob& job = jobs->getJob();
+    if (!job.active() || job.getState() != CEssenceJob::kStateAccepted)
+        return false;
+    // Record jobs are refused at selection; none is ever pending here.
+    return job.getActivity() != CEssenceJob::kChnRecord &&
+           !mpDPM->isSuiteBusy(static_cast<unsigned>(suite));
+}
+
+unsigned long CImageStoreManager::loadSource(const CEssenceJob& job) {
+    // The engine loads the image its first image record names; a job that
+    // names no source loads into its own image.
+    const int from = job.getFromImageID();
+    return from > 0 ? static_cast<unsigned long>(from)
+                    : static_cast<unsigned long>(job.getImageID());
+}
+
+void CImageStoreManager::dispatchJob(SuiteIDType suite) {
+    CSuiteData& data = mSuites[suite];
+    CEssenceJob& job = data.jobs.getJob();
+    const unsigned s = static_cast<unsigned>(suite);
+    const std::string path = CImageStoreDPM::removeSuiteRootFromPath(s, job.getPath());
+    if (!path.empty() && path != data.path) {
+        mpDPM->setPath(s, path);
+        data.jobSent = true;
+        return;
+    }
+    const unsigned long image = static_cast<unsigned long>(job.getImageID());
+    const unsigned long from = static_cast<unsigned long>(job.getFromImageID());
+    switch (job.getActivity()) {
+        case CEssenceJob::kChnLoad:
+            mpDPM->setLoad(s, image, loadSource(job));
+            break;
+        case CEssenceJob::kChnSave:
+            mpDPM->setSave(s, image, from);
+            break;
+        case CEssenceJob::kChnCopy:
+            mpDPM->setCopy(s, image, from);
+            break;
+        case CEssenceJob::kChnMove:
+            mpDPM->setMove(s, image, from);
+            break;
+        default:
+            return;
+    }
+    data.jobSent = true;
+}
+
+void CImageStoreManager::executeSuiteJobs() {
+    for (int s = 0; s < 2; ++s) {
+        const SuiteIDType suite = static_cast<SuiteIDType>(s);
+        CSuiteData& data = mSuites[s];
+        if (jobIsPending(suite)) {
+            if (!data.jobSent)
+                dispatchJob(suite);
+            else if (data.statusSeen)
+                reportSuiteStatus(suite, static_cast<eImageStoreSuiteStatusMsgID>(13), 0, 0.0f);
+        }
+        data.statusSeen = false;
+    }
+}
+
+void CImageStoreManager::failJob(SuiteIDType suite, const char* fmt, unsigned long image,
+                                 const char* shown) {
+    CSuiteData& data = mSuites[suite];
+    data.jobs.getJob().setState(CEssenceJob::kStateBadRequest);
+    data.jobs.clearJobPending();
+    mReport.report(kReportWarning, fmt, static_cast<int>(suite) + 1, static_cast<int>(image));
+    if (shown && mpFrame)
+        mpFrame->setStatusMessage(static_cast<int>(suite), shown, kStatusSeconds);
+}
+
+void CImageStoreManager::executeSuiteStatusMgs(SuiteIDType suite,
+                                               const CImageStoreStatusQDescriptor& d) {
+    CSuiteData& data = mSuites[suite];
+    CEssenceJob& job = data.jobs.getJob();
+    CLogicalImageStoreManager* logical = getLogicalManager(suite);
+    const int number = static_cast<int>(suite) + 1;
+    const unsigned long value = d.getValue();
+    const float f = d.getFloatValue();
+    const int reason = static_cast<int>(f);
+    auto is = [&](CEssenceJob::Activity a) { return job.getActivity() == a; };
+    auto done = [&] {
+        job.setProgress(100.0f);
+        job.setState(CEssenceJob::kStateOK);
+    };
+    auto unavailable = [&] {
+        mReport.report(kReportWarning, "Image Store Suite %d manager unavailable.",
+                       static_cast<int>(suite));
+    };
+    switch (d.getMsgID()) {
+        case 1:
+            mReport.report(kReportInformation, "Image Store Suite %d Nop command status detected.",
+                           number);
+            break;
+        case kISSuitePathSet:
+            data.path = d.getText();
+            if (data.jobs.isJobPending() && job.active() &&
+                job.getState() == CEssenceJob::kStateAccepted && data.jobSent) {
+                const std::string wanted = CImageStoreDPM::removeSuiteRootFromPath(
+                    static_cast<unsigned>(suite), job.getPath());
+                if (wanted != data.path) {
+                    failJob(suite, "Image Store Suite %d load/save image %d, path change failed.",
+                            static_cast<unsigned long>(job.getImageID()), nullptr);
+                    if (mpFrame)
+                        mpFrame->setStatusMessage(kBothSuites, "Image Store path change failed!",
+                                                  kStatusSeconds);
+                }
+            }
+            data.jobSent = false;
+            break;
+        case kISSuiteLoadDone:
+            if (is(CEssenceJob::kChnLoad) && static_cast<unsigned long>(job.getImageID()) == value)
+                done();
+            else
+                failJob(suite, "Image Store Suite %d load image %d not found.", value, nullptr);
+            data.jobSent = false;
+            break;
+        case kISSuiteLoadFailed:
+            if (is(CEssenceJob::kChnLoad) && loadSource(job) == value) {
+                job.setState(CEssenceJob::kStateBadRequest);
+                mReport.report(kReportError,
+                               "Image Store Suite %d load image %d failed because %s.", number,
+                               static_cast<int>(value),
+                               reason == 1    ? "insufficient cache"
+                               : reason == 18 ? "size exceeded limit"
+                                              : "file not found");
+            } else {
+                failJob(suite, "Image Store Suite %d load image %d not found.", value,
+                        "Image Store load job not found!");
+            }
+            data.jobSent = false;
+            break;
+        case kISSuiteSaveDone:
+            if (is(CEssenceJob::kChnSave) && static_cast<unsigned long>(job.getImageID()) == value)
+                done();
+            else
+                failJob(suite, "Image Store Suite %d save %d not found.", value, nullptr);
+            data.jobSent = false;
+            break;
+        case kISSuiteSaveFailed:
+            if (is(CEssenceJob::kChnSave) &&
+                static_cast<unsigned long>(job.getFromImageID()) == value) {
+                job.setState(CEssenceJob::kStateBadRequest);
+                mReport.report(kReportError,
+                               "Image Store Suite %d save image %d failed because %s.", number,
+                               static_cast<int>(value),
+                               reason == 1 ? "insufficient cache" : "image not found");
+            } else {
+                failJob(suite, "Image Store Suite %d save image %d not found.", value,
+                        "Image Store save job not found!");
+            }
+            data.jobSent = false;
+            break;
+        case kISSuiteCopyDone:
+            if (is(CEssenceJob::kChnCopy) && static_cast<unsigned long>(job.getImageID()) == value)
+                done();
+            else
+                failJob(suite, "Image Store Suite %d copy image %d not found.",
+                        static_cast<unsigned long>(f), nullptr);
+            data.jobSent = false;
+            break;
+        case kISSuiteCopyFailed:
+            if (is(CEssenceJob::kChnCopy) &&
+                static_cast<unsigned long>(job.getFromImageID()) == value) {
+                job.setState(CEssenceJob::kStateBadRequest);
+                mReport.report(kReportError,
+                               "Image Store Suite %d copy to image %d failed because %s.", number,
+                               static_cast<int>(value),
+                               reason == 1 ? "insufficient cache" : "image not found");
+            } else {
+                failJob(suite, "Image Store Suite %d copy to image %d not found.", value,
+                        "Image Store copy job not found!");
+            }
+            data.jobSent = false;
+            break;
+        case kISSuiteMoveDone:
+            if (logical) {
+                const unsigned long item = logical->itemOfImage(static_cast<unsigned long>(f));
+                if (item != 0)
+                    logical->renameImage(item, value);
+            }
+            break;
+        case kISSuiteMoveFailed: {
+            const char* why = reason == 1    ? "insufficient cache"
+                              : reason == 27 ? "image was busy"
+                                             : "image not found";
+            mReport.report(kReportError,
+                           "Image Store Suite %d rename of image %d failed because %s.", number,
+                           static_cast<int>(value), why);
+            if (mpFrame)
+                mpFrame->setStatusMessage(static_cast<int>(suite),
+                                          std::string("Image rename failed because ") + why,
+                                          kStatusSeconds);
+            if (reason == 27 && value > 8999) {
+                mReport.report(kReportInformation, "Image Store Suite %d image %d will be deleted.",
+                               number, static_cast<int>(value));
+                deleteImage(suite, value);
+            }
+            break;
+        }
+        case kISSuiteProgress:
+            if (job.active())
+                job.setProgress(f);
+            break;
+        case kISSuiteImageModified:
+            if (mpCacheMonitor)
+                mpCacheMonitor->updateImageMetadata(suite, static_cast<long>(value));
+            break;
+        case 13:
+            if (data.jobs.isJobPending() && job.active() &&
+                job.getState() == CEssenceJob::kStateAccepted) {
+                job.setState(CEssenceJob::kStateTimeout);
+                data.jobs.clearJobPending();
+                mReport.report(kReportWarning, "Image Store Suite %d load-save image %d, timeout.",
+                               number, job.getImageID());
+                if (mpFrame)
+                    mpFrame->setStatusMessage(static_cast<int>(suite), "Image Store job timeout!",
+                                              kStatusSeconds);
+            } else {
+                mReport.report(kReportWarning,
+                               "Image Store Suite %d job timeout but not job pending.", number);
+            }
+            data.jobSent = false;
+            break;
+        case 14: {
+            if (logical == nullptr) {
+                unavailable();
+                break;
+            }
+            std::unique_ptr<CImageMetadataItem> item(d.getMetadata().getImageItem());
+            {
+                CParamListLock hold(logical->getImageList());
+                if (CImageMetadataItem* entry = logical->getImage(item->getImageID())) {
+                    item->setLoopFrom(entry->getLoopFrom());
+                    item->setLoopTo(entry->getLoopTo());
+                    item->setLoopCount(entry->getLoopCount());
+                    item->setFenceSize(entry->getFenceSize());
+                    item->setFreezeMode(entry->getFreezeMode());
+                }
+            }
+            if (logical->hasImage(item->getImageID()))
+                logical->updateImage(item.get());
+            else
+                logical->addImage(item.get());
+            break;
+        }
+        case kISSuiteImageDeleted:
+            if (logical == nullptr)
+                unavailable();
+            else if (logical->hasImage(value))
+                logical->removeImage(value);
+            break;
+        case 16:
+        case 18:
+            if (logical) {
+                CEssenceJob console;
+                console.setImageID(static_cast<int>(value));
+                if (d.getMsgID() == 16) {
+                    console.setActivity(CEssenceJob::kChnLoad);
+                    console.setPath(d.getText().c_str());
+                } else {
+                    console.setActivity(CEssenceJob::kChnCopy);
+                    console.setFromImageID(static_cast<int>(f));
+                }
+                console.setState(CEssenceJob::kStateCreated);
+                console.setUser("Console");
+                logical->insertJob(console);
+            }
+            break;
+        case 17:
+            break;
+        case kISSuiteCacheStatus:
+            if (logical) {
+                logical->setTotalCache(mpDPM->getSuiteCapacityCache(static_cast<unsigned>(suite)));
+                logical->setCacheRemaining(
+                    mpDPM->getSuiteRemainingCache(static_cast<unsigned>(suite)));
+            }
+            break;
+        case 20:
+            mpDPM->requestCacheAllocationRefresh(static_cast<unsigned>(suite));
+            break;
+        default:
+            mReport.report(kReportWarning,
+                           "Image Store Manager: Invalid suite %d status message ID = %d",
+                           static_cast<int>(suite), d.getMsgID());
+            break;
+    }
+}
+
+void CImageStoreManager::sendLoadImageJob(SuiteIDType suite, unsigned long image,
+                                          const std::string& path) {
+    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite))
+        q->push(CImageStoreStatusQDescriptor(static_cast<eImageStoreSuiteStatusMsgID>(16), path,
+                                             image, 0.0f));
+    signal();
+}
+
+void CImageStoreManager::sendCopyImageJob(SuiteIDType suite, unsigned long image,
+                                          unsigned long source) {
+    if (CImageStoreStatusQueue* q = getImageStoreSuiteQ(suite))
+        q->push(CImageStoreStatusQDescriptor(static_cast<eImageStoreSuiteStatusMsgID>(18),
+                                             static_cast<float>(source), image, std::string()));
+    signal();
+}
+
+void CImageStoreManager::sendRecordImageJob(unsigned short channel, unsigned long image,
+                                            unsigned long duration) {
+    reportChannelStatus(channel, kISChannelRecordJob, image, static_cast<float>(duration));
+    signal();
+}
+
+int CImageStoreManager::sendChannelNop(unsigned short index) {
+    return nopTest(static_cast<unsigned short>(index + 1));
 }
 
 void CImageStoreManager::executeChannelStatusMgs(unsigned short index,
@@ -482,6 +913,20 @@ void CImageStoreManager::executeChannelStatusMgs(unsigned short index,
             break;
         case kISChannelInput:
             break;
+        case kISChannelRecordJob: {
+            const SuiteIDType suite = sink ? sink->getSuiteID() : static_cast<SuiteIDType>(0);
+            if (CLogicalImageStoreManager* logical = getLogicalManager(suite)) {
+                CEssenceJob job;
+                job.setActivity(CEssenceJob::kChnRecord);
+                job.setImageID(static_cast<int>(value));
+                job.setChannelID(index + 1);
+                job.setClipLength(static_cast<short>(d.getFloatValue()));
+                job.setState(CEssenceJob::kStateCreated);
+                job.setUser("Console");
+                logical->insertJob(job);
+            }
+            break;
+        }
         case kISChannelTimecode:
             mTimeCode[index] = value;
             break;

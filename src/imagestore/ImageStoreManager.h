@@ -11,6 +11,7 @@
 
 #include "ids/IdTypes.h"
 #include "imagestore/ImageStoreStatusQueue.h"
+#include "imagestore/SSDPMJob.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/SynchronizationObject.h"
 #include "runtime/Thread.h"
@@ -18,6 +19,10 @@
 
 class CImageStoreServices;
 class CImageStoreDPM;
+class CImageStoreCacheMonitor;
+class CLogicalImageStoreManager;
+class CImageMetadataItem;
+class CEssenceJob;
 
 // What a channel's machine hears of its image store channel.
 class CImageStoreChannelSinkIF {
@@ -82,8 +87,34 @@ public:
     void reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id, unsigned long value,
                            float f);
     void reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id, float f);
+    void reportSuiteStatus(SuiteIDType suite, eImageStoreSuiteStatusMsgID id, unsigned long value,
+                           const CImageMetadataItem& item);
     void reportChannelStatus(unsigned short index, eImageStoreChannelStatusMsgID id,
                              unsigned long value);
+    void reportChannelStatus(unsigned short index, eImageStoreChannelStatusMsgID id,
+                             unsigned long value, float f);
+
+    // Suites' logical managers and their jobs (suite 0 or 1).
+    void registerLogicalManager(SuiteIDType suite, CLogicalImageStoreManager* manager);
+    CLogicalImageStoreManager* getLogicalManager(SuiteIDType suite) const;
+    CSSDPMManager* getJobManagerIF(SuiteIDType suite);
+    bool jobIsPending(SuiteIDType suite);
+    void executeSuiteJobs();
+    // The detected standard and rate a selected job is made for.
+    void stampJob(CEssenceJob& job) const;
+    bool isProgressive() const;
+    unsigned short getVideoFrameRate() const;
+    const std::string& getCurrentEnginePath(SuiteIDType suite) const;
+    bool isJobSent(SuiteIDType suite) const;
+    // Console jobs, through the queues: a load or copy job of the suite, a
+    // record job of channel 0 to 9.
+    void sendLoadImageJob(SuiteIDType suite, unsigned long image, const std::string& path);
+    void sendCopyImageJob(SuiteIDType suite, unsigned long image, unsigned long source);
+    void sendRecordImageJob(unsigned short channel, unsigned long image, unsigned long duration);
+    int sendChannelNop(unsigned short index);
+    CImageStoreCacheMonitor* getCacheMonitor() const { return mpCacheMonitor; }
+    void startCacheMonitor();
+    void stopCacheMonitor();
 
     void registerChannel(CImageStoreChannelSinkIF* sink, unsigned short channel);
     CImageStoreStatusQueue* getImageStoreSuiteQ(SuiteIDType suite);
@@ -111,14 +142,16 @@ public:
     int jogReverse(unsigned short ch, unsigned short freeze);
     int recordImage(unsigned short ch, unsigned long image, unsigned long duration);
     void setRecordElements(unsigned short ch, unsigned long elements);
-    void setGoToTime(unsigned short ch, unsigned long time, unsigned long image,
-                     unsigned short freeze);
+    // Positions in fields, 0 to 65535 (0xFFFFFFFF: the end); -1 refused.
+    static constexpr unsigned long kMaxPosition = 0xFFFF;
+    int setGoToTime(unsigned short ch, unsigned long time, unsigned long image,
+                    unsigned short freeze);
     void setStill(unsigned short ch, unsigned long image, unsigned short freeze);
     bool setFreezeMode(unsigned short ch, unsigned short mode);
     void setLoop(unsigned short ch, bool on);
     void setBounce(unsigned short ch, bool on);
-    void setMarkIn(unsigned short ch, unsigned long time);
-    void setMarkOut(unsigned short ch, unsigned long time);
+    int setMarkIn(unsigned short ch, unsigned long time);
+    int setMarkOut(unsigned short ch, unsigned long time);
     void setInput(unsigned short ch, unsigned long input);
 
     // Suite image commands.
@@ -142,7 +175,7 @@ private:
     static bool valid(unsigned short ch) { return ch >= 1 && ch <= kNumChannels; }
     // True when a transport command may go to the engine.
     bool accepts(unsigned short ch) const;
-    unsigned long halveUnlessProgressive(unsigned long time) const;
+    static bool fitsPosition(unsigned long fields);
     void executeCommonStatusMgs(const CImageStoreStatusQDescriptor& d);
     void executeSuiteStatusMgs(SuiteIDType suite, const CImageStoreStatusQDescriptor& d);
     void executeChannelStatusMgs(unsigned short index, const CImageStoreStatusQDescriptor& d);
@@ -150,7 +183,26 @@ private:
     void tellAvailability(unsigned short status);
     bool timeChanged(const std::tm& now, const std::tm& previous) const;
 
+    struct CSuiteData {
+        std::string path;
+        bool jobSent = false;
+        std::atomic<bool> statusSeen{false};
+        CSSDPMManager jobs;
+        void clear() {
+            jobSent = false;
+            statusSeen = false;
+            path.clear();
+            jobs.clear();
+        }
+    };
+    void dispatchJob(SuiteIDType suite);
+    void failJob(SuiteIDType suite, const char* fmt, unsigned long image, const char* shown);
+    static unsigned long loadSource(const CEssenceJob& job);
+
     CImageStoreFrameIF* mpFrame;
+    CSuiteData mSuites[2];
+    std::atomic<CLogicalImageStoreManager*> mpLogical[2] = {nullptr, nullptr};
+    CImageStoreCacheMonitor* mpCacheMonitor = nullptr;
     std::atomic<bool> mOpen{false};
     uint16_t mPassCounter = 0;
     CSyncEvent mStatusEvent;

@@ -1,6 +1,7 @@
 #include "imagestore/ImageStoreServices.h"
 
 #include "imagestore/FiImageStoreIO.h"
+#include "imagestore/ImageStoreBoardLink.h"
 #include "imagestore/IsSharedMemory.h"
 #include "runtime/ReportLine.h"
 
@@ -12,9 +13,14 @@ CImageStoreServices::CImageStoreServices() {
 }
 
 CImageStoreServices::~CImageStoreServices() {
+    mParts.reset();
     mOpen = false;
     if (pTheInstance == this)
         pTheInstance = nullptr;
+}
+
+void CImageStoreServices::adoptParts(std::unique_ptr<CImageStoreFrameParts> parts) {
+    mParts = std::move(parts);
 }
 
 CImageStoreServices* CImageStoreServices::getInstance() {

@@ -10,6 +10,8 @@
 #include "imagestore/ImageStoreDPM.h"
 
 class CVorqImageStoreIPConfig;
+class CMenuCallbacks;
+struct CImageStoreFrameParts;
 
 class CImageStoreServices {
 public:
@@ -34,7 +36,13 @@ public:
     void notifyIpDefaultChange();
     // The protocol's test menu while open (it has none yet); closed, a line.
     bool featureTests();
+    // The protocol's test menu on the console.
+    bool featureTests(CMenuCallbacks& io);
     CImageStoreDPM* getDPMbuffer() { return &mDPM; }
+    // What the frame builds around the link (the manager task, the board's
+    // link, each suite's logical image store); they go before the link.
+    void adoptParts(std::unique_ptr<CImageStoreFrameParts> parts);
+    CImageStoreFrameParts* getParts() const { return mParts.get(); }
     const uint8_t* getArea() const { return mpArea; }
 
 private:
@@ -45,4 +53,5 @@ private:
     // Kept across openings: a refused mapping does not cost a block each time.
     std::unique_ptr<uint8_t[]> mDummyArea;
     CImageStoreDPM mDPM;
+    std::unique_ptr<CImageStoreFrameParts> mParts;
 };

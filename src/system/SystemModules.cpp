@@ -41,6 +41,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
+#include "imagestore/ImageStoreBoardLink.h"
 #include "imagestore/ImageStoreServices.h"
 #include "macros/FrFeatureMacroMgr.h"
 #include "runtime/Thread.h"
@@ -199,13 +200,46 @@ struct CSystemModuleRows {
         CSysContainer& c = a.container;
         c.mpImageStore = new CImageStoreServices();
         CServiceRegistry::instance().provide(c.mpImageStore);
+        auto parts = std::make_unique<CImageStoreFrameParts>();
+        parts->manager = std::make_unique<CImageStoreManager>(&parts->frame);
+        for (unsigned short n = 1; n <= CImageStoreManager::kNumChannels; ++n)
+            parts->channels[n - 1] = std::make_unique<CImageStoreChannel>(*parts->manager, n);
+        CImageStoreFrameParts* made = parts.get();
+        c.mpImageStore->adoptParts(std::move(parts));
+        // The board opens the engine's I/O image now, or when the chassis
+        // makes it.
+        CImageStoreBoard::setLink(&made->link);
+    }
+    static CImageStoreFrameParts* imageStoreParts() {
+        CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+        return store ? store->getParts() : nullptr;
+    }
+    static void startImageStore(CSysContainer&) {
+        if (CImageStoreFrameParts* parts = imageStoreParts()) {
+            parts->manager->start();
+            parts->manager->startCacheMonitor();
+        }
+    }
+    static void logicalImageStore(CSuiteContainer& s, SuiteIDType suite) {
+        const int n = static_cast<int>(suite);
+        CImageStoreFrameParts* parts = imageStoreParts();
+        if (parts && n >= 0 && n < CImageStoreFrameParts::kSuites)
+            parts->logical[n] =
+                std::make_unique<CLogicalImageStoreManager>(s.mpSurface[0]->getObjMapPtr(), suite);
     }
     // The engine's top of field opens every field, before a stop request is
     // taken.
     static bool imageStorePhases(CFieldRateTask& task) {
         CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
-        return store == nullptr || task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
-                                                 [store] { store->signalTOF(); });
+        if (store != nullptr && !task.addPhase("imageStoreTOF", eFieldBracket::kOpening, 10,
+                                               [store] { store->signalTOF(); }))
+            return false;
+        // The dual-port exchange, then the manager task's wake-up.
+        CImageStoreFrameParts* parts = store ? store->getParts() : nullptr;
+        CImageStoreManager* manager = parts ? parts->manager.get() : nullptr;
+        return manager == nullptr ||
+               task.addPhase("imageStoreFields", eFieldBracket::kAfterLocks, 50,
+                             [manager] { manager->doFieldProcessing(false); });
     }
 
     // Per suite. The features register in surface A's (or both surfaces')
@@ -238,8 +272,8 @@ struct CSystemModuleRows {
     static void panelProfiles(CSuiteContainer& s, SuiteIDType suite) {
         for (int i = 0; i < CSuiteContainer::kNumSurfaces; ++i) {
             CSurfaceContainer* surface = s.mpSurface[i];
-            s.mpPanelProfile[i] = new CPanelProfile(surface->getObjMapPtr(), suite,
-                                                    static_cast<CtrlSurfaceIndex>(i));
+            s.mpPanelProfile[i] =
+                new CPanelProfile(surface->getObjMapPtr(), suite, static_cast<CtrlSurfaceIndex>(i));
             surface->setPanelProfile(s.mpPanelProfile[i]);
         }
     }
@@ -390,7 +424,7 @@ const ModuleRow kModules[] = {
     {"file operations", R::fileOps, nullptr, nullptr, nullptr, 0},
     {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
     {"transform engine: channels", R::transformEngine, nullptr, nullptr, nullptr, 0},
-    {"image store", R::imageStore, nullptr, R::imageStorePhases, nullptr, 0},
+    {"image store", R::imageStore, nullptr, R::imageStorePhases, R::startImageStore, 1},
 
     // Each suite, in the order its chain and object maps are built.
     {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, nullptr, 0},
@@ -410,6 +444,7 @@ const ModuleRow kModules[] = {
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
+    {"image store: logical image store", nullptr, R::logicalImageStore, nullptr, nullptr, 0},
 };
 }  // namespace
 

@@ -243,20 +243,34 @@ TEST_F(ImageStoreLink, ChannelMessagesReachTheRegisteredSink) {
               1);  // the opening reset the loop
 }
 
-TEST_F(ImageStoreLink, GoToTimeAndMarksHalveInAnInterlacedFormat) {
+// Positions are fields in both scan modes, as the engine reports them; one
+// that does not fit the engine's 16 bits is refused and nothing is sent.
+TEST_F(ImageStoreLink, GoToTimeAndMarksGoAsFieldsAndOverlongOnesAreRefused) {
     openSimulated();
-    io->setVideoReference(2, 60, 0, 1);  // interlaced
-    manager->setGoToTime(1, 100, 4, 0);
-    field();
-    EXPECT_EQ(io->getChannelCmd(0), GoToTimecode);
-    EXPECT_EQ(get16(io->workBuffer() + out::kChannelSlot + 0x0E), 50);
-    manager->setGoToTime(1, 0xFFFFFFFFul, 4, 0);
-    field();
-    EXPECT_EQ(io->getChannelCmd(0), GoToEnd);
-    io->setVideoReference(2, 60, 0, 0);  // progressive
-    manager->setMarkIn(1, 100);
-    field();
-    EXPECT_EQ(get16(io->workBuffer() + out::kChannelSlot + 0x16), 100);
+    const unsigned kTimecode = out::kChannelSlot + 0x0E;
+    const unsigned kMarkIn = out::kChannelSlot + 0x16;
+    for (unsigned short scan : {1, 0}) {
+        SCOPED_TRACE(scan);
+        io->setVideoReference(2, 60, 0, scan);
+        EXPECT_EQ(manager->setGoToTime(1, 100, 4, 0), 0);
+        field();
+        EXPECT_EQ(io->getChannelCmd(0), GoToTimecode);
+        EXPECT_EQ(get16(io->workBuffer() + kTimecode), 100);
+        EXPECT_EQ(manager->setMarkIn(1, 65535), 0);
+        field();
+        EXPECT_EQ(get16(io->workBuffer() + kMarkIn), 65535);
+
+        const uint32_t count = io->getChannelCmdCounter(0);
+        EXPECT_EQ(manager->setGoToTime(1, 65536, 4, 0), -1);
+        EXPECT_EQ(manager->setMarkIn(1, 70000), -1);
+        EXPECT_EQ(manager->setMarkOut(1, 131072), -1);
+        field();
+        EXPECT_EQ(io->getChannelCmdCounter(0), count);
+
+        EXPECT_EQ(manager->setGoToTime(1, 0xFFFFFFFFul, 4, 0), 0);
+        field();
+        EXPECT_EQ(io->getChannelCmd(0), GoToEnd);
+    }
 }
 
 }  // namespace image_store_manager_test

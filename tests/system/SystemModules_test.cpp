@@ -71,6 +71,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "background generators",
         "copy/swap",
         "machine control: suite machines",
+        "image store: logical image store",
     };
     EXPECT_EQ(suiteRowNames(), expected);
 }
@@ -154,6 +155,7 @@ TEST_F(CoreFrameTest, ImageStoreRowOpensTheField) {
         "halCalc",
         "fieldTimers",
         "gpiInputs",
+        "imageStoreFields",
         "copySwap",
         "tally",
         "routerPolling",

@@ -81,7 +81,8 @@ bool CControllerBoard::postInitialization() {
         addDebugMenu<CControllerBoard>(debug, "", "RemoveBoard", mRemoveBoardCallback, this,
                                        &CControllerBoard::removeBoard, nullptr);
     }
-    for (int slot : {2, 3, 4, 5, 25})
+    // The M/E boards, and slot 6's image store board.
+    for (int slot : {2, 3, 4, 5, 6, 25})
         ControllerBoardMiscStatus::simulateBoardInsertion(slot, true);
     return configured;
 }

@@ -1,0 +1,152 @@
+// The protocol's console test menu, reached from the image store board's
+// "DPM Tests" entry.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "imagestore/FiImageStoreIO.h"
+#include "imagestore/ImageStoreCommandControl.h"
+#include "imagestore/ImageStoreManagementServices.h"
+#include "imagestore/ImageStoreManager.h"
+#include "imagestore/ImageStoreServices.h"
+#include "runtime/menutree.h"
+
+namespace {
+
+void write(CMenuCallbacks& io, const std::string& text) {
+    io.writeString(text.c_str());
+}
+
+std::string ask(CMenuCallbacks& io, const char* prompt, unsigned short size = 16) {
+    char p[96];
+    std::snprintf(p, sizeof p, "%s", prompt);
+    char buffer[96] = {};
+    if (size >= sizeof buffer)
+        size = sizeof buffer - 1;
+    if (!io.getString(p, buffer, size))
+        return "x";
+    return buffer;
+}
+
+// A dump menu: two areas per line, 'x' leaves.
+template <class Show>
+void bufferMenu(CMenuCallbacks& io, const char* title, const char* lines, Show show) {
+    for (;;) {
+        write(io, title);
+        write(io, lines);
+        const std::string pick = ask(io, "Select Buffer");
+        if (pick.empty())
+            continue;
+        const char c = pick[0];
+        if (c == 'x' || c == 'X')
+            return;
+        show(c);
+    }
+}
+
+void channelNopTest(CMenuCallbacks& io) {
+    for (;;) {
+        const std::string entry = ask(io, "Enter channel number (1 to 10):");
+        if (entry == "x" || entry == "X")
+            return;
+        char* end = nullptr;
+        const long channel = std::strtol(entry.c_str(), &end, 10);
+        if (end != entry.c_str() && *end == '\0' && channel >= 1 && channel <= 10) {
+            if (CImageStoreManager* m = CImageStoreManagementServices::getManager())
+                m->sendChannelNop(static_cast<unsigned short>(channel - 1));
+            return;
+        }
+        write(io, "Channel number is 1 through 10, enter 'X' or 'x' to abort.\n");
+    }
+}
+
+}  // namespace
+
+bool CImageStoreServices::featureTests(CMenuCallbacks& io) {
+    if (!mOpen) {
+        write(io, "Feature Tests are not enable.\n");
+        return true;
+    }
+    CFiImageStoreIO* image = CFiImageStoreIO::instance();
+    write(io, "\n");
+    for (;;) {
+        write(io, "\nImage Store Dual-port Tests \n");
+        write(io, " [1] Show Config                [2] Show State \n");
+        write(io, " [3] Show Common DPM Buffers    [4] Show Suite DPM Buffers\n");
+        write(io, " [5] Show Channel DPM Buffers   [6] Run Heartbeat detection test.\n");
+        write(io, " [7] Run Channel Nop Test       [8] Run Test Script\n");
+        write(io, std::string(" [H] Turn Heartbeat Check ") +
+                      (mDPM.isHeartbeatCheckOn() ? "Off \n" : "On  \n"));
+        write(io, "\n [x] Exit\n");
+        const std::string pick = ask(io, "Select Test");
+        if (pick.empty())
+            continue;
+        switch (pick[0]) {
+            case '1':
+                write(io, "IP 1: " + mDPM.getIPAddrString() + ", IP 2: " +
+                              mDPM.getSecIPAddrString() + ", Mask: " + mDPM.getSubnetMaskString() +
+                              ", Gateway: " + mDPM.getGatewayAddrString() +
+                              ", MAC: " + mDPM.getMACAddrString() + "\n");
+                break;
+            case '2':
+                write(io, std::string("Engine ") + (mDPM.isIseReady() ? "ready" : "not ready") +
+                              ", heartbeat check " + (mDPM.isHeartbeatCheckOn() ? "on" : "off") +
+                              ", missed heartbeats " + std::to_string(mDPM.getMissedCount()) +
+                              "\n");
+                break;
+            case '3':
+                bufferMenu(io, "\nImage Store Show Common Dual-port buffers \n",
+                           " [1] Show ISE Status In DPM  [2] Show ISE Status In Workbuffer\n"
+                           " [3] Show ISE Config In DPM  [4] Show ISE Config In Workbuffer\n"
+                           " [x] Exit",
+                           [&](char c) {
+                               if (c == '1')
+                                   write(io, image->printHostInStatusHw());
+                               else if (c == '2')
+                                   write(io, image->printHostInStatusWB());
+                               else if (c == '3')
+                                   write(io, image->printHostOutConfigHw());
+                               else if (c == '4')
+                                   write(io, image->printHostOutConfigWB());
+                           });
+                break;
+            case '4':
+                bufferMenu(io, "\nImage Store Show Suite Control Dual-port buffers \n",
+                           " [1] Show ISE Suite 1 In DPM  [2] Show ISE Suite 1 In Workbuffer\n"
+                           " [3] Show ISE Suite 2 In DPM  [4] Show ISE Suite 2 In Workbuffer\n"
+                           " [x] Exit",
+                           [&](char c) {
+                               if (c == '1' || c == '3')
+                                   write(io, image->printHostOutSuiteHw(c == '1' ? 0 : 1));
+                               else if (c == '2' || c == '4')
+                                   write(io, image->printHostOutSuiteWB(c == '2' ? 0 : 1));
+                           });
+                break;
+            case '5':
+                for (unsigned ch = 0; ch < IseHostDpRam::kNumChannels; ++ch)
+                    write(io, image->printHostOutChannelCmdWB(ch));
+                break;
+            case '6':
+                // The engine is watched again: a missing heartbeat closes it.
+                mDPM.setHeartbeatCheck(true);
+                break;
+            case '7':
+                channelNopTest(io);
+                break;
+            case '8':
+                if (CImageStoreManager* m = CImageStoreManagementServices::getManager())
+                    doCommandScriptTest(io, *m);
+                break;
+            case 'h':
+            case 'H':
+                mDPM.setHeartbeatCheck(!mDPM.isHeartbeatCheckOn());
+                break;
+            case 'x':
+            case 'X':
+                return true;
+            default:
+                break;
+        }
+    }
+}

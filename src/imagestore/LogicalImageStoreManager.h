@@ -1,0 +1,132 @@
+// A suite's logical image store: the image cache list and the clip names
+// its channels show, the cache figures, the job list panels fill, and the
+// panel events that edit the cache (thumbnail, trim, range move and
+// exchange). The engine changes the list; panels only ask for changes.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/cpi/ParamList.h"
+#include "api/cpi/ParamTypes.h"
+
+class ObjMap;
+#include "core/FeatureBase.h"
+#include "panellink/ListItemsB.h"
+
+class CSSDPMManager;
+
+// What the manager asks of each of its ten channels (the machines 33 to 42
+// of the suite); the channels implement it where they are built.
+class CLogicalImageStoreChannelIF {
+public:
+    virtual ~CLogicalImageStoreChannelIF() = default;
+    virtual bool isPhysicalAcquired() const = 0;
+    virtual void updateOpenStatus(bool open) = 0;
+    virtual void updateRecordElements() = 0;
+    virtual void updateLoadedImage(unsigned long image) = 0;
+    virtual void updateFreezeMode(unsigned long image) = 0;
+    virtual void updateClipList(const std::vector<std::string>& names) = 0;
+    virtual void insertNameIntoClipList(const std::string& name) = 0;
+    virtual void removeNamefromClipList(const std::string& name) = 0;
+    virtual void doFieldRateCalc() = 0;
+};
+
+class CLogicalImageStoreManager : public CFeature {
+public:
+    static constexpr unsigned short kNumChannels = 10;
+    static constexpr unsigned long kMaxImageID = 9999;
+    // Temporary images of fresh recordings: 9000 to 9999, from the top.
+    static constexpr unsigned long kFirstTemporaryID = 9000;
+    static constexpr unsigned short kCompletionPasses = 6;
+
+    CLogicalImageStoreManager(ObjMap* map, SuiteIDType suite);
+    ~CLogicalImageStoreManager() override;
+
+    static CDeviceID managerDID();
+    // Channel 1 to 10.
+    void setChannelPtr(unsigned short channel, CLogicalImageStoreChannelIF* c);
+    void init();
+    bool isInitialized() const { return mInitialized; }
+
+    // Cache list. The returned entries belong to the list: hold the list
+    // lock (waitForList) while using them from another thread.
+    CImageMetadataItem* getImage(unsigned long imageID);
+    CImageMetadataItem* getItem(unsigned long itemID);
+    bool hasImage(unsigned long imageID);
+    unsigned long itemOfImage(unsigned long imageID);
+    // A free temporary ID (9999 down to 9000); 0 when all are taken.
+    unsigned long newProposedImageId();
+    bool newImage(CImageMetadataItem* item);
+    bool addImage(CImageMetadataItem* item);
+    bool removeImage(unsigned long imageID);
+    bool updateImage(const CImageMetadataItem* item);
+    bool renameImage(unsigned long itemID, unsigned long newImageID);
+    // Keep refuses to overwrite another image (false, nothing changed).
+    bool keepImage(unsigned long itemID, unsigned long newImageID, const std::string& description);
+    void clearImageList();
+    void setTotalCache(unsigned long total);
+    void setCacheRemaining(unsigned long remaining);
+    unsigned long getFramesRemaining() const { return mRemaining; }
+    std::vector<std::string> getClipList();
+    CParamList& getImageList() { return mImageList; }
+    CParamList& getJobList() { return mJobList; }
+    bool waitForList(unsigned long ms) { return mImageList.waitForList(ms); }
+    void releaseList() { mImageList.releaseList(); }
+
+    // Jobs, on the image store manager's thread.
+    void insertJob(const CEssenceJob& job);
+    void doJobsUpdate();
+    void sendTopJob();
+    void getLastJobStatus();
+    // A job path the engine may take: within the suite's own root (or
+    // relative), never climbing out with "..".
+    static bool isJobPathAllowed(SuiteIDType suite, const std::string& path);
+
+    void updateIseOpenState(bool open);
+    void doFieldProcessing();
+
+    // Panels.
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+    bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    bool setListRemove(CParamListBase* list, CpiSetList& msg) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The suite's console menu: thumbnail and trim events, cache and jobs.
+    bool featureTests(CMenuCallbacks* io) override;
+    std::string listCache();
+    std::string listJobs();
+
+    unsigned long getMaxCacheFields() const { return mMaxCacheFields.hcGetVal(); }
+    unsigned long getCachedFields() const { return mCachedFields.hcGetVal(); }
+
+private:
+    void insertClipName(unsigned long imageID);
+    void removeClipName(unsigned long imageID);
+    template <class F>
+    void forEachAcquired(F f);
+    CSSDPMManager* jobManager() const;
+    // The walk of one range event (1271 move, 1272 exchange); false when
+    // its texts are refused.
+    bool rangeEvent(CpiEventData& event);
+
+    ObjMap* mpObjMap;
+    std::mutex mMutex;
+    CParamList mJobList;
+    CParamList mImageList;
+    std::vector<unsigned long> mClipIDs;
+    CParamUInt32 mMaxCacheFields;
+    CParamUInt32 mCachedFields;
+    CParamUInt32 mReservedFields;
+    CParamUInt32 mMaxReserveFields;
+    CLogicalImageStoreChannelIF* mpChannels[kNumChannels] = {};
+    unsigned long mCandidate = kMaxImageID;
+    unsigned long mRemaining = 0;
+    unsigned long mRequestedAllocation = 0;
+    bool mIseOpen = false;
+    bool mInitialized = false;
+    uint8_t mUpdateCounter = 0;
+    uint16_t mCompletionCounter = 0;
+};

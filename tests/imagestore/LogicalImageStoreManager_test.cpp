@@ -1,0 +1,307 @@
+// A suite's logical image store on the link driven field by field: the
+// cache list, the temporary IDs, keep and range moves that would overwrite,
+// the job list's selection and the panel events' bounds.
+#include "imagestore/LogicalImageStoreManager.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ImageStoreLinkFixture.h"
+#include "imagestore/ImageStoreCommandControl.h"
+#include "imagestore/SSDPMJob.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/menutree.h"
+
+namespace logical_image_store_manager_test {
+
+using namespace image_store_link_fixture;
+
+class LogicalImageStore : public ImageStoreLink {
+protected:
+    void SetUp() override {
+        ImageStoreLink::SetUp();
+        logical = new CLogicalImageStoreManager(nullptr, static_cast<SuiteIDType>(0));
+        logical->init();
+        openSimulated();
+    }
+    void TearDown() override {
+        delete logical;
+        ImageStoreLink::TearDown();
+    }
+    void cache(unsigned long id) {
+        CImageMetadataItem item(kRefType1080, 60);
+        item.setImageID(id);
+        ASSERT_TRUE(logical->addImage(&item));
+    }
+    // The suite command the engine was last given, after the send passes.
+    unsigned char lastSuiteCommand() {
+        for (int i = 0; i < 2 * CImageStoreDPM::kSuiteHoldOff; ++i)
+            field();
+        return io->getSuiteCmd(0);
+    }
+    static CpiEventData event(unsigned short eid, const std::string& data) {
+        CpiEventData e(eid, CLogicalImageStoreManager::managerDID().getID());
+        e.setExtraData(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        return e;
+    }
+    CEssenceJob* jobAt(unsigned short index) {
+        return static_cast<CEssenceJob*>(logical->getJobList().getItem(index));
+    }
+
+    CLogicalImageStoreManager* logical = nullptr;
+};
+
+TEST_F(LogicalImageStore, ProposedIDsStayWithinTheTemporaryRangeAndAFullRangeFailsAtOnce) {
+    cache(9999);
+    cache(9998);
+    EXPECT_EQ(logical->newProposedImageId(), 9997u);
+    EXPECT_EQ(logical->newProposedImageId(), 9997u);
+    for (unsigned long id = 9000; id <= 9997; ++id)
+        cache(id);
+    EXPECT_EQ(logical->newProposedImageId(), 0u);
+    CImageMetadataItem fresh(kRefType1080, 60);
+    EXPECT_FALSE(logical->newImage(&fresh));
+    // A freed temporary ID is found again wherever the candidate stands.
+    ASSERT_TRUE(logical->removeImage(9500));
+    EXPECT_EQ(logical->newProposedImageId(), 9500u);
+}
+
+TEST_F(LogicalImageStore, KeepAndRangeMoveOntoAStoredImageAreRefusedAndOverwriteNothing) {
+    CImageMetadataItem recorded(kRefType1080, 60);
+    ASSERT_TRUE(logical->newImage(&recorded));
+    ASSERT_EQ(recorded.getImageID(), 9999u);
+    cache(25);
+    EXPECT_FALSE(logical->keepImage(recorded.getItemID(), 25, "desc"));
+    EXPECT_TRUE(logical->hasImage(25));
+    EXPECT_TRUE(logical->hasImage(9999));
+    EXPECT_NE(lastSuiteCommand(), IseHostDpRam::RenameImage);
+
+    cache(10);
+    cache(20);
+    logical->enjoyEvent(*std::make_unique<CpiEventData>(event(1271, std::string("10\0"
+                                                                                "20\0",
+                                                                                6))));
+    EXPECT_NE(lastSuiteCommand(), IseHostDpRam::RenameImage);
+    EXPECT_TRUE(logical->hasImage(10));
+    EXPECT_TRUE(logical->hasImage(20));
+
+    // Onto a free image the keep goes ahead.
+    EXPECT_TRUE(logical->keepImage(recorded.getItemID(), 26, ""));
+    EXPECT_TRUE(logical->hasImage(26));
+    EXPECT_FALSE(logical->hasImage(9999));
+    EXPECT_EQ(lastSuiteCommand(), IseHostDpRam::RenameImage);
+}
+
+TEST_F(LogicalImageStore, RangeTextsWithoutTheirZeroBytesAreRefused) {
+    cache(10);
+    for (const std::string& data : {std::string("10-10", 5),
+                                    std::string("10-10\0"
+                                                "20-20",
+                                                11),
+                                    std::string("10-10\0"
+                                                "20-20\0"
+                                                "x",
+                                                13)}) {
+        SCOPED_TRACE(data.size());
+        CpiEventData e = event(1271, data);
+        logical->enjoyEvent(e);
+        EXPECT_NE(lastSuiteCommand(), IseHostDpRam::RenameImage);
+        CpiEventData x = event(1272, data);
+        logical->enjoyEvent(x);
+        EXPECT_NE(lastSuiteCommand(), IseHostDpRam::RenameImage);
+    }
+    CpiEventData whole = event(1271, std::string("10-10\0"
+                                                 "20-20\0",
+                                                 12));
+    logical->enjoyEvent(whole);
+    EXPECT_EQ(lastSuiteCommand(), IseHostDpRam::RenameImage);
+}
+
+TEST_F(LogicalImageStore, AThumbnailEventWithFourBytesIsIgnored) {
+    cache(7);
+    CpiEventData e = event(151, std::string("\0\0\0\7", 4));
+    logical->enjoyEvent(e);
+    EXPECT_NE(lastSuiteCommand(), IseHostDpRam::SetThumbnail);
+    CpiEventData whole = event(151, std::string("\0\0\0\7\0\0\0\1", 8));
+    logical->enjoyEvent(whole);
+    EXPECT_EQ(lastSuiteCommand(), IseHostDpRam::SetThumbnail);
+}
+
+TEST_F(LogicalImageStore, UpdatesFromTwoThreadsWhileAPanelWalksTheList) {
+    for (unsigned long id = 1; id <= 50; ++id)
+        cache(id);
+    std::atomic<bool> stop{false};
+    auto updater = [&](short length) {
+        CImageMetadataItem item(kRefType1080, 60);
+        for (int n = 0; n < 2000; ++n) {
+            item.setImageID(1 + n % 50);
+            item.setClipLength(length);
+            logical->updateImage(&item);
+        }
+    };
+    std::thread panel([&] {
+        while (!stop) {
+            CParamListLock hold(logical->getImageList());
+            for (CListItem* i = logical->getImageList().getFirst(); i;
+                 i = logical->getImageList().getNext(i))
+                (void)static_cast<CImageMetadataItem*>(i)->getClipLength();
+        }
+    });
+    std::thread fieldSide(updater, 10);
+    std::thread managerSide(updater, 20);
+    fieldSide.join();
+    managerSide.join();
+    stop = true;
+    panel.join();
+    CParamListLock hold(logical->getImageList());
+    const short length = logical->getImage(50)->getClipLength();
+    EXPECT_TRUE(length == 10 || length == 20);
+}
+
+TEST_F(LogicalImageStore, SelectionRefusesRecordJobsAndForeignPathsAndGoesOn) {
+    struct Case {
+        CEssenceJob::Activity activity;
+        const char* path;
+    };
+    const Case refused[] = {{CEssenceJob::kChnRecord, ""},
+                            {CEssenceJob::kChnLoad, "SUITE2/clips/a"},
+                            {CEssenceJob::kChnLoad, "suite2/clips/a"},
+                            {CEssenceJob::kChnLoad, "clips/../../etc"},
+                            {CEssenceJob::kChnLoad, ".."}};
+    for (const Case& c : refused) {
+        CEssenceJob job;
+        job.setActivity(c.activity);
+        job.setImageID(12);
+        job.setChannelID(2);
+        job.setPath(c.path);
+        job.setState(CEssenceJob::kStateCreated);
+        logical->insertJob(job);
+    }
+    CEssenceJob good;
+    good.setActivity(CEssenceJob::kChnLoad);
+    good.setImageID(12);
+    good.setPath("SUITE1/clips/still12");
+    good.setState(CEssenceJob::kStateCreated);
+    logical->insertJob(good);
+
+    logical->sendTopJob();
+    for (unsigned short i = 0; i < 5; ++i)
+        EXPECT_EQ(jobAt(i)->getState(), CEssenceJob::kStateBadRequest) << i;
+    EXPECT_EQ(jobAt(5)->getState(), CEssenceJob::kStateAccepted);
+    ASSERT_NE(manager->getJobManagerIF(static_cast<SuiteIDType>(0)), nullptr);
+    EXPECT_TRUE(manager->getJobManagerIF(static_cast<SuiteIDType>(0))->isJobPending());
+    EXPECT_EQ(manager->getJobManagerIF(static_cast<SuiteIDType>(0))->getJob().getPath(),
+              "SUITE1/clips/still12");
+    EXPECT_TRUE(
+        CLogicalImageStoreManager::isJobPathAllowed(static_cast<SuiteIDType>(1), "SUITE2/a"));
+    EXPECT_FALSE(
+        CLogicalImageStoreManager::isJobPathAllowed(static_cast<SuiteIDType>(1), "SUITE1/a"));
+    EXPECT_TRUE(CLogicalImageStoreManager::isJobPathAllowed(static_cast<SuiteIDType>(0), "a..b/c"));
+}
+
+TEST_F(LogicalImageStore, ALoadJobRunsToOKAndItsImageEntersTheCache) {
+    CEssenceJob job;
+    job.setActivity(CEssenceJob::kChnLoad);
+    job.setImageID(12);
+    job.setPath("clips/still12");
+    logical->insertJob(job);
+    manager->startCacheMonitor();
+    auto state = [&] { return jobAt(0) ? jobAt(0)->getState() : CEssenceJob::kStateUndefined; };
+    for (int i = 0; i < 2000 && state() != CEssenceJob::kStateOK; ++i) {
+        field();
+        manager->runPass();
+    }
+    EXPECT_EQ(state(), CEssenceJob::kStateOK);
+    // The cache monitor's thread answers the engine's image report.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!logical->hasImage(12) && std::chrono::steady_clock::now() < deadline) {
+        field();
+        manager->runPass();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(logical->hasImage(12));
+    manager->stopCacheMonitor();
+}
+
+TEST(SSDPMJob, AStatusTextReadsIntoTheJobAndALengthOfZeroGivesNoProgress) {
+    CSSDPMManager jobs;
+    std::istringstream line(
+        "\tITEM=12\tPOS=243\tLEN=972\tSTD=525i\tPARTS=video\tDESC=a still\tSTATUS=200\n");
+    line >> jobs;
+    EXPECT_EQ(jobs.getJob().getItemID(), 12u);
+    EXPECT_EQ(jobs.getJob().getState(), CEssenceJob::kStateOK);
+    EXPECT_FLOAT_EQ(jobs.getJob().getProgress(), 25.0f);
+    EXPECT_EQ(jobs.getJob().getClipLength(), 4);
+    EXPECT_EQ(jobs.getJob().getDesc(), "a still");
+
+    CSSDPMManager zero;
+    std::istringstream none("\tITEM=3\tPOS=10\tLEN=0\tSTD=525i\tPARTS=video\tDESC=x\tSTATUS=202\n");
+    none >> zero;
+    EXPECT_EQ(zero.getJob().getItemID(), 3u);
+    EXPECT_FLOAT_EQ(zero.getJob().getProgress(), 0.0f);
+
+    CSSDPMManager misspelt;
+    std::istringstream bad("\tITEM=3\tPOZ=10\tLEN=5\tSTD=525i\tPARTS=video\tDESC=x\tSTATUS=202\n");
+    bad >> misspelt;
+    EXPECT_TRUE(bad.fail());
+    EXPECT_EQ(misspelt.getJob().getItemID(), 0u);
+}
+
+struct Printed : CMenuCallbacks {
+    std::string text;
+    bool writeString(const char* t) override {
+        text += t;
+        return true;
+    }
+};
+
+TEST(ImageStoreCommandScript, ParseTablesAreCaseSensitive) {
+    EXPECT_EQ(getSuiteCmdCode("LoadImage"), 14);
+    EXPECT_EQ(getSuiteCmdCode("loadimage"), -1);
+    EXPECT_EQ(getChCmdCode("Record"), 6);
+    EXPECT_EQ(getCmdTypeCode("Config"), 0);
+}
+
+// Lines with an unknown type or a suite out of range are printed with
+// their complaint and go no further; the good line becomes a console job.
+TEST_F(LogicalImageStore, AScriptSkipsBadLinesAndQueuesItsLoadAsAConsoleJob) {
+    const std::filesystem::path disk =
+        std::filesystem::temp_directory_path() / ("is-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(disk / "V_FRAME" / "boot1" / "User");
+    {
+        std::ofstream script(disk / "V_FRAME" / "boot1" / "User" / "CommandTest.txt");
+        script << "0 Config LoadImage 0 3 a 0 0 0 0 0 0 0 0 0\n"
+               << "0 Suite LoadImage 7 4 b 0 0 0 0 0 0 0 0 0\n"
+               << "0 Suite LoadImage 0 12 clips/still12 0 0 0 0 0 0 0 0 0\n";
+    }
+    setenv("VFRAME_DISK", disk.c_str(), 1);
+    Printed io;
+    runImageStoreCommandScript(io, *manager, "");
+    EXPECT_NE(io.text.find("Command::LoadImage, image = 3, duration = 0, bad command type."),
+              std::string::npos)
+        << io.text;
+    EXPECT_NE(io.text.find("Suite command::Load, suite 7, image = 4, path = b, bad suite "
+                           "parameter."),
+              std::string::npos)
+        << io.text;
+    EXPECT_NE(io.text.find("Command processing complete.  Exiting Suite Load Test."),
+              std::string::npos);
+    manager->runPass();
+    ASSERT_NE(jobAt(0), nullptr);
+    EXPECT_EQ(jobAt(0)->getImageID(), 12);
+    EXPECT_EQ(jobAt(0)->getUser(), "Console");
+    EXPECT_EQ(jobAt(0)->getState(), CEssenceJob::kStateCreated);
+    EXPECT_EQ(jobAt(1), nullptr);
+    std::filesystem::remove_all(disk);
+}
+
+}  // namespace logical_image_store_manager_test
