@@ -505,7 +505,10 @@ CListItemSrcMemLearned* CFrFeatureKeyer::searchSourceMemoryCPLList(unsigned shor
 
 // Every slot from 0 on is written; a slot without a record writes nothing.
 void CFrFeatureKeyer::doKeyerSourceMemSave(XMLNode& node) {
-    mBusGrp.doSave(node);
+    {
+        CSyncLock lock(mSrcMemMutex);
+        mBusGrp.doSave(node);
+    }
     for (unsigned short slot = 0; slot <= kLastSlot; ++slot) {
         CSyncLock lock(mSrcMemMutex);
         CAdtSimpleTemplate<bool> keySaved(false, slotTag("SrcMemKeySaved", slot).c_str());
@@ -533,11 +536,18 @@ void CFrFeatureKeyer::doKeyerSourceMemSave(XMLNode& node) {
 void CFrFeatureKeyer::doKeyerSourceMemLoad(XMLNode& node) {
     if (node.isEmpty())
         return;
+    {
+        // The cut tables keep themselves when their list is absent.
+        CSyncLock lock(mSrcMemMutex);
+        mBusGrp.doLoad(node);
+    }
     SlotIndex index(node);
     if (!index.keySide && !index.videoSide)
         return;
-    mBusGrp.doLoad(node);
-    clearSrcMemCplListAll();
+    {
+        CSyncLock lock(mSrcMemMutex);
+        clearSrcMemCplListAll();
+    }
     for (unsigned short slot = 0; slot <= kLastSlot; ++slot) {
         CSyncLock lock(mSrcMemMutex);
         if (index.keySide) {

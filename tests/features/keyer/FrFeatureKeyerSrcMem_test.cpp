@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "KeyerTestDoc.h"
 #include "api/cpi/ParamList.h"
@@ -113,6 +116,25 @@ TEST(FrFeatureKeyerSrcMem, ASourceBringsBackWhatWasLearnedForIt) {
     keyer.select(7);
     keyer.learn();
     EXPECT_EQ(keyer.list(), "(1,7)(1,12)");
+}
+
+// A key-store page in use on the cut side is a source of its own: slot
+// 809 + the selection, never listed.
+TEST(FrFeatureKeyerSrcMem, AKeyStorePageIsASlotOfItsOwn) {
+    Keyer keyer;
+    keyer.select(12);
+    CPISetData page(static_cast<PIDType>(CFrFeatureKeyStore::kPIDLoadCut), keyerDid().getID(),
+                    kCpl2Absolute, false);
+    page.setVal(static_cast<short>(2));
+    keyer.k.hcKeyStore()->setAbs(page);
+    ASSERT_EQ(keyer.k.getCurrentCutID(), 811);
+    keyer.set(K::kPIDKeyerGain, 1.5f);
+    keyer.learn();
+    EXPECT_TRUE(keyer.k.hasKeyerStateMemory(811));
+    EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
+    EXPECT_EQ(keyer.list(), "(1,12)") << "the fill side learnt source 12";
+    EXPECT_EQ(CFrFeatureKeyer::getSrcMeminUse(2), 5);
+    EXPECT_NE(saved(keyer.k).find("ID=\"KeyStateSM811\""), std::string::npos);
 }
 
 // Deleting the current memory restores the bus memory at once; the list
@@ -232,6 +254,44 @@ TEST(FrFeatureKeyerSrcMem, TheDelegateEventNeedsTwoBytes) {
     full.setExtraData(two, 2);
     keyer.k.enjoyEvent(full);  // no agent here: nothing to notify, no crash
     SUCCEED();
+}
+
+// The panel's learn and bus changes, the non-volatile poll, a save and a
+// load, all at once on their own threads, as the frame runs them.
+TEST(FrFeatureKeyerSrcMem, LearnRecallSaveAndLoadFromSeveralThreads) {
+    Keyer keyer;
+    keyer.select(12);
+    keyer.learn();
+    const std::string file = saved(keyer.k);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {  // the panel
+        for (int i = 0; i < 200; ++i) {
+            keyer.select(i % 2 ? 12 : static_cast<unsigned short>(20 + i % 7));
+            keyer.set(K::kPIDKeyerGain, 0.5f + static_cast<float>(i % 5) * 0.1f);
+            keyer.learn();
+        }
+        stop = true;
+    });
+    threads.emplace_back([&] {  // the non-volatile poll
+        while (!stop)
+            keyer.nvDirty();
+    });
+    threads.emplace_back([&] {  // file operations
+        while (!stop) {
+            saved(keyer.k);
+            CKeyerTestDoc doc(file);
+            keyer.k.doKeyerSourceMemLoad(doc.root);
+        }
+    });
+    threads.emplace_back([&] {  // the field: sources followed after a change
+        while (!stop)
+            keyer.k.checkSrcMemChanges();
+    });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(keyer.k.hasKeyerStateMemory(12));
+    EXPECT_NE(keyer.list().find("(1,12)"), std::string::npos) << keyer.list();
 }
 
 }  // namespace fr_feature_keyer_src_mem_test
