@@ -13,6 +13,7 @@
 #include "emem/EMemLevel.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerEMem.h"
+#include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
@@ -81,6 +82,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpObjMap(map),
       mME(me),
       mKeyer(keyer),
+      mSrcMemMutex(false, ("KeyerSrcMem_" + std::to_string(static_cast<int>(me))).c_str()),
       mAvatar(kPIDKeyerAvatar, kCPLReadOnly, kFullKeyer, kNoKeyerIncarnate, kNoESKeyer,
               "KeyerAvatar"),
       mMatteFillOn(kPIDKeyerMatteFillOn, false, "KeyerMatteFillOn"),
@@ -127,6 +129,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mCopySwap(hexTag(did)),
       mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
     mClassName = "CFrFeatureKeyer";
+    registerSrcMemListPrototype();
     setEffectRunningCheck([this] { return isMEEffectRunning(); });
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);
     mRefVOffset.addObserver(mpUpdater.get());
@@ -140,6 +143,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
         mpObjMap->regEventObjRef(did.getID(), this);
     }
+    mpEfxSend = std::make_unique<CKeyerEfxSend>(did, suite, map, me, keyer, mEfxSendOn,
+                                                mInternalTransform, mDPMLockOn);
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
     if (suite == kSuite1 || suite == kSuite2)
@@ -149,6 +154,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
     mpEMem.reset();
+    mpEfxSend.reset();
     mRefHOffset.deleteObservers();
     mRefVOffset.deleteObservers();
     if (mpObjMap == nullptr)
@@ -276,7 +282,7 @@ short CFrFeatureKeyer::busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*ap
     const unsigned short pid = static_cast<unsigned short>(set.getPID());
     short result;
     if (CFrFeatureKeyerBusGrp::isSourcePID(pid)) {
-        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        CSyncLock lock(mSrcMemMutex);
         result = (mBusGrp.*apply)(set);
         checkSrcMemChanges();
     } else {
@@ -307,7 +313,7 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
             if (!isKeyerModeChangeOK(mode))
                 return kCPLSetUnsupported;
             {
-                std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+                CSyncLock lock(mSrcMemMutex);
                 mMode = mode;
             }
             mForceShaping = static_cast<short>(0);
@@ -347,9 +353,13 @@ short CFrFeatureKeyer::applyAbs(CPISetData& set) {
         case CFrFeatureKeyerBusGrp::kPIDIsBusHeld:
             return busSet(set, &CFrFeatureKeyerBusGrp::setAbs);
         case kPIDInternalEfxSendOn:
-            return mEfxSendOn.setAbs(set);
+            result = mEfxSendOn.setAbs(set);
+            mpEfxSend->updateTEisEnabled();
+            return result;
         case kPIDInternaDPMLockOn:
-            return mDPMLockOn.setAbs(set);
+            result = mDPMLockOn.setAbs(set);
+            mpEfxSend->updateTEisLocked();
+            return result;
         case kPIDMESplitAssign:
             if (mSplitAssign.isChangeBlocked())
                 return CKeyerResourceAssign::kRefused;
@@ -448,7 +458,7 @@ short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
         case CFrFeatureKeyerBusGrp::kPIDBackSourceSelected:
             return kCPLSetReadOnly;
         case kPIDKeyerMode: {
-            std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+            CSyncLock lock(mSrcMemMutex);
             return mMode.setToFactoryDefault(set);
         }
         case kPIDKeyerForceShaping:
@@ -485,11 +495,12 @@ short CFrFeatureKeyer::applyFactoryDefault(CPISetData& set) {
         case CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack:
             return busSet(set, &CFrFeatureKeyerBusGrp::setToFactory);
         case kPIDInternalEfxSendOn:
-            if (mIncarnation == kEDPMChannel) {
+            if (mIncarnation == kEDPMChannel)
                 mEfxSendOn = true;
-                return kCPLSetSuccess;
-            }
-            return mEfxSendOn.setToFactoryDefault(set);
+            else
+                result = mEfxSendOn.setToFactoryDefault(set);
+            mpEfxSend->updateTEisEnabled();
+            return result;
         case kPIDMESplitAssign:
             if (mSplitAssign.isChangeBlocked())
                 return CKeyerResourceAssign::kRefused;
@@ -595,6 +606,11 @@ void CFrFeatureKeyer::hcSetKeyerOpacityVal(float v) {
 void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
     mIncarnation = incarnation;
     mAvatar = static_cast<short>(incarnation);
+    if (mpEfxSend)
+        mpEfxSend->setIncarnation(incarnation);
+    for (auto& record : mSrcMemKeyerState)
+        if (record)
+            record->setKeyStateIncarnation(incarnation);
     if (incarnation == kEDPMChannel) {
         mSplitAssign.setDefault(kSplitStays);
         mSplitAssign.setFactoryDefault(kSplitStays);
@@ -671,10 +687,12 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     CAgent* agent = getSysAgentPtr();
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     mpColour->chromaKeyer().physicalAcquired(slot);
+    mpEfxSend->physicalAcquired(slot);
     update();
 }
 
 void CFrFeatureKeyer::physicalReleased() {
+    mpEfxSend->physicalReleased();
     mBusGrp.physicalReleased();
     if (mpEMem)
         mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
@@ -728,13 +746,13 @@ void CFrFeatureKeyer::update() {
 
 // ---- files and messages
 
-// The source memory has no records yet: its section carries the cut tables.
+// The keyer's section of a source-memory file.
 void CFrFeatureKeyer::doSave(XMLNode& node) {
-    mBusGrp.doSave(node);
+    doKeyerSourceMemSave(node);
 }
 
 void CFrFeatureKeyer::doLoad(XMLNode& node) {
-    mBusGrp.doLoad(node);
+    doKeyerSourceMemLoad(node);
 }
 
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
@@ -757,18 +775,60 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {
-    return eid == CFrFeatureRGBColorCorrector::kEventSetDefault ||
+    return eid == CFrFeatureRGBColorCorrector::kEventSetDefault || eid == kEventClearWorkBuffer ||
+           eid == kEventDelegate || eid == kEventLearn ||
            (mpTransitionEvents && mpTransitionEvents->isEventEnjoyable(eid));
 }
 
 void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
     const auto eid = static_cast<EIDType>(event.getEid());
-    if (eid != CFrFeatureRGBColorCorrector::kEventSetDefault && mpTransitionEvents &&
-        mpTransitionEvents->isEventEnjoyable(eid)) {
-        mpTransitionEvents->enjoyEvent(event);
-        return;
+    switch (eid) {
+        case kEventClearWorkBuffer: {
+            const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+            if (data == nullptr || event.getExtraDataSize() < 1) {
+                reportLine(kReportError, "Keyer: Invalid data pointer from CpiEventData!\n");
+                return;
+            }
+            const auto mode = static_cast<eClearWorkBuffer>(data[0]);
+            if (mode == kClearWBSrcMemAllLevels || mode == kClearWBSrcMem ||
+                mode == kClearWBKeyerSrcMem || mode == kClearWorkBufferSrcMemCurrToDefault)
+                clearWorkBufferBus(mode);
+            else if (mode == kClearWBKeyer)
+                clearWorkBuffer(mode);
+            else if (mode < kClearWBSrcMemAllLevels || mode == kClearWBME ||
+                     mode > kClearWorkBufferSrcMemCurrToDefault)
+                reportLine(kReportError, "Keyer: Invalid Clear Work Buffer mode(%d)!\n",
+                           static_cast<int>(mode));
+            break;
+        }
+        case kEventDelegate: {
+            // Two bytes of source, low byte first as every bus reads it; a
+            // shorter event is refused. 0 sends the last source again.
+            const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+            if (data == nullptr || event.getExtraDataSize() < 2)
+                break;
+            unsigned short source = static_cast<unsigned short>(data[0] | (data[1] << 8));
+            if (source == 0)
+                source = gPrevSource;
+            if (CAgent* agent = getSysAgentPtr()) {
+                CDeviceID did = getDevice();
+                agent->notifyMachineControlOfNewSourceSelection(source, did, getFeatureSuiteID(),
+                                                                event.getSurfaceIdx());
+            }
+            break;
+        }
+        case kEventLearn:
+            learnSrcMem();
+            break;
+        default:
+            if (eid != CFrFeatureRGBColorCorrector::kEventSetDefault && mpTransitionEvents &&
+                mpTransitionEvents->isEventEnjoyable(eid)) {
+                mpTransitionEvents->enjoyEvent(event);
+                return;
+            }
+            mpColour->enjoyEvent(event);
+            break;
     }
-    mpColour->enjoyEvent(event);
     update();
 }
 
@@ -784,25 +844,33 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     }
     if (op == kIOCOpSetVideoAspectRatio) {
         // The message says whether the frame is 4:3; the parts take 0 for
-        // 4:3 and 1 for 16:9. Answered as failed, like every part answers.
+        // 4:3 and 1 for 16:9. Every part switched: the message succeeded.
         bool is4x3 = false;
         unsigned short change = 0;
         msg.getParamVal1(is4x3);
         msg.getParamVal2(change);
         mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
-        return kIOCFail;
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
     }
-    if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad)
+    if (op == kIOCOpTypeTestNVDirtyFlag) {
+        msg.setParamVal1(isSourceMemNVDirty());
+        msg.setOperationSuccess(true);
+        freeSourceMemoryListEntries();
+        return kIOCSuccess;
+    }
+    if (op != kIOCOpTypeUserSave && op != kIOCOpTypeUserLoad && op != kIOCOpTypeNVSave &&
+        op != kIOCOpTypeNVLoad)
         return processCommonMsgs(msg);
     XMLNode* node = msg.getXmlNode();
     if (node == nullptr || node->isEmpty()) {
         msg.setOperationSuccess(false);
         return kIOCSuccess;
     }
-    if (op == kIOCOpTypeUserSave)
-        *node << static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+    if (op == kIOCOpTypeUserSave || op == kIOCOpTypeNVSave)
+        doKeyerSourceMemSave(*node);
     else
-        *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+        doKeyerSourceMemLoad(*node);
     msg.setOperationSuccess(true);
     return kIOCSuccess;
 }
@@ -829,9 +897,12 @@ void CFrFeatureKeyer::forEachKeyParam(F&& f) {
         f(*p);
 }
 
+// A full keyer's send follows the request an E-MEM operation left.
 void CFrFeatureKeyer::effectsSendStep() {
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
         mEfxSendOn = false;
+    else if (mIncarnation == kFullKeyer)
+        mpEfxSend->updateTEisEnabled();
 }
 
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
@@ -894,7 +965,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
     mSourceHold.recallRegister(cell);
     const bool sourcesFollow = cell.getRegister().isCopySwapRegister() || !mSourceHold.getBoolVal();
     if (sourcesFollow) {
-        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        CSyncLock lock(mSrcMemMutex);
         mCurrentCut = getCurrentCutID();
         mCurrentFill = getCurrentFillID();
     }
@@ -923,7 +994,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
 
 void CFrFeatureKeyer::undoCWB() {
     {
-        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        CSyncLock lock(mSrcMemMutex);
         mCurrentCut = getCurrentCutID();
     }
     forEachKeyParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
@@ -940,7 +1011,7 @@ void CFrFeatureKeyer::undoCWB() {
 
 void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     {
-        std::lock_guard<std::recursive_mutex> lock(mSrcMemMutex);
+        CSyncLock lock(mSrcMemMutex);
         mCurrentCut = getCurrentCutID();
     }
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||

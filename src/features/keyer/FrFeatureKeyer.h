@@ -10,8 +10,9 @@
 // M/E list shows it, and takes no mode change.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ReferenceTimingOffsets.h"
@@ -20,11 +21,14 @@
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
+#include "features/keyer/KeyerEfxSend.h"
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
+#include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
+#include "runtime/SynchronizationObject.h"
 
 class CChromaKeyOwnerIF;
 class CEMemSublevel;
@@ -33,6 +37,7 @@ class CParamList;
 class CFrFeatureME;
 class CKeyRamp;
 class CKeyerColourUnits;
+class CListItemSrcMemLearned;
 class ObjMap;
 
 using CRegParamClock = CRegParamTyped<CRegParamKf<float>, kCplClock>;
@@ -75,6 +80,9 @@ public:
     static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
     static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     static constexpr unsigned short kPIDAppAllocation = 6081;
+    static constexpr unsigned short kEventClearWorkBuffer = 16;
+    static constexpr unsigned short kEventDelegate = 63;
+    static constexpr unsigned short kEventLearn = 64;
     // Clip high and clip low never come closer than this.
     static constexpr double kClipSpacing = 0.0025;
     // Key-store pages count as sources 810 to 816 of the source memory.
@@ -124,6 +132,7 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     CKeyerCopySwap& getCopySwap() { return mCopySwap; }
+    CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
 
     // Incarnation and modes.
     void setKeyerIncarnation(eKeyerIncarnation incarnation);
@@ -148,15 +157,59 @@ public:
     eLogicalMEId getMEType() const override { return mME; }
 
     // Source memory: a key-store page in use counts as a source of its own.
+    // The key settings are kept per cut source, the video processing and
+    // colour correction per fill source; bus memory holds what the keyer
+    // had before a source memory took over.
+    static constexpr unsigned short kSrcMemSlots = 817;
+    static constexpr unsigned short kLastListedSource = 809;
+    enum eSrcMemState : short { kContainsBusMem = 0, kContainsSrcMem = 1 };
     unsigned short getCurrentFillID() const;
     unsigned short getCurrentCutID() const;
-    bool isSourceMemoryEnabled(unsigned short) const { return false; }
-    void checkSrcMemChanges() {}
-    void setCurrentVidProcRGB(unsigned short select) {
-        mCurrentFill = kKeyStoreSourceBase + select;
+    static unsigned short convertKeyStore2SrcMemID(unsigned short select) {
+        return static_cast<unsigned short>(kKeyStoreSourceBase + select);
     }
-    void setCurrentKeyerState(unsigned short select) { mCurrentCut = kKeyStoreSourceBase + select; }
+    static short getSrcMeminUse(unsigned short select);
+    bool isSourceMemoryEnabled(unsigned short slot) const;
+    bool hasKeyerStateMemory(unsigned short slot) const;
+    void checkSrcMemChanges();
+    void updateKeyerStateForBusLinkingSlave();
+    void setCurrentVidProcRGB(unsigned short select);
+    void setCurrentKeyerState(unsigned short select);
     bool isSourceChangeNotHeld() const;
+    void learnSrcMem();
+    void learnSrcMemKeyerState();
+    void learnSrcMemVidProcRGB();
+    void learnSrcMemKeyerState(CKeyerState& state);
+    void learnSrcMemVidProcRGB(CVidProcRGBState& state);
+    void recallSourceMemoryKeyerState(unsigned short slot);
+    void recallSourceMemoryVidProcRGB(unsigned short slot);
+    void recallSrcMemKeyerState(const CKeyerState& state);
+    void recallSrcMemVidProcRGB(const CVidProcRGBState& state);
+    void deleteSourceMemoryKeyerState(unsigned short slot);
+    void deleteSourceMemoryVidProcRGB(unsigned short slot);
+    void deleteCurrentSourceMemory();
+    void deleteAllSourceMemory();
+    void updateSourceMemoryOn();
+    bool isSrcMemoryOn() const { return static_cast<bool>(mSrcMemoryEnabled.getVal()); }
+    short getSrcMemStateKeyer() const { return mSrcMemStateKeyer; }
+    short getSrcMemStateVpRgb() const { return mSrcMemStateVpRgb; }
+    void setSourceMemChanged(bool on) { mSourceMemChanged = on; }
+    bool getIsSourceMemChanged() const { return mSourceMemChanged; }
+    // The non-volatile dirty test: changed memory or a dirty video side.
+    bool isSourceMemNVDirty() const;
+    void updateSourceMemoryCplList(unsigned short slot);
+    bool insertNewItemSourceMemoryCplList(unsigned short source, bool learned);
+    void freeSourceMemoryListEntries();
+    void clearSrcMemCplListEntry(unsigned short source);
+    void clearSrcMemCplListAll();
+    CListItemSrcMemLearned* searchSourceMemoryCPLList(unsigned short source);
+    void doKeyerSourceMemSave(XMLNode& node);
+    void doKeyerSourceMemLoad(XMLNode& node);
+    // The source-memory clears of the work buffer.
+    void clearWorkBufferBus(eClearWorkBuffer mode);
+    void clearWorkBufferBus();
+    void clearWorkBufferBusToDefault();
+    void clearWorkBufferBusAll();
 
     // Clip relations.
     void updateClipHiLo();
@@ -236,6 +289,7 @@ private:
     short setClipHi(CPISetData& set, bool relative);
     short busSet(CPISetData& set, short (CFrFeatureKeyerBusGrp::*apply)(CPISetData&));
     void registerParams();
+    static void registerSrcMemListPrototype();
     short unsupported(const char* text, const char* pidText, unsigned short pid);
 
     CFrFeatureME* mpME;
@@ -250,7 +304,8 @@ private:
     bool mSplitArchived = false;
     short mArchivedLevel = 0;
     short mArchivedSplit = 0;
-    std::recursive_mutex mSrcMemMutex;
+    // Shared by name among the keyers of one logical M/E number.
+    CSyncMutex mSrcMemMutex;
 
     CParamState mAvatar;
     CRegParamBool mMatteFillOn;
@@ -297,6 +352,18 @@ private:
     CAppObj* mpTransitionEvents = nullptr;
     CKeyerCopySwap mCopySwap;
     std::unique_ptr<CKeyerEMem> mpEMem;
-    // The learned source memories panels list (none are learned yet).
+    std::unique_ptr<CKeyerEfxSend> mpEfxSend;
+    // The learned source memories panels list (list 40).
     std::unique_ptr<CParamList> mpSrcMemList;
+    std::array<std::unique_ptr<CKeyerState>, kSrcMemSlots> mSrcMemKeyerState;
+    std::array<std::unique_ptr<CVidProcRGBState>, kSrcMemSlots> mSrcMemVidProcRGB;
+    CKeyerState mBusMemKeyerState;
+    CVidProcRGBState mBusMemVidProcRGB;
+    std::array<CListItemSrcMemLearned*, kLastListedSource + 1> mSrcMemListItems{};
+    short mSrcMemStateKeyer = kContainsBusMem;
+    short mSrcMemStateVpRgb = kContainsBusMem;
+    short mSrcMemInUseKeyer = 1;
+    short mSrcMemInUseVpRgb = 1;
+    bool mSrcMemListPurge = false;
+    std::atomic<bool> mSourceMemChanged{false};
 };

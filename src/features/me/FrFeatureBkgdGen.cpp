@@ -5,6 +5,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "features/me/FrFeatureBkgdWipeGen.h"
+#include "features/me/FrFeatureTextureMem.h"
 #include "features/me/MEResourcesIF.h"
 #include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
@@ -27,13 +29,17 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
     : CFeatureBase(device, suite, kSurfaceA),
       mpObjMap(map),
       mLogical(generatorOf(device)),
-      mAcquired(false) {
+      mAcquired(false),
+      mpWipeGen(std::make_unique<CFrFeatureBkgdWipeGen>(device, suite, map, this)),
+      mpTextureMem(std::make_unique<CFrFeatureTextureMem>(device, suite, map, *mpWipeGen)) {
     mClassName = "CFrFeatureBkgdGen";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
 }
 
 CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
+    mpTextureMem.reset();
+    mpWipeGen.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
 }

@@ -1,16 +1,20 @@
 // CFrFeatureBkgdGen: a suite's logical background generator. In this form
 // it records which physical generator is acquired for it, points the suite's
 // generator alias at it, names itself as the E-MEM sublevel it will be, and
-// makes the frame's start-up acquisition when no acquisition has arrived;
-// its matte, wash and wipe blocks come with the pattern generators.
+// makes the frame's start-up acquisition when no acquisition has arrived.
+// It owns its wipe generator and the texture memory beside it; its matte and
+// wash blocks come with the pattern generators.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/FeatureBase.h"
 
 class ObjMap;
 class CMEResourcesIF;
+class CFrFeatureBkgdWipeGen;
+class CFrFeatureTextureMem;
 
 class CFrFeatureBkgdGen : public CFeatureBase {
 public:
@@ -33,6 +37,8 @@ public:
     BkgdGenIDType getLogicalBkgdGenID() const { return mLogical; }
     BkgdGenIDType getAcquiredBkgdGenID() const { return mPhysical; }
     SuiteIDType hcSuite() const { return getFeatureSuiteID(); }
+    CFrFeatureBkgdWipeGen* hcWipeGen() const { return mpWipeGen.get(); }
+    CFrFeatureTextureMem* getTextureMem() const { return mpTextureMem.get(); }
 
     // Before any acquisition message has come: suite 1's generators take
     // the physical generators of their own number, every other generator is
@@ -52,4 +58,6 @@ private:
     BkgdGenIDType mLogical;
     bool mAcquired;
     BkgdGenIDType mPhysical = static_cast<BkgdGenIDType>(-1);
+    std::unique_ptr<CFrFeatureBkgdWipeGen> mpWipeGen;
+    std::unique_ptr<CFrFeatureTextureMem> mpTextureMem;
 };

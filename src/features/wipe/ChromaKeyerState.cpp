@@ -119,3 +119,13 @@ void CChromaKeyerState::setDefault() {
     mPrimarySuppression.setDefault();
     mSecondarySuppression.setDefault();
 }
+
+void CChromaKeyerState::doCopySwapLoad(XMLNode& node) {
+    forEachChroma(*this, [&](auto& f) { loadField(node, f); });
+    for (CCKPriSecState* block : {&mPrimarySuppression, &mSecondarySuppression}) {
+        SectionHeaderXML section(node, CCKPriSecState::kSection,
+                                 block->getFeatureFileOps().getTag());
+        node >> section;
+        block->doLoad(section.mNode);
+    }
+}

@@ -40,7 +40,9 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override { doSave(node); }
-    void doCopySwapLoad(XMLNode& node) override { doLoad(node); }
+    // As the file form, except that a missing suppression section gives
+    // that block its defaults whatever kind of file is loading.
+    void doCopySwapLoad(XMLNode& node) override;
     void setDefault();
 
     CCKPriSecState mPrimarySuppression{"Primary"};

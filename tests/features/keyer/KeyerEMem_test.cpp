@@ -258,8 +258,8 @@ TEST(KeyerEMem, ARegisterFileLoadRefusesNanAndASimpleKeyerKeepsItsMode) {
 }
 
 // The frame's aspect message reaches the chroma keyer's auto-setup cursor
-// (answered as failed, as every part answers it); the corrector's reset
-// event reaches the corrector.
+// and is answered as the success it is; the corrector's reset event reaches
+// the corrector.
 TEST(KeyerEMem, TheAspectMessageAndTheCorrectorResetReachTheColourUnits) {
     Keyer keyer;
     CFrFeatureChromaKeyer& ck = keyer.colour().chromaKeyer();
@@ -268,7 +268,8 @@ TEST(KeyerEMem, TheAspectMessageAndTheCorrectorResetReachTheColourUnits) {
     to4x3.setOperationType(kIOCOpSetVideoAspectRatio);
     to4x3.setParamVal1(true);
     to4x3.setParamVal2(static_cast<unsigned short>(kAspectChangeRescale));
-    EXPECT_EQ(keyer.k.processMsg(to4x3), kIOCFail);
+    EXPECT_EQ(keyer.k.processMsg(to4x3), kIOCSuccess);
+    EXPECT_TRUE(to4x3.isOperationSuccess());
     EXPECT_FALSE(ck.is16x9Selected());
     EXPECT_FLOAT_EQ(ck.hcAutoSetupXVal(), 0.5f);
     CFrameMsg back;

@@ -1,0 +1,252 @@
+#include "features/wipe/KeyerState.h"
+
+#include "api/cpi/ParamXml.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
+
+namespace {
+
+const char* nameOf(short v, const char* const* names, short count) {
+    return v >= 0 && v < count ? names[v] : "???";
+}
+
+template <class Sub>
+void copySwapSave(XMLNode& node, Sub& sub, const char* id, const CopySwapInfo& request) {
+    CopySwap section(sub, Sub::kSection, id, request);
+    node << section;
+}
+
+template <class Sub>
+void copySwapLoad(XMLNode& node, Sub& sub, const char* id, const CopySwapInfo& request) {
+    CopySwap section(sub, Sub::kSection, id, request);
+    node >> section;
+}
+
+}  // namespace
+
+// ---- key-mode block
+
+CKeyerModeState::CKeyerModeState(bool videoKeyDefault)
+    : CFileOpsSaveLoadXmlIF(kSection, "1"), mVideoKeyOn(videoKeyDefault, "KeyerMode_VideoKeyOn") {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CKeyerModeState::CKeyerModeState(const CKeyerModeState& o)
+    : CFileOpsSaveLoadXmlIF(kSection, o.getFeatureFileOps().getTag()),
+      mVideoKeyOn(o.mVideoKeyOn.getDefault(), "KeyerMode_VideoKeyOn") {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    *this = o;
+}
+
+CKeyerModeState& CKeyerModeState::operator=(const CKeyerModeState& o) {
+    mForceMaskSource = o.mForceMaskSource.hcGetVal();
+    mInhibitMaskSource = o.mInhibitMaskSource.hcGetVal();
+    mBorderlineType = o.mBorderlineType.hcGetVal();
+    mOffset = o.mOffset.hcGetVal();
+    mGain = o.mGain.hcGetVal();
+    mInvertOn = o.mInvertOn.hcGetVal();
+    mVideoKeyOn = o.mVideoKeyOn.hcGetVal();
+    mMatteFillOn = o.mMatteFillOn.hcGetVal();
+    mKeyerSize = o.mKeyerSize.hcGetVal();
+    mHorizPosition = o.mHorizPosition.hcGetVal();
+    return *this;
+}
+
+bool CKeyerModeState::equals(const CKeyerModeState& o) const {
+    return mForceMaskSource.hcGetVal() == o.mForceMaskSource.hcGetVal() &&
+           mInhibitMaskSource.hcGetVal() == o.mInhibitMaskSource.hcGetVal() &&
+           mBorderlineType.hcGetVal() == o.mBorderlineType.hcGetVal() &&
+           mOffset.hcGetVal() == o.mOffset.hcGetVal() && mGain.hcGetVal() == o.mGain.hcGetVal() &&
+           mInvertOn.hcGetVal() == o.mInvertOn.hcGetVal() &&
+           mVideoKeyOn.hcGetVal() == o.mVideoKeyOn.hcGetVal() &&
+           mMatteFillOn.hcGetVal() == o.mMatteFillOn.hcGetVal() &&
+           mKeyerSize.hcGetVal() == o.mKeyerSize.hcGetVal() &&
+           mHorizPosition.hcGetVal() == o.mHorizPosition.hcGetVal();
+}
+
+void CKeyerModeState::doSave(XMLNode& node) {
+    node << mForceMaskSource << mInhibitMaskSource << mBorderlineType << mOffset << mGain
+         << mInvertOn << mMatteFillOn << mKeyerSize << mHorizPosition << mVideoKeyOn;
+}
+
+void CKeyerModeState::doLoad(XMLNode& node) {
+    node >> mForceMaskSource >> mInhibitMaskSource >> mBorderlineType >> mOffset >> mGain >>
+        mInvertOn >> mMatteFillOn >> mKeyerSize >> mHorizPosition >> mVideoKeyOn;
+}
+
+void CKeyerModeState::doCopySwapSave(XMLNode& node) {
+    node << mOffset << mGain << mInvertOn << mMatteFillOn << mVideoKeyOn << mForceMaskSource
+         << mInhibitMaskSource << mBorderlineType << mKeyerSize << mHorizPosition;
+}
+
+void CKeyerModeState::doCopySwapLoad(XMLNode& node) {
+    node >> mOffset >> mGain >> mInvertOn >> mMatteFillOn >> mVideoKeyOn >> mForceMaskSource >>
+        mInhibitMaskSource >> mBorderlineType >> mKeyerSize >> mHorizPosition;
+}
+
+void CKeyerModeState::setDefault() {
+    mForceMaskSource = 0;
+    mInhibitMaskSource = 0;
+    mBorderlineType = 0;
+    mOffset = 0.5f;
+    mGain = 1.0f;
+    mInvertOn = false;
+    mVideoKeyOn = false;
+    mMatteFillOn = false;
+    mKeyerSize = 0.0f;
+    mHorizPosition = 0.0f;
+}
+
+const char* CKeyerModeState::getMaskGenSourceStr(short v) {
+    static const char* const names[] = {"kMaskGenSourceNone",          "kMaskGenSourcePrimaryWipe",
+                                        "kMaskGenSourceSecondaryWipe", "kMaskGenSourceKeyerWipe",
+                                        "kMaskGenSourceKeyerBox",      "kMaskGenSourceUtility1",
+                                        "kMaskGenSourceUtility2",      "kMaskGenSourceWipe3",
+                                        "kMaskGenSourceWipe4",         "kMaskGenSourceKeyerWipe2"};
+    return nameOf(v, names, 10);
+}
+
+const char* CKeyerModeState::getKeyBorderlineKeyBorderStr(short v) {
+    static const char* const names[] = {
+        "kBorderlineKeyBorderNormal", "kBorderlineKeyBorderBorderline",
+        "kBorderlineKeyBorderShadow", "kBorderlineKeyBorderExtrude", "kBorderlineKeyBorderOutline"};
+    return nameOf(v, names, 5);
+}
+
+// ---- keyer record
+
+CKeyerState::CKeyerState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
+    mSavedKeyState.getFeatureFileOps().setTag("SavedKeyState");
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CKeyerState::CKeyerState(const CKeyerState& o) : CKeyerState() {
+    getFeatureFileOps().setTag(o.getFeatureFileOps().getTag());
+    *this = o;
+}
+
+CKeyerState& CKeyerState::operator=(const CKeyerState& o) {
+    mSavedKeyState = o.mSavedKeyState;
+    mChromaKeyUniqueState = o.mChromaKeyUniqueState;
+    mOpacity = o.mOpacity.hcGetVal();
+    mEfxSndOn = o.mEfxSndOn.hcGetVal();
+    mKeyerMode = o.mKeyerMode.hcGetVal();
+    mShapingMode = o.mShapingMode.hcGetVal();
+    mShapingControl = o.mShapingControl.hcGetVal();
+    mSLinearShaping = o.mSLinearShaping.hcGetVal();
+    mSuperAdd = o.mSuperAdd.hcGetVal();
+    mKeyStateAvatar = o.mKeyStateAvatar;
+    return *this;
+}
+
+void CKeyerState::set_mKeyerMode(short mode) {
+    const bool simpleRefuses = mKeyStateAvatar == kSimpleKeyer && (mode == 3 || mode == 4);
+    mKeyerMode = simpleRefuses ? static_cast<short>(0) : mode;
+}
+
+void CKeyerState::doSave(XMLNode& node) {
+    node << mOpacity << mEfxSndOn << mKeyerMode << mShapingMode << mShapingControl
+         << mSLinearShaping << mSuperAdd;
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(mSavedKeyState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState);
+}
+
+void CKeyerState::doLoad(XMLNode& node) {
+    node >> mOpacity >> mEfxSndOn >> mKeyerMode >> mShapingMode >> mShapingControl >>
+        mSLinearShaping >> mSuperAdd;
+    node >> static_cast<CFileOpsSaveLoadXmlIF&>(mSavedKeyState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState);
+}
+
+void CKeyerState::doCopySwapSave(XMLNode& node) {
+    CAdtTemplate<short> mode(0, "temp_Keyer_Mode");
+    mode = mKeyerMode.hcGetVal();
+    node << mOpacity << mode << mShapingMode << mShapingControl << mSLinearShaping << mSuperAdd;
+    copySwapSave(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
+    node << mEfxSndOn;
+    copySwapSave(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
+}
+
+void CKeyerState::doCopySwapLoad(XMLNode& node) {
+    CAdtTemplate<short> mode(0, "temp_Keyer_Mode");
+    node >> mOpacity >> mode >> mShapingMode >> mShapingControl >> mSLinearShaping >> mSuperAdd;
+    set_mKeyerMode(mode.hcGetVal());
+    copySwapLoad(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
+    node >> mEfxSndOn;
+    copySwapLoad(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
+}
+
+void CKeyerState::setDefault() {
+    mOpacity = 1.0f;
+    mEfxSndOn = false;
+    mKeyerMode = 0;
+    mShapingMode = 2;
+    mShapingControl = 0;
+    mSLinearShaping = false;
+    mSuperAdd = false;
+    mSavedKeyState.setDefault();
+    mChromaKeyUniqueState.setDefault();
+}
+
+const char* CKeyerState::getKeyModeStr(short v) {
+    static const char* const names[] = {"kKeyerModeFixedLinKey", "kKeyerModeLinKey",
+                                        "kKeyerModeLumKey", "kKeyerModeChromaKey",
+                                        "kKeyerModePstPttn"};
+    return nameOf(v, names, 5);
+}
+
+const char* CKeyerState::getKeyShapingModeStr(short v) {
+    static const char* const names[] = {"kKeyerShapingModeOff", "kKeyerShapingModeOn",
+                                        "kKeyerShapingModeAuto"};
+    return nameOf(v, names, 3);
+}
+
+const char* CKeyerState::getKeyShapingControlStr(short v) {
+    static const char* const names[] = {"kKeyerShapingAuto", "kKeyerShapingOff",
+                                        "kKeyerShapingForceOn"};
+    return nameOf(v, names, 3);
+}
+
+// ---- video processing and colour correction
+
+CVidProcRGBState::CVidProcRGBState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
+    mRGBColorCorrectorState.getFeatureFileOps().setTag("RGBCorrect");
+    mVideoProcState.getFeatureFileOps().setTag("VideoProc");
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+CVidProcRGBState::CVidProcRGBState(const CVidProcRGBState& o) : CVidProcRGBState() {
+    getFeatureFileOps().setTag(o.getFeatureFileOps().getTag());
+    *this = o;
+}
+
+CVidProcRGBState& CVidProcRGBState::operator=(const CVidProcRGBState& o) {
+    mRGBColorCorrectorState = o.mRGBColorCorrectorState;
+    mVideoProcState = o.mVideoProcState;
+    return *this;
+}
+
+void CVidProcRGBState::doSave(XMLNode& node) {
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(mRGBColorCorrectorState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mVideoProcState);
+}
+
+void CVidProcRGBState::doLoad(XMLNode& node) {
+    node >> static_cast<CFileOpsSaveLoadXmlIF&>(mRGBColorCorrectorState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mVideoProcState);
+}
+
+void CVidProcRGBState::doCopySwapSave(XMLNode& node) {
+    copySwapSave(node, mRGBColorCorrectorState, "RGBColorCorrectorState", getCopySwapInfo());
+    copySwapSave(node, mVideoProcState, "VideoProcState", getCopySwapInfo());
+}
+
+void CVidProcRGBState::doCopySwapLoad(XMLNode& node) {
+    copySwapLoad(node, mRGBColorCorrectorState, "RGBColorCorrectorState", getCopySwapInfo());
+    copySwapLoad(node, mVideoProcState, "VideoProcState", getCopySwapInfo());
+}
+
+void CVidProcRGBState::setDefault() {
+    mRGBColorCorrectorState.setDefault();
+    mVideoProcState.setDefault();
+}
