@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "features/transition/BkdChainCtrl.h"
+#include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
@@ -64,6 +66,11 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
 }
 
 CMainRamp::~CMainRamp() {
+    for (auto& chain : mpKeyChainCtrl)
+        if (CKeyChainCtrl* c = chain.load())
+            c->clearKeyChainLead();
+    if (CBkdChainCtrl* c = mpBkdChainCtrl.load())
+        c->forgetMainRamp(this);
     if (mpObjMap)
         for (PIDType pid : {kPIDAutoTransitionRate, kPIDTransitionType, kPIDPstBlkOn,
                             kPIDPvwTransOn, kPIDMEBkdChain})
@@ -88,6 +95,75 @@ void CMainRamp::clearPendingMainCut(unsigned short pipelineLength) {
     if (!mPendingMainCut.exchange(false))
         return;
     mAutoSM.cutPressed(pipelineLength);
+    cutChains(pipelineLength);
+}
+
+void CMainRamp::cutChains(unsigned short pipelineLength) {
+    if (!isAllocationNormal())
+        return;
+    for (auto& chain : mpKeyChainCtrl)
+        if (CKeyChainCtrl* c = chain.load())
+            c->mainKeyCut(pipelineLength);
+    if (CBkdChainCtrl* c = mpBkdChainCtrl.load())
+        c->mainCut(mPartition);
+}
+
+bool CMainRamp::isAllocationNormal() const {
+    return mpME == nullptr || mpME->isPartitionAllocationNormal(mPartition);
+}
+
+bool CMainRamp::isBkdChainActive() const {
+    return mBkdChain.getVal() != 0 && isAllocationNormal();
+}
+
+void CMainRamp::setChainCtrl(KeyerIDType keyer, CKeyChainCtrl* chain) {
+    const int k = static_cast<int>(keyer);
+    if (k < 0 || k >= kNumKeyersPerME) {
+        reportLine(kReportError, "*** CMainRamp::setChainCtrl() called with bad keyerID: %d\n", k);
+        return;
+    }
+    mpKeyChainCtrl[k] = chain;
+}
+
+CKeyChainCtrl* CMainRamp::getChainCtrl(KeyerIDType keyer) const {
+    const int k = static_cast<int>(keyer);
+    return k >= 0 && k < kNumKeyersPerME ? mpKeyChainCtrl[k].load() : nullptr;
+}
+
+void CMainRamp::setChainCtrl(CBkdChainCtrl* chain) {
+    mpBkdChainCtrl = chain;
+    if (chain == nullptr)
+        activateBkdChainTransition(0, false);
+}
+
+void CMainRamp::activateBkdChainTransition(int chain, bool select) {
+    mBkdChain = static_cast<short>(chain);
+    if (chain != 0)
+        selectBackground(select);
+    CMainRamp* other = mpOtherPartitionRamp.load();
+    if (other && mPartition == 0 && mpME && mpME->isSplitMode())
+        other->activateBkdChainTransition(chain, select);
+}
+
+void CMainRamp::setChainedCut(KeyerIDType keyer, int action, unsigned short pipelineLength) {
+    const int k = static_cast<int>(keyer);
+    CKeyRamp* key = getKeyRamp(k);
+    if (key == nullptr)
+        return;
+    mChainedCutPending = true;
+    mChainedCut[k] = true;
+    mChainedTransition = true;
+    mChainedCutAction[k] = action;
+    key->keycut(action, true, pipelineLength);
+}
+
+void CMainRamp::setChainedEOT(KeyerIDType keyer) {
+    const int k = static_cast<int>(keyer);
+    if (k < 0 || k >= kNumKeyersPerME)
+        return;
+    mChainedEOTPending = true;
+    mChainedEOT[k] = true;
+    mChainedTransition = true;
 }
 
 void CMainRamp::pstblk() {
@@ -129,7 +205,23 @@ void CMainRamp::setNextElements(unsigned short elements, bool fromPanel) {
         if (mElements.isBackgroundActive(false))
             elements |= kTransElementBackground;
     }
+    const unsigned short old = mElements.getNextElements();
     mElements.setNextElements(elements);
+    const unsigned short now = mElements.getNextElements();
+    const bool bkgd = (now & kTransElementBackground) != 0;
+    const bool bkgdChanged = ((old ^ now) & kTransElementBackground) != 0;
+    if (bkgdChanged || (bkgd && fromPanel))
+        if (CBkdChainCtrl* chain = mpBkdChainCtrl.load())
+            chain->selectBkdElement(this, bkgd);
+    bool chainedKeyChanged = false;
+    for (int k = 0; k < kNumKeyersPerME && !chainedKeyChanged; ++k)
+        if ((old ^ now) & transitionElementOfKey(k))
+            if (const CKeyRamp* key = getKeyRamp(k); key && key->getChainCtrl())
+                chainedKeyChanged = true;
+    if (chainedKeyChanged)
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            if (CKeyRamp* key = getKeyRamp(k))
+                key->selectionChanged();
 }
 
 void CMainRamp::keyNextAdd(int key) {
@@ -220,24 +312,43 @@ void CMainRamp::doFlipFlop(bool chained) {
 }
 
 void CMainRamp::clrPendingEOT() {
+    CMainRamp* other = mpOtherPartitionRamp.load();
+    const bool syncLead = other && mPartition == 0;
     if (mChainedEOTPending) {
-        for (int k = 0; k < kNumKeyersPerME; ++k)
-            if (CKeyRamp* key = getKeyRamp(k); key && key->getPartitionID() == mPartition)
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            if (mChainedEOT[k]) {
+                // That key finished through its chain.
+                mChainedEOT[k] = false;
+            } else if (CKeyRamp* key = getKeyRamp(k); key && key->getPartitionID() == mPartition) {
                 key->mainEOT(true);
+            }
+        }
         mAutoSM.setRampToSOT();
         if (!mFlipFlopDone)
             doFlipFlop(mChainedTransition);
+        if (syncLead)
+            other->setChainedEOT();
         mChainedEOTPending = false;
         mChainedCutPending = false;
         mChainedTransition = false;
     }
     if (mChainedCutPending) {
-        for (int k = 0; k < kNumKeyersPerME; ++k)
-            if (CKeyRamp* key = getKeyRamp(k); key && isKeyActive(k, false))
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            CKeyRamp* key = getKeyRamp(k);
+            if (key == nullptr)
+                continue;
+            if (mChainedCut[k]) {
+                mChainedCut[k] = false;
+                key->keycut(mChainedCutAction[k], true, 0);
+            } else if (isKeyActive(k, false)) {
                 key->keycut(kKeyerActionToggle, true, 0);
+            }
+        }
         mAutoSM.setRampToSOT();
         if (!mFlipFlopDone)
             doFlipFlop(mChainedTransition);
+        if (syncLead)
+            other->setChainedCut();
         mChainedCutPending = false;
         mChainedTransition = false;
     }
@@ -303,7 +414,7 @@ int CMainRamp::getLayer(int stack, int key) const {
 }
 
 bool CMainRamp::isBackgroundActive(bool useRunMask) const {
-    return mElements.isBackgroundActive(useRunMask) || mBkdChain.getVal() != 0;
+    return mElements.isBackgroundActive(useRunMask) || isBkdChainActive();
 }
 
 bool CMainRamp::anyKeyRampOffLimit() const {

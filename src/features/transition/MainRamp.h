@@ -19,6 +19,8 @@
 class ObjMap;
 class CCPIDMgrIF;
 class CKeyRamp;
+class CKeyChainCtrl;
+class CBkdChainCtrl;
 class CPGMOutput;
 class CTransitionMEIF;
 
@@ -134,14 +136,34 @@ public:
     CParamBool& getPvwTransOnParam() { return mPvwTransOn; }
     bool isDebugMonitoringOn() const { return mAutoSM.isDebugMonitoringOn(); }
     void setDebugMonitoring(bool on) { mAutoSM.setDebugMonitoring(on); }
-    void setChainedEOT() {
-        mChainedEOTPending = true;
-        mChainedTransition = true;
-    }
+
+    // Chains. A keyer's key chain is the one whose lead that keyer is on
+    // this ramp; a bad keyer is refused with a line.
+    void setChainCtrl(KeyerIDType keyer, CKeyChainCtrl* chain);
+    CKeyChainCtrl* getChainCtrl(KeyerIDType keyer) const;
+    // Null also ends this ramp's part in the background chain.
+    void setChainCtrl(CBkdChainCtrl* chain);
+    CBkdChainCtrl* getBkdChainCtrl() const { return mpBkdChainCtrl.load(); }
+    void activateBkdChainTransition(int chain, bool select);
+    bool isBkdChainActive() const;
+    short getBkdChain() const { return mBkdChain.getVal(); }
+    bool isAllocationNormal() const;
+    // The partition's cut reaches the key chains it leads and its
+    // background chain.
+    void cutChains(unsigned short pipelineLength);
+    // A chain cut of one keyer: cut now, completed in the output step.
+    void setChainedCut(KeyerIDType keyer, int action, unsigned short pipelineLength);
     void setChainedCut() {
         mChainedCutPending = true;
         mChainedTransition = true;
     }
+    void setChainedEOT(KeyerIDType keyer);
+    void setChainedEOT() {
+        mChainedEOTPending = true;
+        mChainedTransition = true;
+    }
+    bool isChainedCutPending() const { return mChainedCutPending; }
+    bool isChainedEOTPending() const { return mChainedEOTPending; }
 
 private:
     void doFlipFlop(bool chained);
@@ -175,6 +197,11 @@ private:
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;
     bool mInterpolating = false;
+    std::array<std::atomic<CKeyChainCtrl*>, kNumKeyersPerME> mpKeyChainCtrl{};
+    std::atomic<CBkdChainCtrl*> mpBkdChainCtrl{nullptr};
+    std::array<bool, kNumKeyersPerME> mChainedEOT{};
+    std::array<bool, kNumKeyersPerME> mChainedCut{};
+    std::array<int, kNumKeyersPerME> mChainedCutAction{};
     bool mChainedEOTPending = false;
     bool mChainedTransition = false;
     std::atomic<bool> mPendingMainCut{false};
