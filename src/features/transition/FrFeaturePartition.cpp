@@ -34,6 +34,7 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
                                          CTransitionMEIF* me, CCPIDMgrIF* mgr)
     : mDevice(did),
       mpME(me),
+      mpMap(map),
       mpOwnRamp(std::make_unique<CMainRamp>(did, suite, map, me, this, mgr)),
       mpMainRamp(mpOwnRamp.get()) {
     eLogicalMEId logical = kLogicalMENone;
@@ -48,9 +49,22 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
         mKeyEnables[out] = std::make_unique<CMEPgmOutKeyEnableList>(outDid, logical, p, out,
                                                                     p == 0 ? map : nullptr);
     }
+    if (mpMap)
+        mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
-CFrFeaturePartition::~CFrFeaturePartition() = default;
+CFrFeaturePartition::~CFrFeaturePartition() {
+    if (mpMap)
+        mpMap->unregisterMailBoxAppRef(mDevice.getID());
+}
+
+eIOCReturnType CFrFeaturePartition::processMsg(CFrameMsg& msg) {
+    if (mpMainRamp && mpMainRamp->processMsg(msg))
+        return kIOCSuccess;
+    // Broadcasts reach every mailbox: nothing to say about the others.
+    msg.setOperationSuccess(false);
+    return kIOCProcessMsgOpNotSupported;
+}
 
 bool CFrFeaturePartition::isKeyEnabledOnPgmOutput(int key, int output) const {
     const CMEPgmOutKeyEnableList* list = getKeyEnables(output);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "api/cpi/AppObj.h"
+#include "core/IOCMailBox.h"
 #include "emem/EMemParams.h"
 #include "features/transition/PGMOutput.h"
 #include "ids/DeviceID.h"
@@ -41,7 +42,8 @@ private:
     CRegParamUInt16 mKeys;
 };
 
-class CFrFeaturePartition : public CAppObj {
+// Its mailbox takes the file operations of the ramp's user transitions.
+class CFrFeaturePartition : public CAppObj, public CIOCMailBox {
 public:
     // A partition around a ramp it does not own (the hardware calculation's
     // tests).
@@ -63,6 +65,7 @@ public:
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     // The transition's per-field E-MEM flags.
     bool mEMemInterpolating = false;
@@ -73,6 +76,7 @@ public:
 private:
     CDeviceID mDevice;
     CTransitionMEIF* mpME = nullptr;
+    ObjMap* mpMap = nullptr;
     std::unique_ptr<CMainRamp> mpOwnRamp;
     CMainRamp* mpMainRamp;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;

@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
@@ -391,6 +393,69 @@ void CMainRamp::updateUserTransitions(int id) {
     mNAMTransPt1 = m.getNAMTransitionPoint1();
     mNAMTransPt2 = m.getNAMTransitionPoint2();
     mNAMTransSoftness = m.getNAMTransitionSoftness();
+}
+
+bool CMainRamp::saveMainRampValues(XMLNode& node) {
+    if (node.isEmpty())
+        return false;
+    for (auto& map : mUserTrans)
+        if (map)
+            node << *map;
+    return true;
+}
+
+void CMainRamp::loadMainRampValues(XMLNode& node) {
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        node >> *mUserTrans[i];
+        updateUserTransitions(i);
+    }
+}
+
+bool CMainRamp::isUserTransitionNVDirty() const {
+    for (const auto& map : mUserTrans)
+        if (map && map->isNVDirty())
+            return true;
+    return false;
+}
+
+int CMainRamp::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeTestNVDirtyFlag:
+            // The maps keep their flags until a save has written them.
+            msg.setParamVal1(isUserTransitionNVDirty());
+            return 1;
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave: {
+            XMLNode* node = msg.getXmlNode();
+            // Changes made while the save runs stay dirty for the next one.
+            bool dirty[kNumUserTransitions] = {};
+            for (int i = 0; i < kNumUserTransitions; ++i)
+                if (mUserTrans[i]) {
+                    dirty[i] = mUserTrans[i]->isNVDirty();
+                    if (msg.getOperationType() == kIOCOpTypeNVSave)
+                        mUserTrans[i]->clearNVDirty();
+                }
+            const bool ok = node && saveMainRampValues(*node);
+            if (!ok && msg.getOperationType() == kIOCOpTypeNVSave)
+                for (int i = 0; i < kNumUserTransitions; ++i)
+                    if (mUserTrans[i] && dirty[i])
+                        mUserTrans[i]->setNVDirty();
+            msg.setOperationSuccess(ok);
+            return 1;
+        }
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad: {
+            XMLNode* node = msg.getXmlNode();
+            if (node)
+                loadMainRampValues(*node);
+            msg.setOperationSuccess(node != nullptr);
+            return 1;
+        }
+        default:
+            return 0;
+    }
 }
 
 bool CMainRamp::isInBlack() const {

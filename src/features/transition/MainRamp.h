@@ -18,6 +18,8 @@
 
 class ObjMap;
 class CCPIDMgrIF;
+class CFrameMsg;
+class XMLNode;
 class CKeyRamp;
 class CKeyChainCtrl;
 class CBkdChainCtrl;
@@ -98,6 +100,15 @@ public:
     short setToFactoryDefault(CPISetData&) override { return kCPLSetSuccess; }
     short setToggle(CPISetData&) override { return kCPLSetSuccess; }
     void updateUserTransitions(int id);
+
+    // The six user transitions in files, one section each in order. A save
+    // into no node fails (false) and leaves their changes unsaved.
+    bool saveMainRampValues(XMLNode& node);
+    void loadMainRampValues(XMLNode& node);
+    bool isUserTransitionNVDirty() const;
+    // Non-volatile and user save and load and the dirty test; 1 when
+    // handled, else 0 with the message left for the common answers.
+    int processMsg(CFrameMsg& msg);
 
     // Queries.
     bool isRampOnLimit() const { return mAutoSM.isOnLimit(); }
