@@ -61,6 +61,15 @@ public:
     void doOutputStacks() { mpMode->doOutputStacks(); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
+    // The partitions' transition sublevels follow the M/E's acquisition.
+    void suiteAssign(SuiteIDType suite) {
+        for (auto& p : mPartitions)
+            p->suiteAssign(suite);
+    }
+    void suiteRelease(SuiteIDType suite) {
+        for (auto& p : mPartitions)
+            p->suiteRelease(suite);
+    }
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
     CMEMode& getMode() { return *mpMode; }

@@ -1,5 +1,6 @@
 #include "features/transition/MainRamp.h"
 
+#include <string>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
@@ -25,12 +26,25 @@ eLogicalMEId logicalOf(CDeviceID did, int& partition) {
 }
 }  // namespace
 
+bool CMainRamp::gForceInterp = false;
+bool CMainRamp::gOutputRampData = false;
+bool CMainRamp::gForceInterpBase = false;
+
 CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionMEIF* me,
                      CAppObj* elementsOwner, CCPIDMgrIF* mgr)
-    : mDevice(did),
+    : CEMemRegDiskOpsIF(did, "MainRamp"),
+      mDevice(did),
       mpObjMap(map),
       mpME(me),
       mTransitionType(kPIDTransitionType, 0, 0, 10, "TransitionType"),
+      mTransPt1(0, 0.33f, 0.0f, 1.0f, "Trans_Pt_1"),
+      mTransPt2(0, 0.66f, 0.0f, 1.0f, "Trans_Pt_2"),
+      mFadeThruMatteFullBkgd(0, false, "Fade_Thru_Matte_Full_Bkgd"),
+      mFAMTransPt1(0, 0.4f, 0.0f, 1.0f, "FAM_Trans_Pt_1"),
+      mFAMTransPt2(0, 0.6f, 0.0f, 1.0f, "FAM_Trans_Pt_2"),
+      mNAMTransPt1(0, 0.5f, 0.0f, 1.0f, "NAM_Trans_Pt_1"),
+      mNAMTransPt2(0, 0.5f, 0.0f, 1.0f, "NAM_Trans_Pt_2"),
+      mNAMTransSoftness(0, 0.0f, 0.0f, 1.0f, "NAM_Trans_Softness"),
       mPvwTransOn(kPIDPvwTransOn, CBoolean(false), "PvwTransOn"),
       mPstBlkOn(kPIDPstBlkOn, CBoolean(false), "PstBlkOn"),
       mAutoTransRate(kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f),
@@ -49,14 +63,14 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
                         static_cast<eUserTransID>(i));
         mUserTrans[i] = std::make_unique<CUserTransitionKeyMap>(this, i, utDid, suite, map);
         CUserTransitionKeyMap& m = *mUserTrans[i];
-        m.setTransitionPoint1(mTransPt1);
-        m.setTransitionPoint2(mTransPt2);
-        m.setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd);
-        m.setFAMTransitionPoint1(mFAMTransPt1);
-        m.setFAMTransitionPoint2(mFAMTransPt2);
-        m.setNAMTransitionPoint1(mNAMTransPt1);
-        m.setNAMTransitionPoint2(mNAMTransPt2);
-        m.setNAMTransitionSoftness(mNAMTransSoftness);
+        m.setTransitionPoint1(mTransPt1.getVal());
+        m.setTransitionPoint2(mTransPt2.getVal());
+        m.setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd.getBoolVal());
+        m.setFAMTransitionPoint1(mFAMTransPt1.getVal());
+        m.setFAMTransitionPoint2(mFAMTransPt2.getVal());
+        m.setNAMTransitionPoint1(mNAMTransPt1.getVal());
+        m.setNAMTransitionPoint2(mNAMTransPt2.getVal());
+        m.setNAMTransitionSoftness(mNAMTransSoftness.getVal());
     }
     if (mpObjMap) {
         mpObjMap->registerParamRef(did, &mAutoTransRate, nullptr);
@@ -387,12 +401,194 @@ void CMainRamp::updateUserTransitions(int id) {
     const CUserTransitionKeyMap& m = *mUserTrans[id];
     mTransPt1 = m.getTransitionPoint1();
     mTransPt2 = m.getTransitionPoint2();
-    mFadeThruMatteFullBkgd = m.getFadeThruMatteFullBkgd();
+    mFadeThruMatteFullBkgd = CBoolean(m.getFadeThruMatteFullBkgd());
     mFAMTransPt1 = m.getFAMTransitionPoint1();
     mFAMTransPt2 = m.getFAMTransitionPoint2();
     mNAMTransPt1 = m.getNAMTransitionPoint1();
     mNAMTransPt2 = m.getNAMTransitionPoint2();
     mNAMTransSoftness = m.getNAMTransitionSoftness();
+}
+
+void CMainRamp::updateUserTransitionMap() {
+    const int type = mTransitionType.getVal();
+    if (type < kFirstUserTransitionType || type > kLastUserTransitionType)
+        return;
+    CUserTransitionKeyMap* m = mUserTrans[type - kFirstUserTransitionType].get();
+    if (m == nullptr)
+        return;
+    m->setTransitionPoint1(mTransPt1.getVal());
+    m->setTransitionPoint2(mTransPt2.getVal());
+    m->setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd.getBoolVal());
+    m->setFAMTransitionPoint1(mFAMTransPt1.getVal());
+    m->setFAMTransitionPoint2(mFAMTransPt2.getVal());
+    m->setNAMTransitionPoint1(mNAMTransPt1.getVal());
+    m->setNAMTransitionPoint2(mNAMTransPt2.getVal());
+    m->setNAMTransitionSoftness(mNAMTransSoftness.getVal());
+}
+
+template <typename Fn>
+void CMainRamp::forEachPoint(Fn fn) {
+    fn(mTransPt1);
+    fn(mTransPt2);
+    fn(mFadeThruMatteFullBkgd);
+    fn(mFAMTransPt1);
+    fn(mFAMTransPt2);
+    fn(mNAMTransPt1);
+    fn(mNAMTransPt2);
+    fn(mNAMTransSoftness);
+}
+
+bool CMainRamp::keepsPointsOn(const CKfCellID& cell) const {
+    eLogicalMEId me = kLogicalMENone;
+    eMEPartitionType p{};
+    eEMemLevel level{};
+    mDevice.decode(me, p, level);
+    return me == kLogicalMEeDPM && cell.getRegister() == CKfCellID::mCopySwapReg.getRegister();
+}
+
+void CMainRamp::learnRegister(CKfLearnSubOp& op) {
+    mElements.getParam().learnRegister(op);
+    mTransitionType.learnRegister(op);
+    mAutoTransRate.learnRegister(op);
+    mAutoSM.getSharedData().getRampParam().learnRegister(op);
+    mCurrentKeyPriority.getParam().learnRegister(op);
+    mNextKeyPriority.getParam().learnRegister(op);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CMainRamp::recallRegister(const CKfCellID& cell) {
+    mElements.getParam().recallRegister(cell);
+    mTransitionType.recallRegister(cell);
+    mAutoTransRate.recallRegister(cell);
+    mAutoSM.recallRegister(cell);
+    mCurrentKeyPriority.getParam().recallRegister(cell);
+    mNextKeyPriority.getParam().recallRegister(cell);
+    if (!keepsPointsOn(cell))
+        forEachPoint([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+    updateUserTransitionMap();
+    if (mpME)
+        mpME->resetOriginalKeyNext();
+}
+
+void CMainRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mElements.getParam().xferRegister(from, to);
+    mTransitionType.xferRegister(from, to);
+    mAutoTransRate.xferRegister(from, to);
+    mAutoSM.getSharedData().getRampParam().xferRegister(from, to);
+    mCurrentKeyPriority.getParam().xferRegister(from, to);
+    mNextKeyPriority.getParam().xferRegister(from, to);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CMainRamp::undoRegister(const CKfCellID& cell) {
+    mElements.getParam().undoRegister(cell);
+    mTransitionType.undoRegister(cell);
+    mAutoTransRate.undoRegister(cell);
+    mAutoSM.getSharedData().getRampParam().undoRegister(cell);
+    mCurrentKeyPriority.getParam().undoRegister(cell);
+    mNextKeyPriority.getParam().undoRegister(cell);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CMainRamp::undoCWB() {
+    mElements.getParam().undoCWB();
+    mTransitionType.undoCWB();
+    mAutoTransRate.undoCWB();
+    mAutoSM.getSharedData().getRampParam().undoCWB();
+    mCurrentKeyPriority.getParam().undoCWB();
+    mNextKeyPriority.getParam().undoCWB();
+    forEachPoint([&](CEMemRegOpsIF& v) { v.undoCWB(); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::clearWorkBuffer(eClearWorkBuffer mode) {
+    mElements.getParam().clearWorkBuffer(mode);
+    mTransitionType.clearWorkBuffer(mode);
+    mAutoTransRate.clearWorkBuffer(mode);
+    mAutoSM.clearWorkBuffer(mode);
+    mCurrentKeyPriority.getParam().clearWorkBuffer(mode);
+    mNextKeyPriority.getParam().clearWorkBuffer(mode);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::interpolate(CInterpParams& p) {
+    if (!p.mNoInterp)
+        mInterpolating = true;
+    mElements.getParam().interpolate(p);
+    mTransitionType.interpolate(p);
+    mAutoTransRate.interpolate(p);
+    mEMemPriorityTrans = false;
+    bool force = false;
+    if (!p.mNoInterp) {
+        const CRegParamUInt32& current = mCurrentKeyPriority.getParam();
+        mEMemPriorityTrans = mElements.isPriorityActive() &&
+                             current.getCellValue(p.mCurrentKf) != current.getCellValue(p.mNextKf);
+        bool keyActive = false;
+        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k)
+            if (const CKeyRamp* key = getKeyRamp(k))
+                keyActive = key->getPartitionID() == mPartition && key->isKeyActive();
+        const bool atSOT = mAutoSM.getSharedData().getRampParam().getCellValue(p.mNextKf) == 0.0f;
+        force = (keyActive || mEMemPriorityTrans) && atSOT && !p.mOnKeyframe;
+        if (mEMemPriorityTrans) {
+            mEMemKeyPriority = mNextKeyPriority;
+            mEMemKeyPriority.setOrder(current.getCellValue(p.mNextKf));
+        }
+    }
+    gForceInterpBase = force;
+    const bool used = gForceInterp || force;
+    if (gOutputRampData)
+        reportLine(kReportInformation,
+                   "CMainRamp::interpolate - Base Force Interp = %s, Force Interp used = %s\n",
+                   force ? "true" : "false", used ? "true" : "false");
+    mAutoSM.interpolate(p, used);
+    mCurrentKeyPriority.getParam().interpolate(p);
+    mNextKeyPriority.getParam().interpolate(p);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::doEMemSave(XMLNode& node) {
+    node << mTransitionType << mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag(), "");
+        node << sm;
+        sm.getNode() << mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", getLogicalIDTag(), "");
+        node << el;
+        el.getNode() << mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", std::to_string(tag), "");
+        node << pr;
+        pr.getNode() << (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node << v; });
+}
+
+void CMainRamp::doEMemLoad(XMLNode& node) {
+    node >> mTransitionType >> mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag());
+        node >> sm;
+        if (!sm.getNode().isEmpty())
+            sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", getLogicalIDTag());
+        node >> el;
+        if (!el.getNode().isEmpty())
+            el.getNode() >> mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", std::to_string(tag));
+        node >> pr;
+        if (!pr.getNode().isEmpty())
+            pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node >> v; });
 }
 
 bool CMainRamp::saveMainRampValues(XMLNode& node) {

@@ -7,6 +7,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevel.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/TransitionTestRig.h"
 #include "features/transition/UserTransKeyMap.h"
@@ -55,15 +56,74 @@ int send(CFrFeaturePartition& partition, eIOCOpType op, XMLNode* node, bool* val
 }
 
 struct Rig {
+    explicit Rig(eLogicalMEId id = kLogicalME1)
+        : me(id), partition(partitionDid(id, 0), SuiteIDType{}, &map, &me, nullptr) {}
     FakeFrame frame;
     FakeME me;
     ObjMap map;
-    CFrFeaturePartition partition{partitionDid(kLogicalME1, 0), SuiteIDType{}, &map, &me, nullptr};
+    CFrFeaturePartition partition;
     CMainRamp& ramp() { return *partition.getMainRamp(); }
     CUserTransitionKeyMap& ut(int i) { return *ramp().getUserTransition(i); }
 };
 
+void learn(CFrFeaturePartition& partition, const CKfCellID& cell) {
+    ASSERT_NE(partition.getEMemObject(), nullptr);
+    ASSERT_EQ(partition.getEMemObject()->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    partition.learnRegister(op);
+}
+
 }  // namespace
+
+// A register keeps the transition type, the rate and the points; a recall
+// with type 6 gives user transition 2 the recalled points.
+TEST(MainRampEMem, ARecallPlacesTypeRateAndPointsAndFeedsTheUserTransition) {
+    Rig rig;
+    EXPECT_EQ(static_cast<int>(rig.partition.getSublevelType()), 128 + 3);
+    rig.ramp().setTransitionType(6);
+    rig.ramp().getAutoTransRate() = 2.0f;
+    setPoint(rig.ut(1), kPIDTransitionPoint1, 0.2f);
+    setPoint(rig.ut(1), kPIDTransitionPoint2, 0.7f);
+    ASSERT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
+    const CKfCellID cell(5, 0);
+    learn(rig.partition, cell);
+
+    rig.ramp().setTransitionType(0);
+    rig.ramp().getAutoTransRate() = 1.0f;
+    setPoint(rig.ut(1), kPIDTransitionPoint2, 0.5f);
+    setPoint(rig.ut(1), kPIDTransitionPoint1, 0.4f);
+    rig.partition.recallRegister(cell);
+    EXPECT_EQ(rig.ramp().getTransitionType(), 6);
+    EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 2.0f);
+    EXPECT_EQ(rig.ramp().getAutoTransRate().getFields(), 120u);
+    EXPECT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint2(), 0.7f);
+    EXPECT_FLOAT_EQ(rig.ut(1).getTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(rig.ut(1).getTransitionPoint2(), 0.7f);
+    EXPECT_GT(rig.me.keyNextResets, 0);
+
+    // The work buffer's undo takes back what the recall replaced.
+    rig.partition.undoCWB();
+    EXPECT_EQ(rig.ramp().getTransitionType(), 0);
+    EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 1.0f);
+}
+
+// The copy/swap register on the external DPM leaves the points alone; on a
+// full M/E it brings them back.
+TEST(MainRampEMem, TheExternalDPMsCopySwapRecallKeepsThePoints) {
+    for (eLogicalMEId id : {kLogicalMEeDPM, kLogicalME2}) {
+        Rig rig(id);
+        rig.ramp().setTransitionType(5);
+        setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.1f);
+        learn(rig.partition, CKfCellID::mCopySwapReg);
+        setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.3f);
+        rig.ramp().setTransitionType(0);
+        rig.partition.recallRegister(CKfCellID::mCopySwapReg);
+        EXPECT_EQ(rig.ramp().getTransitionType(), 5);
+        EXPECT_FLOAT_EQ(rig.ramp().hcGetFAMTransitionPoint1(), id == kLogicalMEeDPM ? 0.3f : 0.1f)
+            << id;
+    }
+}
 
 // The six user transitions go to their own "UserTrans" sections and come
 // back into a fresh partition, and the selected one reaches the ramp.

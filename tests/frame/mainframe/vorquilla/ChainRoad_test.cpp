@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -24,6 +25,8 @@ using framesim::readText;
 namespace {
 
 constexpr unsigned kPIDBusSourceFront = 4170;
+constexpr unsigned kPIDAutoTransitionRate = 4432;
+constexpr unsigned kPIDTransitionType = 4433;
 constexpr unsigned kPIDTransitionElements = 4434;
 constexpr unsigned kPIDKeyAirState = 4442;
 constexpr unsigned kPIDTransitionPoint1 = 5133;
@@ -173,6 +176,55 @@ TEST_F(FrameSimChain, UserTransitionsComeBackAfterARestart) {
     EXPECT_NE(seen(sim, floatIssue(kPIDTransitionPoint1, userTransition(0), 0.33f)),
               std::string::npos)
         << mIssued.hex(0);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A register learned on ME1's level keeps the transition type and the auto
+// transition rate; its recall brings both back, with user transition 2's
+// points on the ramp.
+TEST_F(FrameSimChain, ARegisterKeepsTheTransitionTypeAndRate) {
+    using namespace masteremem;
+    constexpr int kME1Level = 0;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TransitionEMemPanel"));
+    const unsigned long p = partition(kLogicalME1);
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDTransitionType, 0, p},
+                       {kPIDAutoTransitionRate, 0, p},
+                       {kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
+    ASSERT_NE(seen(sim, issue16(kPIDTransitionType, p, kTypeState, 0)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
+    ASSERT_NE(seen(sim, enableIssue(kME1Level, true), mark), std::string::npos) << sim.out();
+
+    mark = mIssued.size();
+    send(setMsg(kPIDTransitionType, kTypeState, p, 6));
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, p, bits(2.0f)));
+    ASSERT_NE(seen(sim, issue16(kPIDTransitionType, p, kTypeState, 6), mark), std::string::npos)
+        << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, floatIssue(kPIDAutoTransitionRate, p, 2.0f), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    mark = mIssued.size();
+    send(setMsg(kPIDTransitionType, kTypeState, p, 0));
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, p, bits(1.0f)));
+    ASSERT_NE(seen(sim, floatIssue(kPIDAutoTransitionRate, p, 1.0f), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(recallMsg(5));
+    ASSERT_NE(seen(sim, issue16(kPIDTransitionType, p, kTypeState, 6), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, floatIssue(kPIDAutoTransitionRate, p, 2.0f), mark), std::string::npos)
+        << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 
