@@ -425,7 +425,8 @@ bool CFileOpsManager::saveUserTransitions() {
     if (root.isEmpty())
         return false;
     CFrameMsg msg;
-    msg.setOperationType(kIOCOpTypeUserSave);
+    // The non-volatile save lets the partitions clear their change flags.
+    msg.setOperationType(job.isUserFile() ? kIOCOpTypeUserSave : kIOCOpTypeNVSave);
     msg.setSenderDID(getDevice());
     msg.setXmlNode(&root);
     msg.setControlPointID(job.getCPID());
@@ -462,7 +463,7 @@ bool CFileOpsManager::loadUserTransitions() {
                               "kFiletypeUserTransitions"))
         return false;
     CFrameMsg msg;
-    msg.setOperationType(kIOCOpTypeUserLoad);
+    msg.setOperationType(job.isUserFile() ? kIOCOpTypeUserLoad : kIOCOpTypeNVLoad);
     msg.setSenderDID(getDevice());
     msg.setXmlNode(&root);
     msg.setControlPointID(job.getCPID());
@@ -497,7 +498,7 @@ bool CFileOpsManager::testNVDirtyUserTransitions() {
                 msg.setParamVal1(false);
                 result = deliverMsg(msg, suite, 0, false);
                 bool changed = false;
-                if (result == kIOCSuccess && msg.getParamVal(changed))
+                if (result == kIOCSuccess && msg.getParamVal(changed) && changed)
                     dirty = true;
             }
         }

@@ -1,11 +1,13 @@
 #include "system/ResourceFieldSteps.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "core/DelayedCplQueue.h"
 #include "emem/MasterEMem.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transition/ChainME.h"
 #include "features/transition/METransitions.h"
 #include "features/transition/TransitionTypes.h"
 #include "runtime/SynchronizationObject.h"
@@ -21,6 +23,15 @@ CSyncMutex& resourceAssignMutex() {
     static CSyncMutex* const sMutex = new CSyncMutex(false, "ResourceAssign Mutex");
     return *sMutex;
 }
+// The suites' M/Es as the transition chains find them.
+std::atomic<CSuiteContainer*> gChainContainers[kNumSuites];
+
+CChainMEIF* chainME(eLogicalMEId id, SuiteIDType suite) {
+    const int s = static_cast<int>(suite);
+    CSuiteContainer* container = s >= 0 && s < kNumSuites ? gChainContainers[s].load() : nullptr;
+    CFrFeatureME* me = container ? container->getMePtr(id) : nullptr;
+    return me ? me->getTransitions() : nullptr;
+}
 }  // namespace
 
 CResourceFieldSteps::CResourceFieldSteps() = default;
@@ -34,10 +45,17 @@ void CResourceFieldSteps::attach(CSysContainer* sysContainer,
     for (int s = 0; s < kNumSuites; ++s) {
         mpSuiteContainer[s] = suiteContainers[s];
         mpSuiteComm[s] = suiteComms[s];
+        gChainContainers[s] = suiteContainers[s];
     }
+    setChainMELookup(&chainME);
 }
 
 void CResourceFieldSteps::detach() {
+    if (mpSysContainer || mpSuiteContainer[0] || mpSuiteContainer[1]) {
+        setChainMELookup(nullptr);
+        for (auto& c : gChainContainers)
+            c = nullptr;
+    }
     mpSysContainer = nullptr;
     for (int s = 0; s < kNumSuites; ++s) {
         mpSuiteContainer[s] = nullptr;

@@ -163,6 +163,13 @@ eKeyChainID CSuiteComm::getKeyChainCtrlID(eLogicalMEId me, KeyerIDType keyer) {
 void CSuiteComm::setKeyChainCtrl(eLogicalMEId me, KeyerIDType keyer, eKeyChainID chain) {
     if (static_cast<int>(me) == -1)
         return;
+    // The chains hold ME1 to ME4 and PGM only.
+    if (!CKeyChainCtrl::isInTable(me, keyer)) {
+        reportLine(kReportError,
+                   "ERROR: CSuiteComm::setKeyChainCtrl() M/E %d keyer %d not chainable\n",
+                   static_cast<int>(me), static_cast<int>(keyer));
+        return;
+    }
     CChainMEIF* logicalME = findChainME(me, mSuite);
     if (logicalME == nullptr) {
         reportLine(kReportError, "ERROR: CSuiteComm::setKeyChainCtrl() pLogicalME == NULL\n");
@@ -177,6 +184,8 @@ void CSuiteComm::setKeyChainCtrl(eLogicalMEId me, KeyerIDType keyer, eKeyChainID
 }
 
 void CSuiteComm::clrKeyChainCtrl(eLogicalMEId me) {
+    if (!CKeyChainCtrl::isInTable(me, static_cast<KeyerIDType>(0)))
+        return;
     for (int k = 0; k < kKeyersPerME; ++k) {
         const KeyerIDType keyer = static_cast<KeyerIDType>(k);
         const int current = getKeyChainCtrlID(me, keyer);
@@ -197,6 +206,11 @@ eBkdChainID CSuiteComm::getBkdChainCtrlID(eLogicalMEId me) {
 void CSuiteComm::setBkdChainCtrl(eLogicalMEId me, eBkdChainID chain) {
     if (static_cast<int>(me) == -1)
         return;
+    if (!CBkdChainCtrl::isInTable(me)) {
+        reportLine(kReportError, "ERROR: CSuiteComm::setBkdChainCtrl() M/E %d not chainable\n",
+                   static_cast<int>(me));
+        return;
+    }
     if (findChainME(me, mSuite) == nullptr) {
         reportLine(kReportError, "ERROR: CSuiteComm::setBkdChainCtrl() pLogicalME == NULL\n");
         return;

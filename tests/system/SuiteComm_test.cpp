@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
-#include "core/CoreTestFrame.h"
 #include "core/Agent.h"
+#include "core/CoreTestFrame.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/ChainME.h"
 #include "features/transition/KeyChainCtrl.h"
+#include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/IssueMgr.h"
@@ -30,15 +32,20 @@ KeyerIDType keyer(int k) {
 // An M/E of suite 1 with keyers 0 to 3 (4 and 5 missing).
 class FakeME : public CChainMEIF {
 public:
+    explicit FakeME(eLogicalMEId me) {
+        for (int k = 0; k < 4; ++k)
+            mRamps[k] =
+                std::make_unique<CKeyRamp>(CDeviceID(0ul), SuiteIDType{}, nullptr, me, keyer(k));
+    }
     bool hasKeyer(KeyerIDType k) const override { return static_cast<int>(k) < 4; }
     CKeyRamp* getKeyRamp(KeyerIDType k) const override {
-        return hasKeyer(k) ? reinterpret_cast<CKeyRamp*>(const_cast<char*>(&mRamps[k])) : nullptr;
+        return hasKeyer(k) ? mRamps[static_cast<int>(k)].get() : nullptr;
     }
     CMainRamp* getMainRamp(int partition) const override {
         return const_cast<CMainRamp*>(&mMain[partition & 1]);
     }
-    char mRamps[6] = {};
     CMainRamp mMain[2];
+    std::unique_ptr<CKeyRamp> mRamps[6];
 };
 
 std::map<int, FakeME*> gMEs;
@@ -54,7 +61,9 @@ class SuiteCommTest : public CoreFrameTest {
 protected:
     void SetUp() override {
         CoreFrameTest::SetUp();
-        gMEs = {{static_cast<int>(kME2), &mME2}, {static_cast<int>(kME3), &mME3}};
+        gMEs = {{static_cast<int>(kME2), &mME2},
+                {static_cast<int>(kME3), &mME3},
+                {static_cast<int>(kLogicalMEeDPM), &mDPM}};
         setChainMELookup(&lookup);
         mComm = mMgr->getSuiteComm(suiteOf(0));
         ASSERT_NE(mComm, nullptr);
@@ -75,7 +84,7 @@ protected:
         return n;
     }
 
-    FakeME mME2, mME3;
+    FakeME mME2{kME2}, mME3{kME3}, mDPM{kLogicalMEeDPM};
     CSuiteComm* mComm = nullptr;
 };
 
@@ -178,6 +187,15 @@ TEST_F(SuiteCommTest, MEsTheSuiteDoesNotHoldChangeNothing) {
         {"",
          [](CSuiteComm* c) { c->setBkdChainCtrl(kLogicalMENone, static_cast<eBkdChainID>(2)); }},
         {"", [](CSuiteComm* c) { c->setMEPartitionSync(kLogicalMENone, true); }},
+        // The external DPM M/E exists but lies outside the chain tables.
+        {"ERROR: CSuiteComm::setKeyChainCtrl() M/E 10 keyer 2 not chainable\n",
+         [](CSuiteComm* c) {
+             c->setKeyChainCtrl(kLogicalMEeDPM, keyer(2), static_cast<eKeyChainID>(4));
+         }},
+        {"ERROR: CSuiteComm::setKeyChainCtrl() M/E 1 keyer 6 not chainable\n",
+         [](CSuiteComm* c) { c->setKeyChainCtrl(kME2, keyer(6), static_cast<eKeyChainID>(4)); }},
+        {"ERROR: CSuiteComm::setBkdChainCtrl() M/E 10 not chainable\n",
+         [](CSuiteComm* c) { c->setBkdChainCtrl(kLogicalMEeDPM, static_cast<eBkdChainID>(1)); }},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();

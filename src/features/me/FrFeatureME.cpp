@@ -904,6 +904,8 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
             mpLocalEMem->suiteAssign(getFeatureSuiteID());
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
+        if (mpTransitions)
+            mpTransitions->suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
             if (b)
                 b->physicalAcquired(slot);
@@ -945,6 +947,8 @@ void CFrFeatureME::physicalReleased() {
                 p->physicalReleased(slot);
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
+        if (mpTransitions)
+            mpTransitions->suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)
             mpLocalEMem->suiteRelease();
         if (mgr)

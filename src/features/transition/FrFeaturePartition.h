@@ -8,11 +8,14 @@
 #include <memory>
 
 #include "api/cpi/AppObj.h"
+#include "core/IOCMailBox.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemSublevelIF.h"
 #include "features/transition/PGMOutput.h"
 #include "ids/DeviceID.h"
 
 class CMainRamp;
+class CMEEMemSublevel;
 class ObjMap;
 class CCPIDMgrIF;
 class CTransitionMEIF;
@@ -41,7 +44,10 @@ private:
     CRegParamUInt16 mKeys;
 };
 
-class CFrFeaturePartition : public CAppObj {
+// Its mailbox takes the file operations of the ramp's user transitions. It
+// is the transition's E-MEM sublevel: every register operation goes to the
+// main ramp.
+class CFrFeaturePartition : public CAppObj, public CIOCMailBox, public CEMemFeatureIF {
 public:
     // A partition around a ramp it does not own (the hardware calculation's
     // tests).
@@ -63,6 +69,25 @@ public:
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override { return static_cast<unsigned short>(mPartition); }
+    void getSublevelName(std::string& name) override { name = "Transition"; }
+    // With the M/E's physical M/E the sublevel takes part in the suite's
+    // E-MEM; it joins the suite's master on IOC-ready.
+    void suiteAssign(SuiteIDType suite);
+    void suiteRelease(SuiteIDType suite);
 
     // The transition's per-field E-MEM flags.
     bool mEMemInterpolating = false;
@@ -73,7 +98,11 @@ public:
 private:
     CDeviceID mDevice;
     CTransitionMEIF* mpME = nullptr;
+    ObjMap* mpMap = nullptr;
+    eLogicalMEId mME = kLogicalMENone;
+    int mPartition = 0;
     std::unique_ptr<CMainRamp> mpOwnRamp;
+    std::unique_ptr<CMEEMemSublevel> mpSublevel;
     CMainRamp* mpMainRamp;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
 };

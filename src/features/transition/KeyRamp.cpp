@@ -1,6 +1,8 @@
 #include "features/transition/KeyRamp.h"
 
 #include "api/cpi/ObjMap.h"
+#include "features/transition/KeyChainCtrl.h"
+#include "features/transition/MainRamp.h"
 #include "ids/PIDType.h"
 
 CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
@@ -29,6 +31,8 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
 }
 
 CKeyRamp::~CKeyRamp() {
+    if (CKeyChainCtrl* chain = mpKeyChain.load())
+        chain->setKeyRamp(mME, mKeyer, nullptr);
     if (mpMap == nullptr)
         return;
     for (PIDType pid : {kPIDMainRamp, kPIDEffectiveAutoTransRate, kPIDKeyAirState, kPIDKeyCutState,
@@ -63,18 +67,32 @@ bool CKeyRamp::refused(int action) const {
     }
 }
 
-bool CKeyRamp::keycut(int action, bool /*forced*/, unsigned short pipelineLength) {
+int CKeyRamp::resolved(int action) const {
+    if (action == kKeyerActionToggle)
+        return isKeyOn(true) ? kKeyerActionOff : kKeyerActionOn;
+    return action;
+}
+
+bool CKeyRamp::keycut(int action, bool forced, unsigned short pipelineLength) {
     if (refused(action))
         return false;
-    const bool towardOn = action == kKeyerActionToggle ? !isKeyOn(true) : action == kKeyerActionOn;
+    action = resolved(action);
+    if (CKeyChainCtrl* chain = mpKeyChain.load(); chain && !forced) {
+        chain->chainKeyCut(this, action);
+        return true;
+    }
     mActivity.keyCut();
-    mKeyMix.keyCutPressed(towardOn, pipelineLength);
+    mKeyMix.keyCutPressed(action == kKeyerActionOn, pipelineLength);
     return true;
 }
 
 bool CKeyRamp::keymix(int action) {
     if (refused(action))
         return false;
+    if (CKeyChainCtrl* chain = mpKeyChain.load()) {
+        chain->chainKeyMix(this, resolved(action));
+        return true;
+    }
     startKeyMix(0);
     return true;
 }
@@ -92,17 +110,82 @@ void CKeyRamp::startChainMix(bool force) {
     }
 }
 
+bool CKeyRamp::chainRamp(float value) {
+    if (mKeyMix.isKeyChainMixing()) {
+        mRamp = value;
+        return processRampEOT();
+    }
+    CKeyChainCtrl* chain = mpKeyChain.load();
+    if (!mFollowLeadMainRamp || mpMainRamp == nullptr || chain == nullptr)
+        return false;
+    const CMainRamp* lead = chain->getMainRampLead();
+    const float leadValue = lead ? lead->hcRamp() : 0.0f;
+    const bool leadOnLimit = lead ? lead->isRampOnLimit() : true;
+    const bool leadEOT = lead ? lead->rampProcessedEOT() : false;
+    mpMainRamp->setRamp(leadValue);
+    bool ended = false;
+    if (leadOnLimit && !mLeadOnLimit) {
+        if (const CKeyRamp* leadKey = chain->getKeyRampMainLead())
+            setKeyOn(leadKey->isKeyOn(true));
+        if (leadEOT)
+            mpMainRamp->setChainedEOT(mKeyer);
+        ended = true;
+    }
+    mLeadOnLimit = leadOnLimit;
+    return ended;
+}
+
+void CKeyRamp::setKeyChain(CKeyChainCtrl* chain) {
+    CKeyChainCtrl* old = mpKeyChain.load();
+    if (chain == nullptr && old && mChainLead) {
+        old->clearKeyChainLead();
+        mChainLead = false;
+    }
+    mpKeyChain = chain;
+}
+
 void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
     mpMainRamp = mainRamp;
+    mFollowLeadMainRamp = false;
+    CKeyChainCtrl* chain = mpKeyChain.load();
     if (selected) {
+        if (chain) {
+            if (mSelectionChanged || (mainRamp && mainRamp->getTransitionElementsSet()))
+                mChainLead = chain->chainKeyMix(this, mainRamp);
+            if (mChainLead)
+                mKeyChainParam = static_cast<short>(chain->getChainID());
+            mFollowLeadMainRamp = mainRamp != chain->getMainRampLead();
+        }
         if (mKeyMix.isInProcess())
             mActivity.keySelectedMix();
         else
             mActivity.keySelected();
     } else {
-        mActivity.keyDeselected();
-        mKeyChainParam = static_cast<short>(0);
+        CMainRamp* leadMain = chain ? chain->getMainRampLead() : nullptr;
+        if (leadMain) {
+            mKeyChainParam = static_cast<short>(chain->getChainID());
+            if (!mChainLead) {
+                const CKeyRamp* leadKey = chain->getKeyRampMainLead();
+                if (leadKey && leadKey->isKeyActive()) {
+                    mActivity.keySelected();
+                    mFollowLeadMainRamp = mainRamp != leadMain;
+                } else if (mKeyMix.isInProcess()) {
+                    mActivity.keySelectedMix();
+                } else {
+                    mActivity.keyDeselected();
+                }
+            }
+        } else {
+            mActivity.keyDeselected();
+            mKeyChainParam = static_cast<short>(0);
+        }
+        if (mChainLead && chain) {
+            chain->clearKeyChainLead();
+            mChainLead = false;
+        }
     }
+    mKeySelected = selected;
+    mSelectionChanged = false;
 }
 
 bool CKeyRamp::processRampEOT() {

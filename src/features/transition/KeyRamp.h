@@ -5,6 +5,8 @@
 // mode). An M/E beyond ME4 (the eDPM and the VPEs) always has its keys on.
 #pragma once
 
+#include <atomic>
+
 #include "api/cpi/ParamTypes.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
@@ -44,7 +46,11 @@ public:
     CTransRateParam& getKeyMixRate() { return mKeyMixRate; }
     int getPartitionID() const { return mPartition; }
     CMainRamp* getMainRamp() const { return mpMainRamp; }
-    CKeyChainCtrl* getChainCtrl() const { return mpKeyChain; }
+    CKeyChainCtrl* getChainCtrl() const { return mpKeyChain.load(); }
+    bool isChainLead() const { return mChainLead; }
+    bool isFollowingLeadMainRamp() const { return mFollowLeadMainRamp; }
+    bool isKeySelected() const { return mKeySelected; }
+    short getKeyChainParam() const { return mKeyChainParam.getVal(); }
     CKeyMixSM& getKeyMixSM() { return mKeyMix; }
     const CKeyActivitySM& getActivity() const { return mActivity; }
     bool isBeyondME4() const { return static_cast<int>(mME) > static_cast<int>(kLogicalME4); }
@@ -56,7 +62,10 @@ public:
     void setChromaKeyAutoSetupOn(bool on) { mChromaKeyAutoSetupOn = on; }
     void setPartitionID(int partition) { mPartition = partition; }
     void setKeyOn(bool on);
-    void setKeyChain(CKeyChainCtrl* chain) { mpKeyChain = chain; }
+    // Null leaves the chain (its lead is cleared first when this key was it).
+    void setKeyChain(CKeyChainCtrl* chain);
+    void selectionChanged() { mSelectionChanged = true; }
+    void clearChainLead() { mChainLead = false; }
     void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
     bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
 
@@ -66,6 +75,8 @@ public:
     bool keymix(int action);
     void startKeyMix(unsigned short pipelineLength);
     void startChainMix(bool force);
+    // The key chain's value while it pulls; true at this key's end.
+    bool chainRamp(float value);
 
     // Per field, from the M/E mode.
     void keySelected(bool selected, CMainRamp* mainRamp);
@@ -80,6 +91,7 @@ public:
 
 private:
     bool refused(int action) const;
+    int resolved(int action) const;
     bool processRampEOT();
 
     CDeviceID mDevice;
@@ -102,7 +114,12 @@ private:
     CTransRateParam mKeyMixRate;
     CKeyActivitySM mActivity;
     int mPartition = 0;
-    CKeyChainCtrl* mpKeyChain = nullptr;
+    std::atomic<CKeyChainCtrl*> mpKeyChain{nullptr};
     CParamState mKeyChainParam;
+    bool mChainLead = false;
+    bool mFollowLeadMainRamp = false;
+    bool mLeadOnLimit = true;
+    bool mKeySelected = false;
+    bool mSelectionChanged = false;
     CMainRamp* mpMainRamp = nullptr;
 };

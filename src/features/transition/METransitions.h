@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "api/cpi/AppObj.h"
+#include "features/transition/ChainME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MEMode.h"
 #include "features/transition/PGMOutput.h"
@@ -33,7 +34,7 @@ enum eTransitionEvent : unsigned short {
 constexpr eLogicalMEId kTransitionFieldMEs[] = {kLogicalME1,   kLogicalME2, kLogicalME3,
                                                 kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
 
-class CMETransitions : public CAppObj {
+class CMETransitions : public CAppObj, public CChainMEIF {
 public:
     // meDevice names the M/E's mutex ("MEMutex%lx"); map null registers
     // nothing; mgr null gives lever arms of no panels. keyerDevices (6,
@@ -60,9 +61,27 @@ public:
     void doOutputStacks() { mpMode->doOutputStacks(); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
+    // The partitions' transition sublevels follow the M/E's acquisition.
+    void suiteAssign(SuiteIDType suite) {
+        for (auto& p : mPartitions)
+            p->suiteAssign(suite);
+    }
+    void suiteRelease(SuiteIDType suite) {
+        for (auto& p : mPartitions)
+            p->suiteRelease(suite);
+    }
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
     CMEMode& getMode() { return *mpMode; }
+
+    // What the suite's chains look up.
+    bool hasKeyer(KeyerIDType keyer) const override { return getKeyRamp(keyer) != nullptr; }
+    CKeyRamp* getKeyRamp(KeyerIDType keyer) const override {
+        return mpMode->getKeyRamp(static_cast<int>(keyer));
+    }
+    CMainRamp* getMainRamp(int partition) const override {
+        return partition == 0 || partition == 1 ? mPartitions[partition]->getMainRamp() : nullptr;
+    }
     eLogicalMEId getLogicalME() const { return mME; }
 
 private:

@@ -1,11 +1,16 @@
 #include "features/transition/MainRamp.h"
 
+#include <string>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "features/transition/BkdChainCtrl.h"
+#include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
@@ -21,12 +26,25 @@ eLogicalMEId logicalOf(CDeviceID did, int& partition) {
 }
 }  // namespace
 
+bool CMainRamp::gForceInterp = false;
+bool CMainRamp::gOutputRampData = false;
+bool CMainRamp::gForceInterpBase = false;
+
 CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionMEIF* me,
                      CAppObj* elementsOwner, CCPIDMgrIF* mgr)
-    : mDevice(did),
+    : CEMemRegDiskOpsIF(did, "MainRamp"),
+      mDevice(did),
       mpObjMap(map),
       mpME(me),
       mTransitionType(kPIDTransitionType, 0, 0, 10, "TransitionType"),
+      mTransPt1(0, 0.33f, 0.0f, 1.0f, "Trans_Pt_1"),
+      mTransPt2(0, 0.66f, 0.0f, 1.0f, "Trans_Pt_2"),
+      mFadeThruMatteFullBkgd(0, false, "Fade_Thru_Matte_Full_Bkgd"),
+      mFAMTransPt1(0, 0.4f, 0.0f, 1.0f, "FAM_Trans_Pt_1"),
+      mFAMTransPt2(0, 0.6f, 0.0f, 1.0f, "FAM_Trans_Pt_2"),
+      mNAMTransPt1(0, 0.5f, 0.0f, 1.0f, "NAM_Trans_Pt_1"),
+      mNAMTransPt2(0, 0.5f, 0.0f, 1.0f, "NAM_Trans_Pt_2"),
+      mNAMTransSoftness(0, 0.0f, 0.0f, 1.0f, "NAM_Trans_Softness"),
       mPvwTransOn(kPIDPvwTransOn, CBoolean(false), "PvwTransOn"),
       mPstBlkOn(kPIDPstBlkOn, CBoolean(false), "PstBlkOn"),
       mAutoTransRate(kPIDAutoTransitionRate, 1.0f, 0.0f, 999.0f),
@@ -45,14 +63,14 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
                         static_cast<eUserTransID>(i));
         mUserTrans[i] = std::make_unique<CUserTransitionKeyMap>(this, i, utDid, suite, map);
         CUserTransitionKeyMap& m = *mUserTrans[i];
-        m.setTransitionPoint1(mTransPt1);
-        m.setTransitionPoint2(mTransPt2);
-        m.setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd);
-        m.setFAMTransitionPoint1(mFAMTransPt1);
-        m.setFAMTransitionPoint2(mFAMTransPt2);
-        m.setNAMTransitionPoint1(mNAMTransPt1);
-        m.setNAMTransitionPoint2(mNAMTransPt2);
-        m.setNAMTransitionSoftness(mNAMTransSoftness);
+        m.setTransitionPoint1(mTransPt1.getVal());
+        m.setTransitionPoint2(mTransPt2.getVal());
+        m.setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd.getBoolVal());
+        m.setFAMTransitionPoint1(mFAMTransPt1.getVal());
+        m.setFAMTransitionPoint2(mFAMTransPt2.getVal());
+        m.setNAMTransitionPoint1(mNAMTransPt1.getVal());
+        m.setNAMTransitionPoint2(mNAMTransPt2.getVal());
+        m.setNAMTransitionSoftness(mNAMTransSoftness.getVal());
     }
     if (mpObjMap) {
         mpObjMap->registerParamRef(did, &mAutoTransRate, nullptr);
@@ -64,6 +82,11 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
 }
 
 CMainRamp::~CMainRamp() {
+    for (auto& chain : mpKeyChainCtrl)
+        if (CKeyChainCtrl* c = chain.load())
+            c->clearKeyChainLead();
+    if (CBkdChainCtrl* c = mpBkdChainCtrl.load())
+        c->forgetMainRamp(this);
     if (mpObjMap)
         for (PIDType pid : {kPIDAutoTransitionRate, kPIDTransitionType, kPIDPstBlkOn,
                             kPIDPvwTransOn, kPIDMEBkdChain})
@@ -88,6 +111,75 @@ void CMainRamp::clearPendingMainCut(unsigned short pipelineLength) {
     if (!mPendingMainCut.exchange(false))
         return;
     mAutoSM.cutPressed(pipelineLength);
+    cutChains(pipelineLength);
+}
+
+void CMainRamp::cutChains(unsigned short pipelineLength) {
+    if (!isAllocationNormal())
+        return;
+    for (auto& chain : mpKeyChainCtrl)
+        if (CKeyChainCtrl* c = chain.load())
+            c->mainKeyCut(pipelineLength);
+    if (CBkdChainCtrl* c = mpBkdChainCtrl.load())
+        c->mainCut(mPartition);
+}
+
+bool CMainRamp::isAllocationNormal() const {
+    return mpME == nullptr || mpME->isPartitionAllocationNormal(mPartition);
+}
+
+bool CMainRamp::isBkdChainActive() const {
+    return mBkdChain.getVal() != 0 && isAllocationNormal();
+}
+
+void CMainRamp::setChainCtrl(KeyerIDType keyer, CKeyChainCtrl* chain) {
+    const int k = static_cast<int>(keyer);
+    if (k < 0 || k >= kNumKeyersPerME) {
+        reportLine(kReportError, "*** CMainRamp::setChainCtrl() called with bad keyerID: %d\n", k);
+        return;
+    }
+    mpKeyChainCtrl[k] = chain;
+}
+
+CKeyChainCtrl* CMainRamp::getChainCtrl(KeyerIDType keyer) const {
+    const int k = static_cast<int>(keyer);
+    return k >= 0 && k < kNumKeyersPerME ? mpKeyChainCtrl[k].load() : nullptr;
+}
+
+void CMainRamp::setChainCtrl(CBkdChainCtrl* chain) {
+    mpBkdChainCtrl = chain;
+    if (chain == nullptr)
+        activateBkdChainTransition(0, false);
+}
+
+void CMainRamp::activateBkdChainTransition(int chain, bool select) {
+    mBkdChain = static_cast<short>(chain);
+    if (chain != 0)
+        selectBackground(select);
+    CMainRamp* other = mpOtherPartitionRamp.load();
+    if (other && mPartition == 0 && mpME && mpME->isSplitMode())
+        other->activateBkdChainTransition(chain, select);
+}
+
+void CMainRamp::setChainedCut(KeyerIDType keyer, int action, unsigned short pipelineLength) {
+    const int k = static_cast<int>(keyer);
+    CKeyRamp* key = getKeyRamp(k);
+    if (key == nullptr)
+        return;
+    mChainedCutPending = true;
+    mChainedCut[k] = true;
+    mChainedTransition = true;
+    mChainedCutAction[k] = action;
+    key->keycut(action, true, pipelineLength);
+}
+
+void CMainRamp::setChainedEOT(KeyerIDType keyer) {
+    const int k = static_cast<int>(keyer);
+    if (k < 0 || k >= kNumKeyersPerME)
+        return;
+    mChainedEOTPending = true;
+    mChainedEOT[k] = true;
+    mChainedTransition = true;
 }
 
 void CMainRamp::pstblk() {
@@ -129,7 +221,23 @@ void CMainRamp::setNextElements(unsigned short elements, bool fromPanel) {
         if (mElements.isBackgroundActive(false))
             elements |= kTransElementBackground;
     }
+    const unsigned short old = mElements.getNextElements();
     mElements.setNextElements(elements);
+    const unsigned short now = mElements.getNextElements();
+    const bool bkgd = (now & kTransElementBackground) != 0;
+    const bool bkgdChanged = ((old ^ now) & kTransElementBackground) != 0;
+    if (bkgdChanged || (bkgd && fromPanel))
+        if (CBkdChainCtrl* chain = mpBkdChainCtrl.load())
+            chain->selectBkdElement(this, bkgd);
+    bool chainedKeyChanged = false;
+    for (int k = 0; k < kNumKeyersPerME && !chainedKeyChanged; ++k)
+        if ((old ^ now) & transitionElementOfKey(k))
+            if (const CKeyRamp* key = getKeyRamp(k); key && key->getChainCtrl())
+                chainedKeyChanged = true;
+    if (chainedKeyChanged)
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            if (CKeyRamp* key = getKeyRamp(k))
+                key->selectionChanged();
 }
 
 void CMainRamp::keyNextAdd(int key) {
@@ -220,24 +328,43 @@ void CMainRamp::doFlipFlop(bool chained) {
 }
 
 void CMainRamp::clrPendingEOT() {
+    CMainRamp* other = mpOtherPartitionRamp.load();
+    const bool syncLead = other && mPartition == 0;
     if (mChainedEOTPending) {
-        for (int k = 0; k < kNumKeyersPerME; ++k)
-            if (CKeyRamp* key = getKeyRamp(k); key && key->getPartitionID() == mPartition)
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            if (mChainedEOT[k]) {
+                // That key finished through its chain.
+                mChainedEOT[k] = false;
+            } else if (CKeyRamp* key = getKeyRamp(k); key && key->getPartitionID() == mPartition) {
                 key->mainEOT(true);
+            }
+        }
         mAutoSM.setRampToSOT();
         if (!mFlipFlopDone)
             doFlipFlop(mChainedTransition);
+        if (syncLead)
+            other->setChainedEOT();
         mChainedEOTPending = false;
         mChainedCutPending = false;
         mChainedTransition = false;
     }
     if (mChainedCutPending) {
-        for (int k = 0; k < kNumKeyersPerME; ++k)
-            if (CKeyRamp* key = getKeyRamp(k); key && isKeyActive(k, false))
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            CKeyRamp* key = getKeyRamp(k);
+            if (key == nullptr)
+                continue;
+            if (mChainedCut[k]) {
+                mChainedCut[k] = false;
+                key->keycut(mChainedCutAction[k], true, 0);
+            } else if (isKeyActive(k, false)) {
                 key->keycut(kKeyerActionToggle, true, 0);
+            }
+        }
         mAutoSM.setRampToSOT();
         if (!mFlipFlopDone)
             doFlipFlop(mChainedTransition);
+        if (syncLead)
+            other->setChainedCut();
         mChainedCutPending = false;
         mChainedTransition = false;
     }
@@ -274,12 +401,257 @@ void CMainRamp::updateUserTransitions(int id) {
     const CUserTransitionKeyMap& m = *mUserTrans[id];
     mTransPt1 = m.getTransitionPoint1();
     mTransPt2 = m.getTransitionPoint2();
-    mFadeThruMatteFullBkgd = m.getFadeThruMatteFullBkgd();
+    mFadeThruMatteFullBkgd = CBoolean(m.getFadeThruMatteFullBkgd());
     mFAMTransPt1 = m.getFAMTransitionPoint1();
     mFAMTransPt2 = m.getFAMTransitionPoint2();
     mNAMTransPt1 = m.getNAMTransitionPoint1();
     mNAMTransPt2 = m.getNAMTransitionPoint2();
     mNAMTransSoftness = m.getNAMTransitionSoftness();
+}
+
+void CMainRamp::updateUserTransitionMap() {
+    const int type = mTransitionType.getVal();
+    if (type < kFirstUserTransitionType || type > kLastUserTransitionType)
+        return;
+    CUserTransitionKeyMap* m = mUserTrans[type - kFirstUserTransitionType].get();
+    if (m == nullptr)
+        return;
+    m->setTransitionPoint1(mTransPt1.getVal());
+    m->setTransitionPoint2(mTransPt2.getVal());
+    m->setFadeThruMatteFullBkgd(mFadeThruMatteFullBkgd.getBoolVal());
+    m->setFAMTransitionPoint1(mFAMTransPt1.getVal());
+    m->setFAMTransitionPoint2(mFAMTransPt2.getVal());
+    m->setNAMTransitionPoint1(mNAMTransPt1.getVal());
+    m->setNAMTransitionPoint2(mNAMTransPt2.getVal());
+    m->setNAMTransitionSoftness(mNAMTransSoftness.getVal());
+}
+
+template <typename Fn>
+void CMainRamp::forEachPoint(Fn fn) {
+    fn(mTransPt1);
+    fn(mTransPt2);
+    fn(mFadeThruMatteFullBkgd);
+    fn(mFAMTransPt1);
+    fn(mFAMTransPt2);
+    fn(mNAMTransPt1);
+    fn(mNAMTransPt2);
+    fn(mNAMTransSoftness);
+}
+
+bool CMainRamp::keepsPointsOn(const CKfCellID& cell) const {
+    eLogicalMEId me = kLogicalMENone;
+    eMEPartitionType p{};
+    eEMemLevel level{};
+    mDevice.decode(me, p, level);
+    return me == kLogicalMEeDPM && cell.getRegister() == CKfCellID::mCopySwapReg.getRegister();
+}
+
+void CMainRamp::learnRegister(CKfLearnSubOp& op) {
+    mElements.getParam().learnRegister(op);
+    mTransitionType.learnRegister(op);
+    mAutoTransRate.learnRegister(op);
+    mAutoSM.getSharedData().getRampParam().learnRegister(op);
+    mCurrentKeyPriority.getParam().learnRegister(op);
+    mNextKeyPriority.getParam().learnRegister(op);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CMainRamp::recallRegister(const CKfCellID& cell) {
+    mElements.getParam().recallRegister(cell);
+    mTransitionType.recallRegister(cell);
+    mAutoTransRate.recallRegister(cell);
+    mAutoSM.recallRegister(cell);
+    mCurrentKeyPriority.getParam().recallRegister(cell);
+    mNextKeyPriority.getParam().recallRegister(cell);
+    if (!keepsPointsOn(cell))
+        forEachPoint([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+    updateUserTransitionMap();
+    if (mpME)
+        mpME->resetOriginalKeyNext();
+}
+
+void CMainRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mElements.getParam().xferRegister(from, to);
+    mTransitionType.xferRegister(from, to);
+    mAutoTransRate.xferRegister(from, to);
+    mAutoSM.getSharedData().getRampParam().xferRegister(from, to);
+    mCurrentKeyPriority.getParam().xferRegister(from, to);
+    mNextKeyPriority.getParam().xferRegister(from, to);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CMainRamp::undoRegister(const CKfCellID& cell) {
+    mElements.getParam().undoRegister(cell);
+    mTransitionType.undoRegister(cell);
+    mAutoTransRate.undoRegister(cell);
+    mAutoSM.getSharedData().getRampParam().undoRegister(cell);
+    mCurrentKeyPriority.getParam().undoRegister(cell);
+    mNextKeyPriority.getParam().undoRegister(cell);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CMainRamp::undoCWB() {
+    mElements.getParam().undoCWB();
+    mTransitionType.undoCWB();
+    mAutoTransRate.undoCWB();
+    mAutoSM.getSharedData().getRampParam().undoCWB();
+    mCurrentKeyPriority.getParam().undoCWB();
+    mNextKeyPriority.getParam().undoCWB();
+    forEachPoint([&](CEMemRegOpsIF& v) { v.undoCWB(); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::clearWorkBuffer(eClearWorkBuffer mode) {
+    mElements.getParam().clearWorkBuffer(mode);
+    mTransitionType.clearWorkBuffer(mode);
+    mAutoTransRate.clearWorkBuffer(mode);
+    mAutoSM.clearWorkBuffer(mode);
+    mCurrentKeyPriority.getParam().clearWorkBuffer(mode);
+    mNextKeyPriority.getParam().clearWorkBuffer(mode);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::interpolate(CInterpParams& p) {
+    if (!p.mNoInterp)
+        mInterpolating = true;
+    mElements.getParam().interpolate(p);
+    mTransitionType.interpolate(p);
+    mAutoTransRate.interpolate(p);
+    mEMemPriorityTrans = false;
+    bool force = false;
+    if (!p.mNoInterp) {
+        const CRegParamUInt32& current = mCurrentKeyPriority.getParam();
+        mEMemPriorityTrans = mElements.isPriorityActive() &&
+                             current.getCellValue(p.mCurrentKf) != current.getCellValue(p.mNextKf);
+        bool keyActive = false;
+        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k)
+            if (const CKeyRamp* key = getKeyRamp(k))
+                keyActive = key->getPartitionID() == mPartition && key->isKeyActive();
+        const bool atSOT = mAutoSM.getSharedData().getRampParam().getCellValue(p.mNextKf) == 0.0f;
+        force = (keyActive || mEMemPriorityTrans) && atSOT && !p.mOnKeyframe;
+        if (mEMemPriorityTrans) {
+            mEMemKeyPriority = mNextKeyPriority;
+            mEMemKeyPriority.setOrder(current.getCellValue(p.mNextKf));
+        }
+    }
+    gForceInterpBase = force;
+    const bool used = gForceInterp || force;
+    if (gOutputRampData)
+        reportLine(kReportInformation,
+                   "CMainRamp::interpolate - Base Force Interp = %s, Force Interp used = %s\n",
+                   force ? "true" : "false", used ? "true" : "false");
+    mAutoSM.interpolate(p, used);
+    mCurrentKeyPriority.getParam().interpolate(p);
+    mNextKeyPriority.getParam().interpolate(p);
+    forEachPoint([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+    updateUserTransitionMap();
+}
+
+void CMainRamp::doEMemSave(XMLNode& node) {
+    node << mTransitionType << mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag(), "");
+        node << sm;
+        sm.getNode() << mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", getLogicalIDTag(), "");
+        node << el;
+        el.getNode() << mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", std::to_string(tag), "");
+        node << pr;
+        pr.getNode() << (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node << v; });
+}
+
+void CMainRamp::doEMemLoad(XMLNode& node) {
+    node >> mTransitionType >> mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", getLogicalIDTag());
+        node >> sm;
+        if (!sm.getNode().isEmpty())
+            sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", getLogicalIDTag());
+        node >> el;
+        if (!el.getNode().isEmpty())
+            el.getNode() >> mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", std::to_string(tag));
+        node >> pr;
+        if (!pr.getNode().isEmpty())
+            pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node >> v; });
+}
+
+bool CMainRamp::saveMainRampValues(XMLNode& node) {
+    if (node.isEmpty())
+        return false;
+    for (auto& map : mUserTrans)
+        if (map)
+            node << *map;
+    return true;
+}
+
+void CMainRamp::loadMainRampValues(XMLNode& node) {
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        node >> *mUserTrans[i];
+        updateUserTransitions(i);
+    }
+}
+
+bool CMainRamp::isUserTransitionNVDirty() const {
+    for (const auto& map : mUserTrans)
+        if (map && map->isNVDirty())
+            return true;
+    return false;
+}
+
+int CMainRamp::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeTestNVDirtyFlag:
+            // The maps keep their flags until a save has written them.
+            msg.setParamVal1(isUserTransitionNVDirty());
+            return 1;
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave: {
+            XMLNode* node = msg.getXmlNode();
+            // Changes made while the save runs stay dirty for the next one.
+            bool dirty[kNumUserTransitions] = {};
+            for (int i = 0; i < kNumUserTransitions; ++i)
+                if (mUserTrans[i]) {
+                    dirty[i] = mUserTrans[i]->isNVDirty();
+                    if (msg.getOperationType() == kIOCOpTypeNVSave)
+                        mUserTrans[i]->clearNVDirty();
+                }
+            const bool ok = node && saveMainRampValues(*node);
+            if (!ok && msg.getOperationType() == kIOCOpTypeNVSave)
+                for (int i = 0; i < kNumUserTransitions; ++i)
+                    if (mUserTrans[i] && dirty[i])
+                        mUserTrans[i]->setNVDirty();
+            msg.setOperationSuccess(ok);
+            return 1;
+        }
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad: {
+            XMLNode* node = msg.getXmlNode();
+            if (node)
+                loadMainRampValues(*node);
+            msg.setOperationSuccess(node != nullptr);
+            return 1;
+        }
+        default:
+            return 0;
+    }
 }
 
 bool CMainRamp::isInBlack() const {
@@ -303,7 +675,7 @@ int CMainRamp::getLayer(int stack, int key) const {
 }
 
 bool CMainRamp::isBackgroundActive(bool useRunMask) const {
-    return mElements.isBackgroundActive(useRunMask) || mBkdChain.getVal() != 0;
+    return mElements.isBackgroundActive(useRunMask) || isBkdChainActive();
 }
 
 bool CMainRamp::anyKeyRampOffLimit() const {

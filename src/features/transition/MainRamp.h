@@ -12,19 +12,27 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
+#include "emem/EMemDiskOps.h"
+#include "emem/EMemParams.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
 #include "features/transition/UserTransKeyMap.h"
 
 class ObjMap;
 class CCPIDMgrIF;
+class CFrameMsg;
+class XMLNode;
 class CKeyRamp;
+class CKeyChainCtrl;
+class CBkdChainCtrl;
 class CPGMOutput;
 class CTransitionMEIF;
 
 constexpr int kNumUserTransitions = 6;
 
-class CMainRamp : public CTransitionsMainRampIF, public CAppObj {
+// In E-MEM registers it is a "MainRamp" section; its registered members
+// take every register operation in one fixed order.
+class CMainRamp : public CTransitionsMainRampIF, public CAppObj, public CEMemRegDiskOpsIF {
 public:
     static constexpr int kFirstUserTransitionType = 5;
     static constexpr int kLastUserTransitionType = 10;
@@ -41,15 +49,36 @@ public:
     float hcRamp() const override { return mAutoSM.hcRamp(); }
     int hcTransitionType() const override;
     bool hcIsPstBlkOn() override;
-    float hcGetFadeThruMatteTransitionPoint1() const override { return mTransPt1; }
-    float hcGetFadeThruMatteTransitionPoint2() const override { return mTransPt2; }
-    float hcGetFAMTransitionPoint1() const override { return mFAMTransPt1; }
-    float hcGetFAMTransitionPoint2() const override { return mFAMTransPt2; }
-    float hcGetNAMTransitionPoint1() const override { return mNAMTransPt1; }
-    float hcGetNAMTransitionPoint2() const override { return mNAMTransPt2; }
-    float hcGetNAMTransitionSoftness() const override { return mNAMTransSoftness; }
+    float hcGetFadeThruMatteTransitionPoint1() const override { return mTransPt1.getVal(); }
+    float hcGetFadeThruMatteTransitionPoint2() const override { return mTransPt2.getVal(); }
+    float hcGetFAMTransitionPoint1() const override { return mFAMTransPt1.getVal(); }
+    float hcGetFAMTransitionPoint2() const override { return mFAMTransPt2.getVal(); }
+    float hcGetNAMTransitionPoint1() const override { return mNAMTransPt1.getVal(); }
+    float hcGetNAMTransitionPoint2() const override { return mNAMTransPt2.getVal(); }
+    float hcGetNAMTransitionSoftness() const override { return mNAMTransSoftness.getVal(); }
     float hcGetNAMTransitionPlateau() const override { return 0.5f; }
-    bool hcIsFadeThruMatteFullBkgd() const override { return mFadeThruMatteFullBkgd; }
+    bool hcIsFadeThruMatteFullBkgd() const override { return mFadeThruMatteFullBkgd.getBoolVal(); }
+
+    // E-MEM. A recall places the ramp where the register's state machine
+    // puts it; on the external DPM the copy/swap register leaves the
+    // transition points as they are.
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void interpolate(CInterpParams& p) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    // The ramp's values into the selected user transition.
+    void updateUserTransitionMap();
+    bool isInterpolating() const { return mInterpolating; }
+    bool isEMemPriorityTrans() const { return mEMemPriorityTrans; }
+    // Debug switches: force every interpolation; print each decision.
+    static bool gForceInterp;
+    static bool gOutputRampData;
+    static bool gForceInterpBase;
 
     // Operator actions (under the M/E's transition lock).
     void cut() { mPendingMainCut = true; }
@@ -97,6 +126,15 @@ public:
     short setToggle(CPISetData&) override { return kCPLSetSuccess; }
     void updateUserTransitions(int id);
 
+    // The six user transitions in files, one section each in order. A save
+    // into no node fails (false) and leaves their changes unsaved.
+    bool saveMainRampValues(XMLNode& node);
+    void loadMainRampValues(XMLNode& node);
+    bool isUserTransitionNVDirty() const;
+    // Non-volatile and user save and load and the dirty test; 1 when
+    // handled, else 0 with the message left for the common answers.
+    int processMsg(CFrameMsg& msg);
+
     // Queries.
     bool isRampOnLimit() const { return mAutoSM.isOnLimit(); }
     bool isRampOnEOT() const { return mAutoSM.isAtEOT(); }
@@ -134,31 +172,55 @@ public:
     CParamBool& getPvwTransOnParam() { return mPvwTransOn; }
     bool isDebugMonitoringOn() const { return mAutoSM.isDebugMonitoringOn(); }
     void setDebugMonitoring(bool on) { mAutoSM.setDebugMonitoring(on); }
-    void setChainedEOT() {
-        mChainedEOTPending = true;
-        mChainedTransition = true;
-    }
+
+    // Chains. A keyer's key chain is the one whose lead that keyer is on
+    // this ramp; a bad keyer is refused with a line.
+    void setChainCtrl(KeyerIDType keyer, CKeyChainCtrl* chain);
+    CKeyChainCtrl* getChainCtrl(KeyerIDType keyer) const;
+    // Null also ends this ramp's part in the background chain.
+    void setChainCtrl(CBkdChainCtrl* chain);
+    CBkdChainCtrl* getBkdChainCtrl() const { return mpBkdChainCtrl.load(); }
+    void activateBkdChainTransition(int chain, bool select);
+    bool isBkdChainActive() const;
+    short getBkdChain() const { return mBkdChain.getVal(); }
+    bool isAllocationNormal() const;
+    // The partition's cut reaches the key chains it leads and its
+    // background chain.
+    void cutChains(unsigned short pipelineLength);
+    // A chain cut of one keyer: cut now, completed in the output step.
+    void setChainedCut(KeyerIDType keyer, int action, unsigned short pipelineLength);
     void setChainedCut() {
         mChainedCutPending = true;
         mChainedTransition = true;
     }
+    void setChainedEOT(KeyerIDType keyer);
+    void setChainedEOT() {
+        mChainedEOTPending = true;
+        mChainedTransition = true;
+    }
+    bool isChainedCutPending() const { return mChainedCutPending; }
+    bool isChainedEOTPending() const { return mChainedEOTPending; }
 
 private:
     void doFlipFlop(bool chained);
+    bool keepsPointsOn(const CKfCellID& cell) const;
+    // Members 7 to 14 of the fixed order: the transition points.
+    template <typename Fn>
+    void forEachPoint(Fn fn);
 
     CDeviceID mDevice;
     ObjMap* mpObjMap;
     CTransitionMEIF* mpME;
     int mPartition = 0;
-    CParamState mTransitionType;
-    float mTransPt1 = 0.33f;
-    float mTransPt2 = 0.66f;
-    bool mFadeThruMatteFullBkgd = false;
-    float mFAMTransPt1 = 0.4f;
-    float mFAMTransPt2 = 0.6f;
-    float mNAMTransPt1 = 0.5f;
-    float mNAMTransPt2 = 0.5f;
-    float mNAMTransSoftness = 0.0f;
+    CRegParamState mTransitionType;
+    CRegParamFloat mTransPt1;
+    CRegParamFloat mTransPt2;
+    CRegParamBool mFadeThruMatteFullBkgd;
+    CRegParamFloat mFAMTransPt1;
+    CRegParamFloat mFAMTransPt2;
+    CRegParamFloat mNAMTransPt1;
+    CRegParamFloat mNAMTransPt2;
+    CRegParamFloat mNAMTransSoftness;
     std::array<std::unique_ptr<CUserTransitionKeyMap>, kNumUserTransitions> mUserTrans;
     CParamBool mPvwTransOn;
     bool mPvwTransActive = false;
@@ -175,6 +237,11 @@ private:
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;
     bool mInterpolating = false;
+    std::array<std::atomic<CKeyChainCtrl*>, kNumKeyersPerME> mpKeyChainCtrl{};
+    std::atomic<CBkdChainCtrl*> mpBkdChainCtrl{nullptr};
+    std::array<bool, kNumKeyersPerME> mChainedEOT{};
+    std::array<bool, kNumKeyersPerME> mChainedCut{};
+    std::array<int, kNumKeyersPerME> mChainedCutAction{};
     bool mChainedEOTPending = false;
     bool mChainedTransition = false;
     std::atomic<bool> mPendingMainCut{false};

@@ -21,6 +21,9 @@ public:
     virtual void enteredEOT(int) {}
     virtual void resetOriginalKeyNext() {}
     virtual bool isLayeredModeOn(int) const { return false; }
+    // A partition whose keyers and backgrounds are shared as in normal mode.
+    virtual bool isPartitionAllocationNormal(int) const { return true; }
+    virtual bool isSplitMode() const { return false; }
 };
 
 // A status line for one control point of a suite, shown for a while.

@@ -1,17 +1,29 @@
 #include "features/transition/UserTransKeyMap.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamXml.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionIF.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
+namespace {
+std::string hexTag(CDeviceID did) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(did.getID()));
+    return text;
+}
+}  // namespace
+
 CUserTransitionKeyMap::CUserTransitionKeyMap(CMainRamp* ramp, int id, CDeviceID did,
                                              SuiteIDType suite, ObjMap* map)
-    : mpMainRamp(ramp),
+    : CFileOpsSaveLoadXmlIF("UserTrans", hexTag(did)),
+      mpMainRamp(ramp),
       mID(id),
       mDevice(did),
       mSuite(suite),
@@ -150,4 +162,12 @@ bool CUserTransitionKeyMap::testNVDirty() {
     const bool dirty = mNVDirty;
     mNVDirty = false;
     return dirty;
+}
+
+void CUserTransitionKeyMap::doSave(XMLNode& node) {
+    node << mType << mPt1 << mPt2 << mFullBkgd << mFAM1 << mFAM2 << mNAM1 << mNAM2 << mNAMSoftness;
+}
+
+void CUserTransitionKeyMap::doLoad(XMLNode& node) {
+    node >> mType >> mPt1 >> mPt2 >> mFullBkgd >> mFAM1 >> mFAM2 >> mNAM1 >> mNAM2 >> mNAMSoftness;
 }

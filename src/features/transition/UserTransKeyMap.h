@@ -3,14 +3,18 @@
 // their points. Each pair of points keeps point 1 not above point 2.
 #pragma once
 
+#include <atomic>
+
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
+#include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "ids/DeviceID.h"
 
 class ObjMap;
 class CMainRamp;
 
-class CUserTransitionKeyMap : public CAppObj {
+// In files it is a "UserTrans" section named by its device ID in hex.
+class CUserTransitionKeyMap : public CAppObj, public CFileOpsSaveLoadXmlIF {
 public:
     static constexpr short kFadeThruMatte = 100;
     static constexpr short kFAM = 101;
@@ -47,6 +51,15 @@ public:
     // Answers whether a panel changed a value since the last test, and
     // clears it.
     bool testNVDirty();
+    // The non-volatile save reads the flag and clears it once it saved.
+    bool isNVDirty() const { return mNVDirty.load(); }
+    void clearNVDirty() { mNVDirty = false; }
+    void setNVDirty() { mNVDirty = true; }
+
+    // The nine values in their order; a value at its default is not written
+    // and reads back as the default.
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
 
 private:
     CMainRamp* mpMainRamp;
@@ -54,7 +67,7 @@ private:
     CDeviceID mDevice;
     SuiteIDType mSuite;
     ObjMap* mpMap;
-    bool mNVDirty = false;
+    std::atomic<bool> mNVDirty{false};
     CParamState mType;
     CParamFloat mPt1;
     CParamFloat mPt2;

@@ -47,10 +47,12 @@ public:
     }
     void toggleABBuses(int partition, bool) override { ++flipFlops[partition]; }
     void resetOriginalKeyNext() override { ++keyNextResets; }
+    bool isPartitionAllocationNormal(int) const override { return allocationNormal; }
 
     std::array<std::unique_ptr<CKeyRamp>, kNumKeyersPerME> keys;
     int flipFlops[2] = {0, 0};
     int keyNextResets = 0;
+    bool allocationNormal = true;
 };
 
 }  // namespace transition_rig

@@ -1,0 +1,221 @@
+#include "features/transition/MainRamp.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemSublevel.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/TransitionTestRig.h"
+#include "features/transition/UserTransKeyMap.h"
+#include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+
+namespace main_ramp_test {
+
+using transition_rig::FakeFrame;
+using transition_rig::FakeME;
+
+namespace {
+
+CDeviceID partitionDid(eLogicalMEId me, int p) {
+    return CDeviceID(me, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+}
+
+struct Doc {
+    Doc() {
+        std::ostringstream messages;
+        EXPECT_TRUE(doc.createDocument("Root", messages));
+        EXPECT_TRUE(doc.getRootNode(root));
+    }
+    CXmlDoc doc;
+    XMLNode root{doc};
+};
+
+// A panel's absolute float set of a user transition's value.
+void setPoint(CUserTransitionKeyMap& map, PIDType pid, float v) {
+    CPISetData set(pid, 0, kCpl2Absolute, false);
+    set.setVal(v);
+    map.setAbs(set);
+}
+
+int send(CFrFeaturePartition& partition, eIOCOpType op, XMLNode* node, bool* value = nullptr) {
+    CFrameMsg msg;
+    msg.setOperationType(op);
+    msg.setXmlNode(node);
+    msg.setParamVal1(false);
+    partition.processMsg(msg);
+    if (value)
+        msg.getParamVal1(*value);
+    return msg.isOperationSuccess() ? 1 : 0;
+}
+
+struct Rig {
+    explicit Rig(eLogicalMEId id = kLogicalME1)
+        : me(id), partition(partitionDid(id, 0), SuiteIDType{}, &map, &me, nullptr) {}
+    FakeFrame frame;
+    FakeME me;
+    ObjMap map;
+    CFrFeaturePartition partition;
+    CMainRamp& ramp() { return *partition.getMainRamp(); }
+    CUserTransitionKeyMap& ut(int i) { return *ramp().getUserTransition(i); }
+};
+
+void learn(CFrFeaturePartition& partition, const CKfCellID& cell) {
+    ASSERT_NE(partition.getEMemObject(), nullptr);
+    ASSERT_EQ(partition.getEMemObject()->addPage(cell), 0);
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    partition.learnRegister(op);
+}
+
+}  // namespace
+
+// A register keeps the transition type, the rate and the points; a recall
+// with type 6 gives user transition 2 the recalled points.
+TEST(MainRampEMem, ARecallPlacesTypeRateAndPointsAndFeedsTheUserTransition) {
+    Rig rig;
+    EXPECT_EQ(static_cast<int>(rig.partition.getSublevelType()), 128 + 3);
+    rig.ramp().setTransitionType(6);
+    rig.ramp().getAutoTransRate() = 2.0f;
+    setPoint(rig.ut(1), kPIDTransitionPoint1, 0.2f);
+    setPoint(rig.ut(1), kPIDTransitionPoint2, 0.7f);
+    ASSERT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
+    const CKfCellID cell(5, 0);
+    learn(rig.partition, cell);
+
+    rig.ramp().setTransitionType(0);
+    rig.ramp().getAutoTransRate() = 1.0f;
+    setPoint(rig.ut(1), kPIDTransitionPoint2, 0.5f);
+    setPoint(rig.ut(1), kPIDTransitionPoint1, 0.4f);
+    rig.partition.recallRegister(cell);
+    EXPECT_EQ(rig.ramp().getTransitionType(), 6);
+    EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 2.0f);
+    EXPECT_EQ(rig.ramp().getAutoTransRate().getFields(), 120u);
+    EXPECT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint2(), 0.7f);
+    EXPECT_FLOAT_EQ(rig.ut(1).getTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(rig.ut(1).getTransitionPoint2(), 0.7f);
+    EXPECT_GT(rig.me.keyNextResets, 0);
+
+    // The work buffer's undo takes back what the recall replaced.
+    rig.partition.undoCWB();
+    EXPECT_EQ(rig.ramp().getTransitionType(), 0);
+    EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 1.0f);
+}
+
+// The copy/swap register on the external DPM leaves the points alone; on a
+// full M/E it brings them back.
+TEST(MainRampEMem, TheExternalDPMsCopySwapRecallKeepsThePoints) {
+    for (eLogicalMEId id : {kLogicalMEeDPM, kLogicalME2}) {
+        Rig rig(id);
+        rig.ramp().setTransitionType(5);
+        setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.1f);
+        learn(rig.partition, CKfCellID::mCopySwapReg);
+        setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.3f);
+        rig.ramp().setTransitionType(0);
+        rig.partition.recallRegister(CKfCellID::mCopySwapReg);
+        EXPECT_EQ(rig.ramp().getTransitionType(), 5);
+        EXPECT_FLOAT_EQ(rig.ramp().hcGetFAMTransitionPoint1(), id == kLogicalMEeDPM ? 0.3f : 0.1f)
+            << id;
+    }
+}
+
+// The six user transitions go to their own "UserTrans" sections and come
+// back into a fresh partition, and the selected one reaches the ramp.
+TEST(MainRampFiles, UserTransitionsRoundTripThroughThePartition) {
+    Doc doc;
+    {
+        Rig rig;
+        setPoint(rig.ut(1), kPIDTransitionPoint1, 0.2f);
+        setPoint(rig.ut(1), kPIDTransitionPoint2, 0.7f);
+        setPoint(rig.ut(5), kPIDNAMTransitionSoftness, 0.25f);
+        EXPECT_EQ(send(rig.partition, kIOCOpTypeUserSave, &doc.root), 1);
+    }
+    const std::string text = doc.doc.toString();
+    size_t sections = 0;
+    for (size_t at = text.find("<UserTrans "); at != std::string::npos;
+         at = text.find("<UserTrans ", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 6u) << text;
+    Rig back;
+    back.ramp().setTransitionType(6);
+    EXPECT_EQ(send(back.partition, kIOCOpTypeUserLoad, &doc.root), 1);
+    EXPECT_FLOAT_EQ(back.ut(1).getTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(back.ut(1).getTransitionPoint2(), 0.7f);
+    EXPECT_FLOAT_EQ(back.ut(5).getNAMTransitionSoftness(), 0.25f);
+    EXPECT_FLOAT_EQ(back.ut(0).getTransitionPoint1(), 0.33f);
+    // Type 6 is user transition 2: its points are the ramp's.
+    EXPECT_FLOAT_EQ(back.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(back.ramp().hcGetFadeThruMatteTransitionPoint2(), 0.7f);
+    // Without a node nothing is saved or loaded.
+    EXPECT_EQ(send(back.partition, kIOCOpTypeUserSave, nullptr), 0);
+    EXPECT_EQ(send(back.partition, kIOCOpTypeNVLoad, nullptr), 0);
+}
+
+// The partition's dirty test asks its user transitions and clears nothing;
+// only a non-volatile save that wrote them clears their flags, so a change
+// whose save failed is saved on the next poll.
+TEST(MainRampFiles, TheDirtyTestReachesTheUserTransitionsAndOnlyASaveClearsIt) {
+    Rig rig;
+    bool dirty = true;
+    send(rig.partition, kIOCOpTypeTestNVDirtyFlag, nullptr, &dirty);
+    EXPECT_FALSE(dirty);
+    setPoint(rig.ut(3), kPIDFAMTransitionPoint1, 0.1f);
+    for (int poll = 0; poll < 2; ++poll) {
+        send(rig.partition, kIOCOpTypeTestNVDirtyFlag, nullptr, &dirty);
+        EXPECT_TRUE(dirty) << poll;
+    }
+    CXmlDoc none;
+    XMLNode empty(none);
+    EXPECT_EQ(send(rig.partition, kIOCOpTypeNVSave, &empty), 0);
+    send(rig.partition, kIOCOpTypeTestNVDirtyFlag, nullptr, &dirty);
+    EXPECT_TRUE(dirty);
+    // A user save leaves the non-volatile file's flag alone.
+    Doc user;
+    EXPECT_EQ(send(rig.partition, kIOCOpTypeUserSave, &user.root), 1);
+    send(rig.partition, kIOCOpTypeTestNVDirtyFlag, nullptr, &dirty);
+    EXPECT_TRUE(dirty);
+    Doc nv;
+    EXPECT_EQ(send(rig.partition, kIOCOpTypeNVSave, &nv.root), 1);
+    send(rig.partition, kIOCOpTypeTestNVDirtyFlag, nullptr, &dirty);
+    EXPECT_FALSE(dirty);
+}
+
+// A missing section: a non-volatile file leaves that user transition as
+// it is, a user file gives it its defaults; within a section a value left
+// out (at its default when saved) reads as the default.
+TEST(MainRampFiles, AMissingSectionFollowsTheSectionReader) {
+    Doc doc;
+    {
+        Rig rig;
+        setPoint(rig.ut(0), kPIDTransitionPoint2, 0.9f);
+        send(rig.partition, kIOCOpTypeNVSave, &doc.root);
+    }
+    // Keep only user transition 1's section.
+    XMLNodeList sections(doc.doc);
+    ASSERT_TRUE(doc.root.getNodeList(sections, "UserTrans"));
+    ASSERT_EQ(sections.count(), 6u);
+    for (unsigned long i = 1; i < sections.count(); ++i) {
+        XMLNode s(doc.doc);
+        ASSERT_TRUE(sections.getItem(s, i));
+        ASSERT_TRUE(doc.doc.removeNode(s));
+    }
+    for (int classification : {0, 1}) {
+        gFileOpsSystemInfo.setFileClassification(classification);
+        Rig rig;
+        setPoint(rig.ut(0), kPIDTransitionPoint1, 0.1f);
+        setPoint(rig.ut(2), kPIDTransitionPoint2, 0.8f);
+        send(rig.partition, classification ? kIOCOpTypeUserLoad : kIOCOpTypeNVLoad, &doc.root);
+        EXPECT_FLOAT_EQ(rig.ut(0).getTransitionPoint2(), 0.9f) << classification;
+        EXPECT_FLOAT_EQ(rig.ut(0).getTransitionPoint1(), 0.33f) << classification;
+        EXPECT_FLOAT_EQ(rig.ut(2).getTransitionPoint2(), classification ? 0.66f : 0.8f);
+    }
+    gFileOpsSystemInfo.setFileClassification(0);
+}
+
+}  // namespace main_ramp_test
