@@ -174,6 +174,9 @@ TEST_F(FrameSimPanelPrefs, PanelPreferencesPreviewPositionsAndClipStoreChannels)
             std::string::npos);
         ASSERT_NE(seen(sim, issueOf(kAuxVVKName, auxBus(3), 7, {' '}), mark), std::string::npos)
             << mIssued.hex(mark);
+        // The configuration file keeps the pair before the frame stops.
+        ASSERT_TRUE(fileHolds(sim, nv("SysConfg.nva"), "\"AuxBusIsPair\" datatype=\"Bool\">true<"))
+            << sim.out();
         EXPECT_TRUE(sim.alive());
         sim.kill();
     }
