@@ -1,8 +1,16 @@
 #include "config/EditorSrcMappingPrefs.h"
 
+#include <string>
+
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamXml.h"
+#include "config/FileSaveFlagIF.h"
+#include "config/ParamChange.h"
+#include "config/ParamRegistrations.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
+#include "panellink/CpiEventData.h"
 
 namespace {
 
@@ -33,32 +41,103 @@ constexpr SBlock kBlocks[] = {
 }  // namespace
 
 CEditorSrcMappingPrefs::CEditorSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map)
-    : CFeatureBase(did, suite, kSurfaceA),
+    : CFeature(did, suite, "EditorSrcMappingPrefs", "1", kSurfaceA),
       mpMap(map),
       mEditorIfOn(kPIDPeripheralSetupEditorIfOn, CBoolean(false), ""),
-      mEntries{} {
+      mpRegs(new CParamRegistrations(map, this)) {
     mClassName = "CEditorSrcMappingPrefs";
+    for (int n = 0; n < kNumEntries; ++n) {
+        const std::string tag = "ExtDevSwitcherSrcID_" + std::to_string(n);
+        mEntries[n] = new CParamUInt16(kPIDExtDevSwitcherSrcID, static_cast<unsigned short>(n), 0,
+                                       kNumEntries - 1, tag.c_str());
+        mpRegs->feature(entryDevice(n), *mEntries[n]);
+    }
+    const CDeviceID profileForm{CSuiteProfileDeviceID(did)};
+    mpRegs->feature(profileForm, mEditorIfOn);
+    mpRegs->feature(did, mEditorIfOn);
+    mpRegs->events(profileForm);
+    mpRegs->events(did);
     restoreDefaultMapping();
-    if (mpMap)
-        mpMap->registerParamRef(did, &mEditorIfOn, this);
 }
 
 CEditorSrcMappingPrefs::~CEditorSrcMappingPrefs() {
-    if (mpMap)
-        mpMap->unregisterAppObjRef(kPIDPeripheralSetupEditorIfOn, getDevice());
+    delete mpRegs;
+    for (CParamUInt16* p : mEntries)
+        delete p;
+}
+
+CDeviceID CEditorSrcMappingPrefs::entryDevice(int n) const {
+    return CDeviceID(getDevice(), CSourceID(static_cast<unsigned short>(n)));
 }
 
 unsigned short CEditorSrcMappingPrefs::EditorToMeravoxSrcMap(long n) const {
-    return n >= 0 && n < kNumEntries ? mEntries[n] : 0;
+    return n >= 0 && n < kNumEntries ? mEntries[n]->hcGetVal() : 0;
 }
 
 void CEditorSrcMappingPrefs::restoreDefaultMapping() {
-    mEntries[0] = kBlack;
+    *mEntries[0] = kBlack;
     for (int n = 1; n <= 48; ++n)
-        mEntries[n] = static_cast<uint16_t>(n);
+        *mEntries[n] = static_cast<uint16_t>(n);
     for (const SBlock& b : kBlocks)
         for (int n = b.first; n <= b.last; ++n)
-            mEntries[n] = b.values[n - b.first];
+            *mEntries[n] = b.values[n - b.first];
     for (int n = 85; n < kNumEntries; ++n)
-        mEntries[n] = static_cast<uint16_t>(n - 36);
+        *mEntries[n] = static_cast<uint16_t>(n - 36);
+}
+
+void CEditorSrcMappingPrefs::markIf(bool changed) {
+    if (changed && mpFile)
+        mpFile->dataHasChanged();
+}
+
+bool CEditorSrcMappingPrefs::isEventEnjoyable(EIDType eid) {
+    return eid == kEIDDefaultSrcMap || eid == kEIDUnitySrcMap;
+}
+
+void CEditorSrcMappingPrefs::enjoyEvent(CpiEventData& event) {
+    if (!isEventEnjoyable(static_cast<EIDType>(event.getEid())))
+        return;
+    std::array<unsigned short, kNumEntries> before;
+    for (int n = 0; n < kNumEntries; ++n)
+        before[n] = mEntries[n]->hcGetVal();
+    if (event.getEid() == kEIDDefaultSrcMap) {
+        restoreDefaultMapping();
+    } else {
+        // Entry 0 keeps its value.
+        for (int n = 1; n < kNumEntries; ++n)
+            *mEntries[n] = static_cast<uint16_t>(n);
+    }
+    bool changed = false;
+    for (int n = 0; n < kNumEntries && !changed; ++n)
+        changed = before[n] != mEntries[n]->hcGetVal();
+    markIf(changed);
+}
+
+short CEditorSrcMappingPrefs::setAbs(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
+}
+short CEditorSrcMappingPrefs::setRel(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setRel, mpFile);
+}
+short CEditorSrcMappingPrefs::setDetent(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setDetent, mpFile);
+}
+short CEditorSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setToFactoryDefault, mpFile);
+}
+short CEditorSrcMappingPrefs::setToggle(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setToggle, mpFile);
+}
+
+void CEditorSrcMappingPrefs::doSave(XMLNode& node) {
+    node << mEditorIfOn;
+    // Entry 0 is never saved.
+    for (int n = 1; n < kNumEntries; ++n)
+        node << *mEntries[n];
+}
+
+void CEditorSrcMappingPrefs::doLoad(XMLNode& node) {
+    node >> mEditorIfOn;
+    for (int n = 1; n < kNumEntries; ++n)
+        node >> *mEntries[n];
 }

@@ -1,32 +1,57 @@
 // A suite's edit-controller preferences: whether an edit controller may act
 // on the suite at all, and the map from the controller's source numbers to
-// the suite's logical sources.
+// the suite's logical sources. Panels set both; the suite preference file
+// carries them.
 #pragma once
 
-#include <cstdint>
+#include <array>
 
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 
 class ObjMap;
+class CFileSaveFlagIF;
+class CParamRegistrations;
 
-class CEditorSrcMappingPrefs : public CFeatureBase {
+class CEditorSrcMappingPrefs : public CFeature {
 public:
     static constexpr int kNumEntries = 810;
+    static constexpr EIDType kEIDDefaultSrcMap = static_cast<EIDType>(140);
+    static constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
 
-    // did: the editor's external-device ID; the enable is registered under
-    // it in map (none: not registered).
+    // did: the editor's external-device ID; its parameters are registered
+    // in map (none: not registered).
     CEditorSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map);
     ~CEditorSrcMappingPrefs() override;
+    CEditorSrcMappingPrefs(const CEditorSrcMappingPrefs&) = delete;
+    CEditorSrcMappingPrefs& operator=(const CEditorSrcMappingPrefs&) = delete;
+
+    // The file that every change a panel or an event makes marks.
+    void setFileSaveFlag(CFileSaveFlagIF* file) { mpFile = file; }
 
     bool isEditorCtrlEnabled() const { return static_cast<bool>(mEditorIfOn.getVal()); }
     void setEditorCtrlEnabled(bool on) { mEditorIfOn = CBoolean(on); }
     // The logical source of editor source n; 0 (no source) outside the map.
     unsigned short EditorToMeravoxSrcMap(long n) const;
     void restoreDefaultMapping();
+    CDeviceID entryDevice(int n) const;
+
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
 
 private:
+    void markIf(bool changed);
+
     ObjMap* mpMap;
+    CFileSaveFlagIF* mpFile = nullptr;
     CParamBool mEditorIfOn;
-    uint16_t mEntries[kNumEntries];
+    std::array<CParamUInt16*, kNumEntries> mEntries{};
+    CParamRegistrations* mpRegs;
 };

@@ -1,6 +1,10 @@
 #include "config/SuiteProfile.h"
+#include "config/EditorSrcMappingPrefs.h"
+#include "config/ExtDPMSrcMappingPrefs.h"
+#include "config/MaskDimPrefs.h"
 #include "config/SourceAliases.h"
 #include "config/SuiteDevicePrefs.h"
+#include "config/SuitePreviewPrefs.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +39,7 @@ constexpr int kReleaseAllMEs = 5;
 // Load-section flags of the suite preference file.
 constexpr uint16_t kSkipEMem = 0x0002;
 constexpr uint16_t kSkipReentryRules = 0x0020;
+constexpr uint16_t kSkipPreview = 0x0040;
 constexpr uint16_t kSkipChains = 0x0100;
 
 std::string hexText(unsigned long v) {
@@ -62,6 +67,16 @@ CDeviceID meDID(int m) {
 
 CDeviceID wrap(const CDeviceID& did) {
     return CDeviceID(CSuiteProfileDeviceID(did));
+}
+
+// Preview set 2m + p of logical M/E m and partition p; the last one is the
+// switched preview's.
+CDeviceID previewDID(int set) {
+    if (set == CSuiteProfile::kNumPreviewSets - 1)
+        return CDeviceID(static_cast<eSystemComponents>(2), static_cast<SuiteIDType>(0),
+                         static_cast<eCopySwapObjID>(0));
+    return CDeviceID(static_cast<eLogicalMEId>(set / 2), static_cast<eMEPartitionType>(set % 2),
+                     static_cast<eEMemLevel>(0));
 }
 
 CDeviceID unwrap(const CDeviceID& did) {
@@ -129,6 +144,22 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
     mpAliases = new CSourceAliases(CDeviceID(CSourceID(0)), suite, map, mLoadFlags);
     mpAliases->setFileSaveFlag(this);
     mpDevicePrefs = new CSuiteDevicePrefSet(map, suite, this);
+    mpKeyDrop = new CKeyDropPrefs(did, suite, map);
+    for (int i = 0; i < kNumPreviewSets; ++i) {
+        mpPreview[i] = new CSuitePreviewPrefs(previewDID(i), suite, map, this);
+        mpPreview[i]->getFeatureFileOps().setTag(std::to_string(i));
+    }
+    for (int i = 0; i < kNumMaskDimSets; ++i) {
+        mpMaskDim[i] = new CMaskDimPrefs(previewDID(i), suite, map, this);
+        mpMaskDim[i]->getFeatureFileOps().setTag(std::to_string(i));
+    }
+    for (int i = 0; i < kNumExtDPMs; ++i) {
+        mpExtDPM[i] =
+            new CExtDPMSrcMappingPrefs(CDeviceID(static_cast<eExternalDeviceType>(1),
+                                                 CInstanceID(static_cast<unsigned short>(i))),
+                                       suite, map, this);
+        mpExtDPM[i]->getFeatureFileOps().setTag(std::to_string(i));
+    }
 
     // Every parameter of the profile is registered with the profile as its
     // application object, so that each accepted panel change marks the file.
@@ -196,6 +227,13 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
 }
 
 CSuiteProfile::~CSuiteProfile() {
+    for (CExtDPMSrcMappingPrefs* p : mpExtDPM)
+        delete p;
+    for (CMaskDimPrefs* p : mpMaskDim)
+        delete p;
+    for (CSuitePreviewPrefs* p : mpPreview)
+        delete p;
+    delete mpKeyDrop;
     delete mpDevicePrefs;
     mpDevicePrefs = nullptr;
     delete mpAliases;
@@ -514,10 +552,12 @@ eIOCReturnType CSuiteProfile::processCustom(CFrameMsg& msg) {
         case kActionAssociationState:
             mpLevelGroups->processMsg(msg);
             return kIOCSuccess;
-        case kActionKeyDropEnables:
-            // No keyer of the suite drops its key yet.
-            msg.setParamVal1(static_cast<unsigned short>(0));
+        case kActionKeyDropEnables: {
+            unsigned short m = 0xFFFF;
+            msg.getParamVal1(m);
+            msg.setParamVal1(mpKeyDrop->getKeyDropEnables(m));
             return kIOCSuccess;
+        }
         case kActionSetNVDirty:
             mNVDirty = true;
             return static_cast<eIOCReturnType>(0);
@@ -545,12 +585,16 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
         reportLine(kReportError, "ERROR: CSuiteProfile::processMsg() %s without a document\n",
                    CFrameMsg::getIOCOpType(op));
     } else if (save) {
+        // A change from here on is still to be saved next time.
+        const bool wasDirty = op == kIOCOpTypeNVSave && mNVDirty.exchange(false);
         const CFeatureFileOps& ops = getFeatureFileOps();
         SectionHeaderXML section(*root, ops.getSection(), ops.getTag());
         *root << section;
         ok = !section.getNode().isEmpty();
         if (ok)
             doSave(section.getNode());
+        else if (wasDirty)
+            mNVDirty = true;
     } else {
         unsigned short flags = 0;
         if (op == kIOCOpTypeUserLoad)
@@ -560,11 +604,7 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
         ok = true;
     }
     msg.setOperationSuccess(ok);
-    if (op == kIOCOpTypeNVSave)
-        // The poll that asked for the save cleared the mark: what was not
-        // written is still to be saved.
-        mNVDirty = !ok;
-    else if (op == kIOCOpTypeUserLoad && ok)
+    if (op == kIOCOpTypeUserLoad && ok)
         mNVDirty = true;
     else if (op == kIOCOpTypeNVLoad && ok)
         // What was loaded is what the file holds.
@@ -577,7 +617,8 @@ eIOCReturnType CSuiteProfile::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeOpActionCustom:
             return processCustom(msg);
         case kIOCOpTypeTestNVDirtyFlag:
-            msg.setParamVal1(NVReadIsNVDirtyAndClear());
+            // Reported, not cleared: only a save takes the mark away.
+            msg.setParamVal1(mNVDirty.load());
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpTypeNVSave:
@@ -671,6 +712,10 @@ void CSuiteProfile::loadChains(XMLNode& node) {
 void CSuiteProfile::doSave(XMLNode& node) {
     node << mVideoImageResolution << mSwitchedPreviewFollowOn << mTransitionPreviewAutoCancelOn
          << mTransitionFadeToBlackRate << mEnforceReentryRules;
+    for (CSuitePreviewPrefs* p : mpPreview)
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    for (CMaskDimPrefs* p : mpMaskDim)
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*p);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     mEMemSave.publish(node);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
@@ -683,6 +728,10 @@ void CSuiteProfile::doSave(XMLNode& node) {
             masks.getNode() << *p;
     node << mMultiViewerMode << mMultiViewerTallyEnable;
     mpDevicePrefs->doSave(node);
+    for (CExtDPMSrcMappingPrefs* p : mpExtDPM)
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    if (mpEditorPrefs)
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEditorPrefs);
     mBusLinkingSave.publish(node);
 }
 
@@ -692,6 +741,11 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         mTransitionFadeToBlackRate;
     if (mLoadFlags.loadSection(kSkipReentryRules))
         node >> mEnforceReentryRules;
+    if (mLoadFlags.loadSection(kSkipPreview))
+        for (CSuitePreviewPrefs* p : mpPreview)
+            node >> static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    for (CMaskDimPrefs* p : mpMaskDim)
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*p);
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
     if (mLoadFlags.loadSection(kSkipEMem)) {
         mEMemLoad.publish(node);
@@ -707,6 +761,10 @@ void CSuiteProfile::doLoad(XMLNode& node) {
             masks.getNode() >> *p;
     node >> mMultiViewerMode >> mMultiViewerTallyEnable;
     mpDevicePrefs->doLoad(node);
+    for (CExtDPMSrcMappingPrefs* p : mpExtDPM)
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    if (mpEditorPrefs)
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEditorPrefs);
     mBusLinkingLoad.publish(node);
     std::printf("Suite profile load ended\n");
 }
@@ -714,6 +772,23 @@ void CSuiteProfile::doLoad(XMLNode& node) {
 void CSuiteProfile::setIOCReady() {
     mIOCReady = true;
     mpDevicePrefs->setIOCReady();
+}
+
+void CSuiteProfile::setAspectRatio(bool is4x3, eAspectRatioChange change) {
+    for (CSuitePreviewPrefs* p : mpPreview)
+        p->setAspectRatio(is4x3, change);
+}
+
+CSuitePreviewPrefs* CSuiteProfile::getPreviewPrefs(int set) const {
+    return set >= 0 && set < kNumPreviewSets ? mpPreview[set] : nullptr;
+}
+
+CMaskDimPrefs* CSuiteProfile::getMaskDimPrefs(int set) const {
+    return set >= 0 && set < kNumMaskDimSets ? mpMaskDim[set] : nullptr;
+}
+
+CExtDPMSrcMappingPrefs* CSuiteProfile::getExtDPMMapping(int device) const {
+    return device >= 0 && device < kNumExtDPMs ? mpExtDPM[device] : nullptr;
 }
 
 int CSuiteProfile::getEngSource(int logical) const {

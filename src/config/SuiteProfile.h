@@ -27,6 +27,11 @@ class CListItemMuViewerInput;
 class CEMemSublevelToLevelMap;
 class CSourceAliases;
 class CSuiteDevicePrefSet;
+class CSuitePreviewPrefs;
+class CMaskDimPrefs;
+class CKeyDropPrefs;
+class CEditorSrcMappingPrefs;
+class CExtDPMSrcMappingPrefs;
 class XMLNode;
 
 class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
@@ -37,6 +42,11 @@ public:
     static constexpr int kNumKeyChains = kKeyChainLast;
     static constexpr int kNumBkdChains = kNumBkdChainIDs - 1;
     static constexpr int kNumMuViewerInputs = 14;
+    // Preview overlay sets: 2m + p for logical M/E m and partition p, then
+    // the switched preview.
+    static constexpr int kNumPreviewSets = 11;
+    static constexpr int kNumMaskDimSets = 10;
+    static constexpr int kNumExtDPMs = 2;
     // Frame-message actions the profile answers (operation type 9).
     enum eAction : short {
         kActionEMemLevel = 0,
@@ -69,7 +79,14 @@ public:
     void dataHasChanged() override { mNVDirty = true; }
     bool hasDataChanged() const override { return mNVDirty; }
     // The frame's aspect changed (true 4:3), for the preview overlays.
-    virtual void setAspectRatio(bool /*is4x3*/, eAspectRatioChange) {}
+    virtual void setAspectRatio(bool is4x3, eAspectRatioChange change);
+    CSuitePreviewPrefs* getPreviewPrefs(int set) const;
+    CMaskDimPrefs* getMaskDimPrefs(int set) const;
+    CKeyDropPrefs& getKeyDropPrefs() const { return *mpKeyDrop; }
+    CExtDPMSrcMappingPrefs* getExtDPMMapping(int device) const;
+    // The editor's map is made with the suite's editor; its section is
+    // carried in this file.
+    void setEditorSrcMappingPrefs(CEditorSrcMappingPrefs* prefs) { mpEditorPrefs = prefs; }
 
     void setIOCReady();
     bool isIOCReady() const { return mIOCReady; }
@@ -177,6 +194,11 @@ private:
     CFileOpsFlags mLoadFlags;
     CSourceAliases* mpAliases = nullptr;
     CSuiteDevicePrefSet* mpDevicePrefs = nullptr;
+    CSuitePreviewPrefs* mpPreview[kNumPreviewSets]{};
+    CMaskDimPrefs* mpMaskDim[kNumMaskDimSets]{};
+    CKeyDropPrefs* mpKeyDrop = nullptr;
+    CExtDPMSrcMappingPrefs* mpExtDPM[kNumExtDPMs]{};
+    CEditorSrcMappingPrefs* mpEditorPrefs = nullptr;
     CConfigNotice<XMLNode&> mEMemSave;
     CConfigNotice<XMLNode&> mEMemLoad;
     CConfigNotice<XMLNode&> mBusLinkingSave;

@@ -1,4 +1,5 @@
 #include "config/SystemConfig.h"
+#include "config/AuxBusConfig.h"
 
 #include <cstdio>
 #include <cstring>
@@ -238,9 +239,15 @@ void CSystemConfig::createOptionsAndOutputs() {
         output->setServices(mpOutputServices);
         mpMappedOutput[n - 1] = output;
     }
+    mpAuxBuses = new CAuxBusConfigs(
+        mpMap, mConfigMutex, [this] { bumpSuiteDefChangeCount(); },
+        [this](unsigned short n) { return getMappedOutput(n); },
+        [this] { return mpPeripherals->getPeripheralSetup().getNumClipStoreInputs(); });
 }
 
 void CSystemConfig::deleteOptionsAndOutputs() {
+    delete mpAuxBuses;
+    mpAuxBuses = nullptr;
     for (CMappedOutput*& output : mpMappedOutput) {
         delete output;
         output = nullptr;
@@ -383,6 +390,7 @@ eAccessMapID CSystemConfig::getSuiteConnectInfo(unsigned long ipAddress) const {
 // ---- end of node definitions
 
 void CSystemConfig::init() {
+    mpAuxBuses->init();
     mInitialised = true;
 }
 
@@ -703,6 +711,7 @@ bool CSystemConfig::saveSettings(XMLNode& section) {
         section << static_cast<CFileOpsSaveLoadXmlIF&>(source);
     }
     const bool outputs = doMappedOutputsSave(section);
+    mpAuxBuses->doSave(section);
     const bool options = doSystemOptionsSave(section);
     mpPeripherals->saveBypass(section);
     saveLists(section);
@@ -731,6 +740,7 @@ void CSystemConfig::loadSettings(XMLNode& section) {
         }
     }
     doMappedOutputsLoad(section);
+    mpAuxBuses->doLoad(section);
     doSystemOptionsLoad(section);
     mpPeripherals->loadBypass(section);
     loadLists(section);

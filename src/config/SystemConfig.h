@@ -24,6 +24,7 @@ class CFileOpsFlags;
 class CSystemOptions;
 class CMappedOutput;
 class CMappedOutputFrameServices;
+class CAuxBusConfigs;
 class CSetDefScaler;
 class CFrFeatureMatchDef;
 class CSources;
@@ -215,12 +216,15 @@ public:
     static constexpr unsigned short kNumSavedMappedOutputs = 96;
     // Outputs 1 to 100; null for any other number.
     CMappedOutput* getMappedOutput(unsigned short n) const;
+    // The 98 aux bus configurations and their clip store channels.
+    CAuxBusConfigs& getAuxBuses() const { return *mpAuxBuses; }
     // The outputs' sections in the configuration's section, tagged n - 1.
     bool doMappedOutputsSave(XMLNode& section);
     void doMappedOutputsLoad(XMLNode& section);
 
 private:
     CMappedOutputFrameServices* mpOutputServices = nullptr;
+    CAuxBusConfigs* mpAuxBuses = nullptr;
     CMappedOutput* mpMappedOutput[kNumMappedOutputs] = {};
     // The options' section of the configuration file; a section that cannot
     // be written keeps the configuration marked changed.

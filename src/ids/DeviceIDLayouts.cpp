@@ -116,7 +116,7 @@ constexpr DidLayout kLayouts[] = {
     {kDIDDelegateME, {F("DelegateIDType", 0, 3), F("eLogicalMEId", 8, 11), F("eMEPartitionType", 12, 15)}},
     {kDIDDelegateTransition, {F("DelegateIDType", 0, 7), F("eLogicalMEId", 8, 11), F("eMETransitionType", 12, 15), F("eMEPartitionType", 16, 19)}},
     {kDIDDelegate, {F("DelegateIDType", 0, 3)}},
-    {kDIDSurfaceMappingAuxBusDelegation, {F("CrossbarTypes", 4, 7), F("eAuxBusDelegationButton", 8, 11), F("eAuxBusDelegSection", 0, 3)}},
+    {kDIDSurfaceMappingAuxBusDelegation, {F("CrossbarTypes", 4, 7), F("eAuxBusDelegationButton", 8, 15), F("eAuxBusDelegSection", 0, 3)}},
     {kDIDMEKeyerPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("ePathGroupMEKeyer", 8, 15)}},
     {kDIDMEPartitionPath, {F("eLogicalMEId", 0, 3), F("eMEPartitionType", 4, 7), F("ePathGroupMEPartition", 8, 11)}},
     {kDIDMEKeyerWashGenPath, {F("eLogicalMEId", 0, 3), F("KeyerIDType", 4, 7), F("eKeyerWashGen", 8, 11), F("ePathGroupWashGen", 12, 15)}},

@@ -299,6 +299,11 @@ struct CSystemModuleRows {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         auto prefs = std::make_unique<CEditorSrcMappingPrefs>(
             CDeviceID(static_cast<eExternalDeviceType>(2), CInstanceID(0)), suite, map);
+        // Carried and marked in the suite preference file.
+        if (s.mpSuiteProfile) {
+            prefs->setFileSaveFlag(s.mpSuiteProfile);
+            s.mpSuiteProfile->setEditorSrcMappingPrefs(prefs.get());
+        }
         s.mpEditorInterpreter = new CEditorInterpreter(
             std::make_unique<CFrameEditorMaster>(*s.mpMasterEMem), std::move(prefs),
             CDeviceID(static_cast<ProtocolType>(2), CInstanceID(0)), suite, map, s.mpRouter);

@@ -147,6 +147,7 @@ TEST_F(SuiteProfileTest, TheReleaseEventClearsChainsByTargetAndMask) {
                   kCPLSetSuccess);
     }
     ASSERT_TRUE(poll());
+    saveText(*mProfile);
     // M/E 3's background chain only.
     release({3, 1});
     EXPECT_EQ(mProfile->getBkdChain(3), 0);
@@ -214,6 +215,7 @@ TEST_F(SuiteProfileTest, EveryAcceptedChangeMarksTheFile) {
         ASSERT_FALSE(poll());
         EXPECT_LE(c.change(), kCPLSetConstrained);
         EXPECT_TRUE(poll());
+        mProfile->setNVDirty(false);
     }
     EXPECT_EQ(mProfile->getKeyMask(2, 3), 15);
     EXPECT_NE(saveText(*mProfile).find("\"TransitionFadeToBlackRate\" datatype=\"Float\">2.5<"),
@@ -242,13 +244,16 @@ TEST_F(SuiteProfileTest, ApplyingThroughTheMapNeverReentersTheOwner) {
 
 TEST_F(SuiteProfileTest, OnlyAWrittenSaveClearsTheMark) {
     ASSERT_EQ(set(kPIDEmemMode, profileDID(), static_cast<short>(1)), kCPLSetSuccess);
-    // The poll that asks for the save clears the mark ...
+    // The poll reports the mark and leaves it ...
     ASSERT_TRUE(poll());
-    // ... and a save without a document marks it again.
+    ASSERT_TRUE(poll());
+    // ... a save without a document keeps it ...
     EXPECT_FALSE(stream(*mProfile, kIOCOpTypeNVSave, nullptr));
     EXPECT_TRUE(mProfile->isNVDirty());
+    // ... and only a written save clears it.
     saveText(*mProfile);
     EXPECT_FALSE(mProfile->isNVDirty());
+    EXPECT_FALSE(poll());
     // A save for another kind of target is not the profile's.
     CFrameMsg other;
     other.setOperationType(kIOCOpTypeNVSave);

@@ -215,7 +215,8 @@ TEST(DeviceIDLayoutTable, EveryConstructorWithAllOnesGivesItsKindAndCutFields) {
         {"76 kDIDSurfaceMappingAuxBusDelegation",
          CDeviceID(ones<CrossbarTypes>(), ones<eAuxBusDelegationButton>(),
                    ones<eAuxBusDelegSection>()),
-         0x4C000FFFu},
+         // The button takes bits 8 to 15: a delegation row has 35 buttons.
+         0x4C00FFFFu},
         {"77 kDIDMEKeyerPath",
          CDeviceID(ones<eLogicalMEId>(), ones<KeyerIDType>(), ones<ePathGroupMEKeyer>()),
          0x4D00FFFFu},

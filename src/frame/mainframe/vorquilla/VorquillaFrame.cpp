@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "api/cpi/ListItemUInt32.h"
+#include "config/AuxBusConfig.h"
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
@@ -211,6 +212,7 @@ CVorquillaFrame::~CVorquillaFrame() {
     mDPMVisibility.reset();
     mModelTag.reset();
     CMappedOutputFrameServices::setAuxFrontSourceQuery(nullptr);
+    CAuxBusConfigs::setAuxBusQuery(nullptr);
     delete mpMainFrame;
     mpMainFrame = nullptr;
     delete pTheHal;
@@ -377,6 +379,12 @@ void CVorquillaFrame::subscribeToConfiguration() {
             return false;
         source = aux->getSourceFront();
         return true;
+    });
+    CAuxBusConfigs::setAuxBusQuery([](unsigned short bus, SuiteIDType suite) {
+        CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite);
+        CSysResourceMgr* rm =
+            agent ? static_cast<CSysResourceMgr*>(agent->getFrameServices()) : nullptr;
+        return rm && rm->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(bus), suite);
     });
     CSysResourceMgr* rm = mpMainFrame->getResourceMgr();
     if (CFrFeatureSysState* state = rm ? rm->getSysStateFeature() : nullptr)

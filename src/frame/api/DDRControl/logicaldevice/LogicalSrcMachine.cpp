@@ -22,6 +22,9 @@
 namespace {
 
 constexpr short kActionEnableChanged = 2;
+// The configuration tells a clip store channel's machine which aux bus
+// shows it (98: none).
+constexpr short kActionShowingAuxBus = 10;
 
 std::string className(unsigned short machine) {
     char text[40];
@@ -443,6 +446,12 @@ eIOCReturnType CLogicalSrcMachine::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeOpActionCustom:
             if (msg.getOpAction() == kActionEnableChanged) {
                 enable(msg);
+                return kIOCSuccess;
+            }
+            if (msg.getOpAction() == kActionShowingAuxBus) {
+                unsigned short aux = 98;
+                msg.getParamVal1(aux);
+                mShowingAuxBus = aux;
                 return kIOCSuccess;
             }
             // E-MEM gang requests from another machine's level.

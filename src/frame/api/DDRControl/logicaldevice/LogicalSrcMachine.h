@@ -149,6 +149,8 @@ public:
     void setRecordCapable(bool capable);
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
     bool isRecording() const { return mRecording; }
+    // The aux bus that shows this machine (98: none).
+    unsigned short getShowingAuxBus() const { return mShowingAuxBus; }
 
     // Results: (request ID << 16) | code. A received code arms the
     // time-out; the time-out never waits on the field task and is never
@@ -272,6 +274,7 @@ private:
     CParamString mPresetClipName;
     unsigned short mPresetEventIndex;
     unsigned short mDisplayedEventIndex;
+    std::atomic<unsigned short> mShowingAuxBus{98};
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;
     CParamUInt16 mDeviceStatus;

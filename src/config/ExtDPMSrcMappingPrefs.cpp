@@ -1,0 +1,137 @@
+#include "config/ExtDPMSrcMappingPrefs.h"
+
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamXml.h"
+#include "config/FileSaveFlagIF.h"
+#include "config/ParamChange.h"
+#include "config/ParamRegistrations.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+
+namespace {
+
+constexpr EIDType kEIDDefaultSrcMap = static_cast<EIDType>(140);
+constexpr EIDType kEIDUnitySrcMap = static_cast<EIDType>(141);
+
+}  // namespace
+
+CExtDPMSrcMappingPrefs::CExtDPMSrcMappingPrefs(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                               CFileSaveFlagIF* file)
+    : CFeature(did, suite, "DpmSrcMappingPrefs", "", static_cast<CtrlSurfaceIndex>(0)),
+      mpMap(map),
+      mpFile(file),
+      mDveIfOn(kPIDPeripheralSetupDveIfOn, CBoolean(true), ""),
+      mControllingAux(kPIDIsDPMControllingAuxBuses, CBoolean(true), ""),
+      mpRegs(new CParamRegistrations(map, this)) {
+    mClassName = "CExtDPMSrcMappingPrefs";
+    for (int n = 0; n < kNumEntries; ++n) {
+        const std::string tag = "ExtDevSwitcherSrcID_" + std::to_string(n);
+        mEntries[n] = new CParamUInt16(kPIDExtDevSwitcherSrcID, static_cast<unsigned short>(n), 0,
+                                       kNumEntries - 1, tag.c_str());
+        mpRegs->feature(entryDevice(n), *mEntries[n]);
+    }
+    const CDeviceID profileForm{CSuiteProfileDeviceID(did)};
+    for (const CDeviceID& d : {profileForm, did}) {
+        mpRegs->feature(d, mDveIfOn);
+        mpRegs->feature(d, mControllingAux);
+    }
+    mpRegs->events(profileForm);
+    mpRegs->events(did);
+}
+
+CExtDPMSrcMappingPrefs::~CExtDPMSrcMappingPrefs() {
+    delete mpRegs;
+    for (CParamUInt16* p : mEntries)
+        delete p;
+}
+
+CDeviceID CExtDPMSrcMappingPrefs::entryDevice(int n) const {
+    return CDeviceID(CDeviceID(CSuiteProfileDeviceID(getDevice())),
+                     CSourceID(static_cast<unsigned short>(n)));
+}
+
+unsigned short CExtDPMSrcMappingPrefs::DveToMeravoxSrcMap(long n) const {
+    return n >= 0 && n < kNumEntries ? mEntries[n]->hcGetVal() : 0;
+}
+
+unsigned short CExtDPMSrcMappingPrefs::getDveSource(long s) const {
+    for (int n = 1; n < kNumEntries; ++n)
+        if (mEntries[n]->hcGetVal() == s)
+            return static_cast<unsigned short>(n);
+    return 0;
+}
+
+unsigned short CExtDPMSrcMappingPrefs::MeravoxToDveSrcMap(long s) const {
+    switch (mDveType) {
+        case 2:
+            return s == 128 ? 0 : getDveSource(s);
+        case 0:
+        case 3:
+        case 6:
+            return s == 304 ? 0 : getDveSource(s);
+        default:
+            return 0;
+    }
+}
+
+bool CExtDPMSrcMappingPrefs::isEventEnjoyable(EIDType eid) {
+    return eid == kEIDDefaultSrcMap || eid == kEIDUnitySrcMap;
+}
+
+void CExtDPMSrcMappingPrefs::enjoyEvent(CpiEventData& event) {
+    // Only events addressed to the device itself.
+    if (event.getDevice() != getDevice().getID())
+        return;
+    if (event.getEid() == kEIDDefaultSrcMap) {
+        restoreDefaultMapping();
+        return;
+    }
+    if (event.getEid() != kEIDUnitySrcMap)
+        return;
+    bool changed = false;
+    for (int n = 1; n < kNumEntries; ++n) {
+        changed = changed || mEntries[n]->hcGetVal() != n;
+        *mEntries[n] = static_cast<uint16_t>(n);
+    }
+    if (changed && mpFile)
+        mpFile->dataHasChanged();
+}
+
+short CExtDPMSrcMappingPrefs::setAbs(CPISetData& msg) {
+    return applyPreferenceSet(mpMap, msg, &CAppObj::setAbs, mpFile);
+}
+
+short CExtDPMSrcMappingPrefs::applyOther(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
+    if (msg.getPID() == kPIDPeripheralSetupDveIfOn)
+        return kCPLSetUnsupported;
+    return applyPreferenceSet(mpMap, msg, op, mpFile);
+}
+
+short CExtDPMSrcMappingPrefs::setRel(CPISetData& msg) {
+    return applyOther(msg, &CAppObj::setRel);
+}
+short CExtDPMSrcMappingPrefs::setDetent(CPISetData& msg) {
+    return applyOther(msg, &CAppObj::setDetent);
+}
+short CExtDPMSrcMappingPrefs::setToFactoryDefault(CPISetData& msg) {
+    return applyOther(msg, &CAppObj::setToFactoryDefault);
+}
+short CExtDPMSrcMappingPrefs::setToggle(CPISetData& msg) {
+    return applyOther(msg, &CAppObj::setToggle);
+}
+
+void CExtDPMSrcMappingPrefs::doSave(XMLNode& node) {
+    node << mDveIfOn << mControllingAux;
+    for (int n = 1; n < kNumEntries; ++n)
+        node << *mEntries[n];
+}
+
+void CExtDPMSrcMappingPrefs::doLoad(XMLNode& node) {
+    node >> mDveIfOn >> mControllingAux;
+    for (int n = 1; n < kNumEntries; ++n)
+        node >> *mEntries[n];
+}
