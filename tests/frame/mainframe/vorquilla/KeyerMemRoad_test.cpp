@@ -16,6 +16,7 @@
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
