@@ -297,6 +297,18 @@ void CLogicalRouter::insertName(bool source, const std::string& name) {
     list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
 }
 
+const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterDstList() const {
+    CSyncLock guard(mNamesLock);
+    mDstView = mDestinations;
+    return mDstView;
+}
+
+const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterSrcList() const {
+    CSyncLock guard(mNamesLock);
+    mSrcView = mSources;
+    return mSrcView;
+}
+
 std::vector<std::string> CLogicalRouter::copyNames(bool sources) const {
     CSyncLock guard(mNamesLock);
     std::vector<std::string> out;

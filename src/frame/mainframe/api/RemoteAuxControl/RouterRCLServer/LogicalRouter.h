@@ -119,8 +119,10 @@ public:
 
     unsigned getDebug() const override { return mDebug; }
     void setDebug(unsigned flags) override;
-    const std::vector<NameItem>& getRouterDstList() const override { return mDestinations; }
-    const std::vector<NameItem>& getRouterSrcList() const override { return mSources; }
+    // Copies taken under the lists' lock for the console (the response
+    // thread fills the lists meanwhile).
+    const std::vector<NameItem>& getRouterDstList() const override;
+    const std::vector<NameItem>& getRouterSrcList() const override;
     std::vector<std::string> copyNames(bool sources) const;
 
     static bool ipAddrIsValid(const std::string& address);
@@ -158,6 +160,8 @@ private:
     mutable CSyncMutex mNamesLock;
     std::vector<NameItem> mSources;
     std::vector<NameItem> mDestinations;
+    mutable std::vector<NameItem> mSrcView;
+    mutable std::vector<NameItem> mDstView;
     CParamState mConnected;
     std::atomic<bool> mSrcChanged;
     std::atomic<bool> mDstChanged;
