@@ -179,7 +179,7 @@ void CRCLRemoteAuxCtrl::start() {
 void CRCLRemoteAuxCtrl::activate() {
     init();
     start();
-    if (!mpTally || mpTally->start() != 0) {
+    if (!mpTally || mpTally->start() == 0) {
         if (spDbOut->isEnabled(kDbgStartup, kSeverityError))
             spDbOut->report(kDbgStartup, kSeverityError, kFile, __LINE__,
                             "ERROR: RCL remote aux tally thread Failed to start.");
