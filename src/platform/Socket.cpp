@@ -464,6 +464,38 @@ long sendStream(SocketHandle s, const void* data, long size) {
     return static_cast<long>(r);
 }
 
+long sendStreamNoWait(SocketHandle s, const void* data, long size) {
+    if (size < 0) {
+        tLastError = kSockErrInvalid;
+        return -1;
+    }
+    ssize_t r;
+    do {
+        r = ::send(s, data, static_cast<size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return failWithErrno();
+    }
+    return static_cast<long>(r);
+}
+
+int shutdownSocket(SocketHandle s) {
+    if (::shutdown(s, SHUT_RDWR) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
+int setKeepAlive(SocketHandle s, bool on) {
+    const int v = on ? 1 : 0;
+    if (::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &v, sizeof v) != 0) {
+        return failWithErrno();
+    }
+    return 0;
+}
+
 long peekStream(SocketHandle s, void* buffer, long size) {
     if (size < 0) {
         tLastError = kSockErrInvalid;

@@ -127,6 +127,14 @@ int setReceiveTimeout(SocketHandle s, int32_t ms);
 // Stream transfer: bytes moved, 0 at the peer's end of stream, -1 failure.
 long recvStream(SocketHandle s, void* buffer, long size);
 long sendStream(SocketHandle s, const void* data, long size);
+// The same send without waiting: what the socket took at once (0 when its
+// buffer is full), -1 failure.
+long sendStreamNoWait(SocketHandle s, const void* data, long size);
+// Shuts both directions down and leaves the descriptor open: a thread
+// waiting on it sees the end of stream.
+int shutdownSocket(SocketHandle s);
+// TCP keep-alive on or off; 0 or -1.
+int setKeepAlive(SocketHandle s, bool on);
 
 // Peeks at most size bytes without taking them: the count waiting (up to
 // size), 0 at the peer's end of stream, -1 failure.

@@ -8,6 +8,7 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "ids/SuiteID.h"
 #include "runtime/DeltaTime.h"
 #include "runtime/FieldTimer.h"
@@ -267,4 +268,7 @@ void CFramePhases::tallyCalcEF() {
         mpResourceMgr->tallyCalcEF();
 }
 
-void CFramePhases::wakeRouterPolling() {}
+void CFramePhases::wakeRouterPolling() {
+    if (CLogicalRouter* router = CLogicalRouter::getInstance())
+        router->wakePolling();
+}

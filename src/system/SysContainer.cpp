@@ -18,6 +18,7 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "imagestore/ImageStoreServices.h"
@@ -67,6 +68,8 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
 }
 
 CSysContainer::~CSysContainer() {
+    // Its threads read the aux buses: it goes before them.
+    CRCLRemoteAuxCtrl::destroy();
     CServiceRegistry::instance().withdraw(mpImageStore);
     delete mpImageStore;
     CBkgdGenAcquisitionMap::destroyInstance();

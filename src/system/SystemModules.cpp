@@ -11,6 +11,7 @@
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
 #include "config/SuiteProfile.h"
+#include "config/SourceAliases.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FieldRateTask.h"
@@ -34,10 +35,12 @@
 #include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
@@ -150,10 +153,28 @@ struct CSystemModuleRows {
             c.mpSystemConfig);
         c.mpLogicalRouter = CLogicalRouter::getInstance();
         c.mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(a.agent, c.mpSystemConfig);
+        CSysResourceMgr* mgr = a.mgr;
+        CSystemConfig* config = c.mpSystemConfig;
+        CRCLRemoteAuxCtrl::Frame frame;
+        frame.auxBus = [mgr](unsigned short aux, int suite) -> CFrFeatureAuxVVKBus* {
+            return mgr ? mgr->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(aux),
+                                             suite == 0 ? kSuite1 : kSuite2)
+                       : nullptr;
+        };
+        frame.alias = [](unsigned short source) {
+            CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(kSuite1);
+            return aliases ? aliases->getSrcName(source) : std::string();
+        };
+        frame.systemName = [config] { return config ? config->getSystemName() : std::string(); };
+        frame.softwareVersion = [] { return std::string(FileHeaderInfoXML::FrameVersion()); };
+        CRCLRemoteAuxCtrl::create("RCLRemoteAuxCtrl", frame, 1, "RCLRemoteAuxCon", -1, 0, 20000,
+                                  12345, "RCLRemoteAuxRec", -1, 0, 20000);
     }
     static void startRemoteAux(CSysContainer& c) {
         if (c.mpKRemoteAuxCtrl)
             c.mpKRemoteAuxCtrl->activate();
+        if (CRCLRemoteAuxCtrl* server = CRCLRemoteAuxCtrl::instance())
+            server->activate();
     }
     static void startRouter(CSysContainer& c) {
         if (c.mpLogicalRouter)

@@ -88,6 +88,9 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
               "****IOC READY NOTIFICATIONS DONE****\n"
               "Issue Manager task has started.\n"
               "Issue Manager task has started.\n"
+              "Router response thread started.\n"
+              "Router: polling thread started.\n"
+              "Router: send thread started.\n"
               "Waiting up to 15 seconds to start connections...\n"
               "Start connection monitors\n");
     EXPECT_TRUE(mMgr->isIOCReady());

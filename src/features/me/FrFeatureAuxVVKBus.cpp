@@ -166,6 +166,23 @@ short CFrFeatureAuxVVKBus::changeSide(bool front, unsigned short source, CLinkWa
     return kCPLSetSuccess;
 }
 
+short CFrFeatureAuxVVKBus::remAuxDeviceSetSource(unsigned short source, bool fill, int,
+                                                 bool routerControl) {
+    if (!routerControl || !isSource(source))
+        return kCPLSetConstrained;
+    lockAuxBusMutex();
+    short result = kCPLSetSuccess;
+    if (fill) {
+        CLinkWalk walk(this);
+        result = changeSide(true, source, walk, 0);
+    } else if (mKeySource.exchange(source) != source) {
+        mDirty = true;
+    }
+    unlockAuxBusMutex();
+    update();
+    return result;
+}
+
 // ---- following a master
 
 void CFrFeatureAuxVVKBus::follow(unsigned short masterSource, bool front, CLinkWalk& walk,

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
@@ -51,6 +52,13 @@ public:
     // True when the bus changed since the last call.
     bool testAndResetDirtyBit() { return mDirty.exchange(false); }
 
+    // Remote aux control: the holder of the bus's remote lock (a client's
+    // IPv4 address, 0 when unlocked), and a take from a router control
+    // client onto the fill (its selected side) or the key bus.
+    uint32_t getRemAuxDeviceLock() const { return mRemAuxLock.load(); }
+    void setRemAuxDeviceLock(uint32_t owner) { mRemAuxLock = owner; }
+    short remAuxDeviceSetSource(unsigned short source, bool fill, int side, bool routerControl);
+
     // Panel sets of the fill bus's sources.
     short setAbs(CPISetData& set) override;
     short setRel(CPISetData& set) override;
@@ -81,6 +89,7 @@ private:
     std::atomic<unsigned long> mUpdates;
     std::atomic<bool> mDirty;
     std::atomic<bool> mIOCReady;
+    std::atomic<uint32_t> mRemAuxLock{0};
 };
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus);

@@ -1,5 +1,187 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "api/cpi/ObjMap.h"
+#include "config/NetworkDevices.h"
+#include "config/PeripheralSetup.h"
+#include "config/SystemConfig.h"
+#include "ids/SuiteID.h"
+#include "runtime/ReportLine.h"
+#include "runtime/SecFrames.h"
+#include "runtime/Thread.h"
+#include "runtime/menutree.h"
+
+namespace {
+
+// A request the router never completes restarts the sequence after this
+// many poll periods, even while the router keeps sending other data.
+constexpr int kRequestTimeoutPeriods = 2;
+constexpr long kPauseMs = 1000;
+
+const char* connectStateName(int s) {
+    static const char* const kNames[] = {"Idle",
+                                         "ConnectingPrimary",
+                                         "ConnectingSecondary",
+                                         "PrimaryWasConnected",
+                                         "SecondaryWasConnected",
+                                         "PrimaryConnected",
+                                         "SecondaryConnected",
+                                         "Waiting"};
+    return s >= 0 && s < 8 ? kNames[s] : nullptr;
+}
+
+const char* paramStateName(int s) {
+    static const char* const kNames[] = {"NotConnected", "PrimaryConnected", "SecondaryConnected",
+                                         "PrimaryConnecting", "SecondaryConnecting"};
+    return s >= 0 && s < 5 ? kNames[s] : nullptr;
+}
+
+const char* messageStateName(int s) {
+    static const char* const kNames[] = {
+        "PollingIdle",          "WaitingToStart",   "EnablingAck",     "InitializingSrcNames",
+        "InitializingDstNames", "ResettingBkFlags", "ForceDestStatus", "WaitingForResponse",
+        "PollingSrcNames",      "PollingDstStatus"};
+    return s >= 0 && s < 10 ? kNames[s] : nullptr;
+}
+
+std::string named(const char* name, int value) {
+    return name ? std::string(name) : "Unknown (" + std::to_string(value) + ")";
+}
+
+// Natural order: runs of digits compare by their value.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ei = i;
+            size_t ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
+                ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
+                ++ej;
+            const unsigned long va = std::strtoul(a.substr(i, ei - i).c_str(), nullptr, 10);
+            const unsigned long vb = std::strtoul(b.substr(j, ej - j).c_str(), nullptr, 10);
+            if (va != vb)
+                return va < vb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+unsigned short portFromEnvironment() {
+    // The whole-program tests run their own router beside the frame's
+    // server, which holds the router port.
+    const char* text = std::getenv("VFRAME_ROUTER_PORT");
+    const long v = text ? std::strtol(text, nullptr, 10) : 0;
+    return v > 0 && v < 65536 ? static_cast<unsigned short>(v) : CLogicalRouter::kRouterPort;
+}
+
+}  // namespace
+
+// ---- threads
+
+class CLogicalRouter::PollTask : public CThread {
+public:
+    explicit PollTask(CLogicalRouter& r)
+        : CThread("RouterPolling", -7, 0, 100000), mRouter(r), mEvent(false, false, nullptr) {}
+    ~PollTask() override { stop(); }
+    void run() override {
+        while (!mEnd.load()) {
+            mEvent.lock(-1);
+            if (!mEnd.load())
+                mRouter.pollRouter();
+        }
+    }
+    void go() { mEvent.setEvent(); }
+
+protected:
+    void requestEnd() override {
+        mEnd = true;
+        mEvent.setEvent();
+    }
+
+private:
+    CLogicalRouter& mRouter;
+    CSyncEvent mEvent;
+    std::atomic<bool> mEnd{false};
+};
+
+class CLogicalRouter::ResponseTask : public CThread {
+public:
+    explicit ResponseTask(CLogicalRouter& r)
+        : CThread("RouterResponse", -8, 0, 100000), mRouter(r), mEvent(false, false, nullptr) {}
+    ~ResponseTask() override { stop(); }
+    void run() override {
+        while (!mEnd.load()) {
+            if (!mRouter.isConnected()) {
+                mEvent.lock(-1);
+                continue;
+            }
+            if (!mRouter.processInput())
+                mEvent.lock(kPauseMs);
+        }
+    }
+    void go() { mEvent.setEvent(); }
+
+protected:
+    void requestEnd() override {
+        mEnd = true;
+        mEvent.setEvent();
+        // Wakes a receive in progress.
+        mRouter.getInterpreter().getComm().disconnect();
+    }
+
+private:
+    CLogicalRouter& mRouter;
+    CSyncEvent mEvent;
+    std::atomic<bool> mEnd{false};
+};
+
+class CLogicalRouter::SendThread : public CThread {
+public:
+    SendThread(CLogicalRouter& r, COneReaderFifo& fifo)
+        : CThread("RouterSend", -11, 0, 100000), mRouter(r), mFifo(fifo) {}
+    ~SendThread() override { stop(); }
+    void run() override {
+        char message[kRouterBufferSize];
+        while (!mEnd.load()) {
+            const long n = mFifo.pop(message, kRouterBufferSize - 1);
+            if (mEnd.load())
+                break;
+            if (n > 0) {
+                message[n] = 0;
+                mRouter.getInterpreter().sendToRouter(message);
+            }
+        }
+    }
+
+protected:
+    void requestEnd() override {
+        mEnd = true;
+        mFifo.close();
+    }
+
+private:
+    CLogicalRouter& mRouter;
+    COneReaderFifo& mFifo;
+    std::atomic<bool> mEnd{false};
+};
+
+// ---- construction
+
 CLogicalRouter* CLogicalRouter::mpInstance = nullptr;
 
 bool CLogicalRouter::createInstance(CDeviceID did, ObjMap* map, CSystemConfig* config) {
@@ -10,5 +192,509 @@ bool CLogicalRouter::createInstance(CDeviceID did, ObjMap* map, CSystemConfig* c
     return true;
 }
 
+void CLogicalRouter::destroyInstance() {
+    CRouterConsoleIF::setRouter(nullptr);
+    delete mpInstance;
+    mpInstance = nullptr;
+}
+
 CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config)
-    : mDevice(did), mpMap(map), mpConfig(config), mActive(false) {}
+    : CFeatureBase(did, kSystemSuite, kSurfaceA),
+      mpMap(map),
+      mpConfig(config),
+      mInterpreter(this),
+      mNamesLock(false, nullptr),
+      mConnected(kPIDRouterConnected, 0, 0, 4, "RouterConnected"),
+      mSrcChanged(false),
+      mDstChanged(false),
+      mSocketOpen(false),
+      mPort(portFromEnvironment()),
+      mMutex(false, nullptr),
+      mSequenceLock(false, nullptr),
+      mWaitCounter(kWaitPolls),
+      mConfidence(kConfidence),
+      mPollPeriod(static_cast<int>(CSecFrames(2.0f).getDurationInFields())),
+      mPollCounter(0),
+      mConnectState(kIdle),
+      mMessageState(kWaitingToStart),
+      mExpected(eRouterReply::kAck),
+      mRequestPolls(0),
+      mDebug(0),
+      mStateTrace(false),
+      mActive(false),
+      mTimeForCheckingNames(false),
+      mNameCheckPause(0) {
+    mClassName = "CFrFeatureLogicalRouter";
+    if (mPollPeriod <= 0)
+        mPollPeriod = 120;
+    mPollCounter = mPollPeriod;
+    mpResponse = std::make_unique<ResponseTask>(*this);
+    mpPoll = std::make_unique<PollTask>(*this);
+    mpSend = std::make_unique<SendThread>(*this, mSendFifo);
+    if (mpMap) {
+        mpMap->registerAppObjRef(did, &mConnected, this);
+        mpMap->registerMailBoxAppRef(did.getID(), this);
+    }
+    clear();
+}
+
+CLogicalRouter::~CLogicalRouter() {
+    mpPoll.reset();
+    mpResponse.reset();
+    mpSend.reset();
+    mInterpreter.close();
+    if (mpMap) {
+        mpMap->unregisterAppObjRef(kPIDRouterConnected, getDevice());
+        mpMap->unregisterMailBoxAppRef(getDevice().getID());
+    }
+}
+
+void CLogicalRouter::activate() {
+    if (mActive)
+        return;
+    mActive = true;
+    mpResponse->start();
+    reportLine(kReportInformation, "Router response thread started.\n");
+    mpPoll->start();
+    reportLine(kReportInformation, "Router: polling thread started.\n");
+    if (mSendFifo.open(kRouterSendFifoSize) != 0)
+        reportLine(kReportError, "Router: can't open send fifo");
+    mSendFifo.setTimeout(-1);
+    mpSend->start();
+    reportLine(kReportInformation, "Router: send thread started.\n");
+}
+
+void CLogicalRouter::wakePolling() {
+    if (mActive && mpPoll)
+        mpPoll->go();
+}
+
+// ---- names
+
+void CLogicalRouter::clear() {
+    clearSrcList();
+    clearDstList();
+}
+
+void CLogicalRouter::clearSrcList() {
+    CSyncLock guard(mNamesLock);
+    mSources.clear();
+    mSrcChanged = false;
+}
+
+void CLogicalRouter::clearDstList() {
+    CSyncLock guard(mNamesLock);
+    mDestinations.clear();
+    mDstChanged = false;
+}
+
+void CLogicalRouter::insertName(bool source, const std::string& name) {
+    CSyncLock guard(mNamesLock);
+    std::vector<NameItem>& list = source ? mSources : mDestinations;
+    auto at = std::upper_bound(
+        list.begin(), list.end(), name,
+        [](const std::string& n, const NameItem& item) { return naturalLess(n, item.name); });
+    list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
+}
+
+const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterDstList() const {
+    CSyncLock guard(mNamesLock);
+    mDstView = mDestinations;
+    return mDstView;
+}
+
+const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterSrcList() const {
+    CSyncLock guard(mNamesLock);
+    mSrcView = mSources;
+    return mSrcView;
+}
+
+std::vector<std::string> CLogicalRouter::copyNames(bool sources) const {
+    CSyncLock guard(mNamesLock);
+    std::vector<std::string> out;
+    for (const NameItem& item : sources ? mSources : mDestinations)
+        out.push_back(item.name);
+    return out;
+}
+
+void CLogicalRouter::setSourceName(const DstStatus&) {}
+
+void CLogicalRouter::setSourceError(const std::string&) {}
+
+bool CLogicalRouter::pushToSendFifo(const char* data, long length) {
+    return mSendFifo.push(data, length) > 0;
+}
+
+void CLogicalRouter::clearSendFifo() {
+    char message[kRouterBufferSize];
+    mSendFifo.setTimeout(0);
+    while (mSendFifo.getRecvMsgsAvail() > 0 && mSendFifo.pop(message, kRouterBufferSize) > 0) {
+    }
+    mSendFifo.setTimeout(-1);
+}
+
+// ---- the link
+
+bool CLogicalRouter::ipAddrIsValid(const std::string& address) {
+    return !address.empty() && address != "0.0.0.0" && address != "255.255.255.255";
+}
+
+CLogicalRouter::Addresses CLogicalRouter::readAddresses() const {
+    if (mAddresses)
+        return mAddresses();
+    Addresses a;
+    CPeripheralSetup* setup = mpConfig ? mpConfig->getPeripheralSetup() : nullptr;
+    if (setup) {
+        a.primary = setup->getRouter().getPrimaryIPAddress();
+        a.secondary = setup->getRouter().getSecondaryIPAddress();
+    }
+    return a;
+}
+
+void CLogicalRouter::setConnected(short value) {
+    mConnected = value;
+}
+
+void CLogicalRouter::stateTrace(const char* text) const {
+    if (mStateTrace)
+        reportLine(kReportInformation, "%s\n", text);
+}
+
+void CLogicalRouter::pollRouter() {
+    if (++mPollCounter > mPollPeriod) {
+        mPollCounter = 0;
+        mTimeForCheckingNames = true;
+        if (mConfidence.load() > 0)
+            --mConfidence;
+    }
+    if (isConnected() && mConfidence.load() == 0) {
+        reportLine(kReportWarning, "Router: connection confidence timeout\n");
+        disconnect();
+        CSyncEvent pause(false, false, nullptr);
+        pause.lock(kPauseMs);
+    }
+    const Addresses configured = readAddresses();
+    if (mConnectState.load() == kPrimaryConnected && configured.primary != mCurrentAddress) {
+        reportLine(kReportInformation, "Router: connection has changed\n");
+        disconnect();
+        clear();
+        mCurrentAddress = configured.primary;
+    } else if (mConnectState.load() == kSecondaryConnected &&
+               configured.secondary != mCurrentAddress) {
+        reportLine(kReportInformation, "Router: connection has changed\n");
+        disconnect();
+        clear();
+        mCurrentAddress = configured.secondary;
+    }
+    if (!isConnected()) {
+        if (!makeConnection())
+            return;
+        mpResponse->go();
+        mConfidence = kConfidence;
+        firstMessage();
+        mPollCounter = 0;
+    }
+    CSyncLock guard(mSequenceLock);
+    if (mMessageState.load() != kPollingIdle) {
+        // A request the router never completes: start again.
+        if (++mRequestPolls > kRequestTimeoutPeriods * mPollPeriod) {
+            reportLine(kReportWarning, "Router: request timed out, restarting the sequence\n");
+            mMessageState = kWaitingToStart;
+            stepLocked();
+        }
+        return;
+    }
+    if (mTimeForCheckingNames) {
+        if (mSrcChanged) {
+            mNameCheckPause = kNameCheckPause;
+            mMessageState = kRefreshingSrcNames;
+            stepLocked();
+        } else if (mDstChanged) {
+            mNameCheckPause = kNameCheckPause;
+            mMessageState = kRefreshingDstNames;
+            stepLocked();
+        } else if (mNameCheckPause == 0) {
+            mMessageState = kPollingSrcNames;
+            stepLocked();
+        } else if (mNameCheckPause == 1) {
+            mMessageState = kForceDestStatus;
+            stepLocked();
+            --mNameCheckPause;
+        } else {
+            --mNameCheckPause;
+        }
+        mTimeForCheckingNames = false;
+    } else if (mPollCounter % kDestStatusPolls == 0) {
+        mMessageState = kPollingDstStatus;
+        stepLocked();
+    }
+}
+
+bool CLogicalRouter::makeConnection() {
+    for (;;) {
+        switch (mConnectState.load()) {
+            case kIdle:
+                mConnectState = kConnectingPrimary;
+                stateTrace("+++ Router State: Idle -> ConnectingPrimary");
+                break;
+            case kConnectingPrimary:
+                stateTrace("+++ Router State: ConnectingPrimary -- connect(ConnectingPrimary)");
+                if (connect(kConnectingPrimary)) {
+                    mConnectState = kPrimaryConnected;
+                    stateTrace("+++ Router State: ConnectingPrimary -> PrimaryConnected");
+                    return true;
+                }
+                mConnectState = kConnectingSecondary;
+                stateTrace("+++ Router State: ConnectingPrimary -> ConnectingSecondary");
+                break;
+            case kConnectingSecondary:
+                stateTrace("+++ Router State: ConnectingSecondary -- connect(ConnectingSecondary)");
+                if (connect(kConnectingSecondary)) {
+                    mConnectState = kSecondaryConnected;
+                    stateTrace("+++ Router State: ConnectingSecondary -> SecondaryConnected");
+                    return true;
+                }
+                mWaitCounter = kWaitPolls;
+                mConnectState = kWaiting;
+                stateTrace("+++ Router State: ConnectingSecondary -> Waiting");
+                break;
+            case kPrimaryWasConnected:
+                stateTrace("+++ Router State: PrimaryWasConnected -- connect(ConnectingSecondary)");
+                if (connect(kConnectingSecondary)) {
+                    mConnectState = kSecondaryConnected;
+                    stateTrace("+++ Router State: PrimaryWasConnected -> SecondaryConnected");
+                    return true;
+                }
+                mConnectState = kConnectingPrimary;
+                stateTrace(
+                    "+++ Router State: PrimaryWasConnected -> ConnectingPrimary "
+                    "(ConnectingSecondary "
+                    "failed)");
+                break;
+            case kSecondaryWasConnected:
+                stateTrace("+++ Router State: SecondaryWasConnected -- connect(ConnectingPrimary)");
+                if (connect(kConnectingPrimary)) {
+                    mConnectState = kPrimaryConnected;
+                    stateTrace("+++ Router State: SecondaryWasConnected -> PrimaryConnected");
+                    return true;
+                }
+                mConnectState = kConnectingSecondary;
+                stateTrace("+++ Router State: SecondaryWasConnected -> ConnectingSecondary");
+                break;
+            case kWaiting:
+                if (--mWaitCounter >= 0)
+                    return false;
+                mConnectState = kConnectingPrimary;
+                stateTrace("+++ Router State: Waiting -> ConnectingPrimary");
+                break;
+            default:
+                return false;  // connected: nothing to make
+        }
+    }
+}
+
+bool CLogicalRouter::connect(ePollingState which) {
+    const Addresses a = readAddresses();
+    const bool primary = which == kConnectingPrimary;
+    const std::string address = primary ? a.primary : a.secondary;
+    if (!ipAddrIsValid(address))
+        return false;
+    reportLine(kReportInformation, "Router: attempt connection to %s %s\n",
+               primary ? "primary" : "secondary", address.c_str());
+    setConnected(primary ? 3 : 4);
+    const bool ok = mInterpreter.open(address, mPort);
+    mSocketOpen = true;
+    if (!ok) {
+        disconnect();
+        return false;
+    }
+    mCurrentAddress = address;
+    reportLine(kReportInformation, "Router: socket connection to %s\n", address.c_str());
+    mConfidence = kConfidence;
+    clearSendFifo();
+    return true;
+}
+
+void CLogicalRouter::disconnect() {
+    CSyncLock guard(mMutex);
+    if (mSocketOpen || isConnected()) {
+        if (ipAddrIsValid(mCurrentAddress))
+            reportLine(kReportInformation, "Router: lost connection to %s\n",
+                       mCurrentAddress.c_str());
+        mSocketOpen = false;
+        setConnected(0);
+        if (mConnectState.load() == kPrimaryConnected) {
+            mConnectState = kPrimaryWasConnected;
+            stateTrace("+++ Router State: PrimaryConnected -> PrimaryWasConnected");
+        } else if (mConnectState.load() == kSecondaryConnected) {
+            mConnectState = kSecondaryWasConnected;
+            stateTrace("+++ Router State: SecondaryConnected -> SecondaryWasConnected");
+        }
+        mInterpreter.close();
+    }
+    clearSendFifo();
+}
+
+bool CLogicalRouter::processInput() {
+    const bool ok = mInterpreter.processResponses();
+    if (!ok)
+        return false;
+    mConfidence = kConfidence;
+    const int state = mConnectState.load();
+    if (state == kPrimaryConnected && mConnected.hcGetVal() != 1) {
+        reportLine(kReportInformation, "Router: data connection to %s\n", mCurrentAddress.c_str());
+        setConnected(1);
+    } else if (state == kSecondaryConnected && mConnected.hcGetVal() != 2) {
+        reportLine(kReportInformation, "Router: data connection to %s\n", mCurrentAddress.c_str());
+        setConnected(2);
+    }
+    return true;
+}
+
+// ---- the message sequence
+
+void CLogicalRouter::setMessageState(eMessageState state, const char* trace) {
+    mMessageState = state;
+    if (trace)
+        stateTrace(trace);
+}
+
+void CLogicalRouter::stepLocked() {
+    mRequestPolls = 0;
+    switch (mMessageState.load()) {
+        case kWaitingToStart:
+            mExpected = eRouterReply::kAckEnable;
+            mInterpreter.sendLvl4AckEnable();
+            setMessageState(kEnablingAck, "+++ Message State: EnablingAck");
+            break;
+        case kEnablingAck:
+            clearSrcList();
+            mExpected = eRouterReply::kSrcNames;
+            mInterpreter.sendQuerySrcNames();
+            setMessageState(kInitializingSrcNames, "+++ Message State: InitializingSrcNames");
+            break;
+        case kInitializingSrcNames:
+            clearDstList();
+            mExpected = eRouterReply::kDstNames;
+            mInterpreter.sendQueryDestNames();
+            setMessageState(kInitializingDstNames, "+++ Message State: InitializingDstNames");
+            break;
+        case kInitializingDstNames:
+            mExpected = eRouterReply::kAck;
+            mExpectedMnemonic = "BK";
+            mInterpreter.sendForceDestStatus();
+            setMessageState(kForceDestStatus, "+++ Message State: ForceDestStatus");
+            break;
+        case kForceDestStatus:
+            mExpected = eRouterReply::kAck;
+            mExpectedMnemonic = "BK";
+            mInterpreter.sendClearBkFlags();
+            setMessageState(kResettingBkFlags, "+++ Message State: ResettingBkFlags");
+            break;
+        case kResettingBkFlags:
+            setMessageState(kPollingIdle, "+++ Message State: PollingIdle ");
+            break;
+        case kWaitingForResponse:
+            setMessageState(kPollingIdle, nullptr);
+            break;
+        case kPollingSrcNames:
+            mExpected = eRouterReply::kNamesChange;
+            mInterpreter.sendQueryNamesTblChange();
+            setMessageState(kWaitingForResponse, nullptr);
+            break;
+        case kPollingDstStatus:
+            mExpected = eRouterReply::kDestStatus;
+            mExpectedMnemonic = "QD";
+            mInterpreter.sendQueryDestStatus();
+            setMessageState(kWaitingForResponse, nullptr);
+            break;
+        case kRefreshingSrcNames:
+            clearSrcList();
+            mExpected = eRouterReply::kSrcNames;
+            mInterpreter.sendQuerySrcNames();
+            setMessageState(kWaitingForResponse, nullptr);
+            break;
+        case kRefreshingDstNames:
+            clearDstList();
+            mExpected = eRouterReply::kDstNames;
+            mInterpreter.sendQueryDestNames();
+            setMessageState(kWaitingForResponse, nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+void CLogicalRouter::firstMessage() {
+    CSyncLock guard(mSequenceLock);
+    mMessageState = kWaitingToStart;
+    stepLocked();
+}
+
+void CLogicalRouter::thisMessage(eMessageState state) {
+    CSyncLock guard(mSequenceLock);
+    mMessageState = state;
+    stepLocked();
+}
+
+void CLogicalRouter::nextMessage() {
+    CSyncLock guard(mSequenceLock);
+    stepLocked();
+}
+
+void CLogicalRouter::replyCompletes(eRouterReply reply, const char* mnemonic) {
+    CSyncLock guard(mSequenceLock);
+    if (mMessageState.load() == kPollingIdle)
+        return;
+    bool matches = reply == mExpected;
+    if (matches && reply == eRouterReply::kAck)
+        matches = mnemonic && mExpectedMnemonic == mnemonic;
+    // The status poll of every destination also ends with the positive
+    // acknowledge of the QD itself.
+    if (!matches && mExpected == eRouterReply::kDestStatus && reply == eRouterReply::kAck)
+        matches = mnemonic && std::strcmp(mnemonic, "QD") == 0;
+    if (matches)
+        stepLocked();
+}
+
+// ---- console
+
+void CLogicalRouter::setDebug(unsigned flags) {
+    mInterpreter.setDebug((flags & 1u) != 0);
+    mInterpreter.getComm().setDebug((flags & 2u) != 0);
+    mStateTrace = (flags & 4u) != 0;
+    if (mStateTrace) {
+        reportLine(kReportInformation, "*** Current Router Connect State: %s\n",
+                   named(connectStateName(mConnectState.load()), mConnectState.load()).c_str());
+        reportLine(kReportInformation, "    Current Parameter State: Router %s\n",
+                   named(paramStateName(mConnected.hcGetVal()), mConnected.hcGetVal()).c_str());
+        reportLine(kReportInformation, "    Current Message State: %s\n",
+                   named(messageStateName(mMessageState.load()), mMessageState.load()).c_str());
+        reportLine(kReportInformation, "    Current Confidence value: %d\n", mConfidence.load());
+    }
+    mDebug = flags;
+}
+
+bool CLogicalRouter::featureTests(CMenuCallbacks* io) {
+    if (!io)
+        return true;
+    for (;;) {
+        io->writeString(
+            "\nFeature Tests  CLogicalRouter \n [1] Show Router Source List  \n  [x]   "
+            "Exit\n");
+        char prompt[] = "";
+        char answer[8] = {};
+        if (!io->getString(prompt, answer, sizeof answer))
+            return false;
+        if (answer[0] == 'x' || answer[0] == 'X')
+            return true;
+        if (answer[0] == '1') {
+            std::string out = "Router SrcList: size = " + std::to_string(copyNames(true).size());
+            int i = 1;
+            for (const std::string& n : copyNames(true))
+                out += "\n mSrcList[" + std::to_string(i++) + "]:" + n;
+            out += "\n";
+            io->writeString(out.c_str());
+        }
+    }
+}

@@ -1,41 +1,196 @@
-// The logical external router (a singleton). No router connection yet.
+// The frame's client of an external video router (a singleton): one TCP
+// connection to the router's primary or secondary address, the start-up
+// message sequence (acknowledge mode, source and destination names, forced
+// destination status, flag reset), then a poll every field: the destination
+// status every 12 polls and a names-change query at each 2-second period
+// boundary. A connection that brings no data for four boundaries is dropped
+// and made again. RouterConnected (4913) shows the link to panels.
+//
+// Threads: "RouterPolling" (woken once per field), "RouterResponse" (reads
+// and parses), "RouterSend" (writes the queued commands).
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
 #include "frame/api/vorquillaBoards/RouterConsoleIF.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterInterpreter.h"
 #include "ids/DeviceID.h"
+#include "runtime/OneReaderFifo.h"
+#include "runtime/SynchronizationObject.h"
 
 class ObjMap;
 class CSystemConfig;
+class CMenuCallbacks;
 
-class CLogicalRouter : public CRouterConsoleIF {
+class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF {
 public:
+    enum ePollingState {
+        kIdle = 0,
+        kConnectingPrimary = 1,
+        kConnectingSecondary = 2,
+        kPrimaryWasConnected = 3,
+        kSecondaryWasConnected = 4,
+        kPrimaryConnected = 5,
+        kSecondaryConnected = 6,
+        kWaiting = 7,
+    };
+    enum eMessageState {
+        kPollingIdle = 0,
+        kWaitingToStart = 1,
+        kEnablingAck = 2,
+        kInitializingSrcNames = 3,
+        kInitializingDstNames = 4,
+        kResettingBkFlags = 5,
+        kForceDestStatus = 6,
+        kWaitingForResponse = 7,
+        kPollingSrcNames = 8,
+        kPollingDstStatus = 9,
+        kRefreshingSrcNames = 10,
+        kRefreshingDstNames = 11,
+    };
+    static constexpr unsigned short kPIDRouterConnected = 4913;
+    static constexpr unsigned short kRouterPort = 12345;
+    static constexpr long kRouterSendFifoSize = 11264;
+    static constexpr int kRouterBufferSize = 128;
+    static constexpr int kWaitPolls = 300;
+    static constexpr int kConfidence = 4;
+    static constexpr int kDestStatusPolls = 12;
+    static constexpr int kNameCheckPause = 10;
+    static constexpr int kNumSources = 300;
+
+    // The addresses the link uses; the frame reads them from its router
+    // device settings.
+    struct Addresses {
+        std::string primary;
+        std::string secondary;
+    };
+
     // False when it exists already.
     static bool createInstance(CDeviceID did, ObjMap* map, CSystemConfig* config);
     static CLogicalRouter* getInstance() { return mpInstance; }
+    // Ends the threads and deletes the router (tests and shut-down).
+    static void destroyInstance();
+    ~CLogicalRouter() override;
 
-    void setSourceOnAir(unsigned short, bool) {}
-    void activate() { mActive = true; }
+    void activate();
     bool isActive() const { return mActive; }
+    bool isConnected() const {
+        const int s = mConnectState.load();
+        return s == kPrimaryConnected || s == kSecondaryConnected;
+    }
+    // The field-rate task: one poll.
+    void wakePolling();
+
+    void pollRouter();
+    bool makeConnection();
+    bool connect(ePollingState which);
+    void disconnect();
+    void clear();
+    void clearSendFifo();
+    bool processInput();
+    void firstMessage();
+    void thisMessage(eMessageState state);
+    void nextMessage();
+    // A reply that may complete the outstanding request: the sequence
+    // advances only when it answers that request.
+    void replyCompletes(eRouterReply reply, const char* mnemonic);
+
+    void setSrcListChanged() { mSrcChanged = true; }
+    void setDstListChanged() { mDstChanged = true; }
+    bool isSrcListChanged() const { return mSrcChanged; }
+    bool isDstListChanged() const { return mDstChanged; }
+    void clearSrcList();
+    void clearDstList();
+    void insertName(bool source, const std::string& name);
+    void resetConnectionConfidence() { mConfidence = kConfidence; }
+    bool pushToSendFifo(const char* data, long length);
+
+    // What replies tell of the router's destinations (kept for the router
+    // sources once they are built).
+    void setSourceName(const DstStatus& status);
+    void setSourceError(const std::string& destination);
+    void setSourceOnAir(unsigned short, bool) {}
 
     unsigned getDebug() const override { return mDebug; }
-    void setDebug(unsigned flags) override { mDebug = flags; }
-    // Filled once the router speaks to the frame.
-    const std::vector<NameItem>& getRouterDstList() const override { return mDestinations; }
-    const std::vector<NameItem>& getRouterSrcList() const override { return mSources; }
+    void setDebug(unsigned flags) override;
+    // Copies taken under the lists' lock for the console (the response
+    // thread fills the lists meanwhile).
+    const std::vector<NameItem>& getRouterDstList() const override;
+    const std::vector<NameItem>& getRouterSrcList() const override;
+    std::vector<std::string> copyNames(bool sources) const;
+
+    static bool ipAddrIsValid(const std::string& address);
+    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
+    bool featureTests(CMenuCallbacks* io);
+
+    int getConnectState() const { return mConnectState.load(); }
+    int getMessageState() const { return mMessageState.load(); }
+    short getRouterConnected() const { return mConnected.hcGetVal(); }
+    int getConfidence() const { return mConfidence.load(); }
+    int getPollPeriod() const { return mPollPeriod; }
+    CRouterInterpreter& getInterpreter() { return mInterpreter; }
+    // The port the link connects to (the router's 12345; tests move it).
+    void setPort(unsigned short port) { mPort = port; }
+    // Overrides the configured addresses (null: the configuration's).
+    void setAddressSource(std::function<Addresses()> source) { mAddresses = std::move(source); }
 
 private:
+    class PollTask;
+    class ResponseTask;
+    class SendThread;
     CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config);
+    Addresses readAddresses() const;
+    void setMessageState(eMessageState state, const char* trace);
+    void stateTrace(const char* text) const;
+    void setConnected(short value);
+    // Sends the step of the current state; the mutex is held.
+    void stepLocked();
+
     static CLogicalRouter* mpInstance;
-    CDeviceID mDevice;
     ObjMap* mpMap;
     CSystemConfig* mpConfig;
-    bool mActive;
-    unsigned mDebug = 0;
-    std::vector<NameItem> mDestinations;
+    COneReaderFifo mSendFifo;
+    CRouterInterpreter mInterpreter;
+    mutable CSyncMutex mNamesLock;
     std::vector<NameItem> mSources;
+    std::vector<NameItem> mDestinations;
+    mutable std::vector<NameItem> mSrcView;
+    mutable std::vector<NameItem> mDstView;
+    CParamState mConnected;
+    std::atomic<bool> mSrcChanged;
+    std::atomic<bool> mDstChanged;
+    bool mSocketOpen;
+    std::string mCurrentAddress;
+    unsigned short mPort;
+    CSyncMutex mMutex;
+    // Serialises the message sequence between the polling and response
+    // threads.
+    CSyncMutex mSequenceLock;
+    int mWaitCounter;
+    std::atomic<int> mConfidence;
+    int mPollPeriod;
+    int mPollCounter;
+    std::atomic<int> mConnectState;
+    std::atomic<int> mMessageState;
+    // What the outstanding request waits for, and for how many polls.
+    eRouterReply mExpected;
+    std::string mExpectedMnemonic;
+    int mRequestPolls;
+    unsigned mDebug;
+    bool mStateTrace;
+    bool mActive;
+    bool mTimeForCheckingNames;
+    int mNameCheckPause;
+    std::function<Addresses()> mAddresses;
+    std::unique_ptr<PollTask> mpPoll;
+    std::unique_ptr<ResponseTask> mpResponse;
+    std::unique_ptr<SendThread> mpSend;
 };
 
 // The frame's router controller; null when there is none.

@@ -1,0 +1,101 @@
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "FakeRouter.h"
+
+namespace logical_router_link_test {
+
+using rcltest::FakeRouter;
+
+class RouterLink : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CLogicalRouter::createInstance(CDeviceID(), nullptr, nullptr));
+        mpRouter = CLogicalRouter::getInstance();
+    }
+    void TearDown() override { CLogicalRouter::destroyInstance(); }
+    // Polls as the field task does until done() holds; whether it did.
+    template <class Done>
+    bool pollUntil(Done done, int ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            mpRouter->pollRouter();
+            // One field's pace, so the link's replies can come in between.
+            CSyncEvent field(false, false, nullptr);
+            field.lock(1);
+        }
+        return done();
+    }
+    CLogicalRouter* mpRouter = nullptr;
+};
+
+size_t indexOf(const std::vector<std::string>& v, const std::string& c) {
+    return static_cast<size_t>(std::find(v.begin(), v.end(), c) - v.begin());
+}
+
+TEST_F(RouterLink, TheStartUpSequenceRunsOneReplyAtATimeThenThePollsFollow) {
+    FakeRouter router;
+    ASSERT_NE(router.port(), 0);
+    mpRouter->setPort(router.port());
+    // The primary refuses; the secondary answers.
+    mpRouter->setAddressSource([] { return CLogicalRouter::Addresses{"127.0.0.3", "127.0.0.1"}; });
+    mpRouter->activate();
+    ASSERT_TRUE(pollUntil([&] {
+        const auto c = router.commands();
+        return indexOf(c, "BK\tF") < c.size() && indexOf(c, "QD") < c.size();
+    }));
+    const std::vector<std::string> c = router.commands();
+    const std::vector<std::string> start = {"BK\tE\tON", "QN\tS", "QN\tD", "BK\tD", "BK\tf\tFFFF"};
+    ASSERT_GE(c.size(), start.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 5), start);
+    EXPECT_LT(indexOf(c, "QD"), c.size());
+    EXPECT_EQ(mpRouter->getRouterConnected(), 2);
+    EXPECT_EQ(mpRouter->getConnectState(), CLogicalRouter::kSecondaryConnected);
+    const std::vector<std::string> sources = mpRouter->copyNames(true);
+    EXPECT_EQ(sources, (std::vector<std::string>{"SRC1", "SRC2"}));
+
+    // Silent for four period boundaries: dropped and made again.
+    router.setSilent(true);
+    ASSERT_TRUE(pollUntil([&] { return router.accepted() == 2; }, 60000));
+    router.setSilent(false);
+    ASSERT_TRUE(pollUntil([&] { return mpRouter->getRouterConnected() == 2; }));
+}
+
+TEST_F(RouterLink, ARequestThatNeverCompletesRestartsTheSequence) {
+    FakeRouter router;
+    mpRouter->setPort(router.port());
+    mpRouter->setAddressSource([] { return CLogicalRouter::Addresses{"127.0.0.1", ""}; });
+    mpRouter->activate();
+    ASSERT_TRUE(
+        pollUntil([&] { return mpRouter->getMessageState() == CLogicalRouter::kPollingIdle; }));
+    // From now on the router answers only the status polls: a names-change
+    // query stays open while data keeps coming, and the sequence restarts.
+    router.setSilent(true);
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            const auto c = router.commands();
+            return std::count(c.begin(), c.end(), std::string("BK\tE\tON")) >= 2;
+        },
+        60000));
+    EXPECT_EQ(router.accepted(), 1);
+}
+
+TEST_F(RouterLink, ARouterThatVanishesMidSendIsReconnected) {
+    FakeRouter router;
+    mpRouter->setPort(router.port());
+    mpRouter->setAddressSource([] { return CLogicalRouter::Addresses{"127.0.0.1", ""}; });
+    mpRouter->activate();
+    ASSERT_TRUE(pollUntil([&] { return mpRouter->getRouterConnected() == 1; }));
+    router.hangUp();
+    // Writes to the closed link raise no SIGPIPE; the link comes back.
+    ASSERT_TRUE(pollUntil([&] { return router.accepted() == 2; }, 60000));
+    ASSERT_TRUE(pollUntil([&] { return mpRouter->getRouterConnected() == 1; }));
+}
+
+}  // namespace logical_router_link_test
