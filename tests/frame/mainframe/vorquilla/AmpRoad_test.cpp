@@ -5,6 +5,7 @@
 // line when the server refuses the channel.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "fileops/SuiteStatusIOCServices.h"
@@ -13,6 +14,7 @@
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 #include "platform/Socket.h"
+#include "protocols/FakeAmpSerial.h"
 #include "protocols/FakeAmpServer.h"
 
 namespace amp_road_test {
@@ -25,7 +27,9 @@ namespace {
 
 constexpr unsigned kDeviceName = 4625;
 constexpr unsigned kVtrIfProtocol = 4680;
+constexpr unsigned kSerialPortNum = 4737;
 constexpr unsigned kSerialPortTimecodeMode = 4740;
+constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kIPAddress = 5039;
 constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kPresetClipName = 4583;
@@ -61,6 +65,7 @@ protected:
                           {{kDeviceTransportMode, 0, kLogical5},
                            {kDeviceStatus, 0, kLogical5},
                            {kPresetClipName, 0, kLogical5},
+                           {kCurrTimeCode, 0, kLogical5},
                            {kStatusMessage, 0, suiteState}}));
     }
     // Machine 5 as channel 2 of server "SRV", AMP over TCP.
@@ -148,6 +153,65 @@ TEST_F(FrameSimAmp, ARefusedChannelLeavesTheMachineOffLine) {
 
 TEST_F(FrameSimAmp, AChannelRefusedTheOtherWayLeavesTheMachineOffLine) {
     refused("2222");
+}
+
+// A channel on a serial line that plays at 00:00:10:00 once told to.
+class SerialChannel {
+public:
+    FakeAmpSerial::Handler handler() {
+        return [this](const Command& f) -> Command {
+            if (f.size() >= 2 && f[0] == 0x61 && f[1] == 0x20)
+                return {0x75, 0x20, 0x00, static_cast<uint8_t>(mPlaying ? 0x01 : 0x20),
+                        0x01, 0x01, 0x00};
+            if (f.size() >= 2 && f[0] == 0x61 && f[1] == 0x0C)
+                return {0x74, 0x04, 0x00, 0x10, 0x00, 0x00};
+            if (f.size() >= 2 && f[0] == 0x00 && f[1] == 0x11)
+                return {0x12, 0x11, 0x00, 0x02};
+            if (f.size() >= 2 && f[0] == 0xA0 && f[1] == 0x33)
+                return {0x71, 0x33, mGang.load()};
+            if (f.size() >= 3 && f[0] == 0xA1 && f[1] == 0x32)
+                mGang = f[2] & 0x0F;
+            if (f.size() >= 2 && f[0] == 0x20 && f[1] == 0x01)
+                mPlaying = true;
+            return {0x10, 0x01};
+        };
+    }
+
+private:
+    std::atomic<bool> mPlaying{false};
+    std::atomic<uint8_t> mGang{0};
+};
+
+TEST_F(FrameSimAmp, ASerialChannelRunsOnAPseudoTerminal) {
+    SerialChannel channel;
+    FakeAmpSerial fake(channel.handler());
+    ASSERT_TRUE(fake.ok());
+    FrameSim sim(mDisk, {}, {{"VFRAME_SERIAL3", fake.peerPath()}});
+    startAndConnect(sim, "AmpPanel");
+    subscribe();
+    send(setTextMsg(kDeviceName, config5(), "SRV-2"));
+    send(setMsg(kVtrIfProtocol, kInt16, config5(), 5));
+    send(setMsg(kSerialPortTimecodeMode, kInt16, config5(), 1));
+    send(setMsg(kSerialPortNum, kInt16, config5(), 3));
+
+    auto sawFrame = [&](const Command& c, int ms = 30000) {
+        return served(
+            sim, [&] { return fake.waitFor(c, 0); }, ms);
+    };
+    ASSERT_TRUE(sawFrame({0x61, 0x20, 0x05, 0x86}, 60000)) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, kLogical5, kUInt16, 2)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(eventWithReturn(kLogical5, kEIDPlay, 3));
+    EXPECT_TRUE(sawFrame({0x20, 0x01, 0x21})) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, kLogical5, kUInt16, 1), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    // 00:00:10:00: 300 frames.
+    EXPECT_NE(seen(sim, issueOf(kCurrTimeCode, kLogical5, kUInt32, words({300}))),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    EXPECT_TRUE(sim.alive());
 }
 
 }  // namespace amp_road_test
