@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "protocols/AMPEthernetClient.h"
 #include "protocols/AMPProtocol.h"
+#include "protocols/BVWProtocol.h"
 #include "protocols/VDCPProtocol.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
@@ -519,6 +520,8 @@ CSrcMachineProtocolIF* CSourceMachine::makeProtocol() {
         }
         case kAmpSerial:
             return new CAMPProtocol(this, mDebugFlags, mMachineID, mChannelText.c_str());
+        case kBvw:
+            return new CBVWProtocol(this, mDebugFlags, mMachineID);
         default:
             // The other serial drivers are not made in this system yet.
             return nullptr;
