@@ -73,8 +73,8 @@ BENCHMARK(BM_AmpEthernetExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 class FrontEnd : public CSourceMachine {
 public:
     FrontEnd(CMahineStatusIF* sink, unsigned port)
-        : CSourceMachine(sink, 1, "SRV", "Vtr1", "", plat::inetAddr("127.0.0.1"), 1, kAmpEthernet,
-                         2, 0),
+        : CSourceMachine(sink, 1, "SRV", "Vtr1", "", plat::inetAddr("127.0.0.1"), 1,
+                         machine_protocol::kAmpEthernet, 2, 0),
           mPort(port) {}
     ~FrontEnd() override { close(); }
     CSrcMachineProtocolIF* makeProtocol() override {
