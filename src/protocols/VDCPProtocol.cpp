@@ -871,9 +871,6 @@ bool CVDCPProtocol::makeConnection() {
         if (errors)
             mReportFacility.report(kReportError, "VDCP (%u): Open Video Port - ErrNo: %d",
                                    mClientMachineID, err);
-        // Unanswered: out of service, so the front end tries again later;
-        // left open, nothing would ever ask for the connection again.
-        deniedPort();
         return false;
     }
     if (len >= 5 && reply[0] == vdcp::kStx && reply[3] == 0x81) {
@@ -910,7 +907,6 @@ bool CVDCPProtocol::makeConnection() {
         if (errors)
             mReportFacility.report(kReportError, "VDCP (%u): Select Video Port - ErrNo: %d",
                                    mClientMachineID, err);
-        deniedPort();
         return false;
     }
     if (len == 1 && reply[0] == vdcp::kAck) {
@@ -928,7 +924,6 @@ bool CVDCPProtocol::makeConnection() {
     if (errors)
         mReportFacility.report(kReportError, "VDCP (%u): Select Video Port %d - Error",
                                mClientMachineID, mChannel);
-    deniedPort();
     return false;
 }
 

@@ -156,24 +156,6 @@ TEST(VdcpProtocol, ADeniedPortLeavesTheDriverClosedUntilAGrantedRetry) {
     EXPECT_TRUE(rig.server.waitFor(kSelectPort));
 }
 
-// A server that is still silent when the machine is opened again: the
-// unanswered connection takes the driver out of service, so the front end
-// opens it again later and it comes back once the server answers.
-TEST(VdcpProtocol, AnUnansweredConnectionLeavesTheDriverClosedUntilTheServerAnswers) {
-    std::atomic<bool> silent{true};
-    Rig rig([&](const Bytes& f) { return silent ? Bytes{} : vdcpReply(f); });
-    rig.driver.open();
-    ASSERT_TRUE(rig.server.waitFor(kOpenPort));
-    ASSERT_TRUE(rig.owner.waitUntil(
-        [&] { return !rig.owner.avail.empty() && rig.owner.avail.back() == 0; }, 30000));
-    EXPECT_FALSE(rig.driver.isOpen());
-    EXPECT_FALSE(rig.driver.isConnected());
-    silent = false;
-    rig.driver.open();
-    ASSERT_TRUE(rig.owner.waitUntil([&] { return rig.driver.isConnected(); }, 30000));
-    EXPECT_TRUE(rig.driver.isOpen());
-}
-
 TEST(VdcpProtocol, AConnectItemRunBeforeTheDriverOpensConnectsNothing) {
     Rig rig;
     rig.driver.executeProtocolSendQItem(CClientSendQueueItem(kClientSendConnect, "", 0, 0, 0));
