@@ -1,9 +1,19 @@
 // AMP: the hexadecimal "CMDS" text of one command and the checked decode of
-// one reply (no heap allocation expected), and the serial frame of a load.
+// one reply (no heap allocation expected), the serial frame of a load, and
+// a Play from the front end to a loopback server's receipt of its text.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
+#include "../tests/protocols/FakeAmpServer.h"
 #include "AllocationCounter.h"
+#include "config/SrcMachineConfig.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
+#include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
+#include "protocols/AMPEthernetClient.h"
 #include "protocols/AMPFrame.h"
+#include "runtime/SynchronizationObject.h"
 
 namespace {
 
@@ -44,5 +54,72 @@ void BM_AmpSerialLoadFrame(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AmpSerialLoadFrame);
+
+// One exchange of a command and its reply through the driver's transport
+// (the fake server's own work included).
+void BM_AmpEthernetExchange(benchmark::State& state) {
+    AmpChannelModel model;
+    FakeAmpServer server([&](const FakeAmpServer::Bytes& c) { return model.reply(c); });
+    CProtocolDebugFlags flags(0);
+    CAMPEthernetClient client(nullptr, 1, "SRV", "Vtr1", "", server.address(), 1, flags);
+    client.setTcpPort(server.port());
+    client.makeConnection();
+    const amp::CCommand play(0x20, 0x01);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.ExecuteCmd(play));
+}
+BENCHMARK(BM_AmpEthernetExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+class FrontEnd : public CSourceMachine {
+public:
+    FrontEnd(CMahineStatusIF* sink, unsigned port)
+        : CSourceMachine(sink, 1, "SRV", "Vtr1", "", plat::inetAddr("127.0.0.1"), 1,
+                         machine_protocol::kAmpEthernet, 2, 0),
+          mPort(port) {}
+    ~FrontEnd() override { close(); }
+    CSrcMachineProtocolIF* makeProtocol() override {
+        auto* d = static_cast<CAMPEthernetClient*>(CSourceMachine::makeProtocol());
+        d->setTcpPort(mPort);
+        driver = d;
+        return d;
+    }
+    CAMPEthernetClient* driver = nullptr;
+
+private:
+    unsigned mPort;
+};
+
+// state.range(0): 1 when the events task's pulse follows the command, as in
+// the frame; 0 when the client finds it on its own 60 ms pass.
+void BM_AmpPlayToServer(benchmark::State& state) {
+    const bool pulse = state.range(0) != 0;
+    CSyncEvent signal(false, true, "ExternalMachineSignalEvent");
+    AmpChannelModel model;
+    FakeAmpServer server([&](const FakeAmpServer::Bytes& c) { return model.reply(c); });
+    CMahineStatusIF sinkIF;
+    FrontEnd front(&sinkIF, server.port());
+    front.open();
+    while (!(front.driver && front.driver->isConnected()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const FakeAmpServer::Bytes play{0x20, 0x01};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        const std::size_t before = server.count(play);
+        front.playClip();
+        if (pulse)
+            signal.pulseEvent();
+        while (server.count(play) == before)
+            std::this_thread::yield();
+    }
+    state.SetLabel(pulse ? "pulsed" : "unpulsed");
+}
+BENCHMARK(BM_AmpPlayToServer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 }  // namespace

@@ -58,6 +58,17 @@ public:
     virtual void notifyTimeCodeChange(CTimeCode tc) = 0;
     virtual void setInPointAndOutPoint(unsigned long in, unsigned long out) = 0;
     virtual void notifyMachineCtrlResult(unsigned short requestID, unsigned short code) = 0;
+    // What the server drivers report beyond that; nothing by default.
+    virtual void notifyClipListChange(const std::vector<std::string>&) {}
+    virtual void notifyLoadedFolderNameChange(const char*) {}
+    virtual void addToFolderList(const std::list<std::string>&, bool) {}
+    virtual bool isClipInList(std::string) { return false; }
+    virtual void RequestCurrentClipName() {}
+    virtual void notifyDeviceTypeChange(unsigned short) {}
+    virtual void notifyTimeCodeModeChange(unsigned short) {}
+    virtual void notifyGangStatusResponse(unsigned short, unsigned short) {}
+    // A text for the status line of both suites, for the given seconds.
+    virtual void setStatusMessage(const std::string&, int) {}
 };
 
 class CSrcMachineProtocolIF {

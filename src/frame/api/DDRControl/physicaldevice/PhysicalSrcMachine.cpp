@@ -160,7 +160,7 @@ int CPhysicalSrcMachine::getChannelFromName(const std::string& name, std::string
 void CPhysicalSrcMachine::reportBadChannelName(const std::string& name) {
     const std::string text = "Name '" + name + "' must end in -n (n = 1..6)";
     if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
-        agent->setStatusMessage(kSystemSuite, text, kStatusLineSeconds,
+        agent->setStatusMessage(kBothSuites, text, kStatusLineSeconds,
                                 static_cast<eMessagePriority>(0));
     reportLine(kReportError, "%s\n", text.c_str());
 }

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "config/SrcMachineConfig.h"
+#include "core/Agent.h"
+#include "core/FeatureBase.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "platform/Time.h"
+#include "protocols/AMPEthernetClient.h"
+#include "protocols/AMPProtocol.h"
+#include "protocols/BVWProtocol.h"
 #include "protocols/VDCPProtocol.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
@@ -508,8 +513,17 @@ CSrcMachineProtocolIF* CSourceMachine::makeProtocol() {
             d->setVideoRate(frameVideoRateHz());
             return d;
         }
+        case kAmpEthernet: {
+            auto* d = new CAMPEthernetClient(this, mMachineID, mName.c_str(), mChannelText.c_str(),
+                                             "", mIPAddress, mTimecodeMode, mDebugFlags);
+            return d;
+        }
+        case kAmpSerial:
+            return new CAMPProtocol(this, mDebugFlags, mMachineID, mChannelText.c_str());
+        case kBvw:
+            return new CBVWProtocol(this, mDebugFlags, mMachineID);
         default:
-            // The serial drivers and AMP are not made in this system yet.
+            // The other serial drivers are not made in this system yet.
             return nullptr;
     }
 }
@@ -1086,6 +1100,27 @@ void CSourceMachine::addToFolderList(const std::list<std::string>& names, bool d
     }
     mRecvTask.appendFolderList(names);
     queue(kRequestNextFolder, "addToFolderList");
+}
+
+void CSourceMachine::notifyDeviceTypeChange(unsigned short type) {
+    if (CMahineStatusIF* sink = mpSink.load())
+        sink->notifyDeviceTypeChange(type);
+}
+
+void CSourceMachine::notifyTimeCodeModeChange(unsigned short mode) {
+    if (CMahineStatusIF* sink = mpSink.load())
+        sink->notifyTimeCodeModeChange(mode);
+}
+
+void CSourceMachine::notifyGangStatusResponse(unsigned short a, unsigned short b) {
+    if (CMahineStatusIF* sink = mpSink.load())
+        sink->notifyGangStatusResponse(a, b);
+}
+
+void CSourceMachine::setStatusMessage(const std::string& text, int seconds) {
+    if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
+        agent->setStatusMessage(kBothSuites, text, static_cast<short>(seconds),
+                                static_cast<eMessagePriority>(0));
 }
 
 void CSourceMachine::folderListDone() {

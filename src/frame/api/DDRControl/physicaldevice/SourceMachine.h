@@ -217,14 +217,18 @@ public:
     void notifyTimeCodeChange(CTimeCode tc) override;
     void setInPointAndOutPoint(unsigned long in, unsigned long out) override;
     void notifyMachineCtrlResult(unsigned short requestID, unsigned short code) override;
-    void notifyClipListChange(const std::vector<std::string>& list);
-    bool isClipInList(std::string name);
+    void notifyClipListChange(const std::vector<std::string>& list) override;
+    bool isClipInList(std::string name) override;
     std::size_t clipListSize() const;
     std::string getClipNameFromList(unsigned short index);
-    void notifyLoadedFolderNameChange(const char* name);
-    void addToFolderList(const std::list<std::string>& names, bool done);
+    void notifyLoadedFolderNameChange(const char* name) override;
+    void addToFolderList(const std::list<std::string>& names, bool done) override;
+    void notifyDeviceTypeChange(unsigned short type) override;
+    void notifyTimeCodeModeChange(unsigned short mode) override;
+    void notifyGangStatusResponse(unsigned short a, unsigned short b) override;
+    void setStatusMessage(const std::string& text, int seconds) override;
 
-    void RequestCurrentClipName();
+    void RequestCurrentClipName() override;
     void ProtocolStop();
     void ProtocolOpen();
     void LocalDisable();

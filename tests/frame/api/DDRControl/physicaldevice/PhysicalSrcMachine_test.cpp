@@ -67,7 +67,7 @@ TEST_F(MachinesRig, AConfigurationBuildsItsFrontEndOrShowsWhyNot) {
         EXPECT_EQ(physical(5)->getSourceMachine(), nullptr) << bad;
         const CAgent::StatusMessage shown = mAgent.getLastStatusMessage();
         EXPECT_EQ(shown.text, std::string("Name '") + bad + "' must end in -n (n = 1..6)");
-        EXPECT_EQ(shown.suite, kSystemSuite);
+        EXPECT_EQ(shown.suite, kBothSuites);
         EXPECT_EQ(shown.seconds, 15);
     }
     EXPECT_EQ(physical(5)->getProtocolType(), 2);
