@@ -557,7 +557,7 @@ void CPanelProfile::loadSourceColors(XMLNode& node) {
 }
 
 void CPanelProfile::doSave(XMLNode& node) {
-    std::printf("Panel preferences save started.\n");
+    reportLine(kReportInformation, "Panel preferences save started.\n");
     SectionHeaderXML colors(node, "PanelButtonColorsAndSettings", "1");
     node << colors;
     if (!colors.getNode().isEmpty()) {
@@ -624,11 +624,11 @@ void CPanelProfile::doSave(XMLNode& node) {
     }
     node << mCoupledRed << mCoupledGreen << mCoupledBlue << mRGBMode << mMacroEnableAttach
          << mMacroShowAttach << mMacroAttachMode << mMacroCurrentAttach;
-    std::printf("Panel preferences save ended.\n");
+    reportLine(kReportInformation, "Panel preferences save ended.\n");
 }
 
 void CPanelProfile::doLoad(XMLNode& node) {
-    std::printf("Panel preferences load started.\n");
+    reportLine(kReportInformation, "Panel preferences load started.\n");
     if (mLoadFlags.loadSection(kSkipColors)) {
         SectionHeaderXML colors(node, "PanelButtonColorsAndSettings", "1");
         node >> colors;
@@ -703,5 +703,5 @@ void CPanelProfile::doLoad(XMLNode& node) {
     }
     node >> mCoupledRed >> mCoupledGreen >> mCoupledBlue >> mRGBMode >> mMacroEnableAttach >>
         mMacroShowAttach >> mMacroAttachMode >> mMacroCurrentAttach;
-    std::printf("Panel preferences load ended.\n");
+    reportLine(kReportInformation, "Panel preferences load ended.\n");
 }

@@ -15,6 +15,7 @@
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItem.h"
 #include "panellink/ListItemsA.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -633,7 +634,7 @@ void CFrFeatureKeyer::clearWorkBufferBus() {
     if (keyerBusMem)
         learnSrcMemKeyerState(mBusMemKeyerState);
     if (videoBusMem) {
-        std::printf("recallSourceMemoryVidProcRGB() learn Bus Memory\n");
+        reportLine(kReportDebug, "recallSourceMemoryVidProcRGB() learn Bus Memory\n");
         learnSrcMemVidProcRGB(mBusMemVidProcRGB);
     }
     if (mIncarnation == kEDPMChannel)
