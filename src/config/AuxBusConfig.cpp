@@ -1,4 +1,5 @@
 #include "config/AuxBusConfig.h"
+#include "ids/FrameDimensions.h"
 
 #include <string>
 
@@ -223,7 +224,7 @@ CAuxBus::CAuxBus(CDeviceID did, ObjMap* map, unsigned short aux, CAuxBusConfigs&
     if (mpMap)
         for (CParam* p : std::initializer_list<CParam*>{&mOutputType, &mDveIndex, &mChannel})
             mpMap->registerParamRef(did, p, this);
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < kNumSuites; ++s)
         mSuites[s] = new CAuxBusPerSuite(perSuiteDID(aux, static_cast<SuiteIDType>(s)), map,
                                          static_cast<SuiteIDType>(s), aux, owner);
 }

@@ -1,5 +1,6 @@
 #include "config/SystemConfig.h"
 #include "config/AuxBusConfig.h"
+#include "ids/FrameDimensions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -191,7 +192,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
         mpScalerMode[k] = static_cast<CListItemUInt32Pair*>(mpScalerModeList->insert(0, &item));
     }
     createSources();
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < kNumSuites; ++s) {
         mpSuiteName[s] = makeSuiteName(s);
         if (mpMap)
             mpMap->registerAppObjRef(suiteNameDID(s), mpSuiteName[s], this);
@@ -210,7 +211,7 @@ CSystemConfig::~CSystemConfig() {
     if (mpMap) {
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
         mpMap->unregisterAppObjRef(kPIDFrameName, getDevice());
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < kNumSuites; ++s)
             mpMap->unregisterAppObjRef(kPIDSuiteName, suiteNameDID(s));
         for (CParamList* list : {mpScalerModeList, mpEngSourceList, mpRouterSourceList})
             mpMap->unregisterList(list);

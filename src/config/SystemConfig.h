@@ -295,7 +295,7 @@ private:
     CParamUInt16 mAliasesConfigurable;
     CParamUInt16 mAliasesFixed;
     CParamUInt16 mAuxBusCount;
-    CParamString* mpSuiteName[2];
+    CParamString* mpSuiteName[kNumSuites];
     // ---- node definitions
     CSuiteDefinition* mpNodes[kNumNodes];
     // ---- end of node definitions

@@ -1,4 +1,5 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLRemoteAuxCtrl.h"
+#include "ids/FrameDimensions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -396,13 +397,13 @@ uint32_t CRCLRemoteAuxCtrl::getAuxBusLock(unsigned short dest, int suite) const 
 
 void CRCLRemoteAuxCtrl::clearAllAuxBusLocks() {
     for (unsigned short d = 0; d < kNumDests; ++d)
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < kNumSuites; ++s)
             clearAuxBusLock(d, s);
 }
 
 void CRCLRemoteAuxCtrl::clearAllAuxBusLocks(uint32_t owner) {
     for (unsigned short d = 0; d < kNumDests; ++d)
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < kNumSuites; ++s)
             if (getAuxBusLock(d, s) == owner)
                 clearAuxBusLock(d, s);
 }
