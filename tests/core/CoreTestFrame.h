@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "OwnNetwork.h"
 #include "core/FeatureBase.h"
 #include "system/SysResourceMgr.h"
 #include "panellink/ListItemsA.h"
@@ -34,6 +35,9 @@ inline void registerAcquisitionListRecords() {
 class CoreFrameTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The frame binds its fixed ports (the router server's 12345 among
+        // them): a network of its own keeps tests side by side apart.
+        testnet::ownNetwork();
         testing::internal::CaptureStdout();
         CSysResourceMgr::setPanelPorts(0, 0);  // never the frame's own ports
         mMgr = std::make_unique<CSysResourceMgr>(nullptr, mIOCReady, false);
