@@ -2,8 +2,9 @@
 // every M/E the TE field calculation (payload registration on the send's
 // channel, options and frills; then the source and target parameters) and
 // the resizer's frills, with the internal effects sends of backgrounds A to
-// D switched on as far as the frame's channels go. Counts the heap
-// allocations per field.
+// D switched on as far as the frame's channels go; then the whole per-field
+// M/E work as the resource manager runs it. Counts the heap allocations per
+// field.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -124,5 +125,30 @@ void BM_MEFieldTransformWork(benchmark::State& state) {
     state.counters["sends_on"] = static_cast<double>(frame.mSending);
 }
 BENCHMARK(BM_MEFieldTransformWork);
+
+// The same field as the resource manager runs it, through each M/E's own
+// entries: the 13-field update cycle (one background or keyer per M/E per
+// field), the two TE passes and the resizers.
+void BM_MEFieldCalcOfEveryME(benchmark::State& state) {
+    Frame frame;
+    for (auto& me : frame.mMEs)
+        me->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        for (auto& me : frame.mMEs)
+            me->MEFeatureFieldCalc();
+        for (auto& me : frame.mMEs)
+            me->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldRegister);
+        for (auto& me : frame.mMEs)
+            me->TEFeatureFieldCalc(CBkgdEfxSend::kTEFieldSourceTarget);
+        for (auto& me : frame.mMEs)
+            me->resizerFeatureFieldCalc();
+    }
+    state.counters["allocs_per_field"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["mes"] = static_cast<double>(frame.mMEs.size());
+    state.counters["sends_on"] = static_cast<double>(frame.mSending);
+}
+BENCHMARK(BM_MEFieldCalcOfEveryME);
 
 }  // namespace

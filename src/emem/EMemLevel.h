@@ -658,9 +658,13 @@ public:
     static void displayDebugTimers(CMenuCallbacks* menu);
     static eEMemLevels mDebugTimedLevelId;
 
+    // One sublevel's console line, as the suite sees it.
+    static std::string sublevelDisplayStr(CEMemSublevel& s, SuiteIDType suite);
+
 private:
-    // One sublevel's console line.
-    std::string sublevelDisplayStr(CEMemSublevel& s);
+    std::string sublevelDisplayStr(CEMemSublevel& s) {
+        return sublevelDisplayStr(s, getFeatureSuiteID());
+    }
     class CEMemLevelMappedSublevels* mpTimingMap = nullptr;
 
 public:

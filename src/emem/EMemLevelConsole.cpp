@@ -92,8 +92,7 @@ void CEMemLevel::getEnDelDisplayStr(std::string& text, CEMemEnables* enables) {
     text += isDelegated() ? "Del" : "UnDel";
 }
 
-std::string CEMemLevel::sublevelDisplayStr(CEMemSublevel& s) {
-    const SuiteIDType suite = getFeatureSuiteID();
+std::string CEMemLevel::sublevelDisplayStr(CEMemSublevel& s, SuiteIDType suite) {
     std::string name;
     s.getName(name);
     char text[160];

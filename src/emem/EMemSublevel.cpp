@@ -4,8 +4,9 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "emem/DefEMemLevelStatus.h"
-#include "emem/SublevelEnables.h"
 #include "emem/KeyframeTimeline.h"
+#include "emem/PortalSublevelList.h"
+#include "emem/SublevelEnables.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ void CEMemSublevel::getName(std::string& name) const {
         mpFeatureIF->getSublevelName(name);
     else
         name.clear();
+}
+
+CEMemSublevel::~CEMemSublevel() {
+    if (CSublevelRegistry* registry = CSublevelRegistry::getSwitcherRegistry())
+        registry->leaveEMemSublevel(*this);
 }
 
 bool CEMemSublevel::unregisterFromLevel() {

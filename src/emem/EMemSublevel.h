@@ -48,7 +48,8 @@ public:
     explicit CEMemSublevel(CEMemFeatureIF& feature) : mFeature(feature), mpFeatureIF(&feature) {
         mEmptyBits.set();
     }
-    virtual ~CEMemSublevel() = default;
+    // Leaves the switcher's sublevel registry, when it entered it.
+    virtual ~CEMemSublevel();
     CEMemSublevel(const CEMemSublevel&) = delete;
     CEMemSublevel& operator=(const CEMemSublevel&) = delete;
 

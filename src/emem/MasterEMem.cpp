@@ -297,6 +297,11 @@ CFrFeatureMasterEMem* CFrFeatureMasterEMem::getMaster(SuiteIDType suite) {
 }
 
 bool CFrFeatureMasterEMem::registerSublevel(CEMemSublevel& sublevel, SuiteIDType suite) {
+    // A sublevel that is a feature of its own enters the switcher's
+    // registry under its device ID, whether or not its master is up yet.
+    CSublevelRegistry* registry = CSublevelRegistry::getSwitcherRegistry();
+    if (auto* feature = dynamic_cast<CFeatureBase*>(&sublevel); registry && feature)
+        registry->enterEMemSublevel(sublevel, feature->getDevice().getID(), suite);
     CFrFeatureMasterEMem* m = getMaster(suite);
     return m && m->registerSublevelToSuite(&sublevel);
 }
@@ -452,6 +457,8 @@ bool CFrFeatureMasterEMem::registerSublevelToSuite(CEMemSublevel* sublevel) {
         mSuiteSublevels.end())
         return false;
     mSuiteSublevels.push_back(sublevel);
+    if (CSublevelRegistry* registry = CSublevelRegistry::getSwitcherRegistry())
+        registry->assignEMemSublevel(*sublevel, true);
     if (mLevelsBuilt)
         joinLevel(sublevel);
     return true;
@@ -472,6 +479,8 @@ void CFrFeatureMasterEMem::unregisterSublevelFromSuite(CEMemSublevel* sublevel) 
     if (it == mSuiteSublevels.end())
         return;
     mSuiteSublevels.erase(it);
+    if (CSublevelRegistry* registry = CSublevelRegistry::getSwitcherRegistry())
+        registry->assignEMemSublevel(*sublevel, false);
     sublevel->unregisterFromLevel();
 }
 

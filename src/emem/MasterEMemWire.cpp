@@ -41,9 +41,11 @@ void CFrFeatureMasterEMem::giveLevelsFilesIF() {
 void CFrFeatureMasterEMem::clearSublevelsWithoutLevelAssignment(const CEMemRegisterID& first,
                                                                 const CEMemRegisterID& last) {
     const SuiteIDType suite = getFeatureSuiteID();
+    // The registry's feature sublevels are also in the suite's list; a
+    // second clear of an empty register changes nothing.
+    CSyncLock hold(*mpCmdMutex);
     if (CSublevelRegistry* registry = CSublevelRegistry::getSwitcherRegistry())
         registry->clearSublevelsWithoutLevelAssignment(suite, first, last);
-    CSyncLock hold(*mpCmdMutex);
     for (CEMemSublevel* s : mSuiteSublevels)
         if (s->getAssocState(suite) == kSublevelNotAssigned)
             s->clearRegister(first, last);

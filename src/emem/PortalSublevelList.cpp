@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "emem/EMemLevel.h"
+#include "emem/EMemSublevel.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
 #include "runtime/ReportLine.h"
@@ -540,6 +542,106 @@ void CSublevelRegistry::clearSublevelsWithoutLevelAssignment(SuiteIDType suite,
     for (auto& e : getMap(suite))
         if (e.second->getAssocState(suite) == 0)
             e.second->clearRegister(first, last);
+}
+
+// A feature's E-MEM sublevel as the registry and the portal lists see it.
+class CSublevelRegistry::CEMemEntry : public CPortalSublevelIF {
+public:
+    CEMemEntry(CEMemSublevel& s, uint32_t did, SuiteIDType suite)
+        : mSublevel(s),
+          mDid(did),
+          mSuite(suite),
+          mpOps(dynamic_cast<CEMemFeatureSubLevelOps*>(&s)) {}
+
+    uint32_t getDeviceID() const override { return mDid; }
+    // Feature sublevels run under the suite's master.
+    eEMemPortals getHomePortalID() const override { return static_cast<eEMemPortals>(6); }
+    eEMemSublevelType getType() const override { return mSublevel.getType(); }
+    unsigned short getID() const override { return mSublevel.getID(); }
+    std::string getDisplayStr() const override {
+        return CEMemLevel::sublevelDisplayStr(mSublevel, mSuite);
+    }
+    bool isAssoiciatedWithLevel() const override { return mSublevel.isAssoiciatedWithLevel(); }
+    bool hasATimeline(const CEMemRegisterID& reg) const override {
+        return mSublevel.hasATimeline(reg);
+    }
+    int getAssocState(SuiteIDType suite) override { return mSublevel.getAssocState(suite); }
+    void updateAssociationState(SuiteIDType suite) override {
+        mSublevel.updateAssociationState(suite);
+    }
+    bool updateLevelPtr(SuiteIDType suite) override { return mSublevel.updateLevelPtr(suite); }
+    int updateDefineEMemSublevelStatus() override {
+        return mSublevel.updateDefineEMemSublevelStatus(mSuite);
+    }
+    bool isInEMemFileContext(eEMemFileContext context) override {
+        return mpOps && mpOps->isInEMemFileContext(context);
+    }
+    void clearRegister(const CEMemRegisterID& reg, bool diskLoad) override {
+        mSublevel.clearRegister(reg, diskLoad);
+    }
+    void clearRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mSublevel.clearRegister(from, to);
+    }
+    void doFieldRateEMemExecution() override { mSublevel.doFieldRateEMemExecution(); }
+    int doEnabledOperation(CSublevelEnables*) override { return mSublevel.doEnabledOperation(); }
+    int doEnabledProxyOperation(int, int) override { return 0; }
+    int doDelegatedOperation(CSublevelEnables*) override {
+        return mSublevel.doDelegatedOperation();
+    }
+    CEMemFeatureSubLevelOps* getSublevelOps() override { return mpOps; }
+
+    SuiteIDType suite() const { return mSuite; }
+
+private:
+    CEMemSublevel& mSublevel;
+    uint32_t mDid;
+    SuiteIDType mSuite;
+    CEMemFeatureSubLevelOps* mpOps;
+};
+
+bool CSublevelRegistry::enterEMemSublevel(CEMemSublevel& s, uint32_t did, SuiteIDType suite) {
+    {
+        CSyncLock guard(mMutex);
+        if (mEMemEntries.count(&s))
+            return true;
+    }
+    // Refused for a suite without a map and for a duplicate ID (the first
+    // sublevel keeps it): this one then stays out.
+    auto entry = std::make_unique<CEMemEntry>(s, did, suite);
+    if (!registerSublevel(entry.get(), suite))
+        return false;
+    CSyncLock guard(mMutex);
+    mEMemEntries.emplace(&s, std::move(entry));
+    return true;
+}
+
+void CSublevelRegistry::assignEMemSublevel(CEMemSublevel& s, bool assigned) {
+    CEMemEntry* entry = nullptr;
+    {
+        CSyncLock guard(mMutex);
+        auto it = mEMemEntries.find(&s);
+        if (it == mEMemEntries.end())
+            return;
+        entry = it->second.get();
+    }
+    if (assigned)
+        assignSublevelToSuite(entry, entry->suite());
+    else
+        releaseSublevelFromSuite(entry, entry->suite());
+}
+
+void CSublevelRegistry::leaveEMemSublevel(CEMemSublevel& s) {
+    CSyncLock guard(mMutex);
+    auto it = mEMemEntries.find(&s);
+    if (it == mEMemEntries.end())
+        return;
+    CEMemEntry* entry = it->second.get();
+    const int i = slot(entry->suite());
+    auto m = mMaps[i].find(entry->getDeviceID());
+    if (m != mMaps[i].end() && m->second == entry)
+        mMaps[i].erase(m);
+    mUnassigned[i].remove(entry);
+    mEMemEntries.erase(it);
 }
 
 void CSublevelRegistry::displayRegisteredSublevels(CMenuCallbacks* menu) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "runtime/DeltaTime.h"
 #include "runtime/SynchronizationObject.h"
 
+class CEMemSublevel;
 class CMenuCallbacks;
 class CSublevelEnables;
 class CSublevelRegistry;
@@ -165,6 +167,14 @@ public:
     void clearSublevelsWithoutLevelAssignment(SuiteIDType suite, const CEMemRegisterID& first,
                                               const CEMemRegisterID& last);
 
+    // A feature's E-MEM sublevel enters once, under its device ID, when it
+    // registers with its suite; a second entry changes nothing. It counts
+    // as assigned while the suite's master holds it, and leaves the
+    // registry when it is destroyed, so no entry outlives its sublevel.
+    bool enterEMemSublevel(CEMemSublevel& s, uint32_t did, SuiteIDType suite);
+    void assignEMemSublevel(CEMemSublevel& s, bool assigned);
+    void leaveEMemSublevel(CEMemSublevel& s);
+
     // Copies taken under the mutex; empty for a suite without a map.
     Map getMap(SuiteIDType suite) const;
     Unassigned getUnassignedMap(SuiteIDType suite) const;
@@ -177,9 +187,12 @@ private:
     static int slot(SuiteIDType suite);
     CPortalSublevelIF* findLocked(uint32_t did, int slot) const;
 
+    class CEMemEntry;
+
     static CSublevelRegistry* mpSwitcherSublevelRegistry;
     Map mMaps[3];
     Unassigned mUnassigned[3];
+    std::map<const CEMemSublevel*, std::unique_ptr<CEMemEntry>> mEMemEntries;
     mutable CSyncMutex mMutex;
 };
 

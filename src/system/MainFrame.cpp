@@ -61,6 +61,19 @@ public:
         if (mpRM)
             mpRM->auxBusFieldCalc();
     }
+    void MEFeatureFieldCalc() override {
+        if (mpRM)
+            mpRM->MEFeatureFieldCalc();
+    }
+    // The resizers follow the second TE pass, where the hardware
+    // calculation writes its resizers.
+    void TEFeatureFieldCalc(int action) override {
+        if (!mpRM)
+            return;
+        mpRM->TEFeatureFieldCalc(action);
+        if (action == 1)
+            mpRM->resizerFeatureFieldCalc();
+    }
     void allocatePooledResources() override {
         if (mpRM)
             mpRM->getAcquisitions().allocatePooledResourcesOnce();

@@ -162,6 +162,29 @@ void CResourceFieldSteps::doDelayedCplQueueProcessing(bool sourceChangeOK) {
         mpDelayedQueue->processRequests(sourceChangeOK);
 }
 
+template <class Step>
+void CResourceFieldSteps::forEachME(Step step) {
+    for (CSuiteContainer* container : mpSuiteContainer) {
+        if (container == nullptr)
+            continue;
+        for (eLogicalMEId id : kTransitionFieldMEs)
+            if (CFrFeatureME* me = container->getMePtr(id))
+                step(*me);
+    }
+}
+
+void CResourceFieldSteps::MEFeatureFieldCalc() {
+    forEachME([](CFrFeatureME& me) { me.MEFeatureFieldCalc(); });
+}
+
+void CResourceFieldSteps::TEFeatureFieldCalc(int action) {
+    forEachME([action](CFrFeatureME& me) { me.TEFeatureFieldCalc(action); });
+}
+
+void CResourceFieldSteps::resizerFeatureFieldCalc() {
+    forEachME([](CFrFeatureME& me) { me.resizerFeatureFieldCalc(); });
+}
+
 void CResourceFieldSteps::auxBusFieldCalc() {
     for (CSuiteContainer* container : mpSuiteContainer) {
         if (CAuxBusSuiteGroup* group = container ? container->getAuxBusGroupPtr() : nullptr)

@@ -49,8 +49,16 @@ public:
     void doDelayedCplQueueProcessing(bool sourceChangeOK);
     // One aux bus of suite 0, then one of suite 1.
     void auxBusFieldCalc();
+    // Every M/E of both suites, the external DPM M/E too: the 13-field
+    // update cycle, the TE field calculation with its action, the resizers.
+    void MEFeatureFieldCalc();
+    void TEFeatureFieldCalc(int action);
+    void resizerFeatureFieldCalc();
 
 private:
+    template <class Step>
+    void forEachME(Step step);
+
     CSysContainer* mpSysContainer = nullptr;
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
     CSuiteComm* mpSuiteComm[kNumSuites] = {};

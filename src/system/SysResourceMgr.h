@@ -423,6 +423,9 @@ public:
         mFieldSteps.doDelayedCplQueueProcessing(isDominantFieldOK(0));
     }
     void auxBusFieldCalc() { mFieldSteps.auxBusFieldCalc(); }
+    void MEFeatureFieldCalc() { mFieldSteps.MEFeatureFieldCalc(); }
+    void TEFeatureFieldCalc(int action) { mFieldSteps.TEFeatureFieldCalc(action); }
+    void resizerFeatureFieldCalc() { mFieldSteps.resizerFeatureFieldCalc(); }
     CFloatingTEAllocator* getTEAllocator() const { return mpTEAllocator; }
 
     // Console test menus (SysResourceMgrMenus.cpp). They only show state or

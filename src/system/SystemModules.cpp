@@ -10,11 +10,12 @@
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
-#include "config/SuiteProfile.h"
 #include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FieldRateTask.h"
+#include "core/FrameServicesIF.h"
 #include "core/GPIReceiver.h"
 #include "core/ServiceRegistry.h"
 #include "core/SurfaceContainer.h"
@@ -366,6 +367,27 @@ struct CSystemModuleRows {
                     me->retryLevelAssignments();
         });
     }
+    // The TE allocator's release notices of a suite reach the M/E whose
+    // keyer or background lost its channel; the M/E is looked up when the
+    // notice comes.
+    class CMETEReleaseListener : public CTEReleaseListenerIF {
+    public:
+        void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, KeyerIDType keyer) override {
+            if (CFrFeatureME* m = suiteME(suite, me))
+                m->forwardNotificationTEReleased(keyer);
+        }
+        void notifyTEReleased(SuiteIDType suite, eLogicalMEId me, BkgdIDType bkgd) override {
+            if (CFrFeatureME* m = suiteME(suite, me))
+                m->forwardNotificationTEReleased(bkgd);
+        }
+        void updateDPMListItem(int, bool, bool) override {}
+
+    private:
+        static CFrFeatureME* suiteME(SuiteIDType suite, eLogicalMEId me) {
+            auto* container = CServiceRegistry::instance().find<CSuiteContainer>(suite);
+            return container ? container->getMePtr(me) : nullptr;
+        }
+    };
     // The logical M/Es and background generators the suite can be given.
     static void mes(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
@@ -375,6 +397,8 @@ struct CSystemModuleRows {
                 new CFrFeatureME(CPhysicalME::logicalMEDevice(logical), suite, map, logical);
             s.mpME[i]->setEMemEnablesTargets(s.mpMasterEMemEnables, nullptr);
         }
+        static CMETEReleaseListener listener;
+        CServiceRegistry::instance().provide<CTEReleaseListenerIF>(&listener, suite);
     }
     static void copySwap(CSuiteContainer& s, SuiteIDType suite) {
         s.mpCopySwapMgr = new CCopySwapMgr(

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "KfLevelRigCore.h"
 #include "MasterRig.h"
+#include "ParamListFeature.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevelKfs.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "emem/PortalSublevelList.h"
+#include "runtime/menutree.h"
 
 namespace master_e_mem_test {
 
@@ -141,6 +148,78 @@ TEST_F(MasterTest, FeaturesRegisterTheirSublevelsAtIOCReadyAndJoinTheirLevels) {
     // Without a master of its suite a sublevel has nowhere to go.
     EXPECT_FALSE(CFrFeatureMasterEMem::registerSublevel(gen0.mRegular,
                                                         static_cast<SuiteIDType>(1)));
+}
+
+class MenuText : public CMenuCallbacks {
+public:
+    bool writeString(const char* text) override {
+        mText += text;
+        return true;
+    }
+    std::string mText;
+};
+
+// A sublevel that is a feature of its own (as every feature's sublevel is)
+// enters the switcher's registry when it registers with its suite; it is
+// unassigned only while the suite's master does not hold it, and it leaves
+// the registry when it is destroyed, so the registry never keeps a
+// sublevel that is gone.
+TEST_F(MasterTest, AFeatureSublevelEntersTheSwitcherRegistryUntilItIsDestroyed) {
+    CSublevelRegistry* registry = CSublevelRegistry::createSwitcherRegistry();
+    const CDeviceID did(static_cast<eMacroMgr>(0), static_cast<short>(0),
+                        static_cast<eEMemLevel>(1));
+    const auto unassigned = [&](const CPortalSublevelIF* entry) {
+        const CSublevelRegistry::Unassigned list = registry->getUnassignedMap(kSuite);
+        return std::count(list.begin(), list.end(), entry);
+    };
+    const size_t unassignedBefore = registry->getUnassignedMap(kSuite).size();
+    {
+        ObjMap map;
+        CRigAgent agent;
+        CValueFeature<CEMemRegDiskOpsIF> feature(did, "TestFx");
+        CEMemSublevelKfs sublevel(feature, did, kSuite, &map, &agent);
+        sublevel.registerParams();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(CFrFeatureMasterEMem::registerSublevel(sublevel, kSuite));
+        // A second start (another IOC-ready) is no duplicate.
+        EXPECT_FALSE(CFrFeatureMasterEMem::registerSublevel(sublevel, kSuite));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+
+        CSublevelRegistry::Map entries = registry->getMap(kSuite);
+        ASSERT_EQ(entries.count(did.getID()), 1u);
+        CPortalSublevelIF* entry = entries[did.getID()];
+        EXPECT_EQ(entry->getDeviceID(), did.getID());
+        EXPECT_EQ(registry->find(did.getID(), kSuite), entry);
+        EXPECT_EQ(unassigned(entry), 0);
+        mMaster.unregisterSublevelFromSuite(&sublevel);
+        EXPECT_EQ(unassigned(entry), 1);
+        ASSERT_TRUE(mMaster.registerSublevelToSuite(&sublevel));
+        EXPECT_EQ(unassigned(entry), 0);
+
+        // The registry's clear reaches a sublevel without a level.
+        feature.mValue = 7.0f;
+        CEMemSublevelAddKfCmd add;
+        add.mCell = CKfCellID(5, 0);
+        add.mTime = CEMemSnapTime(0.0f);
+        ASSERT_EQ(sublevel.addKf(add), 0);
+        ASSERT_FALSE(sublevel.isEmpty(CEMemRegisterID(5)));
+        ASSERT_EQ(entry->getAssocState(kSuite), 0);
+        registry->clearSublevelsWithoutLevelAssignment(kSuite, CEMemRegisterID(5),
+                                                       CEMemRegisterID(5));
+        EXPECT_TRUE(sublevel.isEmpty(CEMemRegisterID(5)));
+
+        MenuText menu;
+        testing::internal::CaptureStdout();
+        registry->displayRegisteredSublevels(&menu);
+        testing::internal::GetCapturedStdout();
+        char key[32];
+        std::snprintf(key, sizeof key, "RegAs: 0x%lx ", did.getID());
+        EXPECT_NE(menu.mText.find(key), std::string::npos) << menu.mText;
+        mMaster.unregisterSublevelFromSuite(&sublevel);
+    }
+    EXPECT_EQ(registry->getMap(kSuite).count(did.getID()), 0u);
+    EXPECT_EQ(registry->getUnassignedMap(kSuite).size(), unassignedBefore);
 }
 
 TEST(MasterEMem, TakesItsDeviceMailboxAndGivesItUp) {

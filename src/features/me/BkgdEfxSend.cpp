@@ -41,6 +41,9 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
     mBus = CMEBusIDUtilities::translate(mBkgd);
     if (static_cast<int>(mBkgd) <= kLastSendingBkgd)
         mpKeyerTransform = new CFrFeatureTEKeyerTransform();
+    // The internal send runs over the send's channel without the send's own
+    // on flag: a panel's channel set must not take it away meanwhile.
+    mSend.setOwnerHold([this] { return isTEEnabled(); }, [this] { return isDPMLockOn(); });
     if (mpObjMap) {
         mpObjMap->registerAppObjRef(did, &mInternalEfxSendOn, this);
         mpObjMap->registerParamRef(did, &mKeyerInternalTransform, this);
@@ -387,4 +390,14 @@ void CBkgdEfxSend::undoRegister(const CKfCellID& cell) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     mInternalEfxSendOn.undoRegister(cell);
     mSend.undoRegister(cell);
+}
+
+void CBkgdEfxSend::doEMemSave(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node << static_cast<CEMemRegDiskOpsIF&>(mSend) << mInternalEfxSendOn;
+}
+
+void CBkgdEfxSend::doEMemLoad(XMLNode& node) {
+    std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
+    node >> static_cast<CEMemRegDiskOpsIF&>(mSend) >> mInternalEfxSendOn;
 }

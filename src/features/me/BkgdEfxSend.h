@@ -75,6 +75,9 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode);
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void undoRegister(const CKfCellID& cell);
+    // Register files: the send's section, then the request.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
 
     bool isTEEnabled() const { return static_cast<bool>(mKeyerInternalTransform.getVal()); }
     bool isRequested() const { return mInternalEfxSendOn.getBoolVal(); }

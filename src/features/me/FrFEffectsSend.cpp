@@ -383,15 +383,22 @@ void CFrFEffectsSend::receiveNotificationTEReleased() {
     setInternalChannel(kTEHalChanNone);
 }
 
+void CFrFEffectsSend::setOwnerHold(std::function<bool()> on, std::function<bool()> locked) {
+    Lock guard(channelLock());
+    mOwnerOn = std::move(on);
+    mOwnerLocked = std::move(locked);
+}
+
 void CFrFEffectsSend::cplSetTEChannel(eTEHalChanID channel) {
     Lock guard(channelLock());
     const eTEHalChanID current = getCurrentTEChanId();
-    const bool on = mOn.getBoolVal();
+    const bool on = mOn.getBoolVal() || (mOwnerOn && mOwnerOn());
+    const bool locked = isLocked() || (mOwnerLocked && mOwnerLocked());
     if (on && channel != current) {
         broadcastError(kTurnOffFirst);
         return;
     }
-    if (!on && isLocked() && (mExternalBus.getVal() != 0 || channel != current)) {
+    if (!on && locked && (mExternalBus.getVal() != 0 || channel != current)) {
         broadcastError(kUnlockFirst);
         return;
     }

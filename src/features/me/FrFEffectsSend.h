@@ -14,6 +14,7 @@
 // for E-MEM and files.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -121,6 +122,10 @@ public:
     // After E-MEM: brings the channel in line with the recalled on flag and
     // external bus.
     void ememRequest(bool on, unsigned short external);
+    // An owner that runs its own send over this channel (a background's
+    // internal send) holds it while its send is on or locked: the panel's
+    // channel changes then follow the on and lock rules as for this send.
+    void setOwnerHold(std::function<bool()> on, std::function<bool()> locked);
     void broadcastError(const std::string& text);
 
     // Getters: the hardware calculation every field, the owner on demand.
@@ -184,6 +189,8 @@ private:
     CParamState mInternalBus;
     CRegParamState mExternalBus;
     CFrFExtDpmInfo* mpDpmInfo[kNumDpmChannels];
+    std::function<bool()> mOwnerOn;
+    std::function<bool()> mOwnerLocked;
 
     static CFrFEffectsSend* sDpmOwner[kNumDpmChannels + 1];
 };

@@ -362,6 +362,12 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
 }
 
 eIOCReturnType CFrFeatureBkgd::processMsg(CFrameMsg& msg) {
+    // A background serves no custom action.
+    if (msg.getOperationType() == kIOCOpTypeOpActionCustom) {
+        reportLine(kReportError, "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
+                   getClassName().c_str(), static_cast<int>(msg.getOpAction()));
+        return kIOCOpTypeNotSupported;
+    }
     return processCommonMsgs(msg);
 }
 
@@ -379,11 +385,25 @@ constexpr const char* kBusSection = "Bus";
 
 }  // namespace
 
+void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
+    mBus.recallRegister(cell);
+    if (cell.getRegister() == CEMemRegisterID::mCopySwapReg || !static_cast<bool>(mSourceHold))
+        mEfxSend.recallRegister(cell);
+}
+
+void CFrFeatureBkgd::interpolate(CInterpParams& p) {
+    mBus.interpolate(p);
+    if (!static_cast<bool>(mSourceHold))
+        mEfxSend.interpolate(p);
+}
+
 void CFrFeatureBkgd::doEMemSave(XMLNode& node) {
     SectionHeaderXML section(node, kSection, hexTag(getDevice()));
     node << section;
-    if (!section.getNode().isEmpty())
-        mBus.doEMemSave(section.getNode());
+    if (section.getNode().isEmpty())
+        return;
+    mBus.doEMemSave(section.getNode());
+    mEfxSend.doEMemSave(section.getNode());
 }
 
 void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
@@ -392,6 +412,7 @@ void CFrFeatureBkgd::doEMemLoad(XMLNode& node) {
     if (section.getNode().isEmpty())
         return;
     mBus.doEMemLoad(section.getNode(), node.getDoc().getRegisterParamInfo().getRegisterNumber());
+    mEfxSend.doEMemLoad(section.getNode());
 }
 
 void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {

@@ -88,16 +88,33 @@ public:
     void enjoyEvent(CpiEventData& event) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // E-MEM, through the bus pair or background bus that wraps it.
-    void learnRegister(CKfLearnSubOp& op) { mBus.learnRegister(op); }
-    void recallRegister(const CKfCellID& cell) { mBus.recallRegister(cell); }
-    void interpolate(CInterpParams& p) { mBus.interpolate(p); }
-    void undoCWB() { mBus.undoCWB(); }
+    // E-MEM, through the bus pair or background bus that wraps it: the bus
+    // and the effects send with its request. A held source keeps the send
+    // as it is on recall and interpolation (the copy/swap register still
+    // recalls it).
+    void learnRegister(CKfLearnSubOp& op) {
+        mBus.learnRegister(op);
+        mEfxSend.learnRegister(op);
+    }
+    void recallRegister(const CKfCellID& cell);
+    void interpolate(CInterpParams& p);
+    void undoCWB() {
+        mBus.undoCWB();
+        mEfxSend.undoCWB();
+    }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
         mBus.xferRegister(from, to);
+        mEfxSend.xferRegister(from, to);
     }
-    void undoRegister(const CKfCellID& cell) { mBus.undoRegister(cell); }
-    void clearWorkBuffer(eClearWorkBuffer mode) { mBus.clearWorkBuffer(mode); }
+    void undoRegister(const CKfCellID& cell) {
+        mBus.undoRegister(cell);
+        mEfxSend.undoRegister(cell);
+        mEfxSend.updateTEisEnabled();
+    }
+    void clearWorkBuffer(eClearWorkBuffer mode) {
+        mBus.clearWorkBuffer(mode);
+        mEfxSend.clearWorkBuffer(mode);
+    }
 
     // Register files: the "Background" section of the register's cell.
     void doEMemSave(XMLNode& node);

@@ -617,9 +617,39 @@ void CFrFeatureME::MEFeatureFieldCalc() {
     }
     const int part = kCycle[mFieldCalcCounter - 1];
     mLastFieldCalcPart = part;
-    // The keyers update themselves once they keep per-field state.
-    if (part < kNumBkgds && mBkgds[part])
-        mBkgds[part]->update();
+    if (part < kNumBkgds) {
+        if (mBkgds[part])
+            mBkgds[part]->update();
+    } else if (CFrFeatureKeyer* keyer = mKeyers[part - kNumBkgds].get()) {
+        keyer->update();
+    }
+}
+
+void CFrFeatureME::TEFeatureFieldCalc(int action) {
+    if (mIncarnation == kHalfME)
+        return;
+    for (auto& bkgd : mBkgds)
+        if (bkgd)
+            bkgd->TEFeatureFieldCalc(action);
+}
+
+void CFrFeatureME::forwardNotificationTEReleased(KeyerIDType keyer) {
+    if (CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(keyer)))
+        k->getEfxSend().forwardNotificationTEReleased();
+}
+
+void CFrFeatureME::forwardNotificationTEReleased(BkgdIDType bkgd) {
+    const auto n = static_cast<unsigned short>(bkgd);
+    if (n < kNumBkgds && mBkgds[n])
+        mBkgds[n]->forwardNotificationTEReleased();
+}
+
+void CFrFeatureME::resizerFeatureFieldCalc() {
+    if (mIncarnation == kHalfME)
+        return;
+    for (auto& bkgd : mBkgds)
+        if (bkgd)
+            bkgd->resizerFeatureFieldCalc();
 }
 
 // ---- Key previews

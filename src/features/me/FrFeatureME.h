@@ -187,6 +187,15 @@ public:
     // Once per field, one part after the other over 13 fields: A, B, U1,
     // U2, keyers 1-6, C, D, then a field of rest.
     void MEFeatureFieldCalc();
+    // Every field, the TE field calculation (action 0 registers the
+    // payloads, 1 the source and target values) and the resizers of the
+    // backgrounds A to U2; nothing on a half M/E.
+    void TEFeatureFieldCalc(int action);
+    void resizerFeatureFieldCalc();
+    // The transform engine took the channel of a keyer's or background's
+    // send away: the send gives it up too.
+    void forwardNotificationTEReleased(KeyerIDType keyer);
+    void forwardNotificationTEReleased(BkgdIDType bkgd);
     int getFieldCalcCounter() const { return mFieldCalcCounter; }
     // Which part the last field updated: 0-5 backgrounds, 6-11 keyers 1-6,
     // -1 none.

@@ -176,6 +176,42 @@ TEST_F(BkgdEfxSendTest, AReleaseLeavesNoPermissionCharged) {
     }
 }
 
+// The internal send runs over its effects send's channel: while it is on
+// (or locked) a panel's internal-bus set neither clears nor moves that
+// channel; once both are off, 0 gives the channel back.
+TEST_F(BkgdEfxSendTest, APanelChannelSetNeverTakesTheChannelOfARunningSend) {
+    auto b = make(0);
+    CFrFEffectsSend& send = b->getEffectsSend();
+    const auto internalBus = [&](short value) {
+        CPISetData data(static_cast<PIDType>(CFrFEffectsSend::kPIDEfxSendInternalBus),
+                        send.getDevice().getID(), kCpl2Absolute, false);
+        data.setVal(value);
+        return send.setAbs(data);
+    };
+    request(*b, true);
+    const eTEHalChanID channel = send.getCurrentTEChanId();
+    ASSERT_TRUE(CFrFEffectsSend::isTEChanValid(channel));
+    const short other = static_cast<short>(CFrFEffectsSend::translate(channel)) % 16 + 1;
+    for (short value : {short(0), other}) {
+        internalBus(value);
+        EXPECT_EQ(send.getCurrentTEChanId(), channel) << value;
+        EXPECT_TRUE(mRes.heldBy(channel, kSuite1, kLogicalME1, send.getMEBus())) << value;
+        EXPECT_TRUE(b->isTEEnabled()) << value;
+    }
+
+    // Off with the lock on: the lock keeps the channel.
+    lock(*b, true);
+    request(*b, false);
+    internalBus(0);
+    EXPECT_EQ(send.getCurrentTEChanId(), channel);
+    EXPECT_TRUE(mRes.heldBy(channel, kSuite1, kLogicalME1, send.getMEBus()));
+
+    lock(*b, false);
+    internalBus(0);
+    EXPECT_EQ(send.getCurrentTEChanId(), kTEHalChanNone);
+    EXPECT_FALSE(mRes.allocator.entry(channel).isAllocated());
+}
+
 TEST_F(BkgdEfxSendTest, TheKeyerPayloadFollowsTheSendsChannel) {
     auto b = make(1);
     CTEManager& te = CTEManager::getInstance();

@@ -11,8 +11,13 @@
 
 #include "api/cpi/SysCPLIF.h"
 #include "core/DelayedCplQueue.h"
+#include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "emem/FakeSublevel.h"
+#include "features/me/EfxSendFakes.h"
 #include "features/me/MEFakes.h"
 #include "features/me/SourceRulesPolicy.h"
+#include "features/transform/TEManager.h"
 #include "panellink/CPISetData.h"
 
 namespace fr_feature_bkgd_test {
@@ -230,6 +235,61 @@ TEST_F(BkgdTest, AReplayedSetReachesThePanelWithItsRealResult) {
     EXPECT_EQ(answers.got, (std::vector<short>{kCPLSetSuccess, kCPLSetMEReEntryNotAllowed}));
     EXPECT_EQ(b->getSourceFront(), kFirstDistinctAlias);
     EXPECT_NE(out.find("refused: kCPLSetMEReEntryNotAllowed"), std::string::npos) << out;
+}
+
+// The background's register passes reach its internal effects send: a
+// recall that turns the send on only schedules it; one that turns it off
+// switches it off at once.
+TEST_F(BkgdTest, ItsRegistersCarryTheInternalEffectsSend) {
+    efxfakes::FakeEfxResources res;
+    CServiceRegistry::instance().provide<CEfxSendResourcesIF>(&res);
+    {
+        auto b = make(0);
+        CBkgdEfxSend& send = b->getEfxSend();
+        const auto request = [&](bool on) {
+            CPISetData set(static_cast<PIDType>(CBkgdEfxSend::kPIDInternalEfxSendOn),
+                           b->getDevice().getID(), kCpl2Absolute, false);
+            set.setVal(on);
+            return send.setAbs(set);
+        };
+        FakeMasterEMem master;
+        FakeSublevel sublevel(master);
+        sublevel.addParam([&b](CKfLearnSubOp& op) { b->learnRegister(op); });
+        sublevel.registerParams();
+        const CKfCellID on(5, 0);
+        const CKfCellID off(6, 0);
+        request(true);
+        ASSERT_TRUE(send.isTEEnabled());
+        ASSERT_EQ(sublevel.learnKeyframe(on), 0);
+        request(false);
+        ASSERT_EQ(sublevel.learnKeyframe(off), 0);
+
+        b->recallRegister(on);
+        EXPECT_FALSE(send.isTEEnabled());
+        EXPECT_TRUE(CTEManager::getInstance().isEfxSendScheduled(kSuite1, kLogicalME1, kMEBusA));
+        EXPECT_TRUE(send.TEEffectsSendPending());
+        ASSERT_TRUE(b->activateEfxSend());
+        EXPECT_EQ(res.used(kSuite1), 1);
+        b->recallRegister(off);
+        EXPECT_FALSE(send.isTEEnabled());
+        EXPECT_EQ(res.used(kSuite1), 0);
+    }
+    CServiceRegistry::instance().withdraw<CEfxSendResourcesIF>(&res);
+}
+
+// A background serves no custom frame action: it says so and answers
+// "not supported".
+TEST_F(BkgdTest, ACustomActionIsNotSupported) {
+    auto b = make(2);
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeOpActionCustom);
+    msg.setOpAction(5);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(b->processMsg(msg), kIOCOpTypeNotSupported);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: CFrFeatureBkgd::processMsg() called with un-supported optype. = 5"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace fr_feature_bkgd_test

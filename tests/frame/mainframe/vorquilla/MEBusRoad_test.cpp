@@ -4,6 +4,7 @@
 // issues and nothing of what was refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -110,6 +111,32 @@ TEST_F(FrameSimMEBus, APanelSelectsBackgroundSourcesAndTheMode) {
         EXPECT_EQ(mIssued.find(mode(m), mark), std::string::npos) << m;
     for (unsigned s : {0u, 809u, 810u})
         EXPECT_EQ(mIssued.find(front(s), mark), std::string::npos) << s;
+    EXPECT_TRUE(sim.alive());
+}
+
+// The features that own E-MEM sublevels enter the switcher's sublevel
+// registry at start-up: the master E-MEM's level menu lists ME1's A/B bus
+// pair there, and no sublevel was turned away as a duplicate.
+TEST_F(FrameSimMEBus, TheSwitcherRegistryListsTheMEsSublevels) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MERegistryPanel"));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [11] Master EMem ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "11", "\nMaster EMem Tests ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", "Select Level")) << sim.out();
+    const size_t mark = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "R", "\nSublevel Switcher Registry:\n")) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Select Level", mark, 10000)) << sim.out().substr(mark);
+    char pair[32];
+    std::snprintf(
+        pair, sizeof pair, "RegAs: 0x%lx ",
+        CDeviceID(kLogicalME1, static_cast<BkgdBusPairIDType>(0), static_cast<eEMemLevel>(0))
+            .getID());
+    EXPECT_NE(sim.out().find(pair, mark), std::string::npos) << sim.out().substr(mark);
+    EXPECT_EQ(sim.out().find("CSublevelRegistry::registerSublevel()  FAILED"), std::string::npos)
+        << sim.out();
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
