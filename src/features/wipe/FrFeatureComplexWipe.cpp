@@ -230,37 +230,33 @@ void CFrFeatureComplexWipe::updatePathGroupChanges(const bool& hold) {
         mChanged(hold);
 }
 
-template <class Set>
-short CFrFeatureComplexWipe::pathSet(CPISetData& msg, Set&& set) {
+short CFrFeatureComplexWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {
     CKfPathGroup* group = groupOf(msg.getDevice());
-    const PIDType pid = msg.getPID();
-    if (group == nullptr || (pid != kPIDPathType && pid != kPIDPathHoldOn))
-        return kCPLSetUnsupported;
-    CParam& p = pid == kPIDPathType ? static_cast<CParam&>(group->mPathType)
-                                    : static_cast<CParam&>(group->mHoldOn);
-    const short result = set(p);
-    updatePathGroupChanges(pid == kPIDPathHoldOn);
+    bool hold = false;
+    const short result = setPathGroupParam(group, msg, kind, hold);
+    if (group != nullptr && result != kCPLSetUnsupported)
+        updatePathGroupChanges(hold);
     return result;
 }
 
 short CFrFeatureComplexWipe::setAbs(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setAbs(msg); });
+    return pathSet(msg, ePathGroupSet::kAbs);
 }
 
 short CFrFeatureComplexWipe::setRel(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setRel(msg); });
+    return pathSet(msg, ePathGroupSet::kRel);
 }
 
 short CFrFeatureComplexWipe::setToggle(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setToggle(msg); });
+    return pathSet(msg, ePathGroupSet::kToggle);
 }
 
 short CFrFeatureComplexWipe::setDetent(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setDetent(msg); });
+    return pathSet(msg, ePathGroupSet::kDetent);
 }
 
 short CFrFeatureComplexWipe::setToFactoryDefault(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setToFactoryDefault(msg); });
+    return pathSet(msg, ePathGroupSet::kFactoryDefault);
 }
 
 void CFrFeatureComplexWipe::changeAspectRatio(int aspect, int change) {

@@ -17,6 +17,7 @@
 #include "emem/EMemParams.h"
 #include "emem/KfPathGroup.h"
 #include "emem/RegParamInterp.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
@@ -155,8 +156,7 @@ private:
     template <class F>
     void forCopySwapTail(F&& f);
     CKfPathGroup* groupOf(unsigned long device);
-    template <class Set>
-    short pathSet(CPISetData& msg, Set&& set);
+    short pathSet(CPISetData& msg, ePathGroupSet kind);
 
     // The cells until the generator has its sublevel: the copy/swap and
     // undo registers. First, so it outlives the parameters.

@@ -157,42 +157,38 @@ void CFrFeatureTransWipe::updatePathGroupChanges(const bool& hold) {
         mChanged(hold);
 }
 
-template <class Set>
-short CFrFeatureTransWipe::pathSet(CPISetData& msg, Set&& set) {
-    const PIDType pid = msg.getPID();
+short CFrFeatureTransWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {
     CKfPathGroup* group = nullptr;
     for (CKfPathGroup* g : {&mPathGroup, &mBorderPathGroup, &mWashGen.getPathGroup(),
                             &mMatteGen.hcGetMatteColor(0).getPathGroup(),
                             &mMatteGen.hcGetMatteColor(1).getPathGroup()})
         if (g->getDevice().getID() == msg.getDevice())
             group = g;
-    if (group == nullptr || (pid != kPIDPathType && pid != kPIDPathHoldOn))
-        return kCPLSetUnsupported;
-    CParam& p = pid == kPIDPathType ? static_cast<CParam&>(group->mPathType)
-                                    : static_cast<CParam&>(group->mHoldOn);
-    const short result = set(p);
-    updatePathGroupChanges(pid == kPIDPathHoldOn);
+    bool hold = false;
+    const short result = setPathGroupParam(group, msg, kind, hold);
+    if (group != nullptr && result != kCPLSetUnsupported)
+        updatePathGroupChanges(hold);
     return result;
 }
 
 short CFrFeatureTransWipe::setAbs(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setAbs(msg); });
+    return pathSet(msg, ePathGroupSet::kAbs);
 }
 
 short CFrFeatureTransWipe::setRel(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setRel(msg); });
+    return pathSet(msg, ePathGroupSet::kRel);
 }
 
 short CFrFeatureTransWipe::setToggle(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setToggle(msg); });
+    return pathSet(msg, ePathGroupSet::kToggle);
 }
 
 short CFrFeatureTransWipe::setDetent(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setDetent(msg); });
+    return pathSet(msg, ePathGroupSet::kDetent);
 }
 
 short CFrFeatureTransWipe::setToFactoryDefault(CPISetData& msg) {
-    return pathSet(msg, [&](CParam& p) { return p.setToFactoryDefault(msg); });
+    return pathSet(msg, ePathGroupSet::kFactoryDefault);
 }
 
 uint16_t CFrFeatureTransWipe::translateCopySwapWipeGen(uint16_t info, uint16_t options) const {

@@ -18,6 +18,7 @@
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
 #include "features/wipe/FrFeatureComplexWipe.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 
@@ -126,8 +127,7 @@ private:
     void forEachOp(F&& f);
     template <class F>
     void forCopySwapFull(F&& f);
-    template <class Set>
-    short pathSet(CPISetData& msg, Set&& set);
+    short pathSet(CPISetData& msg, ePathGroupSet kind);
     // Runs f over the generators a wipe-form request names, each with its
     // section tag.
     template <class F>

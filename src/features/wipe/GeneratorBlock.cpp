@@ -1,6 +1,7 @@
 #include "features/wipe/GeneratorBlock.h"
 
 #include "emem/KfPathGroup.h"
+#include "panellink/CPISetData.h"
 
 short remapStagingSource(short source, fileSystemType system) {
     if (system == kFileSystemVorquilla)
@@ -37,4 +38,26 @@ bool combinePathGroups(CKfPathGroup& combined, CKfPathGroup* const* members, int
     const short was = combined.mPathType.getVal();
     combined.mPathType = type;
     return was != combined.mPathType.getVal();
+}
+
+short setPathGroupParam(CKfPathGroup* group, CPISetData& msg, ePathGroupSet kind, bool& hold) {
+    const PIDType pid = msg.getPID();
+    if (group == nullptr || (pid != kPIDPathType && pid != kPIDPathHoldOn))
+        return kCPLSetUnsupported;
+    hold = pid == kPIDPathHoldOn;
+    CParam& p =
+        hold ? static_cast<CParam&>(group->mHoldOn) : static_cast<CParam&>(group->mPathType);
+    switch (kind) {
+        case ePathGroupSet::kAbs:
+            return p.setAbs(msg);
+        case ePathGroupSet::kRel:
+            return p.setRel(msg);
+        case ePathGroupSet::kToggle:
+            return p.setToggle(msg);
+        case ePathGroupSet::kDetent:
+            return p.setDetent(msg);
+        case ePathGroupSet::kFactoryDefault:
+            return p.setToFactoryDefault(msg);
+    }
+    return kCPLSetUnsupported;
 }
