@@ -314,6 +314,8 @@ CKfPathGroup::CKfPathGroup(CDeviceID did, SuiteIDType suite, ObjMap* map, short,
       mPathType(kPIDPathType, kKfPathCurve, kKfPathAuto, kKfPathCurve),
       mCurvePath(did, suite, map),
       mpObjMap(map) {
+    // Its copy/swap section is its E-MEM section, as the curve path's.
+    setCopySwapFileOpsInfo(CEMemRegDiskOpsIF::getFeatureFileOps());
     if (!mpObjMap)
         return;
     if (app) {

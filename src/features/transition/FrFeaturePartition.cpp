@@ -4,12 +4,20 @@
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
-#include "emem/EMemSublevel.h"
-#include "features/me/MEEMemSublevel.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemGroupOfLevels.h"
+#include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MainRamp.h"
-#include "features/transition/TransitionIF.h"
+#include "features/wipe/GeneratorBlock.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 
 CMEPgmOutKeyEnableList::CMEPgmOutKeyEnableList(CDeviceID did, eLogicalMEId me, int partition,
                                                int output, ObjMap* map)
@@ -31,17 +39,170 @@ unsigned short CMEPgmOutKeyEnableList::factoryDefault(eLogicalMEId me, int parti
     return kAllKeys;
 }
 
+// ------------------------------------------------------------ layered mode
+
+template <class Op>
+auto CRegParamLayeredModeOn::noting(Op&& op) {
+    const bool was = getBoolVal();
+    auto result = op();
+    if (getBoolVal() != was && mChanged)
+        mChanged();
+    return result;
+}
+
+CRegParamLayeredModeOn& CRegParamLayeredModeOn::operator=(bool v) {
+    noting([&] {
+        CRegParamBoolHdr::operator=(v);
+        return 0;
+    });
+    return *this;
+}
+
+short CRegParamLayeredModeOn::setAbs(CPISetData& msg) {
+    return noting([&] { return CRegParamBoolHdr::setAbs(msg); });
+}
+
+short CRegParamLayeredModeOn::setRel(CPISetData& msg) {
+    return noting([&] { return CRegParamBoolHdr::setRel(msg); });
+}
+
+short CRegParamLayeredModeOn::setDetent(CPISetData& msg) {
+    return noting([&] { return CRegParamBoolHdr::setDetent(msg); });
+}
+
+short CRegParamLayeredModeOn::setToFactoryDefault(CPISetData& msg) {
+    return noting([&] { return CRegParamBoolHdr::setToFactoryDefault(msg); });
+}
+
+short CRegParamLayeredModeOn::setToggle(CPISetData& msg) {
+    const short result = CRegParamBoolHdr::setToggle(msg);
+    if (mChanged)
+        mChanged();
+    return result;
+}
+
+void CRegParamLayeredModeOn::interpolate(CInterpParams& p) {
+    noting([&] {
+        CRegParamBoolHdr::interpolate(p);
+        return 0;
+    });
+}
+
+void CRegParamLayeredModeOn::recallRegister(const CKfCellID& cell) {
+    noting([&] {
+        CRegParamBoolHdr::recallRegister(cell);
+        return 0;
+    });
+}
+
+// ---------------------------------------------------------- global transform
+
+CPartitionGlobalTE::CPartitionGlobalTE(CDeviceID did, SuiteIDType suite)
+    : CEMemRegDiskOpsIF(did, "TE_Transform"), mPathGroup(did, suite, nullptr, 0, -32768, 32767) {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+}
+
+void CPartitionGlobalTE::clearWorkBuffer(eClearWorkBuffer mode) {
+    ++mClears;
+    mPathGroup.clearWorkBuffer(mode);
+}
+
+void CPartitionGlobalTE::doEMemSave(XMLNode& node) {
+    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+void CPartitionGlobalTE::doEMemLoad(XMLNode& node) {
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+void CPartitionGlobalTE::doCopySwapSave(XMLNode& node) {
+    CopySwap group(mPathGroup, "TEGlobalPathGroup", getCopySwapInfo());
+    node << group;
+}
+
+void CPartitionGlobalTE::doCopySwapLoad(XMLNode& node) {
+    CopySwap group(mPathGroup, "TEGlobalPathGroup", getCopySwapInfo());
+    node >> group;
+}
+
+// ------------------------------------------------------------ the partition
+
+namespace {
+
+// The modes that clear a partition's parameters.
+bool clearsPartition(eClearWorkBuffer mode) {
+    switch (mode) {
+        case kUserDefaultsToFactoryDefaults:
+        case kUserDefaultsToCurrentWB:
+        case kClearWBAllLevels:
+        case kClearWBME:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One wipe's settings into another through a document in memory: saved
+// from the source's working values, loaded into the destination's
+// copy/swap register, then recalled.
+template <class Recall>
+void copyThroughDocument(CCopySwapSaveLoadIF& from, CCopySwapSaveLoadIF& to, const char* name,
+                         Recall&& recall) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypeEmem, doc, false);
+    XMLNode root(doc);
+    if (!doc.getRootNode(root))
+        return;
+    CopySwapInfo save(kCopySwapSource);
+    save.setOpAction(kMECopySwapSave);
+    // The load is the M/E form's load, so both kinds read what was saved.
+    CopySwapInfo load(kCopySwapDestination);
+    load.setOpAction(kMECopySwapLoad);
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    info.setUseCWB(true);
+    CopySwap out(from, name, save);
+    root << out;
+    info.setUseCWB(false);
+    info.setRegisterNumber(CKfCellID::mCopySwapReg);
+    CopySwap in(to, name, load);
+    root >> in;
+    recall();
+}
+
+// Generators 1 and 2 belong to partition 0, 5 and 6 to partition 1.
+short movedSource(short source, int from, int to) {
+    if (from == 0 && to == 1)
+        return source == 1 ? 5 : source == 2 ? 6 : source;
+    if (from == 1 && to == 0)
+        return source == 5 ? 1 : source == 6 ? 2 : source;
+    return source;
+}
+
+}  // namespace
+
 CFrFeaturePartition::CFrFeaturePartition(CMainRamp* ramp)
-    : CEMemFeatureIF(CDeviceID(0ul), "Transition"), mpMainRamp(ramp) {}
+    : CEMemFeatureIF(CDeviceID(0ul), "Partition"),
+      mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
+      mGlobalTE(CDeviceID(0ul), SuiteIDType{}),
+      mLayeredMode(kPIDMEIsLayered, false, nullptr),
+      mSourceRulesHold(kPIDSourceRulesHold, CBoolean(false), "SourceRulesHold"),
+      mpMainRamp(ramp) {}
 
 CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMap* map,
-                                         CTransitionMEIF* me, CCPIDMgrIF* mgr)
-    : CEMemFeatureIF(did, "Transition"),
+                                         CTransitionMEIF* me, CCPIDMgrIF* mgr,
+                                         const ComplexWipes& wipes)
+    : CEMemFeatureIF(did, "Partition"),
+      mpStorage(std::make_unique<CEMemSublevelStorage>()),
       mDevice(did),
       mpME(me),
       mpMap(map),
+      mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
+      mGlobalTE(did, suite),
+      mLayeredMode(kPIDMEIsLayered, false, [this] { layeredModeChanged(); }),
+      mSourceRulesHold(kPIDSourceRulesHold, CBoolean(false), "SourceRulesHold"),
       mpOwnRamp(std::make_unique<CMainRamp>(did, suite, map, me, this, mgr)),
       mpMainRamp(mpOwnRamp.get()) {
+    mClassName = "CFrFeaturePartition";
     eLogicalMEId logical = kLogicalMENone;
     eMEPartitionType partition{};
     eEMemLevel level{};
@@ -49,104 +210,125 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
     const int p = static_cast<int>(partition);
     mME = logical;
     mPartition = p;
+    getFeatureFileOps().setTag(getLogicalIDTag());
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    mAppAllocation.setWrapAround(true);
+    mLayeredMode.getTag() = std::string("MEIsLayered_") + (p == 1 ? "Sec" : "Pri");
+    mComplexWipes = wipes;
+    // The wipes see only this partition's generators' numbers; the M/E's
+    // four stay reachable for the wipe copy/swap.
+    for (int n = 0; n < 2; ++n)
+        mpTransWipe[n] = std::make_unique<CFrFeatureTransWipe>(
+            CDeviceID(logical, partition, static_cast<eTransWipe>(n)), suite, map, wipes);
+    mpTransition = std::make_unique<CFrFeatureTransition>(
+        CDeviceID(logical, partition, 0ul, static_cast<eEMemLevel>(0)), did, suite, map, mpMainRamp,
+        mpTransWipe[0].get(), mpTransWipe[1].get());
+    mpMainRamp->setEOTListener(this);
     for (int out = 0; out < kNumPGMOutputsPerME; ++out) {
         // The output identifier names no partition: only the primary's lists
         // are reachable from panels until split modes are built.
         CDeviceID outDid(logical, static_cast<eMEPGMOutputType>(out));
         mKeyEnables[out] = std::make_unique<CMEPgmOutKeyEnableList>(outDid, logical, p, out,
                                                                     p == 0 ? map : nullptr);
+        mKeyEnables[out]->getKeyList().getTag() = "MEPgmOutKeyEnables" + std::to_string(out);
     }
-    if (mpMap)
-        mpMap->registerMailBoxAppRef(did.getID(), this);
-    mpSublevel = std::make_unique<CMEEMemSublevel>(
-        *this, did, suite, map, logical, [p]() { return static_cast<unsigned short>(p); });
-    mpSublevel->registerParams();
+    bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
+        mGlobalTE.learnRegister(op);
+        learnRegisterPartitionParams(op);
+    });
+    if (mpMap == nullptr)
+        return;
+    mpMap->registerAppObjRef(did, &mLayeredMode, this);
+    mpMap->registerParamRef(did, &mSourceRulesHold, nullptr);
+    mpMap->registerParamRef(did, &mAppAllocation, nullptr);
+    mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
 CFrFeaturePartition::~CFrFeaturePartition() {
-    if (mpSublevel) {
-        mpSublevel->leaveSuite();
-        mpSublevel.reset();
-    }
-    if (mpMap)
+    if (mpMainRamp && mpOwnRamp)
+        mpMainRamp->setEOTListener(nullptr);
+    if (mpMap) {
+        mpMap->unregisterAppObjRef(kPIDMEIsLayered, mDevice);
+        mpMap->unregisterAppObjRef(kPIDSourceRulesHold, mDevice);
+        mpMap->unregisterAppObjRef(kPIDAppAllocation, mDevice);
         mpMap->unregisterMailBoxAppRef(mDevice.getID());
+    }
+    mpTransition.reset();
 }
 
-void CFrFeaturePartition::suiteAssign(SuiteIDType suite) {
-    if (mpSublevel)
-        mpSublevel->suiteAssign(suite);
+void CFrFeaturePartition::layeredModeChanged() {
+    if (mpME)
+        mpME->layeredModeChanged(mPartition);
 }
 
-void CFrFeaturePartition::suiteRelease(SuiteIDType suite) {
-    if (mpSublevel)
-        mpSublevel->suiteRelease(suite);
+void CFrFeaturePartition::toggledBuses() {
+    if (mpTransition)
+        mpTransition->toggleBuses();
 }
 
-CEMemSublevel* CFrFeaturePartition::getEMemObject() {
-    return mpSublevel.get();
+void CFrFeaturePartition::enteredEOT() {
+    if (mpTransition)
+        mpTransition->enteredEOT();
 }
 
 eEMemSublevelType CFrFeaturePartition::getSublevelType() {
-    // The external DPM's block starts at 208.
-    if (static_cast<int>(mME) == static_cast<int>(kLogicalMEeDPM))
-        return static_cast<eEMemSublevelType>(208 + kMEElementTransition);
-    return meSublevelType(static_cast<int>(mME), kMEElementTransition);
+    if (isEDPM())
+        return static_cast<eEMemSublevelType>(208 + kMEElementGlobalTE);
+    const int me = static_cast<int>(mME);
+    if (me < 0 || me > 4)
+        return static_cast<eEMemSublevelType>(0);
+    return meSublevelType(me, kMEElementGlobalTE);
 }
 
-void CFrFeaturePartition::interpolate(CInterpParams& p) {
-    if (mpMainRamp)
-        mpMainRamp->interpolate(p);
-}
-
-void CFrFeaturePartition::learnRegister(CKfLearnSubOp& op) {
-    if (mpMainRamp)
-        mpMainRamp->learnRegister(op);
-}
-
-void CFrFeaturePartition::recallRegister(const CKfCellID& cell) {
-    if (mpMainRamp)
-        mpMainRamp->recallRegister(cell);
-}
-
-void CFrFeaturePartition::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
-    if (mpMainRamp)
-        mpMainRamp->xferRegister(from, to);
-}
-
-void CFrFeaturePartition::undoRegister(const CKfCellID& cell) {
-    if (mpMainRamp)
-        mpMainRamp->undoRegister(cell);
-}
-
-void CFrFeaturePartition::undoCWB() {
-    if (mpMainRamp)
-        mpMainRamp->undoCWB();
+void CFrFeaturePartition::getSublevelName(std::string& name) {
+    name = std::string(" GlobalTE ") + (mPartition == 1 ? " Sec" : " Pri");
+    name += isEDPM() ? " EDPM GlobalTE " : " " + CDeviceID::longName(mME, false);
 }
 
 void CFrFeaturePartition::clearWorkBuffer(eClearWorkBuffer mode) {
-    if (mpMainRamp)
-        mpMainRamp->clearWorkBuffer(mode);
+    if (clearsPartition(mode))
+        mGlobalTE.clearWorkBuffer(mode);
 }
 
 void CFrFeaturePartition::doEMemSave(XMLNode& node) {
-    if (mpMainRamp)
-        node << static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
+    node << static_cast<CEMemRegDiskOpsIF&>(mGlobalTE);
 }
 
 void CFrFeaturePartition::doEMemLoad(XMLNode& node) {
-    if (mpMainRamp)
-        node >> static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
+    node >> static_cast<CEMemRegDiskOpsIF&>(mGlobalTE);
+}
+
+void CFrFeaturePartition::enjoyEvent(CpiEventData& event) {
+    if (event.getEid() != kEIDClearWorkBuffer || event.getDevice() != mDevice.getID())
+        return;
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    if (data == nullptr || event.getExtraDataSize() == 0) {
+        reportLine(kReportError, "Partition: Invalid data pointer from CpiEventData!\n");
+        return;
+    }
+    const auto mode = static_cast<eClearWorkBuffer>(data[0]);
+    switch (mode) {
+        case kClearWBME:
+            // Once: a second clear would make the cleared values the undo
+            // values.
+            mLayeredMode.clearWorkBuffer(mode);
+            clearWorkBuffer(mode);
+            break;
+        case kClearWBResizerTransformEngineTransformsOnly:
+        case kClearWBResizerTransformEngineAllParameters:
+        default:
+            mGlobalTE.clearWorkBuffer(mode);
+            break;
+    }
 }
 
 eIOCReturnType CFrFeaturePartition::processMsg(CFrameMsg& msg) {
+    if (mpMainRamp && mpMainRamp->processMsg(msg))
+        return kIOCSuccess;
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        if (mpSublevel)
-            mpSublevel->joinSuite();
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
-    if (mpMainRamp && mpMainRamp->processMsg(msg))
-        return kIOCSuccess;
     // Broadcasts reach every mailbox: nothing to say about the others.
     msg.setOperationSuccess(false);
     return kIOCProcessMsgOpNotSupported;
@@ -158,6 +340,17 @@ bool CFrFeaturePartition::isKeyEnabledOnPgmOutput(int key, int output) const {
 }
 
 short CFrFeaturePartition::setAbs(CPISetData& msg) {
+    if (msg.getPID() == kPIDMEIsLayered) {
+        if (isEDPM())
+            return kCPLSetReadOnly;
+        if (isAllocationNormal())
+            return mLayeredMode.setAbs(msg);
+        showTransitionStatus(msg.getControlPointID(), msg.getSuiteID(),
+                             "Resource is Allocated: Set Layered Mode was Blocked",
+                             kBlockedSeconds);
+        // The value stays: the panel hears a refusal, not a success.
+        return kCPLSetReadOnly;
+    }
     if (msg.getPID() != kPIDTransitionElements || mpMainRamp == nullptr)
         return kCPLSetUnsupported;
     const short result = mpMainRamp->setNextElements(msg);
@@ -180,4 +373,116 @@ short CFrFeaturePartition::setRel(CPISetData& msg) {
 
 short CFrFeaturePartition::setToggle(CPISetData&) {
     return kCPLSetUnsupported;
+}
+
+// ------------------------------------------------ the M/E's partition data
+
+template <class F>
+void CFrFeaturePartition::forEachPartitionParam(F&& f) {
+    f(static_cast<CEMemRegOpsIF&>(mLayeredMode));
+    for (auto& list : mKeyEnables)
+        f(static_cast<CEMemRegOpsIF&>(list->getKeyList()));
+}
+
+void CFrFeaturePartition::interpolatePartitionParams(CInterpParams& p) {
+    forEachPartitionParam([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+}
+
+void CFrFeaturePartition::learnRegisterPartitionParams(CKfLearnSubOp& op) {
+    forEachPartitionParam([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CFrFeaturePartition::recallRegisterPartitionParams(const CKfCellID& cell) {
+    forEachPartitionParam([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+}
+
+void CFrFeaturePartition::xferRegisterPartitionParams(const CEMemRegisterID& from,
+                                                      const CEMemRegisterID& to) {
+    forEachPartitionParam([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CFrFeaturePartition::undoRegisterPartitionParams(const CKfCellID& cell) {
+    forEachPartitionParam([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CFrFeaturePartition::undoCWBPartitionParams() {
+    forEachPartitionParam([](CEMemRegOpsIF& v) { v.undoCWB(); });
+}
+
+void CFrFeaturePartition::clearWorkBufferPartitionParams(eClearWorkBuffer mode) {
+    if (clearsPartition(mode))
+        forEachPartitionParam([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+}
+
+void CFrFeaturePartition::doEMemSavePartitionParams(XMLNode& node) {
+    if (!isEDPM())
+        node << mLayeredMode;
+    for (auto& list : mKeyEnables)
+        node << list->getKeyList();
+}
+
+void CFrFeaturePartition::doEMemLoadPartitionParams(XMLNode& node) {
+    if (!isEDPM())
+        node >> mLayeredMode;
+    for (auto& list : mKeyEnables)
+        node >> list->getKeyList();
+}
+
+// ---------------------------------------------------------------- copy/swap
+
+void CFrFeaturePartition::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (!isEDPM())
+        node << mLayeredMode;
+    CopySwap te(mGlobalTE, "TEGlobal", request);
+    node << te;
+    if (mpTransition) {
+        CopySwap transition(*mpTransition, "TransitionSublevel", request);
+        node << transition;
+    }
+    for (int out = 0; out < kNumPGMOutputsPerME; ++out)
+        node << mKeyEnables[out]->getKeyList();
+}
+
+void CFrFeaturePartition::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (!isEDPM())
+        node >> mLayeredMode;
+    CopySwap te(mGlobalTE, "TEGlobal", request);
+    node >> te;
+    if (mpTransition) {
+        CopySwap transition(*mpTransition, "TransitionSublevel", request);
+        node >> transition;
+    }
+    for (int out = 0; out < kNumPGMOutputsPerME; ++out)
+        node >> mKeyEnables[out]->getKeyList();
+}
+
+void CFrFeaturePartition::doCopySwapRecall(const CKfCellID& cell) {
+    if (!isEDPM())
+        mLayeredMode.recallRegister(cell);
+    mGlobalTE.recallRegister(cell);
+    if (mpTransition)
+        mpTransition->recallRegister(cell);
+    for (auto& list : mKeyEnables)
+        list->getKeyList().recallRegister(cell);
+}
+
+void CFrFeaturePartition::copyWipes(CFrFeaturePartition& source) {
+    for (int i = 0; i < 2; ++i) {
+        CFrFeatureComplexWipe* from =
+            source.getComplexWipe(static_cast<unsigned short>(2 * source.getPartitionID() + i));
+        CFrFeatureComplexWipe* to = getComplexWipe(static_cast<unsigned short>(2 * mPartition + i));
+        if (from && to && from != to)
+            copyThroughDocument(*from, *to, "WipeGen", [&] { to->doCopySwapRecall(); });
+    }
+    CFrFeatureTransWipe* from = source.hcGetTransWipe(0);
+    CFrFeatureTransWipe* to = hcGetTransWipe(0);
+    if (from == nullptr || to == nullptr || from == to)
+        return;
+    copyThroughDocument(*from, *to, "TransWipe", [&] { to->doCopySwapRecall(); });
+    const short moved =
+        movedSource(from->hcTransitionSourceVal(), source.getPartitionID(), mPartition);
+    if (moved != to->hcTransitionSourceVal())
+        to->setTransitionSource(moved);
 }

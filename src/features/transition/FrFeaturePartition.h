@@ -1,21 +1,29 @@
-// An M/E partition (primary or secondary): its main ramp, its program-output
-// key enables and the per-field flags the M/E mode keeps for an E-MEM
-// driven transition. Panel sets of the next-transition elements reach the
-// partition.
+// An M/E partition (primary or secondary): its main ramp, its two
+// transition wipes and the transition sublevel that puts them into E-MEM,
+// its program-output key enables, its layered mode and what it is allocated
+// to, and its global transform. Panel sets of the next-transition elements
+// and of the layered mode reach the partition.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "api/cpi/AppObj.h"
+#include "api/cpi/ParamTypes.h"
 #include "core/IOCMailBox.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
 #include "features/transition/PGMOutput.h"
+#include "features/transition/TransitionIF.h"
+#include "features/wipe/FrFeatureTransWipe.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/DeviceID.h"
 
 class CMainRamp;
-class CMEEMemSublevel;
+class CFrFeatureTransition;
+class CpiEventData;
 class ObjMap;
 class CCPIDMgrIF;
 class CTransitionMEIF;
@@ -44,50 +52,175 @@ private:
     CRegParamUInt16 mKeys;
 };
 
-// Its mailbox takes the file operations of the ramp's user transitions. It
-// is the transition's E-MEM sublevel: every register operation goes to the
-// main ramp.
-class CFrFeaturePartition : public CAppObj, public CIOCMailBox, public CEMemFeatureIF {
+// What a partition is allocated to (AppAllocation, 6081).
+enum eAppAllocation : short {
+    kAppNormal = 0,
+    kAppDpmTransition = 1,
+    kAppAuxTransition = 2,
+    kAppArcVideoOnlyChannel = 3,
+    kAppArcVideoResizeChannel = 4,
+    kAppArcDefocusOnlyChannel = 5,
+    kAppArcDefocusResizeChannel = 6,
+    kAppAllocationLimit = 7,
+};
+
+// MEIsLayered: one value per register; every change of the value tells the
+// partition.
+class CRegParamLayeredModeOn : public CRegParamBoolHdr {
 public:
+    CRegParamLayeredModeOn(unsigned short pid, bool def, std::function<void()> changed)
+        : CRegParamBoolHdr(pid, def), mChanged(std::move(changed)) {}
+    CRegParamLayeredModeOn& operator=(bool v);
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    void interpolate(CInterpParams& p) override;
+    void recallRegister(const CKfCellID& cell) override;
+
+private:
+    template <class Op>
+    auto noting(Op&& op);
+    std::function<void()> mChanged;
+};
+
+// The partition's global transform in its least form: its path group and
+// the records the transform-engine pass reads, kept and cleared through
+// E-MEM as a "TE_Transform" section.
+class CPartitionGlobalTE : public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
+public:
+    CPartitionGlobalTE(CDeviceID did, SuiteIDType suite);
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
+
+    void interpolate(CInterpParams& p) override { mPathGroup.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mPathGroup.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) override { mPathGroup.recallRegister(cell); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mPathGroup.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mPathGroup.undoRegister(cell); }
+    void undoCWB() override { mPathGroup.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    int clearCount() const { return mClears; }
+
+private:
+    CKfPathGroup mPathGroup;
+    int mClears = 0;
+};
+
+// The partition's own E-MEM interface is its global transform's. Its
+// mailbox takes the file operations of the ramp's user transitions.
+class CFrFeaturePartition : public CAppObj,
+                            public CIOCMailBox,
+                            public CEMemFeatureIF,
+                            public CCopySwapSaveLoadIF,
+                            public CPartitionEOTIF {
+public:
+    static constexpr unsigned short kEIDClearWorkBuffer = 16;
+    static constexpr long long kBlockedSeconds = 15;
+
     // A partition around a ramp it does not own (the hardware calculation's
     // tests).
     explicit CFrFeaturePartition(CMainRamp* ramp = nullptr);
+    // wipes: the M/E's four complex wipes (the partition's are 2p and 2p+1).
     CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionMEIF* me,
-                        CCPIDMgrIF* mgr);
+                        CCPIDMgrIF* mgr, const ComplexWipes& wipes = ComplexWipes{});
     ~CFrFeaturePartition() override;
 
     CDeviceID getDevice() const { return mDevice; }
+    int getPartitionID() const { return mPartition; }
     CMainRamp* getMainRamp() const { return mpMainRamp; }
-    // The keyers are shared between the partitions as in normal mode.
-    virtual bool isAllocationNormal() const { return true; }
+    CFrFeatureTransition* hcGetTransition() const { return mpTransition.get(); }
+    CFrFeatureTransWipe* hcGetTransWipe(unsigned short n) const {
+        return n < 2 ? mpTransWipe[n].get() : nullptr;
+    }
+    CFrFeatureComplexWipe* getComplexWipe(unsigned short n) const {
+        return n < 4 ? mComplexWipes[n] : nullptr;
+    }
+    CPartitionGlobalTE& hcGetGlobalTE() { return mGlobalTE; }
+    bool isAllocationNormal() const { return mAppAllocation.getVal() == kAppNormal; }
+    bool isAllocatedForArcChannel() const {
+        const short a = mAppAllocation.getVal();
+        return a >= kAppArcVideoOnlyChannel && a <= kAppArcDefocusResizeChannel;
+    }
+    eAppAllocation getSuiteResourceAllocation() const {
+        return static_cast<eAppAllocation>(mAppAllocation.getVal());
+    }
+    void setSuiteResourceAllocation(eAppAllocation a) { mAppAllocation = static_cast<short>(a); }
+    bool getRulesHold() const { return static_cast<bool>(mSourceRulesHold); }
+
+    bool isLayeredModeOn() const { return mLayeredMode.getBoolVal(); }
+    void setLayeredModeOn(bool on) { mLayeredMode = on; }
+    void archiveLayeredMode() { mArchivedLayeredMode = isLayeredModeOn(); }
+    void restoreLayeredMode() { setLayeredModeOn(mArchivedLayeredMode); }
+    CRegParamLayeredModeOn& getLayeredMode() { return mLayeredMode; }
+
     bool isKeyEnabledOnPgmOutput(int key, int output) const;
     CMEPgmOutKeyEnableList* getKeyEnables(int output) const {
         return output >= 0 && output < kNumPGMOutputsPerME ? mKeyEnables[output].get() : nullptr;
     }
 
-    // TransitionElements (4434) from a panel.
+    // TransitionElements (4434) and MEIsLayered (4486) from a panel.
     short setAbs(CPISetData& msg) override;
     short setRel(CPISetData& msg) override;
     short setToggle(CPISetData& msg) override;
+    // EID 16 on the partition's device: the work-buffer clears.
+    void enjoyEvent(CpiEventData& event) override;
+    bool isEventEnjoyable(EIDType eid) override {
+        return static_cast<int>(eid) == kEIDClearWorkBuffer;
+    }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    void interpolate(CInterpParams& p) override;
-    void learnRegister(CKfLearnSubOp& op) override;
-    void recallRegister(const CKfCellID& cell) override;
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
-    void undoRegister(const CKfCellID& cell) override;
-    void undoCWB() override;
+    // The ramp's end of transition.
+    void toggledBuses() override;
+    void enteredEOT() override;
+
+    // The global transform's sublevel operations.
+    void interpolate(CInterpParams& p) override { mGlobalTE.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mGlobalTE.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) override { mGlobalTE.recallRegister(cell); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mGlobalTE.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mGlobalTE.undoRegister(cell); }
+    void undoCWB() override { mGlobalTE.undoCWB(); }
+    // Modes 0 to 2 and 5 only.
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
-    CEMemSublevel* getEMemObject() override;
+    // The global transform has no sublevel of its own yet.
+    CEMemSublevel* getEMemObject() override { return nullptr; }
     eEMemSublevelType getSublevelType() override;
     unsigned short getSublevelID() override { return static_cast<unsigned short>(mPartition); }
-    void getSublevelName(std::string& name) override { name = "Transition"; }
-    // With the M/E's physical M/E the sublevel takes part in the suite's
-    // E-MEM; it joins the suite's master on IOC-ready.
-    void suiteAssign(SuiteIDType suite);
-    void suiteRelease(SuiteIDType suite);
+    void getSublevelName(std::string& name) override;
+
+    // The partition's share of the M/E's own E-MEM: the layered mode and the
+    // four key enable lists, in that order.
+    void interpolatePartitionParams(CInterpParams& p);
+    void learnRegisterPartitionParams(CKfLearnSubOp& op);
+    void recallRegisterPartitionParams(const CKfCellID& cell);
+    void xferRegisterPartitionParams(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegisterPartitionParams(const CKfCellID& cell);
+    void undoCWBPartitionParams();
+    void clearWorkBufferPartitionParams(eClearWorkBuffer mode);
+    void doEMemSavePartitionParams(XMLNode& node);
+    void doEMemLoadPartitionParams(XMLNode& node);
+
+    // The M/E copy/swap's "Partition1"/"Partition2" content.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override { doCopySwapRecall(CKfCellID::mCopySwapReg); }
+    void doCopySwapRecall(const CKfCellID& cell);
+    // An aux transition's partition takes the source's first two complex
+    // wipes and its first transition wipe, with the wipe source moved to
+    // this partition's generators.
+    void copyWipes(CFrFeaturePartition& source);
+    bool isEDPM() const { return static_cast<int>(mME) == static_cast<int>(kLogicalMEeDPM); }
 
     // The transition's per-field E-MEM flags.
     bool mEMemInterpolating = false;
@@ -96,13 +229,27 @@ public:
     bool mRampOffSOT = false;
 
 private:
+    template <class F>
+    void forEachPartitionParam(F&& f);
+    void layeredModeChanged();
+
+    // The cells of the global transform and the partition parameters until
+    // their sublevels take them. First, so it outlives them.
+    std::unique_ptr<CEMemSublevelStorage> mpStorage;
     CDeviceID mDevice;
     CTransitionMEIF* mpME = nullptr;
     ObjMap* mpMap = nullptr;
     eLogicalMEId mME = kLogicalMENone;
     int mPartition = 0;
+    ComplexWipes mComplexWipes{};
+    CParamState mAppAllocation;
+    CPartitionGlobalTE mGlobalTE;
+    CRegParamLayeredModeOn mLayeredMode;
+    bool mArchivedLayeredMode = false;
+    CParamBool mSourceRulesHold;
     std::unique_ptr<CMainRamp> mpOwnRamp;
-    std::unique_ptr<CMEEMemSublevel> mpSublevel;
     CMainRamp* mpMainRamp;
+    std::array<std::unique_ptr<CFrFeatureTransWipe>, 2> mpTransWipe;
+    std::unique_ptr<CFrFeatureTransition> mpTransition;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
 };

@@ -49,6 +49,10 @@ public:
     }
 
     void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }
+    bool isPartitionAllocationNormal(int partition) const override {
+        const CFrFeaturePartition* p = mME.hcGetPartition(static_cast<unsigned short>(partition));
+        return p == nullptr || p->isAllocationNormal();
+    }
 
 private:
     CFrFeatureME& mME;
@@ -85,9 +89,15 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     char name[32];
     std::snprintf(name, sizeof name, "MEMutex%lx", meDevice.getID());
     mpMutex = new CSyncMutex(false, name);
+    ComplexWipes wipes{};
+    for (int g = 0; g < 4; ++g) {
+        mComplexWipes[g] = std::make_unique<CFrFeatureComplexWipe>(
+            CDeviceID(me, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0)), suite, map);
+        wipes[g] = mComplexWipes[g].get();
+    }
     for (int p = 0; p < kNumPartitionsPerME; ++p)
-        mPartitions[p] =
-            std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map, &meIF, mgr);
+        mPartitions[p] = std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map,
+                                                               &meIF, mgr, wipes);
     mpMode = std::make_unique<CMENormalMode>(mOutputs.data(), mPartitions[0].get(), meIF);
     if (mpMap == nullptr)
         return;
@@ -120,6 +130,7 @@ bool CMETransitions::isEventEnjoyable(EIDType eid) {
         case kEIDPerformCut:
         case kEIDAllstop:
         case kEIDPstblk:
+        case CFrFeaturePartition::kEIDClearWorkBuffer:
             return true;
         default:
             return false;
@@ -136,6 +147,11 @@ bool CMETransitions::handleEvent(CpiEventData& event) {
             return mpMode->allstop(event);
         case kEIDPstblk:
             return mpMode->pstblk(event);
+        case CFrFeaturePartition::kEIDClearWorkBuffer:
+            for (auto& p : mPartitions)
+                if (p->getDevice().getID() == event.getDevice())
+                    p->enjoyEvent(event);
+            return true;
         default:
             return false;
     }

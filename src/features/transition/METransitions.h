@@ -11,6 +11,7 @@
 #include "api/cpi/AppObj.h"
 #include "features/transition/ChainME.h"
 #include "features/transition/FrFeaturePartition.h"
+#include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MEMode.h"
 #include "features/transition/PGMOutput.h"
 #include "ids/DeviceID.h"
@@ -48,6 +49,9 @@ public:
     // The device of partition 0 or 1 of a logical M/E.
     static CDeviceID partitionDevice(eLogicalMEId me, int partition);
 
+    // The M/E's four complex wipes, generator 0 to 3.
+    CFrFeatureComplexWipe& getComplexWipe(int n) { return *mComplexWipes[n]; }
+
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     // The same without the mutex (the caller holds it); false when refused.
@@ -64,11 +68,11 @@ public:
     // The partitions' transition sublevels follow the M/E's acquisition.
     void suiteAssign(SuiteIDType suite) {
         for (auto& p : mPartitions)
-            p->suiteAssign(suite);
+            p->hcGetTransition()->suiteAssign(suite);
     }
     void suiteRelease(SuiteIDType suite) {
         for (auto& p : mPartitions)
-            p->suiteRelease(suite);
+            p->hcGetTransition()->suiteRelease(suite);
     }
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
@@ -88,6 +92,8 @@ private:
     eLogicalMEId mME;
     ObjMap* mpMap;
     CSyncMutex* mpMutex;
+    // Before the partitions: their transition wipes read the generators.
+    std::array<std::unique_ptr<CFrFeatureComplexWipe>, 4> mComplexWipes;
     std::array<std::unique_ptr<CFrFeaturePartition>, kNumPartitionsPerME> mPartitions;
     std::array<CPGMOutput, kNumPGMOutputsPerME> mOutputs{};
     std::unique_ptr<CMEMode> mpMode;

@@ -319,10 +319,15 @@ void CMainRamp::doFlipFlop(bool chained) {
     if (is1stTrans())
         return;
     const bool layered = mpME && mpME->isLayeredModeOn(mPartition);
-    if (isBackgroundActive(mInterpolating) && !layered && mpME)
+    if (isBackgroundActive(mInterpolating) && !layered && mpME) {
         mpME->toggleABBuses(mPartition, chained);
+        if (mpEOTListener)
+            mpEOTListener->toggledBuses();
+    }
     if (mpME)
         mpME->enteredEOT(mPartition);
+    if (mpEOTListener)
+        mpEOTListener->enteredEOT();
     if (mElements.isPriorityActive())
         mCurrentKeyPriority.swapPriority(mNextKeyPriority);
 }

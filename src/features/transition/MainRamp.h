@@ -27,6 +27,7 @@ class CKeyChainCtrl;
 class CBkdChainCtrl;
 class CPGMOutput;
 class CTransitionMEIF;
+class CPartitionEOTIF;
 
 constexpr int kNumUserTransitions = 6;
 
@@ -74,6 +75,8 @@ public:
     // The ramp's values into the selected user transition.
     void updateUserTransitionMap();
     bool isInterpolating() const { return mInterpolating; }
+    // The partition that hears the end of each transition.
+    void setEOTListener(CPartitionEOTIF* l) { mpEOTListener = l; }
     bool isEMemPriorityTrans() const { return mEMemPriorityTrans; }
     // Debug switches: force every interpolation; print each decision.
     static bool gForceInterp;
@@ -211,6 +214,7 @@ private:
     CDeviceID mDevice;
     ObjMap* mpObjMap;
     CTransitionMEIF* mpME;
+    CPartitionEOTIF* mpEOTListener = nullptr;
     int mPartition = 0;
     CRegParamState mTransitionType;
     CRegParamFloat mTransPt1;

@@ -24,6 +24,18 @@ public:
     // A partition whose keyers and backgrounds are shared as in normal mode.
     virtual bool isPartitionAllocationNormal(int) const { return true; }
     virtual bool isSplitMode() const { return false; }
+    // A partition's layered mode changed (the key-source configuration
+    // follows it).
+    virtual void layeredModeChanged(int) {}
+};
+
+// What a partition hears of its ramp's end of transition: the A/B
+// flip-flop of its backgrounds, and the end itself.
+class CPartitionEOTIF {
+public:
+    virtual ~CPartitionEOTIF() = default;
+    virtual void toggledBuses() = 0;
+    virtual void enteredEOT() = 0;
 };
 
 // A status line for one control point of a suite, shown for a while.

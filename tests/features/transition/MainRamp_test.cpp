@@ -9,6 +9,7 @@
 #include "core/FrameMsg.h"
 #include "emem/EMemSublevel.h"
 #include "features/transition/FrFeaturePartition.h"
+#include "features/transition/FrFeatureTransition.h"
 #include "features/transition/TransitionTestRig.h"
 #include "features/transition/UserTransKeyMap.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
@@ -63,14 +64,15 @@ struct Rig {
     ObjMap map;
     CFrFeaturePartition partition;
     CMainRamp& ramp() { return *partition.getMainRamp(); }
+    CFrFeatureTransition& transition() { return *partition.hcGetTransition(); }
     CUserTransitionKeyMap& ut(int i) { return *ramp().getUserTransition(i); }
 };
 
-void learn(CFrFeaturePartition& partition, const CKfCellID& cell) {
-    ASSERT_NE(partition.getEMemObject(), nullptr);
-    ASSERT_EQ(partition.getEMemObject()->addPage(cell), 0);
+void learn(CFrFeatureTransition& transition, const CKfCellID& cell) {
+    ASSERT_NE(transition.getEMemObject(), nullptr);
+    ASSERT_EQ(transition.getEMemObject()->addPage(cell), 0);
     CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
-    partition.learnRegister(op);
+    transition.learnRegister(op);
 }
 
 }  // namespace
@@ -79,20 +81,20 @@ void learn(CFrFeaturePartition& partition, const CKfCellID& cell) {
 // with type 6 gives user transition 2 the recalled points.
 TEST(MainRampEMem, ARecallPlacesTypeRateAndPointsAndFeedsTheUserTransition) {
     Rig rig;
-    EXPECT_EQ(static_cast<int>(rig.partition.getSublevelType()), 128 + 3);
+    EXPECT_EQ(static_cast<int>(rig.transition().getSublevelType()), 128 + 3);
     rig.ramp().setTransitionType(6);
     rig.ramp().getAutoTransRate() = 2.0f;
     setPoint(rig.ut(1), kPIDTransitionPoint1, 0.2f);
     setPoint(rig.ut(1), kPIDTransitionPoint2, 0.7f);
     ASSERT_FLOAT_EQ(rig.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
     const CKfCellID cell(5, 0);
-    learn(rig.partition, cell);
+    learn(rig.transition(), cell);
 
     rig.ramp().setTransitionType(0);
     rig.ramp().getAutoTransRate() = 1.0f;
     setPoint(rig.ut(1), kPIDTransitionPoint2, 0.5f);
     setPoint(rig.ut(1), kPIDTransitionPoint1, 0.4f);
-    rig.partition.recallRegister(cell);
+    rig.transition().recallRegister(cell);
     EXPECT_EQ(rig.ramp().getTransitionType(), 6);
     EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 2.0f);
     EXPECT_EQ(rig.ramp().getAutoTransRate().getFields(), 120u);
@@ -103,7 +105,7 @@ TEST(MainRampEMem, ARecallPlacesTypeRateAndPointsAndFeedsTheUserTransition) {
     EXPECT_GT(rig.me.keyNextResets, 0);
 
     // The work buffer's undo takes back what the recall replaced.
-    rig.partition.undoCWB();
+    rig.transition().undoCWB();
     EXPECT_EQ(rig.ramp().getTransitionType(), 0);
     EXPECT_FLOAT_EQ(rig.ramp().getAutoTransRate().getVal(), 1.0f);
 }
@@ -115,10 +117,10 @@ TEST(MainRampEMem, TheExternalDPMsCopySwapRecallKeepsThePoints) {
         Rig rig(id);
         rig.ramp().setTransitionType(5);
         setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.1f);
-        learn(rig.partition, CKfCellID::mCopySwapReg);
+        learn(rig.transition(), CKfCellID::mCopySwapReg);
         setPoint(rig.ut(0), kPIDFAMTransitionPoint1, 0.3f);
         rig.ramp().setTransitionType(0);
-        rig.partition.recallRegister(CKfCellID::mCopySwapReg);
+        rig.transition().recallRegister(CKfCellID::mCopySwapReg);
         EXPECT_EQ(rig.ramp().getTransitionType(), 5);
         EXPECT_FLOAT_EQ(rig.ramp().hcGetFAMTransitionPoint1(), id == kLogicalMEeDPM ? 0.3f : 0.1f)
             << id;

@@ -1,0 +1,251 @@
+#include "features/transition/FrFeatureTransition.h"
+
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/EMemSublevel.h"
+#include "features/me/MEEMemSublevel.h"
+#include "features/transition/MainRamp.h"
+#include "features/wipe/FrFeatureTransWipe.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/PIDType.h"
+
+namespace {
+
+constexpr int kEDPMTransitionType = 208 + kMEElementTransition;
+constexpr int kEDPMBkgdType = 209;
+constexpr int kEDPMKeyerType = 213;
+// The background bus and keyer sublevels' places in an M/E's block.
+constexpr int kBkgdElement = 1;
+constexpr int kKeyerElement = 5;
+constexpr unsigned short kKeyElements[] = {2, 4, 8, 16, 128, 256};
+
+}  // namespace
+
+CFrFeatureTransition::CFrFeatureTransition(CDeviceID own, CDeviceID partition, SuiteIDType suite,
+                                           ObjMap* map, CMainRamp* ramp, CFrFeatureTransWipe* wipe1,
+                                           CFrFeatureTransWipe* wipe2)
+    : CFeatureBase(own, suite, CtrlSurfaceIndex(0)),
+      CEMemFeatureIF(own, kSection),
+      mpObjMap(map),
+      mPartitionDID(partition),
+      mpMainRamp(ramp),
+      mpTransWipe{wipe1, wipe2},
+      mTransitionComplete(kPIDTransitionComplete, CBoolean(false), "TransitionComplete") {
+    mClassName = "CFrFeatureTransition";
+    eMEPartitionType p{};
+    unsigned long zero = 0;
+    eEMemLevel level{};
+    own.decode(mME, p, zero, level);
+    mPartition = static_cast<int>(p);
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    const int part = mPartition;
+    mpSublevel = std::make_unique<CMEEMemSublevel>(
+        *this, own, suite, map, mME, [part]() { return static_cast<unsigned short>(part); });
+    mpSublevel->registerParams();
+    if (mpObjMap == nullptr)
+        return;
+    mpObjMap->registerParamRef(partition, &mTransitionComplete, nullptr);
+    mpObjMap->registerMailBoxAppRef(own.getID(), this);
+}
+
+CFrFeatureTransition::~CFrFeatureTransition() {
+    if (mpSublevel) {
+        mpSublevel->leaveSuite();
+        mpSublevel.reset();
+    }
+    if (mpObjMap == nullptr)
+        return;
+    mpObjMap->unregisterAppObjRef(kPIDTransitionComplete, mPartitionDID);
+    mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+}
+
+unsigned short CFrFeatureTransition::translateToElement(int type, unsigned short id) {
+    if (type == kEDPMBkgdType)
+        return 1;
+    if (type == kEDPMKeyerType)
+        return id < 4 ? kKeyElements[id] : 0;
+    for (int me = 0; me < 5; ++me) {
+        if (type == static_cast<int>(meSublevelType(me, kBkgdElement)))
+            return 1;
+        if (type == static_cast<int>(meSublevelType(me, kKeyerElement)))
+            return id < 6 ? kKeyElements[id] : 0;
+    }
+    return 0;
+}
+
+void CFrFeatureTransition::setTransitionElementEnable(bool enable, int type, unsigned short id) {
+    const unsigned short element = translateToElement(type, id);
+    if (element != 0 && mpMainRamp)
+        mpMainRamp->setTransitionElementEnable(enable, element);
+}
+
+void CFrFeatureTransition::toggleBuses() {
+    mTransitionComplete = !static_cast<bool>(mTransitionComplete);
+}
+
+void CFrFeatureTransition::enteredEOT() {
+    if (mpMainRamp == nullptr)
+        return;
+    const auto type = static_cast<unsigned short>(mpMainRamp->hcTransitionType());
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->enteredEOT(type);
+}
+
+void CFrFeatureTransition::suiteAssign(SuiteIDType suite) {
+    if (mpSublevel)
+        mpSublevel->suiteAssign(suite);
+}
+
+void CFrFeatureTransition::suiteRelease(SuiteIDType suite) {
+    if (mpSublevel)
+        mpSublevel->suiteRelease(suite);
+}
+
+eIOCReturnType CFrFeatureTransition::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        if (mpSublevel)
+            mpSublevel->joinSuite();
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    return processCommonMsgs(msg);
+}
+
+CEMemSublevel* CFrFeatureTransition::getEMemObject() {
+    return mpSublevel.get();
+}
+
+eEMemSublevelType CFrFeatureTransition::getSublevelType() {
+    const int me = static_cast<int>(mME);
+    if (me == static_cast<int>(kLogicalMEeDPM))
+        return static_cast<eEMemSublevelType>(kEDPMTransitionType);
+    if (me < 0 || me > 4)
+        return static_cast<eEMemSublevelType>(255);
+    return meSublevelType(me, kMEElementTransition);
+}
+
+void CFrFeatureTransition::getSublevelName(std::string& name) {
+    name = std::string(" Trans ") + (mPartition == 1 ? "Sec" : "Pri");
+    if (static_cast<int>(getSublevelType()) == kEDPMTransitionType)
+        name += " EDPM";
+    else
+        name += " " + CDeviceID::longName(mME, false);
+}
+
+bool CFrFeatureTransition::isSublevelVisible() {
+    return static_cast<int>(getSublevelType()) != kEDPMTransitionType;
+}
+
+eEMemFileContext CFrFeatureTransition::getEMemFileContext() {
+    return static_cast<int>(getSublevelType()) == kEDPMTransitionType ? kEMemEDPMFileContext
+                                                                      : kEMemRegisterFileContext;
+}
+
+void CFrFeatureTransition::interpolate(CInterpParams& p) {
+    // The normal mode leaves the ramp to its sublevel: it is interpolated
+    // here with the wipes.
+    if (mpMainRamp)
+        mpMainRamp->interpolate(p);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->interpolate(p);
+}
+
+void CFrFeatureTransition::learnRegister(CKfLearnSubOp& op) {
+    if (mpMainRamp)
+        mpMainRamp->learnRegister(op);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->learnRegister(op);
+    mLastKfCell = op.getCurrentReg();
+}
+
+void CFrFeatureTransition::recallRegister(const CKfCellID& cell) {
+    if (mpMainRamp)
+        mpMainRamp->recallRegister(cell);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->recallRegister(cell);
+    mLastKfCell = cell;
+}
+
+void CFrFeatureTransition::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    if (mpMainRamp)
+        mpMainRamp->xferRegister(from, to);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->xferRegister(from, to);
+    if (mLastKfCell.getRegister() == to)
+        mLastKfCell = CKfCellID::mUnspecified;
+}
+
+void CFrFeatureTransition::undoRegister(const CKfCellID& cell) {
+    if (mpMainRamp)
+        mpMainRamp->undoRegister(cell);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->undoRegister(cell);
+}
+
+void CFrFeatureTransition::undoCWB() {
+    if (mpMainRamp)
+        mpMainRamp->undoCWB();
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->undoCWB();
+}
+
+void CFrFeatureTransition::clearWorkBuffer(eClearWorkBuffer mode) {
+    switch (mode) {
+        case kUserDefaultsToFactoryDefaults:
+        case kUserDefaultsToCurrentWB:
+        case kClearWBAllLevels:
+        case kClearWBME:
+            break;
+        default:
+            return;
+    }
+    if (mpMainRamp)
+        mpMainRamp->clearWorkBuffer(mode);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            w->clearWorkBuffer(mode);
+}
+
+void CFrFeatureTransition::doEMemSave(XMLNode& node) {
+    if (mpMainRamp)
+        node << static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            node << static_cast<CEMemRegDiskOpsIF&>(*w);
+}
+
+void CFrFeatureTransition::doEMemLoad(XMLNode& node) {
+    if (mpMainRamp)
+        node >> static_cast<CEMemRegDiskOpsIF&>(*mpMainRamp);
+    for (CFrFeatureTransWipe* w : mpTransWipe)
+        if (w)
+            node >> static_cast<CEMemRegDiskOpsIF&>(*w);
+}
+
+void CFrFeatureTransition::doCopySwapSave(XMLNode& node) {
+    const char* tags[] = {"TransWipe1", "TransWipe2"};
+    for (int i = 0; i < 2; ++i)
+        if (mpTransWipe[i]) {
+            CopySwap record(*mpTransWipe[i], tags[i], getCopySwapInfo());
+            node << record;
+        }
+}
+
+void CFrFeatureTransition::doCopySwapLoad(XMLNode& node) {
+    const char* tags[] = {"TransWipe1", "TransWipe2"};
+    for (int i = 0; i < 2; ++i)
+        if (mpTransWipe[i]) {
+            CopySwap record(*mpTransWipe[i], tags[i], getCopySwapInfo());
+            node >> record;
+        }
+}

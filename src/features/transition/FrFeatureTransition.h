@@ -1,0 +1,87 @@
+// CFrFeatureTransition: one partition's main transition as an E-MEM
+// sublevel: the main ramp and the partition's two transition wipes learn,
+// recall and run as a unit ("ME1 Transition" and so on). It also keeps the
+// TransitionComplete indicator that flips at every background flip-flop,
+// gives the wipes the end of transition, and turns other sublevels' enables
+// into the transition elements of the ramp's E-MEM run mask.
+#pragma once
+
+#include <memory>
+
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+
+class CMainRamp;
+class CMEEMemSublevel;
+class CFrFeatureTransWipe;
+class ObjMap;
+
+class CFrFeatureTransition : public CFeatureBase,
+                             public CEMemFeatureIF,
+                             public CCopySwapSaveLoadIF {
+public:
+    static constexpr const char* kSection = "Transition";
+
+    // own: a kDIDMETransition ID; partition: the partition's ID, under which
+    // TransitionComplete is registered. map null registers nothing.
+    CFrFeatureTransition(CDeviceID own, CDeviceID partition, SuiteIDType suite, ObjMap* map,
+                         CMainRamp* ramp, CFrFeatureTransWipe* wipe1, CFrFeatureTransWipe* wipe2);
+    ~CFrFeatureTransition() override;
+    CFrFeatureTransition(const CFrFeatureTransition&) = delete;
+    CFrFeatureTransition& operator=(const CFrFeatureTransition&) = delete;
+
+    // The transition element a sublevel's enable stands for (0: none).
+    static unsigned short translateToElement(int sublevelType, unsigned short id);
+    void setTransitionElementEnable(bool enable, int sublevelType, unsigned short id);
+
+    // Flips TransitionComplete: one change per background flip-flop.
+    void toggleBuses();
+    // Both wipes take the ramp's effective transition type.
+    void enteredEOT();
+    bool getTransitionComplete() const { return static_cast<bool>(mTransitionComplete); }
+    const CKfCellID& getLastKfCell() const { return mLastKfCell; }
+
+    void suiteAssign(SuiteIDType suite);
+    void suiteRelease(SuiteIDType suite);
+
+    bool isEventEnjoyable(EIDType eid) override { return static_cast<int>(eid) == 16; }
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    // The normal mode runs each partition by itself: every operation is this
+    // partition's.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    // The two wipes' "TransWipe1" and "TransWipe2" records.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override { return static_cast<unsigned short>(mPartition); }
+    void getSublevelName(std::string& name) override;
+    bool isSublevelVisible() override;
+    eEMemFileContext getEMemFileContext() override;
+
+    // The mode allows the ramp to complete the transition (the other
+    // per-field flags stay with the partition, where the mode reads them).
+    bool mOkToComplete = false;
+
+private:
+    ObjMap* mpObjMap;
+    CDeviceID mPartitionDID;
+    eLogicalMEId mME = kLogicalMENone;
+    int mPartition = 0;
+    CMainRamp* mpMainRamp;
+    CFrFeatureTransWipe* mpTransWipe[2];
+    CKfCellID mLastKfCell = CKfCellID::mUnspecified;
+    CParamBool mTransitionComplete;
+    std::unique_ptr<CMEEMemSublevel> mpSublevel;
+};

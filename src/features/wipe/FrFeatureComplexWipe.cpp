@@ -1,0 +1,503 @@
+#include "features/wipe/FrFeatureComplexWipe.h"
+
+#include <type_traits>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "emem/KfStorage.h"
+#include "features/wipe/GeneratorBlock.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/PidMap.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+
+CDeviceID groupDid(CDeviceID wipe, int group) {
+    return CDeviceID(wipe, static_cast<ePathGroupMEWipeGen>(group));
+}
+
+int generatorOf(CDeviceID did) {
+    eLogicalMEId me{};
+    WipeGenIDType gen{};
+    eEMemLevel level{};
+    did.decode(me, gen, level);
+    return static_cast<int>(gen);
+}
+
+// A user-wipe slot keeps every kind as a float.
+float snapshot(const CRegParamBool& p) {
+    return p.getBoolVal() ? 1.0f : 0.0f;
+}
+template <class P>
+float snapshot(const P& p) {
+    return static_cast<float>(p.getVal());
+}
+void restore(CRegParamBool& p, float v) {
+    p = v != 0.0f;
+}
+template <class P>
+void restore(P& p, float v) {
+    using T = std::remove_cvref_t<decltype(p.getVal())>;
+    p = static_cast<T>(v);
+}
+
+}  // namespace
+
+CFrFeatureComplexWipe::CFrFeatureComplexWipe(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                             WipePathChanged changed)
+    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      CEMemRegDiskOpsIF(did, kSection),
+      mpStorage(std::make_unique<CEMemSublevelStorage>()),
+      mGenerator(generatorOf(did)),
+      mpObjMap(map),
+      mChanged(std::move(changed)),
+      mSplitAssign(kPIDMESplitAssign, 0, 0, 1),
+      mSplitLayeredAssign(kPIDMESplitLayeredAssign, 0, 0, 1),
+      mCombined(groupDid(did, 5), suite, map, 0, -32768, 32767, this),
+      mRotationGroup(groupDid(did, 0), suite, map, 0, -32768, 32767, this),
+      mPositionGroup(groupDid(did, 1), suite, map, 0, -32768, 32767, this),
+      mModulationGroup(groupDid(did, 2), suite, map, 0, -32768, 32767, this),
+      mMixGroup(groupDid(did, 4), suite, map, 0, -32768, 32767, this),
+      mSplitGroup(groupDid(did, 3), suite, map, 0, -32768, 32767, this),
+      mAspectOn(kPIDWipeAspectOn, false),
+      mAspectRatio(mRotationGroup, kPIDWipeAspectRatio, 0.0f, -1.0f, 1.0f),
+      mRotationOn(kPIDWipeRotationOn, false),
+      mRotationMode(kPIDWipeRotationMode, 0, 0, 3),
+      mRotationAngle(mRotationGroup, kPIDWipeRotationAngle, 0.0f, -5.0f, 5.0f),
+      mRotationMagnitude(mRotationGroup, kPIDWipeRotationMagnitude, 0.0f, -1000.0f, 1000.0f),
+      mRotationSpeed(mRotationGroup, kPIDWipeRotationSpeed, 0.0f, -1000.0f, 1000.0f),
+      mPositionerMode(kPIDWipePositionerMode, 2, 0, 2),
+      mPositionerHoriz(mPositionGroup, kPIDWipePositionerHoriz, 0.0f, 0.0f, -16.0f, 16.0f, -64.0f,
+                       64.0f, 1.0f),
+      mPositionerVert(mPositionGroup, kPIDWipePositionerVert, 0.0f, 0.0f, -12.0f, 12.0f, -36.0f,
+                      36.0f, 1.0f),
+      mPattern(kPIDWipePattern, 0, 0, 60),
+      mTextureOn(kPIDWipeTextureOn, false),
+      mTextureHStretch(kPIDWipeTextureHStretch, 6, 1, 16),
+      mTextureVMode(kPIDWipeTextureVMode, 3, 1, 16),
+      mTextureFilterMode(kPIDWipeTextureFilterMode, 0, 0, 2),
+      mTextureLengthA(kPIDWipeTextureLengthA, 5, 1, 32),
+      mTextureLengthB(kPIDWipeTextureLengthB, 0, 0, 3),
+      mTextureMixRatio(mMixGroup, kPIDWipeTextureMixRatio, 0.2f, 0.0f, 1.0f),
+      mTextureSource(kPIDWipeTextureSource, 179, 1, 255),
+      mPatternMixOn(kPIDWipePatternMixOn, false),
+      mPatternMixRatio(mMixGroup, kPIDWipePatternMixRatio, 0.5f, 0.0f, 1.0f),
+      mPatternMixMethod(kPIDWipePatternMixMethod, 0, 0, 2),
+      mRepeatsHorzOn(kPIDWipeRepeatsHorzOn, false),
+      mRepeatsHorizontal(kPIDWipeRepeatsHorizontal, 1, 1, 50),
+      mRepeatsVertOn(kPIDWipeRepeatsVertOn, false),
+      mRepeatsVertical(kPIDWipeRepeatsVertical, 1, 1, 50),
+      mModulationOn(kPIDWipeModulationOn, false),
+      mModHorzLockOn(kPIDWipeModulationHorzLockOn, false),
+      mModHorzAmplitude(mModulationGroup, kPIDWipeModulationHorzAmplitude, 0.0f, -1.0f, 1.0f),
+      mModHorzFrequency(mModulationGroup, kPIDWipeModulationHorzFrequency, 1.0f, 1.0f, 50.0f),
+      mModHorzWaveform(kPIDWipeModulationHorzWaveform, 0, 0, 3),
+      mModVertLockOn(kPIDWipeModulationVertLockOn, false),
+      mModVertAmplitude(mModulationGroup, kPIDWipeModulationVertAmplitude, 0.0f, -1.0f, 1.0f),
+      mModVertFrequency(mModulationGroup, kPIDWipeModulationVertFrequency, 1.0f, 1.0f, 50.0f),
+      mModVertWaveform(kPIDWipeModulationVertWaveform, 0, 0, 3),
+      mModulationType(kPIDWipeModulationType, 0, 0, 3),
+      mSplitOffsetOn(kPIDWipeSplitOffsetOn, false),
+      mSplitOffsetValue(mSplitGroup, kPIDWipeSplitOffsetValue, 0.0f, -1.0f, 1.0f) {
+    mClassName = "CFrFeatureComplexWipe";
+    mCombined.mPathType.setMax(kMixedPathType);
+    getFeatureFileOps().setTag(getLogicalIDTag());
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    auto tag = [](auto& p) {
+        if (p.getTag().empty())
+            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
+    };
+    forEachParam(tag);
+    tag(mSplitAssign);
+    tag(mSplitLayeredAssign);
+    changeAspectRatio(1, 2);
+    mPositionerHoriz.setWrapAround(true);
+    mPositionerVert.setWrapAround(true);
+    for (CRegParamState* p : {&mTextureLengthA, &mTextureHStretch, &mTextureVMode, &mTextureSource})
+        p->setWrapAround(false);
+    mComponents = {&mRotationGroup, &mPositionGroup, &mModulationGroup, &mMixGroup, &mSplitGroup};
+    bindOwnStorage(*mpStorage, [this](CKfLearnSubOp& op) {
+        learnRegister(op);
+        partitionBoundaryLearnRegister(op);
+    });
+    // A slot never stored recalls the factory settings.
+    learnUserComplexWipe(0);
+    for (int s = 1; s < kNumUserWipes; ++s)
+        mUserWipes[s] = mUserWipes[0];
+    if (mpObjMap == nullptr)
+        return;
+    mpObjMap->registerParamRef(did, &mSplitAssign, this);
+    mpObjMap->registerParamRef(did, &mSplitLayeredAssign, this);
+    forEachParam([&](CParam& p) { mpObjMap->registerParamRef(did, &p, this); });
+    mpObjMap->regEventObjRef(did.getID(), this);
+    mpObjMap->registerMailBoxAppRef(did.getID(), this);
+}
+
+CFrFeatureComplexWipe::~CFrFeatureComplexWipe() {
+    if (mpObjMap == nullptr)
+        return;
+    const CDeviceID did = getDevice();
+    mpObjMap->unregEventObjRef(did.getID());
+    mpObjMap->unregisterAppObjRef(kPIDMESplitAssign, did);
+    mpObjMap->unregisterAppObjRef(kPIDMESplitLayeredAssign, did);
+    forEachParam([&](CParam& p) { mpObjMap->unregisterAppObjRef(p.getPID(), did); });
+    mpObjMap->unregisterMailBoxAppRef(did.getID());
+}
+
+// The E-MEM order of the 38 wipe parameters.
+template <class F>
+void CFrFeatureComplexWipe::forEachParam(F&& f) {
+    forCopySwapHead(f);
+    f(mTextureOn);
+    f(mTextureHStretch);
+    f(mTextureVMode);
+    f(mTextureFilterMode);
+    f(mTextureLengthA);
+    f(mTextureLengthB);
+    f(mTextureMixRatio);
+    f(mTextureSource);
+    forCopySwapTail(f);
+}
+
+// The eleven before the texture.
+template <class F>
+void CFrFeatureComplexWipe::forCopySwapHead(F&& f) {
+    f(mAspectOn);
+    f(mAspectRatio);
+    f(mRotationOn);
+    f(mRotationMode);
+    f(mRotationAngle);
+    f(mRotationMagnitude);
+    f(mRotationSpeed);
+    f(mPositionerMode);
+    f(mPositionerHoriz);
+    f(mPositionerVert);
+    f(mPattern);
+}
+
+// The nineteen after it.
+template <class F>
+void CFrFeatureComplexWipe::forCopySwapTail(F&& f) {
+    f(mPatternMixOn);
+    f(mPatternMixRatio);
+    f(mPatternMixMethod);
+    f(mRepeatsHorzOn);
+    f(mRepeatsHorizontal);
+    f(mRepeatsVertOn);
+    f(mRepeatsVertical);
+    f(mModulationOn);
+    f(mModHorzLockOn);
+    f(mModHorzAmplitude);
+    f(mModHorzFrequency);
+    f(mModHorzWaveform);
+    f(mModVertLockOn);
+    f(mModVertAmplitude);
+    f(mModVertFrequency);
+    f(mModVertWaveform);
+    f(mModulationType);
+    f(mSplitOffsetOn);
+    f(mSplitOffsetValue);
+}
+
+// The register operations' order: combined, Rotation, Position, Modulation,
+// Mix, Split.
+template <class F>
+void CFrFeatureComplexWipe::forEachGroup(F&& f) {
+    f(mCombined);
+    f(mRotationGroup);
+    f(mPositionGroup);
+    f(mModulationGroup);
+    f(mMixGroup);
+    f(mSplitGroup);
+}
+
+CKfPathGroup* CFrFeatureComplexWipe::groupOf(unsigned long device) {
+    CKfPathGroup* found = nullptr;
+    forEachGroup([&](CKfPathGroup& g) {
+        if (g.getDevice().getID() == device)
+            found = &g;
+    });
+    return found;
+}
+
+void CFrFeatureComplexWipe::updatePathGroupChanges(const bool& hold) {
+    if (combinePathGroups(mCombined, mComponents.data(), static_cast<int>(mComponents.size()),
+                          hold) &&
+        mChanged)
+        mChanged(hold);
+}
+
+short CFrFeatureComplexWipe::pathSet(CPISetData& msg, ePathGroupSet kind) {
+    CKfPathGroup* group = groupOf(msg.getDevice());
+    bool hold = false;
+    const short result = setPathGroupParam(group, msg, kind, hold);
+    if (group != nullptr && result != kCPLSetUnsupported)
+        updatePathGroupChanges(hold);
+    return result;
+}
+
+short CFrFeatureComplexWipe::setAbs(CPISetData& msg) {
+    return pathSet(msg, ePathGroupSet::kAbs);
+}
+
+short CFrFeatureComplexWipe::setRel(CPISetData& msg) {
+    return pathSet(msg, ePathGroupSet::kRel);
+}
+
+short CFrFeatureComplexWipe::setToggle(CPISetData& msg) {
+    return pathSet(msg, ePathGroupSet::kToggle);
+}
+
+short CFrFeatureComplexWipe::setDetent(CPISetData& msg) {
+    return pathSet(msg, ePathGroupSet::kDetent);
+}
+
+short CFrFeatureComplexWipe::setToFactoryDefault(CPISetData& msg) {
+    return pathSet(msg, ePathGroupSet::kFactoryDefault);
+}
+
+void CFrFeatureComplexWipe::changeAspectRatio(int aspect, int change) {
+    const bool wide = aspect == 1;
+    mPositionerHoriz.set2Selected(wide);
+    mPositionerVert.set2Selected(wide);
+    switch (change) {
+        case 0:
+            // The value is held to the range just selected.
+            mPositionerHoriz = mPositionerHoriz.getVal();
+            mPositionerVert = mPositionerVert.getVal();
+            break;
+        case 1:
+            mPositionerHoriz = mPositionerHoriz.getVal() * (wide ? 4.0f : 0.25f);
+            mPositionerVert = mPositionerVert.getVal() * (wide ? 3.0f : 1.0f / 3.0f);
+            break;
+        case 2:
+            mPositionerHoriz = mPositionerHoriz.getFactoryDefault();
+            mPositionerVert = mPositionerVert.getFactoryDefault();
+            break;
+        default:
+            reportLine(kReportError,
+                       "CFrFeatureComplexWipe::changeAspectRatio(): illegal aspect ratio change "
+                       "type '%d'!\n",
+                       change);
+            break;
+    }
+}
+
+bool CFrFeatureComplexWipe::isEventEnjoyable(EIDType eid) {
+    const auto e = static_cast<unsigned short>(eid);
+    return e == kEIDSaveCurrentWipeToUserWipe || e == kEIDLoadUserWipeToCurrentWipe;
+}
+
+void CFrFeatureComplexWipe::enjoyEvent(CpiEventData& event) {
+    const unsigned short eid = event.getEid();
+    if (event.getDevice() != getDevice().getID() || !isEventEnjoyable(static_cast<EIDType>(eid)))
+        return;
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    if (data == nullptr || event.getExtraDataSize() < 2) {
+        reportLine(kReportError, "ERROR: Complex wipe: user wipe event %u without a slot number\n",
+                   static_cast<unsigned>(eid));
+        return;
+    }
+    const auto slot = static_cast<unsigned short>((data[0] << 8) | data[1]);
+    if (eid == kEIDSaveCurrentWipeToUserWipe)
+        learnUserComplexWipe(slot);
+    else
+        recallUserComplexWipe(slot);
+}
+
+void CFrFeatureComplexWipe::learnUserComplexWipe(unsigned short slot) {
+    if (slot >= kNumUserWipes)
+        return;
+    int i = 0;
+    forEachParam([&](auto& p) { mUserWipes[slot][i++] = snapshot(p); });
+}
+
+void CFrFeatureComplexWipe::recallUserComplexWipe(unsigned short slot) {
+    if (slot >= kNumUserWipes)
+        return;
+    int i = 0;
+    forEachParam([&](auto& p) { restore(p, mUserWipes[slot][i++]); });
+}
+
+eIOCReturnType CFrFeatureComplexWipe::processMsg(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpSetVideoAspectRatio) {
+        bool fourByThree = false;
+        short change = 0;
+        msg.getParamVal1(fourByThree);
+        msg.getParamVal2(change);
+        changeAspectRatio(fourByThree ? 0 : 1, change);
+        msg.setOperationSuccess(true);
+        return kIOCSuccess;
+    }
+    if (msg.getOperationType() != kIOCOpTypeOpActionCustom)
+        return processCommonMsgs(msg);
+    switch (msg.getOpAction()) {
+        case kKeyerCopySwapSave:
+        case kWipeCopySwapSave:
+        case kMECopySwapSave:
+        case kKeyerCopySwapLoad:
+        case kWipeCopySwapLoad:
+        case kMECopySwapLoad:
+            break;
+        default:
+            return kIOCFail;
+    }
+    XMLNode* node = msg.getXmlNode();
+    const CopySwapInfo* request = msg.getCopySwapInfo();
+    if (node == nullptr || request == nullptr) {
+        msg.setOperationSuccess(false);
+        return kIOCSuccess;
+    }
+    setCopySwapInfo(*request);
+    CopySwap record(*this, "Wipe", *request);
+    if (msg.getOpAction() % 2 == 0)
+        *node << record;
+    else
+        *node >> record;
+    msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
+    msg.setOperationSuccess(true);
+    return kIOCSuccess;
+}
+
+void CFrFeatureComplexWipe::interpolate(CInterpParams& p) {
+    forEachGroup([&](CKfPathGroup& g) { g.interpolate(p); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+}
+
+void CFrFeatureComplexWipe::learnRegister(CKfLearnSubOp& op) {
+    forEachGroup([&](CKfPathGroup& g) { g.learnRegister(op); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CFrFeatureComplexWipe::recallRegister(const CKfCellID& cell) {
+    forEachGroup([&](CKfPathGroup& g) { g.recallRegister(cell); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+}
+
+void CFrFeatureComplexWipe::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    forEachGroup([&](CKfPathGroup& g) { g.xferRegister(from, to); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CFrFeatureComplexWipe::undoRegister(const CKfCellID& cell) {
+    forEachGroup([&](CKfPathGroup& g) { g.undoRegister(cell); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CFrFeatureComplexWipe::undoCWB() {
+    forEachGroup([](CKfPathGroup& g) { g.undoCWB(); });
+    forEachParam([](CEMemRegOpsIF& v) { v.undoCWB(); });
+}
+
+void CFrFeatureComplexWipe::clearWorkBuffer(eClearWorkBuffer mode) {
+    forEachGroup([&](CKfPathGroup& g) { g.clearWorkBuffer(mode); });
+    forEachParam([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+}
+
+void CFrFeatureComplexWipe::doEMemSave(XMLNode& node) {
+    node << static_cast<CEMemRegDiskOpsIF&>(mRotationGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mPositionGroup);
+    forEachParam([&](auto& v) { node << v; });
+    node << static_cast<CEMemRegDiskOpsIF&>(mModulationGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mMixGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mSplitGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mCombined);
+}
+
+void CFrFeatureComplexWipe::doEMemLoad(XMLNode& node) {
+    node >> static_cast<CEMemRegDiskOpsIF&>(mRotationGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mPositionGroup);
+    forEachParam([&](auto& v) { node >> v; });
+    node >> static_cast<CEMemRegDiskOpsIF&>(mModulationGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mMixGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mSplitGroup) >> static_cast<CEMemRegDiskOpsIF&>(mCombined);
+}
+
+namespace {
+
+// Copy/swap names of the component groups, in their copy/swap order.
+struct SComponentRecord {
+    int order;  // in mComponents
+    const char* tag;
+};
+constexpr SComponentRecord kComponentRecords[] = {
+    {0, "RotationPathGroup"}, {1, "PositionPathGroup"}, {2, "ModulationPathGroup"},
+    {3, "MixPathGroup"},      {4, "SplitPathGroup"},
+};
+
+}  // namespace
+
+void CFrFeatureComplexWipe::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    forCopySwapHead([&](auto& v) { node << v; });
+    CopySwap combined(mCombined, "WipePathGroup", request);
+    node << combined;
+    forCopySwapTail([&](auto& v) { node << v; });
+    node << mSplitAssign << mSplitLayeredAssign;
+    for (const SComponentRecord& r : kComponentRecords) {
+        CopySwap group(*mComponents[r.order], r.tag, request);
+        node << group;
+    }
+}
+
+void CFrFeatureComplexWipe::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    forCopySwapHead([&](auto& v) { node >> v; });
+    CopySwap combined(mCombined, "WipePathGroup", request);
+    node >> combined;
+    forCopySwapTail([&](auto& v) { node >> v; });
+    node >> mSplitAssign >> mSplitLayeredAssign;
+    for (const SComponentRecord& r : kComponentRecords) {
+        CopySwap group(*mComponents[r.order], r.tag, request);
+        node >> group;
+    }
+}
+
+void CFrFeatureComplexWipe::doCopySwapRecall(const CKfCellID& cell) {
+    forCopySwapHead([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+    mCombined.recallRegister(cell);
+    forCopySwapTail([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+    mSplitAssign.recallRegister(cell);
+    mSplitLayeredAssign.recallRegister(cell);
+    for (const SComponentRecord& r : kComponentRecords)
+        mComponents[r.order]->recallRegister(cell);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryInterpolate(CInterpParams& p) {
+    mSplitAssign.interpolate(p);
+    mSplitLayeredAssign.interpolate(p);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryLearnRegister(CKfLearnSubOp& op) {
+    mSplitAssign.learnRegister(op);
+    mSplitLayeredAssign.learnRegister(op);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryRecallRegister(const CKfCellID& cell) {
+    mSplitAssign.recallRegister(cell);
+    mSplitLayeredAssign.recallRegister(cell);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryXferRegister(const CEMemRegisterID& from,
+                                                          const CEMemRegisterID& to) {
+    mSplitAssign.xferRegister(from, to);
+    mSplitLayeredAssign.xferRegister(from, to);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryUndoRegister(const CKfCellID& cell) {
+    mSplitAssign.undoRegister(cell);
+    mSplitLayeredAssign.undoRegister(cell);
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryUndoCWB() {
+    mSplitAssign.undoCWB();
+    mSplitLayeredAssign.undoCWB();
+}
+
+void CFrFeatureComplexWipe::partitionBoundaryClearWorkBuffer(eClearWorkBuffer mode) {
+    mSplitAssign.clearWorkBuffer(mode);
+    mSplitLayeredAssign.clearWorkBuffer(mode);
+}
