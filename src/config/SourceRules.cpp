@@ -212,9 +212,9 @@ eIOCReturnType CSourceRules::processMsg(CFrameMsg& msg) {
             }
             *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
             msg.setOperationSuccess(true);
-            // A user file's rules are not in the suite's own file yet.
-            if (op == kIOCOpTypeUserLoad)
-                mNVDirty = true;
+            // A user file's rules are not in the suite's own file yet; what
+            // a start-up load read is what the file holds.
+            mNVDirty = op == kIOCOpTypeUserLoad;
             return kIOCSuccess;
         default:
             return processCommonMsgs(msg);

@@ -62,5 +62,6 @@ private:
     std::array<std::array<CListItemSourceRules*, kNumSources + 1>, kNumLists> mpItems{};
     CParamList* mpPatternList;
     std::array<CListItemSourceRulesPattern*, kNumPatterns> mpPatterns{};
-    std::atomic<bool> mNVDirty{false};
+    // A fresh frame writes the file; a start-up load clears the mark.
+    std::atomic<bool> mNVDirty{true};
 };

@@ -122,6 +122,9 @@ TEST_F(SourceRulesTest, AModifyChangesOnlyItsSourceAndMarksBothFiles) {
 TEST_F(SourceRulesTest, TheFixedListsRefuseInsertsRemovesAndClears) {
     CParamList* list = rules().getList(3);
     ASSERT_NE(list, nullptr);
+    // A fresh table is to be written once.
+    EXPECT_TRUE(testDirty());
+    EXPECT_FALSE(testDirty());
     mProfile->setNVDirty(false);
     CpiSetList msg(kLIDSourceRules, 4, rules().getDevice().getID());
     CListItemSourceRules extra;
