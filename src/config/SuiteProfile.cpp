@@ -1,10 +1,13 @@
 #include "config/SuiteProfile.h"
 #include "config/EditorSrcMappingPrefs.h"
 #include "config/ExtDPMSrcMappingPrefs.h"
+#include "config/GpiInputs.h"
 #include "config/MaskDimPrefs.h"
 #include "config/SourceAliases.h"
+#include "config/SourceRules.h"
 #include "config/SuiteDevicePrefs.h"
 #include "config/SuitePreviewPrefs.h"
+#include "config/SuiteResourceAllocator.h"
 
 #include <cstdio>
 #include <string>
@@ -37,10 +40,12 @@ constexpr int kReleaseKeyChains = 2;
 constexpr int kReleaseAllMEs = 5;
 
 // Load-section flags of the suite preference file.
+constexpr uint16_t kSkipResourceAllocation = 0x0001;
 constexpr uint16_t kSkipEMem = 0x0002;
 constexpr uint16_t kSkipReentryRules = 0x0020;
 constexpr uint16_t kSkipPreview = 0x0040;
 constexpr uint16_t kSkipChains = 0x0100;
+constexpr uint16_t kSkipGpiInputs = 0x0080;
 
 std::string hexText(unsigned long v) {
     char text[16];
@@ -145,6 +150,8 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
     mpAliases->setFileSaveFlag(this);
     mpDevicePrefs = new CSuiteDevicePrefSet(map, suite, this);
     mpKeyDrop = new CKeyDropPrefs(did, suite, map);
+    mpSourceRules = new CSourceRules(suite, map, this);
+    mpAllocator = new CSuiteResourceAllocator(did, map, nullptr, this);
     for (int i = 0; i < kNumPreviewSets; ++i) {
         mpPreview[i] = new CSuitePreviewPrefs(previewDID(i), suite, map, this);
         mpPreview[i]->getFeatureFileOps().setTag(std::to_string(i));
@@ -227,6 +234,7 @@ CSuiteProfile::CSuiteProfile(CSuiteChainCtrlIF* chains, ObjMap* map, CDeviceID d
 }
 
 CSuiteProfile::~CSuiteProfile() {
+    destroyGpiInputs();
     for (CExtDPMSrcMappingPrefs* p : mpExtDPM)
         delete p;
     for (CMaskDimPrefs* p : mpMaskDim)
@@ -234,6 +242,8 @@ CSuiteProfile::~CSuiteProfile() {
     for (CSuitePreviewPrefs* p : mpPreview)
         delete p;
     delete mpKeyDrop;
+    delete mpSourceRules;
+    delete mpAllocator;
     delete mpDevicePrefs;
     mpDevicePrefs = nullptr;
     delete mpAliases;
@@ -523,6 +533,10 @@ void CSuiteProfile::releaseChains(int m, int mask) {
 }
 
 void CSuiteProfile::enjoyEvent(CpiEventData& event) {
+    if (event.getEid() == kEIDSuiteResourceAllocate) {
+        mpAllocator->processAllocateEvent(event);
+        return;
+    }
     if (event.getEid() != kEIDSuiteReleaseResource)
         return;
     const unsigned long n = event.getExtraDataSize();
@@ -561,10 +575,15 @@ eIOCReturnType CSuiteProfile::processCustom(CFrameMsg& msg) {
         case kActionSetNVDirty:
             mNVDirty = true;
             return static_cast<eIOCReturnType>(0);
-        case kActionSourceRules:
-            // The source rules are not held here yet: the asker keeps "no rule".
-            msg.setOperationSuccess(false);
-            return static_cast<eIOCReturnType>(0);
+        case kActionSourceRules: {
+            unsigned short list = 0xFFFF;
+            unsigned short source = 0;
+            msg.getParamVal1(list);
+            msg.getParamVal2(source);
+            msg.setParamVal1(mpSourceRules->getSourceRules(list, source).getPacked());
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
         default:
             msg.setOperationSuccess(false);
             reportLine(
@@ -716,7 +735,13 @@ void CSuiteProfile::doSave(XMLNode& node) {
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*p);
     for (CMaskDimPrefs* p : mpMaskDim)
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    if (mpGpiInputs)
+        mpGpiInputs->doSave(node);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
+    SectionHeaderXML allocation(node, "ResourceAllocation", "1");
+    node << allocation;
+    if (!allocation.getNode().isEmpty())
+        mpAllocator->doSave(allocation.getNode());
     mEMemSave.publish(node);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
     node << mEmemMode;
@@ -746,7 +771,15 @@ void CSuiteProfile::doLoad(XMLNode& node) {
             node >> static_cast<CFileOpsSaveLoadXmlIF&>(*p);
     for (CMaskDimPrefs* p : mpMaskDim)
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*p);
+    if (mpGpiInputs && mLoadFlags.loadSection(kSkipGpiInputs))
+        mpGpiInputs->doLoad(node);
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpAliases);
+    if (mLoadFlags.loadSection(kSkipResourceAllocation)) {
+        SectionHeaderXML allocation(node, "ResourceAllocation", "1");
+        node >> allocation;
+        if (!allocation.getNode().isEmpty())
+            mpAllocator->doLoad(allocation.getNode());
+    }
     if (mLoadFlags.loadSection(kSkipEMem)) {
         mEMemLoad.publish(node);
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpLevelGroups);
@@ -767,6 +800,44 @@ void CSuiteProfile::doLoad(XMLNode& node) {
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEditorPrefs);
     mBusLinkingLoad.publish(node);
     std::printf("Suite profile load ended\n");
+}
+
+void CSuiteProfile::createGpiInputs(std::unique_ptr<CGpiActionsIF> host, bool startThread) {
+    if (mpGpiInputs)
+        return;
+    mpGpiInputs =
+        new CGpiInputs(std::move(host), getDevice(), getFeatureSuiteID(), mpMap, this, startThread);
+}
+
+void CSuiteProfile::updateAuxTransServices() {
+    mpAllocator->updateAuxTransServices();
+}
+
+void CSuiteProfile::notifyMEAssignChange(eLogicalMEId me, bool assigned) {
+    mpAllocator->notifyMEAssignChange(static_cast<int>(me), assigned);
+}
+
+CAuxTransition* CSuiteProfile::requestAuxTransition(unsigned short kind, unsigned short aux) {
+    return mpAllocator->requestAuxTransition(kind, aux);
+}
+
+bool CSuiteProfile::suiteResourceAllocationIsDifferent(unsigned long& counter) {
+    return mpAllocator->allocationListIsDifferent(counter);
+}
+
+void CSuiteProfile::setSuiteMEs(std::unique_ptr<CSuiteMEsIF> mes) {
+    mpAllocator->setMEs(mes.get());
+    mpSuiteMEs = std::move(mes);
+}
+
+void CSuiteProfile::destroyGpiInputs() {
+    delete mpGpiInputs;
+    mpGpiInputs = nullptr;
+}
+
+void CSuiteProfile::queueGPIInCmds(unsigned long long mask) {
+    if (mpGpiInputs)
+        mpGpiInputs->queueGPIInCmds(mask);
 }
 
 void CSuiteProfile::setIOCReady() {
@@ -803,10 +874,13 @@ bool CSuiteProfile::featureTests(CMenuCallbacks* menu) {
     for (;;) {
         write(menu, "Suite Profile ");
         featureInfo(menu);
+        write(menu, "\n [2] Show Resource Allocation List");
         write(menu, "\n [x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 'x' || selection == 'X' || selection < 0)
             break;
+        if (selection == '2')
+            mpAllocator->showAllocationList(menu);
     }
     return true;
 }

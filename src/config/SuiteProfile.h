@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
@@ -32,6 +33,12 @@ class CMaskDimPrefs;
 class CKeyDropPrefs;
 class CEditorSrcMappingPrefs;
 class CExtDPMSrcMappingPrefs;
+class CGpiActionsIF;
+class CSourceRules;
+class CAuxTransition;
+class CSuiteMEsIF;
+class CSuiteResourceAllocator;
+class CGpiInputs;
 class XMLNode;
 
 class CSuiteProfile : public CFeature, public CFileSaveFlagIF {
@@ -65,9 +72,15 @@ public:
     CSuiteProfile& operator=(const CSuiteProfile&) = delete;
 
     // Brings the aux transition services up to date with the preferences.
-    virtual void updateAuxTransServices() {}
+    virtual void updateAuxTransServices();
     // A logical M/E of the suite was acquired or released.
-    virtual void notifyMEAssignChange(eLogicalMEId, bool) {}
+    virtual void notifyMEAssignChange(eLogicalMEId me, bool assigned);
+    // An aux bus's transition of the kind (1 mix, 2 wipe), or null (cut).
+    CAuxTransition* requestAuxTransition(unsigned short kind, unsigned short aux);
+    bool suiteResourceAllocationIsDifferent(unsigned long& counter);
+    // The suite's M/Es as its resource allocator reaches them (may be null).
+    void setSuiteMEs(std::unique_ptr<CSuiteMEsIF> mes);
+    CSuiteResourceAllocator& getResourceAllocator() const { return *mpAllocator; }
     void setAllAsDesired();
     // The engineering source behind a logical source, from the suite's alias
     // table.
@@ -83,10 +96,19 @@ public:
     CSuitePreviewPrefs* getPreviewPrefs(int set) const;
     CMaskDimPrefs* getMaskDimPrefs(int set) const;
     CKeyDropPrefs& getKeyDropPrefs() const { return *mpKeyDrop; }
+    CSourceRules& getSourceRules() const { return *mpSourceRules; }
     CExtDPMSrcMappingPrefs* getExtDPMMapping(int device) const;
     // The editor's map is made with the suite's editor; its section is
     // carried in this file.
     void setEditorSrcMappingPrefs(CEditorSrcMappingPrefs* prefs) { mpEditorPrefs = prefs; }
+    // The suite's GPI inputs, made once the suite's E-MEM and macros exist
+    // (host carries their actions out).
+    void createGpiInputs(std::unique_ptr<CGpiActionsIF> host, bool startThread = true);
+    CGpiInputs* getGpiInputs() const { return mpGpiInputs; }
+    // Before what their host acts on goes.
+    void destroyGpiInputs();
+    // Newly closed GPI inputs, from the field task; nothing without inputs.
+    void queueGPIInCmds(unsigned long long mask);
 
     void setIOCReady();
     bool isIOCReady() const { return mIOCReady; }
@@ -197,8 +219,12 @@ private:
     CSuitePreviewPrefs* mpPreview[kNumPreviewSets]{};
     CMaskDimPrefs* mpMaskDim[kNumMaskDimSets]{};
     CKeyDropPrefs* mpKeyDrop = nullptr;
+    CSourceRules* mpSourceRules = nullptr;
+    CSuiteResourceAllocator* mpAllocator = nullptr;
+    std::unique_ptr<CSuiteMEsIF> mpSuiteMEs;
     CExtDPMSrcMappingPrefs* mpExtDPM[kNumExtDPMs]{};
     CEditorSrcMappingPrefs* mpEditorPrefs = nullptr;
+    CGpiInputs* mpGpiInputs = nullptr;
     CConfigNotice<XMLNode&> mEMemSave;
     CConfigNotice<XMLNode&> mEMemLoad;
     CConfigNotice<XMLNode&> mBusLinkingSave;

@@ -108,6 +108,9 @@ CSuiteContainer::~CSuiteContainer() {
     delete mpEditorInterpreter;
     delete mpPeripheralBus;
     delete mpAcquiredMEList;
+    // The GPI inputs' thread acts on the macros and the master E-MEM.
+    if (mpSuiteProfile)
+        mpSuiteProfile->destroyGpiInputs();
     delete mpMacroMgr;
     delete mpMasterEMem;
     // Before the object map it is registered in.

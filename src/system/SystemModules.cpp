@@ -57,6 +57,8 @@
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
 #include "system/EfxSendResources.h"
+#include "system/GpiInputHost.h"
+#include "system/SuiteAllocatorMEs.h"
 #include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
@@ -85,6 +87,19 @@ private:
     CFrFeatureMasterEMem& mMaster;
     CAgent* mpAgent;
 };
+
+// The newly closed GPI inputs of each field go to suite 0's inputs, then
+// suite 1's.
+class CGpiInputListener : public CGPIInputListenerIF {
+public:
+    void queueGPIInCmds(unsigned long long inputs) override {
+        CAgent* agent = CAgent::getInstance();
+        for (SuiteIDType suite : {kSuite1, kSuite2})
+            if (CSuiteProfile* profile = agent ? agent->getSuiteProfile(suite) : nullptr)
+                profile->queueGPIInCmds(inputs);
+    }
+};
+CGpiInputListener gGpiInputListener;
 }  // namespace
 
 // The rows' work; a friend of the system and suite containers, whose
@@ -140,7 +155,15 @@ struct CSystemModuleRows {
         if (c.mpGpiOutputMgr)
             c.mpGpiOutputMgr->getAcquisitionMap().announceAcquisitions();
     }
-    static void gpiInputs(SystemAssembly&) { CGPIReceiver::createInstance(); }
+    static void gpiInputs(SystemAssembly&) {
+        CGPIReceiver::createInstance();
+        CServiceRegistry::instance().provide<CGPIInputListenerIF>(&gGpiInputListener);
+    }
+    static void suiteGpiInputs(CSuiteContainer& s, SuiteIDType suite) {
+        if (s.mpSuiteProfile)
+            s.mpSuiteProfile->createGpiInputs(std::make_unique<CGpiInputHost>(
+                s.mpAgent, s.mpMasterEMem, s.mpMacroMgr, suite, s.mpSurface[0]->getObjMapPtr()));
+    }
     static void tally(SystemAssembly& a) {
         CSysContainer& c = a.container;
         c.mpTallyMgr = new CFrameTallyMgr(
@@ -400,6 +423,11 @@ struct CSystemModuleRows {
         static CMETEReleaseListener listener;
         CServiceRegistry::instance().provide<CTEReleaseListenerIF>(&listener, suite);
     }
+    // The allocator follows the M/Es the suite is given from here on.
+    static void allocatorMEs(CSuiteContainer& s, SuiteIDType) {
+        if (s.mpSuiteProfile)
+            s.mpSuiteProfile->setSuiteMEs(std::make_unique<CSuiteAllocatorMEs>(s));
+    }
     static void copySwap(CSuiteContainer& s, SuiteIDType suite) {
         s.mpCopySwapMgr = new CCopySwapMgr(
             systemDID(3), std::make_unique<CCopySwapHost>(*s.mpMasterEMem, s.mpAgent),
@@ -484,6 +512,7 @@ const ModuleRow kModules[] = {
     {"configuration: suite profile", nullptr, R::suiteProfile, nullptr, nullptr, 0},
     {"configuration: panel profiles", nullptr, R::panelProfiles, nullptr, nullptr, 0},
     {"E-MEM: master", nullptr, R::masterEMem, nullptr, nullptr, 0},
+    {"configuration: GPI inputs", nullptr, R::suiteGpiInputs, nullptr, nullptr, 0},
     {"bus linking", nullptr, R::busLinking, nullptr, R::startBusLinking, 1},
     {"suite chain: suite state link", nullptr, R::suiteStateLink, nullptr, nullptr, 0},
     {"E-MEM: partition enables", nullptr, R::masterEMemEnables, nullptr, nullptr, 0},
@@ -491,6 +520,7 @@ const ModuleRow kModules[] = {
     {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},
     {"external control: PBus2 sublevels", nullptr, R::peripheralBus, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
+    {"configuration: resource allocator", nullptr, R::allocatorMEs, nullptr, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
