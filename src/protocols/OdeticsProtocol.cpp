@@ -125,13 +125,8 @@ int COdeticsProtocol::open(int port, unsigned long timecodeMode, CSerialPortPara
         mpParams = params;
         mTimecodeMode.store(timecodeMode);
         std::lock_guard<std::mutex> link(mLinkLock);
-        if (!mpLink)
-            mpLink =
-                std::make_unique<CSerialLink>(mClientMachineID, mDebugFlags, port, params, this);
-        if (mpLink->ConnectToHost("", 0, 0) != 0) {
-            mpLink.reset();
+        if (!openSerialLine(mpLink, mClientMachineID, mDebugFlags, port, params, this))
             return 0;
-        }
     }
     portRestartedAfterParamUpdate();
     return 0;
@@ -559,13 +554,8 @@ int COdeticsProtocol::exchangeSpeed(uint16_t code, float speed, const char* erro
 }
 
 void COdeticsProtocol::timecodeBytes(unsigned long frames, TCType type, uint8_t* out) const {
-    const CTimeCode tc(static_cast<long>(2 * frames), mTimeCode.GetFrameRate(), type, false);
-    unsigned char h, m, s, f, field;
-    tc.GetTimeBCD(h, m, s, f, field);
-    out[0] = f;
-    out[1] = s;
-    out[2] = m;
-    out[3] = h;
+    amp::timecodeBytes(
+        CTimeCode(static_cast<long>(2 * frames), mTimeCode.GetFrameRate(), type, false), out);
 }
 
 int COdeticsProtocol::exchangeTime(uint16_t code, unsigned long frames, const char* errorText) {

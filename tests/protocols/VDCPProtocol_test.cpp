@@ -212,6 +212,46 @@ TEST(VdcpProtocol, AnUnansweredConnectionIsTriedAgainOnTheDriversScheduleUntilAn
     EXPECT_EQ(owner.disables, 0);
 }
 
+// The road of a server that stops answering a connected machine: no
+// response, the front end closes the driver and opens it again later, the
+// connect goes unanswered, and the driver's own retry brings it back.
+TEST(VdcpProtocol, AMachineClosedForNoResponseComesBackOnceItsServerAnswers) {
+    std::atomic<bool> silent{false};
+    CProtocolDebugFlags flags;
+    RecordingOwner owner;
+    FakeVdcpServer server([&](const Bytes& f) { return silent ? Bytes{} : vdcpReply(f); });
+    SteppedVdcp driver(&owner, flags, 5, "SRV-1", "1", server.address(), 1, 2, 0);
+    driver.setTcpPort(server.port());
+    driver.setStatusPassMode(CSrcMachineClient::kStatusPassAll);
+    driver.open();
+    ASSERT_TRUE(owner.waitUntil([&] { return driver.isConnected(); }));
+
+    silent = true;
+    // Polled as the front end polls, until the client gives up.
+    ASSERT_TRUE(eventually([&] {
+        driver.RequestStatus();
+        std::lock_guard<std::mutex> g(owner.lock);
+        return owner.disables > 0;
+    }));
+    driver.close();
+    EXPECT_FALSE(driver.isOpen());
+
+    const std::size_t heard = server.frames().size();
+    driver.open();
+    ASSERT_TRUE(eventually([&] { return driver.getConnectRetryField() != 0; }));
+    EXPECT_EQ(server.frames().size(), heard + 1);
+    EXPECT_TRUE(driver.isOpen());
+    silent = false;
+    driver.fields = driver.getConnectRetryField();
+    ASSERT_TRUE(owner.waitUntil([&] { return driver.isConnected(); }, 30000));
+    EXPECT_FALSE(driver.GetStatus().IsOffline());
+    // Polled on line again: the status answers in step with the polls.
+    const std::size_t before = owner.statuses.size();
+    driver.RequestStatus();
+    ASSERT_TRUE(owner.waitUntil([&] { return owner.statuses.size() > before; }));
+    EXPECT_FALSE(driver.GetStatus().IsOffline());
+}
+
 TEST(VdcpProtocol, AConnectItemRunBeforeTheDriverOpensConnectsNothing) {
     Rig rig;
     rig.driver.executeProtocolSendQItem(CClientSendQueueItem(kClientSendConnect, "", 0, 0, 0));

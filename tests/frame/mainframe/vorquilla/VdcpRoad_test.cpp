@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -82,6 +83,19 @@ public:
     std::atomic<int> mUnansweredOpens{0};
 };
 
+// The type and code of each frame the fake heard from `from` on.
+template <class Fake>
+std::string framesFrom(Fake& fake, size_t from) {
+    std::string text = "frames heard:";
+    const auto frames = fake.frames();
+    char b[8];
+    for (size_t i = from; i < frames.size(); ++i) {
+        std::snprintf(b, sizeof b, " %02x%02x", frames[i][2], frames[i][3]);
+        text += b;
+    }
+    return text + "\n";
+}
+
 class FrameSimVdcp : public framesim::FrameSimPanelDiskTest {
 protected:
     void subscribe() {
@@ -127,6 +141,8 @@ protected:
         EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, kLogical1, kUInt16, 1)),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
+        EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3)), std::string::npos)
+            << mIssued.hex(0);
 
         send(eventWithReturn(kLogical1, 132, 3));
         EXPECT_TRUE(saw(sim, fake, kPlay)) << sim.out();
@@ -166,15 +182,23 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
 
     // The Ethernet retry 601 fields on connects again, and the server, still
     // silent, leaves that connect unanswered; once it answers, the driver's
-    // own retry brings the machine back on line.
+    // own retry opens and selects the port again.
     ASSERT_TRUE(served(
         sim, [&] { return server.mUnansweredOpens.load() > 0; }, 90000))
         << sim.out();
-    mark = mIssued.size();
+    const size_t heard = fake.frames().size();
     server.mSilent = false;
-    EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3), mark, 90000),
-              std::string::npos)
-        << mIssued.hex(mark) << sim.out();
+    auto connectsAgain = [&] {
+        const auto frames = fake.frames();
+        bool opened = false;
+        for (size_t i = heard; i < frames.size(); ++i) {
+            opened = opened || frames[i] == kOpenPort;
+            if (opened && frames[i] == kSelectPort)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(served(sim, connectsAgain, 90000)) << framesFrom(fake, heard) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
