@@ -348,13 +348,7 @@ CTimeCode CAMPEthernetClient::machineTimecode(unsigned long fields, bool dropFra
 }
 
 void CAMPEthernetClient::timecodeBcd(unsigned long fields, bool dropFrame, uint8_t out[4]) const {
-    const CTimeCode tc = machineTimecode(fields, dropFrame);
-    unsigned char h, m, s, f, field;
-    tc.GetTimeBCD(h, m, s, f, field);
-    out[0] = f;
-    out[1] = s;
-    out[2] = m;
-    out[3] = h;
+    amp::timecodeBytes(machineTimecode(fields, dropFrame), out);
 }
 
 void CAMPEthernetClient::addTimecode(amp::CCommand& c, unsigned long fields, bool dropFrame) const {

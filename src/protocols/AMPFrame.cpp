@@ -3,7 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/TimeCode.h"
+
 namespace amp {
+
+void timecodeBytes(const CTimeCode& tc, uint8_t out[4]) {
+    unsigned char h, m, s, f, field;
+    tc.GetTimeBCD(h, m, s, f, field);
+    out[0] = f;
+    out[1] = s;
+    out[2] = m;
+    out[3] = h;
+}
 
 uint8_t speedByte(float speed) {
     if (speed == 0.0f)

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CTimeCode;
+
 namespace amp {
 
 // The largest command built here, and the serial reply buffer.
@@ -59,6 +61,10 @@ CCommand enterGangCommand(uint8_t id, uint8_t commandFlag);
 // CMD2): a low nibble with bit 1 set, except CMD2 11 and 20 and the speed
 // commands 2X 11 to 13 and 21 to 23.
 bool isVariableLength(uint8_t cmd1, uint8_t cmd2);
+
+// A timecode's four BCD bytes in wire order: frames, seconds, minutes,
+// hours.
+void timecodeBytes(const CTimeCode& tc, uint8_t out[4]);
 
 // The 8-bit sum of the bytes.
 uint8_t sum(const uint8_t* bytes, std::size_t n);

@@ -110,13 +110,8 @@ int CAMPProtocol::open(int port, unsigned long timecodeMode, CSerialPortParamIF*
         mpParams = params;
         (void)timecodeMode;
         std::lock_guard<std::mutex> link(mLinkLock);
-        if (!mpLink)
-            mpLink =
-                std::make_unique<CSerialLink>(mClientMachineID, mDebugFlags, port, params, this);
-        if (mpLink->ConnectToHost("", 0, 0) != 0) {
-            mpLink.reset();
+        if (!openSerialLine(mpLink, mClientMachineID, mDebugFlags, port, params, this))
             return 0;
-        }
     }
     portRestartedAfterParamUpdate();
     return 0;

@@ -45,13 +45,9 @@ int CBVWProtocol::open(int port, unsigned long timecodeMode, CSerialPortParamIF*
     mTimecodeMode = timecodeMode;
     {
         std::lock_guard<std::mutex> hold(mLinkLock);
-        if (!mpLink)
-            mpLink = std::make_unique<CSerialLink>(static_cast<unsigned short>(mMachineID),
-                                                   mDebugFlags, port, params, this);
-        if (mpLink->ConnectToHost("", 0, 0) != 0) {
-            mpLink.reset();
+        if (!openSerialLine(mpLink, static_cast<unsigned short>(mMachineID), mDebugFlags, port,
+                            params, this))
             return 0;
-        }
     }
     portRestartedAfterParamUpdate();
     return 0;

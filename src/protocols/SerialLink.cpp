@@ -71,3 +71,14 @@ int CSerialLink::WinSocketIoctl(int command, unsigned long* argument) {
     *argument = queued > 0 ? static_cast<unsigned long>(queued) : 0ul;
     return 0;
 }
+
+bool openSerialLine(std::unique_ptr<CWinSocket>& line, unsigned short machineID,
+                    CProtocolDebugFlags& flags, int port, CSerialPortParamIF* params,
+                    CPortControllerIF* controller) {
+    if (!line)
+        line = std::make_unique<CSerialLink>(machineID, flags, port, params, controller);
+    if (line->ConnectToHost("", 0, 0) == 0)
+        return true;
+    line.reset();
+    return false;
+}

@@ -4,6 +4,8 @@
 // closing gives the port back.
 #pragma once
 
+#include <memory>
+
 #include "protocols/WinSocket.h"
 
 class CSerialConn;
@@ -38,3 +40,9 @@ private:
     CSerialConn* mpConn;              // the frame's, while open
     CPelagorReportFacility mReportFacility;
 };
+
+// Connects the line a serial driver holds (a test's), or a new one on the
+// frame's port; false, with no line kept, when it does not open.
+bool openSerialLine(std::unique_ptr<CWinSocket>& line, unsigned short machineID,
+                    CProtocolDebugFlags& flags, int port, CSerialPortParamIF* params,
+                    CPortControllerIF* controller);

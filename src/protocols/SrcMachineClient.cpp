@@ -133,6 +133,7 @@ bool CSrcMachineClient::stopRequested() const {
 void CSrcMachineClient::resetClientState() {
     mRetryCount.store(0);
     mConnected.store(false);
+    mConnectRetryAtField.store(0);
     mIOStatus.reset();
     mStatus = 0ul;
     mStatus.SetOffline();
@@ -246,7 +247,33 @@ int CSrcMachineClient::popProtocolSendQItem() {
                                    static_cast<int>(mControlQueue.size()));
     }
     renewalSchedule();
+    connectRetrySchedule();
     return 0;
+}
+
+void CSrcMachineClient::retryConnectLater() {
+    resetRetryCount();
+    const uint32_t due = fieldCount() + kConnectRetryFields + mClientMachineID;
+    mConnectRetryAtField.store(due != 0 ? due : 1);
+    if (mDebugFlags.test(CProtocolDebugFlags::kInfo))
+        mReportFacility.report(kReportInformation,
+                               "Source Machine Client (%u): No answer to connect, retry at (%u).",
+                               mClientMachineID, static_cast<unsigned>(due));
+}
+
+void CSrcMachineClient::connectRetrySchedule() {
+    const uint32_t due = mConnectRetryAtField.load();
+    if (due == 0)
+        return;
+    if (mConnected.load() || !isOpen()) {
+        mConnectRetryAtField.store(0);
+        return;
+    }
+    // Signed difference: the field count may wrap between the two.
+    if (static_cast<int32_t>(fieldCount() - due) < 0)
+        return;
+    mConnectRetryAtField.store(0);
+    mControlQueue.push(CClientSendQueueItem(kClientSendConnect, "", 0, 0, 0), true);
 }
 
 uint32_t CSrcMachineClient::renewDueField(uint32_t f) const {

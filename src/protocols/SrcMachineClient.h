@@ -108,6 +108,9 @@ class CSrcMachineClient : public CSrcMachineProtocolIF, public CTask {
 public:
     static constexpr float kConnectionTimingThresholdmSecs = 150.0f;
     static constexpr uint32_t kStatusOnePerPassField = 7200;
+    // Fields (plus the machine ID) from an unanswered connect exchange to
+    // the thread's next try.
+    static constexpr uint32_t kConnectRetryFields = 600;
 
     CSrcMachineClient(CProtocolOwnerIF* owner, unsigned short machineID, CProtocolDebugFlags& flags,
                       const char* threadName, CThread::ThreadPriority priority);
@@ -187,6 +190,9 @@ public:
     uint32_t renewDueField(uint32_t f) const;
     // Starts the queues afresh, as the thread does when it starts.
     void resetClientState();
+    // The field of the next connect try after an unanswered one; 0 when
+    // none is due.
+    uint32_t getConnectRetryField() const { return mConnectRetryAtField.load(); }
 
 protected:
     // The field count the thread's rules follow.
@@ -196,6 +202,12 @@ protected:
     bool pollStop(long ms);
     std::atomic<bool> mStopAsked{false};
     void renewalSchedule();
+    // A connect exchange the device left unanswered: the driver stays open
+    // (commands keep their modes) and the thread asks for the connection
+    // again on its own schedule. It does not count towards the
+    // no-response close, which is for a connected device.
+    void retryConnectLater();
+    void connectRetrySchedule();
 
     unsigned short mClientMachineID;
     std::atomic<unsigned short> mCurrentClipStatus;
@@ -210,4 +222,5 @@ protected:
     int32_t mRenewResult;
     std::atomic<bool> mConnected;
     std::atomic<eStatusPassMode> mStatusPassMode;
+    std::atomic<uint32_t> mConnectRetryAtField{0};
 };

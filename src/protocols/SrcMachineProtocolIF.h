@@ -67,6 +67,9 @@ public:
     virtual void notifyDeviceTypeChange(unsigned short) {}
     virtual void notifyTimeCodeModeChange(unsigned short) {}
     virtual void notifyGangStatusResponse(unsigned short, unsigned short) {}
+    // The owner's clip list, for a driver that finds the loaded clip in it.
+    virtual std::size_t clipListSize() const { return 0; }
+    virtual std::string getClipNameFromList(unsigned short) { return std::string(); }
     // A text for the status line of both suites, for the given seconds.
     virtual void setStatusMessage(const std::string&, int) {}
 };

@@ -871,6 +871,8 @@ bool CVDCPProtocol::makeConnection() {
         if (errors)
             mReportFacility.report(kReportError, "VDCP (%u): Open Video Port - ErrNo: %d",
                                    mClientMachineID, err);
+        // Left open, nothing else would ask for the connection again.
+        retryConnectLater();
         return false;
     }
     if (len >= 5 && reply[0] == vdcp::kStx && reply[3] == 0x81) {
@@ -907,6 +909,7 @@ bool CVDCPProtocol::makeConnection() {
         if (errors)
             mReportFacility.report(kReportError, "VDCP (%u): Select Video Port - ErrNo: %d",
                                    mClientMachineID, err);
+        retryConnectLater();
         return false;
     }
     if (len == 1 && reply[0] == vdcp::kAck) {
@@ -924,6 +927,7 @@ bool CVDCPProtocol::makeConnection() {
     if (errors)
         mReportFacility.report(kReportError, "VDCP (%u): Select Video Port %d - Error",
                                mClientMachineID, mChannel);
+    retryConnectLater();
     return false;
 }
 

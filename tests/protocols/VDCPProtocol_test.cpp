@@ -156,6 +156,102 @@ TEST(VdcpProtocol, ADeniedPortLeavesTheDriverClosedUntilAGrantedRetry) {
     EXPECT_TRUE(rig.server.waitFor(kSelectPort));
 }
 
+// Whether p comes to hold within ms, for a state no callback announces.
+template <class P>
+bool eventually(P p, int ms = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!p() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return p();
+}
+
+// A driver whose field count the test steps.
+class SteppedVdcp : public CVDCPProtocol {
+public:
+    using CVDCPProtocol::CVDCPProtocol;
+    // Stopped here, so the thread never reads the count of a half-gone driver.
+    ~SteppedVdcp() override { close(); }
+    uint32_t fieldCount() const override { return fields.load(); }
+    std::atomic<uint32_t> fields{1000};
+};
+
+// A server still silent when the driver connects: the driver stays open
+// (the machine keeps taking commands), asks again 600 + machine ID fields
+// later and is on line once the server answers. The unanswered tries never
+// take it out of service.
+TEST(VdcpProtocol, AnUnansweredConnectionIsTriedAgainOnTheDriversScheduleUntilAnswered) {
+    std::atomic<bool> silent{true};
+    CProtocolDebugFlags flags;
+    RecordingOwner owner;
+    FakeVdcpServer server([&](const Bytes& f) { return silent ? Bytes{} : vdcpReply(f); });
+    SteppedVdcp driver(&owner, flags, 5, "SRV-1", "1", server.address(), 1, 2, 0);
+    driver.setTcpPort(server.port());
+    driver.open();
+    ASSERT_TRUE(server.waitFor(kOpenPort));
+    ASSERT_TRUE(eventually([&] { return driver.getConnectRetryField() == 1605u; }));
+    EXPECT_TRUE(driver.isOpen());
+    EXPECT_FALSE(driver.isConnected());
+
+    // Not yet due: no second try. Due, still silent: tried and rescheduled.
+    driver.fields = 1604;
+    EXPECT_FALSE(server.waitForCount(2, 300));
+    driver.fields = 1605;
+    ASSERT_TRUE(server.waitForCount(2));
+    EXPECT_EQ(server.frames()[1], kOpenPort);
+    ASSERT_TRUE(eventually([&] { return driver.getConnectRetryField() == 2210u; }));
+    EXPECT_TRUE(driver.isOpen());
+    EXPECT_EQ(owner.disables, 0);
+    EXPECT_LE(driver.getRetryCount(), 2u);
+
+    silent = false;
+    driver.fields = 2210;
+    ASSERT_TRUE(owner.waitUntil([&] { return driver.isConnected(); }, 30000));
+    EXPECT_TRUE(server.waitFor(kSelectPort));
+    EXPECT_FALSE(driver.GetStatus().IsOffline());
+    EXPECT_EQ(driver.getConnectRetryField(), 0u);
+    EXPECT_EQ(owner.disables, 0);
+}
+
+// The road of a server that stops answering a connected machine: no
+// response, the front end closes the driver and opens it again later, the
+// connect goes unanswered, and the driver's own retry brings it back.
+TEST(VdcpProtocol, AMachineClosedForNoResponseComesBackOnceItsServerAnswers) {
+    std::atomic<bool> silent{false};
+    CProtocolDebugFlags flags;
+    RecordingOwner owner;
+    FakeVdcpServer server([&](const Bytes& f) { return silent ? Bytes{} : vdcpReply(f); });
+    SteppedVdcp driver(&owner, flags, 5, "SRV-1", "1", server.address(), 1, 2, 0);
+    driver.setTcpPort(server.port());
+    driver.setStatusPassMode(CSrcMachineClient::kStatusPassAll);
+    driver.open();
+    ASSERT_TRUE(owner.waitUntil([&] { return driver.isConnected(); }));
+
+    silent = true;
+    // Polled as the front end polls, until the client gives up.
+    ASSERT_TRUE(eventually([&] {
+        driver.RequestStatus();
+        std::lock_guard<std::mutex> g(owner.lock);
+        return owner.disables > 0;
+    }));
+    driver.close();
+    EXPECT_FALSE(driver.isOpen());
+
+    const std::size_t heard = server.frames().size();
+    driver.open();
+    ASSERT_TRUE(eventually([&] { return driver.getConnectRetryField() != 0; }));
+    EXPECT_EQ(server.frames().size(), heard + 1);
+    EXPECT_TRUE(driver.isOpen());
+    silent = false;
+    driver.fields = driver.getConnectRetryField();
+    ASSERT_TRUE(owner.waitUntil([&] { return driver.isConnected(); }, 30000));
+    EXPECT_FALSE(driver.GetStatus().IsOffline());
+    // Polled on line again: the status answers in step with the polls.
+    const std::size_t before = owner.statuses.size();
+    driver.RequestStatus();
+    ASSERT_TRUE(owner.waitUntil([&] { return owner.statuses.size() > before; }));
+    EXPECT_FALSE(driver.GetStatus().IsOffline());
+}
+
 TEST(VdcpProtocol, AConnectItemRunBeforeTheDriverOpensConnectsNothing) {
     Rig rig;
     rig.driver.executeProtocolSendQItem(CClientSendQueueItem(kClientSendConnect, "", 0, 0, 0));

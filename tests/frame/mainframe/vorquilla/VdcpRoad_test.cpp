@@ -1,10 +1,12 @@
 // Whole-program test of a VDCP machine: machine 1 configured as a VDCP
 // server over TCP or a serial line connects to a fake server, is polled for
 // its port status, position and clips, follows the panel's transport
-// commands, and reports no response when the server stops answering.
+// commands, reports no response when the server stops answering, and comes
+// back on line once it answers again.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -29,6 +31,7 @@ constexpr unsigned kSerialPortTimecodeMode = 4740;
 constexpr unsigned kIPAddress = 5039;
 constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kCurrTimeCode = 4584;
+constexpr unsigned kCurrentFieldTimeCode = 7021;
 constexpr unsigned kDeviceTransportMode = 5038;
 constexpr unsigned kInt16 = 0;
 constexpr unsigned kUInt16 = 2;
@@ -57,14 +60,18 @@ const Frame kPlay{0x02, 0x02, 0x10, 0x01, 0xEF};
 const Frame kFastForward{0x02, 0x05, 0x10, 0x08, 0x40, 0x00, 0x00, 0xA8};
 
 // A server whose port plays (0x84) at 00:00:10:00 into an hour-long clip,
-// with two clips; silent while told to be.
+// with two clips; silent while told to be, counting the connects it leaves
+// unanswered.
 class Server {
 public:
     FakeVdcpServer::Handler handler() {
         return [this](const Frame& f) -> Frame {
-            if (mSilent.load())
-                return {};
             const uint8_t type = f[2] & 0x7F, code = f[3];
+            if (mSilent.load()) {
+                if (type == 0x30 && code == 0x01)
+                    ++mUnansweredOpens;
+                return {};
+            }
             if (type == 0x30 && code == 0x06)
                 return {0x02, 0x07, 0x30, 0x86, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00};
             if (type == 0x30 && code == 0x14)
@@ -73,7 +80,21 @@ public:
         };
     }
     std::atomic<bool> mSilent{false};
+    std::atomic<int> mUnansweredOpens{0};
 };
+
+// The type and code of each frame the fake heard from `from` on.
+template <class Fake>
+std::string framesFrom(Fake& fake, size_t from) {
+    std::string text = "frames heard:";
+    const auto frames = fake.frames();
+    char b[8];
+    for (size_t i = from; i < frames.size(); ++i) {
+        std::snprintf(b, sizeof b, " %02x%02x", frames[i][2], frames[i][3]);
+        text += b;
+    }
+    return text + "\n";
+}
 
 class FrameSimVdcp : public framesim::FrameSimPanelDiskTest {
 protected:
@@ -81,7 +102,8 @@ protected:
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kDeviceTransportMode, 0, kLogical1},
                            {kDeviceStatus, 0, kLogical1},
-                           {kCurrTimeCode, 0, kLogical1}}));
+                           {kCurrTimeCode, 0, kLogical1},
+                           {kCurrentFieldTimeCode, 0, kLogical1}}));
     }
     // Machine 1 as "SRV-1" with LTC positions: the protocol, then what
     // makes it valid.
@@ -119,14 +141,19 @@ protected:
         EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, kLogical1, kUInt16, 1)),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
+        EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3)), std::string::npos)
+            << mIssued.hex(0);
 
         send(eventWithReturn(kLogical1, 132, 3));
         EXPECT_TRUE(saw(sim, fake, kPlay)) << sim.out();
         send(eventWithReturn(kLogical1, 12, 3));
         EXPECT_TRUE(saw(sim, fake, kFastForward)) << sim.out();
 
-        // 00:00:10:00 within an hour-long clip: 300 frames.
+        // 00:00:10:00 within an hour-long clip: 300 frames, 600 fields.
         EXPECT_NE(seen(sim, issueOf(kCurrTimeCode, kLogical1, kUInt32, words({300}))),
+                  std::string::npos)
+            << mIssued.hex(0) << sim.out();
+        EXPECT_NE(seen(sim, issueOf(kCurrentFieldTimeCode, kLogical1, kUInt32, words({600}))),
                   std::string::npos)
             << mIssued.hex(0) << sim.out();
     }
@@ -147,11 +174,31 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
 
     // Silent: after more than two unanswered requests the machine does not
     // respond.
-    const size_t mark = mIssued.size();
+    size_t mark = mIssued.size();
     server.mSilent = true;
-    EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 0), mark, 60000),
+    ASSERT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 0), mark, 60000),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+
+    // The Ethernet retry 601 fields on connects again, and the server, still
+    // silent, leaves that connect unanswered; once it answers, the driver's
+    // own retry opens and selects the port again.
+    ASSERT_TRUE(served(
+        sim, [&] { return server.mUnansweredOpens.load() > 0; }, 90000))
+        << sim.out();
+    const size_t heard = fake.frames().size();
+    server.mSilent = false;
+    auto connectsAgain = [&] {
+        const auto frames = fake.frames();
+        bool opened = false;
+        for (size_t i = heard; i < frames.size(); ++i) {
+            opened = opened || frames[i] == kOpenPort;
+            if (opened && frames[i] == kSelectPort)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(served(sim, connectsAgain, 90000)) << framesFrom(fake, heard) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

@@ -69,6 +69,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
                                   "LoadedClipIndexInEventList"),
       mEventListActive(kPIDEventListActive, false, "EventListActive"),
       mCurrTimeCode(kPIDCurrTimeCode, 0, 0, 0xFFFFFFFFul, "CurrTimeCode"),
+      mCurrentFieldTimeCode(kPIDCurrentFieldTimeCode, 0, 0, 0xFFFFFFFFul, "CurrentFieldTimeCode"),
       mPresetClipName(kPIDPresetClipName, " ", "PresetClipName"),
       mPresetEventIndex(0),
       mDisplayedEventIndex(0),
@@ -115,6 +116,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mLoadedClipIndexInEventList);
     mRegs.feature(id, mEventListActive);
     mRegs.feature(id, mCurrTimeCode);
+    mRegs.feature(id, mCurrentFieldTimeCode);
     mRegs.direct(id, mPresetClipName);
     mRegs.direct(id, mDeviceTransportMode);
     mRegs.direct(id, mCommandResult);
@@ -303,6 +305,15 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             if (frames * 2 > 0xFFFFFFFFull)
                 return kCPLSetUnsupported;
             cueToTimeCode(static_cast<unsigned long>(frames * 2), false);
+            return kCPLSetSuccess;
+        }
+        case kPIDCurrentFieldTimeCode: {
+            // A position in fields, carried signed: one before the start
+            // is refused rather than read as the far end.
+            const long fields = msg.getVal(0l);
+            if (fields < 0)
+                return kCPLSetUnsupported;
+            cueToTimeCode(static_cast<unsigned long>(fields), false);
             return kCPLSetSuccess;
         }
         case kPIDRecordEnable: {

@@ -113,6 +113,8 @@ public:
     void setPresetClip(const std::string& name) { mPresetClipName = name; }
     std::string getLoadedClipName() const;
     unsigned long getCurrentFieldCount() const { return mCurrentFields; }
+    const CParamUInt32& getCurrTimeCodeRef() const { return mCurrTimeCode; }
+    const CParamUInt32& getCurrFieldTimeCodeRef() const { return mCurrentFieldTimeCode; }
 
     // What E-MEM registers ask of an external machine. Cue points in
     // fields; the cue point read back is in frames (0 while closed).
@@ -201,6 +203,13 @@ public:
     void dissolveGang();
     bool isGangEnabled() const { return mGangEnable.hcGetVal(); }
     bool isTheGangEnabled() const;
+    // The gang is ganged on the video server: its channels' bits, and the
+    // gang ID the primary holds while it is enabled.
+    bool isServerGanged() const { return mServerGanged; }
+    unsigned short getServerGangMask() const { return mServerGangMask; }
+    unsigned short getServerGangID() const { return mServerGangID; }
+    unsigned short getServerID() const;
+    unsigned short getChannelNumber() const { return mChannelNumber; }
     std::uint64_t getGangMap() const { return mGangMap; }
     unsigned short getGangDeviceCnt() const { return mGangDeviceCount; }
     // Every machine of the gang stopped (or without media or mode).
@@ -238,12 +247,18 @@ private:
                          bool flag = false, unsigned short id = 0, const char* name = nullptr);
     void insertDeviceDisableEventToQ();
     void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
-    bool ruleS() const { return isTheGangEnabled(); }
+    // A switcher gang: enabled and not ganged by the video server.
+    bool ruleS() const;
     bool ruleG() const { return isTheGangEnabled(); }
     CLogicalSrcMachine* machineOfSuite(unsigned short machine) const;
     CLogicalSrcMachine* primaryOf() const;
     void addToGang(unsigned short member);
     void removeFromGang(unsigned short member);
+    void setGangServerGanging(bool serverGanging);
+    void setServerGang(unsigned short id);
+    void setServerGang(unsigned short id, std::uint64_t map);
+    void insertServerGangEventToQ(unsigned short id);
+    void releaseServerGangID();
     void gangCue(unsigned long tc);
     void runGangCue(unsigned long target);
     static void gangStopTick(void* machine, void* unused);
@@ -271,6 +286,7 @@ private:
     CParamUInt16 mLoadedClipIndexInEventList;
     CParamBool mEventListActive;
     CParamUInt32 mCurrTimeCode;
+    CParamUInt32 mCurrentFieldTimeCode;
     CParamString mPresetClipName;
     unsigned short mPresetEventIndex;
     unsigned short mDisplayedEventIndex;
@@ -309,6 +325,9 @@ private:
     std::mutex mGangCueMutex;
     CFieldTimer mGangStopTimer;
     bool mGangCuePending;
+    bool mServerGanged = false;
+    unsigned short mServerGangMask = 0;
+    unsigned short mServerGangID = 0;
     unsigned long mGangCueTarget;
     unsigned long mGangStopFields;
     static constexpr int kDropFrameType = 286;

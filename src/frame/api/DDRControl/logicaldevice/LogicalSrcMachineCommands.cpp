@@ -548,6 +548,7 @@ void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
 
 void CLogicalSrcMachine::updateTimeCode(unsigned long fields) {
     mCurrTimeCode = fields / 2;
+    mCurrentFieldTimeCode = fields;
     mCurrentFields = fields;
     mTimeCodeReceived = true;
     const unsigned long markIn = mMarkIn;
@@ -641,23 +642,116 @@ bool CLogicalSrcMachine::setPrimaryGangDevice(unsigned short primary) {
     return true;
 }
 
+namespace {
+// The server gang mask bit of a channel (1..16); 0 for none.
+unsigned short channelBit(unsigned short channel) {
+    return channel >= 1 && channel <= 16 ? static_cast<unsigned short>(1u << (channel - 1)) : 0;
+}
+}  // namespace
+
+unsigned short CLogicalSrcMachine::getServerID() const {
+    return isOpen() && mpPhysical ? mpPhysical->getServerID() : 0;
+}
+
+bool CLogicalSrcMachine::ruleS() const {
+    const CLogicalSrcMachine* primary = primaryOf();
+    return isTheGangEnabled() && !(primary && primary->mServerGanged);
+}
+
+// The gang is server-ganged when the joining channel and the primary's are
+// channels of one server that gangs its own channels.
 void CLogicalSrcMachine::addToGang(unsigned short member) {
+    const bool wasServerGanged = mServerGanged;
+    CLogicalSrcMachine* joining = machineOfSuite(member);
+    const unsigned short channel = joining ? joining->mChannelNumber : 0;
     if (++mGangDeviceCount == 1) {
+        mServerGangMask |= channelBit(mChannelNumber);
         mPrimaryGangDevice = kGangPrimary;
         mGangMap |= std::uint64_t(1) << (mMachineID - 1);
     }
+    mServerGangMask |= channelBit(channel);
     mGangMap |= std::uint64_t(1) << (member - 1);
+    const unsigned short server = joining ? joining->getServerID() : 0;
+    setGangServerGanging(server != 0 && server == getServerID() && channel != 0 &&
+                         mChannelNumber != 0);
+    if (isGangEnabled()) {
+        if (mServerGanged)
+            setServerGang(mServerGangMask);
+        else if (wasServerGanged)
+            setServerGang(0);
+    }
 }
 
 void CLogicalSrcMachine::removeFromGang(unsigned short member) {
+    const CLogicalSrcMachine* leaving = machineOfSuite(member);
     mGangMap &= ~(std::uint64_t(1) << (member - 1));
     if (mGangDeviceCount > 0)
         --mGangDeviceCount;
-    if (mGangDeviceCount == 0) {
-        mPrimaryGangDevice = static_cast<unsigned short>(0);
-        mGangMap = 0;
-        mGangEnable = false;
+    mServerGangMask &=
+        static_cast<unsigned short>(~channelBit(leaving ? leaving->mChannelNumber : 0));
+    if (mGangDeviceCount > 0) {
+        if (mServerGanged)
+            updateGangEnable(isGangEnabled());
+        return;
     }
+    if (mServerGanged) {
+        mServerGangMask &= static_cast<unsigned short>(~channelBit(mChannelNumber));
+        updateGangEnable(false);
+    }
+    mPrimaryGangDevice = static_cast<unsigned short>(0);
+    mGangMap = 0;
+    mGangEnable = false;
+    setGangServerGanging(false);
+    mServerGangMask = 0;
+}
+
+// Once a member joined that did not qualify, the gang stays switcher-ganged.
+void CLogicalSrcMachine::setGangServerGanging(bool serverGanging) {
+    if (mGangDeviceCount > 1 && !mServerGanged)
+        return;
+    if (!serverGanging && mServerGanged && mServerGangID != 0) {
+        releaseServerGangID();
+        setServerGang(0, mGangMap);
+    }
+    mServerGanged = serverGanging;
+}
+
+void CLogicalSrcMachine::releaseServerGangID() {
+    if (mpPhysical)
+        mpPhysical->releaseServerGangId(mServerGangID);
+    mServerGangID = 0;
+}
+
+void CLogicalSrcMachine::setServerGang(unsigned short id) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertServerGangEventToQ(id);
+    mServerGangID = id;
+}
+
+void CLogicalSrcMachine::setServerGang(unsigned short id, std::uint64_t map) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    for (unsigned short n = 1; n <= CSrcMachineConfig::kNumMachines; ++n)
+        if (map & (std::uint64_t(1) << (n - 1)))
+            if (CLogicalSrcMachine* machine = machineOfSuite(n))
+                if (machine->isPhysicalMachineAcquired())
+                    machine->insertServerGangEventToQ(id);
+}
+
+void CLogicalSrcMachine::insertServerGangEventToQ(unsigned short id) {
+    if (!isOpen())
+        return;
+    mServerGangID = id;
+    CMachineCtrlQDescriptor descriptor;
+    descriptor.mEventID = kMachineCtrlEventServerGang;
+    descriptor.mMachineID = mMachineID;
+    descriptor.mServerGangID = id;
+    insertEventstoMachineCtrlQ(descriptor);
 }
 
 void CLogicalSrcMachine::dissolveGang() {
@@ -669,15 +763,33 @@ void CLogicalSrcMachine::dissolveGang() {
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->forEachGangMember(mMachineID,
                                [](CLogicalSrcMachine& member) { member.setPrimaryGangDevice(0); });
+    if (mServerGanged && mServerGangID != 0) {
+        releaseServerGangID();
+        setServerGang(0);
+    }
+    mServerGanged = false;
+    mServerGangMask = 0;
     mGangDeviceCount = 0;
     mGangMap = 0;
     mPrimaryGangDevice = static_cast<unsigned short>(0);
     mGangEnable = false;
 }
 
-// Only a primary keeps its gang enabled.
+// Only a primary keeps its gang enabled. A server-ganged gang holds its
+// channel mask as the server's gang ID while it is enabled.
 void CLogicalSrcMachine::updateGangEnable(bool enable) {
     mGangEnable = enable && isPrimaryGangDevice();
+    if (!isPrimaryGangDevice())
+        return;
+    if (enable && mServerGanged) {
+        const unsigned short id = mServerGangMask;
+        setServerGang(id);
+        if (id == 0 || getServerID() == 0)
+            setGangServerGanging(false);
+    } else if (mServerGangID != 0) {
+        releaseServerGangID();
+        setServerGang(0);
+    }
 }
 
 bool CLogicalSrcMachine::isGangStopped() const {
@@ -735,8 +847,14 @@ void CLogicalSrcMachine::triggerGangCommand(eMachineCtrlEventID event, unsigned 
         manager->insertGangToMachineCtrlQ(batch.items, batch.count, getFeatureSuiteID());
 }
 
+// A server-ganged gang moves its other channels on the server, except for
+// the commands the switcher always fans out.
 void CLogicalSrcMachine::retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor) {
-    if (isPrimaryGangDevice())
+    const eMachineCtrlEventID e = descriptor.mEventID;
+    const bool switcherCommand = e == kMachineCtrlEventJogForward ||
+                                 e == kMachineCtrlEventJogReverse || e == kMachineCtrlEventMarkIn ||
+                                 e == kMachineCtrlEventMarkOut || e == kMachineCtrlEventLoop;
+    if (isPrimaryGangDevice() && (!mServerGanged || switcherCommand))
         triggerGangCommand(descriptor.mEventID, descriptor.mTimeCode, descriptor.mSpeed,
                            descriptor.mFlag);
     else

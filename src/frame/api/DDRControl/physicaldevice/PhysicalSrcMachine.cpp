@@ -263,6 +263,15 @@ void CPhysicalSrcMachine::disable() {
         mpSourceMachine->close();
 }
 
+unsigned short CPhysicalSrcMachine::getServerID() const {
+    return mpSourceMachine ? mpSourceMachine->getServerID() : 0;
+}
+
+void CPhysicalSrcMachine::releaseServerGangId(unsigned short id) {
+    if (mpSourceMachine)
+        mpSourceMachine->releaseServerGangId(id);
+}
+
 void CPhysicalSrcMachine::refreshClipListAndFolderList() {
     if (isOpen())
         mpSourceMachine->command("refreshClipListAndFolderList");

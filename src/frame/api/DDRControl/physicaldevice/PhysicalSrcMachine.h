@@ -60,6 +60,9 @@ public:
     void holdOffStatusRequests(unsigned long ms);
     bool isRecordCapable() const { return mIsRecordCapable; }
     unsigned short getChannelNumber() const { return mChannelNumber; }
+    // The front end's server and server gang IDs; 0 without one.
+    unsigned short getServerID() const;
+    void releaseServerGangId(unsigned short id);
     // 2 without a front end.
     short getProtocolType() const;
 

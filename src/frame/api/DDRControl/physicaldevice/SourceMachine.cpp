@@ -13,6 +13,7 @@
 #include "protocols/AMPEthernetClient.h"
 #include "protocols/AMPProtocol.h"
 #include "protocols/BVWProtocol.h"
+#include "protocols/OdeticsProtocol.h"
 #include "protocols/VDCPProtocol.h"
 #include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
@@ -522,8 +523,9 @@ CSrcMachineProtocolIF* CSourceMachine::makeProtocol() {
             return new CAMPProtocol(this, mDebugFlags, mMachineID, mChannelText.c_str());
         case kBvw:
             return new CBVWProtocol(this, mDebugFlags, mMachineID);
+        case kOdetics:
+            return new COdeticsProtocol(this, mDebugFlags, mMachineID);
         default:
-            // The other serial drivers are not made in this system yet.
             return nullptr;
     }
 }

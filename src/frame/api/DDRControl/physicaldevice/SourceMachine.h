@@ -219,8 +219,8 @@ public:
     void notifyMachineCtrlResult(unsigned short requestID, unsigned short code) override;
     void notifyClipListChange(const std::vector<std::string>& list) override;
     bool isClipInList(std::string name) override;
-    std::size_t clipListSize() const;
-    std::string getClipNameFromList(unsigned short index);
+    std::size_t clipListSize() const override;
+    std::string getClipNameFromList(unsigned short index) override;
     void notifyLoadedFolderNameChange(const char* name) override;
     void addToFolderList(const std::list<std::string>& names, bool done) override;
     void notifyDeviceTypeChange(unsigned short type) override;

@@ -148,6 +148,19 @@ TEST_F(MachinesRig, APanelTimecodeBeyondThirtyTwoBitsOfFieldsIsRefused) {
     EXPECT_EQ(set(kPIDCurrTimeCode, did, 0x80000000ul), kCPLSetUnsupported);
     EXPECT_EQ(set(kPIDCurrTimeCode, did, 0xFFFFFFFFul), kCPLSetUnsupported);
     EXPECT_TRUE(queue->isEmpty());
+
+    // The field position: cued to as given; one before the start refused.
+    EXPECT_EQ(set(kPIDCurrentFieldTimeCode, did, 101ul), kCPLSetSuccess);
+    ASSERT_EQ(queue->size(), 1u);
+    EXPECT_EQ(queue->scan().mTimeCode, 101ul);
+    queue->pop();
+    EXPECT_EQ(set(kPIDCurrentFieldTimeCode, did, 0xFFFFFFFFul), kCPLSetUnsupported);
+    EXPECT_TRUE(queue->isEmpty());
+
+    // A position from the machine shows in frames and in fields.
+    logical(5)->updateTimeCode(101);
+    EXPECT_EQ(static_cast<unsigned long>(logical(5)->getCurrFieldTimeCodeRef()), 101ul);
+    EXPECT_EQ(static_cast<unsigned long>(logical(5)->getCurrTimeCodeRef()), 50ul);
 }
 
 // Each machine writes a section of its own, and one closed at save time
