@@ -10,8 +10,8 @@
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
-#include "config/SuiteProfile.h"
 #include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FieldRateTask.h"
@@ -60,6 +60,7 @@
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
+#include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -145,6 +146,12 @@ struct CSystemModuleRows {
         c.mpTallyMgr = new CFrameTallyMgr(
             CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
             &c.mObjMap, c.mFileOpsFlags);
+    }
+    // The Ethernet tally clients' server on TCP 2012.
+    static void startTally(CSysContainer& c) {
+        if (CEthernetTallyMgr* ethernet =
+                c.mpTallyMgr ? c.mpTallyMgr->getEthernetTallyMgr() : nullptr)
+            ethernet->initializeConnectionServer();
     }
     static void router(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -442,7 +449,7 @@ const ModuleRow kModules[] = {
     {"machine control", R::machineControl, nullptr, nullptr, R::startMachineControl, 2},
     {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, R::startGpiOutputs, 3},
     {"GPI inputs", R::gpiInputs, nullptr, nullptr, nullptr, 0},
-    {"tally", R::tally, nullptr, nullptr, nullptr, 0},
+    {"tally", R::tally, nullptr, nullptr, R::startTally, 1},
     {"router: logical router", R::router, nullptr, nullptr, R::startRemoteAux, 1},
     {"router: logical router start", nullptr, nullptr, nullptr, R::startRouter, 3},
     {"set definitions", R::setDefs, nullptr, nullptr, nullptr, 0},

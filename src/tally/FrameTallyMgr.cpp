@@ -19,7 +19,6 @@ namespace {
 // File-ops flag bits that keep a section from loading.
 constexpr uint16_t kSkipTallySection = 0x80;
 constexpr uint16_t kSkipEthernetTallySection = 0x10;
-constexpr int kCameraColorsDid = 152;
 constexpr int kAuxLevel = 5;
 
 }  // namespace
@@ -54,7 +53,6 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
     for (int b = 0; b < kNumRelayBlocks; ++b)
         mpRelays[b] = std::make_unique<CFrameTallyRelayBlk>(
             CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
-    (void)kCameraColorsDid;
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
 }

@@ -64,11 +64,22 @@ void CTallyGraph::visitNeighbors(int p, CContributorList& list, bool busIsolated
         return;
     }
     mVisited[p] = 1;
-    for (int i = 1; i < tallypt::kNumPoints; ++i)
-        if (mEdges[p][i] && !mVisited[i]) {
+    for (int i = nextEdge(p, 1); i < tallypt::kNumPoints; i = nextEdge(p, i + 1))
+        if (!mVisited[i]) {
             list[i] = 1;
             return;
         }
+}
+
+// The first edge from p at or after i; kNumPoints when none. Edges are
+// 1, so the row is searched as bytes.
+int CTallyGraph::nextEdge(int p, int i) const {
+    if (i >= tallypt::kNumPoints)
+        return tallypt::kNumPoints;
+    const void* hit =
+        std::memchr(&mEdges[p][i], 1, static_cast<std::size_t>(tallypt::kNumPoints - i));
+    return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - mEdges[p])
+               : tallypt::kNumPoints;
 }
 
 // Depth first, lowest neighbour first, each point at most once.
@@ -79,9 +90,9 @@ void CTallyGraph::transverse(int p, CContributorList& list) {
     mVisited[p] = 1;
     while (depth >= 0) {
         const int at = mStack[depth];
-        int i = mNext[depth];
-        while (i < tallypt::kNumPoints && (!mEdges[at][i] || mVisited[i]))
-            ++i;
+        int i = nextEdge(at, mNext[depth]);
+        while (i < tallypt::kNumPoints && mVisited[i])
+            i = nextEdge(at, i + 1);
         if (i >= tallypt::kNumPoints) {
             --depth;
             continue;

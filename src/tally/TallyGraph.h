@@ -116,6 +116,7 @@ public:
 
 private:
     void transverse(int p, CContributorList& list);
+    int nextEdge(int p, int i) const;
 
     unsigned char mEdges[tallypt::kNumPoints][tallypt::kNumPoints];
     unsigned char mVisited[tallypt::kNumPoints];

@@ -19,19 +19,19 @@
 #include "tally/EthernetTallyStream.h"
 #include "tally/FakeTallyFrame.h"
 #include "tally/FrameTallyMgr.h"
+#include "tally/TallyTestClient.h"
 
 namespace ethernet_tally_test {
 
 namespace {
 
+using talltest::Client;
+using talltest::count;
 using talltest::FakeETallyFrame;
 using talltest::FakeTallyFrame;
+using talltest::kAuthAll;
 
 constexpr unsigned long kLoopback = 0x0100007F;  // 127.0.0.1, first octet lowest
-const std::string kAuthAll =
-    "<ETP><Authentication-Request><Protocol>TM Ethernet Tally</Protocol>"
-    "<ProtocolVersion>1.0</ProtocolVersion><AppName>Test</AppName>"
-    "<AppVersion>0.1</AppVersion><Suite>All</Suite></Authentication-Request></ETP>";
 
 bool waitFor(const std::function<bool()>& done, long ms = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -42,47 +42,6 @@ bool waitFor(const std::function<bool()>& done, long ms = 10000) {
     }
     return true;
 }
-
-std::size_t count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-class Client {
-public:
-    Client() : mSocket(plat::socketStream()) {}
-    ~Client() { close(); }
-    bool connect(unsigned short port) {
-        plat::SockAddrIn to{plat::kAfInet, plat::hostToNet16(port), plat::inetAddr("127.0.0.1")};
-        return plat::connectSocket(mSocket, to) == 0;
-    }
-    void send(const std::string& text) {
-        plat::sendStream(mSocket, text.data(), static_cast<long>(text.size()));
-    }
-    // What arrived within ms; false at the end of the stream.
-    bool read(long ms) {
-        if (plat::waitReadable(mSocket, static_cast<int32_t>(ms)) != 1)
-            return true;
-        char buffer[65536];
-        const long got = plat::recvStream(mSocket, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        mText.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-    void close() {
-        if (mSocket >= 0)
-            plat::closeSocket(mSocket);
-        mSocket = -1;
-    }
-    int socket() const { return mSocket; }
-    std::string mText;
-
-private:
-    int mSocket;
-};
 
 // A loopback listener that hands out the server side of client sockets.
 class Listener {
