@@ -63,6 +63,7 @@
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
+#include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -169,6 +170,12 @@ struct CSystemModuleRows {
         c.mpTallyMgr = new CFrameTallyMgr(
             CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
             &c.mObjMap, c.mFileOpsFlags);
+    }
+    // The Ethernet tally clients' server on TCP 2012.
+    static void startTally(CSysContainer& c) {
+        if (CEthernetTallyMgr* ethernet =
+                c.mpTallyMgr ? c.mpTallyMgr->getEthernetTallyMgr() : nullptr)
+            ethernet->initializeConnectionServer();
     }
     static void router(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -494,7 +501,7 @@ const ModuleRow kModules[] = {
     {"machine control", R::machineControl, nullptr, nullptr, R::startMachineControl, 2},
     {"external control: GPI outputs", R::gpiOutputs, nullptr, nullptr, R::startGpiOutputs, 3},
     {"GPI inputs", R::gpiInputs, nullptr, nullptr, nullptr, 0},
-    {"tally", R::tally, nullptr, nullptr, nullptr, 0},
+    {"tally", R::tally, nullptr, nullptr, R::startTally, 1},
     {"router: logical router", R::router, nullptr, nullptr, R::startRemoteAux, 1},
     {"router: logical router start", nullptr, nullptr, nullptr, R::startRouter, 3},
     {"set definitions", R::setDefs, nullptr, nullptr, nullptr, 0},

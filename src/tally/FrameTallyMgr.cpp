@@ -1,4 +1,263 @@
 #include "tally/FrameTallyMgr.h"
 
-CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
-    : mDevice(did), mpMap(map), mFlags(flags), mCalcs(0) {}
+#include <cstring>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
+#include "tally/EthernetTallyMgr.h"
+#include "tally/FrameTallyBlocks.h"
+#include "tally/FrameTallyCalc.h"
+#include "tally/FrameTallyME.h"
+#include "tally/TallyFrame.h"
+
+namespace {
+
+// File-ops flag bits that keep a section from loading.
+constexpr uint16_t kSkipTallySection = 0x80;
+constexpr uint16_t kSkipEthernetTallySection = 0x10;
+constexpr int kAuxLevel = 5;
+
+}  // namespace
+
+CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
+                               CTallyFrameIF* frame, CETallyFrameIF* ethernetFrame,
+                               int ethernetPort)
+    : CFeature(did, "TallyMgr", "1"),
+      mpMap(map),
+      mFlags(flags),
+      mpOwnFrame(frame ? nullptr : std::make_unique<CTallyFrame>()),
+      mpFrame(frame ? frame : mpOwnFrame.get()),
+      mpGraph(std::make_unique<CTallyGraph>()),
+      mCalcs(0) {
+    mClassName = "CFrameTallyMgr";
+    std::memset(mOnAir, 0, sizeof mOnAir);
+    std::memset(mAuxTribs, 0, sizeof mAuxTribs);
+    for (int s = 0; s < kNumMESlots; ++s)
+        mpME[s] = std::make_unique<CFrameTallyME>(s, *mpGraph, *mpFrame);
+    if (ethernetPort >= 0)
+        mpEthernet = std::make_unique<CEthernetTallyMgr>(
+            CDeviceID(static_cast<eEthernetTallyID>(10)), map, *this,
+            static_cast<unsigned short>(ethernetPort), ethernetFrame);
+    for (int b = 0; b < kNumOutputBlocks; ++b)
+        mpOutputs[b] = std::make_unique<CFrameTallyOutput>(b, *this);
+    mpSS = std::make_unique<CFrameTallySS>();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        mpCalc[k] = std::make_unique<CFrameTallyCalc>(
+            CDeviceID(static_cast<eTallyCalcID>(k), CInstanceID(0)), map);
+    mpCalc[kOnAirCalc[0]]->setOnAirCalcDefaults(static_cast<SuiteIDType>(0));
+    mpCalc[kOnAirCalc[1]]->setOnAirCalcDefaults(static_cast<SuiteIDType>(1));
+    for (int b = 0; b < kNumRelayBlocks; ++b)
+        mpRelays[b] = std::make_unique<CFrameTallyRelayBlk>(
+            CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
+    if (mpMap)
+        mpMap->registerMailBoxAppRef(did.getID(), this);
+}
+
+CFrameTallyMgr::~CFrameTallyMgr() {
+    if (mpMap)
+        mpMap->unregisterMailBoxAppRef(getDevice().getID());
+}
+
+void CFrameTallyMgr::tallyCalcEF() {
+    ++mCalcs;
+    mpGraph->clearGraph();
+    for (auto& slot : mpME)
+        slot->tallyCalcEF();
+    buildOnAirTributaryList();
+    for (auto& block : mpOutputs)
+        block->outputContributors();
+    mpSS->outputContributor();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        mpCalc[k]->computeTallySourceList(*this);
+    for (auto& block : mpRelays)
+        block->tallyRelays();
+    if (mpEthernet)
+        mpEthernet->tallyCalcEF();
+}
+
+CContributorList CFrameTallyMgr::computeWBTally(int point) {
+    CContributorList list;
+    if (!tallypt::isPoint(point))
+        return list;
+    list[point] = 1;
+    mpGraph->visitNeighbors(point, list, false);
+    return list;
+}
+
+CContributorList CFrameTallyMgr::computeWBBusIsoTally(int point) {
+    CContributorList list;
+    if (tallypt::isPoint(point))
+        mpGraph->visitNeighbors(point, list, true);
+    return list;
+}
+
+void CFrameTallyMgr::populateContributorList(CContributorList& list, const bool* enables) const {
+    list.clear();
+    for (int k = 1; k <= kNumCalcs; ++k)
+        if (mpCalc[k]->isOn() && enables[k - 1])
+            list |= mpCalc[k]->getContributorList();
+}
+
+int CFrameTallyMgr::remapLogicalTallyCalcLevelToPhysicalMEId(SuiteIDType suite, int level) const {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuites || level < 0 || level > 4)
+        return -1;
+    // Levels 0 to 4 are the logical M/Es ME1, ME2, ME3, PGM, ME4.
+    return mpFrame->physicalSlotOf(suite, level);
+}
+
+int CFrameTallyMgr::slotOfLevel(SuiteIDType suite, int level) const {
+    const int slot = remapLogicalTallyCalcLevelToPhysicalMEId(suite, level);
+    return slot >= 0 && slot < kNumMESlots ? slot : -1;
+}
+
+int CFrameTallyMgr::translateMEOutput(SuiteIDType suite, int level, int trib) const {
+    const int m = slotOfLevel(suite, level);
+    return m < 0 || trib < 0 || trib >= tallypt::kMEOutputsPerSlot ? 0 : tallypt::meOutput(m, trib);
+}
+
+int CFrameTallyMgr::translateLookAhead(SuiteIDType suite, int level, int trib) const {
+    const int m = slotOfLevel(suite, level);
+    return m < 0 || trib < 0 || trib > 4 ? 0 : tallypt::lookAhead(m, trib);
+}
+
+int CFrameTallyMgr::translateBusIso(SuiteIDType suite, int level, int trib) const {
+    const int m = slotOfLevel(suite, level);
+    return m < 0 || trib < 0 || trib >= kNumTallyInputBusTypes ? 0 : tallypt::inputBus(m, trib);
+}
+
+int CFrameTallyMgr::remappLogicalAux2WBAux(SuiteIDType suite, int trib) const {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuites || trib < 0 || trib >= kNumAuxTribs)
+        return 0;
+    return mAuxTribs[s][trib];
+}
+
+void CFrameTallyMgr::setAuxTributary(SuiteIDType suite, int trib, int point) {
+    const int s = static_cast<int>(suite);
+    if (s >= 0 && s < kNumSuites && trib >= 0 && trib < kNumAuxTribs)
+        mAuxTribs[s][trib] = point;
+}
+
+bool CFrameTallyMgr::isTallyPointOnAirTributary(int point, SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    if (point <= tallypt::kLastEngSource || s < 0 || s >= kNumSuites)
+        return false;
+    return mTribs[s].test(point);
+}
+
+bool CFrameTallyMgr::isAuxOutputOnAirTributary(int trib, SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    return s >= 0 && s < kNumSuites && trib >= 0 && trib < kNumAuxTribs && mTribs[s].test(trib);
+}
+
+void CFrameTallyMgr::buildOnAirTributaryList() {
+    const int suites = mpFrame->isMultisuites() ? kNumSuites : 1;
+    for (int s = 0; s < suites; ++s) {
+        const CFrameTallyCalc& calc = *mpCalc[kOnAirCalc[s]];
+        const SuiteIDType suite = static_cast<SuiteIDType>(s);
+        const int level = calc.getCalcLevel(CFrameTallyCalc::kLevelOutput);
+        CTributaryList& list = mTribs[s];
+        list.clearList();
+        for (int t = 0; t < CFrameTallyCalc::kNumTribs; ++t) {
+            if (level == kAuxLevel) {
+                const int aux = calc.getAuxOutputTrib(t);
+                if (aux >= 0 && aux < kNumAuxTribs)
+                    list.set(aux);
+            } else if (const int m = slotOfLevel(suite, level); m >= 0) {
+                const int o = calc.getMEOutputTrib(t);
+                if (o >= 0 && o < tallypt::kMEOutputsPerSlot)
+                    list.set(tallypt::meOutput(m, o));
+            }
+        }
+    }
+}
+
+void CFrameTallyMgr::setBusViews(const CContributorList& list, SuiteIDType suite) {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuites)
+        return;
+    for (auto& slot : mpME)
+        if (slot->isHardwarePresent())
+            slot->setBusViews(list, suite, false);
+    for (int p = 1; p < tallypt::kNumSourcePoints; ++p) {
+        const unsigned char flag = list[p] ? 1 : 0;
+        if (flag != mOnAir[s][p])
+            mpFrame->setSourceOnAir(static_cast<unsigned short>(p), flag != 0, suite);
+        mOnAir[s][p] = flag;
+    }
+}
+
+bool CFrameTallyMgr::isSourceOnAir(int point) const {
+    return tallypt::isPoint(point) && (mOnAir[0][point] || mOnAir[1][point]);
+}
+
+CFrameTallyME* CFrameTallyMgr::getTallyME(int slot) const {
+    return slot >= 0 && slot < kNumMESlots ? mpME[slot].get() : nullptr;
+}
+
+CFrameTallyCalc* CFrameTallyMgr::getCalc(int k) const {
+    return k >= 1 && k <= kNumCalcs ? mpCalc[k].get() : nullptr;
+}
+
+CFrameTallyRelayBlk* CFrameTallyMgr::getRelayBlock(int b) const {
+    return b >= 0 && b < kNumRelayBlocks ? mpRelays[b].get() : nullptr;
+}
+
+CFrameTallyOutput* CFrameTallyMgr::getOutputBlock(int b) const {
+    return b >= 0 && b < kNumOutputBlocks ? mpOutputs[b].get() : nullptr;
+}
+
+eIOCReturnType CFrameTallyMgr::processMsg(CFrameMsg& msg) {
+    XMLNode* node = msg.getXmlNode();
+    switch (msg.getOperationType()) {
+        case kIOCOpTypeNVSave:
+        case kIOCOpTypeUserSave:
+            if (node == nullptr)
+                return kIOCSuccess;
+            *node << static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        case kIOCOpTypeNVLoad:
+        case kIOCOpTypeUserLoad:
+            if (node == nullptr)
+                return kIOCSuccess;
+            *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        default:
+            return processCommonMsgs(msg);
+    }
+}
+
+void CFrameTallyMgr::doSave(XMLNode& node) {
+    for (int k = 1; k <= kNumCalcs; ++k) {
+        mpCalc[k]->getFeatureFileOps().setTag(std::to_string(k));
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpCalc[k]);
+    }
+    for (int b = 0; b < kNumRelayBlocks; ++b) {
+        mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
+    }
+    if (mpEthernet)
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+}
+
+void CFrameTallyMgr::doLoad(XMLNode& node) {
+    if (mFlags.loadSection(kSkipTallySection)) {
+        for (int k = 1; k <= kNumCalcs; ++k) {
+            mpCalc[k]->getFeatureFileOps().setTag(std::to_string(k));
+            node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpCalc[k]);
+        }
+        for (int b = 0; b < kNumRelayBlocks; ++b) {
+            mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
+            node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
+        }
+    }
+    if (mpEthernet && mFlags.loadSection(kSkipEthernetTallySection))
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+}

@@ -1,20 +1,95 @@
-// The frame tally manager. No tally calculation yet; the fields are counted.
+// The frame tally manager: once per field it clears the tally graph, lets
+// the M/E slots and the output blocks add their edges, runs the six
+// calculators, publishes the on-air sources and buses, drives the relays
+// and ends with the Ethernet tally step. It saves and loads "TallyMgr".
 #pragma once
 
-#include "ids/DeviceID.h"
+#include <memory>
+
+#include "core/FeatureBase.h"
+#include "tally/TallyGraph.h"
 
 class ObjMap;
 class CFileOpsFlags;
+class CTallyFrameIF;
+class CFrameTallyME;
+class CFrameTallyCalc;
+class CFrameTallyRelayBlk;
+class CFrameTallyOutput;
+class CFrameTallySS;
+class CEthernetTallyMgr;
+class CETallyFrameIF;
 
-class CFrameTallyMgr {
+class CFrameTallyMgr : public CFeature {
 public:
-    CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags);
-    void tallyCalcEF() { ++mCalcs; }
+    static constexpr int kNumMESlots = 9;
+    static constexpr int kNumCalcs = 6;  // 1 to 6
+    static constexpr int kNumRelayBlocks = 5;
+    static constexpr int kNumOutputBlocks = 6;
+    static constexpr int kNumSuites = 2;
+    static constexpr int kNumAuxTribs = 192;
+    static constexpr int kOnAirCalc[kNumSuites] = {1, 6};
+
+    // Null frames: the running frame's. A negative Ethernet port builds no
+    // Ethernet tally (tests of the calculation); 0 lets the host choose.
+    CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags, CTallyFrameIF* frame = nullptr,
+                   CETallyFrameIF* ethernetFrame = nullptr, int ethernetPort = 2012);
+    ~CFrameTallyMgr() override;
+
+    void tallyCalcEF();
     unsigned long getCalcCount() const { return mCalcs; }
 
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+    ObjMap* getObjMapPtr() const { return mpMap; }
+
+    void connectVertices(int from, int to) { mpGraph->connectVertices(from, to); }
+    void removeVertices(int from, int to) { mpGraph->removeVertices(from, to); }
+    CContributorList computeWBTally(int point);
+    CContributorList computeWBBusIsoTally(int point);
+    // The OR of the lists of every calculator that is on and enabled.
+    void populateContributorList(CContributorList& list, const bool* enables) const;
+
+    // Points of a suite's M/E at a calculation level (0 to 4), 0 when none.
+    int translateMEOutput(SuiteIDType suite, int level, int trib) const;
+    int translateLookAhead(SuiteIDType suite, int level, int trib) const;
+    int translateBusIso(SuiteIDType suite, int level, int trib) const;
+    int remapLogicalTallyCalcLevelToPhysicalMEId(SuiteIDType suite, int level) const;
+    int remappLogicalAux2WBAux(SuiteIDType suite, int trib) const;
+    // Outside suites 0 and 1 or tributaries 0 to 191 nothing is written.
+    void setAuxTributary(SuiteIDType suite, int trib, int point);
+
+    bool isTallyPointOnAirTributary(int point, SuiteIDType suite) const;
+    bool isAuxOutputOnAirTributary(int trib, SuiteIDType suite) const;
+    void buildOnAirTributaryList();
+    void setBusViews(const CContributorList& list, SuiteIDType suite);
+    bool isSourceOnAir(int point) const;
+
+    CFrameTallyME* getTallyME(int slot) const;
+    CFrameTallyCalc* getCalc(int k) const;
+    CFrameTallyRelayBlk* getRelayBlock(int b) const;
+    CFrameTallyOutput* getOutputBlock(int b) const;
+    CEthernetTallyMgr* getEthernetTallyMgr() const { return mpEthernet.get(); }
+    CTallyFrameIF& getFrame() const { return *mpFrame; }
+    const CTallyGraph& getGraph() const { return *mpGraph; }
+
 private:
-    CDeviceID mDevice;
+    int slotOfLevel(SuiteIDType suite, int level) const;
+
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
+    std::unique_ptr<CTallyFrameIF> mpOwnFrame;
+    CTallyFrameIF* mpFrame;
+    std::unique_ptr<CTallyGraph> mpGraph;
+    std::unique_ptr<CFrameTallyME> mpME[kNumMESlots];
+    std::unique_ptr<CFrameTallyOutput> mpOutputs[kNumOutputBlocks];
+    std::unique_ptr<CFrameTallySS> mpSS;
+    std::unique_ptr<CFrameTallyCalc> mpCalc[kNumCalcs + 1];
+    std::unique_ptr<CFrameTallyRelayBlk> mpRelays[kNumRelayBlocks];
+    std::unique_ptr<CEthernetTallyMgr> mpEthernet;
+    unsigned char mOnAir[kNumSuites][tallypt::kNumPoints];
+    CTributaryList mTribs[kNumSuites];
+    int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
 };

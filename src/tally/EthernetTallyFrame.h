@@ -1,0 +1,26 @@
+// The running frame's sources, source names and mapped outputs for the
+// Ethernet tally.
+#pragma once
+
+#include "tally/EthernetTallyFrameIF.h"
+
+class CEthernetTallyFrame : public CETallyFrameIF {
+public:
+    std::string suiteName(int suite) override;
+    std::string modelName() override;
+    std::string systemVersion() override;
+    std::string manufacturer() override { return std::string(); }
+    unsigned long engListChanges() override;
+    bool tryLockEngList() override;
+    void unlockEngList() override;
+    void readEngSource(int n, CETallyEngSource& source) override;
+    unsigned long logicalListChanges(int suite) override;
+    bool tryLockLogicalList(int suite) override;
+    void unlockLogicalList(int suite) override;
+    void readLogicalSource(int suite, int n, CETallyLogicalSource& source) override;
+    void readOutput(int n, CETallyOutputItem& output) override;
+    void setEngSourceName(int n, const std::string& name) override;
+    int engSourceOfLogical(int suite, int n) override;
+    void setLogicalNames(int suite, int n, const std::string* panel, const std::string* oled,
+                         const std::string* menu) override;
+};

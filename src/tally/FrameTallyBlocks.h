@@ -1,0 +1,85 @@
+// What the tally drives outside the frame: the relay blocks (24 relays
+// each, closed while their source is in the tally of the calculators they
+// follow), the output blocks (eight output connectors each: their edges,
+// the aux tributary table, the serial tally's output block) and the
+// still-store block.
+#pragma once
+
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+#include "runtime/SecFrames.h"
+#include "tally/TallyGraph.h"
+
+class ObjMap;
+class CFrameTallyMgr;
+class CTallyFrameIF;
+
+class CFrameTallyRelayBlk : public CFeature {
+public:
+    static constexpr int kNumRelays = 24;
+    static constexpr int kNumContribs = 6;
+
+    CFrameTallyRelayBlk(CDeviceID did, ObjMap* map, int block, CFrameTallyMgr& mgr);
+    ~CFrameTallyRelayBlk() override;
+
+    void tallyRelays();
+    bool isEventEnjoyable(EIDType) override { return false; }
+    void enjoyEvent(CpiEventData& event) override;
+    void testRelay(int relay);
+    unsigned short defaultSrc(int relay) const;
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+
+    CParamBool& contrib(int n) { return mContrib[n]; }
+    CParamUInt16& relayNum(int n) { return mRelayNum[n]; }
+    int getTestRelay() const { return mTestRelay; }
+    unsigned char getTestToggle() const { return mTestToggle; }
+
+private:
+    CParamBool mContrib[kNumContribs];
+    CParamUInt16 mRelayNum[kNumRelays];
+    int mBlock;
+    int mTestRelay;
+    CSecFrames mTestTimer;
+    unsigned char mTestToggle;
+    CDeviceID mDid;
+    ObjMap* mpMap;
+    CFrameTallyMgr& mMgr;
+    CContributorList mList;
+    unsigned short mFirstRelay;
+};
+
+class CFrameTallyOutput {
+public:
+    static constexpr int kBlockSize = 12;
+    static constexpr int kOutputsPerBlock = 8;
+
+    CFrameTallyOutput(int block, CFrameTallyMgr& mgr);
+    void outputContributors();
+    int getSizeOfOutputBlock() const { return kBlockSize; }
+    bool hasNextOutputBlockChanged() const;
+    const unsigned char* getNextOutputBlock();
+    const unsigned char* getCurrentBlock() const { return mBlock; }
+
+private:
+    int mBlockNum;
+    unsigned char mBlock[kBlockSize];
+    unsigned char mSent[kBlockSize];
+    CFrameTallyMgr& mMgr;
+};
+
+// The frame provides no still-store channel: the block carries zeros.
+class CFrameTallySS {
+public:
+    static constexpr int kBlockSize = 10;
+
+    CFrameTallySS();
+    void outputContributor();
+    int getSizeOfOutputBlock() const { return kBlockSize; }
+    bool hasNextOutputBlockChanged() const;
+    const unsigned char* getNextOutputBlock();
+
+private:
+    unsigned char mBlock[kBlockSize];
+    unsigned char mSent[kBlockSize];
+};

@@ -1,0 +1,24 @@
+// The running frame as the tally sees it: the physical M/E slots and the
+// M/Es that hold them, the mapped outputs, the system configuration and
+// the tally relays of the input boards.
+#pragma once
+
+#include "tally/TallyFrameIF.h"
+
+class CFrFeatureME;
+
+class CTallyFrame : public CTallyFrameIF {
+public:
+    bool readME(int slot, CTallyMEState& state) override;
+    int physicalSlotOf(SuiteIDType suite, int logical) override;
+    bool isMultisuites() override;
+    void readOutput(unsigned short connector, CTallyOutputState& state) override;
+    void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) override;
+    void setBusOnAir(int slot, int bus, bool onAir) override;
+    bool isBusOnAir(int slot, int bus) override;
+    void setRelay(unsigned relay, bool closed) override;
+    void clearRelays(unsigned board) override;
+
+private:
+    static CFrFeatureME* meOfSlot(int slot);
+};

@@ -1,0 +1,62 @@
+// What the tally reads of the frame and writes back to it, one small
+// interface so that the calculation runs against a test frame as well as
+// the real one (CTallyFrame).
+#pragma once
+
+#include "ids/IdTypes.h"
+#include "tally/TallyGraph.h"
+
+// One physical M/E slot as it stands this field.
+struct CTallyMEState {
+    SuiteIDType suite = static_cast<SuiteIDType>(0);
+    int logical = -1;  // eLogicalMEId
+    int incarnation = 0;
+    bool hardwarePresent = false;
+    // Per input bus: the engineering source on it, whether a transform
+    // engine blocks it, and the M/E's answers for the program outputs now
+    // and after the next transition.
+    unsigned short source[kNumTallyInputBusTypes] = {};
+    bool blocked[kNumTallyInputBusTypes] = {};
+    bool onAir[4][kNumTallyInputBusTypes] = {};
+    bool lookAhead[4][kNumTallyInputBusTypes] = {};
+    unsigned short secondPreviewSource = 0;
+    // Keyers the M/E has: mode, opacity above 0, matte fill, video key.
+    bool keyerPresent[6] = {};
+    int keyerMode[6] = {};
+    bool keyerVisible[6] = {};
+    bool keyerMatteFill[6] = {};
+    bool keyerVideoKey[6] = {};
+    // Utility buses (bit 0 U1, bit 1 U2) that a key's generators take, and
+    // that the running transitions take.
+    unsigned char keyUtility[6] = {};
+    unsigned char transitionUtility = 0;
+};
+
+// One output connector as it stands this field.
+struct CTallyOutputState {
+    unsigned short source = 0;  // the engineering source routed to it
+    SuiteIDType suite = static_cast<SuiteIDType>(0);
+    int origin = 0;        // 0 source, 1 aux bus, 2 switched preview, 3 aux pair
+    int originNumber = 0;  // the aux bus
+    bool sideA = true;
+    bool videoKeyMode = false;  // of the aux pair's bus
+};
+
+class CTallyFrameIF {
+public:
+    virtual ~CTallyFrameIF() = default;
+    // False when the slot's physical M/E holds no logical M/E.
+    virtual bool readME(int slot, CTallyMEState& state) = 0;
+    // The slot that the suite's logical M/E holds; -1 when none.
+    virtual int physicalSlotOf(SuiteIDType suite, int logical) = 0;
+    virtual bool isMultisuites() = 0;
+    virtual void readOutput(unsigned short connector, CTallyOutputState& state) = 0;
+    // The on-air results going back to the frame.
+    virtual void setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) = 0;
+    // Marks input bus b of the slot's M/E on air; answers what it was.
+    virtual void setBusOnAir(int slot, int bus, bool onAir) = 0;
+    virtual bool isBusOnAir(int slot, int bus) = 0;
+    // Tally relays 1 to 120.
+    virtual void setRelay(unsigned relay, bool closed) = 0;
+    virtual void clearRelays(unsigned board) = 0;
+};

@@ -1,0 +1,353 @@
+// The Ethernet tally over real loopback sockets: admission, the request
+// stream, authentication and subscription, full and update packets, the
+// renames, and the send queue's behaviour with slow and vanished clients.
+#include "tally/EthernetTallyMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "api/cpi/ObjMap.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "ids/DeviceID.h"
+#include "platform/Socket.h"
+#include "tally/EthernetTallySend.h"
+#include "tally/EthernetTallyStream.h"
+#include "tally/FakeTallyFrame.h"
+#include "tally/FrameTallyMgr.h"
+#include "tally/TallyTestClient.h"
+
+namespace ethernet_tally_test {
+
+namespace {
+
+using talltest::Client;
+using talltest::count;
+using talltest::FakeETallyFrame;
+using talltest::FakeTallyFrame;
+using talltest::kAuthAll;
+
+constexpr unsigned long kLoopback = 0x0100007F;  // 127.0.0.1, first octet lowest
+
+bool waitFor(const std::function<bool()>& done, long ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A loopback listener that hands out the server side of client sockets.
+class Listener {
+public:
+    Listener() : mSocket(plat::socketStream()) {
+        plat::SockAddrIn any{plat::kAfInet, 0, plat::inetAddr("127.0.0.1")};
+        plat::bindSocket(mSocket, any);
+        plat::listenSocket(mSocket, 4);
+        plat::getSocketName(mSocket, &mBound);
+    }
+    ~Listener() { plat::closeSocket(mSocket); }
+    int accept(Client& client) {
+        client.connect(plat::netToHost16(mBound.sin_port));
+        return plat::acceptSocket(mSocket, nullptr);
+    }
+
+private:
+    int mSocket;
+    plat::SockAddrIn mBound{};
+};
+
+class EthernetTallyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mTally = std::make_unique<CFrameTallyMgr>(
+            CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(0)), &mMap, mFlags, &mFrame,
+            &mETally, 0);
+        mEthernet = mTally->getEthernetTallyMgr();
+        mEthernet->initializeConnectionServer();
+        ASSERT_TRUE(mEthernet->waitUntilListening(5000));
+        mPort = mEthernet->getBoundPort();
+        connection(0).setIpAddress(kLoopback);
+        connection(0).setConnectionEnabled(true);
+        mFrame.hold(4, 3);
+        mFrame.onAir(4, kTallyBkgdA, 30);
+    }
+    CEthernetTallyConnection& connection(int i) { return *mEthernet->getConnection(i); }
+    // Fields until the client has seen what, or the limit passed.
+    bool fieldsUntil(Client& client, const std::string& what, std::size_t times = 1,
+                     int fields = 400) {
+        for (int f = 0; f < fields; ++f) {
+            mTally->tallyCalcEF();
+            client.read(5);
+            if (count(client.mText, what) >= times)
+                return true;
+        }
+        return false;
+    }
+    bool connectAndAuthenticate(Client& client) {
+        if (!client.connect(mPort) ||
+            !waitFor([&] { return connection(0).getConnectionState() == 1; }))
+            return false;
+        client.send(kAuthAll);
+        return waitFor([&] { return connection(0).isAuthenticationPending(); });
+    }
+
+    ObjMap mMap;
+    CFileOpsFlags mFlags;
+    FakeTallyFrame mFrame;
+    FakeETallyFrame mETally;
+    std::unique_ptr<CFrameTallyMgr> mTally;
+    CEthernetTallyMgr* mEthernet = nullptr;
+    unsigned short mPort = 0;
+};
+
+TEST_F(EthernetTallyTest, AnAdmittedClientAuthenticatesAndReceivesFullThenUpdatePackets) {
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    mTally->tallyCalcEF();
+    ASSERT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n", 1, 20)) << client.mText;
+    EXPECT_EQ(client.mText.find("<ETP> <Authentication>\n<Protocol>TM Ethernet Tally</Protocol>\n"
+                                "<Version>1.0</Version>\n"),
+              0u)
+        << client.mText;
+    EXPECT_EQ(connection(0).getConnectionState(), 1);
+    EXPECT_EQ(connection(0).getSuiteSubscriptionState(), 3);
+    EXPECT_EQ(connection(0).getAppName(), "Test");
+
+    // The batch ends with suite 2's last packet and SetComplete.
+    ASSERT_TRUE(fieldsUntil(client, "</VPEInputContribution></ETP>\n<ETP><SetComplete/></ETP>\n"))
+        << client.mText;
+    const std::string full = client.mText;
+    EXPECT_EQ(count(full, "<ETP> <Configuration>\n<Type>FULL</Type>\n"), 1u);
+    EXPECT_EQ(count(full, "<ETP><EngineeringSourceMap>\n<Type>Full</Type>\n"), 1u);
+    EXPECT_EQ(count(full, "<EngSrc ID="), 405u) << "every item in the first full map";
+    EXPECT_EQ(count(full, "<ETP><LogicalSourceMap Suite=\""), 2u);
+    EXPECT_EQ(count(full, "<LogSrc ID="), 2u * 809u);
+    EXPECT_EQ(count(full, "<ETP><VPEOutputContribution Suite=\""), 2u);
+    EXPECT_EQ(count(full, "<ETP><VPEInputContribution Suite=\""), 2u);
+    EXPECT_NE(full.find("<VPE Name=\"PGM\" Acquired=\"True\">\n<Output Name=\"PgmA\">\n"
+                        "<Input>BkgdA</Input>\n"),
+              std::string::npos);
+    EXPECT_NE(full.find("<Output OutNum=\"1\" Name=\"Out1\" Suite=\"1\" LogSrc=\"1\"/>\n"),
+              std::string::npos);
+
+    // A cut: only the changed VPE items follow, as updates.
+    client.mText.clear();
+    mFrame.me[4].source[kTallyBkgdA] = 31;
+    for (auto& row : mFrame.me[4].onAir)
+        row[kTallyBkgdA + 1] = true;
+    ASSERT_TRUE(
+        fieldsUntil(client, "<ETP><VPEInputContribution Suite=\"1\">\n<Type>Update</Type>\n"))
+        << client.mText;
+    ASSERT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n"));
+    EXPECT_EQ(count(client.mText, "<VPE Name="), 2u) << client.mText;
+    EXPECT_EQ(client.mText.find("<EngSrc"), std::string::npos);
+    EXPECT_EQ(client.mText.find("Type>Full<"), std::string::npos);
+
+    // A rename by the client reaches it as an update of that item only.
+    client.mText.clear();
+    client.send(
+        "<ECP><EngSrcMap-Set><EngSrc ID=\"7\" Name=\"Camera Seven\"/></EngSrcMap-Set></ECP>");
+    ASSERT_TRUE(fieldsUntil(client, "Camera Seven")) << client.mText;
+    EXPECT_EQ(count(client.mText, "<EngSrc ID="), 1u);
+}
+
+TEST_F(EthernetTallyTest, AClientFromAnUnlistedAddressIsClosed) {
+    connection(0).setIpAddress(0x0200007F);  // 127.0.0.2
+    Client client;
+    ASSERT_TRUE(client.connect(mPort));
+    bool open = true;
+    for (int i = 0; i < 200 && open; ++i)
+        open = client.read(50);
+    EXPECT_FALSE(open) << "the server closed it";
+    EXPECT_EQ(connection(0).getConnectionState(), 0);
+}
+
+TEST_F(EthernetTallyTest, RequestsAreSplitAtElementEndsWhateverTheReads) {
+    Listener listener;
+    Client peer;
+    CEthernetTallyConnection& c = connection(1);
+    ASSERT_EQ(c.openConnection(listener.accept(peer)), 1);
+    const std::string half = kAuthAll.substr(0, 60);
+    c.receive(half.data(), half.size());
+    EXPECT_FALSE(c.isAuthenticationPending());
+    const std::string rest = kAuthAll.substr(60);
+    c.receive(rest.data(), rest.size());
+    EXPECT_TRUE(c.isAuthenticationPending());
+    EXPECT_EQ(c.getSuiteSubscriptionState(), 3);
+
+    // Two in one read: both handled, in order.
+    const std::string two =
+        "<ETP><TallySubscription-Request><Suite Method=\"Replace\">None</Suite>"
+        "</TallySubscription-Request></ETP>\n<ETP><TallySubscription-Request>"
+        "<Suite Method=\"Add\">2</Suite></TallySubscription-Request></ETP>";
+    c.receive(two.data(), two.size());
+    EXPECT_EQ(c.getSuiteSubscriptionState(), 2);
+
+    // Over-long and never closed: dropped as it streams, the next works.
+    std::string big = "<ETP><TallySubscription-Request><Suite>";
+    const std::string filler(1000, 'x');
+    CETallyRequestSplitter splitter;
+    int documents = 0;
+    const auto sink = [&](const std::string&) { ++documents; };
+    splitter.feed(big.data(), big.size(), sink);
+    for (int i = 0; i < 20; ++i)
+        splitter.feed(filler.data(), filler.size(), sink);
+    EXPECT_LE(splitter.buffered(), CETallyRequestSplitter::kMaxDocument);
+    const std::string next = "<ETP><Heartbeat-Request/></ETP>";
+    splitter.feed(next.data(), next.size(), sink);
+    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(splitter.buffered(), 0u);
+
+    c.receive(big.data(), big.size());
+    for (int i = 0; i < 20; ++i)
+        c.receive(filler.data(), filler.size());
+    const std::string all =
+        "<ETP><TallySubscription-Request><Suite>All</Suite>"
+        "</TallySubscription-Request></ETP>";
+    c.receive(all.data(), all.size());
+    EXPECT_EQ(c.getSuiteSubscriptionState(), 3);
+    c.closeConnection();
+}
+
+TEST_F(EthernetTallyTest, SuiteTextsAndLogicalRenamesAreChecked) {
+    Listener listener;
+    Client peer;
+    CEthernetTallyConnection& c = connection(1);
+    ASSERT_EQ(c.openConnection(listener.accept(peer)), 1);
+    struct Case {
+        const char* request;
+        int state;
+    } cases[] = {{"<Suite>Studio A</Suite>", 1},
+                 {"<Suite Method=\"Add\">Studio B</Suite>", 3},
+                 {"<Suite Method=\"Add\">None</Suite>", 3},
+                 {"<Suite>None</Suite>", 0},
+                 {"<Suite>Studio</Suite>", 0},
+                 {"<Suite>all</Suite>", 3}};
+    for (const Case& k : cases) {
+        const std::string text = std::string("<ETP><TallySubscription-Request>") + k.request +
+                                 "</TallySubscription-Request></ETP>";
+        EXPECT_EQ(c.parseETallyPacket(text.data(), static_cast<int>(text.size())), 0);
+        EXPECT_EQ(c.getSuiteSubscriptionState(), k.state) << k.request;
+    }
+    // With empty suite names a text names no suite.
+    mETally.names[0].clear();
+    mETally.names[1].clear();
+    for (const char* text : {"<Suite></Suite>", "<Suite>Studio A</Suite>"}) {
+        const std::string doc = std::string("<ETP><TallySubscription-Request>") + text +
+                                "</TallySubscription-Request></ETP>";
+        c.parseETallyPacket(doc.data(), static_cast<int>(doc.size()));
+        EXPECT_EQ(c.getSuiteSubscriptionState(), 0) << text;
+    }
+    EXPECT_EQ(c.parseETallyPacket("<ETP><Nothing/></ETP>", 21), -2);
+    EXPECT_EQ(c.parseETallyPacket("<ETP", 4), -1);
+
+    // Renames count only once authenticated; IDs 0 and 810 are skipped.
+    const std::string set =
+        "<ECP><LogicalSrcMap-Set Suite=\"1\"><LogSrc ID=\"0\"><Panel>Zero</Panel></LogSrc>"
+        "<LogSrc ID=\"810\"><Panel>Over</Panel></LogSrc>"
+        "<LogSrc ID=\"5\"><Panel>PECPSrc5Fi</Panel></LogSrc></LogicalSrcMap-Set></ECP>";
+    c.parseETallyPacket(set.data(), static_cast<int>(set.size()));
+    EXPECT_EQ(mETally.logicalPanel[0][5], "");
+    const std::string auth = kAuthAll;
+    c.parseETallyPacket(auth.data(), static_cast<int>(auth.size()));
+    mTally->tallyCalcEF();
+    ASSERT_TRUE(c.isAuthenticated());
+    c.parseETallyPacket(set.data(), static_cast<int>(set.size()));
+    EXPECT_EQ(mETally.logicalPanel[0][5], "PECP");
+    EXPECT_EQ(mETally.logicalPanel[0][0], "");
+    EXPECT_EQ(mETally.logicalChanges[0], 1u);
+    c.closeConnection();
+}
+
+TEST_F(EthernetTallyTest, AHeldListOrACutBudgetDelaysButLosesNothing) {
+    Client client;
+    ASSERT_TRUE(connectAndAuthenticate(client));
+    mETally.engHeld = true;
+    ASSERT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n", 1, 20));
+    for (int f = 0; f < 20; ++f)
+        mTally->tallyCalcEF();
+    EXPECT_FALSE(mEthernet->updateIsComplete()) << "the field finished without the list";
+    client.read(20);
+    EXPECT_EQ(client.mText.find("<EngSrc"), std::string::npos);
+    mETally.engHeld = false;
+    ASSERT_TRUE(fieldsUntil(client, "<ETP><OutputTally>"));
+    EXPECT_EQ(count(client.mText, "<EngSrc ID="), 405u);
+
+    // Renames of every source take several fields' budgets; all arrive.
+    client.mText.clear();
+    for (int n = 1; n <= 300; ++n)
+        mETally.setEngSourceName(n, "Renamed " + std::to_string(n));
+    ASSERT_TRUE(fieldsUntil(client, "Renamed 300")) << client.mText.size();
+    EXPECT_EQ(count(client.mText, "Renamed "), 300u);
+}
+
+TEST_F(EthernetTallyTest, AClientAcceptedOnDescriptorZeroIsServed) {
+    // The accepted socket is given descriptor 0: it is made free once the
+    // listener and the client's socket exist.
+    Listener listener;
+    Client client;
+    const int placeholder = plat::socketStream();
+    plat::closeSocket(placeholder == 0 ? placeholder : 0);
+    const int accepted = listener.accept(client);
+    ASSERT_EQ(accepted, 0);
+    sockaddr_in peer{plat::kAfInet, 0, plat::inetAddr("127.0.0.1")};
+    ASSERT_EQ(mEthernet->addClient(accepted, &peer), 1);
+    EXPECT_EQ(connection(0).getSocket(), 0);
+    client.send(kAuthAll);
+    ASSERT_TRUE(waitFor([&] { return connection(0).isAuthenticationPending(); }));
+    EXPECT_TRUE(fieldsUntil(client, "<ETP><SetComplete/></ETP>\n", 1, 20));
+    if (placeholder != 0)
+        plat::closeSocket(placeholder);
+}
+
+TEST(EthernetTallySendTest, SlowAndVanishedClientsHoldUpNobodyAndGetNothingMore) {
+    CEthernetTallySend send;
+    ASSERT_NE(send.start(), 0);
+    Listener listener;
+    auto pair = [&](Client& client) { return listener.accept(client); };
+    Client slow, fast;
+    const int slowSide = pair(slow);
+    const int fastSide = pair(fast);
+    const unsigned long slowKey = send.openKey(slowSide);
+    const unsigned long fastKey = send.openKey(fastSide);
+    const std::string packet(8000, 'p');
+    int queued = 0;
+    while (send.queuePacketForSend(slowKey, packet) && queued < 100000)
+        ++queued;
+    EXPECT_TRUE(send.hasOverflowed(slowKey));
+    EXPECT_LE(send.queuedFor(slowKey), CEthernetTallySend::kMaxQueuedPerConnection);
+    ASSERT_TRUE(send.queuePacketForSend(fastKey, "<ETP><Heartbeat/></ETP>\n"));
+    for (int i = 0; i < 200 && fast.mText.empty(); ++i)
+        fast.read(50);
+    EXPECT_EQ(fast.mText, "<ETP><Heartbeat/></ETP>\n");
+
+    // The slow client vanishes with a packet half sent: no signal, its
+    // queue goes, and a new client on the reused descriptor gets none of it.
+    slow.close();
+    EXPECT_TRUE(waitFor([&] { return send.queuedFor(slowKey) == 0; }))
+        << "the failed send dropped the rest";
+    send.closeKey(slowKey);
+    plat::closeSocket(slowSide);
+    Client next;
+    const int nextSide = pair(next);
+    const unsigned long nextKey = send.openKey(nextSide);
+    ASSERT_TRUE(send.queuePacketForSend(nextKey, "<ETP><SetComplete/></ETP>\n"));
+    for (int i = 0; i < 200 && next.mText.size() < 26; ++i)
+        next.read(50);
+    EXPECT_EQ(next.mText, "<ETP><SetComplete/></ETP>\n");
+    send.closeKey(fastKey);
+    send.closeKey(nextKey);
+    plat::closeSocket(fastSide);
+    plat::closeSocket(nextSide);
+}
+
+}  // namespace
+
+}  // namespace ethernet_tally_test

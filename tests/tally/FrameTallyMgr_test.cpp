@@ -1,0 +1,276 @@
+// The per-field tally over a test frame: on-air sources and relays follow
+// the suite's PGM M/E, the calculators' strategies, the output blocks and
+// the aux tributary table, and the "TallyMgr" section.
+#include "tally/FrameTallyMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "core/FrameMsg.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/DeviceID.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "tally/EthernetTallyMgr.h"
+#include "tally/FakeTallyFrame.h"
+#include "tally/FrameTallyBlocks.h"
+#include "tally/FrameTallyCalc.h"
+#include "tally/FrameTallyME.h"
+
+namespace frame_tally_mgr_test {
+
+namespace {
+
+using talltest::FakeTallyFrame;
+
+constexpr int kPgm = 3;
+constexpr int kMECT = 4;  // the slot that holds PGM
+
+class FrameTallyMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mFrame.hold(kMECT, kPgm);
+        mTally = std::make_unique<CFrameTallyMgr>(
+            CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(0)), &mMap, mFlags, &mFrame,
+            nullptr, -1);
+    }
+    int countCalls(int suite, int source, bool on) const {
+        int n = 0;
+        for (const auto& call : mFrame.onAirCalls[suite])
+            n += call.first == source && call.second == on;
+        return n;
+    }
+
+    ObjMap mMap;
+    CFileOpsFlags mFlags;
+    FakeTallyFrame mFrame;
+    std::unique_ptr<CFrameTallyMgr> mTally;
+};
+
+TEST_F(FrameTallyMgrTest, ACutReachesTheSourcesAndRelaysOncePerChange) {
+    mFrame.onAir(kMECT, kTallyBkgdA, 30);
+    mTally->tallyCalcEF();
+    mTally->tallyCalcEF();
+    EXPECT_EQ(countCalls(0, 30, true), 1);
+    EXPECT_TRUE(mTally->isSourceOnAir(30));
+    EXPECT_TRUE(mFrame.relays[30]) << "relay 6 of block 1";
+    EXPECT_FALSE(mFrame.relays[31]);
+    EXPECT_TRUE(mFrame.buses[kMECT][kTallyBkgdA]);
+
+    // Cut away: source 31 now on bus A.
+    mFrame.me[kMECT].source[kTallyBkgdA] = 31;
+    mTally->tallyCalcEF();
+    mTally->tallyCalcEF();
+    EXPECT_EQ(countCalls(0, 30, false), 1);
+    EXPECT_EQ(countCalls(0, 30, true), 1);
+    EXPECT_EQ(countCalls(0, 31, true), 1);
+    EXPECT_FALSE(mFrame.relays[30]);
+    EXPECT_TRUE(mFrame.relays[31]);
+    EXPECT_TRUE(mFrame.onAirCalls[1].empty());
+}
+
+TEST_F(FrameTallyMgrTest, AReentryIsFollowedAndLosingTheMEReportsEverySourceOff) {
+    // PGM's bus A takes ME1's program output; ME1 on slot 0 has source 12.
+    mFrame.hold(0, 0);
+    mFrame.onAir(0, kTallyBkgdA, 12);
+    mFrame.onAir(kMECT, kTallyBkgdA, static_cast<unsigned short>(tallypt::meOutput(0, 0)));
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(mTally->isSourceOnAir(12));
+    EXPECT_TRUE(mTally->isSourceOnAir(tallypt::meOutput(0, 0)));
+
+    mFrame.present[kMECT] = false;
+    mTally->tallyCalcEF();
+    EXPECT_EQ(countCalls(0, 12, false), 1);
+    EXPECT_FALSE(mTally->isSourceOnAir(12));
+}
+
+TEST_F(FrameTallyMgrTest, CalculatorStrategiesWatchWhatTheyAreSetTo) {
+    // ME1 on slot 0: bus A source 40 on air, bus B source 41 next, bus C
+    // selects PGM's output whose bus A has 42.
+    mFrame.hold(0, 0);
+    mFrame.onAir(0, kTallyBkgdA, 40);
+    mFrame.me[0].source[kTallyBkgdA + 1] = 41;
+    for (auto& row : mFrame.me[0].lookAhead)
+        row[kTallyBkgdA + 1] = true;
+    mFrame.me[0].source[kTallyBkgdA + 2] = static_cast<unsigned short>(tallypt::meOutput(kMECT, 0));
+    mFrame.onAir(kMECT, kTallyBkgdA, 42);
+
+    CFrameTallyCalc& calc = *mTally->getCalc(2);
+    calc.setCalcOn(true);
+    calc.setCalcLevel(CFrameTallyCalc::kLevelLookAhead, 0);
+    calc.setCurrentCalculator(CFrameTallyCalc::kLookAhead);
+    calc.setMELookAheadTrib(0, 0);
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(calc.getContributorList().has(41));
+    EXPECT_FALSE(calc.getContributorList().has(40));
+
+    calc.setCurrentCalculator(CFrameTallyCalc::kBusIso);
+    calc.setCalcLevel(CFrameTallyCalc::kLevelBusIso, 0);
+    calc.setMELookAheadTrib(0, -1);
+    calc.setBusIsoMETrib(0, kTallyBkgdA + 2);
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(calc.getContributorList().has(tallypt::meOutput(kMECT, 0)));
+    EXPECT_FALSE(calc.getContributorList().has(42)) << "nothing behind the re-entry";
+
+    // Off: the list is frozen but no relay follows it.
+    CFrameTallyRelayBlk& block = *mTally->getRelayBlock(0);
+    block.contrib(0) = CBoolean(false);
+    block.contrib(1) = CBoolean(true);
+    block.relayNum(0) = static_cast<unsigned short>(tallypt::meOutput(kMECT, 0));
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(mFrame.relays[1]);
+    calc.setCalcOn(false);
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(calc.getContributorList().has(tallypt::meOutput(kMECT, 0)));
+    EXPECT_FALSE(mFrame.relays[1]);
+}
+
+TEST_F(FrameTallyMgrTest, ASetTypeOnTheOnAirCalculatorStopsItPublishing) {
+    mFrame.onAir(kMECT, kTallyBkgdA, 30);
+    CFrameTallyCalc& onAir = *mTally->getCalc(1);
+    CPISetData set(kPIDTallyCalcType,
+                   CDeviceID(static_cast<eTallyCalcID>(1), CInstanceID(0)).getID(), kCpl2Absolute,
+                   true);
+    set.setVal(static_cast<short>(1));
+    onAir.setAbs(set);
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(onAir.getContributorList().has(30));
+    EXPECT_TRUE(mFrame.onAirCalls[0].empty());
+}
+
+TEST_F(FrameTallyMgrTest, OutputsWriteOnlyInsideTheAuxTributaryTable) {
+    // Output 1 side B of aux pair 3 of suite 0; output 2 fed by aux 96,
+    // output 3 by aux 97, output 4 by suite 2's aux 5.
+    mFrame.outputs[1] = {20, static_cast<SuiteIDType>(0), 3, 3, false, false};
+    mFrame.outputs[2] = {21, static_cast<SuiteIDType>(0), 1, 96, true, false};
+    mFrame.outputs[3] = {22, static_cast<SuiteIDType>(0), 1, 97, true, false};
+    mFrame.outputs[4] = {23, static_cast<SuiteIDType>(2), 1, 5, true, false};
+    mTally->tallyCalcEF();
+    EXPECT_EQ(mTally->remappLogicalAux2WBAux(static_cast<SuiteIDType>(0), 7),
+              tallypt::outputConnector(1));
+    EXPECT_EQ(mTally->remappLogicalAux2WBAux(static_cast<SuiteIDType>(0), 192), 0);
+    EXPECT_EQ(mTally->remappLogicalAux2WBAux(static_cast<SuiteIDType>(2), 10), 0);
+    for (int t = 0; t < 192; ++t) {
+        if (t == 7)
+            continue;
+        EXPECT_EQ(mTally->remappLogicalAux2WBAux(static_cast<SuiteIDType>(0), t), 0) << t;
+    }
+    // The last tributary point reads inside the list.
+    EXPECT_FALSE(mTally->isTallyPointOnAirTributary(405, static_cast<SuiteIDType>(0)));
+
+    // An aux output calculator follows what the output carries.
+    CFrameTallyCalc& calc = *mTally->getCalc(3);
+    calc.setCalcOn(true);
+    calc.setCalcLevel(CFrameTallyCalc::kLevelOutput, 5);
+    calc.setAuxOutputTrib(0, 7);
+    mTally->tallyCalcEF();
+    EXPECT_TRUE(calc.getContributorList().has(20));
+}
+
+TEST(FrameTallyMEBlockTest, KeyCountingFollowsTheModeTable) {
+    struct Case {
+        int mode;
+        bool matte, video;
+        unsigned counted;
+    } cases[] = {{0, false, false, 3}, {1, true, false, 2},  {2, false, true, 1},
+                 {3, true, true, 1},   {4, false, false, 1}, {4, true, false, 0},
+                 {4, false, true, 0},  {5, false, false, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CFrameTallyME::countedKeyInputs(c.mode, true, c.matte, c.video), c.counted)
+            << c.mode << c.matte << c.video;
+    EXPECT_EQ(CFrameTallyME::countedKeyInputs(0, false, false, false), 0u);
+}
+
+TEST_F(FrameTallyMgrTest, ABlockedKeyAndAUtilityTransitionTakeTheirOutputs) {
+    // Key 1 video on air but blocked by its transform engine.
+    mFrame.me[kMECT].source[0] = 50;
+    mFrame.me[kMECT].blocked[0] = true;
+    for (auto& row : mFrame.me[kMECT].onAir)
+        row[0] = true;
+    mFrame.me[kMECT].source[kTallyBkgdU1] = 51;
+    mFrame.me[kMECT].transitionUtility = 1;
+    mTally->tallyCalcEF();
+    const CFrameTallyME& me = *mTally->getTallyME(kMECT);
+    EXPECT_FALSE(me.inputOnOutput(0, 0));
+    EXPECT_TRUE(me.inputOnOutput(kTallyPrimaryProgram, kTallyBkgdU1));
+    EXPECT_TRUE(me.inputOnOutput(kTallySecondaryProgram, kTallyBkgdU1));
+    EXPECT_FALSE(me.inputOnOutput(1, kTallyBkgdU1)) << "not on the clean feed";
+    EXPECT_TRUE(mTally->isSourceOnAir(51));
+    EXPECT_FALSE(mTally->isSourceOnAir(50));
+    // The header and the logical M/E code (PGM of suite 0).
+    EXPECT_EQ(me.getCurrentBlock()[0], 0xF8);
+    EXPECT_EQ(me.getCurrentBlock()[1], 0xF5);
+    EXPECT_EQ(me.getCurrentBlock()[42], 16);
+    EXPECT_EQ(mTally->getTallyME(0)->getCurrentBlock()[42], 0);
+}
+
+// The section as a file would hold it, and back.
+std::string saveText(CFrameTallyMgr& tally) {
+    CXmlDoc doc;
+    FileHeaderInfoXML header(kFileTypePanelProfile, doc, true);
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeNVSave);
+    msg.setXmlNode(&header.getRootNode());
+    EXPECT_EQ(tally.processMsg(msg), kIOCSuccess);
+    EXPECT_TRUE(msg.isOperationSuccess());
+    return doc.toString();
+}
+
+void loadText(CFrameTallyMgr& tally, const std::string& text) {
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    root.extractFileNamespace();
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeNVLoad);
+    msg.setXmlNode(&root);
+    EXPECT_EQ(tally.processMsg(msg), kIOCSuccess);
+    EXPECT_TRUE(msg.isOperationSuccess());
+}
+
+TEST(FrameTallySaveTest, TheSectionIsSavedAndLoadedBack) {
+    ObjMap map;
+    CFileOpsFlags flags;
+    FakeTallyFrame frame;
+    talltest::FakeETallyFrame etally;
+    const CDeviceID did(static_cast<eTallyCalcID>(0), CInstanceID(0));
+    CFrameTallyMgr tally(did, &map, flags, &frame, &etally, 0);
+    tally.getCalc(2)->setName("Iso 1");
+    tally.getCalc(2)->setBusIsoMETrib(3, 12);
+    tally.getRelayBlock(4)->relayNum(23) = static_cast<unsigned short>(7);
+    tally.getEthernetTallyMgr()->getConnection(0)->setIpAddress(0x0100007F);
+    tally.getEthernetTallyMgr()->getConnection(3)->setConnectionEnabled(true);
+    const std::string text = saveText(tally);
+    for (const char* section : {"TallyMgr", "TallyCalc", "TallyRelayBlock", "EthernetTallyMgr",
+                                "EthernetTallyConnection"})
+        EXPECT_NE(text.find(section), std::string::npos) << section << text;
+
+    CFrameTallyMgr loaded(did, nullptr, flags, &frame, &etally, 0);
+    loadText(loaded, text);
+    EXPECT_EQ(loaded.getCalc(2)->getName(), "Iso 1");
+    EXPECT_EQ(loaded.getCalc(2)->getBusIsoMETrib(3), 12);
+    EXPECT_EQ(loaded.getCalc(1)->getName(), "On Air");
+    EXPECT_EQ(loaded.getRelayBlock(4)->relayNum(23).getVal(), 7);
+    EXPECT_EQ(loaded.getEthernetTallyMgr()->getConnection(0)->getIpAddress(), 0x0100007Ful);
+    EXPECT_TRUE(loaded.getEthernetTallyMgr()->getConnection(3)->isEnabled());
+
+    // Bit 0x80 keeps the calculators and relays, bit 0x10 the Ethernet side.
+    CFileOpsFlags skipTally(0x80);
+    CFrameTallyMgr kept(did, nullptr, skipTally, &frame, &etally, 0);
+    loadText(kept, text);
+    EXPECT_EQ(kept.getCalc(2)->getName(), "");
+    EXPECT_EQ(kept.getEthernetTallyMgr()->getConnection(0)->getIpAddress(), 0x0100007Ful);
+}
+
+}  // namespace
+
+}  // namespace frame_tally_mgr_test

@@ -1,0 +1,90 @@
+// The tally graph's walks, the lists' OR and the point names.
+#include "tally/TallyGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tally_graph_test {
+
+namespace {
+
+std::unique_ptr<CTallyGraph> graph() {
+    return std::make_unique<CTallyGraph>();
+}
+
+TEST(TallyGraphTest, AFullWalkFollowsReentriesAndEndsOnCycles) {
+    auto g = graph();
+    // Slot 0's program output carries bus A, which selects slot 1's program
+    // output; slot 1's bus A selects slot 0's program output again and its
+    // bus B source 30.
+    const int out0 = tallypt::meOutput(0, 0);
+    const int out1 = tallypt::meOutput(1, 0);
+    g->connectVertices(out0, tallypt::inputBus(0, kTallyBkgdA));
+    g->connectVertices(tallypt::inputBus(0, kTallyBkgdA), out1);
+    g->connectVertices(out1, tallypt::inputBus(1, kTallyBkgdA));
+    g->connectVertices(tallypt::inputBus(1, kTallyBkgdA), out0);
+    g->connectVertices(out1, tallypt::inputBus(1, kTallyBkgdA + 1));
+    g->connectVertices(tallypt::inputBus(1, kTallyBkgdA + 1), 30);
+    CContributorList list;
+    g->visitNeighbors(out0, list, false);
+    EXPECT_TRUE(list.has(30));
+    EXPECT_TRUE(list.has(out1));
+    EXPECT_FALSE(list.has(out0)) << "the start is not flagged, even through the cycle";
+    EXPECT_FALSE(list.has(31));
+}
+
+TEST(TallyGraphTest, WalksNeverFlagPointZeroAndBusIsolationStopsAtTheSource) {
+    auto g = graph();
+    const int bus = tallypt::inputBus(2, kTallyBkgdA);
+    const int reentry = tallypt::meOutput(3, 0);
+    g->connectVertices(tallypt::meOutput(2, 0), bus);
+    g->connectVertices(bus, 0);
+    CContributorList list;
+    g->visitNeighbors(tallypt::meOutput(2, 0), list, false);
+    EXPECT_TRUE(list.has(bus));
+    EXPECT_FALSE(list.has(0));
+
+    g->connectVertices(bus, reentry);
+    g->connectVertices(reentry, 12);
+    CContributorList iso;
+    g->visitNeighbors(bus, iso, true);
+    EXPECT_TRUE(iso.has(reentry));
+    EXPECT_FALSE(iso.has(12));
+    EXPECT_FALSE(iso.has(bus));
+}
+
+TEST(TallyGraphTest, OrKeepsPointZeroAndOnlyAddsFlags) {
+    CContributorList a;
+    CContributorList b;
+    b[0] = 1;
+    b[5] = 1;
+    a[7] = 1;
+    a |= b;
+    EXPECT_FALSE(a.has(0));
+    EXPECT_TRUE(a.has(5));
+    EXPECT_TRUE(a.has(7));
+}
+
+TEST(TallyGraphTest, PointNamesFollowTheNumbering) {
+    const CTallyPointMap& names = CTallyPointMap::getMap();
+    EXPECT_EQ(names.getTallyPointString(0), "None");
+    EXPECT_EQ(names.getTallyPointString(30), "30");
+    EXPECT_EQ(names.getTallyPointString(301), "Src Bkgd Gen1");
+    EXPECT_EQ(names.getTallyPointString(308), "Src Output1");
+    EXPECT_EQ(names.getTallyPointString(328), "Src MESlotA1 Pgm A");
+    EXPECT_EQ(names.getTallyPointString(352), "Src MESlotB2 Prgm D");
+    EXPECT_EQ(names.getTallyPointString(405), "Src MESlot92 Multi");
+    EXPECT_EQ(names.getTallyPointString(406), "Bus MESlotA1 Key1 video");
+    EXPECT_EQ(names.getTallyPointString(568), "TallyPnt Output1");
+    EXPECT_EQ(names.getTallyPointString(668), "StillStore 4");
+    EXPECT_EQ(names.getTallyPointString(679), "TallyPnt MESlotA1 LAPD");
+    EXPECT_EQ(names.getTallyPointString(774), "TallyPnt MESlot92 Multi");
+    EXPECT_EQ(names.getTallyPointString(775), "");
+    EXPECT_STREQ(getTallyInputBusTypesString(17), "BkgdU2");
+    EXPECT_STREQ(getTallyOutputBusTypesString(6), "Not legal Output Bus");
+}
+
+}  // namespace
+
+}  // namespace tally_graph_test
