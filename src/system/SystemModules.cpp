@@ -10,8 +10,9 @@
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
-#include "config/SuiteProfile.h"
+#include "config/RouterType.h"
 #include "config/SourceAliases.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FieldRateTask.h"
@@ -152,6 +153,13 @@ struct CSystemModuleRows {
             CDeviceID(static_cast<eRouterIDType>(0), static_cast<eEMemLevel>(0)), &c.mObjMap,
             c.mpSystemConfig);
         c.mpLogicalRouter = CLogicalRouter::getInstance();
+        // The sources already configured as router sources are defined now;
+        // later changes reach the router through the connection.
+        CRouterType::setRouterConnection(c.mpLogicalRouter);
+        if (c.mpSystemConfig)
+            for (unsigned short n = 1; n <= CLogicalRouter::kNumSources; ++n)
+                if (c.mpSystemConfig->isSourceConnectedToRouter(n))
+                    c.mpLogicalRouter->setDefined(n, true);
         c.mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(a.agent, c.mpSystemConfig);
         CSysResourceMgr* mgr = a.mgr;
         CSystemConfig* config = c.mpSystemConfig;
