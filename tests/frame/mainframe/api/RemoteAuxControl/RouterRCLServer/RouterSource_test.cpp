@@ -22,12 +22,10 @@ class RoutedSources : public config_test::ConfigFixture {
 protected:
     void SetUp() override {
         ConfigFixture::SetUp();
-        static const bool records = [] {
-            CListItemFactory::getInstance()->registerListItem(*new CListItemName());
-            CListItemFactory::getInstance()->registerListItem(*new CListItemNamePlus());
-            return true;
-        }();
-        (void)records;
+        static CListItemName name;
+        static CListItemNamePlus namePlus;
+        CListItemFactory::getInstance()->registerListItem(name);
+        CListItemFactory::getInstance()->registerListItem(namePlus);
         ASSERT_TRUE(CLogicalRouter::createInstance(CDeviceID(), &mMap, mConfig.get()));
         mpRouter = CLogicalRouter::getInstance();
         mpList = mpRouter->getRouterSourceList();
@@ -55,13 +53,7 @@ protected:
     }
     template <class Done>
     bool pollUntil(Done done, int ms = 20000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            mpRouter->pollRouter();
-            CSyncEvent field(false, false, nullptr);
-            field.lock(1);
-        }
-        return done();
+        return rcltest::pollUntil(*mpRouter, done, ms);
     }
     size_t indexOf(const std::string& c) const {
         const std::vector<std::string> v = mRouter.commands();
