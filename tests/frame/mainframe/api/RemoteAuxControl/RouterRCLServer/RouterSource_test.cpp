@@ -37,7 +37,7 @@ protected:
         mpRouter->setAddressSource([] { return CLogicalRouter::Addresses{"127.0.0.1", ""}; });
         mpRouter->activate();
         ASSERT_TRUE(pollUntil([&] { return mpRouter->getRouterConnected() == 1; }));
-        ASSERT_TRUE(pollUntil([&] { return indexOf("BK\tf\tFFFF") < mRouter.commands().size(); }));
+        ASSERT_TRUE(pollUntil([&] { return sent("BK\tf\tFFFF"); }));
     }
     void TearDown() override {
         CLogicalRouter::destroyInstance();
@@ -55,9 +55,10 @@ protected:
     bool pollUntil(Done done, int ms = 20000) {
         return rcltest::pollUntil(*mpRouter, done, ms);
     }
-    size_t indexOf(const std::string& c) const {
+    // Whether the router has been sent the command (one copy of its list).
+    bool sent(const std::string& c) const {
         const std::vector<std::string> v = mRouter.commands();
-        return static_cast<size_t>(std::find(v.begin(), v.end(), c) - v.begin());
+        return std::find(v.begin(), v.end(), c) != v.end();
     }
     size_t count(const std::string& c) const {
         const std::vector<std::string> v = mRouter.commands();
@@ -69,7 +70,7 @@ protected:
         static int marker = 0;
         const std::string name = "M" + std::to_string(++marker);
         ASSERT_TRUE(mpRouter->getInterpreter().sendQueryDestStatus(name));
-        ASSERT_TRUE(pollUntil([&] { return indexOf("QD\t" + name) < mRouter.commands().size(); }));
+        ASSERT_TRUE(pollUntil([&] { return sent("QD\t" + name); }));
     }
 
     FakeRouter mRouter;
