@@ -10,6 +10,7 @@
 #include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
+#include "config/RouterType.h"
 #include "config/SourceAliases.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
@@ -183,6 +184,13 @@ struct CSystemModuleRows {
             CDeviceID(static_cast<eRouterIDType>(0), static_cast<eEMemLevel>(0)), &c.mObjMap,
             c.mpSystemConfig);
         c.mpLogicalRouter = CLogicalRouter::getInstance();
+        // The sources already configured as router sources are defined now;
+        // later changes reach the router through the connection.
+        CRouterType::setRouterConnection(c.mpLogicalRouter);
+        if (c.mpSystemConfig)
+            for (unsigned short n = 1; n <= CLogicalRouter::kNumSources; ++n)
+                if (c.mpSystemConfig->isSourceConnectedToRouter(n))
+                    c.mpLogicalRouter->setDefined(n, true);
         c.mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(a.agent, c.mpSystemConfig);
         CSysResourceMgr* mgr = a.mgr;
         CSystemConfig* config = c.mpSystemConfig;

@@ -220,10 +220,11 @@ TEST_F(FrameSimRouterRoad, TheRouterClientFollowsAnExternalRouter) {
 }
 
 TEST_F(FrameSimRouterRoad, PointedAtItselfTheClientTalksToTheFramesServer) {
-    // Open fault: with a dozen frames starting at once, about one run in six
-    // stops printing after the client's first connection attempt and never
-    // reports the data connection. Skipped until that stall is found.
-    GTEST_SKIP() << "the self-connected client stalls under load";
+    // Open fault, not of the router: under heavy load the panel stops being
+    // issued RouterConnected although the client is connected and polling
+    // (the frame's writes to the panel time out and its subscription goes).
+    // The external-router test above meets it as often at the same load.
+    GTEST_SKIP() << "the panel's issues stop under heavy load (see the note)";
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RouterPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDRouterConnected, 0, routerDevice()}}));

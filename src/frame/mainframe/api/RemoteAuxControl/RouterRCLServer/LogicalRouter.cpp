@@ -1,4 +1,5 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,7 @@
 #include "api/cpi/ObjMap.h"
 #include "config/NetworkDevices.h"
 #include "config/PeripheralSetup.h"
+#include "config/SourceAliases.h"
 #include "config/SystemConfig.h"
 #include "ids/SuiteID.h"
 #include "runtime/ReportLine.h"
@@ -194,6 +196,8 @@ bool CLogicalRouter::createInstance(CDeviceID did, ObjMap* map, CSystemConfig* c
 
 void CLogicalRouter::destroyInstance() {
     CRouterConsoleIF::setRouter(nullptr);
+    if (&CRouterType::getRouterConnection() == mpInstance)
+        CRouterType::setRouterConnection(nullptr);
     delete mpInstance;
     mpInstance = nullptr;
 }
@@ -228,6 +232,9 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     if (mPollPeriod <= 0)
         mPollPeriod = 120;
     mPollCounter = mPollPeriod;
+    for (auto& p : mProtected)
+        p = false;
+    mpSourceList = std::make_unique<CRouterSourceList>(did, this, mpMap);
     mpResponse = std::make_unique<ResponseTask>(*this);
     mpPoll = std::make_unique<PollTask>(*this);
     mpSend = std::make_unique<SendThread>(*this, mSendFifo);
@@ -243,6 +250,7 @@ CLogicalRouter::~CLogicalRouter() {
     mpResponse.reset();
     mpSend.reset();
     mInterpreter.close();
+    mpSourceList.reset();
     if (mpMap) {
         mpMap->unregisterAppObjRef(kPIDRouterConnected, getDevice());
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
@@ -274,6 +282,21 @@ void CLogicalRouter::wakePolling() {
 void CLogicalRouter::clear() {
     clearSrcList();
     clearDstList();
+    {
+        CSyncLock guard(mNamesLock);
+        for (std::string& m : mLevelMap)
+            m.clear();
+    }
+    for (auto& p : mProtected)
+        p = false;
+    // Until its destination's status arrives a routed source shows "*" and
+    // its destination error.
+    if (mpSourceList && mpConfig)
+        for (unsigned short n = 1; n <= kNumSources; ++n)
+            if (mpConfig->isSourceConnectedToRouter(n)) {
+                mpSourceList->setRouterSourceName("*", n);
+                mpConfig->setRouterDestError(n, true);
+            }
 }
 
 void CLogicalRouter::clearSrcList() {
@@ -317,9 +340,138 @@ std::vector<std::string> CLogicalRouter::copyNames(bool sources) const {
     return out;
 }
 
-void CLogicalRouter::setSourceName(const DstStatus&) {}
+// ---- routed sources
 
-void CLogicalRouter::setSourceError(const std::string&) {}
+void CLogicalRouter::setSourceName(const DstStatus& status) {
+    setSourceName(status.destination, status.source, false, status.levelMap);
+}
+
+void CLogicalRouter::setSourceName(const std::string& destination, const std::string& source,
+                                   bool error, const std::string& levelMap) {
+    if (!mpConfig || !mpSourceList)
+        return;
+    const unsigned short n = mpConfig->getRoutedSrcID(destination);
+    if (n == 0 || n > kNumSources)
+        return;
+    // An error always counts as a change of the name.
+    if (error)
+        mpSourceList->setRouterSourceName(std::string(), n);
+    mpSourceList->setRouterSourceName(source, n);
+    mpConfig->setRouterDestError(n, error);
+    bool changed = false;
+    {
+        CSyncLock guard(mNamesLock);
+        if (mLevelMap[n - 1] != levelMap) {
+            mLevelMap[n - 1] = levelMap;
+            changed = true;
+        }
+    }
+    if (changed)
+        needsProtection(n);
+}
+
+void CLogicalRouter::setSourceError(const std::string& destination) {
+    if (mpConfig)
+        mpConfig->setRouterDestError(destination, true);
+    setSourceName(destination, "*", true, std::string());
+}
+
+std::string CLogicalRouter::getRouterSourceName(unsigned short n) const {
+    if (!mpConfig || !mpSourceList || !mpConfig->isSourceConnectedToRouter(n))
+        return "*";
+    return mpSourceList->getRouterSourceName(n);
+}
+
+void CLogicalRouter::refreshRouterSourceNameList(unsigned short n, const std::string& name) {
+    if (!mpConfig)
+        return;
+    mpConfig->refreshRouterSourceNameList(n, name);
+    CSourceAliases::refreshList(n);
+}
+
+void CLogicalRouter::updateDestinationStatus(const std::string& destination) {
+    mInterpreter.sendQueryDestStatus(destination);
+}
+
+void CLogicalRouter::setDefined(unsigned short n, bool defined) {
+    if (n != 0 && mpSourceList)
+        mpSourceList->setDefined(n, defined);
+}
+
+void CLogicalRouter::acquireRouterSrc(unsigned short n, SuiteIDType suite) {
+    if (n != 0 && mpSourceList)
+        mpSourceList->acquireRouterSrc(n, suite);
+}
+
+void CLogicalRouter::releaseRouterSrcAcquistion(unsigned short n) {
+    if (n != 0 && mpSourceList)
+        mpSourceList->releaseRouterSrcAcquistion(n);
+}
+
+int CLogicalRouter::getRouterProtectLevelFortheSrc(unsigned short n) const {
+    if (!mpSourceList || n == 0 || n > kNumSources)
+        return -1;
+    if (mpConfig && mpConfig->isMultisuites() && !mpSourceList->isAcquired(n))
+        return -1;
+    return mpSourceList->getRouterProtectLevelFortheSrc(n);
+}
+
+void CLogicalRouter::doProtect(unsigned short n) {
+    if (!mpConfig)
+        return;
+    const int level = getRouterProtectLevelFortheSrc(n);
+    if (level != -1)
+        setProtection(n, mpConfig->getRouterDestinationName(n), level);
+}
+
+bool CLogicalRouter::setProtection(unsigned short n, const std::string& destination, int level) {
+    if (n == 0 || n > kNumSources)
+        return false;
+    {
+        CSyncLock guard(mNamesLock);
+        if (mLevelMap[n - 1].empty())
+            return false;
+    }
+    bool protect = false;
+    if (level == kRouterProtectOnAir)
+        protect = mpConfig && mpConfig->isSourceOnAir(n);
+    else if (level == kRouterProtectAlways)
+        protect = true;
+    if (protect)
+        mInterpreter.sendDestProtect(destination);
+    else
+        mInterpreter.sendDestUnprotect(destination);
+    mProtected[n - 1] = protect;
+    return true;
+}
+
+void CLogicalRouter::setSourceOnAir(unsigned short n, bool onAir) {
+    if (!isConnected() || !mpConfig || n == 0 || n > kNumSources ||
+        !mpConfig->isSourceConnectedToRouter(n) ||
+        getRouterProtectLevelFortheSrc(n) != kRouterProtectOnAir)
+        return;
+    if (onAir == mProtected[n - 1].load())
+        return;
+    const std::string destination = mpConfig->getRouterDestinationName(n);
+    if (onAir)
+        mInterpreter.sendDestProtect(destination);
+    else
+        mInterpreter.sendDestUnprotect(destination);
+    mProtected[n - 1] = onAir;
+}
+
+bool CLogicalRouter::xptTake(unsigned short n, const std::string& source) {
+    if (!isConnected() || !mpConfig)
+        return false;
+    const int level = getRouterProtectLevelFortheSrc(n);
+    if (level == -1)
+        return false;
+    // Protected while on air: not switched while on air.
+    if (level == kRouterProtectOnAir && mpConfig->isSourceOnAir(n))
+        return false;
+    // Names that would break the framing are refused by the interpreter.
+    return mInterpreter.sendRequestDestTake(mpConfig->getRouterDestinationName(n), source);
+}
 
 bool CLogicalRouter::pushToSendFifo(const char* data, long length) {
     return mSendFifo.push(data, length) > 0;

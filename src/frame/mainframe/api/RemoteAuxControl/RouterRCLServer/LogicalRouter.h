@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "api/cpi/ParamTypes.h"
+#include "config/RouterType.h"
 #include "core/FeatureBase.h"
 #include "frame/api/vorquillaBoards/RouterConsoleIF.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterInterpreter.h"
@@ -27,8 +28,9 @@
 class ObjMap;
 class CSystemConfig;
 class CMenuCallbacks;
+class CRouterSourceList;
 
-class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF {
+class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF, public CRouterConnectionIF {
 public:
     enum ePollingState {
         kIdle = 0,
@@ -111,11 +113,36 @@ public:
     void resetConnectionConfidence() { mConfidence = kConfidence; }
     bool pushToSendFifo(const char* data, long length);
 
-    // What replies tell of the router's destinations (kept for the router
-    // sources once they are built).
+    // What replies tell of the router's destinations: the router source
+    // name of the routed engineering source, its destination error, and the
+    // protection its level map calls for.
     void setSourceName(const DstStatus& status);
+    void setSourceName(const std::string& destination, const std::string& source, bool error,
+                       const std::string& levelMap);
     void setSourceError(const std::string& destination);
-    void setSourceOnAir(unsigned short, bool) {}
+    // Engineering sources 1 to 300; "*" when n does not come through the
+    // router.
+    std::string getRouterSourceName(unsigned short n) const;
+    void refreshRouterSourceNameList(unsigned short n, const std::string& name);
+    // -1 with two suites and n not acquired, or n outside 1 to 300.
+    int getRouterProtectLevelFortheSrc(unsigned short n) const;
+    void needsProtection(unsigned short n) { doProtect(n); }
+    void doProtect(unsigned short n);
+    // True when a command was queued.
+    bool setProtection(unsigned short n, const std::string& destination, int level);
+    void setSourceOnAir(unsigned short n, bool onAir);
+    // Routes the named router source to n's destination; true when queued.
+    bool xptTake(unsigned short n, const std::string& source);
+    bool isProtectedFlag(unsigned short n) const {
+        return n >= 1 && n <= kNumSources && mProtected[n - 1];
+    }
+    CRouterSourceList* getRouterSourceList() const { return mpSourceList.get(); }
+
+    // What the sources of the system configuration ask.
+    void updateDestinationStatus(const std::string& destination) override;
+    void setDefined(unsigned short n, bool defined) override;
+    void acquireRouterSrc(unsigned short n, SuiteIDType suite) override;
+    void releaseRouterSrcAcquistion(unsigned short n) override;
 
     unsigned getDebug() const override { return mDebug; }
     void setDebug(unsigned flags) override;
@@ -188,6 +215,11 @@ private:
     bool mTimeForCheckingNames;
     int mNameCheckPause;
     std::function<Addresses()> mAddresses;
+    std::unique_ptr<CRouterSourceList> mpSourceList;
+    // Per engineering source: whether a protect was last sent, and the
+    // level map of the destination's last status (empty: none since clear).
+    std::atomic<bool> mProtected[kNumSources];
+    std::string mLevelMap[kNumSources];
     std::unique_ptr<PollTask> mpPoll;
     std::unique_ptr<ResponseTask> mpResponse;
     std::unique_ptr<SendThread> mpSend;

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLMessage.h"
 #include "platform/Socket.h"
+#include "runtime/SynchronizationObject.h"
 
 namespace rcltest {
 
@@ -118,5 +121,19 @@ private:
     mutable std::mutex mLock;
     std::vector<std::string> mCommands;
 };
+
+// Polls the router as the field task does until done() holds; whether it
+// did within ms.
+template <class Done>
+bool pollUntil(CLogicalRouter& router, Done done, int ms = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        router.pollRouter();
+        // One field's pace, so the link's replies can come in between.
+        CSyncEvent field(false, false, nullptr);
+        field.lock(1);
+    }
+    return done();
+}
 
 }  // namespace rcltest

@@ -20,17 +20,9 @@ protected:
         mpRouter = CLogicalRouter::getInstance();
     }
     void TearDown() override { CLogicalRouter::destroyInstance(); }
-    // Polls as the field task does until done() holds; whether it did.
     template <class Done>
     bool pollUntil(Done done, int ms = 20000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            mpRouter->pollRouter();
-            // One field's pace, so the link's replies can come in between.
-            CSyncEvent field(false, false, nullptr);
-            field.lock(1);
-        }
-        return done();
+        return rcltest::pollUntil(*mpRouter, done, ms);
     }
     CLogicalRouter* mpRouter = nullptr;
 };
