@@ -13,6 +13,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
+#include "config/AppAllocation.h"
 #include "runtime/SynchronizationObject.h"
 
 class ObjMap;
@@ -22,17 +23,6 @@ class CListItemSuiteAllocate;
 class CFileSaveFlagIF;
 class CMenuCallbacks;
 class CpiEventData;
-
-enum eAppAllocation : short {
-    kAppNormal = 0,
-    kAppDpmTransition = 1,
-    kAppAuxTransition = 2,
-    kAppArcVideoOnlyChannel = 3,
-    kAppArcVideoResizeChannel = 4,
-    kAppArcDefocusOnlyChannel = 5,
-    kAppArcDefocusResizeChannel = 6,
-    kAppAllocationLimit = 7,
-};
 
 // What the allocator asks of the suite's logical M/Es (0 to 4, and 10 the
 // eDPM).

@@ -11,6 +11,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/AppAllocation.h"
 #include "core/IOCMailBox.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelIF.h"
@@ -50,18 +51,6 @@ private:
     CDeviceID mDevice;
     ObjMap* mpMap;
     CRegParamUInt16 mKeys;
-};
-
-// What a partition is allocated to (AppAllocation, 6081).
-enum eAppAllocation : short {
-    kAppNormal = 0,
-    kAppDpmTransition = 1,
-    kAppAuxTransition = 2,
-    kAppArcVideoOnlyChannel = 3,
-    kAppArcVideoResizeChannel = 4,
-    kAppArcDefocusOnlyChannel = 5,
-    kAppArcDefocusResizeChannel = 6,
-    kAppAllocationLimit = 7,
 };
 
 // MEIsLayered: one value per register; every change of the value tells the
