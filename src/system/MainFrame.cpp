@@ -13,6 +13,8 @@
 #include "runtime/MainFrameThreads.h"
 #include "suites/PhysicalME.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/TEFieldStep.h"
+#include "features/transform/TEManager.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
 #include "system/FramePhases.h"
@@ -71,6 +73,8 @@ public:
     const char* getPhysicalMEName(ePhysicalMEId slot) override {
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
+    void TEFeatureFieldCalc(int action) override { CTEFieldStep::instance().run(action); }
+    void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
 
 private:
     CSysResourceMgr* mpRM;
