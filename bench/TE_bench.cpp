@@ -128,36 +128,40 @@ void BM_TEField(benchmark::State& state) {
 BENCHMARK(BM_TEField)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The local chain of a channel, specialised against generic products.
-void BM_MatrixChainSpecialised(benchmark::State& state) {
-    CMatrix4x4Translate locate(1, 2, 3), axis(0.5, 0.25, 0), negAxis = -axis;
-    CMatrix4x4Spin spin(0.1, 0.2, 0.3);
+struct LocalChain {
+    LocalChain()
+        : locate(1, 2, 3), axis(0.5, 0.25, 0), negAxis(-axis), spin(0.1, 0.2, 0.3), skew(0.1, 0.0) {
+        rotate.setRotate(0.1, 0.7, 0.1, 0.7);
+        scale.setScale(0.5, 0.5, 0.5);
+    }
+    CMatrix4x4Translate locate, axis, negAxis;
+    CMatrix4x4Spin spin;
     CMatrix4x4Rotate rotate;
-    rotate.setRotate(0.1, 0.7, 0.1, 0.7);
-    CMatrix4x4SkewXY skew(0.1, 0.0);
+    CMatrix4x4SkewXY skew;
     CMatrix4x4Scale scale;
-    scale.setScale(0.5, 0.5, 0.5);
+};
+
+void BM_MatrixChainSpecialised(benchmark::State& state) {
+    const LocalChain c;
     for (auto _ : state) {
-        CMatrix4x4 r = locate * (axis * (spin * (rotate * (spin * (negAxis * (skew * scale))))));
+        CMatrix4x4 r =
+            c.locate *
+            (c.axis * (c.spin * (c.rotate * (c.spin * (c.negAxis * (c.skew * c.scale))))));
         benchmark::DoNotOptimize(r);
     }
 }
 BENCHMARK(BM_MatrixChainSpecialised);
 
 void BM_MatrixChainGeneric(benchmark::State& state) {
-    CMatrix4x4Translate locate(1, 2, 3), axis(0.5, 0.25, 0), negAxis = -axis;
-    CMatrix4x4Spin spin(0.1, 0.2, 0.3);
-    CMatrix4x4Rotate rotate;
-    rotate.setRotate(0.1, 0.7, 0.1, 0.7);
-    CMatrix4x4SkewXY skew(0.1, 0.0);
-    CMatrix4x4Scale scale;
-    scale.setScale(0.5, 0.5, 0.5);
+    const LocalChain c;
     for (auto _ : state) {
         CMatrix4x4 r = tempMult(
-            locate,
-            tempMult(axis,
-                     tempMult(spin,
-                              tempMult(rotate,
-                                       tempMult(spin, tempMult(negAxis, tempMult(skew, scale)))))));
+            c.locate,
+            tempMult(
+                c.axis,
+                tempMult(c.spin, tempMult(c.rotate,
+                                          tempMult(c.spin, tempMult(c.negAxis,
+                                                                    tempMult(c.skew, c.scale)))))));
         benchmark::DoNotOptimize(r);
     }
 }

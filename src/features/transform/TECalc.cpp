@@ -758,6 +758,19 @@ bool CTECalc::RecoverProjectionMatrix(double x0, double y0, double x1, double y1
         ((y3 * f1 - y1 * g) - y2 * e) * (R * B) + (y2 * b + (y0 * g - y3 * c)) * (B * L);
     if (d >= -1e-5 && d <= 1e-5)
         return false;
+    // Three pinned points on one line give a singular map, which d alone
+    // does not catch: such pins leave the transform as it was.
+    const double px[4] = {x0, x1, x2, x3}, py[4] = {y0, y1, y2, y3};
+    double extent = 1.0;
+    for (int i = 0; i < 4; ++i)
+        extent = std::max({extent, std::fabs(px[i]), std::fabs(py[i])});
+    static const int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (const auto& t : kTriples) {
+        const double area = (px[t[1]] - px[t[0]]) * (py[t[2]] - py[t[0]]) -
+                            (py[t[1]] - py[t[0]]) * (px[t[2]] - px[t[0]]);
+        if (std::fabs(area) <= 1e-9 * extent * extent)
+            return false;
+    }
     // The homography of the unit square onto the four points (source order
     // (L,T), (R,T), (L,B), (R,B)), composed with the map of the rectangle
     // onto the unit square; the closed form's scale d cancels.

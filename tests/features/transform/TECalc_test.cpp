@@ -324,20 +324,30 @@ TEST(TECalc, CornerPinning) {
     EXPECT_NEAR(y, -2.0, 1e-9);
 }
 
-// Pins on one line recover nothing (their denominator is 0): the transform
-// stays exactly as it was, also when its homogeneous scale is not 1.
+// Three pins on one line, or all four, recover nothing: the transform stays
+// exactly as it was, also when its homogeneous scale is not 1.
 TEST(TECalc, CollinearPinsLeaveTheTransformExactlyUnpinned) {
     Channel unpinned;
     unpinned.info.mLocation.set(0, 0, -20);
     unpinned.run();
-    Channel pinned;
-    pinned.info.mLocation.set(0, 0, -20);
-    pinned.frills.mCornerPinData = CTECornerPinning{true, -4, 0, -1, 0, 2, 0, 4, 0, false, 0};
-    pinned.run();
     ASSERT_NE(unpinned.r(3, 3), 1.0);
-    for (short r = 0; r < 4; ++r)
-        for (short col = 0; col < 4; ++col)
-            EXPECT_EQ(pinned.r(r, col), unpinned.r(r, col)) << r << "," << col;
+    const CTECornerPinning pins[] = {
+        CTECornerPinning{true, -4, 0, 0, 0, 4, 0, 4, -3, false, 0},
+        CTECornerPinning{true, -4, 3, 4, 3, -4, -3, 0, 3, false, 0},
+        CTECornerPinning{true, -4, 3, 4, 3, -4, -3, 0, 0, false, 0},
+        CTECornerPinning{true, -4, 3, 4, 3, -4, -3, -4, 1, false, 0},
+        CTECornerPinning{true, -4, 0, -1, 0, 2, 0, 4, 0, false, 0},
+    };
+    for (const CTECornerPinning& pin : pins) {
+        Channel pinned;
+        pinned.info.mLocation.set(0, 0, -20);
+        pinned.frills.mCornerPinData = pin;
+        pinned.run();
+        for (short r = 0; r < 4; ++r)
+            for (short col = 0; col < 4; ++col)
+                EXPECT_EQ(pinned.r(r, col), unpinned.r(r, col))
+                    << pin.mTLX << " " << pin.mTRX << ": " << r << "," << col;
+    }
 }
 
 // The strobe freezes for its on fields and shows live for its off fields.

@@ -62,7 +62,7 @@ TEST_F(FrameSimTE, AGlobalTransformMovesAndAKeyerTakesATEChannel) {
         << mIssued.hex(0) << sim.out();
 
     size_t mark = mIssued.size();
-    send(setMsg32(kTELocateXTarget, kTypeScreenUnit, p, bits(10.0f)));
+    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(10.0f)));
     send(setMsg32(kTERotateXSource, kTypeFloat, p, bits(0.25f)));
     ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 10.0f), mark),
               std::string::npos)
