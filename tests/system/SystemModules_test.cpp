@@ -68,6 +68,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "external control: logical GPI outputs",
         "external control: PBus2 sublevels",
         "M/Es",
+        "transform engine: global transforms",
         "background generators",
         "copy/swap",
         "machine control: suite machines",

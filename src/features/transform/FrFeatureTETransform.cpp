@@ -171,8 +171,9 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
                 0, static_cast<eCPLWritability>(1), defaultV4, minV4, maxV4) {
     mClassName = "CFrFeatureTETransform";
     for (int g = 2; g <= 7; ++g)
-        mTEPathGroups[g] = std::make_unique<CKfPathGroup>(teGroupDID(owner.device, g), suite, map,
-                                                          0, -32768, 32767, owner.meFeature);
+        mTEPathGroups[g] =
+            std::make_unique<CKfPathGroup>(teGroupDID(owner.device, g), suite, groupMap(owner, map),
+                                           0, -32768, 32767, owner.meFeature);
     for (int a = 0; a < 3; ++a) {
         const unsigned short n = static_cast<unsigned short>(a);
         const float zStep = a == 2 ? 25.0f : 1.0f;

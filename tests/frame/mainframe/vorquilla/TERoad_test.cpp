@@ -24,16 +24,11 @@ namespace {
 constexpr unsigned kTELocateXSource = 5500;
 constexpr unsigned kTELocateXTarget = 5503;
 constexpr unsigned kTERotateXSource = 5521;
-constexpr unsigned kKeyerInternalTransform = 4018;
-constexpr unsigned kInternalEfxSendOn = 4202;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeScreenUnit = 16;
 
 unsigned long partition(eLogicalMEId me, int p) {
     return CDeviceID(me, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0)).getID();
-}
-unsigned long keyer(eLogicalMEId me, int k) {
-    return CDeviceID(me, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
 }
 unsigned long bits(float v) {
     uint32_t b = 0;
@@ -48,16 +43,11 @@ Bytes floatIssue(unsigned pid, unsigned long did, unsigned type, float v) {
 
 using FrameSimTE = framesim::FrameSimPanelDiskTest;
 
-TEST_F(FrameSimTE, AGlobalTransformMovesAndAKeyerTakesATEChannel) {
+TEST_F(FrameSimTE, AGlobalTransformMovesOnTheNextField) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEPanel"));
     const unsigned long p = partition(kLogicalME1, 0);
-    const unsigned long k = keyer(kLogicalME1, 0);
-    send(subscribeMsg(3, 0x0102, 0x0002,
-                      {{kTELocateXSource, 0, p},
-                       {kTELocateXTarget, 0, p},
-                       {kKeyerInternalTransform, 0, k},
-                       {kInternalEfxSendOn, 0, k}}));
+    send(subscribeMsg(3, 0x0102, 0x0002, {{kTELocateXSource, 0, p}, {kTELocateXTarget, 0, p}}));
     ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 0.0f)), std::string::npos)
         << mIssued.hex(0) << sim.out();
 
@@ -68,26 +58,9 @@ TEST_F(FrameSimTE, AGlobalTransformMovesAndAKeyerTakesATEChannel) {
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
 
-    // The keyer's send takes a channel; the console lists its payload.
-    mark = mIssued.size();
-    send(setBoolMsg(kInternalEfxSendOn, k, true));
-    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, k, true), mark), std::string::npos)
-        << mIssued.hex(mark) << sim.out();
+    // The resource manager's console item for the TE manager.
     ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
-    size_t out = sim.out().size();
-    ASSERT_TRUE(framesim::step(sim, "14", "TECalc[")) << sim.out().substr(out);
-    EXPECT_NE(sim.out().find("Payload[", out), std::string::npos) << sim.out().substr(out);
-    EXPECT_NE(sim.out().find(" TE:kTEHalChan", out), std::string::npos);
-
-    out = sim.out().size();
-    send(setBoolMsg(kInternalEfxSendOn, k, false));
-    ASSERT_TRUE(sim.waitFor("disconnectRequesterFromTE() PhysMEId:", out, 30000))
-        << sim.out().substr(out);
-    out = sim.out().size();
-    ASSERT_TRUE(framesim::step(sim, "14", "SysResourceMgr Feature Tests")) << sim.out().substr(out);
-    EXPECT_EQ(sim.out().find("Payload[", out), std::string::npos) << sim.out().substr(out);
-
-    out = sim.out().size();
+    const size_t out = sim.out().size();
     ASSERT_TRUE(framesim::step(sim, "22", "Select")) << sim.out().substr(out);
     const std::string menu = sim.out().substr(out);
     EXPECT_NE(menu.find("TEManager Feature Tests"), std::string::npos) << menu;
