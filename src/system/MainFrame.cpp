@@ -13,6 +13,8 @@
 #include "runtime/MainFrameThreads.h"
 #include "suites/PhysicalME.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/TEFieldStep.h"
+#include "features/transform/TEManager.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
 #include "system/FramePhases.h"
@@ -67,7 +69,10 @@ public:
     }
     // The resizers follow the second TE pass, where the hardware
     // calculation writes its resizers.
+    // The partitions' global transforms and the keyers' payloads first,
+    // then each M/E's backgrounds.
     void TEFeatureFieldCalc(int action) override {
+        CTEFieldStep::instance().run(action);
         if (!mpRM)
             return;
         mpRM->TEFeatureFieldCalc(action);
@@ -84,6 +89,7 @@ public:
     const char* getPhysicalMEName(ePhysicalMEId slot) override {
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
+    void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
 
 private:
     CSysResourceMgr* mpRM;

@@ -10,6 +10,7 @@
 #include "core/CPLSuiteRouter.h"
 #include "core/MonitorRegistry.h"
 #include "emem/MemoryCheck.h"
+#include "features/transform/TEManager.h"
 #include "fileops/FileOpsManager.h"
 #include "panellink/CPLScheduler.h"
 #include "panellink/CpiEventData.h"
@@ -206,6 +207,9 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
             case 13:
                 test();
                 break;
+            case 14:
+                CTEManager::getInstance().printTEPayloads(true, menu);
+                break;
             case 15:
                 debugTEChannels(menu, s);
                 break;
@@ -231,6 +235,9 @@ bool CSysResourceMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
             case 21:
                 if (mpTerminator)
                     mpTerminator->featureTests(menu);
+                break;
+            case 22:
+                CTEManager::getInstance().featureTests(menu);
                 break;
             case 23:
                 showRegisteredPids(static_cast<PIDType>(askNumber(menu, "Enter Pid")), s);

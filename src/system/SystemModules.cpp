@@ -34,6 +34,9 @@
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/LinkableBus.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
@@ -255,6 +258,50 @@ struct CSystemModuleRows {
         resources = std::move(made);
         CTEManager::getInstance().checkAvailableTEHW(
             *allocator, a.container.mpSystemConfig->getInstalledIDPMCount());
+        CTEFieldStep& step = CTEFieldStep::instance();
+        step.reset();
+        static TEFrame frame;
+        step.setFrame(&frame);
+    }
+    // What the TE field steps reach of the running frame's M/Es.
+    class TEFrame : public CTEFieldStep::FrameIF {
+    public:
+        int physicalSlot(SuiteIDType suite, eLogicalMEId me) override {
+            CFrFeatureME* m = meOf(suite, me);
+            return m ? m->getPhyMEIdAcquired() : -1;
+        }
+        CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) override {
+            CFrFeatureME* m = meOf(suite, me);
+            CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
+            return k ? &k->getEfxSend().getEffectsSend() : nullptr;
+        }
+
+    private:
+        static CFrFeatureME* meOf(SuiteIDType suite, eLogicalMEId me) {
+            CSysResourceMgr* mgr = CSysResourceMgr::mpSysRscMgr;
+            CSuiteContainer* c = mgr ? mgr->getSuiteContainer(suite) : nullptr;
+            return c ? c->getMePtr(me) : nullptr;
+        }
+    };
+    // Every partition's global transform, registered under the partition.
+    static void globalTransforms(CSuiteContainer& s, SuiteIDType suite) {
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        for (int i = 0; i < CSuiteContainer::kNumMEs; ++i) {
+            const eLogicalMEId logical = CAgent::index_to_LogicalMEId(i);
+            for (int p = 0; p < CTEFieldStep::kNumPartitions; ++p) {
+                CFrFeatureTETransform::Owner owner;
+                owner.device = CDeviceID(logical, static_cast<eMEPartitionType>(p),
+                                         static_cast<eEMemLevel>(0));
+                owner.me = logical;
+                owner.meFeature = s.mpME[i];
+                owner.frameLifetime = true;
+                CTEFieldStep::instance().adoptGlobal(
+                    suite, logical, p,
+                    std::make_unique<CFrFeatureTETransform>(
+                        CFrFeatureTETransform::globalDeviceID(logical, p), CDeviceID(), owner,
+                        suite, map));
+            }
+        }
     }
     static void imageStore(SystemAssembly& a) {
         CSysContainer& c = a.container;
@@ -536,6 +583,7 @@ const ModuleRow kModules[] = {
     {"external control: PBus2 sublevels", nullptr, R::peripheralBus, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"configuration: resource allocator", nullptr, R::allocatorMEs, nullptr, nullptr, 0},
+    {"transform engine: global transforms", nullptr, R::globalTransforms, nullptr, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},

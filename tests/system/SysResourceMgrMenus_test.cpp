@@ -102,12 +102,16 @@ TEST_F(ResourceMgrMenus, EntriesChangeOnlyTheirOwnState) {
     EXPECT_NE(out.find("One shot printout of Crash Data Enabled\n "), std::string::npos);
     EXPECT_TRUE(CSysResourceMgr::getConsoleCrashPrintEnabled());
 
-    // The entries whose parts are not built show only their headings.
-    out = run({"6", "13", "5", "11", "14", "22", "26", "99", "x"});
+    // The entries whose parts are not built show only their headings; the
+    // TE manager's entry has a menu of its own.
+    out = run({"6", "13", "5", "11", "14", "22", "x", "26", "99", "x"});
     EXPECT_NE(out.find("Switcher Portal Registry: \n\n\nSuite Portals:"), std::string::npos);
     EXPECT_EQ(mStdout, "No Tests yet!");
     std::string prompts;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 6; ++i)
+        prompts += "Select Feature|";
+    prompts += "Select|";
+    for (int i = 0; i < 3; ++i)
         prompts += "Select Feature|";
     EXPECT_EQ(mPrompts, prompts);
     CSysResourceMgr::setConsoleCrashPrintEnable(crashPrint);

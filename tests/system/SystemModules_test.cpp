@@ -70,6 +70,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "external control: PBus2 sublevels",
         "M/Es",
         "configuration: resource allocator",
+        "transform engine: global transforms",
         "background generators",
         "copy/swap",
         "machine control: suite machines",

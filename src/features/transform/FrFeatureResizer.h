@@ -13,9 +13,9 @@ public:
     void writeValsToFrills();
     const CTETransformInfo* getResizerTransformInfo() const { return &mInfo; }
     CTETransformInfo* getResizerTransformInfo() { return &mInfo; }
-    const CTEFrills* getResizerFrills() const { return &mFrills; }
+    const CResizerFrills* getResizerFrills() const { return &mFrills; }
 
 private:
     CTETransformInfo mInfo;
-    CTEFrills mFrills;
+    CResizerFrills mFrills;
 };

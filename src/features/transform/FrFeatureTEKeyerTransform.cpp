@@ -12,9 +12,10 @@ void CFrFeatureTEKeyerTransform::updateTEOptions() {
 }
 
 void CFrFeatureTEKeyerTransform::writeValsToFrills() {
-    mFrills.mOptions = mOptions;
-    mFrills.mScaleX = mInfo.mScale.x;
-    mFrills.mScaleY = mInfo.mScale.y;
+    // The effect parameters come with the keyer transform's own panel
+    // parameters; until then the picture goes through untouched.
+    mFrills.mSkew.set(0.0f, 0.0f, 1.0f);
+    mFrills.mLevelAssignIsZero = true;
 }
 
 void CFrFeatureTEKeyerTransform::updateSourceTargetParameters() {

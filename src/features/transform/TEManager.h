@@ -1,12 +1,16 @@
-// CTEManager: the frame's transform-engine channels as the picture owners
-// see them: which keyer or background payload each channel carries, and
-// which channels the hardware has (installed into the channel allocator).
+// CTEManager: the frame's 16 transform-engine channels. Partitions register
+// their global transform records, keyers and backgrounds with a TE channel
+// their own records; every field the manager calculates each loaded channel
+// and hands the channel pairs to the TE hardware layer.
 // CResizerMgr: the resizer payloads, one per physical M/E and M/E bus.
 // Both keep fixed tables, so registering and reading allocate nothing.
 #pragma once
 
 #include <mutex>
+#include <string>
 
+#include "features/transform/PendingEfxSendEMemOps.h"
+#include "features/transform/TECalc.h"
 #include "features/transform/TEPayload.h"
 #include "ids/DeviceID.h"
 #include "ids/FrameDimensions.h"
@@ -14,39 +18,84 @@
 #include "ids/SuiteID.h"
 
 class CTEAllocatorIF;
+class CTEHal;
+class CMenuCallbacks;
 
 class CTEManager {
 public:
     static CTEManager& getInstance();
-    CTEManager() = default;
+    explicit CTEManager(CTEHal* hal = nullptr);
     CTEManager(const CTEManager&) = delete;
     CTEManager& operator=(const CTEManager&) = delete;
 
+    // The hardware layer the records go to (null: the frame's).
+    void setTEHal(CTEHal* hal) { mpTEHal = hal; }
     // Installs the first count channels into the allocator: the channels
     // the frame's transform-engine hardware provides.
     void checkAvailableTEHW(CTEAllocatorIF& allocator, int count);
-    // False for a channel outside 0 to 15 or a payload without a slot.
-    bool registerKeyerPayload(const CTEPayload& payload, eTEHalChanID channel);
+    // Reads every channel's hardware status; a change goes to the listener.
+    void setStatusListener(CTEAllocatorIF* listener) { mpStatusListener = listener; }
+    void checkAvailableTEHW();
+
+    // A partition's global transform records for its physical M/E; false
+    // (and a line) for a slot or partition outside the frame's. Loaded
+    // channels of that M/E take the records at once.
+    bool registerGlobalPayload(const CTEPayload& payload, eMEPartitionType partition);
+    // Forgets every global record (their transforms went with a frame).
+    void clearGlobalPayloads();
+    // A keyer's or background's records for a channel; the M/E's global
+    // records are written into payload. False (and a line) for a slot
+    // outside the frame's, a payload without transform or effects record or
+    // a channel outside 0 to 15. A channel held by another requester is
+    // taken from it first.
+    bool registerKeyerPayload(CTEPayload& payload, eTEHalChanID channel);
     // Drops the channel's payload when it is that requester's.
     void disconnectRequesterFromTE(eTEHalChanID channel, ePhysicalMEId slot, eMEBusIDType bus);
     // The payload a channel carries; false when none.
     bool getPayload(eTEHalChanID channel, CTEPayload& payload) const;
+    // The global records registered for a slot and partition.
+    bool getGlobalRecords(ePhysicalMEId slot, int partition, CTETransformInfo*& info,
+                          CTERefInfo*& ref) const;
+    bool isChannelLoaded(eTEHalChanID channel) const;
 
-    // A send that E-MEM asked for waits here until the requester's M/E
-    // starts it; false for a requester outside the frame's M/Es and buses.
+    // The per-field pass: pending effects-send activations, every loaded
+    // channel's calculation, the video standard, and the channel pairs to
+    // the hardware layer. video null: the frame's reference.
+    void halCalc(const CTECalc::VideoIF* video = nullptr);
+
+    // A send that E-MEM asked for waits here until the next pass starts it;
+    // false for a requester outside the frame's M/Es and buses, or when the
+    // queue is full.
     bool scheduleEfxSend(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus);
     bool isEfxSendScheduled(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus) const;
     void unscheduleEfxSend(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus);
+    CPendingEfxSendEMemOps& pendingEfxSends() { return mPendingEfxSendEMemOps; }
+
+    void printTEPayloads(bool all, CMenuCallbacks* menu = nullptr) const;
+    void printTECalc(CMenuCallbacks* menu = nullptr) const;
+    bool featureTests(CMenuCallbacks* menu);
 
 private:
-    static constexpr int kNumSchedMEs = kNumSuiteMEsAndEDPM;
-    static constexpr int kNumSchedBuses = kMEBusU2 + 1;
-    // The flag of a requester, or null.
-    bool* scheduled(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus);
+    static constexpr int kNumPartitions = 2;
+    static bool isRequester(SuiteIDType suite, eLogicalMEId me, eMEBusIDType bus);
+    // Under mPayloadLock.
+    CTEPayload* findKeyerPayload(ePhysicalMEId slot, eMEBusIDType bus);
+    bool disconnectLocked(eTEHalChanID channel, ePhysicalMEId slot, eMEBusIDType bus,
+                          std::string& line);
 
-    mutable std::mutex mLock;
-    CTEPayload mPayloads[kNumTEHalChans];
-    bool mScheduled[kNumSuites][kNumSchedMEs][kNumSchedBuses] = {};
+    CTEHal* hal() const;
+
+    CTECalc mTECalc[kNumTEHalChans];
+    CTEHal* mpTEHal;
+    CTEAllocatorIF* mpStatusListener = nullptr;
+    CPendingEfxSendEMemOps mPendingEfxSendEMemOps;
+    CTETransformInfo* mGlobalTransInfo[kNumPhysicalMEIds][kNumPartitions] = {};
+    CTERefInfo* mGlobalRefInfo[kNumPhysicalMEIds][kNumPartitions] = {};
+    CTEPayload mKeyerPayloads[kNumTEHalChans];
+    // Registrations and disconnections against the per-field pass, which
+    // reads the channels' record pointers.
+    mutable std::mutex mPayloadLock;
+    int mLastTEChanStatus[kNumTEHalChans] = {};
 };
 
 class CResizerMgr {

@@ -4,6 +4,7 @@
 // the owner's; a payload only points at them.
 #pragma once
 
+#include "features/transform/TEFrills.h"
 #include "ids/FieldEnums.h"
 #include "ids/IdTypes.h"
 #include "ids/PhysicalMEId.h"
@@ -12,9 +13,9 @@
 class CTETransformInfo;
 class CTERefInfo;
 
-// The per-field values beside the transform that a channel's hardware
-// takes: options, crop and border, written by the owner's writeValsToFrills.
-struct CTEFrills {
+// The per-field values beside the transform that a resizer takes: options,
+// crop and border, written by the owner's writeValsToFrills.
+struct CResizerFrills {
     unsigned short mOptions = 0;
     float mCropLeft = 0.0f;
     float mCropRight = 0.0f;
@@ -25,11 +26,18 @@ struct CTEFrills {
     float mScaleY = 1.0f;
 };
 
+// A partition fills the slot and its own records into the primary pair; a
+// keyer or background its slot, bus, channel and its own three records, and
+// the manager fills in the M/E's two global pairs.
 struct CTEPayload {
     ePhysicalMEId mSlot = kMESlotNone;
     eMEBusIDType mBus = kMEBusNone;
     eTEHalChanID mChannel = kTEHalChanNone;
-    const CTETransformInfo* mpInfo = nullptr;
+    CTETransformInfo* mpPrimaryTransInfo = nullptr;
+    CTERefInfo* mpPrimaryRefInfo = nullptr;
+    CTETransformInfo* mpSecondaryTransInfo = nullptr;
+    CTERefInfo* mpSecondaryRefInfo = nullptr;
+    CTETransformInfo* mpInfo = nullptr;
     const CTEFrills* mpFrills = nullptr;
     CTERefInfo* mpRefInfo = nullptr;
 };
@@ -44,5 +52,5 @@ struct CResizerPayload {
     int mKeyer = -1;
     int mBkgd = -1;
     int mPartition = -1;
-    const CTEFrills* mpFrills = nullptr;
+    const CResizerFrills* mpFrills = nullptr;
 };

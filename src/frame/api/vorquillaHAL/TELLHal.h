@@ -1,15 +1,42 @@
-// The transform-engine hardware layer: what the HAL tells it of the M/E
-// boards. Until the transform engine exists it only takes the news.
+// The transform-engine hardware layer: the channel records of every field go
+// to the packetizer with the video standard last set; the channel statuses
+// follow the M/E boards the HAL reports. Channels and statuses are plain
+// numbers here (0 to 15; 0 not installed), the layer sits below the
+// allocator that names them.
 #pragma once
 
 #include "ids/PhysicalMEId.h"
 
-class CTELLHal {
+struct CTELL;
+
+class CTEHal {
 public:
+    virtual ~CTEHal() = default;
+    virtual void setTEVideoStandards(unsigned short) {}
+    virtual void connectIntEfxSend(bool, unsigned short, unsigned short, bool) {}
+    virtual void loadTEValues(const CTELL&, int) {}
+    virtual int getTEChannelStatus(int) { return 0; }
+};
+
+class CTELLHal : public CTEHal {
+public:
+    static constexpr int kNumChannels = 16;
+    static constexpr int kChannelsPerMEPair = 4;
+
     static CTELLHal* Instance() {
         static CTELLHal sInstance;
         return &sInstance;
     }
     // status: 0 no board, 1 configured without hardware, 2 with hardware.
-    void informPhysicalMEStatus(ePhysicalMEId, int) {}
+    // Each pair of physical M/Es (A1/A2, B1/B2 ...) holds four channels.
+    void informPhysicalMEStatus(ePhysicalMEId me, int status);
+
+    void setTEVideoStandards(unsigned short code) override { mLineRateCode = code; }
+    void loadTEValues(const CTELL& values, int channel) override;
+    int getTEChannelStatus(int channel) override;
+    unsigned short getTEVideoStandard() const { return mLineRateCode; }
+
+private:
+    unsigned short mLineRateCode = 0;
+    int mStatus[kNumChannels] = {};
 };

@@ -1,0 +1,239 @@
+// CFrFeatureTETransform: the 3D transform of one picture that the transform
+// engine moves. Each partition owns one as its global transform. Panels set
+// source and target locations, axes and rotate angles; E-MEM, files and
+// copy/swap keep the work buffer (location, axis offset, rotation
+// quaternion, size, aspect, perspective, post-transform and spins). Every
+// field the work buffer goes into the transform record for the channel
+// calculation, and after it the panel values are read back from the
+// reference record the calculation left.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
+#include "emem/RegParamInterp.h"
+#include "features/transform/MatrixF.h"
+#include "features/transform/TERefInfo.h"
+#include "features/transform/TETransformInfo.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "ids/DeviceID.h"
+#include "ids/PhysicalMEId.h"
+
+class ObjMap;
+class CPISetData;
+class CEMemSublevelImplicitKfs;
+class CSublevelAssign;
+class CAgent;
+
+class CFrFeatureTETransform : public CFeatureBase,
+                              public CCopySwapSaveLoadIF,
+                              public CEMemFeatureIF {
+public:
+    static constexpr unsigned short kPIDLocateXSource = 5500;
+    static constexpr unsigned short kPIDLocateYSource = 5501;
+    static constexpr unsigned short kPIDLocateZSource = 5502;
+    static constexpr unsigned short kPIDLocateXTarget = 5503;
+    static constexpr unsigned short kPIDLocateYTarget = 5504;
+    static constexpr unsigned short kPIDLocateZTarget = 5505;
+    static constexpr unsigned short kPIDAxisXSource = 5506;
+    static constexpr unsigned short kPIDAxisZTarget = 5511;
+    static constexpr unsigned short kPIDRotateXSource = 5521;
+    static constexpr unsigned short kPIDRotateYSource = 5522;
+    static constexpr unsigned short kPIDRotateZSource = 5523;
+    static constexpr unsigned short kPIDRotateXTarget = 5524;
+    static constexpr unsigned short kPIDRotateYTarget = 5525;
+    static constexpr unsigned short kPIDRotateZTarget = 5526;
+    static constexpr unsigned short kPIDSpinXSource = 5536;
+    static constexpr unsigned short kPIDSpinZTarget = 5541;
+    static constexpr unsigned short kPIDSize = 5551;
+    static constexpr unsigned short kPIDPostLocateX = 5561;
+    static constexpr unsigned short kPIDPostLocateY = 5562;
+    static constexpr unsigned short kPIDPostScale = 5563;
+    static constexpr unsigned short kPIDAspectX = 5584;
+    static constexpr unsigned short kPIDAspectY = 5585;
+    static constexpr unsigned short kPIDAspectRatio = 5586;
+    static constexpr unsigned short kPIDVanishingPointX = 5596;
+    static constexpr unsigned short kPIDVanishingPointY = 5597;
+    static constexpr unsigned short kPIDPerspective = 5598;
+    static constexpr int kNumTEPathGroups = 11;
+    static constexpr int kNumRegParams = 23;
+    static constexpr float kPerspective4x3 = 0.06f;
+    static constexpr float kPerspective16x9 = 0.0164f;
+    static constexpr const char* kSection = "TE_Transform";
+
+    // Who owns the transform: its device (a partition, keyer or background)
+    // and M/E. notifyMEPath null: nobody hears of path summary changes.
+    struct Owner {
+        CDeviceID device;
+        eLogicalMEId me = kLogicalMENone;
+        CAppObj* meFeature = nullptr;
+        std::function<void(bool hold)> notifyMEPath;
+        // A transform that lives as long as the frame's object map: its
+        // path groups stay out of the map and it unregisters nothing.
+        bool frameLifetime = false;
+    };
+
+    // The transform of partition 0 or 1 of an M/E: its own identity and
+    // lock, its file section tagged as every partition transform's is.
+    static CDeviceID globalDeviceID(eLogicalMEId me, int partition);
+
+    // feature: the feature's identity (lock, registry); fileID: the tag of
+    // its register-file section. map null registers nothing. parent null:
+    // no E-MEM sublevel.
+    CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID, const Owner& owner,
+                          SuiteIDType suite, ObjMap* map, CSublevelAssign* parent = nullptr,
+                          CAgent* agent = nullptr);
+    ~CFrFeatureTETransform() override;
+    CFrFeatureTETransform(const CFrFeatureTETransform&) = delete;
+    CFrFeatureTETransform& operator=(const CFrFeatureTETransform&) = delete;
+
+    // Panel sets. The result says what happened (a refused or constrained
+    // value is not a success); the panel sees the applied value.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
+
+    static float constrainQuatInput(float a);
+    void convertEulersToQuat();
+    void updateEulers();
+
+    // Once per field before the calculation: the live or the neutral record.
+    void writeValsToTransInfo();
+    void writeConstToTransInfo();
+    // Once per field after it.
+    void convertSourceTargetLocateToWBLocate();
+    void updateSourceTargetParameters();
+    CVectorF3 calcTranslationDueToAxisChange(const CVectorF3& oldAxis, const CVectorF3& newAxis);
+
+    CTETransformInfo* getTETransformInfoPtr() { return &mInfo; }
+    CTERefInfo* getTERefInfoPtr() { return &mRefInfo; }
+    const CTETransformInfo& transformInfo() const { return mInfo; }
+    eLogicalMEId getLogicalMEID() const { return mOwner.me; }
+    ePhysicalMEId getPhyMEIdAcquired() const { return mSlot; }
+    void physicalAcquired(ePhysicalMEId slot);
+    void physicalReleased();
+    bool isVisible() const;
+    bool isBackNear() const { return mRefInfo.mBackNear; }
+    const std::string& getLockName() const { return mLockName; }
+    std::mutex& lock() { return mLock; }
+
+    // E-MEM register operations, files and copy/swap of the work buffer.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override { recallRegister(CKfCellID::mCopySwapReg); }
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override;
+    void getSublevelName(std::string& name) override { name = "Global TE"; }
+    eEMemPortals getHomePortalID() override;
+
+    // 0 keep, 1 rescale (the keyer transform's), 2 reset to the new set's
+    // factory default; the perspective takes the set of the aspect.
+    void changeAspectRatio(int aspect, int change);
+
+    // Path summary of the eleven TE groups for the M/E.
+    CKfPathGroup* getPathGroup() { return &mMETEPathGroup; }
+    CKfPathGroup& teGroup(int n) { return *mTEPathGroups[n]; }
+    void updatePathGroupChanges(const bool& hold);
+    void updatePathType();
+    void updatePathOnHold();
+
+    bool rotateEulerIsChanged() const { return mRotateEulerChanged; }
+    void setRotateEulerIsChanged() { mRotateEulerChanged = true; }
+    void clearRotateEulerIsChanged() { mRotateEulerChanged = false; }
+
+    // For the tests: the parameters by PID (null for none), the work buffer.
+    CParam* panelParam(unsigned short pid);
+    // A panel locate, axis or rotate value; 0 for another PID.
+    float panelValue(unsigned short pid);
+    CRegParamInterpScreenUnit& wbLocate(int axis) { return *mWBLocate[axis]; }
+    CRegParamInterpScreenUnit& wbAxis(int axis) { return *mWBAxis[axis]; }
+    CRegParamInterpQuat& rotation() { return mRotation; }
+    CRegParamInterpFloat& size() { return mSize; }
+    CDualRegParamInterpFloat& perspective() { return mPerspective; }
+    const float* stagedEulers() const { return mEuler; }
+    // Panel values that really changed in the last reference update.
+    int lastUpdateChanges() const { return mLastUpdateChanges; }
+
+private:
+    template <class F>
+    void forEachParam(F&& f);
+    template <class F>
+    void forEachGroup(F&& f);
+    void registerAll();
+    void unregisterAll();
+    CParamScreenUnit* locateParam(unsigned short pid, bool*& flag);
+    CParamFloat* rotateParam(unsigned short pid);
+    CParam* ownParam(unsigned short pid);
+    short setAbsQ(CPISetData& msg);
+    short setRelQ(CPISetData& msg, bool source);
+    short setLocate(CPISetData& msg, bool relative);
+    CVectorQuat saneRotation();
+    // Assigns v and counts a change only when the value moved.
+    template <class P>
+    void show(P& p, float v);
+
+    CDeviceID mFileID;
+    Owner mOwner;
+    ObjMap* mpObjMap;
+    ePhysicalMEId mSlot = kMESlotNone;
+    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
+    CKfPathGroup mMETEPathGroup;
+    std::unique_ptr<CKfPathGroup> mTEPathGroups[kNumTEPathGroups];
+
+    std::unique_ptr<CParamScreenUnit> mAxisSource[3];
+    std::unique_ptr<CParamScreenUnit> mAxisTarget[3];
+    bool mAxisTargetChanged = false;
+    std::unique_ptr<CParamScreenUnit> mLocateSource[3];
+    bool mAxisSourceChanged = false;
+    std::unique_ptr<CParamScreenUnit> mLocateTarget[3];
+    std::unique_ptr<CParamFloat> mRotateSource[3];
+    std::unique_ptr<CParamFloat> mRotateTarget[3];
+    float mEuler[3] = {0.0f, 0.0f, 0.0f};
+    bool mRotateEulerChanged = false;
+    std::unique_ptr<CRegParamInterpScreenUnit> mWBAxis[3];
+    std::unique_ptr<CRegParamInterpScreenUnit> mWBLocate[3];
+    bool mLocateSourceChanged = false;
+    bool mLocateTargetChanged = false;
+    // The source locate the work buffer stands for, shown again when a set
+    // cannot be applied.
+    float mAppliedSource[3] = {0.0f, 0.0f, 0.0f};
+    CRegParamInterpScreenUnit mVanishingX;
+    CRegParamInterpScreenUnit mVanishingY;
+    CDualRegParamInterpFloat mPerspective;
+    CRegParamInterpFloat mSize;
+    CRegParamInterpScreenUnit mPostLocateX;
+    CRegParamInterpScreenUnit mPostLocateY;
+    CRegParamInterpFloat mPostScale;
+    CRegParamInterpFloat mAspectX;
+    CRegParamInterpFloat mAspectY;
+    CRegParamInterpFloat mAspectRatio;
+    std::unique_ptr<CRegParamInterpFloat> mSpin[6];
+    CRegParamInterpQuat mRotation;
+    CTETransformInfo mInfo;
+    CTERefInfo mRefInfo;
+    std::string mLockName;
+    std::mutex mLock;
+    CMatrixF3x3 mInverseOrientation;
+    int mPartition = 3;
+    int mChanges = 0;
+    int mLastUpdateChanges = 0;
+};

@@ -1,0 +1,156 @@
+#include "features/transform/TEFieldStep.h"
+
+#include "features/me/FrFEffectsSend.h"
+#include "features/transform/TEManager.h"
+#include "suites/MEBusIDUtilities.h"
+
+CTEFieldStep& CTEFieldStep::instance() {
+    static CTEFieldStep step;
+    return step;
+}
+
+int CTEFieldStep::index(eLogicalMEId me) {
+    if (me == kLogicalMEeDPM)
+        return kNumMEs - 1;
+    const int m = static_cast<int>(me);
+    return m >= 0 && m < kNumMEs - 1 ? m : -1;
+}
+
+CTEFieldStep::ME* CTEFieldStep::find(SuiteIDType suite, eLogicalMEId me) {
+    const int s = static_cast<int>(suite);
+    const int m = index(me);
+    return s >= 0 && s < kNumSuites && m >= 0 ? &mMEs[s][m] : nullptr;
+}
+
+const CTEFieldStep::ME* CTEFieldStep::find(SuiteIDType suite, eLogicalMEId me) const {
+    return const_cast<CTEFieldStep*>(this)->find(suite, me);
+}
+
+void CTEFieldStep::adoptGlobal(SuiteIDType suite, eLogicalMEId me, int partition,
+                               std::unique_ptr<CFrFeatureTETransform> transform) {
+    ME* m = find(suite, me);
+    if (m && partition >= 0 && partition < kNumPartitions) {
+        m->global[partition] = std::move(transform);
+        m->registeredSlot = kMESlotNone;
+    }
+}
+
+CFrFeatureTETransform* CTEFieldStep::global(SuiteIDType suite, eLogicalMEId me,
+                                            int partition) const {
+    const ME* m = find(suite, me);
+    return m && partition >= 0 && partition < kNumPartitions ? m->global[partition].get() : nullptr;
+}
+
+CFrFeatureTEKeyerTransform* CTEFieldStep::keyerTransform(SuiteIDType suite, eLogicalMEId me,
+                                                         int keyer) {
+    ME* m = find(suite, me);
+    return m && keyer >= 0 && keyer < kNumKeyers ? &m->keyers[keyer].transform : nullptr;
+}
+
+eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me, int keyer) const {
+    const ME* m = find(suite, me);
+    return m && keyer >= 0 && keyer < kNumKeyers ? m->keyers[keyer].registered : kTEHalChanNone;
+}
+
+void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
+                                 int slot) {
+    CFrFEffectsSend* send = mpFrame ? mpFrame->keyerSend(suite, me, k) : nullptr;
+    const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
+    const eTEHalChanID channel =
+        send && slot >= 0 && send->isEffectsSendOn() ? send->getCurrentTEChanId() : kTEHalChanNone;
+    if (keyer.registered != kTEHalChanNone &&
+        (channel != keyer.registered || keyer.slot != static_cast<ePhysicalMEId>(slot))) {
+        CTEManager::getInstance().disconnectRequesterFromTE(keyer.registered, keyer.slot, bus);
+        keyer.registered = kTEHalChanNone;
+        keyer.slot = kMESlotNone;
+    }
+    keyer.transform.setEnabled(keyer.registered != kTEHalChanNone ||
+                               CFrFEffectsSend::isTEChanValid(channel));
+    if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
+        CTEPayload payload;
+        payload.mSlot = static_cast<ePhysicalMEId>(slot);
+        payload.mBus = bus;
+        payload.mChannel = channel;
+        payload.mpInfo = keyer.transform.getTETransformInfoPtr();
+        payload.mpFrills = keyer.transform.getTEFrillsPtr();
+        payload.mpRefInfo = keyer.transform.getTERefInfoPtr();
+        // A refusal leaves none registered: the next field tries again.
+        if (CTEManager::getInstance().registerKeyerPayload(payload, channel)) {
+            keyer.registered = channel;
+            keyer.slot = payload.mSlot;
+        }
+    }
+    keyer.transform.updateTEOptions();
+    keyer.transform.writeValsToFrills();
+}
+
+void CTEFieldStep::registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int slot) {
+    const ePhysicalMEId s = static_cast<ePhysicalMEId>(slot);
+    // A newly acquired M/E registers its global records before its keyers.
+    if (slot >= 0 && m.registeredSlot != s) {
+        for (int p = 0; p < kNumPartitions; ++p) {
+            if (!m.global[p])
+                continue;
+            m.global[p]->physicalAcquired(s);
+            CTEPayload payload;
+            payload.mSlot = s;
+            payload.mpPrimaryTransInfo = m.global[p]->getTETransformInfoPtr();
+            payload.mpPrimaryRefInfo = m.global[p]->getTERefInfoPtr();
+            CTEManager::getInstance().registerGlobalPayload(payload,
+                                                            static_cast<eMEPartitionType>(p));
+        }
+        m.registeredSlot = s;
+    } else if (slot < 0 && m.registeredSlot != kMESlotNone) {
+        for (auto& g : m.global)
+            if (g)
+                g->physicalReleased();
+        m.registeredSlot = kMESlotNone;
+    }
+    if (slot >= 0)
+        for (auto& g : m.global)
+            if (g)
+                g->writeValsToTransInfo();
+    for (int k = 0; k < kNumKeyers; ++k)
+        keyerRegister(suite, me, k, m.keyers[k], slot);
+}
+
+void CTEFieldStep::run(int action) {
+    for (int s = 0; s < kNumSuites; ++s) {
+        for (int i = 0; i < kNumMEs; ++i) {
+            const SuiteIDType suite = static_cast<SuiteIDType>(s);
+            const eLogicalMEId me =
+                i == kNumMEs - 1 ? kLogicalMEeDPM : static_cast<eLogicalMEId>(i);
+            ME& m = mMEs[s][i];
+            const int slot = mpFrame ? mpFrame->physicalSlot(suite, me) : -1;
+            if (action == 0) {
+                registerStep(suite, me, m, slot);
+            } else if (slot >= 0) {
+                for (auto& g : m.global)
+                    if (g)
+                        g->updateSourceTargetParameters();
+                for (Keyer& k : m.keyers)
+                    if (k.registered != kTEHalChanNone)
+                        k.transform.updateSourceTargetParameters();
+            }
+        }
+    }
+}
+
+void CTEFieldStep::reset() {
+    for (auto& suite : mMEs)
+        for (ME& m : suite) {
+            for (int k = 0; k < kNumKeyers; ++k) {
+                Keyer& keyer = m.keyers[k];
+                if (keyer.registered != kTEHalChanNone)
+                    CTEManager::getInstance().disconnectRequesterFromTE(
+                        keyer.registered, keyer.slot,
+                        CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k)));
+                keyer.registered = kTEHalChanNone;
+                keyer.slot = kMESlotNone;
+            }
+            for (auto& g : m.global)
+                g.reset();
+            m.registeredSlot = kMESlotNone;
+        }
+    CTEManager::getInstance().clearGlobalPayloads();
+}

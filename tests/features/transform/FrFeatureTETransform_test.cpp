@@ -1,0 +1,332 @@
+#include "features/transform/FrFeatureTETransform.h"
+
+#include "ids/SuiteID.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "api/cpi/ObjMap.h"
+#include "emem/FakeSublevel.h"
+#include "features/keyer/KeyerTestDoc.h"
+#include "panellink/CPISetData.h"
+
+namespace fr_feature_te_transform_test {
+
+namespace {
+
+CDeviceID partitionDID(eLogicalMEId me, int p) {
+    return CDeviceID(me, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+}
+
+struct Global {
+    explicit Global(int partition = 0, ObjMap* map = nullptr, eLogicalMEId me = kLogicalME1)
+        : te(CFrFeatureTETransform::globalDeviceID(me, partition), CDeviceID(),
+             owner(me, partition), kSuite1, map) {}
+    static CFrFeatureTETransform::Owner owner(eLogicalMEId me, int partition) {
+        CFrFeatureTETransform::Owner o;
+        o.device = partitionDID(me, partition);
+        o.me = me;
+        return o;
+    }
+    short set(unsigned short pid, float v, eCpl2SetType type = kCpl2Absolute) {
+        CPISetData msg(static_cast<PIDType>(pid), te.getDevice().getID(), type, false);
+        msg.setVal(v);
+        switch (type) {
+            case kCpl2Relative:
+                return te.setRel(msg);
+            default:
+                return te.setAbs(msg);
+        }
+    }
+    float panel(unsigned short pid) { return te.panelValue(pid); }
+    // One field: writer, (no calculation), reference update.
+    void field() {
+        te.writeValsToTransInfo();
+        te.updateSourceTargetParameters();
+    }
+    CFrFeatureTETransform te;
+};
+
+std::string captured(const std::function<void()>& f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+constexpr float kSin45 = 0.70710677f;
+
+}  // namespace
+
+TEST(FrFeatureTETransform, IdentityLockAndPathGroups) {
+    Global a(0), b(1);
+    EXPECT_NE(a.te.getDevice().getID(), b.te.getDevice().getID());
+    EXPECT_NE(a.te.getLockName(), b.te.getLockName()) << "each partition has a lock of its own";
+    EXPECT_EQ(a.te.getLockName(), "TEMutex_" + std::to_string(a.te.getDevice().getID()));
+    EXPECT_NE(&a.te.lock(), &b.te.lock());
+    // The file form is every partition transform's.
+    EXPECT_EQ(a.te.getLogicalIDTag(), "ffffffff");
+    EXPECT_EQ(b.te.getLogicalIDTag(), "ffffffff");
+
+    eLogicalMEId me{};
+    ePathGroupMETE summary{};
+    a.te.getPathGroup()->getDevice().decode(me, summary);
+    EXPECT_EQ(static_cast<int>(summary), 1);
+    b.te.getPathGroup()->getDevice().decode(me, summary);
+    EXPECT_EQ(static_cast<int>(summary), 2);
+    EXPECT_EQ(a.te.teGroup(10).getDevice().decodeType(), kDIDMEPartitionTEPath);
+
+    EXPECT_EQ(a.te.getSublevelID(), 0);
+    EXPECT_EQ(b.te.getSublevelID(), 1);
+    EXPECT_EQ(Global(0, nullptr, kLogicalMEPGM).te.getSublevelType(), 178);
+    EXPECT_EQ(Global(0, nullptr, kLogicalMEeDPM).te.getSublevelType(), 210);
+    EXPECT_EQ(Global(0, nullptr, static_cast<eLogicalMEId>(5)).te.getSublevelType(), 255);
+}
+
+TEST(FrFeatureTETransform, PanelParametersAreRegisteredUnderThePartition) {
+    ObjMap map;
+    Global g(0, &map);
+    const CDeviceID did = partitionDID(kLogicalME1, 0);
+    for (unsigned short pid : {5500, 5503, 5511, 5521, 5526, 5536, 5551, 5598})
+        EXPECT_NE(map.getAppParamObject(pid, did.getID(), 0), nullptr) << pid;
+}
+
+TEST(FrFeatureTETransform, PerspectiveFollowsTheAspect) {
+    Global g;
+    EXPECT_FLOAT_EQ(g.te.perspective().getVal(), 0.0164f);
+    g.te.changeAspectRatio(0, 2);
+    EXPECT_FLOAT_EQ(g.te.perspective().getVal(), 0.06f);
+    g.te.writeValsToTransInfo();
+    EXPECT_FLOAT_EQ(g.te.transformInfo().mPerspective.z, 0.06f);
+    const std::string out = captured([&] { g.te.changeAspectRatio(0, 3); });
+    EXPECT_NE(out.find("illegal aspect ratio change type '3'!"), std::string::npos);
+}
+
+TEST(FrFeatureTETransform, AbsoluteRotatesBuildTheQuaternionOnTheNextField) {
+    struct Row {
+        unsigned short pid;
+        CVectorQuat q;
+    };
+    const Row rows[] = {
+        {5521, CVectorQuat(0, kSin45, 0, kSin45)},
+        {5525, CVectorQuat(-kSin45, 0, 0, kSin45)},
+        {5523, CVectorQuat(0, 0, -kSin45, kSin45)},
+    };
+    for (const Row& row : rows) {
+        Global g;
+        EXPECT_EQ(g.set(row.pid, 0.25f), kCPLSetSuccess);
+        g.te.writeValsToTransInfo();
+        const CVectorQuat& q = g.te.transformInfo().mRotation;
+        for (short i = 0; i < 4; ++i)
+            EXPECT_NEAR(q[i], row.q[i], 1e-6) << row.pid << " " << i;
+        EXPECT_TRUE(g.te.transformInfo().mRotationChanged);
+    }
+}
+
+TEST(FrFeatureTETransform, ConstrainQuatInput) {
+    const std::pair<float, float> rows[] = {{0.75f, -0.25f}, {0.5f, 0.49998f}, {-0.5f, -0.49998f},
+                                            {2.3f, 0.3f},    {1.0f, 0.0f},     {-0.7f, 0.3f}};
+    for (const auto& [in, out] : rows)
+        EXPECT_NEAR(CFrFeatureTETransform::constrainQuatInput(in), out, 1e-6) << in;
+}
+
+TEST(FrFeatureTETransform, RelativeRotatesKeepWPositive) {
+    Global g;
+    g.set(5521, 0.5f, kCpl2Relative);
+    const CVectorQuat q = g.te.rotation().getVal();
+    EXPECT_FLOAT_EQ(q[1], -1.0f);
+    EXPECT_GE(q[3], 0.0f);
+    EXPECT_NEAR(q[3], 4.371139e-8f, 1e-12);
+}
+
+// A zero or unreadable rotation gives the identity, never NaN, and flags no
+// change every field; NaN panel values are refused.
+TEST(FrFeatureTETransform, ZeroOrNanQuaternionsBecomeTheIdentity) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const CVectorQuat& bad : {CVectorQuat(0, 0, 0, 0), CVectorQuat(nan, 0, 0, 1)}) {
+        Global g;
+        g.te.rotation().ememSet(bad);
+        g.te.writeValsToTransInfo();
+        EXPECT_EQ(g.te.transformInfo().mRotation, CVectorQuat());
+        EXPECT_EQ(g.te.rotation().getVal(), CVectorQuat());
+        g.te.getTETransformInfoPtr()->mRotationChanged = false;
+        g.te.writeValsToTransInfo();
+        EXPECT_FALSE(g.te.transformInfo().mRotationChanged);
+    }
+    Global g;
+    EXPECT_NE(g.set(5521, nan), kCPLSetSuccess);
+    EXPECT_NE(g.set(5503, nan), kCPLSetSuccess);
+    EXPECT_NE(g.set(5551, nan), kCPLSetSuccess);
+    g.field();
+    EXPECT_EQ(g.te.transformInfo().mRotation, CVectorQuat());
+    EXPECT_EQ(g.te.transformInfo().mLocation.x, 0.0f);
+    EXPECT_EQ(g.te.stagedEulers()[0], 0.0f);
+}
+
+TEST(FrFeatureTETransform, TargetAndSourceLocates) {
+    Global g;
+    g.set(5503, 10.0f);
+    g.set(5504, 20.0f);
+    g.set(5505, 30.0f);
+    g.field();
+    EXPECT_FLOAT_EQ(g.te.wbLocate(0).getVal(), 10.0f);
+    EXPECT_FLOAT_EQ(g.te.wbLocate(2).getVal(), 30.0f);
+    EXPECT_FLOAT_EQ(g.te.transformInfo().mLocation.z, -30.0f);
+    for (unsigned short pid : {5500, 5503})
+        EXPECT_FLOAT_EQ(g.panel(pid), 10.0f) << pid;
+    EXPECT_FLOAT_EQ(g.panel(5502), 30.0f);
+
+    // Size 0.5: a source locate is scaled into the work buffer.
+    Global h;
+    CTERefInfo& ref = *h.te.getTERefInfoPtr();
+    for (short i = 0; i < 3; ++i)
+        ref.mTransformMatrix[i][i] = 0.5f;
+    ref.mInverseTransformMatrix.inverse(ref.mTransformMatrix);
+    h.set(5500, 10.0f);
+    h.field();
+    EXPECT_FLOAT_EQ(h.te.wbLocate(0).getVal(), 5.0f);
+    EXPECT_FLOAT_EQ(h.panel(5503), 5.0f);
+    EXPECT_FLOAT_EQ(h.panel(5500), 10.0f);
+
+    // Target and source in the same field: the target wins.
+    Global t;
+    t.set(5500, 7.0f);
+    t.set(5503, 3.0f);
+    t.field();
+    EXPECT_FLOAT_EQ(t.te.wbLocate(0).getVal(), 3.0f);
+}
+
+// A source locate that cannot be applied (size 0) is reported, and the
+// panel is shown the value in use, not the one it asked for.
+TEST(FrFeatureTETransform, ADroppedSourceLocateShowsTheAppliedValue) {
+    Global g;
+    g.set(5503, 4.0f);
+    g.field();
+    CTERefInfo& ref = *g.te.getTERefInfoPtr();
+    for (short i = 0; i < 3; ++i)
+        ref.mTransformMatrix[i][i] = 0.0f;
+    ref.mInverseTransformMatrix.inverse(ref.mTransformMatrix);
+    ASSERT_TRUE(ref.mInverseTransformMatrix.invalidInverseResult());
+    g.set(5500, 9.0f);
+    const std::string out = captured([&] { g.field(); });
+    EXPECT_NE(out.find("source locate dropped"), std::string::npos) << out;
+    EXPECT_FLOAT_EQ(g.te.wbLocate(0).getVal(), 4.0f);
+    EXPECT_FLOAT_EQ(g.panel(5500), 4.0f);
+}
+
+TEST(FrFeatureTETransform, TheReferenceUpdateCountsOnlyRealChanges) {
+    Global g;
+    g.set(5503, 2.0f);
+    g.field();
+    EXPECT_GT(g.te.lastUpdateChanges(), 0);
+    for (int f = 0; f < 3; ++f) {
+        g.field();
+        EXPECT_EQ(g.te.lastUpdateChanges(), 0) << f;
+    }
+}
+
+TEST(FrFeatureTETransform, UpdateEulersReadsTheRotationBack) {
+    Global g;
+    CTERefInfo& ref = *g.te.getTERefInfoPtr();
+    ref.mRotationMatrixChanged = true;
+    g.te.updateSourceTargetParameters();
+    EXPECT_EQ(g.panel(5521), 0.0f);
+    EXPECT_FALSE(ref.mRotationMatrixChanged);
+    ref.mRotationMatrix[1][2] = -1.0f;
+    ref.mRotationMatrix[1][1] = 0.0f;
+    ref.mRotationMatrixChanged = true;
+    g.te.updateSourceTargetParameters();
+    EXPECT_FLOAT_EQ(g.panel(5522), 0.25f);
+    EXPECT_FLOAT_EQ(g.panel(5525), 0.25f);
+    EXPECT_EQ(g.panel(5521), 0.0f);
+}
+
+TEST(FrFeatureTETransform, ClearsAndUnservedPids) {
+    for (int mode : {6, 5}) {
+        Global g;
+        // Clears read the user defaults: the transform's storage is bound as
+        // at start-up.
+        FakeMasterEMem master;
+        FakeSublevel sublevel(master);
+        sublevel.addParam([&g](CKfLearnSubOp& op) { g.te.learnRegister(op); });
+        sublevel.registerParams();
+        CTERefInfo& ref = *g.te.getTERefInfoPtr();
+        ref.mRotationMatrix[1][2] = -1.0f;
+        ref.mRotationMatrix[1][1] = 0.0f;
+        ref.mRotationMatrixChanged = true;
+        g.te.updateSourceTargetParameters();
+        ASSERT_FLOAT_EQ(g.panel(5522), 0.25f);
+        g.te.clearWorkBuffer(static_cast<eClearWorkBuffer>(mode));
+        EXPECT_FLOAT_EQ(g.panel(5522), mode == 5 ? 0.0f : 0.25f) << mode;
+    }
+    Global g;
+    std::string out = captured([&] { g.set(5596, 1.0f); });
+    EXPECT_NE(out.find("ERROR:CFrFeatureTETransform.setAbs call with device "), std::string::npos);
+    CPISetData toggle(static_cast<PIDType>(5500), 0, kCpl2Absolute, false);
+    out = captured([&] { g.te.setToggle(toggle); });
+    EXPECT_NE(out.find("ERROR:CFrFeatureTETransform.setToggle call with device "),
+              std::string::npos);
+}
+
+TEST(FrFeatureTETransform, NeutralWriterAndVisibility) {
+    Global g;
+    g.te.rotation() = CVectorQuat(0, kSin45, 0, kSin45);
+    g.te.writeValsToTransInfo();
+    g.te.getTETransformInfoPtr()->mRotationChanged = false;
+    g.te.writeConstToTransInfo();
+    EXPECT_TRUE(g.te.transformInfo().mRotationChanged);
+    EXPECT_EQ(g.te.transformInfo().mRotation, CVectorQuat());
+    EXPECT_EQ(g.te.transformInfo().mPerspective.z, 1.0f);
+
+    g.te.size() = 0.0001f;
+    EXPECT_FALSE(g.te.isVisible());
+    g.te.size() = 0.00011f;
+    EXPECT_TRUE(g.te.isVisible());
+}
+
+// The register section: written by one partition's transform, read by the
+// other's, every parameter back; both partitions write the same text but for
+// their path groups' identifiers, which carry the partition.
+TEST(FrFeatureTETransform, RegisterSectionRoundTripAndTheSameFormForBothPartitions) {
+    Global from(0), other(1);
+    from.set(5503, 10.0f);
+    from.set(5521, 0.25f);
+    from.field();
+    other.set(5503, 10.0f);
+    other.set(5521, 0.25f);
+    other.field();
+    CKeyerTestDoc a, b;
+    a.doc.getRegisterParamInfo().setUseCWB(true);
+    b.doc.getRegisterParamInfo().setUseCWB(true);
+    a.root << static_cast<CEMemRegDiskOpsIF&>(from.te);
+    b.root << static_cast<CEMemRegDiskOpsIF&>(other.te);
+    const std::string text = a.text();
+    std::string second = b.text();
+    for (std::size_t at = second.find("ID=\"5500"); at != std::string::npos;
+         at = second.find("ID=\"5500", at + 1))
+        second.replace(at + 10, 2, "00");
+    for (std::size_t at = second.find("ID=\"74000020\""); at != std::string::npos;
+         at = second.find("ID=\"74000020\"", at + 1))
+        second.replace(at + 10, 2, "10");
+    EXPECT_NE(text, b.text());
+    EXPECT_EQ(text, second);
+    EXPECT_NE(text.find("TE_Transform"), std::string::npos) << text;
+    EXPECT_NE(text.find("ffffffff"), std::string::npos) << text;
+    EXPECT_NE(text.find("Rotate"), std::string::npos) << text;
+
+    Global to(0);
+    {
+        CKeyerTestDoc in(text);
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        in.root >> static_cast<CEMemRegDiskOpsIF&>(to.te);
+    }
+    EXPECT_FLOAT_EQ(to.te.wbLocate(0).getVal(), 10.0f);
+    const CVectorQuat q = to.te.rotation().getVal();
+    EXPECT_NEAR(q[1], kSin45, 1e-6);
+    EXPECT_NEAR(q[3], kSin45, 1e-6);
+}
+
+}  // namespace fr_feature_te_transform_test
