@@ -67,10 +67,9 @@ public:
         if (mpRM)
             mpRM->MEFeatureFieldCalc();
     }
-    // The resizers follow the second TE pass, where the hardware
-    // calculation writes its resizers.
     // The partitions' global transforms and the keyers' payloads first,
-    // then each M/E's backgrounds.
+    // then each M/E's backgrounds; the resizers follow the second TE pass,
+    // where the hardware calculation writes its resizers.
     void TEFeatureFieldCalc(int action) override {
         CTEFieldStep::instance().run(action);
         if (!mpRM)
