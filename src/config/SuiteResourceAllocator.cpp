@@ -15,6 +15,7 @@
 #include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const char* const kKindNames[] = {"kAppNormal",
 
 const char* meShortName(unsigned short me) {
     static const char* const kNames[] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
-    return me < 5 ? kNames[me] : me == kEDPM ? "eDPM" : "?";
+    return me < kNumSuiteMEs ? kNames[me] : me == kEDPM ? "eDPM" : "?";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/Agent.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "panellink/ListItemsA.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ CParamList* engList() {
 }
 
 CSourceAliases* aliases(int suite) {
-    return suite == 0 || suite == 1
+    return suite >= 0 && suite < kNumSuites
                ? CSourceAliases::getSourceAliasInstance(static_cast<SuiteIDType>(suite))
                : nullptr;
 }
@@ -45,7 +46,7 @@ CListItemSourceAliasNames* aliasItem(int suite, int n) {
 
 std::string CEthernetTallyFrame::suiteName(int suite) {
     CSystemConfig* c = config();
-    return c && (suite == 0 || suite == 1) ? c->getSuiteName(static_cast<SuiteIDType>(suite))
+    return c && suite >= 0 && suite < kNumSuites ? c->getSuiteName(static_cast<SuiteIDType>(suite))
                                            : std::string();
 }
 

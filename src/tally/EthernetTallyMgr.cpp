@@ -22,6 +22,7 @@
 #include "tally/EthernetTallyFrameIF.h"
 #include "tally/EthernetTallySend.h"
 #include "tally/FrameTallyMgr.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ void CEthernetTallyConnection::requestFullPkt(int kind) {
 }
 
 void CEthernetTallyConnection::requestAllFullPkts(int suite) {
-    if (suite < 0 || suite > 1)
+    if (suite < 0 || suite >= kNumSuites)
         return;
     mFullRequests.fetch_or(0x1FFu << (kNumETallyPktMgrs * suite));
 }

@@ -7,6 +7,7 @@
 #include "tally/FrameTallyME.h"
 #include "tally/FrameTallyMgr.h"
 #include "tally/TallyFrameIF.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -458,7 +459,7 @@ void CETallyConnectionPkts::resetConnection() {
 }
 
 void CETallyConnectionPkts::requestFullPkt(int kind, int suite) {
-    if (kind >= 0 && kind < kNumETallyPktMgrs && suite >= 0 && suite < 2)
+    if (kind >= 0 && kind < kNumETallyPktMgrs && suite >= 0 && suite < kNumSuites)
         mFull[slot(kind, suite)] = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ids/IdTypes.h"
 #include "tally/TallyGraph.h"
+#include "ids/FrameDimensions.h"
 
 // One physical M/E slot as it stands this field.
 struct CTallyMEState {
@@ -21,14 +22,14 @@ struct CTallyMEState {
     bool lookAhead[4][kNumTallyInputBusTypes] = {};
     unsigned short secondPreviewSource = 0;
     // Keyers the M/E has: mode, opacity above 0, matte fill, video key.
-    bool keyerPresent[6] = {};
-    int keyerMode[6] = {};
-    bool keyerVisible[6] = {};
-    bool keyerMatteFill[6] = {};
-    bool keyerVideoKey[6] = {};
+    bool keyerPresent[kNumKeyersPerME] = {};
+    int keyerMode[kNumKeyersPerME] = {};
+    bool keyerVisible[kNumKeyersPerME] = {};
+    bool keyerMatteFill[kNumKeyersPerME] = {};
+    bool keyerVideoKey[kNumKeyersPerME] = {};
     // Utility buses (bit 0 U1, bit 1 U2) that a key's generators take, and
     // that the running transitions take.
-    unsigned char keyUtility[6] = {};
+    unsigned char keyUtility[kNumKeyersPerME] = {};
     unsigned char transitionUtility = 0;
 };
 

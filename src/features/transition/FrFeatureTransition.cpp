@@ -11,6 +11,7 @@
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
+#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ unsigned short CFrFeatureTransition::translateToElement(int type, unsigned short
         return 1;
     if (type == kEDPMKeyerType)
         return id < 4 ? kKeyElements[id] : 0;
-    for (int me = 0; me < 5; ++me) {
+    for (int me = 0; me < kNumSuiteMEs; ++me) {
         if (type == static_cast<int>(meSublevelType(me, kBkgdElement)))
             return 1;
         if (type == static_cast<int>(meSublevelType(me, kKeyerElement)))
-            return id < 6 ? kKeyElements[id] : 0;
+            return id < kNumKeyersPerME ? kKeyElements[id] : 0;
     }
     return 0;
 }
