@@ -15,7 +15,6 @@
 #include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
-#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ const char* const kKindNames[] = {"kAppNormal",
 
 const char* meShortName(unsigned short me) {
     static const char* const kNames[] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
-    return me < kNumSuiteMEs ? kNames[me] : me == kEDPM ? "eDPM" : "?";
+    return me < 5 ? kNames[me] : me == kEDPM ? "eDPM" : "?";
 }
 
 }  // namespace
