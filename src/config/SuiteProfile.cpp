@@ -761,7 +761,7 @@ void CSuiteProfile::doSave(XMLNode& node) {
 }
 
 void CSuiteProfile::doLoad(XMLNode& node) {
-    std::printf("Suite profile load started\n");
+    reportLine(kReportInformation, "Suite profile load started\n");
     node >> mVideoImageResolution >> mSwitchedPreviewFollowOn >> mTransitionPreviewAutoCancelOn >>
         mTransitionFadeToBlackRate;
     if (mLoadFlags.loadSection(kSkipReentryRules))
@@ -799,7 +799,7 @@ void CSuiteProfile::doLoad(XMLNode& node) {
     if (mpEditorPrefs)
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEditorPrefs);
     mBusLinkingLoad.publish(node);
-    std::printf("Suite profile load ended\n");
+    reportLine(kReportInformation, "Suite profile load ended\n");
 }
 
 void CSuiteProfile::createGpiInputs(std::unique_ptr<CGpiActionsIF> host, bool startThread) {
