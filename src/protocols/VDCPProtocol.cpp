@@ -254,9 +254,11 @@ int CVDCPProtocol::ShuttleFwd(float s) {
     return 0;
 }
 
+// The client picks the direction by the item's sign: a reverse request
+// always carries a negative speed, whatever the sign it was given with.
 int CVDCPProtocol::ShuttleRev(float s) {
     if (isOpen())
-        mControlQueue.push(speedItem(kClientSendShuttle, -s), false);
+        mControlQueue.push(speedItem(kClientSendShuttle, -std::fabs(s)), false);
     return 0;
 }
 
@@ -268,7 +270,7 @@ int CVDCPProtocol::VariablePlayFwd(float s) {
 
 int CVDCPProtocol::VariablePlayRev(float s) {
     if (isOpen())
-        mControlQueue.push(speedItem(kClientSendVariablePlay, -s), false);
+        mControlQueue.push(speedItem(kClientSendVariablePlay, -std::fabs(s)), false);
     return 0;
 }
 

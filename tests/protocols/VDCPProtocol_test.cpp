@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -157,6 +158,25 @@ TEST(VdcpProtocol, ADeniedPortLeavesTheDriverClosedUntilAGrantedRetry) {
 }
 
 // Whether p comes to hold within ms, for a state no callback announces.
+// The reverse calls reverse whatever the sign of their speed.
+TEST(VdcpProtocol, ReverseShuttleAndVariablePlayStayReverseForEitherSign) {
+    const auto frame = [](float speed) {
+        uint8_t b[3];
+        vdcp::speedBytes(speed, 0, b);
+        const std::array<uint8_t, 5> body{0x10, 0x08, b[0], b[1], b[2]};
+        return Bytes{0x02, 0x05, 0x10, 0x08, b[0], b[1], b[2], vdcp::checksum(body.data(), 5)};
+    };
+    Rig rig;
+    ASSERT_TRUE(rig.connect());
+    rig.driver.ShuttleRev(-2.0f);
+    EXPECT_TRUE(rig.server.waitFor(frame(-2.0f)));
+    rig.driver.VariablePlayRev(-0.5f);
+    EXPECT_TRUE(rig.server.waitFor(frame(-0.5f)));
+    for (const Bytes& f : rig.server.frames())
+        EXPECT_TRUE(f != frame(2.0f) && f != frame(0.5f)) << "played forward";
+    rig.driver.close();
+}
+
 template <class P>
 bool eventually(P p, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
