@@ -138,10 +138,11 @@ public:
     }
 
     // The next DATA the frame sends to P+1, acknowledged; SYNCs and
-    // repeats on the way are acknowledged and passed over.
+    // repeats on the way are acknowledged and passed over. Each datagram
+    // is waited for at most ms; the link is kept alive meanwhile.
     std::optional<Bytes> receive(int32_t ms = rdptest::kWaitMs) {
         for (;;) {
-            auto d = mPeer.recvOdd(ms);
+            auto d = recvOddKeptAlive(ms);
             if (!d) {
                 return std::nullopt;
             }
@@ -191,11 +192,45 @@ public:
 private:
     // A frame busy on a loaded machine may take many seconds to answer.
     static constexpr auto kAckBound = std::chrono::seconds(30);
+    // The frame gives a panel up that it has not heard for 30 s; a panel
+    // with nothing to say asks whether the frame is there well before.
+    static constexpr int32_t kKeepAliveMs = 3000;
+
+    // A KEEP-ALIVE, with the number of the last DATA, to the port last
+    // spoken to, once the panel has been quiet for kKeepAliveMs.
+    void keepAlive() {
+        if (mLastTo == 0 || std::chrono::steady_clock::now() - mLastSent <
+                                std::chrono::milliseconds(kKeepAliveMs)) {
+            return;
+        }
+        mPeer.sendEven(mLastTo, rdptest::make(6, mSeq[mLastTo]));
+        mLastSent = std::chrono::steady_clock::now();
+    }
+
+    // What arrives on P+1 within ms, waited for in slices between which
+    // the link is kept alive. The frame's answers to the KEEP-ALIVEs come
+    // to the even port, where waitAck passes over them.
+    std::optional<rdptest::Datagram> recvOddKeptAlive(int32_t ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            keepAlive();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  end - std::chrono::steady_clock::now())
+                                  .count();
+            auto d =
+                mPeer.recvOdd(static_cast<int32_t>(std::clamp<long long>(left, 0, kKeepAliveMs)));
+            if (d || left <= 0) {
+                return d;
+            }
+        }
+    }
 
     bool resendUntilAcked(uint16_t to, const Bytes& packet, uint16_t seq) {
         const auto end = std::chrono::steady_clock::now() + kAckBound;
+        mLastTo = to;
         do {
             mPeer.sendEven(to, packet);
+            mLastSent = std::chrono::steady_clock::now();
             if (waitAck(seq, 250))
                 return true;
         } while (std::chrono::steady_clock::now() < end);
@@ -217,6 +252,8 @@ private:
     rdptest::Peer mPeer;
     std::map<uint16_t, uint16_t> mSeq;
     std::map<uint16_t, uint16_t> mLastFrameSeq;
+    uint16_t mLastTo = 0;  // the frame port last sent to
+    std::chrono::steady_clock::time_point mLastSent{};
 };
 
 }  // namespace paneltest
