@@ -122,6 +122,9 @@ public:
 
     // SYNC to a frame port until it is acknowledged.
     bool sync(uint16_t to) {
+        // Answers still waiting belong to what went before.
+        while (mPeer.recvEven(0)) {
+        }
         if (!resendUntilAcked(to, rdptest::make(1, 0), 0))
             return false;
         mSeq[to] = 0;
@@ -197,10 +200,12 @@ private:
     static constexpr int32_t kKeepAliveMs = 3000;
 
     // A KEEP-ALIVE, with the number of the last DATA, to the port last
-    // spoken to, once the panel has been quiet for kKeepAliveMs.
+    // spoken to, once the panel has been quiet for kKeepAliveMs. None
+    // before the first DATA there: its answer would look like a SYNC's.
     void keepAlive() {
-        if (mLastTo == 0 || std::chrono::steady_clock::now() - mLastSent <
-                                std::chrono::milliseconds(kKeepAliveMs)) {
+        if (mLastTo == 0 || mSeq[mLastTo] == 0 ||
+            std::chrono::steady_clock::now() - mLastSent <
+                std::chrono::milliseconds(kKeepAliveMs)) {
             return;
         }
         mPeer.sendEven(mLastTo, rdptest::make(6, mSeq[mLastTo]));
@@ -231,19 +236,21 @@ private:
         do {
             mPeer.sendEven(to, packet);
             mLastSent = std::chrono::steady_clock::now();
-            if (waitAck(seq, 250))
+            if (waitAck(to, seq, 250))
                 return true;
         } while (std::chrono::steady_clock::now() < end);
         return false;
     }
 
-    bool waitAck(uint16_t seq, int32_t ms) {
+    // The ACK of seq from the frame port it was sent to: an answer to a
+    // KEEP-ALIVE that went to another port may carry the same number.
+    bool waitAck(uint16_t from, uint16_t seq, int32_t ms) {
         for (;;) {
             auto d = mPeer.recvEven(ms);
             if (!d) {
                 return false;
             }
-            if (d->token() == 2 && d->seq() == seq) {
+            if (d->token() == 2 && d->seq() == seq && d->fromPort() == from) {
                 return true;
             }
         }
