@@ -451,6 +451,25 @@ TEST_F(CPLConnectionTest, ASilentPanelIsGivenUpAndItsConnectionReturned) {
     EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"clear", "remove 24"}));
 }
 
+// A panel with nothing to say keeps its link with KEEP-ALIVEs: past the 20
+// receive time-outs it is still served and issued to, its subscriptions
+// kept (the scripted panel of the whole-program tests relies on it).
+TEST_F(CPLConnectionTest, AQuietPanelThatKeepsItsLinkAliveIsNotGivenUp) {
+    Panel panel;
+    uint16_t port = 0;
+    CCPLConnection* c = serve(panel, 31, port);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(panel.sync(port));
+    ASSERT_TRUE(panel.send(port, setMsg(0x1153, 2, 0x00020001, 1)));
+    EXPECT_TRUE(mLog.waitCount("set 4435", 1));
+    EXPECT_TRUE(panel.quiet(20 * CCPLConnection::kRecvTimeoutMs + 6000));
+    EXPECT_TRUE(c->isRunning());
+    Bytes packet = {7, 7, 7, 7};
+    ASSERT_EQ(c->sendIssue(reinterpret_cast<char*>(packet.data()), 4), 4);
+    EXPECT_EQ(panel.receive(), packet);
+    EXPECT_EQ(mLog.entries(), (std::vector<std::string>{"set 4435"}));
+}
+
 }  // namespace
 
 namespace {

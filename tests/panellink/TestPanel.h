@@ -122,6 +122,9 @@ public:
 
     // SYNC to a frame port until it is acknowledged.
     bool sync(uint16_t to) {
+        // Answers still waiting belong to what went before.
+        while (mPeer.recvEven(0)) {
+        }
         if (!resendUntilAcked(to, rdptest::make(1, 0), 0))
             return false;
         mSeq[to] = 0;
@@ -138,10 +141,11 @@ public:
     }
 
     // The next DATA the frame sends to P+1, acknowledged; SYNCs and
-    // repeats on the way are acknowledged and passed over.
+    // repeats on the way are acknowledged and passed over. Each datagram
+    // is waited for at most ms; the link is kept alive meanwhile.
     std::optional<Bytes> receive(int32_t ms = rdptest::kWaitMs) {
         for (;;) {
-            auto d = mPeer.recvOdd(ms);
+            auto d = recvOddKeptAlive(ms);
             if (!d) {
                 return std::nullopt;
             }
@@ -191,24 +195,62 @@ public:
 private:
     // A frame busy on a loaded machine may take many seconds to answer.
     static constexpr auto kAckBound = std::chrono::seconds(30);
+    // The frame gives a panel up that it has not heard for 30 s; a panel
+    // with nothing to say asks whether the frame is there well before.
+    static constexpr int32_t kKeepAliveMs = 3000;
+
+    // A KEEP-ALIVE, with the number of the last DATA, to the port last
+    // spoken to, once the panel has been quiet for kKeepAliveMs. None
+    // before the first DATA there: its answer would look like a SYNC's.
+    void keepAlive() {
+        if (mLastTo == 0 || mSeq[mLastTo] == 0 ||
+            std::chrono::steady_clock::now() - mLastSent <
+                std::chrono::milliseconds(kKeepAliveMs)) {
+            return;
+        }
+        mPeer.sendEven(mLastTo, rdptest::make(6, mSeq[mLastTo]));
+        mLastSent = std::chrono::steady_clock::now();
+    }
+
+    // What arrives on P+1 within ms, waited for in slices between which
+    // the link is kept alive. The frame's answers to the KEEP-ALIVEs come
+    // to the even port, where waitAck passes over them.
+    std::optional<rdptest::Datagram> recvOddKeptAlive(int32_t ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            keepAlive();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  end - std::chrono::steady_clock::now())
+                                  .count();
+            auto d =
+                mPeer.recvOdd(static_cast<int32_t>(std::clamp<long long>(left, 0, kKeepAliveMs)));
+            if (d || left <= 0) {
+                return d;
+            }
+        }
+    }
 
     bool resendUntilAcked(uint16_t to, const Bytes& packet, uint16_t seq) {
         const auto end = std::chrono::steady_clock::now() + kAckBound;
+        mLastTo = to;
         do {
             mPeer.sendEven(to, packet);
-            if (waitAck(seq, 250))
+            mLastSent = std::chrono::steady_clock::now();
+            if (waitAck(to, seq, 250))
                 return true;
         } while (std::chrono::steady_clock::now() < end);
         return false;
     }
 
-    bool waitAck(uint16_t seq, int32_t ms) {
+    // The ACK of seq from the frame port it was sent to: an answer to a
+    // KEEP-ALIVE that went to another port may carry the same number.
+    bool waitAck(uint16_t from, uint16_t seq, int32_t ms) {
         for (;;) {
             auto d = mPeer.recvEven(ms);
             if (!d) {
                 return false;
             }
-            if (d->token() == 2 && d->seq() == seq) {
+            if (d->token() == 2 && d->seq() == seq && d->fromPort() == from) {
                 return true;
             }
         }
@@ -217,6 +259,8 @@ private:
     rdptest::Peer mPeer;
     std::map<uint16_t, uint16_t> mSeq;
     std::map<uint16_t, uint16_t> mLastFrameSeq;
+    uint16_t mLastTo = 0;  // the frame port last sent to
+    std::chrono::steady_clock::time_point mLastSent{};
 };
 
 }  // namespace paneltest

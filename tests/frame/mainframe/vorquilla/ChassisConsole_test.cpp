@@ -22,7 +22,7 @@ TEST_F(FrameSimChassis, TheConsoleShowsSlotsAndBoardsAndTheSlotsFollowABoardPull
     ASSERT_TRUE(sim.started());
     // The controller's simulated M/E boards come up in the quick start.
     ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
-    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, 60000)) << sim.out();
+    ASSERT_TRUE(sim.waitFor("SWITCHER FULLY OPERATIONAL\n", 0, framesim::kStartUpMs)) << sim.out();
 
     ASSERT_TRUE(toTop(sim)) << sim.out();
     size_t mark = sim.out().size();

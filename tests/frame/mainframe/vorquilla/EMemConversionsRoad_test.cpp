@@ -58,7 +58,7 @@ TEST_F(FrameSimEMemConversions, AnOldSystemsRegisterFileLoadsWithAWarningAndACon
     std::ofstream(file, std::ios::binary) << oldRegisterFile();
 
     FrameSim sim(mDisk);
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ConvertPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ConvertPanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDStatusMessage, 0, kSuiteStateDid},
                        {kPIDDiskStatusMessage, 0, kSuiteStateDid},
@@ -90,7 +90,7 @@ TEST_F(FrameSimEMemConversions, AnOldSystemsRegisterFileLoadsWithAWarningAndACon
 // took, and its semaphores page finds the command mutex free at once.
 TEST_F(FrameSimEMemConversions, TheMasterMenuListsThePanelsCommandsAndItsFreeMutex) {
     FrameSim sim(mDisk);
-    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemConsolePanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemConsolePanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kEMemDiskLoad, 0, masterDid()}, {kEmemEnableGroup, 0, levelDid(12)}}));
     ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos) << sim.out();

@@ -86,7 +86,7 @@ protected:
     // number, once the registers are loaded.
     void startSubscribed(FrameSim& sim) {
         mIssued.clear();
-        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemFilesPanel", 90000));
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "EMemFilesPanel"));
         send(subscribeMsg(3, 0x0102, 0x0001,
                           {{kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(12)},

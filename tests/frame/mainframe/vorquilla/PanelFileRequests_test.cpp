@@ -64,7 +64,7 @@ protected:
     fs::path user() const { return fs::path(mDisk) / "V_FRAME" / "user"; }
 
     uint16_t start(FrameSim& sim, Panel& panel) {
-        EXPECT_TRUE(framesim::operational(sim, 90000));
+        EXPECT_TRUE(framesim::operational(sim));
         EXPECT_TRUE(sim.waitFor("NON VOLATILE SAVES ENABLED\n", 0, 90000)) << sim.out();
         EXPECT_TRUE(panel.ok());
         const uint16_t port = framesim::connectPanel(panel, sim, "FilePanel");

@@ -30,6 +30,11 @@ constexpr unsigned kPIDRouterAddress = 4916;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeState = 18;
 constexpr unsigned short kServerPort = 12345;
+// The client's first poll finds no address and waits 300 polls (30 s of
+// fields, longer while the field task runs late) before it tries again, so
+// a panel's address is taken up to a whole cycle after it is set. A bound
+// of several cycles that only catches a hang.
+constexpr int kRetryCycleBoundMs = 150000;
 
 unsigned long auxFill(unsigned aux) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<BusIDType>(1),
@@ -196,7 +201,8 @@ TEST_F(FrameSimRouterRoad, TheRouterClientFollowsAnExternalRouter) {
     size_t mark = mIssued.size();
     send(setTextMsg(kPIDRouterAddress, routerAddress(0), "127.0.0.3"));
     send(setTextMsg(kPIDRouterAddress, routerAddress(1), "127.0.0.1"));
-    ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 2), mark),
+    ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 2), mark,
+                   kRetryCycleBoundMs),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
     ASSERT_TRUE(served(sim, [&] {
@@ -220,17 +226,13 @@ TEST_F(FrameSimRouterRoad, TheRouterClientFollowsAnExternalRouter) {
 }
 
 TEST_F(FrameSimRouterRoad, PointedAtItselfTheClientTalksToTheFramesServer) {
-    // Open fault, not of the router: under heavy load the panel stops being
-    // issued RouterConnected although the client is connected and polling
-    // (the frame's writes to the panel time out and its subscription goes).
-    // The external-router test above meets it as often at the same load.
-    GTEST_SKIP() << "the panel's issues stop under heavy load (see the note)";
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RouterPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDRouterConnected, 0, routerDevice()}}));
     const size_t mark = mIssued.size();
     send(setTextMsg(kPIDRouterAddress, routerAddress(0), "127.0.0.1"));
-    ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 1), mark),
+    ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 1), mark,
+                   kRetryCycleBoundMs),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
     // The names the client read from the frame's own server.

@@ -187,6 +187,7 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
         sim, [&] { return server.mUnansweredOpens.load() > 0; }, 90000))
         << sim.out();
     const size_t heard = fake.frames().size();
+    const size_t silent = mIssued.size();
     server.mSilent = false;
     auto connectsAgain = [&] {
         const auto frames = fake.frames();
@@ -199,6 +200,10 @@ TEST_F(FrameSimVdcp, AnEthernetMachineConnectsIsPolledAndFollowsThePanel) {
         return false;
     };
     EXPECT_TRUE(served(sim, connectsAgain, 90000)) << framesFrom(fake, heard) << sim.out();
+    // And the panel sees the machine back.
+    EXPECT_NE(seen(sim, issue16(kDeviceStatus, kLogical1, kUInt16, 3), silent, 90000),
+              std::string::npos)
+        << mIssued.hex(silent) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

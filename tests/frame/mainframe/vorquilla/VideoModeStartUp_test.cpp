@@ -33,8 +33,8 @@ TEST_F(FrameSimVideoMode, TheChosenModeIsTheOperatingMode) {
         ASSERT_TRUE(sim.started());
         ASSERT_TRUE(sim.waitFor("[6] 1080i - 50Hz\n> ")) << sim.out();
         sim.send(c.menuNumber);
-        ASSERT_TRUE(sim.waitFor(c.lineRate, 0, 60000)) << sim.out();
-        ASSERT_TRUE(sim.waitFor(c.mode, 0, 60000)) << sim.out();
+        ASSERT_TRUE(sim.waitFor(c.lineRate, 0, framesim::kStartUpMs)) << sim.out();
+        ASSERT_TRUE(sim.waitFor(c.mode, 0, framesim::kStartUpMs)) << sim.out();
         EXPECT_EQ(sim.out().find("Frame Op Mode 1080i 29.97Hz"), std::string::npos) << sim.out();
     }
 }
