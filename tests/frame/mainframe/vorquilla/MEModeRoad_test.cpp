@@ -33,6 +33,8 @@ constexpr unsigned kPIDMELevelAssign = 4489;
 constexpr unsigned kPIDMainRamp = 4454;
 constexpr unsigned kPIDTransInProcess = 4459;
 constexpr unsigned kCurRegNum = 5007;
+constexpr unsigned kPIDTransitionComplete = 4165;
+constexpr unsigned kEIDAutoTrans = 67;
 constexpr unsigned kEIDCut = 68;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeFloat = 5;
@@ -122,6 +124,8 @@ TEST_F(FrameSimMEMode, SplitAndCleanFeedModesComeBackWithTheKeyersAssignments) {
                                    {kPIDMainRamp, 0, partition(1)},
                                    {kPIDTransInProcess, 0, partition(0)},
                                    {kPIDTransInProcess, 0, partition(1)},
+                                   {kPIDTransitionComplete, 0, partition(0)},
+                                   {kPIDTransitionComplete, 0, partition(1)},
                                    {kPIDMESplitAssign, 0, keyer(0)},
                                    {kPIDMELevelAssign, 0, keyer(0)},
                                    {kPIDMESplitAssign, 0, keyer(1)}}));
@@ -146,13 +150,24 @@ TEST_F(FrameSimMEMode, SplitAndCleanFeedModesComeBackWithTheKeyersAssignments) {
         << mIssued.hex(mark);
     ASSERT_NO_FATAL_FAILURE(expect(sim, localLearn(2), currentRegister(2)));
 
-    // A cut on partition 0 with partition 1's bit runs both transitions.
+    // A cut on partition 0 with partition 1's bit runs both transitions to
+    // their end; so does an auto transition, whose ramps both move.
     mark = mIssued.size();
     send(eventMsg(partition(0), kEIDCut, {2}));
-    for (unsigned p : {0u, 1u}) {
-        EXPECT_NE(seen(sim, anyIssue(kPIDMainRamp, partition(p)), mark), std::string::npos)
+    for (unsigned p : {0u, 1u})
+        EXPECT_NE(seen(sim, boolIssue(kPIDTransitionComplete, partition(p), true), mark),
+                  std::string::npos)
             << p << mIssued.hex(mark) << sim.out();
-        EXPECT_NE(seen(sim, anyIssue(kPIDTransInProcess, partition(p)), mark), std::string::npos)
+    mark = mIssued.size();
+    send(eventMsg(partition(0), kEIDAutoTrans, {2}));
+    for (unsigned p : {0u, 1u}) {
+        EXPECT_NE(seen(sim, boolIssue(kPIDTransInProcess, partition(p), true), mark),
+                  std::string::npos)
+            << p << mIssued.hex(mark);
+        EXPECT_NE(seen(sim, anyIssue(kPIDMainRamp, partition(p)), mark), std::string::npos)
+            << p << mIssued.hex(mark);
+        EXPECT_NE(seen(sim, boolIssue(kPIDTransInProcess, partition(p), false), mark),
+                  std::string::npos)
             << p << mIssued.hex(mark);
     }
 
