@@ -77,6 +77,17 @@ void CMEMode::copyBackgrounds(CPGMOutput& to, const CPGMOutput& from) {
     }
 }
 
+namespace {
+// An output not laid out this field may not hold the key at all: that is
+// no fault, it is just not on.
+bool holdsActive(const CPGMOutput& out, int stack, int key) {
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer)
+        if (out.hcKey(stack, layer) == key)
+            return out.hcKeyIsActive(stack, layer);
+    return false;
+}
+}  // namespace
+
 void CMEMode::updateTallyAllOutputs(int k, CMainRamp& ramp) const {
     CKeyRamp* key = getKeyRamp(k);
     if (key == nullptr)
@@ -84,8 +95,8 @@ void CMEMode::updateTallyAllOutputs(int k, CMainRamp& ramp) const {
     bool cur = false;
     bool nxt = false;
     for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
-        cur = cur || mpOutputs[o].isKeyActive(0, k);
-        nxt = nxt || mpOutputs[o].isKeyActive(1, k);
+        cur = cur || holdsActive(mpOutputs[o], 0, k);
+        nxt = nxt || holdsActive(mpOutputs[o], 1, k);
     }
     int tally = kTransTallyOff;
     if ((cur && !ramp.isRampOnEOT()) || (nxt && !ramp.isRampOnSOT()))

@@ -40,6 +40,7 @@ public:
     const CRegParamInterpDegree& hcBorderlineAngle() const { return mAngle; }
     const CRegParamState& hcBorderlineKeyBorderType() const { return mType; }
     CKfPathGroup& getPathGroup() { return mPathGroup; }
+    CRegParamInterpPercent& getSize() { return mSize; }
 
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
