@@ -3,8 +3,7 @@
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/XmlNode.h"
 
-CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map,
-                                   CAppObj* owner)
+CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : mForceMask(CDeviceID(keyer, static_cast<MaskIDType>(0)), suite, map, owner),
       mInhibitMask(CDeviceID(keyer, static_cast<MaskIDType>(1)), suite, map, owner),
       mWipe1(keyer, suite, 0, map, owner, CFrFeatureSimpleWipe::kSection1),

@@ -7,8 +7,7 @@
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
 
-CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions,
-                 CTransitionMEIF& me)
+CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me)
     : mpOutputs(outputs),
       mpPartitions{partitions[0], partitions[1]},
       mME(me),
@@ -21,6 +20,25 @@ bool CMEMode::isInterpolating() const {
 bool CMEMode::isResourceAssignedToThePartition(int key, int partition) const {
     const int a = mME.getKeyerResourceAssignment(key);
     return a == partition || a == 2;
+}
+
+bool CMEMode::followsRamp(int key, int) const {
+    return getKeyRamp(key) != nullptr;
+}
+
+void CMEMode::passMainEOT(CMainRamp& ramp, int partition) {
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        if (!followsRamp(k, partition))
+            continue;
+        CKeyRamp* key = getKeyRamp(k);
+        if (ramp.is1stTrans())
+            key->pstblk1stEOT();
+        else if (ramp.is2ndTrans())
+            key->pstblk2ndEOT();
+        else
+            key->mainEOT(true);
+    }
+    ramp.eotProcessed();
 }
 
 bool CMEMode::isKeyEnabled(int partition, int key, int output) const {
@@ -54,8 +72,8 @@ void CMEMode::layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int k, b
     out.setKeyActive(1, ramp.getLayer(1, k), !isNextKeyInactive(s));
 }
 
-void CMEMode::layBackgrounds(CPGMOutput& out, CMainRamp& ramp, const CFrFeaturePartition& p,
-                             int x, int y) const {
+void CMEMode::layBackgrounds(CPGMOutput& out, CMainRamp& ramp, const CFrFeaturePartition& p, int x,
+                             int y) const {
     const bool interp = p.mEMemInterpolating;
     out.setBackground(0, ramp.is2ndTrans() ? kNoBackgroundLayer : x);
     out.setBkgdActive(0, true);
@@ -128,8 +146,8 @@ void CMEMode::setup_eDPMOutputs(int p) {
         out.setRampToUse(0);
         for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
             const int k = ramp.getKey(0, layer);
-            const bool on = layer < 4 && isKeyEnabled(p, k, o) &&
-                            isResourceAssignedToThePartition(k, p);
+            const bool on =
+                layer < 4 && isKeyEnabled(p, k, o) && isResourceAssignedToThePartition(k, p);
             out.setKeyActive(0, layer, on);
             out.setKeyActive(1, layer, on);
             if (const CKeyRamp* key = getKeyRamp(k))
@@ -159,17 +177,43 @@ struct ArcRule {
     int bkgd[4];  // -1 none
 };
 constexpr int kArcA = 0, kArcB = 1, kArcU1 = 4, kArcU2 = 5, kArcNone = -1;
-constexpr ArcRule kArc0 = {{{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 1}, {1, 0, 0, 0}}, 4, {kArcA, kArcB, kArcNone, kArcNone}};
-constexpr ArcRule kArc1 = {{{2, 0, 0, 4}, {2, 1, 0, 4}, {2, 1, 1, 5}, {3, 0, 0, 4}}, 4, {kArcNone, kArcNone, kArcU1, kArcU2}};
-constexpr ArcRule kArc2 = {{{0, 0, 0, 2}, {0, 1, 0, 2}, {0, 1, 1, 4}, {1, 0, 0, 2}, {2, 0, 0, 3},
-                            {2, 1, 0, 3}, {2, 1, 1, 5}, {3, 0, 0, 3}}, 8, {kArcA, kArcB, kArcU1, kArcU2}};
-constexpr ArcRule kArc3 = {{{2, 0, 0, 3}, {2, 1, 0, 3}, {2, 1, 1, 5}, {3, 0, 0, 3}}, 4, {kArcNone, kArcNone, kArcU1, kArcU2}};
-constexpr ArcRule kArc6 = {{{0, 0, 0, 5}, {0, 0, 1, 0}, {2, 0, 0, 4}, {2, 0, 1, 1}, {2, 1, 0, 4},
-                            {2, 1, 1, 3}, {3, 0, 0, 4}, {3, 0, 1, 2}}, 8, {kArcNone, kArcNone, kArcNone, kArcNone}};
-constexpr ArcRule kArc7 = {{{2, 0, 0, 4}, {2, 0, 1, 1}, {2, 1, 0, 4}, {2, 1, 1, 3}, {3, 0, 0, 4},
-                            {3, 0, 1, 2}}, 6, {kArcNone, kArcNone, kArcNone, kArcNone}};
-constexpr ArcRule kArc8 = {{{2, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 0, 0}, {2, 1, 1, 3}, {3, 0, 0, 0},
-                            {3, 0, 1, 2}}, 6, {kArcNone, kArcNone, kArcNone, kArcNone}};
+constexpr ArcRule kArc0 = {{{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 1}, {1, 0, 0, 0}},
+                           4,
+                           {kArcA, kArcB, kArcNone, kArcNone}};
+constexpr ArcRule kArc1 = {{{2, 0, 0, 4}, {2, 1, 0, 4}, {2, 1, 1, 5}, {3, 0, 0, 4}},
+                           4,
+                           {kArcNone, kArcNone, kArcU1, kArcU2}};
+constexpr ArcRule kArc2 = {{{0, 0, 0, 2},
+                            {0, 1, 0, 2},
+                            {0, 1, 1, 4},
+                            {1, 0, 0, 2},
+                            {2, 0, 0, 3},
+                            {2, 1, 0, 3},
+                            {2, 1, 1, 5},
+                            {3, 0, 0, 3}},
+                           8,
+                           {kArcA, kArcB, kArcU1, kArcU2}};
+constexpr ArcRule kArc3 = {{{2, 0, 0, 3}, {2, 1, 0, 3}, {2, 1, 1, 5}, {3, 0, 0, 3}},
+                           4,
+                           {kArcNone, kArcNone, kArcU1, kArcU2}};
+constexpr ArcRule kArc6 = {{{0, 0, 0, 5},
+                            {0, 0, 1, 0},
+                            {2, 0, 0, 4},
+                            {2, 0, 1, 1},
+                            {2, 1, 0, 4},
+                            {2, 1, 1, 3},
+                            {3, 0, 0, 4},
+                            {3, 0, 1, 2}},
+                           8,
+                           {kArcNone, kArcNone, kArcNone, kArcNone}};
+constexpr ArcRule kArc7 = {
+    {{2, 0, 0, 4}, {2, 0, 1, 1}, {2, 1, 0, 4}, {2, 1, 1, 3}, {3, 0, 0, 4}, {3, 0, 1, 2}},
+    6,
+    {kArcNone, kArcNone, kArcNone, kArcNone}};
+constexpr ArcRule kArc8 = {
+    {{2, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 0, 0}, {2, 1, 1, 3}, {3, 0, 0, 0}, {3, 0, 1, 2}},
+    6,
+    {kArcNone, kArcNone, kArcNone, kArcNone}};
 // Rules 0 to 9.
 constexpr const ArcRule* kArcRules[] = {&kArc0, &kArc1, &kArc2, &kArc3, &kArc2,
                                         &kArc3, &kArc6, &kArc7, &kArc8, &kArc8};
@@ -333,20 +377,8 @@ void CMENormalMode::doTransitions() {
         if (CKeyRamp* key = getKeyRamp(k))
             key->keySelected(ramp.isKeyActive(k, interp), &ramp);
     ramp.setInterpolating(interp);
-    if (ramp.doTransitions()) {
-        for (int k = 0; k < kNumKeyersPerME; ++k) {
-            CKeyRamp* key = getKeyRamp(k);
-            if (key == nullptr)
-                continue;
-            if (ramp.is1stTrans())
-                key->pstblk1stEOT();
-            else if (ramp.is2ndTrans())
-                key->pstblk2ndEOT();
-            else
-                key->mainEOT(true);
-        }
-        ramp.eotProcessed();
-    }
+    if (ramp.doTransitions())
+        passMainEOT(ramp);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
         if (key && key->doTransitions()) {

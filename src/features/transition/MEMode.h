@@ -54,9 +54,7 @@ public:
     virtual int isKeyOnAir(int key, int output) const;
     virtual int isLookaheadKeyOnAir(int key, int output) const;
     virtual int isBusOnAir(int bus, int) const { return isBusOnAir(bus); }
-    virtual int isLookaheadBusOnAir(int bus, int) const {
-        return isLookaheadBusOnAir(bus);
-    }
+    virtual int isLookaheadBusOnAir(int bus, int) const { return isLookaheadBusOnAir(bus); }
     virtual bool isBackgroundActive() const = 0;
 
     // The fixed layouts: the external DPM's (mode incarnation 1) and an ARC
@@ -83,6 +81,11 @@ protected:
     // The program clean-feed tally over the four outputs for a key.
     void updateTallyAllOutputs(int key, CMainRamp& ramp) const;
     bool isKeyEnabled(int partition, int key, int output) const;
+    // A main ramp's end of transition to the keys that follow it (all keys
+    // with a ramp, or only partition's in split), then the ramp's own.
+    void passMainEOT(CMainRamp& ramp, int partition = -1);
+    // Whether a key ramp takes part in partition's transition.
+    virtual bool followsRamp(int key, int partition) const;
 
     CPGMOutput* mpOutputs;
     CFrFeaturePartition* mpPartitions[2];
@@ -130,8 +133,7 @@ public:
 
 class CMESplitMode : public CMEMode {
 public:
-    CMESplitMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions,
-                 CTransitionMEIF& me);
+    CMESplitMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me);
 
     void doTransitions() override;
     void clearPendingMainCut(unsigned short pipelineLength) override;
@@ -157,6 +159,9 @@ public:
     int isLookaheadBusOnAir(int bus, int output) const override;
     // A key of the partition: a key ramp, resources there, E-MEM there.
     bool isKeyOfPartition(int key, int partition) const;
+    bool followsRamp(int key, int partition) const override {
+        return isKeyOfPartition(key, partition);
+    }
 
 private:
     CMainRamp& ramp(int partition) const {
@@ -166,6 +171,10 @@ private:
     void doTransitions(int partition);
     void doOutputStacks(int partition);
     int partitionOfDevice(unsigned long device) const;
+    // The ramps a ramp event reaches: its own, and the other's on its bit
+    // (2 from partition 0, 1 from partition 1); none that interpolates.
+    template <class F>
+    bool forEventRamps(int partition, int bits, F&& f);
 
     CMainRamp* mpSecondMainRamp;
 };

@@ -49,20 +49,8 @@ void CMEProgCFMode::doTransitions() {
         if (CKeyRamp* key = getKeyRamp(k))
             key->keySelected(ramp.isKeyActive(k, interp), &ramp);
     ramp.setInterpolating(interp);
-    if (ramp.doTransitions()) {
-        for (int k = 0; k < kNumKeyersPerME; ++k) {
-            CKeyRamp* key = getKeyRamp(k);
-            if (key == nullptr)
-                continue;
-            if (ramp.is1stTrans())
-                key->pstblk1stEOT();
-            else if (ramp.is2ndTrans())
-                key->pstblk2ndEOT();
-            else
-                key->mainEOT(true);
-        }
-        ramp.eotProcessed();
-    }
+    if (ramp.doTransitions())
+        passMainEOT(ramp);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
         if (key == nullptr)
@@ -133,8 +121,7 @@ int CMEProgCFMode::isLookaheadKeyOnAir(int key, int output) const {
     const CKeyRamp* k = getKeyRamp(key);
     if (k == nullptr || !isKeyEnabled(0, key, output))
         return kTransTallyOff;
-    return k->isKeyOn(true) != mpMainRamp->isKeyActive(key, false) ? kTransTallyOn
-                                                                  : kTransTallyOff;
+    return k->isKeyOn(true) != mpMainRamp->isKeyActive(key, false) ? kTransTallyOn : kTransTallyOff;
 }
 
 // ---- split
@@ -194,20 +181,8 @@ void CMESplitMode::doTransitions(int p) {
         if (isKeyOfPartition(k, p))
             getKeyRamp(k)->keySelected(r.isKeyActive(k, interp), &r);
     r.setInterpolating(interp);
-    if (r.doTransitions()) {
-        for (int k = 0; k < kNumKeyersPerME; ++k) {
-            if (!isKeyOfPartition(k, p))
-                continue;
-            CKeyRamp* key = getKeyRamp(k);
-            if (r.is1stTrans())
-                key->pstblk1stEOT();
-            else if (r.is2ndTrans())
-                key->pstblk2ndEOT();
-            else
-                key->mainEOT(true);
-        }
-        r.eotProcessed();
-    }
+    if (r.doTransitions())
+        passMainEOT(r, p);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         if (!isKeyOfPartition(k, p))
             continue;
@@ -294,21 +269,26 @@ int CMESplitMode::partitionOfDevice(unsigned long device) const {
     return -1;
 }
 
+template <class F>
+bool CMESplitMode::forEventRamps(int p, int bits, F&& f) {
+    if (p != 0 && p != 1)
+        return false;
+    const bool first = p == 0 || (bits & 1);
+    const bool second = p == 1 || (bits & 2);
+    if (first && !interpolating(0))
+        f(*mpMainRamp);
+    if (second && !interpolating(1))
+        f(*mpSecondMainRamp);
+    return true;
+}
+
 bool CMESplitMode::cut(CpiEventData& event) {
     const int action = keyAction(event);
     if (!isKeyerActionValid(action))
         return false;
-    const int bits = eventBits(event);
     const int p = partitionOfDevice(event.getDevice());
-    if (p == 0 || p == 1) {
-        const bool first = p == 0 || (bits & 1);
-        const bool second = p == 1 || (bits & 2);
-        if (first && !interpolating(0))
-            mpMainRamp->cut();
-        if (second && !interpolating(1))
-            mpSecondMainRamp->cut();
+    if (forEventRamps(p, eventBits(event), [](CMainRamp& r) { r.cut(); }))
         return true;
-    }
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
         if (key == nullptr || key->getDevice().getID() != event.getDevice())
@@ -336,17 +316,9 @@ bool CMESplitMode::autotrans(CpiEventData& event) {
     const int action = keyAction(event);
     if (!isKeyerActionValid(action))
         return false;
-    const int bits = eventBits(event);
     const int p = partitionOfDevice(event.getDevice());
-    if (p == 0 || p == 1) {
-        const bool first = p == 0 || (bits & 1);
-        const bool second = p == 1 || (bits & 2);
-        if (first && !interpolating(0))
-            mpMainRamp->autotrans();
-        if (second && !interpolating(1))
-            mpSecondMainRamp->autotrans();
+    if (forEventRamps(p, eventBits(event), [](CMainRamp& r) { r.autotrans(); }))
         return true;
-    }
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
         if (key == nullptr || key->getDevice().getID() != event.getDevice())

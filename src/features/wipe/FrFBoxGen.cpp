@@ -48,10 +48,10 @@ CFrFBoxGen::CFrFBoxGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* o
     recalcAll();
     if (mpObjMap == nullptr)
         return;
-    for (CParam* p : {static_cast<CParam*>(&mLeft), static_cast<CParam*>(&mRight),
-                      static_cast<CParam*>(&mTop), static_cast<CParam*>(&mBottom),
-                      static_cast<CParam*>(&mHorzPos), static_cast<CParam*>(&mVertPos),
-                      static_cast<CParam*>(&mBoxSize)})
+    for (CParam* p :
+         {static_cast<CParam*>(&mLeft), static_cast<CParam*>(&mRight), static_cast<CParam*>(&mTop),
+          static_cast<CParam*>(&mBottom), static_cast<CParam*>(&mHorzPos),
+          static_cast<CParam*>(&mVertPos), static_cast<CParam*>(&mBoxSize)})
         mpObjMap->registerAppObjRef(did, p, this);
 }
 

@@ -218,8 +218,8 @@ void CFrFPresetPattern::doEMemLoad(XMLNode& node) {
         mBorderOpacity >> mBorderWidth >> mBorderOn >> mBorderOffset;
     CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
     const CKfCellID& cell = info.getRegisterNumber();
-    mSource.ememSet(
-        remapPstPttnSource(info.getSystemType(), mStagingSource.getCellValue(cell)), cell);
+    mSource.ememSet(remapPstPttnSource(info.getSystemType(), mStagingSource.getCellValue(cell)),
+                    cell);
 }
 
 void CFrFPresetPattern::doCopySwapSave(XMLNode& node) {

@@ -22,8 +22,7 @@ bool isMaskAction(uint16_t action) {
 }
 }  // namespace
 
-CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* map,
-                                     CAppObj* owner)
+CFrFeatureMaskGen::CFrFeatureMaskGen(CDeviceID did, SuiteIDType suite, ObjMap* map, CAppObj* owner)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(did, kSection),
       mpObjMap(map),
@@ -181,9 +180,10 @@ void CFrFeatureMaskGen::doCopySwapSave(XMLNode& node) {
     CopySwapWipeHeader header(node, request.getEntity(), wipeInfoOf(request));
     if (addCopySwapHeader(node, header)) {
         CopySwapWipe wipe(header.getNode());
-        wipe.mSource = request.getEntity() != kCopySwapSource
-                           ? mSource.getVal()
-                           : static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(request)));
+        wipe.mSource =
+            request.getEntity() != kCopySwapSource
+                ? mSource.getVal()
+                : static_cast<short>(getDestinationWipeGenerator(wipeOptionsOf(request)));
         wipe.mSizeOrClip = mClip.getVal();
         wipe.mSoftnessOrGain = mGain.getVal();
         wipe.mBorderOpacity = mOpacity.getVal();
@@ -200,7 +200,8 @@ void CFrFeatureMaskGen::doCopySwapLoad(XMLNode& node) {
     const CKfCellID& cell = CKfCellID::mCopySwapReg;
     if (request.getOpAction() != kWipeCopySwapLoad) {
         forEach([&](auto& v) { node >> v; });
-        storeSource(mSource.getCellValue(cell), static_cast<bool>(mSourceOn.getCellValue(cell)), cell);
+        storeSource(mSource.getCellValue(cell), static_cast<bool>(mSourceOn.getCellValue(cell)),
+                    cell);
         CopySwap group(mPathGroup, kPlainGroupSection, request);
         node >> group;
         return;
@@ -242,12 +243,10 @@ void CFrFeatureMaskGen::doCopySwapRecall(const CKfCellID& cell) {
     }
     const uint16_t action = mLoadedAction;
     if (carriesAll(action)) {
-        for (CEMemRegOpsIF* p : {static_cast<CEMemRegOpsIF*>(&mOpacity),
-                                 static_cast<CEMemRegOpsIF*>(&mInvertOn),
-                                 static_cast<CEMemRegOpsIF*>(&mSource),
-                                 static_cast<CEMemRegOpsIF*>(&mSourceOn),
-                                 static_cast<CEMemRegOpsIF*>(&mClip),
-                                 static_cast<CEMemRegOpsIF*>(&mGain)})
+        for (CEMemRegOpsIF* p :
+             {static_cast<CEMemRegOpsIF*>(&mOpacity), static_cast<CEMemRegOpsIF*>(&mInvertOn),
+              static_cast<CEMemRegOpsIF*>(&mSource), static_cast<CEMemRegOpsIF*>(&mSourceOn),
+              static_cast<CEMemRegOpsIF*>(&mClip), static_cast<CEMemRegOpsIF*>(&mGain)})
             p->recallRegister(cell);
         mPathGroup.recallRegister(cell);
     } else if (action == 0x50 || action == 0x80) {

@@ -13,8 +13,8 @@ CDeviceID groupDid(CDeviceID keyer, int gen) {
 }
 }  // namespace
 
-CFrFeatureSimpleWipe::CFrFeatureSimpleWipe(CDeviceID keyer, SuiteIDType suite, int gen,
-                                           ObjMap* map, CAppObj* owner, const char* section)
+CFrFeatureSimpleWipe::CFrFeatureSimpleWipe(CDeviceID keyer, SuiteIDType suite, int gen, ObjMap* map,
+                                           CAppObj* owner, const char* section)
     : CFeatureBase(keyer, suite, CtrlSurfaceIndex(0)),
       CEMemRegDiskOpsIF(keyer, section),
       mpObjMap(map),
@@ -30,8 +30,8 @@ CFrFeatureSimpleWipe::CFrFeatureSimpleWipe(CDeviceID keyer, SuiteIDType suite, i
       mPositionerMode(kPIDWipePositionerMode, 1, 0, 2),
       mPositionerHoriz(mPathGroup, kPIDWipePositionerHoriz, 0.0f, 0.0f, -16.0f, 16.0f, -64.0f,
                        64.0f, 1.0f),
-      mPositionerVert(mPathGroup, kPIDWipePositionerVert, 0.0f, 0.0f, -12.0f, 12.0f, -36.0f,
-                      36.0f, 1.0f),
+      mPositionerVert(mPathGroup, kPIDWipePositionerVert, 0.0f, 0.0f, -12.0f, 12.0f, -36.0f, 36.0f,
+                      1.0f),
       mPattern(kPIDWipePattern, 37, 0, 60),
       mModVertLockOn(kPIDWipeModulationVertLockOn, false),
       mModVertAmplitude(mPathGroup, kPIDWipeModulationVertAmplitude, 0.0f, -1.0f, 1.0f),

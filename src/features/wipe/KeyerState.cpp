@@ -124,7 +124,6 @@ CKeyerState::CKeyerState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
     setCopySwapFileOpsInfo(getFeatureFileOps());
 }
 
-
 CKeyerState::CKeyerState(const CKeyerState& o) : CKeyerState() {
     getFeatureFileOps().setTag(o.getFeatureFileOps().getTag());
     *this = o;

@@ -15,8 +15,9 @@ using transition_rig::FakeME;
 namespace {
 
 struct Rig {
-    explicit Rig(int mode) : transitions(CDeviceID(0x02000000ul), kLogicalME1, SuiteIDType{},
-                                         nullptr, me, nullptr, nullptr) {
+    explicit Rig(int mode)
+        : transitions(CDeviceID(0x02000000ul), kLogicalME1, SuiteIDType{}, nullptr, me, nullptr,
+                      nullptr) {
         me.mode = mode;
     }
     FakeFrame frame;
@@ -51,9 +52,9 @@ TEST(SplitMode, EventBitsCutOneOrBothPartitions) {
         bool cut0, cut1;
     };
     const Case cases[] = {
-        {0, 2, false, false, true, true},  {0, -1, false, false, true, false},
-        {1, 1, false, false, true, true},  {1, -1, false, false, false, true},
-        {0, 2, false, true, true, false},  {1, 1, true, false, false, true},
+        {0, 2, false, false, true, true}, {0, -1, false, false, true, false},
+        {1, 1, false, false, true, true}, {1, -1, false, false, false, true},
+        {0, 2, false, true, true, false}, {1, 1, true, false, false, true},
         {0, 2, true, false, false, true},
     };
     for (const Case& c : cases) {
@@ -104,11 +105,16 @@ TEST(SplitMode, ArcChannelRules) {
         int out0Key, out0Bkgd, out2Key, out2Bkgd, out0Layer1Key;
     };
     const Case cases[] = {
-        {0, 0, 0, kNone, kNoBkgd, kNone}, {1, kNone, kNoBkgd, 4, 4, kNone},
-        {2, 2, 0, 3, 4, kNone},           {3, kNone, kNoBkgd, 3, 4, kNone},
-        {4, 2, 0, 3, 4, kNone},           {5, kNone, kNoBkgd, 3, 4, kNone},
-        {6, 5, kNoBkgd, 4, kNoBkgd, 0},   {7, kNone, kNoBkgd, 4, kNoBkgd, kNone},
-        {8, kNone, kNoBkgd, 0, kNoBkgd, kNone}, {9, kNone, kNoBkgd, 0, kNoBkgd, kNone},
+        {0, 0, 0, kNone, kNoBkgd, kNone},
+        {1, kNone, kNoBkgd, 4, 4, kNone},
+        {2, 2, 0, 3, 4, kNone},
+        {3, kNone, kNoBkgd, 3, 4, kNone},
+        {4, 2, 0, 3, 4, kNone},
+        {5, kNone, kNoBkgd, 3, 4, kNone},
+        {6, 5, kNoBkgd, 4, kNoBkgd, 0},
+        {7, kNone, kNoBkgd, 4, kNoBkgd, kNone},
+        {8, kNone, kNoBkgd, 0, kNoBkgd, kNone},
+        {9, kNone, kNoBkgd, 0, kNoBkgd, kNone},
         {10, kNone, kNoBkgd, kNone, kNoBkgd, kNone},
     };
     for (const Case& c : cases) {

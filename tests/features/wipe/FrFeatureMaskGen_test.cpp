@@ -19,8 +19,9 @@ using generator_test_doc::request;
 namespace {
 
 CDeviceID maskDid(int m) {
-    return CDeviceID(CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)),
-                     static_cast<MaskIDType>(m));
+    return CDeviceID(
+        CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)),
+        static_cast<MaskIDType>(m));
 }
 
 // The source takes a state, source on a boolean.
@@ -87,12 +88,12 @@ TEST(FrFeatureMaskGen, TheWipeFormLoadsAndRecallsByOneRule) {
     constexpr eCopySwapEntity S = kCopySwapSource;
     constexpr eCopySwapEntity D = kCopySwapDestination;
     const Case cases[] = {
-        {D, S, 0x12, 0x10, true, true, true},     // the other side's 0x10: everything
-        {D, S, 0x52, 0x50, true, true, false},    // 0x50: clip and gain
-        {D, S, 0x82, 0x80, false, true, false},   // 0x80: gain
-        {D, D, 0xA2, 0x10, true, true, true},     // own 0xA0 of type 2 becomes 0x10
-        {D, D, 0x52, 0xA0, true, true, true},     // own other action becomes 0xA0
-        {D, S, 0x32, 0, false, false, false},     // 0x30 is no mask action
+        {D, S, 0x12, 0x10, true, true, true},    // the other side's 0x10: everything
+        {D, S, 0x52, 0x50, true, true, false},   // 0x50: clip and gain
+        {D, S, 0x82, 0x80, false, true, false},  // 0x80: gain
+        {D, D, 0xA2, 0x10, true, true, true},    // own 0xA0 of type 2 becomes 0x10
+        {D, D, 0x52, 0xA0, true, true, true},    // own other action becomes 0xA0
+        {D, S, 0x32, 0, false, false, false},    // 0x30 is no mask action
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

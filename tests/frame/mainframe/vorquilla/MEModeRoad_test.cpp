@@ -218,8 +218,8 @@ TEST_F(FrameSimMEMode, AKeyersGeneratorBlocksTakeSetsAndComeBackOnARecall) {
                                    {kSuppressChroma, 0, suppression(0)},
                                    {kSuppressChroma, 0, suppression(1)}}));
     // A new keyer's blocks.
-    for (auto [pid, v] : {std::pair{kBoxLeft, -3.0f}, {kBoxRight, 3.0f}, {kBoxBottom, -3.0f},
-                          {kBoxTop, 3.0f}})
+    for (auto [pid, v] :
+         {std::pair{kBoxLeft, -3.0f}, {kBoxRight, 3.0f}, {kBoxBottom, -3.0f}, {kBoxTop, 3.0f}})
         ASSERT_NE(seen(sim, floatIssue(pid, keyer(0), kTypeScreenUnit, v)), std::string::npos)
             << pid << mIssued.hex(0);
     ASSERT_NE(seen(sim, floatIssue(kBoxSize, keyer(0), kTypePercent, 0.0625f)), std::string::npos)
