@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchMEResources.h"
 #include "core/ServiceRegistry.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevel.h"
@@ -27,24 +28,6 @@ namespace {
 constexpr uint16_t kRegister = 5;
 constexpr float kFieldSeconds = 1.0f / 60.0f;
 constexpr float kEffectSeconds = 2.0f;
-
-class Resources : public CMEResourcesIF {
-public:
-    Resources() { CServiceRegistry::instance().provide<CMEResourcesIF>(this); }
-    ~Resources() override { CServiceRegistry::instance().withdraw<CMEResourcesIF>(this); }
-    bool registerAcquiredME(ePhysicalMEId, CFrFeatureME*) override { return true; }
-    bool unregisterAcquiredME(ePhysicalMEId) override { return true; }
-    void updateAcquiredMEListItem(eLogicalMEId, SuiteIDType) override {}
-    void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType, ePhysicalMEId) override {}
-    void updateWBSourceForLogicalSourceTableForAssignment(SuiteIDType, BkgdGenIDType,
-                                                          BkgdGenIDType) override {}
-    void updateWBSourceForLogicalSourceTableForReleasing(ePhysicalMEId) override {}
-    void updateWBSourceForLogicalSourceTableForReleasing(BkgdGenIDType) override {}
-    const CSuiteSourceRemapping* getSourceRemapping(SuiteIDType s) const override {
-        return &mRemapping[s == kSuite2 ? 1 : 0];
-    }
-    CSuiteSourceRemapping mRemapping[2];
-};
 
 CKfCellID cellOf(int k) {
     return CKfCellID(kRegister, static_cast<uint8_t>(k));
@@ -88,7 +71,7 @@ struct Frame {
                 keyer->learnRegister(op);
             }
     }
-    Resources mResources;
+    CBenchMEResources mResources;
     std::vector<std::unique_ptr<CFrFeatureME>> mMEs;
     std::vector<CFrFeatureKeyer*> mKeyers;
 };

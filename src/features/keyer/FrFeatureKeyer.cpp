@@ -126,6 +126,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpChromaOwner(std::make_unique<CKeyerChromaOwner>(owner, keyer)),
       mpColour(
           std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
+      mpGenerators(std::make_unique<CKeyerGenerators>(did, suite, map, owner)),
       mCopySwap(hexTag(did)),
       mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
     mClassName = "CFrFeatureKeyer";
@@ -850,6 +851,7 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         msg.getParamVal1(is4x3);
         msg.getParamVal2(change);
         mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
+        mpGenerators->changeAspectRatio(is4x3 ? 0 : 1, change);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -926,6 +928,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     mpColour->rgbCorrector().interpolate(p);
     if (!held)
         mKeyStore.interpolate(p);
+    mpGenerators->interpolate(p);
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.interpolate(p);
     effectsSendStep();
@@ -937,6 +940,7 @@ void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
     mpColour->chromaKeyer().learnRegister(op);
     mpColour->videoProc().learnRegister(op);
     mpColour->rgbCorrector().learnRegister(op);
+    mpGenerators->learnRegister(op);
     mEfxSendOn.learnRegister(op);
 }
 
@@ -947,6 +951,7 @@ void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegis
     mpColour->chromaKeyer().xferRegister(from, to);
     mpColour->videoProc().xferRegister(from, to);
     mpColour->rgbCorrector().xferRegister(from, to);
+    mpGenerators->xferRegister(from, to);
     mEfxSendOn.xferRegister(from, to);
 }
 
@@ -957,6 +962,7 @@ void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
     mpColour->chromaKeyer().undoRegister(cell);
     mpColour->videoProc().undoRegister(cell);
     mpColour->rgbCorrector().undoRegister(cell);
+    mpGenerators->undoRegister(cell);
     mEfxSendOn.undoRegister(cell);
     update();
 }
@@ -987,6 +993,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
     updateClipHiLo();
     if (sourcesFollow)
         mKeyStore.recallRegister(cell);
+    mpGenerators->recallRegister(cell);
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.recallRegister(cell);
     effectsSendStep();
@@ -1003,6 +1010,7 @@ void CFrFeatureKeyer::undoCWB() {
     mpColour->chromaKeyer().undoCWB();
     mpColour->videoProc().undoCWB();
     mpColour->rgbCorrector().undoCWB();
+    mpGenerators->undoCWB();
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.undoCWB();
     effectsSendStep();
@@ -1033,6 +1041,7 @@ void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     }
     mpColour->videoProc().clearWorkBuffer(mode);
     mpColour->rgbCorrector().clearWorkBuffer(mode);
+    mpGenerators->clearWorkBuffer(mode);
     if (mIncarnation == kEDPMChannel)
         mShowKey = true;
     else
@@ -1054,6 +1063,7 @@ void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
     }
     node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
          << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) << mEfxSendOn;
+    mpGenerators->doEMemSave(node);
 }
 
 // A simple keyer keeps its stored mode where the file gives a chroma key or
@@ -1086,6 +1096,7 @@ void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
     }
     node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
         static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) >> mEfxSendOn;
+    mpGenerators->doEMemLoad(node);
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
         mEfxSendOn = false;
     updateClipHiLo();

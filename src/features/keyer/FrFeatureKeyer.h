@@ -22,6 +22,7 @@
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
 #include "features/keyer/KeyerEfxSend.h"
+#include "features/keyer/KeyerGenerators.h"
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
@@ -97,6 +98,10 @@ public:
 
     CKeyRamp* getKeyRamp() const { return mpKeyRamp.get(); }
     CKeyerColourUnits& getColourUnits() { return *mpColour; }
+    // The generator blocks: masks, simple wipes, preset pattern, box and
+    // borderline.
+    CKeyerGenerators& hcGenerators() { return *mpGenerators; }
+    const CKeyerGenerators& hcGenerators() const { return *mpGenerators; }
     KeyerIDType getKeyerID() const { return mKeyer; }
     eLogicalMEId getLogicalME() const { return mME; }
     CFrFeatureME* getME() const { return mpME; }
@@ -256,6 +261,11 @@ public:
     void setSplitAssign(unsigned short partition);
     void qualifySplitAssign(unsigned short value);
     void updateSplitAssign();
+    // The three assignments, which the M/E's partition boundary keeps per
+    // register: split, split layered, level.
+    std::array<CKeyerResourceAssign*, 3> resourceAssigns() {
+        return {&mSplitAssign, &mSplitLayeredAssign, &mLevelAssign};
+    }
     void archiveSplitLevelAssignments();
     void restoreSplitLevelAssignments();
 
@@ -349,6 +359,7 @@ private:
     std::unique_ptr<CKeyRamp> mpKeyRamp;
     std::unique_ptr<CChromaKeyOwnerIF> mpChromaOwner;
     std::unique_ptr<CKeyerColourUnits> mpColour;
+    std::unique_ptr<CKeyerGenerators> mpGenerators;
     CAppObj* mpTransitionEvents = nullptr;
     CKeyerCopySwap mCopySwap;
     std::unique_ptr<CKeyerEMem> mpEMem;

@@ -172,6 +172,7 @@ void CFrFeatureKeyer::learnSrcMemKeyerState(CKeyerState& state) {
     state.set_SuperAdd(mSuperAdd.getBoolVal());
     state.set_mSLinearShaping(mSLinearShapingOn.getBoolVal());
     mpColour->chromaKeyer().saveChromaKeyerUniqueState(state.mChromaKeyUniqueState);
+    mpGenerators->saveState(state);
     CKeyerModeState& mode = state.getModeMemObj(state.get_mKeyerMode());
     mode.mOffset = mOffset.getVal();
     mode.mGain = mGain.getVal();
@@ -197,6 +198,7 @@ void CFrFeatureKeyer::recallSrcMemKeyerState(const CKeyerState& state) {
     mSuperAdd = state.get_SuperAdd();
     mSLinearShapingOn = state.get_mSLinearShaping();
     mpColour->chromaKeyer().loadChromaKeyerUniqueState(state.mChromaKeyUniqueState);
+    mpGenerators->loadState(state);
     const CKeyerModeState& block = const_cast<CKeyerState&>(state).getModeMemObj(mode);
     if (mMode.getMode() != kKeyerModeFixedLinKey) {
         mOffset = block.mOffset.hcGetVal();

@@ -1,7 +1,8 @@
 // A keyer's split and level assignments: registered states, one value per
 // register, that a running E-MEM effect or effects dissolve on the M/E
-// holds where they are. Panel sets are then refused with kRefused and
-// assignments leave the value; set() assigns regardless.
+// holds where they are. Panel sets are then refused as read-only (a CPL
+// result panels know) and assignments leave the value; set() assigns
+// regardless.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,7 @@
 
 class CKeyerResourceAssign : public CRegParamStateHdr {
 public:
-    static constexpr short kRefused = -1;
+    static constexpr short kRefused = kCPLSetReadOnly;
     using RunningCheck = std::function<bool()>;
 
     CKeyerResourceAssign(unsigned short pid, short d, short lo, short hi, const char* tag)

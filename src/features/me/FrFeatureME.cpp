@@ -51,23 +51,43 @@ public:
     ~CMEPartitionBoundary() override { mSublevel.leaveSuite(); }
 
     void interpolate(CInterpParams& p) override { mME.getModeParam().asyncInterpolate(p); }
-    // The mode is a header value: a learn keeps it with the register.
+    // The mode and the keyers' split and level assignments are header
+    // values: a learn keeps them with the register.
     void learnRegister(CKfLearnSubOp& op) override {
         const bool header = op.isLearnHeaderDataOn();
         op.setLearnHeaderDataOn(true);
         mME.getModeParam().learnRegister(op);
+        forEachAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
         mME.getModeParam().asyncRecallRegister(cell);
+        bool changed = false;
+        forEachAssign([&](CKeyerResourceAssign& a) {
+            const short before = a.getVal();
+            a.recallRegister(cell);
+            changed = changed || a.getVal() != before;
+        });
+        if (changed)
+            mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
         mME.getModeParam().xferRegister(from, to);
+        forEachAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
     }
-    void undoRegister(const CKfCellID& cell) override { mME.getModeParam().undoRegister(cell); }
-    void undoCWB() override { mME.getModeParam().asyncUndoCWB(); }
+    void undoRegister(const CKfCellID& cell) override {
+        mME.getModeParam().undoRegister(cell);
+        forEachAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
+    }
+    void undoCWB() override {
+        mME.getModeParam().asyncUndoCWB();
+        forEachAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
+        mME.levelAssignmentsChangedOnField();
+    }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
         mME.getModeParam().asyncClearWorkBuffer(mode);
+        forEachAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
+        mME.levelAssignmentsChangedOnField();
     }
     void doEMemSave(XMLNode& node) override {
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
@@ -83,6 +103,14 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    template <class F>
+    void forEachAssign(F&& f) {
+        for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
+            if (CFrFeatureKeyer* keyer = mME.hcGetKeyer(k))
+                for (CKeyerResourceAssign* a : keyer->resourceAssigns())
+                    f(*a);
+    }
+
     CFrFeatureME& mME;
     CMEEMemSublevel mSublevel;
 };

@@ -338,6 +338,9 @@ public:
     // its level and partition update on the field's level-assignment phase.
     void modeChangedOnField();
     bool isModeAssignmentPending() const { return mModeAssignmentPending.load(); }
+    // A keyer's assignment changed in an E-MEM step: its sublevels move on
+    // the field's level-assignment phase.
+    void levelAssignmentsChangedOnField() { mLevelAssignmentPending = true; }
     // The partition assignments, then the sublevel-to-level assignments.
     void updateEMemLevelAssignments();
     void updatePartitionAssignments();

@@ -141,6 +141,10 @@ public:
         return static_cast<eAppAllocation>(mAppAllocation.getVal());
     }
     void setSuiteResourceAllocation(eAppAllocation a) { mAppAllocation = static_cast<short>(a); }
+    // Which fixed layout an ARC channel's outputs take (0 to 9; above 9
+    // leaves them cleared).
+    int getSuiteArcChannelRule() const { return mArcChannelRule; }
+    void setSuiteArcChannelRule(int rule) { mArcChannelRule = rule; }
     bool getRulesHold() const { return static_cast<bool>(mSourceRulesHold); }
 
     bool isLayeredModeOn() const { return mLayeredMode.getBoolVal(); }
@@ -235,6 +239,7 @@ private:
     CPartitionGlobalTE mGlobalTE;
     CRegParamLayeredModeOn mLayeredMode;
     bool mArchivedLayeredMode = false;
+    int mArcChannelRule = 0;
     CParamBool mSourceRulesHold;
     std::unique_ptr<CMainRamp> mpOwnRamp;
     CMainRamp* mpMainRamp;

@@ -7,14 +7,243 @@
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
 
-CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* partitions, CTransitionMEIF& me)
+CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me)
     : mpOutputs(outputs),
-      mpPartitions(partitions),
+      mpPartitions{partitions[0], partitions[1]},
       mME(me),
-      mpMainRamp(partitions[0].getMainRamp()) {}
+      mpMainRamp(partitions[0]->getMainRamp()) {}
 
 bool CMEMode::isInterpolating() const {
-    return mpPartitions[0].mEMemInterpolating;
+    return mpPartitions[0]->mEMemInterpolating;
+}
+
+bool CMEMode::isResourceAssignedToThePartition(int key, int partition) const {
+    const int a = mME.getKeyerResourceAssignment(key);
+    return a == partition || a == 2;
+}
+
+bool CMEMode::followsRamp(int key, int) const {
+    return getKeyRamp(key) != nullptr;
+}
+
+void CMEMode::passMainEOT(CMainRamp& ramp, int partition) {
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        if (!followsRamp(k, partition))
+            continue;
+        CKeyRamp* key = getKeyRamp(k);
+        if (ramp.is1stTrans())
+            key->pstblk1stEOT();
+        else if (ramp.is2ndTrans())
+            key->pstblk2ndEOT();
+        else
+            key->mainEOT(true);
+    }
+    ramp.eotProcessed();
+}
+
+bool CMEMode::isKeyEnabled(int partition, int key, int output) const {
+    return mpPartitions[partition]->isKeyEnabledOnPgmOutput(key, output);
+}
+
+int CMEMode::isKeyOnAir(int key, int) const {
+    return isKeyOnAir(key);
+}
+
+int CMEMode::isLookaheadKeyOnAir(int key, int) const {
+    return isLookaheadKeyOnAir(key);
+}
+
+void CMEMode::layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int k, bool interp,
+                           bool offSOT) const {
+    const CKeyRamp* key = getKeyRamp(k);
+    const bool pb2 = ramp.is2ndTrans();
+    const CNextKeyState s{key->isKeyOn(true),
+                          key->isKeyActive(),
+                          key->isKeyActivityOff(),
+                          key->isKeyActivityInactive(),
+                          key->isDissolvable(),
+                          ramp.isKeyActive(k, interp),
+                          ramp.is1stTrans(),
+                          pb2,
+                          ramp.isRampOnLimit(),
+                          interp,
+                          offSOT};
+    out.setKeyActive(0, layer, (!s.act || s.on) && !pb2);
+    out.setKeyActive(1, ramp.getLayer(1, k), !isNextKeyInactive(s));
+}
+
+void CMEMode::layBackgrounds(CPGMOutput& out, CMainRamp& ramp, const CFrFeaturePartition& p, int x,
+                             int y) const {
+    const bool interp = p.mEMemInterpolating;
+    out.setBackground(0, ramp.is2ndTrans() ? kNoBackgroundLayer : x);
+    out.setBkgdActive(0, true);
+    int next;
+    if (ramp.is1stTrans() && !ramp.isRampOnLimit())
+        next = kNoBackgroundLayer;
+    else if ((interp && p.mNextBkgdIsCurrent) || (!interp && !ramp.isBackgroundActive(false)))
+        next = x;
+    else
+        next = y;
+    out.setBackground(1, next);
+    out.setBkgdActive(1, true);
+}
+
+void CMEMode::copyBackgrounds(CPGMOutput& to, const CPGMOutput& from) {
+    for (int stack = 0; stack < kNumKeyStacks; ++stack) {
+        to.setBackground(stack, from.hcBackground(stack));
+        to.setBkgdActive(stack, from.hcBackgroundIsActive(stack));
+    }
+}
+
+namespace {
+// An output not laid out this field may not hold the key at all: that is
+// no fault, it is just not on.
+bool holdsActive(const CPGMOutput& out, int stack, int key) {
+    for (int layer = 0; layer < kNumKeyersPerME; ++layer)
+        if (out.hcKey(stack, layer) == key)
+            return out.hcKeyIsActive(stack, layer);
+    return false;
+}
+}  // namespace
+
+void CMEMode::updateTallyAllOutputs(int k, CMainRamp& ramp) const {
+    CKeyRamp* key = getKeyRamp(k);
+    if (key == nullptr)
+        return;
+    bool cur = false;
+    bool nxt = false;
+    for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
+        cur = cur || holdsActive(mpOutputs[o], 0, k);
+        nxt = nxt || holdsActive(mpOutputs[o], 1, k);
+    }
+    int tally = kTransTallyOff;
+    if ((cur && !ramp.isRampOnEOT()) || (nxt && !ramp.isRampOnSOT()))
+        tally = kTransTallyOn;
+    else if ((cur && ramp.is1stTrans() && ramp.isRampOnEOT()) ||
+             (nxt && ramp.is2ndTrans() && ramp.isRampOnSOT()))
+        tally = kTransTallyUnderPstBlk;
+    key->updateTally(tally);
+}
+
+namespace {
+void clearOutput(CPGMOutput& out) {
+    for (int stack = 0; stack < kNumKeyStacks; ++stack) {
+        for (int layer = 0; layer < kNumKeyersPerME; ++layer)
+            out.setKeyActive(stack, layer, false);
+        out.setBackground(stack, kNoBackgroundLayer);
+        out.setBkgdActive(stack, false);
+    }
+}
+}  // namespace
+
+void CMEMode::setup_eDPMOutputs(int p) {
+    CMainRamp& ramp = *mpMainRamp;
+    for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
+        if (!isOutputOfPartition(o, p))
+            continue;
+        CPGMOutput& out = mpOutputs[o];
+        ramp.computeLayers(out);
+        out.setRampToUse(0);
+        for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
+            const int k = ramp.getKey(0, layer);
+            const bool on =
+                layer < 4 && isKeyEnabled(p, k, o) && isResourceAssignedToThePartition(k, p);
+            out.setKeyActive(0, layer, on);
+            out.setKeyActive(1, layer, on);
+            if (const CKeyRamp* key = getKeyRamp(k))
+                out.setKeyOn(k, key->isKeyOn(true));
+        }
+        for (int stack = 0; stack < kNumKeyStacks; ++stack) {
+            out.setBackground(stack, kNoBackgroundLayer);
+            out.setBkgdActive(stack, false);
+        }
+    }
+    for (int k = 0; k < kNumKeyersPerME; ++k)
+        updateTallyAllOutputs(k, ramp);
+    if (p == 0 || p == 1)
+        mFixedOutputs[p] = true;
+}
+
+namespace {
+
+// One ARC placement: an output, a stack, a layer and a key.
+struct ArcKey {
+    int output, stack, layer, key;
+};
+// A rule's placements (up to six) and backgrounds of the current stack.
+struct ArcRule {
+    ArcKey keys[12];
+    int numKeys;
+    int bkgd[4];  // -1 none
+};
+constexpr int kArcA = 0, kArcB = 1, kArcU1 = 4, kArcU2 = 5, kArcNone = -1;
+constexpr ArcRule kArc0 = {{{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 1}, {1, 0, 0, 0}},
+                           4,
+                           {kArcA, kArcB, kArcNone, kArcNone}};
+constexpr ArcRule kArc1 = {{{2, 0, 0, 4}, {2, 1, 0, 4}, {2, 1, 1, 5}, {3, 0, 0, 4}},
+                           4,
+                           {kArcNone, kArcNone, kArcU1, kArcU2}};
+constexpr ArcRule kArc2 = {{{0, 0, 0, 2},
+                            {0, 1, 0, 2},
+                            {0, 1, 1, 4},
+                            {1, 0, 0, 2},
+                            {2, 0, 0, 3},
+                            {2, 1, 0, 3},
+                            {2, 1, 1, 5},
+                            {3, 0, 0, 3}},
+                           8,
+                           {kArcA, kArcB, kArcU1, kArcU2}};
+constexpr ArcRule kArc3 = {{{2, 0, 0, 3}, {2, 1, 0, 3}, {2, 1, 1, 5}, {3, 0, 0, 3}},
+                           4,
+                           {kArcNone, kArcNone, kArcU1, kArcU2}};
+constexpr ArcRule kArc6 = {{{0, 0, 0, 5},
+                            {0, 0, 1, 0},
+                            {2, 0, 0, 4},
+                            {2, 0, 1, 1},
+                            {2, 1, 0, 4},
+                            {2, 1, 1, 3},
+                            {3, 0, 0, 4},
+                            {3, 0, 1, 2}},
+                           8,
+                           {kArcNone, kArcNone, kArcNone, kArcNone}};
+constexpr ArcRule kArc7 = {
+    {{2, 0, 0, 4}, {2, 0, 1, 1}, {2, 1, 0, 4}, {2, 1, 1, 3}, {3, 0, 0, 4}, {3, 0, 1, 2}},
+    6,
+    {kArcNone, kArcNone, kArcNone, kArcNone}};
+constexpr ArcRule kArc8 = {
+    {{2, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 0, 0}, {2, 1, 1, 3}, {3, 0, 0, 0}, {3, 0, 1, 2}},
+    6,
+    {kArcNone, kArcNone, kArcNone, kArcNone}};
+// Rules 0 to 9.
+constexpr const ArcRule* kArcRules[] = {&kArc0, &kArc1, &kArc2, &kArc3, &kArc2,
+                                        &kArc3, &kArc6, &kArc7, &kArc8, &kArc8};
+
+}  // namespace
+
+void CMEMode::setup_ArcChannelOutputs(int p) {
+    for (int o = 0; o < kNumPGMOutputsPerME; ++o)
+        if (isOutputOfPartition(o, p))
+            clearOutput(mpOutputs[o]);
+    if (p == 0 || p == 1)
+        mFixedOutputs[p] = true;
+    const int rule = mpPartitions[p]->getSuiteArcChannelRule();
+    if (rule < 0 || rule > 9)
+        return;
+    const ArcRule& r = *kArcRules[rule];
+    for (int i = 0; i < r.numKeys; ++i) {
+        const ArcKey& a = r.keys[i];
+        if (!isOutputOfPartition(a.output, p) || !isKeyEnabled(p, a.key, a.output) ||
+            !isResourceAssignedToThePartition(a.key, p))
+            continue;
+        mpOutputs[a.output].setKey(a.stack, a.layer, a.key);
+        mpOutputs[a.output].setKeyActive(a.stack, a.layer, true);
+    }
+    for (int o = 0; o < kNumPGMOutputsPerME; ++o) {
+        if (r.bkgd[o] == kArcNone || !isOutputOfPartition(o, p))
+            continue;
+        mpOutputs[o].setBackground(0, r.bkgd[o]);
+        mpOutputs[o].setBkgdActive(0, true);
+    }
 }
 
 CKeyRamp* CMEMode::getKeyRamp(int keyer) const {
@@ -33,7 +262,7 @@ bool CMEMode::autotrans(CpiEventData& event) {
     const int action = keyAction(event);
     if (!isKeyerActionValid(action))
         return false;
-    if (event.getDevice() == mpPartitions[0].getDevice().getID()) {
+    if (event.getDevice() == mpPartitions[0]->getDevice().getID()) {
         mpMainRamp->autotrans();
         return true;
     }
@@ -55,7 +284,7 @@ bool CMEMode::cut(CpiEventData& event) {
     const int action = keyAction(event);
     if (!isKeyerActionValid(action))
         return false;
-    if (event.getDevice() == mpPartitions[0].getDevice().getID()) {
+    if (event.getDevice() == mpPartitions[0]->getDevice().getID()) {
         mpMainRamp->cut();
         return true;
     }
@@ -73,14 +302,14 @@ bool CMEMode::cut(CpiEventData& event) {
 }
 
 bool CMEMode::pstblk(CpiEventData& event) {
-    if (isInterpolating() || event.getDevice() != mpPartitions[0].getDevice().getID())
+    if (isInterpolating() || event.getDevice() != mpPartitions[0]->getDevice().getID())
         return false;
     mpMainRamp->pstblk();
     return true;
 }
 
 bool CMEMode::allstop(CpiEventData& event) {
-    if (event.getDevice() == mpPartitions[0].getDevice().getID())
+    if (event.getDevice() == mpPartitions[0]->getDevice().getID())
         mpMainRamp->allstop();
     for (int k = 0; k < kNumKeyersPerME; ++k)
         if (CKeyRamp* key = getKeyRamp(k))
@@ -134,7 +363,7 @@ void CMENormalMode::clearPendingMainCut(unsigned short pipelineLength) {
 }
 
 bool CMENormalMode::isBackgroundActive() const {
-    const CFrFeaturePartition& p = mpPartitions[0];
+    const CFrFeaturePartition& p = *mpPartitions[0];
     if (!p.mEMemInterpolating)
         return mpMainRamp->isBackgroundActive(false);
     return p.mBkgdTransPending && mpMainRamp->isBackgroundActive(true);
@@ -142,26 +371,14 @@ bool CMENormalMode::isBackgroundActive() const {
 
 void CMENormalMode::doTransitions() {
     CMainRamp& ramp = *mpMainRamp;
-    CFrFeaturePartition& p0 = mpPartitions[0];
+    CFrFeaturePartition& p0 = *mpPartitions[0];
     const bool interp = p0.mEMemInterpolating;
     for (int k = 0; k < kNumKeyersPerME; ++k)
         if (CKeyRamp* key = getKeyRamp(k))
             key->keySelected(ramp.isKeyActive(k, interp), &ramp);
     ramp.setInterpolating(interp);
-    if (ramp.doTransitions()) {
-        for (int k = 0; k < kNumKeyersPerME; ++k) {
-            CKeyRamp* key = getKeyRamp(k);
-            if (key == nullptr)
-                continue;
-            if (ramp.is1stTrans())
-                key->pstblk1stEOT();
-            else if (ramp.is2ndTrans())
-                key->pstblk2ndEOT();
-            else
-                key->mainEOT(true);
-        }
-        ramp.eotProcessed();
-    }
+    if (ramp.doTransitions())
+        passMainEOT(ramp);
     for (int k = 0; k < kNumKeyersPerME; ++k) {
         CKeyRamp* key = getKeyRamp(k);
         if (key && key->doTransitions()) {
@@ -199,7 +416,7 @@ bool isNextKeyInactive(const CNextKeyState& s) {
 
 void CMENormalMode::doOutputStacks() {
     CMainRamp& ramp = *mpMainRamp;
-    const CFrFeaturePartition& p0 = mpPartitions[0];
+    const CFrFeaturePartition& p0 = *mpPartitions[0];
     const bool interp = p0.mEMemInterpolating;
     ramp.clrPendingEOT();
     CPGMOutput& out0 = mpOutputs[0];
@@ -208,42 +425,18 @@ void CMENormalMode::doOutputStacks() {
     out0.setTransPVWMode(ramp.isPvwTransOn());
     const bool pb1 = ramp.is1stTrans();
     const bool pb2 = ramp.is2ndTrans();
-    const bool lim = ramp.isRampOnLimit();
     for (int layer = 0; layer < kNumKeyersPerME; ++layer) {
         const int k = ramp.getKey(0, layer);
         const CKeyRamp* key = getKeyRamp(k);
         if (key == nullptr)
             continue;
-        const int nextLayer = ramp.getLayer(1, k);
-        const CNextKeyState s{key->isKeyOn(true),
-                              key->isKeyActive(),
-                              key->isKeyActivityOff(),
-                              key->isKeyActivityInactive(),
-                              key->isDissolvable(),
-                              ramp.isKeyActive(k, interp),
-                              pb1,
-                              pb2,
-                              lim,
-                              interp,
-                              p0.mRampOffSOT};
-        out0.setKeyActive(0, layer, (!s.act || s.on) && !pb2);
-        out0.setKeyActive(1, nextLayer, !isNextKeyInactive(s));
+        layNormalKey(out0, ramp, layer, k, interp, p0.mRampOffSOT);
         out0.setLayerPreviewOn(k, ramp.isKeyPreviewOn(k));
         out0.setShowKeyOn(k, ramp.isShowKeyOn(k));
         out0.setChromaKeyAutoSetupOn(k, key->isChromaKeyAutoSetupOn());
-        out0.setKeyOn(k, s.on);
+        out0.setKeyOn(k, key->isKeyOn(true));
     }
-    out0.setBackground(0, pb2 ? kNoBackgroundLayer : 0);
-    out0.setBkgdActive(0, true);
-    int next;
-    if (pb1 && !lim)
-        next = kNoBackgroundLayer;
-    else if ((interp && p0.mNextBkgdIsCurrent) || (!interp && !ramp.isBackgroundActive(false)))
-        next = 0;
-    else
-        next = 1;
-    out0.setBackground(1, next);
-    out0.setBkgdActive(1, true);
+    layBackgrounds(out0, ramp, p0, 0, 1);
     out0.processKeyPreview(CPGMOutput::kPreviewKeysOnly);
     for (int o = 1; o < kNumPGMOutputsPerME; ++o) {
         CPGMOutput& out = mpOutputs[o];

@@ -1,8 +1,11 @@
 // The M/E's operating mode as conductor of its transitions: once per field
-// it advances the main transition of partition 0 and the six key
-// transitions in a fixed order, then lays the result into the four program
-// outputs. It also takes the M/E's transition events and answers the
-// on-air questions. Only the normal mode is built.
+// it advances the main transitions and the six key transitions in a fixed
+// order, then lays the result into the four program outputs. It also takes
+// the M/E's transition events and answers the on-air questions. The normal
+// mode runs partition 0's transition into output 0 (the others copy it);
+// program clean feed does the same into each output with that output's key
+// enables; mix-minus leaves ramps and outputs alone; split runs each
+// partition on its own ramp into its own two outputs.
 #pragma once
 
 #include "features/transition/TransitionTypes.h"
@@ -22,7 +25,8 @@ enum eMETransTallyType : int {
 
 class CMEMode {
 public:
-    CMEMode(CPGMOutput* outputs, CFrFeaturePartition* partitions, CTransitionMEIF& me);
+    // partitions: both of the M/E's partitions.
+    CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me);
     virtual ~CMEMode() = default;
     CMEMode(const CMEMode&) = delete;
     CMEMode& operator=(const CMEMode&) = delete;
@@ -44,17 +48,51 @@ public:
     bool isKeyOn(int key) const;
     int isKeyOnAir(int key) const;
     int isLookaheadKeyOnAir(int key) const;
-    int isBusOnAir(int bus) const;
-    int isLookaheadBusOnAir(int bus) const;
+    virtual int isBusOnAir(int bus) const;
+    virtual int isLookaheadBusOnAir(int bus) const;
+    // The same for one program output.
+    virtual int isKeyOnAir(int key, int output) const;
+    virtual int isLookaheadKeyOnAir(int key, int output) const;
+    virtual int isBusOnAir(int bus, int) const { return isBusOnAir(bus); }
+    virtual int isLookaheadBusOnAir(int bus, int) const { return isLookaheadBusOnAir(bus); }
     virtual bool isBackgroundActive() const = 0;
+
+    // The fixed layouts: the external DPM's (mode incarnation 1) and an ARC
+    // channel's. They stand for the field: doOutputStacks leaves them.
+    void setup_eDPMOutputs(int partition);
+    void setup_ArcChannelOutputs(int partition);
+    // A key's partitions: its resources' (0, 1 or 2 both) and its E-MEM's.
+    bool isResourceAssignedToThePartition(int key, int partition) const;
+    static int getPartitionForOutput(int output) { return output >= 2 ? 1 : 0; }
+    static bool isOutputOfPartition(int output, int partition) {
+        return partition == 2 || getPartitionForOutput(output) == partition;
+    }
 
 protected:
     static int keyAction(const CpiEventData& event);
+    // Layer L of the current and the next stack by the normal mode's rules.
+    void layNormalKey(CPGMOutput& out, CMainRamp& ramp, int layer, int key, bool interp,
+                      bool offSOT) const;
+    // Both stacks' backgrounds of a partition's first output: x current,
+    // y next unless the background stays.
+    void layBackgrounds(CPGMOutput& out, CMainRamp& ramp, const CFrFeaturePartition& p, int x,
+                        int y) const;
+    static void copyBackgrounds(CPGMOutput& to, const CPGMOutput& from);
+    // The program clean-feed tally over the four outputs for a key.
+    void updateTallyAllOutputs(int key, CMainRamp& ramp) const;
+    bool isKeyEnabled(int partition, int key, int output) const;
+    // A main ramp's end of transition to the keys that follow it (all keys
+    // with a ramp, or only partition's in split), then the ramp's own.
+    void passMainEOT(CMainRamp& ramp, int partition = -1);
+    // Whether a key ramp takes part in partition's transition.
+    virtual bool followsRamp(int key, int partition) const;
 
     CPGMOutput* mpOutputs;
-    CFrFeaturePartition* mpPartitions;
+    CFrFeaturePartition* mpPartitions[2];
     CTransitionMEIF& mME;
     CMainRamp* mpMainRamp;
+    // Outputs a fixed layout built this field.
+    bool mFixedOutputs[2] = {false, false};
 };
 
 class CMENormalMode : public CMEMode {
@@ -65,6 +103,80 @@ public:
     void clearPendingMainCut(unsigned short pipelineLength) override;
     void doOutputStacks() override;
     bool isBackgroundActive() const override;
+};
+
+class CMEProgCFMode : public CMEMode {
+public:
+    using CMEMode::CMEMode;
+
+    void doTransitions() override;
+    void clearPendingMainCut(unsigned short pipelineLength) override;
+    void doOutputStacks() override;
+    bool isBackgroundActive() const override;
+    using CMEMode::isKeyOnAir;
+    using CMEMode::isLookaheadKeyOnAir;
+    int isKeyOnAir(int key, int output) const override;
+    int isLookaheadKeyOnAir(int key, int output) const override;
+};
+
+// Panel events still reach the ramps, but nothing advances them and the
+// outputs keep what they last held.
+class CMEMixMinusMode : public CMEMode {
+public:
+    using CMEMode::CMEMode;
+
+    void doTransitions() override {}
+    void clearPendingMainCut(unsigned short) override {}
+    void doOutputStacks() override {}
+    bool isBackgroundActive() const override { return true; }
+};
+
+class CMESplitMode : public CMEMode {
+public:
+    CMESplitMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me);
+
+    void doTransitions() override;
+    void clearPendingMainCut(unsigned short pipelineLength) override;
+    void doOutputStacks() override;
+    bool isBackgroundActive() const override { return true; }
+    bool isBackgroundActive(int partition) const;
+
+    // Extra byte bit 2 on partition 0's ramp (bit 1 on partition 1's)
+    // takes the other partition along; a partition that interpolates is
+    // never cut.
+    bool autotrans(CpiEventData& event) override;
+    bool cut(CpiEventData& event) override;
+    bool pstblk(CpiEventData& event) override;
+    bool allstop(CpiEventData& event) override;
+
+    int isBusOnAir(int bus) const override;
+    int isLookaheadBusOnAir(int bus) const override;
+    using CMEMode::isKeyOnAir;
+    using CMEMode::isLookaheadKeyOnAir;
+    int isKeyOnAir(int key, int output) const override;
+    int isLookaheadKeyOnAir(int key, int output) const override;
+    int isBusOnAir(int bus, int output) const override;
+    int isLookaheadBusOnAir(int bus, int output) const override;
+    // A key of the partition: a key ramp, resources there, E-MEM there.
+    bool isKeyOfPartition(int key, int partition) const;
+    bool followsRamp(int key, int partition) const override {
+        return isKeyOfPartition(key, partition);
+    }
+
+private:
+    CMainRamp& ramp(int partition) const {
+        return partition == 1 ? *mpSecondMainRamp : *mpMainRamp;
+    }
+    bool interpolating(int partition) const;
+    void doTransitions(int partition);
+    void doOutputStacks(int partition);
+    int partitionOfDevice(unsigned long device) const;
+    // The ramps a ramp event reaches: its own, and the other's on its bit
+    // (2 from partition 0, 1 from partition 1); none that interpolates.
+    template <class F>
+    bool forEventRamps(int partition, int bits, F&& f);
+
+    CMainRamp* mpSecondMainRamp;
 };
 
 // The next-stack activity of a key in the normal mode's output 0: the

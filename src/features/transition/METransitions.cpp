@@ -49,12 +49,31 @@ public:
     }
 
     void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }
+    int getMEMode() const override { return static_cast<int>(mME.getMeMode()); }
+    // An M/E acquired as the external DPM lays out fixed outputs in split.
+    int getModeIncarnation() const override {
+        return mME.getMEincarnation() == kEDPM && mME.isMESplit() ? 1 : 0;
+    }
+    int getKeyerResourceAssignment(int keyer) const override {
+        const CFrFeatureKeyer* k = keyerOf(keyer);
+        return k ? k->splitAssignVal() : 0;
+    }
+    int getKeyerEmemAssignment(int keyer) const override {
+        const CFrFeatureKeyer* k = keyerOf(keyer);
+        return k ? k->levelAssignVal() : 0;
+    }
     bool isPartitionAllocationNormal(int partition) const override {
         const CFrFeaturePartition* p = mME.hcGetPartition(static_cast<unsigned short>(partition));
         return p == nullptr || p->isAllocationNormal();
     }
 
 private:
+    const CFrFeatureKeyer* keyerOf(int keyer) const {
+        if (keyer < 0 || keyer >= kNumKeyersPerME)
+            return nullptr;
+        return mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+    }
+
     CFrFeatureME& mME;
 };
 
@@ -85,7 +104,7 @@ CDeviceID CMETransitions::partitionDevice(eLogicalMEId me, int partition) {
 CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType suite, ObjMap* map,
                                CTransitionMEIF& meIF, CCPIDMgrIF* mgr,
                                const unsigned long* keyerDevices)
-    : mME(me), mpMap(map) {
+    : mME(me), mpMap(map), mMEIF(meIF) {
     char name[32];
     std::snprintf(name, sizeof name, "MEMutex%lx", meDevice.getID());
     mpMutex = new CSyncMutex(false, name);
@@ -98,7 +117,11 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     for (int p = 0; p < kNumPartitionsPerME; ++p)
         mPartitions[p] = std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map,
                                                                &meIF, mgr, wipes);
-    mpMode = std::make_unique<CMENormalMode>(mOutputs.data(), mPartitions[0].get(), meIF);
+    CFrFeaturePartition* const parts[] = {mPartitions[0].get(), mPartitions[1].get()};
+    mpModes[0] = std::make_unique<CMENormalMode>(mOutputs.data(), parts, meIF);
+    mpModes[1] = std::make_unique<CMEProgCFMode>(mOutputs.data(), parts, meIF);
+    mpModes[2] = std::make_unique<CMEMixMinusMode>(mOutputs.data(), parts, meIF);
+    mpModes[3] = std::make_unique<CMESplitMode>(mOutputs.data(), parts, meIF);
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -120,8 +143,18 @@ CMETransitions::~CMETransitions() {
     if (mpMap)
         for (int i = 0; i < mNumEventDevices; ++i)
             mpMap->unregEventObjRef(mEventDevices[i]);
-    mpMode.reset();
+    for (auto& m : mpModes)
+        m.reset();
     delete mpMutex;
+}
+
+CMEMode& CMETransitions::mode() const {
+    const int m = mMEIF.getMEMode();
+    if (m == 1 || m == 2)
+        return *mpModes[m];
+    if (m == 3 || m == 4)
+        return *mpModes[3];
+    return *mpModes[0];
 }
 
 bool CMETransitions::isEventEnjoyable(EIDType eid) {
@@ -140,13 +173,13 @@ bool CMETransitions::isEventEnjoyable(EIDType eid) {
 bool CMETransitions::handleEvent(CpiEventData& event) {
     switch (event.getEid()) {
         case kEIDPerformAutoTrans:
-            return mpMode->autotrans(event);
+            return mode().autotrans(event);
         case kEIDPerformCut:
-            return mpMode->cut(event);
+            return mode().cut(event);
         case kEIDAllstop:
-            return mpMode->allstop(event);
+            return mode().allstop(event);
         case kEIDPstblk:
-            return mpMode->pstblk(event);
+            return mode().pstblk(event);
         case CFrFeaturePartition::kEIDClearWorkBuffer:
             for (auto& p : mPartitions)
                 if (p->getDevice().getID() == event.getDevice())

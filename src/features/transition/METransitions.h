@@ -58,11 +58,12 @@ public:
     bool handleEvent(CpiEventData& event);
 
     // Per field, on the field task with the M/E mutexes held.
+    // The mode is the M/E's mode of this field.
     void clearPendingMainCut(unsigned short pipelineLength) {
-        mpMode->clearPendingMainCut(pipelineLength);
+        mode().clearPendingMainCut(pipelineLength);
     }
-    void doTransitions() { mpMode->doTransitions(); }
-    void doOutputStacks() { mpMode->doOutputStacks(); }
+    void doTransitions() { mode().doTransitions(); }
+    void doOutputStacks() { mode().doOutputStacks(); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
     // The partitions' transition sublevels follow the M/E's acquisition.
@@ -76,12 +77,12 @@ public:
     }
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
-    CMEMode& getMode() { return *mpMode; }
+    CMEMode& getMode() { return mode(); }
 
     // What the suite's chains look up.
     bool hasKeyer(KeyerIDType keyer) const override { return getKeyRamp(keyer) != nullptr; }
     CKeyRamp* getKeyRamp(KeyerIDType keyer) const override {
-        return mpMode->getKeyRamp(static_cast<int>(keyer));
+        return mpModes[0]->getKeyRamp(static_cast<int>(keyer));
     }
     CMainRamp* getMainRamp(int partition) const override {
         return partition == 0 || partition == 1 ? mPartitions[partition]->getMainRamp() : nullptr;
@@ -89,14 +90,18 @@ public:
     eLogicalMEId getLogicalME() const { return mME; }
 
 private:
+    CMEMode& mode() const;
+
     eLogicalMEId mME;
     ObjMap* mpMap;
+    CTransitionMEIF& mMEIF;
     CSyncMutex* mpMutex;
     // Before the partitions: their transition wipes read the generators.
     std::array<std::unique_ptr<CFrFeatureComplexWipe>, 4> mComplexWipes;
     std::array<std::unique_ptr<CFrFeaturePartition>, kNumPartitionsPerME> mPartitions;
     std::array<CPGMOutput, kNumPGMOutputsPerME> mOutputs{};
-    std::unique_ptr<CMEMode> mpMode;
+    // Normal, program clean feed, mix-minus, split (both split modes).
+    std::array<std::unique_ptr<CMEMode>, 4> mpModes;
     std::array<unsigned long, kNumPartitionsPerME + kNumKeyersPerME> mEventDevices{};
     int mNumEventDevices = 0;
 };

@@ -27,6 +27,15 @@ public:
     // A partition's layered mode changed (the key-source configuration
     // follows it).
     virtual void layeredModeChanged(int) {}
+    // The M/E's mode (eMEModeType: 0 normal, 1 program clean feed, 2
+    // mix-minus, 3 split, 4 split layered) and its incarnation for the
+    // modes (1: the external DPM's fixed outputs).
+    virtual int getMEMode() const { return 0; }
+    virtual int getModeIncarnation() const { return 0; }
+    // A keyer's split assignment (0, 1 or 2 both) and level assignment.
+    virtual int getKeyerResourceAssignment(int) const { return 0; }
+    virtual int getKeyerEmemAssignment(int) const { return 0; }
+    virtual bool isTENotBlockingKey(int) const { return true; }
 };
 
 // What a partition hears of its ramp's end of transition: the A/B

@@ -35,9 +35,14 @@ CFrFeatureCKPriSec::CFrFeatureCKPriSec(CDeviceID did, SuiteIDType suite, ObjMap*
     KeyerIDType keyer{};
     CKPriSecType type{};
     did.decode(me, keyer, type);
-    // The working value keeps its default until the chroma is assigned.
-    if (static_cast<int>(type) == 1)
+    // The secondary block starts within its own range, so its first field
+    // never suppresses more than it may.
+    if (static_cast<int>(type) == 1) {
         mChroma.setMax(kSecondaryChromaMax);
+        mChroma.setDefault(kSecondaryChromaMax);
+        mChroma.setFactoryDefault(kSecondaryChromaMax);
+        mChroma = kSecondaryChromaMax;
+    }
     if (mpObjMap == nullptr)
         return;
     for (CParam* p : {static_cast<CParam*>(&mHue), static_cast<CParam*>(&mSelectivity),

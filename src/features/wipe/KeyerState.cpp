@@ -117,6 +117,10 @@ const char* CKeyerModeState::getKeyBorderlineKeyBorderStr(short v) {
 
 CKeyerState::CKeyerState() : CFileOpsSaveLoadXmlIF(kSection, "1") {
     mSavedKeyState.getFeatureFileOps().setTag("SavedKeyState");
+    mForceMaskState.getFeatureFileOps().setTag("Force");
+    mInhibitMaskState.getFeatureFileOps().setTag("Inhibit");
+    mSimpleWipeGen2State.getFeatureFileOps().setTag("SmpleWipe2State");
+    mBoxGenState.getFeatureFileOps().setTag("BoxGen");
     setCopySwapFileOpsInfo(getFeatureFileOps());
 }
 
@@ -128,6 +132,12 @@ CKeyerState::CKeyerState(const CKeyerState& o) : CKeyerState() {
 CKeyerState& CKeyerState::operator=(const CKeyerState& o) {
     mSavedKeyState = o.mSavedKeyState;
     mChromaKeyUniqueState = o.mChromaKeyUniqueState;
+    mForceMaskState = o.mForceMaskState;
+    mInhibitMaskState = o.mInhibitMaskState;
+    mPstPttnUniqueState = o.mPstPttnUniqueState;
+    mSimpleWipeGenState = o.mSimpleWipeGenState;
+    mSimpleWipeGen2State = o.mSimpleWipeGen2State;
+    mBoxGenState = o.mBoxGenState;
     mOpacity = o.mOpacity.hcGetVal();
     mEfxSndOn = o.mEfxSndOn.hcGetVal();
     mKeyerMode = o.mKeyerMode.hcGetVal();
@@ -148,14 +158,26 @@ void CKeyerState::doSave(XMLNode& node) {
     node << mOpacity << mEfxSndOn << mKeyerMode << mShapingMode << mShapingControl
          << mSLinearShaping << mSuperAdd;
     node << static_cast<CFileOpsSaveLoadXmlIF&>(mSavedKeyState)
-         << static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState);
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mForceMaskState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mInhibitMaskState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mPstPttnUniqueState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGenState)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGen2State)
+         << static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState);
 }
 
 void CKeyerState::doLoad(XMLNode& node) {
     node >> mOpacity >> mEfxSndOn >> mKeyerMode >> mShapingMode >> mShapingControl >>
         mSLinearShaping >> mSuperAdd;
     node >> static_cast<CFileOpsSaveLoadXmlIF&>(mSavedKeyState) >>
-        static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState);
+        static_cast<CFileOpsSaveLoadXmlIF&>(mForceMaskState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mInhibitMaskState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mPstPttnUniqueState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mChromaKeyUniqueState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGenState) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mSimpleWipeGen2State) >>
+        static_cast<CFileOpsSaveLoadXmlIF&>(mBoxGenState);
 }
 
 void CKeyerState::doCopySwapSave(XMLNode& node) {
@@ -165,6 +187,12 @@ void CKeyerState::doCopySwapSave(XMLNode& node) {
     copySwapSave(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
     node << mEfxSndOn;
     copySwapSave(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
+    copySwapSave(node, mForceMaskState, "ForceMaskState", getCopySwapInfo());
+    copySwapSave(node, mInhibitMaskState, "InhibitMaskState", getCopySwapInfo());
+    copySwapSave(node, mPstPttnUniqueState, "PstPttnUniqueState", getCopySwapInfo());
+    copySwapSave(node, mSimpleWipeGenState, "SimpleWipeGenState", getCopySwapInfo());
+    copySwapSave(node, mSimpleWipeGen2State, "SimpleWipeGen2State", getCopySwapInfo());
+    copySwapSave(node, mBoxGenState, "BoxGenState", getCopySwapInfo());
 }
 
 void CKeyerState::doCopySwapLoad(XMLNode& node) {
@@ -174,6 +202,12 @@ void CKeyerState::doCopySwapLoad(XMLNode& node) {
     copySwapLoad(node, mSavedKeyState, "SavedKeyState", getCopySwapInfo());
     node >> mEfxSndOn;
     copySwapLoad(node, mChromaKeyUniqueState, "ChromaKeyUniqueState", getCopySwapInfo());
+    copySwapLoad(node, mForceMaskState, "ForceMaskState", getCopySwapInfo());
+    copySwapLoad(node, mInhibitMaskState, "InhibitMaskState", getCopySwapInfo());
+    copySwapLoad(node, mPstPttnUniqueState, "PstPttnUniqueState", getCopySwapInfo());
+    copySwapLoad(node, mSimpleWipeGenState, "SimpleWipeGenState", getCopySwapInfo());
+    copySwapLoad(node, mSimpleWipeGen2State, "SimpleWipeGen2State", getCopySwapInfo());
+    copySwapLoad(node, mBoxGenState, "BoxGenState", getCopySwapInfo());
 }
 
 void CKeyerState::setDefault() {
@@ -186,6 +220,12 @@ void CKeyerState::setDefault() {
     mSuperAdd = false;
     mSavedKeyState.setDefault();
     mChromaKeyUniqueState.setDefault();
+    mForceMaskState.setDefault();
+    mInhibitMaskState.setDefault();
+    mPstPttnUniqueState.setDefault();
+    mSimpleWipeGenState.setDefault();
+    mSimpleWipeGen2State.setDefault();
+    mBoxGenState.setDefault();
 }
 
 const char* CKeyerState::getKeyModeStr(short v) {

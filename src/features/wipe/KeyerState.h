@@ -11,6 +11,7 @@
 #include "features/keyer/RGBColorCorrectorState.h"
 #include "features/keyer/VideoProcState.h"
 #include "features/wipe/ChromaKeyerState.h"
+#include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 #include "ids/PhysicalMEId.h"
@@ -82,7 +83,13 @@ public:
     static const char* getKeyShapingControlStr(short v);
 
     CKeyerModeState mSavedKeyState{false};
+    CMaskState mForceMaskState;
+    CMaskState mInhibitMaskState;
+    CPstPttnState mPstPttnUniqueState;
     CChromaKeyerState mChromaKeyUniqueState;
+    CSimpleWipeState mSimpleWipeGenState;
+    CSimpleWipeState mSimpleWipeGen2State;
+    CBoxGenState mBoxGenState;
     CAdtTemplate<float> mOpacity{1.0f, "Keyer_Opacity"};
     CAdtSimpleTemplate<bool> mEfxSndOn{false, "Keyer_EfxSndOn"};
     CAdtTemplate<short> mKeyerMode{0, "Keyer_Mode"};

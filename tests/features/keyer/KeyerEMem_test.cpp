@@ -292,7 +292,8 @@ TEST(KeyerEMem, TheAspectMessageAndTheCorrectorResetReachTheColourUnits) {
 }
 
 // While an effect runs on the M/E the split and level assignments hold:
-// panel sets are refused (-1) and the M/E's own moves leave them.
+// panel sets are refused as read-only, a result panels know, and neither
+// they nor the M/E's own moves change them.
 TEST(KeyerEMem, SplitAndLevelAssignmentsHoldWhileAnEffectRuns) {
     Keyer keyer;
     bool running = true;
@@ -303,8 +304,10 @@ TEST(KeyerEMem, SplitAndLevelAssignmentsHoldWhileAnEffectRuns) {
         keyer.k.setAbs(s);
         return keyer.k.getLastSetResult();
     };
-    EXPECT_EQ(set(CFrFeatureKeyer::kPIDMELevelAssign, 1), CKeyerResourceAssign::kRefused);
-    EXPECT_EQ(set(CFrFeatureKeyer::kPIDMESplitAssign, 2), CKeyerResourceAssign::kRefused);
+    EXPECT_EQ(set(CFrFeatureKeyer::kPIDMELevelAssign, 1), kCPLSetReadOnly);
+    EXPECT_EQ(set(CFrFeatureKeyer::kPIDMESplitAssign, 2), kCPLSetReadOnly);
+    EXPECT_EQ(keyer.k.levelAssignVal(), 0);
+    EXPECT_EQ(keyer.k.splitAssignVal(), 0);
     keyer.k.setSplitAssign(1);
     EXPECT_EQ(keyer.k.levelAssignVal(), 0);
     EXPECT_EQ(keyer.k.splitAssignVal(), 0);

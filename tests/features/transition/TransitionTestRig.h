@@ -48,8 +48,16 @@ public:
     void toggleABBuses(int partition, bool) override { ++flipFlops[partition]; }
     void resetOriginalKeyNext() override { ++keyNextResets; }
     bool isPartitionAllocationNormal(int) const override { return allocationNormal; }
+    int getMEMode() const override { return mode; }
+    int getModeIncarnation() const override { return modeIncarnation; }
+    int getKeyerResourceAssignment(int k) const override { return resource[k]; }
+    int getKeyerEmemAssignment(int k) const override { return emem[k]; }
 
     std::array<std::unique_ptr<CKeyRamp>, kNumKeyersPerME> keys;
+    int mode = 0;
+    int modeIncarnation = 0;
+    std::array<int, kNumKeyersPerME> resource{};
+    std::array<int, kNumKeyersPerME> emem{};
     int flipFlops[2] = {0, 0};
     int keyNextResets = 0;
     bool allocationNormal = true;

@@ -24,7 +24,7 @@ CDeviceID blockDid(int type) {
 TEST(FrFeatureCKPriSec, TheSecondaryLimitsItsChromaAndTheSelectivityIsInverted) {
     CFrFeatureCKPriSec primary(blockDid(0), kSuite1, nullptr, nullptr);
     CFrFeatureCKPriSec secondary(blockDid(1), kSuite1, nullptr, nullptr);
-    EXPECT_FLOAT_EQ(secondary.hcSuppressChromaVal(), 0.6f) << "the default stays until a set";
+    EXPECT_FLOAT_EQ(secondary.hcSuppressChromaVal(), 0.5f) << "starts within its own maximum";
     primary.hcSetSuppressChromaVal(1.8f);
     secondary.hcSetSuppressChromaVal(1.8f);
     EXPECT_FLOAT_EQ(primary.hcSuppressChromaVal(), 1.8f);

@@ -1,0 +1,92 @@
+#include "features/keyer/KeyerGenerators.h"
+
+#include "features/wipe/KeyerState.h"
+#include "fileops/xml/XmlNode.h"
+
+CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner)
+    : mForceMask(CDeviceID(keyer, static_cast<MaskIDType>(0)), suite, map, owner),
+      mInhibitMask(CDeviceID(keyer, static_cast<MaskIDType>(1)), suite, map, owner),
+      mWipe1(keyer, suite, 0, map, owner, CFrFeatureSimpleWipe::kSection1),
+      mWipe2(keyer, suite, 1, map, owner, CFrFeatureSimpleWipe::kSection2),
+      mBorderline(keyer, suite, map, owner),
+      mPresetPattern(keyer, suite, map, mForceMask, mInhibitMask, owner),
+      mBox(keyer, suite, map, owner) {}
+
+template <class F>
+void CKeyerGenerators::forEach(F&& f) {
+    f(mForceMask);
+    f(mInhibitMask);
+    f(mWipe1);
+    f(mWipe2);
+    f(mPresetPattern);
+    f(mBox);
+    f(mBorderline);
+}
+
+void CKeyerGenerators::changeAspectRatio(int aspect, int change) {
+    mWipe1.changeAspectRatio(aspect, change);
+    mWipe2.changeAspectRatio(aspect, change);
+    mBox.changeAspectRatio(aspect, change);
+}
+
+void CKeyerGenerators::interpolate(CInterpParams& p) {
+    forEach([&](CEMemRegOpsIF& b) { b.interpolate(p); });
+}
+
+void CKeyerGenerators::learnRegister(CKfLearnSubOp& op) {
+    forEach([&](CEMemRegOpsIF& b) { b.learnRegister(op); });
+}
+
+void CKeyerGenerators::recallRegister(const CKfCellID& cell) {
+    forEach([&](CEMemRegOpsIF& b) { b.recallRegister(cell); });
+}
+
+void CKeyerGenerators::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    forEach([&](CEMemRegOpsIF& b) { b.xferRegister(from, to); });
+}
+
+void CKeyerGenerators::undoRegister(const CKfCellID& cell) {
+    forEach([&](CEMemRegOpsIF& b) { b.undoRegister(cell); });
+}
+
+void CKeyerGenerators::undoCWB() {
+    forEach([](CEMemRegOpsIF& b) { b.undoCWB(); });
+}
+
+void CKeyerGenerators::clearWorkBuffer(eClearWorkBuffer mode) {
+    forEach([&](CEMemRegOpsIF& b) { b.clearWorkBuffer(mode); });
+}
+
+void CKeyerGenerators::doEMemSave(XMLNode& node) {
+    forEach([&](CEMemRegDiskOpsIF& b) { node << b; });
+}
+
+void CKeyerGenerators::doEMemLoad(XMLNode& node) {
+    forEach([&](CEMemRegDiskOpsIF& b) { node >> b; });
+}
+
+void CKeyerGenerators::saveState(CKeyerState& state) const {
+    mForceMask.saveMaskState(state.mForceMaskState);
+    mInhibitMask.saveMaskState(state.mInhibitMaskState);
+    mPresetPattern.savePstPttnUniqueState(state.mPstPttnUniqueState);
+    mWipe1.saveWipeState(state.mSimpleWipeGenState);
+    mWipe2.saveWipeState(state.mSimpleWipeGen2State);
+    mBox.saveBoxGenState(state.mBoxGenState);
+    CKeyerModeState& mode = state.getModeMemObj(0);
+    mode.mForceMaskSource = mForceMask.getMaskSource();
+    mode.mInhibitMaskSource = mInhibitMask.getMaskSource();
+    mode.mBorderlineType = mBorderline.getBorderlineType();
+}
+
+void CKeyerGenerators::loadState(const CKeyerState& state) {
+    mForceMask.loadMaskState(state.mForceMaskState);
+    mInhibitMask.loadMaskState(state.mInhibitMaskState);
+    mPresetPattern.loadPstPttnUniqueState(state.mPstPttnUniqueState);
+    mWipe1.loadWipeState(state.mSimpleWipeGenState);
+    mWipe2.loadWipeState(state.mSimpleWipeGen2State);
+    mBox.loadBoxGenState(state.mBoxGenState);
+    const CKeyerModeState& mode = const_cast<CKeyerState&>(state).getModeMemObj(0);
+    mForceMask.setMaskSource(mode.mForceMaskSource.hcGetVal());
+    mInhibitMask.setMaskSource(mode.mInhibitMaskSource.hcGetVal());
+    mBorderline.setBorderlineType(mode.mBorderlineType.hcGetVal());
+}

@@ -1,0 +1,107 @@
+#include "features/wipe/FrFeatureBorderline.h"
+
+#include "api/cpi/ObjMap.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/PidMap.h"
+
+namespace {
+constexpr const char* kGroupSection = "BorderlinePathGroup";
+}
+
+CFrFeatureBorderline::CFrFeatureBorderline(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                           CAppObj* owner)
+    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      CEMemRegDiskOpsIF(did, kSection),
+      mpObjMap(map),
+      mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(12)), suite, map, 0, -32768, 32767,
+                 owner),
+      mOpacity(mPathGroup, kPIDBorderlineOpacity, 1.0f, 0.0f, 1.0f),
+      mSize(mPathGroup, kPIDBorderlineSize, 0.25f, 0.0f, 1.0f),
+      mType(kPIDBorderlineKeyBorderType, 0, 0, 4),
+      mAngle(mPathGroup, kPIDBorderlineAngle, 0.0f, 0.0f, 360.0f) {
+    mClassName = "CFrFeatureBorderline";
+    setCopySwapFileOpsInfo(getFeatureFileOps());
+    forEach([](auto& p) {
+        if (p.getTag().empty())
+            p.getTag() = CPidMap::getMapString(static_cast<PIDType>(p.getPID()));
+    });
+    if (mpObjMap == nullptr)
+        return;
+    for (CParam* p : {static_cast<CParam*>(&mOpacity), static_cast<CParam*>(&mSize),
+                      static_cast<CParam*>(&mType), static_cast<CParam*>(&mAngle)})
+        mpObjMap->registerParamRef(did, p, this);
+}
+
+CFrFeatureBorderline::~CFrFeatureBorderline() {
+    if (mpObjMap == nullptr)
+        return;
+    forEach([&](CParam& p) { mpObjMap->unregisterAppObjRef(p.getPID(), getDevice()); });
+}
+
+// Size, opacity, angle, border type.
+template <class F>
+void CFrFeatureBorderline::forEach(F&& f) {
+    f(mSize);
+    f(mOpacity);
+    f(mAngle);
+    f(mType);
+}
+
+void CFrFeatureBorderline::interpolate(CInterpParams& p) {
+    mPathGroup.interpolate(p);
+    forEach([&](CEMemRegOpsIF& v) { v.interpolate(p); });
+}
+
+void CFrFeatureBorderline::learnRegister(CKfLearnSubOp& op) {
+    mPathGroup.learnRegister(op);
+    forEach([&](CEMemRegOpsIF& v) { v.learnRegister(op); });
+}
+
+void CFrFeatureBorderline::recallRegister(const CKfCellID& cell) {
+    mPathGroup.recallRegister(cell);
+    forEach([&](CEMemRegOpsIF& v) { v.recallRegister(cell); });
+}
+
+void CFrFeatureBorderline::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mPathGroup.xferRegister(from, to);
+    forEach([&](CEMemRegOpsIF& v) { v.xferRegister(from, to); });
+}
+
+void CFrFeatureBorderline::undoRegister(const CKfCellID& cell) {
+    mPathGroup.undoRegister(cell);
+    forEach([&](CEMemRegOpsIF& v) { v.undoRegister(cell); });
+}
+
+void CFrFeatureBorderline::undoCWB() {
+    mPathGroup.undoCWB();
+    forEach([](CEMemRegOpsIF& v) { v.undoCWB(); });
+}
+
+void CFrFeatureBorderline::clearWorkBuffer(eClearWorkBuffer mode) {
+    mPathGroup.clearWorkBuffer(mode);
+    forEach([&](CEMemRegOpsIF& v) { v.clearWorkBuffer(mode); });
+}
+
+void CFrFeatureBorderline::doEMemSave(XMLNode& node) {
+    forEach([&](auto& v) { node << v; });
+    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+// A register without a size element takes the default size.
+void CFrFeatureBorderline::doEMemLoad(XMLNode& node) {
+    forEach([&](auto& v) { node >> v; });
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+}
+
+void CFrFeatureBorderline::doCopySwapSave(XMLNode& node) {
+    forEach([&](auto& v) { node << v; });
+    CopySwap group(mPathGroup, kGroupSection, getCopySwapInfo());
+    node << group;
+}
+
+void CFrFeatureBorderline::doCopySwapLoad(XMLNode& node) {
+    forEach([&](auto& v) { node >> v; });
+    CopySwap group(mPathGroup, kGroupSection, getCopySwapInfo());
+    node >> group;
+}
