@@ -183,6 +183,10 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     EXPECT_NE(seen(sim, floatIssue(kPIDKeyerOffset, kTypeSPercent, offset), mark),
               std::string::npos)
         << mIssued.hex(mark);
+    // The setup ended: a fresh look at cursor and picker reads both off.
+    mark = mIssued.size();
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDCursorOn, 0, keyer1()}, {kPIDPickerOn, 0, keyer1()}}));
     EXPECT_NE(seen(sim, boolIssue(kPIDCursorOn, keyer1(), false), mark), std::string::npos)
         << mIssued.hex(mark);
     EXPECT_NE(seen(sim, boolIssue(kPIDPickerOn, keyer1(), false), mark), std::string::npos)
