@@ -49,14 +49,13 @@ struct HalChromaKey {
     HalSuppression primary, secondary;
 };
 
-// The generator blocks of a keyer (masks, box, borderline, preset pattern
-// borders, matte generators). Until the keyer side attaches them the
-// defaults stand: no mask, no border, no box.
+// What the calculation takes of a keyer's generator blocks: the force and
+// inhibit mask opacities and the preset pattern's border opacity (a
+// pattern key's shadow). Until the keyer side fills them the defaults
+// stand: no mask.
 struct HalKeyerGenerators {
     float forceOpacity = 0.0f;
     float inhibitOpacity = 0.0f;
-    int borderType = 0;  // 0 normal, 1 borderline, 2 shadow, 3 extrude, 4 outline
-    float borderSize = 0.0f, borderAngle = 0.0f, borderOpacity = 0.0f;
     float patternBorderOpacity = 0.5f;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/HalImages.h"
 #include "frame/api/vorquillaHAL/Matte.h"
@@ -107,6 +110,20 @@ TEST_F(MixerServicesTest, BorderAndWashMattesOnTheTwoBlocksOnly) {
     EXPECT_EQ(word(468) & 0xF, 1u + 4u * 2u);
     for (unsigned at = 704; at < 728; at += 4)
         EXPECT_LT(word(at), 1024u) << at;
+}
+
+TEST_F(MixerServicesTest, TheStackDisplayDecodesTheStacksTheServicesWrite) {
+    for (int layer = 0; layer < 6; ++layer)
+        mixer->setCurStack(0, layer, layer, layer, true, true);
+    mixer->setCurStack(0, 0, 2, 3, false, true);
+    mixer->setCurStack(0, 5, 7, 5, true, false);
+    char line[96];
+    CFiVorqMixer::formatStackLine(mixer->mixerImage().base, 'A', 'C', line, sizeof line);
+    EXPECT_STREQ(line, "A Cur   2/3+m 1/1+B 2/2+B 3/3+B 4/4+B 7/5*B\n");
+    mixer->setTransStack(3, 1, 8, 4, false, false);
+    CFiVorqMixer::formatStackLine(mixer->mixerImage().base, 'D', 'T', line, sizeof line);
+    // Layer 0 keeps what the image held.
+    EXPECT_EQ(std::string(line).rfind("D Trans 10/10*B 8/4*m", 0), 0u) << line;
 }
 
 TEST_F(MixerServicesTest, VideoStandardWord) {
