@@ -237,6 +237,10 @@ public:
     float hcReferenceHorizontalOffsetVal() const { return mRefHOffset.getVal(); }
     short hcReferenceVerticalOffsetVal() const { return mRefVOffset.getVal(); }
     bool hcKeyerInvertOnVal() const { return mInvertOn.getBoolVal(); }
+    bool hcKeyerMatteFillOnVal() const { return mMatteFillOn.getBoolVal(); }
+    float hcKeyerKeySizeVal() const { return mKeySize.getVal(); }
+    float hcKeyHorzPositionVal() const { return mHorzPosition.getVal(); }
+    short hcKeyerFrgdBkgdModeVal() const { return mFrgdBkgdMode.getVal(); }
     short hcKeyerForceShapingVal() const { return mForceShaping.getVal(); }
     short hcKeyerShapingmodeVal() const { return mShapingMode.getVal(); }
     short levelAssignVal() const { return mLevelAssign.getVal(); }

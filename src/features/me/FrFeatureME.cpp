@@ -12,6 +12,7 @@
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdBusPair.h"
+#include "features/me/HalMEReadings.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/transition/FrFeaturePartition.h"
@@ -1122,4 +1123,16 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         default:
             return processCommonMsgs(msg);
     }
+}
+
+CHalKeyerIF* CFrFeatureME::getHalKeyer(unsigned short keyer) {
+    if (!mpHalReadings)
+        mpHalReadings = std::make_unique<CHalMEReadings>(*this);
+    return mpHalReadings->keyer(keyer);
+}
+
+bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
+    if (!mpHalReadings)
+        mpHalReadings = std::make_unique<CHalMEReadings>(*this);
+    return mpHalReadings->transitionState(state);
 }

@@ -48,6 +48,7 @@ class CFrFeatureBkgdBus;
 class CListItemSuiteAcquiredMEs;
 class CFrFeatureME;
 class CMEEMemSublevel;
+class CHalMEReadings;
 class CMEPartitionBoundary;
 class XMLNode;
 class CMETransitions;
@@ -314,6 +315,10 @@ public:
     unsigned short get2ndPvwSource() const override {
         return static_cast<unsigned short>(m2ndPreview.getVal());
     }
+    // What the per-field hardware calculation reads of the keyers and the
+    // transitions.
+    CHalKeyerIF* getHalKeyer(unsigned short keyer) override;
+    bool hcTransitionState(HalTransitionState& state) override;
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }
@@ -413,4 +418,5 @@ private:
     std::vector<unsigned long> mEventDevices;
     std::unique_ptr<CTransitionMEIF> mpTransitionME;
     std::unique_ptr<CMETransitions> mpTransitions;
+    std::unique_ptr<CHalMEReadings> mpHalReadings;
 };

@@ -438,6 +438,11 @@ bool CFPGA_IOServices::transferImagesViaDMA(ImageTransferPhase phase, uint32_t& 
             if (image->dma && (phase & image->phase) && (image->enabled || image->enabled2)) {
                 words += image->transferSize / 2;
                 ++image->transferCount;
+                // The simulated engine moves the data as the real one would.
+                if (image->enabled)
+                    writeChanged(*image, 0);
+                if (image->enabled2)
+                    writeChanged(*image, 1);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
 #include "frame/api/vorquillaHAL/EfxSendServices.h"
+#include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
@@ -14,6 +15,7 @@
 #include "frame/api/vorquillaHAL/ResizerServices.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
+#include "frame/api/vorquillaHAL/TransitionCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/SecFrames.h"
 
@@ -118,6 +120,7 @@ void CHalCalc::refreshMESettings(ePhysicalMEId me) {
 void CHalCalc::halCalcEveryField() {
     // One colorimetry for the whole pass, whatever a new reference does.
     mPassSD = mSD.load();
+    mPassRefType = getVideoReference().refType;
     for (int me = 0; me < kNumPhysicalMEIds; ++me)
         mpLogicalME[me] = mpResources->getLogicalME(ME(me));
     if (mpHal)
@@ -158,9 +161,8 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
         // A paused transition holds the whole slot, its board tracking too.
         if (!edpm && lme->isTransitionPaused())
             return;
-        for (unsigned short k = 0; k < kNumKeyers; ++k)
-            if (lme->hasKeyer(k))
-                halCalcKeyer(me, k);
+        mHaveTransState = lme->hcTransitionState(mTransState);
+        halCalcKeyers(*lme, me);
         for (unsigned short b = 0; b < kNumBkgds; ++b)
             if (lme->hasBkgd(b))
                 halCalcBkgd(me, b);
@@ -358,4 +360,46 @@ eScalerControl CHalCalc::getInternalScalerFormat(SuiteIDType) const {
 int CHalCalc::tranlasteToTallyBoard(ePhysicalMEId me) {
     static const int kBoards[kNumPhysicalMEIds] = {1, 1, 2, 2, 0, 3, 3, 4, 4};
     return (me >= 0 && me < kNumPhysicalMEIds) ? kBoards[me] : 0;
+}
+
+void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
+    CHalKeyerIF* keyers[kNumKeyers] = {};
+    bool anyCursorOn = false;
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        if (!lme.hasKeyer(k) || !(keyers[k] = lme.getHalKeyer(k)))
+            continue;
+        HalKeyerReading r;
+        if (keyers[k]->hcRead(r) && r.mode == 3 && r.chroma.cursorOn)
+            anyCursorOn = true;
+    }
+    CHalKeyerCalc::Context c;
+    c.mixer = mpMixer[me].get();
+    c.wide = mAspectRatio[me] != 0;
+    c.refType = mPassRefType;
+    c.anyCursorOn = anyCursorOn;
+    c.white = &getMatte1();
+    c.black = &getMatte2();
+    c.limiter = static_cast<eMatteLimiterType>(mMatteGenLimit[me]);
+    c.autoSetup = &mAutoSetup;
+    for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        if (!keyers[k])
+            continue;
+        c.keyer = mpKeyer[me][k].get();
+        c.keyerId = k;
+        mKeyerCalc[me][k].calc(c, *keyers[k]);
+    }
+}
+
+void CHalCalc::halCalcMainRamp(ePhysicalMEId me, unsigned short ramp) {
+    if (!mHaveTransState)
+        return;
+    haltrans::wipeMattes(mTransState, ramp, getMatte1(), getMatte2(),
+                         static_cast<eMatteLimiterType>(mMatteGenLimit[me]), *mpMixer[me]);
+}
+
+void CHalCalc::halCalcTransitions(ePhysicalMEId me) {
+    if (!mHaveTransState)
+        return;
+    haltrans::keyRamps(mTransState, *mpMixer[me]);
+    haltrans::outputs(mTransState, *mpMixer[me]);
 }

@@ -10,6 +10,8 @@
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
+#include "frame/api/vorquillaHAL/HalTransitionIF.h"
+#include "frame/api/vorquillaHAL/KeyerCalc.h"
 #include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
@@ -118,18 +120,25 @@ public:
     CMatte& getMatte2() { return mPassSD ? static_cast<CMatte&>(m601[1]) : m709[1]; }
     bool usesSDColorimetry() const { return mSD.load(); }
 
+    // The services and keyer calculations of a physical M/E, for tests and
+    // the console.
+    CMixerServices* mixer(ePhysicalMEId me) const { return mpMixer[me].get(); }
+    CKeyerServices* keyer(ePhysicalMEId me, int k) const { return mpKeyer[me][k].get(); }
+    const CHalKeyerCalc& keyerCalc(ePhysicalMEId me, int k) const { return mKeyerCalc[me][k]; }
+
     // Chassis information (board presence) of the calculation.
     CChassisInfoServices& chassisInfo() { return mChassisInfo; }
 
 private:
     void refreshMESettings(ePhysicalMEId me);
     void calcPhysicalME(ePhysicalMEId me);
-    // The per-feature calculations; they come with their features.
-    void halCalcKeyer(ePhysicalMEId, unsigned short) {}
+    // The per-feature calculations; those not yet built come with their
+    // features.
+    void halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me);
     void halCalcBkgd(ePhysicalMEId, unsigned short) {}
     void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
-    void halCalcMainRamp(ePhysicalMEId, unsigned short) {}
-    void halCalcTransitions(ePhysicalMEId) {}
+    void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
+    void halCalcTransitions(ePhysicalMEId me);
     void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers() {}
@@ -178,4 +187,11 @@ private:
     // Set by a new reference on its thread, read by the pass.
     std::atomic<eVideoFrameRate> mFrameRate;
     int mPooledResources;
+
+    // The transition state read for the M/E being calculated.
+    HalTransitionState mTransState;
+    bool mHaveTransState = false;
+    CHalKeyerCalc mKeyerCalc[kNumPhysicalMEIds][kNumKeyers];
+    HalAutoSetup mAutoSetup;
+    eRefType mPassRefType = kRefType720;
 };

@@ -8,6 +8,8 @@
 #include "ids/PhysicalMEId.h"
 
 class CPGMOutputIF;
+class CHalKeyerIF;
+struct HalTransitionState;
 
 class CHalMEIF {
 public:
@@ -26,6 +28,10 @@ public:
     virtual bool isPartitionBackgroundActive(unsigned short partition) = 0;
     // The program output that feeds the second preview.
     virtual unsigned short get2ndPvwSource() const = 0;
+    // Keyer 0 to 5 as the calculation reads it; null where none is attached.
+    virtual CHalKeyerIF* getHalKeyer(unsigned short) { return nullptr; }
+    // The transition state of this field; false leaves the stacks as they are.
+    virtual bool hcTransitionState(HalTransitionState&) { return false; }
 };
 
 class CHalSystemOptionsIF {

@@ -1,0 +1,245 @@
+#include "features/me/HalMEReadings.h"
+
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/KeyRamp.h"
+#include "features/transition/METransitions.h"
+#include "features/transition/MainRamp.h"
+#include "features/transition/PGMOutput.h"
+#include "features/wipe/FrFMatteGen.h"
+#include "features/wipe/FrFeatureCKPriSec.h"
+#include "features/wipe/FrFeatureTransWipe.h"
+
+namespace {
+
+HalSuppression readSuppression(const CFrFeatureCKPriSec& s) {
+    HalSuppression v;
+    v.hue = s.hcSuppressionHueVal();
+    v.selectivity = s.hcSuppressionSelectivityVal();
+    v.luma = s.hcSuppressLumaVal();
+    v.chroma = s.hcSuppressChromaVal();
+    v.auxHue = s.hcSuppressionAuxHueVal();
+    return v;
+}
+
+}  // namespace
+
+class CHalMEReadings::KeyerReader : public CHalKeyerIF {
+public:
+    explicit KeyerReader(CFrFeatureKeyer& k) : mKeyer(k) {}
+
+    bool hcRead(HalKeyerReading& r) override {
+        CFrFeatureKeyer& k = mKeyer;
+        r.mode = static_cast<int>(k.hcKeyerModeVal());
+        const CFrFeatureKeyerBusGrp& bus = k.readonlyBusGrp();
+        r.selfKey = bus.getFrontFillSourceID() == k.getCurrentCutID();
+        r.shapingControl = k.hcKeyerForceShapingVal();
+        r.sShapingMode = k.hcKeyerShapingmodeVal();
+        r.videoKey = k.isVideoKey();
+        r.matteFill = k.hcKeyerMatteFillOnVal();
+        r.invert = k.hcKeyerInvertOnVal();
+        r.fgBgMode = k.hcKeyerFrgdBkgdModeVal();
+        r.clip = k.hcKeyerOffsetVal();
+        r.gain = k.hcKeyerGainVal();
+        r.keySize = k.hcKeyerKeySizeVal();
+        r.horizPosition = k.hcKeyHorzPositionVal();
+        r.opacity = k.hcKeyerOpacityVal();
+        r.showKey = k.isShowKeyOn();
+        r.partition = k.splitAssignVal();
+        CKeyerColourUnits& colour = k.getColourUnits();
+        CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
+        HalChromaKey& c = r.chroma;
+        c.cursorOn = ck.hcAutoSetupCursorOnVal();
+        c.pickerOn = ck.hcAutoSetupColorPickerOnVal();
+        c.cursorX = ck.hcAutoSetupXVal();
+        c.cursorY = ck.hcAutoSetupYVal();
+        c.cursorWidth = ck.hcAutoSetupCursorWidthVal();
+        c.reshape = ck.hcKeyReshapingOnVal();
+        c.shadowOn = ck.hcShadowOnVal();
+        c.shadowClip = ck.hcShadowClipVal();
+        c.shadowGain = ck.hcShadowGainVal();
+        c.shadowOpacity = ck.hcShadowOpacityVal();
+        c.flareOn = ck.hcFgndFlareSuppressionOnVal();
+        c.flare = ck.hcFgndFlareSuppressionVal();
+        c.coringOn = ck.hcCoringOnVal();
+        c.coring = ck.hcLumaCoringLevelVal();
+        c.fringeOn = ck.hcFringeOnVal();
+        c.fringe = ck.hcFringeLevelVal();
+        c.secondaryOn = ck.hcSecondarySuppressionOnVal();
+        c.primary = readSuppression(ck.hcGetPrimarySuppression());
+        c.secondary = readSuppression(ck.hcGetSecondarySuppression());
+        const CFrFeatureVideoProc& vp = colour.videoProc();
+        HalKeyerVideoProc& v = r.vp;
+        v.enable = vp.hcGetVideoProcEnable();
+        v.pseudoColor = vp.hcGetPseudoColorEnable();
+        v.colorMode = vp.hcGetColorMode();
+        v.lumaGain = vp.hcGetLumaGain();
+        v.lumaOffset = vp.hcGetLumaOffset();
+        v.cbGain = vp.hcGetCbGain();
+        v.cbOffset = vp.hcGetCbOffset();
+        v.crGain = vp.hcGetCrGain();
+        v.crOffset = vp.hcGetCrOffset();
+        v.hueRotate = vp.hcGetHueRotate();
+        v.hueOffset = vp.hcGetHueOffset();
+        v.chromaIntensity = vp.hcGetChromaIntensity();
+        v.whiteHue = vp.hcGetWhiteHue();
+        v.whiteSat = vp.hcGetWhiteSat();
+        v.whiteLuma = vp.hcGetWhiteLuma();
+        v.blackHue = vp.hcGetBlackHue();
+        v.blackSat = vp.hcGetBlackSat();
+        v.blackLuma = vp.hcGetBlackLuma();
+        v.modClip = vp.hcGetColorModClip();
+        v.modGain = vp.hcGetColorModGain();
+        v.hueModInvert = vp.hcGetHueModInvert();
+        v.posterize = vp.hcGetPosterizeEnable();
+        v.posterizeLevels = vp.hcGetPosterizeLevels();
+        v.solarize = vp.hcGetSolarizeEnable();
+        v.solarizeLevels = vp.hcGetSolarizeLevels();
+        v.pixelate = vp.hcGetPixelatorEnable();
+        v.pixelSize = vp.hcGetPixelatorSize();
+        v.pixelAspect = vp.hcGetPixelatorAspect();
+        const CFrFeatureRGBColorCorrector& rgb = colour.rgbCorrector();
+        const bool enables[3] = {rgb.hcGetRedEnable(), rgb.hcGetGreenEnable(),
+                                 rgb.hcGetBlueEnable()};
+        const float gains[3] = {rgb.hcGetRedGain(), rgb.hcGetGreenGain(), rgb.hcGetBlueGain()};
+        const float lifts[3] = {rgb.hcGetRedLift(), rgb.hcGetGreenLift(), rgb.hcGetBlueLift()};
+        const float gammas[3] = {rgb.hcGetRedGamma(), rgb.hcGetGreenGamma(), rgb.hcGetBlueGamma()};
+        for (int ch = 0; ch < 3; ++ch) {
+            v.rgbEnable[ch] = enables[ch];
+            v.rgbGain[ch] = gains[ch];
+            v.rgbLift[ch] = lifts[ch];
+            v.rgbGamma[ch] = gammas[ch];
+        }
+        return true;
+    }
+
+    void hcSetOffsetGain(float offset, float gain) override {
+        mKeyer.hcSetKeyerOffsetVal(offset);
+        mKeyer.hcSetKeyerGainVal(gain);
+        mKeyer.updateClipHiLo();
+    }
+    void hcSetSuppression(bool secondary, const HalSuppression& v) override {
+        CFrFeatureChromaKeyer& ck = mKeyer.getColourUnits().chromaKeyer();
+        CFrFeatureCKPriSec& s =
+            secondary ? ck.hcGetSecondarySuppression() : ck.hcGetPrimarySuppression();
+        s.hcSetSuppressionHueVal(v.hue);
+        s.hcSetSuppressionSelectivityVal(v.selectivity);
+        s.hcSetSuppressLumaVal(v.luma);
+        s.hcSetSuppressChromaVal(v.chroma);
+    }
+    void hcSetSecondarySuppressionOn(bool on) override {
+        mKeyer.getColourUnits().chromaKeyer().hcSetSecondarySuppressionOnVal(on);
+    }
+    void hcSetAutoSetupOff(bool cursor, bool picker) override {
+        CFrFeatureChromaKeyer& ck = mKeyer.getColourUnits().chromaKeyer();
+        if (cursor)
+            ck.hcSetAutoSetupCursorOff();
+        if (picker)
+            ck.hcSetAutoSetupColorPickerOnVal(false);
+    }
+    void hcSetCursorPosition(float x, float y) override {
+        CFrFeatureChromaKeyer& ck = mKeyer.getColourUnits().chromaKeyer();
+        ck.hcSetAutoSetupXVal(x);
+        ck.hcSetAutoSetupYVal(y);
+    }
+    void hcSetOpacity(float opacity) override { mKeyer.hcSetKeyerOpacityVal(opacity); }
+    void hcSetShowKey(bool on) override { mKeyer.setShowKey(on); }
+    void hcSetMatteFill(bool on) override { mKeyer.hcSetKeyerMatteFillOnVal(on); }
+    void hcSetInvert(bool on) override { mKeyer.hcSetKeyerInvertOnVal(on); }
+    void hcSetKeyRampAutoSetup(bool on) override {
+        if (CKeyRamp* ramp = mKeyer.getKeyRamp())
+            ramp->setChromaKeyAutoSetupOn(on);
+    }
+    void hcSetKeyReshaping(bool on) override {
+        mKeyer.getColourUnits().chromaKeyer().hcSetKeyReshapingOnVal(on);
+    }
+    void hcSetBeingShaped(bool on) override { mKeyer.hcSetSourceIsBeingShapedInKeyer(on); }
+
+private:
+    CFrFeatureKeyer& mKeyer;
+};
+
+CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}
+
+CHalMEReadings::~CHalMEReadings() = default;
+
+CHalKeyerIF* CHalMEReadings::keyer(unsigned short k) {
+    if (k >= kNumKeyersPerME)
+        return nullptr;
+    CFrFeatureKeyer* keyer = mME.hcGetKeyer(k);
+    if (!keyer)
+        return nullptr;
+    // Made on the first field, kept for the M/E's life.
+    if (!mKeyers[k])
+        mKeyers[k] = std::make_unique<KeyerReader>(*keyer);
+    return mKeyers[k].get();
+}
+
+bool CHalMEReadings::transitionState(HalTransitionState& t) {
+    CMETransitions* transitions = mME.getTransitions();
+    if (!transitions)
+        return false;
+    for (int p = 0; p < 2; ++p) {
+        CMainRamp* ramp = static_cast<const CMETransitions*>(transitions)->getMainRamp(p);
+        HalMainRamp& r = t.ramps[p];
+        r = HalMainRamp();
+        if (!ramp)
+            continue;
+        r.ramp = ramp->hcRamp();
+        r.type = ramp->hcTransitionType();
+        r.ftm1 = ramp->hcGetFadeThruMatteTransitionPoint1();
+        r.ftm2 = ramp->hcGetFadeThruMatteTransitionPoint2();
+        r.fam1 = ramp->hcGetFAMTransitionPoint1();
+        r.fam2 = ramp->hcGetFAMTransitionPoint2();
+        r.nam1 = ramp->hcGetNAMTransitionPoint1();
+        r.nam2 = ramp->hcGetNAMTransitionPoint2();
+        r.namSoftness = ramp->hcGetNAMTransitionSoftness();
+        r.namPlateau = ramp->hcGetNAMTransitionPlateau();
+        r.ftmFullBkgd = ramp->hcIsFadeThruMatteFullBkgd();
+        CFrFeaturePartition& partition = transitions->getPartition(p);
+        t.layered[p] = partition.isLayeredModeOn();
+        for (unsigned short w = 0; w < 2; ++w) {
+            HalTransWipeMattes& m = t.wipeMattes[p][w];
+            CFrFeatureTransWipe* wipe = partition.hcGetTransWipe(w);
+            m.present = wipe != nullptr;
+            if (!wipe)
+                continue;
+            CFrFMatteGen* gen = wipe->hcMatteGen();
+            m.washOn = gen->hcWashOnVal();
+            for (unsigned short c = 0; c < 2; ++c) {
+                CFrFeatureMatteColor& colour = gen->hcGetMatteColor(c);
+                m.colour[c].hue = colour.hcMatteColorHueVal();
+                m.colour[c].saturation = colour.hcMatteColorSaturationVal();
+                m.colour[c].luminance = colour.hcMatteColorBrightnessVal();
+                m.colour[c].fillSource = colour.hcMatteColorFillSourceVal();
+            }
+        }
+    }
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        CKeyRamp* ramp = transitions->getKeyRamp(static_cast<KeyerIDType>(k));
+        CFrFeatureKeyer* keyer = mME.hcGetKeyer(static_cast<unsigned short>(k));
+        t.hasKeyer[k] = ramp && keyer;
+        t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
+        t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
+        t.keyOpacity[k] = keyer ? keyer->hcKeyerOpacityVal() : 0.0f;
+        t.keyPartition[k] = keyer ? keyer->splitAssignVal() : 0;
+    }
+    for (int o = 0; o < 4; ++o) {
+        const CPGMOutput& out = transitions->getPGMOutput(o);
+        HalPGMOutput& h = t.outputs[o];
+        for (int s = 0; s < 2; ++s) {
+            for (int l = 0; l < kNumKeyersPerME; ++l) {
+                h.key[s][l] = out.hcKey(s, l);
+                h.active[s][l] = out.hcKeyIsActive(s, l);
+            }
+            h.bkgd[s] = out.hcBackground(s);
+        }
+        h.useRamp = out.hcUseRamp();
+        h.pvwTrans = out.hcIsPvwTransOn();
+    }
+    t.meMode = static_cast<int>(mME.getMeMode());
+    t.edpm = mME.getMEincarnation() == kEDPM;
+    return true;
+}

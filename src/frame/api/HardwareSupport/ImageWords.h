@@ -1,0 +1,41 @@
+// 32-bit little-endian words and 16-bit registers of a register image, by
+// byte offset, written byte by byte; a null image or an offset past its
+// size is skipped.
+#pragma once
+
+#include <cstdint>
+
+struct CImageWords {
+    uint8_t* base = nullptr;
+    unsigned size = 0;
+
+    bool has(unsigned at, unsigned width) const { return base && at + width <= size; }
+    void put32(unsigned at, uint32_t v) const {
+        if (!has(at, 4))
+            return;
+        for (unsigned i = 0; i < 4; ++i)
+            base[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    uint32_t get32(unsigned at) const {
+        if (!has(at, 4))
+            return 0;
+        uint32_t v = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(base[at + i]) << (8 * i);
+        return v;
+    }
+    void put16(unsigned at, uint16_t v) const {
+        if (!has(at, 2))
+            return;
+        base[at] = static_cast<uint8_t>(v);
+        base[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    uint16_t get16(unsigned at) const {
+        return has(at, 2) ? static_cast<uint16_t>(base[at] | (base[at + 1] << 8)) : 0;
+    }
+    // Replaces the bits of mask with value (already shifted).
+    void merge32(unsigned at, uint32_t mask, uint32_t value) const {
+        put32(at, (get32(at) & ~mask) | (value & mask));
+    }
+    void bit32(unsigned at, uint32_t mask, bool on) const { merge32(at, mask, on ? mask : 0); }
+};

@@ -1,0 +1,104 @@
+// What the per-field calculation reads of one keyer, and the few values the
+// chroma-key auto-setup writes back. The keyer side fills the reading every
+// field; a keyer without a reading is not calculated.
+#pragma once
+
+// One suppression block of a chroma key (hue and aux hue in degrees).
+struct HalSuppression {
+    float hue = 0.0f;
+    float selectivity = 0.0f;
+    float luma = 0.0f;
+    float chroma = 0.0f;
+    float auxHue = 0.0f;
+};
+
+// The keyer's video processor and colour corrector.
+struct HalKeyerVideoProc {
+    bool enable = false;
+    bool pseudoColor = false;
+    int colorMode = 0;  // 0 hue rotate, 1 colour modulation, 2 hue modulation
+    float lumaGain = 1.0f, lumaOffset = 0.0f, cbGain = 1.0f, cbOffset = 0.0f, crGain = 1.0f,
+          crOffset = 0.0f;
+    float hueRotate = 0.0f, hueOffset = 0.0f, chromaIntensity = 0.0f;
+    float whiteHue = 0.0f, whiteSat = 0.0f, whiteLuma = 1.0f;
+    float blackHue = 0.0f, blackSat = 0.0f, blackLuma = 0.0f;
+    float modClip = 0.5f, modGain = 1.0f;
+    bool hueModInvert = false;
+    bool posterize = false, solarize = false, pixelate = false;
+    float posterizeLevels = 0.0f, solarizeLevels = 0.0f, pixelSize = 0.0f, pixelAspect = 0.0f;
+    bool rgbEnable[3] = {};
+    float rgbGain[3] = {1.0f, 1.0f, 1.0f}, rgbLift[3] = {}, rgbGamma[3] = {};
+};
+
+// The chroma keyer.
+struct HalChromaKey {
+    bool cursorOn = false;
+    bool pickerOn = false;
+    float cursorX = 0.0f, cursorY = 0.0f;
+    unsigned short cursorWidth = 0;
+    bool reshape = false;
+    bool shadowOn = false;
+    float shadowClip = 0.0f, shadowGain = 0.0f, shadowOpacity = 0.5f;
+    bool flareOn = false;
+    float flare = 0.0f;
+    bool coringOn = false;
+    float coring = 0.0f;
+    bool fringeOn = false;
+    float fringe = 0.0f;
+    bool secondaryOn = false;
+    HalSuppression primary, secondary;
+};
+
+// What the calculation takes of a keyer's generator blocks: the force and
+// inhibit mask opacities and the preset pattern's border opacity (a
+// pattern key's shadow). Until the keyer side fills them the defaults
+// stand: no mask.
+struct HalKeyerGenerators {
+    float forceOpacity = 0.0f;
+    float inhibitOpacity = 0.0f;
+    float patternBorderOpacity = 0.5f;
+};
+
+struct HalKeyerReading {
+    int mode = 0;  // 0 fixed linear, 1 linear, 2 luminance, 3 chroma, 4 preset pattern
+    bool selfKey = false;
+    bool cutIsMEOutput = false;
+    bool cutShapedVideo = false;
+    int shapingControl = 0;  // 0 auto, 1 off, 2 force on
+    int sShapingMode = 0;    // 0 off, 1 on, 2 auto
+    bool videoKey = false;
+    bool matteFill = false;
+    bool invert = false;
+    int fgBgMode = 0;
+    float clip = 0.5f;  // the keyer's offset
+    float gain = 1.0f;
+    float fixedClipHi = 1.0f, fixedClipLo = 0.0f;
+    float keySize = 0.0f, horizPosition = 0.0f;
+    float opacity = 1.0f;  // with the corner pin's see-through applied
+    bool showKey = false;
+    int partition = 0;  // 0 primary, 1 secondary, 2 both
+    HalKeyerVideoProc vp;
+    HalChromaKey chroma;
+    HalKeyerGenerators generators;
+};
+
+class CHalKeyerIF {
+public:
+    virtual ~CHalKeyerIF() = default;
+    // The keyer as it stands this field; false for a keyer not to calculate.
+    virtual bool hcRead(HalKeyerReading& reading) = 0;
+
+    // The chroma-key auto-setup's writes.
+    virtual void hcSetOffsetGain(float offset, float gain) = 0;
+    virtual void hcSetSuppression(bool secondary, const HalSuppression& values) = 0;
+    virtual void hcSetSecondarySuppressionOn(bool on) = 0;
+    virtual void hcSetAutoSetupOff(bool cursor, bool picker) = 0;
+    virtual void hcSetCursorPosition(float x, float y) = 0;
+    virtual void hcSetOpacity(float opacity) = 0;
+    virtual void hcSetShowKey(bool on) = 0;
+    virtual void hcSetMatteFill(bool on) = 0;
+    virtual void hcSetInvert(bool on) = 0;
+    virtual void hcSetKeyRampAutoSetup(bool on) = 0;
+    virtual void hcSetKeyReshaping(bool on) = 0;
+    virtual void hcSetBeingShaped(bool on) = 0;
+};

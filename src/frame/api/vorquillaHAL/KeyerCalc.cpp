@@ -1,0 +1,443 @@
+#include "frame/api/vorquillaHAL/KeyerCalc.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frame/api/vorquillaHAL/GainWords.h"
+#include "frame/api/vorquillaHAL/KeyerServices.h"
+#include "frame/api/vorquillaHAL/MixerServices.h"
+
+namespace {
+
+constexpr int kModeFixedLinear = 0;
+constexpr int kModeLuminance = 2;
+constexpr int kModeChroma = 3;
+constexpr int kModePattern = 4;
+
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
+bool anyVideoProcessing(const HalKeyerVideoProc& vp) {
+    return vp.pseudoColor || vp.posterize || vp.solarize || vp.pixelate || vp.enable;
+}
+
+// The cursor centre's picture size and limit of a line standard.
+struct CursorFrame {
+    float width, height;
+    float xLimit, yLimit;
+};
+CursorFrame cursorFrame(eRefType ref, bool wide, unsigned short w) {
+    switch (ref) {
+        case kRefType525:
+        case kRefType625: {
+            const float h = ref == kRefType525 ? 122.0f : 144.0f;
+            const float x = std::trunc(720.0f - w * (wide ? 0.855f : 1.136f));
+            return {720.0f, h, x, h - (w >> 2)};
+        }
+        case kRefType720:
+            return {640.0f, 360.0f, 640.0f - (w >> 1), 360.0f - (w >> 1)};
+        case kRefType1080:
+            return {960.0f, 540.0f, 960.0f - (w >> 1), 540.0f - (w >> 2)};
+        default:
+            return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
+
+float limit(float v, float bound) {
+    return v > bound ? bound : v < -bound ? -bound : v;
+}
+
+}  // namespace
+
+void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
+    if (!c.keyer)
+        return;
+    HalKeyerReading r;
+    if (!keyer.hcRead(r))
+        return;
+    params(c, keyer, r);
+    masks(c, r);
+    chromaKey(c, keyer, r);
+    videoProcessing(c, keyer, r);
+    colourCorrection(c, r);
+}
+
+void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    if (r.mode == kModeChroma && anyVideoProcessing(r.vp) && !r.chroma.reshape) {
+        r.chroma.reshape = true;
+        keyer.hcSetKeyReshaping(true);
+    }
+    bool shaping = true;
+    if (r.mode == kModeChroma) {
+        shaping = r.selfKey ? (r.matteFill || r.chroma.reshape) : true;
+    } else if (r.mode == kModePattern) {
+        shaping = true;
+    } else if (r.mode > kModePattern || r.mode < 0) {
+        std::printf("Programming Error: Unknown Keyer Mode\n");
+        shaping = true;
+    } else {
+        switch (r.shapingControl) {
+            case 1:
+                shaping = false;
+                break;
+            case 2:
+                shaping = true;
+                break;
+            case 0:
+                if (r.selfKey)
+                    shaping = r.cutIsMEOutput ? false : !r.cutShapedVideo;
+                else
+                    shaping = true;
+                if (r.videoKey || r.matteFill)
+                    shaping = true;
+                break;
+            default:
+                shaping = false;
+                break;
+        }
+    }
+    s.setShaping(shaping);
+    keyer.hcSetBeingShaped(shaping);
+    if (c.mixer)
+        c.mixer->setShaping(c.keyerId, shaping);
+    mShaped = shaping;
+
+    float clip = r.clip, gain = r.gain;
+    if (r.mode == kModeFixedLinear) {
+        clip = (r.fixedClipHi + r.fixedClipLo) / 2.0f;
+        gain = r.fixedClipHi - r.fixedClipLo;
+    }
+    if (r.sShapingMode == 1 || (r.sShapingMode == 2 && r.mode == kModeLuminance))
+        s.keyClipGainShaping(CKeyerServices::kGainSShaped, clip, gain);
+    else if (r.sShapingMode == 0 || r.sShapingMode == 2)
+        s.keyClipGainShaping(CKeyerServices::kGainLinear, clip, gain);
+
+    s.setKeyHorizPosition(r.horizPosition);
+    const bool noSize = r.mode == kModeChroma && !r.chroma.reshape;
+    s.setKeySize(noSize ? 0.0f : std::fabs(r.keySize));
+    s.setVideoKeyCtrl(false);
+
+    if (r.mode == kModePattern) {
+        s.setKeyNAMEnableOn(true);
+        s.setKeyClipGainControl(CKeyerServices::kFixedLevel, 0.0f);
+    } else {
+        s.setKeyNAMEnableOn(false);
+        s.setKeyClipGainControl(
+            r.invert ? CKeyerServices::kInvertedKey : CKeyerServices::kNormalKey, 0.0f);
+    }
+    if (r.mode == kModeChroma) {
+        if (r.fgBgMode == 1)
+            s.setKeyClipGainControl(CKeyerServices::kFixedLevel, 1.0f);
+        else
+            s.setKeyClipGainControl(
+                r.invert ? CKeyerServices::kInvertedKey : CKeyerServices::kNormalKey, 0.0f);
+    }
+}
+
+void CHalKeyerCalc::masks(Context& c, const HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    s.setKeyForceMask(r.generators.forceOpacity, 1.0f);
+    s.setKeyInhibit(
+        static_cast<unsigned short>(static_cast<int>((1.0f - r.generators.inhibitOpacity) * 1024)));
+}
+
+void CHalKeyerCalc::saveWhiteBalance(const HalKeyerReading& r) {
+    mSavedPrimary = r.chroma.primary;
+    mSavedSecondary = r.chroma.secondary;
+    mSavedOffset = r.clip;
+    mSavedGain = r.gain;
+}
+
+void CHalKeyerCalc::restoreWhiteBalance(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
+    r.chroma.primary = mSavedPrimary;
+    r.chroma.secondary = mSavedSecondary;
+    keyer.hcSetSuppression(false, mSavedPrimary);
+    keyer.hcSetSuppression(true, mSavedSecondary);
+    keyer.hcSetOffsetGain(mSavedOffset, mSavedGain);
+    r.clip = mSavedOffset;
+    r.gain = mSavedGain;
+    c.keyer->setKeyClipGain(mSavedOffset, mSavedGain);
+}
+
+void CHalKeyerCalc::drawCursors(Context& c, bool on, unsigned short x, unsigned short y,
+                                unsigned short w, int partition) {
+    if (!c.mixer)
+        return;
+    if (partition == 0 || partition == 2)
+        c.mixer->drawCursor(on, 1, x, y, w);
+    if (partition == 1 || partition == 2)
+        c.mixer->drawCursor(on, 4, x, y, w);
+}
+
+void CHalKeyerCalc::chromaKey(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    HalChromaKey& ck = r.chroma;
+    HalAutoSetup local;
+    HalAutoSetup& a = c.autoSetup ? *c.autoSetup : local;
+    const bool chroma = r.mode == kModeChroma;
+    const bool pattern = r.mode == kModePattern;
+    s.enableChromaKey(chroma);
+    const bool cursorOn = ck.cursorOn;
+    const bool pickerOn = ck.pickerOn;
+    // A pick that measured a colour; only then do the derived values apply.
+    bool picked = false;
+
+    if (!chroma) {
+        if (!c.anyCursorOn)
+            drawCursors(c, false, 0, 0, 0, r.partition);
+        keyer.hcSetKeyRampAutoSetup(false);
+        if (mState == kCursorShown && mCursorLast)
+            restoreWhiteBalance(c, keyer, r);
+        mState = kIdle;
+        mVPHold = mRGBHold = false;
+    } else if (cursorOn) {
+        mVPHold = mRGBHold = true;
+        if (!mOpacitySaved) {
+            mSavedOpacity = r.opacity;
+            mOpacitySaved = true;
+            keyer.hcSetOpacity(1.0f);
+        }
+        if (!mShowKeySaved) {
+            mSavedShowKey = r.showKey;
+            mShowKeySaved = true;
+            keyer.hcSetShowKey(false);
+        }
+        if (!mMatteFillSaved) {
+            mSavedMatteFill = r.matteFill;
+            mMatteFillSaved = true;
+            keyer.hcSetMatteFill(false);
+        }
+        if (!mInvertSaved) {
+            mSavedInvert = r.invert;
+            mInvertSaved = true;
+            keyer.hcSetInvert(false);
+        }
+        if (!mCursorLast) {
+            mState = kCursorShown;
+            saveWhiteBalance(r);
+        }
+        a.luma = a.chroma = 0.0f;
+        a.selectivity = 1.0f;
+        for (HalSuppression* block : {&ck.primary, &ck.secondary}) {
+            block->luma = 0.0f;
+            block->chroma = 0.0f;
+            block->selectivity = 1.0f;
+        }
+        keyer.hcSetSuppression(false, ck.primary);
+        keyer.hcSetSuppression(true, ck.secondary);
+        keyer.hcSetOffsetGain(2.0f, 0.0f);
+        s.setKeyClipGain(2.0f, 0.0f);
+        ck.secondaryOn = false;
+        keyer.hcSetSecondarySuppressionOn(false);
+
+        const unsigned short w = ck.cursorWidth > 220 ? 220 : ck.cursorWidth;
+        float x = ck.cursorX / (c.wide ? 16.0f : 4.0f);
+        float y = ck.cursorY / (c.wide ? 9.0f : 3.0f);
+        const CursorFrame f = cursorFrame(c.refType, c.wide, w);
+        x = limit(x * f.width, f.xLimit);
+        y = limit(y * f.height, f.yLimit);
+
+        if (pickerOn) {
+            mState = kPicked;
+            keyer.hcSetKeyRampAutoSetup(false);
+            unsigned short cb16 = 0, cr16 = 0, y16 = 0;
+            if (c.mixer)
+                c.mixer->getColorUnderCursor(cb16, cr16, y16);
+            const double cb = static_cast<int16_t>(cb16), cr = static_cast<int16_t>(cr16);
+            const double luma = static_cast<int16_t>(y16);
+            if (cb != 0.0 || cr != 0.0) {
+                picked = true;
+                double hue = std::atan2(cr, cb) * 57.2957763671875;
+                if (hue < 0.0)
+                    hue += 360.0;
+                a.hue = static_cast<float>(hue);
+                a.selectivity = 0.83f;
+                const double h = hue * 0.017453292;
+                const double C = std::cos(h), S = std::sin(h);
+                const double p = std::pow(256.0, -0.83);
+                const double cross = p * (cb * S + cr * C);
+                double L = (cb * C + cr * S) - cross * cross;
+                if (L < 0.0)
+                    L = 0.0001;
+                if (L > 1024.0)
+                    L = 1024.0;
+                a.chroma = 1.0f;
+                const double magnitude = std::sqrt(cb * cb + cr * cr);
+                double v, k;
+                if (ck.reshape) {
+                    a.luma = 0.0f;
+                    v = 0.85 * magnitude / 512.0;
+                    k = 0.15;
+                } else {
+                    a.luma = static_cast<float>(luma * 0.6 / (2.0 * L));
+                    v = magnitude / 512.0;
+                    k = 0.007;
+                }
+                const float offset = static_cast<float>((k + v) / 2.0);
+                const float gain = static_cast<float>(v - k);
+                keyer.hcSetOffsetGain(offset, gain);
+                r.clip = offset;
+                r.gain = gain;
+                s.setKeyClipGain(offset, gain);
+            } else {
+                // No colour measured: the keyer keeps what it had before the
+                // setup rather than the neutral viewing values.
+                restoreWhiteBalance(c, keyer, r);
+            }
+            if (mShowKeySaved) {
+                keyer.hcSetShowKey(mSavedShowKey);
+                mShowKeySaved = false;
+            }
+            keyer.hcSetAutoSetupOff(true, true);
+            mVPHold = mRGBHold = false;
+        }
+        drawCursors(c, cursorOn, static_cast<unsigned short>(static_cast<int>(x)),
+                    static_cast<unsigned short>(static_cast<int>(y)), w, r.partition);
+    } else {
+        keyer.hcSetCursorPosition(0.0f, 0.0f);
+        mVPHold = mRGBHold = false;
+        if (!c.anyCursorOn)
+            drawCursors(c, false, 0, 0, 0, r.partition);
+        if (mShowKeySaved) {
+            keyer.hcSetShowKey(mSavedShowKey);
+            mShowKeySaved = false;
+        }
+        if (mMatteFillSaved) {
+            keyer.hcSetMatteFill(mSavedMatteFill);
+            r.matteFill = mSavedMatteFill;
+            mMatteFillSaved = false;
+        }
+        if (mInvertSaved) {
+            keyer.hcSetInvert(mSavedInvert);
+            mInvertSaved = false;
+        }
+        keyer.hcSetKeyRampAutoSetup(false);
+        if (mOpacitySaved) {
+            keyer.hcSetOpacity(mSavedOpacity);
+            mSavedOpacity = 1.0f;
+            mOpacitySaved = false;
+        }
+        if (mState == kCursorShown && mCursorLast)
+            restoreWhiteBalance(c, keyer, r);
+        mState = kIdle;
+    }
+
+    // Shadow, flare, suppression, noise, coring and fringe, every field.
+    const bool shadow = (chroma && ck.shadowOn && !cursorOn) || pattern;
+    s.setShadowClipGainControl(pattern ? CKeyerServices::kFixedLevel : CKeyerServices::kNormalKey,
+                               pattern ? 1.0f : 0.0f);
+    s.setShadowOn(shadow);
+    s.setShadowClipGain(CKeyerServices::kGainLinear, ck.shadowClip, 1.0f - ck.shadowGain);
+    const float shadowOpacity = pattern  ? r.generators.patternBorderOpacity
+                                : chroma ? ck.shadowOpacity
+                                         : 0.5f;
+    s.setShadowOpacity(clamp01(shadowOpacity));
+
+    const float flare = ck.flareOn && !cursorOn ? ck.flare : 0.0f;
+    if (picked) {
+        ck.primary.hue = a.hue;
+        ck.primary.selectivity = a.selectivity;
+        ck.primary.luma = a.luma;
+        ck.primary.chroma = a.chroma;
+        keyer.hcSetSuppression(false, ck.primary);
+        ck.secondary.hue = a.hue;
+        ck.secondary.selectivity = a.selectivity;
+        ck.secondary.luma = a.luma;
+        ck.secondary.chroma = a.chroma;
+        ck.secondary.auxHue = 120.0f;
+        keyer.hcSetSuppression(true, ck.secondary);
+    }
+    s.setFlareSuppression(std::fmod(180.0f + ck.primary.hue, 360.0f), chroma ? flare : 0.0f);
+    if (chroma)
+        s.setPrimarySuppression(ck.primary.hue, ck.primary.selectivity, ck.primary.luma,
+                                ck.primary.chroma);
+    else
+        s.resetPrimarySuppression();
+    if (chroma && ck.secondaryOn)
+        s.setSecondarySuppression(ck.secondary.hue, ck.secondary.selectivity, ck.secondary.luma,
+                                  ck.secondary.chroma, ck.secondary.auxHue);
+    else
+        s.resetSecondarySuppression();
+    s.setPrimaryNoiseLimit(0x400);
+    s.setSecondaryNoiseLimit(0x400);
+    const bool quiet = !cursorOn;
+    s.setCoringLevels(ck.coringOn && quiet ? ck.coring : 0.0f);
+    s.setFringeLevel(
+        ck.fringeOn && quiet ? static_cast<unsigned short>(static_cast<int>(256 * ck.fringe)) : 0);
+    mCursorLast = cursorOn;
+}
+
+void CHalKeyerCalc::posterize(CKeyerServices& s, bool on, float levels, bool solarize) {
+    const halwords::PosterizeWords w =
+        on ? halwords::posterize(levels) : halwords::PosterizeWords{1024, 1};
+    if (solarize)
+        s.setSolarize(on, w.levels, w.step);
+    else
+        s.setPosterize(on, w.levels, w.step);
+}
+
+void CHalKeyerCalc::videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    const HalKeyerVideoProc& vp = r.vp;
+    s.enableKeyFillMatte(r.matteFill);
+    if (r.matteFill || mVPHold) {
+        s.setVideoProcOff();
+        s.disablePseudoColor();
+        s.setPosterize(false, 1024, 1);
+        s.setSolarize(false, 1024, 1);
+        s.enablePixelate(false);
+        if (!r.matteFill && anyVideoProcessing(vp))
+            keyer.hcSetKeyReshaping(true);
+        return;
+    }
+    if (vp.enable) {
+        if (vp.pseudoColor)
+            s.setVideoProcWithAdjustedGain(vp.lumaGain, vp.lumaOffset, vp.cbGain, vp.cbOffset,
+                                           vp.crGain, vp.crOffset);
+        else
+            s.setVideoProc(vp.lumaGain, vp.lumaOffset, vp.cbGain, vp.cbOffset, vp.crGain,
+                           vp.crOffset);
+    } else if (vp.pseudoColor) {
+        s.setVideoProcOffAdjustedGain();
+    } else {
+        s.setVideoProcOff();
+    }
+    if (vp.pseudoColor) {
+        if (vp.colorMode == 1 && c.white && c.black) {
+            c.white->setMatte(vp.whiteHue, vp.whiteSat, vp.whiteLuma, c.limiter);
+            c.black->setMatte(vp.blackHue, vp.blackSat, vp.blackLuma, c.limiter);
+            s.setColorModulation(vp.modClip, vp.modGain, c.white, c.black);
+        } else if (vp.colorMode == 2) {
+            s.setHueModulation(vp.modClip, vp.modGain, vp.hueOffset, vp.chromaIntensity,
+                               vp.hueModInvert);
+        } else {
+            s.setHueRotate(vp.hueRotate);
+        }
+    } else {
+        s.disablePseudoColor();
+    }
+    posterize(s, vp.posterize, vp.posterizeLevels, false);
+    posterize(s, vp.solarize, vp.solarizeLevels, true);
+    if (vp.pixelate && vp.pixelSize != 0.0f) {
+        s.enablePixelate(true);
+        s.setPixelSize(vp.pixelSize, vp.pixelAspect);
+    } else {
+        s.enablePixelate(false);
+    }
+}
+
+void CHalKeyerCalc::colourCorrection(Context& c, const HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    bool any = false;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (r.vp.rgbEnable[ch] && !mRGBHold) {
+            s.setColorControl(ch, r.vp.rgbGain[ch], r.vp.rgbLift[ch], r.vp.rgbGamma[ch]);
+            any = true;
+        } else {
+            s.setColorControlOff(ch);
+        }
+    }
+    s.setRGBControlBypass(!any);
+}

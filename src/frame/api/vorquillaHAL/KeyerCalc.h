@@ -1,0 +1,78 @@
+// The per-field calculation of one keyer of one physical M/E: key clip and
+// gain, shaping, output mode, masks, video processing, colour correction
+// and the chroma key with its auto-setup, from the keyer's reading into the
+// keyer and mixer services. The auto-setup's bookkeeping is the only state
+// kept from field to field.
+#pragma once
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaHAL/HalKeyerIF.h"
+#include "frame/api/vorquillaHAL/Matte.h"
+
+class CKeyerServices;
+class CMixerServices;
+
+// The values the last colour pick derived; one set for the whole frame.
+struct HalAutoSetup {
+    float hue = 0.0f;
+    float chroma = 0.0f;
+    float luma = 0.0f;
+    float selectivity = 0.0f;
+};
+
+class CHalKeyerCalc {
+public:
+    struct Context {
+        CKeyerServices* keyer = nullptr;
+        CMixerServices* mixer = nullptr;
+        int keyerId = 0;
+        bool wide = false;  // a 16:9 M/E
+        eRefType refType = kRefType1080;
+        // Some keyer of the M/E has its auto-setup cursor on.
+        bool anyCursorOn = false;
+        CMatte* white = nullptr;
+        CMatte* black = nullptr;
+        eMatteLimiterType limiter = kMatteLimitDecRgb;
+        HalAutoSetup* autoSetup = nullptr;
+    };
+
+    // Auto-setup states.
+    enum eSetupState : int { kIdle = 0, kCursorShown = 1, kPicked = 2 };
+
+    void calc(Context& c, CHalKeyerIF& keyer);
+    // Whether the key was shaped on the last field.
+    bool shaped() const { return mShaped; }
+    int setupState() const { return mState; }
+    bool videoProcHeldOff() const { return mVPHold; }
+    bool rgbHeldOff() const { return mRGBHold; }
+    // The white-balance values now in the keyer become the ones a setup left
+    // without a pick restores.
+    void saveWhiteBalance(const HalKeyerReading& r);
+
+    // Posterize and solarize words of a level count, the one formula of the
+    // keyers and the backgrounds.
+    static void posterize(CKeyerServices& s, bool on, float levels, bool solarize);
+
+private:
+    void params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
+    void masks(Context& c, const HalKeyerReading& r);
+    void chromaKey(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
+    void videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r);
+    void colourCorrection(Context& c, const HalKeyerReading& r);
+    void restoreWhiteBalance(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
+    void drawCursors(Context& c, bool on, unsigned short x, unsigned short y, unsigned short w,
+                     int partition);
+
+    bool mShaped = false;
+    int mState = kIdle;
+    bool mCursorLast = false;
+    bool mVPHold = false;
+    bool mRGBHold = false;
+    float mSavedOpacity = 1.0f;
+    bool mOpacitySaved = false;
+    bool mSavedShowKey = false, mShowKeySaved = false;
+    bool mSavedMatteFill = false, mMatteFillSaved = false;
+    bool mSavedInvert = false, mInvertSaved = false;
+    HalSuppression mSavedPrimary, mSavedSecondary;
+    float mSavedOffset = 0.5f, mSavedGain = 1.0f;
+};

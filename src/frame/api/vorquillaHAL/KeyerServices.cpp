@@ -1,0 +1,327 @@
+#include "frame/api/vorquillaHAL/KeyerServices.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "frame/api/vorquillaHAL/GainWords.h"
+#include "frame/api/vorquillaHAL/Matte.h"
+
+VidSyncStatus_tag CKeyerServices::sVidRef{};
+
+namespace {
+
+constexpr double kDegToRad = 0.017453;
+
+// A finite float or 0; a debug build stops on any other.
+float finite(float v) {
+    assert(std::isfinite(v));
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+int trunc1024(float v) {
+    return static_cast<int>(finite(v) * 1024.0f);
+}
+
+uint32_t twelveBits(int v) {
+    return static_cast<uint32_t>(v) & 0xFFFu;
+}
+
+}  // namespace
+
+CKeyerServices::CKeyerServices(ePhysicalMEId me, unsigned short keyer) : mKeyer(keyer), mME(me) {
+    if (keyer >= 6)
+        return;
+    void* window = nullptr;
+    unsigned size = 0;
+    if (mVPHandle.openImagePtr(kFPGAServiceMeVP1 + keyer / 2, static_cast<uint16_t>(me), &window,
+                               &size)) {
+        const unsigned start = keyer % 2 ? kOddKeyerBlock : 0;
+        if (size > start) {
+            mBlock.base = static_cast<uint8_t*>(window) + start;
+            mBlock.size = size - start;
+        }
+    }
+}
+
+CKeyerServices::~CKeyerServices() {
+    if (mBlock.base)
+        mVPHandle.close();
+}
+
+void CKeyerServices::setVideoRef(const VidSyncStatus_tag& status) {
+    sVidRef = status;
+}
+
+void CKeyerServices::put1024(unsigned at, float v) {
+    mBlock.put32(at, static_cast<uint32_t>(trunc1024(v)));
+}
+
+void CKeyerServices::putMatte(unsigned at, const CMatte* matte) {
+    unsigned short y = 0, cb = 0, cr = 0;
+    if (!matte || !matte->getMatteComponentsWithoutOffset(y, cb, cr))
+        y = cb = cr = 0;
+    mBlock.put32(at, y);
+    mBlock.put32(at + 4, cb);
+    mBlock.put32(at + 8, cr);
+}
+
+void CKeyerServices::setKeyClipGain(float clip, float gain) {
+    uint16_t c = 0, g = 0;
+    halwords::clipAndGain(clip, gain, &c, &g);
+    mBlock.put32(kKeyClip, c);
+    mBlock.put32(kKeyGain, g);
+}
+
+void CKeyerServices::keyClipGainShaping(eGainMode mode, float clip, float gain) {
+    setKeyClipGain(clip, gain);
+    mBlock.bit32(kControl, 0x1000, mode == kGainLinear);
+}
+
+void CKeyerServices::setKeyClipGainControl(ClipGainOutputSelect select, float level) {
+    static const uint32_t kKeyOutputModeVals[3] = {0, 0x200, 0x400};
+    mBlock.put32(kKeyLevel, static_cast<uint16_t>(trunc1024(level)));
+    if (select >= 0 && select < 3)
+        mBlock.merge32(kControl, 0x600, kKeyOutputModeVals[select]);
+}
+
+void CKeyerServices::setShadowClipGain(eGainMode mode, float clip, float gain) {
+    uint16_t c = 0, g = 0;
+    halwords::shadowClipAndGain(static_cast<uint16_t>(trunc1024(clip)),
+                                static_cast<uint16_t>(trunc1024(gain)), &c, &g);
+    mBlock.put32(kShadowClip, c);
+    mBlock.put32(kShadowGain, g);
+    mBlock.bit32(kControl, 0x100, mode == kGainLinear);
+}
+
+void CKeyerServices::setShadowClipGainControl(ClipGainOutputSelect select, float level) {
+    static const uint32_t kShadowOutputModeVals[3] = {0, 0x20, 0x40};
+    mBlock.put32(kShadowLevel, static_cast<uint16_t>(trunc1024(level)));
+    if (select >= 0 && select < 3)
+        mBlock.merge32(kControl, 0x60, kShadowOutputModeVals[select]);
+}
+
+void CKeyerServices::setKeyForceMask(float opacity, float level) {
+    put1024(kForceOpacity, opacity);
+    put1024(kForceLevel, level);
+}
+
+void CKeyerServices::enableKeyFillMatte(bool on) {
+    mFillMatte = on;
+    mBlock.bit32(kVPControl, 0x20, !on);
+    mBlock.put32(kPathY, on ? 2 : 0);
+    putVideoProcPaths();
+    if (on)
+        setShaping(true);
+}
+
+void CKeyerServices::putSuppression(unsigned luma, float hue, float selectivity, float lumaValue,
+                                    float chroma, float chromaHue) {
+    const double h = finite(hue) * kDegToRad;
+    const int c = static_cast<int>(std::cos(h) * 2047.0);
+    const int s = static_cast<int>(std::sin(h) * 2047.0);
+    const double p = std::pow(256.0, -finite(selectivity));
+    const double ch = finite(chromaHue) * kDegToRad;
+    const int cc = static_cast<int>(std::cos(ch) * 2047.0);
+    const int cs = static_cast<int>(std::sin(ch) * 2047.0);
+    const double quarter = finite(chroma) / 4.0;
+    mBlock.put32(luma + 0x00C, twelveBits(c));
+    mBlock.put32(luma + 0x010, twelveBits(s));
+    mBlock.put32(luma + 0x018, twelveBits(static_cast<int>(c * p)));
+    mBlock.put32(luma + 0x014, twelveBits(static_cast<int>(s * p)));
+    mBlock.put32(luma, twelveBits(trunc1024(lumaValue)));
+    mBlock.put32(luma + 0x004, twelveBits(static_cast<int>(quarter * cc)));
+    mBlock.put32(luma + 0x008, twelveBits(static_cast<int>(quarter * cs)));
+}
+
+void CKeyerServices::setPrimarySuppression(float hue, float selectivity, float luma, float chroma) {
+    putSuppression(kPriLuma, hue, selectivity, luma, chroma, hue);
+}
+
+void CKeyerServices::setSecondarySuppression(float hue, float selectivity, float luma, float chroma,
+                                             float auxHue) {
+    putSuppression(kSecLuma, hue, selectivity, luma, chroma, auxHue);
+}
+
+void CKeyerServices::resetSuppression(unsigned luma) {
+    for (unsigned at = 0; at <= 0x18; at += 4)
+        mBlock.put32(luma + at, at == 0x0C ? 0x400 : 0);
+}
+
+void CKeyerServices::showSuppressionSignal(int show) {
+    if (show == 1)
+        mBlock.bit32(kControl, 0x4, true);
+    else if (show == 0 || show == 2)
+        mBlock.bit32(kControl, 0x4, false);
+}
+
+void CKeyerServices::setFlareSuppression(float angle, float amount) {
+    const double a = finite(angle) * kDegToRad;
+    mBlock.put32(kFlare,
+                 static_cast<uint32_t>(static_cast<int>(finite(amount) * std::cos(a) * 1024)));
+    mBlock.put32(kFlare + 4,
+                 static_cast<uint32_t>(static_cast<int>(finite(amount) * std::sin(a) * 1024)));
+}
+
+void CKeyerServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset, float cbGain,
+                                                  float cbOffset, float crGain, float crOffset) {
+    auto gain = [](float g) {
+        const int v = trunc1024(g);
+        return static_cast<uint32_t>(v == 2048 ? 2047 : v);
+    };
+    mBlock.put32(kLumaGain, gain(lumaGain));
+    mBlock.put32(kLumaGain + 4, static_cast<uint32_t>(trunc1024(lumaOffset)));
+    mBlock.put32(kLumaGain + 8, gain(cbGain));
+    mBlock.put32(kLumaGain + 12, gain(crGain));
+    mBlock.put32(kLumaGain + 16, static_cast<uint32_t>(trunc1024(cbOffset)));
+    mBlock.put32(kLumaGain + 20, static_cast<uint32_t>(trunc1024(crOffset)));
+}
+
+void CKeyerServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain, float cbOffset,
+                                  float crGain, float crOffset) {
+    setVideoProcWithAdjustedGain(lumaGain, lumaOffset, cbGain, cbOffset, crGain, crOffset);
+    putVideoProcPaths();
+}
+
+void CKeyerServices::setVideoProcOffAdjustedGain() {
+    setVideoProcWithAdjustedGain(1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+}
+
+void CKeyerServices::setVideoProcOff() {
+    setVideoProcOffAdjustedGain();
+    putVideoProcPaths();
+}
+
+void CKeyerServices::disablePseudoColor() {
+    mBlock.bit32(kVPControl, 0x20, !mFillMatte);
+    putVideoProcPaths();
+}
+
+void CKeyerServices::setHueRotate(float degrees) {
+    mBlock.put32(kHueRotate,
+                 static_cast<uint32_t>(static_cast<int>(finite(degrees) / 360.0f * 1023.0f)));
+    mBlock.merge32(kVPControl, 0x7000, 0x2000);
+    mBlock.put32(kPathY, 0);
+    mBlock.put32(kPathCb, 0);
+    mBlock.put32(kPathCr, 0);
+}
+
+void CKeyerServices::setColorModulation(float clip, float gain, const CMatte* white,
+                                        const CMatte* black) {
+    mBlock.merge32(kVPControl, 0x7020, 0);
+    mBlock.put32(kPathY, 1);
+    putVideoProcPaths();
+    uint16_t c = 0, g = 0;
+    halwords::clipAndGain(clip, gain, &c, &g);
+    mBlock.put32(kModClip, c);
+    mBlock.put32(kModGain, g);
+    putMatte(kFillMatte1, white);
+    putMatte(kFillMatte2, black ? black : white);
+}
+
+void CKeyerServices::setHueModulation(float clip, float gain, float hueOffset, float intensity,
+                                      bool invert) {
+    mBlock.merge32(kVPControl, 0x7000, invert ? 0x1000 : 0);
+    mBlock.put32(kPathY, 0);
+    mBlock.put32(kPathCb, 2);
+    mBlock.put32(kPathCr, 2);
+    uint16_t c = 0, g = 0;
+    halwords::clipAndGain(clip, gain, &c, &g);
+    mBlock.put32(kModClip, c);
+    mBlock.put32(kModGain, g);
+    mBlock.put32(kHueOffset,
+                 static_cast<uint32_t>(static_cast<int>(finite(hueOffset) / 360.0f * 1024.0f)));
+    int i = trunc1024(intensity);
+    i = i < 0 ? 0 : i > 2047 ? 2047 : i;
+    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(i));
+    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(i));
+}
+
+void CKeyerServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
+    mBlock.put32(kPosterizeLevels, on ? levels : 1024);
+    mBlock.put32(kPosterizeStep, on ? step : 1);
+}
+
+void CKeyerServices::setSolarize(bool on, unsigned short levels, unsigned short step) {
+    mBlock.put32(kSolarizeLevels, on ? levels : 1024);
+    mBlock.put32(kSolarizeStep, on ? step : 1);
+}
+
+void CKeyerServices::setPixelSize(float size, float aspect) {
+    size = finite(size);
+    aspect = finite(aspect);
+    int width = 1280, height = 720;
+    switch (sVidRef.refType) {
+        case kRefType525:
+            width = 720, height = 488;
+            break;
+        case kRefType625:
+            width = 720, height = 576;
+            break;
+        case kRefType1080:
+            width = 1920, height = 1080;
+            break;
+        default:
+            break;
+    }
+    int px, py;
+    if (aspect < 0.0f) {
+        px = static_cast<int>(size);
+        py = aspect == -1.0f ? height : static_cast<int>(size / (aspect + 1.0f));
+        if (py > height || py < 0)
+            py = height;
+    } else {
+        py = static_cast<int>(size);
+        px = aspect == 1.0f ? width : static_cast<int>(size / (1.0f - aspect));
+        if (px > width || px < 0)
+            px = width;
+    }
+    px = px <= 0 ? 1 : px;
+    py = py <= 0 ? 1 : py;
+    auto offset = [](int dimension, int block) {
+        const int half = dimension / 2, q = half / block, r = half % block;
+        int o = q % 2 ? static_cast<int>(block - r / 2.0) : (block - r) / 2;
+        return o == block ? 0 : o;
+    };
+    mBlock.put32(kPixelate, static_cast<uint32_t>(px));
+    mBlock.put32(kPixelate + 4, static_cast<uint32_t>(py));
+    mBlock.put32(kPixelate + 8, static_cast<uint32_t>(offset(width, px)));
+    mBlock.put32(kPixelate + 12, static_cast<uint32_t>(offset(height, py)));
+}
+
+void CKeyerServices::setKeySize(float size) {
+    const float s = finite(size) + 0.125f;
+    const int i = static_cast<int>(s);
+    const int q = static_cast<int>(s * 4) & 3;
+    const int r = (4 - q) % 4;
+    const int j = r ? i + 1 : i;
+    const uint32_t value = static_cast<uint16_t>(r * 16384 + j * 16 + i);
+    mBlock.merge32(kSizePosition, 0xC0FF, value);
+}
+
+void CKeyerServices::setKeyHorizPosition(float position) {
+    const float p = finite(position) + 8.125f;
+    const int i = static_cast<uint16_t>(static_cast<int>(p));
+    const int f = static_cast<int>((p - i) * 4) % 4;
+    mBlock.merge32(kSizePosition, 0x1F00, static_cast<uint32_t>(i) << 8);
+    mBlock.merge32(kSizePosition, 0x30000, static_cast<uint32_t>(f) << 16);
+}
+
+void CKeyerServices::setColorControl(int channel, float gain, float lift, float gamma) {
+    if (channel < 0 || channel > 2)
+        return;
+    gain = finite(gain);
+    gamma = finite(gamma);
+    static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
+    mBlock.bit32(kRGBControl, kSignBit[channel], gamma >= 0.0f);
+    int g = static_cast<int>(gain * 1024.0f * std::fabs(gamma));
+    if (g > 2047)
+        g = 2047;
+    int linear = static_cast<int>(gain * 1024.0f) - g;
+    if (gain >= 2.0f && g == 0)
+        linear = 2047;
+    const unsigned at = kRedGain + 8u * channel;
+    mBlock.put32(at, static_cast<uint32_t>(linear));
+    mBlock.put32(at + 4, static_cast<uint32_t>(g));
+    mBlock.put32(kLift + 4u * channel,
+                 static_cast<uint32_t>(static_cast<int>(finite(lift) * 876)) & 0x7FF);
+}

@@ -1,0 +1,168 @@
+#include "frame/api/vorquillaHAL/TransitionCalc.h"
+
+#include <cmath>
+
+#include "frame/api/vorquillaHAL/MixerServices.h"
+
+namespace haltrans {
+
+float rampValue(float v) {
+    if (!(v > 0.0f))
+        return 0.0f;
+    return v > 1.0f ? 1.0f : v;
+}
+
+int effectiveType(int type, float ramp) {
+    return static_cast<int>(rampValue(ramp) * 1024.0f) == 0 ? kTypeMix : type;
+}
+
+void keyRamps(const HalTransitionState& t, CMixerServices& mixer) {
+    for (int k = 0; k < kNumKeyersPerME; ++k) {
+        if (!t.hasKeyer[k])
+            continue;
+        const float v = rampValue(t.keyRamps[k].ramp);
+        const int partition = t.meMode == 1 ? 2 : t.keyPartition[k];
+        if (t.keyMixBlocked[k])
+            mixer.blockIndependentKeyMix(k);
+        mixer.setIndependentKeyMix(k, v * t.keyOpacity[k], partition);
+    }
+}
+
+void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
+            CMixerServices& mixer) {
+    const HalPGMOutput& p = t.outputs[output];
+    const int type = ramp.type;
+    bool layered = (output == 1 && t.layered[0]) || (output == 3 && t.layered[1]);
+    bool current = layered;
+    if (t.edpm) {
+        current = false;
+        layered = true;
+    }
+    for (int i = 0; i < kNumKeyersPerME; ++i) {
+        const int k0 = p.key[0][i], k1 = p.key[1][i];
+        const bool a0 = p.active[0][i], a1 = p.active[1][i];
+        const bool show = k1 >= 0 && k1 < kNumKeyersPerME && t.keyRamps[k1].showKey;
+        int nextFill = show ? kSelectorMatte : k1;
+        bool nextFlag = !show;
+        int transFill, transKey;
+        bool transOn;
+        if (k0 == k1 && a0 == a1) {
+            transFill = transKey = k0;
+            transOn = true;
+        } else if (type == kTypeFAM && a0) {
+            transFill = k0, transKey = kSelectorMatte, transOn = true;
+        } else if (type == kTypeFAM && a1) {
+            transFill = k1, transKey = kSelectorMatte, transOn = true;
+        } else {
+            transFill = kSelectorOff, transKey = k0, transOn = false;
+        }
+        const bool matteFlag = (ramp.ftmFullBkgd && type == kTypeFadeThruMatte) || (!a0 && !a1);
+        mixer.setCurStack(output, i, current ? kSelectorMatte : k0, k0, !a0, !current);
+        if (layered) {
+            nextFill = kSelectorMatte;
+            nextFlag = false;
+        }
+        mixer.setNextStack(output, i, nextFill, k1, !a1, nextFlag);
+        // An external DPM shows matte on its next and transition layers too.
+        if (current || t.edpm)
+            transFill = kSelectorMatte;
+        if (current)
+            transOn = false;
+        mixer.setTransStack(output, i, transFill, transKey, matteFlag, transOn);
+    }
+    const int b0 = p.bkgd[0], b1 = p.bkgd[1];
+    int transBkgd = b0;
+    bool flag = true;
+    if (b0 == b1) {
+        if (ramp.ftmFullBkgd && type == kTypeFadeThruMatte)
+            transBkgd = kSelectorMatte;
+    } else if (type == kTypeFAM) {
+        flag = false;
+    } else {
+        transBkgd = kSelectorMatte;
+    }
+    mixer.setBkgdCurStack(output, b0, kSelectorNone, kSelectorNone, true, true);
+    mixer.setBkgdNextStack(output, b1, kSelectorNone, kSelectorNone, true, true);
+    mixer.setBkgdTransStack(output, transBkgd, b1, kSelectorNone, flag, true);
+    if (type == kTypeNAM)
+        mixer.setNAMTransCtrl(output, true, rampValue(ramp.ramp), ramp.nam1, ramp.nam2,
+                              ramp.namSoftness, ramp.namPlateau);
+    else
+        mixer.setNAMTransCtrl(output, false, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f);
+}
+
+void outputs(const HalTransitionState& t, CMixerServices& mixer) {
+    for (int o = 0; o < 4; ++o) {
+        mixer.setLapTrans(o, t.outputs[o].pvwTrans);
+        const HalMainRamp& ramp = t.ramps[t.outputs[o].useRamp == 1 ? 1 : 0];
+        stacks(t, ramp, o, mixer);
+    }
+}
+
+int washSource(int source, bool split, int output) {
+    if (split && (output == 2 || output == 3)) {
+        if (source == 1)
+            return 5;
+        if (source == 2)
+            return 6;
+    }
+    return source;
+}
+
+int patternWipe(int source) {
+    switch (source) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 5:
+            return 2;
+        case 6:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+int matteSource(int fillSource) {
+    switch (fillSource) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 0:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+void wipeMattes(const HalTransitionState& t, int ramp, CMatte& first, CMatte& second,
+                eMatteLimiterType limiter, CMixerServices& mixer) {
+    if (ramp != 0 && ramp != 1)
+        return;
+    const bool split = t.meMode == 3 || t.meMode == 4;
+    if (!split && ramp == 1)
+        return;
+    const int wipe = t.ramps[ramp].type == 2 ? 1 : 0;
+    const HalTransWipeMattes& m = t.wipeMattes[ramp][wipe];
+    if (!m.present)
+        return;
+    first.setMatte(m.colour[0].hue, m.colour[0].saturation, m.colour[0].luminance, limiter);
+    const int firstSource = matteSource(m.colour[0].fillSource);
+    CMatte* wash = &first;
+    int washSource = firstSource;
+    if (m.washOn) {
+        second.setMatte(m.colour[1].hue, m.colour[1].saturation, m.colour[1].luminance, limiter);
+        wash = &second;
+        washSource = matteSource(m.colour[1].fillSource);
+    }
+    // Outputs 0 and 2 are the two mixer blocks; outside split mode ramp 0
+    // serves all four outputs, that is both blocks.
+    const int blocks[2] = {split ? 2 * ramp : 0, split ? -1 : 2};
+    for (int output : blocks)
+        if (output >= 0)
+            mixer.setBorderWashMattes(output, &first, firstSource, wash, washSource);
+}
+
+}  // namespace haltrans

@@ -1,0 +1,48 @@
+// The per-field transition calculation of one physical M/E: every keyer's
+// mix from its key ramp, the current, next and transition layer stacks and
+// background stacks of the four program outputs, and the border and wash
+// mattes of the transition wipes, from the M/E's transition state into its
+// mixer services.
+#pragma once
+
+#include "frame/api/vorquillaHAL/HalTransitionIF.h"
+#include "frame/api/vorquillaHAL/Matte.h"
+
+class CMixerServices;
+
+namespace haltrans {
+
+// Selector values of the stacks beyond the six keyers.
+constexpr int kSelectorNone = 6;
+constexpr int kSelectorMatte = 7;
+constexpr int kSelectorOff = 8;
+// Transition types the stacks tell apart.
+constexpr int kTypeMix = 0;
+constexpr int kTypeFadeThruMatte = 100;
+constexpr int kTypeFAM = 101;
+constexpr int kTypeNAM = 102;
+
+// The ramp value used: clamped to 0..1 (a non-number counts as 0).
+float rampValue(float v);
+// The type a ramp value makes of a type: below 1/1024 every type is a mix.
+int effectiveType(int type, float ramp);
+
+void keyRamps(const HalTransitionState& t, CMixerServices& mixer);
+void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
+            CMixerServices& mixer);
+// Every output of the M/E: lap transitions and stacks.
+void outputs(const HalTransitionState& t, CMixerServices& mixer);
+// A transition wipe's wash source on an output: on a split M/E outputs 2
+// and 3 take the second pair of sources (1 → 5, 2 → 6).
+int washSource(int source, bool split, int output);
+// The complex wipe 0 to 3 whose pattern sources 1, 2, 5 and 6 take; -1 for
+// any other source, which takes solid pattern 3.
+int patternWipe(int source);
+
+// The fill source code of a matte colour: 1 → 0, 2 → 1, 0 → 2, else 3.
+int matteSource(int fillSource);
+// The transition wipes' mattes of main ramp n through two scratch mattes.
+void wipeMattes(const HalTransitionState& t, int ramp, CMatte& first, CMatte& second,
+                eMatteLimiterType limiter, CMixerServices& mixer);
+
+}  // namespace haltrans

@@ -1,0 +1,245 @@
+#include "frame/api/vorquillaHAL/KeyerCalc.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/api/vorquillaHAL/GainWords.h"
+#include "frame/api/vorquillaHAL/HalImages.h"
+#include "frame/api/vorquillaHAL/KeyerServices.h"
+#include "frame/api/vorquillaHAL/MixerServices.h"
+
+namespace keyer_calc_test {
+
+namespace {
+
+constexpr ePhysicalMEId kME = kPhysicalMEId_MED1;
+
+// A keyer that keeps what the calculation writes back into it.
+struct FakeKeyer : CHalKeyerIF {
+    HalKeyerReading r;
+    bool keyRampSetup = true;
+    bool hcRead(HalKeyerReading& out) override {
+        out = r;
+        return true;
+    }
+    void hcSetOffsetGain(float offset, float gain) override {
+        r.clip = offset;
+        r.gain = gain;
+    }
+    void hcSetSuppression(bool secondary, const HalSuppression& v) override {
+        HalSuppression& s = secondary ? r.chroma.secondary : r.chroma.primary;
+        s.hue = v.hue;
+        s.selectivity = v.selectivity;
+        s.luma = v.luma;
+        s.chroma = v.chroma;
+    }
+    void hcSetSecondarySuppressionOn(bool on) override { r.chroma.secondaryOn = on; }
+    void hcSetAutoSetupOff(bool cursor, bool picker) override {
+        if (cursor)
+            r.chroma.cursorOn = false;
+        if (picker)
+            r.chroma.pickerOn = false;
+    }
+    void hcSetCursorPosition(float x, float y) override {
+        r.chroma.cursorX = x;
+        r.chroma.cursorY = y;
+    }
+    void hcSetOpacity(float opacity) override { r.opacity = opacity; }
+    void hcSetShowKey(bool on) override { r.showKey = on; }
+    void hcSetMatteFill(bool on) override { r.matteFill = on; }
+    void hcSetInvert(bool on) override { r.invert = on; }
+    void hcSetKeyRampAutoSetup(bool on) override { keyRampSetup = on; }
+    void hcSetKeyReshaping(bool on) override { r.chroma.reshape = on; }
+    void hcSetBeingShaped(bool) override {}
+};
+
+// The mixer's register block, for the colour averages.
+uint16_t gMixerRegs[0x1000];
+
+class KeyerCalcTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        haltest::makeImages(kME);
+        CFiVorqMixer::instance(kME)->open(gMixerRegs);
+    }
+    void SetUp() override {
+        keyerServices = std::make_unique<CKeyerServices>(kME, 0);
+        mixer = std::make_unique<CMixerServices>(kME);
+        ASSERT_NE(keyerServices->block().base, nullptr);
+        c.keyer = keyerServices.get();
+        c.mixer = mixer.get();
+        c.white = &white;
+        c.black = &black;
+        c.autoSetup = &autoSetup;
+        keyer.r.mode = 2;
+        keyer.r.clip = 0.5f;
+        keyer.r.gain = 1.0f;
+        average(0, 0, 0);
+    }
+    static void average(int16_t y, int16_t cb, int16_t cr) {
+        gMixerRegs[CFiVorqMixer::kAveY / 2] = static_cast<uint16_t>(y);
+        gMixerRegs[CFiVorqMixer::kAveCb / 2] = static_cast<uint16_t>(cb);
+        gMixerRegs[CFiVorqMixer::kAveCr / 2] = static_cast<uint16_t>(cr);
+    }
+    uint32_t word(unsigned at) const { return keyerServices->word(at); }
+    void field() { calc.calc(c, keyer); }
+
+    std::unique_ptr<CKeyerServices> keyerServices;
+    std::unique_ptr<CMixerServices> mixer;
+    CBt709Matte white, black;
+    HalAutoSetup autoSetup;
+    CHalKeyerCalc::Context c;
+    CHalKeyerCalc calc;
+    FakeKeyer keyer;
+};
+
+TEST_F(KeyerCalcTest, ALuminanceKeyWritesItsClipAndGainWords) {
+    field();
+    EXPECT_EQ(word(CKeyerServices::kKeyClip), 7008u);
+    EXPECT_EQ(word(CKeyerServices::kKeyGain), 0x34AEu);
+    EXPECT_TRUE(word(CKeyerServices::kControl) & 0x1000);  // linear gain
+    keyer.r.gain = 2.0f;
+    field();
+    EXPECT_EQ(word(CKeyerServices::kKeyGain), 0x24AEu);
+    // A fixed linear key takes the source's clip levels.
+    keyer.r.mode = 0;
+    keyer.r.fixedClipHi = 0.8f;
+    keyer.r.fixedClipLo = 0.2f;
+    field();
+    uint16_t clip = 0, gain = 0;
+    halwords::clipAndGain(0.5f, 0.6f, &clip, &gain);
+    EXPECT_EQ(word(CKeyerServices::kKeyClip), clip);
+    EXPECT_EQ(word(CKeyerServices::kKeyGain), gain);
+}
+
+TEST_F(KeyerCalcTest, ChromaAutoSetupStates) {
+    keyer.r.mode = 3;
+    keyer.r.clip = 0.3f;
+    keyer.r.gain = 0.4f;
+    keyer.r.opacity = 0.6f;
+    keyer.r.invert = true;
+    keyer.r.chroma.primary.hue = 200.0f;
+    keyer.r.chroma.cursorOn = true;
+    c.anyCursorOn = true;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kCursorShown);
+    EXPECT_TRUE(calc.videoProcHeldOff());
+    EXPECT_FLOAT_EQ(keyer.r.clip, 2.0f);
+    EXPECT_FLOAT_EQ(keyer.r.gain, 0.0f);
+    EXPECT_FLOAT_EQ(keyer.r.opacity, 1.0f);
+    EXPECT_FALSE(keyer.r.invert);
+    EXPECT_EQ(mixer->mixerImage().get32(CMixerServices::kCursorMode), 0u);
+
+    // The cursor off without a pick: everything as it was.
+    keyer.r.chroma.cursorOn = false;
+    c.anyCursorOn = false;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kIdle);
+    EXPECT_FLOAT_EQ(keyer.r.clip, 0.3f);
+    EXPECT_FLOAT_EQ(keyer.r.gain, 0.4f);
+    EXPECT_FLOAT_EQ(keyer.r.opacity, 0.6f);
+    EXPECT_TRUE(keyer.r.invert);
+    EXPECT_FLOAT_EQ(keyer.r.chroma.primary.hue, 200.0f);
+    EXPECT_FALSE(calc.videoProcHeldOff());
+    EXPECT_EQ(mixer->mixerImage().get32(CMixerServices::kCursorMode), 4u);
+
+    // Cursor and pick in one field: the measured values are written.
+    average(0, 100, 0);
+    keyer.r.chroma.cursorOn = keyer.r.chroma.pickerOn = true;
+    c.anyCursorOn = true;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kPicked);
+    EXPECT_NEAR(keyer.r.gain, 0.1883f, 1e-4);
+    EXPECT_NEAR(keyer.r.clip, (0.007f + 100.0f / 512.0f) / 2.0f, 1e-6);
+    EXPECT_FLOAT_EQ(keyer.r.chroma.primary.hue, 0.0f);
+    EXPECT_FALSE(keyer.r.chroma.cursorOn);
+    EXPECT_FALSE(keyer.r.chroma.pickerOn);
+    EXPECT_FALSE(calc.videoProcHeldOff());
+    uint16_t clip = 0, gain = 0;
+    halwords::clipAndGain(keyer.r.clip, keyer.r.gain, &clip, &gain);
+    EXPECT_EQ(word(CKeyerServices::kKeyGain), gain);
+    // Leaving 2 keeps the picked values.
+    c.anyCursorOn = false;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kIdle);
+    EXPECT_NEAR(keyer.r.gain, 0.1883f, 1e-4);
+    EXPECT_FLOAT_EQ(keyer.r.opacity, 0.6f);
+}
+
+TEST_F(KeyerCalcTest, APickOfNoColourKeepsTheValuesAndEndsTheSetup) {
+    keyer.r.mode = 3;
+    keyer.r.clip = 0.3f;
+    keyer.r.gain = 0.4f;
+    keyer.r.chroma.primary.hue = 120.0f;
+    keyer.r.chroma.cursorOn = true;
+    field();
+    keyer.r.chroma.pickerOn = true;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kPicked);
+    EXPECT_FALSE(keyer.r.chroma.cursorOn);
+    EXPECT_FLOAT_EQ(keyer.r.clip, 0.3f);
+    EXPECT_FLOAT_EQ(keyer.r.gain, 0.4f);
+    EXPECT_FLOAT_EQ(keyer.r.chroma.primary.hue, 120.0f);
+}
+
+TEST_F(KeyerCalcTest, LeavingChromaKeyWhileTheCursorShowsRestoresTheValues) {
+    keyer.r.mode = 3;
+    keyer.r.clip = 0.25f;
+    keyer.r.gain = 0.75f;
+    keyer.r.chroma.primary.luma = 0.4f;
+    keyer.r.chroma.cursorOn = true;
+    field();
+    EXPECT_FLOAT_EQ(keyer.r.chroma.primary.luma, 0.0f);
+    keyer.r.mode = 1;
+    field();
+    EXPECT_EQ(calc.setupState(), CHalKeyerCalc::kIdle);
+    EXPECT_FLOAT_EQ(keyer.r.clip, 0.25f);
+    EXPECT_FLOAT_EQ(keyer.r.gain, 0.75f);
+    EXPECT_FLOAT_EQ(keyer.r.chroma.primary.luma, 0.4f);
+}
+
+TEST_F(KeyerCalcTest, PosterizeAndSolarizeUseTheOneFormula) {
+    keyer.r.vp.posterize = true;
+    keyer.r.vp.solarize = true;
+    for (float levels : {0.0f, 1.0f, 3.0f, 7.5f, 10.0f, 20.0f}) {
+        keyer.r.vp.posterizeLevels = keyer.r.vp.solarizeLevels = levels;
+        field();
+        const halwords::PosterizeWords w = halwords::posterize(levels);
+        EXPECT_EQ(word(CKeyerServices::kPosterizeLevels), w.levels) << levels;
+        EXPECT_EQ(word(CKeyerServices::kPosterizeStep), w.step) << levels;
+        EXPECT_EQ(word(CKeyerServices::kSolarizeLevels), w.levels) << levels;
+        EXPECT_EQ(word(CKeyerServices::kSolarizeStep), w.step) << levels;
+    }
+    keyer.r.vp.posterizeLevels = 3.0f;
+    field();
+    EXPECT_EQ(word(CKeyerServices::kPosterizeLevels), 8u);
+    EXPECT_EQ(word(CKeyerServices::kPosterizeStep), 146u);
+    // Matte fill keeps every effect off.
+    keyer.r.matteFill = true;
+    field();
+    EXPECT_EQ(word(CKeyerServices::kPosterizeLevels), 1024u);
+    EXPECT_EQ(word(CKeyerServices::kPosterizeStep), 1u);
+}
+
+TEST_F(KeyerCalcTest, IllegalMatteValuesLandAsLegalWords) {
+    keyer.r.vp.pseudoColor = true;
+    keyer.r.vp.colorMode = 1;
+    keyer.r.vp.whiteHue = 400.0f;
+    keyer.r.vp.whiteSat = -0.5f;
+    keyer.r.vp.whiteLuma = -0.3f;
+    keyer.r.vp.blackHue = -90.0f;
+    keyer.r.vp.blackSat = 3.0f;
+    keyer.r.vp.blackLuma = 2.0f;
+    field();
+    for (unsigned at = CKeyerServices::kFillMatte1; at < CKeyerServices::kFillMatte2 + 12; at += 4)
+        EXPECT_LT(word(at), 1024u) << at;
+    CBt709Matte matte(kMatteLimitDecRgb, -20.0f, -1.0f, 5.0f);
+    keyerServices->setKeyFillMatte1(&matte);
+    keyerServices->setBorderColor2(&matte);
+    for (unsigned at : {CKeyerServices::kFillMatte1, CKeyerServices::kBorder2})
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_LT(word(at + 4 * i), 1024u) << at;
+}
+
+}  // namespace
+
+}  // namespace keyer_calc_test
