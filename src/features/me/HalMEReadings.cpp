@@ -2,6 +2,7 @@
 
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
@@ -48,6 +49,10 @@ public:
         r.opacity = k.hcKeyerOpacityVal();
         r.showKey = k.isShowKeyOn();
         r.partition = k.splitAssignVal();
+        const CKeyerGenerators& g = static_cast<const CFrFeatureKeyer&>(k).hcGenerators();
+        r.generators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
+        r.generators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
+        r.generators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         HalChromaKey& c = r.chroma;

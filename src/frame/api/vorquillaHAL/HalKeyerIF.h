@@ -51,8 +51,7 @@ struct HalChromaKey {
 
 // What the calculation takes of a keyer's generator blocks: the force and
 // inhibit mask opacities and the preset pattern's border opacity (a
-// pattern key's shadow). Until the keyer side fills them the defaults
-// stand: no mask.
+// pattern key's shadow). The defaults are a keyer with no mask.
 struct HalKeyerGenerators {
     float forceOpacity = 0.0f;
     float inhibitOpacity = 0.0f;
