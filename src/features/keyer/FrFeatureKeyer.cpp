@@ -72,6 +72,17 @@ private:
     KeyerIDType mKeyer;
 };
 
+// What the keyer's transform asks of the keyer.
+class CKeyerTEEnabled : public CKeyerTEenabledIF {
+public:
+    explicit CKeyerTEEnabled(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
+    bool isTEEnabled() override { return mKeyer.getEfxSend().isTEEnabled(); }
+    short levelAssignVal() const override { return mKeyer.levelAssignVal(); }
+
+private:
+    CFrFeatureKeyer& mKeyer;
+};
+
 }  // namespace
 
 CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
@@ -150,9 +161,16 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     if (suite == kSuite1 || suite == kSuite2)
         mpEMem = std::make_unique<CKeyerEMem>(
             *this, CDeviceID(me, keyer, static_cast<eEMemLevel>(1)), suite, map);
+    if (owner && map) {
+        mpTEEnabled = std::make_unique<CKeyerTEEnabled>(*this);
+        mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
+            CFrFeatureTEKeyerTransform::featureDeviceID(did), did, suite, map, owner,
+            mpTEEnabled.get());
+    }
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();
     mRefHOffset.deleteObservers();

@@ -25,6 +25,7 @@
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
@@ -133,6 +134,8 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
     CKeyerCopySwap& getCopySwap() { return mCopySwap; }
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
+    // The keyer's transform-engine feature; null for a keyer outside an M/E.
+    CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpTransform.get(); }
 
     // Incarnation and modes.
     void setKeyerIncarnation(eKeyerIncarnation incarnation);
@@ -366,4 +369,6 @@ private:
     short mSrcMemInUseVpRgb = 1;
     bool mSrcMemListPurge = false;
     std::atomic<bool> mSourceMemChanged{false};
+    std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
+    std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
 };
