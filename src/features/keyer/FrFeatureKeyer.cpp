@@ -15,6 +15,7 @@
 #include "features/keyer/KeyerEMem.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"

@@ -25,7 +25,6 @@
 #include "features/keyer/KeyerResourceAssign.h"
 #include "features/keyer/RegParamStateKeyerMode.h"
 #include "features/me/LinkableBus.h"
-#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/wipe/KeyerState.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/PhysicalMEId.h"
@@ -36,6 +35,8 @@ class CEMemSublevel;
 class CKeyerEMem;
 class CParamList;
 class CFrFeatureME;
+class CFrFeatureTEKeyerTransform;
+class CKeyerTEenabledIF;
 class CKeyRamp;
 class CKeyerColourUnits;
 class CListItemSrcMemLearned;

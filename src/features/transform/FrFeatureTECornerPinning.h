@@ -57,6 +57,13 @@ public:
     bool hcGetCornerPinOn() const { return mParams.b(kPIDOn); }
     bool hcGetCornerPinSeeThrough() const { return mParams.b(kPIDSeeThroughModeOn); }
     float hcGetCornerPinSeeThroughOpacity() const { return mParams.f(kPIDSeeThroughModeOpacity); }
+    // The opacity the key mix takes: the keyer's, dimmed by the see-through
+    // opacity while corner pinning and see-through are both on.
+    float hcKeyOpacity(float keyerOpacity) const {
+        return hcGetCornerPinOn() && hcGetCornerPinSeeThrough()
+                   ? keyerOpacity * hcGetCornerPinSeeThroughOpacity()
+                   : keyerOpacity;
+    }
 
 private:
     static bool isFeatureSet(unsigned short pid);

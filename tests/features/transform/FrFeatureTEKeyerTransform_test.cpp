@@ -294,6 +294,25 @@ TEST(FrFeatureTEKeyerTransform, CornerPinningSnapsToTheCropAndScalesVerticalMove
     EXPECT_FLOAT_EQ(u.te.cornerPin().params().f(C::kPIDTLX), -4.0f);
 }
 
+TEST(FrFeatureTEKeyerTransform, SeeThroughDimsTheKeyOnlyWithPinningOn) {
+    Transform t;
+    CFrFeatureTECornerPinning& pin = *t.te.hcGetCornerPin();
+    pin.params().setB(C::kPIDSeeThroughModeOn, true);
+    EXPECT_FLOAT_EQ(pin.hcKeyOpacity(0.8f), 0.8f) << "pinning off";
+    pin.params().setB(C::kPIDOn, true);
+    EXPECT_FLOAT_EQ(pin.hcGetCornerPinSeeThroughOpacity(), 0.5f);
+    EXPECT_FLOAT_EQ(pin.hcKeyOpacity(0.8f), 0.4f);
+    pin.params().setB(C::kPIDSeeThroughModeOn, false);
+    EXPECT_FLOAT_EQ(pin.hcKeyOpacity(0.8f), 0.8f) << "see-through off";
+    // The record carries the same values every field.
+    pin.params().setB(C::kPIDSeeThroughModeOn, true);
+    t.field();
+    EXPECT_TRUE(t.r().mCornerPinData.mOn);
+    EXPECT_TRUE(t.r().mCornerPinData.mSeeThroughOn);
+    EXPECT_FLOAT_EQ(t.r().mCornerPinData.mSeeThroughOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(t.r().mCornerPinData.mBRX, 16.0f);
+}
+
 TEST(FrFeatureTEKeyerTransform, AspectChangesLeaveEveryDualInsideItsRange) {
     for (int kind : {0, 7}) {
         Transform t;
