@@ -141,13 +141,13 @@ TEST_F(FrameSimTE, AGlobalTransformMovesOnTheNextField) {
 
     // The resource manager's console item for the TE manager.
     ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    // The resource manager's own menu may still be arriving: wait for the
+    // TE manager's lines themselves.
     const size_t out = sim.out().size();
-    ASSERT_TRUE(framesim::step(sim, "22", "Select")) << sim.out().substr(out);
-    const std::string menu = sim.out().substr(out);
-    EXPECT_NE(menu.find("TEManager Feature Tests"), std::string::npos) << menu;
-    EXPECT_NE(menu.find(" [1] print TE Payloads  [2] print TE Calc  [3] EfxSend Pending"),
-              std::string::npos)
-        << menu;
+    ASSERT_TRUE(framesim::step(sim, "22", "TEManager Feature Tests")) << sim.out().substr(out);
+    EXPECT_TRUE(
+        sim.waitFor(" [1] print TE Payloads  [2] print TE Calc  [3] EfxSend Pending", out, 10000))
+        << sim.out().substr(out);
     ASSERT_TRUE(framesim::step(sim, "x", "SysResourceMgr Feature Tests"));
     EXPECT_TRUE(sim.alive());
 }
