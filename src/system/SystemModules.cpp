@@ -275,6 +275,12 @@ struct CSystemModuleRows {
             CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
             return k ? &k->getEfxSend().getEffectsSend() : nullptr;
         }
+        CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType suite, eLogicalMEId me,
+                                                   int keyer) override {
+            CFrFeatureME* m = meOf(suite, me);
+            CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
+            return k ? k->getKeyerTransform() : nullptr;
+        }
 
     private:
         static CFrFeatureME* meOf(SuiteIDType suite, eLogicalMEId me) {

@@ -15,6 +15,7 @@
 #include "features/keyer/KeyerEMem.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -70,6 +71,17 @@ public:
 private:
     CFrFeatureME* mpME;
     KeyerIDType mKeyer;
+};
+
+// What the keyer's transform asks of the keyer.
+class CKeyerTEEnabled : public CKeyerTEenabledIF {
+public:
+    explicit CKeyerTEEnabled(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
+    bool isTEEnabled() override { return mKeyer.getEfxSend().isTEEnabled(); }
+    short levelAssignVal() const override { return mKeyer.levelAssignVal(); }
+
+private:
+    CFrFeatureKeyer& mKeyer;
 };
 
 }  // namespace
@@ -151,9 +163,16 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     if (suite == kSuite1 || suite == kSuite2)
         mpEMem = std::make_unique<CKeyerEMem>(
             *this, CDeviceID(me, keyer, static_cast<eEMemLevel>(1)), suite, map);
+    if (owner && map) {
+        mpTEEnabled = std::make_unique<CKeyerTEEnabled>(*this);
+        mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
+            CFrFeatureTEKeyerTransform::featureDeviceID(did), did, suite, map, owner,
+            mpTEEnabled.get());
+    }
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();
     mRefHOffset.deleteObservers();

@@ -36,6 +36,8 @@ class CEMemSublevel;
 class CKeyerEMem;
 class CParamList;
 class CFrFeatureME;
+class CFrFeatureTEKeyerTransform;
+class CKeyerTEenabledIF;
 class CKeyRamp;
 class CKeyerColourUnits;
 class CListItemSrcMemLearned;
@@ -138,6 +140,8 @@ public:
     void doCopySwapLoad(XMLNode& node) override;
     CKeyerCopySwap& getCopySwap() { return mCopySwap; }
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
+    // The keyer's transform-engine feature; null for a keyer outside an M/E.
+    CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpTransform.get(); }
 
     // Incarnation and modes.
     void setKeyerIncarnation(eKeyerIncarnation incarnation);
@@ -381,4 +385,6 @@ private:
     short mSrcMemInUseVpRgb = 1;
     bool mSrcMemListPurge = false;
     std::atomic<bool> mSourceMemChanged{false};
+    std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
+    std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
 };

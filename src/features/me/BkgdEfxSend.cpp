@@ -18,6 +18,18 @@ constexpr int kLastSendingBkgd = 3;
 // Backgrounds C and D give theirs up when the M/E leaves its split.
 constexpr int kFirstSplitBkgd = 2;
 
+// What the background's transform asks of the background. The partition
+// holding the bus is not known here: the primary one stands for it.
+class CBkgdTEEnabled : public CKeyerTEenabledIF {
+public:
+    explicit CBkgdTEEnabled(const CBkgdEfxSend& send) : mSend(send) {}
+    bool isTEEnabled() override { return mSend.isTEEnabled(); }
+    short levelAssignVal() const override { return 0; }
+
+private:
+    const CBkgdEfxSend& mSend;
+};
+
 }  // namespace
 
 CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
@@ -39,8 +51,12 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
     mBus = CMEBusIDUtilities::translate(mBkgd);
-    if (static_cast<int>(mBkgd) <= kLastSendingBkgd)
-        mpKeyerTransform = new CFrFeatureTEKeyerTransform();
+    if (static_cast<int>(mBkgd) <= kLastSendingBkgd) {
+        mpTEEnabled = std::make_unique<CBkgdTEEnabled>(*this);
+        mpKeyerTransform =
+            new CFrFeatureTEKeyerTransform(CFrFeatureTEKeyerTransform::featureDeviceID(did), did,
+                                           suite, map, nullptr, mpTEEnabled.get());
+    }
     // The internal send runs over the send's channel without the send's own
     // on flag: a panel's channel set must not take it away meanwhile.
     mSend.setOwnerHold([this] { return isTEEnabled(); }, [this] { return isDPMLockOn(); });
@@ -191,8 +207,6 @@ bool CBkgdEfxSend::updateTEisLocked() {
 bool CBkgdEfxSend::setTEEnabled(bool on) {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     mKeyerInternalTransform = CBoolean(on);
-    if (mpKeyerTransform)
-        mpKeyerTransform->setEnabled(on);
     const eTEHalChanID channel = mSend.getCurrentTEChanId();
     if (channel != kTEHalChanNone)
         if (CEfxSendResourcesIF* r = resources())
@@ -203,8 +217,6 @@ bool CBkgdEfxSend::setTEEnabled(bool on) {
 void CBkgdEfxSend::forwardNotificationTEReleased() {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     mKeyerInternalTransform = CBoolean(false);
-    if (mpKeyerTransform)
-        mpKeyerTransform->setEnabled(false);
     mInternalEfxSendOn = false;
     // Without its channel the lock holds nothing, and the permission would
     // stay charged to the suite with no background using it.

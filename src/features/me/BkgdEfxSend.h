@@ -14,6 +14,8 @@
 // background uses.
 #pragma once
 
+#include <memory>
+
 #include "api/cpi/AppObj.h"
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemParams.h"
@@ -118,6 +120,7 @@ private:
     bool mPending = false;
     eTEHalChanID mRegistered = kTEHalChanNone;
     // Backgrounds A to D only.
+    std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
     CFrFeatureResizer mResizer;
 };

@@ -1,42 +1,372 @@
-// CFrFeatureTEKeyerTransform: the 3D transform of a picture sent through a
-// transform-engine channel. In this form it holds the records the channel
-// calculation reads and writes and keeps them current every field; its
-// panel parameters come with the transform features.
+// CFrFeatureTEKeyerTransform: the transform-engine feature of one keyer or
+// background: the 3D transform of its base class and every effect around
+// it (skew, crop, motion detection, shadow, blur, freeze and strobe, warps,
+// splits, depth, combiner, glow, defocus, lighting, corner pinning, output
+// recursion, outside border), with four lights, a corner pinning and a
+// light-shading matte of its own. Panels reach most parameters directly
+// through the object map; the crop, shadow crop, shadow scale and the two
+// linked softness parameters come through this feature's set operations.
+// Every field the owner's TE step refreshes the two option flags and writes
+// the effects record the channel calculation reads.
 #pragma once
 
-#include "features/transform/TEPayload.h"
-#include "features/transform/TERefInfo.h"
-#include "features/transform/TETransformInfo.h"
+#include <memory>
+#include <string>
 
-class CFrFeatureTEKeyerTransform {
+#include "features/transform/FrFeatureTECornerPinning.h"
+#include "features/transform/FrFeatureTELight.h"
+#include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/TEFrills.h"
+#include "features/transform/TEParamSet.h"
+#include "features/wipe/FrFeatureMatteColor.h"
+
+// What the keyer transform asks of its owner (a keyer or a background).
+class CKeyerTEenabledIF {
 public:
-    // Options bits of the frills.
-    static constexpr unsigned short kOptionEnabled = 0x0001;
-    static constexpr unsigned short kOptionBackNear = 0x0002;
-    static constexpr unsigned short kOptionHidden = 0x0004;
+    virtual ~CKeyerTEenabledIF() = default;
+    // The owner holds a TE channel for its internal transform.
+    virtual bool isTEEnabled() = 0;
+    // A keyer's level assignment; a background's partition (3: none).
+    virtual short levelAssignVal() const = 0;
+    virtual bool TEEffectsSendPending() { return false; }
+};
 
-    CFrFeatureTEKeyerTransform() = default;
+// The keyer transform's own parameters, by PID.
+namespace tekt {
+enum Pid : unsigned short {
+    TEOption1 = 6409,
+    TEOption2 = 6410,
+    TESkewX = 5573,
+    TESkewY = 5574,
+    TEGlobalAssignOn = 5608,
+    TEFrontHorizRevOn = 5652,
+    TEFrontVertRevOn = 5653,
+    TEBackHorizRevOn = 5654,
+    TEBackVertRevOn = 5655,
+    TEFullRasterOn = 5610,
+    TECropOn = 5611,
+    TECropLeftPos = 5621,
+    TECropRightPos = 5622,
+    TECropTopPos = 5623,
+    TECropBottomPos = 5624,
+    TECropLeftSoftness = 5625,
+    TECropRightSoftness = 5626,
+    TECropTopSoftness = 5627,
+    TECropBottomSoftness = 5628,
+    TELumInterpolationMode = 5633,
+    TELumMotionThreshold = 5634,
+    TEKeyInterpolationMode = 5635,
+    TEKeyMotionThreshold = 5636,
+    TEEasyCubeOn = 6200,
+    TEShadowOn = 6220,
+    TEShadowOpacity = 6221,
+    TEShadowOffsetX = 6223,
+    TEShadowOffsetY = 6224,
+    TEShadowScale = 6225,
+    TEShadowCropState = 6226,
+    TEShadowCropLeftPos = 6227,
+    TEShadowCropRightPos = 6228,
+    TEShadowCropTopPos = 6229,
+    TEShadowCropBottomPos = 6230,
+    TEShadowCropLeftSoftness = 6231,
+    TEShadowCropRightSoftness = 6232,
+    TEShadowCropTopSoftness = 6233,
+    TEShadowCropBottomSoftness = 6234,
+    TEShadowHue = 6235,
+    TEShadowSat = 6236,
+    TEShadowBright = 6237,
+    TEShadowSoftness = 6238,
+    TEShadowBlur = 6247,
+    TEBlurOn = 6246,
+    TEVideoBlur = 6248,
+    TEFreezeState = 6259,
+    TEFreezeSelection = 6260,
+    TEFreezeDisplay = 6261,
+    TEStrobeOn = 6265,
+    TEStrobeFreezeOnPercent = 6266,
+    TEStrobeCycleTime = 6267,
+    TEWarpMode = 6271,
+    TEPageRollMode = 6278,
+    TEPageRadius = 6281,
+    TEPageAngle = 6282,
+    TEPageOffset = 6283,
+    TEPageDirection = 6284,
+    TEPageBackHue = 6285,
+    TEPageBackSat = 6286,
+    TEPageBackBright = 6287,
+    TEPageSplitAxisHor = 6288,
+    TEPageSplitAxisVert = 6289,
+    TEPageSplitAxisPosH = 6292,
+    TEPageSplitAxisPosV = 6293,
+    TEPageTurnShowSlides = 6290,
+    TEPageBackisMatte = 6294,
+    TEModHorMode = 6300,
+    TEModSizeCenterX = 6317,
+    TEModSizeCenterY = 6318,
+    TEModAngle = 6301,
+    TEModHorAmp = 6302,
+    TEModHorFreq = 6303,
+    TEModHorPhaseLocked = 6305,
+    TEModHorPhase = 6304,
+    TEModHorPhaseSpeed = 6306,
+    TEModHorPattern = 6307,
+    TEModHorPatternPlusOnly = 6308,
+    TEModHorCycleLimitEnable = 6319,
+    TEModHorCycleCount = 6320,
+    TEModVertMode = 6316,
+    TEModVertModeFollowHor = 6323,
+    TEModVertAmp = 6309,
+    TEModVertFreq = 6310,
+    TEModVertPhaseLocked = 6312,
+    TEModVertPhase = 6311,
+    TEModVertPhaseSpeed = 6313,
+    TEModVertPattern = 6314,
+    TEModVertPatternPlusOnly = 6315,
+    TEModVertCycleLimitEnable = 6321,
+    TEModVertCycleCount = 6322,
+    TERippleModAmp = 6325,
+    TERippleModFreq = 6326,
+    TERippleModPhaseLocked = 6328,
+    TERippleModPhase = 6327,
+    TERippleModPhaseSpeed = 6329,
+    TERipplePosHor = 6330,
+    TERipplePosVert = 6331,
+    TERipplePosAngle = 6332,
+    TERipplePosAspect = 6333,
+    TERipplePattern = 6334,
+    TERipplePatternPlusOnly = 6335,
+    TERippleCycleLimitEnable = 6336,
+    TERippleCycleCount = 6337,
+    TESlitsModAmp = 6343,
+    TESlitsModFreq = 6344,
+    TESlitsModHor = 6345,
+    TESlitsModPhaseLocked = 6347,
+    TESlitsModPhase = 6346,
+    TESlitsModPhaseSpeed = 6348,
+    TESlitsPosOffset = 6349,
+    TESlitsPosSlitAngle = 6350,
+    TESlitsNumOfSlits = 6351,
+    TESlitsWidthRandomness = 6352,
+    TESlitsPattern = 6353,
+    TESlitsPatternPlusOnly = 6354,
+    TESlitsCycleLimitEnable = 6355,
+    TESlitsCycleCount = 6356,
+    TESphereHorWrap = 6364,
+    TESphereVertWrap = 6365,
+    TESphereSize = 6366,
+    TESphereAspect = 6367,
+    TESpherePositionHor = 6368,
+    TESpherePositionVert = 6369,
+    TESplitsMode = 6390,
+    TESplitsDoubleImage = 6391,
+    TESplitsAllSeparation = 6392,
+    TESplitsHorSeparation = 6393,
+    TESplitsVertSeparation = 6394,
+    TESplitsLeftSeparation = 6395,
+    TESplitsRightSeparation = 6396,
+    TESplitsTopSeparation = 6397,
+    TESplitsBottomSeparation = 6398,
+    TESplitsHorAxis = 6399,
+    TESplitsVerAxis = 6400,
+    TESplitsMirrorLeft = 6401,
+    TESplitsMirrorRight = 6402,
+    TESplitsMirrorTop = 6403,
+    TESplitsMirrorBottom = 6404,
+    TEDepthEnhanceMode = 6425,
+    TEDepthEnhancePercent = 6426,
+    TEDepthEnhanceSoftness = 6427,
+    TEDepthEnhanceStartDepth = 6428,
+    TECombMixPriority = 6438,
+    TECombMode = 6439,
+    TECombVarFromMode = 6440,
+    TECombVarToMode = 6441,
+    TECombDepthSoftness = 6442,
+    TECombDepthSShaping = 6443,
+    TEGlowMode = 6650,
+    TEGlowWidth = 6651,
+    TEGlowSoftness = 6652,
+    TEGlowOpacity = 6653,
+    TEGlowAspect = 6654,
+    TEGlowHue = 6655,
+    TEGlowSat = 6656,
+    TEGlowBright = 6657,
+    TEDefocusVideoMode = 6660,
+    TEDefocusVideoAmount = 6661,
+    TEDefocusVideoAspect = 6662,
+    TEDefocusKeyMode = 6668,
+    TEDefocusKeyAmount = 6669,
+    TEDefocusKeyAspect = 6670,
+    TEDefocusNAMSelect = 6672,
+    TEDefocusNAMMatteEnable = 6673,
+    TEDefocusNAMHue = 6674,
+    TEDefocusNAMSat = 6675,
+    TEDefocusNAMBright = 6676,
+    TEDefocusNAMRatio = 6677,
+    TEDefocusMaskEnable = 6678,
+    TEDefocusMaskInvert = 6679,
+    TELightShadIntensity = 6699,
+    TEOutputRecursiveMode = 6800,
+    TEOutputRecursivePictureDecay = 6801,
+    TEOutputRecursiveStarDecay = 6802,
+    TEOutputRecursiveBlur = 6803,
+    TEOutputRecursivePeriod = 6804,
+    TEOutputRecursiveOnTime = 6805,
+    TEOutputRecursiveLoopOn = 6806,
+    TEOutputRecursiveKeyframeResetOn = 6807,
+    TEOutputRecursiveForceStrobeOn = 6808,
+    TEOutputRecursiveStrobeType = 6809,
+    TEOutputRecursiveStrobeMode = 6810,
+    TEOutputRecursiveShowPictureOn = 6811,
+    TEOutputRecursiveMatteMode = 6812,
+    TEOutputRecursiveMatteHue = 6813,
+    TEOutputRecursiveMatteHueSpeed = 6814,
+    TEOutputRecursiveMatteSaturation = 6815,
+    TEOutputRecursiveMatteBrightness = 6816,
+    TEOutputRecursiveWindDirection = 6817,
+    TEOutputRecursiveWindSpeed = 6818,
+    OutsideBorderMode = 6456,
+    OutsideBorderWidthLeft = 6457,
+    OutsideBorderWidthRight = 6458,
+    OutsideBorderWidthTop = 6459,
+    OutsideBorderWidthBottom = 6460,
+    OutsideBorderSoftnessLeft = 6464,
+    OutsideBorderSoftnessRight = 6465,
+    OutsideBorderSoftnessTop = 6462,
+    OutsideBorderSoftnessBottom = 6463,
+    OutsideBorderColorHue = 6466,
+    OutsideBorderColorSaturation = 6467,
+    OutsideBorderColorBrightness = 6468,
+    OutsideBorderOpacity = 6474,
+};
+}  // namespace tekt
 
-    void setEnabled(bool on) { mEnabled = on; }
+class CFrFeatureTEKeyerTransform : public CFrFeatureTETransform {
+public:
+    static constexpr int kNumLights = CTEFrills::kNumLights;
+    static constexpr int kNumPathGroups = 27;
+    static constexpr int kNumDualParams = 20;
+    static constexpr int kNoChannel = 12;
+    // Owner kinds.
+    static constexpr int kOwnerOther = 0;
+    static constexpr int kOwnerKeyer = 1;
+    static constexpr int kOwnerBkgd = 2;
+    // Production crop PIDs (frame message 23).
+    static constexpr unsigned short kPIDProductionCropLeft = 5629;
+    static constexpr unsigned short kPIDProductionCropBottom16by9 = 5640;
+
+    // The device ID of the transform of an owner (keyer or background).
+    static CDeviceID featureDeviceID(CDeviceID owner);
+    // Channels within an M/E: keyers 0-5, backgrounds 6-11, 12 none.
+    static int translateKeyerID2TEChan(int keyer);
+    static int translateTEChan2KeyerID(int channel);
+    static int translateBkgdID2TEChan(int bkgd);
+    static int translateTEChan2BkgdID(int channel);
+
+    // feature: featureDeviceID(owner). meFeature controls the path groups'
+    // own parameters; enabled null: TE never enabled. map null registers
+    // nothing.
+    CFrFeatureTEKeyerTransform(CDeviceID feature, CDeviceID owner, SuiteIDType suite, ObjMap* map,
+                               CAppObj* meFeature, CKeyerTEenabledIF* enabled,
+                               CSublevelAssign* parent = nullptr);
+    ~CFrFeatureTEKeyerTransform() override;
+    CFrFeatureTEKeyerTransform(const CFrFeatureTEKeyerTransform&) = delete;
+    CFrFeatureTEKeyerTransform& operator=(const CFrFeatureTEKeyerTransform&) = delete;
+
+    // Panel sets of the feature-handled PIDs (anything else goes to the
+    // base). The panel is answered success for those; what the parameter
+    // really did is kept in getLastSetResult.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short getLastSetResult() const { return mLastSetResult; }
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    // Every field, in this order, from the owner's TE step.
     void updateTEOptions();
     void writeValsToFrills();
-    // What the channel calculation gave back: the target's visibility and
-    // the side facing the viewer.
-    void updateSourceTargetParameters();
+    void TransferLightData(CTELighting* entry, const CFrFeatureTELight* light);
+    void TransferCornerPinData(CTECornerPinning* entry, const CFrFeatureTECornerPinning* pin);
 
-    const CTETransformInfo* getTETransformInfoPtr() const { return &mInfo; }
-    CTETransformInfo* getTETransformInfoPtr() { return &mInfo; }
     const CTEFrills* getTEFrillsPtr() const { return &mFrills; }
-    CTERefInfo* getTERefInfoPtr() { return &mRefInfo; }
-    bool isTargetVisible() const { return mTargetVisible; }
-    bool isBackNear() const { return mBackNear; }
+    CTEFrills* getTEFrillsPtr() { return &mFrills; }
+    float getCropLeft() const { return mParams.f(tekt::TECropLeftPos); }
+    float getCropRight() const { return mParams.f(tekt::TECropRightPos); }
+    float getCropTop() const { return mParams.f(tekt::TECropTopPos); }
+    float getCropBottom() const { return mParams.f(tekt::TECropBottomPos); }
+    bool isCropOn() const { return mParams.b(tekt::TECropOn); }
+    // For the hardware calculation of the keyers' mixes.
+    const CFrFeatureTECornerPinning* hcGetCornerPin() const { return mpCornerPin.get(); }
+    CFrFeatureTECornerPinning* hcGetCornerPin() { return mpCornerPin.get(); }
+    bool isTEBlockingKey() const;
+    bool isTEBlockingVideo() const;
+
+    // Sublevel identity, TE channel and path groups.
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override { return static_cast<unsigned short>(mTEChannel); }
+    void getSublevelName(std::string& name) override;
+    eEMemPortals getHomePortalID() override;
+    eEMemFileContext getEMemFileContext() override;
+    bool isSublevelVisible() override { return mSublevelVisible; }
+    void setSublevelVisiblity(bool on) override;
+    int getTEChannel() const { return mTEChannel; }
+    int getOwnerKind() const { return mOwnerKind; }
+    int getOwnerBusID() const { return mOwnerBusID; }
+    CDeviceID getOwnerDID() const { return mOwnerDID; }
+    CKfPathGroup* pathGroup(int entry) const { return mPathGroups[entry]; }
+    void updatePathGroupChanges(const bool& hold);
+    void updatePathType();
+    void updatePathOnHold();
+
+    // aspect 1 is 16:9; change 0 keep, 1 rescale, 2 reset. Values always
+    // end inside the newly selected ranges.
+    void changeAspectRatio(int aspect, int change);
+
+    // Parameters and parts, for the owner and the tests.
+    CTEParamSet& params() { return mParams; }
+    const CTEParamSet& params() const { return mParams; }
+    CFrFeatureTELight& light(int i) { return *mLights[i]; }
+    CFrFeatureTECornerPinning& cornerPin() { return *mpCornerPin; }
+    CFrFeatureMatteColor& lightMatte() { return *mpLightMatte; }
+    // A dual parameter of the transform or its corner pinning, by PID.
+    CDualRegParamInterp* dualParam(unsigned short pid) const;
+    static const unsigned short* dualPIDs();
+    void setRecursionTriggers(bool strobe, bool reset, bool interpolated, bool atKeyframeStart);
 
 private:
-    CTETransformInfo mInfo;
+    static CKfPathGroup* groupOf(void* self, int group);
+    void classifyOwner();
+    void initPathGroups();
+    // False when the PID is not one of the feature-handled ones.
+    bool featureSet(CPISetData& msg, short (CParam::*op)(CPISetData&), bool relative);
+    float verticalCropFactor() const;
+    void writeGeometry(bool te);
+    void writeWarps();
+    void writeSplits(bool te);
+    void writeDefocus(bool te);
+    void writeLighting(bool lighting);
+    void writeRecursion(bool te);
+    void writeBorder();
+
+    int mTEChannel = kNoChannel;
+    int mOwnerKind = kOwnerOther;
+    int mOwnerBusID = 0;
+    CKfPathGroup* mPathGroups[kNumPathGroups] = {};
+    CAppObj* mpMEFeature;
+    ObjMap* mpObjMap;
+    CDeviceID mOwnerDID;
+    // By ePathGroupMEKeyer number: 3-9, 15-17, 19.
+    std::unique_ptr<CKfPathGroup> mGroups[20];
+    CTEParamSet mParams;
+    CKeyerTEenabledIF* mpTEEnabledIF;
+    std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
+    std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
+    std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;
+    bool mRecursionStrobeTrigger = false;
+    bool mRecursionResetTrigger = false;
+    bool mInterpolatedThisField = false;
+    bool mInterpAtKeyframeStart = false;
+    bool mSublevelVisible = true;
+    short mLastSetResult = 0;
     CTEFrills mFrills;
-    CTERefInfo mRefInfo;
-    unsigned short mOptions = 0;
-    bool mEnabled = false;
-    bool mTargetVisible = true;
-    bool mBackNear = false;
 };

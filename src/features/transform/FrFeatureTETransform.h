@@ -173,6 +173,9 @@ public:
     // Panel values that really changed in the last reference update.
     int lastUpdateChanges() const { return mLastUpdateChanges; }
 
+protected:
+    const Owner& owner() const { return mOwner; }
+
 private:
     template <class F>
     void forEachParam(F&& f);

@@ -43,8 +43,9 @@ CFrFeatureTETransform* CTEFieldStep::global(SuiteIDType suite, eLogicalMEId me,
 
 CFrFeatureTEKeyerTransform* CTEFieldStep::keyerTransform(SuiteIDType suite, eLogicalMEId me,
                                                          int keyer) {
-    ME* m = find(suite, me);
-    return m && keyer >= 0 && keyer < kNumKeyers ? &m->keyers[keyer].transform : nullptr;
+    return mpFrame && find(suite, me) && keyer >= 0 && keyer < kNumKeyers
+               ? mpFrame->keyerTransform(suite, me, keyer)
+               : nullptr;
 }
 
 eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me, int keyer) const {
@@ -55,33 +56,38 @@ eTEHalChanID CTEFieldStep::registeredChannel(SuiteIDType suite, eLogicalMEId me,
 void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keyer& keyer,
                                  int slot) {
     CFrFEffectsSend* send = mpFrame ? mpFrame->keyerSend(suite, me, k) : nullptr;
+    CFrFeatureTEKeyerTransform* transform = keyerTransform(suite, me, k);
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
+    if (transform)
+        transform->updateTEOptions();
+    // The keyer's internal send runs over the send's channel without the
+    // send's own on flag.
+    const bool sending =
+        send && (send->isEffectsSendOn() || (transform && transform->params().b(tekt::TEOption1)));
     const eTEHalChanID channel =
-        send && slot >= 0 && send->isEffectsSendOn() ? send->getCurrentTEChanId() : kTEHalChanNone;
+        transform && sending && slot >= 0 ? send->getCurrentTEChanId() : kTEHalChanNone;
     if (keyer.registered != kTEHalChanNone &&
         (channel != keyer.registered || keyer.slot != static_cast<ePhysicalMEId>(slot))) {
         CTEManager::getInstance().disconnectRequesterFromTE(keyer.registered, keyer.slot, bus);
         keyer.registered = kTEHalChanNone;
         keyer.slot = kMESlotNone;
     }
-    keyer.transform.setEnabled(keyer.registered != kTEHalChanNone ||
-                               CFrFEffectsSend::isTEChanValid(channel));
     if (CFrFEffectsSend::isTEChanValid(channel) && keyer.registered == kTEHalChanNone) {
         CTEPayload payload;
         payload.mSlot = static_cast<ePhysicalMEId>(slot);
         payload.mBus = bus;
         payload.mChannel = channel;
-        payload.mpInfo = keyer.transform.getTETransformInfoPtr();
-        payload.mpFrills = keyer.transform.getTEFrillsPtr();
-        payload.mpRefInfo = keyer.transform.getTERefInfoPtr();
+        payload.mpInfo = transform->getTETransformInfoPtr();
+        payload.mpFrills = transform->getTEFrillsPtr();
+        payload.mpRefInfo = transform->getTERefInfoPtr();
         // A refusal leaves none registered: the next field tries again.
         if (CTEManager::getInstance().registerKeyerPayload(payload, channel)) {
             keyer.registered = channel;
             keyer.slot = payload.mSlot;
         }
     }
-    keyer.transform.updateTEOptions();
-    keyer.transform.writeValsToFrills();
+    if (transform)
+        transform->writeValsToFrills();
 }
 
 void CTEFieldStep::registerStep(SuiteIDType suite, eLogicalMEId me, ME& m, int slot) {
@@ -128,9 +134,10 @@ void CTEFieldStep::run(int action) {
                 for (auto& g : m.global)
                     if (g)
                         g->updateSourceTargetParameters();
-                for (Keyer& k : m.keyers)
-                    if (k.registered != kTEHalChanNone)
-                        k.transform.updateSourceTargetParameters();
+                for (int k = 0; k < kNumKeyers; ++k)
+                    if (m.keyers[k].registered != kTEHalChanNone)
+                        if (CFrFeatureTEKeyerTransform* t = keyerTransform(suite, me, k))
+                            t->updateSourceTargetParameters();
             }
         }
     }

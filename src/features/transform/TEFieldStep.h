@@ -2,9 +2,10 @@
 // pass: with action 0 each acquired M/E registers its partitions' global
 // transforms (again whenever its physical M/E changes) and writes them, and
 // each keyer whose effects send holds a TE channel registers its records
-// (or disconnects when it lost the channel); with action 1 the global
-// transforms and keyers read back what the calculation left. The step owns
-// the partitions' global transforms and the keyers' TE records.
+// (or disconnects when it lost the channel) and writes its effects record;
+// with action 1 the global transforms and keyers read back what the
+// calculation left. The step owns the partitions' global transforms; each
+// keyer owns its transform.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/FrFeatureTETransform.h"
 #include "ids/FrameDimensions.h"
+#include "suites/TEAllocator.h"
 
 class CFrFEffectsSend;
 
@@ -29,6 +31,10 @@ public:
         virtual int physicalSlot(SuiteIDType suite, eLogicalMEId me) = 0;
         // The keyer's effects send; null when it has none.
         virtual CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) = 0;
+        // The keyer's own transform; null when it has none.
+        virtual CFrFeatureTEKeyerTransform* keyerTransform(SuiteIDType, eLogicalMEId, int) {
+            return nullptr;
+        }
     };
 
     static CTEFieldStep& instance();
@@ -51,7 +57,6 @@ public:
 
 private:
     struct Keyer {
-        CFrFeatureTEKeyerTransform transform;
         eTEHalChanID registered = kTEHalChanNone;
         ePhysicalMEId slot = kMESlotNone;
     };

@@ -1,0 +1,118 @@
+#include "features/transform/FrFeatureTECornerPinning.h"
+
+#include <limits>
+
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+
+namespace {
+
+constexpr float kMax = std::numeric_limits<float>::max();
+using P = CTEParamSet;
+using C = CFrFeatureTECornerPinning;
+constexpr int kG = C::kPathGroup;
+constexpr int kF = P::kFeatureSet;
+
+// clang-format off
+const P::Row kRows[] = {
+    {C::kPIDOn, P::kBool, 0, 0, 1, 0, 0, 1, -1, 0, kF},
+    {C::kPIDTLX, P::kDualScreenUnit, -4, -kMax, kMax, -16, -kMax, kMax, kG, 1, 0},
+    {C::kPIDTLY, P::kDualScreenUnit, 3, -kMax, kMax, 9, -kMax, kMax, kG, 1, kF},
+    {C::kPIDTRX, P::kDualScreenUnit, 4, -kMax, kMax, 16, -kMax, kMax, kG, 1, 0},
+    {C::kPIDTRY, P::kDualScreenUnit, 3, -kMax, kMax, 9, -kMax, kMax, kG, 1, kF},
+    {C::kPIDBLX, P::kDualScreenUnit, -4, -kMax, kMax, -16, -kMax, kMax, kG, 1, 0},
+    {C::kPIDBLY, P::kDualScreenUnit, -3, -kMax, kMax, -9, -kMax, kMax, kG, 1, kF},
+    {C::kPIDBRX, P::kDualScreenUnit, 4, -kMax, kMax, 16, -kMax, kMax, kG, 1, 0},
+    {C::kPIDBRY, P::kDualScreenUnit, -3, -kMax, kMax, -9, -kMax, kMax, kG, 1, kF},
+    {C::kPIDSeeThroughModeOn, P::kBool, 0, 0, 1, 0, 0, 1, -1, 0, 0},
+    {C::kPIDSeeThroughModeOpacity, P::kPercent, 0.5f, 0, 1, 0.5f, 0, 1, -1, 0, 0},
+};
+// clang-format on
+
+CKfPathGroup* theGroup(void* context, int) {
+    return static_cast<CKfPathGroup*>(context);
+}
+
+}  // namespace
+
+CFrFeatureTECornerPinning::CFrFeatureTECornerPinning(CDeviceID did, SuiteIDType suite, ObjMap* map,
+                                                     CFrFeatureTEKeyerTransform* owner,
+                                                     CAppObj* meFeature)
+    : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      mpOwner(owner),
+      mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroup)), suite, map, 0, -32768,
+                 32767, meFeature) {
+    mClassName = "CFrFeatureTECornerPin";
+    mParams.build(kRows, std::size(kRows), theGroup, &mPathGroup);
+    mParams.registerAll(map, did, did, this);
+}
+
+bool CFrFeatureTECornerPinning::isFeatureSet(unsigned short pid) {
+    return pid == kPIDOn || pid == kPIDTLY || pid == kPIDTRY || pid == kPIDBLY || pid == kPIDBRY;
+}
+
+short CFrFeatureTECornerPinning::refuse(const char* op, const CPISetData& msg) {
+    reportLine(kReportError, "ERROR:CFrFeatureTECornerPinning.%s call with device %lx PID=%d\n", op,
+               static_cast<unsigned long>(msg.getDevice()), static_cast<int>(msg.getPID()));
+    mLastSetResult = kCPLSetUnsupported;
+    return kCPLSetSuccess;
+}
+
+void CFrFeatureTECornerPinning::snapToCrop() {
+    if (mpOwner == nullptr) {
+        reportLine(kReportInformation,
+                   "WARNING - Invalid ptr to TEKeyerTransform, skipping corner pin adjust.\n");
+        return;
+    }
+    if (!mpOwner->isCropOn())
+        return;
+    const float top = mpOwner->getCropTop(), bottom = mpOwner->getCropBottom();
+    const float left = mpOwner->getCropLeft(), right = mpOwner->getCropRight();
+    mParams.setF(kPIDTLX, left);
+    mParams.setF(kPIDTLY, top);
+    mParams.setF(kPIDTRX, right);
+    mParams.setF(kPIDTRY, top);
+    mParams.setF(kPIDBLX, left);
+    mParams.setF(kPIDBLY, bottom);
+    mParams.setF(kPIDBRX, right);
+    mParams.setF(kPIDBRY, bottom);
+}
+
+short CFrFeatureTECornerPinning::setAbs(CPISetData& msg) {
+    const unsigned short pid = msg.getPID();
+    if (!isFeatureSet(pid))
+        return refuse("setAbs", msg);
+    const bool wasOn = hcGetCornerPinOn();
+    mLastSetResult = mParams.find(pid)->setAbs(msg);
+    if (pid == kPIDOn && !wasOn && hcGetCornerPinOn())
+        snapToCrop();
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureTECornerPinning::setRel(CPISetData& msg) {
+    const unsigned short pid = msg.getPID();
+    if (!isFeatureSet(pid))
+        return refuse("setRel", msg);
+    if (pid != kPIDOn)
+        msg.setVal(msg.getVal(0.0f) * mAspectFactor);
+    const bool wasOn = hcGetCornerPinOn();
+    mLastSetResult = mParams.find(pid)->setRel(msg);
+    if (pid == kPIDOn && !wasOn && hcGetCornerPinOn())
+        snapToCrop();
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureTECornerPinning::setDetent(CPISetData& msg) {
+    if (!isFeatureSet(msg.getPID()))
+        return refuse("setDetent", msg);
+    mLastSetResult = mParams.find(msg.getPID())->setDetent(msg);
+    return kCPLSetSuccess;
+}
+
+short CFrFeatureTECornerPinning::setToFactoryDefault(CPISetData& msg) {
+    if (!isFeatureSet(msg.getPID()))
+        return refuse("setToFactoryDefault", msg);
+    mLastSetResult = mParams.find(msg.getPID())->setToFactoryDefault(msg);
+    return kCPLSetSuccess;
+}

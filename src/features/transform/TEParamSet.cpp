@@ -1,0 +1,242 @@
+#include "features/transform/TEParamSet.h"
+
+#include <algorithm>
+
+#include "api/cpi/ObjMap.h"
+
+namespace {
+
+using ShortParam = CRegParamKf<short>;
+using UShortParam = CRegParamKf<unsigned short>;
+
+template <class P>
+std::unique_ptr<CParam> interp(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed) {
+    std::unique_ptr<P> p = g ? std::make_unique<P>(*g, r.pid, r.def, r.lo, r.hi, r.detent)
+                             : std::make_unique<P>(r.pid, r.def, r.lo, r.hi);
+    if (r.flags & CTEParamSet::kWraps)
+        p->setWrapAround(true);
+    typed = static_cast<CRegParamInterp*>(p.get());
+    return p;
+}
+
+std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed) {
+    const auto s = [](float v) { return static_cast<short>(v); };
+    switch (r.kind) {
+        case CTEParamSet::kBool: {
+            auto p = std::make_unique<CRegParamBool>(r.pid, r.def != 0.0f);
+            typed = p.get();
+            return p;
+        }
+        case CTEParamSet::kState: {
+            auto p = std::make_unique<CRegParamState>(r.pid, s(r.def), s(r.lo), s(r.hi));
+            typed = static_cast<ShortParam*>(p.get());
+            return p;
+        }
+        case CTEParamSet::kInt16: {
+            auto p = std::make_unique<CRegParamInt16>(r.pid, s(r.def), s(r.lo), s(r.hi));
+            if (r.flags & CTEParamSet::kWraps)
+                p->setWrapAround(true);
+            typed = static_cast<ShortParam*>(p.get());
+            return p;
+        }
+        case CTEParamSet::kUInt16: {
+            const auto u = [](float v) { return static_cast<unsigned short>(v); };
+            auto p = std::make_unique<CRegParamUInt16>(r.pid, u(r.def), u(r.lo), u(r.hi));
+            typed = static_cast<UShortParam*>(p.get());
+            return p;
+        }
+        case CTEParamSet::kPercent:
+            return interp<CRegParamInterpPercent>(r, g, typed);
+        case CTEParamSet::kScreenUnit:
+            return interp<CRegParamInterpScreenUnit>(r, g, typed);
+        case CTEParamSet::kFloat:
+            return interp<CRegParamInterpFloat>(r, g, typed);
+        case CTEParamSet::kDegree:
+            return interp<CRegParamInterpDegree>(r, g, typed);
+        case CTEParamSet::kRevolution:
+            return interp<CRegParamInterpRevolution>(r, g, typed);
+        case CTEParamSet::kDualScreenUnit: {
+            auto p = std::make_unique<CDualRegParamInterpScreenUnit>(*g, r.pid, r.def, r.def2, r.lo,
+                                                                     r.hi, r.lo2, r.hi2, r.detent);
+            typed = static_cast<CDualRegParamInterp*>(p.get());
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CTEParamSet::~CTEParamSet() {
+    unregisterAll();
+}
+
+void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* context) {
+    mSlots.clear();
+    mSlots.resize(n);
+    unsigned short lo = 0xFFFF, hi = 0;
+    for (size_t i = 0; i < n; ++i) {
+        lo = std::min(lo, rows[i].pid);
+        hi = std::max(hi, rows[i].pid);
+    }
+    mFirstPID = lo;
+    mIndex.assign(n ? hi - lo + 1 : 0, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const Row& r = rows[i];
+        CKfPathGroup* g = r.group >= 0 ? groupOf(context, r.group) : nullptr;
+        mSlots[i].row = &r;
+        mSlots[i].param = make(r, g, mSlots[i].typed);
+        mIndex[r.pid - lo] = static_cast<int16_t>(i);
+    }
+}
+
+void CTEParamSet::registerAll(ObjMap* map, CDeviceID ownerDID, CDeviceID featureDID,
+                              CAppObj* owner) {
+    mpMap = map;
+    mOwnerDID = ownerDID;
+    mFeatureDID = featureDID;
+    if (map == nullptr)
+        return;
+    for (Slot& s : mSlots) {
+        const CDeviceID did = (s.row->flags & kFeatureDID) ? featureDID : ownerDID;
+        if (s.row->flags & kFeatureSet)
+            map->registerAppObjRef(did, s.param.get(), owner);
+        else
+            map->registerParamRef(did, s.param.get(), owner);
+    }
+}
+
+void CTEParamSet::unregisterAll() {
+    if (mpMap == nullptr)
+        return;
+    for (Slot& s : mSlots)
+        mpMap->unregisterAppObjRef(s.row->pid,
+                                   (s.row->flags & kFeatureDID) ? mFeatureDID : mOwnerDID);
+    mpMap = nullptr;
+}
+
+const CTEParamSet::Slot* CTEParamSet::slot(unsigned short pid) const {
+    if (pid < mFirstPID || pid - mFirstPID >= static_cast<int>(mIndex.size()))
+        return nullptr;
+    const int16_t i = mIndex[pid - mFirstPID];
+    return i < 0 ? nullptr : &mSlots[static_cast<size_t>(i)];
+}
+
+CParam* CTEParamSet::find(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    return s ? s->param.get() : nullptr;
+}
+
+const CTEParamSet::Row* CTEParamSet::row(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    return s ? s->row : nullptr;
+}
+
+CDualRegParamInterp* CTEParamSet::dual(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    return s && s->row->kind == kDualScreenUnit ? static_cast<CDualRegParamInterp*>(s->typed)
+                                                : nullptr;
+}
+
+float CTEParamSet::f(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    if (s == nullptr)
+        return 0.0f;
+    switch (s->row->kind) {
+        case kBool:
+            return b(pid) ? 1.0f : 0.0f;
+        case kState:
+        case kInt16:
+            return static_cast<ShortParam*>(s->typed)->getVal();
+        case kUInt16:
+            return static_cast<UShortParam*>(s->typed)->getVal();
+        case kDualScreenUnit:
+            return static_cast<CDualRegParamInterp*>(s->typed)->getVal();
+        default:
+            return static_cast<CRegParamInterp*>(s->typed)->getVal();
+    }
+}
+
+short CTEParamSet::s(unsigned short pid) const {
+    const Slot* sl = slot(pid);
+    if (sl == nullptr)
+        return 0;
+    switch (sl->row->kind) {
+        case kBool:
+            return b(pid) ? 1 : 0;
+        case kState:
+        case kInt16:
+            return static_cast<ShortParam*>(sl->typed)->getVal();
+        case kUInt16:
+            return static_cast<short>(static_cast<UShortParam*>(sl->typed)->getVal());
+        default:
+            return static_cast<short>(f(pid));
+    }
+}
+
+bool CTEParamSet::b(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    if (s == nullptr)
+        return false;
+    if (s->row->kind == kBool)
+        return static_cast<CRegParamBool*>(s->typed)->getBoolVal();
+    return f(pid) != 0.0f;
+}
+
+void CTEParamSet::setF(unsigned short pid, float v) {
+    const Slot* s = slot(pid);
+    if (s == nullptr || f(pid) == v)
+        return;
+    switch (s->row->kind) {
+        case kBool:
+            *static_cast<CRegParamBool*>(s->typed) = v != 0.0f;
+            break;
+        case kState:
+        case kInt16:
+            *static_cast<ShortParam*>(s->typed) = static_cast<short>(v);
+            break;
+        case kUInt16:
+            *static_cast<UShortParam*>(s->typed) = static_cast<unsigned short>(v);
+            break;
+        case kDualScreenUnit:
+            *static_cast<CDualRegParamInterp*>(s->typed) = v;
+            break;
+        default:
+            *static_cast<CRegParamInterp*>(s->typed) = v;
+            break;
+    }
+}
+
+void CTEParamSet::setS(unsigned short pid, short v) {
+    setF(pid, static_cast<float>(v));
+}
+
+void CTEParamSet::setB(unsigned short pid, bool v) {
+    setF(pid, v ? 1.0f : 0.0f);
+}
+
+void CTEParamSet::reconstrain(unsigned short pid) {
+    if (CDualRegParamInterp* d = dual(pid)) {
+        const float v = d->getVal();
+        *d = v;
+    }
+}
+
+unsigned short CTEParamSet::changeCount(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    if (s == nullptr)
+        return 0;
+    switch (s->row->kind) {
+        case kBool:
+            return static_cast<CRegParamBool*>(s->typed)->getCPLChangeCount();
+        case kState:
+        case kInt16:
+            return static_cast<ShortParam*>(s->typed)->getCPLChangeCount();
+        case kUInt16:
+            return static_cast<UShortParam*>(s->typed)->getCPLChangeCount();
+        case kDualScreenUnit:
+            return static_cast<CDualRegParamInterp*>(s->typed)->getCPLChangeCount();
+        default:
+            return static_cast<CRegParamInterp*>(s->typed)->getCPLChangeCount();
+    }
+}
