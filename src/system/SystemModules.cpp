@@ -29,13 +29,13 @@
 #include "extctl/FrFeaturePBus2.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/LinkableBus.h"
-#include "features/keyer/FrFeatureKeyer.h"
-#include "features/me/FrFeatureBkgd.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
@@ -274,6 +274,11 @@ struct CSystemModuleRows {
             CFrFeatureME* m = meOf(suite, me);
             CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
             return k ? &k->getEfxSend().getEffectsSend() : nullptr;
+        }
+        bool keyerInternalSendOn(SuiteIDType suite, eLogicalMEId me, int keyer) override {
+            CFrFeatureME* m = meOf(suite, me);
+            CFrFeatureKeyer* k = m ? m->hcGetKeyer(static_cast<unsigned short>(keyer)) : nullptr;
+            return k && k->getEfxSend().isTEEnabled();
         }
 
     private:

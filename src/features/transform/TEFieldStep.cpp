@@ -57,7 +57,9 @@ void CTEFieldStep::keyerRegister(SuiteIDType suite, eLogicalMEId me, int k, Keye
     CFrFEffectsSend* send = mpFrame ? mpFrame->keyerSend(suite, me, k) : nullptr;
     const eMEBusIDType bus = CMEBusIDUtilities::translate(static_cast<KeyerIDType>(k));
     const eTEHalChanID channel =
-        send && slot >= 0 && send->isEffectsSendOn() ? send->getCurrentTEChanId() : kTEHalChanNone;
+        send && slot >= 0 && (send->isEffectsSendOn() || mpFrame->keyerInternalSendOn(suite, me, k))
+            ? send->getCurrentTEChanId()
+            : kTEHalChanNone;
     if (keyer.registered != kTEHalChanNone &&
         (channel != keyer.registered || keyer.slot != static_cast<ePhysicalMEId>(slot))) {
         CTEManager::getInstance().disconnectRequesterFromTE(keyer.registered, keyer.slot, bus);

@@ -29,6 +29,9 @@ public:
         virtual int physicalSlot(SuiteIDType suite, eLogicalMEId me) = 0;
         // The keyer's effects send; null when it has none.
         virtual CFrFEffectsSend* keyerSend(SuiteIDType suite, eLogicalMEId me, int keyer) = 0;
+        // The keyer's internal send runs over its effects send's channel
+        // without that send's own on flag.
+        virtual bool keyerInternalSendOn(SuiteIDType, eLogicalMEId, int) { return false; }
     };
 
     static CTEFieldStep& instance();
