@@ -1,12 +1,16 @@
 #include "frame/api/HardwareSupport/FcTeControls.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/MonitorRegistry.h"
 
 CFcTeFpga::CFcTeFpga(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
-                     int selector)
+                     int selector, bool transform)
     : CFcControlBase<CFPGAConf>(assignment, name),
       mME(me),
       mSelector(selector),
+      mTransform(transform),
       mWindow{reinterpret_cast<unsigned char*>(assignment.baseAddress),
               assignment.baseAddress ? kBlockSize : 0} {
     setBaseAddress(assignment.baseAddress, 2);
@@ -31,4 +35,10 @@ bool CFcTeFpga::onPoke(CMenuCallbacks& io, void* self) {
 }
 bool CFcTeFpga::onBlockPeek(CMenuCallbacks& io, void* self) {
     return CBoardMemoryTools::longBy4BlockPeek(io, static_cast<CFcTeFpga*>(self)->mWindow);
+}
+
+void CFcTeFpga::setVideoReference(const VidSyncStatus_tag&) {
+    if (mTransform)
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    fixResets();
 }

@@ -17,8 +17,12 @@ public:
     static constexpr size_t kBlockSize = 0x8000;
 
     CFcTeFpga(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
-              int selector);
+              int selector, bool transform = false);
     void addMenus(unsigned long branch) override;
+    // A transform FPGA settles 30 ms on a new reference before its resets.
+    void setVideoReference(const VidSyncStatus_tag&) override;
+    // QDR memory calibration is not reported.
+    bool getQdrCalibStatus(unsigned short&) const { return false; }
     // The FPGA's own registers; the peek and poke items reach no further.
     MemoryWindow window() const { return mWindow; }
     ePhysicalMEId getME() const { return mME; }
@@ -31,30 +35,31 @@ private:
 
     ePhysicalMEId mME;
     int mSelector;
+    bool mTransform;
     MemoryWindow mWindow;
     CMenuCallback_T<CFcTeFpga> mCallbacks[3];
 };
 
 // One create function per FPGA of the board's table.
-#define VFRAME_TE_FPGA(ClassName, FpgaName, Offset, Second, Selector)   \
-    class ClassName : public CFcTeFpga {                                \
-    public:                                                             \
-        using CFcTeFpga::CFcTeFpga;                                     \
-        static CFPGA* create(BoardHardwareAssignmentType& assignment) { \
-            ePhysicalMEId me;                                           \
-            if (!teFpgaBlock(assignment, {Offset, Second}, me))         \
-                return nullptr;                                         \
-            return new ClassName(assignment, FpgaName, me, Selector);   \
-        }                                                               \
+#define VFRAME_TE_FPGA(ClassName, FpgaName, Offset, Second, Selector, Xform) \
+    class ClassName : public CFcTeFpga {                                     \
+    public:                                                                  \
+        using CFcTeFpga::CFcTeFpga;                                          \
+        static CFPGA* create(BoardHardwareAssignmentType& assignment) {      \
+            ePhysicalMEId me;                                                \
+            if (!teFpgaBlock(assignment, {Offset, Second}, me))              \
+                return nullptr;                                              \
+            return new ClassName(assignment, FpgaName, me, Selector, Xform); \
+        }                                                                    \
     }
 
-VFRAME_TE_FPGA(CFcTeFilterDefocus1, "TEDeInt12", 0x40000, false, 0);
-VFRAME_TE_FPGA(CFcTeFilterDefocus2, "TEDeInt34", 0x60000, true, 1);
-VFRAME_TE_FPGA(CFcTeTransform1, "TEAdGen1", 0x48000, false, 0);
-VFRAME_TE_FPGA(CFcTeTransform2, "TEAdGen2", 0x50000, false, 1);
-VFRAME_TE_FPGA(CFcTeTransform3, "TEAdGen3", 0x68000, true, 2);
-VFRAME_TE_FPGA(CFcTeTransform4, "TEAdGen4", 0x70000, true, 3);
-VFRAME_TE_FPGA(CFcTeRecursive1, "TERecur12", 0x58000, false, 0);
-VFRAME_TE_FPGA(CFcTeRecursive2, "TERecur34", 0x78000, true, 1);
+VFRAME_TE_FPGA(CFcTeFilterDefocus1, "TEDeInt12", 0x40000, false, 0, false);
+VFRAME_TE_FPGA(CFcTeFilterDefocus2, "TEDeInt34", 0x60000, true, 1, false);
+VFRAME_TE_FPGA(CFcTeTransform1, "TEAdGen1", 0x48000, false, 0, true);
+VFRAME_TE_FPGA(CFcTeTransform2, "TEAdGen2", 0x50000, false, 1, true);
+VFRAME_TE_FPGA(CFcTeTransform3, "TEAdGen3", 0x68000, true, 2, true);
+VFRAME_TE_FPGA(CFcTeTransform4, "TEAdGen4", 0x70000, true, 3, true);
+VFRAME_TE_FPGA(CFcTeRecursive1, "TERecur12", 0x58000, false, 0, false);
+VFRAME_TE_FPGA(CFcTeRecursive2, "TERecur34", 0x78000, true, 1, false);
 
 #undef VFRAME_TE_FPGA
