@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/HardwareSupport/FiTeDPRAM.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
@@ -132,11 +133,16 @@ void CTEPacketizer::open() {
     for (int c = 0; c < kNumChannels; ++c) {
         if (sImagePtrCache[c])
             continue;
+        // Quiet while the M/E's image is not made yet.
+        const auto me = static_cast<ePhysicalMEId>(kInfo[c].me);
+        if (!CFPGA_IOServices::imageGet(CFiTeDPRAM::formImageName(me).c_str())) {
+            all = false;
+            continue;
+        }
         CFPGA_IOServices services;
         void* block = nullptr;
         unsigned size = 0;
-        if (services.open(kInfo[c].service, kInfo[c].me) &&
-            services.openImagePtr(kInfo[c].service, kInfo[c].me, &block, &size) &&
+        if (services.openImagePtr(kInfo[c].service, kInfo[c].me, &block, &size) &&
             size >= kBlockSize)
             sImagePtrCache[c] = static_cast<uint8_t*>(block);
         else
