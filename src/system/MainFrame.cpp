@@ -89,6 +89,9 @@ public:
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
+    int resizerRecords(CResizerLL* records, int max) override {
+        return CResizerMgr::getInstance().halCalc(records, max);
+    }
 
 private:
     CSysResourceMgr* mpRM;

@@ -1,6 +1,7 @@
 #include "features/transform/TEManager.h"
 
 #include "emem/EMemConsoleIO.h"
+#include "features/transform/TETransformInfo.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "runtime/ReportLine.h"
 #include "suites/MEBusIDUtilities.h"
@@ -198,6 +199,9 @@ void CTEManager::halCalc(const CTECalc::VideoIF* video) {
     for (int even = 0; even < kNumTEHalChans; even += 2) {
         if (!mTECalc[even].isLoaded() && !mTECalc[even + 1].isLoaded())
             continue;
+        // Both blocks of a pair are packed together: a released channel
+        // beside a loaded partner keeps sending its last record, which its
+        // processor no longer shows.
         h->loadTEValues(mTECalc[even].getTELLref(), even);
         h->loadTEValues(mTECalc[even + 1].getTELLref(), even + 1);
     }
@@ -290,4 +294,38 @@ bool CResizerMgr::getPayload(ePhysicalMEId slot, eMEBusIDType bus, CResizerPaylo
     std::lock_guard<std::mutex> guard(mLock);
     payload = mPayloads[slot][bus];
     return isSlot(payload.mSlot);
+}
+
+int CResizerMgr::halCalc(CResizerLL* records, int max) const {
+    std::lock_guard<std::mutex> guard(mLock);
+    int n = 0;
+    for (int slot = 0; slot < kNumPhysicalMEIds; ++slot)
+        for (int kind = CResizerPayload::kRequesterKeyer; kind <= CResizerPayload::kRequesterBkgd;
+             ++kind)
+            for (int which = 0; which < kNumKeyersPerME; ++which)
+                for (const CResizerPayload& p : mPayloads[slot]) {
+                    const int number = kind == CResizerPayload::kRequesterKeyer ? p.mKeyer : p.mBkgd;
+                    if (!isSlot(p.mSlot) || p.mRequester != kind || number != which || n >= max)
+                        continue;
+                    CResizerLL& r = records[n++];
+                    r = CResizerLL();
+                    r.mME = p.mSlot;
+                    r.mKind = kind;
+                    r.mKeyer = p.mKeyer;
+                    r.mBkgd = p.mBkgd;
+                    if (const CResizerFrills* f = p.mpFrills) {
+                        r.mOn = (f->mOptions & 0x0001) != 0;
+                        r.mTransform[0] = f->mScaleX;
+                        r.mTransform[2] = f->mScaleY;
+                        r.mCrop[0] = f->mCropLeft;
+                        r.mCrop[1] = f->mCropRight;
+                        r.mCrop[2] = f->mCropTop;
+                        r.mCrop[3] = f->mCropBottom;
+                    }
+                    if (const CTETransformInfo* t = p.mpInfo) {
+                        r.mTransform[1] = t->mLocation.x;
+                        r.mTransform[3] = t->mLocation.y;
+                    }
+                }
+    return n;
 }

@@ -12,6 +12,7 @@
 #include "features/transform/PendingEfxSendEMemOps.h"
 #include "features/transform/TECalc.h"
 #include "features/transform/TEPayload.h"
+#include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "ids/DeviceID.h"
 #include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
@@ -108,6 +109,10 @@ public:
     // False for a payload without a slot or bus.
     bool registerResizerPayload(const CResizerPayload& payload);
     bool getPayload(ePhysicalMEId slot, eMEBusIDType bus, CResizerPayload& payload) const;
+    // One low-level record per payload (per physical M/E its keyers, then
+    // its backgrounds), at most max; the count. The resizer is on while
+    // its frills carry the enabled option.
+    int halCalc(CResizerLL* records, int max) const;
 
 private:
     static constexpr int kNumBuses = kMEBusU2 + 1;

@@ -91,6 +91,31 @@ TEST_F(TEManagerTest, ChannelPairsGoToTheHardwareTogether) {
     EXPECT_TRUE(hal.loads.empty());
 }
 
+// A released channel beside a loaded partner keeps sending its last record
+// (the pair is packed together), as the manager documents.
+TEST_F(TEManagerTest, AReleasedChannelsLastRecordStaysBesideItsLoadedPartner) {
+    class KeepingHal : public RecordingHal {
+    public:
+        void loadTEValues(const CTELL& values, int channel) override {
+            RecordingHal::loadTEValues(values, channel);
+            last[channel] = values;
+        }
+        CTELL last[16];
+    } keeping;
+    CTEManager manager(&keeping);
+    Requester a(kPhysicalMEId_MEA1), b(kPhysicalMEId_MEA1, static_cast<eMEBusIDType>(2));
+    ASSERT_TRUE(manager.registerKeyerPayload(a.payload, chan(6)));
+    ASSERT_TRUE(manager.registerKeyerPayload(b.payload, chan(7)));
+    b.info.mLocation.set(2, 0, 0);
+    manager.halCalc();
+    const CTELL before = keeping.last[7];
+    manager.disconnectRequesterFromTE(chan(7), kPhysicalMEId_MEA1, static_cast<eMEBusIDType>(2));
+    keeping.loads.clear();
+    manager.halCalc();
+    EXPECT_EQ(keeping.loads, (std::vector<int>{6, 7}));
+    EXPECT_EQ(keeping.last[7].mTransform[3][0], before.mTransform[3][0]);
+}
+
 TEST_F(TEManagerTest, GlobalRecordsReachKeyersOfTheirMEWhenEverTheyRegister) {
     Requester k(kPhysicalMEId_MEB1);
     ASSERT_TRUE(te.registerKeyerPayload(k.payload, chan(2)));

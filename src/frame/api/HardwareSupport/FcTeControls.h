@@ -1,17 +1,65 @@
 // The transform-engine transform, filter and defocus, and recursive FPGA
-// controls of a dual M/E board, with their groups.
+// controls of a dual M/E board, with their groups. Each offers its 20-bit
+// registers at the console, confined to its own register block.
 #pragma once
 
 #include "frame/api/HardwareSupport/FcControlBase.h"
+#include "frame/api/HardwareSupport/FcTeDPRAM.h"
+#include "frame/api/vorquillaBoards/BoardMemoryTools.h"
 
 VFRAME_FPGA_CONTROL(CFcTeFilterDefocusGroup, CFcFpgaGroup, "TeFilterDefocusGroup");
-VFRAME_FPGA_CONTROL(CFcTeFilterDefocus1, CFPGAConf, "TEDeInt12");
-VFRAME_FPGA_CONTROL(CFcTeFilterDefocus2, CFPGAConf, "TEDeInt34");
 VFRAME_FPGA_CONTROL(CFcTeTransformGroup, CFcFpgaGroup, "TeTransformGroup");
-VFRAME_FPGA_CONTROL(CFcTeTransform1, CFPGAConf, "TEAdGen1");
-VFRAME_FPGA_CONTROL(CFcTeTransform2, CFPGAConf, "TEAdGen2");
-VFRAME_FPGA_CONTROL(CFcTeTransform3, CFPGAConf, "TEAdGen3");
-VFRAME_FPGA_CONTROL(CFcTeTransform4, CFPGAConf, "TEAdGen4");
 VFRAME_FPGA_CONTROL(CFcTeRecursiveGroup, CFcFpgaGroup, "TeRecursiveGroup");
-VFRAME_FPGA_CONTROL(CFcTeRecursive1, CFPGAConf, "TERecur12");
-VFRAME_FPGA_CONTROL(CFcTeRecursive2, CFPGAConf, "TERecur34");
+
+class CFcTeFpga : public CFcControlBase<CFPGAConf> {
+public:
+    // Every TE FPGA block of the board is this far from the next.
+    static constexpr size_t kBlockSize = 0x8000;
+
+    CFcTeFpga(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
+              int selector, bool transform = false);
+    void addMenus(unsigned long branch) override;
+    // A transform FPGA settles 30 ms on a new reference before its resets.
+    void setVideoReference(const VidSyncStatus_tag&) override;
+    // QDR memory calibration is not reported.
+    bool getQdrCalibStatus(unsigned short&) const { return false; }
+    // The FPGA's own registers; the peek and poke items reach no further.
+    MemoryWindow window() const { return mWindow; }
+    ePhysicalMEId getME() const { return mME; }
+    int getSelector() const { return mSelector; }
+
+private:
+    static bool onPeek(CMenuCallbacks& io, void* self);
+    static bool onPoke(CMenuCallbacks& io, void* self);
+    static bool onBlockPeek(CMenuCallbacks& io, void* self);
+
+    ePhysicalMEId mME;
+    int mSelector;
+    bool mTransform;
+    MemoryWindow mWindow;
+    CMenuCallback_T<CFcTeFpga> mCallbacks[3];
+};
+
+// One create function per FPGA of the board's table.
+#define VFRAME_TE_FPGA(ClassName, FpgaName, Offset, Second, Selector, Xform) \
+    class ClassName : public CFcTeFpga {                                     \
+    public:                                                                  \
+        using CFcTeFpga::CFcTeFpga;                                          \
+        static CFPGA* create(BoardHardwareAssignmentType& assignment) {      \
+            ePhysicalMEId me;                                                \
+            if (!teFpgaBlock(assignment, {Offset, Second}, me))              \
+                return nullptr;                                              \
+            return new ClassName(assignment, FpgaName, me, Selector, Xform); \
+        }                                                                    \
+    }
+
+VFRAME_TE_FPGA(CFcTeFilterDefocus1, "TEDeInt12", 0x40000, false, 0, false);
+VFRAME_TE_FPGA(CFcTeFilterDefocus2, "TEDeInt34", 0x60000, true, 1, false);
+VFRAME_TE_FPGA(CFcTeTransform1, "TEAdGen1", 0x48000, false, 0, true);
+VFRAME_TE_FPGA(CFcTeTransform2, "TEAdGen2", 0x50000, false, 1, true);
+VFRAME_TE_FPGA(CFcTeTransform3, "TEAdGen3", 0x68000, true, 2, true);
+VFRAME_TE_FPGA(CFcTeTransform4, "TEAdGen4", 0x70000, true, 3, true);
+VFRAME_TE_FPGA(CFcTeRecursive1, "TERecur12", 0x58000, false, 0, false);
+VFRAME_TE_FPGA(CFcTeRecursive2, "TERecur34", 0x78000, true, 1, false);
+
+#undef VFRAME_TE_FPGA

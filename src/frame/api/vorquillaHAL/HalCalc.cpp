@@ -7,12 +7,12 @@
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
 #include "frame/api/vorquillaHAL/EfxSendServices.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
+#include "frame/api/vorquillaHAL/HalCalcResizers.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
-#include "frame/api/vorquillaHAL/ResizerServices.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "frame/api/vorquillaHAL/TransitionCalc.h"
@@ -85,17 +85,40 @@ CHalCalc::CHalCalc(std::unique_ptr<CHalCalcResourcesIF> resources, cHal* hal)
     mLastVideoStatus.refType = kRefType720;
     mLastVideoStatus.frameRate = kFrameRate60;
     mpBkgdGens = std::make_unique<CBackgroundGeneratorsService>();
+    mpResizers = std::make_unique<CHalResizerCalc>();
     for (int me = 0; me < kNumPhysicalMEIds; ++me) {
         for (int b = 0; b < kNumBkgds; ++b) {
             mpBkgdVideo[me][b] = std::make_unique<CBkgdVideoServices>(ME(me), b);
-            mpBkgdResizer[me][b] = std::make_unique<CResizerServices>(ME(me), 1, b);
         }
         for (int k = 0; k < kNumKeyers; ++k) {
             mpKeyer[me][k] = std::make_unique<CKeyerServices>(ME(me), k);
             mpBorderline[me][k] = std::make_unique<CBorderlineServices>(ME(me), k);
-            mpKeyerResizer[me][k] = std::make_unique<CResizerServices>(ME(me), 0, k);
         }
     }
+}
+
+namespace {
+
+// The resizer pass reads its records and keyers through the resources.
+class CResizerSource : public CHalResizerCalc::SourceIF {
+public:
+    explicit CResizerSource(CHalCalcResourcesIF& resources) : mResources(resources) {}
+    int resizerRecords(CResizerLL* records, int max) override {
+        return mResources.resizerRecords(records, max);
+    }
+    ResizerKeyerState keyerState(ePhysicalMEId me, int keyer) override {
+        return mResources.resizerKeyerState(me, keyer);
+    }
+
+private:
+    CHalCalcResourcesIF& mResources;
+};
+
+}  // namespace
+
+void CHalCalc::halCalcResizers() {
+    CResizerSource source(*mpResources);
+    mpResizers->halCalcResizers(source);
 }
 
 CHalCalc::~CHalCalc() {

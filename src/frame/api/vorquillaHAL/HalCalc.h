@@ -14,6 +14,7 @@
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 #include "frame/api/vorquillaHAL/MEBusSelector.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "ids/FrameDimensions.h"
 #include "ids/IdTypes.h"
@@ -27,7 +28,7 @@ class CEfxSendServices;
 class CMiscMEServices;
 class CKeyerServices;
 class CBorderlineServices;
-class CResizerServices;
+class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 
@@ -60,6 +61,10 @@ public:
     virtual unsigned short getInputBNCMappedToOutputBNC(unsigned short) { return 0; }
     // The slot's name in the board presence lines.
     virtual const char* getPhysicalMEName(ePhysicalMEId) { return ""; }
+    // The resizer manager's records of the field (at most max); the count.
+    virtual int resizerRecords(CResizerLL*, int) { return 0; }
+    // What the resizer flash prevention reads of a keyer.
+    virtual ResizerKeyerState resizerKeyerState(ePhysicalMEId, int) { return {}; }
 };
 
 class CHalCalc {
@@ -141,7 +146,7 @@ private:
     void halCalcTransitions(ePhysicalMEId me);
     void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
-    void halCalcResizers() {}
+    void halCalcResizers();
     void setMETimeZones() {}
     void halCalcScalers() {}
     void halCalcExtDpmInfo() {}
@@ -167,9 +172,9 @@ private:
     std::unique_ptr<CMiscMEServices> mpMiscME[kNumPhysicalMEIds];
     std::unique_ptr<CKeyerServices> mpKeyer[kNumPhysicalMEIds][kNumKeyers];
     std::unique_ptr<CBorderlineServices> mpBorderline[kNumPhysicalMEIds][kNumKeyers];
-    std::unique_ptr<CResizerServices> mpKeyerResizer[kNumPhysicalMEIds][kNumKeyers];
     std::unique_ptr<CBkgdVideoServices> mpBkgdVideo[kNumPhysicalMEIds][kNumBkgds];
-    std::unique_ptr<CResizerServices> mpBkgdResizer[kNumPhysicalMEIds][kNumBkgds];
+    // Every keyer's and background's resizer, with the flash prevention.
+    std::unique_ptr<CHalResizerCalc> mpResizers;
     std::unique_ptr<CBackgroundGeneratorsService> mpBkgdGens;
 
     int mBoardState[kNumPhysicalMEIds];

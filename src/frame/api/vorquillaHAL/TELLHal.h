@@ -5,6 +5,7 @@
 // allocator that names them.
 #pragma once
 
+#include "frame/api/HardwareSupport/TEPacketizer.h"
 #include "ids/PhysicalMEId.h"
 
 struct CTELL;
@@ -28,15 +29,21 @@ public:
         return &sInstance;
     }
     // status: 0 no board, 1 configured without hardware, 2 with hardware.
-    // Each pair of physical M/Es (A1/A2, B1/B2 ...) holds four channels.
+    // Each pair of physical M/Es (A1/A2, B1/B2 ...) holds four channels;
+    // ME-91 has none.
     void informPhysicalMEStatus(ePhysicalMEId me, int status);
 
     void setTEVideoStandards(unsigned short code) override { mLineRateCode = code; }
+    // The channel's block is built in its dual-port image with the standard
+    // last set.
     void loadTEValues(const CTELL& values, int channel) override;
     int getTEChannelStatus(int channel) override;
     unsigned short getTEVideoStandard() const { return mLineRateCode; }
 
 private:
+    CTELLHal();
+
     unsigned short mLineRateCode = 0;
     int mStatus[kNumChannels] = {};
+    CTEPacketizer mPacketizer;
 };

@@ -1,0 +1,112 @@
+#include "frame/api/vorquillaHAL/HalCalcResizers.h"
+
+bool CHalResizerCalc::mDebugResizerDelayEnabled = true;
+
+CHalResizerCalc::CHalResizerCalc() {
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        for (int k = 0; k < kNumKeyers; ++k) {
+            const auto slot = static_cast<ePhysicalMEId>(me);
+            mKeyer[me][k] = std::make_unique<CResizerServices>(slot, 0, k);
+            mBkgd[me][k] = std::make_unique<CResizerServices>(slot, 1, k);
+        }
+    halCalcInitResizers();
+}
+
+void CHalResizerCalc::halCalcInitResizers() {
+    for (auto& me : mFlash)
+        for (Flash& f : me)
+            f = Flash();
+}
+
+void CHalResizerCalc::halCalcResizers(SourceIF& source) {
+    const int count = source.resizerRecords(mRecords, kMaxRecords);
+    for (int i = 0; i < count && i < kMaxRecords; ++i) {
+        const CResizerLL& r = mRecords[i];
+        const int me = static_cast<int>(r.mME);
+        const int n = r.mKind == CResizerLL::kKeyer ? r.mKeyer : r.mBkgd;
+        if (me < 0 || me >= kNumPhysicalMEIds || n < 0 || n >= kNumKeyers ||
+            (r.mKind != CResizerLL::kKeyer && r.mKind != CResizerLL::kBkgd))
+            continue;
+        if (r.mKind == CResizerLL::kKeyer)
+            halCalcResizerFlashPrevent(r.mME, n, source.keyerState(r.mME, n));
+        CResizerServices& s = r.mKind == CResizerLL::kKeyer ? *mKeyer[me][n] : *mBkgd[me][n];
+        s.updateResizerPipeline(2);
+        if (!r.mOn) {
+            s.setResizerState(false);
+        } else {
+            s.setResizerState(true);
+            s.setResizerTransform(r.mTransform[0], r.mTransform[2], r.mTransform[1],
+                                  r.mTransform[3], r.mTransformValid);
+            s.setResizerFiltering(r.mTransform[0], r.mTransform[2], 0);
+            s.setResizerCrop(r.mCrop[0], r.mCrop[1], r.mCrop[2], r.mCrop[3], r.mCrop[4], r.mCrop[5],
+                             r.mCrop[6], r.mCrop[7]);
+            s.setResizerBorders(r.mBorderType, r.mBorder[0], r.mBorder[1], r.mBorder[2],
+                                r.mBorder[3], r.mBorder[4], r.mBorder[5], r.mBorder[6],
+                                r.mBorder[7]);
+            s.setResizerBordersColor(r.mBorderColour[0], r.mBorderColour[1], r.mBorderColour[2],
+                                     r.mBorderColour[3]);
+        }
+        s.setResizerImageFromPipeline();
+    }
+}
+
+bool CHalResizerCalc::halCalcResizerFlashPrevent(ePhysicalMEId me, int k,
+                                                 const ResizerKeyerState& st) {
+    if (me < 0 || me >= kNumPhysicalMEIds || k < 0 || k >= kNumKeyers || st.logicalME < 0 ||
+        !st.hasKeyer)
+        return false;
+    Flash& f = mFlash[me][k];
+    if (st.logicalME != f.lastLogicalME) {
+        f.active = f.pending = false;
+        f.counter = 0;
+        f.lastLogicalME = st.logicalME;
+        f.keyMixAllowedByResizer = true;
+        return false;
+    }
+    const bool onAir = st.onAir == 2;
+    const bool changed = st.cutId != f.lastCutId || st.nearFillSource != f.lastNearFill ||
+                         st.keyMode != f.lastKeyMode;
+    bool shown = false;
+    if (st.resizerEnabled) {
+        const bool wasActive = f.active;
+        if (!wasActive) {
+            if (mDebugResizerDelayEnabled) {
+                f.counter = f.firstUseDone ? 0 : -8;
+                f.firstUseDone = true;
+            } else {
+                f.counter = 2;
+            }
+            f.pending = true;
+        } else if (f.pending) {
+            ++f.counter;
+        } else {
+            shown = true;
+        }
+        if (f.counter > 1) {
+            shown = true;
+            f.pending = false;
+            f.counter = 0;
+        }
+        if (onAir && !f.wasOnAir) {
+            if (changed || !wasActive)
+                f.blockCounter = 3;
+        } else if (onAir && f.wasOnAir && changed && !wasActive) {
+            f.blockCounter = 3;
+        }
+        f.active = true;
+    } else if (f.active) {
+        f.active = f.pending = false;
+        f.counter = 0;
+    }
+    if (f.blockCounter != 0) {
+        f.keyMixAllowedByResizer = false;
+        --f.blockCounter;
+    } else {
+        f.keyMixAllowedByResizer = true;
+    }
+    f.wasOnAir = onAir;
+    f.lastCutId = st.cutId;
+    f.lastNearFill = st.nearFillSource;
+    f.lastKeyMode = st.keyMode;
+    return shown;
+}

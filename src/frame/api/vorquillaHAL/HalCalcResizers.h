@@ -1,0 +1,62 @@
+// The per-field resizer pass of the HAL: every record the resizer manager
+// gives is written to its keyer's or background's resizer services, and a
+// keyer's resizer switch-in blocks its independent key mix for a few fields
+// (flash prevention).
+#pragma once
+
+#include <memory>
+
+#include "frame/api/vorquillaHAL/ResizerLL.h"
+#include "frame/api/vorquillaHAL/ResizerServices.h"
+#include "ids/FrameDimensions.h"
+
+class CHalResizerCalc {
+public:
+    static constexpr int kNumKeyers = kNumKeyersPerME;
+    static constexpr int kMaxRecords = kNumPhysicalMEIds * 2 * kNumKeyersPerME;
+
+    // Where the pass gets its records and keyer states.
+    class SourceIF {
+    public:
+        virtual ~SourceIF() = default;
+        // Fills at most max records; the count.
+        virtual int resizerRecords(CResizerLL* records, int max) = 0;
+        virtual ResizerKeyerState keyerState(ePhysicalMEId me, int keyer) = 0;
+    };
+
+    // Services made for every keyer and background of the nine M/Es.
+    CHalResizerCalc();
+    void halCalcInitResizers();
+    void halCalcResizers(SourceIF& source);
+    // Returns whether the keyer's resizer may be shown this field. The pass
+    // does not hold the picture back on it: the key-mix block is the guard.
+    bool halCalcResizerFlashPrevent(ePhysicalMEId me, int keyer, const ResizerKeyerState& state);
+    // The independent key mix as the resizer allows it.
+    bool keyMixAllowedByResizer(ePhysicalMEId me, int keyer) const {
+        return mFlash[me][keyer].keyMixAllowedByResizer;
+    }
+    CResizerServices* keyerResizer(ePhysicalMEId me, int k) { return mKeyer[me][k].get(); }
+    CResizerServices* bkgdResizer(ePhysicalMEId me, int b) { return mBkgd[me][b].get(); }
+
+    // Start values of a first switch-in: ten fields with the delay switch,
+    // two for later ones; none without it.
+    static bool mDebugResizerDelayEnabled;
+
+private:
+    struct Flash {
+        bool active = false;
+        bool pending = false;
+        short counter = 0;
+        bool firstUseDone = false;
+        int lastLogicalME = -1;
+        short lastCutId = 0, lastNearFill = 0, lastKeyMode = 0;
+        bool wasOnAir = false;
+        short blockCounter = 0;
+        bool keyMixAllowedByResizer = true;
+        bool keyMixAllowedByDPM = true;
+    };
+    std::unique_ptr<CResizerServices> mKeyer[kNumPhysicalMEIds][kNumKeyers];
+    std::unique_ptr<CResizerServices> mBkgd[kNumPhysicalMEIds][kNumKeyers];
+    Flash mFlash[kNumPhysicalMEIds][kNumKeyers];
+    CResizerLL mRecords[kMaxRecords];
+};

@@ -1,0 +1,139 @@
+// Whole-program test of the transform engine's hardware side: keyer 1 of
+// ME1, given a TE channel by its internal effects send, has its channel's
+// block packed into the M/E's dual-port image every field; with image DMA
+// switched off the block reaches the TE register block's dual-port window,
+// and the TE processor's packet-trace item appends the channel's crop
+// packet to a trace file on every request.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+
+namespace te_hardware_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kKeyerInternalTransform = 4018;
+constexpr unsigned kKeyerMode = 4020;
+constexpr unsigned kInternalEfxSendOn = 4202;
+constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kTypeState = 18;
+
+unsigned long keyer(unsigned k) {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long resourceMgrDid() {
+    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
+        .getID();
+}
+
+// Runs the item of the branch the console stands in with the given words.
+bool runItem(FrameSim& sim, const std::string& name, const std::string& words,
+             const std::string& shown) {
+    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
+    for (int tries = 0; tries < 5; ++tries) {
+        size_t mark = sim.out().size();
+        sim.send("");
+        if (!sim.waitFor("> ", mark, 5000))
+            return false;
+        std::smatch m;
+        const std::string listed = sim.out().substr(mark);
+        if (!std::regex_search(listed, m, entry))
+            continue;
+        return framesim::step(sim, m[1].str() + " " + words, shown);
+    }
+    return false;
+}
+
+using FrameSimTEHardware = framesim::FrameSimPanelDiskTest;
+
+TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEHardwarePanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kKeyerInternalTransform, 0, keyer(0)}, {kKeyerMode, 0, keyer(0)}}));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(setMsg(kKeyerMode, kTypeState, keyer(0), 1));
+    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer(0), true));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // The resource manager lists the keyer's payload with its channel.
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "14", "PhysMEId:")) << sim.out().substr(out);
+    ASSERT_TRUE(sim.waitFor("\n", sim.out().find("PhysMEId:", out), 5000));
+    std::smatch m;
+    const std::string listing = sim.out().substr(out);
+    ASSERT_TRUE(std::regex_search(listing, m, std::regex("Payload\\[([0-9]+)\\] PhysMEId:")))
+        << listing;
+    const int channel = std::stoi(m[1].str());
+    ASSERT_LT(channel, 4) << listing;  // ME1 runs on ME-A1 or ME-A2
+
+    // Program transfer, so the image reaches the board's window.
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug")) << sim.out();
+    out = sim.out().size();
+    ASSERT_TRUE(framesim::selectEntry(sim, "Switch Image DMA")) << sim.out().substr(out);
+    ASSERT_TRUE(framesim::step(sim, "disable", "Image Transfer DMA is now disabled."))
+        << sim.out().substr(out);
+
+    const bool second = channel >= 2;
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "ME")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, "MEA 1&2")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, second ? "TEDPRam34" : "TEDPRam12")) << sim.out();
+    const unsigned offset = 0x1000 + (channel % 2) * 1492;
+    char words[32];
+    std::snprintf(words, sizeof words, "%X 4", offset);
+    out = sim.out().size();
+    ASSERT_TRUE(runItem(sim, "BlockPeek", words, "68536F74 00000003 ")) << sim.out().substr(out);
+    // The video standard: the detected line-rate code (1080i 59.94 here).
+    const std::string dump = sim.out().substr(sim.out().find("68536F74 00000003 ", out));
+    EXPECT_TRUE(std::regex_search(dump.substr(0, 40),
+                                  std::regex("68536F74 00000003  [0-9A-F]{8} 00000400")))
+        << dump.substr(0, 80);
+    sim.send("x");
+
+    // The processor's trace item appends the crop packet every time.
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "ME")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, "MEA 1&2")) << sim.out();
+    ASSERT_TRUE(framesim::selectEntry(sim, second ? "TESharc34" : "TESharc12")) << sim.out();
+    const std::string selection = std::to_string(2 * channel * 100 + 3);
+    for (int run = 0; run < 3; ++run) {
+        out = sim.out().size();
+        ASSERT_TRUE(
+            framesim::step(sim, "P " + selection + " > trace.txt", "Appending to \"trace.txt\""))
+            << sim.out().substr(out);
+        ASSERT_TRUE(sim.waitFor("> ", out, 10000));
+    }
+    std::string trace;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(mDisk))
+        if (e.path().filename() == "trace.txt")
+            trace = framesim::readText(e.path());
+    const std::string heading = "(" + std::to_string(2 * channel) + ")Crop packet:\n Left: ";
+    size_t crops = 0;
+    for (size_t at = trace.find(heading); at != std::string::npos; at = trace.find(heading, at + 1))
+        ++crops;
+    EXPECT_EQ(crops, 3u) << trace;
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
+
+}  // namespace te_hardware_road_test
