@@ -14,6 +14,7 @@
 #include "core/Agent.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevel.h"
+#include "emem/KfLevelRigDoc.h"
 #include "features/scaler/FrFeatureMatchDef.h"
 #include "features/scaler/FrFeatureSetDef.h"
 #include "features/scaler/ScalerEMem.h"
@@ -256,6 +257,14 @@ TEST_F(ScalerFeatureTest, EachSublevelReachesItsSuitesFeatures) {
     EXPECT_FALSE(features[0]->hcEnable());
     EXPECT_FALSE(features[2]->hcEnable());
 
+    // Once its output moves to suite 0 the roles swap.
+    features[1]->setSetDefOutputSuite(kSuite1);
+    features[1]->setEnable(false);
+    suite1.recallRegister(CKfCellID(CEMemRegisterID(9)));
+    EXPECT_FALSE(features[1]->hcEnable());
+    suite0.recallRegister(CKfCellID(CEMemRegisterID(9)));
+    EXPECT_TRUE(features[1]->hcEnable());
+
     std::string name;
     suite0.getSublevelName(name);
     EXPECT_EQ(name, "SetDef");
@@ -272,6 +281,50 @@ TEST_F(ScalerFeatureTest, EachSublevelReachesItsSuitesFeatures) {
     EXPECT_EQ(name, "MatchDef");
     EXPECT_EQ(matchDefs.getSublevelType(), kSublevelMatchDef);
     EXPECT_TRUE(matchDefs.getEMemObject()->isSublevelAcquired());
+}
+
+// One section per MatchDef feature whatever its enable; a SetDef sublevel
+// writes only the features of its suite.
+TEST_F(ScalerFeatureTest, ARegisterHoldsOneSectionPerSelectedFeature) {
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    std::vector<std::unique_ptr<CMatchDefSrc>> sources;
+    std::vector<std::unique_ptr<CFrFeatureMatchDef>> matchDefs;
+    CMatchDefEmem matchDefSublevel(
+        CDeviceID(static_cast<eMatchDefEmem>(0), static_cast<eEMemLevel>(0)), kSuite1, nullptr);
+    for (int n = 0; n < scaler::kNumScalers; ++n) {
+        sources.push_back(std::make_unique<CMatchDefSrc>(CDeviceID(static_cast<eMatchDefSource>(n)),
+                                                         nullptr, mVideo));
+        matchDefs.push_back(std::make_unique<CFrFeatureMatchDef>(
+            CDeviceID(static_cast<eMatchDef>(n), static_cast<eEMemLevel>(0)), sources.back().get(),
+            kSuite1, nullptr));
+        matchDefSublevel.setFeatureMatchDefPointer(n, matchDefs.back().get());
+    }
+    matchDefs[3]->setEnable(true);
+    CRigDoc matchDoc(5);
+    matchDefSublevel.doEMemSave(matchDoc.root);
+    EXPECT_EQ(count(matchDoc.printed(), "<MatchDef "), scaler::kNumScalers) << matchDoc.printed();
+
+    CSetDefScaler scaler(CDeviceID(static_cast<eSetDefConfig>(0)), nullptr, mVideo);
+    CFrFeatureSetDef setDef(CDeviceID(static_cast<eSetDefID>(0), static_cast<eEMemLevel>(0)),
+                            &scaler, nullptr);
+    setDef.setSetDefOutputSuite(kSuite2);
+    CSetDefEmem suite0(CDeviceID(static_cast<eSetDefEmem>(0), static_cast<eEMemLevel>(0)), kSuite1,
+                       nullptr);
+    CSetDefEmem suite1(CDeviceID(static_cast<eSetDefEmem>(0), static_cast<eEMemLevel>(0)), kSuite2,
+                       nullptr);
+    suite0.setFeatureSetDefPointer(0, &setDef);
+    suite1.setFeatureSetDefPointer(0, &setDef);
+    CRigDoc doc0(5), doc1(5);
+    suite0.doEMemSave(doc0.root);
+    suite1.doEMemSave(doc1.root);
+    EXPECT_EQ(count(doc0.printed(), "<SetDef "), 0) << doc0.printed();
+    EXPECT_EQ(count(doc1.printed(), "<SetDef "), 1) << doc1.printed();
+    EXPECT_EQ(count(doc1.printed(), "<MatchDef "), 0) << doc1.printed();
 }
 
 }  // namespace
