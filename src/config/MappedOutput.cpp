@@ -261,6 +261,12 @@ void CMappedOutput::setSetDefSuite() {
         if (kSetDefSuiteOutputs[i] == mOutputNum)
             services().setSetDefOutputSuite(i, getSuiteNumber());
     }
+    // The table names no output for SetDef features 8 to 31, which would
+    // then belong to no suite: each takes the suite of the output behind its
+    // scaler.
+    const int scaler = mOutputNum - kFirstSetDefOutput;
+    if (scaler >= 8 && scaler < kNumSetDefScalers)
+        services().setSetDefOutputSuite(scaler, getSuiteNumber());
 }
 
 void CMappedOutput::setOutputSourceIsBus() {

@@ -11,6 +11,8 @@
 #include "api/cpi/ParamXml.h"
 #include "config/FileSaveFlagIF.h"
 #include "config/MappedOutput.h"
+#include "config/MatchDefSrc.h"
+#include "config/SetDefScaler.h"
 #include "config/Sources.h"
 #include "config/SuiteDefinition.h"
 #include "config/SystemOptions.h"
@@ -155,7 +157,9 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
       mNodeDataChanged(true),
       mStreamingNodes(false),
       mSetDefUpdates{},
-      mpMatchDef{} {
+      mpFrameScalerVideo(nullptr),
+      mpSetDefScaler{},
+      mpMatchDefSrc{} {
     mClassName = "CSystemConfig";
     createOptionsAndOutputs();
     mpPeripherals = new CSystemPeripherals(did, map, flags);
@@ -198,6 +202,7 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
             mpMap->registerAppObjRef(suiteNameDID(s), mpSuiteName[s], this);
     }
     createNodes();
+    createScalers();
     std::string name;
     if (CChassisInfoServices().getSystemName(name)) {
         mFrameName = name;
@@ -226,6 +231,11 @@ CSystemConfig::~CSystemConfig() {
     delete mpEngSourceList;
     delete mpRouterSourceList;
     delete mpPeripherals;
+    for (int k = 0; k < kNumScalers; ++k) {
+        delete mpSetDefScaler[k];
+        delete mpMatchDefSrc[k];
+    }
+    delete mpFrameScalerVideo;
     deleteOptionsAndOutputs();
 }
 
@@ -712,9 +722,11 @@ bool CSystemConfig::saveSettings(XMLNode& section) {
         section << static_cast<CFileOpsSaveLoadXmlIF&>(source);
     }
     const bool outputs = doMappedOutputsSave(section);
+    saveScalers(section, true);
     mpAuxBuses->doSave(section);
     const bool options = doSystemOptionsSave(section);
     mpPeripherals->saveBypass(section);
+    saveScalers(section, false);
     saveLists(section);
     section << mSuite1Blocks << mSuite2Blocks;
     return outputs && options;
@@ -741,9 +753,11 @@ void CSystemConfig::loadSettings(XMLNode& section) {
         }
     }
     doMappedOutputsLoad(section);
+    loadScalers(section, true);
     mpAuxBuses->doLoad(section);
     doSystemOptionsLoad(section);
     mpPeripherals->loadBypass(section);
+    loadScalers(section, false);
     loadLists(section);
     if (mFlags.loadSection(2048)) {
         section >> mSuite1Blocks >> mSuite2Blocks;
@@ -1000,15 +1014,6 @@ unsigned CSystemConfig::getSetDefScalerUpdates(unsigned short n) const {
     return n < kNumScalers ? mSetDefUpdates[n] : 0;
 }
 
-void CSystemConfig::setMatchDefFeature(unsigned short n, CFrFeatureMatchDef* feature) {
-    if (n < kNumScalers)
-        mpMatchDef[n] = feature;
-}
-
-CFrFeatureMatchDef* CSystemConfig::getMatchDefFeature(unsigned short n) const {
-    return n < kNumScalers ? mpMatchDef[n] : nullptr;
-}
-
 void CSystemConfig::setScalerMode(unsigned long mode, int k) {
     if (k < 0 || k >= kNumScalers || mpScalerMode[k] == nullptr)
         return;
@@ -1100,3 +1105,91 @@ void CSystemConfig::doMappedOutputsLoad(XMLNode& section) {
         loadMember(section, output);
     }
 }
+
+// ---- scalers
+
+// The frame's answers, or those a test gives.
+class CSystemConfig::CFrameScalerVideo : public CScalerVideoIF {
+public:
+    explicit CFrameScalerVideo(const CSystemConfig& config) : mConfig(config) {}
+    bool is50Hz() const override {
+        if (const CScalerVideoIF* other = mpOther.load())
+            return other->is50Hz();
+        return CVideoReference().getVideoFrameRate() <= kFrameRate50;
+    }
+    bool frameIs16x9() const override {
+        if (const CScalerVideoIF* other = mpOther.load())
+            return other->frameIs16x9();
+        const CSystemOptions* options = mConfig.mpOptions;
+        return options && options->hcGetVideoSettingsAspectRatioVal() == 1;
+    }
+    std::atomic<const CScalerVideoIF*> mpOther{nullptr};
+
+private:
+    const CSystemConfig& mConfig;
+};
+
+void CSystemConfig::createScalers() {
+    mpFrameScalerVideo = new CFrameScalerVideo(*this);
+    for (int k = 0; k < kNumScalers; ++k)
+        mpMatchDefSrc[k] = new CMatchDefSrc(CDeviceID(static_cast<eMatchDefSource>(k)), mpMap,
+                                            *mpFrameScalerVideo);
+    for (int k = 0; k < kNumScalers; ++k) {
+        mpSetDefScaler[k] =
+            new CSetDefScaler(CDeviceID(static_cast<eSetDefConfig>(k)), mpMap, *mpFrameScalerVideo);
+        updateSetDefScaler(static_cast<unsigned short>(k));
+    }
+}
+
+void CSystemConfig::setScalerVideo(const CScalerVideoIF* video) {
+    mpFrameScalerVideo->mpOther = video;
+}
+
+CSetDefScaler* CSystemConfig::getSetDefScaler(int n) const {
+    return n >= 0 && n < kNumScalers ? mpSetDefScaler[n] : nullptr;
+}
+
+CMatchDefSrc* CSystemConfig::getMatchDefScaler(int n) const {
+    return n >= 0 && n < kNumScalers ? mpMatchDefSrc[n] : nullptr;
+}
+
+void CSystemConfig::setMatchDefFeature(int n, CMatchDefFeatureIF* feature) {
+    if (CMatchDefSrc* src = getMatchDefScaler(n))
+        src->setMatchDefFeature(feature);
+}
+
+CMatchDefFeatureIF* CSystemConfig::getMatchDefFeature(int n) const {
+    const CMatchDefSrc* src = getMatchDefScaler(n);
+    return src ? src->getMatchDefFeature() : nullptr;
+}
+
+// The SetDef sections come after the mapped outputs, the MatchDef ones after
+// the emergency bypass; each is tagged with its number.
+void CSystemConfig::saveScalers(XMLNode& section, bool setDefs) {
+    for (int k = 0; k < kNumScalers; ++k) {
+        CFeature& scaler = setDefs ? static_cast<CFeature&>(*mpSetDefScaler[k])
+                                   : static_cast<CFeature&>(*mpMatchDefSrc[k]);
+        scaler.getFeatureFileOps().setTag(std::to_string(k));
+        saveSection(section, scaler);
+    }
+}
+
+void CSystemConfig::loadScalers(XMLNode& section, bool setDefs) {
+    if (!mFlags.loadSection(2))
+        return;
+    // A scaler without a section stays disabled.
+    for (int k = 0; k < kNumScalers; ++k) {
+        if (setDefs)
+            mpSetDefScaler[k]->setEnable(false);
+        else
+            mpMatchDefSrc[k]->setEnable(false);
+    }
+    for (int k = 0; k < kNumScalers; ++k) {
+        CFeature& scaler = setDefs ? static_cast<CFeature&>(*mpSetDefScaler[k])
+                                   : static_cast<CFeature&>(*mpMatchDefSrc[k]);
+        scaler.getFeatureFileOps().setTag(std::to_string(k));
+        section >> static_cast<CFileOpsSaveLoadXmlIF&>(scaler);
+    }
+}
+
+// ---- end of scalers

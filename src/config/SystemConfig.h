@@ -26,7 +26,9 @@ class CMappedOutput;
 class CMappedOutputFrameServices;
 class CAuxBusConfigs;
 class CSetDefScaler;
-class CFrFeatureMatchDef;
+class CMatchDefSrc;
+class CMatchDefFeatureIF;
+class CScalerVideoIF;
 class CSources;
 class CParamList;
 class CListItemEngSource;
@@ -183,9 +185,13 @@ public:
     // ---- scalers 0 to 31; other numbers are ignored or answer 0, false or null
     void updateSetDefScaler(unsigned short n);
     unsigned getSetDefScalerUpdates(unsigned short n) const;
-    CSetDefScaler* getSetDefScaler(unsigned short) { return nullptr; }
-    void setMatchDefFeature(unsigned short n, CFrFeatureMatchDef* feature);
-    CFrFeatureMatchDef* getMatchDefFeature(unsigned short n) const;
+    CSetDefScaler* getSetDefScaler(int n) const;
+    CMatchDefSrc* getMatchDefScaler(int n) const;
+    // Binds MatchDef configuration n to suite 0's feature of that number.
+    void setMatchDefFeature(int n, CMatchDefFeatureIF* feature);
+    CMatchDefFeatureIF* getMatchDefFeature(int n) const;
+    // What the scaler derivations read of the frame; tests give their own.
+    void setScalerVideo(const CScalerVideoIF* video);
     void setScalerMode(unsigned long mode, int k);
     unsigned long getScalerMode(int k) const;
     bool getScalerEMemMode(int k) const;
@@ -314,5 +320,13 @@ private:
     // Which file the section being streamed belongs to.
     bool mStreamingNodes;
     unsigned mSetDefUpdates[kNumScalers];
-    CFrFeatureMatchDef* mpMatchDef[kNumScalers];
+    // ---- scalers
+    void createScalers();
+    void saveScalers(XMLNode& section, bool setDefs);
+    void loadScalers(XMLNode& section, bool setDefs);
+    class CFrameScalerVideo;
+    CFrameScalerVideo* mpFrameScalerVideo;
+    CSetDefScaler* mpSetDefScaler[kNumScalers];
+    CMatchDefSrc* mpMatchDefSrc[kNumScalers];
+    // ---- end of scalers
 };

@@ -20,6 +20,8 @@
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/scaler/FrFeatureMatchDef.h"
+#include "features/scaler/ScalerEMem.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/DeviceID.h"
@@ -88,6 +90,12 @@ CSuiteContainer::CSuiteContainer(SuiteIDType suite, CAgent* agent, CSysCPLIF* ro
 }
 
 CSuiteContainer::~CSuiteContainer() {
+    delete mpSetDefEmem;
+    delete mpMatchDefEmem;
+    for (CFrFeatureMatchDef*& matchDef : mpMatchDef) {
+        delete matchDef;
+        matchDef = nullptr;
+    }
     delete mpCopySwapMgr;
     delete mpMachineSuiteMgr;
     delete mpAuxBusGroup;

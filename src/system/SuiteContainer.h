@@ -26,6 +26,8 @@ class CFrFeatureME;
 class CMasterEMemPartitionEnables;
 class CFrFeatureBkgdGen;
 class CFrFeatureMatchDef;
+class CSetDefEmem;
+class CMatchDefEmem;
 class CFrFeatureSuiteState;
 class CAuxBusSuiteGroup;
 class CSuiteSourceRemapping;
@@ -163,6 +165,9 @@ private:
     CFrFeatureSuiteState* mpSuiteState;
     CSysCPLLink* mpSuiteStateLink;
     CFrFeatureMatchDef* mpMatchDef[kNumMatchDefs];
+    // The scalers' E-MEM sublevels; the MatchDef one in suite 0 only.
+    CSetDefEmem* mpSetDefEmem = nullptr;
+    CMatchDefEmem* mpMatchDefEmem = nullptr;
     CEditorInterpreter* mpEditorInterpreter;
     CFrFeaturePeripheralBus* mpPeripheralBus = nullptr;
     CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;

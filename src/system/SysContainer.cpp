@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
@@ -14,6 +13,7 @@
 #include "extctl/CameraBag.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/scaler/FrFeatureSetDef.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"

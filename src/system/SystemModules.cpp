@@ -7,7 +7,6 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/EditorSrcMappingPrefs.h"
-#include "config/FrFeatureSetDef.h"
 #include "config/FrameSerialPortMgr.h"
 #include "config/PanelProfile.h"
 #include "config/RouterType.h"
@@ -29,13 +28,16 @@
 #include "extctl/FrFeaturePBus2.h"
 #include "extctl/GpiOutputManager.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
+#include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/LinkableBus.h"
-#include "features/keyer/FrFeatureKeyer.h"
-#include "features/me/FrFeatureBkgd.h"
+#include "features/scaler/FrFeatureMatchDef.h"
+#include "features/scaler/FrFeatureSetDef.h"
+#include "features/scaler/ScalerEMem.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "fileops/CopySwapHostIF.h"
@@ -496,6 +498,32 @@ struct CSystemModuleRows {
         if (s.mpSuiteProfile)
             s.mpSuiteProfile->setSuiteMEs(std::make_unique<CSuiteAllocatorMEs>(s));
     }
+    // Every suite's SetDef sublevel reaches the system's SetDef features;
+    // suite 0 also makes the 32 MatchDef features, each bound to its
+    // configuration, and their sublevel.
+    static void scalerSublevels(CSuiteContainer& s, SuiteIDType suite) {
+        ObjMap* map = s.mpSurface[0]->getObjMapPtr();
+        CSysContainer* system = CAgent::getSysContainer();
+        s.mpSetDefEmem = new CSetDefEmem(
+            CDeviceID(static_cast<eSetDefEmem>(0), static_cast<eEMemLevel>(0)), suite, map);
+        for (int n = 0; n < CSysContainer::kNumSetDefs; ++n)
+            s.mpSetDefEmem->setFeatureSetDefPointer(
+                n, system ? system->getFeatureSetDefPtr(static_cast<unsigned short>(n)) : nullptr);
+        if (suite != kSuite1)
+            return;
+        s.mpMatchDefEmem = new CMatchDefEmem(
+            CDeviceID(static_cast<eMatchDefEmem>(0), static_cast<eEMemLevel>(0)), suite, map);
+        CSystemConfig* config = system ? system->getSysConfigPtr() : nullptr;
+        for (int n = 0; n < CSuiteContainer::kNumMatchDefs; ++n) {
+            CMatchDefSrc* source = config ? config->getMatchDefScaler(n) : nullptr;
+            s.mpMatchDef[n] = new CFrFeatureMatchDef(
+                CDeviceID(static_cast<eMatchDef>(n), static_cast<eEMemLevel>(0)), source, suite,
+                map);
+            s.mpMatchDefEmem->setFeatureMatchDefPointer(n, s.mpMatchDef[n]);
+            if (config)
+                config->setMatchDefFeature(n, s.mpMatchDef[n]);
+        }
+    }
     static void copySwap(CSuiteContainer& s, SuiteIDType suite) {
         s.mpCopySwapMgr = new CCopySwapMgr(
             systemDID(3), std::make_unique<CCopySwapHost>(*s.mpMasterEMem, s.mpAgent),
@@ -591,6 +619,7 @@ const ModuleRow kModules[] = {
     {"configuration: resource allocator", nullptr, R::allocatorMEs, nullptr, nullptr, 0},
     {"transform engine: global transforms", nullptr, R::globalTransforms, nullptr, nullptr, 0},
     {"background generators", nullptr, R::bkgdGens, nullptr, nullptr, 0},
+    {"scalers: E-MEM sublevels", nullptr, R::scalerSublevels, nullptr, nullptr, 0},
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
     {"image store: logical image store", nullptr, R::logicalImageStore, nullptr, nullptr, 0},

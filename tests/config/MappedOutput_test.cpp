@@ -198,6 +198,29 @@ TEST_F(MappedOutputTest, SuiteOfASetDefOutputReachesItsSetDefByEverySetType) {
     EXPECT_TRUE(mServices.mSetDefSuite.empty());
 }
 
+// SetDef features 8 to 31 have no output in the table: each follows the
+// output behind its scaler (65 + n); the outputs behind scalers 0 to 7 keep
+// out of it.
+TEST_F(MappedOutputTest, SetDefsEightToThirtyOneFollowTheOutputBehindTheirScaler) {
+    for (unsigned short out : {65, 72, 73, 96})
+        make(out);
+    struct Case {
+        unsigned short output;
+        int setDef;  // -1: none
+    };
+    for (const Case c : {Case{65, -1}, Case{72, -1}, Case{73, 8}, Case{96, 31}}) {
+        SCOPED_TRACE(c.output);
+        mServices.mSetDefSuite.clear();
+        set(c.output, kPIDOutputOriginSuite, short(1));
+        if (c.setDef < 0) {
+            EXPECT_TRUE(mServices.mSetDefSuite.empty());
+        } else {
+            ASSERT_EQ(mServices.mSetDefSuite.count(c.setDef), 1u);
+            EXPECT_EQ(mServices.mSetDefSuite[c.setDef], 1);
+        }
+    }
+}
+
 TEST_F(MappedOutputTest, LogicalSourceAndNameFollowTheKind) {
     CMappedOutput& o = make(10);
     mServices.mAux[9 * 2 + 1] = 123;

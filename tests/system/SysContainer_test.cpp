@@ -6,7 +6,6 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
-#include "config/FrFeatureSetDef.h"
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
@@ -14,6 +13,7 @@
 #include "core/SysCPLLink.h"
 #include "extctl/CameraBag.h"
 #include "extctl/PBus2DeviceManager.h"
+#include "features/scaler/FrFeatureSetDef.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
@@ -60,7 +60,7 @@ TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
     EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getDevice().decodeType(), kDIDSetDef);
     sys()->setSetDefOutputSuite(31, suiteOf(1));
     sys()->setSetDefOutputSuite(32, suiteOf(1));  // ignored
-    EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getSetDefOutputSuite(), suiteOf(1));
+    EXPECT_EQ(sys()->getFeatureSetDefPtr(31)->getOutputSuite(), suiteOf(1));
 
     sys()->signalField();
     sys()->doMachineCtrlFieldTick(true);
@@ -82,8 +82,9 @@ TEST_F(SysContainerTest, ServicesForwardToTheirComponents) {
     EXPECT_TRUE(CLogicalRouter::getInstance()->isActive());
 }
 
-// A mapped output's suite reaches the SetDef feature the output feeds, and
-// every set of an output marks the resource manager's output map changed.
+// A mapped output's suite reaches the SetDef feature the output feeds, the
+// others staying with the system suite they start in, and every set of an
+// output marks the resource manager's output map changed.
 TEST_F(SysContainerTest, MappedOutputSetsReachTheSetDefsAndTheOutputMap) {
     CSystemConfig* config = sys()->getSysConfigPtr();
     const struct {
@@ -102,8 +103,8 @@ TEST_F(SysContainerTest, MappedOutputSetsReachTheSetDefsAndTheOutputMap) {
         if (c.setDef >= 0)
             moved.insert(c.setDef);
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(sys()->getFeatureSetDefPtr(i)->getSetDefOutputSuite(),
-                      moved.count(i) ? suiteOf(1) : suiteOf(0))
+            EXPECT_EQ(sys()->getFeatureSetDefPtr(i)->getOutputSuite(),
+                      moved.count(i) ? suiteOf(1) : kSystemSuite)
                 << c.output << " " << i;
     }
 }

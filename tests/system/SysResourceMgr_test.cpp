@@ -80,6 +80,11 @@ TEST_F(ResourceMgrStartUp, GivesTheMemoryCheckAndServesTheAcquisitions) {
 }
 
 TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
+    CSystemConfig* config = mMgr->getSysContainer()->getSysConfigPtr();
+    // Each SetDef scaler was updated once when made; the start-up updates
+    // every one again.
+    const unsigned before[] = {config->getSetDefScalerUpdates(0),
+                               config->getSetDefScalerUpdates(31)};
     testing::internal::CaptureStdout();
     mMgr->runPelagor();
     std::string out = testing::internal::GetCapturedStdout();
@@ -101,11 +106,10 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
             own.push_back(e);
     }
     EXPECT_EQ(own, (std::vector<int>{9, 10, 15, 6, 8}));
-    CSystemConfig* config = mMgr->getSysContainer()->getSysConfigPtr();
     EXPECT_TRUE(config->isSystemIOCReady());
     EXPECT_TRUE(config->getSystemOptions()->hasStartedUp());
-    for (unsigned short n : {0, 31})
-        EXPECT_EQ(config->getSetDefScalerUpdates(n), 1u) << n;
+    EXPECT_EQ(config->getSetDefScalerUpdates(0), before[0] + 1);
+    EXPECT_EQ(config->getSetDefScalerUpdates(31), before[1] + 1);
 }
 
 TEST_F(ResourceMgrStartUp, StartUpStateAnswers) {

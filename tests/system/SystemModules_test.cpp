@@ -72,6 +72,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "configuration: resource allocator",
         "transform engine: global transforms",
         "background generators",
+        "scalers: E-MEM sublevels",
         "copy/swap",
         "machine control: suite machines",
         "image store: logical image store",

@@ -2,6 +2,7 @@
 #pragma once
 
 enum eScalerControl : int {
+    kScalerControlOff = 0,
     kScalerControl525_4x3 = 1,
     kScalerControl525_16x9 = 2,
     kScalerControl625_4x3 = 3,
