@@ -194,7 +194,8 @@ TEST(FeatureBase, MenuHelpers) {
     EXPECT_EQ(menu.mOut, "Device ID: 0x1000101\n");
 }
 
-// Registration and delivery through the agents of a running frame.
+// Registration and delivery through the agents of a running frame. The
+// test features take a device type no feature of the frame uses.
 class FeatureMail : public CoreFrameTest {};
 
 TEST_F(FeatureMail, PingTravelsTheFeaturesOwnSuite) {
@@ -205,7 +206,7 @@ TEST_F(FeatureMail, PingTravelsTheFeaturesOwnSuite) {
                  {1, "From My Suite 2 DID 0x"},
                  {3, "From My Suite 4 DID 0x"}};
     for (const auto& c : cases) {
-        MailFeature f(CDeviceID(0x0A000000ul + c.suite), suiteOf(c.suite));
+        MailFeature f(CDeviceID(0xEE000000ul + c.suite), suiteOf(c.suite));
         ObjMap* map = c.suite == 3 ? mMgr->getSysContainer()->getObjMapPtr()
                                    : mMgr->getSuiteContainer(suiteOf(c.suite))->getObjMapPtr();
         map->registerMailBoxAppRef(f.getDevice().getID(), &f);
@@ -219,23 +220,23 @@ TEST_F(FeatureMail, PingTravelsTheFeaturesOwnSuite) {
     }
 
     // A ping naming another suite is told apart.
-    MailFeature f(CDeviceID(0x0A000010ul), suiteOf(0));
+    MailFeature f(CDeviceID(0xEE000010ul), suiteOf(0));
     CFrameMsg wrong;
     wrong.setOperationType(kIOCOpPingTest);
     wrong.setParamVal1(static_cast<short>(1));
     testing::internal::CaptureStdout();
     EXPECT_EQ(f.processMsg(wrong), kIOCSuccess);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "MailFeature received kIOCOpPingTest WRONG Suite, My Suite:1 DID 0xa000010");
+              "MailFeature received kIOCOpPingTest WRONG Suite, My Suite:1 DID 0xee000010");
 }
 
 TEST_F(FeatureMail, SuiteMailReachesTheSystemSideButSystemMailNotTheSuite) {
-    MailFeature suite0(CDeviceID(0x0A000100ul), suiteOf(0));
-    MailFeature system(CDeviceID(0x0A000200ul), suiteOf(3));
+    MailFeature suite0(CDeviceID(0xEE000100ul), suiteOf(0));
+    MailFeature system(CDeviceID(0xEE000200ul), suiteOf(3));
     mMgr->getSuiteContainer(suiteOf(0))
         ->getObjMapPtr()
-        ->registerMailBoxAppRef(0x0A000100ul, &suite0);
-    mMgr->getSysContainer()->getObjMapPtr()->registerMailBoxAppRef(0x0A000200ul, &system);
+        ->registerMailBoxAppRef(0xEE000100ul, &suite0);
+    mMgr->getSysContainer()->getObjMapPtr()->registerMailBoxAppRef(0xEE000200ul, &system);
 
     CAgent* agent0 = CFeatureBase::getSysAgentPtr(suiteOf(0));
     CAgent* agent1 = CFeatureBase::getSysAgentPtr(suiteOf(1));
@@ -250,12 +251,12 @@ TEST_F(FeatureMail, SuiteMailReachesTheSystemSideButSystemMailNotTheSuite) {
         int answer;
         MailFeature* reached;
     } cases[] = {
-        {agent0, 0x0A000100ul, kIOCSuccess, &suite0},
-        {agent0, 0x0A000200ul, kIOCSuccess, &system},
-        {agent1, 0x0A000200ul, kIOCSuccess, &system},
-        {agent1, 0x0A000100ul, kIOCFail, nullptr},  // another suite's feature
-        {sys, 0x0A000100ul, kIOCFail, nullptr},
-        {sys, 0x0A000200ul, kIOCSuccess, &system},
+        {agent0, 0xEE000100ul, kIOCSuccess, &suite0},
+        {agent0, 0xEE000200ul, kIOCSuccess, &system},
+        {agent1, 0xEE000200ul, kIOCSuccess, &system},
+        {agent1, 0xEE000100ul, kIOCFail, nullptr},  // another suite's feature
+        {sys, 0xEE000100ul, kIOCFail, nullptr},
+        {sys, 0xEE000200ul, kIOCSuccess, &system},
     };
     for (const auto& c : cases) {
         int before0 = suite0.mCount, beforeS = system.mCount;
