@@ -1,11 +1,11 @@
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "runtime/ReportLine.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
     } else if (r.mode == kModePattern) {
         shaping = true;
     } else if (r.mode > kModePattern || r.mode < 0) {
-        std::printf("Programming Error: Unknown Keyer Mode\n");
+        reportLine(kReportError, "Programming Error: Unknown Keyer Mode\n");
         shaping = true;
     } else {
         switch (r.shapingControl) {
