@@ -185,6 +185,19 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
     last.until(sim, "never", 60000);
     EXPECT_TRUE(last.closed()) << sim.out();
     EXPECT_EQ(b.ask(sim, "BK"), er("00", "BK"));
+
+    // The server's console pages.
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug"));
+    ASSERT_TRUE(framesim::selectEntry(sim, "NP Aux Control"));
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::selectEntry(sim, "Show Clients"));
+    EXPECT_TRUE(sim.waitFor("127.0.0.2", out, 10000)) << sim.out().substr(out);
+    EXPECT_NE(sim.out().find("Aux Control Router Clients:", out), std::string::npos);
+    out = sim.out().size();
+    ASSERT_TRUE(framesim::selectEntry(sim, "Clear All Locks"));
+    EXPECT_TRUE(sim.waitFor("All Aux Bus remote locks cleared.", out, 10000))
+        << sim.out().substr(out);
     EXPECT_TRUE(sim.alive());
 }
 
@@ -229,12 +242,38 @@ TEST_F(FrameSimRouterRoad, PointedAtItselfTheClientTalksToTheFramesServer) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RouterPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDRouterConnected, 0, routerDevice()}}));
+    // The client's message and state traces on: what it sends and takes.
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug"));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Router Control"));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug Levels"));
+    ASSERT_TRUE(framesim::step(sim, "1", "1 - ON  - Message Trace"));
+    ASSERT_TRUE(framesim::step(sim, "3", "3 - ON  - Router Connect State Trace"));
+    ASSERT_TRUE(framesim::step(sim, "x", "> "));
+    const size_t traced = sim.out().size();
     const size_t mark = mIssued.size();
     send(setTextMsg(kPIDRouterAddress, routerAddress(0), "127.0.0.1"));
     ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 1), mark,
                    kRetryCycleBoundMs),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    // The start-up sequence against the frame's own server: each request
+    // after the reply before it, and polling reached.
+    ASSERT_TRUE(sim.waitFor("+++ Message State: PollingIdle", traced, 60000))
+        << sim.out().substr(traced);
+    const std::string trace = sim.out().substr(traced);
+    size_t at = 0;
+    for (const char* request : {"BK\tE\tON\n", "QN\tS\n", "QN\tD\n", "BK\tD\n", "BK\tf\tFFFF\n"}) {
+        const size_t sent = trace.find(std::string("Router Interpreter TX: ") + request, at);
+        ASSERT_NE(sent, std::string::npos) << request << trace;
+        if (at != 0)
+            EXPECT_NE(trace.substr(at, sent - at).find("Router Interpreter RX: "),
+                      std::string::npos)
+                << "no reply before " << request << trace;
+        at = sent + 1;
+    }
+    EXPECT_NE(trace.find("Router Interpreter RX: ", at), std::string::npos) << trace;
+    EXPECT_GT(trace.find("+++ Message State: PollingIdle"), at) << trace;
     // The names the client read from the frame's own server.
     ASSERT_TRUE(framesim::toTop(sim));
     ASSERT_TRUE(framesim::selectEntry(sim, "Debug"));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/mainframe/api/SysManage/DebugEventOut.h"
+
 namespace {
 
 // Appends fields to a scratch text, each after a TAB.
@@ -289,6 +291,114 @@ CRCLSubscription::CRCLSubscription(char protocol, eRCLCommandToken token, short 
       mStart(start),
       mEnd(end) {
     copyName(mName, name);
+}
+
+namespace {
+
+constexpr size_t kMaxAlarmText = 64;
+
+// A one-part message: header, the fields, closing TAB and trailer; 0 when
+// it does not fit.
+int singleMessage(const CRCLMessage& msg, bool notification, char* buffer, int size, char sequence,
+                  const Fields& fields) {
+    const int p = notification ? msg.streamResponseNyHeader(buffer, size, sequence)
+                               : msg.streamResponseHeader(buffer, size, sequence);
+    const int n = fields.length();
+    if (p == 0 || n < 0 || p + n + 1 + 3 > size)
+        return 0;
+    std::memcpy(buffer + p, fields.data(), static_cast<size_t>(n));
+    buffer[p + n] = rcl::kTAB;
+    return CRCLMessage::streamResponseTrailer(buffer, size, p + n + 1);
+}
+
+// HQ: the subtype, the count, then one entry a call.
+int alarmStatusPart(const CRCLMessage& msg, const char* subtype, char* buffer, int size,
+                    int position, const Fields* entry, char sequence) {
+    // SOH, protocol, sequence, "HQ", TAB and the two-letter subtype, TAB.
+    int countPos = 9;
+    if (position == 0) {
+        char lead[4];
+        Fields l(lead, sizeof lead);
+        l.tab().text(subtype, 2);
+        position = startMessage(msg, false, buffer, size, sequence, l, countPos);
+        if (position < 0)
+            return -1;
+    }
+    if (!entry)
+        return appendEntry(buffer, size, position, nullptr, 0, countPos, sequence);
+    if (entry->length() < 0)
+        return -1;
+    return appendEntry(buffer, size, position, entry->data(), entry->length(), countPos, sequence);
+}
+
+}  // namespace
+
+int CRCLQueryAlarm::streamData(char* buffer, int size, int, const void* entry, char sequence) {
+    if (!entry)
+        return 0;
+    const SAlarmReply& a = *static_cast<const SAlarmReply*>(entry);
+    char scratch[96];
+    Fields f(scratch, sizeof scratch);
+    f.tab().hex4(a.id).tab().hex2(a.status).tab().text(a.text, kMaxAlarmText);
+    return singleMessage(*this, false, buffer, size, sequence, f);
+}
+
+char CRCLQueryAlarmStatusCmd::alarmState(int deviceStatus) {
+    switch (deviceStatus) {
+        case 2:
+        case 3:
+            return '1';
+        case 1:
+        case 4:
+            return '0';
+        default:
+            break;
+    }
+    CDebugEventOut* out = CDebugEventOut::create();
+    if (out->isEnabled(kDbgRclTx, kSeverityDebug))
+        out->report(kDbgRclTx, kSeverityDebug, "RemoteAuxControl/RouterRCLServer/RCLCommands",
+                    __LINE__,
+                    "The Device status received is unknown as part of alarm query for non "
+                    "signals\n");
+    return '0';
+}
+
+int CRCLQueryAlarmStatusCmd::streamData(char* buffer, int size, int position, const void* entry,
+                                        char sequence) {
+    if (!entry)
+        return alarmStatusPart(*this, "AC", buffer, size, position, nullptr, sequence);
+    const SAlarmStatusEntry& e = *static_cast<const SAlarmStatusEntry*>(entry);
+    char scratch[24];
+    Fields f(scratch, sizeof scratch);
+    f.tab().hex4(e.id).tab().put(alarmState(e.deviceStatus)).tab().hex2(e.value);
+    return alarmStatusPart(*this, "AC", buffer, size, position, &f, sequence);
+}
+
+int CRCLQueryAlarmStatusCmd::streamDataForSignals(char* buffer, int size, int position,
+                                                  const SAlarmStatusEntry* entry, char sequence) {
+    if (!entry)
+        return alarmStatusPart(*this, "AB", buffer, size, position, nullptr, sequence);
+    char scratch[32];
+    Fields f(scratch, sizeof scratch);
+    f.tab().hex4(entry->id).tab().put(alarmState(entry->deviceStatus)).tab();
+    f.hex8(entry->signalValue).put(':').hex4(static_cast<unsigned short>(entry->signalCount - 1));
+    return alarmStatusPart(*this, "AB", buffer, size, position, &f, sequence);
+}
+
+int CRCLNYResponse::streamAlarmStatus(char* buffer, int size, int, unsigned short value,
+                                      const char* text, char sequence) {
+    char scratch[80];
+    Fields f(scratch, sizeof scratch);
+    f.tab().hex4(value).tab().text(text, kMaxAlarmText);
+    return singleMessage(*this, true, buffer, size, sequence, f);
+}
+
+int CRCLNYResponse::streamEventStatus(char* buffer, int size, int, const char* text,
+                                      char sequence) {
+    char scratch[72];
+    Fields f(scratch, sizeof scratch);
+    f.tab().text(text, kMaxAlarmText);
+    return singleMessage(*this, true, buffer, size, sequence, f);
 }
 
 int CRCLNYResponse::streamDestStatus(char* buffer, int size, int position,

@@ -187,11 +187,30 @@ private:
     int mCountPos = 0;
 };
 
+// One alarm as BQ answers it.
+struct SAlarmReply {
+    unsigned short id = 0;
+    unsigned char status = 0;
+    const char* text = "";
+};
+
+// One entry of an HQ reply: an alarm ("AC", with its byte) or a signal
+// ("AB", with its value and count).
+struct SAlarmStatusEntry {
+    unsigned short id = 0;
+    int deviceStatus = 0;
+    unsigned char value = 0;
+    uint32_t signalValue = 0;
+    unsigned short signalCount = 0;
+};
+
 class CRCLQueryAlarm : public CRCLMessage {
 public:
     CRCLQueryAlarm(char protocol, short sequence, short id)
         : CRCLMessage(protocol, kRclQB, sequence), mId(id) {}
     short getAlarmId() const { return mId; }
+    // BQ: entry is an SAlarmReply.
+    int streamData(char* buffer, int size, int position, const void* entry, char sequence) override;
 
 private:
     short mId;
@@ -202,6 +221,13 @@ public:
     CRCLQueryAlarmStatusCmd(char protocol, short sequence, int subType)
         : CRCLMessage(protocol, kRclQH, sequence), mSubType(subType) {}
     int getQHSubToken() const { return mSubType; }
+    // HQ "AC", one SAlarmStatusEntry a call (null closes the message).
+    int streamData(char* buffer, int size, int position, const void* entry, char sequence) override;
+    // HQ "AB", the same for signals.
+    int streamDataForSignals(char* buffer, int size, int position, const SAlarmStatusEntry* entry,
+                             char sequence);
+    // The state character of a device status: '1' for 2 and 3, else '0'.
+    static char alarmState(int deviceStatus);
 
 private:
     int mSubType;
@@ -241,6 +267,10 @@ public:
     int streamDestStatus(char* buffer, int size, int position, const SDstStatusEntry* entry,
                          char sequence, unsigned short dest, const char* destName,
                          const char* srcName);
+    // NY AL and NY AR: the value and a text; NY EV: a text.
+    int streamAlarmStatus(char* buffer, int size, int position, unsigned short value,
+                          const char* text, char sequence);
+    int streamEventStatus(char* buffer, int size, int position, const char* text, char sequence);
 
 private:
     int mCountPos = 0;

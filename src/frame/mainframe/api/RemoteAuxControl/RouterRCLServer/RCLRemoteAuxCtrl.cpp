@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/MonitorRegistry.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "runtime/menutree.h"
@@ -124,6 +125,7 @@ CRCLRemoteAuxCtrl::CRCLRemoteAuxCtrl(Frame frame, const char* connectName,
       mStarted(false) {}
 
 CRCLRemoteAuxCtrl::~CRCLRemoteAuxCtrl() {
+    removeMenus();
     mpTally.reset();
     mConnect.stop();
     mReceive.stop();
@@ -167,6 +169,7 @@ void CRCLRemoteAuxCtrl::init() {
     for (unsigned short d = 0; d < kNumDests; ++d)
         mTally[d] = readTally(d);
     mpTally = std::make_unique<TallyThread>(*this);
+    addMenus();
 }
 
 void CRCLRemoteAuxCtrl::start() {
@@ -557,6 +560,94 @@ void CRCLRemoteAuxCtrl::handleRefresh(int id, int, const plat::SockAddrIn&) {
 }
 
 // ---- console
+
+namespace {
+constexpr const char* kMenuName = "NP Aux Control";
+}  // namespace
+
+struct CRCLRemoteAuxCtrl::Menus {
+    using Page = bool (CRCLRemoteAuxCtrl::*)(CMenuCallbacks&);
+    struct Entry {
+        const char* name;
+        Page page;
+        int suite;
+    };
+    static constexpr Entry kEntries[] = {
+        {"Set Trace Enables", &CRCLRemoteAuxCtrl::menuTraceEnables, -1},
+        {"Show Clients", &CRCLRemoteAuxCtrl::menuShowClients, -1},
+        {"Show Subscriptions", &CRCLRemoteAuxCtrl::menuShowSubscriptions, -1},
+        {"Clear All Locks", &CRCLRemoteAuxCtrl::menuClearAllLocks, -1},
+        {"Show Suite 1 Aux Locks", nullptr, 0},
+        {"Show Suite 2 Aux Locks", nullptr, 1},
+    };
+    static constexpr size_t kCount = sizeof kEntries / sizeof kEntries[0];
+    struct Bound {
+        CRCLRemoteAuxCtrl* self = nullptr;
+        const Entry* entry = nullptr;
+    };
+    static bool run(CMenuCallbacks& io, void* arg) {
+        const Bound& b = *static_cast<const Bound*>(arg);
+        if (b.entry->page)
+            return (b.self->*(b.entry->page))(io);
+        return b.self->menuShowLocks(io, b.entry->suite);
+    }
+    Bound bound[kCount];
+    CMenuCallback_T<Menus> callbacks[kCount];
+    unsigned long debug = CMenuTree::kBranchNone;
+};
+
+void CRCLRemoteAuxCtrl::addMenus() {
+    const unsigned long debug = CMonitorRegistry::findBranch("Debug");
+    if (debug == CMenuTree::kBranchNone)
+        return;
+    const unsigned long branch = CMonitorRegistry::addSubMenu(debug, "", kMenuName, nullptr);
+    if (branch == CMenuTree::kBranchNone)
+        return;
+    mpMenus = std::make_unique<Menus>();
+    mpMenus->debug = debug;
+    for (size_t i = 0; i < Menus::kCount; ++i) {
+        mpMenus->bound[i] = {this, &Menus::kEntries[i]};
+        mpMenus->callbacks[i].setCallback(&Menus::run, &mpMenus->bound[i]);
+        MenuItemType item;
+        item.entryName = Menus::kEntries[i].name;
+        item.pCallback = &mpMenus->callbacks[i];
+        CMonitorRegistry::addMenu(branch, item);
+    }
+}
+
+void CRCLRemoteAuxCtrl::removeMenus() {
+    if (mpMenus)
+        CMonitorRegistry::deleteBranches(mpMenus->debug, kMenuName);
+    mpMenus.reset();
+}
+
+bool CRCLRemoteAuxCtrl::menuTraceEnables(CMenuCallbacks& io) {
+    for (;;) {
+        std::string text = "See 'Debug Event Control' menu for more options.\nDebug Enables:\n";
+        text += std::string("t - Trace TX - ") + (spDbOut->isFlag(kDbgRclTx) ? "on" : "off") + "\n";
+        text += std::string("r - Trace RX - ") + (spDbOut->isFlag(kDbgRclRx) ? "on" : "off") + "\n";
+        io.writeString(text.c_str());
+        char prompt[] = "Select 't' or 'r' to toggle, 'x' to exit";
+        char reply[8] = {};
+        if (!io.getString(prompt, reply, 5))
+            return true;
+        switch (reply[0]) {
+            case 't':
+            case 'T':
+                spDbOut->toggleFlag(kDbgRclTx);
+                break;
+            case 'r':
+            case 'R':
+                spDbOut->toggleFlag(kDbgRclRx);
+                break;
+            case 'x':
+            case 'X':
+                return true;
+            default:
+                break;
+        }
+    }
+}
 
 bool CRCLRemoteAuxCtrl::menuShowClients(CMenuCallbacks& io) {
     std::string out =

@@ -120,7 +120,9 @@ public:
     void handleRefresh(int id, int socket, const plat::SockAddrIn& address) override;
     unsigned short getNumberDestinations() const override { return kNumDests; }
 
-    // Console pages.
+    // Console pages, under "Debug" as "NP Aux Control" once the server is
+    // initialised.
+    bool menuTraceEnables(CMenuCallbacks& io);
     bool menuShowClients(CMenuCallbacks& io);
     bool menuShowSubscriptions(CMenuCallbacks& io);
     bool menuClearAllLocks(CMenuCallbacks& io);
@@ -128,6 +130,9 @@ public:
 
 private:
     class TallyThread;
+    struct Menus;
+    void addMenus();
+    void removeMenus();
     CRCLRemoteAuxCtrl(Frame frame, const char* connectName, CThread::ThreadPriority connectPrio,
                       unsigned long connectFlags, unsigned long connectStack, unsigned short port,
                       const char* receiveName, CThread::ThreadPriority receivePrio,
@@ -157,6 +162,7 @@ private:
     CRCLQueryStatusCmdAction mQD;
     CAuxTallyData mTally[kNumDests];
     std::unique_ptr<TallyThread> mpTally;
+    std::unique_ptr<Menus> mpMenus;
     bool mInited;
     std::atomic<bool> mStarted;
 };

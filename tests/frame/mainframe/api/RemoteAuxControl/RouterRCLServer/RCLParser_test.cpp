@@ -149,4 +149,48 @@ TEST(RCLParser, RepliesAreBuiltInPlace) {
               CRCLMessage::checksum(position - 4, buffer + 1) & 0xFF);
 }
 
+TEST(RCLParser, AlarmAndEventRepliesAreBuilt) {
+    char buffer[128];
+    const auto text = [&](int n) {
+        return std::string(buffer, static_cast<size_t>(n > 0 ? n : 0));
+    };
+
+    CRCLQueryAlarm bq('N', '0', 7);
+    SAlarmReply alarm{7, 2, "Fan 2"};
+    EXPECT_EQ(text(bq.streamData(buffer, sizeof buffer, 0, &alarm, '0')),
+              frame("BQ\t0007\t02\tFan 2\t"));
+    // Too small a buffer builds nothing.
+    EXPECT_EQ(bq.streamData(buffer, 12, 0, &alarm, '0'), 0);
+
+    // The state character of each device status; 9 is unknown.
+    CRCLQueryAlarmStatusCmd ac('N', '0', 2);
+    const SAlarmStatusEntry alarms[] = {
+        {1, 2, 0x10}, {2, 3, 0}, {3, 1, 0xFF}, {4, 4, 1}, {5, 9, 2}};
+    int position = 0;
+    for (const SAlarmStatusEntry& e : alarms)
+        position = ac.streamData(buffer, sizeof buffer, position, &e, '0');
+    EXPECT_EQ(text(position), frame("HQ\tAC\t05\t0001\t1\t10\t0002\t1\t00\t0003\t0\tFF\t"
+                                    "0004\t0\t01\t0005\t0\t02\t"));
+    EXPECT_EQ(text(ac.streamData(buffer, sizeof buffer, position, nullptr, '1'))[2], '1');
+
+    CRCLQueryAlarmStatusCmd ab('N', '0', 1);
+    SAlarmStatusEntry signal{3, 3, 0, 0x12345678u, 5};
+    EXPECT_EQ(text(ab.streamDataForSignals(buffer, sizeof buffer, 0, &signal, '0')),
+              frame("HQ\tAB\t01\t0003\t1\t12345678:0004\t"));
+
+    CRCLNYResponse al(kRclNYAL, '0');
+    EXPECT_EQ(text(al.streamAlarmStatus(buffer, sizeof buffer, 0, 0x0A, "Power", '0')),
+              frame("NY\tAL\t000A\tPower\t"));
+    CRCLNYResponse ar(kRclNYAR, '0');
+    EXPECT_EQ(text(ar.streamAlarmStatus(buffer, sizeof buffer, 0, 1, "", '0')),
+              frame("NY\tAR\t0001\t\t"));
+    CRCLNYResponse ev(kRclNYEV, '0');
+    EXPECT_EQ(text(ev.streamEventStatus(buffer, sizeof buffer, 0, "Reboot", '0')),
+              frame("NY\tEV\tReboot\t"));
+    // A text longer than the message can hold is cut to 64 characters.
+    const std::string longText(100, 'a');
+    EXPECT_EQ(text(ev.streamEventStatus(buffer, sizeof buffer, 0, longText.c_str(), '0')),
+              frame("NY\tEV\t" + std::string(64, 'a') + "\t"));
+}
+
 }  // namespace rcl_parser_test
