@@ -121,7 +121,7 @@ CMappedOutput::CMappedOutput(CDeviceID did, ObjMap* map, unsigned short n)
       mOutputOriginSuite(kPIDOutputOriginSuite, mWritability, 0, 0, 1, ""),
       mOutputAutoTimingOn(kPIDOutputAutoTimingOn, mWritability, true, ""),
       mOutputShapingMethod(kPIDOutputShapingMethod, mWritability, 2, 0, 2, ""),
-      mOutputName(kPIDOutputName, std::string(), ""),
+      mOutputName(kPIDOutputName, std::string(), "", kMaxOutputName),
       mpServices(nullptr) {
     mClassName = "CMappedOutput";
 }

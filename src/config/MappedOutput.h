@@ -9,6 +9,7 @@
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ConfigNotice.h"
+#include "config/PanelStrings.h"
 #include "core/FeatureBase.h"
 #include "ids/FrameDimensions.h"
 
@@ -69,6 +70,8 @@ private:
 
 class CMappedOutput : public CFeature {
 public:
+    // Names longer than this are refused.
+    static constexpr std::size_t kMaxOutputName = 32;
     enum eOrigin : short {
         kOriginSource = 0,
         kOriginAuxBus = 1,
@@ -147,6 +150,6 @@ private:
     CParamState mOutputOriginSuite;
     CParamBool mOutputAutoTimingOn;
     CParamState mOutputShapingMethod;
-    CParamString mOutputName;
+    CParamCappedString mOutputName;
     CMappedOutputServicesIF* mpServices;
 };

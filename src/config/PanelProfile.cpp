@@ -367,6 +367,11 @@ CBusLatchPrefs* CPanelProfile::getMEBusLatch(int me, int bus) const {
                : nullptr;
 }
 
+CConfigNotice<int, bool>& CPanelProfile::transPreviewAutoOffNotice() {
+    static CConfigNotice<int, bool> notice;
+    return notice;
+}
+
 // ---- panel sets
 
 short CPanelProfile::applyAndMark(CPISetData& msg, short (CAppObj::*op)(CPISetData&)) {
@@ -395,6 +400,8 @@ short CPanelProfile::setAbs(CPISetData& msg) {
         if (mColorScheme.hcGetVal() != before || result == kCPLSetSuccess)
             setPanelScheme(mColorScheme.hcGetVal());
     }
+    if (pid == kPIDTransPreviewAutoOff && msg.getDevice() == getDevice().getID())
+        transPreviewAutoOffNotice().publish(mWhatSurfaceAmI.hcGetVal(), getTransPreviewAutoOff());
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/cpi/ParamTypes.h"
+#include "config/ConfigNotice.h"
 #include "config/PanelStrings.h"
 #include "config/ParameterChangeNotificationIF.h"
 #include "core/FeatureBase.h"
@@ -79,6 +80,10 @@ public:
     bool getTransPreviewAutoOff() const { return mTransPreviewAutoOff; }
     // Without the set rules and without marking the file.
     void setTransPreviewAutoOff(bool on) { mTransPreviewAutoOff = on; }
+    // A panel's set of TransPreviewAutoOff, with the surface number (0 to 3)
+    // and the value taken: the M/E transitions of that surface's suite
+    // follow it.
+    static CConfigNotice<int, bool>& transPreviewAutoOffNotice();
     void setPanelScheme(int scheme);
     void setDefaultSource(unsigned short source);
 

@@ -8,6 +8,8 @@
 
 #include "api/cpi/ParamTypes.h"
 
+class XMLNode;
+
 class CParamCappedString : public CParamString {
 public:
     CParamCappedString(unsigned short pid, const std::string& text, const char* tag,
@@ -26,6 +28,10 @@ public:
 private:
     std::size_t mCap;
 };
+
+// Loading from a file holds the same cap: a text over it is refused with an
+// error line and the value kept.
+XMLNode& operator>>(XMLNode& node, CParamCappedString& p);
 
 // A colour name; the panels interpret the names.
 class CParamPanelColor : public CParamCappedString {

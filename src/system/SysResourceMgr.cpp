@@ -8,6 +8,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/MappedOutput.h"
+#include "config/PanelProfile.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
@@ -20,9 +21,12 @@
 #include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
+#include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CommsMgrTask.h"
 #include "panellink/CpiEventData.h"
@@ -189,6 +193,8 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->startNVLoadingCriticalJobs();
     mpSysRscMgr = this;
+    mPvwTransCancel = CPanelProfile::transPreviewAutoOffNotice().subscribe(
+        [this](int surface, bool on) { setPvwTransCancelOn(surface, on); });
     // Idle until an engineer enables it from the console.
     mDebugMonitor.start();
     mDebugMonitor.enableMonitoring();
@@ -821,6 +827,25 @@ private:
 bool CSysResourceMgr::checkMEReentries(bool repair, bool print) {
     CAcquiredMEXpts xpts(mAcquisitions);
     return mReentryTable.isTableInSynch(xpts, repair, print);
+}
+
+void CSysResourceMgr::setPvwTransCancelOn(int surfaceNumber, bool on) {
+    if (surfaceNumber < 0 || surfaceNumber > 3)
+        return;
+    const SuiteIDType suite = surfaceNumber > 1 ? kSuite2 : kSuite1;
+    if (CSuiteContainer* container = getSuiteContainer(suite))
+        if (CPanelProfile* profile =
+                container->getPanelProfilePtr(static_cast<CtrlSurfaceIndex>(surfaceNumber & 1)))
+            profile->setTransPreviewAutoOff(on);
+    for (int slot = 0; slot < kNumPhysicalMEs; ++slot) {
+        CFrFeatureME* me = mAcquisitions.getLogicalME(static_cast<ePhysicalMEId>(slot));
+        if (me == nullptr || me->getSuiteID() != suite)
+            continue;
+        for (unsigned short partition = 0; partition < 2; ++partition)
+            if (CFrFeaturePartition* p = me->hcGetPartition(partition))
+                if (CMainRamp* ramp = p->getMainRamp())
+                    ramp->setPvwTransCancelOn(on);
+    }
 }
 
 bool CSysResourceMgr::isMESourceChangeOK(ePhysicalMEId me, unsigned short from, unsigned short to) {

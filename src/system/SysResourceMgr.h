@@ -14,6 +14,7 @@
 
 #include "api/cpi/AppObj.h"
 #include "api/cpi/CPIDParamRegistry.h"
+#include "config/ConfigNotice.h"
 #include "core/Enums_fwd.h"
 #include "core/FrameServicesIF.h"
 #include "core/IOCMailBox.h"
@@ -414,6 +415,10 @@ public:
     bool isDominantFieldOK(CDeviceID&, unsigned short n) const { return isDominantFieldOK(n); }
     bool isCutOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
     bool isSourceChangeOKNow(CDeviceID&) const { return isDominantFieldOK(0); }
+    // The transition-preview auto-off of a surface number (0 to 3: "1A",
+    // "1B", "2A", "2B"): into that surface's panel profile and the main
+    // ramps of both partitions of its suite's M/Es.
+    void setPvwTransCancelOn(int surfaceNumber, bool on);
 
     // The delayed CPL queue: false when the suite's share is full.
     bool addToCplQueue(const CPISetData& data, SuiteIDType suite) {
@@ -478,6 +483,7 @@ private:
     CResourceSources mSources;
     CFloatingTEAllocator* mpTEAllocator;
     CMEReentryTable mReentryTable;
+    CConfigNotice<int, bool>::CSubscription mPvwTransCancel;
     // The memory check's last figure, for the change between two displays.
     bool mMemoryShown;
     long long mLastMemory;

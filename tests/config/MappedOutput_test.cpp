@@ -13,8 +13,8 @@
 #include "api/cpi/ObjMap.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
-#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/vorquillaBoards/FiSyncGen.h"
@@ -148,6 +148,9 @@ TEST_F(MappedOutputTest, ImageStoreOutputsRefusePanelsButTheirName) {
     EXPECT_EQ(o.getOrigin(), CMappedOutput::kOriginAuxBus);
     EXPECT_EQ(mServices.mSettings, 0);
     EXPECT_EQ(set(97, kPIDOutputName, std::string("Still A")), kCPLSetSuccess);
+    EXPECT_EQ(o.getOutputName(), "Still A");
+    // A name over its cap is refused and the name kept.
+    EXPECT_NE(set(97, kPIDOutputName, std::string(33, 'n')), kCPLSetSuccess);
     EXPECT_EQ(o.getOutputName(), "Still A");
 }
 

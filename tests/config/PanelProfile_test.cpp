@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
@@ -407,6 +409,59 @@ TEST_F(PanelProfileTest, TheSectionRoundTrips) {
     EXPECT_EQ(other.getCrossbarMap(1, 1)->getButton(60), -2);
     EXPECT_EQ(other.getMEBusLatch(2, 3)->getDoubleClickAction(), 4);
     EXPECT_EQ(saveText(other), changed);
+}
+
+// The transitions hear the preference with the profile's surface number.
+TEST_F(PanelProfileTest, TransitionPreviewAutoOffIsAnnounced) {
+    std::vector<std::pair<int, bool>> heard;
+    auto subscription = CPanelProfile::transPreviewAutoOffNotice().subscribe(
+        [&](int surface, bool on) { heard.emplace_back(surface, on); });
+    EXPECT_TRUE(mProfile->getTransPreviewAutoOff());
+    ASSERT_EQ(set(kPIDTransPreviewAutoOff, kProfile, false), kCPLSetSuccess);
+    EXPECT_FALSE(mProfile->getTransPreviewAutoOff());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::make_pair(3, false));
+    EXPECT_TRUE(poll());
+    // Suite 1's surface B is surface number 1.
+    ObjMap map;
+    CPanelProfile other(&map, kSuite1, kSurfaceB);
+    CPISetData msg(static_cast<PIDType>(kPIDTransPreviewAutoOff), kProfile.getID(), kCpl2Absolute,
+                   true);
+    msg.setVal(false);
+    ASSERT_EQ(map.setParamValue(msg), 0);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], std::make_pair(1, false));
+}
+
+// A file's text over its cap is refused as a panel's is: the value stays.
+TEST_F(PanelProfileTest, LoadedTextsKeepTheirCap) {
+    ASSERT_EQ(set(kPIDPanelOnAirColor, kProfile, std::string("BLUE")), kCPLSetSuccess);
+    modifySource(7, "CYAN");
+    const std::string saved = saveText(*mProfile);
+    ASSERT_EQ(set(kPIDPanelOnAirColor, kProfile, std::string("RED")), kCPLSetSuccess);
+    const std::string atCap(32, 'A');
+    const std::string overCap(33, 'B');
+    for (const std::string& loaded : {atCap, overCap}) {
+        std::string file = saved;
+        const std::string blue = ">BLUE<";
+        ASSERT_NE(file.find(blue), std::string::npos) << file;
+        file.replace(file.find(blue), blue.size(), ">" + loaded + "<");
+        const std::string cyan = "CYAN";
+        ASSERT_NE(file.find(cyan), std::string::npos);
+        file.replace(file.find(cyan), cyan.size(), loaded);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(loadText(*mProfile, file, kIOCOpTypeNVLoad));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const bool fits = loaded.size() <= 32;
+        EXPECT_EQ(text(kPIDPanelOnAirColor, kProfile), fits ? loaded : std::string("RED"));
+        EXPECT_EQ(mProfile->getSourceColor(7), fits ? loaded : std::string("CYAN"));
+        EXPECT_EQ(printed.find("ERROR: PID 5318: loaded text of 33 characters refused") !=
+                      std::string::npos,
+                  !fits)
+            << printed;
+        ASSERT_EQ(set(kPIDPanelOnAirColor, kProfile, std::string("RED")), kCPLSetSuccess);
+        modifySource(7, "CYAN");
+    }
 }
 
 // Each bit of a user load's mask leaves one part as it is.

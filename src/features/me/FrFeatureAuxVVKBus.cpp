@@ -1,6 +1,7 @@
 #include "features/me/FrFeatureAuxVVKBus.h"
 
 #include "api/cpi/ObjMap.h"
+#include "config/AuxBusConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
@@ -59,6 +60,11 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     // Aux buses follow whether or not an M/E is acquired.
     if (linking && busId != CBusLinkingIF::kNoBus)
         linking->setLinkableBus(busId, this);
+    mClipStoreNotice = CAuxBusConfigs::clipStoreNotice().subscribe(
+        [this](unsigned short aux, SuiteIDType suite, bool on) {
+            if (aux == mAux && suite == getFeatureSuiteID())
+                setIsClipStoreBusState(on);
+        });
 }
 
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {

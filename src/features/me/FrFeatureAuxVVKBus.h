@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "config/ConfigNotice.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "features/me/LinkableBus.h"
@@ -59,6 +60,11 @@ public:
     void setRemAuxDeviceLock(uint32_t owner) { mRemAuxLock = owner; }
     short remAuxDeviceSetSource(unsigned short source, bool fill, int side, bool routerControl);
 
+    // Whether the bus shows a clip store channel, as the system
+    // configuration announces it.
+    bool isClipStoreBus() const { return mIsClipStoreBus.load(); }
+    void setIsClipStoreBusState(bool on) { mIsClipStoreBus = on; }
+
     // Panel sets of the fill bus's sources.
     short setAbs(CPISetData& set) override;
     short setRel(CPISetData& set) override;
@@ -90,6 +96,8 @@ private:
     std::atomic<bool> mDirty;
     std::atomic<bool> mIOCReady;
     std::atomic<uint32_t> mRemAuxLock{0};
+    std::atomic<bool> mIsClipStoreBus{false};
+    CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
 };
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/AuxBusConfig.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -72,6 +73,19 @@ TEST(AuxBus, FollowsItsMasterAndDrivesItsSlaves) {
     master.changeSourceForLinkedBuses();
     EXPECT_EQ(slave.getSourceFront(), 31);
     EXPECT_EQ(chained.getSourceFront(), 32);
+}
+
+TEST(AuxBus, TakesItsClipStoreStateFromTheConfiguration) {
+    CFrFeatureAuxVVKBus aux3(auxDevice(3), nullptr, kSuite1, true, nullptr);
+    CFrFeatureAuxVVKBus otherSuite(auxDevice(3), nullptr, kSuite2, true, nullptr);
+    EXPECT_FALSE(aux3.isClipStoreBus());
+    CAuxBusConfigs::clipStoreNotice().publish(3, kSuite1, true);
+    EXPECT_TRUE(aux3.isClipStoreBus());
+    EXPECT_FALSE(otherSuite.isClipStoreBus());
+    CAuxBusConfigs::clipStoreNotice().publish(4, kSuite1, false);
+    EXPECT_TRUE(aux3.isClipStoreBus());
+    CAuxBusConfigs::clipStoreNotice().publish(3, kSuite1, false);
+    EXPECT_FALSE(aux3.isClipStoreBus());
 }
 
 }  // namespace fr_feature_aux_vvk_bus_test

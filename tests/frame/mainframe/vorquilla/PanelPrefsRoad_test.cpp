@@ -37,6 +37,12 @@ constexpr unsigned kTypeInt16 = 0;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeScreenUnit = 16;
+constexpr unsigned kTypeState = 18;
+constexpr unsigned kListService = 4;
+constexpr unsigned kSourceColorList = 24;
+constexpr unsigned kSaveToken = 7;
+constexpr unsigned kLoadToken = 2;
+constexpr unsigned kPanelProfileFile = 14;
 
 const unsigned long kProfile = CDeviceID(static_cast<eCtrlSurface>(0)).getID();
 
@@ -83,6 +89,41 @@ Bytes screenUnit(unsigned long did, float v) {
     return issueOf(kSafeAreaLeft, did, kTypeScreenUnit, value);
 }
 
+// Set list (token 32): modify (action 2) the colour of a logical source in
+// the profile's source colour list (list 1); the record is the source, the
+// invert flag and the colour with its zero byte.
+Bytes setSourceColorMsg(unsigned source, const std::string& colour) {
+    Bytes record;
+    put16(record, source);
+    record.push_back(0);
+    record.insert(record.end(), colour.begin(), colour.end());
+    record.push_back(0);
+    Bytes body;
+    put16(body, kSourceColorList);
+    put16(body, 1);
+    put32(body, kProfile);
+    put32(body, source);
+    put16(body, 2);
+    put16(body, static_cast<unsigned>(record.size()));
+    body.insert(body.end(), record.begin(), record.end());
+    return cpi(32, body);
+}
+
+// A panel's user file request of its panel preferences: file type, the
+// load's section mask, device, address, levels, registers, the name.
+Bytes prefsFileRequest(unsigned token, const std::string& name, unsigned mask) {
+    Bytes body;
+    put16(body, kPanelProfileFile);
+    put16(body, mask);
+    for (int i = 0; i < 3; ++i)
+        put32(body, 0);
+    for (int i = 0; i < 3; ++i)
+        put16(body, 0);
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    return cpi(token, body);
+}
+
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -106,7 +147,9 @@ protected:
                            {kSafeAreaLeft, 0, previewSet0()},
                            {kAuxVVKName, 0, auxBus(3)},
                            {kAuxBusIsPair, 0, auxBus(3)},
-                           {kClipStoreSelect, 0, clipStoreChannel(5, 2)}}));
+                           {kClipStoreSelect, 0, clipStoreChannel(5, 2)},
+                           {kDoubleClickAction, 0, latch(0, 7)}}));
+        send(subscribeMsg(kListService, 0x0302, 0x0001, {{kSourceColorList, 1, kProfile}}));
     }
 };
 
@@ -135,15 +178,17 @@ TEST_F(FrameSimPanelPrefs, PanelPreferencesPreviewPositionsAndClipStoreChannels)
         send(setMsg(kDoubleClickAction, kTypeInt16, latch(0, 7), 3));
         send(setMsg(kButtonAuxBusID, kTypeInt16, auxButton(0, 0, 20), 42));
         send(setMsg32(kSafeAreaLeft, kTypeFloat, previewSet0(), bits(-15.0f)));
+        send(setSourceColorMsg(722, "CYAN"));
         ASSERT_NE(
             seen(sim, issue16(kButtonAssignmentID, crossbarButton(0, 1, 85), kTypeInt16, 0xFFFE)),
             std::string::npos);
         ASSERT_TRUE(fileHolds(sim, panel1, "\"ButtonAuxBusID_20\" datatype=\"State\">42<"))
             << readText(panel1) << sim.out();
-        for (const char* what : {"\"PanelOnAirColor\" datatype=\"String\">BLUE<",
-                                 "\"ButtonAssignmentID_10\" datatype=\"Int16\">-2<",
-                                 "\"ButtonAssignmentID_85\" datatype=\"Int16\">-2<",
-                                 "\"CrossbarSourceDoubleClickAction\" datatype=\"State\">3<"})
+        for (const char* what :
+             {"\"PanelOnAirColor\" datatype=\"String\">BLUE<",
+              "\"ButtonAssignmentID_10\" datatype=\"Int16\">-2<",
+              "\"ButtonAssignmentID_85\" datatype=\"Int16\">-2<",
+              "\"CrossbarSourceDoubleClickAction\" datatype=\"State\">3<", "CYAN"})
             EXPECT_TRUE(fileHolds(sim, panel1, what)) << what;
         EXPECT_TRUE(sim.waitFor("Panel preferences save started.\n", 0, 30000));
         EXPECT_TRUE(sim.waitFor("Panel preferences save ended.\n", 0, 30000));
@@ -191,6 +236,27 @@ TEST_F(FrameSimPanelPrefs, PanelPreferencesPreviewPositionsAndClipStoreChannels)
     // The saved 16:9 position survives the start-up in 16:9.
     ASSERT_NE(seen(sim, screenUnit(previewSet0(), -15.0f)), std::string::npos) << mIssued.hex(0);
     ASSERT_NE(seen(sim, boolIssue(kAuxBusIsPair, auxBus(3), true)), std::string::npos);
+    ASSERT_NE(seenText(sim, "CYAN"), std::string::npos) << mIssued.hex(0);
+
+    // A user load with mask 2 leaves the colours and reloads the latching.
+    size_t out = sim.out().size();
+    send(prefsFileRequest(kSaveToken, "Prefs1.xml", 0));
+    ASSERT_TRUE(sim.waitFor("Panel preferences save ended.\n", out, 60000)) << sim.out();
+    ASSERT_TRUE(fileHolds(sim, fs::path(mDisk) / "V_FRAME" / "user" / "Prefs1.xml",
+                          "</PanelProfileSettings>"));
+    send(setTextMsg(kPanelOnAirColor, kProfile, "RED"));
+    send(setMsg(kDoubleClickAction, kTypeInt16, latch(0, 7), 1));
+    ASSERT_NE(seen(sim, issue16(kDoubleClickAction, latch(0, 7), kTypeState, 1)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NE(seenText(sim, "RED"), std::string::npos);
+    const size_t mark = mIssued.size();
+    out = sim.out().size();
+    send(prefsFileRequest(kLoadToken, "Prefs1.xml", 2));
+    ASSERT_TRUE(sim.waitFor("Panel preferences load ended.\n", out, 60000)) << sim.out();
+    ASSERT_NE(seen(sim, issue16(kDoubleClickAction, latch(0, 7), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(mIssued.find(Bytes{'B', 'L', 'U', 'E'}, mark), std::string::npos);
     EXPECT_TRUE(sim.alive());
 }
 
