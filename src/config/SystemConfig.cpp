@@ -836,6 +836,7 @@ void CSystemConfig::saveLists(XMLNode& section) {
             }
         }
     }
+    mTallySaveNotice.publish(section);
     CListLock lock(*mpRouterSourceList);
     const auto count = static_cast<unsigned short>(mpRouterSourceList->getItemCount());
     ListObjectXML list = count ? ListObjectXML(section, kRouterListName, count)
@@ -854,6 +855,8 @@ void CSystemConfig::saveLists(XMLNode& section) {
 }
 
 void CSystemConfig::loadLists(XMLNode& section) {
+    // The tally manager keeps to the load flags itself.
+    mTallyLoadNotice.publish(section);
     if (mFlags.loadSection(2)) {
         ListObjectXML list(section, kScalerModeListName);
         section >> list;

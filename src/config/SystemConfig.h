@@ -126,6 +126,10 @@ public:
     // a panel sets them, and both (address first) when the file loads.
     CConfigNotice<unsigned long>& zamcomAddressNotice() { return mZamcomAddressNotice; }
     CConfigNotice<bool>& zamcomEnableNotice() { return mZamcomEnableNotice; }
+    // The tally settings' own section of the system configuration file,
+    // written and read by the tally manager in its place among the lists.
+    CConfigNotice<XMLNode&>& tallySaveNotice() { return mTallySaveNotice; }
+    CConfigNotice<XMLNode&>& tallyLoadNotice() { return mTallyLoadNotice; }
     // The cameras the engineering sources show; none until it is given.
     void setCameraDirectory(CCameraDirectoryIF* cameras) { mpCameras = cameras; }
     CCameraDirectoryIF* getCameraDirectory() const { return mpCameras; }
@@ -295,6 +299,8 @@ private:
     CParamBool mZamcomEnable;
     CConfigNotice<unsigned long> mZamcomAddressNotice;
     CConfigNotice<bool> mZamcomEnableNotice;
+    CConfigNotice<XMLNode&> mTallySaveNotice;
+    CConfigNotice<XMLNode&> mTallyLoadNotice;
     std::atomic<CCameraDirectoryIF*> mpCameras{nullptr};
     CParamUInt16 mEngSrcConfigurable;
     CParamUInt16 mEngSrcFixed;

@@ -176,6 +176,9 @@ struct CSystemModuleRows {
         c.mpTallyMgr = new CFrameTallyMgr(
             CDeviceID(static_cast<eTallyCalcID>(0), CInstanceID(static_cast<unsigned short>(0))),
             &c.mObjMap, c.mFileOpsFlags);
+        if (c.mpSystemConfig)
+            c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
+                                       c.mpSystemConfig->tallyLoadNotice());
     }
     // The Ethernet tally clients' server on TCP 2012.
     static void startTally(CSysContainer& c) {

@@ -234,6 +234,13 @@ eIOCReturnType CFrameTallyMgr::processMsg(CFrameMsg& msg) {
     }
 }
 
+void CFrameTallyMgr::attachToFile(CConfigNotice<XMLNode&>& save, CConfigNotice<XMLNode&>& load) {
+    mFileSave = save.subscribe(
+        [this](XMLNode& node) { node << static_cast<CFileOpsSaveLoadXmlIF&>(*this); });
+    mFileLoad = load.subscribe(
+        [this](XMLNode& node) { node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this); });
+}
+
 void CFrameTallyMgr::doSave(XMLNode& node) {
     for (int k = 1; k <= kNumCalcs; ++k) {
         mpCalc[k]->getFeatureFileOps().setTag(std::to_string(k));

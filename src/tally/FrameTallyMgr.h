@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "config/ConfigNotice.h"
 #include "core/FeatureBase.h"
 #include "tally/TallyGraph.h"
 
@@ -43,6 +44,9 @@ public:
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
+    // The "TallyMgr" section goes into the system configuration file: these
+    // are its save and load notices.
+    void attachToFile(CConfigNotice<XMLNode&>& save, CConfigNotice<XMLNode&>& load);
 
     void connectVertices(int from, int to) { mpGraph->connectVertices(from, to); }
     void removeVertices(int from, int to) { mpGraph->removeVertices(from, to); }
@@ -92,4 +96,6 @@ private:
     CTributaryList mTribs[kNumSuites];
     int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
+    CConfigNotice<XMLNode&>::CSubscription mFileSave;
+    CConfigNotice<XMLNode&>::CSubscription mFileLoad;
 };

@@ -271,6 +271,40 @@ TEST(FrameTallySaveTest, TheSectionIsSavedAndLoadedBack) {
     EXPECT_EQ(kept.getEthernetTallyMgr()->getConnection(0)->getIpAddress(), 0x0100007Ful);
 }
 
+// The system configuration file carries the section through its notices.
+TEST(FrameTallySaveTest, TheSystemConfigurationFileCarriesTheSection) {
+    ObjMap map;
+    CFileOpsFlags flags;
+    FakeTallyFrame frame;
+    talltest::FakeETallyFrame etally;
+    const CDeviceID did(static_cast<eTallyCalcID>(0), CInstanceID(0));
+    CConfigNotice<XMLNode&> save;
+    CConfigNotice<XMLNode&> load;
+    std::string text;
+    {
+        CFrameTallyMgr tally(did, &map, flags, &frame, &etally, 0);
+        tally.attachToFile(save, load);
+        tally.getCalc(3)->setName("Iso 2");
+        CXmlDoc doc;
+        FileHeaderInfoXML header(kFileTypeSystemConfig, doc, true);
+        save.publish(header.getRootNode());
+        text = doc.toString();
+    }
+    // Gone with its manager.
+    EXPECT_EQ(save.subscriberCount(), 0u);
+    EXPECT_NE(text.find("<TallyMgr ID=\"1\""), std::string::npos) << text;
+    CFrameTallyMgr loaded(did, nullptr, flags, &frame, &etally, 0);
+    loaded.attachToFile(save, load);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    root.extractFileNamespace();
+    load.publish(root);
+    EXPECT_EQ(loaded.getCalc(3)->getName(), "Iso 2");
+}
+
 }  // namespace
 
 }  // namespace frame_tally_mgr_test
