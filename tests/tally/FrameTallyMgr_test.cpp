@@ -223,18 +223,26 @@ std::string saveText(CFrameTallyMgr& tally) {
     return doc.toString();
 }
 
-void loadText(CFrameTallyMgr& tally, const std::string& text) {
+// Parses a file's text and hands its root to use.
+template <class Use>
+void withRoot(const std::string& text, Use use) {
     CXmlDoc doc;
     std::ostringstream messages;
     ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
     XMLNode root(doc);
     ASSERT_TRUE(doc.getRootNode(root));
     root.extractFileNamespace();
-    CFrameMsg msg;
-    msg.setOperationType(kIOCOpTypeNVLoad);
-    msg.setXmlNode(&root);
-    EXPECT_EQ(tally.processMsg(msg), kIOCSuccess);
-    EXPECT_TRUE(msg.isOperationSuccess());
+    use(root);
+}
+
+void loadText(CFrameTallyMgr& tally, const std::string& text) {
+    withRoot(text, [&](XMLNode& root) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVLoad);
+        msg.setXmlNode(&root);
+        EXPECT_EQ(tally.processMsg(msg), kIOCSuccess);
+        EXPECT_TRUE(msg.isOperationSuccess());
+    });
 }
 
 TEST(FrameTallySaveTest, TheSectionIsSavedAndLoadedBack) {
@@ -295,13 +303,7 @@ TEST(FrameTallySaveTest, TheSystemConfigurationFileCarriesTheSection) {
     EXPECT_NE(text.find("<TallyMgr ID=\"1\""), std::string::npos) << text;
     CFrameTallyMgr loaded(did, nullptr, flags, &frame, &etally, 0);
     loaded.attachToFile(save, load);
-    CXmlDoc doc;
-    std::ostringstream messages;
-    ASSERT_TRUE(doc.parseDocument(text, messages)) << messages.str();
-    XMLNode root(doc);
-    ASSERT_TRUE(doc.getRootNode(root));
-    root.extractFileNamespace();
-    load.publish(root);
+    withRoot(text, [&](XMLNode& root) { load.publish(root); });
     EXPECT_EQ(loaded.getCalc(3)->getName(), "Iso 2");
 }
 

@@ -631,21 +631,11 @@ bool CRCLRemoteAuxCtrl::menuTraceEnables(CMenuCallbacks& io) {
         char reply[8] = {};
         if (!io.getString(prompt, reply, 5))
             return true;
-        switch (reply[0]) {
-            case 't':
-            case 'T':
-                spDbOut->toggleFlag(kDbgRclTx);
-                break;
-            case 'r':
-            case 'R':
-                spDbOut->toggleFlag(kDbgRclRx);
-                break;
-            case 'x':
-            case 'X':
-                return true;
-            default:
-                break;
-        }
+        const int key = std::tolower(static_cast<unsigned char>(reply[0]));
+        if (key == 'x')
+            return true;
+        if (key == 't' || key == 'r')
+            spDbOut->toggleFlag(key == 't' ? kDbgRclTx : kDbgRclRx);
     }
 }
 
