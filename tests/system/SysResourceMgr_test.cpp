@@ -12,14 +12,19 @@
 
 #include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/PanelProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CoreTestFrame.h"
 #include "core/ServiceRegistry.h"
 #include "emem/MemoryCheck.h"
+#include "features/me/FrFeatureME.h"
+#include "features/transition/FrFeaturePartition.h"
+#include "features/transition/MainRamp.h"
 #include "fileops/FileOpsManager.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "ids/FrameDimensions.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 #include "suites/CPIDtoSurfaceMap.h"
@@ -121,6 +126,32 @@ TEST_F(ResourceMgrStartUp, StartUpStateAnswers) {
     EXPECT_EQ(mMgr->setStartUpState(3), pulse);
     EXPECT_EQ(mMgr->setStartUpState(4), pulse);
     EXPECT_EQ(mMgr->setStartUpState(5), 1);
+}
+
+// A panel's transition-preview auto-off reaches the main ramps of both
+// partitions of every M/E of its surface's suite, and no other.
+TEST_F(ResourceMgrStartUp, TransitionPreviewAutoOffReachesTheSuitesMainRamps) {
+    std::vector<CMainRamp*> own;
+    std::vector<CMainRamp*> other;
+    for (int slot = 0; slot < kNumPhysicalMEs; ++slot) {
+        CFrFeatureME* me = mMgr->getAcquisitions().getLogicalME(static_cast<ePhysicalMEId>(slot));
+        if (me == nullptr)
+            continue;
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* partition = me->hcGetPartition(p))
+                if (CMainRamp* ramp = partition->getMainRamp())
+                    (me->getSuiteID() == kSuite1 ? own : other).push_back(ramp);
+    }
+    ASSERT_FALSE(own.empty()) << "suite 1 holds no M/E here";
+    // Surface number 1 is suite 1's surface B.
+    CPanelProfile::transPreviewAutoOffNotice().publish(1, false);
+    for (CMainRamp* ramp : own)
+        EXPECT_FALSE(ramp->isPvwTransCancelOn());
+    for (CMainRamp* ramp : other)
+        EXPECT_TRUE(ramp->isPvwTransCancelOn());
+    CPanelProfile::transPreviewAutoOffNotice().publish(1, true);
+    for (CMainRamp* ramp : own)
+        EXPECT_TRUE(ramp->isPvwTransCancelOn());
 }
 
 TEST_F(ResourceMgrStartUp, SysConfigLoadedActionCompletesTheReadyEvent) {
