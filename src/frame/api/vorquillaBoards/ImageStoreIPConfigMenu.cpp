@@ -44,28 +44,27 @@ void CImageStoreIPConfigMenu::add(unsigned long branch) {
     }
 }
 
-bool CImageStoreIPConfigMenu::setIP(CMenuCallbacks& io) {
-    if (CIPConfigBase* c = mLink ? mLink->ipConfig(0) : nullptr)
-        ipconfig_console::setIPAddress(*c, io);
+template <class Helper>
+bool CImageStoreIPConfigMenu::onInterface(CMenuCallbacks& io, unsigned selector, Helper helper) {
+    if (CIPConfigBase* c = mLink ? mLink->ipConfig(selector) : nullptr)
+        helper(*c, io);
     return true;
+}
+
+bool CImageStoreIPConfigMenu::setIP(CMenuCallbacks& io) {
+    return onInterface(io, 0, ipconfig_console::setIPAddress);
 }
 
 bool CImageStoreIPConfigMenu::setIP2(CMenuCallbacks& io) {
-    if (CIPConfigBase* c = mLink ? mLink->ipConfig(1) : nullptr)
-        ipconfig_console::setIPAddress(*c, io);
-    return true;
+    return onInterface(io, 1, ipconfig_console::setIPAddress);
 }
 
 bool CImageStoreIPConfigMenu::setGateway(CMenuCallbacks& io) {
-    if (CIPConfigBase* c = mLink ? mLink->ipConfig(0) : nullptr)
-        ipconfig_console::setGatewayAddress(*c, io);
-    return true;
+    return onInterface(io, 0, ipconfig_console::setGatewayAddress);
 }
 
 bool CImageStoreIPConfigMenu::setSubnetMask(CMenuCallbacks& io) {
-    if (CIPConfigBase* c = mLink ? mLink->ipConfig(0) : nullptr)
-        ipconfig_console::setSubnetMask(*c, io);
-    return true;
+    return onInterface(io, 0, ipconfig_console::setSubnetMask);
 }
 
 bool CImageStoreIPConfigMenu::displayInfo(CMenuCallbacks& io) {
@@ -81,9 +80,7 @@ bool CImageStoreIPConfigMenu::displayInfo(CMenuCallbacks& io) {
 }
 
 bool CImageStoreIPConfigMenu::setMAC2(CMenuCallbacks& io) {
-    if (CIPConfigBase* c = mLink ? mLink->ipConfig(1) : nullptr)
-        ipconfig_console::setMAC(*c, io);
-    return true;
+    return onInterface(io, 1, ipconfig_console::setMAC);
 }
 
 bool CImageStoreIPConfigMenu::initEEProm(CMenuCallbacks& io) {

@@ -32,6 +32,9 @@ private:
         bool notify(CMenuCallbacks& io) override { return (menu->*entry)(io); }
     };
     static constexpr int kEntries = 7;
+    // Runs a console helper on interface 0 or 1, when the link has it.
+    template <class Helper>
+    bool onInterface(CMenuCallbacks& io, unsigned selector, Helper helper);
 
     CImageStoreBoardLinkIF* const& mLink;
     bool mDefaultsRequested = false;

@@ -88,6 +88,12 @@ constexpr char kChangedLines[] =
 
 class ImageStoreIPConfigMenuTest : public testing::Test {
 protected:
+    // What leaving the menu shows.
+    std::string leave() {
+        ScriptedCallbacks io;
+        mMenu.leave(io);
+        return io.mShown;
+    }
     Link mLink;
     CImageStoreBoardLinkIF* mpLink = &mLink;
     CImageStoreIPConfigMenu mMenu{mpLink};
@@ -103,9 +109,7 @@ TEST_F(ImageStoreIPConfigMenuTest, LeavingWithNoChangeAndNoConfirmedInitPrintsNo
         EXPECT_NE(io.mShown.find("\nEEPROM initialization NOT confirmed\n\n"), std::string::npos)
             << answer;
     }
-    ScriptedCallbacks io;
-    mMenu.leave(io);
-    EXPECT_EQ(io.mShown, "");
+    EXPECT_EQ(leave(), "");
     EXPECT_EQ(mLink.primaryNotices + mLink.defaultNotices, 0);
 }
 
@@ -115,15 +119,11 @@ TEST_F(ImageStoreIPConfigMenuTest, SettingOnlyIPTwoSendsTheWholeConfigurationOnL
     EXPECT_EQ(mLink.second.mIP, plat::inetAddr("10.0.0.9"));
     EXPECT_EQ(mLink.first.mIP, 0u);
 
-    ScriptedCallbacks io;
-    mMenu.leave(io);
-    EXPECT_EQ(io.mShown, kChangedLines);
+    EXPECT_EQ(leave(), kChangedLines);
     EXPECT_EQ(mLink.primaryNotices, 1);
     EXPECT_EQ(mLink.defaultNotices, 0);
     // Taken once: leaving again says nothing.
-    ScriptedCallbacks again;
-    mMenu.leave(again);
-    EXPECT_EQ(again.mShown, "");
+    EXPECT_EQ(leave(), "");
     EXPECT_EQ(mLink.primaryNotices, 1);
 }
 
@@ -133,14 +133,10 @@ TEST_F(ImageStoreIPConfigMenuTest, AConfirmedInitAsksForTheDefaultsOnLeavingOnce
     EXPECT_NE(init.mShown.find("EEPROM default values set\n\n"), std::string::npos);
     EXPECT_EQ(mLink.defaultNotices, 0);  // nothing until the menu is left
 
-    ScriptedCallbacks io;
-    mMenu.leave(io);
-    EXPECT_EQ(io.mShown, kChangedLines);
+    EXPECT_EQ(leave(), kChangedLines);
     EXPECT_EQ(mLink.defaultNotices, 1);
     EXPECT_EQ(mLink.primaryNotices, 0);
-    ScriptedCallbacks again;
-    mMenu.leave(again);
-    EXPECT_EQ(again.mShown, "");
+    EXPECT_EQ(leave(), "");
     EXPECT_EQ(mLink.defaultNotices, 1);
 }
 
