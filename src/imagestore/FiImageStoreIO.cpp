@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "imagestore/ImageStoreServices.h"
+#include "imagestore/ImageStoreTimers.h"
 #include "platform/FrameRoot.h"
 #include "platform/Path.h"
 #include "runtime/ReportLine.h"
@@ -213,6 +214,7 @@ void CFiImageStoreIO::copyFromDpRamHwToImage() {
         reportMissingArea("copyFromDpRamHwToImage");
         return;
     }
+    CImageStoreTimed timed(eImageStoreTimer::kIOCopy);
     std::memcpy(mHostIn, *mpHostInLocation, kHostInSize);
 }
 

@@ -7,13 +7,14 @@
 #include <ctime>
 #include <string>
 
+#include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "imagestore/IsSharedMemory.h"
 #include "imagestore/IseDualPortSim.h"
 #include "imagestore/IseHostHINCDefs.h"
 
 class CImageStoreBoard;
 
-class CFiImageStoreIO {
+class CFiImageStoreIO : public CFpgaIOBase {
 public:
     static CFiImageStoreIO* instance();
     // Frees the single object (tests start from a fresh one).

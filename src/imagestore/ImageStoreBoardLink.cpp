@@ -2,8 +2,10 @@
 
 #include "core/Agent.h"
 #include "imagestore/FiImageStoreIO.h"
+#include "imagestore/ImageStoreDPM.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreServices.h"
+#include "imagestore/VorqImageStoreIPConfig.h"
 #include "runtime/menutree.h"
 
 void CImageStoreBoardLink::openBoard(CImageStoreBoard& board) {
@@ -48,8 +50,7 @@ bool CImageStoreBoardLink::dpmTests(CMenuCallbacks& io) {
 }
 
 bool CImageStoreBoardLink::dpmMonitoring(CMenuCallbacks& io) {
-    io.writeString("Image Store DPM monitoring has no entries.\n");
-    return true;
+    return CImageStoreDPM::debugMonitoring(io);
 }
 
 bool CImageStoreBoardLink::suiteTests(CMenuCallbacks& io, int suite) {
@@ -59,6 +60,24 @@ bool CImageStoreBoardLink::suiteTests(CMenuCallbacks& io, int suite) {
     if (logical)
         logical->featureTests(&io);
     return true;
+}
+
+CIPConfigBase* CImageStoreBoardLink::ipConfig(unsigned selector) {
+    CVorqImageStoreIPConfig* const interfaces[] = {&ifcImageStore, &ifcImageStore2};
+    return selector < std::size(interfaces) ? interfaces[selector] : nullptr;
+}
+
+bool CImageStoreBoardLink::takeIpConfigChanged() {
+    // One change flag serves both interfaces.
+    return ifcImageStore.isChangedThenClear();
+}
+
+void CImageStoreBoardLink::notifyPrimaryIpConfigChange() {
+    CImageStoreServices::getInstance()->notifyPrimaryIpConfigChange(ifcImageStore);
+}
+
+void CImageStoreBoardLink::notifyIpDefaultChange() {
+    CImageStoreServices::getInstance()->notifyIpDefaultChange();
 }
 
 void CImageStoreAgentFrame::setStatusMessage(int suite, const std::string& text, short seconds) {

@@ -25,6 +25,10 @@ public:
     bool dpmTests(CMenuCallbacks& io) override;
     bool dpmMonitoring(CMenuCallbacks& io) override;
     bool suiteTests(CMenuCallbacks& io, int suite) override;
+    CIPConfigBase* ipConfig(unsigned selector) override;
+    bool takeIpConfigChanged() override;
+    void notifyPrimaryIpConfigChange() override;
+    void notifyIpDefaultChange() override;
 
 private:
     bool mLibraryStarted = false;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imagestore/DebugLogImageStoreDPM.h"
 #include "imagestore/FiImageStoreIO.h"
 #include "imagestore/ImageStoreManagementServices.h"
+#include "imagestore/ImageStoreTimers.h"
 #include "imagestore/VorqImageStoreIPConfig.h"
 #include "platform/Time.h"
 #include "runtime/Fieldinterrupt.h"
@@ -33,7 +35,12 @@ std::string numberText(unsigned long v) {
 }  // namespace
 
 CImageStoreDPM::CImageStoreDPM() : mpIO(CFiImageStoreIO::instance()), mMutex(false, nullptr) {
+    setEventLog(&CDebugLogImageStoreDPM::instance());
     initialize();
+}
+
+bool CImageStoreDPM::debugMonitoring(CMenuCallbacks& io) {
+    return CDebugLogImageStoreDPM::instance().featureTests(io);
 }
 
 void CImageStoreDPM::init() {
@@ -565,6 +572,7 @@ std::string CImageStoreDPM::removeSuiteRootFromPath(unsigned suite, const std::s
 // ---- Send pass ---------------------------------------------------------------
 
 void CImageStoreDPM::sendFieldRateCmds() {
+    CImageStoreTimed timed(eImageStoreTimer::kSend);
     if (mEngineReady) {
         updateWorkbuffer();
         mpIO->sendHeartbeat(CFieldInterrupt::getFieldCount());
@@ -659,10 +667,18 @@ void CImageStoreDPM::updateChannelWorkbuffer(unsigned short ch) {
 // ---- Receive pass ------------------------------------------------------------
 
 void CImageStoreDPM::recvFieldRateStatus() {
-    mpIO->copyFromDpRamHwToImage();
+    CImageStoreTimed timed(eImageStoreTimer::kReceive);
+    {
+        CImageStoreTimed copy(eImageStoreTimer::kCopyFrom);
+        mpIO->copyFromDpRamHwToImage();
+    }
     mHeartBeating = iseHeartbeatCheck();
     if (isIseReadyCheck()) {
-        processIseStatus();
+        {
+            CImageStoreTimed status(eImageStoreTimer::kProcStat);
+            processIseStatus();
+        }
+        CImageStoreTimed channels(eImageStoreTimer::kProcChan);
         for (int c = 0; c < static_cast<int>(kNumChannels); ++c)
             processIseChannelStatus(c);
     }

@@ -14,6 +14,7 @@
 
 class CFiImageStoreIO;
 class CVorqImageStoreIPConfig;
+class CMenuCallbacks;
 
 // Where the protocol's events go (the protocol log of the console).
 class CImageStoreDPMLogIF {
@@ -81,7 +82,10 @@ public:
 
     void init();
     void initialize();
+    // The protocol log starts as the process's one log; tests may put another.
     void setEventLog(CImageStoreDPMLogIF* log) { mpLog = log; }
+    // The protocol log's monitoring menu.
+    static bool debugMonitoring(CMenuCallbacks& io);
 
     // Per field, in this order.
     void sendFieldRateCmds();

@@ -8,6 +8,7 @@
 #include "imagestore/ImageStoreDPM.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreServices.h"
+#include "imagestore/ImageStoreTimers.h"
 #include "imagestore/IseHostHINCDefs.h"
 #include "imagestore/LogicalImageStoreManager.h"
 #include "runtime/MainFrameThreads.h"
@@ -25,17 +26,7 @@ constexpr unsigned long kPanelClientType = 5;
 
 enum eQueueFamily { kCommonFamily, kSuiteFamily, kChannelFamily };
 
-// Timing report switch of the console; nothing in the frame calls it.
-bool gImageTiming = false;
-
 }  // namespace
-
-void tm_ImageTiming(bool on) {
-    gImageTiming = on;
-}
-void tm_ist(bool on) {
-    tm_ImageTiming(on);
-}
 
 CImageStoreManager::CImageStoreManager(CImageStoreFrameIF* frame)
     : CTask(pkImageStoreMgrTaskName, kImageStoreMgrTaskPriority, 0, 100000, 1000, 5000, 5000),
@@ -93,11 +84,23 @@ void CImageStoreManager::runPass() {
 }
 
 void CImageStoreManager::doFieldProcessing(bool) {
-    mpServices->doFieldProcessing();
-    for (auto& logical : mpLogical)
-        if (CLogicalImageStoreManager* m = logical.load())
-            m->doFieldProcessing();
+    {
+        CImageStoreTimed timed(eImageStoreTimer::kSuites);
+        for (auto& logical : mpLogical)
+            if (CLogicalImageStoreManager* m = logical.load())
+                m->doFieldProcessing();
+    }
+    {
+        CImageStoreTimed timed(eImageStoreTimer::kDPProcessing);
+        mpServices->doFieldProcessing();
+    }
     signal();
+    if (mTimingFields < kTimingReportFields)
+        ++mTimingFields;
+    if (ImageStoreTimers::isReportOn() && mTimingFields == kTimingReportFields) {
+        mTimingFields = 0;
+        mReport.report(kReportInformation, "%s", ImageStoreTimers::takeReport().c_str());
+    }
 }
 
 // ---- Engine open state --------------------------------------------------------

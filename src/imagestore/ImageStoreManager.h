@@ -205,6 +205,9 @@ private:
     CImageStoreCacheMonitor* mpCacheMonitor = nullptr;
     std::atomic<bool> mOpen{false};
     uint16_t mPassCounter = 0;
+    // Fields since the last timing report (the field pass only).
+    static constexpr unsigned kTimingReportFields = 1200;
+    unsigned mTimingFields = 0;
     CSyncEvent mStatusEvent;
     CImageStoreServices* mpServices;
     CImageStoreDPM* mpDPM;

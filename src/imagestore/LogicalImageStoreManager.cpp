@@ -12,6 +12,7 @@
 #include "ids/SuiteID.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreManager.h"
+#include "imagestore/ImageStoreTimers.h"
 #include "imagestore/SSDPMJob.h"
 #include "panellink/CpiEventData.h"
 #include "panellink/CpiSetList.h"
@@ -52,13 +53,13 @@ CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType su
       mpObjMap(map),
       mJobList(kLIDJobsList, 1, managerDID()),
       mImageList(kLIDImageList, 1, managerDID()),
-      mMaxCacheFields(kPIDImageStoreMaxCacheFields, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
-                      "ImageStoreMaxCacheFields"),
-      mCachedFields(kPIDImageStoreCachedFields, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
+      mMaxCacheFields(kPIDImageStoreMaxCacheFields, kCPLReadOnly, kDefaultMaxCacheFields, 0,
+                      kMaxCacheFieldsRange, "ImageStoreMaxCacheFields"),
+      mCachedFields(kPIDImageStoreCachedFields, kCPLReadOnly, 0, 0, kMaxCacheFieldsRange,
                     "ImageStoreCachedFields"),
-      mReservedFields(kPIDImageStoreReservedFields, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
+      mReservedFields(kPIDImageStoreReservedFields, kCPLReadOnly, 0, 0, kMaxCacheFieldsRange,
                       "ImageStoreReservedFields"),
-      mMaxReserveFields(kPIDImageStoreMaxReserveFields, kCPLReadOnly, 0, 0, 0xFFFFFFFFul,
+      mMaxReserveFields(kPIDImageStoreMaxReserveFields, kCPLReadOnly, 0, 0, kMaxCacheFieldsRange,
                         "ImageStoreMaxReserveFields") {
     mClassName = std::string("CLogicalImageStoreManager_") + (suite == kSuite2 ? '2' : '1');
     registerListItemPrototype<CEssenceJob>();
@@ -328,14 +329,18 @@ void CLogicalImageStoreManager::clearImageList() {
 }
 
 void CLogicalImageStoreManager::setTotalCache(unsigned long total) {
-    mMaxCacheFields = total;
-    mCachedFields = total >= mRemaining ? total - mRemaining : 0;
+    mMaxCacheFields = cacheFields(total);
+    mCachedFields = cacheFields(total >= mRemaining ? total - mRemaining : 0);
 }
 
 void CLogicalImageStoreManager::setCacheRemaining(unsigned long remaining) {
     mRemaining = remaining;
     const unsigned long total = mMaxCacheFields.hcGetVal();
-    mCachedFields = total >= remaining ? total - remaining : 0;
+    mCachedFields = cacheFields(total >= remaining ? total - remaining : 0);
+}
+
+unsigned short CLogicalImageStoreManager::cacheFields(unsigned long n) {
+    return static_cast<unsigned short>(n < kMaxCacheFieldsRange ? n : kMaxCacheFieldsRange);
 }
 
 std::vector<std::string> CLogicalImageStoreManager::getClipList() {
@@ -377,6 +382,7 @@ void CLogicalImageStoreManager::insertJob(const CEssenceJob& job) {
 }
 
 void CLogicalImageStoreManager::doJobsUpdate() {
+    CImageStoreTimed timed(eImageStoreTimer::kJobs);
     mUpdateCounter = static_cast<uint8_t>((mUpdateCounter + 1) % 32);
     getLastJobStatus();
     CSSDPMManager* jobs = jobManager();
@@ -539,6 +545,7 @@ void CLogicalImageStoreManager::updateIseOpenState(bool open) {
 }
 
 void CLogicalImageStoreManager::doFieldProcessing() {
+    CImageStoreTimed timed(eImageStoreTimer::kChannelPairs);
     for (CLogicalImageStoreChannelIF* c : mpChannels)
         if (c)
             c->doFieldRateCalc();

@@ -117,10 +117,15 @@ private:
     CParamList mJobList;
     CParamList mImageList;
     std::vector<unsigned long> mClipIDs;
-    CParamUInt32 mMaxCacheFields;
-    CParamUInt32 mCachedFields;
-    CParamUInt32 mReservedFields;
-    CParamUInt32 mMaxReserveFields;
+    // The cache figures panels see, in fields; an engine figure beyond the
+    // range reads as its top.
+    static constexpr unsigned short kMaxCacheFieldsRange = 32000;
+    static constexpr unsigned short kDefaultMaxCacheFields = 10000;
+    static unsigned short cacheFields(unsigned long n);
+    CParamUInt16 mMaxCacheFields;
+    CParamUInt16 mCachedFields;
+    CParamUInt16 mReservedFields;
+    CParamUInt16 mMaxReserveFields;
     CLogicalImageStoreChannelIF* mpChannels[kNumChannels] = {};
     unsigned long mCandidate = kMaxImageID;
     unsigned long mRemaining = 0;

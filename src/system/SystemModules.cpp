@@ -64,6 +64,7 @@
 #include "suites/SuiteSourceRemapping.h"
 #include "system/EfxSendResources.h"
 #include "system/GpiInputHost.h"
+#include "system/MachineImageStoreLinks.h"
 #include "system/SuiteAllocatorMEs.h"
 #include "system/SuiteComm.h"
 #include "system/SuiteContainer.h"
@@ -602,6 +603,8 @@ const ModuleRow kModules[] = {
     {"acquisitions", R::acquisitions, nullptr, nullptr, nullptr, 0},
     {"transform engine: channels", R::transformEngine, nullptr, nullptr, nullptr, 0},
     {"image store", R::imageStore, nullptr, R::imageStorePhases, R::startImageStore, 1},
+    {"image store: machine manager's cache size", linkImageStoreCacheSize, nullptr, nullptr,
+     nullptr, 0},
 
     // Each suite, in the order its chain and object maps are built.
     {"suites: source remapping", nullptr, R::sourceRemapping, nullptr, nullptr, 0},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "ImageStoreLinkFixture.h"
+#include "imagestore/ImageStoreTimers.h"
 
 namespace image_store_manager_test {
 
@@ -302,6 +304,53 @@ TEST_F(ImageStoreLink, TheTaskExecutesTheFieldsMessagesInItsOwnThread) {
     manager->stop(stopped);
     EXPECT_TRUE(stopped.blockUntilComplete());
     manager->registerChannel(nullptr, 1);
+}
+
+// The timing report: nothing while the switch is off; once on, the next
+// field prints the ten timers and starts them again, and then every 1200th.
+TEST_F(ImageStoreLink, TheTimingReportPrintsTheTenTimersEveryTwelveHundredFields) {
+    openSimulated();
+    CaptureStdout();
+    for (int i = 0; i < 1300; ++i)
+        field();
+    EXPECT_EQ(GetCapturedStdout().find("IS Suites"), std::string::npos);
+
+    tm_ist(true);
+    CaptureStdout();
+    field();
+    const std::string first = GetCapturedStdout();
+    CaptureStdout();
+    for (int i = 0; i < 1199; ++i)
+        field();
+    const std::string between = GetCapturedStdout();
+    CaptureStdout();
+    field();
+    const std::string out = GetCapturedStdout();
+    tm_ImageTiming(false);
+
+    EXPECT_NE(first.find("IS Suites        : "), std::string::npos) << first;
+    EXPECT_EQ(between.find("IS Suites"), std::string::npos) << between;
+    // Each timer of the field pass measured once a field since the last
+    // report; the logical managers time the channel pairs and the jobs, and
+    // this link has none.
+    const auto shown = [&](const char* label) {
+        const size_t at = out.find(label);
+        if (at == std::string::npos)
+            return std::string("missing");
+        const size_t end = out.find_first_of("\n", at);
+        const size_t gap = out.find("    ", at + std::strlen(label));
+        return out.substr(at, std::min(end, gap) - at);
+    };
+    for (const char* label : {"IS Suites        : ", "IS DP Processing : ", "   DP Send       : ",
+                              "   DP Receive    : ", "      Copy From  : ", "        IO Copy  : ",
+                              "      Proc Stat  : ", "      Proc Chan  : "}) {
+        const std::string line = shown(label);
+        EXPECT_EQ(line.substr(line.rfind(", ")), ", 1200") << line << "\n" << out;
+    }
+    for (const char* label : {"IS channel pairs : ", "IS Jobs          : "}) {
+        const std::string line = shown(label);
+        EXPECT_EQ(line.substr(line.rfind(", ")), ", 0") << line << "\n" << out;
+    }
 }
 
 }  // namespace image_store_manager_test

@@ -49,16 +49,27 @@ struct AddressItem {
     const char* what;  // "IP address", ...
     const char* prompt;
     const char* invalidLine;
+    // The interface's own setter, which the console answer goes through.
+    bool (CIPConfigBase::*save)(unsigned long);
 };
 const AddressItem kIPAddressItem = {&CVorquillaNVConfigurationStorage::setIPAddress,
-                                    &CVorquillaNVConfigurationStorage::getIPAddress, "IP address",
-                                    "IP address", "Invalid IP address\n"};
-const AddressItem kGatewayItem = {
-    &CVorquillaNVConfigurationStorage::setGateway, &CVorquillaNVConfigurationStorage::getGateway,
-    "IP Gateway address", "Gateway IP address", "Invalid Gateway IP address\n"};
+                                    &CVorquillaNVConfigurationStorage::getIPAddress,
+                                    "IP address",
+                                    "IP address",
+                                    "Invalid IP address\n",
+                                    &CIPConfigBase::saveIPAddress};
+const AddressItem kGatewayItem = {&CVorquillaNVConfigurationStorage::setGateway,
+                                  &CVorquillaNVConfigurationStorage::getGateway,
+                                  "IP Gateway address",
+                                  "Gateway IP address",
+                                  "Invalid Gateway IP address\n",
+                                  &CIPConfigBase::saveGatewayAddress};
 const AddressItem kSubnetMaskItem = {&CVorquillaNVConfigurationStorage::setNetmask,
                                      &CVorquillaNVConfigurationStorage::getNetmask,
-                                     "IP subnet mask", "Subnet Mask", "Invalid Subnet Mask\n"};
+                                     "IP subnet mask",
+                                     "Subnet Mask",
+                                     "Invalid Subnet Mask\n",
+                                     &CIPConfigBase::saveSubnetMask};
 
 bool saveAddress(CIPConfigBase& config, const AddressItem& item, unsigned long value) {
     CVorquillaNVConfigurationStorage* nv = config.systemNVConfigStorageGet();
@@ -104,7 +115,7 @@ int askAddress(CIPConfigBase& config, CMenuCallbacks& io, const AddressItem& ite
         io.writeString(item.invalidLine);
         return -1;
     }
-    saveAddress(config, item, address);
+    (config.*item.save)(address);
     return 0;
 }
 

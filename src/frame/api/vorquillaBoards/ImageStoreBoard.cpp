@@ -113,6 +113,7 @@ void CImageStoreBoard::addImageStoreMenus() {
         addDebugMenuEntry(dpm, "", "DPM Tests", &mDpmTestsCallback);
         addDebugMenuEntry(dpm, "", "DPM Monitoring", &mDpmMonitoringCallback);
     }
+    mIPConfigMenu.add(mBranch);
     if (unsigned long features =
             CMonitorRegistry::addSubMenu(mBranch, "", "Image Store Features", nullptr)) {
         mSuiteTestsCallback[0].setCallback(&CImageStoreBoard::runSuite1Tests, this);

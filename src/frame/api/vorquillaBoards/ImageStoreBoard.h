@@ -5,10 +5,12 @@
 #pragma once
 
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/ImageStoreIPConfigMenu.h"
 #include "frame/api/vorquillaBoards/VorquillaBoard.h"
 #include "runtime/menutree.h"
 
 class CImageStoreBoard;
+class CIPConfigBase;
 
 class CFiImageStoreHAD : public CFiBoardHAD {
 public:
@@ -37,6 +39,13 @@ public:
     virtual bool dpmTests(CMenuCallbacks& io) = 0;
     virtual bool dpmMonitoring(CMenuCallbacks& io) = 0;
     virtual bool suiteTests(CMenuCallbacks& io, int suite) = 0;
+    // The engine's network interfaces 0 and 1 (null for any other), whether
+    // their settings changed since the last call, and handing the settings
+    // or a return to the defaults to the engine.
+    virtual CIPConfigBase* ipConfig(unsigned selector) = 0;
+    virtual bool takeIpConfigChanged() = 0;
+    virtual void notifyPrimaryIpConfigChange() = 0;
+    virtual void notifyIpDefaultChange() = 0;
 };
 
 class CImageStoreBoard : public CVorquillaBoard {
@@ -92,4 +101,5 @@ private:
     const char* mMenuName = "";
     unsigned short mLineRateCode = 0;
     CImageStoreBoardLinkIF* mpLink = nullptr;
+    CImageStoreIPConfigMenu mIPConfigMenu{mpLink};
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
 namespace image_store_road_test {
@@ -22,6 +23,9 @@ constexpr unsigned kListService = 4;
 constexpr unsigned kListJobs = 7;
 constexpr unsigned kListImages = 20;
 constexpr unsigned long kManagerDid = 0x97000000ul;
+constexpr unsigned kCachedFields = 6002;
+constexpr unsigned kMaxCacheFields = 6008;
+constexpr unsigned kUInt16 = 2;
 
 void putFloat(Bytes& b, float f) {
     uint32_t bits = 0;
@@ -104,6 +108,14 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
     const size_t ok = seen(sim, jobInState(12, 200), accepted, 60000);
     ASSERT_NE(ok, std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_NE(seen(sim, cacheEntry(12)), std::string::npos) << mIssued.hex(0) << sim.out();
+    // The suite's cache as the engine reports it: a total of 1000 and, the
+    // simulated engine spending none of it on a still, none in use.
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kCachedFields, 0, kManagerDid}, {kMaxCacheFields, 0, kManagerDid}}));
+    EXPECT_NE(seen(sim, issue16(kMaxCacheFields, kManagerDid, kUInt16, 1000)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kCachedFields, kManagerDid, kUInt16, 0)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
 
     // Image 5 fails in the engine: the job ends refused with its line.
     send(insertMsg(kListJobs, loadJob(5, "clips/still5")));

@@ -33,6 +33,9 @@ constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kCurrentFieldTimeCode = 7021;
 constexpr unsigned kDeviceTransportMode = 5038;
+constexpr unsigned kListService = 4;
+constexpr unsigned kListNames = 1;
+constexpr unsigned kClipNames = 1;
 constexpr unsigned kInt16 = 0;
 constexpr unsigned kUInt16 = 2;
 constexpr unsigned kUInt32 = 3;
@@ -104,6 +107,7 @@ protected:
                            {kDeviceStatus, 0, kLogical1},
                            {kCurrTimeCode, 0, kLogical1},
                            {kCurrentFieldTimeCode, 0, kLogical1}}));
+        send(subscribeMsg(kListService, 0x0201, 0x0001, {{kListNames, kClipNames, kLogical1}}));
     }
     // Machine 1 as "SRV-1" with LTC positions: the protocol, then what
     // makes it valid.
@@ -137,6 +141,9 @@ protected:
         EXPECT_TRUE(saw(sim, fake, kPortStatus)) << sim.out();
         EXPECT_TRUE(saw(sim, fake, kPosition)) << sim.out();
         EXPECT_TRUE(saw(sim, fake, kListFirst)) << sim.out();
+        // The list reply's two IDs become the machine's clip name list.
+        EXPECT_NE(seenText(sim, "CLIP1"), std::string::npos) << mIssued.hex(0) << sim.out();
+        EXPECT_NE(seenText(sim, "CLIP2"), std::string::npos) << mIssued.hex(0) << sim.out();
 
         EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, kLogical1, kUInt16, 1)),
                   std::string::npos)

@@ -176,6 +176,8 @@ public:
     void updateTimeCode(unsigned long fields) override;
     void updateTimeCodeType(int type) override { mTimeCodeType = type; }
     void updateLoadedClipName(std::string name) override;
+    void updateClipList(std::vector<std::string>& names) override;
+    void updateFolderList(int kind, std::list<std::string>& names) override;
     void updateMachineCtrlResult(unsigned short id, unsigned short code) override {
         setMachineCtrlResult(id, code);
     }

@@ -568,6 +568,18 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         mgr->updateClipName(mMachineID, name);
 }
 
+void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {
+    CParamListLock lock(mClipNames);
+    MachineLists::replaceNames(mClipNames, names);
+    mClipNames.listHasChanged();
+}
+
+void CLogicalSrcMachine::updateFolderList(int, std::list<std::string>& names) {
+    CParamListLock lock(mFolderNames);
+    MachineLists::replaceNames(mFolderNames, std::vector<std::string>(names.begin(), names.end()));
+    mFolderNames.listHasChanged();
+}
+
 void CLogicalSrcMachine::updateDeviceParams() {
     CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
     if (mgr == nullptr || mgr->getLogicalSrcMachine(mMachineID) != this)

@@ -102,6 +102,15 @@ bool removeName(CParamList& names, const std::string& name) {
     return false;
 }
 
+void replaceNames(CParamList& names, const std::vector<std::string>& from) {
+    names.clear();
+    CListItemName record;
+    for (const std::string& name : from) {
+        record = name;
+        names.insert(0, &record);
+    }
+}
+
 void appendEvent(CParamList& events, const std::string& clip, unsigned long markIn) {
     CListItemExtDevEvent record;
     record.setClipName(clip.c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CParamList;
 class XMLNode;
@@ -24,6 +25,9 @@ void insertNameNatural(CParamList& names, const std::string& name);
 std::string newClipName(const CParamList& names, const std::string& prefix);
 // Exact name; false when absent.
 bool removeName(CParamList& names, const std::string& name);
+// The device's names, in the order given (duplicates kept), in place of the
+// list's.
+void replaceNames(CParamList& names, const std::vector<std::string>& from);
 
 void appendEvent(CParamList& events, const std::string& clip, unsigned long markIn);
 // Only the unload marker.

@@ -1,13 +1,17 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 
 #include "api/cpi/ObjMap.h"
+#include "config/PeripheralSetup.h"
+#include "config/SystemConfig.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineAcquisitionMap.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "ids/SuiteID.h"
 #include "runtime/MainFrameThreads.h"
+#include "runtime/ReportLine.h"
 
 CMachineManager* CMachineManager::mpInstance = nullptr;
 
@@ -17,13 +21,24 @@ CDeviceID managerDID() {
     return CDeviceID(static_cast<eSystemComponents>(9), kSuite1, static_cast<eCopySwapObjID>(0));
 }
 
+// The system configuration's image store cache size.
+constexpr short kOpActionCacheSize = 2;
+
+unsigned short installedClipStoreInputs() {
+    CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    CPeripheralSetup* setup = config ? config->getPeripheralSetup() : nullptr;
+    return setup ? setup->getNumClipStoreInputs() : 0;
+}
+
 }  // namespace
 
 CMachineManager::CMachineManager(ObjMap* map)
     : CFeatureBase(managerDID(), kSystemSuite, kSurfaceA),
       mpMap(map),
       mTicks(0),
-      mpAcquisitionMap(std::make_unique<CMachineAcquisitionMap>(map)) {
+      mpAcquisitionMap(std::make_unique<CMachineAcquisitionMap>(map)),
+      mClipStoreOnlineStatus(kPIDClipStoreOnlineStatus, kCPLReadOnly, false,
+                             "ClipStoreOnlineStatus") {
     mClassName = "CMachineManager";
     for (unsigned short n = 1; n <= kNumMachines; ++n) {
         mpMachines[n - 1] = std::make_unique<CPhysicalSrcMachine>(n, map);
@@ -34,8 +49,10 @@ CMachineManager::CMachineManager(ObjMap* map)
     }
     mpEventsTask = std::make_unique<CMachineCtrlEventsTask>(pkMachineCtrlEventsTask,
                                                             kMachineCtrlEventsTaskPriority, *this);
-    if (mpMap)
+    if (mpMap) {
+        mpMap->registerParamRef(getDevice(), &mClipStoreOnlineStatus, this);
         mpMap->registerMailBoxAppRef(getDevice().getID(), this);
+    }
     mpInstance = this;
 }
 
@@ -45,6 +62,7 @@ CMachineManager::~CMachineManager() {
         mpInstance = nullptr;
     if (mpMap) {
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
+        mpMap->unregisterAppObjRef(kPIDClipStoreOnlineStatus, getDevice());
         for (auto& machine : mpMachines)
             mpMap->unregisterMailBoxAppRef(machine->getDevice().getID());
     }
@@ -95,7 +113,36 @@ CPhysicalSrcMachine* CMachineManager::getPhysicalMachine(unsigned short n) const
 }
 
 eIOCReturnType CMachineManager::processMsg(CFrameMsg& msg) {
-    if (msg.getOperationType() == kIOCOpTypeOpActionCustom)
-        return kIOCProcessMsgOpNotSupported;
-    return processCommonMsgs(msg);
+    if (msg.getOperationType() != kIOCOpTypeOpActionCustom)
+        return processCommonMsgs(msg);
+    if (msg.getOpAction() == kOpActionCacheSize) {
+        unsigned long blocks = 0;
+        msg.getParamVal1(blocks);
+        if (mpCacheSizeSink)
+            mpCacheSizeSink->setCacheSize(
+                static_cast<unsigned short>(blocks > 0xFFFF ? 0xFFFF : blocks));
+        return kIOCSuccess;
+    }
+    reportLine(kReportError,
+               "ERROR: CMachineManager::processMsg() called with kIOCOpTypeOpActionCustom optype, "
+               "opAction: %d from: 0x%lx to: 0x%lx ?=  this 0x%lx\n",
+               static_cast<int>(msg.getOpAction()), msg.getSenderDID().getID(),
+               msg.getTargetDID().getID(), getDevice().getID());
+    return kIOCProcessMsgOpNotSupported;
+}
+
+void CMachineManager::setClipStoreChannelOnLineStatus(unsigned short channel, bool online) {
+    const unsigned short inputs =
+        mClipStoreInputs ? mClipStoreInputs() : installedClipStoreInputs();
+    if (inputs == 0) {
+        mClipStoreOnlineStatus = false;
+        return;
+    }
+    const unsigned short required = inputs == 2 ? 0x3 : 0xF;
+    if (channel >= 1 && channel <= 16) {
+        const unsigned short bit = static_cast<unsigned short>(1u << (channel - 1));
+        mClipStoreOnlineMask = static_cast<unsigned short>(online ? mClipStoreOnlineMask | bit
+                                                                  : mClipStoreOnlineMask & ~bit);
+    }
+    mClipStoreOnlineStatus = (mClipStoreOnlineMask & required) == required;
 }

@@ -3,8 +3,10 @@
 // part of every field.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "api/cpi/ParamTypes.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 #include "frame/api/DDRControl/logicaldevice/MachineCtrlQueue.h"
@@ -14,6 +16,14 @@ class ObjMap;
 class CTask;
 class CPhysicalSrcMachine;
 class CMachineAcquisitionMap;
+
+// Where the image store's cache size goes. The image store lives apart from
+// machine control, so the system hands the manager this sink.
+class CImageStoreCacheSizeIF {
+public:
+    virtual ~CImageStoreCacheSizeIF() = default;
+    virtual void setCacheSize(unsigned short blocks) = 0;
+};
 
 class CMachineManager : public CFeatureBase, public CMachineCtrlExecutorIF {
 public:
@@ -42,6 +52,17 @@ public:
     CMachineAcquisitionMap* getAcquisitionMap() const { return mpAcquisitionMap.get(); }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
+    void setImageStoreCacheSizeSink(CImageStoreCacheSizeIF* sink) { mpCacheSizeSink = sink; }
+    // A clip store channel (1 to 4) going on or off line; ClipStoreOnlineStatus
+    // holds while every channel the installed inputs need is on line.
+    void setClipStoreChannelOnLineStatus(unsigned short channel, bool online);
+    bool isClipStoreOnline() const { return mClipStoreOnlineStatus.hcGetVal(); }
+    // The number of installed clip store inputs; the system configuration's
+    // unless a test gives another source.
+    void setClipStoreInputsSource(std::function<unsigned short()> source) {
+        mClipStoreInputs = std::move(source);
+    }
+
 private:
     static CMachineManager* mpInstance;
     ObjMap* mpMap;
@@ -49,4 +70,8 @@ private:
     std::unique_ptr<CMachineAcquisitionMap> mpAcquisitionMap;
     std::unique_ptr<CPhysicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineCtrlEventsTask> mpEventsTask;
+    CParamBool mClipStoreOnlineStatus;
+    unsigned short mClipStoreOnlineMask = 0;
+    std::function<unsigned short()> mClipStoreInputs;
+    CImageStoreCacheSizeIF* mpCacheSizeSink = nullptr;
 };

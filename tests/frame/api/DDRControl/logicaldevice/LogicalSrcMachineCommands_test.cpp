@@ -6,13 +6,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/FieldTimer.h"
 
 namespace logical_src_machine_commands_test {
@@ -84,6 +87,28 @@ protected:
 
 // Each panel command reaches the front end, and the mode follows what the
 // device then reports, on both panel managers.
+// The device's clip and folder names replace the machine's lists in the
+// order reported, duplicates kept.
+TEST_F(MachineCommands, ReportedClipAndFolderNamesReplaceTheLists) {
+    const auto names = [](CParamList& list) {
+        std::vector<std::string> out;
+        for (CListItem* item = list.getFirst(); item; item = list.getNext(item))
+            out.push_back(static_cast<const char*>(*static_cast<CListItemName*>(item)));
+        return out;
+    };
+    std::vector<std::string> clips{"B", "A", "B"};
+    device(5).notifyClipListChange(clips);
+    EXPECT_EQ(names(logical(5)->getClipNameList()), clips);
+    std::vector<std::string> fewer{"C"};
+    device(5).notifyClipListChange(fewer);
+    EXPECT_EQ(names(logical(5)->getClipNameList()), fewer);
+    // Folders come sorted through the status interface.
+    device(5).notifyFolderListChange({"NEWS", "ARCHIVE"});
+    EXPECT_EQ(names(logical(5)->getFolderNameList()),
+              (std::vector<std::string>{"ARCHIVE", "NEWS"}));
+    EXPECT_TRUE(names(logical(6)->getClipNameList()).empty());
+}
+
 TEST_F(MachineCommands, TransportModeFollowsEachReport) {
     configure(5, 1, "VDR-1");
     struct Case {
