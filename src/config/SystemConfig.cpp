@@ -212,6 +212,28 @@ CSystemConfig::CSystemConfig(CDeviceID did, ObjMap* map, CFileOpsFlags& flags)
         mpMap->registerMailBoxAppRef(did.getID(), this);
 }
 
+// The frame's answers, or those a test gives. Complete before the
+// destructor, which deletes it.
+class CSystemConfig::CFrameScalerVideo : public CScalerVideoIF {
+public:
+    explicit CFrameScalerVideo(const CSystemConfig& config) : mConfig(config) {}
+    bool is50Hz() const override {
+        if (const CScalerVideoIF* other = mpOther.load())
+            return other->is50Hz();
+        return CVideoReference().getVideoFrameRate() <= kFrameRate50;
+    }
+    bool frameIs16x9() const override {
+        if (const CScalerVideoIF* other = mpOther.load())
+            return other->frameIs16x9();
+        const CSystemOptions* options = mConfig.mpOptions;
+        return options && options->hcGetVideoSettingsAspectRatioVal() == 1;
+    }
+    std::atomic<const CScalerVideoIF*> mpOther{nullptr};
+
+private:
+    const CSystemConfig& mConfig;
+};
+
 CSystemConfig::~CSystemConfig() {
     if (mpMap) {
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
@@ -1110,27 +1132,6 @@ void CSystemConfig::doMappedOutputsLoad(XMLNode& section) {
 }
 
 // ---- scalers
-
-// The frame's answers, or those a test gives.
-class CSystemConfig::CFrameScalerVideo : public CScalerVideoIF {
-public:
-    explicit CFrameScalerVideo(const CSystemConfig& config) : mConfig(config) {}
-    bool is50Hz() const override {
-        if (const CScalerVideoIF* other = mpOther.load())
-            return other->is50Hz();
-        return CVideoReference().getVideoFrameRate() <= kFrameRate50;
-    }
-    bool frameIs16x9() const override {
-        if (const CScalerVideoIF* other = mpOther.load())
-            return other->frameIs16x9();
-        const CSystemOptions* options = mConfig.mpOptions;
-        return options && options->hcGetVideoSettingsAspectRatioVal() == 1;
-    }
-    std::atomic<const CScalerVideoIF*> mpOther{nullptr};
-
-private:
-    const CSystemConfig& mConfig;
-};
 
 void CSystemConfig::createScalers() {
     mpFrameScalerVideo = new CFrameScalerVideo(*this);
