@@ -5,7 +5,10 @@
 // and the NAM user transition type and sees nothing of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
@@ -56,6 +59,39 @@ Bytes priority(unsigned long order) {
     Bytes v;
     put32(v, order);
     return issueOf(kPIDCurrentKeyPriority, partition(), kTypeUInt32, v);
+}
+
+// Every value of a float parameter's issues from `from` on, in order.
+std::vector<float> floatsIssued(const IssueLog& log, unsigned pid, unsigned long did, size_t from) {
+    Bytes head;
+    put16(head, pid);
+    put16(head, 0);
+    put32(head, did);
+    std::vector<float> values;
+    const Bytes& b = log.bytes();
+    for (size_t at = log.find(head, from); at != std::string::npos;
+         at = log.find(head, at + head.size())) {
+        const size_t v = at + head.size() + 4;
+        if (v + 4 > b.size() || b[at + head.size()] != 0 || b[at + head.size() + 1] != 4)
+            continue;
+        const uint32_t bits = (uint32_t(b[v]) << 24) | (uint32_t(b[v + 1]) << 16) |
+                              (uint32_t(b[v + 2]) << 8) | uint32_t(b[v + 3]);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        values.push_back(f);
+    }
+    return values;
+}
+
+unsigned long bitsOf(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+Bytes floatIssue(unsigned pid, unsigned long did, float v) {
+    Bytes value;
+    put32(value, bitsOf(v));
+    return issueOf(pid, did, 5, value);
 }
 
 using FrameSimTransition = framesim::FrameSimPanelDiskTest;
@@ -119,6 +155,89 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     // A valid order takes.
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x012345));
     ASSERT_NE(seen(sim, priority(0x012345), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+// An auto transition of 1 s steps the ramp by whole fields (1/60) and holds
+// while paused; a key mix of 10 fields steps its key ramp by tenths with
+// the key's air state following.
+TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
+    constexpr unsigned kPIDMainRamp = 4454;
+    constexpr unsigned kPIDAutoTransitionRate = 4432;
+    constexpr unsigned kPIDKeyAirState = 4442;
+    constexpr unsigned kTypeFloat = 5;
+    const unsigned long keyer =
+        CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+    const unsigned long other =
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(1), static_cast<eEMemLevel>(0))
+            .getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RampPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDMainRamp, 0, partition()},
+                       {kPIDTransInProcess, 0, partition()},
+                       {kPIDAutoTransitionRate, 0, partition()},
+                       {kPIDMainRamp, 0, keyer},
+                       {kPIDKeyAirState, 0, keyer},
+                       {kPIDAutoTransitionRate, 0, keyer},
+                       {kPIDTransitionElements, 0, partition()},
+                       {kPIDTransitionElements, 0, other}}));
+    ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, partition(), bitsOf(1.0f)));
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, keyer, bitsOf(10.0f / 60.0f)));
+    ASSERT_NE(seen(sim, floatIssue(kPIDAutoTransitionRate, partition(), 1.0f)), std::string::npos)
+        << mIssued.hex(0);
+
+    // Run, pause after the ramp has moved, hold, resume to the end.
+    mark = mIssued.size();
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_TRUE(served(sim, [&] {
+        return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
+    })) << mIssued.hex(mark);
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    // Twenty round trips of a set on the other partition, each answered on
+    // a later field: the paused ramp issues nothing after the first two.
+    size_t paused = mIssued.size();
+    for (int i = 0; i < 20; ++i) {
+        const size_t at = mIssued.size();
+        const unsigned v = (i % 2) ? 1u : 3u;
+        send(setMsg(kPIDTransitionElements, kTypeUInt16, other, v));
+        ASSERT_NE(seen(sim, issue16(kPIDTransitionElements, other, kTypeUInt16, v), at),
+                  std::string::npos);
+        if (i == 1)
+            paused = mIssued.size();
+    }
+    EXPECT_TRUE(floatsIssued(mIssued, kPIDMainRamp, partition(), paused).empty())
+        << mIssued.hex(paused);
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(false), paused), std::string::npos) << mIssued.hex(paused);
+    const std::vector<float> steps = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_GE(steps.size(), 10u);
+    float last = 0.0f;
+    for (float v : steps) {
+        EXPECT_NEAR(v * 60.0f, std::round(v * 60.0f), 1e-3f) << v;
+        if (v != 0.0f) {
+            EXPECT_GE(v, last);
+            last = v;
+        }
+    }
+    EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
+
+    // The key mix.
+    mark = mIssued.size();
+    send(eventMsg(keyer, kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, issue16(kPIDKeyAirState, keyer, kTypeState, 2), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(served(sim, [&] {
+        const auto v = floatsIssued(mIssued, kPIDMainRamp, keyer, mark);
+        return !v.empty() && v.back() == 1.0f;
+    })) << mIssued.hex(mark);
+    const std::vector<float> key = floatsIssued(mIssued, kPIDMainRamp, keyer, mark);
+    for (float v : key)
+        EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
+    EXPECT_GE(key.size(), 3u);
     EXPECT_TRUE(sim.alive());
 }
 
