@@ -383,6 +383,46 @@ TEST_F(FrameSimMEMode, MattesAndWashesTakeSetsAndTheKeyersComeBackOnARecall) {
     EXPECT_TRUE(sim.alive());
 }
 
+// A source memory keeps the keyer's simple wipe and box: a source without
+// memory brings back the settings from before, the return to the source
+// brings back the learnt ones.
+TEST_F(FrameSimMEMode, SourceMemoryBringsBackTheSimpleWipeAndTheBox) {
+    constexpr unsigned kFill = 4154, kSrcMemoryEnabled = 4166, kWipePattern = 4373, kBoxLeft = 4047,
+                       kBoxHorz = 4049, kEIDLearnSrcMem = 64;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "SrcMemGeneratorPanel",
+                                  {{kFill, 0, keyer(0)},
+                                   {kSrcMemoryEnabled, 0, keyer(0)},
+                                   {kWipePattern, 0, simpleWipe(0)},
+                                   {kBoxLeft, 0, keyer(0)}}));
+    ASSERT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 37)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kFill, kTypeUInt16, keyer(0), 12),
+                                   issue16(kFill, keyer(0), kTypeUInt16, 12)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWipePattern, kTypeState, simpleWipe(0), 12),
+                                   state(kWipePattern, simpleWipe(0), 12)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kBoxHorz, keyer(0), 2.0f),
+                                   floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, eventMsg(keyer(0), kEIDLearnSrcMem, {}),
+                                   boolIssue(kSrcMemoryEnabled, keyer(0), true)));
+
+    size_t mark = mIssued.size();
+    send(setMsg(kFill, kTypeUInt16, keyer(0), 20));
+    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 37), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -3.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(setMsg(kFill, kTypeUInt16, keyer(0), 12));
+    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 12), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace me_mode_road_test
