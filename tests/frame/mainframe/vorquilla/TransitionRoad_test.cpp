@@ -241,6 +241,41 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
     EXPECT_TRUE(sim.alive());
 }
 
+// A panel's lever, enabled, moves to its position over three fields.
+TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPosition) {
+    constexpr unsigned kPIDLeverArm = 4435;
+    constexpr unsigned kPIDLeverArmEnable = 4445;
+    constexpr unsigned kTypeFloat = 5;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "LeverPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDLeverArm, 0, partition()},
+                       {kPIDLeverArmEnable, 0, partition()},
+                       {kPIDTransInProcess, 0, partition()}}));
+    ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDLeverArmEnable, partition(), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDLeverArmEnable, partition(), true), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
+    ASSERT_TRUE(served(sim,
+                       [&] {
+                           const auto v = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
+                           return !v.empty() && std::fabs(v.back() - 0.3f) < 1e-4f;
+                       }))
+        << mIssued.hex(mark) << sim.out();
+    const std::vector<float> lever = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
+    EXPECT_EQ(lever.size(), 3u) << mIssued.hex(mark);
+    float last = 0.0f;
+    for (float v : lever) {
+        EXPECT_GE(v, last - 1e-6f);
+        EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
+        last = v;
+    }
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace transition_road_test
