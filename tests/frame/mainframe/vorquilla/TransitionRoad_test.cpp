@@ -242,29 +242,34 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
 }
 
 // A panel's lever, enabled, moves to its position over three fields.
-TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPosition) {
+TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp) {
     constexpr unsigned kPIDLeverArm = 4435;
     constexpr unsigned kPIDLeverArmEnable = 4445;
+    constexpr unsigned kPIDMainRamp = 4454;
+    constexpr unsigned kPIDMainRampStatus = 4455;
     constexpr unsigned kTypeFloat = 5;
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "LeverPanel"));
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDLeverArm, 0, partition()},
                        {kPIDLeverArmEnable, 0, partition()},
+                       {kPIDMainRamp, 0, partition()},
+                       {kPIDMainRampStatus, 0, partition()},
                        {kPIDTransInProcess, 0, partition()}}));
     ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
     size_t mark = mIssued.size();
     send(setBoolMsg(kPIDLeverArmEnable, partition(), true));
     ASSERT_NE(seen(sim, boolIssue(kPIDLeverArmEnable, partition(), true), mark), std::string::npos)
         << mIssued.hex(mark);
+    auto leverReaches = [&](float target, size_t from) {
+        return served(sim, [&] {
+            const auto v = floatsIssued(mIssued, kPIDLeverArm, partition(), from);
+            return !v.empty() && std::fabs(v.back() - target) < 1e-4f;
+        });
+    };
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
-    ASSERT_TRUE(served(sim,
-                       [&] {
-                           const auto v = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
-                           return !v.empty() && std::fabs(v.back() - 0.3f) < 1e-4f;
-                       }))
-        << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(leverReaches(0.3f, mark)) << mIssued.hex(mark) << sim.out();
     const std::vector<float> lever = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
     EXPECT_EQ(lever.size(), 3u) << mIssued.hex(mark);
     float last = 0.0f;
@@ -273,6 +278,39 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPosition) {
         EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
         last = v;
     }
+    // A lever catches the ramp only by crossing it or by resting with it at
+    // 0; whether the first move caught it depends on whether a field saw the
+    // new panel's lever at rest. Back at 0 both rest together either way.
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.0f)));
+    ASSERT_TRUE(leverReaches(0.0f, mark)) << mIssued.hex(mark);
+    const std::vector<float> back = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    if (!back.empty())
+        EXPECT_FLOAT_EQ(back.back(), 0.0f);
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
+    ASSERT_TRUE(served(sim,
+                       [&] {
+                           const auto v = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+                           return !v.empty() && std::fabs(v.back() - 0.3f) < 1e-4f;
+                       }))
+        << mIssued.hex(mark) << sim.out();
+    const std::vector<float> ramp = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_EQ(ramp.size(), 3u) << mIssued.hex(mark);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        EXPECT_NEAR(ramp[i], 0.1f * static_cast<float>(i + 1), 1e-4f) << i;
+    // A ramp set from outside leaves the lever behind: the panel reads the
+    // ramp above its lever.
+    mark = mIssued.size();
+    send(setMsg32(kPIDMainRamp, kTypeFloat, partition(), bitsOf(0.7f)));
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.2f)));
+    ASSERT_TRUE(leverReaches(0.2f, mark)) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, issue16(kPIDMainRampStatus, partition(), kTypeState, 2), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    const std::vector<float> held = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_FALSE(held.empty()) << mIssued.hex(mark);
+    EXPECT_NEAR(held.back(), 0.7f, 1e-4f);
     EXPECT_TRUE(sim.alive());
 }
 
