@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
@@ -31,6 +32,7 @@ constexpr unsigned kPIDUserTransitionType = 5138;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeUInt32 = 3;
 constexpr unsigned kTypeState = 18;
+constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kEventAutoTrans = 67;
 constexpr unsigned kEventCut = 68;
 constexpr unsigned kEventPstblk = 84;
@@ -106,7 +108,8 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
                        {kPIDTransitionElements, 0, partition()},
                        {kPIDCurrentKeyPriority, 0, partition()},
                        {kPIDPstBlkState, 0, partition()},
-                       {kPIDUserTransitionType, 0, userTransition(0)}}));
+                       {kPIDUserTransitionType, 0, userTransition(0)},
+                       {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
     ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, priority(0x543210)), std::string::npos) << mIssued.hex(0);
 
@@ -152,6 +155,9 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     EXPECT_EQ(
         mIssued.find(issue16(kPIDUserTransitionType, userTransition(0), kTypeState, 102), mark),
         std::string::npos);
+    // The refusal is told to the panel that asked.
+    EXPECT_NE(seenText(sim, "NAM not supported in this release", mark), std::string::npos)
+        << mIssued.hex(mark);
     // A valid order takes.
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x012345));
     ASSERT_NE(seen(sim, priority(0x012345), mark), std::string::npos) << mIssued.hex(mark);
