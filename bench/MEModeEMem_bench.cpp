@@ -1,8 +1,10 @@
 // One field of E-MEM interpolation over every M/E of both suites with an
 // effect running on all of them: each partition's transition sublevel
-// (main ramp and transition wipes), the four complex wipes and every
-// keyer with its generator blocks (masks, simple wipes, preset pattern,
-// box, borderline) and colour units. Counts the heap allocations a field.
+// (main ramp and transition wipes, through the M/E's mode), the four
+// complex wipes' sublevels, every keyer with its generator blocks (masks,
+// preset pattern, box, borderline, mattes, washes) and colour units, and
+// every keyer's wipe sublevel (both simple wipes). Counts the heap
+// allocations a field.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +21,8 @@
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/METransitions.h"
 #include "features/wipe/FrFeatureComplexWipe.h"
+#include "features/wipe/FrFeatureComplexWipeGen.h"
+#include "features/wipe/FrFeatureKeyerWipe.h"
 #include "suites/PhysicalME.h"
 #include "suites/SuiteSourceRemapping.h"
 
@@ -64,6 +68,11 @@ struct Frame {
                         learnTwo(keyer->getEMemObject(),
                                  [&](CKfLearnSubOp& op) { keyer->learnRegister(op); });
                         mKeyers.push_back(keyer);
+                        if (CDualKeyerWipeEMem* wipes = keyer->hcGenerators().wipeSublevel()) {
+                            learnTwo(wipes->getEMemObject(),
+                                     [&](CKfLearnSubOp& op) { wipes->learnRegister(op); });
+                            mKeyerWipes.push_back(wipes);
+                        }
                     }
                 CMETransitions* t = me.getTransitions();
                 if (t == nullptr)
@@ -74,15 +83,20 @@ struct Frame {
                              [&](CKfLearnSubOp& op) { tr->learnRegister(op); });
                     mTransitions.push_back(tr);
                 }
-                for (int g = 0; g < 4; ++g)
-                    mWipes.push_back(&t->getComplexWipe(g));
+                for (int g = 0; g < 4; ++g) {
+                    CFrFeatureComplexWipeGen* gen = &t->getComplexWipeGen(g);
+                    learnTwo(gen->getEMemObject(),
+                             [&](CKfLearnSubOp& op) { gen->learnRegister(op); });
+                    mWipes.push_back(gen);
+                }
             }
     }
     CBenchMEResources mResources;
     std::vector<std::unique_ptr<CFrFeatureME>> mMEs;
     std::vector<CFrFeatureKeyer*> mKeyers;
     std::vector<CFrFeatureTransition*> mTransitions;
-    std::vector<CFrFeatureComplexWipe*> mWipes;
+    std::vector<CFrFeatureComplexWipeGen*> mWipes;
+    std::vector<CDualKeyerWipeEMem*> mKeyerWipes;
 };
 
 void BM_MEEMemInterpolateField(benchmark::State& state) {
@@ -94,7 +108,9 @@ void BM_MEEMemInterpolateField(benchmark::State& state) {
         p.calcHermiteBasis(t / kEffectSeconds);
         for (CFrFeatureTransition* tr : frame.mTransitions)
             tr->interpolate(p);
-        for (CFrFeatureComplexWipe* w : frame.mWipes)
+        for (CFrFeatureComplexWipeGen* w : frame.mWipes)
+            w->interpolate(p);
+        for (CDualKeyerWipeEMem* w : frame.mKeyerWipes)
             w->interpolate(p);
         for (CFrFeatureKeyer* keyer : frame.mKeyers)
             keyer->interpolate(p);

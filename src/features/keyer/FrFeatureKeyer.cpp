@@ -160,9 +160,12 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
                                                 mInternalTransform, mDPMLockOn);
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
-    if (suite == kSuite1 || suite == kSuite2)
+    if (suite == kSuite1 || suite == kSuite2) {
         mpEMem = std::make_unique<CKeyerEMem>(
             *this, CDeviceID(me, keyer, static_cast<eEMemLevel>(1)), suite, map);
+        if (CSublevelAssign* assign = mpEMem->sublevel().getAssignObject())
+            mpGenerators->attachWipeSublevel(did, suite, map, *assign);
+    }
     if (owner && map) {
         mpTEEnabled = std::make_unique<CKeyerTEEnabled>(*this);
         mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
@@ -704,6 +707,7 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mPhysicalME = static_cast<int>(slot);
     if (mpEMem)
         mpEMem->sublevel().suiteAssign(getFeatureSuiteID());
+    mpGenerators->physicalAcquired();
     CAgent* agent = getSysAgentPtr();
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     mpColour->chromaKeyer().physicalAcquired(slot);
@@ -716,6 +720,7 @@ void CFrFeatureKeyer::physicalReleased() {
     mBusGrp.physicalReleased();
     if (mpEMem)
         mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
+    mpGenerators->physicalReleased();
     mpColour->chromaKeyer().physicalReleased();
     mPhysicalME = -1;
     update();
@@ -905,6 +910,7 @@ CEMemSublevel* CFrFeatureKeyer::getEMemObject() {
 void CFrFeatureKeyer::updateLevel() {
     if (mpEMem && mpEMem->sublevel().isSublevelAcquired())
         mpEMem->sublevel().updateLevelPtr(getFeatureSuiteID());
+    mpGenerators->updateLevel();
 }
 
 // Learn, transfer and undo take the key parameters in this order.

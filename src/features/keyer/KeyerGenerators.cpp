@@ -10,17 +10,61 @@ CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* m
       mWipe2(keyer, suite, 1, map, owner, CFrFeatureSimpleWipe::kSection2),
       mBorderline(keyer, suite, map, owner),
       mPresetPattern(keyer, suite, map, mForceMask, mInhibitMask, owner),
-      mBox(keyer, suite, map, owner) {}
+      mBox(keyer, suite, map, owner),
+      mMattes{{CDeviceID(keyer, static_cast<MatteIDType>(0)), suite, map, owner},
+              {CDeviceID(keyer, static_cast<MatteIDType>(1)), suite, map, owner},
+              {CDeviceID(keyer, static_cast<MatteIDType>(2)), suite, map, owner}},
+      mWash1(CDeviceID(keyer, static_cast<eKeyerWashGen>(0)), suite, map,
+             CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner),
+      mWash2(CDeviceID(keyer, static_cast<eKeyerWashGen>(1)), suite, map,
+             CFrFWashGen::kKeyerSourceDefault, CFrFWashGen::kKeyerSourceMax, owner) {}
 
 template <class F>
 void CKeyerGenerators::forEach(F&& f) {
     f(mForceMask);
     f(mInhibitMask);
-    f(mWipe1);
-    f(mWipe2);
+    if (!mpDualWipe) {
+        f(mWipe1);
+        f(mWipe2);
+    }
     f(mPresetPattern);
     f(mBox);
     f(mBorderline);
+    for (CFrFMatteGen& m : mMattes)
+        f(m);
+    f(mWash1);
+    f(mWash2);
+}
+
+void CKeyerGenerators::attachWipeSublevel(CDeviceID keyer, SuiteIDType suite, ObjMap* map,
+                                          CSublevelAssign& keyerAssign) {
+    eLogicalMEId me = kLogicalMENone;
+    KeyerIDType k{};
+    eEMemLevel level{};
+    keyer.decode(me, k, level);
+    CFrFeatureSimpleWipe* wipes[] = {&mWipe1, &mWipe2};
+    for (int g = 0; g < 2; ++g)
+        mpKeyerWipe[g] = std::make_unique<CFrFeatureKeyerWipe>(
+            CDeviceID(me, k, static_cast<eKeyerWipeGen>(g), static_cast<eEMemLevel>(0)), suite, map,
+            *wipes[g], keyerAssign);
+    mpDualWipe = std::make_unique<CDualKeyerWipeEMem>(
+        CDeviceID(me, k, static_cast<eDualKeyWipeID>(0), static_cast<eEMemLevel>(0)),
+        *mpKeyerWipe[0], *mpKeyerWipe[1], suite, map, keyerAssign);
+}
+
+void CKeyerGenerators::physicalAcquired() {
+    if (mpDualWipe)
+        mpDualWipe->physicalAcquired();
+}
+
+void CKeyerGenerators::physicalReleased() {
+    if (mpDualWipe)
+        mpDualWipe->physicalReleased();
+}
+
+void CKeyerGenerators::updateLevel() {
+    if (mpDualWipe)
+        mpDualWipe->updateLevel();
 }
 
 void CKeyerGenerators::changeAspectRatio(int aspect, int change) {

@@ -1,5 +1,6 @@
 // The generator blocks a keyer owns: its force and inhibit masks, its two
-// simple wipes, its preset pattern, box and borderline. Each answers its
+// simple wipes, its preset pattern, box and borderline, its three mattes and
+// its two washes (the fill's, and the preset pattern's and borderline's). Each answers its
 // own panel sets through the object map; the keyer walks them in its E-MEM
 // operations and its source memory, and hands them the aspect change.
 //
@@ -8,14 +9,20 @@
 // no allocation.
 #pragma once
 
+#include <memory>
+
 #include "emem/EMemParams.h"
 #include "features/wipe/FrFBoxGen.h"
+#include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFPresetPattern.h"
+#include "features/wipe/FrFWashGen.h"
 #include "features/wipe/FrFeatureBorderline.h"
+#include "features/wipe/FrFeatureKeyerWipe.h"
 #include "features/wipe/FrFeatureMaskGen.h"
 #include "features/wipe/FrFeatureSimpleWipe.h"
 
 class CKeyerState;
+class CSublevelAssign;
 
 class CKeyerGenerators : public CEMemRegOpsIF {
 public:
@@ -28,6 +35,9 @@ public:
     CFrFPresetPattern& presetPattern() { return mPresetPattern; }
     CFrFBoxGen& box() { return mBox; }
     CFrFeatureBorderline& borderline() { return mBorderline; }
+    // Mattes 0 to 2; washes 0 (fill) and 1 (pattern and borderline).
+    CFrFMatteGen& matte(int n) { return mMattes[n < 0 || n > 2 ? 0 : n]; }
+    CFrFWashGen& wash(int n) { return n == 1 ? mWash2 : mWash1; }
     const CFrFeatureMaskGen& forceMask() const { return mForceMask; }
     const CFrFeatureMaskGen& inhibitMask() const { return mInhibitMask; }
     const CFrFeatureSimpleWipe& simpleWipe(int gen) const { return gen == 0 ? mWipe1 : mWipe2; }
@@ -37,7 +47,18 @@ public:
 
     void changeAspectRatio(int aspect, int change);
 
-    // Masks, simple wipes, preset pattern, box, borderline.
+    // A suite keyer's wipe sublevel: from now on the two simple wipes meet
+    // E-MEM through it (it goes where the keyer's sublevel goes) and no
+    // longer through the keyer's own operations below.
+    void attachWipeSublevel(CDeviceID keyer, SuiteIDType suite, ObjMap* map,
+                            CSublevelAssign& keyerAssign);
+    CDualKeyerWipeEMem* wipeSublevel() { return mpDualWipe.get(); }
+    void physicalAcquired();
+    void physicalReleased();
+    void updateLevel();
+
+    // Masks, simple wipes (until the wipe sublevel is attached), preset
+    // pattern, box, borderline.
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
@@ -65,4 +86,9 @@ private:
     CFrFeatureBorderline mBorderline;
     CFrFPresetPattern mPresetPattern;
     CFrFBoxGen mBox;
+    CFrFMatteGen mMattes[3];
+    CFrFWashGen mWash1;
+    CFrFWashGen mWash2;
+    std::unique_ptr<CFrFeatureKeyerWipe> mpKeyerWipe[2];
+    std::unique_ptr<CDualKeyerWipeEMem> mpDualWipe;
 };

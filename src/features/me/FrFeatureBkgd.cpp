@@ -385,16 +385,49 @@ constexpr const char* kBusSection = "Bus";
 
 }  // namespace
 
+void CFrFeatureBkgd::learnRegister(CKfLearnSubOp& op) {
+    mBus.learnRegister(op);
+    mEfxSend.learnRegister(op);
+    if (op.getOp() == CKfLearnSubOp::kSubOpClearRegister) {
+        if (mSrcCompare.getLastKf().getRegister() == op.getCurrentReg().getRegister())
+            mSrcCompare.setLastKf(CKfCellID::mUnspecified);
+    } else {
+        mSrcCompare.setLastKf(op.getCurrentReg());
+    }
+}
+
 void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
-    mBus.recallRegister(cell);
-    if (cell.getRegister() == CEMemRegisterID::mCopySwapReg || !static_cast<bool>(mSourceHold))
+    const bool copySwap = cell.getRegister() == CEMemRegisterID::mCopySwapReg;
+    if (copySwap || !isBusDrivenByMode())
+        mBus.recallRegister(cell);
+    if (copySwap || !static_cast<bool>(mSourceHold))
         mEfxSend.recallRegister(cell);
+    mSrcCompare.setLastKf(cell);
 }
 
 void CFrFeatureBkgd::interpolate(CInterpParams& p) {
-    mBus.interpolate(p);
+    if (!isBusDrivenByMode()) {
+        mBus.interpolate(p);
+        mSrcCompare.update(p, mBus.refBusSourceFront());
+    }
     if (!static_cast<bool>(mSourceHold))
         mEfxSend.interpolate(p);
+}
+
+void CFrFeatureBkgd::interpolateBus() {
+    if (mSublevelEnabled && !static_cast<bool>(mSourceHold))
+        mBus.interpolate(mSrcCompare.params());
+}
+
+void CFrFeatureBkgd::recallBus(const CKfCellID& cell) {
+    if (mSublevelEnabled)
+        mBus.recallRegister(cell);
+}
+
+bool CFrFeatureBkgd::ensureIntegrityOfBkgdState() {
+    if (!mSublevelEnabled)
+        mSrcCompare.clearKfFlags();
+    return mSublevelEnabled;
 }
 
 void CFrFeatureBkgd::doEMemSave(XMLNode& node) {

@@ -8,6 +8,7 @@
 
 #include "core/FeatureBase.h"
 #include "features/me/BkgdEfxSend.h"
+#include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/LinkableBus.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
@@ -92,12 +93,23 @@ public:
     // and the effects send with its request. A held source keeps the send
     // as it is on recall and interpolation (the copy/swap register still
     // recalls it).
-    void learnRegister(CKfLearnSubOp& op) {
-        mBus.learnRegister(op);
-        mEfxSend.learnRegister(op);
-    }
+    //
+    // On an M/E, backgrounds A to D leave their bus to the M/E's mode, which
+    // writes it from the transition's E-MEM (interpolateBus, recallBus);
+    // U1, U2 and a background of no M/E run their bus themselves. The
+    // copy/swap register always recalls the bus.
+    void learnRegister(CKfLearnSubOp& op);
     void recallRegister(const CKfCellID& cell);
     void interpolate(CInterpParams& p);
+    bool isBusDrivenByMode() const { return mpME != nullptr && !isUtilityBus(); }
+    // The mode hands its transition's parameters of the field first, so the
+    // comparisons are this field's whatever order the sublevels run in.
+    void takeModeParams(const CInterpParams& p) { mSrcCompare.update(p, mBus.refBusSourceFront()); }
+    void interpolateBus();
+    void recallBus(const CKfCellID& cell);
+    bool ensureIntegrityOfBkgdState();
+    const CBkgdSrcCompare& srcCompare() const { return mSrcCompare; }
+    bool isBkgdHeld() const { return mBus.isBusHeld() || static_cast<bool>(mSourceHold); }
     void undoCWB() {
         mBus.undoCWB();
         mEfxSend.undoCWB();
@@ -155,5 +167,6 @@ private:
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
     bool mSublevelEnabled = true;
+    CBkgdSrcCompare mSrcCompare;
     CBkgdEfxSend mEfxSend;
 };

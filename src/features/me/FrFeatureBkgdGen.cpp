@@ -8,6 +8,8 @@
 #include "features/me/FrFeatureBkgdWipeGen.h"
 #include "features/me/FrFeatureTextureMem.h"
 #include "features/me/MEResourcesIF.h"
+#include "features/wipe/FrFMatteGen.h"
+#include "features/wipe/FrFWashGen.h"
 #include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 #include "runtime/ReportLine.h"
@@ -31,13 +33,20 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
       mLogical(generatorOf(device)),
       mAcquired(false),
       mpWipeGen(std::make_unique<CFrFeatureBkgdWipeGen>(device, suite, map, this)),
-      mpTextureMem(std::make_unique<CFrFeatureTextureMem>(device, suite, map, *mpWipeGen)) {
+      mpTextureMem(std::make_unique<CFrFeatureTextureMem>(device, suite, map, *mpWipeGen)),
+      mpMatteGen(std::make_unique<CFrFMatteGen>(CDeviceID(device, static_cast<eBkgdGenMatteGen>(0)),
+                                                suite, map, this)),
+      mpWashGen(std::make_unique<CFrFWashGen>(CDeviceID(device, static_cast<eBkgdGenMatteGen>(1)),
+                                              suite, map, CFrFWashGen::kKeyerSourceDefault,
+                                              CFrFWashGen::kKeyerSourceMax, this)) {
     mClassName = "CFrFeatureBkgdGen";
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
 }
 
 CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
+    mpWashGen.reset();
+    mpMatteGen.reset();
     mpTextureMem.reset();
     mpWipeGen.reset();
     if (mpObjMap)

@@ -2,8 +2,9 @@
 // it records which physical generator is acquired for it, points the suite's
 // generator alias at it, names itself as the E-MEM sublevel it will be, and
 // makes the frame's start-up acquisition when no acquisition has arrived.
-// It owns its wipe generator and the texture memory beside it; its matte and
-// wash blocks come with the pattern generators.
+// It owns its wipe generator and the texture memory beside it, and its matte
+// and wash generators (panel sets only: the generator has no E-MEM sublevel
+// yet).
 #pragma once
 
 #include <memory>
@@ -15,6 +16,8 @@ class ObjMap;
 class CMEResourcesIF;
 class CFrFeatureBkgdWipeGen;
 class CFrFeatureTextureMem;
+class CFrFMatteGen;
+class CFrFWashGen;
 
 class CFrFeatureBkgdGen : public CFeatureBase {
 public:
@@ -39,6 +42,8 @@ public:
     SuiteIDType hcSuite() const { return getFeatureSuiteID(); }
     CFrFeatureBkgdWipeGen* hcWipeGen() const { return mpWipeGen.get(); }
     CFrFeatureTextureMem* getTextureMem() const { return mpTextureMem.get(); }
+    CFrFMatteGen* hcMatteGen() const { return mpMatteGen.get(); }
+    CFrFWashGen* hcWashGen() const { return mpWashGen.get(); }
 
     // Before any acquisition message has come: suite 1's generators take
     // the physical generators of their own number, every other generator is
@@ -60,4 +65,6 @@ private:
     BkgdGenIDType mPhysical = static_cast<BkgdGenIDType>(-1);
     std::unique_ptr<CFrFeatureBkgdWipeGen> mpWipeGen;
     std::unique_ptr<CFrFeatureTextureMem> mpTextureMem;
+    std::unique_ptr<CFrFMatteGen> mpMatteGen;
+    std::unique_ptr<CFrFWashGen> mpWashGen;
 };

@@ -513,6 +513,8 @@ bool CFrFeatureME::updateSublevelToLevelAssignments() {
     for (auto& k : mKeyers)
         if (k)
             k->updateLevel();
+    if (mpTransitions)
+        mpTransitions->updateLevels();
     return true;
 }
 

@@ -224,6 +224,7 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
         CDeviceID(logical, partition, 0ul, static_cast<eEMemLevel>(0)), did, suite, map, mpMainRamp,
         mpTransWipe[0].get(), mpTransWipe[1].get());
     mpMainRamp->setEOTListener(this);
+    mpMainRamp->setOkToComplete(&mpTransition->mOkToComplete);
     for (int out = 0; out < kNumPGMOutputsPerME; ++out) {
         // The output identifier names no partition: only the primary's lists
         // are reachable from panels until split modes are built.

@@ -215,8 +215,11 @@ public:
     void copyWipes(CFrFeaturePartition& source);
     bool isEDPM() const { return static_cast<int>(mME) == static_cast<int>(kLogicalMEeDPM); }
 
-    // The transition's per-field E-MEM flags.
+    // The transition's per-field E-MEM flags, written by the mode's
+    // interpolation (mOkToComplete and the last keyframe cell stay with the
+    // transition sublevel).
     bool mEMemInterpolating = false;
+    bool mBkgdSrcsDiffer = false;
     bool mNextBkgdIsCurrent = false;
     bool mBkgdTransPending = false;
     bool mRampOffSOT = false;

@@ -4,14 +4,15 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemLevel.h"
 #include "emem/EMemSublevel.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/transition/MainRamp.h"
 #include "features/wipe/FrFeatureTransWipe.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
-#include "ids/PIDType.h"
 #include "ids/FrameDimensions.h"
+#include "ids/PIDType.h"
 
 namespace {
 
@@ -147,13 +148,26 @@ eEMemFileContext CFrFeatureTransition::getEMemFileContext() {
 }
 
 void CFrFeatureTransition::interpolate(CInterpParams& p) {
-    // The normal mode leaves the ramp to its sublevel: it is interpolated
-    // here with the wipes.
+    if (mpRoute) {
+        mpRoute->interpolate(mPartition, p);
+        return;
+    }
     if (mpMainRamp)
         mpMainRamp->interpolate(p);
+    interpolateWipes(p);
+}
+
+void CFrFeatureTransition::interpolateWipes(CInterpParams& p) {
     for (CFrFeatureTransWipe* w : mpTransWipe)
         if (w)
             w->interpolate(p);
+}
+
+bool CFrFeatureTransition::isEffectsDissolveRunning() const {
+    if (!mpSublevel)
+        return false;
+    const auto* level = dynamic_cast<const CEMemLevel*>(mpSublevel->getEMemLevelPtr());
+    return level != nullptr && level->isEffectsDissolveRunning();
 }
 
 void CFrFeatureTransition::learnRegister(CKfLearnSubOp& op) {
@@ -166,6 +180,13 @@ void CFrFeatureTransition::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CFrFeatureTransition::recallRegister(const CKfCellID& cell) {
+    if (mpRoute)
+        mpRoute->recallRegister(mPartition, cell);
+    else
+        recallOwn(cell);
+}
+
+void CFrFeatureTransition::recallOwn(const CKfCellID& cell) {
     if (mpMainRamp)
         mpMainRamp->recallRegister(cell);
     for (CFrFeatureTransWipe* w : mpTransWipe)

@@ -18,6 +18,15 @@ class CMEEMemSublevel;
 class CFrFeatureTransWipe;
 class ObjMap;
 
+// Where a transition sublevel's interpolation and recall go: the M/E's mode
+// of the field, with the partition.
+class CTransitionModeRouteIF {
+public:
+    virtual ~CTransitionModeRouteIF() = default;
+    virtual void interpolate(int partition, CInterpParams& p) = 0;
+    virtual void recallRegister(int partition, const CKfCellID& cell) = 0;
+};
+
 class CFrFeatureTransition : public CFeatureBase,
                              public CEMemFeatureIF,
                              public CCopySwapSaveLoadIF {
@@ -49,8 +58,10 @@ public:
     bool isEventEnjoyable(EIDType eid) override { return static_cast<int>(eid) == 16; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
-    // The normal mode runs each partition by itself: every operation is this
-    // partition's.
+    // Interpolation and recall go through the route (the M/E's mode) when
+    // one is set; without one the transition does the partition's work
+    // itself. The other operations are always this partition's.
+    void setModeRoute(CTransitionModeRouteIF* route) { mpRoute = route; }
     void interpolate(CInterpParams& p) override;
     void learnRegister(CKfLearnSubOp& op) override;
     void recallRegister(const CKfCellID& cell) override;
@@ -70,12 +81,22 @@ public:
     bool isSublevelVisible() override;
     eEMemFileContext getEMemFileContext() override;
 
+    // What the mode calls for its partition: the two wipes' interpolation
+    // (the mode interpolates the ramp), and the ramp's and wipes' recall.
+    void interpolateWipes(CInterpParams& p);
+    void recallOwn(const CKfCellID& cell);
+    void setLastKfCell(const CKfCellID& cell) { mLastKfCell = cell; }
+    // An effects dissolve runs on the sublevel's level.
+    bool isEffectsDissolveRunning() const;
+    bool isOkToComplete() const { return mOkToComplete; }
+
     // The mode allows the ramp to complete the transition (the other
     // per-field flags stay with the partition, where the mode reads them).
     bool mOkToComplete = false;
 
 private:
     ObjMap* mpObjMap;
+    CTransitionModeRouteIF* mpRoute = nullptr;
     CDeviceID mPartitionDID;
     eLogicalMEId mME = kLogicalMENone;
     int mPartition = 0;

@@ -17,6 +17,19 @@ bool CMEMode::isInterpolating() const {
     return mpPartitions[0]->mEMemInterpolating;
 }
 
+bool CMEMode::isKeyActive(int partition, int key) const {
+    const CKeyRamp* k = getKeyRamp(key);
+    const CFrFeaturePartition* p = mpPartitions[partition == 1 ? 1 : 0];
+    return k != nullptr && k->isDissolvable() && p->mEMemInterpolating &&
+           p->getMainRamp()->isKeyActive(key, true);
+}
+
+bool CMEMode::isKeyDropOk(int keyer, int bkgd) const {
+    const CKeyRamp* k = getKeyRamp(keyer);
+    return k != nullptr && isBusOnAir(bkgd) != 0 && k->getKeyAirState() == kTransTallyOn &&
+           k->isRampOnLimit() && mpMainRamp->isRampOnLimit();
+}
+
 bool CMEMode::isResourceAssignedToThePartition(int key, int partition) const {
     const int a = mME.getKeyerResourceAssignment(key);
     return a == partition || a == 2;

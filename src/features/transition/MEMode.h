@@ -11,6 +11,8 @@
 #include "features/transition/TransitionTypes.h"
 
 class CFrFeaturePartition;
+class CInterpParams;
+class CKfCellID;
 class CKeyRamp;
 class CMainRamp;
 class CPGMOutput;
@@ -41,6 +43,23 @@ public:
     virtual bool cut(CpiEventData& event);
     virtual bool pstblk(CpiEventData& event);
     virtual bool allstop(CpiEventData& event);
+
+    // E-MEM of a partition's transition sublevel: the wipes, the main ramp,
+    // the flags of where the effect leaves the background transition, and
+    // the background buses at keyframes and at a dissolve's ends. The normal,
+    // clean-feed and mix-minus modes give partition 1 only its backgrounds.
+    virtual void interpolate(int partition, CInterpParams& p);
+    virtual void recallRegister(int partition, const CKfCellID& cell);
+    // The field count of the last E-MEM background crosspoint change.
+    void updateLastBkGndEMemTransFieldCnt(unsigned long count) { mLastBkgdEMemField = count; }
+    unsigned long getLastBkGndEMemTransFieldCnt() const { return mLastBkgdEMemField; }
+
+    // A key the partition's E-MEM interpolation takes through the
+    // transition (split: only a key resource-assigned there).
+    virtual bool isKeyActive(int partition, int key) const;
+    // A key may be dropped over a background: the key and its partition's
+    // ramp on a limit, the key on air, the background's bus on air.
+    virtual bool isKeyDropOk(int keyer, int bkgd) const;
 
     bool isInterpolating() const;
     CKeyRamp* getKeyRamp(int keyer) const;
@@ -86,6 +105,11 @@ protected:
     void passMainEOT(CMainRamp& ramp, int partition = -1);
     // Whether a key ramp takes part in partition's transition.
     virtual bool followsRamp(int key, int partition) const;
+    // The E-MEM rules for one partition; split notes no field for its
+    // background interpolations and recalls.
+    void interpolatePartition(int partition, CInterpParams& p, bool split);
+    void recallPartition(int partition, const CKfCellID& cell, bool split);
+    void noteBkgdEMemField();
 
     CPGMOutput* mpOutputs;
     CFrFeaturePartition* mpPartitions[2];
@@ -93,6 +117,7 @@ protected:
     CMainRamp* mpMainRamp;
     // Outputs a fixed layout built this field.
     bool mFixedOutputs[2] = {false, false};
+    unsigned long mLastBkgdEMemField = 0;
 };
 
 class CMENormalMode : public CMEMode {
@@ -148,6 +173,11 @@ public:
     bool cut(CpiEventData& event) override;
     bool pstblk(CpiEventData& event) override;
     bool allstop(CpiEventData& event) override;
+    // Each partition by itself, on its own ramp and buses.
+    void interpolate(int partition, CInterpParams& p) override;
+    void recallRegister(int partition, const CKfCellID& cell) override;
+    bool isKeyActive(int partition, int key) const override;
+    bool isKeyDropOk(int keyer, int bkgd) const override;
 
     int isBusOnAir(int bus) const override;
     int isLookaheadBusOnAir(int bus) const override;

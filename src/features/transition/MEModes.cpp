@@ -134,6 +134,17 @@ bool CMESplitMode::interpolating(int p) const {
     return mpPartitions[p]->mEMemInterpolating;
 }
 
+bool CMESplitMode::isKeyActive(int p, int key) const {
+    return isResourceAssignedToThePartition(key, p) && CMEMode::isKeyActive(p, key);
+}
+
+bool CMESplitMode::isKeyDropOk(int keyer, int bkgd) const {
+    const int p = bkgd == kBkgdA || bkgd == kBkgdB ? 0 : 1;
+    const CKeyRamp* k = getKeyRamp(keyer);
+    return k != nullptr && isBusOnAir(bkgd) != 0 && isResourceAssignedToThePartition(keyer, p) &&
+           k->getKeyAirState() == kTransTallyOn && k->isRampOnLimit() && ramp(p).isRampOnLimit();
+}
+
 bool CMESplitMode::isKeyOfPartition(int key, int p) const {
     return getKeyRamp(key) != nullptr && isResourceAssignedToThePartition(key, p) &&
            mME.getKeyerEmemAssignment(key) == p;

@@ -6,8 +6,10 @@
 #include "api/cpi/ObjMap.h"
 #include "core/Agent.h"
 #include "core/FeatureBase.h"
+#include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBkgdBusPair.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/KeyRamp.h"
@@ -20,10 +22,80 @@ namespace {
 
 std::atomic<CTransitionStatusIF*> gStatusSink{nullptr};
 
+// One background of the M/E for the mode's E-MEM.
+class CModeBkgdAdapter : public CModeBkgdIF {
+public:
+    CModeBkgdAdapter(CFrFeatureME& me, CFrFeatureBkgd& bkgd, int n) : mME(me), mBkgd(bkgd), mN(n) {}
+
+    void takeParams(const CInterpParams& p) override {
+        if (mBkgd.isBusDrivenByMode())
+            mBkgd.takeModeParams(p);
+    }
+    bool ensureIntegrityOfBkgdState() override { return mBkgd.ensureIntegrityOfBkgdState(); }
+    bool isFree() const override { return !bus().isXptOverride() && !mBkgd.isBkgdHeld(); }
+    bool isSublevelEnabled() const override { return mBkgd.isSublevelEnabled(); }
+    bool isTimelineEmpty() const override {
+        CEMemSublevel* s = nullptr;
+        if (mN < 4) {
+            if (CFrFeatureBkgdBusPair* pair = mME.hcGetBusPair(static_cast<unsigned short>(mN / 2)))
+                s = pair->getEMemObject();
+        } else if (CFrFeatureBkgdBus* bus = mME.hcGetBkgdBus(static_cast<unsigned short>(mN - 4))) {
+            s = bus->getEMemObject();
+        }
+        return s == nullptr || s->isEmpty();
+    }
+    bool isNewKf() const override { return cmp().isNewKf(); }
+    bool areCurrentNextSrcsDifferent() const override {
+        return cmp().areCurrentNextSrcsDifferent();
+    }
+    bool areCurrentNextSrcsEqual() const override { return cmp().areCurrentNextSrcsEqual(); }
+    bool areCurKfNextSrcsDifferent() const override { return cmp().areCurKfNextSrcsDifferent(); }
+    bool areCurKfNextSrcsEqual() const override { return cmp().areCurKfNextSrcsEqual(); }
+    bool areLastCurrentSrcsDifferent() const override {
+        return cmp().areLastCurrentSrcsDifferent();
+    }
+    CBusSources current() const override {
+        return {bus().hcBusSourceFront(), bus().hcBusSourceBack()};
+    }
+    CBusSources atCurrentKf() const override { return at(cmp().getCurrentKfID()); }
+    CBusSources atNextKf() const override { return at(cmp().getNextKfID()); }
+    void set(const CBusSources& v) override {
+        bus().setBusSourceFront(v.front, false, false);
+        bus().setBusSourceBack(v.back, false, false);
+    }
+    void clearSourceChanges() override {
+        bus().refBusSourceFront().clrChange();
+        bus().refBusSourceBack().clrChange();
+    }
+    void interpolate() override { mBkgd.interpolateBus(); }
+    void recallRegister(const CKfCellID& cell) override { mBkgd.recallBus(cell); }
+
+private:
+    CFrFeatureBus& bus() const { return *mBkgd.hcBus(); }
+    const CBkgdSrcCompare& cmp() const { return mBkgd.srcCompare(); }
+    CBusSources at(const CKfCellID& cell) const {
+        return {bus().refBusSourceFront().getCellValue(cell),
+                bus().refBusSourceBack().getCellValue(cell)};
+    }
+
+    CFrFeatureME& mME;
+    CFrFeatureBkgd& mBkgd;
+    int mN;
+};
+
 // The M/E feature behind its transitions.
 class CMETransitionAdapter : public CTransitionMEIF {
 public:
     explicit CMETransitionAdapter(CFrFeatureME& me) : mME(me) {}
+
+    CModeBkgdIF* getModeBkgd(int n) override {
+        if (n < 0 || n >= kNumBkgdsPerME || !mME.hasBkgd(static_cast<unsigned short>(n)))
+            return nullptr;
+        if (!mBkgds[n])
+            mBkgds[n] = std::make_unique<CModeBkgdAdapter>(
+                mME, *mME.hcGetBkgd(static_cast<unsigned short>(n)), n);
+        return mBkgds[n].get();
+    }
 
     CKeyRamp* getKeyRamp(int keyer) const override {
         if (keyer < 0 || keyer >= kNumKeyersPerME)
@@ -75,6 +147,7 @@ private:
     }
 
     CFrFeatureME& mME;
+    std::array<std::unique_ptr<CModeBkgdAdapter>, kNumBkgdsPerME> mBkgds;
 };
 
 }  // namespace
@@ -113,6 +186,14 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
         mComplexWipes[g] = std::make_unique<CFrFeatureComplexWipe>(
             CDeviceID(me, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0)), suite, map);
         wipes[g] = mComplexWipes[g].get();
+        CFrFeatureComplexWipe* wipe = mComplexWipes[g].get();
+        // Mode 4 puts a generator where its layered assignment says.
+        mComplexWipeGens[g] = std::make_unique<CFrFeatureComplexWipeGen>(
+            CDeviceID(me, static_cast<ComplexWipeGenIDType>(g), static_cast<eEMemLevel>(0)), suite,
+            *wipe, map, [this, wipe]() {
+                return mMEIF.getMEMode() == 4 ? wipe->splitLayeredAssignVal()
+                                              : wipe->splitAssignVal();
+            });
     }
     for (int p = 0; p < kNumPartitionsPerME; ++p)
         mPartitions[p] = std::make_unique<CFrFeaturePartition>(partitionDevice(me, p), suite, map,
@@ -122,6 +203,8 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     mpModes[1] = std::make_unique<CMEProgCFMode>(mOutputs.data(), parts, meIF);
     mpModes[2] = std::make_unique<CMEMixMinusMode>(mOutputs.data(), parts, meIF);
     mpModes[3] = std::make_unique<CMESplitMode>(mOutputs.data(), parts, meIF);
+    for (auto& p : mPartitions)
+        p->hcGetTransition()->setModeRoute(this);
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -140,12 +223,33 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
 }
 
 CMETransitions::~CMETransitions() {
+    for (auto& p : mPartitions)
+        p->hcGetTransition()->setModeRoute(nullptr);
     if (mpMap)
         for (int i = 0; i < mNumEventDevices; ++i)
             mpMap->unregEventObjRef(mEventDevices[i]);
     for (auto& m : mpModes)
         m.reset();
     delete mpMutex;
+}
+
+void CMETransitions::suiteAssign(SuiteIDType suite) {
+    for (auto& p : mPartitions)
+        p->hcGetTransition()->suiteAssign(suite);
+    for (auto& w : mComplexWipeGens)
+        w->suiteAssign(suite);
+}
+
+void CMETransitions::suiteRelease(SuiteIDType suite) {
+    for (auto& p : mPartitions)
+        p->hcGetTransition()->suiteRelease(suite);
+    for (auto& w : mComplexWipeGens)
+        w->suiteRelease(suite);
+}
+
+void CMETransitions::updateLevels() {
+    for (auto& w : mComplexWipeGens)
+        w->updateLevel();
 }
 
 CMEMode& CMETransitions::mode() const {

@@ -14,6 +14,7 @@
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MEMode.h"
 #include "features/transition/PGMOutput.h"
+#include "features/wipe/FrFeatureComplexWipeGen.h"
 #include "ids/DeviceID.h"
 
 class ObjMap;
@@ -35,7 +36,7 @@ enum eTransitionEvent : unsigned short {
 constexpr eLogicalMEId kTransitionFieldMEs[] = {kLogicalME1,   kLogicalME2, kLogicalME3,
                                                 kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
 
-class CMETransitions : public CAppObj, public CChainMEIF {
+class CMETransitions : public CAppObj, public CChainMEIF, public CTransitionModeRouteIF {
 public:
     // meDevice names the M/E's mutex ("MEMutex%lx"); map null registers
     // nothing; mgr null gives lever arms of no panels. keyerDevices (6,
@@ -66,15 +67,12 @@ public:
     void doOutputStacks() { mode().doOutputStacks(); }
 
     CFrFeaturePartition& getPartition(int p) { return *mPartitions[p]; }
-    // The partitions' transition sublevels follow the M/E's acquisition.
-    void suiteAssign(SuiteIDType suite) {
-        for (auto& p : mPartitions)
-            p->hcGetTransition()->suiteAssign(suite);
-    }
-    void suiteRelease(SuiteIDType suite) {
-        for (auto& p : mPartitions)
-            p->hcGetTransition()->suiteRelease(suite);
-    }
+    // The partitions' transition sublevels and the complex wipes'
+    // sublevels follow the M/E's acquisition and its level assignments.
+    void suiteAssign(SuiteIDType suite);
+    void suiteRelease(SuiteIDType suite);
+    void updateLevels();
+    CFrFeatureComplexWipeGen& getComplexWipeGen(int n) { return *mComplexWipeGens[n]; }
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
     CMEMode& getMode() { return mode(); }
@@ -89,6 +87,13 @@ public:
     }
     eLogicalMEId getLogicalME() const { return mME; }
 
+    // The transition sublevels' interpolation and recall, to the mode of
+    // the field.
+    void interpolate(int partition, CInterpParams& p) override { mode().interpolate(partition, p); }
+    void recallRegister(int partition, const CKfCellID& cell) override {
+        mode().recallRegister(partition, cell);
+    }
+
 private:
     CMEMode& mode() const;
 
@@ -98,6 +103,7 @@ private:
     CSyncMutex* mpMutex;
     // Before the partitions: their transition wipes read the generators.
     std::array<std::unique_ptr<CFrFeatureComplexWipe>, 4> mComplexWipes;
+    std::array<std::unique_ptr<CFrFeatureComplexWipeGen>, 4> mComplexWipeGens;
     std::array<std::unique_ptr<CFrFeaturePartition>, kNumPartitionsPerME> mPartitions;
     std::array<CPGMOutput, kNumPGMOutputsPerME> mOutputs{};
     // Normal, program clean feed, mix-minus, split (both split modes).

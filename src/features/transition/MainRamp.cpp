@@ -517,6 +517,18 @@ void CMainRamp::clearWorkBuffer(eClearWorkBuffer mode) {
     updateUserTransitionMap();
 }
 
+bool CMainRamp::isRampOnSOT(const CKfCellID& cell) const {
+    return const_cast<CMainAutoSM&>(mAutoSM).getSharedData().getRampParam().getCellValue(cell) ==
+           0.0f;
+}
+
+bool CMainRamp::isBackgroundActive(bool useRunMask, const CKfCellID& cell) const {
+    unsigned short v = const_cast<CMETransitionElements&>(mElements).getParam().getCellValue(cell);
+    if (useRunMask)
+        v &= mElements.getRunMask();
+    return (v & kTransElementBackground) != 0;
+}
+
 void CMainRamp::interpolate(CInterpParams& p) {
     if (!p.mNoInterp)
         mInterpolating = true;
@@ -534,7 +546,7 @@ void CMainRamp::interpolate(CInterpParams& p) {
             if (const CKeyRamp* key = getKeyRamp(k))
                 keyActive = key->getPartitionID() == mPartition && key->isKeyActive();
         const bool atSOT = mAutoSM.getSharedData().getRampParam().getCellValue(p.mNextKf) == 0.0f;
-        force = (keyActive || mEMemPriorityTrans) && atSOT && !p.mOnKeyframe;
+        force = (keyActive || mEMemPriorityTrans || isOkToComplete()) && atSOT && !p.mOnKeyframe;
         if (mEMemPriorityTrans) {
             mEMemKeyPriority = mNextKeyPriority;
             mEMemKeyPriority.setOrder(current.getCellValue(p.mNextKf));

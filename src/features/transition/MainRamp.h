@@ -142,6 +142,8 @@ public:
     bool isRampOnLimit() const { return mAutoSM.isOnLimit(); }
     bool isRampOnEOT() const { return mAutoSM.isAtEOT(); }
     bool isRampOnSOT() const { return mAutoSM.isAtSOT(); }
+    // The same for the E-MEM ramp value stored in a keyframe cell.
+    bool isRampOnSOT(const CKfCellID& cell) const;
     bool is1stTrans() const { return mPstblkSM.is1stTrans(); }
     bool is2ndTrans() const { return mPstblkSM.is2ndTrans(); }
     bool isInBlack() const;
@@ -152,6 +154,12 @@ public:
     int getLayer(int stack, int key) const;
     bool isBackgroundSelected() const { return mElements.isBackgroundActive(false); }
     bool isBackgroundActive(bool useRunMask) const;
+    // The background bit of the elements stored in a keyframe cell.
+    bool isBackgroundActive(bool useRunMask, const CKfCellID& cell) const;
+    // The transition sublevel's leave to complete, read by the force rule
+    // of the interpolation (null: never).
+    void setOkToComplete(const bool* flag) { mpOkToComplete = flag; }
+    bool isOkToComplete() const { return mpOkToComplete != nullptr && *mpOkToComplete; }
     bool isKeyActive(int key, bool useRunMask) const {
         return mElements.isKeyActive(key, useRunMask);
     }
@@ -237,6 +245,7 @@ private:
     CPriorityKeyList mEMemKeyPriority;
     bool mEMemPriorityTrans = false;
     CMETransitionElements mElements;
+    const bool* mpOkToComplete = nullptr;
     bool mTransElementsSet = false;
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;

@@ -7,7 +7,51 @@
 
 #include "ids/IdTypes.h"
 
+class CInterpParams;
 class CKeyRamp;
+class CKfCellID;
+
+// A bus's two sources.
+struct CBusSources {
+    unsigned short front = 0;
+    unsigned short back = 0;
+    bool operator==(const CBusSources&) const = default;
+};
+
+// A background of the M/E as the mode's E-MEM sees it: its bus, its
+// source comparisons of the last interpolation and its own register
+// operations on the bus.
+class CModeBkgdIF {
+public:
+    virtual ~CModeBkgdIF() = default;
+    // The field's interpolation parameters, before anything below.
+    virtual void takeParams(const CInterpParams& p) = 0;
+    // Clears the keyframe comparisons when the sublevel is not enabled for
+    // interpolation; answers whether it is.
+    virtual bool ensureIntegrityOfBkgdState() = 0;
+    // Neither in crosspoint override nor held.
+    virtual bool isFree() const = 0;
+    virtual bool isSublevelEnabled() const = 0;
+    virtual bool isTimelineEmpty() const = 0;
+    bool isTimelineEnabled() const { return isSublevelEnabled() && !isTimelineEmpty(); }
+    virtual bool isNewKf() const = 0;
+    virtual bool areCurrentNextSrcsDifferent() const = 0;
+    virtual bool areCurrentNextSrcsEqual() const = 0;
+    virtual bool areCurKfNextSrcsDifferent() const = 0;
+    virtual bool areCurKfNextSrcsEqual() const = 0;
+    virtual bool areLastCurrentSrcsDifferent() const = 0;
+    // Working sources, and those stored at the background's current and
+    // next keyframe of its last interpolation.
+    virtual CBusSources current() const = 0;
+    virtual CBusSources atCurrentKf() const = 0;
+    virtual CBusSources atNextKf() const = 0;
+    virtual void set(const CBusSources& s) = 0;
+    virtual void clearSourceChanges() = 0;
+    // The bus with the background's last interpolation parameters, and its
+    // recall of a cell.
+    virtual void interpolate() = 0;
+    virtual void recallRegister(const CKfCellID& cell) = 0;
+};
 
 class CTransitionMEIF {
 public:
@@ -36,6 +80,8 @@ public:
     virtual int getKeyerResourceAssignment(int) const { return 0; }
     virtual int getKeyerEmemAssignment(int) const { return 0; }
     virtual bool isTENotBlockingKey(int) const { return true; }
+    // Background 0-5 (A, B, C, D, U1, U2); null where the M/E has none.
+    virtual CModeBkgdIF* getModeBkgd(int) { return nullptr; }
 };
 
 // What a partition hears of its ramp's end of transition: the A/B

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "api/cpi/CPIDParamRegistry.h"
 #include "api/cpi/ObjMap.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
+#include "features/transition/TransLeverArm.h"
+#include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTestRig.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -325,6 +328,35 @@ TEST(MainRamp, TransitionElementsFromAPanelKeepNineBits) {
     partition.getMainRamp()->selectBackground(false);
     partition.getMainRamp()->keyNextAdd(0);
     EXPECT_FALSE(partition.getMainRamp()->isBackgroundSelected());
+}
+
+// A panel's enabled lever drives partition 0's ramp once it has moved.
+TEST(METransitions, AnEnabledPanelLeverDrivesTheRamp) {
+    transition_rig::FakeFrame frame;
+    transition_rig::FakeME me;
+    CCPIDParamRegistry mgr;
+    CMETransitions transitions(CDeviceID(0x02000000ul), kLogicalME1, SuiteIDType{}, nullptr, me,
+                               &mgr, nullptr);
+    mgr.activateCPIDParams(3);
+    CMainRamp& ramp = transitions.getMainRamp(0);
+    CTransLeverArm& lever = ramp.getAutoSM().getSharedData().getLeverArm();
+    auto field = [&] {
+        transitions.clearPendingMainCut(1);
+        transitions.doTransitions();
+        transitions.doOutputStacks();
+    };
+    for (int i = 0; i < 3; ++i)
+        field();
+    lever.getEnable()[3] = true;
+    CPISetData set(kPIDLeverArm, transitions.getPartition(0).getDevice().getID(), kCpl2Absolute,
+                   false);
+    set.setControlPointID(3);
+    set.setVal(0.3f);
+    lever.getLeverArm().setAbs(set);
+    for (int i = 0; i < 4; ++i)
+        field();
+    EXPECT_NEAR(lever.getLeverArm()[3]->getVal(), 0.3f, 1e-5f);
+    EXPECT_NEAR(ramp.hcRamp(), 0.3f, 1e-5f);
 }
 
 }  // namespace me_transitions_test

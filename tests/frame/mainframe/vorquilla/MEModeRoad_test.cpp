@@ -63,6 +63,23 @@ unsigned long suppression(unsigned type) {
         .getID();
 }
 
+unsigned long keyerMatteColour(unsigned m, unsigned c) {
+    return CDeviceID(CDeviceID(keyerDid(0), static_cast<MatteIDType>(m)),
+                     static_cast<ColorIDType>(c))
+        .getID();
+}
+unsigned long keyerMatte(unsigned m) {
+    return CDeviceID(keyerDid(0), static_cast<MatteIDType>(m)).getID();
+}
+unsigned long keyerWash(unsigned w) {
+    return CDeviceID(keyerDid(0), static_cast<eKeyerWashGen>(w)).getID();
+}
+unsigned long bkgdGenColour(unsigned g, unsigned c) {
+    return CDeviceID(static_cast<BkgdGenIDType>(g), static_cast<eBkgdGenMatteGen>(0),
+                     static_cast<ColorIDType>(c))
+        .getID();
+}
+
 Bytes state(unsigned pid, unsigned long did, unsigned v) {
     return issue16(pid, did, kTypeState, v);
 }
@@ -292,6 +309,117 @@ TEST_F(FrameSimMEMode, AKeyersGeneratorBlocksTakeSetsAndComeBackOnARecall) {
     EXPECT_NE(seen(sim, floatIssue(kSuppressChroma, suppression(0), kTypePercent, 2.0f), mark),
               std::string::npos);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// A keyer's mattes and washes and a background generator's colours start
+// at their factory colours and take panel sets; the keyer's come back on a
+// recall.
+TEST_F(FrameSimMEMode, MattesAndWashesTakeSetsAndTheKeyersComeBackOnARecall) {
+    constexpr unsigned kHue = 4231, kSat = 4232, kBri = 4233, kFill = 4234, kWashSource = 4244,
+                       kWashOn = 4245;
+    constexpr unsigned kTypeDegree = 12;
+    FrameSim sim(mDisk);
+    std::vector<Entry> items;
+    for (unsigned c : {0u, 1u})
+        for (unsigned pid : {kHue, kSat, kBri, kFill}) {
+            items.push_back({pid, 0, keyerMatteColour(0, c)});
+            items.push_back({pid, 0, bkgdGenColour(1, c)});
+        }
+    items.push_back({kHue, 0, keyerMatteColour(1, 1)});
+    items.push_back({kWashOn, 0, keyerMatte(0)});
+    items.push_back({kWashSource, 0, keyerWash(0)});
+    ASSERT_NO_FATAL_FAILURE(start(sim, "MattePanel", items));
+    struct Colour {
+        unsigned long did;
+        float hue, sat, bri;
+    };
+    const Colour colours[] = {
+        {keyerMatteColour(0, 0), 0.0f, 0.0f, 1.0f},  // white base
+        {keyerMatteColour(0, 1), 0.0f, 1.0f, 1.0f},  // red wash
+        {bkgdGenColour(1, 0), 105.0f, 0.65f, 1.0f},
+        {bkgdGenColour(1, 1), 180.0f, 0.6f, 0.9f},
+    };
+    for (const Colour& c : colours) {
+        EXPECT_NE(seen(sim, floatIssue(kHue, c.did, kTypeDegree, c.hue)), std::string::npos)
+            << std::hex << c.did << mIssued.hex(0);
+        EXPECT_NE(seen(sim, floatIssue(kSat, c.did, kTypePercent, c.sat)), std::string::npos);
+        EXPECT_NE(seen(sim, floatIssue(kBri, c.did, kTypePercent, c.bri)), std::string::npos);
+    }
+    ASSERT_NE(seen(sim, floatIssue(kHue, keyerMatteColour(1, 1), kTypeDegree, 0.0f)),
+              std::string::npos);
+    ASSERT_NE(seen(sim, boolIssue(kWashOn, keyerMatte(0), false)), std::string::npos);
+    ASSERT_NE(seen(sim, state(kWashSource, keyerWash(0), 3)), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kHue, keyerMatteColour(0, 0), 90.0f),
+                                   floatIssue(kHue, keyerMatteColour(0, 0), kTypeDegree, 90.0f)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kFill, kTypeState, keyerMatteColour(0, 1), 2),
+                                   state(kFill, keyerMatteColour(0, 1), 2)));
+    // The fill source stops at 2.
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kFill, kTypeState, keyerMatteColour(0, 0), 5),
+                                   state(kFill, keyerMatteColour(0, 0), 2)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWashSource, kTypeState, keyerWash(0), 5),
+                                   state(kWashSource, keyerWash(0), 5)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kWashOn, keyerMatte(0), true),
+                                   boolIssue(kWashOn, keyerMatte(0), true)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kSat, bkgdGenColour(1, 0), 0.3f),
+                                   floatIssue(kSat, bkgdGenColour(1, 0), kTypePercent, 0.3f)));
+
+    ASSERT_NO_FATAL_FAILURE(expect(sim, localLearn(6), currentRegister(6)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kHue, keyerMatteColour(0, 0), 10.0f),
+                                   floatIssue(kHue, keyerMatteColour(0, 0), kTypeDegree, 10.0f)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWashSource, kTypeState, keyerWash(0), 1),
+                                   state(kWashSource, keyerWash(0), 1)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kWashOn, keyerMatte(0), false),
+                                   boolIssue(kWashOn, keyerMatte(0), false)));
+    size_t mark = mIssued.size();
+    send(localRecall(6));
+    EXPECT_NE(seen(sim, floatIssue(kHue, keyerMatteColour(0, 0), kTypeDegree, 90.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, state(kWashSource, keyerWash(0), 5), mark), std::string::npos);
+    EXPECT_NE(seen(sim, boolIssue(kWashOn, keyerMatte(0), true), mark), std::string::npos);
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// A source memory keeps the keyer's simple wipe and box: a source without
+// memory brings back the settings from before, the return to the source
+// brings back the learnt ones.
+TEST_F(FrameSimMEMode, SourceMemoryBringsBackTheSimpleWipeAndTheBox) {
+    constexpr unsigned kFill = 4154, kSrcMemoryEnabled = 4166, kWipePattern = 4373, kBoxLeft = 4047,
+                       kBoxHorz = 4049, kEIDLearnSrcMem = 64;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "SrcMemGeneratorPanel",
+                                  {{kFill, 0, keyer(0)},
+                                   {kSrcMemoryEnabled, 0, keyer(0)},
+                                   {kWipePattern, 0, simpleWipe(0)},
+                                   {kBoxLeft, 0, keyer(0)}}));
+    ASSERT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 37)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kFill, kTypeUInt16, keyer(0), 12),
+                                   issue16(kFill, keyer(0), kTypeUInt16, 12)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWipePattern, kTypeState, simpleWipe(0), 12),
+                                   state(kWipePattern, simpleWipe(0), 12)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kBoxHorz, keyer(0), 2.0f),
+                                   floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, eventMsg(keyer(0), kEIDLearnSrcMem, {}),
+                                   boolIssue(kSrcMemoryEnabled, keyer(0), true)));
+
+    size_t mark = mIssued.size();
+    send(setMsg(kFill, kTypeUInt16, keyer(0), 20));
+    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 37), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -3.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(setMsg(kFill, kTypeUInt16, keyer(0), 12));
+    EXPECT_NE(seen(sim, state(kWipePattern, simpleWipe(0), 12), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -5,8 +5,12 @@
 // and the NAM user transition type and sees nothing of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
@@ -28,6 +32,7 @@ constexpr unsigned kPIDUserTransitionType = 5138;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeUInt32 = 3;
 constexpr unsigned kTypeState = 18;
+constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kEventAutoTrans = 67;
 constexpr unsigned kEventCut = 68;
 constexpr unsigned kEventPstblk = 84;
@@ -58,6 +63,39 @@ Bytes priority(unsigned long order) {
     return issueOf(kPIDCurrentKeyPriority, partition(), kTypeUInt32, v);
 }
 
+// Every value of a float parameter's issues from `from` on, in order.
+std::vector<float> floatsIssued(const IssueLog& log, unsigned pid, unsigned long did, size_t from) {
+    Bytes head;
+    put16(head, pid);
+    put16(head, 0);
+    put32(head, did);
+    std::vector<float> values;
+    const Bytes& b = log.bytes();
+    for (size_t at = log.find(head, from); at != std::string::npos;
+         at = log.find(head, at + head.size())) {
+        const size_t v = at + head.size() + 4;
+        if (v + 4 > b.size() || b[at + head.size()] != 0 || b[at + head.size() + 1] != 4)
+            continue;
+        const uint32_t bits = (uint32_t(b[v]) << 24) | (uint32_t(b[v + 1]) << 16) |
+                              (uint32_t(b[v + 2]) << 8) | uint32_t(b[v + 3]);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        values.push_back(f);
+    }
+    return values;
+}
+
+unsigned long bitsOf(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+Bytes floatIssue(unsigned pid, unsigned long did, float v) {
+    Bytes value;
+    put32(value, bitsOf(v));
+    return issueOf(pid, did, 5, value);
+}
+
 using FrameSimTransition = framesim::FrameSimPanelDiskTest;
 
 TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
@@ -70,7 +108,8 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
                        {kPIDTransitionElements, 0, partition()},
                        {kPIDCurrentKeyPriority, 0, partition()},
                        {kPIDPstBlkState, 0, partition()},
-                       {kPIDUserTransitionType, 0, userTransition(0)}}));
+                       {kPIDUserTransitionType, 0, userTransition(0)},
+                       {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
     ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
     ASSERT_NE(seen(sim, priority(0x543210)), std::string::npos) << mIssued.hex(0);
 
@@ -116,9 +155,168 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     EXPECT_EQ(
         mIssued.find(issue16(kPIDUserTransitionType, userTransition(0), kTypeState, 102), mark),
         std::string::npos);
+    // The refusal is told to the panel that asked.
+    EXPECT_NE(seenText(sim, "NAM not supported in this release", mark), std::string::npos)
+        << mIssued.hex(mark);
     // A valid order takes.
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x012345));
     ASSERT_NE(seen(sim, priority(0x012345), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+// An auto transition of 1 s steps the ramp by whole fields (1/60) and holds
+// while paused; a key mix of 10 fields steps its key ramp by tenths with
+// the key's air state following.
+TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
+    constexpr unsigned kPIDMainRamp = 4454;
+    constexpr unsigned kPIDAutoTransitionRate = 4432;
+    constexpr unsigned kPIDKeyAirState = 4442;
+    constexpr unsigned kTypeFloat = 5;
+    const unsigned long keyer =
+        CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+    const unsigned long other =
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(1), static_cast<eEMemLevel>(0))
+            .getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RampPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDMainRamp, 0, partition()},
+                       {kPIDTransInProcess, 0, partition()},
+                       {kPIDAutoTransitionRate, 0, partition()},
+                       {kPIDMainRamp, 0, keyer},
+                       {kPIDKeyAirState, 0, keyer},
+                       {kPIDAutoTransitionRate, 0, keyer},
+                       {kPIDTransitionElements, 0, partition()},
+                       {kPIDTransitionElements, 0, other}}));
+    ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, partition(), bitsOf(1.0f)));
+    send(setMsg32(kPIDAutoTransitionRate, kTypeFloat, keyer, bitsOf(10.0f / 60.0f)));
+    ASSERT_NE(seen(sim, floatIssue(kPIDAutoTransitionRate, partition(), 1.0f)), std::string::npos)
+        << mIssued.hex(0);
+
+    // Run, pause after the ramp has moved, hold, resume to the end.
+    mark = mIssued.size();
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_TRUE(served(sim, [&] {
+        return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
+    })) << mIssued.hex(mark);
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    // Twenty round trips of a set on the other partition, each answered on
+    // a later field: the paused ramp issues nothing after the first two.
+    size_t paused = mIssued.size();
+    for (int i = 0; i < 20; ++i) {
+        const size_t at = mIssued.size();
+        const unsigned v = (i % 2) ? 1u : 3u;
+        send(setMsg(kPIDTransitionElements, kTypeUInt16, other, v));
+        ASSERT_NE(seen(sim, issue16(kPIDTransitionElements, other, kTypeUInt16, v), at),
+                  std::string::npos);
+        if (i == 1)
+            paused = mIssued.size();
+    }
+    EXPECT_TRUE(floatsIssued(mIssued, kPIDMainRamp, partition(), paused).empty())
+        << mIssued.hex(paused);
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(false), paused), std::string::npos) << mIssued.hex(paused);
+    const std::vector<float> steps = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_GE(steps.size(), 10u);
+    float last = 0.0f;
+    for (float v : steps) {
+        EXPECT_NEAR(v * 60.0f, std::round(v * 60.0f), 1e-3f) << v;
+        if (v != 0.0f) {
+            EXPECT_GE(v, last);
+            last = v;
+        }
+    }
+    EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
+
+    // The key mix.
+    mark = mIssued.size();
+    send(eventMsg(keyer, kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, issue16(kPIDKeyAirState, keyer, kTypeState, 2), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(served(sim, [&] {
+        const auto v = floatsIssued(mIssued, kPIDMainRamp, keyer, mark);
+        return !v.empty() && v.back() == 1.0f;
+    })) << mIssued.hex(mark);
+    const std::vector<float> key = floatsIssued(mIssued, kPIDMainRamp, keyer, mark);
+    for (float v : key)
+        EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
+    EXPECT_GE(key.size(), 3u);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A panel's lever, enabled, moves to its position over three fields.
+TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp) {
+    constexpr unsigned kPIDLeverArm = 4435;
+    constexpr unsigned kPIDLeverArmEnable = 4445;
+    constexpr unsigned kPIDMainRamp = 4454;
+    constexpr unsigned kPIDMainRampStatus = 4455;
+    constexpr unsigned kTypeFloat = 5;
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "LeverPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDLeverArm, 0, partition()},
+                       {kPIDLeverArmEnable, 0, partition()},
+                       {kPIDMainRamp, 0, partition()},
+                       {kPIDMainRampStatus, 0, partition()},
+                       {kPIDTransInProcess, 0, partition()}}));
+    ASSERT_NE(seen(sim, inProcess(false)), std::string::npos) << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDLeverArmEnable, partition(), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDLeverArmEnable, partition(), true), mark), std::string::npos)
+        << mIssued.hex(mark);
+    auto leverReaches = [&](float target, size_t from) {
+        return served(sim, [&] {
+            const auto v = floatsIssued(mIssued, kPIDLeverArm, partition(), from);
+            return !v.empty() && std::fabs(v.back() - target) < 1e-4f;
+        });
+    };
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
+    ASSERT_TRUE(leverReaches(0.3f, mark)) << mIssued.hex(mark) << sim.out();
+    const std::vector<float> lever = floatsIssued(mIssued, kPIDLeverArm, partition(), mark);
+    EXPECT_EQ(lever.size(), 3u) << mIssued.hex(mark);
+    float last = 0.0f;
+    for (float v : lever) {
+        EXPECT_GE(v, last - 1e-6f);
+        EXPECT_NEAR(v * 10.0f, std::round(v * 10.0f), 1e-3f) << v;
+        last = v;
+    }
+    // A lever catches the ramp only by crossing it or by resting with it at
+    // 0; whether the first move caught it depends on whether a field saw the
+    // new panel's lever at rest. Back at 0 both rest together either way.
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.0f)));
+    ASSERT_TRUE(leverReaches(0.0f, mark)) << mIssued.hex(mark);
+    const std::vector<float> back = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    if (!back.empty())
+        EXPECT_FLOAT_EQ(back.back(), 0.0f);
+    mark = mIssued.size();
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
+    ASSERT_TRUE(served(sim,
+                       [&] {
+                           const auto v = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+                           return !v.empty() && std::fabs(v.back() - 0.3f) < 1e-4f;
+                       }))
+        << mIssued.hex(mark) << sim.out();
+    const std::vector<float> ramp = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_EQ(ramp.size(), 3u) << mIssued.hex(mark);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        EXPECT_NEAR(ramp[i], 0.1f * static_cast<float>(i + 1), 1e-4f) << i;
+    // A ramp set from outside leaves the lever behind: the panel reads the
+    // ramp above its lever.
+    mark = mIssued.size();
+    send(setMsg32(kPIDMainRamp, kTypeFloat, partition(), bitsOf(0.7f)));
+    send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.2f)));
+    ASSERT_TRUE(leverReaches(0.2f, mark)) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, issue16(kPIDMainRampStatus, partition(), kTypeState, 2), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    const std::vector<float> held = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
+    ASSERT_FALSE(held.empty()) << mIssued.hex(mark);
+    EXPECT_NEAR(held.back(), 0.7f, 1e-4f);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,0 +1,96 @@
+// A keyer's wipe sublevel: E-MEM keyframes a keyer's two simple wipes
+// together. Each simple wipe is wrapped by a keyer wipe; the dual keyer wipe
+// wraps both and is the sublevel the keyer assigns to its suite ("ME1 Key
+// Wipe" and so on). Both sublevels go wherever the keyer's own goes.
+#pragma once
+
+#include <memory>
+
+#include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
+
+class CEMemSublevelImplicitKfs;
+class CSublevelAssign;
+class ObjMap;
+
+class CFrFeatureKeyerWipe : public CFeatureBase, public CEMemFeatureIF {
+public:
+    // did: a kDIDKeyerWipes ID; wipe: the simple wipe's E-MEM side.
+    CFrFeatureKeyerWipe(CDeviceID did, SuiteIDType suite, ObjMap* map, CEMemRegDiskOpsIF& wipe,
+                        CSublevelAssign& keyer);
+    ~CFrFeatureKeyerWipe() override;
+    CFrFeatureKeyerWipe(const CFrFeatureKeyerWipe&) = delete;
+    CFrFeatureKeyerWipe& operator=(const CFrFeatureKeyerWipe&) = delete;
+
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    // Kinds 0, 1, 2 and 5 only.
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    eEMemFileContext getEMemFileContext() override;
+    CEMemSublevel* getEMemObject() override;
+    bool isSublevelVisible() override { return true; }
+    eEMemSublevelType getSublevelType() override;
+    // The keyer for generator 0, the keyer plus 6 for generator 1.
+    unsigned short getSublevelID() override;
+    void getSublevelName(std::string& name) override;
+    int getKeyerId() const { return mKeyer; }
+
+private:
+    ObjMap* mpObjMap;
+    CEMemRegDiskOpsIF& mWipe;
+    eLogicalMEId mME = kLogicalMENone;
+    int mKeyer = 0;
+    int mGenerator = 0;
+    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
+};
+
+class CDualKeyerWipeEMem : public CFeatureBase, public CEMemFeatureIF {
+public:
+    // did: a kDIDDualKeyWipeEMems ID.
+    CDualKeyerWipeEMem(CDeviceID did, CFrFeatureKeyerWipe& first, CFrFeatureKeyerWipe& second,
+                       SuiteIDType suite, ObjMap* map, CSublevelAssign& keyer);
+    ~CDualKeyerWipeEMem() override;
+    CDualKeyerWipeEMem(const CDualKeyerWipeEMem&) = delete;
+    CDualKeyerWipeEMem& operator=(const CDualKeyerWipeEMem&) = delete;
+
+    // The keyer's acquisition in a form that uses the sublevel, its release.
+    void physicalAcquired();
+    void physicalReleased();
+    void updateLevel();
+    // On IOC-ready the sublevel joins the suite's E-MEM.
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    // Every operation: the first keyer wipe, then the second.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    eEMemFileContext getEMemFileContext() override;
+    CEMemSublevel* getEMemObject() override;
+    bool isSublevelVisible() override { return true; }
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override { return static_cast<unsigned short>(mKeyer); }
+    void getSublevelName(std::string& name) override;
+    int getKeyerId() const { return mKeyer; }
+
+private:
+    CFrFeatureKeyerWipe& mFirst;
+    CFrFeatureKeyerWipe& mSecond;
+    ObjMap* mpObjMap;
+    eLogicalMEId mME = kLogicalMENone;
+    int mKeyer = 0;
+    std::unique_ptr<CEMemSublevelImplicitKfs> mpSublevel;
+};
