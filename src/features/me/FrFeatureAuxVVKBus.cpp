@@ -224,6 +224,14 @@ void CFrFeatureAuxVVKBus::remember(unsigned short source) {
 
 short CFrFeatureAuxVVKBus::setAbsNoSourceChangeDelay(CPISetData& set) {
     const int bus = busOf(set);
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    if (bus >= 0 && (pid == kPIDIsXptOverride || pid == kPIDIsBusHeld)) {
+        // The whole output's flags, whichever bus a panel names; a remote
+        // button's override is given back only by its release.
+        if (pid == kPIDIsXptOverride && mOverrideHeldByButton)
+            return kCPLSetSuccess;
+        return setAuxDevice(set);
+    }
     if (bus == kFillBus)
         return setFillBus(set);
     if (bus == kCutBus || bus == kSecondVideoBus)
@@ -268,14 +276,6 @@ short CFrFeatureAuxVVKBus::setFillBus(CPISetData& set) {
             if (!isAllowed(set))
                 return kCPLSetSuccess;
             return mBackSelected.setAbs(set);
-        case kPIDIsXptOverride:
-            // A remote button's override is given back only by its release.
-            if (mOverrideHeldByButton)
-                return kCPLSetSuccess;
-            return setAuxDevice(set);
-        case kPIDIsBusHeld:
-            // The whole output's flags, whichever bus a panel names.
-            return setAuxDevice(set);
         default:
             reportLine(kReportError,
                        "CFrFeatureAuxVVKBus::setAbs for Fill called with bad PID %u\n",
@@ -304,12 +304,6 @@ short CFrFeatureAuxVVKBus::setSecondOutputBus(int bus, CPISetData& set) {
             mHold[bus][front ? 0 : 1] = side.getVal();
             return result;
         }
-        case kPIDIsXptOverride:
-            if (mOverrideHeldByButton)
-                return kCPLSetSuccess;
-            return setAuxDevice(set);
-        case kPIDIsBusHeld:
-            return setAuxDevice(set);
         default:
             reportLine(kReportError, "CFrFeatureAuxVVKBus::setAbs for %s called with bad PID %u\n",
                        cut ? "Cut" : "2nd Video", static_cast<unsigned>(pid));

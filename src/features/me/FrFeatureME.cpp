@@ -71,8 +71,8 @@ public:
         const CMainRamp* ramp = t ? t->getMainRamp(partition) : nullptr;
         return ramp && ramp->isKeyNext(keyer);
     }
-    void keyNextAdd(int keyer, int partition) override { mME.keyNextAdd(keyer, partition); }
-    void keyNextDrop(int keyer, int partition) override { mME.keyNextDrop(keyer, partition); }
+    void keyNextAdd(int keyer, int partition) override { mME.setKeyNext(keyer, partition, true); }
+    void keyNextDrop(int keyer, int partition) override { mME.setKeyNext(keyer, partition, false); }
     // Through the transitions, which take the M/E's mutex for the cut.
     void keyCut(int keyer, int action) override {
         CMETransitions* t = mME.getTransitions();
@@ -459,23 +459,16 @@ bool CFrFeatureME::getRulesHold(int partition) {
     return p && p->getRulesHold();
 }
 
-void CFrFeatureME::keyNextAdd(int keyer, int partition) {
+void CFrFeatureME::setKeyNext(int keyer, int partition, bool include) {
     const CMETransitions* t = mpTransitions.get();
     CMainRamp* ramp = t ? t->getMainRamp(partition) : nullptr;
     if (!ramp)
         return;
     lockMEMutex();
-    ramp->keyNextAdd(keyer);
-    unlockMEMutex();
-}
-
-void CFrFeatureME::keyNextDrop(int keyer, int partition) {
-    const CMETransitions* t = mpTransitions.get();
-    CMainRamp* ramp = t ? t->getMainRamp(partition) : nullptr;
-    if (!ramp)
-        return;
-    lockMEMutex();
-    ramp->keyNextDrop(keyer);
+    if (include)
+        ramp->keyNextAdd(keyer);
+    else
+        ramp->keyNextDrop(keyer);
     unlockMEMutex();
 }
 

@@ -306,8 +306,7 @@ public:
     // What the source rules ask: the partition's rules hold, and a key's
     // place in a partition's next transition (under the M/E's mutex).
     bool getRulesHold(int partition);
-    void keyNextAdd(int keyer, int partition);
-    void keyNextDrop(int keyer, int partition);
+    void setKeyNext(int keyer, int partition, bool include);
     // A key may be dropped: it has a key ramp, is fully on air over the
     // background's bus, neither its ramp nor the main ramp runs, and in a
     // split mode it belongs to the background's partition.
