@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "api/cpi/SysCPLIF.h"
 #include "core/DelayedCplQueue.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
@@ -26,18 +25,6 @@ CPISetData sourceSet(const CFrFeatureAuxVVKBus& aux, short value, eCpl2SetType t
 CDeviceID auxDevice(int n) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(n), static_cast<eEMemLevel>(0));
 }
-
-// The field task's replay of the sets an aux bus deferred.
-class AuxChain : public CSysCPLIF {
-public:
-    explicit AuxChain(CFrFeatureAuxVVKBus& aux) : mAux(aux) {}
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data) override {
-        data.setSetResult(mAux.setAbs(data));
-        return 1;
-    }
-    CFrFeatureAuxVVKBus& mAux;
-};
 
 // An aux bus whose deferred sets wait in a queue of their own; field()
 // replays them as the field task does.
@@ -69,7 +56,7 @@ struct QueuedAux {
         return aux.setAbs(s);
     }
     CFrFeatureAuxVVKBus aux;
-    AuxChain chain;
+    mefakes::SetAbsChain<CFrFeatureAuxVVKBus> chain;
     CDelayedCplQueue queue;
 };
 
