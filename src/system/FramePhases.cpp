@@ -2,6 +2,7 @@
 
 #include "core/Agent.h"
 #include "core/GPIReceiver.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/LinkableBus.h"
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
@@ -99,6 +100,16 @@ CFramePhases::CFramePhases(cHal* hal, CHalCalc* halCalc, CSysResourceMgr* resour
 
 int CFramePhases::setStartUpState(int transition) {
     return mpResourceMgr ? mpResourceMgr->setStartUpState(transition) : 1;
+}
+
+// The bus-linking helper, remote aux and router-control takes change aux
+// buses under it while the field reads them.
+void CFramePhases::lockAuxBusMutex() {
+    CFrFeatureAuxVVKBus::lockAuxBusMutex();
+}
+
+void CFramePhases::unlockAuxBusMutex() {
+    CFrFeatureAuxVVKBus::unlockAuxBusMutex();
 }
 
 bool CFramePhases::lockME(int n) {

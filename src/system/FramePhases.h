@@ -35,8 +35,9 @@ public:
 
     // The task's frame.
     int setStartUpState(int transition) override;
-    void lockAuxBusMutex() override {}
-    void unlockAuxBusMutex() override {}
+    // The mutex every aux bus of both suites shares, taken first.
+    void lockAuxBusMutex() override;
+    void unlockAuxBusMutex() override;
     bool lockME(int n) override;
     void unlockME(int n) override;
     void lockKeyDropMutex() override { mKeyDrop.lock(); }

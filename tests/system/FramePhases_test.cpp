@@ -1,5 +1,6 @@
-// The field task's M/E locks: every M/E feature of both suites, the eDPM's
-// included, taken in one ascending order and given back in the same order.
+// The field task's locks: the aux buses' mutex first, then every M/E
+// feature of both suites, the eDPM's included, taken in one ascending order
+// and given back in the same order.
 #include "system/FramePhases.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,18 @@ TEST(FramePhasesLocks, TheFieldHoldsEveryMEIncludingTheEDPM) {
     task.init();
     ASSERT_TRUE(task.setFrame(&frame));
     bool edpmHeld = false;
-    ASSERT_TRUE(task.addPhase("probe", eFieldBracket::kInsideLocks, 10,
-                              [&] { edpmHeld = !panelCanTake(mutexName(kLogicalMEeDPM)); }));
+    bool auxHeld = false;
+    ASSERT_TRUE(task.addPhase("probe", eFieldBracket::kInsideLocks, 10, [&] {
+        edpmHeld = !panelCanTake(mutexName(kLogicalMEeDPM));
+        auxHeld = !panelCanTake("AuxVVKBusMutex");
+    }));
     HandInterrupt interrupt;
     interrupt.tick();
     ASSERT_TRUE(task.runField(interrupt));
     EXPECT_TRUE(edpmHeld);
+    EXPECT_TRUE(auxHeld);
     EXPECT_TRUE(panelCanTake(mutexName(kLogicalMEeDPM)));
+    EXPECT_TRUE(panelCanTake("AuxVVKBusMutex"));
 
     std::vector<std::string> order;
     for (int suite = 0; suite < 2; ++suite)

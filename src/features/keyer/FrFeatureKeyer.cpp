@@ -28,12 +28,6 @@ namespace {
 constexpr short kShapingOff = 1;
 constexpr short kSplitStays = 2;
 
-std::string hexTag(const CDeviceID& did) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%lx", did.getID());
-    return text;
-}
-
 // The limits are worked in extended precision and rounded once, so the
 // stored pair keeps the spacing as single-precision values.
 float clipLimit(float from, double offset) {
@@ -139,7 +133,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mpColour(
           std::make_unique<CKeyerColourUnits>(did, suite, map, me, owner, mpChromaOwner.get())),
       mpGenerators(std::make_unique<CKeyerGenerators>(did, suite, map, owner)),
-      mCopySwap(hexTag(did)),
       mpSrcMemList(std::make_unique<CParamList>(kLIDSrcMemLearned, 1, did)) {
     mClassName = "CFrFeatureKeyer";
     registerSrcMemListPrototype();
@@ -151,6 +144,12 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpColour->setXptBus(&mBusGrp);
     mCopySwap.addPart(*this);
     mCopySwap.addPart(mBusGrp);
+    // What a copy or swap loaded waits in the copy/swap register until the
+    // field after its setup recalls it.
+    mCopySwap.setRecall([this] {
+        recallRegister(CKfCellID::mCopySwapReg);
+        update();
+    });
     registerParams();
     if (mpObjMap) {
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
@@ -941,8 +940,11 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     for (CEMemRegOpsIF* param : first)
         param->interpolate(p);
     updateClipHiLo();
-    if (!mSourceHold.getBoolVal())
+    if (!mSourceHold.getBoolVal()) {
+        CSyncLock lock(mSrcMemMutex);
+        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& b) { b.interpolate(p); });
         mCurrentCut = getCurrentCutID();
+    }
     CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
                                &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
     for (CEMemRegOpsIF* param : second)
@@ -961,6 +963,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
 
 void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
+    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
     mKeyStore.learnRegister(op);
     mpColour->chromaKeyer().learnRegister(op);
     mpColour->videoProc().learnRegister(op);
@@ -972,6 +975,7 @@ void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
 void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     updateClipHiLo();
+    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     mKeyStore.xferRegister(from, to);
     mpColour->chromaKeyer().xferRegister(from, to);
     mpColour->videoProc().xferRegister(from, to);
@@ -983,6 +987,7 @@ void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegis
 void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     updateClipHiLo();
+    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     mKeyStore.undoRegister(cell);
     mpColour->chromaKeyer().undoRegister(cell);
     mpColour->videoProc().undoRegister(cell);
@@ -997,6 +1002,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
     const bool sourcesFollow = cell.getRegister().isCopySwapRegister() || !mSourceHold.getBoolVal();
     if (sourcesFollow) {
         CSyncLock lock(mSrcMemMutex);
+        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.recallRegister(cell); });
         mCurrentCut = getCurrentCutID();
         mCurrentFill = getCurrentFillID();
     }
@@ -1027,6 +1033,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
 void CFrFeatureKeyer::undoCWB() {
     {
         CSyncLock lock(mSrcMemMutex);
+        mBusGrp.forEachEMemParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
         mCurrentCut = getCurrentCutID();
     }
     forEachKeyParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
@@ -1045,6 +1052,7 @@ void CFrFeatureKeyer::undoCWB() {
 void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     {
         CSyncLock lock(mSrcMemMutex);
+        mBusGrp.forEachEMemParam([mode](CEMemRegOpsIF& p) { p.clearWorkBuffer(mode); });
         mCurrentCut = getCurrentCutID();
     }
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
@@ -1081,7 +1089,9 @@ void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
 
 void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
     node << mSourceHold << mMatteFillOn << mOpacity << mVideoKey << mInvertOn << mShapingMode
-         << mForceShaping << mSuperAdd << mSLinearShapingOn << mGain << mOffset << mMode;
+         << mForceShaping << mSuperAdd << mSLinearShapingOn << mGain << mOffset;
+    mBusGrp.doEMemSave(node);
+    node << mMode;
     if (mIncarnation != kSimpleKeyer) {
         node << mFrgdBkgdMode << mKeySize << mHorzPosition;
         node << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
@@ -1111,6 +1121,7 @@ void CFrFeatureKeyer::readSimpleKeyerMode(XMLNode& node) {
 void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
     node >> mSourceHold >> mMatteFillOn >> mOpacity >> mVideoKey >> mInvertOn >> mShapingMode >>
         mForceShaping >> mSuperAdd >> mSLinearShapingOn >> mGain >> mOffset;
+    mBusGrp.doEMemLoad(node);
     if (mIncarnation == kSimpleKeyer)
         readSimpleKeyerMode(node);
     else

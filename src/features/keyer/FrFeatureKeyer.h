@@ -226,6 +226,8 @@ public:
 
     // Per-field getters: no lock, no allocation.
     CFrFeatureKeyerBusGrp* hcCurrentBus() { return &mBusGrp; }
+    // SourceHold keeps the key bus and key store out of user recalls.
+    void setSourceHold(bool on) { mSourceHold = on; }
     const CFrFeatureKeyerBusGrp& readonlyBusGrp() const { return mBusGrp; }
     CFrFeatureKeyStore* hcKeyStore() { return &mKeyStore; }
     eKeyerMode hcKeyerModeVal() const { return mMode.getMode(); }

@@ -424,6 +424,14 @@ void CFrFeatureKeyerBusGrp::doCopySwapSave(XMLNode& node) {
         writeRegParamElement(node, CRegParamSourceID::kElementName, *p, true);
 }
 
+void CFrFeatureKeyerBusGrp::doEMemSave(XMLNode& node) {
+    node << mFillFront << mFillBack << mCutFront << mCutBack << mBackSourceSelected;
+}
+
+void CFrFeatureKeyerBusGrp::doEMemLoad(XMLNode& node) {
+    node >> mFillFront >> mFillBack >> mCutFront >> mCutBack >> mBackSourceSelected;
+}
+
 void CFrFeatureKeyerBusGrp::doCopySwapLoad(XMLNode& node) {
     // An index outside the tables (or a missing one) is held to the last
     // source, so a damaged document cannot write past them.

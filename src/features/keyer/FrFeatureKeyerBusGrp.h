@@ -70,6 +70,18 @@ public:
     void physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile);
     void physicalReleased();
     bool isAcquired() const { return mPhysicalME >= 0; }
+
+    // E-MEM: the keyer runs its operations over the four sources and the
+    // back-selected flag, in this order, and keeps them in its registers.
+    template <class F>
+    void forEachEMemParam(F&& f) {
+        CEMemRegOpsIF* params[] = {&mFillFront, &mFillBack, &mCutFront, &mCutBack,
+                                   &mBackSourceSelected};
+        for (CEMemRegOpsIF* p : params)
+            f(*p);
+    }
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
     void setSourceAliasSuite(SuiteIDType suite);
     unsigned short getEngSource(unsigned short logical) const;
 

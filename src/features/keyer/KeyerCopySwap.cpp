@@ -3,7 +3,7 @@
 #include "fileops/xml/CopySwapInfo.h"
 
 CKeyerCopySwap::CKeyerCopySwap(const std::string& tag)
-    : CCopySwapServer("KeyerCopySwap", tag,
+    : CCopySwapServer(kSection, tag,
                       {kKeyerCopySwapSave, kKeyerCopySwapLoad, kWipeCopySwapSave, kWipeCopySwapLoad,
                        kSourceMemCopySwapSave, kSourceMemCopySwapLoad, kMECopySwapSave,
                        kMECopySwapLoad, kMatteCopySwapSave, kMatteCopySwapLoad}) {}

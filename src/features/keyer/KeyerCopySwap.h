@@ -1,11 +1,14 @@
 // A keyer's part in copy/swap: it serves every kind whose settings it holds
 // a share of (keyer 20 and 21, wipe 22 and 23, source memory 24 and 25, its
-// part of an M/E copy 26 and 27, matte 28 and 29), in one section.
+// part of an M/E copy 26 and 27, matte 28 and 29), in one section. Every
+// keyer writes and reads the same section name and tag, so what one keyer
+// wrote loads into any other.
 #pragma once
 
 #include "fileops/CopySwapServer.h"
 
 class CKeyerCopySwap : public CCopySwapServer {
 public:
-    explicit CKeyerCopySwap(const std::string& tag);
+    static constexpr const char* kSection = "Keyer";
+    explicit CKeyerCopySwap(const std::string& tag = kSection);
 };

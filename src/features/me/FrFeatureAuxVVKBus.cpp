@@ -5,6 +5,8 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/AccessMapID.h"
+#include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
@@ -35,8 +37,8 @@ unsigned short auxNumber(const CDeviceID& did) {
 
 }  // namespace
 
-CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite, bool,
-                                         CBusLinkingIF* linking)
+CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite,
+                                         bool videoKey, CBusLinkingIF* linking)
     : CFeature(did, suite, kSection, "", kSurfaceA),
       CLinkableBus(linking),
       mAux(auxNumber(did)),
@@ -45,7 +47,20 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
              "BusSourceFront"),
       mBack(kPIDBusSourceBack, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
             "BusSourceBack"),
-      mKeySource(kDefaultSource),
+      mCutFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
+                "BusSourceFront"),
+      mCutBack(kPIDBusSourceBack, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
+               "BusSourceBack"),
+      mSecondFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
+                   "BusSourceFront"),
+      mSecondBack(kPIDBusSourceBack, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
+                  "BusSourceBack"),
+      mBackSelected(kPIDBackSourceSelected, CBoolean(false), "BackSourceSelected"),
+      mVideoKey(kPIDAuxBusIsVideoKey, CBoolean(videoKey), "AuxBusIsVideoKey"),
+      mXptOverride(kPIDIsXptOverride, CBoolean(false), "IsXptOverride"),
+      mBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
+      mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
+      mRecordElements(kPIDBusRecordElements, 3, 1, 3, "BusRecordElements"),
       mUpdates(0),
       mDirty(false),
       mIOCReady(false) {
@@ -53,9 +68,23 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     const unsigned short busId = CBusLinkingHelper::getAuxBusId(mAux);
     setBusIds(busId, busId);
     if (mpObjMap) {
-        CDeviceID fill = getFillBusDevice();
+        const CDeviceID fill = getFillBusDevice();
         mpObjMap->registerAppObjRef(fill, &mFront, this);
         mpObjMap->registerAppObjRef(fill, &mBack, this);
+        mpObjMap->registerAppObjRef(fill, &mBackSelected, this);
+        mpObjMap->registerAppObjRef(getBusDevice(kCutBus), &mCutFront, this);
+        mpObjMap->registerAppObjRef(getBusDevice(kCutBus), &mCutBack, this);
+        mpObjMap->registerAppObjRef(getBusDevice(kSecondVideoBus), &mSecondFront, this);
+        mpObjMap->registerAppObjRef(getBusDevice(kSecondVideoBus), &mSecondBack, this);
+        if (mAux != kNoAux) {
+            const CDeviceID aux = getDevice();
+            mpObjMap->registerParamRef(aux, &mVideoKey, this);
+            if (mAux < ::kNumAuxBuses)
+                mpObjMap->registerAppObjRef(aux, &mRecordElements, this);
+            mpObjMap->registerAppObjRef(aux, &mXptOverride, this);
+            mpObjMap->registerParamRef(aux, &mSourceHold, this);
+            mpObjMap->registerAppObjRef(aux, &mBusHeld, this);
+        }
     }
     // Aux buses follow whether or not an M/E is acquired.
     if (linking && busId != CBusLinkingIF::kNoBus)
@@ -70,15 +99,22 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
-    if (mpObjMap) {
-        const unsigned long fill = getFillBusDevice().getID();
-        mpObjMap->unregisterAppObjRef(kPIDBusSourceFront, fill);
-        mpObjMap->unregisterAppObjRef(kPIDBusSourceBack, fill);
+    if (!mpObjMap)
+        return;
+    for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus}) {
+        const unsigned long did = getBusDevice(bus).getID();
+        mpObjMap->unregisterAppObjRef(kPIDBusSourceFront, did);
+        mpObjMap->unregisterAppObjRef(kPIDBusSourceBack, did);
     }
+    mpObjMap->unregisterAppObjRef(kPIDBackSourceSelected, getFillBusDevice().getID());
+    if (mAux != kNoAux)
+        for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
+                                   kPIDSourceHold, kPIDIsBusHeld})
+            mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 
-CDeviceID CFrFeatureAuxVVKBus::getFillBusDevice() const {
-    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<BusIDType>(kFillBus),
+CDeviceID CFrFeatureAuxVVKBus::getBusDevice(unsigned short bus) const {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<BusIDType>(bus),
                      static_cast<eFrontBackType>(0));
 }
 
@@ -94,46 +130,83 @@ void CFrFeatureAuxVVKBus::update() {
     ++mUpdates;
 }
 
-void CFrFeatureAuxVVKBus::setAuxBus(unsigned short videoSource, unsigned short keySource,
-                                    unsigned short, unsigned short, bool) {
-    if (isSource(videoSource) && mFront.getVal() != videoSource) {
-        mFront = videoSource;
-        mDirty = true;
-    }
-    if (mKeySource.exchange(keySource) != keySource)
-        mDirty = true;
+bool CFrFeatureAuxVVKBus::isBusHeld() const {
+    if (mBusHeld)
+        return true;
+    const CAgent* agent = getConstAgentPtr(getFeatureSuiteID());
+    return agent && agent->isHoldInputsActive(getFeatureSuiteID());
+}
+
+// The resource manager's direct assignment: no set path, no deferral.
+void CFrFeatureAuxVVKBus::setAuxBus(unsigned short fillFront, unsigned short fillBack,
+                                    unsigned short secondFront, unsigned short secondBack,
+                                    bool backSelected) {
+    if (mEfxOverride || mXptOverride || (isBusHeld() && isBusDeviceLocked(0)))
+        return;
+    const auto assign = [this](CRegParamSourceID& side, unsigned short source) {
+        if (isSource(source) && side.getVal() != source) {
+            side = source;
+            mDirty = true;
+        }
+    };
+    assign(mFront, fillFront);
+    assign(mBack, fillBack);
+    assign(isVideoKeyMode() ? mCutFront : mSecondFront, secondFront);
+    assign(isVideoKeyMode() ? mCutBack : mSecondBack, secondBack);
+    mBackSelected = backSelected;
 }
 
 // ---- panel sets
 
+int CFrFeatureAuxVVKBus::busOf(const CPISetData& set) const {
+    const unsigned long did = set.getDevice();
+    for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
+        if (getBusDevice(bus).getID() == did)
+            return bus;
+    return mAux != kNoAux && did == getDevice().getID() ? -2 : -1;
+}
+
+short CFrFeatureAuxVVKBus::defer(CPISetData& set) {
+    if (mDefer)
+        return mDefer(set) ? kCPLSetSuccess : kCPLSetUnsupported;
+    CAgent* agent = getSysAgentPtr();
+    return agent && agent->addToCplQueue(set) ? kCPLSetSuccess : kCPLSetUnsupported;
+}
+
 short CFrFeatureAuxVVKBus::setAbs(CPISetData& set) {
+    // Frozen by the effects send: nothing changes it.
+    if (mEfxOverride)
+        return kCPLSetSuccess;
+    const int bus = busOf(set);
     const unsigned short pid = static_cast<unsigned short>(set.getPID());
-    if (pid != kPIDBusSourceFront && pid != kPIDBusSourceBack)
-        return kCPLSetUnsupported;
-    if (!isSource(set.getVal(static_cast<unsigned short>(0))))
+    if (bus >= 0 && (pid == kPIDBusSourceFront || pid == kPIDBusSourceBack) &&
+        !isSource(set.getVal(static_cast<unsigned short>(0))))
         return kCPLSetConstrained;
-    if (!set.isFieldAccurate()) {
-        CAgent* agent = getSysAgentPtr();
-        return agent && agent->addToCplQueue(set) ? kCPLSetSuccess : kCPLSetUnsupported;
-    }
+    if (bus == -1)
+        return kCPLSetUnsupported;
+    if (!set.isFieldAccurate())
+        return defer(set);
     const short result = setAbsNoSourceChangeDelay(set);
     update();
     return result;
 }
 
 short CFrFeatureAuxVVKBus::setRel(CPISetData& set) {
+    const int bus = busOf(set);
     const unsigned short pid = static_cast<unsigned short>(set.getPID());
-    if (pid != kPIDBusSourceFront && pid != kPIDBusSourceBack)
+    if (bus < 0)
         return kCPLSetUnsupported;
+    if (pid != kPIDBusSourceFront && pid != kPIDBusSourceBack)
+        return kCPLSetSuccess;
     // A step waits for its field like an absolute set, and is taken from
     // the source the bus has then: two steps in one field add up.
-    if (!set.isFieldAccurate()) {
-        CAgent* agent = getSysAgentPtr();
-        return agent && agent->addToCplQueue(set) ? kCPLSetSuccess : kCPLSetUnsupported;
-    }
+    if (!set.isFieldAccurate())
+        return defer(set);
     const bool front = pid == kPIDBusSourceFront;
-    const int target =
-        (front ? mFront.getVal() : mBack.getVal()) + set.getVal(static_cast<short>(0));
+    const CRegParamSourceID& side = bus == kFillBus  ? (front ? mFront : mBack)
+                                    : bus == kCutBus ? (front ? mCutFront : mCutBack)
+                                                     : (front ? mSecondFront : mSecondBack);
+    const int target = side.getVal() + set.getVal(static_cast<short>(0));
     if (target < kFirstSource || target > kLastSource)
         return kCPLSetConstrained;
     CPISetData abs(set);
@@ -142,13 +215,136 @@ short CFrFeatureAuxVVKBus::setRel(CPISetData& set) {
     return setAbs(abs);
 }
 
+bool CFrFeatureAuxVVKBus::isBusDeviceLocked(short cpid) const {
+    return isAuxBusRouterControl() && cpid != 3 && cpid != 5 && mRemAuxLock.load() != 0;
+}
+
+bool CFrFeatureAuxVVKBus::isAllowed(const CPISetData& set) const {
+    return !mXptOverride && !isBusDeviceLocked(set.getControlPointID());
+}
+
+void CFrFeatureAuxVVKBus::remember(unsigned short source) {
+    if (!mJsoActive)
+        mRemembered = source;
+}
+
 short CFrFeatureAuxVVKBus::setAbsNoSourceChangeDelay(CPISetData& set) {
-    const bool front = set.getPID() == kPIDBusSourceFront;
+    const int bus = busOf(set);
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    if (bus >= 0 && (pid == kPIDIsXptOverride || pid == kPIDIsBusHeld)) {
+        // The whole output's flags, whichever bus a panel names; a remote
+        // button's override is given back only by its release.
+        if (pid == kPIDIsXptOverride && mOverrideHeldByButton)
+            return kCPLSetSuccess;
+        return setAuxDevice(set);
+    }
+    if (bus == kFillBus)
+        return setFillBus(set);
+    if (bus == kCutBus || bus == kSecondVideoBus)
+        return setSecondOutputBus(bus, set);
+    if (bus == -2)
+        return setAuxDevice(set);
+    return kCPLSetUnsupported;
+}
+
+short CFrFeatureAuxVVKBus::setFillBus(CPISetData& set) {
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
     const unsigned short source = set.getVal(static_cast<unsigned short>(0));
-    if (!isSource(source))
-        return kCPLSetConstrained;
-    CLinkWalk walk(this);
-    return changeSide(front, source, walk, 0);
+    switch (pid) {
+        case kPIDBusSourceFront:
+        case kPIDBusSourceBack: {
+            // The fill bus answers only to the router lock, not to the
+            // override.
+            if (isBusDeviceLocked(set.getControlPointID()))
+                return kCPLSetSuccess;
+            if (!isSource(source))
+                return kCPLSetConstrained;
+            const bool front = pid == kPIDBusSourceFront;
+            setEMemSourceFrontSelection(false);
+            setEMemSourceBackSelection(false);
+            CLinkWalk walk(this);
+            const short result = changeSide(front, source, walk, 0);
+            const int side = front ? 0 : 1;
+            if (isVideoKeyMode()) {
+                CRegParamSourceID& cut = front ? mCutFront : mCutBack;
+                if (cut.getVal() != source) {
+                    cut = source;
+                    mDirty = true;
+                }
+                mHold[kCutBus][side] = source;
+            }
+            if (front)
+                remember(source);
+            mHold[kFillBus][side] = source;
+            return result;
+        }
+        case kPIDBackSourceSelected:
+            if (!isAllowed(set))
+                return kCPLSetSuccess;
+            return mBackSelected.setAbs(set);
+        default:
+            reportLine(kReportError,
+                       "CFrFeatureAuxVVKBus::setAbs for Fill called with bad PID %u\n",
+                       static_cast<unsigned>(pid));
+            return kCPLSetUnsupported;
+    }
+}
+
+short CFrFeatureAuxVVKBus::setSecondOutputBus(int bus, CPISetData& set) {
+    const unsigned short pid = static_cast<unsigned short>(set.getPID());
+    const bool cut = bus == kCutBus;
+    switch (pid) {
+        case kPIDBusSourceFront:
+        case kPIDBusSourceBack: {
+            if (!isAllowed(set))
+                return kCPLSetSuccess;
+            const bool front = pid == kPIDBusSourceFront;
+            CRegParamSourceID& side =
+                cut ? (front ? mCutFront : mCutBack) : (front ? mSecondFront : mSecondBack);
+            const unsigned short before = side.getVal();
+            const short result = side.setAbs(set);
+            if (side.getVal() != before)
+                mDirty = true;
+            if (front)
+                remember(side.getVal());
+            mHold[bus][front ? 0 : 1] = side.getVal();
+            return result;
+        }
+        default:
+            reportLine(kReportError, "CFrFeatureAuxVVKBus::setAbs for %s called with bad PID %u\n",
+                       cut ? "Cut" : "2nd Video", static_cast<unsigned>(pid));
+            return kCPLSetUnsupported;
+    }
+}
+
+short CFrFeatureAuxVVKBus::setAuxDevice(CPISetData& set) {
+    switch (set.getPID()) {
+        case kPIDIsBusHeld:
+            return mBusHeld.setAbs(set);
+        case kPIDIsXptOverride: {
+            const short result = mXptOverride.setAbs(set);
+            CRegParamSourceID* sides[3][2] = {
+                {&mCutFront, &mCutBack}, {&mFront, &mBack}, {&mSecondFront, &mSecondBack}};
+            for (int b = 0; b < 3; ++b)
+                for (int f = 0; f < 2; ++f) {
+                    if (!mXptOverride) {
+                        mHold[b][f] = 0;
+                    } else if (mHold[b][f] != 0 && sides[b][f]->getVal() != mHold[b][f]) {
+                        *sides[b][f] = mHold[b][f];
+                        mDirty = true;
+                    }
+                }
+            return result;
+        }
+        case kPIDSourceHold:
+            return mSourceHold.setAbs(set);
+        case kPIDAuxBusIsVideoKey:
+            return mVideoKey.setAbs(set);
+        case kPIDBusRecordElements:
+            return mRecordElements.setAbs(set);
+        default:
+            return kCPLSetUnsupported;
+    }
 }
 
 short CFrFeatureAuxVVKBus::changeSide(bool front, unsigned short source, CLinkWalk& walk,
@@ -172,17 +368,153 @@ short CFrFeatureAuxVVKBus::changeSide(bool front, unsigned short source, CLinkWa
     return kCPLSetSuccess;
 }
 
-short CFrFeatureAuxVVKBus::remAuxDeviceSetSource(unsigned short source, bool fill, int,
+// ---- remote aux control
+
+short CFrFeatureAuxVVKBus::getCPIDforRemoteAuxDevice(bool routerControl) const {
+    const bool first = getFeatureSuiteID() == kSuite1;
+    const eAccessMapID id = routerControl
+                                ? (first ? kAccessMapSuite1SurfaceB : kAccessMapSuite2SurfaceB)
+                                : (first ? kAccessMapSuite1SurfaceA : kAccessMapSuite2SurfaceA);
+    const CAgent* agent = getConstAgentPtr(getFeatureSuiteID());
+    const short cpid = agent ? agent->getLocalConnectionCPID(id) : -1;
+    // A local connection's control point is its access-map identifier.
+    return cpid >= 0 ? cpid : static_cast<short>(id);
+}
+
+CPISetData CFrFeatureAuxVVKBus::remoteSet(int bus, unsigned short pid, bool routerControl) const {
+    const CDeviceID did = bus == -2 ? getDevice() : getBusDevice(static_cast<unsigned short>(bus));
+    CPISetData set(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, false);
+    set.setControlPointID(getCPIDforRemoteAuxDevice(routerControl));
+    return set;
+}
+
+int CFrFeatureAuxVVKBus::facesOf(int side) const {
+    if (side == kSideSelected)
+        return isBackSourceSelected() ? kFaceBack : kFaceFront;
+    if (side == kSideOther)
+        return isBackSourceSelected() ? kFaceFront : kFaceBack;
+    return kFaceBoth;
+}
+
+void CFrFeatureAuxVVKBus::setRemAuxBusSource(unsigned short source, bool fill, int faces,
+                                             bool routerControl) {
+    if (mEfxOverride)
+        return;
+    int bus = kFillBus;
+    if (!fill) {
+        bus = isVideoKeyMode() ? kCutBus : kSecondVideoBus;
+        if (isVideoKeyMode())
+            mDirty = true;
+    }
+    if (faces == kFaceFront || faces == kFaceBoth) {
+        CPISetData front = remoteSet(bus, kPIDBusSourceFront, routerControl);
+        front.setVal(source);
+        setAbs(front);
+    }
+    if (faces == kFaceBack || faces == kFaceBoth) {
+        CPISetData back = remoteSet(bus, kPIDBusSourceBack, routerControl);
+        back.setVal(source);
+        setAbs(back);
+    }
+}
+
+void CFrFeatureAuxVVKBus::onRemAuxButtonPress(unsigned short source, unsigned short panel,
+                                              bool fill, int side, bool routerControl) {
+    if (mXptOverride)
+        return;
+    mLastFill = fill;
+    setRemAuxBusSource(source, fill, facesOf(side), routerControl);
+    mRemembered = source;
+    mOverrideHolder = panel;
+    CPISetData hold = remoteSet(-2, kPIDIsXptOverride, routerControl);
+    hold.setVal(true);
+    setAbs(hold);
+    mOverrideHeldByButton = true;
+}
+
+bool CFrFeatureAuxVVKBus::onRemAuxButtonRelease(unsigned short panel, bool routerControl) {
+    // The press's override may still wait for its field: the release then
+    // goes into the same queue behind it, so a tap shorter than a field
+    // leaves no override behind.
+    if (!mOverrideHeldByButton || mOverrideHolder != panel)
+        return false;
+    CPISetData release = remoteSet(-2, kPIDIsXptOverride, routerControl);
+    release.setVal(false);
+    mOverrideHeldByButton = false;
+    setAbs(release);
+    if (mJsoActive)
+        setRemAuxBusSource(mJsoSource, mLastFill, kFaceBoth, routerControl);
+    return true;
+}
+
+void CFrFeatureAuxVVKBus::onRemAuxJsoActivate(unsigned short source, unsigned short panel,
+                                              bool fill) {
+    if (mJsoActive && mJsoHolder != panel)
+        return;
+    mJsoActive = true;
+    mJsoSource = source;
+    mJsoHolder = panel;
+    mLastFill = fill;
+    if (!mXptOverride)
+        setRemAuxBusSource(source, fill, kFaceBoth, false);
+}
+
+bool CFrFeatureAuxVVKBus::onRemAuxJsoDeactivate(unsigned short panel) {
+    if (!mJsoActive || mJsoHolder != panel)
+        return false;
+    mJsoActive = false;
+    if (!mXptOverride)
+        setRemAuxBusSource(mRemembered, mLastFill, kFaceBoth, false);
+    return true;
+}
+
+void CFrFeatureAuxVVKBus::setBusHeld(bool on) {
+    mBusHeld = on;
+}
+
+void CFrFeatureAuxVVKBus::setAuxBusEfxSendOverride(unsigned short) {
+    if (!mEfxOverride) {
+        mEfxOverride = true;
+        mSavedFillFront = mFront.getVal();
+        mSavedCutFront = mCutFront.getVal();
+        mSavedBackSelected = isBackSourceSelected();
+    }
+    mBackSelected = false;
+}
+
+void CFrFeatureAuxVVKBus::restoreAuxBusToBeforeEfxSndOverride() {
+    mEfxOverride = false;
+    mFront = mSavedFillFront;
+    mCutFront = mSavedCutFront;
+    mBackSelected = mSavedBackSelected;
+    mDirty = true;
+}
+
+short CFrFeatureAuxVVKBus::remAuxDeviceSetSource(unsigned short source, bool fill, int side,
                                                  bool routerControl) {
     if (!routerControl || !isSource(source))
         return kCPLSetConstrained;
+    if (mEfxOverride)
+        return kCPLSetSuccess;
     lockAuxBusMutex();
+    mLastFill = fill;
+    const int faces = facesOf(side);
     short result = kCPLSetSuccess;
-    if (fill) {
-        CLinkWalk walk(this);
-        result = changeSide(true, source, walk, 0);
-    } else if (mKeySource.exchange(source) != source) {
-        mDirty = true;
+    for (int face : {kFaceFront, kFaceBack}) {
+        if (faces != face && faces != kFaceBoth)
+            continue;
+        const bool front = face == kFaceFront;
+        if (fill) {
+            CLinkWalk walk(this);
+            result = changeSide(front, source, walk, 0);
+            continue;
+        }
+        CRegParamSourceID& side2 = isVideoKeyMode() ? (front ? mCutFront : mCutBack)
+                                                    : (front ? mSecondFront : mSecondBack);
+        if (side2.getVal() != source) {
+            side2 = source;
+            mDirty = true;
+        }
     }
     unlockAuxBusMutex();
     update();
@@ -231,7 +563,7 @@ eIOCReturnType CFrFeatureAuxVVKBus::processMsg(CFrameMsg& msg) {
 void CFrFeatureAuxVVKBus::doSave(XMLNode& node) {
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node << video;
-    SimpleXML<unsigned short> key(node, mKeySource.load(), kKeySourceTag);
+    SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);
     node << key;
 }
 
@@ -240,14 +572,15 @@ void CFrFeatureAuxVVKBus::doLoad(XMLNode& node) {
         return;
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node >> video;
-    SimpleXML<unsigned short> key(node, mKeySource.load(), kKeySourceTag);
+    SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);
     node >> key;
     if (isSource(video.mValue))
         mFront = video.mValue;
     else
         reportLine(kReportWarning, "Aux bus %u: video source %u in the file ignored\n",
                    static_cast<unsigned>(mAux), static_cast<unsigned>(video.mValue));
-    mKeySource = key.mValue;
+    if (isSource(key.mValue))
+        (isVideoKeyMode() ? mCutFront : mSecondFront) = key.mValue;
 }
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus) {

@@ -2,18 +2,30 @@
 // one of the frame's aux outputs, recalculated once every 96 fields by its
 // suite's aux bus group, and saved and loaded as a tagged section.
 //
-// Panels select its fill bus's front and back sources (BusSourceFront and
-// BusSourceBack under the fill bus's device ID); like every bus source the
-// set is applied field accurately. Relative steps are turned into sources
-// when they are applied, so two steps in one field add up. The bus is a
-// linkable bus: it follows a master through its suite's substitution table
-// and passes its own changes on to its slaves.
+// An aux bus drives a pair: the fill bus, always video, and a second output,
+// the cut (key) bus in video-key mode, else a second video bus. Panels select
+// the three buses' front and back sources (BusSourceFront and BusSourceBack
+// under each bus's device ID); like every bus source the set is applied
+// field accurately. Relative steps are turned into sources when they are
+// applied, so two steps in one field add up. The whole output's parameters
+// (crosspoint override, hold, source hold, video-key mode, record elements)
+// live under the aux bus's own device ID. The bus is a linkable bus: it
+// follows a master through its suite's substitution table and passes its
+// fill changes on to its slaves.
+//
+// Remote aux panels and router-control clients work the bus through the
+// same sets, in the name of their suite's local connection; a held button
+// puts the bus under crosspoint override until that panel lets go, a JSO
+// holds the bus for one panel, the router-control lock keeps everybody else
+// off.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "config/ConfigNotice.h"
+#include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "features/me/LinkableBus.h"
@@ -27,10 +39,24 @@ public:
     static constexpr unsigned short kPIDBusSourceBack = 4171;
     static constexpr unsigned short kFirstSource = 1;
     static constexpr unsigned short kLastSource = 809;
-    // The fill bus's identifier within the aux bus.
+    static constexpr unsigned short kPIDBusRecordElements = 4153;
+    static constexpr unsigned short kPIDIsXptOverride = 4158;
+    static constexpr unsigned short kPIDIsBusHeld = 4159;
+    static constexpr unsigned short kPIDSourceHold = 4161;
+    static constexpr unsigned short kPIDBackSourceSelected = 4172;
+    static constexpr unsigned short kPIDAuxBusIsVideoKey = 4194;
+    // The buses' identifiers within the aux bus.
+    static constexpr unsigned short kCutBus = 0;
     static constexpr unsigned short kFillBus = 1;
+    static constexpr unsigned short kSecondVideoBus = 2;
+    // What a JSO override ends on before any selection was made.
+    static constexpr unsigned short kSourceTest = 743;
+    // Remote sides: the side selected on the fill bus, the other, both.
+    enum eAuxSides : int { kSideSelected = 0, kSideOther = 1 };
+    enum eAuxFaces : int { kFaceFront = 0, kFaceBack = 1, kFaceBoth = 2 };
 
-    CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite, bool registered,
+    // videoKey: the bus starts in video-key mode (the suites' aux buses).
+    CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite, bool videoKey,
                         CBusLinkingIF* linking = &CBusLinkingHelper::instance());
     ~CFrFeatureAuxVVKBus() override;
 
@@ -43,22 +69,71 @@ public:
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // After E-MEM or copy/swap moved the sources behind the panels' back.
     void refresh() { update(); }
-    void setAuxBus(unsigned short videoSource, unsigned short keySource, unsigned short transType,
-                   unsigned short rate, bool fieldAccurate);
+    // The resource manager's assignment: applied at once, unless the bus is
+    // frozen, overridden or held under the router lock.
+    void setAuxBus(unsigned short fillFront, unsigned short fillBack, unsigned short secondFront,
+                   unsigned short secondBack, bool backSelected);
     unsigned short getVideoSource() const { return mFront.getVal(); }
-    unsigned short getKeySource() const { return mKeySource.load(); }
+    unsigned short getKeySource() const {
+        return isVideoKeyMode() ? mCutFront.getVal() : mSecondFront.getVal();
+    }
     unsigned short getAuxNumber() const { return mAux; }
-    // The fill bus's device ID, under which panels set its sources.
-    CDeviceID getFillBusDevice() const;
+    // The fill bus's device ID, under which panels set its sources; the
+    // cut and second video buses' alike.
+    CDeviceID getFillBusDevice() const { return getBusDevice(kFillBus); }
+    CDeviceID getBusDevice(unsigned short bus) const;
     // True when the bus changed since the last call.
     bool testAndResetDirtyBit() { return mDirty.exchange(false); }
+    // The second output's sources: the cut bus in video-key mode, else the
+    // second video bus.
+    unsigned short getCutSourceFront() const { return mCutFront.getVal(); }
+    unsigned short getCutSourceBack() const { return mCutBack.getVal(); }
+    unsigned short getSecondSourceFront() const { return mSecondFront.getVal(); }
+    unsigned short getSecondSourceBack() const { return mSecondBack.getVal(); }
+    bool isVideoKeyMode() const { return static_cast<bool>(mVideoKey); }
+    bool isXptOverride() const { return static_cast<bool>(mXptOverride); }
+    bool isBackSourceSelected() const { return static_cast<bool>(mBackSelected); }
+    // IsBusHeld, or the suite's hold inputs.
+    bool isBusHeld() const;
+    bool isSourceHold() const { return static_cast<bool>(mSourceHold); }
+    short getRecordElements() const { return mRecordElements.getVal(); }
+
+    // Where a set that is not field accurate waits for its field; the
+    // agent's delayed queue unless a test gives another. False: refused.
+    void setDeferral(std::function<bool(const CPISetData&)> defer) { mDefer = std::move(defer); }
 
     // Remote aux control: the holder of the bus's remote lock (a client's
     // IPv4 address, 0 when unlocked), and a take from a router control
-    // client onto the fill (its selected side) or the key bus.
+    // client onto the fill or the second output, the side chosen as a
+    // button press chooses it. A take applies at once, under the aux mutex.
     uint32_t getRemAuxDeviceLock() const { return mRemAuxLock.load(); }
     void setRemAuxDeviceLock(uint32_t owner) { mRemAuxLock = owner; }
     short remAuxDeviceSetSource(unsigned short source, bool fill, int side, bool routerControl);
+    // Every aux bus is under router control: the frame has no setting that
+    // takes one away.
+    bool isAuxBusRouterControl() const { return true; }
+    // A set from this control point is kept off by the router-control lock.
+    bool isBusDeviceLocked(short cpid) const;
+    // The local connection remote requests are made in the name of.
+    short getCPIDforRemoteAuxDevice(bool routerControl) const;
+    // Remote aux panel operations. A press takes the source and holds the
+    // crosspoint override until the same panel's release; a release that
+    // comes before the press's sets were applied is queued behind them.
+    void onRemAuxButtonPress(unsigned short source, unsigned short panel, bool fill, int side,
+                             bool routerControl);
+    bool onRemAuxButtonRelease(unsigned short panel, bool routerControl);
+    void onRemAuxJsoActivate(unsigned short source, unsigned short panel, bool fill);
+    bool onRemAuxJsoDeactivate(unsigned short panel);
+    void setRemAuxBusSource(unsigned short source, bool fill, int faces, bool routerControl);
+    bool isJsoActive() const { return mJsoActive; }
+    unsigned short getRememberedSource() const { return mRemembered; }
+    // The remote panel's hold key: IsBusHeld without the set path.
+    void setBusHeld(bool on);
+    // Freezes the bus with its front sources on air; the restore gives back
+    // what it had.
+    void setAuxBusEfxSendOverride(unsigned short source);
+    void restoreAuxBusToBeforeEfxSndOverride();
+    bool isEfxSendOverride() const { return mEfxOverride; }
 
     // Whether the bus shows a clip store channel, as the system
     // configuration announces it.
@@ -86,12 +161,51 @@ private:
     short changeSide(bool front, unsigned short source, CLinkWalk& walk, int depth);
     void follow(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
     static bool isSource(unsigned short s) { return s >= kFirstSource && s <= kLastSource; }
+    // Which of the three buses, or the aux device (-2), a set addresses; -1
+    // for another device.
+    int busOf(const CPISetData& set) const;
+    short setFillBus(CPISetData& set);
+    short setSecondOutputBus(int bus, CPISetData& set);
+    short setAuxDevice(CPISetData& set);
+    // Allowed: no aux-level override and no router lock on the set.
+    bool isAllowed(const CPISetData& set) const;
+    void remember(unsigned short source);
+    short defer(CPISetData& set);
+    // A set of the remote connection for a bus of this aux bus (or the
+    // aux device itself, bus -2).
+    CPISetData remoteSet(int bus, unsigned short pid, bool routerControl) const;
+    int facesOf(int side) const;
 
     unsigned short mAux;
     ObjMap* mpObjMap;
     CRegParamSourceID mFront;
     CRegParamSourceID mBack;
-    std::atomic<unsigned short> mKeySource;
+    CRegParamSourceID mCutFront;
+    CRegParamSourceID mCutBack;
+    CRegParamSourceID mSecondFront;
+    CRegParamSourceID mSecondBack;
+    CParamBool mBackSelected;
+    CParamBool mVideoKey;
+    CParamBool mXptOverride;
+    CParamBool mBusHeld;
+    CParamBool mSourceHold;
+    CParamState mRecordElements;
+    // Per bus (cut, fill, second video), front then back: the last sources
+    // a panel selected, which the crosspoint override puts back.
+    unsigned short mHold[3][2] = {};
+    std::function<bool(const CPISetData&)> mDefer;
+    // Remote state: plain fields the remote threads write.
+    unsigned short mRemembered = kSourceTest;
+    bool mJsoActive = false;
+    unsigned short mJsoHolder = 0;
+    unsigned short mJsoSource = kSourceTest;
+    unsigned short mOverrideHolder = 0;
+    bool mOverrideHeldByButton = false;
+    bool mLastFill = true;
+    bool mEfxOverride = false;
+    unsigned short mSavedFillFront = 740;
+    unsigned short mSavedCutFront = 740;
+    bool mSavedBackSelected = false;
     std::atomic<unsigned long> mUpdates;
     std::atomic<bool> mDirty;
     std::atomic<bool> mIOCReady;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SuiteProfileIOCServices.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
@@ -16,6 +17,7 @@
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/transition/FrFeaturePartition.h"
+#include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionIF.h"
@@ -36,6 +38,79 @@ CSyncMutex* newMEMutex(const CDeviceID& device) {
     std::snprintf(name, sizeof name, "MEMutex%lx", device.getID());
     return new CSyncMutex(false, name);
 }
+
+// The source rules' and key drop's questions, answered by the M/E, its
+// transitions and its suite's profile.
+class CMESourceRulesAnswers : public CSourceRulesMEIF {
+public:
+    explicit CMESourceRulesAnswers(CFrFeatureME& me) : mME(me) {}
+
+    SourceRulesData getSourceRules(unsigned short ruleBus, CtrlSurfaceIndex surface,
+                                   unsigned short source) const override {
+        SourceRulesData rules;
+        if (const CAgent* agent = mME.getConstAgentPtr(mME.getSuiteID()))
+            CSuiteProfileIOCServices(*agent).getSourceRulesStatus(ruleBus, mME.getSuiteID(),
+                                                                  surface, source, rules);
+        return rules;
+    }
+    CtrlSurfaceIndex getSurfaceIndex(short cpid) const override {
+        const CAgent* agent = mME.getConstAgentPtr(mME.getSuiteID());
+        return agent ? agent->getSurfaceMapIDIndex(cpid) : static_cast<CtrlSurfaceIndex>(0);
+    }
+    bool getRulesHold(int partition) const override { return mME.getRulesHold(partition); }
+    int getKeyerPartition(int keyer) const override {
+        const CFrFeatureKeyer* k = mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+        return mME.isMESplit() && k ? k->levelAssignVal() : 0;
+    }
+    bool isKeyOn(int keyer) const override {
+        const CKeyRamp* ramp = keyRamp(keyer);
+        return ramp && ramp->isKeyOn(true);
+    }
+    bool isKeyNext(int keyer, int partition) const override {
+        const CMETransitions* t = mME.getTransitions();
+        const CMainRamp* ramp = t ? t->getMainRamp(partition) : nullptr;
+        return ramp && ramp->isKeyNext(keyer);
+    }
+    void keyNextAdd(int keyer, int partition) override { mME.setKeyNext(keyer, partition, true); }
+    void keyNextDrop(int keyer, int partition) override { mME.setKeyNext(keyer, partition, false); }
+    // Through the transitions, which take the M/E's mutex for the cut.
+    void keyCut(int keyer, int action) override {
+        CMETransitions* t = mME.getTransitions();
+        const CFrFeatureKeyer* k = mME.hcGetKeyer(static_cast<unsigned short>(keyer));
+        if (!t || !k)
+            return;
+        CpiEventData event(kEIDPerformCut, k->getDevice().getID());
+        if (action >= 0) {
+            const unsigned char data = static_cast<unsigned char>(action);
+            event.setExtraData(&data, 1);
+        }
+        t->enjoyEvent(event);
+    }
+    unsigned getKeyDropEnables() const override {
+        const CAgent* agent = mME.getConstAgentPtr(mME.getSuiteID());
+        if (!agent)
+            return 0;
+        CSuiteProfileIOCServices::MEKeyDropEnables enables{};
+        CSuiteProfileIOCServices(*agent).getMEKeyDropEnables(mME.getLogicalMEId(), enables);
+        unsigned bits = 0;
+        for (int k = 0; k < kNumKeyersPerME; ++k)
+            bits |= enables.keyer[k] ? 1u << k : 0u;
+        return bits;
+    }
+    bool isKeyDropOk(int keyer, BkgdIDType bkgd) const override {
+        return mME.isKeyDropOk(static_cast<KeyerIDType>(keyer), bkgd);
+    }
+
+private:
+    const CKeyRamp* keyRamp(int keyer) const {
+        CMETransitions* t = mME.getTransitions();
+        return t && keyer >= 0 && keyer < kNumKeyersPerME
+                   ? t->getKeyRamp(static_cast<KeyerIDType>(keyer))
+                   : nullptr;
+    }
+
+    CFrFeatureME& mME;
+};
 
 }  // namespace
 
@@ -270,6 +345,9 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         for (unsigned short k = 0; k < kNumKeyers; ++k)
             if (mKeyers[k])
                 mKeyers[k]->setTransitionEvents(mpTransitions.get());
+        mpRulesAnswers = std::make_unique<CMESourceRulesAnswers>(*this);
+        mSourceRules.bind(mpRulesAnswers.get(), static_cast<int>(logical));
+        mKeyDrop.bind(mpRulesAnswers.get());
     }
     registerEventObjects();
 }
@@ -290,6 +368,8 @@ CFrFeatureME::CFrFeatureME(eMEincarnation incarnation)
 }
 
 CFrFeatureME::~CFrFeatureME() {
+    mSourceRules.bind(nullptr, -1);
+    mKeyDrop.bind(nullptr);
     for (unsigned short k = 0; k < kNumKeyers; ++k)
         if (mKeyers[k])
             mKeyers[k]->setTransitionEvents(nullptr);
@@ -370,6 +450,45 @@ CFrFeatureBkgd* CFrFeatureME::hcGetBkgd(unsigned short bkgd) {
         bkgd = 0;
     }
     return mBkgds[bkgd].get();
+}
+
+// ---- source rules and key drop
+
+bool CFrFeatureME::getRulesHold(int partition) {
+    const CFrFeaturePartition* p = hcGetPartition(static_cast<unsigned short>(partition));
+    return p && p->getRulesHold();
+}
+
+void CFrFeatureME::setKeyNext(int keyer, int partition, bool include) {
+    const CMETransitions* t = mpTransitions.get();
+    CMainRamp* ramp = t ? t->getMainRamp(partition) : nullptr;
+    if (!ramp)
+        return;
+    lockMEMutex();
+    if (include)
+        ramp->keyNextAdd(keyer);
+    else
+        ramp->keyNextDrop(keyer);
+    unlockMEMutex();
+}
+
+bool CFrFeatureME::isKeyDropOk(KeyerIDType keyer, BkgdIDType bkgd) {
+    if (!mpTransitions)
+        return false;
+    const CKeyRamp* ramp = mpTransitions->getKeyRamp(keyer);
+    const CMainRamp* main = ramp ? ramp->getMainRamp() : nullptr;
+    if (!ramp || !main)
+        return false;
+    CMEMode& mode = mpTransitions->getMode();
+    if (mode.isBusOnAir(static_cast<int>(bkgd)) == kTransTallyOff ||
+        mode.isKeyOnAir(static_cast<int>(keyer)) != kTransTallyOn || !ramp->isRampOnLimit() ||
+        !main->isRampOnLimit())
+        return false;
+    if (!isMESplit())
+        return true;
+    const int wanted = static_cast<int>(bkgd) <= 1 ? 0 : 1;
+    const CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(keyer));
+    return k && k->splitAssignVal() == wanted;
 }
 
 bool CFrFeatureME::isTransitionPaused() const {

@@ -302,6 +302,15 @@ public:
         return bus < mBkgdBuses.size() ? mBkgdBuses[bus].get() : nullptr;
     }
     CSourceRulesPolicy& getSourceRulesPolicy() { return mSourceRules; }
+    CMEKeyDropPolicy& getKeyDropPolicy() { return mKeyDrop; }
+    // What the source rules ask: the partition's rules hold, and a key's
+    // place in a partition's next transition (under the M/E's mutex).
+    bool getRulesHold(int partition);
+    void setKeyNext(int keyer, int partition, bool include);
+    // A key may be dropped: it has a key ramp, is fully on air over the
+    // background's bus, neither its ramp nor the main ramp runs, and in a
+    // split mode it belongs to the background's partition.
+    bool isKeyDropOk(KeyerIDType keyer, BkgdIDType bkgd);
     ObjMap* getObjMapPtr() const { return mpObjMap; }
     bool hasKeyer(unsigned short keyer) override { return hcGetKeyer(keyer) != nullptr; }
     bool hasBkgd(unsigned short bkgd) override { return bkgd < kNumBkgds && mBkgds[bkgd]; }
@@ -389,6 +398,7 @@ private:
     bool mReleased = true;
     std::array<eKeyerIncarnation, kNumKeyersPerME> mKeyerIncarnation{};
     CSourceRulesPolicy mSourceRules;
+    std::unique_ptr<CSourceRulesMEIF> mpRulesAnswers;
     std::array<std::unique_ptr<CFrFeatureBkgd>, kNumBkgdsPerME> mBkgds;
     std::array<std::unique_ptr<CFrFeatureKeyer>, kNumKeyersPerME> mKeyers;
     CMEKeyDropPolicy mKeyDrop;

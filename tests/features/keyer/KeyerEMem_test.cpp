@@ -153,6 +153,40 @@ TEST(KeyerEMem, ARecallBringsBackTheKeyAndItsColourUnits) {
     EXPECT_FLOAT_EQ(keyer.cbGain(), 1.5f);
 }
 
+// The key bus group is in the keyer's registers: a recall brings its
+// sources back, a held source keeps them on a user register, the copy/swap
+// register recalls them all the same.
+TEST(KeyerEMem, TheKeyBusFollowsRecallsUnlessHeld) {
+    Keyer keyer;
+    keyer.k.physicalAcquired(static_cast<ePhysicalMEId>(0));
+    const auto select = [&](unsigned short source) {
+        CPISetData set(static_cast<PIDType>(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront),
+                       keyer.k.getDevice().getID(), kCpl2Absolute, false);
+        set.setFieldAccurate(true);
+        set.setVal(source);
+        keyer.k.setAbs(set);
+    };
+    const auto fill = [&] { return keyer.k.readonlyBusGrp().getFrontFillSourceID(); };
+    select(12);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(learn(keyer.k, cell), 0);
+    // The copy/swap register holds the same look.
+    keyer.k.xferRegister(cell.getRegister(), CKfCellID::mCopySwapReg.getRegister());
+    select(20);
+    keyer.k.recallRegister(cell);
+    EXPECT_EQ(fill(), 12);
+
+    select(20);
+    keyer.k.setSourceHold(true);
+    // Learnt with the hold on, so the recall keeps it.
+    ASSERT_EQ(learn(keyer.k, CKfCellID(6, 0)), 0);
+    select(30);
+    keyer.k.recallRegister(CKfCellID(6, 0));
+    EXPECT_EQ(fill(), 30);
+    keyer.k.recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_EQ(fill(), 12);
+}
+
 // Source memory keeps the chroma keyer with both suppression blocks.
 TEST(KeyerEMem, TheChromaKeyersUniqueStateCarriesItsSuppressionBlocks) {
     Keyer from;

@@ -41,8 +41,8 @@ TEST(AuxBusSuiteGroup, UpdatesOneBusPerFieldInTurn) {
 TEST(AuxBusSuiteGroup, DirtyStateFollowsChangesLoadsAndSaves) {
     CAuxBusSuiteGroup group(CDeviceID(static_cast<eAuxBusSuiteGroup>(0)), kSuite1, nullptr);
     EXPECT_FALSE(group.isSrcMemAuxBusDirty());
-    group.getAuxVVKBus(3)->setAuxBus(12, 13, 0, 0, false);
-    group.getAuxVVKBus(90)->setAuxBus(5, 6, 0, 0, false);
+    group.getAuxVVKBus(3)->setAuxBus(12, 12, 13, 13, false);
+    group.getAuxVVKBus(90)->setAuxBus(5, 5, 6, 6, false);
     CXmlDoc doc;
     std::ostringstream messages;
     ASSERT_TRUE(doc.createDocument("Root", messages));

@@ -1,10 +1,12 @@
-// An aux bus's fill sources: panel sets and steps as the field task applies
-// them, the range, and following a master bus through bus linking.
+// An aux bus's sources: panel sets and steps as the field task applies
+// them, the range, following a master bus through bus linking, the
+// crosspoint override and the remote aux and router-control operations.
 #include "features/me/FrFeatureAuxVVKBus.h"
 
 #include <gtest/gtest.h>
 
 #include "config/AuxBusConfig.h"
+#include "core/DelayedCplQueue.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -24,6 +26,42 @@ CPISetData sourceSet(const CFrFeatureAuxVVKBus& aux, short value, eCpl2SetType t
 CDeviceID auxDevice(int n) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(n), static_cast<eEMemLevel>(0));
 }
+
+// An aux bus whose deferred sets wait in a queue of their own; field()
+// replays them as the field task does.
+struct QueuedAux {
+    explicit QueuedAux(bool videoKey = true)
+        : aux(auxDevice(3), nullptr, kSuite1, videoKey, nullptr), chain(aux), queue(&chain) {
+        aux.setDeferral(
+            [this](const CPISetData& set) { return queue.addToCplQueue(set, kSuite1); });
+    }
+    void field() { queue.processRequests(true); }
+    short set(unsigned short bus, unsigned short pid, unsigned short value, short cpid = 12) {
+        CPISetData s(static_cast<PIDType>(pid), aux.getBusDevice(bus).getID(), kCpl2Absolute,
+                     false);
+        s.setVal(value);
+        s.setControlPointID(cpid);
+        return aux.setAbs(s);
+    }
+    short setFlag(unsigned short bus, unsigned short pid, bool value) {
+        CPISetData s(static_cast<PIDType>(pid), aux.getBusDevice(bus).getID(), kCpl2Absolute,
+                     false);
+        s.setVal(value);
+        s.setControlPointID(12);
+        return aux.setAbs(s);
+    }
+    short setAux(unsigned short pid, bool value, short cpid = 12) {
+        CPISetData s(static_cast<PIDType>(pid), aux.getDevice().getID(), kCpl2Absolute, false);
+        s.setVal(value);
+        s.setControlPointID(cpid);
+        return aux.setAbs(s);
+    }
+    CFrFeatureAuxVVKBus aux;
+    mefakes::SetAbsChain<CFrFeatureAuxVVKBus> chain;
+    CDelayedCplQueue queue;
+};
+
+using A = CFrFeatureAuxVVKBus;
 
 }  // namespace
 
@@ -86,6 +124,158 @@ TEST(AuxBus, TakesItsClipStoreStateFromTheConfiguration) {
     EXPECT_TRUE(aux3.isClipStoreBus());
     CAuxBusConfigs::clipStoreNotice().publish(3, kSuite1, false);
     EXPECT_FALSE(aux3.isClipStoreBus());
+}
+
+TEST(AuxBus, TheOverrideRestoresWhatPanelsSelected) {
+    QueuedAux q;
+    // Video key: the fill's front goes to the cut bus too.
+    EXPECT_EQ(q.set(A::kFillBus, A::kPIDBusSourceFront, 12), kCPLSetSuccess);
+    EXPECT_EQ(q.aux.getSourceFront(), 740);  // waits for its field
+    q.field();
+    EXPECT_EQ(q.aux.getSourceFront(), 12);
+    EXPECT_EQ(q.aux.getCutSourceFront(), 12);
+    EXPECT_EQ(q.aux.getRememberedSource(), 12);
+    q.set(A::kSecondVideoBus, A::kPIDBusSourceBack, 30);
+    q.field();
+    EXPECT_EQ(q.aux.getSecondSourceBack(), 30);
+
+    // Under the override the cut and second video buses take nothing; the
+    // fill still does.
+    q.setAux(A::kPIDIsXptOverride, true);
+    q.set(A::kCutBus, A::kPIDBusSourceFront, 44);
+    q.set(A::kFillBus, A::kPIDBusSourceFront, 20);
+    q.field();
+    EXPECT_TRUE(q.aux.isXptOverride());
+    EXPECT_EQ(q.aux.getCutSourceFront(), 20);
+    EXPECT_EQ(q.aux.getSourceFront(), 20);
+    // Switched on again the override puts back the last selections.
+    q.setAux(A::kPIDIsXptOverride, false);
+    q.field();
+    q.set(A::kFillBus, A::kPIDBusSourceFront, 21);
+    q.field();
+    q.aux.setAuxBus(50, 51, 52, 53, false);
+    EXPECT_EQ(q.aux.getSourceFront(), 50);
+    EXPECT_EQ(q.aux.getCutSourceBack(), 53);
+    q.setAux(A::kPIDIsXptOverride, true);
+    q.field();
+    EXPECT_EQ(q.aux.getSourceFront(), 21);
+    EXPECT_EQ(q.aux.getCutSourceFront(), 21);
+    // The resource manager's assignment waits out the override.
+    q.aux.setAuxBus(60, 61, 62, 63, false);
+    EXPECT_EQ(q.aux.getSourceFront(), 21);
+    // An unknown PID on a bus is refused.
+    EXPECT_EQ(q.set(A::kCutBus, 4999, 1), kCPLSetSuccess);  // deferred first
+    testing::internal::CaptureStdout();
+    q.field();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("setAbs for Cut called with bad PID 4999"), std::string::npos) << out;
+}
+
+// A tap shorter than a field: the press's sets are still queued when the
+// release comes, which goes in behind them.
+TEST(AuxBus, ATapInsideOneFieldLeavesNoOverride) {
+    QueuedAux q;
+    q.aux.onRemAuxButtonPress(15, 7, true, A::kSideSelected, false);
+    EXPECT_FALSE(q.aux.isXptOverride());
+    EXPECT_TRUE(q.aux.onRemAuxButtonRelease(7, false));
+    q.field();
+    EXPECT_EQ(q.aux.getSourceFront(), 15);
+    EXPECT_FALSE(q.aux.isXptOverride());
+
+    // A held press: on until the same panel lets go.
+    q.aux.onRemAuxButtonPress(16, 7, true, A::kSideSelected, false);
+    q.field();
+    EXPECT_TRUE(q.aux.isXptOverride());
+    EXPECT_FALSE(q.aux.onRemAuxButtonRelease(8, false));
+    // A panel cannot take a button's override away.
+    q.setFlag(A::kFillBus, A::kPIDIsXptOverride, false);
+    q.field();
+    EXPECT_TRUE(q.aux.isXptOverride());
+    EXPECT_TRUE(q.aux.onRemAuxButtonRelease(7, false));
+    q.field();
+    EXPECT_FALSE(q.aux.isXptOverride());
+}
+
+TEST(AuxBus, RemoteSidesJsoAndTheRouterLock) {
+    {
+        // Side 0 with the back selected takes only the fill's back source.
+        QueuedAux q;
+        q.setFlag(A::kFillBus, A::kPIDBackSourceSelected, true);
+        q.field();
+        q.aux.onRemAuxButtonPress(22, 7, true, A::kSideSelected, false);
+        q.field();
+        EXPECT_EQ(q.aux.getSourceBack(), 22);
+        EXPECT_EQ(q.aux.getSourceFront(), 740);
+        EXPECT_EQ(q.aux.getCPIDforRemoteAuxDevice(false), 2);
+        EXPECT_EQ(q.aux.getCPIDforRemoteAuxDevice(true), 3);
+    }
+    {
+        // A press and release under a JSO end on the JSO source, both faces;
+        // the JSO's end gives back the remembered source.
+        QueuedAux q;
+        q.aux.onRemAuxJsoActivate(30, 3, true);
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 30);
+        q.aux.onRemAuxJsoActivate(31, 4, true);  // another panel: ignored
+        q.aux.onRemAuxButtonPress(40, 7, true, A::kSideSelected, false);
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 40);
+        EXPECT_TRUE(q.aux.onRemAuxButtonRelease(7, false));
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 30);
+        EXPECT_EQ(q.aux.getSourceBack(), 30);
+        EXPECT_FALSE(q.aux.onRemAuxJsoDeactivate(4));
+        EXPECT_TRUE(q.aux.onRemAuxJsoDeactivate(3));
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 40);
+        EXPECT_EQ(q.aux.getSourceBack(), 40);
+    }
+    {
+        // With the router lock, a panel (12) and a remote aux panel (2) are
+        // kept off; router control (3) is not.
+        QueuedAux q;
+        q.aux.setRemAuxDeviceLock(0x0A000001u);
+        q.set(A::kFillBus, A::kPIDBusSourceFront, 12, 12);
+        q.set(A::kFillBus, A::kPIDBusSourceFront, 13, 2);
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 740);
+        q.set(A::kFillBus, A::kPIDBusSourceFront, 14, 3);
+        q.field();
+        EXPECT_EQ(q.aux.getSourceFront(), 14);
+    }
+    {
+        // The second output: the cut bus and the dirty mark in video-key
+        // mode, the second video bus without a mark otherwise.
+        QueuedAux key(true);
+        key.aux.testAndResetDirtyBit();
+        key.aux.setRemAuxBusSource(50, false, A::kFaceFront, false);
+        EXPECT_TRUE(key.aux.testAndResetDirtyBit());
+        key.field();
+        EXPECT_EQ(key.aux.getCutSourceFront(), 50);
+        QueuedAux video(false);
+        video.aux.setRemAuxBusSource(50, false, A::kFaceFront, false);
+        EXPECT_FALSE(video.aux.testAndResetDirtyBit());
+        video.field();
+        EXPECT_EQ(video.aux.getSecondSourceFront(), 50);
+    }
+    {
+        // Held without a lock, the resource manager's assignment is taken;
+        // the effects-send override freezes the bus until its restore.
+        QueuedAux q;
+        q.aux.setBusHeld(true);
+        q.aux.setAuxBus(70, 71, 72, 73, true);
+        EXPECT_EQ(q.aux.getSourceFront(), 70);
+        EXPECT_TRUE(q.aux.isBackSourceSelected());
+        q.aux.setAuxBusEfxSendOverride(0);
+        EXPECT_FALSE(q.aux.isBackSourceSelected());
+        EXPECT_EQ(q.set(A::kFillBus, A::kPIDBusSourceFront, 80), kCPLSetSuccess);
+        q.field();
+        q.aux.setAuxBus(81, 81, 81, 81, false);
+        EXPECT_EQ(q.aux.getSourceFront(), 70);
+        q.aux.restoreAuxBusToBeforeEfxSndOverride();
+        EXPECT_TRUE(q.aux.isBackSourceSelected());
+        EXPECT_EQ(q.aux.getSourceFront(), 70);
+    }
 }
 
 }  // namespace fr_feature_aux_vvk_bus_test

@@ -198,17 +198,6 @@ TEST_F(BkgdTest, ALongLinkChainStopsAtTheDepthBound) {
 // background made of it on that field.
 namespace {
 
-class BkgdChain : public CSysCPLIF {
-public:
-    explicit BkgdChain(CFrFeatureBkgd& b) : mBkgd(b) {}
-    using CSysCPLIF::setParamValue;
-    int setParamValue(CPISetData& data) override {
-        data.setSetResult(mBkgd.setAbs(data));
-        return 1;
-    }
-    CFrFeatureBkgd& mBkgd;
-};
-
 class Answers : public CDelayedCplResultIF {
 public:
     void delayedSetAnswered(const CPISetData&, short result) override { got.push_back(result); }
@@ -219,7 +208,7 @@ public:
 
 TEST_F(BkgdTest, AReplayedSetReachesThePanelWithItsRealResult) {
     auto b = make(0);
-    BkgdChain chain(*b);
+    mefakes::SetAbsChain<CFrFeatureBkgd> chain(*b);
     Answers answers;
     CDelayedCplQueue queue(&chain);
     queue.setResultSink(&answers);

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "api/cpi/SysCPLIF.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/LinkableBus.h"
 #include "features/me/MEResourcesIF.h"
+#include "panellink/CPISetData.h"
 #include "suites/SuiteSourceRemapping.h"
 
 namespace mefakes {
@@ -80,6 +82,22 @@ public:
     void setLinkableBus(unsigned short, CLinkableBus*) override {}
 
     short shift = 0;
+};
+
+// The field task's replay of deferred sets: every set goes to one
+// feature's setAbs, whose answer becomes the set's result.
+template <class Feature>
+class SetAbsChain : public CSysCPLIF {
+public:
+    explicit SetAbsChain(Feature& f) : mFeature(f) {}
+    using CSysCPLIF::setParamValue;
+    int setParamValue(CPISetData& data) override {
+        data.setSetResult(mFeature.setAbs(data));
+        return 1;
+    }
+
+private:
+    Feature& mFeature;
 };
 
 }  // namespace mefakes

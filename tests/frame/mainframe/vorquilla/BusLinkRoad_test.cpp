@@ -2,7 +2,8 @@
 // bus linking: a panel selects aux sources and the preview, a background
 // that would feed its own M/E is refused and told on the status line, the
 // resource manager's console shows the re-entry table, an aux bus follows
-// its master through a substitution table, a link loop is reported, and the
+// its master through a substitution table, also when an E-MEM recall moves
+// the master, a link loop is reported, and the
 // operator's tables and their names come back after a restart.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MEListRecords.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
@@ -35,6 +38,7 @@ constexpr unsigned kTypeState = 18;
 constexpr unsigned kEIDChangeLink = 1300;
 constexpr unsigned kEIDTableName = 1301;
 constexpr unsigned kBusME1A = 102;
+constexpr unsigned kCurRegNum = 5007;
 
 unsigned long bkgdA() {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
@@ -69,7 +73,9 @@ protected:
                            {kPIDStatusMessage, 0, suiteState},
                            {kPIDBusLinkingError, 0, linkConfig()},
                            {kPIDMasterBus, 0, linkBus(0)},
-                           {kPIDMasterBus, 0, linkBus(3)}}));
+                           {kPIDMasterBus, 0, linkBus(3)},
+                           {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()},
+                           {kCurRegNum, 0, masteremem::levelDid(0)}}));
     }
     // A set and the issue that shows it took.
     void setAndSee(FrameSim& sim, unsigned pid, unsigned long did, unsigned value,
@@ -118,6 +124,27 @@ TEST_F(FrameSimBusLink, AuxPreviewReentryAndLinkedBuses) {
     send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 21));
     ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    // A recall of ME1's local E-MEM moves A, and the bus-linking task
+    // passes it on to aux 1.
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+              std::string::npos)
+        << mIssued.hex(0);
+    mark = mIssued.size();
+    send(eventMsg(melists::meDevice(0), masteremem::kEIDLearn, {5, 0}));
+    ASSERT_NE(seen(sim, issue16(kCurRegNum, masteremem::levelDid(0), kTypeUInt16, 5), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setMsg(kPIDBusSourceFront, kTypeUInt16, bkgdA(), 23));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 23), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(eventMsg(melists::meDevice(0), masteremem::kEIDRecall, {0, 1, 2, 3, 5, 0}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, bkgdA(), 21), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 21), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
     // Table 5 keeps the slave's source when its master selects 12.
     send(eventMsg(linkConfig(), kEIDChangeLink, {0x05, 0x0C, 0x00, 0x00, 0x00}));
     send(eventMsg(linkConfig(), kEIDTableName, {0x05, 'K', 'e', 'e', 'p'}));

@@ -46,6 +46,9 @@ constexpr unsigned kListSrcMemLearned = 40;
 constexpr unsigned kEIDLearn = 64;
 constexpr unsigned kEIDRecall = 65;
 constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kEIDCopySwap = 325;
+constexpr unsigned kCopySwapBusy = 4810;
+constexpr unsigned long kKeyerCopySwap = 0x01002003;
 constexpr unsigned long kSysStateDid = 0x01000001ul;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned kTypeFloat = 5;
@@ -91,6 +94,21 @@ Bytes learned(unsigned source) {
 }
 Bytes used(unsigned n) {
     return issue16(kPoolTEUsedSuite1, kSysStateDid, kTypeUInt16, n);
+}
+
+// A keyer copy/swap (action 1 copy, 0 undo) from one keyer of ME1 to
+// another.
+Bytes copySwapData(unsigned action, unsigned from, unsigned to) {
+    Bytes b = {0, static_cast<unsigned char>(action)};
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 0);
+    put32(b, keyer(from));
+    put32(b, keyer(to));
+    put32(b, 0);
+    put32(b, 0);
+    b.push_back(1);
+    return b;
 }
 
 std::string readText(const fs::path& p) {
@@ -240,6 +258,47 @@ TEST_F(FrameSimKeyerMem, LocalEMemAndTheEffectsSendPool) {
     ASSERT_NE(seen(sim, used(1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_EQ(mIssued.find(boolIssue(kPIDKeyerInternalTransform, keyer(2), true), mark),
               std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimKeyerMem, ACopyOfKeyer1OntoKeyer2AndItsUndo) {
+    const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "KeyerCopyPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{masteremem::kEMemDiskLoad, 0, masteremem::masterDid()},
+                       {kPIDKeyerGain, 0, keyer(0)},
+                       {kPIDKeyerGain, 0, keyer(1)},
+                       {kPIDKeyerMode, 0, keyer(0)},
+                       {kPIDKeyerMode, 0, keyer(1)},
+                       {kCopySwapBusy, 0, kKeyerCopySwap},
+                       {kStatusMessage, 0, suiteState}}));
+    ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NE(seen(sim, issue16(kPIDKeyerMode, keyer(1), kTypeState, 0)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPIDKeyerMode, kTypeState, keyer(0), 1),
+                                   issue16(kPIDKeyerMode, keyer(0), kTypeState, 1)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kPIDKeyerGain, keyer(0), 1.5f), gain(0, 1.5f)));
+
+    size_t mark = mIssued.size();
+    send(eventMsg(kKeyerCopySwap, kEIDCopySwap, copySwapData(1, 0, 1)));
+    ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kCopySwapBusy, kKeyerCopySwap, kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, issue16(kPIDKeyerMode, keyer(1), kTypeState, 1), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, gain(1, 1.5f), mark), std::string::npos) << mIssued.hex(mark);
+
+    mark = mIssued.size();
+    send(eventMsg(kKeyerCopySwap, kEIDCopySwap, copySwapData(0, 0, 1)));
+    ASSERT_NE(seenText(sim, "Undo Complete", mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kPIDKeyerMode, keyer(1), kTypeState, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
