@@ -234,11 +234,11 @@ TEST_F(SuiteContainerTest, LookupsEventsListsAndMailWalkTheSameWay) {
     EXPECT_EQ(mSuite.getList(static_cast<eListIDType>(38), 1, CCPLDeviceID(kDid), -1, kB, nullptr),
               nullptr);
 
-    MailBox box(CDeviceID(0x0C000020ul));
-    mSuite.getObjMapPtr(kB)->registerMailBoxAppRef(0x0C000020ul, &box);
+    MailBox box(CDeviceID(0xEE000020ul));
+    mSuite.getObjMapPtr(kB)->registerMailBoxAppRef(0xEE000020ul, &box);
     CFrameMsg mail;
     mail.setOperationType(kIOCOpPingTest);
-    mail.setTargetDID(CDeviceID(0x0C000020ul));
+    mail.setTargetDID(CDeviceID(0xEE000020ul));
     EXPECT_EQ(mSuite.deliverMail(mail, kB, nullptr), kIOCSuccess);
     EXPECT_EQ(box.mCount, 1);
     mNext.mHits.clear();
@@ -249,10 +249,10 @@ TEST_F(SuiteContainerTest, LookupsEventsListsAndMailWalkTheSameWay) {
 
 // A broadcast into a suite covers both surfaces and stops there.
 TEST_F(SuiteContainerTest, BroadcastCoversBothSurfacesOnly) {
-    MailBox inA(CDeviceID(0x0C000021ul));
-    MailBox inB(CDeviceID(0x0C000022ul));
-    mSuite.getObjMapPtr(kA)->registerMailBoxAppRef(0x0C000021ul, &inA);
-    mSuite.getObjMapPtr(kB)->registerMailBoxAppRef(0x0C000022ul, &inB);
+    MailBox inA(CDeviceID(0xEE000021ul));
+    MailBox inB(CDeviceID(0xEE000022ul));
+    mSuite.getObjMapPtr(kA)->registerMailBoxAppRef(0xEE000021ul, &inA);
+    mSuite.getObjMapPtr(kB)->registerMailBoxAppRef(0xEE000022ul, &inB);
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeIOCReadySet);
     CDebugLogCPL log(16, "mail");
