@@ -3,8 +3,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
+# Line tables only (-g1): the sanitizers' reports keep their file:line, and
+# the cold build takes about a tenth less CPU than with full debug information.
 cmake -S "$ROOT" -B "$ROOT/build/test" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DVFRAME_SANITIZE=ON -DVFRAME_BUILD_TESTS=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVFRAME_SANITIZE=ON -DVFRAME_BUILD_TESTS=ON >/dev/null
 cmake --build "$ROOT/build/test" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -104,7 +104,7 @@ bool isChainList(CParamListBase* list) {
     return list && (list->getListID() == kLIDKeyChainList || list->getListID() == kLIDBkdChainList);
 }
 
-void write(CMenuCallbacks* menu, const char* text) {
+void writeMenu(CMenuCallbacks* menu, const char* text) {
     if (menu)
         menu->writeString(text);
 }
@@ -872,10 +872,10 @@ int CSuiteProfile::getEngSource(int logical) const {
 
 bool CSuiteProfile::featureTests(CMenuCallbacks* menu) {
     for (;;) {
-        write(menu, "Suite Profile ");
+        writeMenu(menu, "Suite Profile ");
         featureInfo(menu);
-        write(menu, "\n [2] Show Resource Allocation List");
-        write(menu, "\n [x] Exit\n");
+        writeMenu(menu, "\n [2] Show Resource Allocation List");
+        writeMenu(menu, "\n [x] Exit\n");
         const int selection = getTestSelection(menu);
         if (selection == 'x' || selection == 'X' || selection < 0)
             break;

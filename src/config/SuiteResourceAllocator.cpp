@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kListName = "ReaourceAllocationList";
-constexpr int kEDPM = 10;
+constexpr int kEDPMIndex = 10;
 
 struct ItemDef {
     unsigned short me;
@@ -44,7 +44,7 @@ const char* const kKindNames[] = {"kAppNormal",
 
 const char* meShortName(unsigned short me) {
     static const char* const kNames[] = {"ME1", "ME2", "ME3", "PGM", "ME4"};
-    return me < 5 ? kNames[me] : me == kEDPM ? "eDPM" : "?";
+    return me < 5 ? kNames[me] : me == kEDPMIndex ? "eDPM" : "?";
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ CListItemSuiteAllocate* CSuiteResourceAllocator::lookup(int me, int partition) c
 }
 
 void CSuiteResourceAllocator::notifyMEAssignChange(int me, bool assigned) {
-    if (!(me >= 0 && me <= 4) && me != kEDPM)
+    if (!(me >= 0 && me <= 4) && me != kEDPMIndex)
         return;
     void* feature = assigned && mpMEs ? mpMEs->getME(me) : nullptr;
     adjust(me, 0, feature);

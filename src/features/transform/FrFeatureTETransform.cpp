@@ -611,6 +611,17 @@ void CFrFeatureTETransform::convertSourceTargetLocateToWBLocate() {
 void CFrFeatureTETransform::updateSourceTargetParameters() {
     const std::lock_guard<std::mutex> guard(mLock);
     mChanges = 0;
+    // A locate or axis set that came in after this field's writer is taken
+    // into the work buffer by the next one; showing the work buffer now would
+    // put the old value back over the set, and the set would be lost.
+    if (!mLocateSourceChanged && !mLocateTargetChanged && !mAxisSourceChanged &&
+        !mAxisTargetChanged)
+        showLocatesFromWorkBuffer();
+    updateEulers();
+    mLastUpdateChanges = mChanges;
+}
+
+void CFrFeatureTETransform::showLocatesFromWorkBuffer() {
     const CMatrixF3x3& R = mRefInfo.mOrientationMatrix;
     const CMatrixF3x3& Linv = mRefInfo.mInverseTransformMatrix;
     const bool valid = !Linv.invalidInverseResult();
@@ -638,8 +649,6 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
         show(*mAxisSource[1], v.y);
         show(*mAxisSource[2], -v.z);
     }
-    updateEulers();
-    mLastUpdateChanges = mChanges;
 }
 
 // ---- per-field writers

@@ -186,6 +186,8 @@ private:
     CParamScreenUnit* locateParam(unsigned short pid, bool*& flag);
     CParamFloat* rotateParam(unsigned short pid);
     CParam* ownParam(unsigned short pid);
+    // The locates and axes the panels see, from the work buffer (mLock held).
+    void showLocatesFromWorkBuffer();
     short setAbsQ(CPISetData& msg);
     short setRelQ(CPISetData& msg, bool source);
     short setLocate(CPISetData& msg, bool relative);

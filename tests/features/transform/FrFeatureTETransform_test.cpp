@@ -199,6 +199,24 @@ TEST(FrFeatureTETransform, TargetAndSourceLocates) {
     EXPECT_FLOAT_EQ(t.te.wbLocate(0).getVal(), 3.0f);
 }
 
+// A set that comes in between a field's writer and its reference update
+// (the panel thread does not wait for the field) is taken by the next field's
+// writer, not shown back to its old value.
+TEST(FrFeatureTETransform, ALocateSetBetweenTheWriterAndTheUpdateIsKept) {
+    for (unsigned short pid : {5500, 5503}) {
+        Global g;
+        g.field();
+        g.te.writeValsToTransInfo();
+        g.set(pid, 10.0f);
+        g.te.updateSourceTargetParameters();
+        EXPECT_FLOAT_EQ(g.panel(pid), 10.0f) << pid;
+        g.field();
+        EXPECT_FLOAT_EQ(g.te.wbLocate(0).getVal(), 10.0f) << pid;
+        EXPECT_FLOAT_EQ(g.panel(5500), 10.0f) << pid;
+        EXPECT_FLOAT_EQ(g.panel(5503), 10.0f) << pid;
+    }
+}
+
 // A source locate that cannot be applied (size 0) is reported, and the
 // panel is shown the value in use, not the one it asked for.
 TEST(FrFeatureTETransform, ADroppedSourceLocateShowsTheAppliedValue) {

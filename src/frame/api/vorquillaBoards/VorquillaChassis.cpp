@@ -184,7 +184,7 @@ void CVirtualChassis::addChassisDisableEnableBoardMenu() {
 
 namespace {
 
-typedef CVorquillaChassis::boardMonitoringInfo Entry;
+typedef CVorquillaChassis::boardMonitoringInfo SlotRow;
 
 // The codes of field 5, carried but unused.
 constexpr int kVideo = 8138;
@@ -195,7 +195,7 @@ constexpr int kCtlIO = 5032;
 #define BOARD(slot, label, text, logical, code, id, inst) \
     { slot, logical, label, text, code, id, inst, id, 0 }
 
-const Entry kLargeFrame[CVorquillaChassis::kNumPhysicalSlots] = {
+const SlotRow kLargeFrame[CVorquillaChassis::kNumPhysicalSlots] = {
     NO_BOARD(0),
     {1, -1, "F3", "Controller", -1, 0x20, 0, 0x20, 0},
     BOARD(2, "F1", "Mix Effects A", 1, kVideo, 0x30, 0),
@@ -224,7 +224,7 @@ const Entry kLargeFrame[CVorquillaChassis::kNumPhysicalSlots] = {
     BOARD(25, "F3", "Mix Effects Ctrl", 5, kVideo, 0x30, 6),
 };
 
-const Entry kSmallFrameX1[CVorquillaChassis::kNumPhysicalSlots] = {
+const SlotRow kSmallFrameX1[CVorquillaChassis::kNumPhysicalSlots] = {
     NO_BOARD(0),
     {1, -1, "F2", "Controller", -1, 0x20, 0, 0x20, 0},
     BOARD(2, "F1", "Mix Effects A", 1, kVideo, 0x30, 0),
@@ -253,7 +253,7 @@ const Entry kSmallFrameX1[CVorquillaChassis::kNumPhysicalSlots] = {
     NO_BOARD(25),
 };
 
-const Entry kSmallFrameX2[CVorquillaChassis::kNumPhysicalSlots] = {
+const SlotRow kSmallFrameX2[CVorquillaChassis::kNumPhysicalSlots] = {
     NO_BOARD(0),
     {1, -1, "F2", "Controller", -1, 0x20, 0, 0x20, 0},
     BOARD(2, "F1", "Mix Effects A", 1, kVideo, 0x30, 0),
@@ -286,16 +286,16 @@ const Entry kSmallFrameX2[CVorquillaChassis::kNumPhysicalSlots] = {
 #undef BOARD
 
 // The multiviewer's entry when its host access device is present.
-const Entry kMultiViewerSmall = {3, 2, "F3", "MultiViewer", kVideo, 0x60, 1, 0x60, 0};
-const Entry kMultiViewerLarge = {5, 4, "F5", "MultiViewer", kVideo, 0x60, 3, 0x60, 0};
+const SlotRow kMultiViewerSmall = {3, 2, "F3", "MultiViewer", kVideo, 0x60, 1, 0x60, 0};
+const SlotRow kMultiViewerLarge = {5, 4, "F5", "MultiViewer", kVideo, 0x60, 3, 0x60, 0};
 
 // The monitoring table in use; the chosen variant is copied in, since the
 // start-up and the board sets change its entries.
-Entry gMonitorTable[CVorquillaChassis::kNumPhysicalSlots];
+SlotRow gMonitorTable[CVorquillaChassis::kNumPhysicalSlots];
 
 // Physical to logical slot: the monitoring table's, except that the
 // controller's slot is logical 0 and the X1 frame maps slot 25 to 5.
-eSlotID logicalOf(const Entry* table, int physicalSlot) {
+eSlotID logicalOf(const SlotRow* table, int physicalSlot) {
     if (physicalSlot == CVorquillaChassis::kControllerPhysicalSlot)
         return 0;
     if (table == kSmallFrameX1 && physicalSlot == 25)
@@ -303,7 +303,7 @@ eSlotID logicalOf(const Entry* table, int physicalSlot) {
     return table[physicalSlot].logicalSlot;
 }
 
-const Entry* variantTable() {
+const SlotRow* variantTable() {
     if (ControllerBoardMiscStatus::frameSizeIsLarge())
         return kLargeFrame;
     return ControllerBoardMiscStatus::controllerBoardIsX1() ? kSmallFrameX1 : kSmallFrameX2;
@@ -947,7 +947,7 @@ eSlotID CVorquillaChassis::physicalSlotToeSlotID(int physicalSlot) {
 int CVorquillaChassis::slotIDtoPhysicalSlot(eSlotID slot) {
     if (slot < 0 || slot >= kNumLogicalSlots)
         return 0;
-    const Entry* table = mMonitorInfo ? mMonitorInfo : variantTable();
+    const SlotRow* table = mMonitorInfo ? mMonitorInfo : variantTable();
     for (int physical = kFirstBoardPhysicalSlot; physical < kNumPhysicalSlots; ++physical)
         if (table[physical].logicalSlot == slot)
             return physical;
@@ -1056,7 +1056,7 @@ const char* CVorquillaChassis::slotName(eSlotID slot) {
 }
 
 const char* CVorquillaChassis::slotName(ePhysicalSlot slot) {
-    const Entry* table = mMonitorInfo ? mMonitorInfo : variantTable();
+    const SlotRow* table = mMonitorInfo ? mMonitorInfo : variantTable();
     if (slot < 0 || slot >= kNumPhysicalSlots)
         return "Unknown";
     return table[slot].description;
