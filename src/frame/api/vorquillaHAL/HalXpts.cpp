@@ -65,12 +65,23 @@ constexpr unsigned short kDedicatedFirst = 283;
 }  // namespace
 
 CXptServices::CXptServices() : mpHandle(std::make_unique<CFPGA_IOServices>()) {
+    open();
+}
+
+// The HAL may come up before the controller's images: a later write opens
+// the image then.
+bool CXptServices::open() {
+    if (mpImage)
+        return true;
+    if (!CFPGA_IOServices::imageGet("XptImage"))
+        return false;
     void* image = nullptr;
     unsigned size = 0;
-    if (mpHandle->openImagePtr(kFPGAServiceXptIO, 0, &image, &size)) {
-        mpImage = static_cast<uint16_t*>(image);
-        mWords = static_cast<uint16_t>(size / 2);
-    }
+    if (!mpHandle->openImagePtr(kFPGAServiceXptIO, 0, &image, &size))
+        return false;
+    mpImage = static_cast<uint16_t*>(image);
+    mWords = static_cast<uint16_t>(size / 2);
+    return true;
 }
 
 CXptServices::~CXptServices() {
@@ -79,7 +90,7 @@ CXptServices::~CXptServices() {
 }
 
 bool CXptServices::setXpoint(unsigned input, unsigned output) {
-    if (output >= mWords)
+    if (!open() || output >= mWords)
         return false;
     mpImage[output] = static_cast<uint16_t>(input);
     return true;

@@ -25,6 +25,8 @@ public:
     uint16_t words() const { return mWords; }
 
 private:
+    bool open();
+
     std::unique_ptr<CFPGA_IOServices> mpHandle;
     uint16_t* mpImage = nullptr;
     uint16_t mWords = 0;
