@@ -5,6 +5,7 @@
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/VPBlockWords.h"
 
 int CBkgdVideoServices::sLineStandard = 2;
 
@@ -131,23 +132,15 @@ void CBkgdVideoServices::setHueModulation(float clip, float gain, float phase, f
 }
 
 void CBkgdVideoServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kPosterizeLevels, on ? levels : 1024);
-    mBlock.put32(kPosterizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kPosterizeLevels, kPosterizeStep, on, levels, step);
 }
 
 void CBkgdVideoServices::setSolarize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kSolarizeLevels, on ? levels : 1024);
-    mBlock.put32(kSolarizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kSolarizeLevels, kSolarizeStep, on, levels, step);
 }
 
 void CBkgdVideoServices::setPixelSize(float size, float aspect) {
-    int width = 0, height = 0;
-    halwords::pictureSize(sLineStandard, width, height);
-    const halwords::PixelateWords w = halwords::pixelate(size, aspect, width, height);
-    mBlock.put32(kPixelate, w.width & 0xFFFF);
-    mBlock.put32(kPixelate + 4, w.height & 0xFFFF);
-    mBlock.put32(kPixelate + 8, w.hPhase);
-    mBlock.put32(kPixelate + 12, w.vPhase);
+    vpblock::putPixelate(mBlock, kPixelate, sLineStandard, size, aspect);
 }
 
 void CBkgdVideoServices::setColorControl(int channel, float gain, float lift, float gamma) {

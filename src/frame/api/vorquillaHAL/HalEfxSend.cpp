@@ -37,8 +37,14 @@ void CHalEfxSendCalc::keyer(ePhysicalMEId me, int k, const HalKeyerReading& r, b
     if (me < 0 || me >= kNumPhysicalMEIds || k < 0 || k >= kNumKeyersPerME)
         return;
     Keyer& s = mKeyer[me][k];
+    // Only a change reaches the mixer: unblocking puts the last opacity on
+    // both partitions, which would overwrite each field's own key mixes.
     auto applyMix = [&] {
-        if (s.allowedByDPM && resizerAllows)
+        const bool allowed = s.allowedByDPM && resizerAllows;
+        if (allowed == s.mixAllowed)
+            return;
+        s.mixAllowed = allowed;
+        if (allowed)
             mixer.unblockIndependentKeyMix(k);
         else
             mixer.blockIndependentKeyMix(k);

@@ -56,6 +56,7 @@ private:
         bool wasOnAir = false;
         short blockCounter = 0;
         bool allowedByDPM = true;
+        bool mixAllowed = true;  // as the mixer was last told
     };
     struct Bkgd {
         bool sending = false;

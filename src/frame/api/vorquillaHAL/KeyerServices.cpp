@@ -5,6 +5,7 @@
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/VPBlockWords.h"
 
 VidSyncStatus_tag CKeyerServices::sVidRef{};
 
@@ -235,23 +236,15 @@ void CKeyerServices::setHueModulation(float clip, float gain, float hueOffset, f
 }
 
 void CKeyerServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kPosterizeLevels, on ? levels : 1024);
-    mBlock.put32(kPosterizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kPosterizeLevels, kPosterizeStep, on, levels, step);
 }
 
 void CKeyerServices::setSolarize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kSolarizeLevels, on ? levels : 1024);
-    mBlock.put32(kSolarizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kSolarizeLevels, kSolarizeStep, on, levels, step);
 }
 
 void CKeyerServices::setPixelSize(float size, float aspect) {
-    int width = 0, height = 0;
-    halwords::pictureSize(static_cast<int>(sVidRef.refType), width, height);
-    const halwords::PixelateWords w = halwords::pixelate(size, aspect, width, height);
-    mBlock.put32(kPixelate, w.width);
-    mBlock.put32(kPixelate + 4, w.height);
-    mBlock.put32(kPixelate + 8, w.hPhase);
-    mBlock.put32(kPixelate + 12, w.vPhase);
+    vpblock::putPixelate(mBlock, kPixelate, static_cast<int>(sVidRef.refType), size, aspect);
 }
 
 void CKeyerServices::setKeySize(float size) {

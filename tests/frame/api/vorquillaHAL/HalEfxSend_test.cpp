@@ -120,6 +120,21 @@ TEST_F(HalEfxSend, OnAirAsTheSendStartsBlocksTheKeyMixThreeFields) {
     EXPECT_TRUE(mMixer.isKeyMixBlocked(0));
 }
 
+// A keyer that is not sent leaves each partition's key mix as the field's
+// transition calculation wrote it.
+TEST_F(HalEfxSend, AFieldWithoutChangeLeavesThePartitionsKeyMixes) {
+    keyField();
+    mMixer.setIndependentKeyMix(0, 1.0f, 0);
+    mMixer.setIndependentKeyMix(0, 0.0f, 1);
+    const unsigned at = CMixerServices::kKeyMix;
+    const uint16_t first = mMixer.wipeImage().get16(at), second = mMixer.wipeImage().get16(at + 2);
+    for (int f = 0; f < 3; ++f)
+        keyField();
+    EXPECT_EQ(mMixer.wipeImage().get16(at), first);
+    EXPECT_EQ(mMixer.wipeImage().get16(at + 2), second);
+    EXPECT_NE(first, second);
+}
+
 TEST_F(HalEfxSend, ReTriggerSendsAgainAndANewLogicalMEDropsTheReturn) {
     keyField();
     mKey.send.transformed = true;

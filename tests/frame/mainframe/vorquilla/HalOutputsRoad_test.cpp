@@ -53,67 +53,21 @@ unsigned long bitsOf(float v) {
     return bits;
 }
 
-// Runs the entry of the branch the console stands in with the arguments on
-// its command line; what it printed up to the next prompt.
-std::string runEntry(FrameSim& sim, const std::string& name, const std::string& args) {
-    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
-    for (int tries = 0; tries < 20; ++tries) {
-        size_t mark = sim.out().size();
-        sim.send("");
-        if (!sim.waitFor("> ", mark, 5000))
-            return "";
-        std::smatch m;
-        const std::string listed = sim.out().substr(mark);
-        if (!std::regex_search(listed, m, entry))
-            continue;
-        mark = sim.out().size();
-        sim.send(m[1].str() + " " + args);
-        sim.waitFor("\n", mark, 5000);
-        sim.takeOutput(300);
-        return sim.out().substr(mark);
-    }
-    return "";
-}
+using framesim::registerShows;
 
-// The 32-bit register at a byte offset of an FPGA's window, through the
-// LongPeek tool of its console branch; -1 when none shows.
-long peekLong(FrameSim& sim, unsigned offset) {
-    char args[16];
-    std::snprintf(args, sizeof args, "%x", offset);
-    const std::string shown = runEntry(sim, "LongPeek", args);
-    // The single peek waits for a key: X ends it.
-    const size_t mark = sim.out().size();
-    sim.send("x");
-    sim.waitFor("> ", mark, 5000);
-    std::smatch m;
-    static const std::regex value("[0-9A-F]{8}  ([0-9a-f]{8})\n");
-    return std::regex_search(shown, m, value) ? std::stol(m[1].str(), nullptr, 16) : -1;
-}
-
-bool toFpga(FrameSim& sim, const char* fpga) {
-    return framesim::toTop(sim) && framesim::selectEntry(sim, "ME") &&
-           framesim::selectEntry(sim, "MEA 1&2") && framesim::selectEntry(sim, fpga);
-}
-
-// Waits (taking the panel's issues) until the register shows the value.
-bool registerShows(FrameSim& sim, const char* fpga, unsigned offset, long value) {
-    for (int tries = 0; tries < 20; ++tries) {
-        if (!toFpga(sim, fpga))
-            return false;
-        if (peekLong(sim, offset) == value)
-            return true;
-        sim.takeOutput(100);
-    }
-    return false;
+// The register as a number; -1 when none shows.
+long peekValue(FrameSim& sim, unsigned offset) {
+    const std::string v = framesim::peekLong(sim, offset);
+    return v.size() == 8 ? std::stol(v, nullptr, 16) : -1;
 }
 
 // The chip input driving a chip output of board A's M/E crosspoint (word k
 // of the window at byte 2k); -1 when none shows.
 long meXptWord(FrameSim& sim, unsigned chipOutput) {
-    if (!toFpga(sim, "Me_Xpt"))
+    if (!framesim::toMEFpga(sim, "Me_Xpt"))
         return -1;
     const unsigned byte = 2 * chipOutput;
-    const long v = peekLong(sim, byte & ~3u);
+    const long v = peekValue(sim, byte & ~3u);
     return v < 0 ? -1 : (byte & 2 ? v >> 16 : v & 0xFFFF);
 }
 
@@ -225,13 +179,13 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
     // behind its register base + 0x80; levels at 44, step at 52. Off, the
     // words pass everything (1024 and 1); three levels give 8 and 112.
     constexpr unsigned kLevels = 0x80 + 328 + 44, kStep = 0x80 + 328 + 52;
-    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, 1024)) << sim.out();
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000400")) << sim.out();
     send(setMsg32(kPIDPosterizeLevels, kTypeFloat, bkgd(0), bitsOf(3.0f)));
     send(setBoolMsg(kPIDPosterizeEnable, bkgd(0), true));
-    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, 8)) << sim.out();
-    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kStep, 112)) << sim.out();
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000008")) << sim.out();
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kStep, "00000070")) << sim.out();
     send(setBoolMsg(kPIDPosterizeEnable, bkgd(0), false));
-    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, 1024)) << sim.out();
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000400")) << sim.out();
 
     // The main crosspoint: destinations 283 to 288 carry source 194, and 265
     // to 282 what 173 to 190 carry.
