@@ -100,12 +100,7 @@ void CBkgdVideoServices::putClipGain(float clip, float gain) {
 }
 
 void CBkgdVideoServices::putMatte(unsigned at, const CMatte* matte) {
-    unsigned short y = 0, cb = 0, cr = 0;
-    if (!matte || !matte->getMatteComponentsWithoutOffset(y, cb, cr))
-        y = cb = cr = 0;
-    mBlock.put32(at, y);
-    mBlock.put32(at + 4, cb);
-    mBlock.put32(at + 8, cr);
+    vpblock::putMatte(mBlock, at, matte);
 }
 
 bool CBkgdVideoServices::setColorModulation(float clip, float gain, const CMatte* first,

@@ -58,12 +58,7 @@ void CKeyerServices::put1024(unsigned at, float v) {
 }
 
 void CKeyerServices::putMatte(unsigned at, const CMatte* matte) {
-    unsigned short y = 0, cb = 0, cr = 0;
-    if (!matte || !matte->getMatteComponentsWithoutOffset(y, cb, cr))
-        y = cb = cr = 0;
-    mBlock.put32(at, y);
-    mBlock.put32(at + 4, cb);
-    mBlock.put32(at + 8, cr);
+    vpblock::putMatte(mBlock, at, matte);
 }
 
 void CKeyerServices::setKeyClipGain(float clip, float gain) {

@@ -1,9 +1,10 @@
 // Writes a keyer's and a background's VP blocks share: the posterize and
-// solarize band pairs and the pixelate group.
+// solarize band pairs, the pixelate group and a matte's colour.
 #pragma once
 
 #include "frame/api/HardwareSupport/ImageWords.h"
 #include "frame/api/vorquillaHAL/GainWords.h"
+#include "frame/api/vorquillaHAL/Matte.h"
 
 namespace vpblock {
 
@@ -25,6 +26,16 @@ inline void putPixelate(CImageWords& block, unsigned at, int lineStandard, float
     block.put32(at + 4, w.height & 0xFFFF);
     block.put32(at + 8, w.hPhase);
     block.put32(at + 12, w.vPhase);
+}
+
+// A matte's Y, Cb and Cr, four bytes apart; zeros without one.
+inline void putMatte(CImageWords& block, unsigned at, const CMatte* matte) {
+    unsigned short y = 0, cb = 0, cr = 0;
+    if (!matte || !matte->getMatteComponentsWithoutOffset(y, cb, cr))
+        y = cb = cr = 0;
+    block.put32(at, y);
+    block.put32(at + 4, cb);
+    block.put32(at + 8, cr);
 }
 
 }  // namespace vpblock
