@@ -4,91 +4,17 @@
 // VP register images; heap allocations counted per field.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "frame/api/HardwareSupport/FiVorqMeVP.h"
-#include "frame/api/HardwareSupport/FiVorqMixer.h"
+#include "BenchHalME.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/PGMOutputIF.h"
 
 namespace {
 
-struct BenchKeyer : CHalKeyerIF {
-    HalKeyerReading r;
-    bool hcRead(HalKeyerReading& out) override {
-        out = r;
-        return true;
-    }
-    void hcSetOffsetGain(float, float) override {}
-    void hcSetSuppression(bool, const HalSuppression&) override {}
-    void hcSetSecondarySuppressionOn(bool) override {}
-    void hcSetAutoSetupOff(bool, bool) override {}
-    void hcSetCursorPosition(float, float) override {}
-    void hcSetOpacity(float) override {}
-    void hcSetShowKey(bool) override {}
-    void hcSetMatteFill(bool) override {}
-    void hcSetInvert(bool) override {}
-    void hcSetKeyRampAutoSetup(bool) override {}
-    void hcSetKeyReshaping(bool) override {}
-    void hcSetBeingShaped(bool) override {}
-};
-
-struct BenchME : CHalMEIF {
-    BenchKeyer keyers[kNumKeyersPerME];
-    HalTransitionState trans;
-    BenchME() {
-        for (int k = 0; k < kNumKeyersPerME; ++k) {
-            HalKeyerReading& r = keyers[k].r;
-            r.mode = k % 5;  // every mode, chroma and pattern among them
-            r.gain = 1.5f;
-            r.sShapingMode = 2;
-            r.generators.forceOpacity = 0.5f;
-            r.chroma.shadowOn = r.chroma.flareOn = r.chroma.secondaryOn = true;
-            r.vp.enable = r.vp.pseudoColor = r.vp.posterize = r.vp.solarize = true;
-            r.vp.pixelate = true;
-            r.vp.pixelSize = 16;
-            r.vp.colorMode = k % 3;
-            r.vp.posterizeLevels = 3;
-            r.vp.solarizeLevels = 2;
-            r.vp.rgbEnable[0] = r.vp.rgbEnable[2] = true;
-            trans.hasKeyer[k] = true;
-            trans.keyOpacity[k] = 1.0f;
-            trans.keyRamps[k].ramp = 0.5f;
-        }
-        for (int p = 0; p < 2; ++p) {
-            trans.ramps[p].ramp = 0.5f;
-            trans.ramps[p].type = p ? 101 : 1;
-            trans.wipeMattes[p][0].present = true;
-            trans.wipeMattes[p][0].washOn = true;
-        }
-        for (HalPGMOutput& o : trans.outputs)
-            for (int l = 0; l < kNumKeyersPerME; ++l) {
-                o.key[0][l] = l;
-                o.key[1][l] = (l + 1) % kNumKeyersPerME;
-                o.active[0][l] = l % 2;
-                o.active[1][l] = true;
-            }
-        trans.meMode = 3;
-    }
-    eMEincarnation getMEincarnation() const override { return kFullME; }
-    bool isTransitionPaused() const override { return false; }
-    bool hasKeyer(unsigned short) override { return true; }
-    bool hasBkgd(unsigned short) override { return true; }
-    CPGMOutputIF* getPGMOutputIF(eMEPGMOutputType) override { return nullptr; }
-    bool isPartitionBackgroundActive(unsigned short) override { return false; }
-    unsigned short get2ndPvwSource() const override { return 0; }
-    CHalKeyerIF* getHalKeyer(unsigned short k) override { return &keyers[k]; }
-    bool hcTransitionState(HalTransitionState& state) override {
-        state = trans;
-        return true;
-    }
-};
+using benchhal::BenchME;
 
 struct BenchResources : CHalCalcResourcesIF {
     BenchME mes[kNumPhysicalMEIds];
@@ -96,30 +22,8 @@ struct BenchResources : CHalCalcResourcesIF {
 };
 
 void BM_HalCalcNineMEs(benchmark::State& state) {
-    // Quiet: without a DMA control the registry reports every image.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    for (int me = 0; me < kNumPhysicalMEIds; ++me) {
-        CFiVorqMixer::createImage(static_cast<ePhysicalMEId>(me));
-        for (int vp = 0; vp < 3; ++vp)
-            CFiVorqMeVP::createImage(static_cast<ePhysicalMEId>(me), vp);
-    }
-    CHalCalc calc(std::make_unique<BenchResources>(), nullptr);
-    calc.halCalcEveryField();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
-    long fields = 0;
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        calc.halCalcEveryField();
-        ++fields;
-    }
-    const long allocations = gAllocations.load() - before;
-    state.counters["allocs_per_field"] = fields ? static_cast<double>(allocations) / fields : 0;
+    auto calc = benchhal::quietCalc(std::make_unique<BenchResources>(), [] {});
+    benchhal::runFields(state, [&](long) { calc->halCalcEveryField(); });
 }
 BENCHMARK(BM_HalCalcNineMEs)->Unit(benchmark::kMicrosecond);
 

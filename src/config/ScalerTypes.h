@@ -16,14 +16,6 @@ enum eScalerLineRate : short {
     kScalerLineRate1080pB = 6,
 };
 
-enum eScalerFormat : short {
-    kScalerFormatSyncScale = 0,
-    kScalerFormatLetter = 1,
-    kScalerFormatPillar = 2,
-    kScalerFormatHCenterCut = 3,
-    kScalerFormatVCenterCut = 4,
-};
-
 enum eCenterCutType : short {
     kCenterCutNone = 0,
     kCenterCutHorizontal = 1,

@@ -3,21 +3,30 @@
 #include <cstdio>
 #include <memory>
 
+#include "config/MappedOutput.h"
+#include "config/MatchDefSrc.h"
+#include "config/SetDefScaler.h"
+#include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
+#include "config/SuitePreviewPrefs.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
-#include "frame/api/vorquillaHAL/HalCalc.h"
-#include "netsvc/PrintRegistry.h"
-#include "system/SysResourceMgr.h"
-#include "runtime/MainFrameThreads.h"
-#include "suites/PhysicalME.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
+#include "frame/api/HardwareSupport/FiScalerAux.h"
+#include "frame/api/vorquillaHAL/HalCalc.h"
+#include "frame/api/vorquillaHAL/HalScalerIF.h"
+#include "netsvc/PrintRegistry.h"
+#include "runtime/MainFrameThreads.h"
 #include "runtime/PelagorReportFacility.h"
 #include "runtime/ReportFacility.h"
+#include "suites/PhysicalME.h"
 #include "system/FramePhases.h"
+#include "system/SysResourceMgr.h"
 #include "system/SystemModules.h"
 
 namespace {
@@ -37,11 +46,92 @@ private:
     const CSysResourceMgr* mpRM;
 };
 
+// The scalers as the HAL reads them: the system configuration's entries.
+class CConfigScalers : public CHalScalerConfigIF {
+public:
+    explicit CConfigScalers(CSysResourceMgr* rm) : mpRM(rm) {}
+    int getScalerMode(int s) const override {
+        const CSystemConfig* c = config();
+        return c ? static_cast<int>(c->getScalerMode(s)) : 0;
+    }
+    // Four a modular I/O board whose scaler FPGA is open.
+    int getNumScalersAvailable() const override {
+        int n = 0;
+        for (int b = 0; b < CFiScalerAux::kBoards; ++b)
+            if (CFiScalerAux::instance(b)->isOpen())
+                n += CFiScalerAux::kChannels;
+        return n;
+    }
+    int getSelectedVideoMode() const override {
+        CSystemConfig* c = config();
+        const CSystemOptions* o = c ? c->hcGetSystemOptions() : nullptr;
+        return o ? o->getSelectedVideoMode() : -1;
+    }
+    bool readMatchDef(int s, HalMatchDefValues& v) override {
+        const CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr;
+        if (!m)
+            return false;
+        v.autoDetect = m->getAutoDetectEnable();
+        v.control = m->getScalerControl();
+        v.format = m->getInputFormat();
+        if (m->getCropEnable()) {
+            v.crop[0] = m->getCropLeft();
+            v.crop[1] = m->getCropRight();
+            v.crop[2] = m->getCropTop();
+            v.crop[3] = m->getCropBottom();
+        }
+        v.hue = m->getHue();
+        v.saturation = m->getSaturation();
+        v.brightness = m->getBrightness();
+        return true;
+    }
+    void setMatchDefInputLineRate(int s, eScalerControl rate) override {
+        if (CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr)
+            m->setInputLineRate(rate);
+    }
+    bool readSetDef(int s, HalSetDefValues& v) override {
+        const CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr;
+        if (!d)
+            return false;
+        v.control = d->getScalerControl();
+        v.autoDetect = d->getAutoDetectEnable();
+        v.format = d->getFormat();
+        v.input16x9 = d->getInputAspectIs16x9();
+        if (d->getCropEnable()) {
+            v.crop[0] = d->getCropLeft();
+            v.crop[1] = d->getCropRight();
+            v.crop[2] = d->getCropTop();
+            v.crop[3] = d->getCropBottom();
+        }
+        v.hue = d->getHue();
+        v.saturation = d->getSaturation();
+        v.brightness = d->getBrightness();
+        v.hOffset = d->getHoffset();
+        v.vOffset = d->getVoffset();
+        return true;
+    }
+    void setSetDefInputLineRate(int s, eScalerControl rate) override {
+        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr)
+            d->setInputLineRate(rate);
+    }
+    void setSetDefOffsets(int s, float h, short v) override {
+        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr) {
+            d->setHoffset(h);
+            d->setVoffset(v);
+        }
+    }
+
+private:
+    CSystemConfig* config() const { return mpRM ? mpRM->hcGetSystemConfig() : nullptr; }
+    CSysResourceMgr* mpRM;
+};
+
 // The running frame's resources, from its resource manager. Steps whose
 // owner is not in this frame yet answer as the interface's defaults.
 class CResourceMgrHalResources : public CHalCalcResourcesIF {
 public:
-    explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm) {}
+    explicit CResourceMgrHalResources(CSysResourceMgr* rm) : mpRM(rm), mScalers(rm) {}
+    CHalScalerConfigIF* getScalerConfig() override { return &mScalers; }
     CHalSystemOptionsIF* getSystemOptions() override {
         CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
         return config ? config->hcGetSystemOptions() : nullptr;
@@ -89,12 +179,88 @@ public:
         return CPhysicalME::getPhysicalMEIdStr(slot);
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
+    bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
+        const CMappedOutput* m = mappedOutput(output);
+        // Aux buses carry no adjustment objects of their own here; a
+        // logical source takes its alias's.
+        if (!m || m->getOrigin() != 0 || m->isOutputSourceABus())
+            return false;
+        const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
+        const CSourceAliases* aliases = profile ? profile->getSourceAliases() : nullptr;
+        const IHalRGBVideoProcObjects* adjust =
+            aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;
+        const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
+        const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
+        if (!p || !c)
+            return false;
+        v.enable = p->hcGetVideoProcEnable();
+        v.pseudoColor = p->hcGetPseudoColorEnable();
+        v.lumaGain = p->hcGetLumaGain();
+        v.lumaOffset = p->hcGetLumaOffset();
+        v.cbGain = p->hcGetCbGain();
+        v.cbOffset = p->hcGetCbOffset();
+        v.crGain = p->hcGetCrGain();
+        v.crOffset = p->hcGetCrOffset();
+        const bool on[3] = {c->hcGetRedEnable(), c->hcGetGreenEnable(), c->hcGetBlueEnable()};
+        const float gain[3] = {c->hcGetRedGain(), c->hcGetGreenGain(), c->hcGetBlueGain()};
+        const float lift[3] = {c->hcGetRedLift(), c->hcGetGreenLift(), c->hcGetBlueLift()};
+        const float gamma[3] = {c->hcGetRedGamma(), c->hcGetGreenGamma(), c->hcGetBlueGamma()};
+        for (int ch = 0; ch < 3; ++ch) {
+            v.rgbEnable[ch] = on[ch];
+            v.rgbGain[ch] = gain[ch];
+            v.rgbLift[ch] = lift[ch];
+            v.rgbGamma[ch] = gamma[ch];
+        }
+        return true;
+    }
+    bool outputSafeTitle(unsigned short output, CBusServices::SafeTitleParams& t) override {
+        const CMappedOutput* m = mappedOutput(output);
+        if (!m)
+            return false;
+        const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
+        if (!profile)
+            return false;
+        // The fixed preview aliases select sets 0 to 9; a preview output
+        // the switched preview's set.
+        static const unsigned short kPreviewAliases[10] = {705, 706, 712, 713, 719,
+                                                           720, 733, 734, 726, 727};
+        int set = -1;
+        if (m->getOrigin() == 2) {
+            set = CSuiteProfile::kNumPreviewSets - 1;
+        } else if (m->getOrigin() == 0) {
+            for (int i = 0; i < 10; ++i)
+                if (kPreviewAliases[i] == m->getOriginNumber())
+                    set = i;
+        }
+        const CSuitePreviewPrefs* prefs = set >= 0 ? profile->getPreviewPrefs(set) : nullptr;
+        if (!prefs)
+            return false;
+        t.safeTitleOn = prefs->hcSafeTitle();
+        t.safeAreaLeft = prefs->getSafeAreaLeft();
+        t.safeAreaRight = prefs->getSafeAreaRight();
+        t.safeAreaTop = prefs->getSafeAreaTop();
+        t.safeAreaBottom = prefs->getSafeAreaBottom();
+        t.centerCrossOn = prefs->isCenterCrossOn();
+        t.centerCrossH = prefs->getCntrCrossH();
+        t.centerCrossV = prefs->getCntrCrossV();
+        t.safe4x3TitleOn = prefs->isSafe4x3TitleOn();
+        return true;
+    }
+    unsigned short relativeTimeZoneForME(ePhysicalMEId slot) override {
+        return mpRM ? mpRM->relativeTimeZoneForME(slot) : 0;
+    }
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);
     }
 
 private:
+    const CMappedOutput* mappedOutput(unsigned short output) const {
+        const CSystemConfig* config = mpRM ? mpRM->hcGetSystemConfig() : nullptr;
+        return config ? config->getMappedOutput(output) : nullptr;
+    }
+
     CSysResourceMgr* mpRM;
+    CConfigScalers mScalers;
 };
 
 }  // namespace
@@ -107,7 +273,8 @@ CMainFrame::CMainFrame(ErrorLogServer* server, cHal* hal, bool printRegistry)
       mpSysRscMgr(nullptr),
       mPrintRegistry(printRegistry) {
     mpSysRscMgr = new CSysResourceMgr(mpErrorLogServer, mIOCReadyEvent, mPrintRegistry);
-    mpHalCalc = CHalCalc::createSingleton(std::make_unique<CResourceMgrHalResources>(mpSysRscMgr), mpHal);
+    mpHalCalc =
+        CHalCalc::createSingleton(std::make_unique<CResourceMgrHalResources>(mpSysRscMgr), mpHal);
     std::printf("creating FieldRateTask.\n");
     mpFieldRateTask = new CFieldRateTask(pkFieldRateTaskName, kFieldRateTaskPriority, 0, 100000,
                                          1000, 5000, 5000);

@@ -41,7 +41,9 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
-      mEfxSend(did, suite, map) {
+      mEfxSend(did, suite, map),
+      mVideoProc(did, suite, map, nullptr, nullptr),
+      mRGBCorrector(did, suite, map, nullptr) {
     mClassName = "CFrFeatureBkgd";
     setCopySwapFileOpsInfo(mCopySwapOps);
     eEMemLevel level;

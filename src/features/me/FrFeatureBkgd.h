@@ -7,6 +7,8 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "features/keyer/FrFeatureRGBColorCorrector.h"
+#include "features/keyer/FrFeatureVideoProc.h"
 #include "features/me/BkgdEfxSend.h"
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
@@ -78,6 +80,9 @@ public:
     // The internal effects send through a transform-engine channel.
     CBkgdEfxSend& getEfxSend() { return mEfxSend; }
     CFrFEffectsSend* hcEffectsSend() { return &mEfxSend.getEffectsSend(); }
+    // The background's processing amplifier and colour corrector.
+    const CFrFeatureVideoProc& hcVideoProc() const { return mVideoProc; }
+    const CFrFeatureRGBColorCorrector& hcRGBColorCorrector() const { return mRGBCorrector; }
     bool updateTEisEnabled() { return mEfxSend.updateTEisEnabled(); }
     void forwardNotificationTEReleased() { mEfxSend.forwardNotificationTEReleased(); }
     bool activateEfxSend() { return mEfxSend.activateEfxSend(); }
@@ -169,4 +174,6 @@ private:
     bool mSublevelEnabled = true;
     CBkgdSrcCompare mSrcCompare;
     CBkgdEfxSend mEfxSend;
+    CFrFeatureVideoProc mVideoProc;
+    CFrFeatureRGBColorCorrector mRGBCorrector;
 };

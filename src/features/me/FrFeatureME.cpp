@@ -1252,6 +1252,12 @@ CHalKeyerIF* CFrFeatureME::getHalKeyer(unsigned short keyer) {
     return mpHalReadings->keyer(keyer);
 }
 
+bool CFrFeatureME::hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) {
+    if (!mpHalReadings)
+        mpHalReadings = std::make_unique<CHalMEReadings>(*this);
+    return mpHalReadings->bkgd(bkgd, reading);
+}
+
 bool CFrFeatureME::hcTransitionState(HalTransitionState& state) {
     if (!mpHalReadings)
         mpHalReadings = std::make_unique<CHalMEReadings>(*this);

@@ -328,6 +328,7 @@ public:
     // transitions.
     CHalKeyerIF* getHalKeyer(unsigned short keyer) override;
     bool hcTransitionState(HalTransitionState& state) override;
+    bool hcReadBkgd(unsigned short bkgd, HalBkgdReading& reading) override;
     // The frame's aspect and the DPM and resizer sublevel visibility, as the
     // system options last announced them.
     bool is4x3Aspect() const { return mIs4x3; }

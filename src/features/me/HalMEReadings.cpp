@@ -3,6 +3,7 @@
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
+#include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
@@ -25,11 +26,63 @@ HalSuppression readSuppression(const CFrFeatureCKPriSec& s) {
     return v;
 }
 
+// A send's channel and internal routing as the calculation reads them.
+void readSend(const CFrFEffectsSend& send, bool transformed, int logicalME, HalEfxSendReading& r) {
+    r.logicalME = logicalME;
+    const unsigned channel = static_cast<unsigned>(send.getCurrentTEChanId());
+    r.channel = channel;
+    r.transformed = transformed && channel < 16;
+    r.internalBus = send.hcEfxSendInternalBus();
+    r.vvMode = send.hcEfxSendVVorVK();
+}
+
+template <typename Proc, typename Rgb>
+void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
+    v.enable = vp.hcGetVideoProcEnable();
+    v.pseudoColor = vp.hcGetPseudoColorEnable();
+    v.colorMode = vp.hcGetColorMode();
+    v.lumaGain = vp.hcGetLumaGain();
+    v.lumaOffset = vp.hcGetLumaOffset();
+    v.cbGain = vp.hcGetCbGain();
+    v.cbOffset = vp.hcGetCbOffset();
+    v.crGain = vp.hcGetCrGain();
+    v.crOffset = vp.hcGetCrOffset();
+    v.hueRotate = vp.hcGetHueRotate();
+    v.hueOffset = vp.hcGetHueOffset();
+    v.chromaIntensity = vp.hcGetChromaIntensity();
+    v.whiteHue = vp.hcGetWhiteHue();
+    v.whiteSat = vp.hcGetWhiteSat();
+    v.whiteLuma = vp.hcGetWhiteLuma();
+    v.blackHue = vp.hcGetBlackHue();
+    v.blackSat = vp.hcGetBlackSat();
+    v.blackLuma = vp.hcGetBlackLuma();
+    v.modClip = vp.hcGetColorModClip();
+    v.modGain = vp.hcGetColorModGain();
+    v.hueModInvert = vp.hcGetHueModInvert();
+    v.posterize = vp.hcGetPosterizeEnable();
+    v.posterizeLevels = vp.hcGetPosterizeLevels();
+    v.solarize = vp.hcGetSolarizeEnable();
+    v.solarizeLevels = vp.hcGetSolarizeLevels();
+    v.pixelate = vp.hcGetPixelatorEnable();
+    v.pixelSize = vp.hcGetPixelatorSize();
+    v.pixelAspect = vp.hcGetPixelatorAspect();
+    const bool enables[3] = {rgb.hcGetRedEnable(), rgb.hcGetGreenEnable(), rgb.hcGetBlueEnable()};
+    const float gains[3] = {rgb.hcGetRedGain(), rgb.hcGetGreenGain(), rgb.hcGetBlueGain()};
+    const float lifts[3] = {rgb.hcGetRedLift(), rgb.hcGetGreenLift(), rgb.hcGetBlueLift()};
+    const float gammas[3] = {rgb.hcGetRedGamma(), rgb.hcGetGreenGamma(), rgb.hcGetBlueGamma()};
+    for (int ch = 0; ch < 3; ++ch) {
+        v.rgbEnable[ch] = enables[ch];
+        v.rgbGain[ch] = gains[ch];
+        v.rgbLift[ch] = lifts[ch];
+        v.rgbGamma[ch] = gammas[ch];
+    }
+}
+
 }  // namespace
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
 public:
-    explicit KeyerReader(CFrFeatureKeyer& k) : mKeyer(k) {}
+    KeyerReader(CFrFeatureKeyer& k, int index) : mKeyer(k), mIndex(index) {}
 
     bool hcRead(HalKeyerReading& r) override {
         CFrFeatureKeyer& k = mKeyer;
@@ -75,48 +128,15 @@ public:
         c.secondaryOn = ck.hcSecondarySuppressionOnVal();
         c.primary = readSuppression(ck.hcGetPrimarySuppression());
         c.secondary = readSuppression(ck.hcGetSecondarySuppression());
-        const CFrFeatureVideoProc& vp = colour.videoProc();
-        HalKeyerVideoProc& v = r.vp;
-        v.enable = vp.hcGetVideoProcEnable();
-        v.pseudoColor = vp.hcGetPseudoColorEnable();
-        v.colorMode = vp.hcGetColorMode();
-        v.lumaGain = vp.hcGetLumaGain();
-        v.lumaOffset = vp.hcGetLumaOffset();
-        v.cbGain = vp.hcGetCbGain();
-        v.cbOffset = vp.hcGetCbOffset();
-        v.crGain = vp.hcGetCrGain();
-        v.crOffset = vp.hcGetCrOffset();
-        v.hueRotate = vp.hcGetHueRotate();
-        v.hueOffset = vp.hcGetHueOffset();
-        v.chromaIntensity = vp.hcGetChromaIntensity();
-        v.whiteHue = vp.hcGetWhiteHue();
-        v.whiteSat = vp.hcGetWhiteSat();
-        v.whiteLuma = vp.hcGetWhiteLuma();
-        v.blackHue = vp.hcGetBlackHue();
-        v.blackSat = vp.hcGetBlackSat();
-        v.blackLuma = vp.hcGetBlackLuma();
-        v.modClip = vp.hcGetColorModClip();
-        v.modGain = vp.hcGetColorModGain();
-        v.hueModInvert = vp.hcGetHueModInvert();
-        v.posterize = vp.hcGetPosterizeEnable();
-        v.posterizeLevels = vp.hcGetPosterizeLevels();
-        v.solarize = vp.hcGetSolarizeEnable();
-        v.solarizeLevels = vp.hcGetSolarizeLevels();
-        v.pixelate = vp.hcGetPixelatorEnable();
-        v.pixelSize = vp.hcGetPixelatorSize();
-        v.pixelAspect = vp.hcGetPixelatorAspect();
-        const CFrFeatureRGBColorCorrector& rgb = colour.rgbCorrector();
-        const bool enables[3] = {rgb.hcGetRedEnable(), rgb.hcGetGreenEnable(),
-                                 rgb.hcGetBlueEnable()};
-        const float gains[3] = {rgb.hcGetRedGain(), rgb.hcGetGreenGain(), rgb.hcGetBlueGain()};
-        const float lifts[3] = {rgb.hcGetRedLift(), rgb.hcGetGreenLift(), rgb.hcGetBlueLift()};
-        const float gammas[3] = {rgb.hcGetRedGamma(), rgb.hcGetGreenGamma(), rgb.hcGetBlueGamma()};
-        for (int ch = 0; ch < 3; ++ch) {
-            v.rgbEnable[ch] = enables[ch];
-            v.rgbGain[ch] = gains[ch];
-            v.rgbLift[ch] = lifts[ch];
-            v.rgbGamma[ch] = gammas[ch];
-        }
+        readVideo(colour.videoProc(), colour.rgbCorrector(), r.vp);
+        CKeyerEfxSend& efx = k.getEfxSend();
+        readSend(efx.getEffectsSend(), efx.isTEEnabled(),
+                 k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, r.send);
+        const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
+        r.cutId = current->getCutID();
+        r.nearFillId = current->hcGetNearFillSourceID();
+        CMETransitions* transitions = k.getME() ? k.getME()->getTransitions() : nullptr;
+        r.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
         return true;
     }
 
@@ -164,6 +184,7 @@ public:
 
 private:
     CFrFeatureKeyer& mKeyer;
+    int mIndex;
 };
 
 CHalMEReadings::CHalMEReadings(CFrFeatureME& me) : mME(me) {}
@@ -178,8 +199,24 @@ CHalKeyerIF* CHalMEReadings::keyer(unsigned short k) {
         return nullptr;
     // Made on the first field, kept for the M/E's life.
     if (!mKeyers[k])
-        mKeyers[k] = std::make_unique<KeyerReader>(*keyer);
+        mKeyers[k] = std::make_unique<KeyerReader>(*keyer, k);
     return mKeyers[k].get();
+}
+
+bool CHalMEReadings::bkgd(unsigned short b, HalBkgdReading& r) {
+    CFrFeatureBkgd* bkgd = b < kNumBkgdsPerME ? mME.hcGetBkgd(b) : nullptr;
+    if (!bkgd)
+        return false;
+    r.bus = static_cast<int>(bkgd->getBusId());
+    // A, B and U1 are partition 0's; C, D and U2 partition 1's.
+    const int partition = (r.bus == 2 || r.bus == 3 || r.bus == 5) ? 1 : 0;
+    CMETransitions* transitions = mME.getTransitions();
+    r.allocationNormal = !transitions || transitions->getPartition(partition).isAllocationNormal();
+    readVideo(bkgd->hcVideoProc(), bkgd->hcRGBColorCorrector(), r.vp);
+    const CBkgdEfxSend& efx = bkgd->getEfxSend();
+    readSend(efx.getEffectsSend(), efx.isTEEnabled(), static_cast<int>(mME.getLogicalMEId()),
+             r.send);
+    return true;
 }
 
 bool CHalMEReadings::transitionState(HalTransitionState& t) {

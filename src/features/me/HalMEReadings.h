@@ -22,6 +22,7 @@ public:
     CHalMEReadings& operator=(const CHalMEReadings&) = delete;
 
     CHalKeyerIF* keyer(unsigned short k);
+    bool bkgd(unsigned short b, HalBkgdReading& reading);
     bool transitionState(HalTransitionState& state);
 
 private:

@@ -1,5 +1,40 @@
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 
+#include "frame/api/HardwareSupport/XptWiring.h"
+
+namespace {
+
+using xptwiring::Fixed;
+
+// The M/E board's wiring: 120 sources reach the chip (the last eight of
+// the table are unwired), every destination one chip output.
+constexpr Fixed kInputFixed[] = {{0, 45}, {1, 41}, {2, 37}, {3, 29},
+                                 {4, 59}, {5, 51}, {6, 43}, {7, 35}};
+constexpr auto kInputXpts = xptwiring::build<CFiVorqMEXpt::kSources>(
+    0, CFiVorqMEXpt::kOutputs, kInputFixed, [](unsigned short n) { return n < 120; },
+    CFiVorqMEXpt::kNoPort, 0);
+constexpr Fixed kOutputFixed[] = {{0, 40}, {1, 28}, {2, 4},  {3, 46},
+                                  {4, 52}, {5, 58}, {6, 70}, {7, 82}};
+constexpr auto kOutputXpts = xptwiring::build<CFiVorqMEXpt::kOutputs>(
+    0, CFiVorqMEXpt::kOutputs, kOutputFixed, [](unsigned short) { return true; },
+    CFiVorqMEXpt::kNoPort, CFiVorqMEXpt::kNoPort);
+
+}  // namespace
+
+uint16_t CFiVorqMEXpt::inputXpt(unsigned source) {
+    return source < kSources ? kInputXpts[source] : kNoPort;
+}
+
+uint16_t CFiVorqMEXpt::outputXpt(unsigned destination) {
+    return destination < kOutputs ? kOutputXpts[destination] : kNoPort;
+}
+
+bool CFiVorqMEXpt::setInputToOutput(unsigned source, unsigned destination) {
+    if (!mpWindow || source >= kSources || destination >= kOutputs)
+        return false;
+    return setXpoint(kInputXpts[source], kOutputXpts[destination]);
+}
+
 bool CFiVorqMEXpt::createImage(ePhysicalMEId me) {
     return createBoundImage(getMEXptName(me).c_str(), kImageSize, true, kFPGAServiceMeXpt,
                             static_cast<uint16_t>(me));

@@ -32,6 +32,15 @@ public:
     // Routes a chip input to a chip output of the image; false when the
     // image is not open or the output is out of range.
     bool setXpoint(uint16_t input, uint16_t output);
+    // M/E crosspoint sources 0 to 127 and destinations 0 to 143 (the M/E
+    // board's numbering) to chip ports; kNoPort past the tables.
+    static constexpr unsigned kSources = 128;
+    static constexpr uint16_t kNoPort = 0xFFFF;
+    static uint16_t inputXpt(unsigned source);
+    static uint16_t outputXpt(unsigned destination);
+    // Routes a source to a destination through the wiring; false, writing
+    // nothing, before the window is open or for a number past the tables.
+    bool setInputToOutput(unsigned source, unsigned destination);
     uint16_t getTempRaw() const;
     uint16_t getTempThreshold() const;
     void setTempThreshold(unsigned short threshold);

@@ -27,6 +27,8 @@ public:
     virtual uint16_t getTempThreshold() { return 0; }
     virtual void setTempThreshold(unsigned short) {}
 
+    // Where the chip's window sits in the controller's access device.
+    static constexpr unsigned kControllerWindowOffset = 0x1000;
     // The chip's window (the controller's access device at 0x1000); null
     // keeps the one given before.
     bool open(volatile uint16_t* window);

@@ -1,5 +1,7 @@
 #include "frame/api/vorquillaBoards/BoardFpgaTables.h"
 
+#include "frame/api/HardwareSupport/FcVorqMEXpt.h"
+
 #include "frame/api/HardwareSupport/FcAuxOutput.h"
 #include "frame/api/HardwareSupport/FcModIOXpt.h"
 #include "frame/api/HardwareSupport/FcScalerAux.h"
@@ -33,7 +35,7 @@ CFPGA* createSyncGenControl(BoardHardwareAssignmentType& board) {
 }
 
 CFPGA* createMeXptControl(BoardHardwareAssignmentType& board) {
-    return new CPlainControl(board, "Me_Xpt", false);
+    return CFcVorqMEXpt::create(board);
 }
 
 #define FPGA_LIST_END \

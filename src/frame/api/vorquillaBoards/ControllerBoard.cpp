@@ -64,8 +64,14 @@ bool CControllerBoard::postInitialization() {
     const bool configured = CVorquillaBoard::postInitialization();
 
     CInterruptServices().allEnablesClear();
-    if (CFiXptIO* xpt = CFiXptIO::instance())
+    if (CFiXptIO* xpt = CFiXptIO::instance()) {
+        CFiCtlrHAD* had = CFiCtlrHAD::getInstance();
+        unsigned char* window =
+            had ? had->baseHwPtrGet(CFiXptIO::kControllerWindowOffset) : nullptr;
+        if (window)
+            xpt->open(reinterpret_cast<volatile uint16_t*>(window));
         xpt->postInitialization();
+    }
     if (CFiSyncGen* syncGen = CFiSyncGen::instance())
         syncGen->fixResets();
     if (pLEDServices) {

@@ -39,16 +39,24 @@ float usableGain(float gain) {
     return gain;
 }
 
-}  // namespace
-
-void clipAndGain(float clip, float gain, uint16_t* clipOut, uint16_t* gainOut) {
+void scaledClipAndGain(double scale, float clip, float gain, uint16_t* clipOut, uint16_t* gainOut) {
     assert(std::isfinite(clip));
     if (!std::isfinite(clip))
         clip = 0.0f;
     if (clipOut)
         *clipOut = static_cast<uint16_t>(static_cast<int>(clip * 14016.0 + 0.5));
     if (gainOut)
-        *gainOut = mantissaExponent(kGainScale / usableGain(gain));
+        *gainOut = mantissaExponent(scale / usableGain(gain));
+}
+
+}  // namespace
+
+void clipAndGain(float clip, float gain, uint16_t* clipOut, uint16_t* gainOut) {
+    scaledClipAndGain(kGainScale, clip, gain, clipOut, gainOut);
+}
+
+void bkgdClipAndGain(float clip, float gain, uint16_t* clipOut, uint16_t* gainOut) {
+    scaledClipAndGain(kBkgdModGainScale, clip, gain, clipOut, gainOut);
 }
 
 uint16_t formatGain(float gain) {
@@ -82,7 +90,11 @@ void shadowClipAndGain(int clip, unsigned gain, uint16_t* clipOut, uint16_t* gai
         *gainOut = static_cast<uint16_t>(e * 4096 + (m & 0xFFF));
 }
 
-PosterizeWords posterize(float levels) {
+namespace {
+
+// 2^L bands (7 and 14 taken as 8 and 15) of at least one 10-bit step: L is
+// held to 0-10, so no band is 0 wide.
+uint16_t bandWidth(float levels) {
     assert(std::isfinite(levels));
     if (!std::isfinite(levels) || levels < 0.0f)
         levels = 0.0f;
@@ -91,13 +103,105 @@ PosterizeWords posterize(float levels) {
     int n = static_cast<int>(std::pow(2.0, levels));
     if (n == 7 || n == 14)
         ++n;
-    const uint16_t band = static_cast<uint16_t>(1024 / n);
+    return static_cast<uint16_t>(1024 / n);
+}
+
+}  // namespace
+
+PosterizeWords bkgdPosterize(float levels) {
+    const uint16_t band = bandWidth(levels);
+    const uint16_t count = static_cast<uint16_t>(1024 / band);
+    const int top = count * 876 / 1024;
+    const uint16_t product = static_cast<uint16_t>(top * band);
+    return {count, static_cast<uint16_t>(band * (product / 876.0))};
+}
+
+PosterizeWords posterize(float levels) {
+    const uint16_t band = bandWidth(levels);
     const uint16_t count = static_cast<uint16_t>(1024 / band);
     const int top = count * 876 / 1024;
     const uint16_t product = static_cast<uint16_t>(top * band);
     // One band (and so no top band) has no step to take back to white.
     const uint16_t step = product ? static_cast<uint16_t>(band * 876 / product) : 876;
     return {count, step};
+}
+
+namespace {
+
+float finiteOr0(float v) {
+    assert(std::isfinite(v));
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+}  // namespace
+
+int vpGain(float gain) {
+    const int v = static_cast<int>(finiteOr0(gain) * 1024.0f);
+    return v == 2048 ? 2047 : v;
+}
+
+int vpOffset(float offset) {
+    return static_cast<int>(finiteOr0(offset) * 1024.0f);
+}
+
+ColorControlWords colorControl(float gain, float lift, float gamma) {
+    gain = finiteOr0(gain);
+    gamma = finiteOr0(gamma);
+    ColorControlWords w{};
+    w.gammaNonNegative = gamma >= 0.0f;
+    int g = static_cast<int>(gain * 1024.0f * std::fabs(gamma));
+    int linear = static_cast<int>(gain * 1024.0f) - g;
+    if (gain >= 2.0f && g == 0)
+        linear = 2047;
+    if (g > 2047)
+        g = 2047;
+    w.gainTerm = static_cast<uint32_t>(linear);
+    w.gammaTerm = static_cast<uint32_t>(g);
+    w.lift = static_cast<uint32_t>(static_cast<int>(finiteOr0(lift) * 876)) & 0x7FF;
+    return w;
+}
+
+void pictureSize(int lineStandard, int& width, int& height) {
+    switch (lineStandard) {
+        case 0:
+            width = 720, height = 488;
+            break;
+        case 1:
+            width = 720, height = 576;
+            break;
+        case 3:
+            width = 1920, height = 1080;
+            break;
+        default:
+            width = 1280, height = 720;
+            break;
+    }
+}
+
+PixelateWords pixelate(float size, float aspect, int width, int height) {
+    size = finiteOr0(size);
+    aspect = finiteOr0(aspect);
+    int px, py;
+    if (aspect < 0.0f) {
+        px = static_cast<int>(size);
+        py = aspect == -1.0f ? height : static_cast<int>(size / (aspect + 1.0f));
+        if (py > height || py < 0)
+            py = height;
+    } else {
+        py = static_cast<int>(size);
+        px = aspect == 1.0f ? width : static_cast<int>(size / (1.0f - aspect));
+        if (px > width || px < 0)
+            px = width;
+    }
+    px = px <= 0 ? 1 : px;
+    py = py <= 0 ? 1 : py;
+    auto phase = [](int dimension, int block) {
+        const int half = dimension / 2, q = half / block, r = half % block;
+        int o = q % 2 ? static_cast<int>(block - r / 2.0) : (block - r) / 2;
+        return o == block ? 0 : o;
+    };
+    return {static_cast<uint32_t>(px), static_cast<uint32_t>(py),
+            static_cast<uint32_t>(phase(width, px)), static_cast<uint32_t>(phase(height, py))};
 }
 
 }  // namespace halwords

@@ -19,6 +19,10 @@ constexpr float kMinGain = 0.0025f;
 // a 4-bit exponent. A gain too strong for exponent 0 gives the strongest
 // word, 0x0400; one too weak for 15 the weakest, 0xF7FF.
 void clipAndGain(float clip, float gain, uint16_t* clipOut, uint16_t* gainOut);
+// The background colour and hue modulation's form: a 10-bit step of 876
+// (1.1689497 / gain), with the same exponent hold.
+constexpr double kBkgdModGainScale = 1.1689497;
+void bkgdClipAndGain(float clip, float gain, uint16_t* clipOut, uint16_t* gainOut);
 
 // A wipe gain word: the same layout for 1 / gain.
 uint16_t formatGain(float gain);
@@ -34,5 +38,34 @@ struct PosterizeWords {
     uint16_t step;
 };
 PosterizeWords posterize(float levels);
+// A background's form: the step scales the band by the share of white the
+// top band reaches (band x (top x band) / 876); the same guard.
+PosterizeWords bkgdPosterize(float levels);
+
+// A video-processing gain or offset (x 1024, toward zero); a gain of
+// exactly 2048 is held at the 11-bit 2047.
+int vpGain(float gain);
+int vpOffset(float offset);
+
+// One colour of an RGB corrector: the sign of gamma, the gain and gamma
+// terms (x 1024) and the lift (x 876, 11 bits).
+struct ColorControlWords {
+    bool gammaNonNegative;
+    uint32_t gainTerm;
+    uint32_t gammaTerm;
+    uint32_t lift;
+};
+ColorControlWords colorControl(float gain, float lift, float gamma);
+
+// The pixelate block (pixels and lines) and its phases for a picture of
+// width x height: aspect >= 0 stretches the block's width, < 0 its height
+// (+-1 the whole picture); never a block of 0.
+struct PixelateWords {
+    uint32_t width, height, hPhase, vPhase;
+};
+PixelateWords pixelate(float size, float aspect, int width, int height);
+// The picture the pixelate block divides, by line standard (0 525, 1 625,
+// 3 1080, any other 720).
+void pictureSize(int lineStandard, int& width, int& height);
 
 }  // namespace halwords

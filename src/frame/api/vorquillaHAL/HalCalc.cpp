@@ -6,8 +6,9 @@
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 #include "frame/api/vorquillaHAL/BorderlineServices.h"
 #include "frame/api/vorquillaHAL/EfxSendServices.h"
-#include "frame/api/vorquillaHAL/HalKeyerIF.h"
+#include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/HalCalcResizers.h"
+#include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/api/vorquillaHAL/MiscMEServices.h"
@@ -186,9 +187,7 @@ void CHalCalc::calcPhysicalME(ePhysicalMEId me) {
             return;
         mHaveTransState = lme->hcTransitionState(mTransState);
         halCalcKeyers(*lme, me);
-        for (unsigned short b = 0; b < kNumBkgds; ++b)
-            if (lme->hasBkgd(b))
-                halCalcBkgd(me, b);
+        halCalcBkgds(*lme, me);
         for (unsigned short w = 0; w < kNumComplexWipes; ++w)
             halCalcComplexWipe(me, w);
         halCalcMainRamp(me, 0);
@@ -389,10 +388,14 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     CHalKeyerIF* keyers[kNumKeyers] = {};
     bool anyCursorOn = false;
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
+        mpKeyerReading[k] = nullptr;
         if (!lme.hasKeyer(k) || !(keyers[k] = lme.getHalKeyer(k)))
             continue;
-        HalKeyerReading r;
-        if (keyers[k]->hcRead(r) && r.mode == 3 && r.chroma.cursorOn)
+        HalKeyerReading& r = mKeyerReading[k];
+        if (!keyers[k]->hcRead(r))
+            continue;
+        mpKeyerReading[k] = &r;
+        if (r.mode == 3 && r.chroma.cursorOn)
             anyCursorOn = true;
     }
     CHalKeyerCalc::Context c;
@@ -410,7 +413,140 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
         c.keyer = mpKeyer[me][k].get();
         c.keyerId = k;
         mKeyerCalc[me][k].calc(c, *keyers[k]);
+        if (mpKeyerReading[k])
+            mEfxSendCalc.keyer(me, k, *mpKeyerReading[k], mpResizers->keyMixAllowedByResizer(me, k),
+                               *mpEfxSend[me], *mpMixer[me]);
     }
+}
+
+void CHalCalc::halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me) {
+    for (unsigned short b = 0; b < kNumBkgds; ++b) {
+        mpBkgdReading[b] = nullptr;
+        HalBkgdReading& r = mBkgdReading[b];
+        r = HalBkgdReading();
+        if (lme.hasBkgd(b) && lme.hcReadBkgd(b, r) && r.bus >= 0 && r.bus < kNumBkgds)
+            mpBkgdReading[b] = &r;
+    }
+    for (const HalBkgdReading* r : mpBkgdReading) {
+        if (!r)
+            continue;
+        mEfxSendCalc.bkgd(me, *r, mpKeyerReading, mpBkgdReading, *mpEfxSend[me]);
+        halCalcVideoProcessing(me, *r);
+        halCalcRGBColorCorrection(me, *r);
+    }
+}
+
+void CHalCalc::halCalcVideoProcessing(ePhysicalMEId me, const HalBkgdReading& r) {
+    CBkgdVideoServices& s = *mpBkgdVideo[me][r.bus];
+    const HalKeyerVideoProc& v = r.vp;
+    if (!r.allocationNormal) {
+        s.setVideoProcOff();
+        s.disablePseudoColor();
+        s.setPosterize(false, 1024, 1);
+        s.setSolarize(false, 1024, 1);
+        s.enablePixelate(false, false);
+        return;
+    }
+    if (v.enable) {
+        if (v.pseudoColor)
+            s.setVideoProcWithAdjustedGain(v.lumaGain, v.lumaOffset, v.cbGain, v.cbOffset, v.crGain,
+                                           v.crOffset);
+        else
+            s.setVideoProc(v.lumaGain, v.lumaOffset, v.cbGain, v.cbOffset, v.crGain, v.crOffset);
+    } else if (v.pseudoColor) {
+        s.setVideoProcOffAdjustedGain();
+    } else {
+        s.setVideoProcOff();
+    }
+    if (v.pseudoColor) {
+        const auto limit = static_cast<eMatteLimiterType>(mMatteGenLimit[me]);
+        switch (v.colorMode) {
+            case 1:
+                getMatte1().setMatte(v.whiteHue, v.whiteSat, v.whiteLuma, limit);
+                getMatte2().setMatte(v.blackHue, v.blackSat, v.blackLuma, limit);
+                s.setColorModulation(v.modClip, v.modGain, &getMatte1(), &getMatte2());
+                break;
+            case 2:
+                s.setHueModulation(v.modClip, v.modGain, v.hueOffset, v.chromaIntensity,
+                                   v.hueModInvert);
+                break;
+            case 0:
+                s.setHueRotate(v.hueRotate);
+                break;
+            default:
+                break;
+        }
+    } else {
+        s.disablePseudoColor();
+    }
+    const halwords::PosterizeWords off{1024, 1};
+    const halwords::PosterizeWords p =
+        v.posterize ? halwords::bkgdPosterize(v.posterizeLevels) : off;
+    s.setPosterize(v.posterize, p.levels, p.step);
+    const halwords::PosterizeWords z = v.solarize ? halwords::bkgdPosterize(v.solarizeLevels) : off;
+    s.setSolarize(v.solarize, z.levels, z.step);
+    if (v.pixelate && v.pixelSize != 0.0f) {
+        s.enablePixelate(true, false);
+        s.setPixelSize(v.pixelSize, v.pixelAspect);
+    } else {
+        s.enablePixelate(false, false);
+    }
+}
+
+void CHalCalc::halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading& r) {
+    CBkgdVideoServices& s = *mpBkgdVideo[me][r.bus];
+    bool any = false;
+    for (int ch = 0; ch < 3; ++ch) {
+        const bool on = r.allocationNormal && r.vp.rgbEnable[ch];
+        if (on)
+            s.setColorControl(ch, r.vp.rgbGain[ch], r.vp.rgbLift[ch], r.vp.rgbGamma[ch]);
+        else
+            s.setColorControlOff(ch);
+        any = any || on;
+    }
+    s.setRGBControlBypass(!any);
+}
+
+void CHalCalc::halCalcSafeTitle() {
+    const eScalerControl f = getInternalScalerFormat(static_cast<SuiteIDType>(0));
+    CBusServices::SafeTitleParams p;
+    for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
+        if (mpResources->outputSafeTitle(o, p))
+            mBusServices.safeTitleDraw(o, p, f);
+        else
+            mBusServices.safeTitleOff(o);
+    }
+}
+
+void CHalCalc::halCalcOutputVideoProc() {
+    for (unsigned short o = 1; o <= CBusServices::kNumOutputs; ++o) {
+        HalKeyerVideoProc& v = mOutputAdjust;
+        v = HalKeyerVideoProc();
+        if (!mpResources->outputVideoAdjust(o, v)) {
+            mBusServices.setRGBControlBypass(o, true);
+            mBusServices.setVideoProcOff(o);
+            continue;
+        }
+        if (v.enable)
+            mBusServices.setVideoProc(o, v.lumaGain, v.lumaOffset, v.cbGain, v.cbOffset, v.crGain,
+                                      v.crOffset);
+        else
+            mBusServices.setVideoProcOff(o);
+        bool any = false;
+        for (int ch = 0; ch < 3; ++ch) {
+            if (v.rgbEnable[ch])
+                mBusServices.setColorControl(o, ch, v.rgbGain[ch], v.rgbLift[ch], v.rgbGamma[ch]);
+            else
+                mBusServices.setColorControlOff(o, ch);
+            any = any || v.rgbEnable[ch];
+        }
+        mBusServices.setRGBControlBypass(o, !any);
+    }
+}
+
+void CHalCalc::setMETimeZones() const {
+    for (int me = 0; me < kNumPhysicalMEIds; ++me)
+        mpMiscME[me]->setRelativeTimeZone(mpResources->relativeTimeZoneForME(ME(me)));
 }
 
 void CHalCalc::halCalcMainRamp(ePhysicalMEId me, unsigned short ramp) {

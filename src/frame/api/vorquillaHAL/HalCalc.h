@@ -10,6 +10,8 @@
 #include "frame/api/vorquillaHAL/BusServices.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
 #include "frame/api/vorquillaHAL/HalCalcIF.h"
+#include "frame/api/vorquillaHAL/HalEfxSend.h"
+#include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/HalTransitionIF.h"
 #include "frame/api/vorquillaHAL/KeyerCalc.h"
 #include "frame/api/vorquillaHAL/MEBusSelector.h"
@@ -31,6 +33,7 @@ class CBorderlineServices;
 class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
+class CHalScalerConfigIF;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
@@ -65,6 +68,16 @@ public:
     virtual int resizerRecords(CResizerLL*, int) { return 0; }
     // What the resizer flash prevention reads of a keyer.
     virtual ResizerKeyerState resizerKeyerState(ePhysicalMEId, int) { return {}; }
+    // The video adjustment that feeds mapped output 1 to 96 (its
+    // processing amplifier and colour corrector); false: none.
+    virtual bool outputVideoAdjust(unsigned short, HalKeyerVideoProc&) { return false; }
+    // The safe title of mapped output 1 to 96 from its suite's preview
+    // preferences; false: switched off.
+    virtual bool outputSafeTitle(unsigned short, CBusServices::SafeTitleParams&) { return false; }
+    // The scalers' configuration; null: none.
+    virtual CHalScalerConfigIF* getScalerConfig() { return nullptr; }
+    // The slot's time zone from the re-entry table.
+    virtual unsigned short relativeTimeZoneForME(ePhysicalMEId) { return 0; }
 };
 
 class CHalCalc {
@@ -128,6 +141,19 @@ public:
     // The services and keyer calculations of a physical M/E, for tests and
     // the console.
     CMixerServices* mixer(ePhysicalMEId me) const { return mpMixer[me].get(); }
+    CEfxSendServices* efxSend(ePhysicalMEId me) const { return mpEfxSend[me].get(); }
+    CBkgdVideoServices* bkgdVideo(ePhysicalMEId me, int b) const {
+        return mpBkgdVideo[me][b].get();
+    }
+    CMiscMEServices* miscME(ePhysicalMEId me) const { return mpMiscME[me].get(); }
+    CHalEfxSendCalc& efxSendCalc() { return mEfxSendCalc; }
+    // A keyer's or background's send is made again on the next field.
+    void halCalcEfxSendReTrigger(ePhysicalMEId me, KeyerIDType k) {
+        mEfxSendCalc.reTriggerKeyer(me, k);
+    }
+    void halCalcEfxSendReTrigger(ePhysicalMEId me, BkgdIDType b) {
+        mEfxSendCalc.reTriggerBkgd(me, b);
+    }
     CKeyerServices* keyer(ePhysicalMEId me, int k) const { return mpKeyer[me][k].get(); }
     const CHalKeyerCalc& keyerCalc(ePhysicalMEId me, int k) const { return mKeyerCalc[me][k]; }
 
@@ -140,20 +166,31 @@ private:
     // The per-feature calculations; those not yet built come with their
     // features.
     void halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me);
-    void halCalcBkgd(ePhysicalMEId, unsigned short) {}
+    void halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me);
+    void halCalcVideoProcessing(ePhysicalMEId me, const HalBkgdReading& r);
+    void halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading& r);
     void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
     void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
     void halCalcTransitions(ePhysicalMEId me);
     void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers();
-    void setMETimeZones() {}
-    void halCalcScalers() {}
+    void setMETimeZones() const;
+
+public:
+    void halCalcScalers();
+    void halCalcMatchDef(int scaler);
+    void halCalcSetDef(int scaler);
+    CBusServices& busServices() { return mBusServices; }
+    // A board's scaler crosspoints still to bring up to date.
+    bool scalerUpdatePending(int board) const { return mHardwareUpdateFlag[board]; }
+
+private:
     void halCalcExtDpmInfo() {}
-    void halCalcSafeTitle() {}
+    void halCalcSafeTitle();
     void halCalcSetTestSignal() {}
     void halCalcBkgdGen(int) {}
-    void halCalcOutputVideoProc() {}
+    void halCalcOutputVideoProc();
 
     static CHalCalc* mpHalCalcObj;
 
@@ -197,6 +234,15 @@ private:
     HalTransitionState mTransState;
     bool mHaveTransState = false;
     CHalKeyerCalc mKeyerCalc[kNumPhysicalMEIds][kNumKeyers];
+    // The M/E's keyers and backgrounds as read this field (null: none).
+    HalKeyerReading mKeyerReading[kNumKeyers];
+    const HalKeyerReading* mpKeyerReading[kNumKeyers] = {};
+    HalBkgdReading mBkgdReading[kNumBkgds];
+    const HalBkgdReading* mpBkgdReading[kNumBkgds] = {};
+    CHalEfxSendCalc mEfxSendCalc;
+    HalKeyerVideoProc mOutputAdjust;
+    // Board 0's scaler crosspoints are sent on the first pass.
+    bool mHardwareUpdateFlag[8] = {true};
     HalAutoSetup mAutoSetup;
     eRefType mPassRefType = kRefType720;
 };

@@ -10,6 +10,7 @@
 class CPGMOutputIF;
 class CHalKeyerIF;
 struct HalTransitionState;
+struct HalBkgdReading;
 
 class CHalMEIF {
 public:
@@ -32,6 +33,8 @@ public:
     virtual CHalKeyerIF* getHalKeyer(unsigned short) { return nullptr; }
     // The transition state of this field; false leaves the stacks as they are.
     virtual bool hcTransitionState(HalTransitionState&) { return false; }
+    // Background 0 to 5 as the calculation reads it; false where none.
+    virtual bool hcReadBkgd(unsigned short, HalBkgdReading&) { return false; }
 };
 
 class CHalSystemOptionsIF {

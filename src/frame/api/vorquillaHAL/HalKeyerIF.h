@@ -58,6 +58,15 @@ struct HalKeyerGenerators {
     float patternBorderOpacity = 0.5f;
 };
 
+// What the effects-send calculation reads of a keyer or background.
+struct HalEfxSendReading {
+    int logicalME = -1;        // the logical M/E the keyer or background belongs to
+    bool transformed = false;  // it passes through a transform-engine channel
+    unsigned channel = 17;     // its current channel 0 to 15; 17 none
+    int internalBus = 0;       // the send's internal bus
+    int vvMode = 0;            // 0 and 1 the halves of a video/video pair, 2 video/key
+};
+
 struct HalKeyerReading {
     int mode = 0;  // 0 fixed linear, 1 linear, 2 luminance, 3 chroma, 4 preset pattern
     bool selfKey = false;
@@ -79,6 +88,20 @@ struct HalKeyerReading {
     HalKeyerVideoProc vp;
     HalChromaKey chroma;
     HalKeyerGenerators generators;
+    // Effects send: the key's on-air state (2 on air in the program) and
+    // its current bus group's cut and near fill sources.
+    HalEfxSendReading send;
+    int onAir = 0;
+    unsigned short cutId = 0, nearFillId = 0;
+};
+
+// What the calculation reads of one background.
+struct HalBkgdReading {
+    int bus = 0;  // 0 to 5: A, B, C, D, U1, U2
+    // Its partition (A, B, U1: 0; C, D, U2: 1) is allocated normally.
+    bool allocationNormal = true;
+    HalKeyerVideoProc vp;
+    HalEfxSendReading send;
 };
 
 class CHalKeyerIF {

@@ -5,6 +5,7 @@
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
+#include "frame/api/vorquillaHAL/VPBlockWords.h"
 
 VidSyncStatus_tag CKeyerServices::sVidRef{};
 
@@ -57,12 +58,7 @@ void CKeyerServices::put1024(unsigned at, float v) {
 }
 
 void CKeyerServices::putMatte(unsigned at, const CMatte* matte) {
-    unsigned short y = 0, cb = 0, cr = 0;
-    if (!matte || !matte->getMatteComponentsWithoutOffset(y, cb, cr))
-        y = cb = cr = 0;
-    mBlock.put32(at, y);
-    mBlock.put32(at + 4, cb);
-    mBlock.put32(at + 8, cr);
+    vpblock::putMatte(mBlock, at, matte);
 }
 
 void CKeyerServices::setKeyClipGain(float clip, float gain) {
@@ -164,16 +160,14 @@ void CKeyerServices::setFlareSuppression(float angle, float amount) {
 
 void CKeyerServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset, float cbGain,
                                                   float cbOffset, float crGain, float crOffset) {
-    auto gain = [](float g) {
-        const int v = trunc1024(g);
-        return static_cast<uint32_t>(v == 2048 ? 2047 : v);
-    };
-    mBlock.put32(kLumaGain, gain(lumaGain));
-    mBlock.put32(kLumaGain + 4, static_cast<uint32_t>(trunc1024(lumaOffset)));
-    mBlock.put32(kLumaGain + 8, gain(cbGain));
-    mBlock.put32(kLumaGain + 12, gain(crGain));
-    mBlock.put32(kLumaGain + 16, static_cast<uint32_t>(trunc1024(cbOffset)));
-    mBlock.put32(kLumaGain + 20, static_cast<uint32_t>(trunc1024(crOffset)));
+    using halwords::vpGain;
+    using halwords::vpOffset;
+    mBlock.put32(kLumaGain, static_cast<uint32_t>(vpGain(lumaGain)));
+    mBlock.put32(kLumaGain + 4, static_cast<uint32_t>(vpOffset(lumaOffset)));
+    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(vpGain(cbGain)));
+    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(vpGain(crGain)));
+    mBlock.put32(kLumaGain + 16, static_cast<uint32_t>(vpOffset(cbOffset)));
+    mBlock.put32(kLumaGain + 20, static_cast<uint32_t>(vpOffset(crOffset)));
 }
 
 void CKeyerServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain, float cbOffset,
@@ -237,55 +231,15 @@ void CKeyerServices::setHueModulation(float clip, float gain, float hueOffset, f
 }
 
 void CKeyerServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kPosterizeLevels, on ? levels : 1024);
-    mBlock.put32(kPosterizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kPosterizeLevels, kPosterizeStep, on, levels, step);
 }
 
 void CKeyerServices::setSolarize(bool on, unsigned short levels, unsigned short step) {
-    mBlock.put32(kSolarizeLevels, on ? levels : 1024);
-    mBlock.put32(kSolarizeStep, on ? step : 1);
+    vpblock::putBands(mBlock, kSolarizeLevels, kSolarizeStep, on, levels, step);
 }
 
 void CKeyerServices::setPixelSize(float size, float aspect) {
-    size = finite(size);
-    aspect = finite(aspect);
-    int width = 1280, height = 720;
-    switch (sVidRef.refType) {
-        case kRefType525:
-            width = 720, height = 488;
-            break;
-        case kRefType625:
-            width = 720, height = 576;
-            break;
-        case kRefType1080:
-            width = 1920, height = 1080;
-            break;
-        default:
-            break;
-    }
-    int px, py;
-    if (aspect < 0.0f) {
-        px = static_cast<int>(size);
-        py = aspect == -1.0f ? height : static_cast<int>(size / (aspect + 1.0f));
-        if (py > height || py < 0)
-            py = height;
-    } else {
-        py = static_cast<int>(size);
-        px = aspect == 1.0f ? width : static_cast<int>(size / (1.0f - aspect));
-        if (px > width || px < 0)
-            px = width;
-    }
-    px = px <= 0 ? 1 : px;
-    py = py <= 0 ? 1 : py;
-    auto offset = [](int dimension, int block) {
-        const int half = dimension / 2, q = half / block, r = half % block;
-        int o = q % 2 ? static_cast<int>(block - r / 2.0) : (block - r) / 2;
-        return o == block ? 0 : o;
-    };
-    mBlock.put32(kPixelate, static_cast<uint32_t>(px));
-    mBlock.put32(kPixelate + 4, static_cast<uint32_t>(py));
-    mBlock.put32(kPixelate + 8, static_cast<uint32_t>(offset(width, px)));
-    mBlock.put32(kPixelate + 12, static_cast<uint32_t>(offset(height, py)));
+    vpblock::putPixelate(mBlock, kPixelate, static_cast<int>(sVidRef.refType), size, aspect);
 }
 
 void CKeyerServices::setKeySize(float size) {
@@ -309,19 +263,11 @@ void CKeyerServices::setKeyHorizPosition(float position) {
 void CKeyerServices::setColorControl(int channel, float gain, float lift, float gamma) {
     if (channel < 0 || channel > 2)
         return;
-    gain = finite(gain);
-    gamma = finite(gamma);
     static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
-    mBlock.bit32(kRGBControl, kSignBit[channel], gamma >= 0.0f);
-    int g = static_cast<int>(gain * 1024.0f * std::fabs(gamma));
-    if (g > 2047)
-        g = 2047;
-    int linear = static_cast<int>(gain * 1024.0f) - g;
-    if (gain >= 2.0f && g == 0)
-        linear = 2047;
+    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
+    mBlock.bit32(kRGBControl, kSignBit[channel], w.gammaNonNegative);
     const unsigned at = kRedGain + 8u * channel;
-    mBlock.put32(at, static_cast<uint32_t>(linear));
-    mBlock.put32(at + 4, static_cast<uint32_t>(g));
-    mBlock.put32(kLift + 4u * channel,
-                 static_cast<uint32_t>(static_cast<int>(finite(lift) * 876)) & 0x7FF);
+    mBlock.put32(at, w.gainTerm);
+    mBlock.put32(at + 4, w.gammaTerm);
+    mBlock.put32(kLift + 4u * channel, w.lift);
 }

@@ -57,6 +57,7 @@ public:
     void setIndependentKeyMix(int keyer, float opacity, int partition);
     void blockIndependentKeyMix(int keyer);
     void unblockIndependentKeyMix(int keyer);
+    bool isKeyMixBlocked(int keyer) const { return valid(keyer) && mKeyMixBlocked[keyer]; }
 
     void setLapTrans(int output, bool on);
     // Outputs 0-3 program, 4-7 their preview paths.

@@ -1,4 +1,4 @@
-// The line standard a scaler works in.
+// The line standard a scaler works in, its conversion format and modes.
 #pragma once
 
 enum eScalerControl : int {
@@ -11,4 +11,22 @@ enum eScalerControl : int {
     kScalerControl1080i = 6,
     kScalerControl1080pA = 7,
     kScalerControl1080pB = 8,
+};
+
+// How a scaler fits one aspect into another.
+enum eScalerFormat : short {
+    kScalerFormatSyncScale = 0,
+    kScalerFormatLetter = 1,
+    kScalerFormatPillar = 2,
+    kScalerFormatHCenterCut = 3,
+    kScalerFormatVCenterCut = 4,
+};
+
+// The routing of a scaler channel through its modular I/O crosspoint.
+enum eScalerModeID : int {
+    kScalerModeDirect = -1,  // also "not yet set"
+    kScalerModeNone = 0,
+    kScalerModeMatchDef = 1,
+    kScalerModeSetDef = 2,
+    kScalerModeMatchDefInsert = 3,
 };

@@ -24,7 +24,9 @@ TEST(FcVorqMEXpt, OnlyMESlotsGetAControl) {
 
 TEST(FcVorqMEXpt, OpensTheCrosspointOfItsMEAndRoutesFromTheConsole) {
     // Slot 3 holds the board of physical M/E 5.
-    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
+    if (!CFPGA_IOServices::imageGet("MEXptImage_5")) {
+        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
+    }
     BoardHardwareAssignmentType assignment;
     assignment.slotId = 3;
     CFcVorqMEXpt* fc = CFcVorqMEXpt::create(assignment);

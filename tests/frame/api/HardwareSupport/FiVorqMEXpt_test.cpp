@@ -9,7 +9,10 @@ namespace fi_vorq_me_xpt_test {
 namespace {
 
 TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
-    ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
+    if (!CFPGA_IOServices::imageGet("MEXptImage_5")) {
+        ASSERT_TRUE(CFiVorqMEXpt::createImage(kPhysicalMEId_MEC1));
+    }
+    CFiVorqMEXpt::instance(kPhysicalMEId_MEC1)->close();
     EXPECT_EQ(CFiVorqMEXpt::instance(static_cast<ePhysicalMEId>(9)), nullptr);
     CFiVorqMEXpt* xpt = CFiVorqMEXpt::instance(kPhysicalMEId_MEC1);
     ASSERT_NE(xpt, nullptr);
@@ -37,8 +40,14 @@ TEST(FiVorqMEXpt, RoutesOnlyThroughAnOpenImage) {
     xpt->setTempThreshold(0x14);
     EXPECT_EQ(chip[CFiVorqMEXpt::kTempRegister], 0x00A7);
 
+    EXPECT_TRUE(xpt->setInputToOutput(0, 0));
+    EXPECT_EQ(image->memory[40], 45);
+    EXPECT_FALSE(xpt->setInputToOutput(128, 0));
+    EXPECT_FALSE(xpt->setInputToOutput(0, 144));
+
     EXPECT_TRUE(xpt->close());
     EXPECT_FALSE(xpt->setXpoint(1, 1));
+    EXPECT_FALSE(xpt->setInputToOutput(0, 0));
     EXPECT_EQ(xpt->getTempRaw(), 0);
 }
 

@@ -18,4 +18,10 @@ inline void makeImages(ePhysicalMEId me) {
     testing::internal::GetCapturedStdout();
 }
 
+// M/E 0's, made on the first call in the process.
+inline void makeImagesOnce() {
+    static const bool made = (makeImages(static_cast<ePhysicalMEId>(0)), true);
+    (void)made;
+}
+
 }  // namespace haltest

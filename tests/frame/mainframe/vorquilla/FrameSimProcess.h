@@ -257,6 +257,63 @@ inline bool toTop(FrameSim& sim) {
     return false;
 }
 
+// Runs the entry of the branch the console stands in with the arguments on
+// its command line; what it printed up to the next prompt.
+inline std::string runEntry(FrameSim& sim, const std::string& name, const std::string& args) {
+    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
+    for (int tries = 0; tries < 20; ++tries) {
+        size_t mark = sim.out().size();
+        sim.send("");
+        if (!sim.waitFor("> ", mark, 5000))
+            return "";
+        std::smatch m;
+        const std::string listed = sim.out().substr(mark);
+        if (!std::regex_search(listed, m, entry))
+            continue;
+        mark = sim.out().size();
+        sim.send(m[1].str() + " " + args);
+        sim.waitFor("\n", mark, 5000);
+        sim.takeOutput(300);
+        return sim.out().substr(mark);
+    }
+    return "";
+}
+
+// The 32-bit register at a byte offset of an FPGA's window, through the
+// LongPeek tool of its console branch (the console stands in it), as eight
+// hex digits; "none: " and what showed else.
+inline std::string peekLong(FrameSim& sim, unsigned offset) {
+    char args[16];
+    std::snprintf(args, sizeof args, "%x", offset);
+    const std::string shown = runEntry(sim, "LongPeek", args);
+    // The single peek waits for a key: X ends it.
+    const size_t mark = sim.out().size();
+    sim.send("x");
+    sim.waitFor("> ", mark, 5000);
+    std::smatch m;
+    static const std::regex value("[0-9A-F]{8}  ([0-9a-f]{8})\n");
+    return std::regex_search(shown, m, value) ? m[1].str() : "none: " + shown;
+}
+
+// To an FPGA's branch of ME1's board.
+inline bool toMEFpga(FrameSim& sim, const char* fpga) {
+    return toTop(sim) && selectEntry(sim, "ME") && selectEntry(sim, "MEA 1&2") &&
+           selectEntry(sim, fpga);
+}
+
+// Waits (taking the panel's issues) until the register shows the value.
+inline bool registerShows(FrameSim& sim, const char* fpga, unsigned offset,
+                          const std::string& value) {
+    for (int tries = 0; tries < 20; ++tries) {
+        if (!toMEFpga(sim, fpga))
+            return false;
+        if (peekLong(sim, offset) == value)
+            return true;
+        sim.takeOutput(100);
+    }
+    return false;
+}
+
 // Types a reply and waits, within ms, for what it shows.
 inline bool step(FrameSim& sim, const std::string& typed, const std::string& shown,
                  int ms = 10000) {

@@ -68,59 +68,8 @@ Bytes setBool(unsigned pid, bool on) {
     return cpi(6, body);
 }
 
-// Runs the entry of the branch the console stands in with the arguments on
-// its command line; what it printed up to the next prompt.
-std::string runEntry(FrameSim& sim, const std::string& name, const std::string& args) {
-    const std::regex entry(" \\[([0-9A-Z]+)\\] " + name + " ");
-    for (int tries = 0; tries < 20; ++tries) {
-        size_t mark = sim.out().size();
-        sim.send("");
-        if (!sim.waitFor("> ", mark, 5000))
-            return "";
-        std::smatch m;
-        const std::string listed = sim.out().substr(mark);
-        if (!std::regex_search(listed, m, entry))
-            continue;
-        mark = sim.out().size();
-        sim.send(m[1].str() + " " + args);
-        sim.waitFor("\n", mark, 5000);
-        sim.takeOutput(300);
-        return sim.out().substr(mark);
-    }
-    return "";
-}
-
-// The 32-bit register at a byte offset of an FPGA's window, through the
-// LongPeek tool of its console branch (the console stands in it).
-std::string peekLong(FrameSim& sim, unsigned offset) {
-    char args[16];
-    std::snprintf(args, sizeof args, "%x", offset);
-    const std::string shown = runEntry(sim, "LongPeek", args);
-    // The single peek waits for a key: X ends it.
-    const size_t mark = sim.out().size();
-    sim.send("x");
-    sim.waitFor("> ", mark, 5000);
-    std::smatch m;
-    static const std::regex value("[0-9A-F]{8}  ([0-9a-f]{8})\n");
-    return std::regex_search(shown, m, value) ? m[1].str() : "none: " + shown;
-}
-
-bool toFpga(FrameSim& sim, const char* fpga) {
-    return framesim::toTop(sim) && framesim::selectEntry(sim, "ME") &&
-           framesim::selectEntry(sim, "MEA 1&2") && framesim::selectEntry(sim, fpga);
-}
-
-// Waits (taking the panel's issues) until the register shows the value.
-bool registerShows(FrameSim& sim, const char* fpga, unsigned offset, const std::string& value) {
-    for (int tries = 0; tries < 20; ++tries) {
-        if (!toFpga(sim, fpga))
-            return false;
-        if (peekLong(sim, offset) == value)
-            return true;
-        sim.takeOutput(100);
-    }
-    return false;
-}
+using framesim::registerShows;
+using framesim::runEntry;
 
 using FrameSimHalKeyer = framesim::FrameSimPanelDiskTest;
 
@@ -158,14 +107,14 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     sim.takeOutput(500);
     send(eventMsg(partition(), kEventCut, {}));
     EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002400")) << sim.out();
-    ASSERT_TRUE(toFpga(sim, "Me1_Mixer"));
+    ASSERT_TRUE(framesim::toMEFpga(sim, "Me1_Mixer"));
     const std::string stack = runEntry(sim, "Stack", "A C");
     EXPECT_NE(stack.find("A Cur   0/0+m"), std::string::npos) << stack;
     send(setFloat(kPIDKeyerOpacity, 0.5f));
     EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002200")) << sim.out();
 
     // A colour pick: the mixer measures Cb 100, Cr 0 under the cursor.
-    ASSERT_TRUE(toFpga(sim, "Me1_Mixer"));
+    ASSERT_TRUE(framesim::toMEFpga(sim, "Me1_Mixer"));
     runEntry(sim, "LongPoke", "cf4 64");
     runEntry(sim, "LongPoke", "cf8 0");
     mark = mIssued.size();

@@ -1,0 +1,206 @@
+// Whole-program test of the hardware calculation's crosspoint and output
+// work: the console's board memory tools show background A of ME1 going out
+// through a transform-engine channel and coming back on its M/E crosspoint,
+// its posterize words in the M/E's video processor registers, and the main
+// crosspoint's image ("XptMap", "Block Peek") with the dedicated outputs and
+// the mirrored ones set.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "frame/api/HardwareSupport/FiVorqMEXpt.h"
+#include "frame/api/vorquillaHAL/HalXpts.h"
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+
+namespace hal_outputs_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kKeyerInternalTransform = 4018;
+constexpr unsigned kInternalEfxSendOn = 4202;
+constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kPIDPosterizeEnable = 4952;
+constexpr unsigned kPIDPosterizeLevels = 4953;
+constexpr unsigned kTypeFloat = 5;
+// Background A's fill on the first M/E of its board's crosspoint.
+constexpr unsigned kBkgdAFill = 12;
+
+unsigned long bkgd(int b) {
+    return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(b), static_cast<eEMemLevel>(0)).getID();
+}
+
+unsigned long resourceMgrDid() {
+    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
+        .getID();
+}
+
+unsigned long bitsOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+using framesim::registerShows;
+
+// The register as a number; -1 when none shows.
+long peekValue(FrameSim& sim, unsigned offset) {
+    const std::string v = framesim::peekLong(sim, offset);
+    return v.size() == 8 ? std::stol(v, nullptr, 16) : -1;
+}
+
+// The chip input driving a chip output of board A's M/E crosspoint (word k
+// of the window at byte 2k); -1 when none shows.
+long meXptWord(FrameSim& sim, unsigned chipOutput) {
+    if (!framesim::toMEFpga(sim, "Me_Xpt"))
+        return -1;
+    const unsigned byte = 2 * chipOutput;
+    const long v = peekValue(sim, byte & ~3u);
+    return v < 0 ? -1 : (byte & 2 ? v >> 16 : v & 0xFFFF);
+}
+
+// The crosspoint source number a chip input word stands for; -1 none.
+int meXptSource(long word) {
+    for (unsigned s = 0; s < 120; ++s)
+        if (CFiVorqMEXpt::inputXpt(s) == word)
+            return static_cast<int>(s);
+    return -1;
+}
+
+// Waits until background A's fill destination carries a source the test
+// accepts.
+template <class Accept>
+int bkgdAFillSource(FrameSim& sim, Accept accept) {
+    int source = -1;
+    for (int tries = 0; tries < 20; ++tries) {
+        source = meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(kBkgdAFill)));
+        if (accept(source))
+            return source;
+        sim.takeOutput(100);
+    }
+    return source;
+}
+
+// Every word of the main crosspoint image, by chip output, paged through with
+// XptMap's Block Peek.
+std::map<unsigned, unsigned> xptImage(FrameSim& sim, std::string& shown) {
+    std::map<unsigned, unsigned> words;
+    if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Controller"))
+        return words;
+    size_t mark = sim.out().size();
+    if (!framesim::selectEntry(sim, "XptMap") || !sim.waitFor("[3] Block Peek", mark, 5000)) {
+        shown = sim.out().substr(mark);
+        return words;
+    }
+    mark = sim.out().size();
+    sim.send("3");
+    if (!sim.waitFor("to peek (hex)", mark, 5000))
+        return words;
+    mark = sim.out().size();
+    sim.send("0");
+    const size_t start = mark;
+    for (int page = 0; page < 3; ++page) {
+        if (!sim.waitFor("NextBlock  [X] Exit", mark, 5000))
+            break;
+        mark = sim.out().size();
+        sim.send(page < 2 ? "n" : "x");
+    }
+    sim.waitFor("XptMap", mark, 5000);
+    sim.send("x");
+    shown = sim.out().substr(start);
+    std::istringstream lines(shown);
+    static const std::regex line("^([0-9A-F]{8}) ((?:[0-9A-F]{4} +)+)");
+    std::string text;
+    long base = -1;
+    while (std::getline(lines, text)) {
+        std::smatch m;
+        if (!std::regex_search(text, m, line))
+            continue;
+        const long address = std::stol(m[1].str(), nullptr, 16);
+        if (base < 0)
+            base = address;
+        std::istringstream cells(m[2].str());
+        std::string cell;
+        for (unsigned k = 0; cells >> cell; ++k)
+            words[static_cast<unsigned>((address - base) / 2 + k)] =
+                static_cast<unsigned>(std::stoul(cell, nullptr, 16));
+    }
+    return words;
+}
+
+using FrameSimHalOutputs = framesim::FrameSimPanelDiskTest;
+
+TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReachTheBoards) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "HalOutputsPanel"));
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kKeyerInternalTransform, 0, bkgd(0)}, {kInternalEfxSendOn, 0, bkgd(0)}}));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, bkgd(0), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+
+    // Background A's fill destination carries its own fill; sent through a
+    // channel of the suite's pool it takes the channel's return (on its own
+    // board 88 to 95, over a link 96 to 119).
+    EXPECT_EQ(bkgdAFillSource(sim, [](int s) { return s == int(kBkgdAFill); }), int(kBkgdAFill))
+        << sim.out();
+    send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, bkgd(0), true));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, bkgd(0), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    const int returned = bkgdAFillSource(sim, [](int s) { return s >= 88 && s < 120; });
+    EXPECT_TRUE(returned >= 88 && returned < 120) << returned << sim.out();
+    if (returned >= 88 && returned < 96) {
+        // The send on the same board: the channel's input takes the fill.
+        const unsigned channelIn = 112 + static_cast<unsigned>(returned - 88);
+        EXPECT_EQ(meXptSource(meXptWord(sim, CFiVorqMEXpt::outputXpt(channelIn))), int(kBkgdAFill));
+    }
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, bkgd(0), false));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, bkgd(0), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(bkgdAFillSource(sim, [](int s) { return s == int(kBkgdAFill); }), int(kBkgdAFill));
+
+    // Posterize: background A's block sits 328 bytes into VP 1's image,
+    // behind its register base + 0x80; levels at 44, step at 52. Off, the
+    // words pass everything (1024 and 1); three levels give 8 and 112.
+    constexpr unsigned kLevels = 0x80 + 328 + 44, kStep = 0x80 + 328 + 52;
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000400")) << sim.out();
+    send(setMsg32(kPIDPosterizeLevels, kTypeFloat, bkgd(0), bitsOf(3.0f)));
+    send(setBoolMsg(kPIDPosterizeEnable, bkgd(0), true));
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000008")) << sim.out();
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kStep, "00000070")) << sim.out();
+    send(setBoolMsg(kPIDPosterizeEnable, bkgd(0), false));
+    EXPECT_TRUE(registerShows(sim, "Me1_VP1", kLevels, "00000400")) << sim.out();
+
+    // The main crosspoint: destinations 283 to 288 carry source 194, and 265
+    // to 282 what 173 to 190 carry.
+    std::string shown;
+    const std::map<unsigned, unsigned> words = xptImage(sim, shown);
+    ASSERT_EQ(words.size(), 288u) << shown;
+    const cHalXpts::Table& in = cHalXpts::inputTable(true);
+    const cHalXpts::Table& out = cHalXpts::outputTable(true);
+    for (unsigned d = 283; d <= 288; ++d)
+        EXPECT_EQ(words.at(out[d - 1]), in[cHalXpts::kDedicatedSource - 1]) << d;
+    for (unsigned d = 173; d <= 190; ++d)
+        EXPECT_EQ(words.at(out[d - 1 + 92]), words.at(out[d - 1])) << d;
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace
+
+}  // namespace hal_outputs_road_test
