@@ -342,39 +342,8 @@ constexpr unsigned short kFileFirst[] = {TESkewX,
                                          TEDefocusMaskInvert,
                                          TELightShadIntensity};
 static_assert(std::size(kFileFirst) == 159);
-constexpr unsigned short kFileLast[] = {TEOutputRecursiveMode,
-                                        TEOutputRecursivePictureDecay,
-                                        TEOutputRecursiveStarDecay,
-                                        TEOutputRecursiveBlur,
-                                        TEOutputRecursivePeriod,
-                                        TEOutputRecursiveOnTime,
-                                        TEOutputRecursiveLoopOn,
-                                        TEOutputRecursiveKeyframeResetOn,
-                                        TEOutputRecursiveForceStrobeOn,
-                                        TEOutputRecursiveStrobeType,
-                                        TEOutputRecursiveStrobeMode,
-                                        TEOutputRecursiveShowPictureOn,
-                                        TEOutputRecursiveMatteMode,
-                                        TEOutputRecursiveMatteHue,
-                                        TEOutputRecursiveMatteHueSpeed,
-                                        TEOutputRecursiveMatteSaturation,
-                                        TEOutputRecursiveMatteBrightness,
-                                        TEOutputRecursiveWindDirection,
-                                        TEOutputRecursiveWindSpeed,
-                                        OutsideBorderMode,
-                                        OutsideBorderWidthLeft,
-                                        OutsideBorderWidthRight,
-                                        OutsideBorderWidthTop,
-                                        OutsideBorderWidthBottom,
-                                        OutsideBorderSoftnessLeft,
-                                        OutsideBorderSoftnessRight,
-                                        OutsideBorderSoftnessTop,
-                                        OutsideBorderSoftnessBottom,
-                                        OutsideBorderColorHue,
-                                        OutsideBorderColorSaturation,
-                                        OutsideBorderColorBrightness,
-                                        OutsideBorderOpacity};
-static_assert(std::size(kFileLast) == 32);
+// The file ends with the recursion and the border families (32 in all).
+static_assert(std::size(kRecursion) - 1 + std::size(kBorder) - 1 == 32);
 
 // Copy/swap tags of the first ten groups, by kind.
 struct GroupTag {
@@ -601,7 +570,8 @@ void CFrFeatureTEKeyerTransform::doEMemSave(XMLNode& node) {
     for (auto& l : mLights)
         node << static_cast<CEMemRegDiskOpsIF&>(*l);
     node << static_cast<CEMemRegDiskOpsIF&>(*mpCornerPin);
-    saveParams(node, kFileLast, std::size(kFileLast));
+    saveParams(node, kRecursion, std::size(kRecursion) - 1);
+    saveParams(node, kBorder, std::size(kBorder) - 1);
     node << static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
 }
 
@@ -614,7 +584,8 @@ void CFrFeatureTEKeyerTransform::doEMemLoad(XMLNode& node) {
     for (auto& l : mLights)
         node >> static_cast<CEMemRegDiskOpsIF&>(*l);
     node >> static_cast<CEMemRegDiskOpsIF&>(*mpCornerPin);
-    loadParams(node, kFileLast, std::size(kFileLast));
+    loadParams(node, kRecursion, std::size(kRecursion) - 1);
+    loadParams(node, kBorder, std::size(kBorder) - 1);
     node >> static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
 }
 
@@ -642,7 +613,8 @@ void CFrFeatureTEKeyerTransform::doCopySwapSave(XMLNode& node) {
     }
     CopySwap pin(*mpCornerPin, "CornerPinning", info);
     node << pin;
-    saveParams(node, kFileLast, std::size(kFileLast));
+    saveParams(node, kRecursion, std::size(kRecursion) - 1);
+    saveParams(node, kBorder, std::size(kBorder) - 1);
     node << static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
 }
 
@@ -669,7 +641,8 @@ void CFrFeatureTEKeyerTransform::doCopySwapLoad(XMLNode& node) {
     }
     CopySwap pin(*mpCornerPin, "CornerPinning", info);
     node >> pin;
-    loadParams(node, kFileLast, std::size(kFileLast));
+    loadParams(node, kRecursion, std::size(kRecursion) - 1);
+    loadParams(node, kBorder, std::size(kBorder) - 1);
     node >> static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
 }
 

@@ -37,6 +37,9 @@ constexpr unsigned kResizerOn = 6444;
 constexpr unsigned kResizerSize = 6447;
 constexpr unsigned kOutsideBorderWidthLeft = 6457;
 constexpr unsigned kEIDCopySwap = 325;
+constexpr unsigned kKeyerInternalTransform = 4018;
+constexpr unsigned kInternalEfxSendOn = 4202;
+constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeDegree = 12;
 constexpr unsigned kTypePercent = 14;
@@ -49,6 +52,10 @@ unsigned long keyer(int k) {
 }
 unsigned long transform(int k) {
     return CDeviceID(kLogicalME1, static_cast<TEChannelIDType>(k), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long resourceMgrDid() {
+    return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
         .getID();
 }
 unsigned long light1() {
@@ -119,6 +126,7 @@ protected:
                            {kTECropTopPos, 0, keyer(1)},
                            {kTEShadowHue, 0, keyer(1)},
                            {kTEShadowOpacity, 0, keyer(1)},
+                           {kKeyerInternalTransform, 0, keyer(0)},
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
@@ -127,6 +135,12 @@ protected:
         const size_t mark = mIssued.size();
         send(setBoolMsg(kEmemEnableGroup, levelDid(kME1Level), true));
         ASSERT_NE(seen(sim, enableIssue(kME1Level, true), mark), std::string::npos) << sim.out();
+        // The keyer's transform takes a channel: its lights stay as set.
+        send(eventMsg(resourceMgrDid(), kEIDSuiteSetTEPoolSize, {0, 2}));
+        send(setBoolMsg(kInternalEfxSendOn, keyer(0), true));
+        ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), true), mark),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
     }
     void setLook(FrameSim& sim, const Look& l) {
         const size_t mark = mIssued.size();
@@ -238,6 +252,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     EXPECT_NE(seen(sim, floatIssue(kTECropTopPos, keyer(1), kTypeScreenUnit, 2.0f), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(sim.alive()) << sim.out();
 
     // The shadow matte (copy action, shadow colour, recall) carries the
     // colour and nothing else: keyer 2 keeps its opacity and its crop.
@@ -246,7 +261,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     send(setFloat(kTECropTopPos, keyer(1), 1.5f));
     ASSERT_NE(seen(sim, floatIssue(kTECropTopPos, keyer(1), kTypeScreenUnit, 1.5f), mark),
               std::string::npos)
-        << mIssued.hex(mark);
+        << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     send(eventMsg(copySwapDid(3), kEIDCopySwap, copyData(0x211, keyer(0), keyer(1))));
     EXPECT_NE(seen(sim, floatIssue(kTEShadowHue, keyer(1), kTypeDegree, 100.0f), mark),
