@@ -210,6 +210,25 @@ TEST(FrFeatureResizer, ARegisterFileKeepsTheRegisterAndNotTheViewThrough) {
     EXPECT_FLOAT_EQ(other.f(EdgeViewThroughOpacity), 0.25f);
 }
 
+// A resizer no sublevel has bound has no registers: a document without
+// its elements (as a copy/swap of a keyer brings) is read without any
+// register being written, and a save writes none of its values.
+TEST(FrFeatureResizer, AnUnboundResizerReadsAndWritesNoRegister) {
+    Owner owner;
+    CFrFeatureResizer r(keyerDID(kLogicalME1, 2), kSuite1, nullptr, &owner);
+    r.params().setF(ResizerSize, 0.5f);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    r.doCopySwapLoad(root);
+    r.doCopySwapSave(root);
+    EXPECT_EQ(doc.toString().find("ResizerSize"), std::string::npos) << doc.toString();
+    EXPECT_FLOAT_EQ(r.params().f(ResizerSize), 0.5f);
+}
+
 TEST(ResizerEMemSublevelWrapper, TypesIdsAndContexts) {
     struct Case {
         int type, me, expected;

@@ -106,7 +106,7 @@ struct Look {
     float size, resizerBorder, teBorder;
 };
 constexpr Look kLearnt = {true, 2.0f, 1, true, 0.5f, 2.0f, 3.0f};
-constexpr Look kChanged = {false, 1.0f, 0, false, 1.0f, 0.5f, 0.6f};
+constexpr Look kChanged = {false, 1.0f, 2, false, 0.75f, 0.5f, 0.6f};
 
 class FrameSimKeyerTransformMem : public framesim::FrameSimPanelDiskTest {
 protected:
@@ -144,9 +144,13 @@ protected:
     }
     void setLook(FrameSim& sim, const Look& l) {
         const size_t mark = mIssued.size();
+        // Each switch goes through its other state, so it issues whatever
+        // it held before.
+        send(setBoolMsg(kTECropOn, keyer(0), !l.crop));
         send(setBoolMsg(kTECropOn, keyer(0), l.crop));
         send(setFloat(kTECropTopPos, keyer(0), l.top));
         send(setMsg(kTELightType, kTypeState, light1(), l.light));
+        send(setBoolMsg(kResizerOn, keyer(0), !l.resizer));
         send(setBoolMsg(kResizerOn, keyer(0), l.resizer));
         send(setFloat(kResizerSize, keyer(0), l.size));
         send(setFloat(kOutsideBorderWidthLeft, keyer(0), l.resizerBorder));
@@ -252,6 +256,7 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     EXPECT_NE(seen(sim, floatIssue(kTECropTopPos, keyer(1), kTypeScreenUnit, 2.0f), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+    sim.takeOutput(3000);
     ASSERT_TRUE(sim.alive()) << sim.out();
 
     // The shadow matte (copy action, shadow colour, recall) carries the
