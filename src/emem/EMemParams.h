@@ -679,7 +679,9 @@ protected:
     T* addressed(CRegisterParamsSystemInfo& info) {
         if (info.isUseCWB())
             return &this->mValue;
-        if (!keyframeCarriesValue(info))
+        // A parameter no sublevel has bound has no register values to
+        // read or write.
+        if (!keyframeCarriesValue(info) || !this->storage().isRegistered())
             return nullptr;
         return &this->storage()[info.getRegisterNumber()];
     }

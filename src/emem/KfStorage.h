@@ -416,6 +416,8 @@ public:
 
     void registerParam(CEMemSublevelStorage& s) { s.registerHdrParam(mValues); }
     static uint32_t getSize() { return CEMemRegisterID::kLastEntry; }
+    // Its values are its own: always there to read and write.
+    static bool isRegistered() { return true; }
 
     // A register without a slot reads the user default and keeps nothing.
     T& operator[](const CEMemRegisterID& reg) {

@@ -15,7 +15,10 @@
 #include "features/keyer/KeyerEMem.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/transform/ResizerMgr.h"
 #include "features/transition/KeyRamp.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -167,13 +170,24 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     }
     if (owner && map) {
         mpTEEnabled = std::make_unique<CKeyerTEEnabled>(*this);
+        // The transform and the resizer are sublevels of their own that go
+        // wherever the keyer's sublevel goes.
+        CSublevelAssign* assign = mpEMem ? mpEMem->sublevel().getAssignObject() : nullptr;
         mpTransform = std::make_unique<CFrFeatureTEKeyerTransform>(
             CFrFeatureTEKeyerTransform::featureDeviceID(did), did, suite, map, owner,
-            mpTEEnabled.get());
+            mpTEEnabled.get(), assign);
+        mpResizer = std::make_unique<CFrFeatureResizer>(did, suite, map, mpTEEnabled.get());
+        if (assign)
+            mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
+                CResizerEMemSublevelWrapper::resizerDeviceID(did), suite, map, *mpResizer,
+                CResizerEMemSublevelWrapper::kKeyerResizer, *assign);
+        mCopySwap.setTransformParts(mpTransform.get(), mpResizer.get());
     }
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    mpResizerEMem.reset();
+    mpResizer.reset();
     mpTransform.reset();
     mpEMem.reset();
     mpEfxSend.reset();
@@ -711,10 +725,48 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     mpColour->chromaKeyer().physicalAcquired(slot);
     mpEfxSend->physicalAcquired(slot);
+    if (mpTransform)
+        mpTransform->physicalAcquired(slot);
+    if (mpResizerEMem)
+        mpResizerEMem->physicalAcquired(slot);
+    registerResizerPayload(slot);
     update();
 }
 
+void CFrFeatureKeyer::registerResizerPayload(ePhysicalMEId slot) {
+    if (!mpResizer)
+        return;
+    CResizerPayload payload;
+    payload.mPhysMEId = slot;
+    payload.mBusId = static_cast<eMEBusIDType>(1 + static_cast<int>(getKeyerID()));
+    payload.mpTransInfo = mpResizer->getResizerTransformInfo();
+    payload.mResizerKind = CResizerPayload::kKeyer;
+    payload.mKeyerId = static_cast<int>(getKeyerID());
+    payload.mpFrills = mpResizer->getResizerFrills();
+    if (!CResizerMgr::getInstance().registerResizerPayload(&payload))
+        reportLine(kReportError,
+                   "ERROR: Failed to register Resizer Payload for Keyer %d on ME %d\n",
+                   static_cast<int>(getKeyerID()), static_cast<int>(slot));
+}
+
+void CFrFeatureKeyer::resizerFeatureFieldCalc() {
+    if (mpResizer && mPhysicalME >= 0)
+        mpResizer->writeValsToFrills();
+}
+
 void CFrFeatureKeyer::physicalReleased() {
+    if (mpResizer) {
+        // The M/E goes to another suite: its resizer slot must not keep
+        // driving it from here.
+        mpResizer->physicalReleased();
+        CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(mPhysicalME),
+                                                            CResizerPayload::kKeyer,
+                                                            static_cast<int>(getKeyerID()));
+    }
+    if (mpResizerEMem)
+        mpResizerEMem->physicalReleased();
+    if (mpTransform)
+        mpTransform->physicalReleased();
     mpEfxSend->physicalReleased();
     mBusGrp.physicalReleased();
     if (mpEMem)
@@ -863,6 +915,8 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     if (op == kIOCOpTypeIOCReadySet) {
         if (mpEMem)
             mpEMem->sublevel().joinSuite();
+        if (mpTransform)
+            mpTransform->joinSuiteEMem();
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -875,6 +929,10 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         msg.getParamVal2(change);
         mpColour->changeAspectRatio(is4x3 ? 0 : 1, change);
         mpGenerators->changeAspectRatio(is4x3 ? 0 : 1, change);
+        if (mpTransform)
+            mpTransform->changeAspectRatio(is4x3 ? 0 : 1, change);
+        if (mpResizer)
+            mpResizer->changeAspectRatio(is4x3 ? 0 : 1, change);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }

@@ -37,6 +37,8 @@ class CKeyerEMem;
 class CParamList;
 class CFrFeatureME;
 class CFrFeatureTEKeyerTransform;
+class CFrFeatureResizer;
+class CResizerEMemSublevelWrapper;
 class CKeyerTEenabledIF;
 class CKeyRamp;
 class CKeyerColourUnits;
@@ -142,6 +144,10 @@ public:
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
     // The keyer's transform-engine feature; null for a keyer outside an M/E.
     CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpTransform.get(); }
+    CFrFeatureResizer* getResizer() { return mpResizer.get(); }
+    CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
+    // Every field before the resizer manager's pass.
+    void resizerFeatureFieldCalc();
 
     // Incarnation and modes.
     void setKeyerIncarnation(eKeyerIncarnation incarnation);
@@ -151,6 +157,7 @@ public:
     // Acquisition of the owning M/E.
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
+    void registerResizerPayload(ePhysicalMEId slot);
     int getPhysicalME() const { return mPhysicalME; }
 
     // Bus changes (as a linkable bus, too).
@@ -389,4 +396,6 @@ private:
     std::atomic<bool> mSourceMemChanged{false};
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
+    std::unique_ptr<CFrFeatureResizer> mpResizer;
+    std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
 };

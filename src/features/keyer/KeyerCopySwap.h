@@ -2,13 +2,31 @@
 // a share of (keyer 20 and 21, wipe 22 and 23, source memory 24 and 25, its
 // part of an M/E copy 26 and 27, matte 28 and 29), in one section. Every
 // keyer writes and reads the same section name and tag, so what one keyer
-// wrote loads into any other.
+// wrote loads into any other. Its transform travels inside as "TEKeyer" and
+// its resizer as "Resizer"; a matte request for the transform's shadow or
+// glow colour carries that colour alone ("MattesBaseObj", "Mattes").
 #pragma once
 
 #include "fileops/CopySwapServer.h"
+
+class CFrFeatureTEKeyerTransform;
+class CFrFeatureResizer;
 
 class CKeyerCopySwap : public CCopySwapServer {
 public:
     static constexpr const char* kSection = "Keyer";
     explicit CKeyerCopySwap(const std::string& tag = kSection);
+
+    void setTransformParts(CFrFeatureTEKeyerTransform* transform, CFrFeatureResizer* resizer);
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override;
+
+private:
+    // A matte request for the transform's shadow (0x10) or glow (0x20).
+    bool isTransformMatte() const;
+
+    CFrFeatureTEKeyerTransform* mpTransform = nullptr;
+    CFrFeatureResizer* mpResizer = nullptr;
+    bool mLoaded = false;
 };

@@ -46,7 +46,8 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
       mKeyerInternalTransform(kPIDKeyerInternalTransform, kCPLReadOnly, CBoolean(false),
                               "KeyerInternalTransform"),
       mInternaDPMLockOn(kPIDInternaDPMLockOn, CBoolean(false), "InternaDPMLockOn"),
-      mTEAssigned(kPIDTEAssigned, kCPLReadOnly, CBoolean(false), "TEAssigned") {
+      mTEAssigned(kPIDTEAssigned, kCPLReadOnly, CBoolean(false), "TEAssigned"),
+      mResizer(did, suite, map, nullptr) {
     mClassName = "CBkgdEfxSend";
     eEMemLevel level;
     did.decode(mLogical, mBkgd, level);
@@ -276,18 +277,22 @@ void CBkgdEfxSend::physicalReleased() {
     releasePermission();
     dropRegistration();
     mSend.physicalReleased();
+    // The slot goes with the M/E: another suite's owner takes it fresh.
+    mResizer.physicalReleased();
+    CResizerMgr::getInstance().unregisterResizerPayload(
+        static_cast<ePhysicalMEId>(mSlot), CResizerPayload::kBkgd, static_cast<int>(mBkgd));
     mSlot = -1;
 }
 
 void CBkgdEfxSend::registerResizerPayload() {
     CResizerPayload payload;
-    payload.mSlot = static_cast<ePhysicalMEId>(mSlot);
-    payload.mBus = mBus;
-    payload.mpInfo = mResizer.getResizerTransformInfo();
-    payload.mRequester = CResizerPayload::kRequesterBkgd;
-    payload.mBkgd = static_cast<int>(mBkgd);
+    payload.mPhysMEId = static_cast<ePhysicalMEId>(mSlot);
+    payload.mBusId = mBus;
+    payload.mpTransInfo = mResizer.getResizerTransformInfo();
+    payload.mResizerKind = CResizerPayload::kBkgd;
+    payload.mBkgdId = static_cast<int>(mBkgd);
     payload.mpFrills = mResizer.getResizerFrills();
-    if (!CResizerMgr::getInstance().registerResizerPayload(payload))
+    if (!CResizerMgr::getInstance().registerResizerPayload(&payload))
         reportLine(kReportError,
                    "ERROR: Failed to register Resizer Payload for Background %d on ME %d\n",
                    static_cast<int>(mBkgd), mSlot);

@@ -797,6 +797,9 @@ void CFrFeatureME::forwardNotificationTEReleased(BkgdIDType bkgd) {
 void CFrFeatureME::resizerFeatureFieldCalc() {
     if (mIncarnation == kHalfME)
         return;
+    for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
+            keyer->resizerFeatureFieldCalc();
     for (auto& bkgd : mBkgds)
         if (bkgd)
             bkgd->resizerFeatureFieldCalc();

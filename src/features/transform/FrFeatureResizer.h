@@ -1,21 +1,144 @@
-// CFrFeatureResizer: the 2D resizer of a keyer's or background's picture.
-// In this form it holds its transform and frills records and writes them
-// every field; its panel parameters come with the transform features.
+// CFrFeatureResizer: the 2D resizer of one keyer, background or partition.
+// It holds the resizer's panel parameters (enable, locate, size, aspect,
+// crop, edge pin, outside border, background colour, use of the global
+// resizer) and six path groups; once a field its owner makes it copy them
+// into its transform and effects records, which the resizer manager turns
+// into the hardware's record. E-MEM reaches it through its sublevel
+// wrapper; register files and copy/swap through its own sections.
 #pragma once
 
+#include "core/FeatureBase.h"
+#include "emem/EMemDiskOps.h"
+#include "emem/KfPathGroup.h"
+#include "features/transform/TEParamSet.h"
 #include "features/transform/TEPayload.h"
 #include "features/transform/TETransformInfo.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 
-class CFrFeatureResizer {
+class CKeyerTEenabledIF;
+class ObjMap;
+
+namespace rsz {
+enum Pid : unsigned short {
+    ResizerOn = 6444,
+    ResizerXPosition = 6445,
+    ResizerYPosition = 6446,
+    ResizerZPosition = 6491,
+    ResizerSize = 6447,
+    ResizerAspectX = 6448,
+    ResizerAspectY = 6449,
+    ResizerAspectRatio = 6450,
+    ResizerBkgdOn = 6451,
+    ResizerBkgdColorHue = 6452,
+    ResizerBkgdColorSaturation = 6453,
+    ResizerBkgdColorBrightness = 6454,
+    ResizerBkgdColorFillSource = 6455,
+    OutsideBorderMode = 6456,
+    OutsideBorderWidthLeft = 6457,
+    OutsideBorderWidthRight = 6458,
+    OutsideBorderWidthTop = 6459,
+    OutsideBorderWidthBottom = 6460,
+    OutsideBorderSoftnessTop = 6462,
+    OutsideBorderSoftnessBottom = 6463,
+    OutsideBorderSoftnessLeft = 6464,
+    OutsideBorderSoftnessRight = 6465,
+    OutsideBorderColorHue = 6466,
+    OutsideBorderColorSaturation = 6467,
+    OutsideBorderColorBrightness = 6468,
+    OutsideBorderOpacity = 6474,
+    ResizerCropOn = 6475,
+    ResizerCropLeft = 6476,
+    ResizerCropRight = 6477,
+    ResizerCropLeftRight = 6478,
+    ResizerCropTop = 6479,
+    ResizerCropBottom = 6480,
+    ResizerCropTopBottom = 6481,
+    EdgePinOn = 6483,
+    LeftEdgePin = 6484,
+    RightEdgePin = 6485,
+    TopEdgePin = 6486,
+    BottomEdgePin = 6487,
+    EdgeViewThroughOpacityOn = 6488,
+    EdgeViewThroughOpacity = 6489,
+    UseGlobal = 6490,
+    ResizerCropSoftnessLeft = 6492,
+    ResizerCropSoftnessRight = 6493,
+    ResizerCropSoftnessTop = 6494,
+    ResizerCropSoftnessBottom = 6495,
+};
+}  // namespace rsz
+
+class CFrFeatureResizer : public CFeatureBase,
+                          public CEMemRegDiskOpsIF,
+                          public CCopySwapSaveLoadIF {
 public:
-    CFrFeatureResizer() = default;
+    static constexpr int kNumPathGroups = 6;
+    static constexpr int kNumDualParams = 14;
+    static constexpr const char* kSection = "Resizer";
 
-    void writeValsToFrills();
-    const CTETransformInfo* getResizerTransformInfo() const { return &mInfo; }
-    CTETransformInfo* getResizerTransformInfo() { return &mInfo; }
+    // owner: a keyer's level assignment (null for backgrounds and
+    // partitions). map null registers nothing.
+    CFrFeatureResizer(CDeviceID ownerDID, SuiteIDType suite, ObjMap* map, CKeyerTEenabledIF* owner);
+    ~CFrFeatureResizer() override;
+    CFrFeatureResizer(const CFrFeatureResizer&) = delete;
+    CFrFeatureResizer& operator=(const CFrFeatureResizer&) = delete;
+
+    // Production crop limits by frame message 23; anything else is common.
+    eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    bool setResizerEnabled(bool on);
+    bool isResizerEnabled() const { return mParams.b(rsz::ResizerOn); }
+    bool isResizerVisible() const { return mFrills.mResizerVisible; }
+    CResizerFrills* getResizerFrills() { return &mFrills; }
     const CResizerFrills* getResizerFrills() const { return &mFrills; }
+    CTETransformInfo* getResizerTransformInfo() { return &mInfo; }
+    const CTETransformInfo* getResizerTransformInfo() const { return &mInfo; }
+    void physicalAcquired() {}
+    void physicalReleased() { setResizerEnabled(false); }
+
+    // aspect 1 is 16:9; change 0 keep, 1 rescale, 2 reset. The fourteen
+    // dual values always end inside the newly selected ranges.
+    void changeAspectRatio(int aspect, int change);
+
+    // Every field: keyers and backgrounds the frills (and so the transform
+    // record), partitions the transform record only.
+    void writeValsToFrills();
+    void writeValsToTransInfo();
+
+    // E-MEM, register file and copy/swap.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer kind) override;
+    void clearEnables(eClearWorkBuffer kind);
+    void clearTransforms(eClearWorkBuffer kind);
+    void clearAll(eClearWorkBuffer kind);
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override;
+    void doCopySwapRecall(const CKfCellID& cell) { recallRegister(cell); }
+
+    CTEParamSet& params() { return mParams; }
+    const CTEParamSet& params() const { return mParams; }
+    CKfPathGroup& pathGroup(int n) { return *mGroups[n]; }
 
 private:
+    static CKfPathGroup* groupOf(void* self, int group);
+    template <class F>
+    void eachGroup(F&& f);
+    template <class F>
+    void eachParam(F&& f);
+
+    ObjMap* mpObjMap;
+    CKeyerTEenabledIF* mpOwner;
+    CFeatureFileOps mCopySwapFileOps;
     CTETransformInfo mInfo;
     CResizerFrills mFrills;
+    std::unique_ptr<CKfPathGroup> mGroups[kNumPathGroups];
+    CTEParamSet mParams;
 };

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -30,6 +32,10 @@ const P::Row kRows[] = {
 };
 // clang-format on
 
+// The eight corners in walk order; the see-through pair is no E-MEM data.
+constexpr unsigned short kCorners[] = {C::kPIDTLX, C::kPIDTLY, C::kPIDTRX, C::kPIDTRY,
+                                       C::kPIDBLX, C::kPIDBLY, C::kPIDBRX, C::kPIDBRY};
+
 CKfPathGroup* theGroup(void* context, int) {
     return static_cast<CKfPathGroup*>(context);
 }
@@ -40,12 +46,14 @@ CFrFeatureTECornerPinning::CFrFeatureTECornerPinning(CDeviceID did, SuiteIDType 
                                                      CFrFeatureTEKeyerTransform* owner,
                                                      CAppObj* meFeature)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      CEMemRegDiskOpsIF(did, kSection),
       mpOwner(owner),
       mPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroup)), suite, map, 0, -32768,
                  32767, meFeature) {
     mClassName = "CFrFeatureTECornerPin";
     mParams.build(kRows, std::size(kRows), theGroup, &mPathGroup);
     mParams.registerAll(map, did, did, this);
+    setCopySwapFileOpsInfo(getFeatureFileOps());
 }
 
 bool CFrFeatureTECornerPinning::isFeatureSet(unsigned short pid) {
@@ -115,4 +123,75 @@ short CFrFeatureTECornerPinning::setToFactoryDefault(CPISetData& msg) {
         return refuse("setToFactoryDefault", msg);
     mLastSetResult = mParams.find(msg.getPID())->setToFactoryDefault(msg);
     return kCPLSetSuccess;
+}
+
+// ---- E-MEM
+
+template <class F>
+void CFrFeatureTECornerPinning::forEachMember(F&& f) {
+    f(static_cast<CEMemRegOpsIF&>(mPathGroup));
+    f(*mParams.ops(kPIDOn));
+    for (unsigned short pid : kCorners)
+        f(*mParams.ops(pid));
+}
+
+void CFrFeatureTECornerPinning::interpolate(CInterpParams& p) {
+    mParams.ops(kPIDOn)->interpolate(p);
+    if (!mParams.b(kPIDOn))
+        return;
+    mPathGroup.interpolate(p);
+    for (unsigned short pid : kCorners)
+        mParams.ops(pid)->interpolate(p);
+}
+
+void CFrFeatureTECornerPinning::learnRegister(CKfLearnSubOp& op) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.learnRegister(op); });
+}
+void CFrFeatureTECornerPinning::recallRegister(const CKfCellID& cell) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.recallRegister(cell); });
+}
+void CFrFeatureTECornerPinning::xferRegister(const CEMemRegisterID& from,
+                                             const CEMemRegisterID& to) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.xferRegister(from, to); });
+}
+void CFrFeatureTECornerPinning::undoRegister(const CKfCellID& cell) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.undoRegister(cell); });
+}
+void CFrFeatureTECornerPinning::undoCWB() {
+    forEachMember([](CEMemRegOpsIF& m) { m.undoCWB(); });
+}
+void CFrFeatureTECornerPinning::clearWorkBuffer(eClearWorkBuffer mode) {
+    const int m = static_cast<int>(mode);
+    if (m == 0 || m == 1 || m == 2 || m == 5 || m == 8 || m == 9)
+        forEachMember([&](CEMemRegOpsIF& o) { o.clearWorkBuffer(mode); });
+}
+
+void CFrFeatureTECornerPinning::doEMemSave(XMLNode& node) {
+    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    mParams.save(node, kPIDOn);
+    for (unsigned short pid : kCorners)
+        mParams.save(node, pid);
+}
+
+void CFrFeatureTECornerPinning::doEMemLoad(XMLNode& node) {
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    mParams.load(node, kPIDOn);
+    for (unsigned short pid : kCorners)
+        mParams.load(node, pid);
+}
+
+void CFrFeatureTECornerPinning::doCopySwapSave(XMLNode& node) {
+    CopySwap group(mPathGroup, "TECPPathType", getCopySwapInfo());
+    node << group;
+    mParams.save(node, kPIDOn);
+    for (unsigned short pid : kCorners)
+        mParams.save(node, pid);
+}
+
+void CFrFeatureTECornerPinning::doCopySwapLoad(XMLNode& node) {
+    CopySwap group(mPathGroup, "TECPPathType", getCopySwapInfo());
+    node >> group;
+    mParams.load(node, kPIDOn);
+    for (unsigned short pid : kCorners)
+        mParams.load(node, pid);
 }

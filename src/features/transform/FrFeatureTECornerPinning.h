@@ -7,13 +7,17 @@
 #pragma once
 
 #include "core/FeatureBase.h"
+#include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "features/transform/TEParamSet.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CFrFeatureTEKeyerTransform;
 
-class CFrFeatureTECornerPinning : public CFeatureBase {
+class CFrFeatureTECornerPinning : public CFeatureBase,
+                                  public CEMemRegDiskOpsIF,
+                                  public CCopySwapSaveLoadIF {
 public:
     static constexpr unsigned short kPIDOn = 5678;
     static constexpr unsigned short kPIDTLX = 5680;
@@ -48,6 +52,20 @@ public:
     short getLastSetResult() const { return mLastSetResult; }
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
+    // Driven by the keyer transform only: the seven register operations,
+    // the register-file section and the copy/swap section.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+
     void changeAspectRatio(bool is16x9) { mAspectFactor = is16x9 ? kAspect16x9 : kAspect4x3; }
     float getAspectFactor() const { return mAspectFactor; }
     CKfPathGroup* getPathGroup() { return &mPathGroup; }
@@ -66,6 +84,8 @@ public:
     }
 
 private:
+    template <class F>
+    void forEachMember(F&& f);
     static bool isFeatureSet(unsigned short pid);
     short refuse(const char* op, const CPISetData& msg);
     void snapToCrop();

@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemGroupOfLevels.h"
+#include "emem/EMemSublevel.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -337,7 +338,8 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
                                                        CAppObj* meFeature,
                                                        CKeyerTEenabledIF* enabled,
                                                        CSublevelAssign* parent)
-    : CFrFeatureTETransform(feature, feature, ownerOf(owner, meFeature), suite, map, parent),
+    : CFrFeatureTETransform(feature, feature, ownerOf(owner, meFeature), suite, map, parent,
+                            parent ? CFeatureBase::getSysAgentPtr(suite) : nullptr),
       mpMEFeature(meFeature),
       mpObjMap(map),
       mOwnerDID(owner),
@@ -367,9 +369,14 @@ CFrFeatureTEKeyerTransform::CFrFeatureTEKeyerTransform(CDeviceID feature, CDevic
     mFrills.mProductionCropTop16by9 = 9.0f;
     mFrills.mProductionCropBottom16by9 = -9.0f;
     initPathGroups();
+    // The sublevel binds the parameters to its storage only once every
+    // member exists.
+    if (CEMemSublevel* sublevel = getEMemObject())
+        sublevel->registerParams();
 }
 
 CFrFeatureTEKeyerTransform::~CFrFeatureTEKeyerTransform() {
+    leaveSuiteEMem();
     mParams.unregisterAll();
 }
 

@@ -10,6 +10,8 @@
 // the effects record the channel calculation reads.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -332,6 +334,32 @@ public:
     CDualRegParamInterp* dualParam(unsigned short pid) const;
     static const unsigned short* dualPIDs();
     void setRecursionTriggers(bool strobe, bool reset, bool interpolated, bool atKeyframeStart);
+    bool recursionStrobeTrigger() const { return mRecursionStrobeTrigger; }
+    bool recursionResetTrigger() const { return mRecursionResetTrigger; }
+    bool interpolatedThisField() const { return mInterpolatedThisField; }
+    bool interpAtKeyframeStart() const { return mInterpAtKeyframeStart; }
+    const CKfCellID& lastRecursionKfCell() const { return mLastRecursionKfCell; }
+
+    // E-MEM register operations over the base transform, the keyer's own
+    // path groups, parameters, light matte, lights and corner pinning.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    // The register-file section and the copy/swap forms (full, and the
+    // shadow or glow matte of a matte copy/swap).
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    // After a matte copy/swap only the matte's group and colour come back
+    // (when the request asks for it); after a full one, everything.
+    void doCopySwapRecall() override;
+    // A copy/swap request's matte flags (its kind word) and operation.
+    static bool isMatteRequest(const CopySwapInfo& info);
 
 private:
     static CKfPathGroup* groupOf(void* self, int group);
@@ -347,6 +375,15 @@ private:
     void writeLighting(bool lighting);
     void writeRecursion(bool te);
     void writeBorder();
+    template <class F>
+    void walk(std::initializer_list<const unsigned short*> families, F&& f);
+    template <class F>
+    void eachPid(const unsigned short* family, F&& f);
+    void saveParams(XMLNode& node, const unsigned short* pids, size_t n);
+    void loadParams(XMLNode& node, const unsigned short* pids, size_t n);
+    void saveMatte(XMLNode& node);
+    void loadMatte(XMLNode& node);
+    void updateRecursionTriggers(const CInterpParams& p);
 
     int mTEChannel = kNoChannel;
     int mOwnerKind = kOwnerOther;
@@ -362,6 +399,9 @@ private:
     std::unique_ptr<CFrFeatureMatteColor> mpLightMatte;
     std::unique_ptr<CFrFeatureTELight> mLights[kNumLights];
     std::unique_ptr<CFrFeatureTECornerPinning> mpCornerPin;
+    CKfCellID mLastRecursionKfCell{0, 255};
+    bool mMatteRecall = false;
+    unsigned short mMatteType = 0;
     bool mRecursionStrobeTrigger = false;
     bool mRecursionResetTrigger = false;
     bool mInterpolatedThisField = false;

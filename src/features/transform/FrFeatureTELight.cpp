@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "api/cpi/ObjMap.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 
 namespace {
@@ -28,6 +30,19 @@ const P::Row kRows[] = {
 };
 // clang-format on
 
+using L = CFrFeatureTELight;
+// The light's members after its type, in walk order.
+constexpr unsigned short kAfterType[] = {L::kPIDPosX,          L::kPIDPosY,     L::kPIDPosZ,
+                                         L::kPIDRotX,          L::kPIDRotY,     L::kPIDRotZ,
+                                         L::kPIDSpecIntensity, L::kPIDSpecGloss};
+constexpr unsigned short kFlare[] = {L::kPIDFlareIntensity, L::kPIDFlareSoftness, L::kPIDFlareGlare,
+                                     L::kPIDSeperateSpotHalo};
+
+bool clearsLights(eClearWorkBuffer mode) {
+    const int m = static_cast<int>(mode);
+    return m == 0 || m == 1 || m == 2 || m == 5 || m == 8 || m == 9;
+}
+
 CKfPathGroup* theGroup(void* context, int) {
     return static_cast<CKfPathGroup*>(context);
 }
@@ -40,6 +55,7 @@ CDeviceID matteDID(CDeviceID light, int n) {
 
 CFrFeatureTELight::CFrFeatureTELight(CDeviceID did, SuiteIDType suite, ObjMap* map)
     : CFeatureBase(did, suite, CtrlSurfaceIndex(0)),
+      CEMemRegDiskOpsIF(did, kSection),
       mpObjMap(map),
       mPathGroup(did, suite, map, 0, -32768, 32767, nullptr) {
     mClassName = "CFrFeatureTELight";
@@ -49,6 +65,7 @@ CFrFeatureTELight::CFrFeatureTELight(CDeviceID did, SuiteIDType suite, ObjMap* m
     mpFlare =
         std::make_unique<CFrFeatureMatteColor>(matteDID(did, 1), suite, map, 0.0f, 1.0f, 1.0f);
     mParams.registerAll(map, did, did, this);
+    setCopySwapFileOpsInfo(getFeatureFileOps());
     if (map)
         map->registerMailBoxAppRef(did.getID(), this);
 }
@@ -76,4 +93,99 @@ short CFrFeatureTELight::setDetent(CPISetData& msg) {
 }
 short CFrFeatureTELight::setToFactoryDefault(CPISetData& msg) {
     return apply(msg, [&](CParam& p) { return p.setToFactoryDefault(msg); });
+}
+
+// ---- E-MEM
+
+template <class F>
+void CFrFeatureTELight::forEachMember(F&& f) {
+    f(static_cast<CEMemRegOpsIF&>(mPathGroup));
+    f(*mParams.ops(kPIDType));
+    for (unsigned short pid : kAfterType)
+        f(*mParams.ops(pid));
+    f(static_cast<CEMemRegOpsIF&>(*mpHighlight));
+    f(static_cast<CEMemRegOpsIF&>(*mpFlare));
+    for (unsigned short pid : kFlare)
+        f(*mParams.ops(pid));
+}
+
+void CFrFeatureTELight::interpolate(CInterpParams& p) {
+    // A light that is off follows nothing but its type.
+    mParams.ops(kPIDType)->interpolate(p);
+    if (mParams.s(kPIDType) == 0)
+        return;
+    forEachMember([&](CEMemRegOpsIF& m) {
+        if (&m != mParams.ops(kPIDType))
+            m.interpolate(p);
+    });
+}
+
+void CFrFeatureTELight::learnRegister(CKfLearnSubOp& op) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.learnRegister(op); });
+}
+void CFrFeatureTELight::recallRegister(const CKfCellID& cell) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.recallRegister(cell); });
+}
+void CFrFeatureTELight::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.xferRegister(from, to); });
+}
+void CFrFeatureTELight::undoRegister(const CKfCellID& cell) {
+    forEachMember([&](CEMemRegOpsIF& m) { m.undoRegister(cell); });
+}
+void CFrFeatureTELight::undoCWB() {
+    forEachMember([](CEMemRegOpsIF& m) { m.undoCWB(); });
+}
+void CFrFeatureTELight::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (clearsLights(mode))
+        forEachMember([&](CEMemRegOpsIF& m) { m.clearWorkBuffer(mode); });
+}
+
+void CFrFeatureTELight::doEMemSave(XMLNode& node) {
+    for (unsigned short pid : kFlare)
+        mParams.save(node, pid);
+    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    mParams.save(node, kPIDType);
+    for (unsigned short pid : kAfterType)
+        mParams.save(node, pid);
+    node << static_cast<CEMemRegDiskOpsIF&>(*mpHighlight);
+    node << static_cast<CEMemRegDiskOpsIF&>(*mpFlare);
+}
+
+void CFrFeatureTELight::doEMemLoad(XMLNode& node) {
+    for (unsigned short pid : kFlare)
+        mParams.load(node, pid);
+    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    mParams.load(node, kPIDType);
+    for (unsigned short pid : kAfterType)
+        mParams.load(node, pid);
+    node >> static_cast<CEMemRegDiskOpsIF&>(*mpHighlight);
+    node >> static_cast<CEMemRegDiskOpsIF&>(*mpFlare);
+}
+
+void CFrFeatureTELight::doCopySwapSave(XMLNode& node) {
+    for (unsigned short pid : kFlare)
+        mParams.save(node, pid);
+    CopySwap group(mPathGroup, "TELightPathType", getCopySwapInfo());
+    node << group;
+    mParams.save(node, kPIDType);
+    for (unsigned short pid : kAfterType)
+        mParams.save(node, pid);
+    CopySwap highlight(*mpHighlight, "TELight", getCopySwapInfo());
+    node << highlight;
+    CopySwap flare(*mpFlare, "TEFlare", getCopySwapInfo());
+    node << flare;
+}
+
+void CFrFeatureTELight::doCopySwapLoad(XMLNode& node) {
+    for (unsigned short pid : kFlare)
+        mParams.load(node, pid);
+    CopySwap group(mPathGroup, "TELightPathType", getCopySwapInfo());
+    node >> group;
+    mParams.load(node, kPIDType);
+    for (unsigned short pid : kAfterType)
+        mParams.load(node, pid);
+    CopySwap highlight(*mpHighlight, "TELight", getCopySwapInfo());
+    node >> highlight;
+    CopySwap flare(*mpFlare, "TEFlare", getCopySwapInfo());
+    node >> flare;
 }

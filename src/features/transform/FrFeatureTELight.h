@@ -7,13 +7,17 @@
 #include <memory>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemDiskOps.h"
 #include "emem/KfPathGroup.h"
 #include "features/transform/TEParamSet.h"
 #include "features/wipe/FrFeatureMatteColor.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 
-class CFrFeatureTELight : public CFeatureBase {
+class CFrFeatureTELight : public CFeatureBase,
+                          public CEMemRegDiskOpsIF,
+                          public CCopySwapSaveLoadIF {
 public:
     static constexpr unsigned short kPIDType = 6690;
     static constexpr unsigned short kPIDPosX = 6691;
@@ -45,6 +49,20 @@ public:
     short getLastSetResult() const { return mLastSetResult; }
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
 
+    // Driven by the keyer transform only: the seven register operations,
+    // the register-file section and the copy/swap section.
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+
     CKfPathGroup* getPathGroup() { return &mPathGroup; }
     CTEParamSet& params() { return mParams; }
     const CTEParamSet& params() const { return mParams; }
@@ -56,6 +74,9 @@ public:
 private:
     template <class Op>
     short apply(CPISetData& msg, Op op);
+    // The E-MEM members in walk order.
+    template <class F>
+    void forEachMember(F&& f);
 
     ObjMap* mpObjMap;
     CKfPathGroup mPathGroup;

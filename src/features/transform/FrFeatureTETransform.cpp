@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/EMemSublevelKfs.h"
+#include "emem/MasterEMem.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
@@ -214,7 +215,17 @@ CFrFeatureTETransform::CFrFeatureTETransform(CDeviceID feature, CDeviceID fileID
 }
 
 CFrFeatureTETransform::~CFrFeatureTETransform() {
+    leaveSuiteEMem();
     unregisterAll();
+}
+
+void CFrFeatureTETransform::leaveSuiteEMem() {
+    if (!mpSublevel)
+        return;
+    if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
+        master->unregisterSublevelFromSuite(mpSublevel.get());
+    mpSublevel->unregisterFromLevel();
+    mpSublevel.reset();
 }
 
 CParam* CFrFeatureTETransform::panelParam(unsigned short pid) {
@@ -710,6 +721,10 @@ void CFrFeatureTETransform::physicalReleased() {
     mSlot = kMESlotNone;
     if (mpSublevel)
         mpSublevel->suiteRelease(getFeatureSuiteID());
+}
+
+bool CFrFeatureTETransform::joinSuiteEMem() {
+    return mpSublevel && CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID());
 }
 
 CEMemSublevel* CFrFeatureTETransform::getEMemObject() {

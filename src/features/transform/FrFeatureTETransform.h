@@ -121,6 +121,11 @@ public:
     ePhysicalMEId getPhyMEIdAcquired() const { return mSlot; }
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
+    // With a sublevel: joins the suite's E-MEM (on IOC-ready); false when
+    // the suite has no E-MEM or knows the sublevel already.
+    bool joinSuiteEMem();
+    // Leaves it for good (before the feature's members go).
+    void leaveSuiteEMem();
     bool isVisible() const;
     bool isBackNear() const { return mRefInfo.mBackNear; }
     const std::string& getLockName() const { return mLockName; }

@@ -2,17 +2,17 @@
 // their global transform records, keyers and backgrounds with a TE channel
 // their own records; every field the manager calculates each loaded channel
 // and hands the channel pairs to the TE hardware layer.
-// CResizerMgr: the resizer payloads, one per physical M/E and M/E bus.
-// Both keep fixed tables, so registering and reading allocate nothing.
+// It keeps fixed tables, so registering and reading allocate nothing. The
+// resizer manager is in ResizerMgr.h.
 #pragma once
 
 #include <mutex>
 #include <string>
 
 #include "features/transform/PendingEfxSendEMemOps.h"
+#include "features/transform/ResizerMgr.h"
 #include "features/transform/TECalc.h"
 #include "features/transform/TEPayload.h"
-#include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "ids/DeviceID.h"
 #include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
@@ -97,25 +97,4 @@ private:
     // reads the channels' record pointers.
     mutable std::mutex mPayloadLock;
     int mLastTEChanStatus[kNumTEHalChans] = {};
-};
-
-class CResizerMgr {
-public:
-    static CResizerMgr& getInstance();
-    CResizerMgr() = default;
-    CResizerMgr(const CResizerMgr&) = delete;
-    CResizerMgr& operator=(const CResizerMgr&) = delete;
-
-    // False for a payload without a slot or bus.
-    bool registerResizerPayload(const CResizerPayload& payload);
-    bool getPayload(ePhysicalMEId slot, eMEBusIDType bus, CResizerPayload& payload) const;
-    // One low-level record per payload (per physical M/E its keyers, then
-    // its backgrounds), at most max; the count. The resizer is on while
-    // its frills carry the enabled option.
-    int halCalc(CResizerLL* records, int max) const;
-
-private:
-    static constexpr int kNumBuses = kMEBusU2 + 1;
-    mutable std::mutex mLock;
-    CResizerPayload mPayloads[kNumPhysicalMEIds][kNumBuses];
 };

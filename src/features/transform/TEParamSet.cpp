@@ -3,33 +3,53 @@
 #include <algorithm>
 
 #include "api/cpi/ObjMap.h"
+#include "fileops/xml/XmlNode.h"
 
 namespace {
 
 using ShortParam = CRegParamKf<short>;
 using UShortParam = CRegParamKf<unsigned short>;
 
+// What the set keeps of a parameter besides its typed pointer.
+struct Sides {
+    CEMemRegOpsIF* ops = nullptr;
+    CRegParamFileIF* file = nullptr;
+    const char* element = nullptr;
+};
+
 template <class P>
-std::unique_ptr<CParam> interp(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed) {
+void sidesOf(P* p, Sides& sides) {
+    sides.ops = p;
+    sides.file = p;
+    sides.element = P::kElementName;
+}
+
+template <class P>
+std::unique_ptr<CParam> interp(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed,
+                               Sides& sides) {
     std::unique_ptr<P> p = g ? std::make_unique<P>(*g, r.pid, r.def, r.lo, r.hi, r.detent)
                              : std::make_unique<P>(r.pid, r.def, r.lo, r.hi);
     if (r.flags & CTEParamSet::kWraps)
         p->setWrapAround(true);
     typed = static_cast<CRegParamInterp*>(p.get());
+    sidesOf(p.get(), sides);
     return p;
 }
 
-std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed) {
+std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& typed,
+                             Sides& sides) {
     const auto s = [](float v) { return static_cast<short>(v); };
     switch (r.kind) {
         case CTEParamSet::kBool: {
             auto p = std::make_unique<CRegParamBool>(r.pid, r.def != 0.0f);
             typed = p.get();
+            sidesOf(p.get(), sides);
             return p;
         }
         case CTEParamSet::kState: {
             auto p = std::make_unique<CRegParamState>(r.pid, s(r.def), s(r.lo), s(r.hi));
             typed = static_cast<ShortParam*>(p.get());
+            sidesOf(p.get(), sides);
             return p;
         }
         case CTEParamSet::kInt16: {
@@ -37,28 +57,31 @@ std::unique_ptr<CParam> make(const CTEParamSet::Row& r, CKfPathGroup* g, void*& 
             if (r.flags & CTEParamSet::kWraps)
                 p->setWrapAround(true);
             typed = static_cast<ShortParam*>(p.get());
+            sidesOf(p.get(), sides);
             return p;
         }
         case CTEParamSet::kUInt16: {
             const auto u = [](float v) { return static_cast<unsigned short>(v); };
             auto p = std::make_unique<CRegParamUInt16>(r.pid, u(r.def), u(r.lo), u(r.hi));
             typed = static_cast<UShortParam*>(p.get());
+            sidesOf(p.get(), sides);
             return p;
         }
         case CTEParamSet::kPercent:
-            return interp<CRegParamInterpPercent>(r, g, typed);
+            return interp<CRegParamInterpPercent>(r, g, typed, sides);
         case CTEParamSet::kScreenUnit:
-            return interp<CRegParamInterpScreenUnit>(r, g, typed);
+            return interp<CRegParamInterpScreenUnit>(r, g, typed, sides);
         case CTEParamSet::kFloat:
-            return interp<CRegParamInterpFloat>(r, g, typed);
+            return interp<CRegParamInterpFloat>(r, g, typed, sides);
         case CTEParamSet::kDegree:
-            return interp<CRegParamInterpDegree>(r, g, typed);
+            return interp<CRegParamInterpDegree>(r, g, typed, sides);
         case CTEParamSet::kRevolution:
-            return interp<CRegParamInterpRevolution>(r, g, typed);
+            return interp<CRegParamInterpRevolution>(r, g, typed, sides);
         case CTEParamSet::kDualScreenUnit: {
             auto p = std::make_unique<CDualRegParamInterpScreenUnit>(*g, r.pid, r.def, r.def2, r.lo,
                                                                      r.hi, r.lo2, r.hi2, r.detent);
             typed = static_cast<CDualRegParamInterp*>(p.get());
+            sidesOf(p.get(), sides);
             return p;
         }
     }
@@ -85,7 +108,11 @@ void CTEParamSet::build(const Row* rows, size_t n, GroupOf groupOf, void* contex
         const Row& r = rows[i];
         CKfPathGroup* g = r.group >= 0 ? groupOf(context, r.group) : nullptr;
         mSlots[i].row = &r;
-        mSlots[i].param = make(r, g, mSlots[i].typed);
+        Sides sides;
+        mSlots[i].param = make(r, g, mSlots[i].typed, sides);
+        mSlots[i].ops = sides.ops;
+        mSlots[i].file = sides.file;
+        mSlots[i].element = sides.element;
         mIndex[r.pid - lo] = static_cast<int16_t>(i);
     }
 }
@@ -239,4 +266,26 @@ unsigned short CTEParamSet::changeCount(unsigned short pid) const {
         default:
             return static_cast<CRegParamInterp*>(s->typed)->getCPLChangeCount();
     }
+}
+
+CEMemRegOpsIF* CTEParamSet::ops(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    return s ? s->ops : nullptr;
+}
+
+const char* CTEParamSet::elementName(unsigned short pid) const {
+    const Slot* s = slot(pid);
+    return s ? s->element : nullptr;
+}
+
+void CTEParamSet::save(XMLNode& node, unsigned short pid) const {
+    const Slot* s = slot(pid);
+    if (s && s->file)
+        writeRegParamElement(node, s->element, *s->file);
+}
+
+void CTEParamSet::load(XMLNode& node, unsigned short pid) const {
+    const Slot* s = slot(pid);
+    if (s && s->file)
+        readRegParamElement(node, s->element, *s->file);
 }

@@ -14,6 +14,7 @@
 
 class ObjMap;
 class CAppObj;
+class XMLNode;
 
 class CTEParamSet {
 public:
@@ -79,11 +80,23 @@ public:
     // Constrains the current value into the selected range.
     void reconstrain(unsigned short pid);
 
+    // A parameter's E-MEM side: its register operations and its element in
+    // a register file or copy/swap document (null / nothing for an unknown
+    // PID).
+    CEMemRegOpsIF* ops(unsigned short pid) const;
+    void save(XMLNode& node, unsigned short pid) const;
+    void load(XMLNode& node, unsigned short pid) const;
+    // The element a parameter writes ("RegParam", "RegIntrp", "DRegIntrp").
+    const char* elementName(unsigned short pid) const;
+
 private:
     struct Slot {
         const Row* row = nullptr;
         std::unique_ptr<CParam> param;
         void* typed = nullptr;
+        CEMemRegOpsIF* ops = nullptr;
+        CRegParamFileIF* file = nullptr;
+        const char* element = nullptr;
     };
     const Slot* slot(unsigned short pid) const;
 

@@ -13,17 +13,57 @@
 class CTETransformInfo;
 class CTERefInfo;
 
-// The per-field values beside the transform that a resizer takes: options,
-// crop and border, written by the owner's writeValsToFrills.
+// A resizer's effects record: what its feature writes every field for the
+// resizer manager (enables, background, border, crop, production crop, edge
+// pin). The manager writes only the visibility back.
 struct CResizerFrills {
-    unsigned short mOptions = 0;
+    bool mResizerOn = false;
+    bool mUseGlobal = false;
+    bool mUsePrimaryGlobal = false;
+    bool mResizerVisible = true;
+    bool mBkgdOn = false;
+    float mBkgdColorHue = 0.0f;
+    float mBkgdColorSaturation = 0.0f;
+    float mBkgdColorBrightness = 0.0f;
+    short mOutsideBorderMode = 0;
+    float mOutsideBorderWidthLeft = 0.0f;
+    float mOutsideBorderWidthRight = 0.0f;
+    float mOutsideBorderWidthTop = 0.0f;
+    float mOutsideBorderWidthBottom = 0.0f;
+    float mOutsideBorderSoftnessLeft = 0.0f;
+    float mOutsideBorderSoftnessRight = 0.0f;
+    float mOutsideBorderSoftnessTop = 0.0f;
+    float mOutsideBorderSoftnessBottom = 0.0f;
+    float mOutsideBorderColorHue = 0.0f;
+    float mOutsideBorderColorSaturation = 0.0f;
+    float mOutsideBorderColorBrightness = 0.0f;
+    float mOutsideBorderOpacity = 0.0f;
+    bool mCropOn = false;
     float mCropLeft = 0.0f;
     float mCropRight = 0.0f;
+    float mCropLeftRight = 0.0f;
     float mCropTop = 0.0f;
     float mCropBottom = 0.0f;
-    float mBorder = 0.0f;
-    float mScaleX = 1.0f;
-    float mScaleY = 1.0f;
+    float mCropTopBottom = 0.0f;
+    float mCropSoftnessLeft = 0.0f;
+    float mCropSoftnessRight = 0.0f;
+    float mCropSoftnessTop = 0.0f;
+    float mCropSoftnessBottom = 0.0f;
+    float mProductionCropTop4x3 = 3.0f;
+    float mProductionCropBottom4x3 = -3.0f;
+    float mProductionCropLeft4x3 = -4.0f;
+    float mProductionCropRight4x3 = 4.0f;
+    float mProductionCropTop16x9 = 9.0f;
+    float mProductionCropBottom16x9 = -9.0f;
+    float mProductionCropLeft16x9 = -16.0f;
+    float mProductionCropRight16x9 = 16.0f;
+    bool mEdgePinOn = false;
+    float mLeftEdgePin = 0.0f;
+    float mRightEdgePin = 0.0f;
+    float mTopEdgePin = 0.0f;
+    float mBottomEdgePin = 0.0f;
+    bool mEdgeViewThroughOpacityOn = false;
+    float mEdgeViewThroughOpacity = 0.0f;
 };
 
 // A partition fills the slot and its own records into the primary pair; a
@@ -42,15 +82,20 @@ struct CTEPayload {
     CTERefInfo* mpRefInfo = nullptr;
 };
 
+// A resizer's registration with the resizer manager. A keyer gives kind 0
+// and its keyer number, a background kind 1 and its number, a partition
+// kind 2, its partition and its own transform record as the primary one.
 struct CResizerPayload {
-    enum eRequester : int { kRequesterKeyer = 0, kRequesterBkgd = 1, kRequesterGlobal = 2 };
+    enum eKind : int { kKeyer = 0, kBkgd = 1, kGlobal = 2 };
 
-    ePhysicalMEId mSlot = kMESlotNone;
-    eMEBusIDType mBus = kMEBusNone;
-    const CTETransformInfo* mpInfo = nullptr;
-    eRequester mRequester = kRequesterKeyer;
-    int mKeyer = -1;
-    int mBkgd = -1;
-    int mPartition = -1;
-    const CResizerFrills* mpFrills = nullptr;
+    ePhysicalMEId mPhysMEId = kMESlotNone;
+    eMEBusIDType mBusId = kMEBusNone;
+    const CTETransformInfo* mpPrimaryTransInfo = nullptr;
+    const CTETransformInfo* mpSecondaryTransInfo = nullptr;
+    const CTETransformInfo* mpTransInfo = nullptr;
+    int mResizerKind = kKeyer;
+    int mKeyerId = -1;
+    int mBkgdId = -1;
+    int mPartitionId = -1;
+    CResizerFrills* mpFrills = nullptr;
 };

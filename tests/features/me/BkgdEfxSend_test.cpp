@@ -246,9 +246,10 @@ TEST_F(BkgdEfxSendTest, TheKeyerPayloadFollowsTheSendsChannel) {
               std::string::npos);
     // Every acquisition registers the resizer.
     CResizerPayload resizer;
-    EXPECT_TRUE(CResizerMgr::getInstance().getPayload(kPhysicalMEId_MEA1, kMEBusB, resizer));
-    EXPECT_EQ(resizer.mBkgd, 1);
-    EXPECT_EQ(resizer.mRequester, CResizerPayload::kRequesterBkgd);
+    EXPECT_TRUE(CResizerMgr::getInstance().getPayload(kPhysicalMEId_MEA1, CResizerPayload::kBkgd, 1,
+                                                      resizer));
+    EXPECT_EQ(resizer.mBkgdId, 1);
+    EXPECT_EQ(resizer.mResizerKind, CResizerPayload::kBkgd);
 }
 
 TEST_F(BkgdEfxSendTest, NormalModeSwitchesOffCAndDOnly) {

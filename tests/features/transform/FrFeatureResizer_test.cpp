@@ -1,0 +1,268 @@
+// The resizer feature, its records and its E-MEM sublevel wrapper.
+#include "features/transform/FrFeatureResizer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelKfs.h"
+#include "emem/SublevelAssign.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "ids/SuiteID.h"
+
+namespace fr_feature_resizer_test {
+
+using namespace rsz;
+
+namespace {
+
+CDeviceID keyerDID(eLogicalMEId me, int k) {
+    return CDeviceID(me, static_cast<KeyerIDType>(k), static_cast<eEMemLevel>(0));
+}
+
+struct Owner : CKeyerTEenabledIF {
+    bool isTEEnabled() override { return false; }
+    short levelAssignVal() const override { return level; }
+    short level = 0;
+};
+
+// A keyer's resizer with its wrapper, so it keeps registers.
+struct Resizer {
+    explicit Resizer(eLogicalMEId me = kLogicalME1, int k = 0)
+        : did(keyerDID(me, k)),
+          assign(did, nullptr),
+          r(did, kSuite1, nullptr, &owner),
+          wrapper(CResizerEMemSublevelWrapper::resizerDeviceID(did), kSuite1, nullptr, r,
+                  CResizerEMemSublevelWrapper::kKeyerResizer, assign) {}
+    void learn(const CKfCellID& cell) {
+        ASSERT_EQ(wrapper.getEMemObject()->addPage(cell), 0);
+        CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+        wrapper.learnRegister(op);
+    }
+    float f(unsigned short pid) const { return r.params().f(pid); }
+    void set(unsigned short pid, float v) { r.params().setF(pid, v); }
+    CDeviceID did;
+    Owner owner;
+    CSublevelExplicit assign;
+    CFrFeatureResizer r;
+    CResizerEMemSublevelWrapper wrapper;
+};
+
+}  // namespace
+
+TEST(FrFeatureResizer, StartsOffAtItsDefaultsIn16x9) {
+    Resizer z;
+    EXPECT_FALSE(z.r.isResizerEnabled());
+    EXPECT_EQ(z.f(ResizerXPosition), 0);
+    EXPECT_EQ(z.f(ResizerZPosition), 1);
+    EXPECT_EQ(z.f(ResizerSize), 1);
+    EXPECT_EQ(z.f(OutsideBorderMode), 0);
+    EXPECT_EQ(z.f(ResizerCropLeft), -16);
+    EXPECT_EQ(z.f(ResizerCropTop), 9);
+    EXPECT_EQ(z.f(OutsideBorderWidthLeft), 1);
+    z.r.changeAspectRatio(0, 2);
+    EXPECT_EQ(z.f(ResizerCropLeft), -4);
+    EXPECT_EQ(z.f(ResizerCropBottom), -3);
+    EXPECT_FLOAT_EQ(z.f(OutsideBorderWidthLeft), 0.35f);
+}
+
+TEST(FrFeatureResizer, AspectChangesLeaveEveryDualInRange) {
+    Resizer z;
+    z.r.changeAspectRatio(0, 2);
+    z.r.changeAspectRatio(1, 1);
+    EXPECT_FLOAT_EQ(z.f(ResizerCropLeft), -16);
+    EXPECT_FLOAT_EQ(z.f(ResizerCropTop), 9);
+    z.r.changeAspectRatio(0, 1);
+    EXPECT_FLOAT_EQ(z.f(ResizerCropLeft), -4);
+    EXPECT_NEAR(z.f(ResizerCropTop), 3, 1e-5);
+    // Kind 0 and an illegal kind keep the values but re-constrain them: a
+    // 16:9 border of 10 is no 4:3 border.
+    for (int kind : {0, 3}) {
+        z.r.changeAspectRatio(1, 2);
+        z.set(OutsideBorderWidthLeft, 10);
+        z.set(LeftEdgePin, 30);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        z.r.changeAspectRatio(0, kind);
+        const std::string out =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_LE(z.f(OutsideBorderWidthLeft), 4) << kind;
+        EXPECT_LE(z.f(LeftEdgePin), 8) << kind;
+        EXPECT_EQ(out.find("illegal aspect ratio change type '3'!") != std::string::npos, kind == 3)
+            << out;
+    }
+}
+
+TEST(FrFeatureResizer, TheRecordsFollowTheParametersWhileOn) {
+    Resizer z;
+    z.set(ResizerXPosition, 2);
+    z.r.writeValsToFrills();
+    EXPECT_FALSE(z.r.getResizerFrills()->mResizerOn);
+    EXPECT_EQ(z.r.getResizerTransformInfo()->mLocation.x, 0);
+    EXPECT_TRUE(z.r.setResizerEnabled(true));
+    EXPECT_TRUE(z.r.getResizerFrills()->mResizerOn);
+    z.set(ResizerSize, 2);
+    z.owner.level = 1;
+    z.r.writeValsToFrills();
+    const CTETransformInfo& t = *z.r.getResizerTransformInfo();
+    EXPECT_EQ(t.mLocation.x, 2);
+    EXPECT_EQ(t.mScale.x, 2);
+    EXPECT_EQ(t.mScale.y, 2);
+    EXPECT_EQ(t.mScale.z, 1);
+    EXPECT_FALSE(z.r.getResizerFrills()->mUsePrimaryGlobal);
+    CFrFeatureResizer bkgd(
+        CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)), kSuite1,
+        nullptr, nullptr);
+    bkgd.setResizerEnabled(true);
+    bkgd.writeValsToFrills();
+    EXPECT_TRUE(bkgd.getResizerFrills()->mUsePrimaryGlobal);
+    z.r.physicalReleased();
+    EXPECT_FALSE(z.r.isResizerEnabled());
+}
+
+// Which members each clear kind returns to its defaults.
+TEST(FrFeatureResizer, ClearKindsTouchTheirMembers) {
+    struct Case {
+        int kind;
+        bool on, position, crop;
+    };
+    const Case cases[] = {
+        {0, false, false, false}, {2, true, true, true},    {6, true, true, true},
+        {7, true, true, true},    {8, false, false, false}, {9, false, false, false},
+        {10, false, true, false}, {11, false, true, true},  {12, false, false, false}};
+    for (const Case& c : cases) {
+        Resizer z;
+        z.set(ResizerOn, 1);
+        z.set(ResizerXPosition, 2);
+        z.set(ResizerCropOn, 1);
+        z.set(EdgeViewThroughOpacity, 0.5f);
+        z.wrapper.clearWorkBuffer(static_cast<eClearWorkBuffer>(c.kind));
+        EXPECT_EQ(z.f(ResizerOn), c.on ? 0 : 1) << c.kind;
+        EXPECT_EQ(z.f(ResizerXPosition), c.position ? 0 : 2) << c.kind;
+        EXPECT_EQ(z.f(ResizerCropOn), c.crop ? 0 : 1) << c.kind;
+        EXPECT_EQ(z.f(EdgeViewThroughOpacity), 0.5f) << c.kind;
+        // What a clear replaced sits in the undo cell.
+        if (c.position) {
+            z.wrapper.undoCWB();
+            EXPECT_EQ(z.f(ResizerXPosition), 2) << c.kind;
+        }
+    }
+}
+
+// Every parameter follows its own group's hold: the background colour
+// group 5, the border colour group 4, each visited before its parameters.
+TEST(FrFeatureResizer, InterpolationFollowsTheGroupTable) {
+    for (int group : {4, 5}) {
+        Resizer z;
+        const unsigned short hue = group == 5 ? ResizerBkgdColorHue : OutsideBorderColorHue;
+        z.set(hue, 0);
+        z.learn(CKfCellID(5, 0));
+        z.set(hue, 100);
+        z.learn(CKfCellID(5, 1));
+        // On hold in the work buffer; the keyframes' hold is off.
+        z.r.pathGroup(group).setPathOnHold(true);
+        z.set(hue, 10);
+        CInterpParams p;
+        p.initEffRun(CKfCellID(5, 0), CKfCellID(5, 1));
+        p.computeCoefs(0.5f);
+        z.wrapper.interpolate(p);
+        EXPECT_NEAR(z.f(hue), 50, 1) << group;
+    }
+}
+
+TEST(FrFeatureResizer, ARegisterFileKeepsTheRegisterAndNotTheViewThrough) {
+    Resizer z;
+    z.set(ResizerOn, 1);
+    z.set(ResizerSize, 0.5f);
+    z.set(OutsideBorderWidthLeft, 2);
+    z.set(UseGlobal, 1);
+    z.learn(CKfCellID(5, 0));
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(5, 0));
+    z.wrapper.doEMemSave(root);
+    const std::string text = doc.toString();
+    EXPECT_LT(text.find("ResizerOn"), text.find("<KF_PathGrp ")) << text;
+    EXPECT_EQ(text.find("EdgeViewThrough"), std::string::npos) << text;
+
+    Resizer other(kLogicalME1, 1);
+    other.set(EdgeViewThroughOpacity, 0.25f);
+    CXmlDoc in;
+    ASSERT_TRUE(in.parseDocument(text, messages));
+    XMLNode inRoot(in);
+    ASSERT_TRUE(in.getRootNode(inRoot));
+    in.getRegisterParamInfo().setRegisterNumber(CKfCellID(5, 0));
+    ASSERT_EQ(other.wrapper.getEMemObject()->addPage(CKfCellID(5, 0)), 0);
+    other.wrapper.doEMemLoad(inRoot);
+    other.r.recallRegister(CKfCellID(5, 0));
+    EXPECT_EQ(other.f(ResizerOn), 1);
+    EXPECT_FLOAT_EQ(other.f(ResizerSize), 0.5f);
+    EXPECT_FLOAT_EQ(other.f(OutsideBorderWidthLeft), 2);
+    EXPECT_EQ(other.f(UseGlobal), 1);
+    EXPECT_FLOAT_EQ(other.f(EdgeViewThroughOpacity), 0.25f);
+}
+
+// A resizer no sublevel has bound has no registers: a document without
+// its elements (as a copy/swap of a keyer brings) is read without any
+// register being written, and a save writes none of its values.
+TEST(FrFeatureResizer, AnUnboundResizerReadsAndWritesNoRegister) {
+    Owner owner;
+    CFrFeatureResizer r(keyerDID(kLogicalME1, 2), kSuite1, nullptr, &owner);
+    r.params().setF(ResizerSize, 0.5f);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.createDocument("Root", messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    r.doCopySwapLoad(root);
+    r.doCopySwapSave(root);
+    EXPECT_EQ(doc.toString().find("ResizerSize"), std::string::npos) << doc.toString();
+    EXPECT_FLOAT_EQ(r.params().f(ResizerSize), 0.5f);
+}
+
+TEST(ResizerEMemSublevelWrapper, TypesIdsAndContexts) {
+    struct Case {
+        int type, me, expected;
+    };
+    const Case cases[] = {{1, 0, 137}, {1, 2, 169}, {1, 10, 218}, {2, 10, 219}, {3, 10, 222},
+                          {3, 4, 205}, {4, 0, 255}, {1, 5, 255},  {1, -1, 255}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(CResizerEMemSublevelWrapper::sublevelType(c.type, c.me)),
+                  c.expected)
+            << c.type << " " << c.me;
+    Resizer me3(kLogicalMEPGM, 4);
+    EXPECT_EQ(static_cast<int>(me3.wrapper.getSublevelType()), 185);
+    EXPECT_EQ(me3.wrapper.getSublevelID(), 4);
+    Resizer edpm(kLogicalMEeDPM, 1);
+    EXPECT_EQ(edpm.wrapper.getEMemFileContext(), kEMemEDPMFileContext);
+    EXPECT_TRUE(edpm.wrapper.isSublevelVisible());
+    // A keyer number outside the M/E's keyers stays 127: no sublevel type.
+    Owner owner;
+    const CDeviceID bad = keyerDID(kLogicalME1, 9);
+    CSublevelExplicit assign(bad, nullptr);
+    CFrFeatureResizer r(bad, kSuite1, nullptr, &owner);
+    CResizerEMemSublevelWrapper w(CResizerEMemSublevelWrapper::resizerDeviceID(bad), kSuite1,
+                                  nullptr, r, CResizerEMemSublevelWrapper::kKeyerResizer, assign);
+    EXPECT_EQ(w.getSublevelID(), CResizerEMemSublevelWrapper::kNoNumber);
+    EXPECT_EQ(static_cast<int>(w.getSublevelType()), 255);
+}
+
+TEST(ResizerEMemSublevelWrapper, ARecallOfAnEmptyTimelineSwitchesTheResizerOff) {
+    Resizer z;
+    z.set(ResizerOn, 1);
+    z.set(ResizerSize, 2);
+    z.wrapper.recallRegister(CKfCellID(7, 0));
+    EXPECT_FALSE(z.r.isResizerEnabled());
+    EXPECT_EQ(z.f(ResizerSize), 2);
+}
+
+}  // namespace fr_feature_resizer_test
