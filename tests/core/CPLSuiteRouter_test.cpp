@@ -28,7 +28,7 @@ namespace cpl_suite_router_test {
 namespace {
 
 const unsigned short kPid = 5000;
-const unsigned long kDid = 0x0B000001ul;
+const unsigned long kDid = 0xEE000101ul;
 const unsigned short kEid = 77;
 
 // The reporters of a log, with the router's own events in brackets.

@@ -23,7 +23,7 @@ namespace cpl_chain_test {
 namespace {
 
 const unsigned short kPid = 5000;
-const unsigned long kDid = 0x0B000001ul;
+const unsigned long kDid = 0xEE000101ul;
 
 class EventSink : public CAppObj {
 public:
@@ -97,9 +97,9 @@ TEST_F(CplChain, RequestsWalkToTheLinkThatHoldsTheParameter) {
     EXPECT_EQ(head()->getParamValue(get), -1);
     EXPECT_EQ(head()->getAppParamObject(kPid, kDid, -1, surfaceOf(0), nullptr), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "SIOC Error: setParamValue() Did Not Find Target! PID:5000 DID:0xb000001\n"
-              "SIOC Error:getParamValue() Did Not Find Target! PID:5000 DID:0xb000001\n"
-              "5000 SIOC Error:getAppParamObject() PID:5000 DID:0xb000001 Issue Subscription "
+              "SIOC Error: setParamValue() Did Not Find Target! PID:5000 DID:0xee000101\n"
+              "SIOC Error:getParamValue() Did Not Find Target! PID:5000 DID:0xee000101\n"
+              "5000 SIOC Error:getAppParamObject() PID:5000 DID:0xee000101 Issue Subscription "
               "target not found!\n");
     // Nothing was applied, and the panel is told so.
     EXPECT_EQ(miss.getSetResult(), kCPLSetUnsupported);
@@ -186,11 +186,11 @@ TEST_F(CplChain, EventsListsAndMailEndAtTheTerminator) {
               nullptr);
     EXPECT_EQ(head()->deliverMail(mail, surfaceOf(0), nullptr), kIOCFail);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "SIOC Error:sendEvent() Did Not Find Target! EID:1206 DID:0xb000002\n"
-              "SIOC Error:getAppEventObject() Did Not Find Target!  DID:0xb000002\n"
-              "SIOC Error:setList() Did Not Find Target! LID:38 ListNum:1 DID:0xb000001\n"
-              "38 SIOC Error:getList() Did Not Find Target! LID:38 ListNum:1 DID:0xb000001\n"
-              "SIOC Error:deliverMail() Did Not Find Target!  to:0xb000001 from:0x1000007 "
+              "SIOC Error:sendEvent() Did Not Find Target! EID:1206 DID:0xee000102\n"
+              "SIOC Error:getAppEventObject() Did Not Find Target!  DID:0xee000102\n"
+              "SIOC Error:setList() Did Not Find Target! LID:38 ListNum:1 DID:0xee000101\n"
+              "38 SIOC Error:getList() Did Not Find Target! LID:38 ListNum:1 DID:0xee000101\n"
+              "SIOC Error:deliverMail() Did Not Find Target!  to:0xee000101 from:0x1000007 "
               "Op:kIOCOpPingTest\n");
     EXPECT_EQ(mMgr->getChainTerminator()->processMail(mail), kIOCTargetNotResolved);
     EXPECT_EQ(mMgr->getSysContainer()->processMail(mail), kIOCSuccess);
@@ -212,7 +212,7 @@ TEST_F(CplChain, MailGivesTheSenderTheReceiversReply) {
     const Where links[] = {kSuiteContainer, kSystemContainer, kSysState};
     const eIOCReturnType replies[] = {kIOCSuccess, kIOCTargetPointerNULL, kIOCFail,
                                       kIOCOpTypeNotSupported};
-    const unsigned long did = 0x0C000010ul;
+    const unsigned long did = 0xEE000010ul;
     CAgent* agent = CFeatureBase::getSysAgentPtr(suiteOf(0));
     ASSERT_NE(agent, nullptr);
     for (Where where : links) {
@@ -268,12 +268,12 @@ TEST_F(CplChain, TerminatorKeepsExpectedMissesQuiet) {
 }
 
 TEST_F(CplChain, BroadcastReachesEveryLinkBelowTheEntry) {
-    MailFeature inSuite(CDeviceID(0x0C000001ul), suiteOf(0));
-    MailFeature inSystem(CDeviceID(0x0C000002ul), suiteOf(3));
-    MailFeature inState(CDeviceID(0x0C000003ul), suiteOf(3));
-    mapAt(kSuiteContainer)->registerMailBoxAppRef(0x0C000001ul, &inSuite);
-    mapAt(kSystemContainer)->registerMailBoxAppRef(0x0C000002ul, &inSystem);
-    mapAt(kSysState)->registerMailBoxAppRef(0x0C000003ul, &inState);
+    MailFeature inSuite(CDeviceID(0xEE000001ul), suiteOf(0));
+    MailFeature inSystem(CDeviceID(0xEE000002ul), suiteOf(3));
+    MailFeature inState(CDeviceID(0xEE000003ul), suiteOf(3));
+    mapAt(kSuiteContainer)->registerMailBoxAppRef(0xEE000001ul, &inSuite);
+    mapAt(kSystemContainer)->registerMailBoxAppRef(0xEE000002ul, &inSystem);
+    mapAt(kSysState)->registerMailBoxAppRef(0xEE000003ul, &inState);
 
     CFrameMsg msg;
     msg.setOperationType(kIOCOpTypeIOCReadySet);

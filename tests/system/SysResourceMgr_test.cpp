@@ -340,7 +340,7 @@ TEST_F(ResourceMgrConnections, RequestsGoToTheChainOfTheirSuite) {
     };
     CParamInt16 p0(kPid, 0, -100, 100, ""), p1(kPid, 0, -100, 100, ""),
         pSys(kPid, 0, -100, 100, "");
-    const unsigned long did0 = 0x0B000001ul, did1 = 0x0B000002ul, didSys = 0x0B000003ul;
+    const unsigned long did0 = 0xEE000101ul, did1 = 0xEE000102ul, didSys = 0xEE000103ul;
     CDeviceID d0(did0), d1(did1), dSys(didSys);
     mMgr->registerParamRef(d0, &p0, nullptr, suiteOf(0), surfaceOf(0));
     mMgr->registerParamRef(d1, &p1, nullptr, suiteOf(1), surfaceOf(0));
@@ -381,17 +381,17 @@ TEST_F(ResourceMgrConnections, RequestsGoToTheChainOfTheirSuite) {
     EXPECT_EQ(sinkSys.mCount, 1);
 
     // Mail to a feature of suite 1 and to one of the system side.
-    MailFeature mail1(CDeviceID(0x0C000001ul), suiteOf(1));
-    MailFeature mailSys(CDeviceID(0x0C000002ul), suiteOf(3));
+    MailFeature mail1(CDeviceID(0xEE000001ul), suiteOf(1));
+    MailFeature mailSys(CDeviceID(0xEE000002ul), suiteOf(3));
     mMgr->getSuiteContainer(suiteOf(1))
         ->getObjMapPtr(surfaceOf(0))
-        ->registerMailBoxAppRef(0x0C000001ul, &mail1);
-    mMgr->getSysContainer()->getObjMapPtr()->registerMailBoxAppRef(0x0C000002ul, &mailSys);
+        ->registerMailBoxAppRef(0xEE000001ul, &mail1);
+    mMgr->getSysContainer()->getObjMapPtr()->registerMailBoxAppRef(0xEE000002ul, &mailSys);
     CFrameMsg m1, mSys;
     m1.setOperationType(kIOCOpTypeIOCReadySet);
-    m1.setTargetDID(CDeviceID(0x0C000001ul));
+    m1.setTargetDID(CDeviceID(0xEE000001ul));
     mSys.setOperationType(kIOCOpTypeIOCReadySet);
-    mSys.setTargetDID(CDeviceID(0x0C000002ul));
+    mSys.setTargetDID(CDeviceID(0xEE000002ul));
     EXPECT_EQ(mMgr->deliver(suiteOf(1), m1, surfaceOf(0)), kIOCSuccess);
     EXPECT_EQ(mMgr->deliver(suiteOf(3), mSys, surfaceOf(0)), kIOCSuccess);
     EXPECT_EQ(mail1.mCount, 1);
@@ -586,7 +586,7 @@ TEST_F(ResourceMgrConnections, MachineControlMessagesGoToTheSuitesMachineControl
     ObjMap* map = mMgr->getSuiteContainer(suiteOf(0))->getObjMapPtr(surfaceOf(0));
     map->unregisterMailBoxAppRef(mc.getID());
     map->registerMailBoxAppRef(mc.getID(), &machineControl);
-    CDeviceID sender(0x0C000009ul);
+    CDeviceID sender(0xEE000009ul);
 
     // Only machine-control types 1, 2, 3 and 5 are told of a new source.
     for (int type : {0, 4, 6})

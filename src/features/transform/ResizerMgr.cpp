@@ -9,7 +9,7 @@
 
 namespace {
 
-class FrameVideo : public CResizerMgr::VideoIF {
+class ResizerFrameVideo : public CResizerMgr::VideoIF {
 public:
     CResizerMgr::Video read() const override {
         const CVideoReference ref;
@@ -100,7 +100,7 @@ bool CResizerMgr::getPayload(ePhysicalMEId me, int kind, int number,
 }
 
 int CResizerMgr::halCalc(CResizerLL* records, int max, const VideoIF* video) {
-    static const FrameVideo frame;
+    static const ResizerFrameVideo frame;
     const Video v = (video ? *video : static_cast<const VideoIF&>(frame)).read();
     int n = 0;
     // The tables change only under the mutex, and a release empties a slot

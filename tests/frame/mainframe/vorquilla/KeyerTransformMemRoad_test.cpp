@@ -145,12 +145,16 @@ protected:
     void setLook(FrameSim& sim, const Look& l) {
         const size_t mark = mIssued.size();
         // Each switch goes through its other state, so it issues whatever
-        // it held before.
+        // it held before. Two sets taken in one field change nothing, so the
+        // second waits for the top's issue, which shows the first was taken.
         send(setBoolMsg(kTECropOn, keyer(0), !l.crop));
-        send(setBoolMsg(kTECropOn, keyer(0), l.crop));
-        send(setFloat(kTECropTopPos, keyer(0), l.top));
-        send(setMsg(kTELightType, kTypeState, light1(), l.light));
         send(setBoolMsg(kResizerOn, keyer(0), !l.resizer));
+        send(setFloat(kTECropTopPos, keyer(0), l.top));
+        ASSERT_NE(seen(sim, floatIssue(kTECropTopPos, keyer(0), kTypeScreenUnit, l.top), mark),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+        send(setBoolMsg(kTECropOn, keyer(0), l.crop));
+        send(setMsg(kTELightType, kTypeState, light1(), l.light));
         send(setBoolMsg(kResizerOn, keyer(0), l.resizer));
         send(setFloat(kResizerSize, keyer(0), l.size));
         send(setFloat(kOutsideBorderWidthLeft, keyer(0), l.resizerBorder));
