@@ -29,7 +29,11 @@ public:
     };
     // A device ID of a 32-bit event value.
     static constexpr unsigned long kDeviceIDBytes = 4;
-    static constexpr long kResourceMutexWaitMs = 10;
+    // The field only tries the resource mutex, so waiting for it never holds
+    // up a field; the bound catches a holder that hangs. A field preempted
+    // while it holds the mutex on a loaded host keeps it for far longer than
+    // one field's phases, and a panel event given up then is lost.
+    static constexpr long kResourceMutexWaitMs = 2000;
 
     // False (nothing changes) when it exists already.
     static bool createInstance(ObjMap* map);

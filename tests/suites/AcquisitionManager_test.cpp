@@ -8,9 +8,7 @@
 #include "api/cpi/ParamList.h"
 #include "config/SystemConfig.h"
 #include "core/CoreTestFrame.h"
-#include "system/ResourceAcquisitions.h"
 #include "core/ScriptedMenu.h"
-#include "system/SysContainer.h"
 #include "features/me/FrFeatureME.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileTypes.h"
@@ -23,7 +21,11 @@
 #include "suites/FrFeatureSysState.h"
 #include "suites/MEAcquisitionMap.h"
 #include "suites/PermissionPool.h"
+#include "system/ResourceAcquisitions.h"
+#include "system/SysContainer.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace acquisition_manager_test {
@@ -340,7 +342,7 @@ TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
     });
     ASSERT_TRUE(held.blockUntilComplete());
     EXPECT_FALSE(mMgr->getAcquisitions().releaseAllGPIOutputs());
-    // The assign event waits 10 ms and fails without a status.
+    // An event whose mutex stays busy past the bound fails without a status.
     const short cpid = connect();
     mMgr->getSuiteState(kSuite1)->setSuiteAssignEventStatus(kSuiteAssignStatusNone);
     bool ok = true;
@@ -349,6 +351,30 @@ TEST_F(Acquisitions, ReleasingAllGPIOutputsTellsWhenTheResourceMutexIsBusy) {
     EXPECT_EQ(status(0), kSuiteAssignStatusNone);
     done.opIsComplete();
     holder.join();
+}
+
+TEST_F(Acquisitions, APanelEventWaitsForAFieldThatHoldsTheResourceMutexLong) {
+    const short cpid = connect();
+    ASSERT_GT(cpid, 0);
+    CSignalingEvent held;
+    held.setTimeout(30000);
+    std::atomic<bool> released{false};
+    // A field preempted while it holds the mutex: well over one field.
+    std::thread field([&] {
+        mAcq->getResourceMutex(~0ul);
+        held.opIsComplete();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        released = true;
+        mAcq->releaseResourceMutex();
+    });
+    ASSERT_TRUE(held.blockUntilComplete());
+    bool ok = false;
+    const std::string printed = send(1201, cpid, bigEndian({meDevice(kLogicalME1)}), ok);
+    EXPECT_TRUE(released);
+    field.join();
+    EXPECT_TRUE(ok) << printed;
+    EXPECT_EQ(status(0), kSuiteReleaseResourceDone);
+    EXPECT_EQ(listed(0), std::make_pair(3ul, 0xFFFFFFFFul));
 }
 
 TEST_F(Acquisitions, TheConsoleMenuAcquiresAndReleasesSlotsForTheTestSuite) {

@@ -47,10 +47,12 @@ protected:
                           {{kListSuiteAssign, 1, kMEMap}, {kListUInt32Pair, 1, kMEMap}})});
     }
 
-    // Receives issues until one holds every record, within the time-out.
-    bool seeIssue(Panel& panel, const std::vector<Bytes>& records, int ms = 60000) {
+    // Receives issues until one holds every record, within the time-out;
+    // what the simulator prints meanwhile is taken, for a failure's message.
+    bool seeIssue(Panel& panel, FrameSim& sim, const std::vector<Bytes>& records, int ms = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
+            sim.takeOutput();
             auto d = panel.receive(500);
             if (!d)
                 continue;
@@ -71,15 +73,16 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
         const uint16_t port = connectAndSubscribe(panel, sim);
         ASSERT_NE(port, 0) << sim.out();
         // The defaults: suite 1 (value 0) holds ME1 on ME-A1, PGM on ME-CT.
-        ASSERT_TRUE(seeIssue(panel, {assignment(0, 0, meDevice(0)), assignment(4, 0, meDevice(3)),
-                                     assignment(5, 3, kNoDevice)}))
+        ASSERT_TRUE(seeIssue(panel, sim,
+                             {assignment(0, 0, meDevice(0)), assignment(4, 0, meDevice(3)),
+                              assignment(5, 3, kNoDevice)}))
             << sim.out();
 
         ASSERT_TRUE(panel.send(port, eventMsg(kAcquisitionMgr, kEIDRelease, words({meDevice(0)}))));
-        ASSERT_TRUE(seeIssue(panel, {assignment(0, 3, kNoDevice)})) << sim.out();
+        ASSERT_TRUE(seeIssue(panel, sim, {assignment(0, 3, kNoDevice)})) << sim.out();
         ASSERT_TRUE(panel.send(
             port, eventMsg(kAcquisitionMgr, kEIDAssign, words({meDevice(0), slotDevice(5)}))));
-        ASSERT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0))})) << sim.out();
+        ASSERT_TRUE(seeIssue(panel, sim, {assignment(5, 0, meDevice(0))})) << sim.out();
 
         // Written back by the next dirty polls.
         ASSERT_TRUE(framesim::waitUntil(sim, [&] {
@@ -88,13 +91,16 @@ TEST_F(FrameSimAcquisition, APanelMovesAnMEAndTheAcquisitionSurvivesARestart) {
         EXPECT_TRUE(sim.alive());
         sim.kill();
         EXPECT_EQ(sim.out().find("failed to deliver"), std::string::npos) << sim.out();
+        EXPECT_EQ(sim.out().find("enjoyEvent() resulted in failure"), std::string::npos)
+            << sim.out();
     }
     FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_TRUE(framesim::operational(sim));
     Panel panel;
     ASSERT_NE(connectAndSubscribe(panel, sim), 0) << sim.out();
-    EXPECT_TRUE(seeIssue(panel, {assignment(5, 0, meDevice(0)), assignment(0, 3, kNoDevice),
-                                 assignment(4, 0, meDevice(3))}))
+    EXPECT_TRUE(seeIssue(panel, sim,
+                         {assignment(5, 0, meDevice(0)), assignment(0, 3, kNoDevice),
+                          assignment(4, 0, meDevice(3))}))
         << sim.out();
     EXPECT_TRUE(sim.alive());
 }
