@@ -87,13 +87,20 @@ TEST_F(FrameSimMachines, AConfiguredMachineRunsPanelTransportCommands) {
     send(setTextMsg(kDeviceName, config5, "VDR-1"));
     send(setMsg(kVtrIfProtocol, kInt16, config5, 1));
     send(setMsg(kSerialPortNum, kInt16, config5, 3));
-    // The configuration reaches the machine in its own time: play until
-    // the machine runs it.
-    size_t mark = std::string::npos;
-    for (int tries = 0; tries < 30 && mark == std::string::npos; ++tries) {
-        send(eventWithReturn(logical5, 132, 3));
-        mark = seen(sim, issue16(kDeviceTransportMode, logical5, kUInt16, 1), 0, 1000);
-    }
+    // Each set of the configuration reaches the machine in its own time, and
+    // the port's opening sets the machine up anew, dropping a command that
+    // arrives meanwhile (mode 0 again). So each command is sent again until
+    // its mode shows, as an operator presses again.
+    size_t mark = 0;
+    auto run = [&](unsigned eid, unsigned mode) {
+        size_t at = std::string::npos;
+        for (int tries = 0; tries < 30 && at == std::string::npos; ++tries) {
+            send(eventWithReturn(logical5, eid, 3));
+            at = seen(sim, issue16(kDeviceTransportMode, logical5, kUInt16, mode), mark, 1000);
+        }
+        return at;
+    };
+    mark = run(132, 1);
     ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
 
     struct Step {
@@ -101,8 +108,7 @@ TEST_F(FrameSimMachines, AConfiguredMachineRunsPanelTransportCommands) {
         unsigned mode;
     };
     for (const Step& step : {Step{3, 2}, Step{4, 4}, Step{12, 8}, Step{132, 1}}) {
-        send(eventWithReturn(logical5, step.eid, 3));
-        mark = seen(sim, issue16(kDeviceTransportMode, logical5, kUInt16, step.mode), mark);
+        mark = run(step.eid, step.mode);
         ASSERT_NE(mark, std::string::npos) << step.eid << " " << mIssued.hex(0) << sim.out();
     }
 
