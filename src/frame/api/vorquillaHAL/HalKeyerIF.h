@@ -3,6 +3,8 @@
 // field; a keyer without a reading is not calculated.
 #pragma once
 
+#include "frame/api/vorquillaHAL/HalWipeIF.h"
+
 // One suppression block of a chroma key (hue and aux hue in degrees).
 struct HalSuppression {
     float hue = 0.0f;
@@ -88,6 +90,7 @@ struct HalKeyerReading {
     HalKeyerVideoProc vp;
     HalChromaKey chroma;
     HalKeyerGenerators generators;
+    HalKeyerWipes wipes;
     // Effects send: the key's on-air state (2 on air in the program) and
     // its current bus group's cut and near fill sources.
     HalEfxSendReading send;

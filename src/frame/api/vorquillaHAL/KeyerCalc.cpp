@@ -5,6 +5,8 @@
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/WipeCalc.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -58,7 +60,9 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
         return;
     params(c, keyer, r);
     masks(c, r);
+    wipes(c, r);
     chromaKey(c, keyer, r);
+    matteGens(c, r);
     videoProcessing(c, keyer, r);
     colourCorrection(c, r);
 }
@@ -141,6 +145,25 @@ void CHalKeyerCalc::masks(Context& c, const HalKeyerReading& r) {
     s.setKeyForceMask(r.generators.forceOpacity, 1.0f);
     s.setKeyInhibit(
         static_cast<unsigned short>(static_cast<int>((1.0f - r.generators.inhibitOpacity) * 1024)));
+}
+
+void CHalKeyerCalc::wipes(Context& c, const HalKeyerReading& r) {
+    if (!c.wipe)
+        return;
+    const unsigned short aspect = c.wide ? 1 : 0;
+    halwipe::keyerMasks(r, c.keyerId, c.complexPatterns, aspect, *c.wipe);
+    halwipe::keyerBorderline(r, c.keyerId, c.borderline, *c.wipe);
+    halwipe::keyerWipe(r, c.keyerId, c.complexPatterns, aspect, c.frameRate, mRotation, *c.wipe);
+}
+
+void CHalKeyerCalc::matteGens(Context& c, const HalKeyerReading& r) {
+    // Without scratch mattes only the fill matte switch is made.
+    if (!c.white || !c.black) {
+        c.keyer->enableKeyFillMatte(r.matteFill && !r.chroma.cursorOn);
+        return;
+    }
+    for (int n = 0; n < 3; ++n)
+        halwipe::keyerMatteGen(r, n, *c.keyer, c.borderline, *c.white, *c.black, c.limiter);
 }
 
 void CHalKeyerCalc::saveWhiteBalance(const HalKeyerReading& r) {
@@ -381,7 +404,6 @@ void CHalKeyerCalc::posterize(CKeyerServices& s, bool on, float levels, bool sol
 void CHalKeyerCalc::videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r) {
     CKeyerServices& s = *c.keyer;
     const HalKeyerVideoProc& vp = r.vp;
-    s.enableKeyFillMatte(r.matteFill);
     if (r.matteFill || mVPHold) {
         s.setVideoProcOff();
         s.disablePseudoColor();
