@@ -55,7 +55,10 @@ int patternBorderSource(int fillSource) {
 }  // namespace
 
 float frac(float x) {
-    const long long t = static_cast<long long>(static_cast<double>(x) * 100000.0);
+    // A value past the fraction's precision (or not a number) has none.
+    if (!(std::fabs(x) < 1.0e12f))
+        return 0.0f;
+    const long long t = static_cast<long long>(x * 100000.0f);
     return static_cast<float>(t % 100000) / 100000.0f;
 }
 
