@@ -1,5 +1,8 @@
 #include "features/me/HalMEReadings.h"
 
+#include "config/SystemConfig.h"
+#include "core/ServiceRegistry.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
@@ -240,6 +243,18 @@ public:
                  k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, r.send);
         const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
         r.cutId = current->getCutID();
+        CFrFeatureKeyStore& store = *k.hcKeyStore();
+        r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
+        r.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
+        r.keyStore.selectFill = store.hcKeyStoreSelectFill();
+        r.keyStore.selectCut = store.hcKeyStoreSelectCut();
+        // Only a cut grab asks for the cut source's key type.
+        r.keyStore.cutKeyTypeNone = false;
+        if (r.keyStore.freezeCut == kKeyStoreFreezeCutPage1 ||
+            r.keyStore.freezeCut == kKeyStoreFreezeCutPage2) {
+            const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+            r.keyStore.cutKeyTypeNone = config && config->getKeyType(r.cutId) == kSourceNone;
+        }
         r.nearFillId = current->hcGetNearFillSourceID();
         CMETransitions* transitions = k.getME() ? k.getME()->getTransitions() : nullptr;
         r.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
@@ -287,6 +302,31 @@ public:
         mKeyer.getColourUnits().chromaKeyer().hcSetKeyReshapingOnVal(on);
     }
     void hcSetBeingShaped(bool on) override { mKeyer.hcSetSourceIsBeingShapedInKeyer(on); }
+    void hcKeyStoreGrabbed(bool cut, int page, bool cutWithKey, bool needsShaping) override {
+        CFrFeatureKeyStore& store = *mKeyer.hcKeyStore();
+        const unsigned short select = page == 2 ? KeyStorePage2Frame : KeyStorePage1Frame;
+        if (!cut) {
+            store.hcSetKeyStoreFreezeFill(kKeyStoreFreezeNone);
+            if (page == 2)
+                store.hcSetKeyStorePage2Fill(true);
+            else
+                store.hcSetKeyStorePage1Fill(true);
+            store.showSelectFill(select);
+            return;
+        }
+        store.hcSetKeyStoreFreezeCut(kKeyStoreFreezeNone);
+        if (page == 2) {
+            store.hcSetKeyStorePage2Cut(true);
+            store.showSelectCut(select);
+            store.hcSetPage2CutWithKey(cutWithKey);
+            store.hcSetPage2CutNeedsShaping(needsShaping);
+        } else {
+            store.hcSetKeyStorePage1Cut(true);
+            store.showSelectCut(select);
+            store.hcSetPage1CutWithKey(cutWithKey);
+            store.hcSetPage1CutNeedsShaping(needsShaping);
+        }
+    }
 
 private:
     CFrFeatureKeyer& mKeyer;

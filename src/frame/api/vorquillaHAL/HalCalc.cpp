@@ -416,6 +416,7 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     for (int g = 0; g < kNumComplexWipes; ++g)
         c.complexPatterns[g] = mHaveTransState ? mTransState.complexWipes[g].pattern : 0;
     c.frameRate = static_cast<float>(mFrameRate.load());
+    c.fieldDominance = mpSystemOptions ? mpSystemOptions->hcGetFieldDominanceVal() : 3;
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
             continue;

@@ -69,6 +69,16 @@ struct HalEfxSendReading {
     int vvMode = 0;            // 0 and 1 the halves of a video/video pair, 2 video/key
 };
 
+// The key store's requests and selects: freeze fill 1 page 1, 2 page 2;
+// freeze cut 3 page 1, 4 page 2; 0 none. Selects as the key store shows
+// them (7 live).
+struct HalKeyStore {
+    int freezeFill = 0, freezeCut = 0;
+    int selectFill = 7, selectCut = 7;
+    // The cut source is no video key (its key type is none).
+    bool cutKeyTypeNone = false;
+};
+
 struct HalKeyerReading {
     int mode = 0;  // 0 fixed linear, 1 linear, 2 luminance, 3 chroma, 4 preset pattern
     bool selfKey = false;
@@ -91,6 +101,7 @@ struct HalKeyerReading {
     HalChromaKey chroma;
     HalKeyerGenerators generators;
     HalKeyerWipes wipes;
+    HalKeyStore keyStore;
     // Effects send: the key's on-air state (2 on air in the program) and
     // its current bus group's cut and near fill sources.
     HalEfxSendReading send;
@@ -126,4 +137,9 @@ public:
     virtual void hcSetKeyRampAutoSetup(bool on) = 0;
     virtual void hcSetKeyReshaping(bool on) = 0;
     virtual void hcSetBeingShaped(bool on) = 0;
+    // A key store grab of page 1 or 2 completed: the request ends and the
+    // page shows (a cut also keeps whether it came with a key and needs
+    // shaping).
+    virtual void hcKeyStoreGrabbed(bool /*cut*/, int /*page*/, bool /*cutWithKey*/,
+                                   bool /*needsShaping*/) {}
 };

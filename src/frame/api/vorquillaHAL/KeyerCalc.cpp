@@ -65,6 +65,7 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
     matteGens(c, r);
     videoProcessing(c, keyer, r);
     colourCorrection(c, r);
+    keyStore(c, keyer, r);
 }
 
 void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
@@ -164,6 +165,29 @@ void CHalKeyerCalc::matteGens(Context& c, const HalKeyerReading& r) {
     }
     for (int n = 0; n < 3; ++n)
         halwipe::keyerMatteGen(r, n, *c.keyer, c.borderline, *c.white, *c.black, c.limiter);
+}
+
+void CHalKeyerCalc::keyStore(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    const HalKeyStore& k = r.keyStore;
+    if (k.freezeFill == 1 || k.freezeFill == 2) {
+        const int select = k.freezeFill == 1 ? 3 : 6;
+        if (s.doKeyStoreGrabFill(select, c.fieldDominance)) {
+            keyer.hcKeyStoreGrabbed(false, k.freezeFill, false, false);
+            s.setKeyStoreFillDisplay(select);
+        }
+    } else if (k.freezeFill == 0) {
+        s.setKeyStoreFillDisplay(k.selectFill);
+    }
+    if (k.freezeCut == 3 || k.freezeCut == 4) {
+        const int select = k.freezeCut == 3 ? 3 : 6;
+        if (s.doKeyStoreGrabCut(select, c.fieldDominance)) {
+            keyer.hcKeyStoreGrabbed(true, k.freezeCut - 2, k.cutKeyTypeNone, mShaped);
+            s.setKeyStoreCutDisplay(select);
+        }
+    } else if (k.freezeCut == 0) {
+        s.setKeyStoreCutDisplay(k.selectCut);
+    }
 }
 
 void CHalKeyerCalc::saveWhiteBalance(const HalKeyerReading& r) {

@@ -43,6 +43,7 @@ public:
         CBorderlineServices* borderline = nullptr;
         int complexPatterns[4] = {};
         float frameRate = 60.0f;
+        int fieldDominance = 3;
     };
 
     // Auto-setup states.
@@ -70,6 +71,7 @@ private:
     void masks(Context& c, const HalKeyerReading& r);
     void wipes(Context& c, const HalKeyerReading& r);
     void matteGens(Context& c, const HalKeyerReading& r);
+    void keyStore(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r);
     void chromaKey(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
     void videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r);
     void colourCorrection(Context& c, const HalKeyerReading& r);
