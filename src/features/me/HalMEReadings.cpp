@@ -248,6 +248,12 @@ public:
         r.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
         r.keyStore.selectFill = store.hcKeyStoreSelectFill();
         r.keyStore.selectCut = store.hcKeyStoreSelectCut();
+        r.keyStore.fillInUse = store.isFillPageInUse();
+        r.keyStore.cutInUse = store.isCutPageInUse();
+        r.keyStore.page1CutWithKey = store.hcPage1CutWithKey();
+        r.keyStore.page2CutWithKey = store.hcPage2CutWithKey();
+        r.keyStore.page1CutNeedsShaping = store.hcDoesPage1CutNeedsShaping();
+        r.keyStore.page2CutNeedsShaping = store.hcDoesPage2CutNeedsShaping();
         // Only a cut grab asks for the cut source's key type.
         r.keyStore.cutKeyTypeNone = false;
         if (r.keyStore.freezeCut == kKeyStoreFreezeCutPage1 ||

@@ -579,5 +579,8 @@ void CHalCalc::halCalcTransitions(ePhysicalMEId me) {
     if (!mHaveTransState)
         return;
     haltrans::keyRamps(mTransState, *mpMixer[me]);
+    // An external DPM previews its second output.
+    const unsigned short second = mpLogicalME[me] ? mpLogicalME[me]->get2ndPvwSource() : 0;
+    mpMiscME[me]->set2ndaryPvw(static_cast<eMEPGMOutputType>(mTransState.edpm ? 1 : second));
     haltrans::outputs(mTransState, *mpMixer[me], mpWipe[me].get());
 }

@@ -77,6 +77,11 @@ struct HalKeyStore {
     int selectFill = 7, selectCut = 7;
     // The cut source is no video key (its key type is none).
     bool cutKeyTypeNone = false;
+    // The fill or cut comes from the store (its select is not live).
+    bool fillInUse = false, cutInUse = false;
+    // What the stored cut pages were grabbed with.
+    bool page1CutWithKey = false, page2CutWithKey = false;
+    bool page1CutNeedsShaping = false, page2CutNeedsShaping = false;
 };
 
 struct HalKeyerReading {

@@ -103,6 +103,18 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
                 break;
         }
     }
+    // A stored cut: a fill from another page is shaped; one from the same
+    // page as it was grabbed.
+    const HalKeyStore& ks = r.keyStore;
+    const bool cutFrozen = ks.freezeCut == 3 || ks.freezeCut == 4;
+    if (ks.cutInUse) {
+        if (ks.selectCut != ks.selectFill)
+            shaping = true;
+        else if (!cutFrozen && ks.selectCut == 3)
+            shaping = ks.page1CutNeedsShaping;
+        else if (!cutFrozen && ks.selectCut == 6)
+            shaping = ks.page2CutNeedsShaping;
+    }
     s.setShaping(shaping);
     keyer.hcSetBeingShaped(shaping);
     if (c.mixer)
@@ -122,11 +134,18 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
     s.setKeyHorizPosition(r.horizPosition);
     const bool noSize = r.mode == kModeChroma && !r.chroma.reshape;
     s.setKeySize(noSize ? 0.0f : std::fabs(r.keySize));
-    s.setVideoKeyCtrl(false);
+    s.setVideoKeyCtrl(ks.fillInUse && r.videoKey);
+    const bool cutWithKey = ks.cutInUse && !cutFrozen &&
+                            ((ks.selectCut == 3 && ks.page1CutWithKey) ||
+                             (ks.selectCut == 6 && ks.page2CutWithKey));
 
     if (r.mode == kModePattern) {
         s.setKeyNAMEnableOn(true);
         s.setKeyClipGainControl(CKeyerServices::kFixedLevel, 0.0f);
+    } else if (r.selfKey && !r.videoKey && cutWithKey) {
+        // A self key whose stored cut carries its key is a fixed level.
+        s.setKeyNAMEnableOn(false);
+        s.setKeyClipGainControl(CKeyerServices::kFixedLevel, r.invert ? 0.0f : 1.0f);
     } else {
         s.setKeyNAMEnableOn(false);
         s.setKeyClipGainControl(

@@ -151,6 +151,55 @@ TEST_F(KeyStoreTest, TheCalculationGrabsAndShowsTheStoredPage) {
     EXPECT_EQ(keyer.grabs, 2);
 }
 
+TEST_F(KeyStoreTest, AStoredCutDecidesShapingVideoKeyAndTheKeyOutput) {
+    K s(kME, 2);
+    GrabKeyer keyer;
+    CHalKeyerCalc calc;
+    CHalKeyerCalc::Context c;
+    c.keyer = &s;
+    c.keyerId = 2;
+    HalKeyerReading& r = keyer.r;
+    r.mode = 2;
+    r.shapingControl = 2;  // forced on, unless the store says otherwise
+    HalKeyStore& ks = r.keyStore;
+    ks.cutInUse = true;
+    ks.selectCut = 3;
+    ks.selectFill = 3;
+    ks.page1CutNeedsShaping = false;
+    calc.calc(c, keyer);
+    EXPECT_FALSE(calc.shaped());
+    ks.page1CutNeedsShaping = true;
+    calc.calc(c, keyer);
+    EXPECT_TRUE(calc.shaped());
+    ks.page1CutNeedsShaping = false;
+    ks.selectFill = 7;  // fill from another page: shaped
+    calc.calc(c, keyer);
+    EXPECT_TRUE(calc.shaped());
+    ks.selectFill = 3;
+    ks.freezeCut = 3;  // a cut being frozen keeps the keyer's own rule
+    calc.calc(c, keyer);
+    EXPECT_TRUE(calc.shaped());
+    ks.freezeCut = 0;
+    keyer.grabs = 0;
+
+    // A video key with a stored fill.
+    r.videoKey = true;
+    calc.calc(c, keyer);
+    EXPECT_EQ(s.word(K::kControl) & 0x4000, 0u);
+    ks.fillInUse = true;
+    calc.calc(c, keyer);
+    EXPECT_EQ(s.word(K::kControl) & 0x4000, 0x4000u);
+    // A self key whose stored cut carries its key puts out a fixed level.
+    r.videoKey = false;
+    r.selfKey = true;
+    ks.page1CutWithKey = true;
+    calc.calc(c, keyer);
+    EXPECT_EQ(s.word(K::kControl) & 0x600, 0x400u);
+    ks.page1CutWithKey = false;
+    calc.calc(c, keyer);
+    EXPECT_EQ(s.word(K::kControl) & 0x600, 0u);
+}
+
 }  // namespace
 
 }  // namespace key_store_test
