@@ -243,6 +243,21 @@ public:
                  k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, r.send);
         const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
         r.cutId = current->getCutID();
+        // The cut source's configuration: its fixed linear clips and whether
+        // it is an M/E output or already shaped. Only the rules that use it
+        // look it up.
+        r.fixedClipHi = 1.0f;
+        r.fixedClipLo = 0.0f;
+        r.cutIsMEOutput = r.cutShapedVideo = false;
+        if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
+            if (const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>()) {
+                const unsigned short cut = bus.cutEngSource();
+                r.fixedClipHi = config->getFixedLinearClipHi(cut);
+                r.fixedClipLo = config->getFixedLinearClipLo(cut);
+                r.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                r.cutShapedVideo = config->isShapedVideo(cut);
+            }
+        }
         CFrFeatureKeyStore& store = *k.hcKeyStore();
         r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
         r.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
