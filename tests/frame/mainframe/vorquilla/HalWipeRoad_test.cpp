@@ -1,5 +1,6 @@
 // Whole-program test of the hardware calculation of the wipes: the
-// console's board memory tools show ME1's keyer masks in its VP wipe image,
+// console's board memory tools show ME1's keyer masks in its VP wipe image
+// (and a panel's force mask source),
 // a panel's complex wipe pattern in the shape registers of the mixer wipe
 // image, and the transition blocks following the main ramp as a mix and as
 // a wipe.
@@ -23,11 +24,13 @@ namespace {
 constexpr unsigned kPIDTransitionType = 4433;
 constexpr unsigned kPIDMainRamp = 4454;
 constexpr unsigned kPIDWipePattern = 4373;
+constexpr unsigned kPIDMaskSource = 4062;
 constexpr unsigned kTypeState = 18;
 constexpr unsigned kTypeFloat = 5;
 
 // Behind the FPGAs' register bases: the wipe images at 0x1000.
 constexpr unsigned kWipe = 0x1000;
+constexpr unsigned kForceMaskSelect = kWipe + 0x180;
 constexpr unsigned kForceMaskControl = kWipe + 0x18C;
 constexpr unsigned kShapeWord4 = kWipe + 0x20 + 0x90;
 constexpr unsigned kFirstEdgeControl = kWipe + 0x20C;
@@ -40,6 +43,11 @@ unsigned long partition() {
 unsigned long complexWipe(unsigned g) {
     return CDeviceID(kLogicalME1, static_cast<WipeGenIDType>(g), static_cast<eEMemLevel>(0))
         .getID();
+}
+// Keyer 1's force mask.
+unsigned long forceMask() {
+    const CDeviceID keyer(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+    return CDeviceID(keyer, static_cast<MaskIDType>(0)).getID();
 }
 unsigned long bitsOf(float v) {
     uint32_t bits;
@@ -74,6 +82,12 @@ TEST_F(FrameSimHalWipe, MasksPatternsAndTransitionsReachTheWipeRegisters) {
     // Keyers 1 and 2 have no force mask source: both lanes forced full.
     EXPECT_TRUE(framesim::registerShows(sim, "Me1_VP1", kForceMaskControl, "24002400"))
         << sim.out();
+    // Keyer 1's force mask on utility 1: selected, and inverted as a
+    // utility's mask is; keyer 2's stays off.
+    send(setMsg(kPIDMaskSource, kTypeState, forceMask(), 5));
+    EXPECT_TRUE(framesim::registerShows(sim, "Me1_VP1", kForceMaskControl, "24001000"))
+        << sim.out();
+    EXPECT_TRUE(laneShows(sim, "Me1_VP1", kForceMaskSelect, "0002")) << sim.out();
     // At rest the transition is a mix at 0.
     EXPECT_TRUE(laneShows(sim, "Me1_Mixer", kFirstEdgeControl, "2400")) << sim.out();
     EXPECT_TRUE(laneShows(sim, "Me1_Mixer", kSecondEdgeControl, "2000")) << sim.out();
