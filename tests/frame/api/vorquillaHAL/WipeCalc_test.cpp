@@ -419,6 +419,13 @@ TEST_F(WipeCalcTest, KeyFillAndPresetPatternBorderMattes) {
     ASSERT_TRUE(black.getMatteComponentsWithoutOffset(y, cb, cr));
     EXPECT_EQ(k.word(CKeyerServices::kFillMatte2), y);
     EXPECT_EQ(k.word(CKeyerServices::kVPControl) & 0x20, 0u);  // fill matte on
+    // Illegal colours land as legal 10-bit words.
+    fillGen.colour[0] = {400.0f, -0.5f, -1.0f, 0};
+    fillGen.colour[1] = {-30.0f, 3.0f, 7.0f, 0};
+    halwipe::keyerMatteGen(r, 0, k, nullptr, first, second, kMatteLimitDecRgb);
+    for (unsigned at : {CKeyerServices::kFillMatte1, CKeyerServices::kFillMatte2})
+        for (unsigned w = 0; w < 3; ++w)
+            EXPECT_LE(k.word(at + 4 * w), 0x3FFu) << at << " " << w;
     // The auto-setup cursor holds the fill matte off.
     r.chroma.cursorOn = true;
     halwipe::keyerMatteGen(r, 0, k, nullptr, first, second, kMatteLimitDecRgb);
