@@ -1,6 +1,7 @@
 // The M/Es the HAL calculation benchmarks read: six active keyers each
-// (every keyer mode, chroma keys, preset patterns, masks, video processing
-// and colour correction) and every transition mid-way.
+// (every keyer mode, chroma keys, preset patterns, masks, borderlines,
+// both simple wipes, video processing and colour correction), four
+// rotating, modulated complex wipes and every transition mid-way.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,24 @@ struct BenchKeyer : CHalKeyerIF {
     void hcSetBeingShaped(bool) override {}
 };
 
+// A wipe that rotates continuously, is modulated both ways, split and
+// pattern-mixed.
+inline void benchShape(HalWipeShape& s, int n) {
+    s.pattern = n * 7 % 65;
+    s.positionerMode = 1;
+    s.horiz = 1.0f;
+    s.rotationOn = true;
+    s.rotationMode = 1;
+    s.rotationSpeed = 0.5f;
+    s.repeatHOn = true;
+    s.repeatH = 2;
+    s.modulationType = 3;
+    s.modHAmplitude = s.modVAmplitude = 0.1f;
+    s.splitOn = s.patternMixOn = true;
+    s.split = 0.25f;
+    s.patternMix = 0.5f;
+}
+
 struct BenchME : CHalMEIF {
     BenchKeyer keyers[kNumKeyersPerME];
     HalTransitionState trans;
@@ -57,6 +76,22 @@ struct BenchME : CHalMEIF {
             r.vp.posterizeLevels = 3;
             r.vp.solarizeLevels = 2;
             r.vp.rgbEnable[0] = r.vp.rgbEnable[2] = true;
+            HalKeyerWipes& w = r.wipes;
+            w.fillWash.source = 1 + k % 6;
+            w.borderWash.source = 4;
+            w.pattern.source = k % 2 ? 6 : 2;
+            w.pattern.softnessOn = w.pattern.borderOn = true;
+            w.pattern.softness = 0.2f;
+            w.pattern.symmetry = -0.5f;
+            w.force.source = 9;
+            w.inhibit.source = 5;
+            w.boxLeft = w.boxRight = 1.0f;
+            w.borderline.type = 1 + k % 4;
+            w.borderline.size = 0.1f;
+            for (int m = 0; m < 3; ++m)
+                w.mattes[m].washOn = true;
+            for (HalWipeShape& s : w.simple)
+                benchShape(s, k);
             trans.hasKeyer[k] = true;
             trans.keyOpacity[k] = 1.0f;
             trans.keyRamps[k].ramp = 0.5f;
@@ -66,7 +101,18 @@ struct BenchME : CHalMEIF {
             trans.ramps[p].type = p ? 101 : 1;
             trans.wipeMattes[p][0].present = true;
             trans.wipeMattes[p][0].washOn = true;
+            for (int n = 0; n < 2; ++n) {
+                HalTransWipe& w = trans.transWipes[p][n];
+                w.present = true;
+                w.source = p ? 5 + n : 1 + n;
+                w.borderOn = w.softnessOn = true;
+                w.borderWidth = 0.05f;
+                w.softness = 0.1f;
+                w.wash.source = 2 - n;
+            }
         }
+        for (int g = 0; g < 4; ++g)
+            benchShape(trans.complexWipes[g], g + 1);
         for (HalPGMOutput& o : trans.outputs)
             for (int l = 0; l < kNumKeyersPerME; ++l) {
                 o.key[0][l] = l;

@@ -136,6 +136,7 @@ public:
         return static_cast<unsigned short>(mVideoAspect.hcGetVal());
     }
     short hcGetMatteGenLimitVal() const override { return mVideoMatteGenLimiter.hcGetVal(); }
+    int hcGetFieldDominanceVal() const override { return getFieldDominance(); }
     bool hcGetVideoSettingsAncDataOnVal() const override {
         return static_cast<bool>(mVideoSettingsSelectAncDataOn.hcGetVal());
     }

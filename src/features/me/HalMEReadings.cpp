@@ -1,5 +1,8 @@
 #include "features/me/HalMEReadings.h"
 
+#include "config/SystemConfig.h"
+#include "core/ServiceRegistry.h"
+#include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerGenerators.h"
@@ -12,6 +15,8 @@
 #include "features/transition/PGMOutput.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFeatureCKPriSec.h"
+#include "features/wipe/FrFeatureComplexWipe.h"
+#include "features/wipe/FrFeatureSimpleWipe.h"
 #include "features/wipe/FrFeatureTransWipe.h"
 
 namespace {
@@ -78,6 +83,109 @@ void readVideo(const Proc& vp, const Rgb& rgb, HalKeyerVideoProc& v) {
     }
 }
 
+// A complex or simple wipe's shape settings; both have the same getters.
+template <typename Wipe>
+void readShape(const Wipe& w, HalWipeShape& s) {
+    s.pattern = w.hcPatternVal();
+    s.positionerMode = w.hcPositionerModeVal();
+    s.horiz = w.hcPositionerHorizVal();
+    s.vert = w.hcPositionerVertVal();
+    s.rotationOn = w.hcRotationOnVal();
+    s.rotationMode = w.hcRotationModeVal();
+    s.rotationAngle = w.hcRotationAngleVal();
+    s.rotationMagnitude = w.hcRotationMagnitudeVal();
+    s.rotationSpeed = w.hcRotationSpeedVal();
+    s.aspectOn = w.hcAspectOnVal();
+    s.aspectRatio = w.hcAspectRatioVal();
+    s.repeatHOn = w.hcRepeatHOnVal();
+    s.repeatH = w.hcRepeatHorizVal();
+    s.repeatVOn = w.hcRepeatVOnVal();
+    s.repeatV = w.hcRepeatVertVal();
+    s.modulationType = w.hcModulationTypeVal();
+    s.modHLock = w.hcModulationHorzLockOnVal();
+    s.modHWave = w.hcModulationHorzWaveformVal();
+    s.modHAmplitude = w.hcModulationHorzAmplitudeVal();
+    s.modHFrequency = w.hcModulationHorzFrequencyVal();
+    s.modVLock = w.hcModulationVertLockOnVal();
+    s.modVWave = w.hcModulationVertWaveformVal();
+    s.modVAmplitude = w.hcModulationVertAmplitudeVal();
+    s.modVFrequency = w.hcModulationVertFrequencyVal();
+    s.splitOn = w.hcSplitOffsetOnVal();
+    s.split = w.hcSplitOffsetVal();
+    s.patternMixOn = w.hcPatternMixOnVal();
+    s.patternMixType = w.hcPatternMixTypeVal();
+    s.patternMix = w.hcPatternMixRatioVal();
+}
+
+void readWash(const CFrFWashGen& w, HalWashGen& h) {
+    h.source = w.hcSourceVal();
+    h.clip = w.hcClipVal();
+    h.gain = w.hcGainVal();
+}
+
+void readMask(const CFrFeatureMaskGen& m, HalMaskGen& h) {
+    h.source = m.hcMaskGenSourceVal();
+    h.clip = m.hcMaskGenClipVal();
+    h.gain = m.hcMaskGenGainVal();
+    h.invert = m.hcMaskGenInvertOnVal();
+}
+
+void readMatteGen(CFrFMatteGen& gen, HalMatteGen& m) {
+    m.washOn = gen.hcWashOnVal();
+    for (unsigned short c = 0; c < 2; ++c) {
+        CFrFeatureMatteColor& colour = gen.hcGetMatteColor(c);
+        m.colour[c].hue = colour.hcMatteColorHueVal();
+        m.colour[c].saturation = colour.hcMatteColorSaturationVal();
+        m.colour[c].luminance = colour.hcMatteColorBrightnessVal();
+        m.colour[c].fillSource = colour.hcMatteColorFillSourceVal();
+    }
+}
+
+void readKeyerWipes(CKeyerGenerators& g, HalKeyerWipes& w) {
+    readWash(g.wash(0), w.fillWash);
+    readWash(g.wash(1), w.borderWash);
+    const CFrFPresetPattern& p = g.presetPattern();
+    w.pattern.source = p.hcSourceVal();
+    w.pattern.direction = p.hcDirectionVal();
+    w.pattern.size = p.hcSizeVal();
+    w.pattern.softness = p.hcSoftnessVal();
+    w.pattern.softnessOn = p.hcSoftnessOnVal();
+    w.pattern.borderOn = p.hcBorderOnVal();
+    w.pattern.borderWidth = p.hcBorderWidthVal();
+    w.pattern.borderOffset = p.hcBorderOffsetVal();
+    w.pattern.borderOpacity = p.hcBorderOpacityVal();
+    w.pattern.symmetry = p.hcBorderSoftnessSymmetryVal();
+    readMask(g.forceMask(), w.force);
+    readMask(g.inhibitMask(), w.inhibit);
+    const CFrFBoxGen& box = g.box();
+    w.boxLeft = box.hcLeftVal();
+    w.boxRight = box.hcRightVal();
+    w.boxTop = box.hcTopVal();
+    w.boxBottom = box.hcBottomVal();
+    for (int s = 0; s < 2; ++s)
+        readShape(g.simpleWipe(s), w.simple[s]);
+    for (int m = 0; m < 3; ++m)
+        readMatteGen(g.matte(m), w.mattes[m]);
+    const CFrFeatureBorderline& b = g.borderline();
+    w.borderline.type = b.hcBorderlineKeyBorderType().getVal();
+    w.borderline.size = b.hcBorderlineSize().getVal();
+    w.borderline.angle = b.hcBorderlineAngle().getVal();
+    w.borderline.opacity = b.hcBorderlineOpacity().getVal();
+}
+
+void readTransWipe(CFrFeatureTransWipe& wipe, HalTransWipe& w) {
+    w.present = true;
+    w.source = wipe.hcTransitionSourceVal();
+    w.direction = wipe.hcDirectionVal();
+    w.borderOn = wipe.hcBorderOnVal();
+    w.softnessOn = wipe.hcSoftnessOnVal();
+    w.borderWidth = wipe.hcBorderWidthVal();
+    w.borderOffset = wipe.hcBorderOffsetVal();
+    w.symmetry = wipe.hcBorderSoftnessSymmetryVal();
+    w.softness = wipe.hcSoftnessVal();
+    readWash(*wipe.hcWashGen(), w.wash);
+}
+
 }  // namespace
 
 class CHalMEReadings::KeyerReader : public CHalKeyerIF {
@@ -106,6 +214,7 @@ public:
         r.generators.forceOpacity = g.forceMask().hcMaskGenOpacityVal();
         r.generators.inhibitOpacity = g.inhibitMask().hcMaskGenOpacityVal();
         r.generators.patternBorderOpacity = g.presetPattern().hcBorderOpacityVal();
+        readKeyerWipes(k.hcGenerators(), r.wipes);
         CKeyerColourUnits& colour = k.getColourUnits();
         CFrFeatureChromaKeyer& ck = colour.chromaKeyer();
         HalChromaKey& c = r.chroma;
@@ -134,6 +243,39 @@ public:
                  k.getME() ? static_cast<int>(k.getME()->getLogicalMEId()) : -1, r.send);
         const CFrFeatureKeyerBusGrp* current = k.hcCurrentBus();
         r.cutId = current->getCutID();
+        // The cut source's configuration: its fixed linear clips and whether
+        // it is an M/E output or already shaped. Only the rules that use it
+        // look it up.
+        r.fixedClipHi = 1.0f;
+        r.fixedClipLo = 0.0f;
+        r.cutIsMEOutput = r.cutShapedVideo = false;
+        if (r.mode == 0 || (r.selfKey && r.shapingControl == 0)) {
+            if (const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>()) {
+                const unsigned short cut = bus.cutEngSource();
+                r.fixedClipHi = config->getFixedLinearClipHi(cut);
+                r.fixedClipLo = config->getFixedLinearClipLo(cut);
+                r.cutIsMEOutput = config->isMEOutput(cut) || config->isEDPMOutput(cut);
+                r.cutShapedVideo = config->isShapedVideo(cut);
+            }
+        }
+        CFrFeatureKeyStore& store = *k.hcKeyStore();
+        r.keyStore.freezeFill = static_cast<int>(store.hcKeyStoreFreezeFill());
+        r.keyStore.freezeCut = static_cast<int>(store.hcKeyStoreFreezeCut());
+        r.keyStore.selectFill = store.hcKeyStoreSelectFill();
+        r.keyStore.selectCut = store.hcKeyStoreSelectCut();
+        r.keyStore.fillInUse = store.isFillPageInUse();
+        r.keyStore.cutInUse = store.isCutPageInUse();
+        r.keyStore.page1CutWithKey = store.hcPage1CutWithKey();
+        r.keyStore.page2CutWithKey = store.hcPage2CutWithKey();
+        r.keyStore.page1CutNeedsShaping = store.hcDoesPage1CutNeedsShaping();
+        r.keyStore.page2CutNeedsShaping = store.hcDoesPage2CutNeedsShaping();
+        // Only a cut grab asks for the cut source's key type.
+        r.keyStore.cutKeyTypeNone = false;
+        if (r.keyStore.freezeCut == kKeyStoreFreezeCutPage1 ||
+            r.keyStore.freezeCut == kKeyStoreFreezeCutPage2) {
+            const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+            r.keyStore.cutKeyTypeNone = config && config->getKeyType(r.cutId) == kSourceNone;
+        }
         r.nearFillId = current->hcGetNearFillSourceID();
         CMETransitions* transitions = k.getME() ? k.getME()->getTransitions() : nullptr;
         r.onAir = transitions ? transitions->getMode().isKeyOnAir(mIndex) : 0;
@@ -181,6 +323,31 @@ public:
         mKeyer.getColourUnits().chromaKeyer().hcSetKeyReshapingOnVal(on);
     }
     void hcSetBeingShaped(bool on) override { mKeyer.hcSetSourceIsBeingShapedInKeyer(on); }
+    void hcKeyStoreGrabbed(bool cut, int page, bool cutWithKey, bool needsShaping) override {
+        CFrFeatureKeyStore& store = *mKeyer.hcKeyStore();
+        const unsigned short select = page == 2 ? KeyStorePage2Frame : KeyStorePage1Frame;
+        if (!cut) {
+            store.hcSetKeyStoreFreezeFill(kKeyStoreFreezeNone);
+            if (page == 2)
+                store.hcSetKeyStorePage2Fill(true);
+            else
+                store.hcSetKeyStorePage1Fill(true);
+            store.showSelectFill(select);
+            return;
+        }
+        store.hcSetKeyStoreFreezeCut(kKeyStoreFreezeNone);
+        if (page == 2) {
+            store.hcSetKeyStorePage2Cut(true);
+            store.showSelectCut(select);
+            store.hcSetPage2CutWithKey(cutWithKey);
+            store.hcSetPage2CutNeedsShaping(needsShaping);
+        } else {
+            store.hcSetKeyStorePage1Cut(true);
+            store.showSelectCut(select);
+            store.hcSetPage1CutWithKey(cutWithKey);
+            store.hcSetPage1CutNeedsShaping(needsShaping);
+        }
+    }
 
 private:
     CFrFeatureKeyer& mKeyer;
@@ -246,17 +413,15 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
             HalTransWipeMattes& m = t.wipeMattes[p][w];
             CFrFeatureTransWipe* wipe = partition.hcGetTransWipe(w);
             m.present = wipe != nullptr;
+            t.transWipes[p][w] = HalTransWipe();
             if (!wipe)
                 continue;
-            CFrFMatteGen* gen = wipe->hcMatteGen();
-            m.washOn = gen->hcWashOnVal();
-            for (unsigned short c = 0; c < 2; ++c) {
-                CFrFeatureMatteColor& colour = gen->hcGetMatteColor(c);
-                m.colour[c].hue = colour.hcMatteColorHueVal();
-                m.colour[c].saturation = colour.hcMatteColorSaturationVal();
-                m.colour[c].luminance = colour.hcMatteColorBrightnessVal();
-                m.colour[c].fillSource = colour.hcMatteColorFillSourceVal();
-            }
+            HalMatteGen gen;
+            readMatteGen(*wipe->hcMatteGen(), gen);
+            m.washOn = gen.washOn;
+            m.colour[0] = gen.colour[0];
+            m.colour[1] = gen.colour[1];
+            readTransWipe(*wipe, t.transWipes[p][w]);
         }
     }
     for (int k = 0; k < kNumKeyersPerME; ++k) {
@@ -281,6 +446,8 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         h.useRamp = out.hcUseRamp();
         h.pvwTrans = out.hcIsPvwTransOn();
     }
+    for (int g = 0; g < 4; ++g)
+        readShape(transitions->getComplexWipe(g), t.complexWipes[g]);
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MonitorRegistry.h"
+#include "frame/api/HardwareSupport/FiVorqAuxMixer.h"
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 #include "frame/api/HardwareSupport/VorqBoardHADs.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
@@ -84,11 +85,41 @@ void CFcVorqMixer::addMenus(unsigned long branch) {
     addDebugMenu(branch, "", "Stack", mStackCallback, &CFcVorqMixer::showMixerStack, this);
 }
 
+void CFcVorqMixer::setVideoReference(const VidSyncStatus_tag& status) {
+    if (mOpened)
+        CFiVorqMixer::instance(mME)->setVideoReference(status);
+}
+
+void CFcVorqMixer::fixResets() {
+    if (mOpened)
+        CFiVorqMixer::instance(mME)->fixResets();
+}
+
+namespace {
+bool calibStatus(CFPGA& fpga, unsigned short& status) {
+    status = 0;
+    unsigned short* base = nullptr;
+    fpga.getBaseAddress(base);
+    if (!base)
+        return false;
+    status = base[CFiVorqMixer::kAuxCalibStatus / 2];
+    return true;
+}
+}  // namespace
+
+bool CFcVorqMixer::getAux_OverlayMemCalibStatus(unsigned short& status) {
+    return calibStatus(*this, status);
+}
+
 bool CFcVorqMixer::showMixerStack(CMenuCallbacks& io, void* self) {
     CFcVorqMixer* control = static_cast<CFcVorqMixer*>(self);
     unsigned short* base = nullptr;
     if (control)
         control->getBaseAddress(base);
+    return showStack(io, base);
+}
+
+bool CFcVorqMixer::showStack(CMenuCallbacks& io, const unsigned short* base) {
     if (!base) {
         io.writeString("No mixer registers\n");
         return true;
@@ -131,4 +162,63 @@ bool CFcVorqMixer::showMixerStack(CMenuCallbacks& io, void* self) {
         }
     }
     return true;
+}
+
+// ---- the aux mixer ---------------------------------------------------------------------------
+
+CFcVorqAuxMixer::CFcVorqAuxMixer(BoardHardwareAssignmentType& board)
+    : CFcControlBase<CFPGAConf>(board, "Me2_Mixer") {
+    ePhysicalMEId boardME;
+    if (!CVorquillaChassis::slotIdToBoardId(board.slotId, boardME))
+        return;
+    CFiMeHAD* had = CFiMeHAD::getInstance(boardME);
+    unsigned char* window = had && had->GetBar() ? had->baseHwPtrGet(0x30000) : nullptr;
+    if (!window)
+        return;
+    setBaseAddress(reinterpret_cast<unsigned short*>(window), 2);
+    CFiVorqAuxMixer::instance()->open(reinterpret_cast<volatile uint16_t*>(window));
+    // M/E 4's images reach the aux mixer too.
+    CFiVorqMixer::setAuxMixerBase(reinterpret_cast<volatile uint16_t*>(window));
+    mOpened = true;
+}
+
+CFcVorqAuxMixer::~CFcVorqAuxMixer() {
+    if (!mOpened)
+        return;
+    CFiVorqMixer::setAuxMixerBase(nullptr);
+    CFiVorqAuxMixer::instance()->close();
+}
+
+void CFcVorqAuxMixer::setRegisterDefaultValues() {
+    if (mOpened)
+        CFiVorqAuxMixer::instance()->setDefaults();
+}
+
+void CFcVorqAuxMixer::setVideoReference(const VidSyncStatus_tag& status) {
+    if (mOpened)
+        CFiVorqAuxMixer::instance()->setVideoReference(status);
+}
+
+void CFcVorqAuxMixer::fixResets() {
+    if (mOpened)
+        CFiVorqAuxMixer::instance()->fixResets();
+}
+
+bool CFcVorqAuxMixer::getAux_OverlayMemCalibStatus(unsigned short& status) {
+    return calibStatus(*this, status);
+}
+
+void CFcVorqAuxMixer::addMenus(unsigned long branch) {
+    if (branch == 0)
+        return;
+    CFPGA::addMenus(branch);
+    addDebugMenu(branch, "", "Stack", mStackCallback, &CFcVorqAuxMixer::showMixerStack, this);
+}
+
+bool CFcVorqAuxMixer::showMixerStack(CMenuCallbacks& io, void* self) {
+    CFcVorqAuxMixer* control = static_cast<CFcVorqAuxMixer*>(self);
+    unsigned short* base = nullptr;
+    if (control)
+        control->getBaseAddress(base);
+    return CFcVorqMixer::showStack(io, base);
 }

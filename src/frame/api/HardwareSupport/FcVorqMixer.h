@@ -10,7 +10,6 @@
 class CMenuCallbacks;
 
 VFRAME_FPGA_CONTROL(CFcMeMixerGroup, CFcFpgaGroup, "MeMixerGroup");
-VFRAME_FPGA_CONTROL(CFcVorqAuxMixer, CFPGAConf, "Me2_Mixer");
 
 class CFcVorqMixer : public CFcControlBase<CFPGAConf> {
 public:
@@ -24,14 +23,40 @@ public:
     void disableUpdates(void*) override;
     void enableUpdates(void*) override;
     void addMenus(unsigned long branch) override;
+    void setVideoReference(const VidSyncStatus_tag& status) override;
+    void fixResets() override;
     ePhysicalMEId physicalME() const { return mME; }
+    bool getMixerDDRCalibStatus(unsigned short&) const { return false; }
+    bool getAux_OverlayMemCalibStatus(unsigned short& status);
 
     // The "Stack" display; the data is the control.
     static bool showMixerStack(CMenuCallbacks& io, void* self);
+    // The display over a mixer's register block (null: none).
+    static bool showStack(CMenuCallbacks& io, const unsigned short* base);
 
 private:
     CMenuCallback_T<CFcVorqMixer> mStackCallback;
     ePhysicalMEId mME = kMESlotNone;
+    bool mOpened = false;
+};
+
+// The aux mixer in the second mixer's place of the M/E 4 board.
+class CFcVorqAuxMixer : public CFcControlBase<CFPGAConf> {
+public:
+    explicit CFcVorqAuxMixer(BoardHardwareAssignmentType& board);
+    ~CFcVorqAuxMixer() override;
+    static CFPGA* create(BoardHardwareAssignmentType& board) { return new CFcVorqAuxMixer(board); }
+
+    void setRegisterDefaultValues() override;
+    void setVideoReference(const VidSyncStatus_tag& status) override;
+    void fixResets() override;
+    void addMenus(unsigned long branch) override;
+    bool getMixerDDRCalibStatus(unsigned short&) const { return false; }
+    bool getAux_OverlayMemCalibStatus(unsigned short& status);
+    static bool showMixerStack(CMenuCallbacks& io, void* self);
+
+private:
+    CMenuCallback_T<CFcVorqAuxMixer> mStackCallback;
     bool mOpened = false;
 };
 

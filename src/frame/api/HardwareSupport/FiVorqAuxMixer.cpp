@@ -11,3 +11,8 @@ bool CFiVorqAuxMixer::createImage() {
     bool ok = createBoundImages("", kImages, 2, 0);
     return createBoundImage("ME-92_MuViewer", 240, false, kFPGAServiceMeViewerText, 9) && ok;
 }
+
+CFiVorqAuxMixer* CFiVorqAuxMixer::instance() {
+    static CFiVorqAuxMixer sAuxMixer;
+    return &sAuxMixer;
+}

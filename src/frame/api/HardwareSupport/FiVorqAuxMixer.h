@@ -1,10 +1,16 @@
-// The aux mixer FPGA of the M/E 9 slot: its register images.
+// The aux mixer FPGA of the M/E 4 board: the mixer's register layout with
+// its own images and defaults, a viewer whose tiles name fourteen inputs,
+// and no transfer of its own (M/E 4's images reach its register block).
 #pragma once
 
-#include "frame/api/HardwareSupport/FpgaIOBase.h"
+#include "frame/api/HardwareSupport/FiVorqMixer.h"
 
-class CFiVorqAuxMixer : public CFpgaIOBase {
+class CFiVorqAuxMixer : public CFiVorqMixer {
 public:
     // The aux mixer, its wipe and the second viewer's text images.
     static bool createImage();
+    static CFiVorqAuxMixer* instance();
+
+private:
+    CFiVorqAuxMixer() : CFiVorqMixer(true) {}
 };

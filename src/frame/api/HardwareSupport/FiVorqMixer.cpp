@@ -1,7 +1,11 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 #include "frame/api/HardwareSupport/ImageWords.h"
 
@@ -12,15 +16,15 @@ namespace {
 constexpr unsigned kOutputBase[4] = {160, 272, 472, 588};
 
 // The default contents of the two images, as 32-bit words at byte offsets.
-void mixerDefaults(const CImageWords& image) {
-    image.put32(4, 0x40);
+void mixerDefaults(const CImageWords& image, bool aux) {
+    image.put32(4, aux ? 0x4 : 0x40);
     for (unsigned group : {8u, 28u, 48u, 68u}) {
         image.put32(group, 0x400);
         image.put32(group + 4, 0x3400);
         image.put32(group + 8, 0x2000);
         image.put32(group + 16, 2);
     }
-    image.put32(92, 4);
+    image.put32(92, aux ? 0 : 4);
     for (unsigned base : kOutputBase) {
         for (unsigned stack = 0; stack < 3; ++stack) {
             image.put32(base + 12 * stack, 0x06012345);
@@ -30,12 +34,12 @@ void mixerDefaults(const CImageWords& image) {
         for (unsigned b = 0; b < 3; ++b)
             image.put32(base + 36 + 4 * b, 0x00560601);
         image.put32(base + 48, 0x400);
-        image.put32(base + 52, 0x44);
+        image.put32(base + 52, aux ? 0 : 0x44);
     }
 }
 
-void wipeDefaults(const CImageWords& image) {
-    image.put32(0, 0x32);
+void wipeDefaults(const CImageWords& image, bool aux) {
+    image.put32(0, aux ? 0x30 : 0x32);
     image.put32(8, 0xFFFFFFFF);
     const uint32_t pairs[4] = {0x80808080, 0x00330033, 0x80088008, 0x005B005B};
     for (unsigned block : {32u, 80u})
@@ -80,11 +84,115 @@ CFiVorqMixer* CFiVorqMixer::instance(ePhysicalMEId me) {
     return &sMixers[m];
 }
 
-void CFiVorqMixer::setMeViewerIDText(const char* text) {
-    if (!text)
+CFiVorqMixer::CFiVorqMixer(bool aux) : mAux(aux) {
+    if (aux) {
+        mMuViewerCommand = 12;
+        setMeViewerIDText("MV");
+    }
+}
+
+void CFiVorqMixer::put32(unsigned at, uint32_t v) const {
+    if (!mpRegBase)
         return;
-    std::strncpy(mIDText, text, sizeof mIDText - 1);
-    mIDText[sizeof mIDText - 1] = '\0';
+    mpRegBase[at / 2] = static_cast<uint16_t>(v);
+    mpRegBase[at / 2 + 1] = static_cast<uint16_t>(v >> 16);
+}
+
+void CFiVorqMixer::copyTileText(int n) {
+    if (!mpRegBase || !mpViewerImage)
+        return;
+    const unsigned at = kTileSize * static_cast<unsigned>(n);
+    for (unsigned i = 0; i < kTileText; i += 2)
+        mpRegBase[(kViewerBlock + at + i) / 2] =
+            static_cast<uint16_t>(mpViewerImage[at + i] | (mpViewerImage[at + i + 1] << 8));
+}
+
+void CFiVorqMixer::putTile(int n, const char* text, uint32_t code) {
+    if (!mpViewerImage || n < 0 || n >= kNumTiles)
+        return;
+    uint8_t* tile = mpViewerImage + kTileSize * static_cast<unsigned>(n);
+    // At most 12 characters: a 12-character text has no terminator.
+    std::strncpy(reinterpret_cast<char*>(tile), text ? text : "", kTileText);
+    CImageWords{tile, kTileSize}.put32(kTileText, code);
+    copyTileText(n);
+}
+
+void CFiVorqMixer::setMeViewerIDText(const char* text) {
+    if (text) {
+        std::strncpy(mIDText, text, sizeof mIDText - 1);
+        mIDText[sizeof mIDText - 1] = '\0';
+    }
+    if (!mpRegBase || !mpViewerImage)
+        return;
+    uint8_t* tile = mpViewerImage + kTileSize * (kNumTiles - 1);
+    std::strncpy(reinterpret_cast<char*>(tile), mIDText, kTileText);
+    copyTileText(kNumTiles - 1);
+}
+
+void CFiVorqMixer::setMeViewerTileText() {
+    if (!mpViewerImage)
+        return;
+    std::memset(mpViewerImage, 0, kViewerImageSize);
+    char text[16];
+    for (int n = 0; n < kNumTiles - 1; ++n) {
+        uint32_t code = 2047;
+        if (mAux) {
+            std::snprintf(text, sizeof text, "Input %d", n + 1);
+        } else if (n < 4) {
+            std::snprintf(text, sizeof text, "PROGRAM %c", 'A' + n);
+            code = 2042;
+        } else if (n < 8) {
+            std::snprintf(text, sizeof text, "PREVIEW %c", 'A' + n - 4);
+            code = 2043;
+        } else {
+            std::snprintf(text, sizeof text, "KEY %d", n - 7);
+        }
+        putTile(n, text, code);
+    }
+    putTile(kNumTiles - 1, mIDText, 2047);
+}
+
+void CFiVorqMixer::setMuViewerText(int kind, const char* text) {
+    if (kind == kNumTiles) {
+        setMeViewerIDText(text);
+        return;
+    }
+    if (kind < 1 || kind >= kNumTiles || !mpViewerImage)
+        return;
+    uint8_t* tile = mpViewerImage + kTileSize * static_cast<unsigned>(kind - 1);
+    std::strncpy(reinterpret_cast<char*>(tile), text ? text : "", kTileText);
+    copyTileText(kind - 1);
+}
+
+void CFiVorqMixer::enableMuViewer(bool on) {
+    mMuViewerEnabled = on;
+    if (mpRegBase)
+        mpRegBase[kViewerControl / 2] =
+            static_cast<uint16_t>((mpRegBase[kViewerControl / 2] & ~1u) | (on ? 1u : 0u));
+}
+
+void CFiVorqMixer::setMuViewerCommand(uint16_t command) {
+    mMuViewerCommand = command;
+    if (!mpRegBase)
+        return;
+    put32(kViewerCommand, ((static_cast<uint32_t>(command) & 0xFF) << 8) + 0xA0000);
+    put32(kViewerStrobe, 0xFFFFFFFF);
+}
+
+void CFiVorqMixer::fixResets() {
+    if (!mpRegBase)
+        return;
+    // Bits 17 and 18 of the control word: its upper half's bits 1 and 2.
+    mpRegBase[kControl / 2 + 1] = static_cast<uint16_t>(mpRegBase[kControl / 2 + 1] | 0x6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    mpRegBase[kControl / 2 + 1] = static_cast<uint16_t>(mpRegBase[kControl / 2 + 1] & ~0x6u);
+}
+
+void CFiVorqMixer::setVideoReference(const VidSyncStatus_tag& status) {
+    if (!mpRegBase)
+        return;
+    const uint16_t code = static_cast<uint16_t>(status.lineRateCode) & 0x7FF;
+    mpRegBase[kControl / 2] = static_cast<uint16_t>((mpRegBase[kControl / 2] & ~0x7FFu) | code);
 }
 
 void CFiVorqMixer::imageName(char* name, unsigned size, const char* suffix) const {
@@ -96,11 +204,19 @@ bool CFiVorqMixer::open(volatile uint16_t* regBase) {
         mpRegBase = regBase;
     void* window = nullptr;
     unsigned size = 0;
-    const uint16_t key = static_cast<uint16_t>(mME);
-    if (!mpMixerImage && mMixerHandle.openImagePtr(kFPGAServiceMeMixer, key, &window, &size))
+    const uint16_t key = mAux ? 0 : static_cast<uint16_t>(mME);
+    const int mixer = mAux ? kFPGAServiceAuxMixer : kFPGAServiceMeMixer;
+    const int wipe = mAux ? kFPGAServiceAuxMixerWipe : kFPGAServiceMeMixerWipe;
+    if (!mpMixerImage && mMixerHandle.openImagePtr(mixer, key, &window, &size))
         mpMixerImage = static_cast<uint8_t*>(window);
-    if (!mpWipeImage && mWipeHandle.openImagePtr(kFPGAServiceMeMixerWipe, key, &window, &size))
+    if (!mpWipeImage && mWipeHandle.openImagePtr(wipe, key, &window, &size))
         mpWipeImage = static_cast<uint8_t*>(window);
+    // The aux mixer's viewer is the ninth, beside the M/E viewers.
+    const uint16_t viewerKey = mAux ? 9 : key;
+    if (!mpViewerImage &&
+        mViewerHandle.openImagePtr(kFPGAServiceMeViewerText, viewerKey, &window, &size) &&
+        size >= kViewerImageSize)
+        mpViewerImage = static_cast<uint8_t*>(window);
     return mpMixerImage && mpWipeImage;
 }
 
@@ -117,15 +233,20 @@ void CFiVorqMixer::setDefaults() {
     if (!mpRegBase)
         return;
     mpRegBase[kControl / 2] = 0x1000 | 0x400;
-    mpRegBase[kControl / 2 + 1] = 0;
+    // The aux mixer also sets bit 21.
+    mpRegBase[kControl / 2 + 1] = mAux ? 0x20 : 0;
     if (mpMixerImage)
-        mixerDefaults({mpMixerImage, kMixerImageSize});
+        mixerDefaults({mpMixerImage, kMixerImageSize}, mAux);
     if (mpWipeImage)
-        wipeDefaults({mpWipeImage, kWipeImageSize});
+        wipeDefaults({mpWipeImage, kWipeImageSize}, mAux);
+    setMeViewerTileText();
+    setMuViewerCommand(mMuViewerCommand);
+    enableMuViewer(mAux);
 }
 
 void CFiVorqMixer::enableUpdates(bool on) {
-    if (!mpRegBase)
+    // The aux mixer's images are never transferred: M/E 4's reach it.
+    if (!mpRegBase || mAux)
         return;
     char mixer[32], wipe[32];
     imageName(mixer, sizeof mixer, "_VorqMixer");

@@ -17,6 +17,7 @@
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 #include "frame/api/vorquillaHAL/TELLHal.h"
 #include "frame/api/vorquillaHAL/TransitionCalc.h"
+#include "frame/api/vorquillaHAL/WipeCalc.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/SecFrames.h"
 
@@ -132,6 +133,10 @@ void CHalCalc::MEInit(ePhysicalMEId me) {
     mpResources->setHardwarePresent(me, false);
     mBoardState[me] = kNoBoard;
     mImageStoreBoardState = 0;
+    for (float& r : mComplexRotation[me])
+        r = 0.0f;
+    for (CHalKeyerCalc& k : mKeyerCalc[me])
+        k.resetRotation();
 }
 
 void CHalCalc::refreshMESettings(ePhysicalMEId me) {
@@ -407,10 +412,16 @@ void CHalCalc::halCalcKeyers(CHalMEIF& lme, ePhysicalMEId me) {
     c.black = &getMatte2();
     c.limiter = static_cast<eMatteLimiterType>(mMatteGenLimit[me]);
     c.autoSetup = &mAutoSetup;
+    c.wipe = mpWipe[me].get();
+    for (int g = 0; g < kNumComplexWipes; ++g)
+        c.complexPatterns[g] = mHaveTransState ? mTransState.complexWipes[g].pattern : 0;
+    c.frameRate = static_cast<float>(mFrameRate.load());
+    c.fieldDominance = mpSystemOptions ? mpSystemOptions->hcGetFieldDominanceVal() : 3;
     for (unsigned short k = 0; k < kNumKeyers; ++k) {
         if (!keyers[k])
             continue;
         c.keyer = mpKeyer[me][k].get();
+        c.borderline = mpBorderline[me][k].get();
         c.keyerId = k;
         mKeyerCalc[me][k].calc(c, *keyers[k]);
         if (mpKeyerReading[k])
@@ -556,9 +567,20 @@ void CHalCalc::halCalcMainRamp(ePhysicalMEId me, unsigned short ramp) {
                          static_cast<eMatteLimiterType>(mMatteGenLimit[me]), *mpMixer[me]);
 }
 
+void CHalCalc::halCalcComplexWipe(ePhysicalMEId me, unsigned short g) {
+    if (!mHaveTransState || g >= kNumComplexWipes)
+        return;
+    halwipe::complexWipe(mTransState, g, mAspectRatio[me] != 0 ? 1 : 0,
+                         static_cast<float>(mFrameRate.load()), mComplexRotation[me][g],
+                         *mpWipe[me]);
+}
+
 void CHalCalc::halCalcTransitions(ePhysicalMEId me) {
     if (!mHaveTransState)
         return;
     haltrans::keyRamps(mTransState, *mpMixer[me]);
-    haltrans::outputs(mTransState, *mpMixer[me]);
+    // An external DPM previews its second output.
+    const unsigned short second = mpLogicalME[me] ? mpLogicalME[me]->get2ndPvwSource() : 0;
+    mpMiscME[me]->set2ndaryPvw(static_cast<eMEPGMOutputType>(mTransState.edpm ? 1 : second));
+    haltrans::outputs(mTransState, *mpMixer[me], mpWipe[me].get());
 }

@@ -146,6 +146,11 @@ public:
         return mpBkgdVideo[me][b].get();
     }
     CMiscMEServices* miscME(ePhysicalMEId me) const { return mpMiscME[me].get(); }
+    CWipeServices* wipe(ePhysicalMEId me) const { return mpWipe[me].get(); }
+    CBorderlineServices* borderline(ePhysicalMEId me, int k) const {
+        return mpBorderline[me][k].get();
+    }
+    float complexWipeRotation(ePhysicalMEId me, int g) const { return mComplexRotation[me][g]; }
     CHalEfxSendCalc& efxSendCalc() { return mEfxSendCalc; }
     // A keyer's or background's send is made again on the next field.
     void halCalcEfxSendReTrigger(ePhysicalMEId me, KeyerIDType k) {
@@ -169,7 +174,7 @@ private:
     void halCalcBkgds(CHalMEIF& lme, ePhysicalMEId me);
     void halCalcVideoProcessing(ePhysicalMEId me, const HalBkgdReading& r);
     void halCalcRGBColorCorrection(ePhysicalMEId me, const HalBkgdReading& r);
-    void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
+    void halCalcComplexWipe(ePhysicalMEId me, unsigned short g);
     void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
     void halCalcTransitions(ePhysicalMEId me);
     void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
@@ -234,6 +239,8 @@ private:
     HalTransitionState mTransState;
     bool mHaveTransState = false;
     CHalKeyerCalc mKeyerCalc[kNumPhysicalMEIds][kNumKeyers];
+    // The running rotation of each complex wipe generator.
+    float mComplexRotation[kNumPhysicalMEIds][kNumComplexWipes] = {};
     // The M/E's keyers and backgrounds as read this field (null: none).
     HalKeyerReading mKeyerReading[kNumKeyers];
     const HalKeyerReading* mpKeyerReading[kNumKeyers] = {};

@@ -45,4 +45,6 @@ public:
     virtual unsigned short hcGetVideoSettingsAspectRatioVal() const = 0;
     virtual short hcGetMatteGenLimitVal() const = 0;
     virtual bool hcGetVideoSettingsAncDataOnVal() const = 0;
+    // The field a key store grab starts on: 1 upper, 2 lower, else either.
+    virtual int hcGetFieldDominanceVal() const { return 3; }
 };

@@ -3,6 +3,8 @@
 // field; a keyer without a reading is not calculated.
 #pragma once
 
+#include "frame/api/vorquillaHAL/HalWipeIF.h"
+
 // One suppression block of a chroma key (hue and aux hue in degrees).
 struct HalSuppression {
     float hue = 0.0f;
@@ -67,6 +69,21 @@ struct HalEfxSendReading {
     int vvMode = 0;            // 0 and 1 the halves of a video/video pair, 2 video/key
 };
 
+// The key store's requests and selects: freeze fill 1 page 1, 2 page 2;
+// freeze cut 3 page 1, 4 page 2; 0 none. Selects as the key store shows
+// them (7 live).
+struct HalKeyStore {
+    int freezeFill = 0, freezeCut = 0;
+    int selectFill = 7, selectCut = 7;
+    // The cut source is no video key (its key type is none).
+    bool cutKeyTypeNone = false;
+    // The fill or cut comes from the store (its select is not live).
+    bool fillInUse = false, cutInUse = false;
+    // What the stored cut pages were grabbed with.
+    bool page1CutWithKey = false, page2CutWithKey = false;
+    bool page1CutNeedsShaping = false, page2CutNeedsShaping = false;
+};
+
 struct HalKeyerReading {
     int mode = 0;  // 0 fixed linear, 1 linear, 2 luminance, 3 chroma, 4 preset pattern
     bool selfKey = false;
@@ -88,6 +105,8 @@ struct HalKeyerReading {
     HalKeyerVideoProc vp;
     HalChromaKey chroma;
     HalKeyerGenerators generators;
+    HalKeyerWipes wipes;
+    HalKeyStore keyStore;
     // Effects send: the key's on-air state (2 on air in the program) and
     // its current bus group's cut and near fill sources.
     HalEfxSendReading send;
@@ -123,4 +142,9 @@ public:
     virtual void hcSetKeyRampAutoSetup(bool on) = 0;
     virtual void hcSetKeyReshaping(bool on) = 0;
     virtual void hcSetBeingShaped(bool on) = 0;
+    // A key store grab of page 1 or 2 completed: the request ends and the
+    // page shows (a cut also keeps whether it came with a key and needs
+    // shaping).
+    virtual void hcKeyStoreGrabbed(bool /*cut*/, int /*page*/, bool /*cutWithKey*/,
+                                   bool /*needsShaping*/) {}
 };

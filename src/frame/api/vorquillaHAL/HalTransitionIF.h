@@ -3,6 +3,7 @@
 // fills every field.
 #pragma once
 
+#include "frame/api/vorquillaHAL/HalWipeIF.h"
 #include "ids/FrameDimensions.h"
 
 struct HalMainRamp {
@@ -27,10 +28,6 @@ struct HalPGMOutput {
 };
 
 // One transition wipe matte generator: matte colours 0 and 1.
-struct HalWipeMatte {
-    float hue = 0.0f, saturation = 0.0f, luminance = 0.0f;
-    int fillSource = 0;
-};
 struct HalTransWipeMattes {
     bool present = false;
     HalWipeMatte colour[2];
@@ -50,4 +47,8 @@ struct HalTransitionState {
     bool edpm = false;
     // The mattes of transition wipe 0 and 1 of partition 0 and 1.
     HalTransWipeMattes wipeMattes[2][2];
+    // Transition wipe 0 and 1 of partition 0 and 1.
+    HalTransWipe transWipes[2][2];
+    // The M/E's complex wipes 0 to 3.
+    HalWipeShape complexWipes[4];
 };

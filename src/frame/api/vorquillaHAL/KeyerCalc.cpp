@@ -5,6 +5,8 @@
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/KeyerServices.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/WipeCalc.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -58,9 +60,12 @@ void CHalKeyerCalc::calc(Context& c, CHalKeyerIF& keyer) {
         return;
     params(c, keyer, r);
     masks(c, r);
+    wipes(c, r);
     chromaKey(c, keyer, r);
+    matteGens(c, r);
     videoProcessing(c, keyer, r);
     colourCorrection(c, r);
+    keyStore(c, keyer, r);
 }
 
 void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
@@ -98,6 +103,18 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
                 break;
         }
     }
+    // A stored cut: a fill from another page is shaped; one from the same
+    // page as it was grabbed.
+    const HalKeyStore& ks = r.keyStore;
+    const bool cutFrozen = ks.freezeCut == 3 || ks.freezeCut == 4;
+    if (ks.cutInUse) {
+        if (ks.selectCut != ks.selectFill)
+            shaping = true;
+        else if (!cutFrozen && ks.selectCut == 3)
+            shaping = ks.page1CutNeedsShaping;
+        else if (!cutFrozen && ks.selectCut == 6)
+            shaping = ks.page2CutNeedsShaping;
+    }
     s.setShaping(shaping);
     keyer.hcSetBeingShaped(shaping);
     if (c.mixer)
@@ -117,11 +134,18 @@ void CHalKeyerCalc::params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r) {
     s.setKeyHorizPosition(r.horizPosition);
     const bool noSize = r.mode == kModeChroma && !r.chroma.reshape;
     s.setKeySize(noSize ? 0.0f : std::fabs(r.keySize));
-    s.setVideoKeyCtrl(false);
+    s.setVideoKeyCtrl(ks.fillInUse && r.videoKey);
+    const bool cutWithKey = ks.cutInUse && !cutFrozen &&
+                            ((ks.selectCut == 3 && ks.page1CutWithKey) ||
+                             (ks.selectCut == 6 && ks.page2CutWithKey));
 
     if (r.mode == kModePattern) {
         s.setKeyNAMEnableOn(true);
         s.setKeyClipGainControl(CKeyerServices::kFixedLevel, 0.0f);
+    } else if (r.selfKey && !r.videoKey && cutWithKey) {
+        // A self key whose stored cut carries its key is a fixed level.
+        s.setKeyNAMEnableOn(false);
+        s.setKeyClipGainControl(CKeyerServices::kFixedLevel, r.invert ? 0.0f : 1.0f);
     } else {
         s.setKeyNAMEnableOn(false);
         s.setKeyClipGainControl(
@@ -141,6 +165,48 @@ void CHalKeyerCalc::masks(Context& c, const HalKeyerReading& r) {
     s.setKeyForceMask(r.generators.forceOpacity, 1.0f);
     s.setKeyInhibit(
         static_cast<unsigned short>(static_cast<int>((1.0f - r.generators.inhibitOpacity) * 1024)));
+}
+
+void CHalKeyerCalc::wipes(Context& c, const HalKeyerReading& r) {
+    if (!c.wipe)
+        return;
+    const unsigned short aspect = c.wide ? 1 : 0;
+    halwipe::keyerMasks(r, c.keyerId, c.complexPatterns, aspect, *c.wipe);
+    halwipe::keyerBorderline(r, c.keyerId, c.borderline, *c.wipe);
+    halwipe::keyerWipe(r, c.keyerId, c.complexPatterns, aspect, c.frameRate, mRotation, *c.wipe);
+}
+
+void CHalKeyerCalc::matteGens(Context& c, const HalKeyerReading& r) {
+    // Without scratch mattes only the fill matte switch is made.
+    if (!c.white || !c.black) {
+        c.keyer->enableKeyFillMatte(r.matteFill && !r.chroma.cursorOn);
+        return;
+    }
+    for (int n = 0; n < 3; ++n)
+        halwipe::keyerMatteGen(r, n, *c.keyer, c.borderline, *c.white, *c.black, c.limiter);
+}
+
+void CHalKeyerCalc::keyStore(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r) {
+    CKeyerServices& s = *c.keyer;
+    const HalKeyStore& k = r.keyStore;
+    if (k.freezeFill == 1 || k.freezeFill == 2) {
+        const int select = k.freezeFill == 1 ? 3 : 6;
+        if (s.doKeyStoreGrabFill(select, c.fieldDominance)) {
+            keyer.hcKeyStoreGrabbed(false, k.freezeFill, false, false);
+            s.setKeyStoreFillDisplay(select);
+        }
+    } else if (k.freezeFill == 0) {
+        s.setKeyStoreFillDisplay(k.selectFill);
+    }
+    if (k.freezeCut == 3 || k.freezeCut == 4) {
+        const int select = k.freezeCut == 3 ? 3 : 6;
+        if (s.doKeyStoreGrabCut(select, c.fieldDominance)) {
+            keyer.hcKeyStoreGrabbed(true, k.freezeCut - 2, k.cutKeyTypeNone, mShaped);
+            s.setKeyStoreCutDisplay(select);
+        }
+    } else if (k.freezeCut == 0) {
+        s.setKeyStoreCutDisplay(k.selectCut);
+    }
 }
 
 void CHalKeyerCalc::saveWhiteBalance(const HalKeyerReading& r) {
@@ -381,7 +447,6 @@ void CHalKeyerCalc::posterize(CKeyerServices& s, bool on, float levels, bool sol
 void CHalKeyerCalc::videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r) {
     CKeyerServices& s = *c.keyer;
     const HalKeyerVideoProc& vp = r.vp;
-    s.enableKeyFillMatte(r.matteFill);
     if (r.matteFill || mVPHold) {
         s.setVideoProcOff();
         s.disablePseudoColor();

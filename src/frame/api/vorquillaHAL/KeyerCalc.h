@@ -11,6 +11,8 @@
 
 class CKeyerServices;
 class CMixerServices;
+class CWipeServices;
+class CBorderlineServices;
 
 // The values the last colour pick derived; one set for the whole frame.
 struct HalAutoSetup {
@@ -34,6 +36,14 @@ public:
         CMatte* black = nullptr;
         eMatteLimiterType limiter = kMatteLimitDecRgb;
         HalAutoSetup* autoSetup = nullptr;
+        // The M/E's wipe services and the keyer's borderline (null: none),
+        // the patterns of the M/E's complex wipes 0 to 3 and the frame rate
+        // a continuous rotation steps by.
+        CWipeServices* wipe = nullptr;
+        CBorderlineServices* borderline = nullptr;
+        int complexPatterns[4] = {};
+        float frameRate = 60.0f;
+        int fieldDominance = 3;
     };
 
     // Auto-setup states.
@@ -48,6 +58,9 @@ public:
     // The white-balance values now in the keyer become the ones a setup left
     // without a pick restores.
     void saveWhiteBalance(const HalKeyerReading& r);
+    // The simple wipe generators' rotation accumulators start again at 0.
+    void resetRotation() { mRotation[0] = mRotation[1] = 0.0f; }
+    float rotationAccumulator(int gen) const { return mRotation[gen == 1 ? 1 : 0]; }
 
     // Posterize and solarize words of a level count, the one formula of the
     // keyers and the backgrounds.
@@ -56,6 +69,9 @@ public:
 private:
     void params(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
     void masks(Context& c, const HalKeyerReading& r);
+    void wipes(Context& c, const HalKeyerReading& r);
+    void matteGens(Context& c, const HalKeyerReading& r);
+    void keyStore(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r);
     void chromaKey(Context& c, CHalKeyerIF& keyer, HalKeyerReading& r);
     void videoProcessing(Context& c, CHalKeyerIF& keyer, const HalKeyerReading& r);
     void colourCorrection(Context& c, const HalKeyerReading& r);
@@ -75,4 +91,5 @@ private:
     bool mSavedInvert = false, mInvertSaved = false;
     HalSuppression mSavedPrimary, mSavedSecondary;
     float mSavedOffset = 0.5f, mSavedGain = 1.0f;
+    float mRotation[2] = {};
 };

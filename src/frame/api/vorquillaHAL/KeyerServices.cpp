@@ -2,6 +2,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+
+#include "frame/api/vorquillaBoards/VideoReference.h"
 
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
@@ -42,11 +45,101 @@ CKeyerServices::CKeyerServices(ePhysicalMEId me, unsigned short keyer) : mKeyer(
             mBlock.size = size - start;
         }
     }
+    window = nullptr;
+    size = 0;
+    if (mKeyStoreHandle.openImagePtr(kFPGAServiceVPKeyStore1 + keyer / 2,
+                                     static_cast<uint16_t>(me), &window, &size)) {
+        mKeyStore.base = static_cast<uint8_t*>(window);
+        mKeyStore.size = size;
+    }
+    mFillStore = keyer % 2 ? 16u : 0u;
+    mCutStore = mFillStore + 8u;
 }
 
 CKeyerServices::~CKeyerServices() {
     if (mBlock.base)
         mVPHandle.close();
+    if (mKeyStore.base)
+        mKeyStoreHandle.close();
+}
+
+bool CKeyerServices::keystoreBits(int select, unsigned short& control, unsigned short& page) {
+    switch (select) {
+        case 1:
+        case 2:
+        case 3:
+            control = static_cast<unsigned short>(4 + select - 1);
+            page = 0;
+            return true;
+        case 4:
+        case 5:
+        case 6:
+            control = 6;
+            page = 1;
+            return true;
+        case 7:
+            control = static_cast<unsigned short>(control & ~4u);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CKeyerServices::keyStoreDisplay(unsigned block, int select) {
+    unsigned short control = 0, page = 0;
+    if (!keystoreBits(select, control, page)) {
+        std::printf("WARNING: eKeyStoreSelect value invalid %d\n", select);
+        return;
+    }
+    mKeyStore.put16(block + kDisplayControl, control);
+    mKeyStore.put16(block + kDisplayPage, page);
+}
+
+bool CKeyerServices::doKeyStoreGrab(bool cut, int select, int dominance, bool progressive,
+                                    bool upperField) {
+    int& counter = cut ? mGrabCut : mGrabFill;
+    const unsigned block = cut ? mCutStore : mFillStore;
+    bool may = true;
+    if (!progressive) {
+        if (dominance == 1)
+            may = upperField;
+        else if (dominance == 2)
+            may = !upperField;
+    }
+    unsigned short control = 0, page = 0;
+    const bool valid = keystoreBits(select, control, page);
+    if (counter == 0) {
+        if (may && valid) {
+            mKeyStore.put16(block + kGrabControl, control);
+            mKeyStore.put16(block + kGrabPage, page);
+            counter = progressive ? 1 : 2;
+        }
+    } else if (--counter == 0 && valid) {
+        mKeyStore.put16(block + kGrabControl, static_cast<uint16_t>(control & ~4u));
+        mKeyStore.put16(block + kGrabPage, page);
+    }
+    return counter == 0 && may;
+}
+
+namespace {
+// The scan and field of the running reference: progressive, upper field.
+void scanAndField(bool& progressive, bool& upper) {
+    const CVideoReference ref;
+    progressive = ref.getScanType() == 0;
+    upper = ref.getField() == 0;
+}
+}  // namespace
+
+bool CKeyerServices::doKeyStoreGrabFill(int select, int dominance) {
+    bool progressive = true, upper = true;
+    scanAndField(progressive, upper);
+    return doKeyStoreGrab(false, select, dominance, progressive, upper);
+}
+
+bool CKeyerServices::doKeyStoreGrabCut(int select, int dominance) {
+    bool progressive = true, upper = true;
+    scanAndField(progressive, upper);
+    return doKeyStoreGrab(true, select, dominance, progressive, upper);
 }
 
 void CKeyerServices::setVideoRef(const VidSyncStatus_tag& status) {

@@ -130,6 +130,26 @@ public:
     void setColorControlOff(int channel) { setColorControl(channel, 1.0f, 0.0f, 0.0f); }
     void setRGBControlBypass(bool on) { mBlock.bit32(kRGBControl, 0x8, on); }
 
+    // Key store: selects 1-3 page 1 field 1, field 2, frame; 4-6 page 2
+    // (always a frame); 7 live. Dominance 1 grabs on the upper field, 2 on
+    // the lower, any other on either.
+    static bool keystoreBits(int select, unsigned short& control, unsigned short& page);
+    void setKeyStoreFillDisplay(int select) { keyStoreDisplay(mFillStore, select); }
+    void setKeyStoreCutDisplay(int select) { keyStoreDisplay(mCutStore, select); }
+    // True on the call that completes the grab.
+    bool doKeyStoreGrabFill(int select, int dominance);
+    bool doKeyStoreGrabCut(int select, int dominance);
+    // The grab with the scan (progressive or not) and field given.
+    bool doKeyStoreGrab(bool cut, int select, int dominance, bool progressive, bool upperField);
+    int grabCounter(bool cut) const { return cut ? mGrabCut : mGrabFill; }
+    // Words of the key store blocks: grab control and page, display
+    // control and page.
+    enum eKeyStoreWord : unsigned { kGrabControl = 0, kGrabPage = 2, kDisplayControl = 4,
+                                    kDisplayPage = 6 };
+    uint16_t keyStoreWord(bool cut, eKeyStoreWord w) const {
+        return mKeyStore.get16((cut ? mCutStore : mFillStore) + w);
+    }
+
     // The keyer's block, for tests and dumps.
     const CImageWords& block() const { return mBlock; }
     uint32_t word(unsigned at) const { return mBlock.get32(at); }
@@ -145,10 +165,17 @@ private:
         mBlock.put32(kPathCr, 1);
     }
 
+    void keyStoreDisplay(unsigned block, int select);
+
     unsigned short mKeyer;
     ePhysicalMEId mME;
     CFPGA_IOServices mVPHandle;
     CImageWords mBlock;
+    // This keyer's fill and cut blocks in its key store image.
+    CFPGA_IOServices mKeyStoreHandle;
+    CImageWords mKeyStore;
+    unsigned mFillStore = 0, mCutStore = 8;
+    int mGrabFill = 0, mGrabCut = 0;
     bool mFillMatte = false;
     static VidSyncStatus_tag sVidRef;
 };

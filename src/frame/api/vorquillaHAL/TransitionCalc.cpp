@@ -1,8 +1,11 @@
 #include "frame/api/vorquillaHAL/TransitionCalc.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
+#include "frame/api/vorquillaHAL/WipeServices.h"
 
 namespace haltrans {
 
@@ -91,12 +94,69 @@ void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
         mixer.setNAMTransCtrl(output, false, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f);
 }
 
-void outputs(const HalTransitionState& t, CMixerServices& mixer) {
+void outputs(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* wipe) {
     for (int o = 0; o < 4; ++o) {
         mixer.setLapTrans(o, t.outputs[o].pvwTrans);
-        const HalMainRamp& ramp = t.ramps[t.outputs[o].useRamp == 1 ? 1 : 0];
+        const int partition = t.outputs[o].useRamp == 1 ? 1 : 0;
+        const HalMainRamp& ramp = t.ramps[partition];
         stacks(t, ramp, o, mixer);
+        if (wipe)
+            mainRamp(t, ramp, partition, o, *wipe);
     }
+}
+
+void mainRamp(const HalTransitionState& t, const HalMainRamp& ramp, int partition, int output,
+              CWipeServices& wipe) {
+    float v = ramp.ramp;
+    gDebugBaseRamp = v;
+    if (gEnableRampBypass)
+        v = gDebugRamp;
+    v = rampValue(v);
+    if (gOutputRampData)
+        std::printf("Base Ramp Value = %f, Ramp value used = %f, Enable Bypass = %s\n",
+                    static_cast<double>(gDebugBaseRamp), static_cast<double>(v),
+                    gEnableRampBypass ? "true" : "false");
+    const int type = effectiveType(ramp.type, v);
+    const HalTransWipe* wipes = t.transWipes[partition == 1 ? 1 : 0];
+    switch (type) {
+        case kTypeMix:
+        case kTypeNAM:
+            wipe.setTransitionForceOutput(output, v);
+            break;
+        case 1:
+        case 2:
+            if (wipes[type - 1].present)
+                transWipe(t, wipes[type - 1], v, output, wipe);
+            break;
+        case kTypeFadeThruMatte:
+            wipe.setTransitionForceOutput(output, v, ramp.ftm1, ramp.ftm2);
+            break;
+        case kTypeFAM:
+            wipe.setTransitionForceOutput(output, v, ramp.fam1, ramp.fam2);
+            break;
+        default:
+            break;
+    }
+}
+
+int sourceSolid(const HalTransitionState& t, int source) {
+    const int w = patternWipe(source);
+    return w < 0 ? 3 : t.complexWipes[w].pattern;
+}
+
+void transWipe(const HalTransitionState& t, const HalTransWipe& w, float v, int output,
+               CWipeServices& wipe) {
+    const int s = w.source;
+    wipe.setTransitionSource(output, s);
+    const int washSrc = washSource(w.wash.source, t.meMode == 3 || t.meMode == 4, output);
+    wipe.setTransitionWashSource(output, washSrc);
+    const float width = w.borderOn ? w.borderWidth : 0.0f;
+    const float offset = w.borderOn ? w.borderOffset : 0.0f;
+    const float symmetry = w.borderOn ? w.symmetry : 0.0f;
+    const float softness = w.softnessOn ? w.softness : 0.0f;
+    wipe.setTransitionWipe(output, v, s, sourceSolid(t, s), w.direction, width, softness,
+                           symmetry, offset, washSrc, sourceSolid(t, washSrc), w.wash.gain,
+                           w.wash.clip);
 }
 
 int washSource(int source, bool split, int output) {

@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaHAL/Matte.h"
 
 class CMixerServices;
+class CWipeServices;
 
 namespace haltrans {
 
@@ -30,8 +31,19 @@ int effectiveType(int type, float ramp);
 void keyRamps(const HalTransitionState& t, CMixerServices& mixer);
 void stacks(const HalTransitionState& t, const HalMainRamp& ramp, int output,
             CMixerServices& mixer);
-// Every output of the M/E: lap transitions and stacks.
-void outputs(const HalTransitionState& t, CMixerServices& mixer);
+// Every output of the M/E: lap transitions and stacks, and with wipe
+// services the main-ramp transition of each.
+void outputs(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* wipe = nullptr);
+// One output's main-ramp transition (its ramp, and the partition whose
+// transition wipes it runs) into the transition blocks.
+void mainRamp(const HalTransitionState& t, const HalMainRamp& ramp, int partition, int output,
+              CWipeServices& wipe);
+// A transition wipe at ramp value v on an output.
+void transWipe(const HalTransitionState& t, const HalTransWipe& w, float v, int output,
+               CWipeServices& wipe);
+// The solid a transition or wash source takes: its complex wipe's pattern,
+// or pattern 3.
+int sourceSolid(const HalTransitionState& t, int source);
 // A transition wipe's wash source on an output: on a split M/E outputs 2
 // and 3 take the second pair of sources (1 → 5, 2 → 6).
 int washSource(int source, bool split, int output);
