@@ -1,5 +1,6 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterSource.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 
 #include <algorithm>
 #include <cctype>
@@ -234,6 +235,8 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     mPollCounter = mPollPeriod;
     for (auto& p : mProtected)
         p = false;
+    for (auto& l : mConnectionLists)
+        l = nullptr;
     mpSourceList = std::make_unique<CRouterSourceList>(did, this, mpMap);
     mpResponse = std::make_unique<ResponseTask>(*this);
     mpPoll = std::make_unique<PollTask>(*this);
@@ -246,6 +249,10 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
 }
 
 CLogicalRouter::~CLogicalRouter() {
+    // The recalls take through this router.
+    for (auto& l : mConnectionLists)
+        if (CConnectionList* list = l.exchange(nullptr))
+            list->stop();
     mpPoll.reset();
     mpResponse.reset();
     mpSend.reset();
@@ -270,6 +277,31 @@ void CLogicalRouter::activate() {
     mSendFifo.setTimeout(-1);
     mpSend->start();
     reportLine(kReportInformation, "Router: send thread started.\n");
+    for (int s = 0; s < kNumSuiteSlots; ++s)
+        if (CConnectionList* list = mConnectionLists[s].load())
+            list->activate(static_cast<SuiteIDType>(s));
+}
+
+void CLogicalRouter::setConnectionList(SuiteIDType suite, CConnectionList* list) {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuiteSlots)
+        return;
+    mConnectionLists[s] = list;
+    if (mActive && list)
+        list->activate(suite);
+}
+
+void CLogicalRouter::clearConnectionList(SuiteIDType suite, CConnectionList* list) {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuiteSlots)
+        return;
+    CConnectionList* expected = list;
+    mConnectionLists[s].compare_exchange_strong(expected, nullptr);
+}
+
+CConnectionList* CLogicalRouter::getConnectionList(SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    return s >= 0 && s < kNumSuiteSlots ? mConnectionLists[s].load() : nullptr;
 }
 
 void CLogicalRouter::wakePolling() {

@@ -29,6 +29,7 @@ class ObjMap;
 class CSystemConfig;
 class CMenuCallbacks;
 class CRouterSourceList;
+class CConnectionList;
 
 class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF, public CRouterConnectionIF {
 public:
@@ -137,6 +138,11 @@ public:
         return n >= 1 && n <= kNumSources && mProtected[n - 1];
     }
     CRouterSourceList* getRouterSourceList() const { return mpSourceList.get(); }
+    // Each suite's router memories; their recall threads start with the
+    // router (at once when it is active already).
+    void setConnectionList(SuiteIDType suite, CConnectionList* list);
+    void clearConnectionList(SuiteIDType suite, CConnectionList* list);
+    CConnectionList* getConnectionList(SuiteIDType suite) const;
 
     // What the sources of the system configuration ask.
     void updateDestinationStatus(const std::string& destination) override;
@@ -216,6 +222,8 @@ private:
     int mNameCheckPause;
     std::function<Addresses()> mAddresses;
     std::unique_ptr<CRouterSourceList> mpSourceList;
+    static constexpr int kNumSuiteSlots = 2;
+    std::atomic<CConnectionList*> mConnectionLists[kNumSuiteSlots];
     // Per engineering source: whether a protect was last sent, and the
     // level map of the destination's last status (empty: none since clear).
     std::atomic<bool> mProtected[kNumSources];
