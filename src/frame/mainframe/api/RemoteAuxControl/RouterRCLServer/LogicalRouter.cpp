@@ -3,7 +3,6 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +15,7 @@
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/Thread.h"
+#include "runtime/tmStringCompare.h"
 #include "runtime/menutree.h"
 
 namespace {
@@ -53,35 +53,6 @@ const char* messageStateName(int s) {
 
 std::string named(const char* name, int value) {
     return name ? std::string(name) : "Unknown (" + std::to_string(value) + ")";
-}
-
-// Natural order: runs of digits compare by their value.
-bool naturalLess(const std::string& a, const std::string& b) {
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
-            std::isdigit(static_cast<unsigned char>(b[j]))) {
-            size_t ei = i;
-            size_t ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
-                ++ei;
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
-                ++ej;
-            const unsigned long va = std::strtoul(a.substr(i, ei - i).c_str(), nullptr, 10);
-            const unsigned long vb = std::strtoul(b.substr(j, ej - j).c_str(), nullptr, 10);
-            if (va != vb)
-                return va < vb;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
 }
 
 unsigned short portFromEnvironment() {
@@ -348,7 +319,7 @@ void CLogicalRouter::insertName(bool source, const std::string& name) {
     std::vector<NameItem>& list = source ? mSources : mDestinations;
     auto at = std::upper_bound(
         list.begin(), list.end(), name,
-        [](const std::string& n, const NameItem& item) { return naturalLess(n, item.name); });
+        [](const std::string& n, const NameItem& item) { return tmStringCompare(n, item.name) < 0; });
     list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
 }
 

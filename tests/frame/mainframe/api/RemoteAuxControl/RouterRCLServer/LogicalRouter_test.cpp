@@ -31,6 +31,16 @@ size_t indexOf(const std::vector<std::string>& v, const std::string& c) {
     return static_cast<size_t>(std::find(v.begin(), v.end(), c) - v.begin());
 }
 
+// The router's names keep the frame's natural order: digit runs by value,
+// and where the letters agree the upper case first. Equal names go after.
+TEST_F(RouterLink, TheRoutersNamesAreKeptInNaturalOrder) {
+    for (const char* name : {"SRC10", "SRC2", "src1", "Cam9", "SRC2"})
+        mpRouter->insertName(true, name);
+    EXPECT_EQ(mpRouter->copyNames(true),
+              (std::vector<std::string>{"Cam9", "SRC2", "SRC2", "SRC10", "src1"}));
+    EXPECT_TRUE(mpRouter->copyNames(false).empty());
+}
+
 TEST_F(RouterLink, TheStartUpSequenceRunsOneReplyAtATimeThenThePollsFollow) {
     FakeRouter router;
     ASSERT_NE(router.port(), 0);
