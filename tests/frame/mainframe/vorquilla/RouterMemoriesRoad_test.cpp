@@ -13,6 +13,7 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/FakeRouter.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
@@ -96,6 +97,31 @@ protected:
     bool sentFrom(const std::string& c, size_t from) const {
         const std::vector<std::string> v = commands(c, from);
         return std::find(v.begin(), v.end(), c) != v.end();
+    }
+
+    // The frame with a panel, its router client connected to the fake
+    // and source 7 fed by DST1 (whose Name then shows SRC1).
+    void startRouted(FrameSim& sim) {
+        ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RtrMemPanel"));
+        send(subscribeMsg(3, 0x0102, 0x0002,
+                          {{kPIDRouterConnected, 0, routerDevice()},
+                           {kPIDName, 0, routerSource(7)},
+                           {kPIDName, 0, routerSource(8)}}));
+        size_t mark = mIssued.size();
+        send(setTextMsg(kPIDRouterAddress, routerAddress(0), "127.0.0.1"));
+        ASSERT_NE(seen(sim, issue16(kPIDRouterConnected, routerDevice(), kTypeState, 1), mark,
+                       kRetryCycleBoundMs),
+                  std::string::npos)
+            << mIssued.hex(mark) << sim.out();
+        mark = mIssued.size();
+        send(routedSourceMsg(7, "DST1"));
+        ASSERT_NE(seenText(sim, "SRC1", mark), std::string::npos) << mIssued.hex(mark)
+                                                                  << sim.out();
+    }
+    static std::vector<std::pair<std::string, std::string>> environment(unsigned short port) {
+        std::vector<std::pair<std::string, std::string>> env = framesim::fastNvPolls();
+        env.emplace_back("VFRAME_ROUTER_PORT", std::to_string(port));
+        return env;
     }
 
     rcltest::FakeRouter mRouter;
@@ -188,6 +214,41 @@ TEST_F(FrameSimRouterMemories, RoutedSourcesAreNamedTakenAndRememberedInRegister
         << sim.out().substr(out);
     EXPECT_FALSE(fs::exists(file.parent_path() / "RMEM100.nva"));
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// An E-MEM register keeps the R-MEM register last learned or recalled, and
+// recalling it recalls that router memory.
+TEST_F(FrameSimRouterMemories, AnEMemRegisterRecallsTheRouterMemoryItKeeps) {
+    using namespace masteremem;
+    ASSERT_NE(mRouter.port(), 0);
+    FrameSim sim(mDisk, {}, environment(mRouter.port()));
+    ASSERT_NO_FATAL_FAILURE(startRouted(sim));
+    send(subscribeMsg(3, 0x0102, 0x0003,
+                      {{kEMemCmdStatus, 0, masterDid()}, {kEMemDiskLoad, 0, masterDid()}}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 60000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    // The suite's preferences put the router memories on level 13 (they
+    // start on no level).
+    constexpr unsigned kPIDEMemLevel = 5026;
+    const unsigned long sublevel =
+        CDeviceID(static_cast<eRouterIDType>(0), static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(1))
+            .getID();
+    send(setMsg(kPIDEMemLevel, kTypeState, sublevel, 13));
+    send(setBoolMsg(kEmemEnableGroup, levelDid(13), true));
+
+    send(registerEvent(CConnectionList::kEIDLearn, {7}));
+    size_t mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos) << mIssued.hex(mark)
+                                                                  << sim.out();
+    send(setTextMsg(kPIDName, routerSource(7), "CAM5"));
+    ASSERT_TRUE(served(sim, [&] { return mRouter.sourceOf("DST1") == "CAM5"; })) << sim.out();
+    const size_t sent = commandCount();
+    send(recallMsg(5));
+    ASSERT_TRUE(served(sim, [&] { return !commands("TD", sent).empty(); })) << sim.out();
+    EXPECT_EQ(commands("TD", sent), std::vector<std::string>{"TD\tDST1\tSRC1"});
+    EXPECT_EQ(sim.out().find("did not take the router memory sublevel"), std::string::npos);
     EXPECT_TRUE(sim.alive());
 }
 
