@@ -199,8 +199,8 @@ void CConnectionList::activate(SuiteIDType suite) {
 }
 
 void CConnectionList::stop() {
-    if (mpThread)
-        mpThread->stop();
+    if (mpThread && mpThread->stop())
+        mEnd = false;
 }
 
 // ---- panel events and sets

@@ -64,7 +64,8 @@ public:
     static bool isUnspecifiedRegister(unsigned reg) { return reg == kUnspecifiedRegister; }
 
     void open();
-    // Starts the recall thread.
+    // Starts the recall thread; stop ends it (recalls can then still be
+    // stepped by hand).
     void activate(SuiteIDType suite);
     void stop();
 

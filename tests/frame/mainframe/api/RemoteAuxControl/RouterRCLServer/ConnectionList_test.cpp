@@ -37,8 +37,9 @@ bool dropElement(std::string& text, const std::string& name) {
 
 // Suite 0's router memories over a system configuration whose sources 5
 // and 6 come through the router from DST1 and DST2 (named CAM1 and CAM2 by
-// the router), with the router connected to a fake. Takes go to the router
-// as a panel's set of Name would, and are recorded.
+// the router), with the router connected to a fake; the active router has
+// started the list's recall thread. Takes go to the router as a panel's set
+// of Name would, and are recorded.
 class RouterMemories : public config_test::ConfigFixture {
 protected:
     void SetUp() override {
@@ -103,6 +104,15 @@ protected:
         std::lock_guard<std::mutex> g(mTakesLock);
         return mTakes;
     }
+    // How often the text holds "R-Mem:" (other threads of the router may
+    // print meanwhile).
+    static size_t rmemLines(const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("R-Mem:"); at != std::string::npos;
+             at = text.find("R-Mem:", at + 1))
+            ++n;
+        return n;
+    }
     // A panel event on the list, and what it printed.
     std::string event(EIDType eid, std::vector<unsigned char> data) {
         CpiEventData e(static_cast<unsigned short>(eid), CConnectionList::deviceID().getID());
@@ -158,7 +168,7 @@ protected:
 };
 
 TEST_F(RouterMemories, ALearnStoresTheRoutedSourcesAndNamesANewRegisterOnce) {
-    EXPECT_EQ(event(CConnectionList::kEIDLearn, {7}), "");
+    EXPECT_EQ(rmemLines(event(CConnectionList::kEIDLearn, {7})), 0u);
     EXPECT_EQ(mpList->getStoredName(7, 5), "CAM1");
     EXPECT_TRUE(mpList->getStoredEnable(7, 5));
     EXPECT_EQ(mpList->getStoredName(7, 6), "CAM2");
@@ -208,7 +218,7 @@ TEST_F(RouterMemories, RefusedEventsSayWhyAndChangeNothing) {
     for (const auto& c : cases) {
         const std::string printed = event(c.eid, c.data);
         EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
-        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        EXPECT_EQ(rmemLines(printed), 1u) << printed;
     }
     for (unsigned r = 0; r <= CConnectionList::kNumRegisters; ++r)
         EXPECT_TRUE(mpList->isEmpty(r)) << r;
@@ -224,8 +234,7 @@ TEST_F(RouterMemories, ARecallSwitchesEachStoredSourceThroughTheRouter) {
     event(CConnectionList::kEIDLearn, {7});
     mRouter.setDestination("DST1", "OTHER1");
     mRouter.setDestination("DST2", "OTHER2");
-    mpList->activate(kSuite1);
-    EXPECT_EQ(event(CConnectionList::kEIDRecall, {7}), "");
+    EXPECT_EQ(rmemLines(event(CConnectionList::kEIDRecall, {7})), 0u);
     ASSERT_TRUE(pollUntil([&] { return takesSent().size() >= 2; })) << takesSent().size();
     EXPECT_EQ(takesSent(), (std::vector<std::string>{"TD\tDST1\tCAM1", "TD\tDST2\tCAM2"}));
     EXPECT_EQ(mRouter.sourceOf("DST1"), "CAM1");
@@ -264,7 +273,10 @@ TEST_F(RouterMemories, WithoutAutoRecallTheSourcesOwnEnablesDecide) {
     set(kPIDAutoRecall, CConnectionList::deviceID(), false);
     ASSERT_FALSE(mpList->isAutoRecall());
     sources.setRouterRmemEnable(6, false);
-    mTakes.clear();
+    {
+        std::lock_guard<std::mutex> g(mTakesLock);
+        mTakes.clear();
+    }
     mpList->recallRegister(request);
     EXPECT_FALSE(sources.getRouterRmemEnable(6));
     EXPECT_EQ(takes(), (std::vector<std::pair<unsigned short, std::string>>{{5, "CAM1"}}));
@@ -285,6 +297,9 @@ TEST_F(RouterMemories, ProtectedOnAirSourcesAreNotSwitched) {
 }
 
 TEST_F(RouterMemories, RecallsWaitOnlyWhileTheRouterIsConnectedAndTheOldestGivesWay) {
+    // The recall thread (started with the router) is stopped; the test
+    // takes the requests itself.
+    mpList->stop();
     for (unsigned short r = 0; r < 12; ++r) {
         CConnectionList::Recalldata request;
         request.reg = r;
@@ -365,6 +380,20 @@ TEST_F(RouterMemories, ClearingARangeEmptiesItsRegistersAndNames) {
     bool isEmpty = true;
     empty.getParamVal2(isEmpty);
     EXPECT_FALSE(isEmpty);
+}
+
+// The list keeps pointers to its 101 items: a panel may rename them but
+// neither remove, insert nor clear them.
+TEST_F(RouterMemories, TheNamesListKeepsItsItems) {
+    CpiSetList set(kLIDEMEMNames, 1, CConnectionList::deviceID().getID());
+    CParamList& names = mpList->getNamesList();
+    EXPECT_TRUE(mpList->setListRemove(&names, set));
+    EXPECT_TRUE(mpList->setListInsert(&names, set));
+    EXPECT_TRUE(mpList->setListClear(&names, set));
+    EXPECT_EQ(names.getItemCount(), CConnectionList::kNumNameItems);
+    // Another list is not the list's to refuse.
+    CParamList other(kLIDEMEMNames, 2, CConnectionList::deviceID().getID());
+    EXPECT_FALSE(mpList->setListRemove(&other, set));
 }
 
 TEST_F(RouterMemories, AnEMemRegisterThatNamesNoRouterMemoryRecallsNothing) {
