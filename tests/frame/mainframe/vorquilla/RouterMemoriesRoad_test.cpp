@@ -115,8 +115,7 @@ protected:
             << mIssued.hex(mark) << sim.out();
         mark = mIssued.size();
         send(routedSourceMsg(7, "DST1"));
-        ASSERT_NE(seenText(sim, "SRC1", mark), std::string::npos) << mIssued.hex(mark)
-                                                                  << sim.out();
+        ASSERT_NE(seenText(sim, "SRC1", mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     }
     static std::vector<std::pair<std::string, std::string>> environment(unsigned short port) {
         std::vector<std::pair<std::string, std::string>> env = framesim::fastNvPolls();
@@ -194,8 +193,7 @@ TEST_F(FrameSimRouterMemories, RoutedSourcesAreNamedTakenAndRememberedInRegister
     sent = commandCount();
     send(registerEvent(CConnectionList::kEIDRecall, {7}));
     ASSERT_TRUE(served(sim, [&] { return commands("TD", sent).size() >= 2; })) << sim.out();
-    EXPECT_EQ(commands("TD", sent),
-              (std::vector<std::string>{"TD\tDST1\tCAM3", "TD\tDST2\tSRC2"}));
+    EXPECT_EQ(commands("TD", sent), (std::vector<std::string>{"TD\tDST1\tCAM3", "TD\tDST2\tSRC2"}));
 
     // Registers beyond the hundred are refused, as are events without data.
     size_t out = sim.out().size();
@@ -232,7 +230,8 @@ TEST_F(FrameSimRouterMemories, AnEMemRegisterRecallsTheRouterMemoryItKeeps) {
     // start on no level).
     constexpr unsigned kPIDEMemLevel = 5026;
     const unsigned long sublevel =
-        CDeviceID(static_cast<eRouterIDType>(0), static_cast<SuiteIDType>(0), static_cast<eEMemLevel>(1))
+        CDeviceID(static_cast<eRouterIDType>(0), static_cast<SuiteIDType>(0),
+                  static_cast<eEMemLevel>(1))
             .getID();
     send(setMsg(kPIDEMemLevel, kTypeState, sublevel, 13));
     send(setBoolMsg(kEmemEnableGroup, levelDid(13), true));
@@ -240,8 +239,8 @@ TEST_F(FrameSimRouterMemories, AnEMemRegisterRecallsTheRouterMemoryItKeeps) {
     send(registerEvent(CConnectionList::kEIDLearn, {7}));
     size_t mark = mIssued.size();
     send(learnMsg(5));
-    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos) << mIssued.hex(mark)
-                                                                  << sim.out();
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     send(setTextMsg(kPIDName, routerSource(7), "CAM5"));
     ASSERT_TRUE(served(sim, [&] { return mRouter.sourceOf("DST1") == "CAM5"; })) << sim.out();
     const size_t sent = commandCount();

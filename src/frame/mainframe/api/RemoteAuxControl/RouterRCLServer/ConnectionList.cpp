@@ -507,8 +507,7 @@ int CConnectionList::getRouterProtectLevelFortheSrc(unsigned short n) const {
     CRouterSourceList* sources = rt ? rt->getRouterSourceList() : nullptr;
     if (!sources || !CRouterSourceList::inRange(n))
         return -1;
-    if (mpConfig && mpConfig->isMultisuites() &&
-        !sources->isAcquiredBy(getFeatureSuiteID(), n))
+    if (mpConfig && mpConfig->isMultisuites() && !sources->isAcquiredBy(getFeatureSuiteID(), n))
         return kUnspecifiedRegister;
     return sources->getRouterProtectLevelFortheSrc(n);
 }

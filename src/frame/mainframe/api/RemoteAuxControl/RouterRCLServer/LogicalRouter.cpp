@@ -1,6 +1,6 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
-#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterSource.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterSource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +15,8 @@
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/Thread.h"
-#include "runtime/tmStringCompare.h"
 #include "runtime/menutree.h"
+#include "runtime/tmStringCompare.h"
 
 namespace {
 
@@ -317,9 +317,10 @@ void CLogicalRouter::clearDstList() {
 void CLogicalRouter::insertName(bool source, const std::string& name) {
     CSyncLock guard(mNamesLock);
     std::vector<NameItem>& list = source ? mSources : mDestinations;
-    auto at = std::upper_bound(
-        list.begin(), list.end(), name,
-        [](const std::string& n, const NameItem& item) { return tmStringCompare(n, item.name) < 0; });
+    auto at = std::upper_bound(list.begin(), list.end(), name,
+                               [](const std::string& n, const NameItem& item) {
+                                   return tmStringCompare(n, item.name) < 0;
+                               });
     list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
 }
 

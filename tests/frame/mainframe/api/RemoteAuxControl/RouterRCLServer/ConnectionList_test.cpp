@@ -136,8 +136,7 @@ protected:
             *ok = msg.isOperationSuccess();
         return doc.toString();
     }
-    bool loadText(const std::string& text, unsigned short reg,
-                  eIOCOpType op = kIOCOpTypeUserLoad) {
+    bool loadText(const std::string& text, unsigned short reg, eIOCOpType op = kIOCOpTypeUserLoad) {
         CXmlDoc doc;
         std::ostringstream messages;
         EXPECT_TRUE(doc.parseDocument(text, messages)) << messages.str();
@@ -205,13 +204,17 @@ TEST_F(RouterMemories, RefusedEventsSayWhyAndChangeNothing) {
     } cases[] = {
         {CConnectionList::kEIDLearn, {}, "R-Mem: Invalid data pointer from CpiEventData!"},
         {CConnectionList::kEIDRecall, {}, "R-Mem: Invalid data pointer from CpiEventData!"},
-        {CConnectionList::kEIDLearn, {100},
+        {CConnectionList::kEIDLearn,
+         {100},
          "R-Mem: Specified register number is greater than number of registers."},
-        {CConnectionList::kEIDLearn, {0x03, 0xFF},
+        {CConnectionList::kEIDLearn,
+         {0x03, 0xFF},
          "R-Mem: Specified register number is greater than number of registers."},
-        {CConnectionList::kEIDRecall, {0x03, 0xFF},
+        {CConnectionList::kEIDRecall,
+         {0x03, 0xFF},
          "R-Mem: '.' operator illegal for recall register."},
-        {CConnectionList::kEIDRecall, {150},
+        {CConnectionList::kEIDRecall,
+         {150},
          "R-Mem: Specified register number is greater than number of registers."},
         {CConnectionList::kEIDRecall, {3}, "R-Mem: Specified register is empty."},
     };
