@@ -32,7 +32,7 @@ constexpr unsigned kPIDName = 4609;
 constexpr unsigned kPIDRouterConnected = 4913;
 constexpr unsigned kPIDRouterAddress = 4916;
 constexpr unsigned kTypeState = 18;
-constexpr unsigned kListEngSource = 16;
+constexpr unsigned kListNames = 1;
 constexpr unsigned kListEMemNames = 23;
 // See the router road test: a bound of several of the client's 30 s retry
 // cycles that only catches a hang.
@@ -143,6 +143,11 @@ TEST_F(FrameSimRouterMemories, RoutedSourcesAreNamedTakenAndRememberedInRegister
                    kRetryCycleBoundMs),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
+
+    // The router's own source names, as panels pick them.
+    mark = mIssued.size();
+    send(subscribeMsg(4, 0x0201, 0x0004, {{kListNames, 1, routerDevice()}}));
+    ASSERT_NE(seenText(sim, "SRC2", mark), std::string::npos) << mIssued.hex(mark) << sim.out();
 
     // Sources 7 and 8 through the router: Name follows each destination's
     // status.

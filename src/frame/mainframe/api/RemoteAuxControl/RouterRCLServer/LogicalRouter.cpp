@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
 #include "config/NetworkDevices.h"
 #include "config/PeripheralSetup.h"
 #include "config/SourceAliases.h"
 #include "config/SystemConfig.h"
 #include "ids/SuiteID.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/Thread.h"
@@ -180,6 +182,8 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
       mpConfig(config),
       mInterpreter(this),
       mNamesLock(false, nullptr),
+      mpSrcNameList(std::make_unique<CParamList>(kLIDNames, 1, CCPLDeviceID(did.getID()))),
+      mpDstNameList(std::make_unique<CParamList>(kLIDNames, 2, CCPLDeviceID(did.getID()))),
       mConnected(kPIDRouterConnected, 0, 0, 4, "RouterConnected"),
       mSrcChanged(false),
       mDstChanged(false),
@@ -208,6 +212,7 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
         p = false;
     for (auto& l : mConnectionLists)
         l = nullptr;
+    registerListItemPrototype<CListItemName>();
     mpSourceList = std::make_unique<CRouterSourceList>(did, this, mpMap);
     mpResponse = std::make_unique<ResponseTask>(*this);
     mpPoll = std::make_unique<PollTask>(*this);
@@ -215,6 +220,8 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     if (mpMap) {
         mpMap->registerAppObjRef(did, &mConnected, this);
         mpMap->registerMailBoxAppRef(did.getID(), this);
+        mpMap->registerList(mpSrcNameList.get(), nullptr);
+        mpMap->registerList(mpDstNameList.get(), nullptr);
     }
     clear();
 }
@@ -232,6 +239,8 @@ CLogicalRouter::~CLogicalRouter() {
     if (mpMap) {
         mpMap->unregisterAppObjRef(kPIDRouterConnected, getDevice());
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
+        mpMap->unregisterList(mpSrcNameList.get());
+        mpMap->unregisterList(mpDstNameList.get());
     }
 }
 
@@ -306,12 +315,16 @@ void CLogicalRouter::clearSrcList() {
     CSyncLock guard(mNamesLock);
     mSources.clear();
     mSrcChanged = false;
+    CParamListLock lock(*mpSrcNameList);
+    mpSrcNameList->clear();
 }
 
 void CLogicalRouter::clearDstList() {
     CSyncLock guard(mNamesLock);
     mDestinations.clear();
     mDstChanged = false;
+    CParamListLock lock(*mpDstNameList);
+    mpDstNameList->clear();
 }
 
 void CLogicalRouter::insertName(bool source, const std::string& name) {
@@ -321,7 +334,16 @@ void CLogicalRouter::insertName(bool source, const std::string& name) {
                                [](const std::string& n, const NameItem& item) {
                                    return tmStringCompare(n, item.name) < 0;
                                });
+    const size_t index = static_cast<size_t>(at - list.begin());
     list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
+    // The panels' list takes the name at the same place.
+    CParamList& names = source ? *mpSrcNameList : *mpDstNameList;
+    CParamListLock lock(names);
+    CListItemName item;
+    item = name;
+    const CListItem* before =
+        index < names.getItemCount() ? names.getItem(static_cast<unsigned short>(index)) : nullptr;
+    names.insert(before ? before->getItemID() : 0, &item);
 }
 
 const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterDstList() const {

@@ -30,6 +30,7 @@ class CSystemConfig;
 class CMenuCallbacks;
 class CRouterSourceList;
 class CConnectionList;
+class CParamList;
 
 class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF, public CRouterConnectionIF {
 public:
@@ -157,6 +158,11 @@ public:
     const std::vector<NameItem>& getRouterDstList() const override;
     const std::vector<NameItem>& getRouterSrcList() const override;
     std::vector<std::string> copyNames(bool sources) const;
+    // The same names as the panels' lists (kLIDNames 1 sources, 2
+    // destinations, the router's device), read-only for panels.
+    CParamList& getRouterNameList(bool sources) const {
+        return sources ? *mpSrcNameList : *mpDstNameList;
+    }
 
     static bool ipAddrIsValid(const std::string& address);
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
@@ -195,6 +201,8 @@ private:
     std::vector<NameItem> mDestinations;
     mutable std::vector<NameItem> mSrcView;
     mutable std::vector<NameItem> mDstView;
+    std::unique_ptr<CParamList> mpSrcNameList;
+    std::unique_ptr<CParamList> mpDstNameList;
     CParamState mConnected;
     std::atomic<bool> mSrcChanged;
     std::atomic<bool> mDstChanged;
