@@ -23,6 +23,7 @@
 #include "features/scaler/FrFeatureMatchDef.h"
 #include "features/scaler/ScalerEMem.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
 #include "ids/DeviceID.h"
 #include "macros/FrFeatureMacroMgr.h"
@@ -113,6 +114,8 @@ CSuiteContainer::~CSuiteContainer() {
     mpBusLinkingConfig = nullptr;
     delete mpMasterEMemEnables;
     delete mpGpiOutputs;
+    delete mpConnectionList;
+    mpConnectionList = nullptr;
     delete mpEditorInterpreter;
     delete mpPeripheralBus;
     delete mpAcquiredMEList;

@@ -45,6 +45,7 @@
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLRemoteAuxCtrl.h"
@@ -573,6 +574,13 @@ struct CSystemModuleRows {
             });
         helper.startTask();
     }
+    // The suite's router memories, in the router's slot for the suite.
+    static void routerMemories(CSuiteContainer& s, SuiteIDType suite) {
+        CSysContainer* system = CAgent::getSysContainer();
+        s.mpConnectionList =
+            new CConnectionList(CConnectionList::deviceID(), s.mpSurface[0]->getObjMapPtr(), suite,
+                                system ? system->getSysConfigPtr() : nullptr);
+    }
     static void bkgdGens(CSuiteContainer& s, SuiteIDType suite) {
         ObjMap* map = s.mpSurface[0]->getObjMapPtr();
         for (int g = 0; g < CSuiteContainer::kNumBkgdGens; ++g)
@@ -629,6 +637,7 @@ const ModuleRow kModules[] = {
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
     {"image store: logical image store", nullptr, R::logicalImageStore, nullptr, nullptr, 0},
+    {"router: router memories", nullptr, R::routerMemories, nullptr, nullptr, 0},
 };
 }  // namespace
 

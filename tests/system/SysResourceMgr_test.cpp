@@ -101,6 +101,8 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
               "Router response thread started.\n"
               "Router: polling thread started.\n"
               "Router: send thread started.\n"
+              "RMEM recall thread started for Suite 1\n"
+              "RMEM recall thread started for Suite 2\n"
               "Waiting up to 15 seconds to start connections...\n"
               "Start connection monitors\n");
     EXPECT_TRUE(mMgr->isIOCReady());

@@ -76,6 +76,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "copy/swap",
         "machine control: suite machines",
         "image store: logical image store",
+        "router: router memories",
     };
     EXPECT_EQ(suiteRowNames(), expected);
 }

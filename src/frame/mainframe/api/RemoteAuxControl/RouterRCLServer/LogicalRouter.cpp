@@ -1,21 +1,24 @@
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RouterSource.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
 #include "config/NetworkDevices.h"
 #include "config/PeripheralSetup.h"
 #include "config/SourceAliases.h"
 #include "config/SystemConfig.h"
 #include "ids/SuiteID.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SecFrames.h"
 #include "runtime/Thread.h"
 #include "runtime/menutree.h"
+#include "runtime/tmStringCompare.h"
 
 namespace {
 
@@ -52,35 +55,6 @@ const char* messageStateName(int s) {
 
 std::string named(const char* name, int value) {
     return name ? std::string(name) : "Unknown (" + std::to_string(value) + ")";
-}
-
-// Natural order: runs of digits compare by their value.
-bool naturalLess(const std::string& a, const std::string& b) {
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
-            std::isdigit(static_cast<unsigned char>(b[j]))) {
-            size_t ei = i;
-            size_t ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
-                ++ei;
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
-                ++ej;
-            const unsigned long va = std::strtoul(a.substr(i, ei - i).c_str(), nullptr, 10);
-            const unsigned long vb = std::strtoul(b.substr(j, ej - j).c_str(), nullptr, 10);
-            if (va != vb)
-                return va < vb;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
 }
 
 unsigned short portFromEnvironment() {
@@ -208,6 +182,8 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
       mpConfig(config),
       mInterpreter(this),
       mNamesLock(false, nullptr),
+      mpSrcNameList(std::make_unique<CParamList>(kLIDNames, 1, CCPLDeviceID(did.getID()))),
+      mpDstNameList(std::make_unique<CParamList>(kLIDNames, 2, CCPLDeviceID(did.getID()))),
       mConnected(kPIDRouterConnected, 0, 0, 4, "RouterConnected"),
       mSrcChanged(false),
       mDstChanged(false),
@@ -234,6 +210,9 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     mPollCounter = mPollPeriod;
     for (auto& p : mProtected)
         p = false;
+    for (auto& l : mConnectionLists)
+        l = nullptr;
+    registerListItemPrototype<CListItemName>();
     mpSourceList = std::make_unique<CRouterSourceList>(did, this, mpMap);
     mpResponse = std::make_unique<ResponseTask>(*this);
     mpPoll = std::make_unique<PollTask>(*this);
@@ -241,11 +220,17 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     if (mpMap) {
         mpMap->registerAppObjRef(did, &mConnected, this);
         mpMap->registerMailBoxAppRef(did.getID(), this);
+        mpMap->registerList(mpSrcNameList.get(), nullptr);
+        mpMap->registerList(mpDstNameList.get(), nullptr);
     }
     clear();
 }
 
 CLogicalRouter::~CLogicalRouter() {
+    // The recalls take through this router.
+    for (auto& l : mConnectionLists)
+        if (CConnectionList* list = l.exchange(nullptr))
+            list->stop();
     mpPoll.reset();
     mpResponse.reset();
     mpSend.reset();
@@ -254,6 +239,8 @@ CLogicalRouter::~CLogicalRouter() {
     if (mpMap) {
         mpMap->unregisterAppObjRef(kPIDRouterConnected, getDevice());
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
+        mpMap->unregisterList(mpSrcNameList.get());
+        mpMap->unregisterList(mpDstNameList.get());
     }
 }
 
@@ -270,6 +257,31 @@ void CLogicalRouter::activate() {
     mSendFifo.setTimeout(-1);
     mpSend->start();
     reportLine(kReportInformation, "Router: send thread started.\n");
+    for (int s = 0; s < kNumSuiteSlots; ++s)
+        if (CConnectionList* list = mConnectionLists[s].load())
+            list->activate(static_cast<SuiteIDType>(s));
+}
+
+void CLogicalRouter::setConnectionList(SuiteIDType suite, CConnectionList* list) {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuiteSlots)
+        return;
+    mConnectionLists[s] = list;
+    if (mActive && list)
+        list->activate(suite);
+}
+
+void CLogicalRouter::clearConnectionList(SuiteIDType suite, CConnectionList* list) {
+    const int s = static_cast<int>(suite);
+    if (s < 0 || s >= kNumSuiteSlots)
+        return;
+    CConnectionList* expected = list;
+    mConnectionLists[s].compare_exchange_strong(expected, nullptr);
+}
+
+CConnectionList* CLogicalRouter::getConnectionList(SuiteIDType suite) const {
+    const int s = static_cast<int>(suite);
+    return s >= 0 && s < kNumSuiteSlots ? mConnectionLists[s].load() : nullptr;
 }
 
 void CLogicalRouter::wakePolling() {
@@ -303,21 +315,35 @@ void CLogicalRouter::clearSrcList() {
     CSyncLock guard(mNamesLock);
     mSources.clear();
     mSrcChanged = false;
+    CParamListLock lock(*mpSrcNameList);
+    mpSrcNameList->clear();
 }
 
 void CLogicalRouter::clearDstList() {
     CSyncLock guard(mNamesLock);
     mDestinations.clear();
     mDstChanged = false;
+    CParamListLock lock(*mpDstNameList);
+    mpDstNameList->clear();
 }
 
 void CLogicalRouter::insertName(bool source, const std::string& name) {
     CSyncLock guard(mNamesLock);
     std::vector<NameItem>& list = source ? mSources : mDestinations;
-    auto at = std::upper_bound(
-        list.begin(), list.end(), name,
-        [](const std::string& n, const NameItem& item) { return naturalLess(n, item.name); });
+    auto at = std::upper_bound(list.begin(), list.end(), name,
+                               [](const std::string& n, const NameItem& item) {
+                                   return tmStringCompare(n, item.name) < 0;
+                               });
+    const size_t index = static_cast<size_t>(at - list.begin());
     list.insert(at, NameItem{static_cast<unsigned short>(list.size() + 1), name});
+    // The panels' list takes the name at the same place.
+    CParamList& names = source ? *mpSrcNameList : *mpDstNameList;
+    CParamListLock lock(names);
+    CListItemName item;
+    item = name;
+    const CListItem* before =
+        index < names.getItemCount() ? names.getItem(static_cast<unsigned short>(index)) : nullptr;
+    names.insert(before ? before->getItemID() : 0, &item);
 }
 
 const std::vector<CRouterConsoleIF::NameItem>& CLogicalRouter::getRouterDstList() const {

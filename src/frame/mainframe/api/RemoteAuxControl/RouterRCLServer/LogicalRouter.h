@@ -29,6 +29,8 @@ class ObjMap;
 class CSystemConfig;
 class CMenuCallbacks;
 class CRouterSourceList;
+class CConnectionList;
+class CParamList;
 
 class CLogicalRouter : public CFeatureBase, public CRouterConsoleIF, public CRouterConnectionIF {
 public:
@@ -137,6 +139,11 @@ public:
         return n >= 1 && n <= kNumSources && mProtected[n - 1];
     }
     CRouterSourceList* getRouterSourceList() const { return mpSourceList.get(); }
+    // Each suite's router memories; their recall threads start with the
+    // router (at once when it is active already).
+    void setConnectionList(SuiteIDType suite, CConnectionList* list);
+    void clearConnectionList(SuiteIDType suite, CConnectionList* list);
+    CConnectionList* getConnectionList(SuiteIDType suite) const;
 
     // What the sources of the system configuration ask.
     void updateDestinationStatus(const std::string& destination) override;
@@ -151,6 +158,11 @@ public:
     const std::vector<NameItem>& getRouterDstList() const override;
     const std::vector<NameItem>& getRouterSrcList() const override;
     std::vector<std::string> copyNames(bool sources) const;
+    // The same names as the panels' lists (kLIDNames 1 sources, 2
+    // destinations, the router's device), read-only for panels.
+    CParamList& getRouterNameList(bool sources) const {
+        return sources ? *mpSrcNameList : *mpDstNameList;
+    }
 
     static bool ipAddrIsValid(const std::string& address);
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
@@ -189,6 +201,8 @@ private:
     std::vector<NameItem> mDestinations;
     mutable std::vector<NameItem> mSrcView;
     mutable std::vector<NameItem> mDstView;
+    std::unique_ptr<CParamList> mpSrcNameList;
+    std::unique_ptr<CParamList> mpDstNameList;
     CParamState mConnected;
     std::atomic<bool> mSrcChanged;
     std::atomic<bool> mDstChanged;
@@ -216,6 +230,8 @@ private:
     int mNameCheckPause;
     std::function<Addresses()> mAddresses;
     std::unique_ptr<CRouterSourceList> mpSourceList;
+    static constexpr int kNumSuiteSlots = 2;
+    std::atomic<CConnectionList*> mConnectionLists[kNumSuiteSlots];
     // Per engineering source: whether a protect was last sent, and the
     // level map of the destination's last status (empty: none since clear).
     std::atomic<bool> mProtected[kNumSources];

@@ -243,3 +243,32 @@ void CRouterSourceList::showSrcDstLists() const {
     }
     reportLine(kReportInformation, "%s", out.c_str());
 }
+
+namespace {
+
+CRouterSourceList* consoleSourceList() {
+    CLogicalRouter* router = CLogicalRouter::getInstance();
+    return router ? router->getRouterSourceList() : nullptr;
+}
+
+}  // namespace
+
+extern "C" void showRtrAcq() {
+    if (CRouterSourceList* list = consoleSourceList())
+        list->showAcquisitions();
+}
+
+extern "C" void showRtrAcqList(int list) {
+    if (CRouterSourceList* sources = consoleSourceList())
+        sources->showAcquisitionList(static_cast<unsigned short>(list));
+}
+
+extern "C" void showRtrLogGroups() {
+    if (CRouterSourceList* list = consoleSourceList())
+        list->showLogicalGroupsList();
+}
+
+extern "C" void showRtrSrcDstList() {
+    if (CRouterSourceList* list = consoleSourceList())
+        list->showSrcDstLists();
+}

@@ -104,3 +104,11 @@ private:
     std::unique_ptr<CParamList> mpNames;
     std::unique_ptr<CParamList> mpNamesPlus;
 };
+
+// Console shell entry points (nothing in the program calls them): the
+// router source list's acquisitions, one acquisition list, its logical
+// groups, and the sources with their names.
+extern "C" void showRtrAcq();
+extern "C" void showRtrAcqList(int list);
+extern "C" void showRtrLogGroups();
+extern "C" void showRtrSrcDstList();

@@ -1,10 +1,13 @@
 // An external router for the router client's tests: accepts on a loopback
 // port, records every command it is sent and answers the start-up and poll
-// commands as a router does (unless it is told to stay silent).
+// commands as a router does (unless it is told to stay silent). Its
+// destinations (DST1 fed by SRC1 unless told otherwise) follow the takes it
+// is sent, and their status answers say so.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +49,16 @@ public:
         std::lock_guard<std::mutex> g(mLock);
         return mCommands;
     }
+    // A destination and the router source that feeds it.
+    void setDestination(const std::string& destination, const std::string& source) {
+        std::lock_guard<std::mutex> g(mLock);
+        mDestinations[destination] = source;
+    }
+    std::string sourceOf(const std::string& destination) const {
+        std::lock_guard<std::mutex> g(mLock);
+        auto at = mDestinations.find(destination);
+        return at == mDestinations.end() ? std::string() : at->second;
+    }
 
 private:
     static std::string framed(const std::string& text, char seq = '0') {
@@ -54,20 +67,55 @@ private:
         return "\x01" + body + CRCLMessage::byte2hex(static_cast<unsigned char>(sum))[0] +
                CRCLMessage::byte2hex(static_cast<unsigned char>(sum))[1] + "\x04";
     }
-    std::string answer(const std::string& c) const {
+    static std::string status(const std::string& destination, const std::string& source) {
+        return "DQ\t" + destination + "\t01\tN\tN\t" + source + "\t00000001\t\t\t";
+    }
+    // Field n (0 first) of a tab-separated command.
+    static std::string field(const std::string& c, size_t n) {
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t tab = c.find('\t', start);
+            if (tab == std::string::npos)
+                return std::string();
+            start = tab + 1;
+        }
+        const size_t end = c.find('\t', start);
+        return c.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    std::string answer(const std::string& c) {
         if (c == "BK\tE\tON")
             return framed("KB\tE\tON\t");
         if (c == "QN\tS")
             return framed("NQ\tS\t01\tSRC1\tN\t00000001\t", '1') +
                    framed("NQ\tS\t01\tSRC2\tN\t00000001\t");
-        if (c == "QN\tD")
-            return framed("NQ\tD\t01\tDST1\tN\t00000001\t");
         if (c == "BK\tD" || c == "BK\tf\tFFFF")
             return framed("ER\t00\tBK\t");
-        if (c == "QD")
-            return framed("DQ\tDST1\t01\tN\tN\tSRC1\t00000001\t\t\t");
         if (c == "BK\tF")
             return framed("KB\tF\t0000\t");
+        std::lock_guard<std::mutex> g(mLock);
+        if (c == "QN\tD" || c == "QD") {
+            std::string out;
+            size_t left = mDestinations.size();
+            for (const auto& [destination, source] : mDestinations)
+                out += framed(c == "QD" ? status(destination, source)
+                                        : "NQ\tD\t01\t" + destination + "\tN\t00000001\t",
+                              --left > 0 ? '1' : '0');
+            return out;
+        }
+        if (c.rfind("QD\t", 0) == 0) {
+            auto at = mDestinations.find(field(c, 1));
+            return at == mDestinations.end() ? std::string()
+                                             : framed(status(at->first, at->second));
+        }
+        if (c.rfind("TD\t", 0) == 0) {
+            auto at = mDestinations.find(field(c, 1));
+            if (at == mDestinations.end())
+                return framed("ER\t42\tTD\t" + field(c, 1));
+            at->second = field(c, 2);
+            return framed("ER\t00\tTD\t");
+        }
+        if (c.rfind("PR\t", 0) == 0 || c.rfind("UP\t", 0) == 0)
+            return framed("ER\t00\t" + c.substr(0, 2) + "\t");
         return std::string();
     }
     void run() {
@@ -120,6 +168,7 @@ private:
     std::atomic<int> mAccepted{0};
     mutable std::mutex mLock;
     std::vector<std::string> mCommands;
+    std::map<std::string, std::string> mDestinations{{"DST1", "SRC1"}};
 };
 
 // Polls the router as the field task does until done() holds; whether it

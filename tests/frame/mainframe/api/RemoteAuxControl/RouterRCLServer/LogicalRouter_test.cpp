@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "FakeRouter.h"
+#include "api/cpi/ParamList.h"
+#include "panellink/ListItemsA.h"
 
 namespace logical_router_link_test {
 
@@ -29,6 +31,26 @@ protected:
 
 size_t indexOf(const std::vector<std::string>& v, const std::string& c) {
     return static_cast<size_t>(std::find(v.begin(), v.end(), c) - v.begin());
+}
+
+// The router's names keep the frame's natural order: digit runs by value,
+// and where the letters agree the upper case first. Equal names go after.
+TEST_F(RouterLink, TheRoutersNamesAreKeptInNaturalOrder) {
+    for (const char* name : {"SRC10", "SRC2", "src1", "Cam9", "SRC2"})
+        mpRouter->insertName(true, name);
+    const std::vector<std::string> order = {"Cam9", "SRC2", "SRC2", "SRC10", "src1"};
+    EXPECT_EQ(mpRouter->copyNames(true), order);
+    EXPECT_TRUE(mpRouter->copyNames(false).empty());
+    // The panels' list of the router's sources holds them in the same order.
+    CParamList& list = mpRouter->getRouterNameList(true);
+    std::vector<std::string> listed;
+    for (CListItem* item = list.getFirst(); item; item = list.getNext(item))
+        listed.push_back(static_cast<const char*>(*static_cast<CListItemName*>(item)));
+    EXPECT_EQ(listed, order);
+    EXPECT_EQ(list.getListNumber(), 1);
+    EXPECT_EQ(mpRouter->getRouterNameList(false).getListNumber(), 2);
+    mpRouter->clearSrcList();
+    EXPECT_EQ(list.getItemCount(), 0u);
 }
 
 TEST_F(RouterLink, TheStartUpSequenceRunsOneReplyAtATimeThenThePollsFollow) {
