@@ -79,8 +79,7 @@ public:
     explicit ReceiveThread(CKRemoteAuxCtrl& owner)
         : CThread("Rem32AuxIO", -1, 0, 20000), mOwner(owner) {}
     ~ReceiveThread() override { stop(); }
-    void run() override { mOwner.run(); }
-    bool ending() const { return mEnd.load(); }
+    void run() override { mOwner.run(mEnd); }
 
 protected:
     void requestEnd() override { mEnd = true; }
@@ -188,12 +187,12 @@ bool CKRemoteAuxCtrl::waitUntilListening(long ms) {
     return mListening.lock(ms);
 }
 
-void CKRemoteAuxCtrl::run() {
+void CKRemoteAuxCtrl::run(const std::atomic<bool>& end) {
     if (!openSocket()) {
         reportLine(kReportError, "RemoteAux32: ERROR: could not open port - task exiting\n");
         return;
     }
-    while (!mpReceive->ending()) {
+    while (!end.load()) {
         const int ready = plat::waitReadable(mSocket, 100);
         if (ready == 0)
             continue;

@@ -158,7 +158,8 @@ private:
         uint32_t address = 0;  // network byte order
     };
 
-    void run();
+    // The receive loop, until end is set.
+    void run(const std::atomic<bool>& end);
     void stopThreads();
     void drop(const char* why);
     void onEvent(const unsigned char* body, unsigned long size, uint32_t sender);
