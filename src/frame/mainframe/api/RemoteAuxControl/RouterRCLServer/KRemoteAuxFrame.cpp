@@ -99,7 +99,7 @@ unsigned short CKRemoteAuxFrame::jsoSource(int panel, int entry) {
 int CKRemoteAuxFrame::buttonOfSource(int panel, unsigned short source) {
     CRemAuxDevice* d = device(panel);
     CRemAuxButtonToSourceMappingPrefs* map = d ? d->getRemAuxBtnToSrcMappingPtr() : nullptr;
-    return map && source != 0 ? map->getEntryNum(source) : 0;
+    return map && source != 0 ? map->getButtonNum(source) : 0;
 }
 
 void CKRemoteAuxFrame::press(int bus, SuiteIDType suite, unsigned short source, int panel,
