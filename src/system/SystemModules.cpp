@@ -191,8 +191,11 @@ struct CSystemModuleRows {
             c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
                                        c.mpSystemConfig->tallyLoadNotice());
     }
-    // The Ethernet tally clients' server on TCP 2012.
+    // The serial tally's port and the Ethernet tally clients' server on TCP
+    // 2012.
     static void startTally(CSysContainer& c) {
+        if (c.mpTallyMgr)
+            c.mpTallyMgr->notifySystemIOCReady();
         if (CEthernetTallyMgr* ethernet =
                 c.mpTallyMgr ? c.mpTallyMgr->getEthernetTallyMgr() : nullptr)
             ethernet->initializeConnectionServer();

@@ -5,6 +5,7 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "config/SerialBusDevice.h"
 #include "config/SerialPortParams.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr uint16_t kSkipTallySection = 0x80;
 constexpr uint16_t kSkipEthernetTallySection = 0x10;
 constexpr int kAuxLevel = 5;
+constexpr int kSerialTallyDeviceKind = 9;
+const char* const kSerialTallySection = "ConTallyIF";
 
 }  // namespace
 
@@ -35,8 +38,18 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
       mpFrame(frame ? frame : mpOwnFrame.get()),
       mpGraph(std::make_unique<CTallyGraph>()),
       mCalcs(0),
-      mpSerial(std::make_unique<CFrameTallySerial>()) {
+      mpSerial(std::make_unique<CFrameTallySerial>()),
+      mpSerialConfig(std::make_unique<CContributionTallyConfig>(
+          CDeviceID(static_cast<eExternalDeviceType>(kSerialTallyDeviceKind), CInstanceID(0)),
+          map)) {
     mClassName = "CFrameTallyMgr";
+    {
+        // No port until one is given: a serial tally on a port of its own
+        // would take it from whatever device holds it.
+        CNotifySuppression quiet(*mpSerialConfig);
+        mpSerialConfig->setPortNumber(kSerialPortNone);
+    }
+    mpSerialConfig->getFeatureFileOps().setTag("0");
     mSourceNameBlock[0] = 0xFC;
     mSourceNameBlock[1] = 0xF1;
     std::memset(mOnAir, 0, sizeof mOnAir);
@@ -97,6 +110,10 @@ int CFrameTallyMgr::open(CSerialPortParamIF* params, int port) {
 
 int CFrameTallyMgr::close() {
     return mpSerial->close();
+}
+
+void CFrameTallyMgr::notifySystemIOCReady() {
+    mpSerialConfig->notifySystemIOCReady();
 }
 
 template <class Block>
@@ -381,6 +398,7 @@ void CFrameTallyMgr::doSave(XMLNode& node) {
     }
     if (mpEthernet)
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpSerialConfig);
 }
 
 void CFrameTallyMgr::doLoad(XMLNode& node) {
@@ -396,4 +414,12 @@ void CFrameTallyMgr::doLoad(XMLNode& node) {
     }
     if (mpEthernet && mFlags.loadSection(kSkipEthernetTallySection))
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+    // A file from before the serial tally port keeps it closed: its
+    // default port would take a port from another device.
+    if (mFlags.loadSection(kSkipTallySection) && !node.isEmpty()) {
+        SectionHeaderXML section(node, kSerialTallySection, "0");
+        node >> section;
+        if (!section.mNode.isEmpty())
+            node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpSerialConfig);
+    }
 }

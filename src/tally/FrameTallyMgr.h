@@ -21,6 +21,7 @@ class CFrameTallySS;
 class CEthernetTallyMgr;
 class CETallyFrameIF;
 class CFrameTallySerial;
+class CContributionTallyConfig;
 class CSerialPortParamIF;
 
 class CFrameTallyMgr : public CFeature {
@@ -49,6 +50,11 @@ public:
     int open(CSerialPortParamIF* params, int port);
     int close();
     CFrameTallySerial& getSerialTally() const { return *mpSerial; }
+    // The serial tally port's configuration (external device 9, "Tally"):
+    // a panel's SerialPortNum has the frame's port manager open the port.
+    CContributionTallyConfig& getSerialTallyConfig() const { return *mpSerialConfig; }
+    // At system ready the serial tally asks for the port its file gave.
+    void notifySystemIOCReady();
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
@@ -114,6 +120,7 @@ private:
     int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
     std::unique_ptr<CFrameTallySerial> mpSerial;
+    std::unique_ptr<CContributionTallyConfig> mpSerialConfig;
     // The serial step's state.
     bool mFirstTransfer = true;
     long mChangeBudget = 0;
