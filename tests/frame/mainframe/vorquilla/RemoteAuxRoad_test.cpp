@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/FakeRemAuxPanel.h"
@@ -15,6 +16,7 @@
 
 namespace remote_aux_road_test {
 
+namespace fs = std::filesystem;
 using namespace paneltest;
 using framesim::FrameSim;
 
@@ -27,6 +29,9 @@ constexpr unsigned kPIDRemAuxConfigured = 4718;
 constexpr unsigned kPIDButtonSourceID = 4996;
 constexpr unsigned kTypeUInt16 = 2;
 constexpr unsigned short kFramePort = 6000;
+constexpr unsigned kSaveToken = 7;
+constexpr unsigned kLoadToken = 2;
+constexpr unsigned kFileTypeRemAuxAssign = 10;
 constexpr unsigned short kPanelPort = 6001;
 
 unsigned long auxFill(unsigned aux) {
@@ -46,7 +51,32 @@ unsigned long sourceEntry(unsigned short panel, unsigned short entry) {
         .getID();
 }
 
-using FrameSimRemoteAuxRoad = framesim::FrameSimPanelDiskTest;
+// A panel's file request: file type, flags, device, address, levels, the
+// register range and offset, the name with its zero byte.
+Bytes fileRequest(unsigned token, unsigned type, const std::string& name) {
+    Bytes body;
+    put16(body, type);
+    put16(body, 1);
+    for (int i = 0; i < 3; ++i)
+        put32(body, 0);
+    for (int i = 0; i < 3; ++i)
+        put16(body, 0);
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    return cpi(token, body);
+}
+
+class FrameSimRemoteAuxRoad : public framesim::FrameSimPanelDiskTest {
+protected:
+    std::string listing() const {
+        std::string out;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(mDisk, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec))
+            out += it->path().string() + "\n";
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -122,6 +152,29 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     EXPECT_EQ(poll.device, 0u);
     rap.sendTo(kFramePort, remauxtest::event(44, 0));
     rap.sendTo(kFramePort, remauxtest::event(1102, 1));
+
+    // The panels' maps in a user file: saved with entry 5 at 12, changed to
+    // 13, and loaded back to 12.
+    send(subscribeMsg(3, 0x0103, 0x0003, {{kPIDButtonSourceID, 0, sourceEntry(0, 5)}}));
+    send(fileRequest(kSaveToken, kFileTypeRemAuxAssign, "Aux1.xml"));
+    const fs::path file = fs::path(mDisk) / "V_FRAME" / "user" / "Aux1.tma";
+    std::string text;
+    EXPECT_TRUE(served(sim, [&] {
+        text = framesim::readText(file);
+        return text.find("</RemAuxBtnSourceMap>") != std::string::npos;
+    })) << text << listing() << sim.out();
+    EXPECT_NE(text.find("<param name=\"ButtonSourceID_5\" datatype=\"UInt16\">12<"),
+              std::string::npos)
+        << text;
+    send(setMsg(kPIDButtonSourceID, kTypeUInt16, sourceEntry(0, 5), 13));
+    mark = mIssued.size();
+    EXPECT_NE(seen(sim, issue16(kPIDButtonSourceID, sourceEntry(0, 5), kTypeUInt16, 13), mark),
+              std::string::npos);
+    mark = mIssued.size();
+    send(fileRequest(kLoadToken, kFileTypeRemAuxAssign, "Aux1.xml"));
+    EXPECT_NE(seen(sim, issue16(kPIDButtonSourceID, sourceEntry(0, 5), kTypeUInt16, 12), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
 }
 
 }  // namespace remote_aux_road_test
