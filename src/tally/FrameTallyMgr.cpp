@@ -82,6 +82,9 @@ CFrameTallyMgr::~CFrameTallyMgr() {
     if (mpMap)
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
     mpSerial->stop();
+    // The open port's connection holds the configuration's line settings,
+    // which go before the task.
+    mpSerial->close();
 }
 
 void CFrameTallyMgr::tallyCalcEF() {
