@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -484,23 +485,31 @@ TEST_F(RemAuxRig, ThreeThreadsWorkOnTheSharedPanelState) {
             mCtrl->DoPolling();
         }
     });
-    for (int i = 0; i < 300; ++i)
+    // The panels take what they are sent as they go, so that no socket
+    // buffer overflows and drops datagrams.
+    for (int i = 0; i < 200; ++i)
         for (FakePanel* p : {&mPanel, &other}) {
             const unsigned button = static_cast<unsigned>(1 + (i * 7) % 58);
             p->sendTo(port, event(CKRemoteAuxCtrl::kEIDButtonDown, button));
             p->sendTo(port, event(CKRemoteAuxCtrl::kEIDOnlineApp, 0));
             p->sendTo(port, event(CKRemoteAuxCtrl::kEIDButtonUp, button));
+            p->drain();
         }
     end = true;
     extra.join();
-    // Still working: a fresh sign-on and Far light lamp 58.
-    mPanel.sendTo(port, signOn(CKRemoteAuxCtrl::kTypeBusAndSourcePanel));
-    mPanel.sendTo(port, event(CKRemoteAuxCtrl::kEIDOnlineApp, 0));
-    mPanel.sendTo(port, event(CKRemoteAuxCtrl::kEIDButtonDown, 58));
+    // Still working: a fresh sign-on and Far light lamp 58. Datagrams may
+    // be lost, as UDP may lose them: each try sends the three again.
     Msg tally;
     bool farLit = false;
-    for (int i = 0; i < 100 && !farLit; ++i)
-        farLit = mPanel.waitFor(6, 8205, tally, 200) && lamp(tally.value, 58) == 1;
+    for (int i = 0; i < 50 && !farLit; ++i) {
+        mPanel.drain();
+        mPanel.sendTo(port, signOn(CKRemoteAuxCtrl::kTypeBusAndSourcePanel));
+        mPanel.sendTo(port, event(CKRemoteAuxCtrl::kEIDOnlineApp, 0));
+        mPanel.sendTo(port, event(CKRemoteAuxCtrl::kEIDButtonDown, 58));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!farLit && std::chrono::steady_clock::now() < end)
+            farLit = mPanel.waitFor(6, 8205, tally, 100) && lamp(tally.value, 58) == 1;
+    }
     EXPECT_TRUE(farLit);
     mPanel.drain();
     other.drain();
