@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -148,7 +149,25 @@ TEST_F(SerialTallyRig, TheFirstStepSendsMarkersChangedBlocksTheFirstRefreshAndTh
     const Bytes more = read(2 + 3 * 21 + 10);
     ASSERT_FALSE(more.empty());
     EXPECT_EQ(findBlock(more, 0xFD, 0xF1), std::string::npos);
-    EXPECT_NE(findBlock(more, 0xF8, 0xF2), std::string::npos) << "the refresh of slot 1";
+    EXPECT_NE(findBlock(more, 0xF8, 0xF2), std::string::npos)
+        << "slot 1's block, changed with slot 0's, follows in a later step";
+}
+
+TEST_F(SerialTallyRig, SourceNumbersAboveTwoHundredFiftyFiveAreTheirLowEightBits) {
+    ASSERT_EQ(openPort(), 0);
+    // Three names every second step: source 300 comes with the hundredth.
+    Bytes s;
+    const Bytes block300 = {0xFC, 0xF1, 300 & 0xFF, 'C', 'a', 'm'};
+    auto found = [&] {
+        return std::search(s.begin(), s.end(), block300.begin(), block300.end()) != s.end();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!found() && std::chrono::steady_clock::now() < end) {
+        mTally->tallyCalcEF();
+        const Bytes more = read(1, 200);
+        s.insert(s.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(found());
 }
 
 TEST_F(SerialTallyRig, NothingQueuesWhileThePortIsClosedAndTheStreamStartsWhenItOpens) {
