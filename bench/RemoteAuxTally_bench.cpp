@@ -38,9 +38,7 @@ public:
     unsigned short buttonSource(int, int entry) override {
         return static_cast<unsigned short>(entry);
     }
-    unsigned short jsoSource(int, int entry) override {
-        return static_cast<unsigned short>(entry);
-    }
+    unsigned short jsoSource(int, int entry) override { return static_cast<unsigned short>(entry); }
     int buttonOfSource(int, unsigned short source) override {
         return source >= 1 && source <= 64 ? source : 0;
     }

@@ -6,7 +6,7 @@
 #include "runtime/ReportLine.h"
 
 const CFrameTallySerial::PacerRow CFrameTallySerial::mPacerTable[6] = {
-    {kBaud115200, 292, 2, 1}, {kBaud76800, 292, 3, 1}, {kBaud57600, 292, 4, 1},
+    {kBaud115200, 292, 2, 1}, {kBaud76800, 292, 3, 1},  {kBaud57600, 292, 4, 1},
     {kBaud38400, 229, 5, 1},  {kBaud19200, 229, 10, 1}, {kBaud9600, 229, 20, 1},
 };
 
@@ -142,8 +142,8 @@ void CFrameTallySerial::signalFrame() {
 bool CFrameTallySerial::writeTallyBlock(const char* data, int len) {
     if (mpConnection == nullptr)
         return len == 0;
-    const long n = mpConnection->write(reinterpret_cast<unsigned char*>(const_cast<char*>(data)),
-                                       len);
+    const long n =
+        mpConnection->write(reinterpret_cast<unsigned char*>(const_cast<char*>(data)), len);
     ++mWrites;
     return n == len;
 }

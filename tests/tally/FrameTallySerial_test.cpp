@@ -139,7 +139,8 @@ TEST_F(SerialTallyRig, TheFirstStepSendsMarkersChangedBlocksTheFirstRefreshAndTh
         EXPECT_EQ(s[at + 2], n);
         const std::string name(s.begin() + static_cast<long>(at + 3),
                                s.begin() + static_cast<long>(at + 15));
-        EXPECT_EQ(name, n == 2 ? std::string("TwelveLetter") : std::string("Cam\0\0\0\0\0\0\0\0\0", 12));
+        EXPECT_EQ(name,
+                  n == 2 ? std::string("TwelveLetter") : std::string("Cam\0\0\0\0\0\0\0\0\0", 12));
         EXPECT_EQ(s[at + 15], 'S');
         expectAt(21, 0xFC, 0xF1, "source-name block");
     }
@@ -179,7 +180,8 @@ TEST_F(SerialTallyRig, NothingQueuesWhileThePortIsClosedAndTheStreamStartsWhenIt
     mTally->tallyCalcEF();
     const Bytes s = read(8);
     ASSERT_GE(s.size(), 8u);
-    EXPECT_EQ(Bytes(s.begin(), s.begin() + 8), (Bytes{0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1, 0xF8, 0xF1}));
+    EXPECT_EQ(Bytes(s.begin(), s.begin() + 8),
+              (Bytes{0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1, 0xF8, 0xF1}));
 }
 
 TEST_F(SerialTallyRig, ABlockAFullFifoRefusesIsNotRecordedAsSentAndGoesOutLater) {

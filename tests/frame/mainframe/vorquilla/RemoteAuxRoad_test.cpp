@@ -91,7 +91,8 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     send(setTextMsg(kPIDRemAuxIPAddr, remAuxDevice(0), "127.0.0.2"));
     send(setBoolMsg(kPIDRemAuxConfigured, remAuxDevice(0), true));
     send(setMsg(kPIDButtonSourceID, kTypeUInt16, sourceEntry(0, 5), 12));
-    send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDBusSourceFront, 0, auxFill(0)}, {kPIDIsXptOverride, 0, auxDevice(0)}}));
+    send(subscribeMsg(3, 0x0102, 0x0002,
+                      {{kPIDBusSourceFront, 0, auxFill(0)}, {kPIDIsXptOverride, 0, auxDevice(0)}}));
 
     // The sign-on is taken once the configuration is: the panel's first
     // tally says so.
@@ -115,8 +116,8 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     // of byte 2 once the bus shows source 12.
     bool lit = false;
     for (int i = 0; i < 40 && !lit; ++i) {
-        lit = rap.waitFor(6, 8205, tally, 500) && tally.device == 120 &&
-              tally.value.size() == 61 && (tally.value[2] & 0x0F) != 0;
+        lit = rap.waitFor(6, 8205, tally, 500) && tally.device == 120 && tally.value.size() == 61 &&
+              (tally.value[2] & 0x0F) != 0;
         sim.takeOutput();
     }
     EXPECT_TRUE(lit) << sim.out();
@@ -125,8 +126,7 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     // button 1: lamp 1, the low nibble of byte 0.
     mark = mIssued.size();
     rap.sendTo(kFramePort, remauxtest::event(1102, 5));
-    EXPECT_NE(seen(sim, boolIssue(kPIDIsXptOverride, auxDevice(0), false), mark),
-              std::string::npos)
+    EXPECT_NE(seen(sim, boolIssue(kPIDIsXptOverride, auxDevice(0), false), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     rap.sendTo(kFramePort, remauxtest::event(1101, 1));
@@ -159,10 +159,12 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     send(fileRequest(kSaveToken, kFileTypeRemAuxAssign, "Aux1.xml"));
     const fs::path file = fs::path(mDisk) / "V_FRAME" / "user" / "Aux1.tma";
     std::string text;
-    EXPECT_TRUE(served(sim, [&] {
-        text = framesim::readText(file);
-        return text.find("</RemAuxBtnSourceMap>") != std::string::npos;
-    })) << text << listing() << sim.out();
+    EXPECT_TRUE(served(sim,
+                       [&] {
+                           text = framesim::readText(file);
+                           return text.find("</RemAuxBtnSourceMap>") != std::string::npos;
+                       }))
+        << text << listing() << sim.out();
     EXPECT_NE(text.find("<param name=\"ButtonSourceID_5\" datatype=\"UInt16\">12<"),
               std::string::npos)
         << text;

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -98,9 +98,14 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
         const std::vector<unsigned char> start = {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1, 0xF8, 0xF1};
         ASSERT_TRUE(std::equal(start.begin(), start.end(), s.begin()));
         size_t at = 6;
-        for (auto [a, b, size] : {std::tuple{0xF8, 0xF1, 43}, {0xFA, 0xF1, 10}, {0xFB, 0xF1, 12},
-                                  {0xF8, 0xF1, 43}, {0xFD, 0xF2, 2}, {0xFC, 0xF1, 21},
-                                  {0xFC, 0xF1, 21}, {0xFC, 0xF1, 21}}) {
+        for (auto [a, b, size] : {std::tuple{0xF8, 0xF1, 43},
+                                  {0xFA, 0xF1, 10},
+                                  {0xFB, 0xF1, 12},
+                                  {0xF8, 0xF1, 43},
+                                  {0xFD, 0xF2, 2},
+                                  {0xFC, 0xF1, 21},
+                                  {0xFC, 0xF1, 21},
+                                  {0xFC, 0xF1, 21}}) {
             SCOPED_TRACE(at);
             EXPECT_EQ(s[at], a);
             EXPECT_EQ(s[at + 1], b);
@@ -122,8 +127,7 @@ TEST_F(FrameSimSerialTallyRoad, APanelGivesTheSerialTallyItsPortAndTheReaderSees
     ASSERT_NO_FATAL_FAILURE(startAndConnect(again, "SerialTally2"));
     std::vector<unsigned char> s;
     terminal.readUntil(s, 8, again);
-    EXPECT_NE(findBytes(s, {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1}), std::string::npos)
-        << again.out();
+    EXPECT_NE(findBytes(s, {0xFD, 0xF1, 0xFD, 0xF1, 0xFD, 0xF1}), std::string::npos) << again.out();
 }
 
 }  // namespace serial_tally_road_test

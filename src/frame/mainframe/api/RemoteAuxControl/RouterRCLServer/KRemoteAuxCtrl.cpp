@@ -197,8 +197,8 @@ void CKRemoteAuxCtrl::run(const std::atomic<bool>& end) {
         if (ready == 0)
             continue;
         plat::SockAddrIn from{};
-        const long n = ready < 0 ? -1
-                                 : plat::recvFrom(mSocket, mReceiveBuffer, kReceiveSize, &from);
+        const long n =
+            ready < 0 ? -1 : plat::recvFrom(mSocket, mReceiveBuffer, kReceiveSize, &from);
         if (n < 0) {
             reportLine(kReportError, "%s\n", plat::socketErrorText(plat::socketLastError()));
             reportLine(kReportError, "ERROR: remote aux control received no data!\n");
@@ -387,8 +387,8 @@ void CKRemoteAuxCtrl::processFunction(int panel, const CKRemoteAuxMatrix::Functi
         case kRemAuxEvFixedSource:
             if (f.index < 1 || f.index > 4)
                 return;
-            return sourceDown(panel, m.shift ? kRemAuxFixedShifted[f.index - 1]
-                                             : kRemAuxFixed[f.index - 1]);
+            return sourceDown(
+                panel, m.shift ? kRemAuxFixedShifted[f.index - 1] : kRemAuxFixed[f.index - 1]);
         case kRemAuxEvJso:
             return jsoDown(panel, mpFrame->jsoSource(panel, f.index % 16));
         case kRemAuxEvShift:

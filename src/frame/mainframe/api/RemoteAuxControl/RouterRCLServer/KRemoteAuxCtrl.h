@@ -120,8 +120,8 @@ public:
 
     // port: where the frame listens (0: the host chooses); panelPort: where
     // it sends to a panel.
-    explicit CKRemoteAuxCtrl(std::unique_ptr<CKRemoteAuxFrameIF> frame,
-                             unsigned short port = kPort, unsigned short panelPort = kPort);
+    explicit CKRemoteAuxCtrl(std::unique_ptr<CKRemoteAuxFrameIF> frame, unsigned short port = kPort,
+                             unsigned short panelPort = kPort);
     ~CKRemoteAuxCtrl();
     CKRemoteAuxCtrl(const CKRemoteAuxCtrl&) = delete;
     CKRemoteAuxCtrl& operator=(const CKRemoteAuxCtrl&) = delete;

@@ -171,9 +171,9 @@ void CKRemoteAuxFrame::sourceName(unsigned short source, SuiteIDType suite, char
 }
 
 bool CKRemoteAuxFrame::auxBusName(int bus, SuiteIDType suite, char* out, std::size_t size) {
-    CAuxBus* config = mpConfig && bus >= 0 ? mpConfig->getAuxBuses().getAuxBus(
-                                                 static_cast<unsigned short>(bus))
-                                           : nullptr;
+    CAuxBus* config = mpConfig && bus >= 0
+                          ? mpConfig->getAuxBuses().getAuxBus(static_cast<unsigned short>(bus))
+                          : nullptr;
     if (config == nullptr)
         return false;
     copyOut(config->getAuxBusName(suite), out, size);

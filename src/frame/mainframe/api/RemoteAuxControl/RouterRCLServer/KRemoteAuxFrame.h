@@ -30,10 +30,8 @@ public:
                      bool fill) override;
     void jsoDeactivate(int bus, SuiteIDType suite, int panel) override;
     void setBusHeld(int bus, SuiteIDType suite, bool held) override;
-    bool readBus(int bus, SuiteIDType suite, bool second, bool otherSide,
-                 BusView& view) override;
-    void sourceName(unsigned short source, SuiteIDType suite, char* out,
-                    std::size_t size) override;
+    bool readBus(int bus, SuiteIDType suite, bool second, bool otherSide, BusView& view) override;
+    void sourceName(unsigned short source, SuiteIDType suite, char* out, std::size_t size) override;
     bool auxBusName(int bus, SuiteIDType suite, char* out, std::size_t size) override;
 
 private:

@@ -34,7 +34,8 @@ CKRemoteAuxMatrix::Function CKRemoteAuxMatrix::lookUp(int type, int button) {
     if (button < 1 || button > kMaxButton)
         return f;
     for (const RemAuxLayoutRow& row : kRemAuxLayout) {
-        const int first = type == kRemAuxBusAndSourcePanel ? row.firstBusAndSource : row.firstSource;
+        const int first =
+            type == kRemAuxBusAndSourcePanel ? row.firstBusAndSource : row.firstSource;
         const int last = type == kRemAuxBusAndSourcePanel ? row.lastBusAndSource : row.lastSource;
         if (first == 0 || button < first || button > last)
             continue;

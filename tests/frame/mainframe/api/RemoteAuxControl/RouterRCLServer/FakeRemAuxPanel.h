@@ -92,7 +92,7 @@ struct Msg {
     unsigned token = 0;
     unsigned pid = 0;  // or the EID of an event
     uint32_t device = 0;
-    Bytes value;       // after the 8 fixed bytes of the body
+    Bytes value;  // after the 8 fixed bytes of the body
 };
 
 inline std::vector<Msg> parse(const Bytes& d) {
@@ -143,7 +143,8 @@ public:
     unsigned short port() const { return mPort; }
     uint32_t address() const { return plat::inetAddr(mAddress.c_str()); }
     void sendTo(unsigned short framePort, const Bytes& d) {
-        plat::SockAddrIn to{plat::kAfInet, plat::hostToNet16(framePort), plat::inetAddr("127.0.0.1")};
+        plat::SockAddrIn to{plat::kAfInet, plat::hostToNet16(framePort),
+                            plat::inetAddr("127.0.0.1")};
         plat::sendTo(mSocket, d.data(), static_cast<long>(d.size()), to);
     }
     // The next datagram within ms; empty when none came.

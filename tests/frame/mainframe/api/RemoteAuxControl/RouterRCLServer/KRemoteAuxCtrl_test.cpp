@@ -214,8 +214,8 @@ TEST_F(RemAuxRig, SignedOnPanelSwitchesItsBusFromTheMappingAndGetsItsLamps) {
     signOnAs(CKRemoteAuxCtrl::kTypeSourcePanel);
     EXPECT_EQ(mCtrl->getActivePanels(), 1);
     tap(5);
-    EXPECT_EQ(mFrame->calls(), (Calls{"press bus=0 src=44 panel=3 fill=1 side=2",
-                                      "release bus=0 panel=3"}));
+    EXPECT_EQ(mFrame->calls(),
+              (Calls{"press bus=0 src=44 panel=3 fill=1 side=2", "release bus=0 panel=3"}));
     // Source 7 on the bus is button 1: lamp 1, the low nibble of byte 0.
     Msg tally;
     ASSERT_TRUE(mPanel.waitFor(6, 8205, tally, 2000));
@@ -441,15 +441,15 @@ TEST(CKRemoteAuxMatrix, TheLayoutOfBothPanelTypes) {
         int type, button, function, index;
     };
     const Case cases[] = {
-        {1, 1, kRemAuxEvBus, 1},         {1, 16, kRemAuxEvBus, 16},
-        {1, 17, kRemAuxEvSource, 1},     {1, 48, kRemAuxEvSource, 32},
+        {1, 1, kRemAuxEvBus, 1},          {1, 16, kRemAuxEvBus, 16},
+        {1, 17, kRemAuxEvSource, 1},      {1, 48, kRemAuxEvSource, 32},
         {1, 52, kRemAuxEvFixedSource, 4}, {1, 53, kRemAuxEvUnShift, 1},
-        {1, 57, kRemAuxEvHold, 1},       {1, 58, kRemAuxEvFar, 1},
-        {1, 107, kRemAuxEvJso, 1},       {1, 120, kRemAuxEvJso, 14},
-        {0, 1, kRemAuxEvSource, 1},      {0, 33, kRemAuxEvFixedSource, 1},
-        {0, 38, kRemAuxEvShift, 1},      {0, 42, kRemAuxEvFar, 1},
-        {0, 43, kRemAuxEvNone, 0},       {0, 0, kRemAuxEvNone, 0},
-        {1, 121, kRemAuxEvNone, 0},      {1, 100, kRemAuxEvNone, 0},
+        {1, 57, kRemAuxEvHold, 1},        {1, 58, kRemAuxEvFar, 1},
+        {1, 107, kRemAuxEvJso, 1},        {1, 120, kRemAuxEvJso, 14},
+        {0, 1, kRemAuxEvSource, 1},       {0, 33, kRemAuxEvFixedSource, 1},
+        {0, 38, kRemAuxEvShift, 1},       {0, 42, kRemAuxEvFar, 1},
+        {0, 43, kRemAuxEvNone, 0},        {0, 0, kRemAuxEvNone, 0},
+        {1, 121, kRemAuxEvNone, 0},       {1, 100, kRemAuxEvNone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.button);
