@@ -4,9 +4,9 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
-#include "core/FrameMsg.h"
 #include "config/SerialBusDevice.h"
 #include "config/SerialPortParams.h"
+#include "core/FrameMsg.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
