@@ -50,12 +50,14 @@ class CRemAuxButtonToSourceMappingPrefs : public CRemAuxSourceMappingPrefs {
 public:
     static constexpr unsigned short kNumEntries = 64;
     CRemAuxButtonToSourceMappingPrefs(CDeviceID did, ObjMap* map, CFileSaveFlagIF* file = nullptr);
+    unsigned short getButtonNum(unsigned short source) const { return getEntryNum(source); }
 };
 
 class CRemAuxJsoToSourceMappingPrefs : public CRemAuxSourceMappingPrefs {
 public:
     static constexpr unsigned short kNumEntries = 14;
     CRemAuxJsoToSourceMappingPrefs(CDeviceID did, ObjMap* map, CFileSaveFlagIF* file = nullptr);
+    unsigned short getJsoNum(unsigned short source) const { return getEntryNum(source); }
 };
 
 // The aux bus one bus button selects (-1 to 255, the button's number by

@@ -68,8 +68,11 @@ CSysContainer::CSysContainer(CAgent* agent, CSysResourceMgr* mgr, bool printRegi
 }
 
 CSysContainer::~CSysContainer() {
-    // Its threads read the aux buses: it goes before them.
+    // Their threads read the aux buses and the remote aux maps: they go
+    // before them.
     CRCLRemoteAuxCtrl::destroy();
+    delete mpKRemoteAuxCtrl;
+    mpKRemoteAuxCtrl = nullptr;
     CServiceRegistry::instance().withdraw(mpImageStore);
     delete mpImageStore;
     CBkgdGenAcquisitionMap::destroyInstance();
@@ -81,7 +84,6 @@ CSysContainer::~CSysContainer() {
         delete setDef;
         setDef = nullptr;
     }
-    delete mpKRemoteAuxCtrl;
     delete mpTallyMgr;
     delete mpGpiOutputMgr;
     delete mpMachineManager;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -47,6 +48,7 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
+#include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxFrame.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/LogicalRouter.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RCLRemoteAuxCtrl.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/RemAuxMappingPool.h"
@@ -109,6 +111,14 @@ public:
     }
 };
 CGpiInputListener gGpiInputListener;
+
+// Where the frame sends to its Ethernet remote aux panels: UDP 6000, unless
+// a whole-program test runs its panels beside the frame's own port.
+unsigned short remoteAuxPanelPort() {
+    const char* text = std::getenv("VFRAME_REMAUX_PANEL_PORT");
+    const long v = text ? std::strtol(text, nullptr, 10) : 0;
+    return v > 0 && v < 65536 ? static_cast<unsigned short>(v) : CKRemoteAuxCtrl::kPort;
+}
 }  // namespace
 
 // The rows' work; a friend of the system and suite containers, whose
@@ -182,8 +192,11 @@ struct CSystemModuleRows {
             c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
                                        c.mpSystemConfig->tallyLoadNotice());
     }
-    // The Ethernet tally clients' server on TCP 2012.
+    // The serial tally's port and the Ethernet tally clients' server on TCP
+    // 2012.
     static void startTally(CSysContainer& c) {
+        if (c.mpTallyMgr)
+            c.mpTallyMgr->notifySystemIOCReady();
         if (CEthernetTallyMgr* ethernet =
                 c.mpTallyMgr ? c.mpTallyMgr->getEthernetTallyMgr() : nullptr)
             ethernet->initializeConnectionServer();
@@ -201,9 +214,17 @@ struct CSystemModuleRows {
             for (unsigned short n = 1; n <= CLogicalRouter::kNumSources; ++n)
                 if (c.mpSystemConfig->isSourceConnectedToRouter(n))
                     c.mpLogicalRouter->setDefined(n, true);
-        c.mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(a.agent, c.mpSystemConfig);
         CSysResourceMgr* mgr = a.mgr;
         CSystemConfig* config = c.mpSystemConfig;
+        c.mpKRemoteAuxCtrl = new CKRemoteAuxCtrl(
+            std::make_unique<CKRemoteAuxFrame>(
+                config,
+                [mgr](unsigned short aux, SuiteIDType suite) -> CFrFeatureAuxVVKBus* {
+                    return mgr ? mgr->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(aux),
+                                                     suite)
+                               : nullptr;
+                }),
+            CKRemoteAuxCtrl::kPort, remoteAuxPanelPort());
         CRCLRemoteAuxCtrl::Frame frame;
         frame.auxBus = [mgr](unsigned short aux, int suite) -> CFrFeatureAuxVVKBus* {
             return mgr ? mgr->hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(aux),

@@ -78,6 +78,7 @@ public:
     int getSizeOfOutputBlock() const { return kBlockSize; }
     bool hasNextOutputBlockChanged() const;
     const unsigned char* getNextOutputBlock();
+    const unsigned char* getCurrentBlock() const { return mBlock; }
 
 private:
     unsigned char mBlock[kBlockSize];

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SerialBusDevice.h"
+#include "config/SerialPortParams.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
@@ -12,6 +14,7 @@
 #include "tally/FrameTallyBlocks.h"
 #include "tally/FrameTallyCalc.h"
 #include "tally/FrameTallyME.h"
+#include "tally/FrameTallySerial.h"
 #include "tally/TallyFrame.h"
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 constexpr uint16_t kSkipTallySection = 0x80;
 constexpr uint16_t kSkipEthernetTallySection = 0x10;
 constexpr int kAuxLevel = 5;
+constexpr int kSerialTallyDeviceKind = 9;
+const char* const kSerialTallySection = "ConTallyIF";
 
 }  // namespace
 
@@ -32,8 +37,21 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
       mpOwnFrame(frame ? nullptr : std::make_unique<CTallyFrame>()),
       mpFrame(frame ? frame : mpOwnFrame.get()),
       mpGraph(std::make_unique<CTallyGraph>()),
-      mCalcs(0) {
+      mCalcs(0),
+      mpSerial(std::make_unique<CFrameTallySerial>()),
+      mpSerialConfig(std::make_unique<CContributionTallyConfig>(
+          CDeviceID(static_cast<eExternalDeviceType>(kSerialTallyDeviceKind), CInstanceID(0)),
+          map)) {
     mClassName = "CFrameTallyMgr";
+    {
+        // No port until one is given: a serial tally on a port of its own
+        // would take it from whatever device holds it.
+        CNotifySuppression quiet(*mpSerialConfig);
+        mpSerialConfig->setPortNumber(kSerialPortNone);
+    }
+    mpSerialConfig->getFeatureFileOps().setTag("0");
+    mSourceNameBlock[0] = 0xFC;
+    mSourceNameBlock[1] = 0xF1;
     std::memset(mOnAir, 0, sizeof mOnAir);
     std::memset(mAuxTribs, 0, sizeof mAuxTribs);
     for (int s = 0; s < kNumMESlots; ++s)
@@ -55,11 +73,18 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
             CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
+    CSignalingEvent started;
+    mpSerial->start(started);
+    started.blockUntilComplete();
 }
 
 CFrameTallyMgr::~CFrameTallyMgr() {
     if (mpMap)
         mpMap->unregisterMailBoxAppRef(getDevice().getID());
+    mpSerial->stop();
+    // The open port's connection holds the configuration's line settings,
+    // which go before the task.
+    mpSerial->close();
 }
 
 void CFrameTallyMgr::tallyCalcEF() {
@@ -75,8 +100,117 @@ void CFrameTallyMgr::tallyCalcEF() {
         mpCalc[k]->computeTallySourceList(*this);
     for (auto& block : mpRelays)
         block->tallyRelays();
+    runSerialTally();
     if (mpEthernet)
         mpEthernet->tallyCalcEF();
+}
+
+// ---- serial tally
+
+int CFrameTallyMgr::open(CSerialPortParamIF* params, int port) {
+    return mpSerial->open(params, static_cast<eSerialPort>(port));
+}
+
+int CFrameTallyMgr::close() {
+    return mpSerial->close();
+}
+
+void CFrameTallyMgr::notifySystemIOCReady() {
+    mpSerialConfig->notifySystemIOCReady();
+}
+
+template <class Block>
+bool CFrameTallyMgr::queueBlock(Block& block) {
+    const int size = block.getSizeOfOutputBlock();
+    if (mpSerial->queTallyBlock(reinterpret_cast<const char*>(block.getCurrentBlock()), size) !=
+        size)
+        return false;
+    block.getNextOutputBlock();
+    return true;
+}
+
+void CFrameTallyMgr::runSerialTally() {
+    // Nothing is queued for a closed port: what it would hold is stale by
+    // the time it opens, and the markers start the stream once it is.
+    if (!mpSerial->isPortOpen())
+        return;
+    if (mFirstTransfer) {
+        mpSerial->initSerialTransfer();
+        mFirstTransfer = false;
+    }
+    bool changed = false;
+    mChangeBudget -= mpSerial->getNumberChangeCharacters();
+    if (mChangeBudget < 1) {
+        mChangeBudget = 0;
+        unsigned long bytes = 0;
+        queueChanges(changed, bytes);
+        mChangeBudget += static_cast<long>(bytes);
+    }
+    const bool background = mpSerial->isBackGroundUpdateTime();
+    if (background)
+        queueBackGroundUpdate();
+    if (changed || background)
+        mpSerial->completeSerialTranfer();
+    if (mpSerial->isSourceNameTime())
+        queueSourceName();
+    mpSerial->signalFrame();
+}
+
+void CFrameTallyMgr::queueChanges(bool& sent, unsigned long& bytes) {
+    for (auto& slot : mpME) {
+        if (!slot->hasNextOutputBlockChanged())
+            continue;
+        if (queueBlock(*slot)) {
+            sent = true;
+            bytes += CFrameTallyME::kBlockSize;
+        }
+        break;
+    }
+    if (mpSS->hasNextOutputBlockChanged() && queueBlock(*mpSS)) {
+        sent = true;
+        bytes += CFrameTallySS::kBlockSize;
+    }
+    for (auto& block : mpOutputs) {
+        if (!block->hasNextOutputBlockChanged())
+            continue;
+        if (queueBlock(*block)) {
+            sent = true;
+            bytes += CFrameTallyOutput::kBlockSize;
+        }
+        break;
+    }
+}
+
+bool CFrameTallyMgr::queueBackGroundUpdate() {
+    bool queued = true;
+    const int step = mBackgroundStep;
+    if (step <= 4)
+        queued = queueBlock(*mpME[step]);
+    else if (step == 5)
+        queued = queueBlock(*mpSS);
+    else if (step <= 11)
+        queued = queueBlock(*mpOutputs[step - 6]);
+    // A block the FIFO refused is tried again at the next refresh.
+    if (queued)
+        mBackgroundStep = static_cast<unsigned short>(step >= 12 ? 0 : step + 1);
+    return queued;
+}
+
+void CFrameTallyMgr::queueSourceName() {
+    for (int k = 0; k < 3; ++k) {
+        const unsigned short n = mNextSourceName;
+        std::memset(mSourceNameBlock + 3, 0, sizeof mSourceNameBlock - 3);
+        char name[13] = {};
+        char shortName[7] = {};
+        mpFrame->readSourceNames(n, name, shortName);
+        std::memcpy(mSourceNameBlock + 3, name, strnlen(name, 12));
+        std::memcpy(mSourceNameBlock + 15, shortName, strnlen(shortName, 6));
+        mSourceNameBlock[2] = static_cast<unsigned char>(n & 0xFF);
+        if (mpSerial->queTallyBlock(reinterpret_cast<const char*>(mSourceNameBlock),
+                                    sizeof mSourceNameBlock) != sizeof mSourceNameBlock)
+            return;
+        mNextSourceName = static_cast<unsigned short>(n >= 405 ? 1 : n + 1);
+    }
 }
 
 CContributorList CFrameTallyMgr::computeWBTally(int point) {
@@ -229,6 +363,21 @@ eIOCReturnType CFrameTallyMgr::processMsg(CFrameMsg& msg) {
             *node >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
+        case kIOCOpTypeOpActionCustom:
+            // The serial port manager opens (0) and closes (1) the serial
+            // tally port.
+            if (msg.getOpAction() == 0) {
+                short port = -1;
+                msg.getParamVal2(port);
+                const int result = open(static_cast<CSerialPortParams*>(msg.getVoidPtr()), port);
+                msg.setOperationSuccess(result == 0);
+                return result == 0 ? kIOCSuccess : kIOCFail;
+            }
+            if (msg.getOpAction() == 1) {
+                close();
+                return kIOCSuccess;
+            }
+            return processCommonMsgs(msg);
         default:
             return processCommonMsgs(msg);
     }
@@ -252,6 +401,7 @@ void CFrameTallyMgr::doSave(XMLNode& node) {
     }
     if (mpEthernet)
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpSerialConfig);
 }
 
 void CFrameTallyMgr::doLoad(XMLNode& node) {
@@ -267,4 +417,12 @@ void CFrameTallyMgr::doLoad(XMLNode& node) {
     }
     if (mpEthernet && mFlags.loadSection(kSkipEthernetTallySection))
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
+    // A file from before the serial tally port keeps it closed: its
+    // default port would take a port from another device.
+    if (mFlags.loadSection(kSkipTallySection) && !node.isEmpty()) {
+        SectionHeaderXML section(node, kSerialTallySection, "0");
+        node >> section;
+        if (!section.mNode.isEmpty())
+            node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpSerialConfig);
+    }
 }

@@ -20,6 +20,9 @@ class CFrameTallyOutput;
 class CFrameTallySS;
 class CEthernetTallyMgr;
 class CETallyFrameIF;
+class CFrameTallySerial;
+class CContributionTallyConfig;
+class CSerialPortParamIF;
 
 class CFrameTallyMgr : public CFeature {
 public:
@@ -39,6 +42,19 @@ public:
 
     void tallyCalcEF();
     unsigned long getCalcCount() const { return mCalcs; }
+
+    // The serial tally: its step (run after each calculation) and its port,
+    // which the frame's serial port manager opens and closes through
+    // processMsg. open answers CFrameTallySerial::open's result.
+    void runSerialTally();
+    int open(CSerialPortParamIF* params, int port);
+    int close();
+    CFrameTallySerial& getSerialTally() const { return *mpSerial; }
+    // The serial tally port's configuration (external device 9, "Tally"):
+    // a panel's SerialPortNum has the frame's port manager open the port.
+    CContributionTallyConfig& getSerialTallyConfig() const { return *mpSerialConfig; }
+    // At system ready the serial tally asks for the port its file gave.
+    void notifySystemIOCReady();
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
@@ -80,6 +96,13 @@ public:
 
 private:
     int slotOfLevel(SuiteIDType suite, int level) const;
+    // Queues a block whole and records it as sent; false when the FIFO
+    // refused it (it stays unsent).
+    template <class Block>
+    bool queueBlock(Block& block);
+    void queueChanges(bool& sent, unsigned long& bytes);
+    bool queueBackGroundUpdate();
+    void queueSourceName();
 
     ObjMap* mpMap;
     CFileOpsFlags& mFlags;
@@ -96,6 +119,14 @@ private:
     CTributaryList mTribs[kNumSuites];
     int mAuxTribs[kNumSuites][kNumAuxTribs];
     unsigned long mCalcs;
+    std::unique_ptr<CFrameTallySerial> mpSerial;
+    std::unique_ptr<CContributionTallyConfig> mpSerialConfig;
+    // The serial step's state.
+    bool mFirstTransfer = true;
+    long mChangeBudget = 0;
+    unsigned short mNextSourceName = 1;
+    unsigned short mBackgroundStep = 0;
+    unsigned char mSourceNameBlock[21] = {};
     CConfigNotice<XMLNode&>::CSubscription mFileSave;
     CConfigNotice<XMLNode&>::CSubscription mFileLoad;
 };

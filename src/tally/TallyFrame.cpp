@@ -1,5 +1,8 @@
 #include "tally/TallyFrame.h"
 
+#include <cstring>
+#include <string>
+
 #include "config/MappedOutput.h"
 #include "config/SystemConfig.h"
 #include "config/XptMap.h"
@@ -119,6 +122,21 @@ void CTallyFrame::readOutput(unsigned short connector, CTallyOutputState& state)
 void CTallyFrame::setSourceOnAir(unsigned short source, bool onAir, SuiteIDType suite) {
     if (CAgent* agent = CAgent::getInstance())
         agent->setSourceOnAir(source, onAir, suite);
+}
+
+void CTallyFrame::readSourceNames(unsigned short n, char (&name)[13], char (&shortName)[7]) {
+    char defaultName[25] = {};
+    char defaultShort[20] = {};
+    CSystemConfig::getOriginalEngSourceNames(n, defaultName, defaultShort);
+    CAgent* agent = CAgent::getInstance();
+    CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    const std::string current = config ? config->getEngSourceName(n) : std::string();
+    // Cut to the block's 12 and 6 characters.
+    const char* chosen = current.empty() ? defaultName : current.c_str();
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, chosen, strnlen(chosen, sizeof name - 1));
+    std::memset(shortName, 0, sizeof shortName);
+    std::memcpy(shortName, defaultShort, strnlen(defaultShort, sizeof shortName - 1));
 }
 
 void CTallyFrame::setBusOnAir(int slot, int bus, bool onAir) {

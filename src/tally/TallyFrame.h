@@ -18,6 +18,7 @@ public:
     bool isBusOnAir(int slot, int bus) override;
     void setRelay(unsigned relay, bool closed) override;
     void clearRelays(unsigned board) override;
+    void readSourceNames(unsigned short n, char (&name)[13], char (&shortName)[7]) override;
 
 private:
     static CFrFeatureME* meOfSlot(int slot);

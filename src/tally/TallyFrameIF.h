@@ -60,4 +60,12 @@ public:
     // Tally relays 1 to 120.
     virtual void setRelay(unsigned relay, bool closed) = 0;
     virtual void clearRelays(unsigned board) = 0;
+    // The serial tally's names of engineering source n: its name (the
+    // current one, else its default) and its default short name, each
+    // zero-terminated; empty where the frame has none.
+    virtual void readSourceNames(unsigned short n, char (&name)[13], char (&shortName)[7]) {
+        (void)n;
+        name[0] = 0;
+        shortName[0] = 0;
+    }
 };

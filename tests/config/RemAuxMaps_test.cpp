@@ -136,4 +136,34 @@ TEST_F(MapsRig, AUserLoadMarksTheFileAndANonVolatileSaveClearsIt) {
     EXPECT_FALSE(mMaps->NVReadIsNVDirtyAndClear());
 }
 
+TEST_F(MapsRig, SourceMappingsFindTheLowestEntryAndKeepToTheSourceRange) {
+    CRemAuxButtonToSourceMappingPrefs& buttons = *mMaps->getButtonSrcMap();
+    CRemAuxJsoToSourceMappingPrefs& jso = *mMaps->getJsoSourceMap();
+    EXPECT_EQ(buttons.getButtonNum(40), 40);
+    EXPECT_EQ(jso.getJsoNum(15), 0);
+    EXPECT_EQ(jso.getJsoNum(14), 14);
+    set(kPIDButtonSourceID, sourceEntry(0, 50), static_cast<unsigned short>(9));
+    EXPECT_EQ(buttons.getButtonNum(9), 9) << "two entries hold 9: the lower answers";
+    EXPECT_EQ(set(kPIDButtonSourceID, sourceEntry(0, 5), static_cast<unsigned short>(809)),
+              kCPLSetSuccess);
+    EXPECT_EQ(buttons.getSourceID(5), 809);
+    EXPECT_NE(set(kPIDButtonSourceID, sourceEntry(0, 5), static_cast<unsigned short>(810)),
+              kCPLSetSuccess);
+    EXPECT_EQ(buttons.getSourceID(5), 809);
+    // The entries are written in number order in the mapping's one node
+    // (those at their factory value are left out).
+    for (unsigned short n : {64, 1, 33})
+        set(kPIDButtonSourceID, sourceEntry(0, n), static_cast<unsigned short>(700));
+    set(kPIDButtonSourceID, sourceEntry(1, 14), static_cast<unsigned short>(700));
+    const std::string text = saved();
+    const size_t map = text.find("<RemAuxBusDelegMap");
+    const size_t first = text.find("\"ButtonSourceID_1\"");
+    const size_t middle = text.find("\"ButtonSourceID_33\"");
+    const size_t last = text.find("\"ButtonSourceID_64\"");
+    const size_t jsoNode = text.find("<RemAuxJsoSrcMap");
+    ASSERT_NE(jsoNode, std::string::npos) << text;
+    EXPECT_TRUE(map < first && first < middle && middle < last && last < jsoNode) << text;
+    EXPECT_NE(text.find("\"ButtonSourceID_14\"", jsoNode), std::string::npos) << text;
+}
+
 }  // namespace rem_aux_maps_test

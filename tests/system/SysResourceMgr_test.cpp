@@ -98,6 +98,8 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
               "****IOC READY NOTIFICATIONS DONE****\n"
               "Issue Manager task has started.\n"
               "Issue Manager task has started.\n"
+              "RemoteAux32: Rx thread started\n"
+              "RemoteAux32: Polling thread started.\n"
               "Router response thread started.\n"
               "Router: polling thread started.\n"
               "Router: send thread started.\n"

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SerialBusDevice.h"
+#include "config/SerialPortParams.h"
 #include "core/FrameMsg.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "fileops/xml/FileOpsFlags.h"
@@ -257,6 +259,10 @@ TEST(FrameTallySaveTest, TheSectionIsSavedAndLoadedBack) {
     tally.getRelayBlock(4)->relayNum(23) = static_cast<unsigned short>(7);
     tally.getEthernetTallyMgr()->getConnection(0)->setIpAddress(0x0100007F);
     tally.getEthernetTallyMgr()->getConnection(3)->setConnectionEnabled(true);
+    {
+        CNotifySuppression quiet(tally.getSerialTallyConfig());
+        tally.getSerialTallyConfig().setPortNumber(3);
+    }
     const std::string text = saveText(tally);
     for (const char* section : {"TallyMgr", "TallyCalc", "TallyRelayBlock", "EthernetTallyMgr",
                                 "EthernetTallyConnection"})
@@ -270,6 +276,7 @@ TEST(FrameTallySaveTest, TheSectionIsSavedAndLoadedBack) {
     EXPECT_EQ(loaded.getRelayBlock(4)->relayNum(23).getVal(), 7);
     EXPECT_EQ(loaded.getEthernetTallyMgr()->getConnection(0)->getIpAddress(), 0x0100007Ful);
     EXPECT_TRUE(loaded.getEthernetTallyMgr()->getConnection(3)->isEnabled());
+    EXPECT_EQ(loaded.getSerialTallyConfig().getPortNumber(), 3) << text;
 
     // Bit 0x80 keeps the calculators and relays, bit 0x10 the Ethernet side.
     CFileOpsFlags skipTally(0x80);

@@ -1,0 +1,205 @@
+#include "tally/FrameTallySerial.h"
+
+#include <cstring>
+
+#include "panellink/SerialComm.h"
+#include "runtime/ReportLine.h"
+
+const CFrameTallySerial::PacerRow CFrameTallySerial::mPacerTable[6] = {
+    {kBaud115200, 292, 2, 1}, {kBaud76800, 292, 3, 1},  {kBaud57600, 292, 4, 1},
+    {kBaud38400, 229, 5, 1},  {kBaud19200, 229, 10, 1}, {kBaud9600, 229, 20, 1},
+};
+
+CFrameTallySerial::CFrameTallySerial()
+    : CTask("TallySerial", 6, 0, 100000, kPulseWaitMs, 5000, 5000),
+      mBaudRow(0),
+      mBackgroundCounter(1),
+      mSourceNameCounter(1),
+      mpConnection(nullptr),
+      mFifoMutex(false, nullptr),
+      mFifoHead(0),
+      mFifoCount(0),
+      mMarker{0, 0},
+      mPortOpen(false),
+      mPulse(false, false, "TallyPulse"),
+      mMutex(false, "SerialTallyMutex") {}
+
+CFrameTallySerial::~CFrameTallySerial() {
+    CThread::stop();
+    if (isPortOpen())
+        close();
+}
+
+int CFrameTallySerial::open(CSerialPortParamIF* params, eSerialPort port) {
+    if (params == nullptr || port < kSerialPort2 || port > kSerialPort9)
+        return kRefused;
+    return open(params, GetSerialConn(port));
+}
+
+int CFrameTallySerial::open(CSerialPortParamIF* params, CSerialConn* connection) {
+    if (params == nullptr || connection == nullptr)
+        return kRefused;
+    int row = -1;
+    for (int r = 0; r < 6; ++r)
+        if (mPacerTable[r].baud == params->getBaudRate())
+            row = r;
+    if (row < 0)
+        return kRefused;
+    if (isPortOpen())
+        close();
+    const int result = connection->open(this, params);
+    if (result != 0)
+        return result;
+    mBaudRow = row;
+    mpConnection = connection;
+    CSyncLock guard(mMutex);
+    mPortOpen = true;
+    return 0;
+}
+
+int CFrameTallySerial::close() {
+    {
+        CSyncLock guard(mMutex);
+        if (!mPortOpen)
+            return -1;
+        mPortOpen = false;
+    }
+    if (mpConnection == nullptr)
+        return -1;
+    mpConnection->closePort();
+    return 0;
+}
+
+bool CFrameTallySerial::isPortOpen() const {
+    CSyncLock guard(mMutex);
+    return mPortOpen;
+}
+
+int CFrameTallySerial::getFifoSpace() const {
+    CSyncLock guard(mFifoMutex);
+    return kFifoSize - mFifoCount;
+}
+
+int CFrameTallySerial::queTallyBlock(const char* data, int len) {
+    if (data == nullptr || len <= 0)
+        return 0;
+    CSyncLock guard(mFifoMutex);
+    if (len > kFifoSize - mFifoCount)
+        return 0;
+    for (int i = 0; i < len; ++i)
+        mFifo[(mFifoHead + mFifoCount + i) % kFifoSize] = data[i];
+    mFifoCount += len;
+    return len;
+}
+
+int CFrameTallySerial::pop(char* out, int size) {
+    CSyncLock guard(mFifoMutex);
+    const int n = size < mFifoCount ? size : mFifoCount;
+    for (int i = 0; i < n; ++i)
+        out[i] = mFifo[(mFifoHead + i) % kFifoSize];
+    mFifoHead = (mFifoHead + n) % kFifoSize;
+    mFifoCount -= n;
+    return n;
+}
+
+void CFrameTallySerial::initSerialTransfer() {
+    mMarker[0] = static_cast<char>(0xFD);
+    mMarker[1] = static_cast<char>(0xF1);
+    for (int i = 0; i < 3; ++i)
+        queTallyBlock(mMarker, 2);
+}
+
+void CFrameTallySerial::completeSerialTranfer() {
+    mMarker[0] = static_cast<char>(0xFD);
+    mMarker[1] = static_cast<char>(0xF2);
+    queTallyBlock(mMarker, 2);
+}
+
+int CFrameTallySerial::getNumberChangeCharacters() const {
+    return mPacerTable[mBaudRow].changeBudget;
+}
+
+bool CFrameTallySerial::refreshTime(int& counter) {
+    if (counter > mPacerTable[mBaudRow].refreshPeriod)
+        counter = 1;
+    const bool now = counter == mPacerTable[mBaudRow].triggerCount;
+    ++counter;
+    return now;
+}
+
+bool CFrameTallySerial::isBackGroundUpdateTime() {
+    return refreshTime(mBackgroundCounter);
+}
+
+bool CFrameTallySerial::isSourceNameTime() {
+    return refreshTime(mSourceNameCounter);
+}
+
+void CFrameTallySerial::signalFrame() {
+    mPulse.setEvent();
+}
+
+bool CFrameTallySerial::writeTallyBlock(const char* data, int len) {
+    if (mpConnection == nullptr)
+        return len == 0;
+    const long n =
+        mpConnection->write(reinterpret_cast<unsigned char*>(const_cast<char*>(data)), len);
+    ++mWrites;
+    return n == len;
+}
+
+void CFrameTallySerial::sendTally() {
+    if (mpConnection == nullptr)
+        return;
+    int used = 0;
+    while (used < kTransmitSize) {
+        const int room = kTransmitSize - used;
+        const int n = pop(mTransmit + used, room < kPopSize ? room : kPopSize);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > 0 && !writeTallyBlock(mTransmit, used))
+        reportLine(kReportWarning, "CFrameTallySerial::sendTally: %d bytes not all written\n",
+                   used);
+}
+
+void CFrameTallySerial::run() {
+    signalStarted();
+    reportLine(kReportInformation, "Serial tally task started\n");
+    // Timed so that a stop is seen without a pulse.
+    while (!checkStopped(0)) {
+        if (mPulse.lock(kPulseWaitMs) && isPortOpen())
+            sendTally();
+    }
+    reportLine(kReportInformation, "Serial tally task stopped\n");
+}
+
+void CFrameTallySerial::localStop() {
+    CTask::localStop();
+    mPulse.setEvent();
+}
+
+void CFrameTallySerial::portIsShuttingDownForParamUpdate(bool&) {
+    if (isPortOpen() && !CThread::stop())
+        reportLine(kReportError,
+                   "CFrameTallySerial::portIsShuttingDownForParamUpdate: Serial tally task could "
+                   "not be stopped\n");
+    CSyncLock guard(mMutex);
+    mPortOpen = false;
+}
+
+void CFrameTallySerial::portRestartedAfterParamUpdate() {
+    {
+        CSyncLock guard(mMutex);
+        if (mPortOpen || mpConnection == nullptr)
+            return;
+        mPortOpen = true;
+    }
+    CSignalingEvent started;
+    start(started);
+    if (!started.blockUntilComplete())
+        reportLine(kReportError,
+                   "CFrameTallySerial::portRestartedAfterParamUpdate:  Serial tally task could "
+                   "not be restarted\n");
+}
