@@ -266,10 +266,11 @@ TEST_F(FrameSimRouterRoad, PointedAtItselfTheClientTalksToTheFramesServer) {
     for (const char* request : {"BK\tE\tON\n", "QN\tS\n", "QN\tD\n", "BK\tD\n", "BK\tf\tFFFF\n"}) {
         const size_t sent = trace.find(std::string("Router Interpreter TX: ") + request, at);
         ASSERT_NE(sent, std::string::npos) << request << trace;
-        if (at != 0)
+        if (at != 0) {
             EXPECT_NE(trace.substr(at, sent - at).find("Router Interpreter RX: "),
                       std::string::npos)
                 << "no reply before " << request << trace;
+        }
         at = sent + 1;
     }
     EXPECT_NE(trace.find("Router Interpreter RX: ", at), std::string::npos) << trace;

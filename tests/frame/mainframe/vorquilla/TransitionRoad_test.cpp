@@ -140,6 +140,20 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     send(eventMsg(partition(), kEventCut, {}));
     ASSERT_NE(seen(sim, pstblk(0), second), std::string::npos) << mIssued.hex(mark);
 
+    // A second panel of the suite watches the same status line.
+    Panel bystander;
+    ASSERT_TRUE(bystander.ok());
+    const uint16_t bystanderPort = framesim::connectSubscribed(
+        bystander, sim, "BystanderPanel",
+        {subscribeMsg(3, 0x0103, 0x0003,
+                      {{kPIDTransitionElements, 0, partition()},
+                       {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}})});
+    ASSERT_NE(bystanderPort, 0) << sim.out();
+    IssueLog bystanderIssued;
+    auto bystanderSees = [&](const Bytes& what, size_t from) {
+        return bystanderIssued.seen(bystander, what, from, mWaitMs, [&] { sim.takeOutput(); });
+    };
+
     // Elements keep nine bits; invalid key orders and NAM are refused.
     mark = mIssued.size();
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x111111));
@@ -158,6 +172,19 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     // The refusal is told to the panel that asked.
     EXPECT_NE(seenText(sim, "NAM not supported in this release", mark), std::string::npos)
         << mIssued.hex(mark);
+    // ... and to no other: the bystander hears the elements change and its
+    // own later set, but not the refusal, which would have reached it first.
+    ASSERT_NE(bystanderSees(issue16(kPIDTransitionElements, partition(), kTypeUInt16, 511), 0),
+              std::string::npos)
+        << bystanderIssued.hex(0);
+    ASSERT_TRUE(bystander.send(bystanderPort,
+                               setMsg(kPIDTransitionElements, kTypeUInt16, partition(), 3)));
+    ASSERT_NE(bystanderSees(issue16(kPIDTransitionElements, partition(), kTypeUInt16, 3),
+                            0),
+              std::string::npos)
+        << bystanderIssued.hex(0);
+    EXPECT_EQ(bystanderIssued.find(std::string("NAM not supported"), 0), std::string::npos)
+        << bystanderIssued.hex(0);
     // A valid order takes.
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x012345));
     ASSERT_NE(seen(sim, priority(0x012345), mark), std::string::npos) << mIssued.hex(mark);
@@ -291,8 +318,9 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.0f)));
     ASSERT_TRUE(leverReaches(0.0f, mark)) << mIssued.hex(mark);
     const std::vector<float> back = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-    if (!back.empty())
+    if (!back.empty()) {
         EXPECT_FLOAT_EQ(back.back(), 0.0f);
+    }
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
     ASSERT_TRUE(served(sim,
