@@ -122,6 +122,7 @@ public:
 
     void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }
     int getMEMode() const override { return static_cast<int>(mME.getMeMode()); }
+    int getPhyMEIdAcquired() const override { return mME.getPhyMEIdAcquired(); }
     // An M/E acquired as the external DPM lays out fixed outputs in split.
     int getModeIncarnation() const override {
         return mME.getMEincarnation() == kEDPM && mME.isMESplit() ? 1 : 0;

@@ -1,10 +1,12 @@
 #include "features/transition/MainRamp.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
@@ -709,4 +711,15 @@ bool CMainRamp::isKeyPreviewOn(int) const {
 
 bool CMainRamp::isShowKeyOn(int) const {
     return false;
+}
+
+bool CMainRamp::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        char info[40];
+        std::snprintf(info, sizeof info, "Device ID: 0x%lx\n", mDevice.getID());
+        emem_console::say(menu, std::string("Main Ramp Tests\n") + info + " [ x] Exit\n");
+        const std::string reply = emem_console::askText(menu, " Select Test", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+    }
 }

@@ -21,6 +21,7 @@
 class ObjMap;
 class CCPIDMgrIF;
 class CFrameMsg;
+class CMenuCallbacks;
 class XMLNode;
 class CKeyRamp;
 class CKeyChainCtrl;
@@ -183,6 +184,8 @@ public:
     CParamBool& getPvwTransOnParam() { return mPvwTransOn; }
     bool isDebugMonitoringOn() const { return mAutoSM.isDebugMonitoringOn(); }
     void setDebugMonitoring(bool on) { mAutoSM.setDebugMonitoring(on); }
+    // The console's menu: the ramp's device and nothing to run.
+    bool featureTests(CMenuCallbacks* menu);
 
     // Chains. A keyer's key chain is the one whose lead that keyer is on
     // this ramp; a bad keyer is refused with a line.
