@@ -57,6 +57,7 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
       mElements(did, map, elementsOwner ? elementsOwner : this),
       mAutoSM(did, map, mgr, logicalOf(did, mPartition)),
       mPstblkSM(did, map) {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
     mTransitionType.setWrapAround(true);
     mBkdChain.setWrapAround(true);
     const eLogicalMEId logical = logicalOf(did, mPartition);
@@ -608,6 +609,67 @@ void CMainRamp::doEMemLoad(XMLNode& node) {
             pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
     }
     forEachPoint([&](auto& v) { node >> v; });
+}
+
+// Named as the copy/swap reader of the other M/E expects them.
+void CMainRamp::doCopySwapSave(XMLNode& node) {
+    node << mTransitionType << mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM", "");
+        node << sm;
+        sm.getNode() << mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", "TransElementsFileOps", "");
+        node << el;
+        el.getNode() << mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext", "");
+        node << pr;
+        pr.getNode() << (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node << v; });
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        SectionHeaderXML map(node, "UserTrans", "KeyMap" + std::to_string(i + 1), "");
+        node << map;
+        mUserTrans[i]->doSave(map.getNode());
+    }
+}
+
+void CMainRamp::doCopySwapLoad(XMLNode& node) {
+    node >> mTransitionType >> mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM");
+        node >> sm;
+        if (!sm.getNode().isEmpty())
+            sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", "TransElementsFileOps");
+        node >> el;
+        if (!el.getNode().isEmpty())
+            el.getNode() >> mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext");
+        node >> pr;
+        if (!pr.getNode().isEmpty())
+            pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node >> v; });
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        SectionHeaderXML map(node, "UserTrans", "KeyMap" + std::to_string(i + 1));
+        node >> map;
+        if (map.getNode().isEmpty())
+            continue;
+        mUserTrans[i]->doLoad(map.getNode());
+        updateUserTransitions(i);
+    }
 }
 
 bool CMainRamp::saveMainRampValues(XMLNode& node) {

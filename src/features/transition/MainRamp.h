@@ -14,6 +14,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
 #include "features/transition/UserTransKeyMap.h"
@@ -34,7 +35,10 @@ constexpr int kNumUserTransitions = 6;
 
 // In E-MEM registers it is a "MainRamp" section; its registered members
 // take every register operation in one fixed order.
-class CMainRamp : public CTransitionsMainRampIF, public CAppObj, public CEMemRegDiskOpsIF {
+class CMainRamp : public CTransitionsMainRampIF,
+                  public CAppObj,
+                  public CEMemRegDiskOpsIF,
+                  public CCopySwapSaveLoadIF {
 public:
     static constexpr int kFirstUserTransitionType = 5;
     static constexpr int kLastUserTransitionType = 10;
@@ -73,6 +77,10 @@ public:
     void interpolate(CInterpParams& p) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
+    // The ramp's part of a copy/swap: type, rate, the ramp, elements, key
+    // priorities, the points and the six user transitions.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
     // The ramp's values into the selected user transition.
     void updateUserTransitionMap();
     bool isInterpolating() const { return mInterpolating; }
