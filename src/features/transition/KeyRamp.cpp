@@ -407,7 +407,10 @@ void CKeyRamp::doEMemLoad(XMLNode& node) {
 void CKeyRamp::doCopySwapSave(XMLNode& node) {
     SectionHeaderXML section(node, kSection, kSection, "");
     node << section;
-    section.getNode() << mKeyOn << mAltKeyOn << mKeyMixRate;
+    // A key off is written too: the other side's copy/swap cell may hold on.
+    writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mKeyOn, true);
+    writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mAltKeyOn, true);
+    writeRegParamElement(section.getNode(), CTransRateParam::kElementName, mKeyMixRate, true);
 }
 
 void CKeyRamp::doCopySwapLoad(XMLNode& node, bool keyerCopySwap) {

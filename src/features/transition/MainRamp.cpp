@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
@@ -613,23 +614,28 @@ void CMainRamp::doEMemLoad(XMLNode& node) {
 
 // Named as the copy/swap reader of the other M/E expects them.
 void CMainRamp::doCopySwapSave(XMLNode& node) {
-    node << mTransitionType << mAutoTransRate;
+    // Defaults too: the other side's copy/swap cells hold whatever came last.
+    auto put = [](XMLNode& n, auto& p) {
+        writeRegParamElement(n, std::remove_reference_t<decltype(p)>::kElementName, p, true);
+    };
+    put(node, mTransitionType);
+    put(node, mAutoTransRate);
     {
         SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM", "");
         node << sm;
-        sm.getNode() << mAutoSM.getSharedData().getRampParam();
+        put(sm.getNode(), mAutoSM.getSharedData().getRampParam());
     }
     {
         SectionHeaderXML el(node, "TransElements", "TransElementsFileOps", "");
         node << el;
-        el.getNode() << mElements.getParam();
+        put(el.getNode(), mElements.getParam());
     }
     for (int tag = 1; tag <= 2; ++tag) {
         SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext", "");
         node << pr;
-        pr.getNode() << (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+        put(pr.getNode(), (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam());
     }
-    forEachPoint([&](auto& v) { node << v; });
+    forEachPoint([&](auto& v) { put(node, v); });
     for (int i = 0; i < kNumUserTransitions; ++i) {
         if (!mUserTrans[i])
             continue;

@@ -176,23 +176,37 @@ TEST(KeyRampEMem, TheKeyRampSectionRoundTrips) {
 }
 
 // A keyer copy/swap takes the rate but leaves the destination key on or off
-// as it was; an M/E copy/swap takes the key's state too. A copy/swap recall
-// that loaded no key ramp leaves the key alone.
+// as it was; an M/E copy/swap takes the key's state too, an off one as well,
+// whatever the destination's copy/swap cell held. A copy/swap recall that
+// loaded no key ramp leaves the key alone.
 TEST(KeyRampCopySwap, AKeyerCopyKeepsTheDestinationsKeyState) {
-    for (bool keyerCopy : {true, false}) {
+    const struct {
+        bool sourceOn;
+        bool destinationOn;
+        bool keyerCopy;
+        bool want;
+    } cases[] = {{true, false, true, false},
+                 {true, false, false, true},
+                 {false, true, true, true},
+                 {false, true, false, false}};
+    for (const auto& c : cases) {
         Doc doc;
         doc.doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
         Ramp from(kLogicalME1, 0);
-        from.key.setKeyOn(true);
+        from.key.setKeyOn(c.sourceOn);
         from.key.getKeyMixRate() = 4.0f;
         learn(from.key, CKfCellID::mCopySwapReg);
         from.key.doCopySwapSave(doc.root);
         Ramp to(kLogicalME1, 1);
+        // The destination's copy/swap cell holds the other state.
+        to.key.setKeyOn(!c.destinationOn);
+        learn(to.key, CKfCellID::mCopySwapReg);
+        to.key.setKeyOn(c.destinationOn);
         to.key.recallRegister(CKfCellID::mCopySwapReg);
-        EXPECT_FALSE(to.key.isKeyOn(true));
-        to.key.doCopySwapLoad(doc.root, keyerCopy);
+        EXPECT_EQ(to.key.isKeyOn(true), c.destinationOn);
+        to.key.doCopySwapLoad(doc.root, c.keyerCopy);
         to.key.recallRegister(CKfCellID::mCopySwapReg);
-        EXPECT_EQ(to.key.isKeyOn(true), !keyerCopy) << keyerCopy;
+        EXPECT_EQ(to.key.isKeyOn(true), c.want) << c.sourceOn << c.keyerCopy;
         EXPECT_FLOAT_EQ(to.key.getKeyMixRate().getVal(), 4.0f);
     }
 }
