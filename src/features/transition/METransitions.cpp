@@ -204,8 +204,10 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     mpModes[1] = std::make_unique<CMEProgCFMode>(mOutputs.data(), parts, meIF);
     mpModes[2] = std::make_unique<CMEMixMinusMode>(mOutputs.data(), parts, meIF);
     mpModes[3] = std::make_unique<CMESplitMode>(mOutputs.data(), parts, meIF);
-    for (auto& p : mPartitions)
+    for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(this);
+        p->getMainRamp()->setKeyActiveIF(this);
+    }
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -224,8 +226,10 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
 }
 
 CMETransitions::~CMETransitions() {
-    for (auto& p : mPartitions)
+    for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(nullptr);
+        p->getMainRamp()->setKeyActiveIF(nullptr);
+    }
     if (mpMap)
         for (int i = 0; i < mNumEventDevices; ++i)
             mpMap->unregEventObjRef(mEventDevices[i]);
@@ -251,6 +255,10 @@ void CMETransitions::suiteRelease(SuiteIDType suite) {
 void CMETransitions::updateLevels() {
     for (auto& w : mComplexWipeGens)
         w->updateLevel();
+}
+
+bool CMETransitions::isModeKeyActive(int partition, int key) const {
+    return mode().isKeyActive(partition, key);
 }
 
 CMEMode& CMETransitions::mode() const {

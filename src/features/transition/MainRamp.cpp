@@ -546,9 +546,12 @@ void CMainRamp::interpolate(CInterpParams& p) {
         mEMemPriorityTrans = mElements.isPriorityActive() &&
                              current.getCellValue(p.mCurrentKf) != current.getCellValue(p.mNextKf);
         bool keyActive = false;
-        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k)
-            if (const CKeyRamp* key = getKeyRamp(k))
+        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k) {
+            if (mpKeyActive)
+                keyActive = mpKeyActive->isModeKeyActive(mPartition, k);
+            else if (const CKeyRamp* key = getKeyRamp(k))
                 keyActive = key->getPartitionID() == mPartition && key->isKeyActive();
+        }
         const bool atSOT = mAutoSM.getSharedData().getRampParam().getCellValue(p.mNextKf) == 0.0f;
         force = (keyActive || mEMemPriorityTrans || isOkToComplete()) && atSOT && !p.mOnKeyframe;
         if (mEMemPriorityTrans) {

@@ -30,6 +30,7 @@ class CBkdChainCtrl;
 class CPGMOutput;
 class CTransitionMEIF;
 class CPartitionEOTIF;
+class CKeyActiveIF;
 
 constexpr int kNumUserTransitions = 6;
 
@@ -168,6 +169,9 @@ public:
     // The transition sublevel's leave to complete, read by the force rule
     // of the interpolation (null: never).
     void setOkToComplete(const bool* flag) { mpOkToComplete = flag; }
+    // The mode's key-active test for the force rule; without one the ramp
+    // asks its key ramps.
+    void setKeyActiveIF(const CKeyActiveIF* mode) { mpKeyActive = mode; }
     bool isOkToComplete() const { return mpOkToComplete != nullptr && *mpOkToComplete; }
     bool isKeyActive(int key, bool useRunMask) const {
         return mElements.isKeyActive(key, useRunMask);
@@ -257,6 +261,7 @@ private:
     bool mEMemPriorityTrans = false;
     CMETransitionElements mElements;
     const bool* mpOkToComplete = nullptr;
+    const CKeyActiveIF* mpKeyActive = nullptr;
     bool mTransElementsSet = false;
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;

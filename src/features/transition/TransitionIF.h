@@ -86,6 +86,14 @@ public:
     virtual int getPhyMEIdAcquired() const { return -1; }
 };
 
+// Whether the M/E's current mode takes a key through a partition's E-MEM
+// transition (the main ramp's force rule asks it).
+class CKeyActiveIF {
+public:
+    virtual ~CKeyActiveIF() = default;
+    virtual bool isModeKeyActive(int partition, int key) const = 0;
+};
+
 // What a partition hears of its ramp's end of transition: the A/B
 // flip-flop of its backgrounds, and the end itself.
 class CPartitionEOTIF {

@@ -238,4 +238,21 @@ TEST(MEModeMenu, MonitoringShowsBackgroundChangesAndTheMainRampMenuItsDevice) {
     EXPECT_NE(menu.mOut.find(" [ x] Exit\nMain Ramp Tests\n"), std::string::npos) << menu.mOut;
 }
 
+// The main ramp's force rule asks the mode whether a key is active: a key
+// that rides the next transition but carries no key change in the effect
+// (not dissolvable) does not force the ramp to run.
+TEST(MainRampForce, TheModeDecidesWhetherAKeyForcesTheRamp) {
+    Rig rig(0);
+    CMainRamp& ramp = *rig.partition(0).getMainRamp();
+    ramp.keyNextAdd(1);
+    rig.field();
+    ASSERT_TRUE(rig.me.keys[1]->isKeyActive());
+    ASSERT_FALSE(rig.me.keys[1]->isDissolvable());
+    CInterpParams p;
+    p.initEffRun(CKfCellID::mCopySwapReg, CKfCellID::mCopySwapReg);
+    ramp.interpolate(p);
+    EXPECT_FALSE(CMainRamp::gForceInterpBase);
+    EXPECT_FALSE(rig.transitions.isModeKeyActive(0, 1));
+}
+
 }  // namespace me_modes_test
