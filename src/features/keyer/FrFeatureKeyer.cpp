@@ -837,6 +837,10 @@ void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
     for (CRegParamFileIF* p : params)
         writeRegParamElement(node, CRegParamState::kElementName, *p, true);
     mpKeyRamp->doCopySwapSave(node);
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    if (action == kKeyerCopySwapSave || action == kMECopySwapSave)
+        mpGenerators->doCopySwapSave(node, request, mIncarnation != kSimpleKeyer);
 }
 
 void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
@@ -849,8 +853,16 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     if (!isKeyerModeChangeOK(mMode.getMode()))
         mMode = mode;
     updateClipHiLo();
-    mpKeyRamp->doCopySwapLoad(node,
-                              mCopySwap.getCopySwapInfo().getOpAction() == kKeyerCopySwapLoad);
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    mpKeyRamp->doCopySwapLoad(node, action == kKeyerCopySwapLoad);
+    if (action == kKeyerCopySwapLoad || action == kMECopySwapLoad) {
+        // A keyer copy takes the groups the operator chose; an M/E copy all.
+        const bool all = action == kMECopySwapLoad;
+        mpGenerators->doCopySwapLoad(node, request, mIncarnation != kSimpleKeyer,
+                                     all || (request.getKind() & 0x2u) != 0,
+                                     all || (request.getKind() & 0x1u) != 0);
+    }
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {

@@ -407,7 +407,7 @@ void CKeyRamp::doEMemLoad(XMLNode& node) {
 void CKeyRamp::doCopySwapSave(XMLNode& node) {
     SectionHeaderXML section(node, kSection, kSection, "");
     node << section;
-    // A key off is written too: the other side's copy/swap cell may hold on.
+    // Every value, defaults too, so the record is whole.
     writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mKeyOn, true);
     writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mAltKeyOn, true);
     writeRegParamElement(section.getNode(), CTransRateParam::kElementName, mKeyMixRate, true);

@@ -617,7 +617,7 @@ void CMainRamp::doEMemLoad(XMLNode& node) {
 
 // Named as the copy/swap reader of the other M/E expects them.
 void CMainRamp::doCopySwapSave(XMLNode& node) {
-    // Defaults too: the other side's copy/swap cells hold whatever came last.
+    // Every value, defaults too, so the record is whole.
     auto put = [](XMLNode& n, auto& p) {
         writeRegParamElement(n, std::remove_reference_t<decltype(p)>::kElementName, p, true);
     };
