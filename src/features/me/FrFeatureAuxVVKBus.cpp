@@ -61,6 +61,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mRecordElements(kPIDBusRecordElements, 3, 1, 3, "BusRecordElements"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
       mUpdates(0),
       mDirty(false),
       mIOCReady(false) {
@@ -84,6 +86,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
             mpObjMap->registerAppObjRef(aux, &mXptOverride, this);
             mpObjMap->registerParamRef(aux, &mSourceHold, this);
             mpObjMap->registerAppObjRef(aux, &mBusHeld, this);
+            mpObjMap->registerParamRef(aux, &mIsBusUncalibrated, this);
+            mpObjMap->registerParamRef(aux, &mIsBusAsynchronized, this);
         }
     }
     // Aux buses follow whether or not an M/E is acquired.
@@ -109,7 +113,8 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     mpObjMap->unregisterAppObjRef(kPIDBackSourceSelected, getFillBusDevice().getID());
     if (mAux != kNoAux)
         for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
-                                   kPIDSourceHold, kPIDIsBusHeld})
+                                   kPIDSourceHold, kPIDIsBusHeld, kPIDIsBusUncalibrated,
+                                   kPIDIsBusAsynchronized})
             mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 
@@ -128,6 +133,11 @@ void CFrFeatureAuxVVKBus::unlockAuxBusMutex() {
 
 void CFrFeatureAuxVVKBus::update() {
     ++mUpdates;
+    // The aux bus has no video processor or colour corrector, the
+    // crosspoints report no source uncalibrated and no bus of this frame
+    // carries asynchronous video.
+    mIsBusUncalibrated = false;
+    mIsBusAsynchronized = false;
 }
 
 bool CFrFeatureAuxVVKBus::isBusHeld() const {

@@ -45,6 +45,8 @@ public:
     static constexpr unsigned short kPIDSourceHold = 4161;
     static constexpr unsigned short kPIDBackSourceSelected = 4172;
     static constexpr unsigned short kPIDAuxBusIsVideoKey = 4194;
+    static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
+    static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
     // The buses' identifiers within the aux bus.
     static constexpr unsigned short kCutBus = 0;
     static constexpr unsigned short kFillBus = 1;
@@ -64,8 +66,11 @@ public:
     static void lockAuxBusMutex();
     static void unlockAuxBusMutex();
 
-    // The per-field recalculation.
+    // The per-field recalculation; it also recomputes the two bus-status
+    // parameters.
     void update();
+    bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
+    bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // After E-MEM or copy/swap moved the sources behind the panels' back.
     void refresh() { update(); }
@@ -190,6 +195,8 @@ private:
     CParamBool mBusHeld;
     CParamBool mSourceHold;
     CParamState mRecordElements;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
     // Per bus (cut, fill, second video), front then back: the last sources
     // a panel selected, which the crosspoint override puts back.
     unsigned short mHold[3][2] = {};

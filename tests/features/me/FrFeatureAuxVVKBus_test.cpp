@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
 #include "core/DelayedCplQueue.h"
 #include "features/me/MEFakes.h"
@@ -64,6 +65,21 @@ struct QueuedAux {
 using A = CFrFeatureAuxVVKBus;
 
 }  // namespace
+
+TEST(AuxBus, ItsBusStatusIsRegisteredAndRecomputedByUpdate) {
+    ObjMap map;
+    CFrFeatureAuxVVKBus aux(auxDevice(3), &map, kSuite1, true, nullptr);
+    const unsigned long did = aux.getDevice().getID();
+    for (unsigned short pid : {A::kPIDIsBusUncalibrated, A::kPIDIsBusAsynchronized}) {
+        CParam* param = map.getAppParamObject(pid, did, 12);
+        ASSERT_NE(param, nullptr) << pid;
+    }
+    const unsigned long before = aux.getUpdateCount();
+    aux.update();
+    EXPECT_EQ(aux.getUpdateCount(), before + 1);
+    EXPECT_FALSE(aux.isBusUncalibrated());
+    EXPECT_FALSE(aux.isBusAsynchronized());
+}
 
 TEST(AuxBus, StepsAddUpAndStayInRange) {
     CFrFeatureAuxVVKBus aux(auxDevice(4), nullptr, kSuite1, true, nullptr);
