@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kVideoSourceTag = "VideoSource";
 constexpr const char* kKeySourceTag = "KeySource";
+constexpr const char* kFillListName = "FrontAndBackFillIDList";
+constexpr const char* kFrontFillItem = "FrontFill";
+constexpr const char* kBackFillItem = "BackFill";
 // Black until a source is chosen.
 constexpr unsigned short kDefaultSource = 740;
 constexpr unsigned short kNoAux = 98;
@@ -67,6 +70,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mDirty(false),
       mIOCReady(false) {
     mClassName = "CFrFeatureAuxVVKBus";
+    resetFillMaps();
     const unsigned short busId = CBusLinkingHelper::getAuxBusId(mAux);
     setBusIds(busId, busId);
     if (mpObjMap) {
@@ -570,16 +574,61 @@ eIOCReturnType CFrFeatureAuxVVKBus::processMsg(CFrameMsg& msg) {
     return processCommonMsgs(msg);
 }
 
+void CFrFeatureAuxVVKBus::resetFillMaps() {
+    for (unsigned short i = 0; i <= kLastSource; ++i) {
+        mFrontFillMap[i] = i;
+        mBackFillMap[i] = i;
+    }
+}
+
+unsigned short CFrFeatureAuxVVKBus::getFrontFillMap(unsigned short source) const {
+    return source <= kLastSource ? mFrontFillMap[source] : 0;
+}
+
+unsigned short CFrFeatureAuxVVKBus::getBackFillMap(unsigned short source) const {
+    return source <= kLastSource ? mBackFillMap[source] : 0;
+}
+
 void CFrFeatureAuxVVKBus::doSave(XMLNode& node) {
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node << video;
     SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);
     node << key;
+    // Only the entries that differ from identity are written.
+    ListObjectXML list(node, kFillListName);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (unsigned short i = kFirstSource; i <= kLastSource; ++i) {
+        if (mFrontFillMap[i] != i) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), kFrontFillItem, i,
+                                                   mFrontFillMap[i]);
+            list.getNode() << item;
+        }
+        if (mBackFillMap[i] != i) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), kBackFillItem, i,
+                                                   mBackFillMap[i]);
+            list.getNode() << item;
+        }
+    }
 }
 
 void CFrFeatureAuxVVKBus::doLoad(XMLNode& node) {
+    resetFillMaps();
     if (node.isEmpty())
         return;
+    ListObjectXML list(node, kFillListName);
+    node >> list;
+    if (!list.getNode().isEmpty()) {
+        for (unsigned short i = kFirstSource; i <= kLastSource; ++i) {
+            SimpleListItemXML<unsigned short> front(list.getNode(), kFrontFillItem, i, i);
+            list.getNode() >> front;
+            mFrontFillMap[i] = front.mValue;
+            SimpleListItemXML<unsigned short> back(list.getNode(), kBackFillItem, i, i);
+            list.getNode() >> back;
+            mBackFillMap[i] = back.mValue;
+        }
+    }
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node >> video;
     SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);

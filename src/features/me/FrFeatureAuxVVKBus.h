@@ -20,6 +20,7 @@
 // off.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,11 @@ public:
     // The per-field recalculation; it also recomputes the two bus-status
     // parameters.
     void update();
+    // The cut source paired with each fill source, front and back; identity
+    // until a file says otherwise. Only the bus's own files read or write
+    // them.
+    unsigned short getFrontFillMap(unsigned short source) const;
+    unsigned short getBackFillMap(unsigned short source) const;
     bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
     bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
@@ -200,6 +206,9 @@ private:
     // Per bus (cut, fill, second video), front then back: the last sources
     // a panel selected, which the crosspoint override puts back.
     unsigned short mHold[3][2] = {};
+    std::array<unsigned short, kLastSource + 1> mFrontFillMap{};
+    std::array<unsigned short, kLastSource + 1> mBackFillMap{};
+    void resetFillMaps();
     std::function<bool(const CPISetData&)> mDefer;
     // Remote state: plain fields the remote threads write.
     unsigned short mRemembered = kSourceTest;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
 #include "core/DelayedCplQueue.h"
+#include "fileops/xml/XmlNode.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -79,6 +82,50 @@ TEST(AuxBus, ItsBusStatusIsRegisteredAndRecomputedByUpdate) {
     EXPECT_EQ(aux.getUpdateCount(), before + 1);
     EXPECT_FALSE(aux.isBusUncalibrated());
     EXPECT_FALSE(aux.isBusAsynchronized());
+}
+
+TEST(AuxBus, TheFillMapsComeFromItsFileAndGoBackInto) {
+    CFrFeatureAuxVVKBus aux(auxDevice(3), nullptr, kSuite1, true, nullptr);
+    EXPECT_EQ(aux.getFrontFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 809);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument("<S><List Name=\"FrontAndBackFillIDList\">"
+                                  "<FrontFill ID=\"12\">40</FrontFill>"
+                                  "<BackFill ID=\"809\">7</BackFill>"
+                                  "</List></S>",
+                                  messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    aux.doLoad(root);
+    EXPECT_EQ(aux.getFrontFillMap(12), 40);
+    EXPECT_EQ(aux.getBackFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 7);
+    EXPECT_EQ(aux.getFrontFillMap(13), 13);
+
+    CXmlDoc out;
+    ASSERT_TRUE(out.createDocument("S", messages));
+    XMLNode outRoot(out);
+    ASSERT_TRUE(out.getRootNode(outRoot));
+    aux.doSave(outRoot);
+    const std::string text = out.toString();
+    EXPECT_NE(text.find("FrontAndBackFillIDList"), std::string::npos) << text;
+    EXPECT_NE(text.find("<FrontFill ID=\"12\">40</FrontFill>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<BackFill ID=\"809\">7</BackFill>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ID=\"13\""), std::string::npos) << text;
+    CFrFeatureAuxVVKBus copy(auxDevice(4), nullptr, kSuite1, true, nullptr);
+    copy.doLoad(outRoot);
+    EXPECT_EQ(copy.getFrontFillMap(12), 40);
+    EXPECT_EQ(copy.getBackFillMap(809), 7);
+
+    // A section without the list puts both maps back to identity.
+    CXmlDoc bare;
+    ASSERT_TRUE(bare.parseDocument("<S><VideoSource>12</VideoSource></S>", messages));
+    XMLNode bareRoot(bare);
+    ASSERT_TRUE(bare.getRootNode(bareRoot));
+    aux.doLoad(bareRoot);
+    EXPECT_EQ(aux.getFrontFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 809);
 }
 
 TEST(AuxBus, StepsAddUpAndStayInRange) {
