@@ -2,8 +2,13 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
+#include "config/SourceAliases.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/MEResourcesIF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/AccessMapID.h"
 #include "ids/FrameDimensions.h"
@@ -11,6 +16,7 @@
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/SuiteSourceRemapping.h"
 
 namespace {
 
@@ -22,6 +28,12 @@ constexpr const char* kBackFillItem = "BackFill";
 // Black until a source is chosen.
 constexpr unsigned short kDefaultSource = 740;
 constexpr unsigned short kNoAux = 98;
+// The white source and the crosspoint a forced white cut takes.
+constexpr unsigned short kAuxWhiteSource = 303;
+constexpr unsigned short kAuxWhiteCutCrosspoint = 194;
+// Record elements: video only, key only.
+constexpr short kRecordVideoOnly = 1;
+constexpr short kRecordKeyOnly = 2;
 
 CSyncMutex& auxBusMutex() {
     // Never destroyed: the field task may take it while statics go.
@@ -44,6 +56,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
                                          bool videoKey, CBusLinkingIF* linking)
     : CFeature(did, suite, kSection, "", kSurfaceA),
       CLinkableBus(linking),
+      CXptBus(suite),
       mAux(auxNumber(did)),
       mpObjMap(map),
       mFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
@@ -354,8 +367,13 @@ short CFrFeatureAuxVVKBus::setAuxDevice(CPISetData& set) {
             return mSourceHold.setAbs(set);
         case kPIDAuxBusIsVideoKey:
             return mVideoKey.setAbs(set);
-        case kPIDBusRecordElements:
-            return mRecordElements.setAbs(set);
+        case kPIDBusRecordElements: {
+            const short result = mRecordElements.setAbs(set);
+            normalizeCut();
+            if (mRecordElements.getVal() == kRecordVideoOnly)
+                forceCutWhite();
+            return result;
+        }
         default:
             return kCPLSetUnsupported;
     }
@@ -573,6 +591,70 @@ eIOCReturnType CFrFeatureAuxVVKBus::processMsg(CFrameMsg& msg) {
     }
     return processCommonMsgs(msg);
 }
+
+// ---- crosspoints
+
+unsigned short CFrFeatureAuxVVKBus::nearSource(const CRegParamSourceID& front,
+                                               const CRegParamSourceID& back) const {
+    return static_cast<bool>(mBackSelected) ? back.getVal() : front.getVal();
+}
+
+unsigned short CFrFeatureAuxVVKBus::engSource(unsigned short logical) const {
+    CMEResourcesIF* resources = CServiceRegistry::instance().find<CMEResourcesIF>();
+    const CSuiteSourceRemapping* remapping =
+        resources ? resources->getSourceRemapping(getFeatureSuiteID()) : nullptr;
+    return remapping ? static_cast<unsigned short>(remapping->getEngSrcMappedToLogicalSource(
+                           static_cast<eAliasID>(logical)))
+                     : 0;
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutEngSourceOf(unsigned short near) const {
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getFeatureSuiteID());
+    const unsigned short key = aliases ? aliases->getKeySource(near) : 0;
+    return key != 0 ? key : engSource(near);
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillEngSource() const {
+    return engSource(nearSource(mFront, mBack));
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillSourceAliasSource() const {
+    return nearSource(mFront, mBack);
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutEngSource() const {
+    return isVideoKeyMode() ? cutEngSourceOf(nearSource(mCutFront, mCutBack))
+                            : cutEngSourceOf(nearSource(mSecondFront, mSecondBack));
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutSourceAliasSource() const {
+    return isVideoKeyMode() ? nearSource(mCutFront, mCutBack)
+                            : nearSource(mSecondFront, mSecondBack);
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillCrosspoint(const CSystemConfig* config) const {
+    if (config == nullptr)
+        return 0;
+    if (mRecordElements.getVal() == kRecordKeyOnly)
+        return cutCrosspoint(config);
+    return config->getSystemSource(fillEngSource()).fillCrosspoint(config);
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutCrosspoint(const CSystemConfig* config) const {
+    if (config == nullptr)
+        return 0;
+    if (!isVideoKeyMode())
+        return config->getSystemSource(engSource(nearSource(mSecondFront, mSecondBack)))
+            .fillCrosspoint(config);
+    if (mForceCutWhite)
+        return kAuxWhiteCutCrosspoint;
+    if (!config->getSystemSource(fillEngSource()).isSourceVideoKey())
+        return config->getSystemSource(kAuxWhiteSource).fillCrosspoint(config);
+    return config->getSystemSource(cutEngSourceOf(nearSource(mCutFront, mCutBack)))
+        .cutCrosspoint(config);
+}
+
+// ---- files
 
 void CFrFeatureAuxVVKBus::resetFillMaps() {
     for (unsigned short i = 0; i <= kLastSource; ++i) {

@@ -27,13 +27,14 @@
 
 #include "config/ConfigNotice.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/XptBus.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "features/me/LinkableBus.h"
 
 class ObjMap;
 
-class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus {
+class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus, public CXptBus {
 public:
     static constexpr const char* kSection = "AuxVVKBus";
     static constexpr unsigned short kPIDBusSourceFront = 4170;
@@ -75,6 +76,15 @@ public:
     // them.
     unsigned short getFrontFillMap(unsigned short source) const;
     unsigned short getBackFillMap(unsigned short source) const;
+    // Crosspoints and sources for the hardware and tally. Key only records
+    // take the fill from the cut; video only ones force the cut to white.
+    unsigned short fillCrosspoint(const CSystemConfig* config) const override;
+    unsigned short cutCrosspoint(const CSystemConfig* config) const override;
+    unsigned short fillEngSource() const override;
+    unsigned short fillSourceAliasSource() const override;
+    unsigned short cutEngSource() const override;
+    unsigned short cutSourceAliasSource() const override;
+    bool isForceCutWhite() const { return mForceCutWhite; }
     bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
     bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
@@ -209,6 +219,12 @@ private:
     std::array<unsigned short, kLastSource + 1> mFrontFillMap{};
     std::array<unsigned short, kLastSource + 1> mBackFillMap{};
     void resetFillMaps();
+    bool mForceCutWhite = false;
+    void normalizeCut() { mForceCutWhite = false; }
+    void forceCutWhite() { mForceCutWhite = true; }
+    unsigned short nearSource(const CRegParamSourceID& front, const CRegParamSourceID& back) const;
+    unsigned short engSource(unsigned short logical) const;
+    unsigned short cutEngSourceOf(unsigned short near) const;
     std::function<bool(const CPISetData&)> mDefer;
     // Remote state: plain fields the remote threads write.
     unsigned short mRemembered = kSourceTest;
