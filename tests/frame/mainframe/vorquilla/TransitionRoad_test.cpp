@@ -2,7 +2,8 @@
 // on ME1's partition 0 and sees TransInProcess go on and off and the A and
 // B backgrounds exchange their sources; it sets the next-transition
 // elements and sees them kept to nine bits, and sets invalid key orders
-// and the NAM user transition type and sees nothing of them.
+// and the NAM user transition type and sees nothing of them; a cut ends a
+// running transition at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,6 +258,21 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
         }
     }
     EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
+
+    // A cut ends a running transition within a few fields, far short of
+    // the second the auto transition would take.
+    mark = mIssued.size();
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_TRUE(served(sim, [&] {
+        return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
+    })) << mIssued.hex(mark);
+    const size_t cut = mIssued.size();
+    send(eventMsg(partition(), kEventCut, {}));
+    const size_t ended = seen(sim, inProcess(false), cut);
+    ASSERT_NE(ended, std::string::npos) << mIssued.hex(cut);
+    const std::vector<float> afterCut = floatsIssued(mIssued, kPIDMainRamp, partition(), cut);
+    EXPECT_LT(afterCut.size(), 10u) << mIssued.hex(cut);
 
     // The key mix.
     mark = mIssued.size();
