@@ -836,6 +836,11 @@ void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
                                  &mGain, &mOffset,       &mOpacity};
     for (CRegParamFileIF* p : params)
         writeRegParamElement(node, CRegParamState::kElementName, *p, true);
+    mpKeyRamp->doCopySwapSave(node);
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    if (action == kKeyerCopySwapSave || action == kMECopySwapSave)
+        mpGenerators->doCopySwapSave(node, request, mIncarnation != kSimpleKeyer);
 }
 
 void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
@@ -848,6 +853,16 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     if (!isKeyerModeChangeOK(mMode.getMode()))
         mMode = mode;
     updateClipHiLo();
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    mpKeyRamp->doCopySwapLoad(node, action == kKeyerCopySwapLoad);
+    if (action == kKeyerCopySwapLoad || action == kMECopySwapLoad) {
+        // A keyer copy takes the groups the operator chose; an M/E copy all.
+        const bool all = action == kMECopySwapLoad;
+        mpGenerators->doCopySwapLoad(node, request, mIncarnation != kSimpleKeyer,
+                                     all || (request.getKind() & 0x2u) != 0,
+                                     all || (request.getKind() & 0x1u) != 0);
+    }
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {
@@ -1017,6 +1032,7 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.interpolate(p);
     effectsSendStep();
+    mpKeyRamp->interpolate(p);
 }
 
 void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
@@ -1027,6 +1043,7 @@ void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
     mpColour->videoProc().learnRegister(op);
     mpColour->rgbCorrector().learnRegister(op);
     mpGenerators->learnRegister(op);
+    mpKeyRamp->learnRegister(op);
     mEfxSendOn.learnRegister(op);
 }
 
@@ -1039,6 +1056,7 @@ void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegis
     mpColour->videoProc().xferRegister(from, to);
     mpColour->rgbCorrector().xferRegister(from, to);
     mpGenerators->xferRegister(from, to);
+    mpKeyRamp->xferRegister(from, to);
     mEfxSendOn.xferRegister(from, to);
 }
 
@@ -1051,6 +1069,7 @@ void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
     mpColour->videoProc().undoRegister(cell);
     mpColour->rgbCorrector().undoRegister(cell);
     mpGenerators->undoRegister(cell);
+    mpKeyRamp->undoRegister(cell);
     mEfxSendOn.undoRegister(cell);
     update();
 }
@@ -1083,6 +1102,7 @@ void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
     if (sourcesFollow)
         mKeyStore.recallRegister(cell);
     mpGenerators->recallRegister(cell);
+    mpKeyRamp->recallRegister(cell);
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.recallRegister(cell);
     effectsSendStep();
@@ -1101,6 +1121,7 @@ void CFrFeatureKeyer::undoCWB() {
     mpColour->videoProc().undoCWB();
     mpColour->rgbCorrector().undoCWB();
     mpGenerators->undoCWB();
+    mpKeyRamp->undoCWB();
     if (mIncarnation != kEDPMChannel)
         mEfxSendOn.undoCWB();
     effectsSendStep();
@@ -1133,10 +1154,15 @@ void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     mpColour->videoProc().clearWorkBuffer(mode);
     mpColour->rgbCorrector().clearWorkBuffer(mode);
     mpGenerators->clearWorkBuffer(mode);
-    if (mIncarnation == kEDPMChannel)
+    if (mIncarnation == kEDPMChannel) {
+        // A channel's key is always cut on and shown.
+        mpKeyRamp->keycut(kKeyerActionOn, false, 0);
+        mpKeyRamp->setShowKeyOn(true);
         mShowKey = true;
-    else
+    } else {
+        mpKeyRamp->clearWorkBuffer(mode);
         mEfxSendOn.clearWorkBuffer(mode);
+    }
     effectsSendStep();
 }
 
@@ -1157,6 +1183,7 @@ void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
     node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
          << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) << mEfxSendOn;
     mpGenerators->doEMemSave(node);
+    mpKeyRamp->doEMemSave(node);
 }
 
 // A simple keyer keeps its stored mode where the file gives a chroma key or
@@ -1191,6 +1218,7 @@ void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
     node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
         static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) >> mEfxSendOn;
     mpGenerators->doEMemLoad(node);
+    mpKeyRamp->doEMemLoad(node);
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
         mEfxSendOn = false;
     updateClipHiLo();

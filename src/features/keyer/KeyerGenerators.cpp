@@ -1,6 +1,8 @@
 #include "features/keyer/KeyerGenerators.h"
 
 #include "features/wipe/KeyerState.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 
 CKeyerGenerators::CKeyerGenerators(CDeviceID keyer, SuiteIDType suite, ObjMap* map, CAppObj* owner)
@@ -81,8 +83,104 @@ void CKeyerGenerators::learnRegister(CKfLearnSubOp& op) {
     forEach([&](CEMemRegOpsIF& b) { b.learnRegister(op); });
 }
 
+bool CKeyerGenerators::isCopySwapGroup(const CEMemRegOpsIF& block) const {
+    if (&block == &mPresetPattern || &block == &mWipe1 || &block == &mWipe2)
+        return true;
+    for (const CFrFMatteGen& m : mMattes)
+        if (&block == &m)
+            return true;
+    return &block == &mWash1 || &block == &mWash2;
+}
+
 void CKeyerGenerators::recallRegister(const CKfCellID& cell) {
-    forEach([&](CEMemRegOpsIF& b) { b.recallRegister(cell); });
+    if (!cell.getRegister().isCopySwapRegister()) {
+        forEach([&](CEMemRegOpsIF& b) { b.recallRegister(cell); });
+        return;
+    }
+    // The copy/swap register: mattes, washes and pattern blocks only as loaded.
+    forEach([&](CEMemRegOpsIF& b) {
+        if (!isCopySwapGroup(b))
+            b.recallRegister(cell);
+    });
+    if (mCopySwapMattes) {
+        for (CFrFMatteGen& m : mMattes)
+            m.recallRegister(cell);
+        mWash1.recallRegister(cell);
+        mWash2.recallRegister(cell);
+    }
+    if (mCopySwapPatterns) {
+        mPresetPattern.recallRegister(cell);
+        mWipe1.recallRegister(cell);
+        mWipe2.recallRegister(cell);
+    }
+    mCopySwapMattes = false;
+    mCopySwapPatterns = false;
+}
+
+namespace {
+
+// The keyer copy/swap's names of its mattes and washes.
+constexpr const char* kMatteTags[] = {"FillMatte", "PresetPttnMatte", "BLineMatte"};
+constexpr const char* kWashTags[] = {"FillWashGen", "PstPttnBLineWashGen"};
+
+}  // namespace
+
+void CKeyerGenerators::doCopySwapSave(XMLNode& node, const CopySwapInfo& request,
+                                      bool fullKeyer) {
+    for (int m : {1, 2}) {
+        CopySwap record(mMattes[m], kMatteTags[m], request);
+        node << record;
+    }
+    for (int w : {0, 1}) {
+        CopySwap record(w == 0 ? mWash1 : mWash2, kWashTags[w], request);
+        node << record;
+    }
+    CopySwap fill(mMattes[0], kMatteTags[0], request);
+    node << fill;
+    if (!fullKeyer)
+        return;
+    CCopySwapSaveLoadIF* blocks[] = {&mBorderline,    &mBox,   &mForceMask, &mInhibitMask,
+                                     &mPresetPattern, &mWipe1, &mWipe2};
+    const char* tags[] = {"Borderline",    "BoxGen",        "ForceMask",     "InhibitMask",
+                          "PresetPattern", "SimpleWipeGen", "SimpleWipeGen2"};
+    for (int i = 0; i < 7; ++i) {
+        CopySwap record(*blocks[i], tags[i], request);
+        node << record;
+    }
+}
+
+void CKeyerGenerators::doCopySwapLoad(XMLNode& node, const CopySwapInfo& request,
+                                      bool fullKeyer, bool mattes, bool patterns) {
+    mCopySwapMattes = mattes;
+    mCopySwapPatterns = patterns && fullKeyer;
+    if (mattes) {
+        for (int m : {1, 2}) {
+            CopySwap record(mMattes[m], kMatteTags[m], request);
+            node >> record;
+        }
+        for (int w : {0, 1}) {
+            CopySwap record(w == 0 ? mWash1 : mWash2, kWashTags[w], request);
+            node >> record;
+        }
+        CopySwap fill(mMattes[0], kMatteTags[0], request);
+        node >> fill;
+    }
+    if (!fullKeyer)
+        return;
+    CCopySwapSaveLoadIF* always[] = {&mBorderline, &mBox, &mForceMask, &mInhibitMask};
+    const char* tags[] = {"Borderline", "BoxGen", "ForceMask", "InhibitMask"};
+    for (int i = 0; i < 4; ++i) {
+        CopySwap record(*always[i], tags[i], request);
+        node >> record;
+    }
+    if (!patterns)
+        return;
+    CCopySwapSaveLoadIF* pattern[] = {&mPresetPattern, &mWipe1, &mWipe2};
+    const char* patternTags[] = {"PresetPattern", "SimpleWipeGen", "SimpleWipeGen2"};
+    for (int i = 0; i < 3; ++i) {
+        CopySwap record(*pattern[i], patternTags[i], request);
+        node >> record;
+    }
 }
 
 void CKeyerGenerators::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {

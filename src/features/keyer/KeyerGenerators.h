@@ -22,6 +22,7 @@
 #include "features/wipe/FrFeatureSimpleWipe.h"
 
 class CKeyerState;
+class CopySwapInfo;
 class CSublevelAssign;
 
 class CKeyerGenerators : public CEMemRegOpsIF {
@@ -70,6 +71,13 @@ public:
     void doEMemSave(XMLNode& node);
     void doEMemLoad(XMLNode& node);
 
+    // The keyer copy/swap's sections of the blocks; the mattes and washes and
+    // the pattern blocks (preset pattern, simple wipes) only when asked. A
+    // copy/swap recall takes those two groups only when they were loaded.
+    void doCopySwapSave(XMLNode& node, const CopySwapInfo& request, bool fullKeyer);
+    void doCopySwapLoad(XMLNode& node, const CopySwapInfo& request, bool fullKeyer, bool mattes,
+                        bool patterns);
+
     // Source memory: the blocks' records of a key state, with the mask
     // sources and the border kind in its key-mode record.
     void saveState(CKeyerState& state) const;
@@ -78,6 +86,7 @@ public:
 private:
     template <class F>
     void forEach(F&& f);
+    bool isCopySwapGroup(const CEMemRegOpsIF& block) const;
 
     CFrFeatureMaskGen mForceMask;
     CFrFeatureMaskGen mInhibitMask;
@@ -91,4 +100,6 @@ private:
     CFrFWashGen mWash2;
     std::unique_ptr<CFrFeatureKeyerWipe> mpKeyerWipe[2];
     std::unique_ptr<CDualKeyerWipeEMem> mpDualWipe;
+    bool mCopySwapMattes = false;
+    bool mCopySwapPatterns = false;
 };

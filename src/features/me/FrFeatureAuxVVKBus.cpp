@@ -2,8 +2,13 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
+#include "config/SourceAliases.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "features/me/MEResourcesIF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/AccessMapID.h"
 #include "ids/FrameDimensions.h"
@@ -11,14 +16,24 @@
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/SuiteSourceRemapping.h"
 
 namespace {
 
 constexpr const char* kVideoSourceTag = "VideoSource";
 constexpr const char* kKeySourceTag = "KeySource";
+constexpr const char* kFillListName = "FrontAndBackFillIDList";
+constexpr const char* kFrontFillItem = "FrontFill";
+constexpr const char* kBackFillItem = "BackFill";
 // Black until a source is chosen.
 constexpr unsigned short kDefaultSource = 740;
 constexpr unsigned short kNoAux = 98;
+// The white source and the crosspoint a forced white cut takes.
+constexpr unsigned short kAuxWhiteSource = 303;
+constexpr unsigned short kAuxWhiteCutCrosspoint = 194;
+// Record elements: video only, key only.
+constexpr short kRecordVideoOnly = 1;
+constexpr short kRecordKeyOnly = 2;
 
 CSyncMutex& auxBusMutex() {
     // Never destroyed: the field task may take it while statics go.
@@ -41,6 +56,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
                                          bool videoKey, CBusLinkingIF* linking)
     : CFeature(did, suite, kSection, "", kSurfaceA),
       CLinkableBus(linking),
+      CXptBus(suite),
       mAux(auxNumber(did)),
       mpObjMap(map),
       mFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
@@ -61,10 +77,13 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mRecordElements(kPIDBusRecordElements, 3, 1, 3, "BusRecordElements"),
+      mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
+      mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
       mUpdates(0),
       mDirty(false),
       mIOCReady(false) {
     mClassName = "CFrFeatureAuxVVKBus";
+    resetFillMaps();
     const unsigned short busId = CBusLinkingHelper::getAuxBusId(mAux);
     setBusIds(busId, busId);
     if (mpObjMap) {
@@ -84,6 +103,8 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
             mpObjMap->registerAppObjRef(aux, &mXptOverride, this);
             mpObjMap->registerParamRef(aux, &mSourceHold, this);
             mpObjMap->registerAppObjRef(aux, &mBusHeld, this);
+            mpObjMap->registerParamRef(aux, &mIsBusUncalibrated, this);
+            mpObjMap->registerParamRef(aux, &mIsBusAsynchronized, this);
         }
     }
     // Aux buses follow whether or not an M/E is acquired.
@@ -109,7 +130,8 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     mpObjMap->unregisterAppObjRef(kPIDBackSourceSelected, getFillBusDevice().getID());
     if (mAux != kNoAux)
         for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
-                                   kPIDSourceHold, kPIDIsBusHeld})
+                                   kPIDSourceHold, kPIDIsBusHeld, kPIDIsBusUncalibrated,
+                                   kPIDIsBusAsynchronized})
             mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 
@@ -128,6 +150,11 @@ void CFrFeatureAuxVVKBus::unlockAuxBusMutex() {
 
 void CFrFeatureAuxVVKBus::update() {
     ++mUpdates;
+    // The aux bus has no video processor or colour corrector, the
+    // crosspoints report no source uncalibrated and no bus of this frame
+    // carries asynchronous video.
+    mIsBusUncalibrated = false;
+    mIsBusAsynchronized = false;
 }
 
 bool CFrFeatureAuxVVKBus::isBusHeld() const {
@@ -340,8 +367,13 @@ short CFrFeatureAuxVVKBus::setAuxDevice(CPISetData& set) {
             return mSourceHold.setAbs(set);
         case kPIDAuxBusIsVideoKey:
             return mVideoKey.setAbs(set);
-        case kPIDBusRecordElements:
-            return mRecordElements.setAbs(set);
+        case kPIDBusRecordElements: {
+            const short result = mRecordElements.setAbs(set);
+            normalizeCut();
+            if (mRecordElements.getVal() == kRecordVideoOnly)
+                forceCutWhite();
+            return result;
+        }
         default:
             return kCPLSetUnsupported;
     }
@@ -560,16 +592,125 @@ eIOCReturnType CFrFeatureAuxVVKBus::processMsg(CFrameMsg& msg) {
     return processCommonMsgs(msg);
 }
 
+// ---- crosspoints
+
+unsigned short CFrFeatureAuxVVKBus::nearSource(const CRegParamSourceID& front,
+                                               const CRegParamSourceID& back) const {
+    return static_cast<bool>(mBackSelected) ? back.getVal() : front.getVal();
+}
+
+unsigned short CFrFeatureAuxVVKBus::engSource(unsigned short logical) const {
+    CMEResourcesIF* resources = CServiceRegistry::instance().find<CMEResourcesIF>();
+    const CSuiteSourceRemapping* remapping =
+        resources ? resources->getSourceRemapping(getFeatureSuiteID()) : nullptr;
+    return remapping ? static_cast<unsigned short>(remapping->getEngSrcMappedToLogicalSource(
+                           static_cast<eAliasID>(logical)))
+                     : 0;
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutEngSourceOf(unsigned short near) const {
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getFeatureSuiteID());
+    const unsigned short key = aliases ? aliases->getKeySource(near) : 0;
+    return key != 0 ? key : engSource(near);
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillEngSource() const {
+    return engSource(nearSource(mFront, mBack));
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillSourceAliasSource() const {
+    return nearSource(mFront, mBack);
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutEngSource() const {
+    return isVideoKeyMode() ? cutEngSourceOf(nearSource(mCutFront, mCutBack))
+                            : cutEngSourceOf(nearSource(mSecondFront, mSecondBack));
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutSourceAliasSource() const {
+    return isVideoKeyMode() ? nearSource(mCutFront, mCutBack)
+                            : nearSource(mSecondFront, mSecondBack);
+}
+
+unsigned short CFrFeatureAuxVVKBus::fillCrosspoint(const CSystemConfig* config) const {
+    if (config == nullptr)
+        return 0;
+    if (mRecordElements.getVal() == kRecordKeyOnly)
+        return cutCrosspoint(config);
+    return config->getSystemSource(fillEngSource()).fillCrosspoint(config);
+}
+
+unsigned short CFrFeatureAuxVVKBus::cutCrosspoint(const CSystemConfig* config) const {
+    if (config == nullptr)
+        return 0;
+    if (!isVideoKeyMode())
+        return config->getSystemSource(engSource(nearSource(mSecondFront, mSecondBack)))
+            .fillCrosspoint(config);
+    if (mForceCutWhite)
+        return kAuxWhiteCutCrosspoint;
+    if (!config->getSystemSource(fillEngSource()).isSourceVideoKey())
+        return config->getSystemSource(kAuxWhiteSource).fillCrosspoint(config);
+    return config->getSystemSource(cutEngSourceOf(nearSource(mCutFront, mCutBack)))
+        .cutCrosspoint(config);
+}
+
+// ---- files
+
+void CFrFeatureAuxVVKBus::resetFillMaps() {
+    for (unsigned short i = 0; i <= kLastSource; ++i) {
+        mFrontFillMap[i] = i;
+        mBackFillMap[i] = i;
+    }
+}
+
+unsigned short CFrFeatureAuxVVKBus::getFrontFillMap(unsigned short source) const {
+    return source <= kLastSource ? mFrontFillMap[source] : 0;
+}
+
+unsigned short CFrFeatureAuxVVKBus::getBackFillMap(unsigned short source) const {
+    return source <= kLastSource ? mBackFillMap[source] : 0;
+}
+
 void CFrFeatureAuxVVKBus::doSave(XMLNode& node) {
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node << video;
     SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);
     node << key;
+    // Only the entries that differ from identity are written.
+    ListObjectXML list(node, kFillListName);
+    node << list;
+    if (list.getNode().isEmpty())
+        return;
+    for (unsigned short i = kFirstSource; i <= kLastSource; ++i) {
+        if (mFrontFillMap[i] != i) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), kFrontFillItem, i,
+                                                   mFrontFillMap[i]);
+            list.getNode() << item;
+        }
+        if (mBackFillMap[i] != i) {
+            SimpleListItemXML<unsigned short> item(list.getNode(), kBackFillItem, i,
+                                                   mBackFillMap[i]);
+            list.getNode() << item;
+        }
+    }
 }
 
 void CFrFeatureAuxVVKBus::doLoad(XMLNode& node) {
+    resetFillMaps();
     if (node.isEmpty())
         return;
+    ListObjectXML list(node, kFillListName);
+    node >> list;
+    if (!list.getNode().isEmpty()) {
+        for (unsigned short i = kFirstSource; i <= kLastSource; ++i) {
+            SimpleListItemXML<unsigned short> front(list.getNode(), kFrontFillItem, i, i);
+            list.getNode() >> front;
+            mFrontFillMap[i] = front.mValue;
+            SimpleListItemXML<unsigned short> back(list.getNode(), kBackFillItem, i, i);
+            list.getNode() >> back;
+            mBackFillMap[i] = back.mValue;
+        }
+    }
     SimpleXML<unsigned short> video(node, mFront.getVal(), kVideoSourceTag);
     node >> video;
     SimpleXML<unsigned short> key(node, getKeySource(), kKeySourceTag);

@@ -20,19 +20,21 @@
 // off.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "config/ConfigNotice.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/XptBus.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "features/me/LinkableBus.h"
 
 class ObjMap;
 
-class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus {
+class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus, public CXptBus {
 public:
     static constexpr const char* kSection = "AuxVVKBus";
     static constexpr unsigned short kPIDBusSourceFront = 4170;
@@ -45,6 +47,8 @@ public:
     static constexpr unsigned short kPIDSourceHold = 4161;
     static constexpr unsigned short kPIDBackSourceSelected = 4172;
     static constexpr unsigned short kPIDAuxBusIsVideoKey = 4194;
+    static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
+    static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
     // The buses' identifiers within the aux bus.
     static constexpr unsigned short kCutBus = 0;
     static constexpr unsigned short kFillBus = 1;
@@ -64,8 +68,25 @@ public:
     static void lockAuxBusMutex();
     static void unlockAuxBusMutex();
 
-    // The per-field recalculation.
+    // The per-field recalculation; it also recomputes the two bus-status
+    // parameters.
     void update();
+    // The cut source paired with each fill source, front and back; identity
+    // until a file says otherwise. Only the bus's own files read or write
+    // them.
+    unsigned short getFrontFillMap(unsigned short source) const;
+    unsigned short getBackFillMap(unsigned short source) const;
+    // Crosspoints and sources for the hardware and tally. Key only records
+    // take the fill from the cut; video only ones force the cut to white.
+    unsigned short fillCrosspoint(const CSystemConfig* config) const override;
+    unsigned short cutCrosspoint(const CSystemConfig* config) const override;
+    unsigned short fillEngSource() const override;
+    unsigned short fillSourceAliasSource() const override;
+    unsigned short cutEngSource() const override;
+    unsigned short cutSourceAliasSource() const override;
+    bool isForceCutWhite() const { return mForceCutWhite; }
+    bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
+    bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // After E-MEM or copy/swap moved the sources behind the panels' back.
     void refresh() { update(); }
@@ -190,9 +211,20 @@ private:
     CParamBool mBusHeld;
     CParamBool mSourceHold;
     CParamState mRecordElements;
+    CParamBool mIsBusUncalibrated;
+    CParamBool mIsBusAsynchronized;
     // Per bus (cut, fill, second video), front then back: the last sources
     // a panel selected, which the crosspoint override puts back.
     unsigned short mHold[3][2] = {};
+    std::array<unsigned short, kLastSource + 1> mFrontFillMap{};
+    std::array<unsigned short, kLastSource + 1> mBackFillMap{};
+    void resetFillMaps();
+    bool mForceCutWhite = false;
+    void normalizeCut() { mForceCutWhite = false; }
+    void forceCutWhite() { mForceCutWhite = true; }
+    unsigned short nearSource(const CRegParamSourceID& front, const CRegParamSourceID& back) const;
+    unsigned short engSource(unsigned short logical) const;
+    unsigned short cutEngSourceOf(unsigned short near) const;
     std::function<bool(const CPISetData&)> mDefer;
     // Remote state: plain fields the remote threads write.
     unsigned short mRemembered = kSourceTest;

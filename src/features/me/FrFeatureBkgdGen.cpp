@@ -5,12 +5,15 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemSublevelKfs.h"
+#include "emem/MasterEMem.h"
 #include "features/me/FrFeatureBkgdWipeGen.h"
 #include "features/me/FrFeatureTextureMem.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
 #include "ids/FrameDimensions.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
 #include "runtime/ReportLine.h"
 
@@ -40,11 +43,14 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
                                               suite, map, CFrFWashGen::kKeyerSourceDefault,
                                               CFrFWashGen::kKeyerSourceMax, this)) {
     mClassName = "CFrFeatureBkgdGen";
+    if (suite == kSuite1 || suite == kSuite2)
+        mpEMem = std::make_unique<CBkgdGenEMem>(*this, device, suite, map);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
 }
 
 CFrFeatureBkgdGen::~CFrFeatureBkgdGen() {
+    mpEMem.reset();
     mpWashGen.reset();
     mpMatteGen.reset();
     mpTextureMem.reset();
@@ -61,6 +67,8 @@ void CFrFeatureBkgdGen::physicalAcquired(const CDeviceID& physical) {
     if (mAcquired)
         physicalReleased();
     mAcquired = true;
+    if (mpEMem)
+        mpEMem->sublevel().suiteAssign(getFeatureSuiteID());
     mPhysical = generatorOf(physical);
     // The suite's generator alias shows the physical generator.
     if (CMEResourcesIF* s = sources())
@@ -69,6 +77,8 @@ void CFrFeatureBkgdGen::physicalAcquired(const CDeviceID& physical) {
 }
 
 void CFrFeatureBkgdGen::physicalReleased() {
+    if (mAcquired && mpEMem)
+        mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
     mAcquired = false;
     if (mPhysical < 0)
         return;
@@ -109,6 +119,16 @@ eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }
+        case kIOCOpTypeIOCReadySet: {
+            if (!mpEMem)
+                return processCommonMsgs(msg);
+            const eIOCReturnType result = mpEMem->sublevel().processMsg(msg);
+            if (!CFrFeatureMasterEMem::registerSublevel(mpEMem->sublevel(), getFeatureSuiteID()))
+                reportLine(kReportError, "%s: the suite's E-MEM did not take its sublevel\n",
+                           getClassName().c_str());
+            msg.setOperationSuccess(true);
+            return result;
+        }
         case kIOCOpTypePhysicalReleased:
             mAcquisitionsSetup = true;
             physicalReleased();
@@ -117,4 +137,86 @@ eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
         default:
             return processCommonMsgs(msg);
     }
+}
+
+CEMemSublevel* CFrFeatureBkgdGen::getEMemObject() const {
+    return mpEMem ? &mpEMem->sublevel() : nullptr;
+}
+
+// ---- E-MEM
+
+CBkgdGenEMem::CBkgdGenEMem(CFrFeatureBkgdGen& gen, CDeviceID did, SuiteIDType suite, ObjMap* map)
+    : CEMemFeatureIF(did, kSection), mGen(gen), mSuite(suite) {
+    mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
+        *this, CDeviceID(gen.getLogicalBkgdGenID(), static_cast<eEMemLevel>(1)), suite, map,
+        CFeatureBase::getSysAgentPtr(suite), &CFrFeatureMasterEMem::getAssignServices());
+    mpSublevel->registerParams();
+}
+
+CBkgdGenEMem::~CBkgdGenEMem() {
+    if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(mSuite))
+        master->unregisterSublevelFromSuite(mpSublevel.get());
+    mpSublevel->unregisterFromLevel();
+}
+
+template <class F>
+void CBkgdGenEMem::forEachBlock(F&& f) {
+    f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWipeGen()));
+    f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWashGen()));
+    f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen()));
+}
+
+void CBkgdGenEMem::interpolate(CInterpParams& p) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.interpolate(p); });
+}
+
+void CBkgdGenEMem::learnRegister(CKfLearnSubOp& op) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.learnRegister(op); });
+}
+
+void CBkgdGenEMem::recallRegister(const CKfCellID& cell) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.recallRegister(cell); });
+}
+
+void CBkgdGenEMem::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.xferRegister(from, to); });
+}
+
+void CBkgdGenEMem::undoRegister(const CKfCellID& cell) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.undoRegister(cell); });
+}
+
+void CBkgdGenEMem::undoCWB() {
+    forEachBlock([](CEMemRegDiskOpsIF& b) { b.undoCWB(); });
+}
+
+void CBkgdGenEMem::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (mode != kUserDefaultsToFactoryDefaults && mode != kUserDefaultsToCurrentWB &&
+        mode != kClearWBAllLevels && mode != kClearWBME)
+        return;
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { b.clearWorkBuffer(mode); });
+}
+
+void CBkgdGenEMem::doEMemSave(XMLNode& node) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { node << b; });
+}
+
+void CBkgdGenEMem::doEMemLoad(XMLNode& node) {
+    forEachBlock([&](CEMemRegDiskOpsIF& b) { node >> b; });
+}
+
+CEMemSublevel* CBkgdGenEMem::getEMemObject() {
+    return mpSublevel.get();
+}
+
+eEMemSublevelType CBkgdGenEMem::getSublevelType() {
+    return static_cast<eEMemSublevelType>(CFrFeatureBkgdGen::kSublevelTypeBkgdGen);
+}
+
+unsigned short CBkgdGenEMem::getSublevelID() {
+    return mGen.getSublevelID();
+}
+
+void CBkgdGenEMem::getSublevelName(std::string& name) {
+    mGen.getSublevelName(name);
 }

@@ -1,16 +1,17 @@
-// CFrFeatureBkgdGen: a suite's logical background generator. In this form
-// it records which physical generator is acquired for it, points the suite's
-// generator alias at it, names itself as the E-MEM sublevel it will be, and
-// makes the frame's start-up acquisition when no acquisition has arrived.
-// It owns its wipe generator and the texture memory beside it, and its matte
-// and wash generators (panel sets only: the generator has no E-MEM sublevel
-// yet).
+// CFrFeatureBkgdGen: a suite's logical background generator. It records
+// which physical generator is acquired for it, points the suite's generator
+// alias at it and makes the frame's start-up acquisition when no
+// acquisition has arrived. It owns its wipe generator and the texture memory
+// beside it, its matte and wash generators, and the E-MEM sublevel through
+// which the three are learnt and recalled while a physical generator is
+// acquired.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "core/FeatureBase.h"
+#include "emem/EMemSublevelIF.h"
 
 class ObjMap;
 class CMEResourcesIF;
@@ -18,6 +19,8 @@ class CFrFeatureBkgdWipeGen;
 class CFrFeatureTextureMem;
 class CFrFMatteGen;
 class CFrFWashGen;
+class CBkgdGenEMem;
+class CEMemSublevel;
 
 class CFrFeatureBkgdGen : public CFeatureBase {
 public:
@@ -44,6 +47,10 @@ public:
     CFrFeatureTextureMem* getTextureMem() const { return mpTextureMem.get(); }
     CFrFMatteGen* hcMatteGen() const { return mpMatteGen.get(); }
     CFrFWashGen* hcWashGen() const { return mpWashGen.get(); }
+    // The generator's E-MEM sublevel (type 5): its wipe generator, wash and
+    // matte, in that order.
+    CEMemSublevel* getEMemObject() const;
+    CBkgdGenEMem* getEMem() const { return mpEMem.get(); }
 
     // Before any acquisition message has come: suite 1's generators take
     // the physical generators of their own number, every other generator is
@@ -67,4 +74,41 @@ private:
     std::unique_ptr<CFrFeatureTextureMem> mpTextureMem;
     std::unique_ptr<CFrFMatteGen> mpMatteGen;
     std::unique_ptr<CFrFWashGen> mpWashGen;
+    std::unique_ptr<CBkgdGenEMem> mpEMem;
+};
+
+class CEMemSublevelRegularKfs;
+
+class CBkgdGenEMem : public CEMemFeatureIF {
+public:
+    static constexpr const char* kSection = "BackgroundGen";
+
+    CBkgdGenEMem(CFrFeatureBkgdGen& gen, CDeviceID did, SuiteIDType suite, ObjMap* map);
+    ~CBkgdGenEMem() override;
+    CBkgdGenEMem(const CBkgdGenEMem&) = delete;
+    CBkgdGenEMem& operator=(const CBkgdGenEMem&) = delete;
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override;
+    unsigned short getSublevelID() override;
+    void getSublevelName(std::string& name) override;
+
+    CEMemSublevelRegularKfs& sublevel() { return *mpSublevel; }
+
+private:
+    template <class F>
+    void forEachBlock(F&& f);
+
+    CFrFeatureBkgdGen& mGen;
+    SuiteIDType mSuite;
+    std::unique_ptr<CEMemSublevelRegularKfs> mpSublevel;
 };

@@ -126,17 +126,23 @@ public:
     }
     ~CMEPartitionBoundary() override { mSublevel.leaveSuite(); }
 
-    void interpolate(CInterpParams& p) override { mME.getModeParam().asyncInterpolate(p); }
+    void interpolate(CInterpParams& p) override {
+        forEachPartition([&](CFrFeaturePartition& part) { part.interpolatePartitionParams(p); });
+        mME.getModeParam().asyncInterpolate(p);
+    }
     // The mode and the keyers' split and level assignments are header
     // values: a learn keeps them with the register.
     void learnRegister(CKfLearnSubOp& op) override {
         const bool header = op.isLearnHeaderDataOn();
         op.setLearnHeaderDataOn(true);
+        forEachPartition([&](CFrFeaturePartition& part) { part.learnRegisterPartitionParams(op); });
         mME.getModeParam().learnRegister(op);
         forEachAssign([&](CKeyerResourceAssign& a) { a.learnRegister(op); });
         op.setLearnHeaderDataOn(header);
     }
     void recallRegister(const CKfCellID& cell) override {
+        forEachPartition(
+            [&](CFrFeaturePartition& part) { part.recallRegisterPartitionParams(cell); });
         mME.getModeParam().asyncRecallRegister(cell);
         bool changed = false;
         forEachAssign([&](CKeyerResourceAssign& a) {
@@ -148,19 +154,26 @@ public:
             mME.levelAssignmentsChangedOnField();
     }
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        forEachPartition(
+            [&](CFrFeaturePartition& part) { part.xferRegisterPartitionParams(from, to); });
         mME.getModeParam().xferRegister(from, to);
         forEachAssign([&](CKeyerResourceAssign& a) { a.xferRegister(from, to); });
     }
     void undoRegister(const CKfCellID& cell) override {
+        forEachPartition(
+            [&](CFrFeaturePartition& part) { part.undoRegisterPartitionParams(cell); });
         mME.getModeParam().undoRegister(cell);
         forEachAssign([&](CKeyerResourceAssign& a) { a.undoRegister(cell); });
     }
     void undoCWB() override {
+        forEachPartition([](CFrFeaturePartition& part) { part.undoCWBPartitionParams(); });
         mME.getModeParam().asyncUndoCWB();
         forEachAssign([](CKeyerResourceAssign& a) { a.undoCWB(); });
         mME.levelAssignmentsChangedOnField();
     }
     void clearWorkBuffer(eClearWorkBuffer mode) override {
+        forEachPartition(
+            [&](CFrFeaturePartition& part) { part.clearWorkBufferPartitionParams(mode); });
         mME.getModeParam().asyncClearWorkBuffer(mode);
         forEachAssign([&](CKeyerResourceAssign& a) { a.clearWorkBuffer(mode); });
         mME.levelAssignmentsChangedOnField();
@@ -168,8 +181,11 @@ public:
     void doEMemSave(XMLNode& node) override {
         SimpleXML<short> mode(node, mME.getModeParam().getVal(), "MEMode");
         node << mode;
+        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemSavePartitionParams(node); });
     }
-    void doEMemLoad(XMLNode&) override {}
+    void doEMemLoad(XMLNode& node) override {
+        forEachPartition([&](CFrFeaturePartition& part) { part.doEMemLoadPartitionParams(node); });
+    }
     CEMemSublevel* getEMemObject() override { return &mSublevel; }
     eEMemSublevelType getSublevelType() override {
         return static_cast<eEMemSublevelType>(mME.getSublevelType());
@@ -179,6 +195,14 @@ public:
     CMEEMemSublevel& sublevel() { return mSublevel; }
 
 private:
+    // Partitions 0 and 1: their layered mode and key enables are learnt
+    // with the M/E.
+    template <class F>
+    void forEachPartition(F&& f) {
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* part = mME.hcGetPartition(p))
+                f(*part);
+    }
     template <class F>
     void forEachAssign(F&& f) {
         for (unsigned short k = 0; k < kNumKeyersPerME; ++k)
@@ -329,8 +353,6 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpLocalEMem.reset(new CMEGroup(device, map, suite, this));
         mpLocalEMem->assignME(this);
     }
-    if (suite == kSuite1 || suite == kSuite2)
-        mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
     if (suite == kSuite1 || suite == kSuite2) {
         unsigned long keyers[kNumKeyers] = {};
         for (unsigned short k = 0; k < kNumKeyers; ++k)
@@ -348,6 +370,8 @@ CFrFeatureME::CFrFeatureME(CDeviceID device, SuiteIDType suite, ObjMap* map, eLo
         mpRulesAnswers = std::make_unique<CMESourceRulesAnswers>(*this);
         mSourceRules.bind(mpRulesAnswers.get(), static_cast<int>(logical));
         mKeyDrop.bind(mpRulesAnswers.get());
+        // After the partitions: the boundary's sublevel binds their parameters.
+        mpPartitionBoundary = std::make_unique<CMEPartitionBoundary>(*this, device, suite, map);
     }
     registerEventObjects();
 }
@@ -962,6 +986,11 @@ void CFrFeatureME::copySwapSave(XMLNode& node) {
                   std::to_string(static_cast<int>(mModeParam.getVal())));
     node << mode;
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = hcGetPartition(p)) {
+            CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
+            node << record;
+        }
     for (int b = 0; b < kNumBkgds; ++b)
         if (mBkgds[b]) {
             CopySwap record(*mBkgds[b], numbered("Bkgd", b + 1), std::to_string(b + 1), request);
@@ -986,6 +1015,11 @@ void CFrFeatureME::copySwapLoad(XMLNode& node) {
                        mode.mValue.c_str());
     }
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = hcGetPartition(p)) {
+            CopySwap record(*part, numbered("Partition", p + 1), std::to_string(p + 1), request);
+            node >> record;
+        }
     // The eDPM has no U1 and U2 of its own to load.
     const int bkgds = isEDPM() ? 3 : kNumBkgds;
     for (int b = 0; b < bkgds; ++b)
@@ -1002,6 +1036,9 @@ void CFrFeatureME::copySwapRecall() {
 void CFrFeatureME::doCopySwapRecall(const CKfCellID& cell) {
     if (copySwapTakesMode(mIncarnation))
         mModeParam.asyncRecallRegister(cell);
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* part = hcGetPartition(p))
+            part->doCopySwapRecall(cell);
     if (!copySwapRecallsBkgds(mIncarnation, mCopySwapSource))
         return;
     for (auto& b : mBkgds)

@@ -255,6 +255,10 @@ void CFrFeatureTransition::doEMemLoad(XMLNode& node) {
 }
 
 void CFrFeatureTransition::doCopySwapSave(XMLNode& node) {
+    if (mpMainRamp) {
+        CopySwap ramp(*mpMainRamp, "MainRamp", "MainRamp", getCopySwapInfo());
+        node << ramp;
+    }
     const char* tags[] = {"TransWipe1", "TransWipe2"};
     for (int i = 0; i < 2; ++i)
         if (mpTransWipe[i]) {
@@ -264,6 +268,10 @@ void CFrFeatureTransition::doCopySwapSave(XMLNode& node) {
 }
 
 void CFrFeatureTransition::doCopySwapLoad(XMLNode& node) {
+    if (mpMainRamp) {
+        CopySwap ramp(*mpMainRamp, "MainRamp", "MainRamp", getCopySwapInfo());
+        node >> ramp;
+    }
     const char* tags[] = {"TransWipe1", "TransWipe2"};
     for (int i = 0; i < 2; ++i)
         if (mpTransWipe[i]) {

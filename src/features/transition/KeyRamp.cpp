@@ -1,9 +1,17 @@
 #include "features/transition/KeyRamp.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/MainRamp.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
+#include "runtime/Fieldinterrupt.h"
+#include "runtime/ReportLine.h"
 
 CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
                    KeyerIDType keyer)
@@ -13,15 +21,19 @@ CKeyRamp::CKeyRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId m
       mME(me),
       mKeyer(keyer),
       mRamp(kPIDMainRamp, 0.0f, 0.0f, 1.0f, "MainRamp"),
+      mKeyOn(0, false, "Key_On"),
+      mAltKeyOn(0, false, "Alt_Key_On"),
       mEffectiveRate(kPIDEffectiveAutoTransRate, 0.25f, 0.0f, 999.0f),
       mKeyAirState(kPIDKeyAirState, 0, 0, 2, "KeyAirState"),
       mKeyCutState(kPIDKeyCutState, CBoolean(false), "KeyCutState"),
-      mKeyMix(did, map),
+      mKeyMix(did, map, me, keyer),
       mKeyMixRate(kPIDAutoTransitionRate, 0.25f, 0.0f, 999.0f),
       mActivity(did, map),
       mKeyChainParam(kPIDMEKeyChain, 0, 0, 15, "MEKeyChain") {
     if (isBeyondME4())
         mKeyOn = true;
+    mRampRecord = {mRamp.getVal(), "", 0};
+    mKeyOnRecord = {isKeyOn(true), isKeyOn(true), "", 0, isKeyActive()};
     if (mpMap) {
         CParam* params[] = {&mRamp,        &mEffectiveRate, &mKeyAirState,
                             &mKeyCutState, &mKeyMixRate,    &mKeyChainParam};
@@ -46,12 +58,22 @@ float CKeyRamp::hcRamp() const {
 
 bool CKeyRamp::isKeyOn(bool main) const {
     if (!main)
-        return mAltKeyOn;
-    return isBeyondME4() || mKeyOn;
+        return mAltKeyOn.getBoolVal();
+    return isBeyondME4() || mKeyOn.getBoolVal();
 }
 
 void CKeyRamp::setKeyOn(bool on) {
+    setKeyOn(on, "");
+}
+
+void CKeyRamp::setKeyOn(bool on, const char* note) {
     mKeyOn = isBeyondME4() ? true : on;
+    noteKeyOn(note);
+}
+
+void CKeyRamp::setRamp(float v, const char* note) {
+    mRamp = v;
+    noteRamp(note);
 }
 
 bool CKeyRamp::refused(int action) const {
@@ -100,7 +122,7 @@ bool CKeyRamp::keymix(int action) {
 void CKeyRamp::startKeyMix(unsigned short pipelineLength) {
     mActivity.keyMix();
     if (!isKeyActive())
-        mKeyMix.keyMixPressed(mKeyMixRate, !mKeyOn, pipelineLength);
+        mKeyMix.keyMixPressed(mKeyMixRate, !mKeyOn.getBoolVal(), pipelineLength);
 }
 
 void CKeyRamp::startChainMix(bool force) {
@@ -112,7 +134,7 @@ void CKeyRamp::startChainMix(bool force) {
 
 bool CKeyRamp::chainRamp(float value) {
     if (mKeyMix.isKeyChainMixing()) {
-        mRamp = value;
+        setRamp(value, "chainRamp");
         return processRampEOT();
     }
     CKeyChainCtrl* chain = mpKeyChain.load();
@@ -126,7 +148,7 @@ bool CKeyRamp::chainRamp(float value) {
     bool ended = false;
     if (leadOnLimit && !mLeadOnLimit) {
         if (const CKeyRamp* leadKey = chain->getKeyRampMainLead())
-            setKeyOn(leadKey->isKeyOn(true));
+            setKeyOn(leadKey->isKeyOn(true), "chainRamp-Lead");
         if (leadEOT)
             mpMainRamp->setChainedEOT(mKeyer);
         ended = true;
@@ -189,13 +211,14 @@ void CKeyRamp::keySelected(bool selected, CMainRamp* mainRamp) {
 }
 
 bool CKeyRamp::processRampEOT() {
-    if (mKeyOn)
+    if (mKeyOn.getBoolVal())
         mKeyMix.doDecrement(mRamp);
     else
         mKeyMix.doIncrement(mRamp);
+    noteRamp("doTrans-Mix");
     if (!mKeyMix.atEOT())
         return false;
-    setKeyOn(!mKeyOn);
+    setKeyOn(!mKeyOn.getBoolVal(), "doTrans-EOTMix");
     return true;
 }
 
@@ -203,12 +226,12 @@ bool CKeyRamp::doTransitions() {
     mEffectiveRate = mKeyMixRate;
     bool eot = false;
     if (isKeyActive() || mChromaKeyAutoSetupOn)
-        mRamp = 1.0f;
+        setRamp(1.0f, "doTrans-KeyActive");
     else if (mKeyMix.isInProcess()) {
         if (!mKeyMix.isKeyChainMixing())
             eot = processRampEOT();
     } else {
-        mRamp = isKeyOn(true) ? 1.0f : 0.0f;
+        setRamp(isKeyOn(true) ? 1.0f : 0.0f, "doTrans-NoMix");
     }
     mKeyCutState = isKeyOn(true);
     return eot;
@@ -217,9 +240,9 @@ bool CKeyRamp::doTransitions() {
 void CKeyRamp::mainEOT(bool main) {
     if (isKeyActive()) {
         if (main)
-            setKeyOn(!mKeyOn);
+            setKeyOn(!mKeyOn.getBoolVal(), "mainEOT");
         else
-            mAltKeyOn = !mAltKeyOn;
+            mAltKeyOn = !mAltKeyOn.getBoolVal();
     }
     if (!mKeyMix.isInProcess())
         mActivity.mainEOT();
@@ -233,7 +256,7 @@ void CKeyRamp::pstblk2ndEOT() {
 void CKeyRamp::allstop() {
     mKeyMix.done();
     keySelected(false, nullptr);
-    setKeyOn(false);
+    setKeyOn(false, "allstop");
     mAltKeyOn = false;
 }
 
@@ -242,4 +265,167 @@ void CKeyRamp::updateTally(int tally) {
         mKeyAirState = static_cast<short>(0);
     else if (tally == 1 || tally == 2)
         mKeyAirState = static_cast<short>(mRamp.getVal() <= 0.0f ? 0 : tally);
+}
+
+// ---- Debug records and menu
+
+void CKeyRamp::noteRamp(const char* note) {
+    const float v = mRamp.getVal();
+    if (v == mRampRecord.value)
+        return;
+    mRampRecord = {v, note, CFieldInterrupt::getFieldCount()};
+    if (isDebugMonitoringOn())
+        reportLine(kReportInformation, "   Field Cnt:%lu phyME%d KeyRamp%d to %f, %s\n",
+                   mRampRecord.field, static_cast<int>(mME) + 1, getKeyerID() + 1,
+                   static_cast<double>(v), note);
+}
+
+void CKeyRamp::noteKeyOn(const char* note) {
+    const bool on = isKeyOn(true);
+    if (on == mKeyOnRecord.value)
+        return;
+    mKeyOnRecord = {on, mKeyOnRecord.value, note, CFieldInterrupt::getFieldCount(), isKeyActive()};
+    if (isDebugMonitoringOn())
+        reportLine(kReportInformation, "   Field Cnt:%lu phyME%d KeyIsOn%d to %s, %s%s\n",
+                   mKeyOnRecord.field, static_cast<int>(mME) + 1, getKeyerID() + 1,
+                   on ? "on" : "off", note, mKeyOnRecord.active ? ", Active" : ", Not Active");
+}
+
+void CKeyRamp::printLastFieldCounts(CMenuCallbacks* menu) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "   Field Cnt:%lu KeyRamp  to %f (%f) %s\n",
+                  mRampRecord.field, static_cast<double>(mRampRecord.value),
+                  static_cast<double>(mRamp.getVal()), mRampRecord.note);
+    emem_console::say(menu, line);
+    std::snprintf(line, sizeof line, "   Field Cnt:%lu KeyIsOn from %d to %d (%s) %s%s\n",
+                  mKeyOnRecord.field, mKeyOnRecord.old ? 1 : 0, mKeyOnRecord.value ? 1 : 0,
+                  isKeyOn(true) ? "On, " : "Off, ", mKeyOnRecord.note,
+                  mKeyOnRecord.active ? ", Active" : ", Not Active");
+    emem_console::say(menu, line);
+}
+
+bool CKeyRamp::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        const bool on = isDebugMonitoringOn();
+        emem_console::say(menu, "KeyRamp phyME" + std::to_string(static_cast<int>(mME) + 1) +
+                                    " Key" + CDeviceID::longName(mKeyer) +
+                                    " Feature Tests Monitoring is \n" + (on ? "On\n" : "Off\n"));
+        emem_console::say(menu, std::string(" [ 1] Set Debug Monitor ") + (on ? "Off\n" : "On\n"));
+        emem_console::say(menu, " [ x] Exit\n");
+        const std::string reply = emem_console::askText(menu, "Select Feature", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        if (std::atoi(reply.c_str()) == 1)
+            setDebugMonitoring(!on);
+    }
+}
+
+// ---- E-MEM
+
+std::string CKeyRamp::fileTag() const {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", mDevice.getID());
+    return tag;
+}
+
+void CKeyRamp::interpolate(CInterpParams& p) {
+    // A dissolve that still weighs the start carries the key by the ramp:
+    // its on state changes only where the dissolve takes the target.
+    const bool dissolving = p.mEffDis && !p.mEffDisEnd && p.mH00 != 0.0f;
+    if (!dissolving) {
+        mKeyOn.interpolate(p);
+        setKeyOn(mKeyOn.getBoolVal(), "interpolate");
+        mAltKeyOn.interpolate(p);
+    }
+    mKeyMixRate.interpolate(p);
+    mDissolvable = mKeyOn.getBoolVal() != static_cast<bool>(mKeyOn.getCellValue(p.mNextKf));
+}
+
+void CKeyRamp::learnRegister(CKfLearnSubOp& op) {
+    mKeyOn.learnRegister(op);
+    mAltKeyOn.learnRegister(op);
+    mKeyMixRate.learnRegister(op);
+}
+
+void CKeyRamp::recallRegister(const CKfCellID& cell) {
+    if (cell.getRegister().isCopySwapRegister()) {
+        // A copy/swap that carried no key ramp leaves the key as it is.
+        if (!mCopySwapLoaded)
+            return;
+        mCopySwapLoaded = false;
+    }
+    mKeyOn.recallRegister(cell);
+    setKeyOn(mKeyOn.getBoolVal(), "recall");
+    if (!cell.getRegister().isCopySwapRegister())
+        mKeyOn.clrChange();
+    mAltKeyOn.recallRegister(cell);
+    mKeyMixRate.recallRegister(cell);
+}
+
+void CKeyRamp::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mKeyOn.xferRegister(from, to);
+    mAltKeyOn.xferRegister(from, to);
+    mKeyMixRate.xferRegister(from, to);
+}
+
+void CKeyRamp::undoRegister(const CKfCellID& cell) {
+    mKeyOn.undoRegister(cell);
+    mAltKeyOn.undoRegister(cell);
+    mKeyMixRate.undoRegister(cell);
+}
+
+void CKeyRamp::undoCWB() {
+    mKeyOn.undoCWB();
+    mAltKeyOn.undoCWB();
+    mKeyMixRate.undoCWB();
+}
+
+void CKeyRamp::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (mode != kUserDefaultsToFactoryDefaults && mode != kUserDefaultsToCurrentWB &&
+        mode != kClearWBAllLevels && mode != kClearWBME)
+        return;
+    mKeyOn.clearWorkBuffer(mode);
+    mAltKeyOn.clearWorkBuffer(mode);
+    mKeyMixRate.clearWorkBuffer(mode);
+    setKeyOn(mKeyOn.getBoolVal(), "clear");
+}
+
+void CKeyRamp::doEMemSave(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, fileTag(), "");
+    node << section;
+    section.getNode() << mKeyOn << mAltKeyOn << mKeyMixRate;
+}
+
+void CKeyRamp::doEMemLoad(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, fileTag());
+    node >> section;
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() >> mKeyOn >> mAltKeyOn >> mKeyMixRate;
+}
+
+void CKeyRamp::doCopySwapSave(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, kSection, "");
+    node << section;
+    // Every value, defaults too, so the record is whole.
+    writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mKeyOn, true);
+    writeRegParamElement(section.getNode(), CRegParamBool::kElementName, mAltKeyOn, true);
+    writeRegParamElement(section.getNode(), CTransRateParam::kElementName, mKeyMixRate, true);
+}
+
+void CKeyRamp::doCopySwapLoad(XMLNode& node, bool keyerCopySwap) {
+    SectionHeaderXML section(node, kSection, kSection);
+    node >> section;
+    if (section.getNode().isEmpty())
+        return;
+    const bool on = isKeyOn(true);
+    const bool alt = mAltKeyOn.getBoolVal();
+    section.getNode() >> mKeyOn >> mAltKeyOn >> mKeyMixRate;
+    mCopySwapLoaded = true;
+    if (keyerCopySwap) {
+        // The destination key stays as it is on or off air.
+        const CKfCellID& cell = node.getDoc().getRegisterParamInfo().getRegisterNumber();
+        mKeyOn.ememSet(CBoolean(on), cell);
+        mAltKeyOn.ememSet(CBoolean(alt), cell);
+    }
 }

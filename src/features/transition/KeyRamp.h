@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "api/cpi/ParamTypes.h"
 #include "features/transition/TransStateMachines.h"
@@ -15,6 +16,8 @@
 class ObjMap;
 class CMainRamp;
 class CKeyChainCtrl;
+class CMenuCallbacks;
+class XMLNode;
 
 class CKeyRamp : public CKeyRampIF {
 public:
@@ -68,6 +71,25 @@ public:
     void clearChainLead() { mChainLead = false; }
     void setDebugMonitoring(bool on) { mKeyMix.setDebugMonitoring(on); }
     bool isDebugMonitoringOn() const { return mKeyMix.isDebugMonitoringOn(); }
+    // The last ramp and key-on changes with their notes and fields.
+    void printLastFieldCounts(CMenuCallbacks* menu) const;
+    bool featureTests(CMenuCallbacks* menu);
+
+    // E-MEM, driven by the keyer: Key_On, Alt_Key_On and the key mix rate.
+    static constexpr const char* kSection = "KeyRamp";
+    void interpolate(CInterpParams& p);
+    void learnRegister(CKfLearnSubOp& op);
+    void recallRegister(const CKfCellID& cell);
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
+    void undoRegister(const CKfCellID& cell);
+    void undoCWB();
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // The "KeyRamp" section inside the keyer's.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
+    // A keyer copy/swap reads the key-on states but keeps the destination's.
+    void doCopySwapSave(XMLNode& node);
+    void doCopySwapLoad(XMLNode& node, bool keyerCopySwap);
 
     // Operator actions; false when refused (nothing changes). An action
     // byte above toggle is refused.
@@ -93,6 +115,12 @@ private:
     bool refused(int action) const;
     int resolved(int action) const;
     bool processRampEOT();
+    void setKeyOn(bool on, const char* note);
+    void setRamp(float v, const char* note);
+    // A change since the last record is recorded (and shown while monitoring).
+    void noteRamp(const char* note);
+    void noteKeyOn(const char* note);
+    std::string fileTag() const;
 
     CDeviceID mDevice;
     SuiteIDType mSuite;
@@ -100,8 +128,8 @@ private:
     eLogicalMEId mME;
     KeyerIDType mKeyer;
     CParamPercent mRamp;
-    bool mKeyOn = false;
-    bool mAltKeyOn = false;
+    CRegParamBool mKeyOn;
+    CRegParamBool mAltKeyOn;
     CTransRateParam mEffectiveRate;
     CParamState mKeyAirState;
     CParamBool mKeyCutState;
@@ -122,4 +150,17 @@ private:
     bool mKeySelected = false;
     bool mSelectionChanged = false;
     CMainRamp* mpMainRamp = nullptr;
+    bool mCopySwapLoaded = false;
+    struct RampRecord {
+        float value;
+        const char* note;
+        unsigned long field;
+    } mRampRecord;
+    struct KeyOnRecord {
+        bool value;
+        bool old;
+        const char* note;
+        unsigned long field;
+        bool active;
+    } mKeyOnRecord;
 };

@@ -1,17 +1,71 @@
 #include "features/transition/MEMode.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "emem/EMemConsoleIO.h"
+
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutput.h"
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 
 CMEMode::CMEMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me)
     : mpOutputs(outputs),
       mpPartitions{partitions[0], partitions[1]},
       mME(me),
       mpMainRamp(partitions[0]->getMainRamp()) {}
+
+void CMEMode::updateLastBkGndEMemTransFieldCnt(unsigned long count) {
+    mLastBkgdEMemField = count;
+    if (mDebugMonitoring)
+        reportLine(kReportInformation, "   Field Cnt:%lu Bkgd EMem Toggle\n", count);
+}
+
+bool CMEMode::featureTests(CMenuCallbacks* menu) {
+    using emem_console::say;
+    for (;;) {
+        std::string text = "phyME" +
+                           CDeviceID::longName(static_cast<ePhysicalMEId>(mME.getPhyMEIdAcquired())) +
+                           " MEMode Feature Tests-Monitoring is " +
+                           (mDebugMonitoring ? "On " : "Off") + "\n";
+        for (int k = 0; k < kNumKeyersPerME; ++k) {
+            const CKeyRamp* key = getKeyRamp(k);
+            text += " [ " + std::to_string(k + 1) + "] Key Ramp -Mon " +
+                    (key == nullptr ? "None" : key->isDebugMonitoringOn() ? "On " : "Off");
+            if (k == 2 || k == 4)
+                text += "\n";
+        }
+        text += " [ 7] Toggle Monitoring  [ 8] Display Last Trans\n [ 9] Set PriRamp-Mon ";
+        text += mpMainRamp->isDebugMonitoringOn() ? "Off" : "On";
+        text += " [ x] Exit\n";
+        say(menu, text);
+        const std::string reply = emem_console::askText(menu, "Select Feature", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        const int selection = std::atoi(reply.c_str());
+        if (selection >= 1 && selection <= kNumKeyersPerME) {
+            if (CKeyRamp* key = getKeyRamp(selection - 1))
+                key->featureTests(menu);
+        } else if (selection == 7) {
+            mDebugMonitoring = !mDebugMonitoring;
+        } else if (selection == 8) {
+            say(menu, "\nLast Transition FCs:\nLast Bkgnd Trans in field Cnt:" +
+                          std::to_string(mLastBkgdEMemField) + "\n");
+            for (int k = 0; k < kNumKeyersPerME; ++k) {
+                if (const CKeyRamp* key = getKeyRamp(k)) {
+                    say(menu, " Key" + std::to_string(k + 1) + ":");
+                    key->printLastFieldCounts(menu);
+                }
+            }
+        } else if (selection == 9) {
+            mpMainRamp->setDebugMonitoring(!mpMainRamp->isDebugMonitoringOn());
+        }
+    }
+}
 
 bool CMEMode::isInterpolating() const {
     return mpPartitions[0]->mEMemInterpolating;

@@ -15,6 +15,7 @@ class CInterpParams;
 class CKfCellID;
 class CKeyRamp;
 class CMainRamp;
+class CMenuCallbacks;
 class CPGMOutput;
 class CTransitionMEIF;
 class CpiEventData;
@@ -51,7 +52,7 @@ public:
     virtual void interpolate(int partition, CInterpParams& p);
     virtual void recallRegister(int partition, const CKfCellID& cell);
     // The field count of the last E-MEM background crosspoint change.
-    void updateLastBkGndEMemTransFieldCnt(unsigned long count) { mLastBkgdEMemField = count; }
+    void updateLastBkGndEMemTransFieldCnt(unsigned long count);
     unsigned long getLastBkGndEMemTransFieldCnt() const { return mLastBkgdEMemField; }
 
     // A key the partition's E-MEM interpolation takes through the
@@ -60,6 +61,12 @@ public:
     // A key may be dropped over a background: the key and its partition's
     // ramp on a limit, the key on air, the background's bus on air.
     virtual bool isKeyDropOk(int keyer, int bkgd) const;
+
+    // The console's menu: monitoring of the mode, the key ramps and the
+    // main ramp, and the last transitions' field counts.
+    bool featureTests(CMenuCallbacks* menu);
+    bool isDebugMonitoringOn() const { return mDebugMonitoring; }
+    void setDebugMonitoring(bool on) { mDebugMonitoring = on; }
 
     bool isInterpolating() const;
     CKeyRamp* getKeyRamp(int keyer) const;
@@ -118,6 +125,7 @@ protected:
     // Outputs a fixed layout built this field.
     bool mFixedOutputs[2] = {false, false};
     unsigned long mLastBkgdEMemField = 0;
+    bool mDebugMonitoring = false;
 };
 
 class CMENormalMode : public CMEMode {

@@ -122,6 +122,7 @@ public:
 
     void resetOriginalKeyNext() override { mME.getSourceRulesPolicy().resetOriginalKeyNext(); }
     int getMEMode() const override { return static_cast<int>(mME.getMeMode()); }
+    int getPhyMEIdAcquired() const override { return mME.getPhyMEIdAcquired(); }
     // An M/E acquired as the external DPM lays out fixed outputs in split.
     int getModeIncarnation() const override {
         return mME.getMEincarnation() == kEDPM && mME.isMESplit() ? 1 : 0;
@@ -203,8 +204,10 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
     mpModes[1] = std::make_unique<CMEProgCFMode>(mOutputs.data(), parts, meIF);
     mpModes[2] = std::make_unique<CMEMixMinusMode>(mOutputs.data(), parts, meIF);
     mpModes[3] = std::make_unique<CMESplitMode>(mOutputs.data(), parts, meIF);
-    for (auto& p : mPartitions)
+    for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(this);
+        p->getMainRamp()->setKeyActiveIF(this);
+    }
     if (mpMap == nullptr)
         return;
     // The partitions' events, and the key ramps' where nobody else takes
@@ -223,8 +226,10 @@ CMETransitions::CMETransitions(CDeviceID meDevice, eLogicalMEId me, SuiteIDType 
 }
 
 CMETransitions::~CMETransitions() {
-    for (auto& p : mPartitions)
+    for (auto& p : mPartitions) {
         p->hcGetTransition()->setModeRoute(nullptr);
+        p->getMainRamp()->setKeyActiveIF(nullptr);
+    }
     if (mpMap)
         for (int i = 0; i < mNumEventDevices; ++i)
             mpMap->unregEventObjRef(mEventDevices[i]);
@@ -250,6 +255,10 @@ void CMETransitions::suiteRelease(SuiteIDType suite) {
 void CMETransitions::updateLevels() {
     for (auto& w : mComplexWipeGens)
         w->updateLevel();
+}
+
+bool CMETransitions::isModeKeyActive(int partition, int key) const {
+    return mode().isKeyActive(partition, key);
 }
 
 CMEMode& CMETransitions::mode() const {

@@ -36,7 +36,10 @@ enum eTransitionEvent : unsigned short {
 constexpr eLogicalMEId kTransitionFieldMEs[] = {kLogicalME1,   kLogicalME2, kLogicalME3,
                                                 kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
 
-class CMETransitions : public CAppObj, public CChainMEIF, public CTransitionModeRouteIF {
+class CMETransitions : public CAppObj,
+                       public CChainMEIF,
+                       public CTransitionModeRouteIF,
+                       public CKeyActiveIF {
 public:
     // meDevice names the M/E's mutex ("MEMutex%lx"); map null registers
     // nothing; mgr null gives lever arms of no panels. keyerDevices (6,
@@ -76,6 +79,7 @@ public:
     CMainRamp& getMainRamp(int p = 0) { return *mPartitions[p]->getMainRamp(); }
     CPGMOutput& getPGMOutput(int o) { return mOutputs[o]; }
     CMEMode& getMode() { return mode(); }
+    bool isModeKeyActive(int partition, int key) const override;
 
     // What the suite's chains look up.
     bool hasKeyer(KeyerIDType keyer) const override { return getKeyRamp(keyer) != nullptr; }

@@ -1,10 +1,13 @@
 #include "features/transition/MainRamp.h"
 
+#include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/transition/BkdChainCtrl.h"
 #include "features/transition/KeyChainCtrl.h"
 #include "features/transition/KeyRamp.h"
@@ -55,6 +58,7 @@ CMainRamp::CMainRamp(CDeviceID did, SuiteIDType suite, ObjMap* map, CTransitionM
       mElements(did, map, elementsOwner ? elementsOwner : this),
       mAutoSM(did, map, mgr, logicalOf(did, mPartition)),
       mPstblkSM(did, map) {
+    setCopySwapFileOpsInfo(getFeatureFileOps());
     mTransitionType.setWrapAround(true);
     mBkdChain.setWrapAround(true);
     const eLogicalMEId logical = logicalOf(did, mPartition);
@@ -542,9 +546,12 @@ void CMainRamp::interpolate(CInterpParams& p) {
         mEMemPriorityTrans = mElements.isPriorityActive() &&
                              current.getCellValue(p.mCurrentKf) != current.getCellValue(p.mNextKf);
         bool keyActive = false;
-        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k)
-            if (const CKeyRamp* key = getKeyRamp(k))
+        for (int k = 0; k < kNumKeyersPerME && !keyActive; ++k) {
+            if (mpKeyActive)
+                keyActive = mpKeyActive->isModeKeyActive(mPartition, k);
+            else if (const CKeyRamp* key = getKeyRamp(k))
                 keyActive = key->getPartitionID() == mPartition && key->isKeyActive();
+        }
         const bool atSOT = mAutoSM.getSharedData().getRampParam().getCellValue(p.mNextKf) == 0.0f;
         force = (keyActive || mEMemPriorityTrans || isOkToComplete()) && atSOT && !p.mOnKeyframe;
         if (mEMemPriorityTrans) {
@@ -606,6 +613,72 @@ void CMainRamp::doEMemLoad(XMLNode& node) {
             pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
     }
     forEachPoint([&](auto& v) { node >> v; });
+}
+
+// Named as the copy/swap reader of the other M/E expects them.
+void CMainRamp::doCopySwapSave(XMLNode& node) {
+    // Every value, defaults too, so the record is whole.
+    auto put = [](XMLNode& n, auto& p) {
+        writeRegParamElement(n, std::remove_reference_t<decltype(p)>::kElementName, p, true);
+    };
+    put(node, mTransitionType);
+    put(node, mAutoTransRate);
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM", "");
+        node << sm;
+        put(sm.getNode(), mAutoSM.getSharedData().getRampParam());
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", "TransElementsFileOps", "");
+        node << el;
+        put(el.getNode(), mElements.getParam());
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext", "");
+        node << pr;
+        put(pr.getNode(), (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam());
+    }
+    forEachPoint([&](auto& v) { put(node, v); });
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        SectionHeaderXML map(node, "UserTrans", "KeyMap" + std::to_string(i + 1), "");
+        node << map;
+        mUserTrans[i]->doSave(map.getNode());
+    }
+}
+
+void CMainRamp::doCopySwapLoad(XMLNode& node) {
+    node >> mTransitionType >> mAutoTransRate;
+    {
+        SectionHeaderXML sm(node, "MainAutoSM", "AutoTransSM");
+        node >> sm;
+        if (!sm.getNode().isEmpty())
+            sm.getNode() >> mAutoSM.getSharedData().getRampParam();
+    }
+    {
+        SectionHeaderXML el(node, "TransElements", "TransElementsFileOps");
+        node >> el;
+        if (!el.getNode().isEmpty())
+            el.getNode() >> mElements.getParam();
+    }
+    for (int tag = 1; tag <= 2; ++tag) {
+        SectionHeaderXML pr(node, "KeyPriority", tag == 1 ? "MEStackCurrent" : "MEStackNext");
+        node >> pr;
+        if (!pr.getNode().isEmpty())
+            pr.getNode() >> (tag == 1 ? mCurrentKeyPriority : mNextKeyPriority).getParam();
+    }
+    forEachPoint([&](auto& v) { node >> v; });
+    for (int i = 0; i < kNumUserTransitions; ++i) {
+        if (!mUserTrans[i])
+            continue;
+        SectionHeaderXML map(node, "UserTrans", "KeyMap" + std::to_string(i + 1));
+        node >> map;
+        if (map.getNode().isEmpty())
+            continue;
+        mUserTrans[i]->doLoad(map.getNode());
+        updateUserTransitions(i);
+    }
 }
 
 bool CMainRamp::saveMainRampValues(XMLNode& node) {
@@ -709,4 +782,15 @@ bool CMainRamp::isKeyPreviewOn(int) const {
 
 bool CMainRamp::isShowKeyOn(int) const {
     return false;
+}
+
+bool CMainRamp::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        char info[40];
+        std::snprintf(info, sizeof info, "Device ID: 0x%lx\n", mDevice.getID());
+        emem_console::say(menu, std::string("Main Ramp Tests\n") + info + " [ x] Exit\n");
+        const std::string reply = emem_console::askText(menu, " Select Test", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+    }
 }

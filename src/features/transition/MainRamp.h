@@ -14,6 +14,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "emem/EMemDiskOps.h"
 #include "emem/EMemParams.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "features/transition/TransStateMachines.h"
 #include "features/transition/TransitionTypes.h"
 #include "features/transition/UserTransKeyMap.h"
@@ -21,6 +22,7 @@
 class ObjMap;
 class CCPIDMgrIF;
 class CFrameMsg;
+class CMenuCallbacks;
 class XMLNode;
 class CKeyRamp;
 class CKeyChainCtrl;
@@ -28,12 +30,16 @@ class CBkdChainCtrl;
 class CPGMOutput;
 class CTransitionMEIF;
 class CPartitionEOTIF;
+class CKeyActiveIF;
 
 constexpr int kNumUserTransitions = 6;
 
 // In E-MEM registers it is a "MainRamp" section; its registered members
 // take every register operation in one fixed order.
-class CMainRamp : public CTransitionsMainRampIF, public CAppObj, public CEMemRegDiskOpsIF {
+class CMainRamp : public CTransitionsMainRampIF,
+                  public CAppObj,
+                  public CEMemRegDiskOpsIF,
+                  public CCopySwapSaveLoadIF {
 public:
     static constexpr int kFirstUserTransitionType = 5;
     static constexpr int kLastUserTransitionType = 10;
@@ -72,6 +78,10 @@ public:
     void interpolate(CInterpParams& p) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
+    // The ramp's part of a copy/swap: type, rate, the ramp, elements, key
+    // priorities, the points and the six user transitions.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
     // The ramp's values into the selected user transition.
     void updateUserTransitionMap();
     bool isInterpolating() const { return mInterpolating; }
@@ -159,6 +169,9 @@ public:
     // The transition sublevel's leave to complete, read by the force rule
     // of the interpolation (null: never).
     void setOkToComplete(const bool* flag) { mpOkToComplete = flag; }
+    // The mode's key-active test for the force rule; without one the ramp
+    // asks its key ramps.
+    void setKeyActiveIF(const CKeyActiveIF* mode) { mpKeyActive = mode; }
     bool isOkToComplete() const { return mpOkToComplete != nullptr && *mpOkToComplete; }
     bool isKeyActive(int key, bool useRunMask) const {
         return mElements.isKeyActive(key, useRunMask);
@@ -183,6 +196,8 @@ public:
     CParamBool& getPvwTransOnParam() { return mPvwTransOn; }
     bool isDebugMonitoringOn() const { return mAutoSM.isDebugMonitoringOn(); }
     void setDebugMonitoring(bool on) { mAutoSM.setDebugMonitoring(on); }
+    // The console's menu: the ramp's device and nothing to run.
+    bool featureTests(CMenuCallbacks* menu);
 
     // Chains. A keyer's key chain is the one whose lead that keyer is on
     // this ramp; a bad keyer is refused with a line.
@@ -246,6 +261,7 @@ private:
     bool mEMemPriorityTrans = false;
     CMETransitionElements mElements;
     const bool* mpOkToComplete = nullptr;
+    const CKeyActiveIF* mpKeyActive = nullptr;
     bool mTransElementsSet = false;
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;

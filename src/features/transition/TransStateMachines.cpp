@@ -6,6 +6,7 @@
 #include "api/cpi/ObjMap.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "runtime/Fieldinterrupt.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -317,9 +318,10 @@ void CMainAutoSM::store(CStateMainAuto* next, const char* event) {
     mpState = next;
     const eMainRampStates now = mpState->getState();
     if (mDebug && event && (old != now || mShared.getRamp() >= 1.0f))
-        reportLine(kReportInformation, "\nME%d MainRamp %s : %s -> %s Ramp :%f",
-                   static_cast<int>(mME) + 1, event, getMainRampStateStr(old),
-                   getMainRampStateStr(now), static_cast<double>(mShared.getRamp()));
+        reportLine(kReportInformation, "\nFldCnt: %lu ME%s  MainRamp %s : %s -> %s Ramp :%f",
+                   CFieldInterrupt::getFieldCount(), CDeviceID::longName(mME, false).c_str(),
+                   event, getMainRampStateStr(old), getMainRampStateStr(now),
+                   static_cast<double>(mShared.getRamp()));
     mLastState = now;
 }
 
@@ -534,31 +536,48 @@ CKeyMixShared::~CKeyMixShared() {
         mpMap->unregisterAppObjRef(kPIDTransInProcess, mDevice);
 }
 
-CKeyMixSM::CKeyMixSM(CDeviceID did, ObjMap* map)
-    : mShared(did, map), mpState(mShared.state(CKeyMixShared::kIdle)) {}
+CKeyMixSM::CKeyMixSM(CDeviceID did, ObjMap* map, eLogicalMEId me, KeyerIDType keyer)
+    : mME(me),
+      mKeyer(keyer),
+      mShared(did, map),
+      mpState(mShared.state(CKeyMixShared::kIdle)) {
+    mLastState = mpState->getState();
+}
+
+void CKeyMixSM::store(CStateKeyMix* next, const char* event) {
+    const eKeyMixStates old = mpState->getState();
+    mpState = next;
+    const eKeyMixStates now = mpState->getState();
+    if (mDebug && old != now)
+        reportLine(kReportInformation, "FieldCnt: %lu %s :%s %s : %s -> %s\n",
+                   CFieldInterrupt::getFieldCount(), CDeviceID::longName(mME, true).c_str(),
+                   CDeviceID::longName(mKeyer).c_str(), event, getKeyMixStateStr(old),
+                   getKeyMixStateStr(now));
+    mLastState = now;
+}
 
 void CKeyMixSM::keyMixPressed(const CTransRateParam& rate, bool towardOn, unsigned short n) {
-    store(mpState->keyMixPressed(rate, towardOn, n));
+    store(mpState->keyMixPressed(rate, towardOn, n), "keyMixPressed");
 }
 
 void CKeyMixSM::keyCutPressed(bool towardOn, unsigned short n) {
-    store(mpState->keyCutPressed(towardOn, n));
+    store(mpState->keyCutPressed(towardOn, n), "keyCutPressed");
 }
 
 void CKeyMixSM::keyChainStarted() {
-    store(mpState->keyChainStarted());
+    store(mpState->keyChainStarted(), "keyChainStarted");
 }
 
 void CKeyMixSM::done() {
-    store(mpState->done());
+    store(mpState->done(), "Done");
 }
 
 void CKeyMixSM::doIncrement(CParamPercent& percent) {
-    store(mpState->doIncrement(percent));
+    store(mpState->doIncrement(percent), "doIncrement");
 }
 
 void CKeyMixSM::doDecrement(CParamPercent& percent) {
-    store(mpState->doDecrement(percent));
+    store(mpState->doDecrement(percent), "doDecrement");
 }
 
 // ---- Key activity

@@ -234,7 +234,9 @@ private:
 
 class CKeyMixSM {
 public:
-    CKeyMixSM(CDeviceID did, ObjMap* map);
+    // The M/E and keyer only name the key in the debug trace.
+    CKeyMixSM(CDeviceID did, ObjMap* map, eLogicalMEId me = kLogicalME1,
+              KeyerIDType keyer = static_cast<KeyerIDType>(0));
 
     void keyMixPressed(const CTransRateParam& rate, bool towardOn, unsigned short n);
     void keyCutPressed(bool towardOn, unsigned short n);
@@ -251,8 +253,11 @@ public:
     bool isDebugMonitoringOn() const { return mDebug; }
 
 private:
-    void store(CStateKeyMix* next) { mpState = next; }
+    void store(CStateKeyMix* next, const char* event);
 
+    eLogicalMEId mME;
+    KeyerIDType mKeyer;
+    eKeyMixStates mLastState;
     bool mDebug = false;
     CKeyMixShared mShared;
     CStateKeyMix* mpState;

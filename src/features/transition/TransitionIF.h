@@ -82,6 +82,16 @@ public:
     virtual bool isTENotBlockingKey(int) const { return true; }
     // Background 0-5 (A, B, C, D, U1, U2); null where the M/E has none.
     virtual CModeBkgdIF* getModeBkgd(int) { return nullptr; }
+    // The physical M/E slot acquired for the M/E; -1 for none.
+    virtual int getPhyMEIdAcquired() const { return -1; }
+};
+
+// Whether the M/E's current mode takes a key through a partition's E-MEM
+// transition (the main ramp's force rule asks it).
+class CKeyActiveIF {
+public:
+    virtual ~CKeyActiveIF() = default;
+    virtual bool isModeKeyActive(int partition, int key) const = 0;
 };
 
 // What a partition hears of its ramp's end of transition: the A/B

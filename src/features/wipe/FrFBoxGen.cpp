@@ -1,8 +1,11 @@
 #include "features/wipe/FrFBoxGen.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "emem/EMemConsoleIO.h"
 #include "features/wipe/GeneratorStates.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
@@ -291,4 +294,31 @@ void CFrFBoxGen::doCopySwapLoad(XMLNode& node) {
     CopySwap group(mPathGroup, kGroupSection, getCopySwapInfo());
     node >> group;
     recalcAll();
+}
+
+bool CFrFBoxGen::featureTests(CMenuCallbacks* menu) {
+    for (;;) {
+        emem_console::say(menu, "\nFeature Tests CFrFBoxGen \n");
+        featureInfo(menu);
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "           top= %f\nleft=%f    right=%f\n         bottom=%f\n"
+                      "         size=  %f\n [1] Inc Box Size   [2] Dec Box Size  \n [x]   Exit\n",
+                      static_cast<double>(mTop.getVal()), static_cast<double>(mLeft.getVal()),
+                      static_cast<double>(mRight.getVal()), static_cast<double>(mBottom.getVal()),
+                      static_cast<double>(mBoxSize.getVal()));
+        emem_console::say(menu, text);
+        const std::string reply = emem_console::askText(menu, "Select", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        if (reply[0] == '1')
+            changeBoxSize(1);
+        else if (reply[0] == '2')
+            changeBoxSize(-1);
+    }
+}
+
+void CFrFBoxGen::changeBoxSize(int direction) {
+    debugSetPid(kPIDMaskGenMaskBoxSize, direction > 0 ? 0.008f : -0.008f, getDevice(),
+                getFeatureSuiteID(), kCpl2Relative);
 }

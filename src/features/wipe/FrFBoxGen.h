@@ -28,6 +28,10 @@ public:
 
     short setAbs(CPISetData& set) override;
     short setRel(CPISetData& set) override;
+    // The console's menu: the box's edges and size, and steps of its size
+    // sent as a panel's relative set.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void changeBoxSize(int direction);
 
     // aspect 1 selects the 16:9 ranges; change 0 keeps (held to the new
     // ranges), 1 rescales, 2 resets.

@@ -394,4 +394,55 @@ TEST(FrFeatureKeyer, AnswersItsCopySwapRequests) {
     EXPECT_NE(text.find("frontFillIndex"), std::string::npos) << text;
 }
 
+// A keyer copy carries the borderline always, the mattes and washes only
+// with option 0x2 and the preset pattern only with 0x1; a copy/swap recall
+// leaves what was not loaded as it was. An M/E copy carries all of them.
+TEST(FrFeatureKeyer, ACopyCarriesTheGeneratorBlocksByItsOptions) {
+    const struct {
+        uint16_t action;
+        uint16_t options;
+        bool mattes;
+    } cases[] = {{kKeyerCopySwapLoad, 0, false},
+                 {kKeyerCopySwapLoad, 0x2, true},
+                 {kMECopySwapLoad, 0, true}};
+    for (const auto& c : cases) {
+        Keyer from(0);
+        Keyer to(1);
+        from.k.hcGenerators().borderline().getSize() = 0.75f;
+        // The destination's fill matte has its wash on, the source's not.
+        to.k.hcGenerators().matte(0).hcGetWashOn() = true;
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("Root", messages));
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        doc.getRegisterParamInfo().setUseCWB(true);
+        CopySwapInfo info;
+        info.setKind(c.options);
+        info.setOpAction(c.action == kMECopySwapLoad ? kMECopySwapSave : kKeyerCopySwapSave);
+        CFrameMsg save;
+        save.setOperationType(kIOCOpTypeOpActionCustom);
+        save.setOpAction(static_cast<short>(info.getOpAction()));
+        save.setXmlNode(&root);
+        save.setCopySwapInfo(&info);
+        ASSERT_EQ(from.k.processMsg(save), kIOCSuccess);
+
+        doc.getRegisterParamInfo().setUseCWB(false);
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+        CopySwapInfo loadInfo(kCopySwapDestination);
+        loadInfo.setKind(c.options);
+        loadInfo.setOpAction(c.action);
+        CFrameMsg load;
+        load.setOperationType(kIOCOpTypeOpActionCustom);
+        load.setOpAction(c.action);
+        load.setXmlNode(&root);
+        load.setCopySwapInfo(&loadInfo);
+        ASSERT_EQ(to.k.processMsg(load), kIOCSuccess);
+        to.k.getCopySwap().doCopySwapRecall();
+        EXPECT_FLOAT_EQ(to.k.hcGenerators().borderline().getSize().getVal(), 0.75f) << c.options;
+        EXPECT_EQ(to.k.hcGenerators().matte(0).hcWashOnVal(), !c.mattes)
+            << c.action << " " << c.options;
+    }
+}
+
 }  // namespace fr_feature_keyer_test

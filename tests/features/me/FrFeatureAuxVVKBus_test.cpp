@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
+#include "config/ConfigTestSupport.h"
+#include "config/Sources.h"
+#include "config/SystemConfig.h"
 #include "core/DelayedCplQueue.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "fileops/xml/XmlNode.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -64,6 +72,131 @@ struct QueuedAux {
 using A = CFrFeatureAuxVVKBus;
 
 }  // namespace
+
+TEST(AuxBus, ItsBusStatusIsRegisteredAndRecomputedByUpdate) {
+    ObjMap map;
+    CFrFeatureAuxVVKBus aux(auxDevice(3), &map, kSuite1, true, nullptr);
+    const unsigned long did = aux.getDevice().getID();
+    for (unsigned short pid : {A::kPIDIsBusUncalibrated, A::kPIDIsBusAsynchronized}) {
+        CParam* param = map.getAppParamObject(pid, did, 12);
+        ASSERT_NE(param, nullptr) << pid;
+    }
+    const unsigned long before = aux.getUpdateCount();
+    aux.update();
+    EXPECT_EQ(aux.getUpdateCount(), before + 1);
+    EXPECT_FALSE(aux.isBusUncalibrated());
+    EXPECT_FALSE(aux.isBusAsynchronized());
+}
+
+TEST(AuxBus, TheFillMapsComeFromItsFileAndGoBackInto) {
+    CFrFeatureAuxVVKBus aux(auxDevice(3), nullptr, kSuite1, true, nullptr);
+    EXPECT_EQ(aux.getFrontFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 809);
+    CXmlDoc doc;
+    std::ostringstream messages;
+    ASSERT_TRUE(doc.parseDocument("<S><List Name=\"FrontAndBackFillIDList\">"
+                                  "<FrontFill ID=\"12\">40</FrontFill>"
+                                  "<BackFill ID=\"809\">7</BackFill>"
+                                  "</List></S>",
+                                  messages));
+    XMLNode root(doc);
+    ASSERT_TRUE(doc.getRootNode(root));
+    aux.doLoad(root);
+    EXPECT_EQ(aux.getFrontFillMap(12), 40);
+    EXPECT_EQ(aux.getBackFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 7);
+    EXPECT_EQ(aux.getFrontFillMap(13), 13);
+
+    CXmlDoc out;
+    ASSERT_TRUE(out.createDocument("S", messages));
+    XMLNode outRoot(out);
+    ASSERT_TRUE(out.getRootNode(outRoot));
+    aux.doSave(outRoot);
+    const std::string text = out.toString();
+    EXPECT_NE(text.find("FrontAndBackFillIDList"), std::string::npos) << text;
+    EXPECT_NE(text.find("<FrontFill ID=\"12\">40</FrontFill>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<BackFill ID=\"809\">7</BackFill>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ID=\"13\""), std::string::npos) << text;
+    CFrFeatureAuxVVKBus copy(auxDevice(4), nullptr, kSuite1, true, nullptr);
+    copy.doLoad(outRoot);
+    EXPECT_EQ(copy.getFrontFillMap(12), 40);
+    EXPECT_EQ(copy.getBackFillMap(809), 7);
+
+    // A section without the list puts both maps back to identity.
+    CXmlDoc bare;
+    ASSERT_TRUE(bare.parseDocument("<S><VideoSource>12</VideoSource></S>", messages));
+    XMLNode bareRoot(bare);
+    ASSERT_TRUE(bare.getRootNode(bareRoot));
+    aux.doLoad(bareRoot);
+    EXPECT_EQ(aux.getFrontFillMap(12), 12);
+    EXPECT_EQ(aux.getBackFillMap(809), 809);
+}
+
+TEST(AuxBus, ItsCrosspointsFollowTheModeAndTheRecordElements) {
+    mefakes::FakeMEResources resources;
+    config_test::registerListRecords();
+    CFileOpsFlags flags;
+    CSystemConfig config(CDeviceID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0)),
+                         nullptr, flags);
+    const unsigned short white = config.getSystemSource(303).fillCrosspoint(&config);
+    // A source that keys with a cut crosspoint of its own.
+    unsigned short keyAlias = 0;
+    for (unsigned short alias = 1; alias <= A::kLastSource && keyAlias == 0; ++alias) {
+        const CSources& eng = config.getSystemSource(resources.eng(alias));
+        if (resources.eng(alias) != 0 && eng.isSourceVideoKey() &&
+            eng.cutCrosspoint(&config) != white && eng.cutCrosspoint(&config) != 0)
+            keyAlias = alias;
+    }
+    ASSERT_NE(keyAlias, 0);
+    const unsigned short keyCut =
+        config.getSystemSource(resources.eng(keyAlias)).cutCrosspoint(&config);
+
+    QueuedAux q(true);
+    q.aux.setAuxBus(keyAlias, keyAlias, keyAlias, keyAlias, false);
+    EXPECT_EQ(q.aux.fillEngSource(), resources.eng(keyAlias));
+    EXPECT_EQ(q.aux.fillSourceAliasSource(), keyAlias);
+    EXPECT_EQ(q.aux.cutSourceAliasSource(), keyAlias);
+    EXPECT_EQ(q.aux.fillCrosspoint(&config),
+              config.getSystemSource(resources.eng(keyAlias)).fillCrosspoint(&config));
+    EXPECT_EQ(q.aux.cutCrosspoint(&config), keyCut);
+
+    const auto records = [&q](short value) {
+        CPISetData s(static_cast<PIDType>(A::kPIDBusRecordElements), q.aux.getDevice().getID(),
+                     kCpl2Absolute, false);
+        s.setVal(value);
+        s.setControlPointID(12);
+        s.setFieldAccurate(true);
+        return q.aux.setAbs(s);
+    };
+    // Video only: the cut is forced to white until the elements change.
+    records(1);
+    EXPECT_TRUE(q.aux.isForceCutWhite());
+    EXPECT_EQ(q.aux.cutCrosspoint(&config), 194);
+    records(3);
+    EXPECT_FALSE(q.aux.isForceCutWhite());
+    EXPECT_EQ(q.aux.cutCrosspoint(&config), keyCut);
+    // Key only: the fill takes the cut's crosspoint.
+    records(2);
+    EXPECT_EQ(q.aux.fillCrosspoint(&config), keyCut);
+    records(3);
+
+    // A fill that does not key cuts white.
+    unsigned short plain = 0;
+    for (unsigned short alias = 1; alias <= A::kLastSource && plain == 0; ++alias)
+        if (resources.eng(alias) != 0 &&
+            !config.getSystemSource(resources.eng(alias)).isSourceVideoKey())
+            plain = alias;
+    ASSERT_NE(plain, 0);
+    q.aux.setAuxBus(plain, plain, keyAlias, keyAlias, false);
+    EXPECT_EQ(q.aux.cutCrosspoint(&config), white);
+
+    // Out of video-key mode the cut is the second video bus's fill.
+    QueuedAux second(false);
+    second.aux.setAuxBus(keyAlias, keyAlias, plain, plain, false);
+    EXPECT_EQ(second.aux.cutSourceAliasSource(), plain);
+    EXPECT_EQ(second.aux.cutCrosspoint(&config),
+              config.getSystemSource(resources.eng(plain)).fillCrosspoint(&config));
+}
 
 TEST(AuxBus, StepsAddUpAndStayInRange) {
     CFrFeatureAuxVVKBus aux(auxDevice(4), nullptr, kSuite1, true, nullptr);

@@ -9,6 +9,11 @@
 
 #include "core/FrameMsg.h"
 #include "features/me/MEFakes.h"
+#include "emem/EMemParams.h"
+#include "emem/EMemSublevel.h"
+#include "features/wipe/FrFMatteGen.h"
+#include "features/wipe/FrFWashGen.h"
+#include "features/wipe/FrFeatureMatteColor.h"
 #include "ids/DeviceID.h"
 
 namespace fr_feature_bkgd_gen_test {
@@ -70,6 +75,37 @@ TEST_F(BkgdGenTest, AnUnservedCustomActionIsAnsweredNotSupported) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "ERROR: CFrFeatureBkgdGen::processMsg() called with un-supported optype. = 31"),
               std::string::npos);
+}
+
+// A suite's generator is an E-MEM sublevel of type 5: a register keeps its
+// matte's colours and its wash, a recall brings them back, and only four
+// clear kinds reach it.
+TEST_F(BkgdGenTest, ASuitesGeneratorLearnsAndRecallsItsMatteAndWash) {
+    CFrFeatureBkgdGen gen(genDid(1), kSuite1, nullptr);
+    ASSERT_NE(gen.getEMemObject(), nullptr);
+    CBkgdGenEMem& emem = *gen.getEMem();
+    EXPECT_EQ(static_cast<int>(emem.getSublevelType()), 5);
+    const CKfCellID cell(8, 0);
+    ASSERT_EQ(gen.getEMemObject()->addPage(cell), 0);
+    CRegParamInterpDegree& hue = gen.hcMatteGen()->hcGetMatteColor(0).getHue();
+    hue = 200.0f;
+    gen.hcMatteGen()->hcGetWashOn() = true;
+    CKfLearnSubOp learn(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    emem.learnRegister(learn);
+    hue = 20.0f;
+    gen.hcMatteGen()->hcGetWashOn() = false;
+    emem.recallRegister(cell);
+    EXPECT_FLOAT_EQ(hue.getVal(), 200.0f);
+    EXPECT_TRUE(gen.hcMatteGen()->hcWashOnVal());
+
+    // A keyer's clear leaves it; an M/E clear gives the user default.
+    emem.clearWorkBuffer(kClearWBKeyer);
+    EXPECT_FLOAT_EQ(hue.getVal(), 200.0f);
+    emem.clearWorkBuffer(kClearWBME);
+    EXPECT_FLOAT_EQ(hue.getVal(), 105.0f);
+    // Generators of no suite have no sublevel.
+    CFrFeatureBkgdGen none(genDid(0), kNoResourceSuite, nullptr);
+    EXPECT_EQ(none.getEMemObject(), nullptr);
 }
 
 }  // namespace fr_feature_bkgd_gen_test

@@ -6,6 +6,8 @@
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionTestRig.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/PelagorReportFacility.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace me_modes_test {
 
@@ -179,6 +181,78 @@ TEST(MixMinusMode, NothingAdvances) {
         rig.field();
     EXPECT_FLOAT_EQ(rig.transitions.getMainRamp(0).hcRamp(), 0.0f);
     EXPECT_TRUE(rig.transitions.getMode().isBackgroundActive());
+}
+
+// The mode's console menu toggles its own, a key ramp's and the main ramp's
+// monitoring and shows the last field counts.
+TEST(MEModeMenu, TogglesMonitoringAndShowsTheLastFieldCounts) {
+    Rig rig(0);
+    CMEMode& mode = rig.transitions.getMode();
+    mode.updateLastBkGndEMemTransFieldCnt(77);
+    test_menu::ScriptedReplies menu({"7", "2", "1", "x", "9", "8", "x"});
+    mode.featureTests(&menu);
+    EXPECT_TRUE(mode.isDebugMonitoringOn());
+    EXPECT_TRUE(rig.me.keys[1]->isDebugMonitoringOn());
+    EXPECT_FALSE(rig.me.keys[0]->isDebugMonitoringOn());
+    EXPECT_TRUE(mode.mainRamp().isDebugMonitoringOn());
+    const std::string& out = menu.mOut;
+    EXPECT_NE(out.find(" MEMode Feature Tests-Monitoring is Off\n [ 1] Key Ramp -Mon Off [ 2] "
+                       "Key Ramp -Mon Off [ 3] Key Ramp -Mon Off\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" [ 7] Toggle Monitoring  [ 8] Display Last Trans\n [ 9] Set PriRamp-Mon "
+                       "On [ x] Exit\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Monitoring is On \n [ 1] Key Ramp -Mon Off [ 2] Key Ramp -Mon On "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("KeyRamp phyME1 Key2 Feature Tests"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nLast Transition FCs:\nLast Bkgnd Trans in field Cnt:77\n Key1:   Field "
+                       "Cnt:0 KeyRamp  to "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" [ 9] Set PriRamp-Mon Off"), std::string::npos) << out;
+}
+
+// With monitoring on, an E-MEM background change is shown with its field;
+// the main ramp's menu only shows its device.
+TEST(MEModeMenu, MonitoringShowsBackgroundChangesAndTheMainRampMenuItsDevice) {
+    Rig rig(0);
+    CMEMode& mode = rig.transitions.getMode();
+    mode.setDebugMonitoring(true);
+    const eReportingMode saved = CPelagorReportFacility::getReportingMode(kReportInformation);
+    CPelagorReportFacility::setReportingMode(kReportInformation, kReportToAll,
+                                             kReportScopeFacility, nullptr);
+    testing::internal::CaptureStdout();
+    mode.updateLastBkGndEMemTransFieldCnt(12);
+    const std::string out = testing::internal::GetCapturedStdout();
+    CPelagorReportFacility::setReportingMode(kReportInformation, saved, kReportScopeFacility,
+                                             nullptr);
+    EXPECT_EQ(out, "   Field Cnt:12 Bkgd EMem Toggle\n");
+    EXPECT_EQ(mode.getLastBkGndEMemTransFieldCnt(), 12u);
+
+    test_menu::ScriptedReplies menu({"3", "x"});
+    EXPECT_TRUE(mode.mainRamp().featureTests(&menu));
+    EXPECT_EQ(menu.mOut.find("Main Ramp Tests\nDevice ID: 0x"), 0u) << menu.mOut;
+    EXPECT_NE(menu.mOut.find(" [ x] Exit\nMain Ramp Tests\n"), std::string::npos) << menu.mOut;
+}
+
+// The main ramp's force rule asks the mode whether a key is active: a key
+// that rides the next transition but carries no key change in the effect
+// (not dissolvable) does not force the ramp to run.
+TEST(MainRampForce, TheModeDecidesWhetherAKeyForcesTheRamp) {
+    Rig rig(0);
+    CMainRamp& ramp = *rig.partition(0).getMainRamp();
+    ramp.keyNextAdd(1);
+    rig.field();
+    ASSERT_TRUE(rig.me.keys[1]->isKeyActive());
+    ASSERT_FALSE(rig.me.keys[1]->isDissolvable());
+    CInterpParams p;
+    p.initEffRun(CKfCellID::mCopySwapReg, CKfCellID::mCopySwapReg);
+    ramp.interpolate(p);
+    EXPECT_FALSE(CMainRamp::gForceInterpBase);
+    EXPECT_FALSE(rig.transitions.isModeKeyActive(0, 1));
 }
 
 }  // namespace me_modes_test

@@ -13,6 +13,7 @@
 #include "features/transition/TransitionTestRig.h"
 #include "features/transition/UserTransKeyMap.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -125,6 +126,44 @@ TEST(MainRampEMem, TheExternalDPMsCopySwapRecallKeepsThePoints) {
         EXPECT_FLOAT_EQ(rig.ramp().hcGetFAMTransitionPoint1(), id == kLogicalMEeDPM ? 0.3f : 0.1f)
             << id;
     }
+}
+
+// A copy/swap writes twenty items in order, defaults too, and another
+// partition's ramp takes type, rate, points and user transitions from them.
+TEST(MainRampCopySwap, TwentyItemsInOrderCarryTheRampToAnotherPartition) {
+    Doc doc;
+    doc.doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    {
+        Rig rig;
+        rig.ramp().setTransitionType(6);
+        rig.ramp().getAutoTransRate() = 3.0f;
+        setPoint(rig.ut(1), kPIDTransitionPoint1, 0.2f);
+        learn(rig.transition(), CKfCellID::mCopySwapReg);
+        rig.ramp().doCopySwapSave(doc.root);
+    }
+    XMLNodeList items(doc.doc);
+    ASSERT_TRUE(doc.root.getNodeList(items, "*"));
+    ASSERT_EQ(items.count(), 20u);
+    auto id = [&](unsigned long i) {
+        XMLNode n(doc.doc);
+        EXPECT_TRUE(items.getItem(n, i));
+        return n.getAttribute("ID");
+    };
+    EXPECT_EQ(id(2), "AutoTransSM");
+    EXPECT_EQ(id(3), "TransElementsFileOps");
+    EXPECT_EQ(id(4), "MEStackCurrent");
+    EXPECT_EQ(id(5), "MEStackNext");
+    for (unsigned long m = 0; m < 6; ++m)
+        EXPECT_EQ(id(14 + m), "KeyMap" + std::to_string(m + 1));
+
+    Rig other(kLogicalME2);
+    other.ramp().getAutoTransRate() = 1.0f;
+    other.ramp().doCopySwapLoad(doc.root);
+    other.transition().recallRegister(CKfCellID::mCopySwapReg);
+    EXPECT_EQ(other.ramp().getTransitionType(), 6);
+    EXPECT_FLOAT_EQ(other.ramp().getAutoTransRate().getVal(), 3.0f);
+    EXPECT_FLOAT_EQ(other.ut(1).getTransitionPoint1(), 0.2f);
+    EXPECT_FLOAT_EQ(other.ramp().hcGetFadeThruMatteTransitionPoint1(), 0.2f);
 }
 
 // The six user transitions go to their own "UserTrans" sections and come

@@ -6,6 +6,7 @@
 
 #include "features/transition/TransitionTestRig.h"
 #include "ids/PIDType.h"
+#include "runtime/PelagorReportFacility.h"
 
 namespace trans_state_machines_test {
 
@@ -214,6 +215,26 @@ TEST(MainAutoSM, ForcedInterpolationIsClamped) {
         EXPECT_FLOAT_EQ(rig.ramp(), c.expected) << c.a << " " << c.b << " " << c.c;
         EXPECT_EQ(rig.sm.getMainRampState(), kMainInterpolateState);
     }
+}
+
+// With monitoring on, a change of state is traced with the field count,
+// the M/E, the event and both states.
+TEST(MainAutoSM, MonitoringTracesAStateChange) {
+    MainRig rig;
+    rig.sm.setDebugMonitoring(true);
+    const eReportingMode saved = CPelagorReportFacility::getReportingMode(kReportInformation);
+    CPelagorReportFacility::setReportingMode(kReportInformation, kReportToAll,
+                                             kReportScopeFacility, nullptr);
+    testing::internal::CaptureStdout();
+    rig.run("auto");
+    rig.run("field");
+    const std::string out = testing::internal::GetCapturedStdout();
+    CPelagorReportFacility::setReportingMode(kReportInformation, saved, kReportScopeFacility,
+                                             nullptr);
+    EXPECT_NE(out.find("\nFldCnt: "), std::string::npos) << out;
+    EXPECT_NE(out.find(" ME1  MainRamp autoTransPressed : InSyncState -> InPrcState Ramp :0.0"),
+              std::string::npos)
+        << out;
 }
 
 namespace {

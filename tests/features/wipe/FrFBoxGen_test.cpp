@@ -5,6 +5,7 @@
 #include "ids/DeviceID.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace box_gen_test {
 
@@ -87,6 +88,27 @@ TEST(FrFBoxGen, AspectChangesRescaleWithinTheRanges) {
     wide.changeAspectRatio(1, 5);
     wide.changeAspectRatio(1, 2);
     expectEdges(wide, {-3, 3, -3, 3});
+}
+
+// The console menu shows the edges and the size and redraws after each
+// choice until x; without an agent the size steps go nowhere.
+TEST(FrFBoxGen, TheMenuShowsTheEdgesAndSize) {
+    CFrFBoxGen box(keyerDid(), SuiteIDType{}, nullptr, nullptr);
+    test_menu::ScriptedReplies menu({"1", "2", "7", "x"});
+    EXPECT_TRUE(box.featureTests(&menu));
+    const std::string& out = menu.mOut;
+    EXPECT_EQ(out.find("\nFeature Tests CFrFBoxGen \nDevice ID: 0x"), 0u) << out;
+    EXPECT_NE(out.find("\n           top= "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nleft="), std::string::npos);
+    EXPECT_NE(out.find("    right="), std::string::npos);
+    EXPECT_NE(out.find("\n         bottom="), std::string::npos);
+    EXPECT_NE(out.find("\n         size=  "), std::string::npos);
+    EXPECT_NE(out.find(" [1] Inc Box Size   [2] Dec Box Size  \n [x]   Exit\n"), std::string::npos);
+    size_t menus = 0;
+    for (size_t at = out.find("Feature Tests CFrFBoxGen"); at != std::string::npos;
+         at = out.find("Feature Tests CFrFBoxGen", at + 1))
+        ++menus;
+    EXPECT_EQ(menus, 4u);
 }
 
 }  // namespace box_gen_test

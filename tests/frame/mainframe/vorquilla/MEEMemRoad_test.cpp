@@ -22,6 +22,8 @@ using melists::meDevice;
 namespace {
 
 constexpr unsigned kPIDMEMode = 4469;
+constexpr unsigned kPIDTransitionType = 4433;
+constexpr unsigned kPIDMEIsLayered = 4486;
 constexpr unsigned kPIDBusSourceFront = 4170;
 constexpr unsigned kCopySwapBusy = 4810;
 constexpr unsigned kStatusMessage = 4536;
@@ -34,6 +36,18 @@ unsigned long bkgdA(int me) {
     return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<BkgdIDType>(0),
                      static_cast<eEMemLevel>(0))
         .getID();
+}
+
+unsigned long partition0(int me) {
+    return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eMEPartitionType>(0),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+Bytes transitionType(int me, unsigned type) {
+    return issue16(kPIDTransitionType, partition0(me), kTypeState, type);
+}
+Bytes layered(int me, bool on) {
+    return boolIssue(kPIDMEIsLayered, partition0(me), on);
 }
 
 Bytes front(int me, unsigned source) {
@@ -69,6 +83,10 @@ protected:
                            {kPIDMEMode, 0, meDevice(0)},
                            {kPIDMEMode, 0, meDevice(1)},
                            {kCopySwapBusy, 0, kMECopySwap},
+                           {kPIDTransitionType, 0, partition0(0)},
+                           {kPIDTransitionType, 0, partition0(1)},
+                           {kPIDMEIsLayered, 0, partition0(0)},
+                           {kPIDMEIsLayered, 0, partition0(1)},
                            {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
         ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
                   std::string::npos)
@@ -91,8 +109,14 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     ASSERT_NO_FATAL_FAILURE(start(sim, "MECopyPanel"));
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDBusSourceFront, kTypeUInt16, bkgdA(0), 12, front(0, 12)));
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDMEMode, kTypeState, meDevice(0), 3, mode(0, 3)));
-
+    // The partition's layered mode and its transition (a wipe) go along.
+    ASSERT_NO_FATAL_FAILURE(set(sim, kPIDTransitionType, kTypeState, partition0(0), 1,
+                                transitionType(0, 1)));
     size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDMEIsLayered, partition0(0), true));
+    ASSERT_NE(seen(sim, layered(0, true), mark), std::string::npos) << mIssued.hex(mark);
+
+    mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(1, 0, 1)));
     ASSERT_NE(seen(sim, issue16(kCopySwapBusy, kMECopySwap, kTypeState, 3), mark),
               std::string::npos)
@@ -100,12 +124,16 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, front(1, 12), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, mode(1, 3), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, transitionType(1, 1), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, layered(1, true), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
     send(eventMsg(kMECopySwap, kEIDCopySwap, copySwapData(0, 0, 1)));
     ASSERT_NE(seenText(sim, "Undo Complete", mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, front(1, 740), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, mode(1, 0), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, transitionType(1, 0), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, layered(1, false), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }
 

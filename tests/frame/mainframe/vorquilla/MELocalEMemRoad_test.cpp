@@ -99,6 +99,48 @@ TEST_F(FrameSimMELocalEMem, ARegisterLearntOnME1ComesBackOnItsRecall) {
     EXPECT_TRUE(sim.alive());
 }
 
+// The partition's layered mode, its transition type and whether keyer 1's
+// key is on are learnt with the M/E and come back on a recall.
+TEST_F(FrameSimMELocalEMem, ThePartitionAndTheKeysStateComeBackOnARecall) {
+    constexpr unsigned kPIDTransitionType = 4433;
+    constexpr unsigned kPIDMEIsLayered = 4486;
+    constexpr unsigned kPIDKeyAirState = 4442;
+    constexpr unsigned kEventCut = 68;
+    const unsigned long partition =
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0))
+            .getID();
+    const unsigned long keyer =
+        CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+    auto type = [&](unsigned t) { return issue16(kPIDTransitionType, partition, kTypeState, t); };
+    auto air = [&](unsigned a) { return issue16(kPIDKeyAirState, keyer, kTypeState, a); };
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(start(sim, "MELocalPartitionPanel"));
+    send(subscribeMsg(3, 0x0103, 0x0002,
+                      {{kPIDTransitionType, 0, partition},
+                       {kPIDMEIsLayered, 0, partition},
+                       {kPIDKeyAirState, 0, keyer}}));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kPIDTransitionType, kTypeState, partition, 1), type(1)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kPIDMEIsLayered, partition, true),
+                                   boolIssue(kPIDMEIsLayered, partition, true)));
+    // A key cut (action on) puts keyer 1 on air.
+    ASSERT_NO_FATAL_FAILURE(expect(sim, eventMsg(keyer, kEventCut, {1}), air(2)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, localLearn(6), currentRegister(6)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kPIDTransitionType, kTypeState, partition, 0), type(0)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kPIDMEIsLayered, partition, false),
+                                   boolIssue(kPIDMEIsLayered, partition, false)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, eventMsg(keyer, kEventCut, {0}), air(0)));
+    const size_t mark = mIssued.size();
+    send(localRecall(6));
+    EXPECT_NE(seen(sim, type(1), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, boolIssue(kPIDMEIsLayered, partition, true), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, air(2), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace me_local_emem_road_test

@@ -2,7 +2,8 @@
 // on ME1's partition 0 and sees TransInProcess go on and off and the A and
 // B backgrounds exchange their sources; it sets the next-transition
 // elements and sees them kept to nine bits, and sets invalid key orders
-// and the NAM user transition type and sees nothing of them.
+// and the NAM user transition type and sees nothing of them; a cut ends a
+// running transition at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,6 +141,20 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     send(eventMsg(partition(), kEventCut, {}));
     ASSERT_NE(seen(sim, pstblk(0), second), std::string::npos) << mIssued.hex(mark);
 
+    // A second panel of the suite watches the same status line.
+    Panel bystander;
+    ASSERT_TRUE(bystander.ok());
+    const uint16_t bystanderPort = framesim::connectSubscribed(
+        bystander, sim, "BystanderPanel",
+        {subscribeMsg(3, 0x0103, 0x0003,
+                      {{kPIDTransitionElements, 0, partition()},
+                       {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}})});
+    ASSERT_NE(bystanderPort, 0) << sim.out();
+    IssueLog bystanderIssued;
+    auto bystanderSees = [&](const Bytes& what, size_t from) {
+        return bystanderIssued.seen(bystander, what, from, mWaitMs, [&] { sim.takeOutput(); });
+    };
+
     // Elements keep nine bits; invalid key orders and NAM are refused.
     mark = mIssued.size();
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x111111));
@@ -158,6 +173,19 @@ TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     // The refusal is told to the panel that asked.
     EXPECT_NE(seenText(sim, "NAM not supported in this release", mark), std::string::npos)
         << mIssued.hex(mark);
+    // ... and to no other: the bystander hears the elements change and its
+    // own later set, but not the refusal, which would have reached it first.
+    ASSERT_NE(bystanderSees(issue16(kPIDTransitionElements, partition(), kTypeUInt16, 511), 0),
+              std::string::npos)
+        << bystanderIssued.hex(0);
+    ASSERT_TRUE(bystander.send(bystanderPort,
+                               setMsg(kPIDTransitionElements, kTypeUInt16, partition(), 3)));
+    ASSERT_NE(bystanderSees(issue16(kPIDTransitionElements, partition(), kTypeUInt16, 3),
+                            0),
+              std::string::npos)
+        << bystanderIssued.hex(0);
+    EXPECT_EQ(bystanderIssued.find(std::string("NAM not supported"), 0), std::string::npos)
+        << bystanderIssued.hex(0);
     // A valid order takes.
     send(setMsg32(kPIDCurrentKeyPriority, kTypeUInt32, partition(), 0x012345));
     ASSERT_NE(seen(sim, priority(0x012345), mark), std::string::npos) << mIssued.hex(mark);
@@ -231,6 +259,21 @@ TEST_F(FrameSimTransition, RampsStepByTheFieldPauseAndResumeAndAKeyMixes) {
     }
     EXPECT_GE(last, 59.0f / 60.0f - 1e-4f);
 
+    // A cut ends a running transition within a few fields, far short of
+    // the second the auto transition would take.
+    mark = mIssued.size();
+    send(eventMsg(partition(), kEventAutoTrans, {}));
+    ASSERT_NE(seen(sim, inProcess(true), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_TRUE(served(sim, [&] {
+        return floatsIssued(mIssued, kPIDMainRamp, partition(), mark).size() >= 5;
+    })) << mIssued.hex(mark);
+    const size_t cut = mIssued.size();
+    send(eventMsg(partition(), kEventCut, {}));
+    const size_t ended = seen(sim, inProcess(false), cut);
+    ASSERT_NE(ended, std::string::npos) << mIssued.hex(cut);
+    const std::vector<float> afterCut = floatsIssued(mIssued, kPIDMainRamp, partition(), cut);
+    EXPECT_LT(afterCut.size(), 10u) << mIssued.hex(cut);
+
     // The key mix.
     mark = mIssued.size();
     send(eventMsg(keyer, kEventAutoTrans, {}));
@@ -291,8 +334,9 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.0f)));
     ASSERT_TRUE(leverReaches(0.0f, mark)) << mIssued.hex(mark);
     const std::vector<float> back = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
-    if (!back.empty())
+    if (!back.empty()) {
         EXPECT_FLOAT_EQ(back.back(), 0.0f);
+    }
     mark = mIssued.size();
     send(setMsg32(kPIDLeverArm, kTypeFloat, partition(), bitsOf(0.3f)));
     ASSERT_TRUE(served(sim,
