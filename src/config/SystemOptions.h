@@ -136,6 +136,7 @@ public:
         return static_cast<unsigned short>(mVideoAspect.hcGetVal());
     }
     short hcGetMatteGenLimitVal() const override { return mVideoMatteGenLimiter.hcGetVal(); }
+    void hcGetTestSignalHalves(int generator, int& upper, int& lower) const override;
     bool hcGetVideoSettingsAncDataOnVal() const override {
         return static_cast<bool>(mVideoSettingsSelectAncDataOn.hcGetVal());
     }

@@ -14,7 +14,9 @@
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
+#include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/HalBkgdGenReading.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -248,6 +250,11 @@ public:
     }
     unsigned short relativeTimeZoneForME(ePhysicalMEId slot) override {
         return mpRM ? mpRM->relativeTimeZoneForME(slot) : 0;
+    }
+    bool readBkgdGen(int gen, HalBkgdGenReading& r) override {
+        CFrFeatureBkgdGen* g =
+            mpRM ? mpRM->getAcquisitions().hcGetBkgdGen(static_cast<BkgdGenIDType>(gen)) : nullptr;
+        return g && hcReadBkgdGen(*g, r);
     }
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);

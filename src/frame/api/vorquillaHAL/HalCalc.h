@@ -34,6 +34,7 @@ class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 class CHalScalerConfigIF;
+struct HalBkgdGenReading;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
@@ -78,6 +79,9 @@ public:
     virtual CHalScalerConfigIF* getScalerConfig() { return nullptr; }
     // The slot's time zone from the re-entry table.
     virtual unsigned short relativeTimeZoneForME(ePhysicalMEId) { return 0; }
+    // Background generator 0 or 1 as the suite that acquired it has it;
+    // false while none has.
+    virtual bool readBkgdGen(int, HalBkgdGenReading&) { return false; }
 };
 
 class CHalCalc {
@@ -146,6 +150,7 @@ public:
         return mpBkgdVideo[me][b].get();
     }
     CMiscMEServices* miscME(ePhysicalMEId me) const { return mpMiscME[me].get(); }
+    CBackgroundGeneratorsService* bkgdGens() const { return mpBkgdGens.get(); }
     CHalEfxSendCalc& efxSendCalc() { return mEfxSendCalc; }
     // A keyer's or background's send is made again on the next field.
     void halCalcEfxSendReTrigger(ePhysicalMEId me, KeyerIDType k) {
@@ -188,8 +193,10 @@ public:
 private:
     void halCalcExtDpmInfo() {}
     void halCalcSafeTitle();
-    void halCalcSetTestSignal() {}
-    void halCalcBkgdGen(int) {}
+    void halCalcSetTestSignal();
+    void halCalcBkgdGen(int gen);
+    void halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r);
+    void halCalcBkgdGenWashGen(int gen, const HalBkgdGenReading& r);
     void halCalcOutputVideoProc();
 
     static CHalCalc* mpHalCalcObj;

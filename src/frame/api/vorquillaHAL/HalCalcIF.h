@@ -45,4 +45,9 @@ public:
     virtual unsigned short hcGetVideoSettingsAspectRatioVal() const = 0;
     virtual short hcGetMatteGenLimitVal() const = 0;
     virtual bool hcGetVideoSettingsAncDataOnVal() const = 0;
+    // The upper and lower signal of test signal generator 0 or 1.
+    virtual void hcGetTestSignalHalves(int generator, int& upper, int& lower) const {
+        (void)generator;
+        upper = lower = 0;
+    }
 };
