@@ -55,14 +55,8 @@ void CBkgdVideoServices::paths(uint32_t y, uint32_t cb, uint32_t cr) {
 void CBkgdVideoServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset,
                                                       float cbGain, float cbOffset, float crGain,
                                                       float crOffset) {
-    using halwords::vpGain;
-    using halwords::vpOffset;
-    mBlock.put32(kYGain, static_cast<uint16_t>(vpGain(lumaGain)));
-    mBlock.put32(kYOffset, static_cast<uint16_t>(vpOffset(lumaOffset)));
-    mBlock.put32(kCbGain, static_cast<uint16_t>(vpGain(cbGain)));
-    mBlock.put32(kCrGain, static_cast<uint16_t>(vpGain(crGain)));
-    mBlock.put32(kCbOffset, static_cast<uint32_t>(vpOffset(cbOffset)));
-    mBlock.put32(kCrOffset, static_cast<uint32_t>(vpOffset(crOffset)));
+    vpblock::putVideoProc(mBlock, kYGain, true, lumaGain, lumaOffset, cbGain, cbOffset, crGain,
+                          crOffset);
 }
 
 void CBkgdVideoServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain,
@@ -139,12 +133,5 @@ void CBkgdVideoServices::setPixelSize(float size, float aspect) {
 }
 
 void CBkgdVideoServices::setColorControl(int channel, float gain, float lift, float gamma) {
-    if (channel < 0 || channel > 2)
-        return;
-    static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
-    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
-    mBlock.bit32(kRGBControl, kSignBit[channel], w.gammaNonNegative);
-    mBlock.put32(kRedGain + 8u * channel, w.gainTerm);
-    mBlock.put32(kRedGain + 8u * channel + 4, w.gammaTerm);
-    mBlock.put32(kLift + 4u * channel, w.lift);
+    vpblock::putColorControl(mBlock, kRGBControl, channel, gain, lift, gamma);
 }

@@ -160,14 +160,8 @@ void CKeyerServices::setFlareSuppression(float angle, float amount) {
 
 void CKeyerServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset, float cbGain,
                                                   float cbOffset, float crGain, float crOffset) {
-    using halwords::vpGain;
-    using halwords::vpOffset;
-    mBlock.put32(kLumaGain, static_cast<uint32_t>(vpGain(lumaGain)));
-    mBlock.put32(kLumaGain + 4, static_cast<uint32_t>(vpOffset(lumaOffset)));
-    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(vpGain(cbGain)));
-    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(vpGain(crGain)));
-    mBlock.put32(kLumaGain + 16, static_cast<uint32_t>(vpOffset(cbOffset)));
-    mBlock.put32(kLumaGain + 20, static_cast<uint32_t>(vpOffset(crOffset)));
+    vpblock::putVideoProc(mBlock, kLumaGain, false, lumaGain, lumaOffset, cbGain, cbOffset,
+                          crGain, crOffset);
 }
 
 void CKeyerServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain, float cbOffset,
@@ -261,13 +255,5 @@ void CKeyerServices::setKeyHorizPosition(float position) {
 }
 
 void CKeyerServices::setColorControl(int channel, float gain, float lift, float gamma) {
-    if (channel < 0 || channel > 2)
-        return;
-    static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
-    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
-    mBlock.bit32(kRGBControl, kSignBit[channel], w.gammaNonNegative);
-    const unsigned at = kRedGain + 8u * channel;
-    mBlock.put32(at, w.gainTerm);
-    mBlock.put32(at + 4, w.gammaTerm);
-    mBlock.put32(kLift + 4u * channel, w.lift);
+    vpblock::putColorControl(mBlock, kRGBControl, channel, gain, lift, gamma);
 }

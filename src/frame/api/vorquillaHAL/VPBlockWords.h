@@ -1,5 +1,6 @@
-// Writes a keyer's and a background's VP blocks share: the posterize and
-// solarize band pairs, the pixelate group and a matte's colour.
+// Writes a keyer's and a background's VP blocks share: the processing
+// amplifier, the RGB corrector, the posterize and solarize band pairs, the
+// pixelate group and a matte's colour.
 #pragma once
 
 #include "frame/api/HardwareSupport/ImageWords.h"
@@ -26,6 +27,40 @@ inline void putPixelate(CImageWords& block, unsigned at, int lineStandard, float
     block.put32(at + 4, w.height & 0xFFFF);
     block.put32(at + 8, w.hPhase);
     block.put32(at + 12, w.vPhase);
+}
+
+// The processing amplifier's six words, four bytes apart from at: Y gain,
+// Y offset, Cb gain, Cr gain, Cb offset, Cr offset. A background's block
+// holds its gains and Y offset as 16-bit values.
+inline void putVideoProc(CImageWords& block, unsigned at, bool sixteenBit, float lumaGain,
+                         float lumaOffset, float cbGain, float cbOffset, float crGain,
+                         float crOffset) {
+    using halwords::vpGain;
+    using halwords::vpOffset;
+    auto narrow = [sixteenBit](int v) {
+        return sixteenBit ? static_cast<uint16_t>(v) : static_cast<uint32_t>(v);
+    };
+    block.put32(at, narrow(vpGain(lumaGain)));
+    block.put32(at + 4, narrow(vpOffset(lumaOffset)));
+    block.put32(at + 8, narrow(vpGain(cbGain)));
+    block.put32(at + 12, narrow(vpGain(crGain)));
+    block.put32(at + 16, static_cast<uint32_t>(vpOffset(cbOffset)));
+    block.put32(at + 20, static_cast<uint32_t>(vpOffset(crOffset)));
+}
+
+// One colour (0 red, 1 green, 2 blue) of the RGB corrector behind its flags
+// word: gain and gamma terms from flags + 4, eight bytes a colour; lifts
+// from flags + 28.
+inline void putColorControl(CImageWords& block, unsigned flagsAt, int channel, float gain,
+                            float lift, float gamma) {
+    if (channel < 0 || channel > 2)
+        return;
+    static constexpr uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
+    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
+    block.bit32(flagsAt, kSignBit[channel], w.gammaNonNegative);
+    block.put32(flagsAt + 4 + 8u * channel, w.gainTerm);
+    block.put32(flagsAt + 8 + 8u * channel, w.gammaTerm);
+    block.put32(flagsAt + 28 + 4u * channel, w.lift);
 }
 
 // A matte's Y, Cb and Cr, four bytes apart; zeros without one.
