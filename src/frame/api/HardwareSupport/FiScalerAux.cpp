@@ -1,6 +1,8 @@
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/FiAuxOutput.h"
+#include "platform/Kernel.h"
 
 namespace {
 
@@ -181,6 +183,60 @@ void CFiScalerAux::setDefaults() {
             putRatio(ch, at, 0x40000);
         mImage.put16(r + 0x2C, 0x0002);
     }
+}
+
+void CFiScalerAux::setDefaults(int refType) {
+    if (!mpRegisters)
+        return;
+    VidSyncStatus_tag status{};
+    status.refType = static_cast<eRefType>(refType);
+    status.frameRate = kFrameRate60;
+    status.lineRateCode = static_cast<CVorquillaChassis::eHwLineRateCode>(0x400);
+    status.frameVideoMode = kVideoModeUndefined;
+    setVideoReference(status);
+    setDefaults();
+    fixResets();
+}
+
+void CFiScalerAux::setVideoReference(const VidSyncStatus_tag& status) {
+    mRefType = static_cast<int16_t>(status.refType);
+    mFrameRate = static_cast<int16_t>(status.frameRate);
+    mPixelClock = static_cast<int16_t>(status.pixelClock);
+    if (!mpRegisters)
+        return;
+    mpRegisters[kLineRate / 2] = static_cast<uint16_t>(status.lineRateCode);
+    mpRegisters[kDelay / 2] = CFiAuxOutput::calculateDelayFromResolution(
+        status.refType, status.frameRate, status.frameVideoMode);
+    resetPLL();
+    resetMem();
+    mSyncGen.setVideoReference(status);
+}
+
+void CFiScalerAux::fixResets() {
+    if (!mpRegisters)
+        return;
+    resetPLL();
+    resetGXMaster();
+    resetMem();
+}
+
+void CFiScalerAux::resetTx() {
+    pulseReset(kResetTx);
+    pulseReset(kResetTxChannels);
+}
+
+void CFiScalerAux::resetRx() {
+    pulseReset(kResetRx);
+    pulseReset(kResetRxChannels);
+}
+
+void CFiScalerAux::pulseReset(uint16_t bits) {
+    if (!mpRegisters)
+        return;
+    setBit(mpRegisters[kReset / 2], bits);
+    plat::alertableSleep(3);
+    clearBit(mpRegisters[kReset / 2], bits);
+    plat::alertableSleep(3);
 }
 
 bool CFiScalerAux::isVideoPresent(int channel) const {
