@@ -17,6 +17,7 @@
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalBkgdGenReading.h"
+#include "features/scaler/HalScalerReadings.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -69,62 +70,37 @@ public:
         const CSystemOptions* o = c ? c->hcGetSystemOptions() : nullptr;
         return o ? o->getSelectedVideoMode() : -1;
     }
+    // In E-MEM mode from the scaler's feature.
     bool readMatchDef(int s, HalMatchDefValues& v) override {
-        const CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr;
-        if (!m)
-            return false;
-        v.autoDetect = m->getAutoDetectEnable();
-        v.control = m->getScalerControl();
-        v.format = m->getInputFormat();
-        if (m->getCropEnable()) {
-            v.crop[0] = m->getCropLeft();
-            v.crop[1] = m->getCropRight();
-            v.crop[2] = m->getCropTop();
-            v.crop[3] = m->getCropBottom();
-        }
-        v.hue = m->getHue();
-        v.saturation = m->getSaturation();
-        v.brightness = m->getBrightness();
-        return true;
+        CSystemConfig* c = config();
+        return c && hcReadMatchDef(c->getMatchDefScaler(s), matchDef(s), c->getScalerEMemMode(s), v);
     }
     void setMatchDefInputLineRate(int s, eScalerControl rate) override {
-        if (CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr)
-            m->setInputLineRate(rate);
+        if (CSystemConfig* c = config())
+            hcSetMatchDefInputLineRate(c->getMatchDefScaler(s), matchDef(s),
+                                       c->getScalerEMemMode(s), rate);
     }
     bool readSetDef(int s, HalSetDefValues& v) override {
-        const CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr;
-        if (!d)
-            return false;
-        v.control = d->getScalerControl();
-        v.autoDetect = d->getAutoDetectEnable();
-        v.format = d->getFormat();
-        v.input16x9 = d->getInputAspectIs16x9();
-        if (d->getCropEnable()) {
-            v.crop[0] = d->getCropLeft();
-            v.crop[1] = d->getCropRight();
-            v.crop[2] = d->getCropTop();
-            v.crop[3] = d->getCropBottom();
-        }
-        v.hue = d->getHue();
-        v.saturation = d->getSaturation();
-        v.brightness = d->getBrightness();
-        v.hOffset = d->getHoffset();
-        v.vOffset = d->getVoffset();
-        return true;
+        CSystemConfig* c = config();
+        return c && hcReadSetDef(c->getSetDefScaler(s), setDef(s), c->getScalerEMemMode(s), v);
     }
     void setSetDefInputLineRate(int s, eScalerControl rate) override {
-        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr)
-            d->setInputLineRate(rate);
+        if (CSystemConfig* c = config())
+            hcSetSetDefInputLineRate(c->getSetDefScaler(s), setDef(s), rate);
     }
     void setSetDefOffsets(int s, float h, short v) override {
-        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr) {
-            d->setHoffset(h);
-            d->setVoffset(v);
-        }
+        if (CSystemConfig* c = config())
+            hcSetSetDefOffsets(c->getSetDefScaler(s), setDef(s), c->getScalerEMemMode(s), h, v);
     }
 
 private:
     CSystemConfig* config() const { return mpRM ? mpRM->hcGetSystemConfig() : nullptr; }
+    CFrFeatureMatchDef* matchDef(int s) const {
+        return mpRM ? mpRM->getFeatureMatchDefPtr(static_cast<unsigned short>(s)) : nullptr;
+    }
+    CFrFeatureSetDef* setDef(int s) const {
+        return mpRM ? mpRM->getFeatureSetDefPtr(static_cast<unsigned short>(s)) : nullptr;
+    }
     CSysResourceMgr* mpRM;
 };
 
