@@ -227,6 +227,21 @@ public:
     unsigned short relativeTimeZoneForME(ePhysicalMEId slot) override {
         return mpRM ? mpRM->relativeTimeZoneForME(slot) : 0;
     }
+    bool meViewerMode(ePhysicalMEId slot, int& mode) override {
+        const CFrFeatureME* me = mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+        const CSuiteProfile* profile = me ? mpRM->hcGetSuiteProfile(me->getFeatureSuiteID()) : nullptr;
+        if (!profile)
+            return false;
+        // Partition 0's set of logical M/Es 0 to 4; any other takes set 6.
+        static const int kSetOfME[5] = {0, 2, 4, 6, 8};
+        const int logical = static_cast<int>(me->getLogicalMEId());
+        const CSuitePreviewPrefs* prefs =
+            profile->getPreviewPrefs(logical >= 0 && logical < 5 ? kSetOfME[logical] : 6);
+        if (!prefs)
+            return false;
+        mode = prefs->hcMeViewerMode();
+        return true;
+    }
     bool readBkgdGen(int gen, HalBkgdGenReading& r) override {
         CFrFeatureBkgdGen* g =
             mpRM ? mpRM->getAcquisitions().hcGetBkgdGen(static_cast<BkgdGenIDType>(gen)) : nullptr;

@@ -82,6 +82,9 @@ public:
     // Background generator 0 or 1 as the suite that acquired it has it;
     // false while none has.
     virtual bool readBkgdGen(int, HalBkgdGenReading&) { return false; }
+    // The viewer mode of the preview set of the M/E that drives the slot
+    // (its partition 0's); false where there is none.
+    virtual bool meViewerMode(ePhysicalMEId, int&) { return false; }
 };
 
 class CHalCalc {
@@ -177,7 +180,7 @@ private:
     void halCalcComplexWipe(ePhysicalMEId, unsigned short) {}
     void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
     void halCalcTransitions(ePhysicalMEId me);
-    void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
+    void halCalcPvwPrefs(CHalMEIF& lme, ePhysicalMEId me);
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers();
     void setMETimeZones() const;
