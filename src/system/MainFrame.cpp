@@ -73,7 +73,8 @@ public:
     // In E-MEM mode from the scaler's feature.
     bool readMatchDef(int s, HalMatchDefValues& v) override {
         CSystemConfig* c = config();
-        return c && hcReadMatchDef(c->getMatchDefScaler(s), matchDef(s), c->getScalerEMemMode(s), v);
+        return c &&
+               hcReadMatchDef(c->getMatchDefScaler(s), matchDef(s), c->getScalerEMemMode(s), v);
     }
     void setMatchDefInputLineRate(int s, eScalerControl rate) override {
         if (CSystemConfig* c = config())
@@ -229,7 +230,8 @@ public:
     }
     bool meViewerMode(ePhysicalMEId slot, int& mode) override {
         const CFrFeatureME* me = mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
-        const CSuiteProfile* profile = me ? mpRM->hcGetSuiteProfile(me->getFeatureSuiteID()) : nullptr;
+        const CSuiteProfile* profile =
+            me ? mpRM->hcGetSuiteProfile(me->getFeatureSuiteID()) : nullptr;
         if (!profile)
             return false;
         // Partition 0's set of logical M/Es 0 to 4; any other takes set 6.

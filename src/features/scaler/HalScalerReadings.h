@@ -21,8 +21,7 @@ void hcSetMatchDefInputLineRate(CMatchDefSrc* entry, CFrFeatureMatchDef* feature
 bool hcReadSetDef(const CSetDefScaler* entry, const CFrFeatureSetDef* feature, bool emem,
                   HalSetDefValues& v);
 // Both the entry's and the feature's, whatever the mode.
-void hcSetSetDefInputLineRate(CSetDefScaler* entry, CFrFeatureSetDef* feature,
-                              eScalerControl rate);
+void hcSetSetDefInputLineRate(CSetDefScaler* entry, CFrFeatureSetDef* feature, eScalerControl rate);
 // The entry's, and in E-MEM mode the feature's.
 void hcSetSetDefOffsets(CSetDefScaler* entry, CFrFeatureSetDef* feature, bool emem, float h,
                         short v);

@@ -5,11 +5,9 @@
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 
-CFcAuxOutput::CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name,
-                           int selector, unsigned offset)
-    : CFcControlBase<CFPGAConf>(assignment, name),
-      mSlot(assignment.slotId),
-      mSelector(selector) {
+CFcAuxOutput::CFcAuxOutput(BoardHardwareAssignmentType& assignment, const char* name, int selector,
+                           unsigned offset)
+    : CFcControlBase<CFPGAConf>(assignment, name), mSlot(assignment.slotId), mSelector(selector) {
     ePrimaryOutputBoard board;
     if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
         return;

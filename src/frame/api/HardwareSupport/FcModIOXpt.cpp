@@ -31,8 +31,8 @@ struct RoutingAction {
     eScalerModeID mode;
 };
 constexpr RoutingAction kRoutingActions[] = {
-    {2, kScalerModeNone},     {3, kScalerModeDirect},         {4, kScalerModeMatchDef},
-    {5, kScalerModeSetDef},   {6, kScalerModeMatchDefInsert},
+    {2, kScalerModeNone},   {3, kScalerModeDirect},         {4, kScalerModeMatchDef},
+    {5, kScalerModeSetDef}, {6, kScalerModeMatchDefInsert},
 };
 
 void printMap(CMenuCallbacks& io, const CFiModIOXpt& xpt) {
@@ -121,7 +121,8 @@ bool CFcModIOXpt::xptRouting(CMenuCallbacks& io, void* self) {
             io.writeString(line);
         } else {
             xpt.setXpoint(static_cast<uint8_t>(in), static_cast<uint8_t>(out));
-            std::snprintf(line, sizeof line, "Set Modular IO Xpt Input %s (%ld) to Output %s (%ld)\n",
+            std::snprintf(line, sizeof line,
+                          "Set Modular IO Xpt Input %s (%ld) to Output %s (%ld)\n",
                           CFiModIOXpt::InputNumberToName(static_cast<unsigned>(in)), in,
                           CFiModIOXpt::OutputNumberToName(static_cast<unsigned>(out)), out);
             io.writeString(line);
@@ -144,7 +145,7 @@ bool CFcModIOXpt::xptRouting(CMenuCallbacks& io, void* self) {
             if (group == -2)
                 return true;
             // A group outside 1 to 5 names no channel: nothing changes.
-            const int channel = group == 5 ? CFiModIOXpt::kAllChannels
+            const int channel = group == 5                 ? CFiModIOXpt::kAllChannels
                                 : group >= 1 && group <= 4 ? static_cast<int>(group - 1)
                                                            : -1;
             if (chosen->mode == kScalerModeMatchDefInsert)

@@ -19,7 +19,8 @@ CFPGA* CFcScalerAux::create(BoardHardwareAssignmentType& assignment) {
 CFcScalerAux::CFcScalerAux(BoardHardwareAssignmentType& assignment, int board)
     : CFcControlBase<CFPGAConf>(assignment, "ScalerAux"), mSlot(assignment.slotId), mBoard(board) {
     setBaseAddress(assignment.baseAddress, 2);
-    CFiScalerAux::instance(mBoard)->open(reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
+    CFiScalerAux::instance(mBoard)->open(
+        reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
 }
 
 CFcScalerAux::~CFcScalerAux() {

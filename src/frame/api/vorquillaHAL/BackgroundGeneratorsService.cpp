@@ -29,7 +29,14 @@ constexpr WashConstants kWashConstants[] = {
 };
 
 // The test signal tables, one per standard, in this order.
-enum eSignalTable : int { kTable525, kTable625, kTable1080pA, kTable1080pB, kTable1080i, kTable720 };
+enum eSignalTable : int {
+    kTable525,
+    kTable625,
+    kTable1080pA,
+    kTable1080pB,
+    kTable1080i,
+    kTable720
+};
 constexpr int kNumSignalTables = 6;
 
 // What sets one table apart: word 0, word 10 and words 2-4 of the three
@@ -56,11 +63,11 @@ struct SignalRow {
     int levels;
 };
 constexpr SignalRow kSignals[CBackgroundGeneratorsService::kNumTestSignals] = {
-    {{0, 1, 2, 2}, {12, 13, 14, 14}, 0},  {{4, 4, 4, 4}, {4, 4, 4, 4}, -1},
-    {{5, 5, 5, 5}, {5, 5, 5, 5}, -1},     {{6, 6, 6, 6}, {6, 6, 6, 6}, -1},
-    {{7, 7, 7, 7}, {7, 7, 7, 7}, -1},     {{8, 8, 8, 8}, {8, 8, 8, 8}, -1},
-    {{9, 9, 9, 9}, {9, 9, 9, 9}, -1},     {{10, 11, 11, 11}, {10, 11, 11, 11}, 1},
-    {{12, 13, 14, 15}, {0, 1, 2, 3}, 2},  {{3, 3, 3, 3}, {15, 15, 15, 15}, -1},
+    {{0, 1, 2, 2}, {12, 13, 14, 14}, 0},      {{4, 4, 4, 4}, {4, 4, 4, 4}, -1},
+    {{5, 5, 5, 5}, {5, 5, 5, 5}, -1},         {{6, 6, 6, 6}, {6, 6, 6, 6}, -1},
+    {{7, 7, 7, 7}, {7, 7, 7, 7}, -1},         {{8, 8, 8, 8}, {8, 8, 8, 8}, -1},
+    {{9, 9, 9, 9}, {9, 9, 9, 9}, -1},         {{10, 11, 11, 11}, {10, 11, 11, 11}, 1},
+    {{12, 13, 14, 15}, {0, 1, 2, 3}, 2},      {{3, 3, 3, 3}, {15, 15, 15, 15}, -1},
     {{11, 11, 11, 11}, {11, 11, 11, 11}, -1}, {{10, 10, 10, 10}, {10, 10, 10, 10}, -1},
 };
 
@@ -204,8 +211,8 @@ void CBackgroundGeneratorsService::setXYIncrementValues(short* xInit, short* xIn
     *yIncr = row->yIncr;
 }
 
-const uint16_t* CBackgroundGeneratorsService::testSignalRecord(int lineStandard,
-                                                               int frameVideoMode, int signal) {
+const uint16_t* CBackgroundGeneratorsService::testSignalRecord(int lineStandard, int frameVideoMode,
+                                                               int signal) {
     if (signal < 0 || signal >= kNumTestSignals)
         signal = 0;
     return kSignalTables[signalTable(lineStandard, frameVideoMode)][signal].data();

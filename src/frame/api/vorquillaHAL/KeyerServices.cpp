@@ -160,8 +160,8 @@ void CKeyerServices::setFlareSuppression(float angle, float amount) {
 
 void CKeyerServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset, float cbGain,
                                                   float cbOffset, float crGain, float crOffset) {
-    vpblock::putVideoProc(mBlock, kLumaGain, false, lumaGain, lumaOffset, cbGain, cbOffset,
-                          crGain, crOffset);
+    vpblock::putVideoProc(mBlock, kLumaGain, false, lumaGain, lumaOffset, cbGain, cbOffset, crGain,
+                          crOffset);
 }
 
 void CKeyerServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain, float cbOffset,

@@ -59,9 +59,9 @@ TEST(FcAuxOutput, OpensItsFpgaImageAndProgramsTheTimingRegisters) {
     struct Word {
         unsigned at;
         uint16_t value;
-    } const defaults[] = {{62, 0},     {64, 0xF},   {78, 0xF},   {80, 0},     {128, 0x400},
-                          {174, 0x400}, {176, 0},    {220, 0},    {222, 0x400}, {268, 0x400},
-                          {270, 0}};
+    } const defaults[] = {{62, 0},      {64, 0xF},    {78, 0xF}, {80, 0},
+                          {128, 0x400}, {174, 0x400}, {176, 0},  {220, 0},
+                          {222, 0x400}, {268, 0x400}, {270, 0}};
     for (const Word& w : defaults)
         EXPECT_EQ(aux->image().get16(w.at), w.value) << w.at;
 

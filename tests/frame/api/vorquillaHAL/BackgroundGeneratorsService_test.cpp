@@ -121,10 +121,10 @@ TEST_F(BkgdGensService, WashGainExponentIsHeldToFourBits) {
         float gain;
         uint16_t word;
     } const cases[] = {
-        {1.0f, 0x0400},   {0.5f, 0x5400}, {0.0f, 0xA400},
+        {1.0f, 0x0400},   {0.5f, 0x5400},  {0.0f, 0xA400},
         {-0.55f, 0xF600}, {-0.6f, 0xF7FF},  // exponent 16 would wrap
-        {-1.0f, 0xF7FF},  {2.0f, 0x0400},  // exponent -10 would set every high bit
-        {1.05f, 0x0400},  // a little above 1 would take a stray mantissa
+        {-1.0f, 0xF7FF},  {2.0f, 0x0400},   // exponent -10 would set every high bit
+        {1.05f, 0x0400},                    // a little above 1 would take a stray mantissa
     };
     for (const Case& c : cases)
         EXPECT_EQ(Svc::washGainWord(c.gain), c.word) << c.gain;
@@ -135,10 +135,8 @@ TEST_F(BkgdGensService, WashConstantsByLineStandard) {
         eRefType ref;
         short xInit, xIncr, yInit, yIncr;
     } const cases[] = {
-        {kRefType525, -15120, 42, 8540, -35},
-        {kRefType625, -15120, 42, 8640, -30},
-        {kRefType1080, -15360, 16, 8640, -16},
-        {kRefType720, -15360, 24, 8640, -24},
+        {kRefType525, -15120, 42, 8540, -35},     {kRefType625, -15120, 42, 8640, -30},
+        {kRefType1080, -15360, 16, 8640, -16},    {kRefType720, -15360, 24, 8640, -24},
         {kRefTypeUnknown, -15360, 24, 8640, -24},
     };
     for (const Case& c : cases) {
@@ -163,9 +161,9 @@ TEST_F(BkgdGensService, TestSignalRecords) {
         {kRefType525, 0, 0, {1, 0, 0x148, 0x170, 0x170, 0, 1, 2, 2, 0, 0x107}},
         {kRefType625, 1, 7, {1, 0, 0x120, 0x120, 0x120, 10, 11, 11, 11, 0, 0x139}},
         {kRefType625, 1, 9, {1, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0x139}},
-        {kRefType1080, 16, 8, {0, 0, 0x276, 0x2D0, 0x32A, 0, 1, 2, 3, 0, 0}},       // p A
+        {kRefType1080, 16, 8, {0, 0, 0x276, 0x2D0, 0x32A, 0, 1, 2, 3, 0, 0}},          // p A
         {kRefType1080, 19, 0, {0, 0, 0x2D3, 0x32A, 0x32A, 12, 13, 14, 14, 0, 0x233}},  // p B
-        {kRefType1080, 8, 9, {0, 0, 0, 0, 0, 15, 15, 15, 15, 0, 0x233}},              // i
+        {kRefType1080, 8, 9, {0, 0, 0, 0, 0, 15, 15, 15, 15, 0, 0x233}},               // i
         {kRefType720, 5, 8, {0, 0, 0x1A4, 0x1E0, 0x21C, 0, 1, 2, 3, 0, 0}},
         {kRefType720, 5, 3, {0, 0, 0, 0, 0, 6, 6, 6, 6, 0, 0}},
         {kRefType720, 5, 14, {0, 0, 0x1E2, 0x21C, 0x21C, 12, 13, 14, 14, 0, 0}},  // as 0
@@ -266,7 +264,7 @@ TEST_F(BkgdGensService, APassWritesTheAcquiredGeneratorsAndBothTestSignals) {
     EXPECT_EQ(g1(Svc::kTextureSource), 0);
     EXPECT_EQ(g1(Svc::kTextureMix), 0);
     // Each generator's upper half of its own test signal.
-    EXPECT_EQ(svc.testGenImage(0).get16(2 * 5), 6);  // signal 3
+    EXPECT_EQ(svc.testGenImage(0).get16(2 * 5), 6);   // signal 3
     EXPECT_EQ(svc.testGenImage(1).get16(2 * 5), 15);  // signal 9, high definition
 
     res->reading.washOn = true;
