@@ -199,19 +199,13 @@ public:
         const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
         if (!profile)
             return false;
-        // The fixed preview aliases select sets 0 to 9; a preview output
-        // the switched preview's set.
-        static const unsigned short kPreviewAliases[10] = {705, 706, 712, 713, 719,
-                                                           720, 733, 734, 726, 727};
-        int set = -1;
-        if (m->getOrigin() == 2) {
-            set = CSuiteProfile::kNumPreviewSets - 1;
-        } else if (m->getOrigin() == 0) {
-            for (int i = 0; i < 10; ++i)
-                if (kPreviewAliases[i] == m->getOriginNumber())
-                    set = i;
-        }
-        const CSuitePreviewPrefs* prefs = set >= 0 ? profile->getPreviewPrefs(set) : nullptr;
+        // A switched preview output takes the suite's set 10, a logical
+        // source its fixed preview's set.
+        const CSuitePreviewPrefs* prefs = nullptr;
+        if (m->getOrigin() == 2)
+            prefs = profile->getPreviewPrefs(CSuiteProfile::kNumPreviewSets - 1);
+        else if (m->getOrigin() == 0)
+            prefs = profile->hcGetPvwPrefs(m->getOriginNumber());
         if (!prefs)
             return false;
         t.safeTitleOn = prefs->hcSafeTitle();
