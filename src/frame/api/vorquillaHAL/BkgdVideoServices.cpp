@@ -1,8 +1,5 @@
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 
-#include <cassert>
-#include <cmath>
-
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "frame/api/vorquillaHAL/VPBlockWords.h"
@@ -14,11 +11,6 @@ namespace {
 constexpr unsigned kBlockSize = 152;
 // Effects control: bit 0 pixelate, bits 1-4 the colour effect mode.
 constexpr uint32_t kEffectMode = 0x1E;
-
-float finite(float v) {
-    assert(std::isfinite(v));
-    return std::isfinite(v) ? v : 0.0f;
-}
 
 }  // namespace
 
@@ -80,8 +72,7 @@ void CBkgdVideoServices::disablePseudoColor() {
 }
 
 void CBkgdVideoServices::setHueRotate(float degrees) {
-    mBlock.put32(kHueRotate,
-                 static_cast<uint32_t>(static_cast<int>(finite(degrees) / 360.0f * 1023.0f)));
+    mBlock.put32(kHueRotate, vpblock::hueRotateWord(degrees));
     mBlock.merge32(kEffects, 0x1C, 0x08);
     paths(0, 0, 0);
 }
@@ -112,12 +103,8 @@ void CBkgdVideoServices::setHueModulation(float clip, float gain, float phase, f
     paths(0, 2, 2);
     mBlock.merge32(kEffects, 0x1C, flag ? 0x04 : 0);
     putClipGain(clip, gain);
-    mBlock.put32(kHuePhase,
-                 static_cast<uint32_t>(static_cast<int>(finite(phase) / 360.0f * 1024.0f)));
-    int g = static_cast<int>(finite(chromaGain) * 1024.0f);
-    g = g < 0 ? 0 : g > 2047 ? 2047 : g;
-    mBlock.put32(kCbGain, static_cast<uint32_t>(g));
-    mBlock.put32(kCrGain, static_cast<uint32_t>(g));
+    mBlock.put32(kHuePhase, vpblock::huePhaseWord(phase));
+    vpblock::putChromaGains(mBlock, kCbGain, chromaGain);
 }
 
 void CBkgdVideoServices::setPosterize(bool on, unsigned short levels, unsigned short step) {

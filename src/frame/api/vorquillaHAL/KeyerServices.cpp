@@ -185,8 +185,7 @@ void CKeyerServices::disablePseudoColor() {
 }
 
 void CKeyerServices::setHueRotate(float degrees) {
-    mBlock.put32(kHueRotate,
-                 static_cast<uint32_t>(static_cast<int>(finite(degrees) / 360.0f * 1023.0f)));
+    mBlock.put32(kHueRotate, vpblock::hueRotateWord(degrees));
     mBlock.merge32(kVPControl, 0x7000, 0x2000);
     mBlock.put32(kPathY, 0);
     mBlock.put32(kPathCb, 0);
@@ -216,12 +215,8 @@ void CKeyerServices::setHueModulation(float clip, float gain, float hueOffset, f
     halwords::clipAndGain(clip, gain, &c, &g);
     mBlock.put32(kModClip, c);
     mBlock.put32(kModGain, g);
-    mBlock.put32(kHueOffset,
-                 static_cast<uint32_t>(static_cast<int>(finite(hueOffset) / 360.0f * 1024.0f)));
-    int i = trunc1024(intensity);
-    i = i < 0 ? 0 : i > 2047 ? 2047 : i;
-    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(i));
-    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(i));
+    mBlock.put32(kHueOffset, vpblock::huePhaseWord(hueOffset));
+    vpblock::putChromaGains(mBlock, kLumaGain + 8, intensity);
 }
 
 void CKeyerServices::setPosterize(bool on, unsigned short levels, unsigned short step) {

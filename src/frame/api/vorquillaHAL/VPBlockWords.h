@@ -3,11 +3,40 @@
 // pixelate group and a matte's colour.
 #pragma once
 
+#include <cassert>
+#include <cmath>
+
 #include "frame/api/HardwareSupport/ImageWords.h"
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 
 namespace vpblock {
+
+// Degrees as a fraction of a turn of the given scale, toward zero; a value
+// that is not a number counts as 0 (a debug build stops on it).
+inline uint32_t turnWord(float degrees, float scale) {
+    assert(std::isfinite(degrees));
+    const float d = std::isfinite(degrees) ? degrees : 0.0f;
+    return static_cast<uint32_t>(static_cast<int>(d / 360.0f * scale));
+}
+// Hue rotation: 1023 a turn.
+inline uint32_t hueRotateWord(float degrees) {
+    return turnWord(degrees, 1023.0f);
+}
+// Hue modulation's phase: 1024 a turn.
+inline uint32_t huePhaseWord(float degrees) {
+    return turnWord(degrees, 1024.0f);
+}
+
+// Hue modulation's chroma gain (x 1024, held to 0-2047) into both chroma
+// gains, Cb's at cbAt and Cr's four bytes on.
+inline void putChromaGains(CImageWords& block, unsigned cbAt, float gain) {
+    assert(std::isfinite(gain));
+    int g = static_cast<int>((std::isfinite(gain) ? gain : 0.0f) * 1024.0f);
+    g = g < 0 ? 0 : g > 2047 ? 2047 : g;
+    block.put32(cbAt, static_cast<uint32_t>(g));
+    block.put32(cbAt + 4, static_cast<uint32_t>(g));
+}
 
 // A band count and step; off passes everything (1024 bands of step 1).
 inline void putBands(CImageWords& block, unsigned levelsAt, unsigned stepAt, bool on,
