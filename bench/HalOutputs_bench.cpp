@@ -1,9 +1,10 @@
 // The output side of one field of the HAL calculation: nine M/Es with
 // every keyer and background sent through a transform-engine channel and
 // every background's video processing on, the 288 main crosspoints, 96
-// outputs' video processing, colour correction and safe title, and 32
-// scalers' MatchDef and SetDef values; into the real register images, heap
-// allocations counted per field.
+// outputs' video processing, colour correction and safe title, 32
+// scalers' MatchDef and SetDef values, both background generators (mattes,
+// wash, rotation and texture) and both test signals; into the real register
+// images, heap allocations counted per field.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 #include "frame/api/HardwareSupport/FiVorqMEXpt.h"
 #include "frame/api/HardwareSupport/FiXptIO.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
+#include "frame/api/vorquillaHAL/HalBkgdGenIF.h"
 #include "frame/api/vorquillaHAL/HalCalc.h"
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/HalScalerIF.h"
@@ -73,9 +76,34 @@ struct BenchScalers : CHalScalerConfigIF {
     void setSetDefOffsets(int, float, short) override {}
 };
 
+struct BenchOptions : CHalSystemOptionsIF {
+    unsigned short hcGetVideoSettingsAspectRatioVal() const override { return 1; }
+    short hcGetMatteGenLimitVal() const override { return 0; }
+    bool hcGetVideoSettingsAncDataOnVal() const override { return true; }
+    void hcGetTestSignalHalves(int generator, int& upper, int& lower) const override {
+        upper = 8 - generator;
+        lower = 0;
+    }
+};
+
 struct BenchResources : CHalCalcResourcesIF {
     BenchME mes[kNumPhysicalMEIds];
     BenchScalers scalers;
+    BenchOptions options;
+    CHalSystemOptionsIF* getSystemOptions() override { return &options; }
+    bool readBkgdGen(int gen, HalBkgdGenReading& r) override {
+        r.hue[0] = 30.0f * static_cast<float>(gen + 1);
+        r.saturation[0] = r.saturation[1] = 0.5f;
+        r.brightness[0] = r.brightness[1] = 0.5f;
+        r.hue[1] = 200.0f;
+        r.washOn = r.rotationOn = r.textureOn = true;
+        r.washClip = 0.5f;
+        r.washGain = 0.6f;
+        r.rotationAngle = 0.125f;
+        r.textureSource = 179;
+        r.mixRatio = 0.2f;
+        return true;
+    }
     CHalMEIF* getLogicalME(ePhysicalMEId me) override { return &mes[me]; }
     bool outputVideoAdjust(unsigned short, HalKeyerVideoProc& v) override {
         v.enable = true;
@@ -101,8 +129,9 @@ void BM_HalOutputsNineMEs(benchmark::State& state) {
             }
         }
         CFiXptIO::createImage();
+        CFiSyncGen::createImage();
         for (int board = 0; board < 4; ++board)
-            for (int fpga = 0; fpga < 2; ++fpga)
+            for (int fpga = 1; fpga <= 2; ++fpga)
                 CFiAuxOutput::createImage(board, fpga);
         for (int board = 0; board < 8; ++board)
             CFiScalerAux::createImage(board);

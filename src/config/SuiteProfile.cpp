@@ -854,6 +854,19 @@ CSuitePreviewPrefs* CSuiteProfile::getPreviewPrefs(int set) const {
     return set >= 0 && set < kNumPreviewSets ? mpPreview[set] : nullptr;
 }
 
+const CSuitePreviewPrefs* CSuiteProfile::hcGetPvwPrefs(unsigned short alias) const {
+    // Set 2m + p of logical M/E m (3 the program M/E) and partition p.
+    static constexpr struct {
+        unsigned short alias;
+        int set;
+    } kFixedPreviews[] = {{705, 0}, {706, 1}, {712, 2}, {713, 3}, {719, 4},
+                          {720, 5}, {726, 8}, {727, 9}, {733, 6}, {734, 7}};
+    for (const auto& p : kFixedPreviews)
+        if (p.alias == alias)
+            return getPreviewPrefs(p.set);
+    return nullptr;
+}
+
 CMaskDimPrefs* CSuiteProfile::getMaskDimPrefs(int set) const {
     return set >= 0 && set < kNumMaskDimSets ? mpMaskDim[set] : nullptr;
 }

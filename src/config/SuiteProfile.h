@@ -94,6 +94,9 @@ public:
     // The frame's aspect changed (true 4:3), for the preview overlays.
     virtual void setAspectRatio(bool is4x3, eAspectRatioChange change);
     CSuitePreviewPrefs* getPreviewPrefs(int set) const;
+    // The set of a fixed M/E preview source (705 "M1 pA" ... 734 "Pg pC");
+    // null for any other alias.
+    const CSuitePreviewPrefs* hcGetPvwPrefs(unsigned short alias) const;
     CMaskDimPrefs* getMaskDimPrefs(int set) const;
     CKeyDropPrefs& getKeyDropPrefs() const { return *mpKeyDrop; }
     CSourceRules& getSourceRules() const { return *mpSourceRules; }

@@ -482,6 +482,16 @@ void CSystemOptions::getTestPattern2Halves(eTestPatternTestSignal& upper,
     lower = static_cast<eTestPatternTestSignal>(mTestPattern2BottomSignal.hcGetVal());
 }
 
+void CSystemOptions::hcGetTestSignalHalves(int generator, int& upper, int& lower) const {
+    eTestPatternTestSignal u = kTestSignalFirst, l = kTestSignalFirst;
+    if (generator == 1)
+        getTestPattern2Halves(u, l);
+    else
+        getTestPatternHalves(u, l);
+    upper = u;
+    lower = l;
+}
+
 // ---- file section ----------------------------------------------------------------
 
 void CSystemOptions::doSave(XMLNode& node) {

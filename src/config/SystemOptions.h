@@ -137,6 +137,7 @@ public:
     }
     short hcGetMatteGenLimitVal() const override { return mVideoMatteGenLimiter.hcGetVal(); }
     int hcGetFieldDominanceVal() const override { return getFieldDominance(); }
+    void hcGetTestSignalHalves(int generator, int& upper, int& lower) const override;
     bool hcGetVideoSettingsAncDataOnVal() const override {
         return static_cast<bool>(mVideoSettingsSelectAncDataOn.hcGetVal());
     }

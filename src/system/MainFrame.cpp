@@ -14,7 +14,10 @@
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
+#include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/HalBkgdGenReading.h"
+#include "features/scaler/HalScalerReadings.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -67,62 +70,38 @@ public:
         const CSystemOptions* o = c ? c->hcGetSystemOptions() : nullptr;
         return o ? o->getSelectedVideoMode() : -1;
     }
+    // In E-MEM mode from the scaler's feature.
     bool readMatchDef(int s, HalMatchDefValues& v) override {
-        const CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr;
-        if (!m)
-            return false;
-        v.autoDetect = m->getAutoDetectEnable();
-        v.control = m->getScalerControl();
-        v.format = m->getInputFormat();
-        if (m->getCropEnable()) {
-            v.crop[0] = m->getCropLeft();
-            v.crop[1] = m->getCropRight();
-            v.crop[2] = m->getCropTop();
-            v.crop[3] = m->getCropBottom();
-        }
-        v.hue = m->getHue();
-        v.saturation = m->getSaturation();
-        v.brightness = m->getBrightness();
-        return true;
+        CSystemConfig* c = config();
+        return c &&
+               hcReadMatchDef(c->getMatchDefScaler(s), matchDef(s), c->getScalerEMemMode(s), v);
     }
     void setMatchDefInputLineRate(int s, eScalerControl rate) override {
-        if (CMatchDefSrc* m = config() ? config()->getMatchDefScaler(s) : nullptr)
-            m->setInputLineRate(rate);
+        if (CSystemConfig* c = config())
+            hcSetMatchDefInputLineRate(c->getMatchDefScaler(s), matchDef(s),
+                                       c->getScalerEMemMode(s), rate);
     }
     bool readSetDef(int s, HalSetDefValues& v) override {
-        const CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr;
-        if (!d)
-            return false;
-        v.control = d->getScalerControl();
-        v.autoDetect = d->getAutoDetectEnable();
-        v.format = d->getFormat();
-        v.input16x9 = d->getInputAspectIs16x9();
-        if (d->getCropEnable()) {
-            v.crop[0] = d->getCropLeft();
-            v.crop[1] = d->getCropRight();
-            v.crop[2] = d->getCropTop();
-            v.crop[3] = d->getCropBottom();
-        }
-        v.hue = d->getHue();
-        v.saturation = d->getSaturation();
-        v.brightness = d->getBrightness();
-        v.hOffset = d->getHoffset();
-        v.vOffset = d->getVoffset();
-        return true;
+        CSystemConfig* c = config();
+        return c && hcReadSetDef(c->getSetDefScaler(s), setDef(s), c->getScalerEMemMode(s), v);
     }
     void setSetDefInputLineRate(int s, eScalerControl rate) override {
-        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr)
-            d->setInputLineRate(rate);
+        if (CSystemConfig* c = config())
+            hcSetSetDefInputLineRate(c->getSetDefScaler(s), setDef(s), rate);
     }
     void setSetDefOffsets(int s, float h, short v) override {
-        if (CSetDefScaler* d = config() ? config()->getSetDefScaler(s) : nullptr) {
-            d->setHoffset(h);
-            d->setVoffset(v);
-        }
+        if (CSystemConfig* c = config())
+            hcSetSetDefOffsets(c->getSetDefScaler(s), setDef(s), c->getScalerEMemMode(s), h, v);
     }
 
 private:
     CSystemConfig* config() const { return mpRM ? mpRM->hcGetSystemConfig() : nullptr; }
+    CFrFeatureMatchDef* matchDef(int s) const {
+        return mpRM ? mpRM->getFeatureMatchDefPtr(static_cast<unsigned short>(s)) : nullptr;
+    }
+    CFrFeatureSetDef* setDef(int s) const {
+        return mpRM ? mpRM->getFeatureSetDefPtr(static_cast<unsigned short>(s)) : nullptr;
+    }
     CSysResourceMgr* mpRM;
 };
 
@@ -220,19 +199,13 @@ public:
         const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
         if (!profile)
             return false;
-        // The fixed preview aliases select sets 0 to 9; a preview output
-        // the switched preview's set.
-        static const unsigned short kPreviewAliases[10] = {705, 706, 712, 713, 719,
-                                                           720, 733, 734, 726, 727};
-        int set = -1;
-        if (m->getOrigin() == 2) {
-            set = CSuiteProfile::kNumPreviewSets - 1;
-        } else if (m->getOrigin() == 0) {
-            for (int i = 0; i < 10; ++i)
-                if (kPreviewAliases[i] == m->getOriginNumber())
-                    set = i;
-        }
-        const CSuitePreviewPrefs* prefs = set >= 0 ? profile->getPreviewPrefs(set) : nullptr;
+        // A switched preview output takes the suite's set 10, a logical
+        // source its fixed preview's set.
+        const CSuitePreviewPrefs* prefs = nullptr;
+        if (m->getOrigin() == 2)
+            prefs = profile->getPreviewPrefs(CSuiteProfile::kNumPreviewSets - 1);
+        else if (m->getOrigin() == 0)
+            prefs = profile->hcGetPvwPrefs(m->getOriginNumber());
         if (!prefs)
             return false;
         t.safeTitleOn = prefs->hcSafeTitle();
@@ -248,6 +221,27 @@ public:
     }
     unsigned short relativeTimeZoneForME(ePhysicalMEId slot) override {
         return mpRM ? mpRM->relativeTimeZoneForME(slot) : 0;
+    }
+    bool meViewerMode(ePhysicalMEId slot, int& mode) override {
+        const CFrFeatureME* me = mpRM ? mpRM->getAcquisitions().getLogicalME(slot) : nullptr;
+        const CSuiteProfile* profile =
+            me ? mpRM->hcGetSuiteProfile(me->getFeatureSuiteID()) : nullptr;
+        if (!profile)
+            return false;
+        // Partition 0's set of logical M/Es 0 to 4; any other takes set 6.
+        static const int kSetOfME[5] = {0, 2, 4, 6, 8};
+        const int logical = static_cast<int>(me->getLogicalMEId());
+        const CSuitePreviewPrefs* prefs =
+            profile->getPreviewPrefs(logical >= 0 && logical < 5 ? kSetOfME[logical] : 6);
+        if (!prefs)
+            return false;
+        mode = prefs->hcMeViewerMode();
+        return true;
+    }
+    bool readBkgdGen(int gen, HalBkgdGenReading& r) override {
+        CFrFeatureBkgdGen* g =
+            mpRM ? mpRM->getAcquisitions().hcGetBkgdGen(static_cast<BkgdGenIDType>(gen)) : nullptr;
+        return g && hcReadBkgdGen(*g, r);
     }
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);

@@ -82,6 +82,19 @@ TEST_F(SuiteProfileTest, AFreshProfile) {
     EXPECT_TRUE(mProfile->isIOCReady());
 }
 
+// The fixed M/E preview sources select their partitions' overlay sets.
+TEST_F(SuiteProfileTest, FixedPreviewSourcesSelectTheirPreviewSets) {
+    struct Case {
+        unsigned short alias;
+        int set;  // -1 none
+    } const cases[] = {{705, 0}, {713, 3}, {726, 8}, {727, 9}, {733, 6},
+                       {734, 7}, {701, -1}, {736, -1}, {0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(mProfile->hcGetPvwPrefs(c.alias),
+                  c.set < 0 ? nullptr : mProfile->getPreviewPrefs(c.set))
+            << c.alias;
+}
+
 TEST_F(SuiteProfileTest, AKeyerMovesBetweenKeyChains) {
     ASSERT_EQ(set(kPIDMEKeyChain, keyerDID(1, 2), static_cast<short>(4)), kCPLSetSuccess);
     EXPECT_EQ(mProfile->getKeyChain(1, 2), 4);

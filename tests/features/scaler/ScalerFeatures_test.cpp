@@ -17,6 +17,7 @@
 #include "emem/KfLevelRigDoc.h"
 #include "features/scaler/FrFeatureMatchDef.h"
 #include "features/scaler/FrFeatureSetDef.h"
+#include "features/scaler/HalScalerReadings.h"
 #include "features/scaler/ScalerEMem.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -148,6 +149,43 @@ TEST_F(MatchDefFeatureTest, ARecallDerivesBeforeTheEdgesComeBack) {
     EXPECT_EQ(mFeature.hcGetInputFormat(), kScalerFormatPillar);
     EXPECT_TRUE(mFeature.isCropRange2());
     EXPECT_FLOAT_EQ(mFeature.hcLeft(), 0.5f);
+}
+
+// The hardware calculation reads the feature only in E-MEM mode; the
+// detected line rate reaches the feature only then.
+TEST_F(MatchDefFeatureTest, TheHalReadsTheFeatureInEMemMode) {
+    set(kPIDMatchDefHue, 30.0f);
+    set(kPIDMatchDefCropEnable, true);
+    set(kPIDMatchDefCropLeft, -8.0f);
+    scaler_features_test::set(mMap, CDeviceID(static_cast<eMatchDefSource>(2)), kPIDMatchDefHue,
+                              60.0f);
+    ASSERT_FLOAT_EQ(mFeature.hcHue(), 30.0f);
+    ASSERT_FLOAT_EQ(mSource.getHue(), 60.0f);
+    struct Case {
+        bool emem;
+        const CFrFeatureMatchDef* feature;
+        float hue, cropLeft;
+    } const cases[] = {
+        {false, &mFeature, 60.0f, 1.0f},
+        {true, &mFeature, 30.0f, mFeature.hcLeft()},
+        {true, nullptr, 60.0f, 1.0f},  // no feature: the entry
+    };
+    for (const Case& c : cases) {
+        HalMatchDefValues v;
+        ASSERT_TRUE(hcReadMatchDef(&mSource, c.feature, c.emem, v));
+        EXPECT_FLOAT_EQ(v.hue, c.hue) << c.emem;
+        EXPECT_FLOAT_EQ(v.crop[0], c.cropLeft) << c.emem;
+    }
+    HalMatchDefValues none;
+    EXPECT_FALSE(hcReadMatchDef(nullptr, &mFeature, false, none));
+
+    set(kPIDMatchDefAutoEnable, false);
+    const eScalerLineRate before = mFeature.getLineRate();
+    hcSetMatchDefInputLineRate(&mSource, &mFeature, false, kScalerControl1080i);
+    EXPECT_EQ(mSource.getInputLineRate(), kScalerControl1080i);
+    EXPECT_EQ(mFeature.getLineRate(), before);
+    hcSetMatchDefInputLineRate(&mSource, &mFeature, true, kScalerControl1080i);
+    EXPECT_EQ(mFeature.getLineRate(), kScalerLineRate1080i);
 }
 
 class SetDefFeatureTest : public ScalerFeatureTest {
@@ -325,6 +363,33 @@ TEST_F(ScalerFeatureTest, ARegisterHoldsOneSectionPerSelectedFeature) {
     EXPECT_EQ(count(doc0.printed(), "<SetDef "), 0) << doc0.printed();
     EXPECT_EQ(count(doc1.printed(), "<SetDef "), 1) << doc1.printed();
     EXPECT_EQ(count(doc1.printed(), "<MatchDef "), 0) << doc1.printed();
+}
+
+// The offsets the calculation adjusts go back to the feature only in E-MEM
+// mode; the detected input line rate to both always.
+TEST_F(SetDefFeatureTest, TheHalReadsTheFeatureInEMemModeAndWritesBack) {
+    mFeature.setSetDefOutputSuite(kSuite1);
+    set(kPIDSetDefHue, 20.0f, 2);
+    ASSERT_FLOAT_EQ(mFeature.hcHue(), 20.0f);
+    hcSetSetDefOffsets(&mScaler, &mFeature, false, 2.5f, 3);
+    EXPECT_FLOAT_EQ(mScaler.getHoffset(), 2.5f);
+    EXPECT_EQ(mScaler.getVoffset(), 3);
+    EXPECT_FLOAT_EQ(mFeature.hcHorizontalOffset(), 0.0f);
+    HalSetDefValues entry, feature;
+    ASSERT_TRUE(hcReadSetDef(&mScaler, &mFeature, false, entry));
+    ASSERT_TRUE(hcReadSetDef(&mScaler, &mFeature, true, feature));
+    EXPECT_FLOAT_EQ(entry.hue, mScaler.getHue());
+    EXPECT_FLOAT_EQ(feature.hue, 20.0f);
+    EXPECT_FLOAT_EQ(entry.hOffset, 2.5f);
+    EXPECT_FLOAT_EQ(feature.hOffset, 0.0f);
+    hcSetSetDefOffsets(&mScaler, &mFeature, true, -1.5f, -2);
+    EXPECT_FLOAT_EQ(mFeature.hcHorizontalOffset(), -1.5f);
+    EXPECT_EQ(mFeature.hcVerticalOffset(), -2);
+    hcSetSetDefInputLineRate(&mScaler, &mFeature, kScalerControl625_16x9);
+    EXPECT_EQ(mScaler.getInputLineRate(), kScalerControl625_16x9);
+    EXPECT_EQ(mFeature.getInputLineRate(), kScalerControl625_16x9);
+    HalSetDefValues none;
+    EXPECT_FALSE(hcReadSetDef(nullptr, nullptr, true, none));
 }
 
 }  // namespace

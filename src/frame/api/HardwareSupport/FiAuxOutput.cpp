@@ -1,12 +1,21 @@
 #include "frame/api/HardwareSupport/FiAuxOutput.h"
 
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/FrameDimensions.h"
+#include "platform/Kernel.h"
 
 namespace {
 
 // The delay is a pipeline part and a standard part.
 constexpr uint16_t kSDPipeline = 624, kHDPipeline = 1350;
+
+// The default image: runs of one word value, by byte offset.
+struct DefaultRun {
+    unsigned first, last;
+    uint16_t value;
+};
+constexpr DefaultRun kImageDefaults[] = {{64, 78, 0xF}, {128, 174, 0x400}, {222, 268, 0x400}};
 
 }  // namespace
 
@@ -61,4 +70,96 @@ bool CFiAuxOutput::createImage(int board, int fpga) {
         return false;
     int service = fpga == 1 ? kFPGAServiceAuxOutput1 : kFPGAServiceAuxOutput2;
     return createBoundImage(name, kImageSize, true, service, static_cast<uint16_t>(board));
+}
+
+CFiAuxOutput* CFiAuxOutput::instance(int board, int selector) {
+    static CFiAuxOutput* sThis[kNumOutputBoards][2] = {};
+    if (board < 0 || board >= kNumOutputBoards || selector < 0 || selector > 1)
+        return nullptr;
+    if (!sThis[board][selector])
+        sThis[board][selector] = new CFiAuxOutput(board, selector);
+    return sThis[board][selector];
+}
+
+void CFiAuxOutput::open(volatile uint16_t* regBase) {
+    if (regBase)
+        mpRegBase = regBase;
+    mImageName = imageName(mBoard, mSelector + 1);
+    if (!mImageOpen) {
+        void* window = nullptr;
+        unsigned size = 0;
+        const int service = mSelector == 0 ? kFPGAServiceAuxOutput1 : kFPGAServiceAuxOutput2;
+        if (mHandle.openImagePtr(service, static_cast<uint16_t>(mBoard), &window, &size)) {
+            mImage.base = static_cast<uint8_t*>(window);
+            mImage.size = size;
+            mImageOpen = true;
+        }
+    }
+    mRefType = 2;
+    mFrameRate = 60;
+    mPixelClock = 0;
+}
+
+void CFiAuxOutput::close() {
+    if (mImageOpen)
+        mHandle.close();
+    mImageOpen = false;
+    mImage = CImageWords();
+    mpRegBase = nullptr;
+}
+
+void CFiAuxOutput::setDefaults(int) {
+    if (!mpRegBase)
+        return;
+    setReg(kControl, 0);
+    setReg(kLineRate, 0x400);
+    setReg(kUnnamed4, 0xFF);
+    setReg(kUnnamed6, 0);
+    setReg(kTimeZoneDelay, 0);
+    setTimeZone(calculateDelayFromResolution(mRefType, mFrameRate, -1));
+    for (unsigned at = 0; at + 2 <= mImage.size; at += 2)
+        mImage.put16(at, 0);
+    for (const DefaultRun& run : kImageDefaults)
+        for (unsigned at = run.first; at <= run.last; at += 2)
+            mImage.put16(at, run.value);
+}
+
+void CFiAuxOutput::enableUpdates(bool on) {
+    if (!mpRegBase)
+        return;
+    CFPGA_IOServices::setTransferImageAttributes(mImageName, mpRegBase + kImageBlock / 2, on);
+}
+
+void CFiAuxOutput::setVideoReference(const VidSyncStatus_tag& status) {
+    if (!mpRegBase)
+        return;
+    setReg(kLineRate, static_cast<uint16_t>(status.lineRateCode));
+    setTimeZone(
+        calculateDelayFromResolution(status.refType, status.frameRate, status.frameVideoMode));
+    if (status.refType != mRefType || status.pixelClock != mPixelClock ||
+        status.frameRate != mFrameRate) {
+        mRefType = static_cast<uint16_t>(status.refType);
+        mPixelClock = static_cast<uint16_t>(status.pixelClock);
+        mFrameRate = static_cast<uint16_t>(status.frameRate);
+    }
+}
+
+void CFiAuxOutput::setTimeZone(uint16_t delay) {
+    setReg(kTimeZoneDelay, delay);
+}
+
+void CFiAuxOutput::fixResets() {
+    if (!mpRegBase)
+        return;
+    setBit(mpRegBase[kControl / 2], kTransceiverReset);
+    plat::alertableSleep(2);
+    clearBit(mpRegBase[kControl / 2], kTransceiverReset);
+}
+
+uint16_t CFiAuxOutput::getLineTiming(int channel) const {
+    return channel >= 0 && channel < auxChPerFpga ? reg(kLineTiming + 2u * channel) : 0;
+}
+
+uint16_t CFiAuxOutput::getFrameCRC(int channel) const {
+    return channel >= 0 && channel < auxChPerFpga ? reg(kFrameCRC + 2u * channel) : 0;
 }

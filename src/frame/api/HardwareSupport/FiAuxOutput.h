@@ -1,9 +1,15 @@
-// The two aux output FPGAs of each output board: their register images.
+// The two aux output FPGAs of each output board: their register images,
+// the output timing registers and the line timing and frame checksums.
+// Without a register base nothing reaches the FPGA.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
+#include "frame/api/HardwareSupport/ImageWords.h"
+
+struct VidSyncStatus_tag;
 
 class CFiAuxOutput : public CFpgaIOBase {
 public:
@@ -23,4 +29,59 @@ public:
     // The output timing delay of a reference (line standard 0 525, 1 625,
     // 2 720, 3 1080; frame rate in frames; frame video mode, -1 none).
     static uint16_t calculateDelayFromResolution(int refType, int frameRate, int frameVideoMode);
+
+    // Registers (byte offsets from the register base).
+    enum : unsigned {
+        kControl = 0x000,
+        kLineRate = 0x002,
+        kUnnamed4 = 0x004,
+        kUnnamed6 = 0x006,
+        kTimeZoneDelay = 0x008,
+        kImageBlock = 0x010,
+        kLineTiming = 0x430,
+        kFrameCRC = 0x440,
+    };
+    static constexpr uint16_t kTransceiverReset = 0x4000;
+
+    // Output board 0 to 3, selector 0 (outputs 1-8) or 1 (9-16); made on
+    // first use; null out of range.
+    static CFiAuxOutput* instance(int board, int selector);
+
+    // A null base keeps the one given before.
+    void open(volatile uint16_t* regBase);
+    void close();
+    volatile uint16_t* getRegAddress() const { return mpRegBase; }
+    // The control registers, the delay of the stored reference and the
+    // default image; the argument is not used.
+    void setDefaults(int refType);
+    void enableUpdates(bool on);
+    void setVideoReference(const VidSyncStatus_tag& status);
+    void setTimeZone(uint16_t delay);
+    void clockSelectHD(bool) {}
+    void fixResets();
+    // Channel 0 to 7; 0 for another channel or without a base.
+    uint16_t getLineTiming(int channel) const;
+    uint16_t getFrameCRC(int channel) const;
+
+    int refType() const { return mRefType; }
+    const CImageWords& image() const { return mImage; }
+
+private:
+    CFiAuxOutput(int board, int selector) : mBoard(board), mSelector(selector) {}
+    uint16_t reg(unsigned at) const { return mpRegBase ? mpRegBase[at / 2] : 0; }
+    void setReg(unsigned at, uint16_t v) {
+        if (mpRegBase)
+            mpRegBase[at / 2] = v;
+    }
+
+    int mBoard;
+    int mSelector;
+    const char* mImageName = "";
+    CFPGA_IOServices mHandle;
+    CImageWords mImage;
+    bool mImageOpen = false;
+    uint16_t mRefType = 2;
+    uint16_t mFrameRate = 60;
+    uint16_t mPixelClock = 0;
+    volatile uint16_t* mpRegBase = nullptr;
 };

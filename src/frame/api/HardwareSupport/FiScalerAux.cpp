@@ -1,6 +1,8 @@
 #include "frame/api/HardwareSupport/FiScalerAux.h"
 
 #include "frame/api/HardwareSupport/BoardCSR.h"
+#include "frame/api/HardwareSupport/FiAuxOutput.h"
+#include "platform/Kernel.h"
 
 namespace {
 
@@ -30,121 +32,66 @@ struct Conversion {
 };
 
 // Ratios: input samples (lines) per output one, 18 fractional bits.
+// clang-format off
 constexpr Conversion kConversions[] = {
-    {k525, kAspect4x3, k525, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kOutAspectFromIn},
-    {k525, kAspect4x3, k525, kScalerFormatLetter, 0x0, 0, 0x40000, 0, 0x40000, 2, 0, 0x55555,
-     kCodesKept},
-    {k525, kAspect4x3, k525, kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0, 0x40000,
-     kCodesKept},
-    {k525, kAspect4x3, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x4bda1,
-     kOutAspectFromIn},
-    {k525, kAspect4x3, k625, kScalerFormatLetter, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x55555,
-     kCodesKept},
-    {k525, kAspect4x3, k625, kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x40000, 0, 0, 0x4bda1,
-     kCodesKept},
-    {k525, kAspect4x3, k720, kScalerFormatSyncScale, 0x0, 5, 0x71c72, 0, 0x40000, 6, 0, 0x5ed09,
-     kOutAspectSet},
-    {k525, kAspect4x3, k720, kScalerFormatLetter, 0x0, 0, 0x71c72, 0, 0x40000, 6, 0, 0x80000,
-     kCodesKept},
-    {k525, kAspect4x3, k720, kScalerFormatHCenterCut, 0x100, 0, 0x55555, 0, 0x40000, 2, 0, 0x5ed09,
-     kCodesKept},
-    {k525, kAspect4x3, k1080, kScalerFormatSyncScale, 0x0, 7, 0xaaaab, 0, 0x40000, 7, 0, 0x8e38e,
-     kOutAspectSet},
-    {k525, kAspect4x3, k1080, kScalerFormatLetter, 0x0, 0, 0xaaaab, 0, 0x40000, 7, 0, 0xc0000,
-     kCodesKept},
-    {k525, kAspect4x3, k1080, kScalerFormatHCenterCut, 0x100, 0, 0x80000, 0, 0x40000, 7, 0, 0x8e38e,
-     kCodesKept},
-    {k525, kAspect16x9, k525, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kInAspectSet},
-    {k525, kAspect16x9, k525, kScalerFormatPillar, 0x0, 0, 0x55555, 0, 0x40000, 0, 0, 0x40000,
-     kCodesKept},
-    {k525, kAspect16x9, k525, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 960,
-     0x30000, kCodesKept},
-    {k525, kAspect16x9, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x4bda1,
-     kInAspectSet},
-    {k525, kAspect16x9, k625, kScalerFormatPillar, 0x0, 0, 0x55555, 0, 0x40000, 0, 0, 0x4bda1,
-     kCodesKept},
-    {k525, kAspect16x9, k625, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 1152,
-     0x30000, kCodesKept},
-    {k525, kAspect16x9, k720, kScalerFormatSyncScale, 0x0, 5, 0x71c72, 0, 0x40000, 6, 0, 0x5ed09,
-     kCodesKept},
-    {k525, kAspect16x9, k1080, kScalerFormatSyncScale, 0x0, 7, 0xaaaab, 0, 0x40000, 7, 0, 0x8e38e,
-     kCodesKept},
-    {k625, kAspect4x3, k525, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x36000,
-     kOutAspectFromIn},
-    {k625, kAspect4x3, k525, kScalerFormatLetter, 0x0, 0, 0x40000, 0, 0x40000, 2, 0, 0x55555,
-     kCodesKept},
-    {k625, kAspect4x3, k525, kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0, 0x36000,
-     kCodesKept},
-    {k625, kAspect4x3, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kOutAspectFromIn},
-    {k625, kAspect4x3, k625, kScalerFormatLetter, 0x0, 0, 0x40000, 0, 0x40000, 2, 0, 0x55555,
-     kCodesKept},
-    {k625, kAspect4x3, k625, kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0, 0x40000,
-     kCodesKept},
-    {k625, kAspect4x3, k720, kScalerFormatSyncScale, 0x0, 5, 0x71c72, 0, 0x40000, 2, 0, 0x50000,
-     kOutAspectSet},
-    {k625, kAspect4x3, k720, kScalerFormatLetter, 0x0, 5, 0x71c72, 5, 0x40000, 4, 0, 0x6aaab,
-     kCodesKept},
-    {k625, kAspect4x3, k720, kScalerFormatHCenterCut, 0x100, 0, 0x55555, 0, 0x40000, 1, 0, 0x50000,
-     kCodesKept},
-    {k625, kAspect4x3, k1080, kScalerFormatSyncScale, 0x0, 7, 0xaaaab, 0, 0x40000, 7, 0, 0x78000,
-     kOutAspectSet},
-    {k625, kAspect4x3, k1080, kScalerFormatLetter, 0x0, 7, 0xaaaab, 0, 0x40000, 7, 0, 0xa0000,
-     kCodesKept},
-    {k625, kAspect4x3, k1080, kScalerFormatHCenterCut, 0x100, 7, 0x80000, 0, 0x40000, 7, 0, 0x78000,
-     kCodesKept},
-    {k625, kAspect16x9, k525, kScalerFormatSyncScale, 0x0, 0, 0x80000, 0, 0x40000, 0, 0, 0x36000,
-     kInAspectSet},
-    {k625, kAspect16x9, k525, kScalerFormatPillar, 0x0, 0, 0x55555, 0, 0x40000, 0, 0, 0x36000,
-     kCodesKept},
-    {k625, kAspect16x9, k525, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 960,
-     0x30000, kCodesKept},
-    {k625, kAspect16x9, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kInAspectSet},
-    {k625, kAspect16x9, k625, kScalerFormatPillar, 0x0, 0, 0x55555, 0, 0x40000, 0, 0, 0x40000,
-     kCodesKept},
-    {k625, kAspect16x9, k625, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 2, 1152,
-     0x30000, kCodesKept},
-    {k625, kAspect16x9, k720, kScalerFormatSyncScale, 0x0, 5, 0x71c72, 0, 0x40000, 2, 0, 0x50000,
-     kCodesKept},
-    {k625, kAspect16x9, k1080, kScalerFormatSyncScale, 0x0, 7, 0xaaaab, 0, 0x40000, 7, 0, 0x78000,
-     kCodesKept},
-    {k720, kAspectAny, k525, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x24000, 0, 0, 0x2b333,
-     kInAspectSet},
-    {k720, kAspectAny, k525, kScalerFormatPillar, 0x0, 0, 0x40000, 0, 0x30000, 0, 0, 0x2b333,
-     kCodesKept},
-    {k720, kAspectAny, k525, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x24000, 0, 960,
-     0x20000, kCodesKept},
-    {k720, kAspectAny, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x24000, 0, 0, 0x33333,
-     kInAspectSet},
-    {k720, kAspectAny, k625, kScalerFormatPillar, 0x0, 0, 0x40000, 0, 0x30000, 0, 0, 0x33333,
-     kCodesKept},
-    {k720, kAspectAny, k625, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x24000, 0, 1152,
-     0x26666, kCodesKept},
-    {k720, kAspectAny, k720, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kCodesKept},
-    {k720, kAspectAny, k1080, kScalerFormatSyncScale, 0x0, 0, 0x60000, 0, 0x40000, 0, 0, 0x60000,
-     kCodesKept},
-    {k1080, kAspectAny, k525, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x18000, 0, 0, 0x1cccd,
-     kInAspectSet},
-    {k1080, kAspectAny, k525, kScalerFormatPillar, 0x0, 0, 0x40000, 0, 0x20000, 0, 0, 0x1cccd,
-     kCodesKept},
-    {k1080, kAspectAny, k525, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x18000, 0, 960,
-     0x15555, kCodesKept},
-    {k1080, kAspectAny, k625, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x18000, 0, 0, 0x22222,
-     kInAspectSet},
-    {k1080, kAspectAny, k625, kScalerFormatPillar, 0x0, 0, 0x40000, 0, 0x20000, 0, 0, 0x22222,
-     kCodesKept},
-    {k1080, kAspectAny, k625, kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x18000, 0, 1152,
-     0x19999, kCodesKept},
-    {k1080, kAspectAny, k720, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x2aaab, 0, 0, 0x2aaab,
-     kCodesKept},
-    {k1080, kAspectAny, k1080, kScalerFormatSyncScale, 0x0, 0, 0x40000, 0, 0x40000, 0, 0, 0x40000,
-     kCodesKept},
-
+    {k525,  kAspect4x3,  k525,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kOutAspectFromIn},
+    {k525,  kAspect4x3,  k525,  kScalerFormatLetter,     0x0,   0, 0x40000, 0, 0x40000, 2, 0,    0x55555, kCodesKept},
+    {k525,  kAspect4x3,  k525,  kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0,    0x40000, kCodesKept},
+    {k525,  kAspect4x3,  k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x4bda1, kOutAspectFromIn},
+    {k525,  kAspect4x3,  k625,  kScalerFormatLetter,     0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x55555, kCodesKept},
+    {k525,  kAspect4x3,  k625,  kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x40000, 0, 0,    0x4bda1, kCodesKept},
+    {k525,  kAspect4x3,  k720,  kScalerFormatSyncScale,  0x0,   5, 0x71c72, 0, 0x40000, 6, 0,    0x5ed09, kOutAspectSet},
+    {k525,  kAspect4x3,  k720,  kScalerFormatLetter,     0x0,   0, 0x71c72, 0, 0x40000, 6, 0,    0x80000, kCodesKept},
+    {k525,  kAspect4x3,  k720,  kScalerFormatHCenterCut, 0x100, 0, 0x55555, 0, 0x40000, 2, 0,    0x5ed09, kCodesKept},
+    {k525,  kAspect4x3,  k1080, kScalerFormatSyncScale,  0x0,   7, 0xaaaab, 0, 0x40000, 7, 0,    0x8e38e, kOutAspectSet},
+    {k525,  kAspect4x3,  k1080, kScalerFormatLetter,     0x0,   0, 0xaaaab, 0, 0x40000, 7, 0,    0xc0000, kCodesKept},
+    {k525,  kAspect4x3,  k1080, kScalerFormatHCenterCut, 0x100, 0, 0x80000, 0, 0x40000, 7, 0,    0x8e38e, kCodesKept},
+    {k525,  kAspect16x9, k525,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kInAspectSet},
+    {k525,  kAspect16x9, k525,  kScalerFormatPillar,     0x0,   0, 0x55555, 0, 0x40000, 0, 0,    0x40000, kCodesKept},
+    {k525,  kAspect16x9, k525,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 960,  0x30000, kCodesKept},
+    {k525,  kAspect16x9, k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x4bda1, kInAspectSet},
+    {k525,  kAspect16x9, k625,  kScalerFormatPillar,     0x0,   0, 0x55555, 0, 0x40000, 0, 0,    0x4bda1, kCodesKept},
+    {k525,  kAspect16x9, k625,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 1152, 0x30000, kCodesKept},
+    {k525,  kAspect16x9, k720,  kScalerFormatSyncScale,  0x0,   5, 0x71c72, 0, 0x40000, 6, 0,    0x5ed09, kCodesKept},
+    {k525,  kAspect16x9, k1080, kScalerFormatSyncScale,  0x0,   7, 0xaaaab, 0, 0x40000, 7, 0,    0x8e38e, kCodesKept},
+    {k625,  kAspect4x3,  k525,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x36000, kOutAspectFromIn},
+    {k625,  kAspect4x3,  k525,  kScalerFormatLetter,     0x0,   0, 0x40000, 0, 0x40000, 2, 0,    0x55555, kCodesKept},
+    {k625,  kAspect4x3,  k525,  kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0,    0x36000, kCodesKept},
+    {k625,  kAspect4x3,  k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kOutAspectFromIn},
+    {k625,  kAspect4x3,  k625,  kScalerFormatLetter,     0x0,   0, 0x40000, 0, 0x40000, 2, 0,    0x55555, kCodesKept},
+    {k625,  kAspect4x3,  k625,  kScalerFormatHCenterCut, 0x100, 0, 0x40000, 0, 0x30000, 0, 0,    0x40000, kCodesKept},
+    {k625,  kAspect4x3,  k720,  kScalerFormatSyncScale,  0x0,   5, 0x71c72, 0, 0x40000, 2, 0,    0x50000, kOutAspectSet},
+    {k625,  kAspect4x3,  k720,  kScalerFormatLetter,     0x0,   5, 0x71c72, 5, 0x40000, 4, 0,    0x6aaab, kCodesKept},
+    {k625,  kAspect4x3,  k720,  kScalerFormatHCenterCut, 0x100, 0, 0x55555, 0, 0x40000, 1, 0,    0x50000, kCodesKept},
+    {k625,  kAspect4x3,  k1080, kScalerFormatSyncScale,  0x0,   7, 0xaaaab, 0, 0x40000, 7, 0,    0x78000, kOutAspectSet},
+    {k625,  kAspect4x3,  k1080, kScalerFormatLetter,     0x0,   7, 0xaaaab, 0, 0x40000, 7, 0,    0xa0000, kCodesKept},
+    {k625,  kAspect4x3,  k1080, kScalerFormatHCenterCut, 0x100, 7, 0x80000, 0, 0x40000, 7, 0,    0x78000, kCodesKept},
+    {k625,  kAspect16x9, k525,  kScalerFormatSyncScale,  0x0,   0, 0x80000, 0, 0x40000, 0, 0,    0x36000, kInAspectSet},
+    {k625,  kAspect16x9, k525,  kScalerFormatPillar,     0x0,   0, 0x55555, 0, 0x40000, 0, 0,    0x36000, kCodesKept},
+    {k625,  kAspect16x9, k525,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 0, 960,  0x30000, kCodesKept},
+    {k625,  kAspect16x9, k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kInAspectSet},
+    {k625,  kAspect16x9, k625,  kScalerFormatPillar,     0x0,   0, 0x55555, 0, 0x40000, 0, 0,    0x40000, kCodesKept},
+    {k625,  kAspect16x9, k625,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x40000, 2, 1152, 0x30000, kCodesKept},
+    {k625,  kAspect16x9, k720,  kScalerFormatSyncScale,  0x0,   5, 0x71c72, 0, 0x40000, 2, 0,    0x50000, kCodesKept},
+    {k625,  kAspect16x9, k1080, kScalerFormatSyncScale,  0x0,   7, 0xaaaab, 0, 0x40000, 7, 0,    0x78000, kCodesKept},
+    {k720,  kAspectAny,  k525,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x24000, 0, 0,    0x2b333, kInAspectSet},
+    {k720,  kAspectAny,  k525,  kScalerFormatPillar,     0x0,   0, 0x40000, 0, 0x30000, 0, 0,    0x2b333, kCodesKept},
+    {k720,  kAspectAny,  k525,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x24000, 0, 960,  0x20000, kCodesKept},
+    {k720,  kAspectAny,  k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x24000, 0, 0,    0x33333, kInAspectSet},
+    {k720,  kAspectAny,  k625,  kScalerFormatPillar,     0x0,   0, 0x40000, 0, 0x30000, 0, 0,    0x33333, kCodesKept},
+    {k720,  kAspectAny,  k625,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x24000, 0, 1152, 0x26666, kCodesKept},
+    {k720,  kAspectAny,  k720,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kCodesKept},
+    {k720,  kAspectAny,  k1080, kScalerFormatSyncScale,  0x0,   0, 0x60000, 0, 0x40000, 0, 0,    0x60000, kCodesKept},
+    {k1080, kAspectAny,  k525,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x18000, 0, 0,    0x1cccd, kInAspectSet},
+    {k1080, kAspectAny,  k525,  kScalerFormatPillar,     0x0,   0, 0x40000, 0, 0x20000, 0, 0,    0x1cccd, kCodesKept},
+    {k1080, kAspectAny,  k525,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x18000, 0, 960,  0x15555, kCodesKept},
+    {k1080, kAspectAny,  k625,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x18000, 0, 0,    0x22222, kInAspectSet},
+    {k1080, kAspectAny,  k625,  kScalerFormatPillar,     0x0,   0, 0x40000, 0, 0x20000, 0, 0,    0x22222, kCodesKept},
+    {k1080, kAspectAny,  k625,  kScalerFormatVCenterCut, 0x200, 0, 0x40000, 0, 0x18000, 0, 1152, 0x19999, kCodesKept},
+    {k1080, kAspectAny,  k720,  kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x2aaab, 0, 0,    0x2aaab, kCodesKept},
+    {k1080, kAspectAny,  k1080, kScalerFormatSyncScale,  0x0,   0, 0x40000, 0, 0x40000, 0, 0,    0x40000, kCodesKept},
 };
+// clang-format on
 
 }  // namespace
 
@@ -236,6 +183,60 @@ void CFiScalerAux::setDefaults() {
             putRatio(ch, at, 0x40000);
         mImage.put16(r + 0x2C, 0x0002);
     }
+}
+
+void CFiScalerAux::setDefaults(int refType) {
+    if (!mpRegisters)
+        return;
+    VidSyncStatus_tag status{};
+    status.refType = static_cast<eRefType>(refType);
+    status.frameRate = kFrameRate60;
+    status.lineRateCode = static_cast<CVorquillaChassis::eHwLineRateCode>(0x400);
+    status.frameVideoMode = kVideoModeUndefined;
+    setVideoReference(status);
+    setDefaults();
+    fixResets();
+}
+
+void CFiScalerAux::setVideoReference(const VidSyncStatus_tag& status) {
+    mRefType = static_cast<int16_t>(status.refType);
+    mFrameRate = static_cast<int16_t>(status.frameRate);
+    mPixelClock = static_cast<int16_t>(status.pixelClock);
+    if (!mpRegisters)
+        return;
+    mpRegisters[kLineRate / 2] = static_cast<uint16_t>(status.lineRateCode);
+    mpRegisters[kDelay / 2] = CFiAuxOutput::calculateDelayFromResolution(
+        status.refType, status.frameRate, status.frameVideoMode);
+    resetPLL();
+    resetMem();
+    mSyncGen.setVideoReference(status);
+}
+
+void CFiScalerAux::fixResets() {
+    if (!mpRegisters)
+        return;
+    resetPLL();
+    resetGXMaster();
+    resetMem();
+}
+
+void CFiScalerAux::resetTx() {
+    pulseReset(kResetTx);
+    pulseReset(kResetTxChannels);
+}
+
+void CFiScalerAux::resetRx() {
+    pulseReset(kResetRx);
+    pulseReset(kResetRxChannels);
+}
+
+void CFiScalerAux::pulseReset(uint16_t bits) {
+    if (!mpRegisters)
+        return;
+    setBit(mpRegisters[kReset / 2], bits);
+    plat::alertableSleep(3);
+    clearBit(mpRegisters[kReset / 2], bits);
+    plat::alertableSleep(3);
 }
 
 bool CFiScalerAux::isVideoPresent(int channel) const {

@@ -10,6 +10,7 @@
 #include "frame/api/HardwareSupport/FPGA_IOServices.h"
 #include "frame/api/HardwareSupport/FpgaIOBase.h"
 #include "frame/api/HardwareSupport/ImageWords.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
 #include "frame/api/vorquillaHAL/ScalerControl.h"
 
@@ -39,6 +40,16 @@ public:
     };
     // Direct registers (byte offsets from the register address).
     enum : unsigned { kReset = 0x0000, kLineRate = 0x0002, kDelay = 0x0008, kRxStatus = 0x0418 };
+    // Bits of the reset word.
+    enum : uint16_t {
+        kResetGXMaster = 0x0001,
+        kResetPLL = 0x0002,
+        kResetRx = 0x0004,
+        kResetTx = 0x0008,
+        kResetRxChannels = 0x00F0,
+        kResetTxChannels = 0x0F00,
+        kResetMemory = 0xF000,
+    };
 
     // Modular I/O board 0 to 7: "ScalerAuxIO_<board>".
     static bool createImage(int board);
@@ -57,7 +68,25 @@ public:
     volatile uint16_t* getRegAddress() const { return mpRegisters; }
     bool updatesEnabled() const { return mUpdatesEnabled; }
     void enableUpdates(bool on);
+    // The default image only.
     void setDefaults();
+    // With a register address: the reference of that line standard (no
+    // frame video mode), the default image, then the resets.
+    void setDefaults(int refType);
+    // Records the reference; with a register address writes its line rate
+    // and output delay, pulses the PLL and memory resets and passes it to
+    // the board's sync generator.
+    void setVideoReference(const VidSyncStatus_tag& status);
+    // Each a pulse of its bits of the reset word, with a register address.
+    void fixResets();
+    void resetPLL() { pulseReset(kResetPLL); }
+    void resetGXMaster() { pulseReset(kResetGXMaster); }
+    void resetMem() { pulseReset(kResetMemory); }
+    void resetTx();
+    void resetRx();
+    bool postInitialization() { return mSyncGen.postInitialization(); }
+    bool checkVideoReference() { return mSyncGen.checkVideoReference(); }
+    int lineStandard() const { return mRefType; }
 
     bool isVideoPresent(int channel) const;
     // -1 when the channel has no video.
@@ -77,7 +106,8 @@ public:
     uint32_t ratio(int channel, unsigned at) const;
 
 private:
-    explicit CFiScalerAux(int board) : mBoard(board) {}
+    explicit CFiScalerAux(int board) : mBoard(board), mSyncGen(board) {}
+    void pulseReset(uint16_t bits);
     static unsigned record(int channel) {
         return kFirstRecord + kRecordSize * static_cast<unsigned>(channel);
     }
@@ -89,6 +119,10 @@ private:
     CImageWords mImage;
     volatile uint16_t* mpRegisters = nullptr;
     volatile uint16_t* mpLastRegisters = nullptr;
+    int16_t mRefType = 0;
+    int16_t mFrameRate = 0;
+    int16_t mPixelClock = 0;
     bool mUpdatesEnabled = false;
     bool mOpen = false;
+    CFiModIOSyncGen mSyncGen;
 };

@@ -1,8 +1,5 @@
 #include "frame/api/vorquillaHAL/BkgdVideoServices.h"
 
-#include <cassert>
-#include <cmath>
-
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "frame/api/vorquillaHAL/VPBlockWords.h"
@@ -14,11 +11,6 @@ namespace {
 constexpr unsigned kBlockSize = 152;
 // Effects control: bit 0 pixelate, bits 1-4 the colour effect mode.
 constexpr uint32_t kEffectMode = 0x1E;
-
-float finite(float v) {
-    assert(std::isfinite(v));
-    return std::isfinite(v) ? v : 0.0f;
-}
 
 }  // namespace
 
@@ -55,14 +47,8 @@ void CBkgdVideoServices::paths(uint32_t y, uint32_t cb, uint32_t cr) {
 void CBkgdVideoServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset,
                                                       float cbGain, float cbOffset, float crGain,
                                                       float crOffset) {
-    using halwords::vpGain;
-    using halwords::vpOffset;
-    mBlock.put32(kYGain, static_cast<uint16_t>(vpGain(lumaGain)));
-    mBlock.put32(kYOffset, static_cast<uint16_t>(vpOffset(lumaOffset)));
-    mBlock.put32(kCbGain, static_cast<uint16_t>(vpGain(cbGain)));
-    mBlock.put32(kCrGain, static_cast<uint16_t>(vpGain(crGain)));
-    mBlock.put32(kCbOffset, static_cast<uint32_t>(vpOffset(cbOffset)));
-    mBlock.put32(kCrOffset, static_cast<uint32_t>(vpOffset(crOffset)));
+    vpblock::putVideoProc(mBlock, kYGain, true, lumaGain, lumaOffset, cbGain, cbOffset, crGain,
+                          crOffset);
 }
 
 void CBkgdVideoServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain,
@@ -86,8 +72,7 @@ void CBkgdVideoServices::disablePseudoColor() {
 }
 
 void CBkgdVideoServices::setHueRotate(float degrees) {
-    mBlock.put32(kHueRotate,
-                 static_cast<uint32_t>(static_cast<int>(finite(degrees) / 360.0f * 1023.0f)));
+    mBlock.put32(kHueRotate, vpblock::hueRotateWord(degrees));
     mBlock.merge32(kEffects, 0x1C, 0x08);
     paths(0, 0, 0);
 }
@@ -118,12 +103,8 @@ void CBkgdVideoServices::setHueModulation(float clip, float gain, float phase, f
     paths(0, 2, 2);
     mBlock.merge32(kEffects, 0x1C, flag ? 0x04 : 0);
     putClipGain(clip, gain);
-    mBlock.put32(kHuePhase,
-                 static_cast<uint32_t>(static_cast<int>(finite(phase) / 360.0f * 1024.0f)));
-    int g = static_cast<int>(finite(chromaGain) * 1024.0f);
-    g = g < 0 ? 0 : g > 2047 ? 2047 : g;
-    mBlock.put32(kCbGain, static_cast<uint32_t>(g));
-    mBlock.put32(kCrGain, static_cast<uint32_t>(g));
+    mBlock.put32(kHuePhase, vpblock::huePhaseWord(phase));
+    vpblock::putChromaGains(mBlock, kCbGain, chromaGain);
 }
 
 void CBkgdVideoServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
@@ -139,12 +120,5 @@ void CBkgdVideoServices::setPixelSize(float size, float aspect) {
 }
 
 void CBkgdVideoServices::setColorControl(int channel, float gain, float lift, float gamma) {
-    if (channel < 0 || channel > 2)
-        return;
-    static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
-    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
-    mBlock.bit32(kRGBControl, kSignBit[channel], w.gammaNonNegative);
-    mBlock.put32(kRedGain + 8u * channel, w.gainTerm);
-    mBlock.put32(kRedGain + 8u * channel + 4, w.gammaTerm);
-    mBlock.put32(kLift + 4u * channel, w.lift);
+    vpblock::putColorControl(mBlock, kRGBControl, channel, gain, lift, gamma);
 }

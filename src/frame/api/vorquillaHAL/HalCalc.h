@@ -34,6 +34,7 @@ class CHalResizerCalc;
 class CBkgdVideoServices;
 class CBackgroundGeneratorsService;
 class CHalScalerConfigIF;
+struct HalBkgdGenReading;
 
 // What a pass needs of the frame's resources; the default answers as a
 // frame with no logical M/E does. The running frame's comes from the
@@ -78,6 +79,12 @@ public:
     virtual CHalScalerConfigIF* getScalerConfig() { return nullptr; }
     // The slot's time zone from the re-entry table.
     virtual unsigned short relativeTimeZoneForME(ePhysicalMEId) { return 0; }
+    // Background generator 0 or 1 as the suite that acquired it has it;
+    // false while none has.
+    virtual bool readBkgdGen(int, HalBkgdGenReading&) { return false; }
+    // The viewer mode of the preview set of the M/E that drives the slot
+    // (its partition 0's); false where there is none.
+    virtual bool meViewerMode(ePhysicalMEId, int&) { return false; }
 };
 
 class CHalCalc {
@@ -151,6 +158,7 @@ public:
         return mpBorderline[me][k].get();
     }
     float complexWipeRotation(ePhysicalMEId me, int g) const { return mComplexRotation[me][g]; }
+    CBackgroundGeneratorsService* bkgdGens() const { return mpBkgdGens.get(); }
     CHalEfxSendCalc& efxSendCalc() { return mEfxSendCalc; }
     // A keyer's or background's send is made again on the next field.
     void halCalcEfxSendReTrigger(ePhysicalMEId me, KeyerIDType k) {
@@ -177,7 +185,7 @@ private:
     void halCalcComplexWipe(ePhysicalMEId me, unsigned short g);
     void halCalcMainRamp(ePhysicalMEId me, unsigned short ramp);
     void halCalcTransitions(ePhysicalMEId me);
-    void halCalcPvwPrefs(CHalMEIF&, ePhysicalMEId) {}
+    void halCalcPvwPrefs(CHalMEIF& lme, ePhysicalMEId me);
     void halCalcEveryFieldAncData(CHalMEIF& me, ePhysicalMEId slot);
     void halCalcResizers();
     void setMETimeZones() const;
@@ -193,8 +201,10 @@ public:
 private:
     void halCalcExtDpmInfo() {}
     void halCalcSafeTitle();
-    void halCalcSetTestSignal() {}
-    void halCalcBkgdGen(int) {}
+    void halCalcSetTestSignal();
+    void halCalcBkgdGen(int gen);
+    void halCalcBkgdGenMatteGen(int gen, const HalBkgdGenReading& r);
+    void halCalcBkgdGenWashGen(int gen, const HalBkgdGenReading& r);
     void halCalcOutputVideoProc();
 
     static CHalCalc* mpHalCalcObj;

@@ -47,4 +47,9 @@ public:
     virtual bool hcGetVideoSettingsAncDataOnVal() const = 0;
     // The field a key store grab starts on: 1 upper, 2 lower, else either.
     virtual int hcGetFieldDominanceVal() const { return 3; }
+    // The upper and lower signal of test signal generator 0 or 1.
+    virtual void hcGetTestSignalHalves(int generator, int& upper, int& lower) const {
+        (void)generator;
+        upper = lower = 0;
+    }
 };

@@ -1,6 +1,6 @@
 #include "frame/api/vorquillaHAL/HalCalcResizers.h"
 
-bool CHalResizerCalc::mDebugResizerDelayEnabled = true;
+std::atomic<bool> CHalResizerCalc::mDebugResizerDelayEnabled{true};
 
 CHalResizerCalc::CHalResizerCalc() {
     for (int me = 0; me < kNumPhysicalMEIds; ++me)

@@ -4,6 +4,7 @@
 // (flash prevention).
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "frame/api/vorquillaHAL/ResizerLL.h"
@@ -40,7 +41,8 @@ public:
 
     // Start values of a first switch-in: ten fields with the delay switch,
     // two for later ones; none without it.
-    static bool mDebugResizerDelayEnabled;
+    // Switched from the console while the field task reads it.
+    static std::atomic<bool> mDebugResizerDelayEnabled;
 
 private:
     struct Flash {

@@ -5,7 +5,7 @@
 #include "frame/api/vorquillaHAL/MixerServices.h"
 #include "runtime/menutree.h"
 
-bool CHalEfxSendCalc::mDebugEfxSendDelayEnabled = true;
+std::atomic<bool> CHalEfxSendCalc::mDebugEfxSendDelayEnabled{true};
 
 namespace {
 
@@ -192,8 +192,8 @@ void CHalEfxSendCalc::reTriggerBkgd(ePhysicalMEId me, int b) {
 }
 
 void CHalEfxSendCalc::togEfxSendDelay(CMenuCallbacks& io) {
-    mDebugEfxSendDelayEnabled = !mDebugEfxSendDelayEnabled;
-    CHalResizerCalc::mDebugResizerDelayEnabled = !CHalResizerCalc::mDebugResizerDelayEnabled;
+    mDebugEfxSendDelayEnabled = !mDebugEfxSendDelayEnabled.load();
+    CHalResizerCalc::mDebugResizerDelayEnabled = !CHalResizerCalc::mDebugResizerDelayEnabled.load();
     io.writeString(mDebugEfxSendDelayEnabled ? "EfxSend Delay is now On\n"
                                              : "EfxSend Delay is now 0ff\n");
     io.writeString(CHalResizerCalc::mDebugResizerDelayEnabled ? "Resizer Delay is now On\n"

@@ -4,6 +4,8 @@
 // while a key's send is being set up its independent key mix is blocked.
 #pragma once
 
+#include <atomic>
+
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "ids/FrameDimensions.h"
 #include "ids/PhysicalMEId.h"
@@ -43,7 +45,8 @@ public:
 
     // Both delay switches (this and the resizers'), printed.
     static void togEfxSendDelay(CMenuCallbacks& io);
-    static bool mDebugEfxSendDelayEnabled;
+    // Switched from the console while the field task reads it.
+    static std::atomic<bool> mDebugEfxSendDelayEnabled;
 
 private:
     struct Keyer {

@@ -253,14 +253,8 @@ void CKeyerServices::setFlareSuppression(float angle, float amount) {
 
 void CKeyerServices::setVideoProcWithAdjustedGain(float lumaGain, float lumaOffset, float cbGain,
                                                   float cbOffset, float crGain, float crOffset) {
-    using halwords::vpGain;
-    using halwords::vpOffset;
-    mBlock.put32(kLumaGain, static_cast<uint32_t>(vpGain(lumaGain)));
-    mBlock.put32(kLumaGain + 4, static_cast<uint32_t>(vpOffset(lumaOffset)));
-    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(vpGain(cbGain)));
-    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(vpGain(crGain)));
-    mBlock.put32(kLumaGain + 16, static_cast<uint32_t>(vpOffset(cbOffset)));
-    mBlock.put32(kLumaGain + 20, static_cast<uint32_t>(vpOffset(crOffset)));
+    vpblock::putVideoProc(mBlock, kLumaGain, false, lumaGain, lumaOffset, cbGain, cbOffset, crGain,
+                          crOffset);
 }
 
 void CKeyerServices::setVideoProc(float lumaGain, float lumaOffset, float cbGain, float cbOffset,
@@ -284,8 +278,7 @@ void CKeyerServices::disablePseudoColor() {
 }
 
 void CKeyerServices::setHueRotate(float degrees) {
-    mBlock.put32(kHueRotate,
-                 static_cast<uint32_t>(static_cast<int>(finite(degrees) / 360.0f * 1023.0f)));
+    mBlock.put32(kHueRotate, vpblock::hueRotateWord(degrees));
     mBlock.merge32(kVPControl, 0x7000, 0x2000);
     mBlock.put32(kPathY, 0);
     mBlock.put32(kPathCb, 0);
@@ -315,12 +308,8 @@ void CKeyerServices::setHueModulation(float clip, float gain, float hueOffset, f
     halwords::clipAndGain(clip, gain, &c, &g);
     mBlock.put32(kModClip, c);
     mBlock.put32(kModGain, g);
-    mBlock.put32(kHueOffset,
-                 static_cast<uint32_t>(static_cast<int>(finite(hueOffset) / 360.0f * 1024.0f)));
-    int i = trunc1024(intensity);
-    i = i < 0 ? 0 : i > 2047 ? 2047 : i;
-    mBlock.put32(kLumaGain + 8, static_cast<uint32_t>(i));
-    mBlock.put32(kLumaGain + 12, static_cast<uint32_t>(i));
+    mBlock.put32(kHueOffset, vpblock::huePhaseWord(hueOffset));
+    vpblock::putChromaGains(mBlock, kLumaGain + 8, intensity);
 }
 
 void CKeyerServices::setPosterize(bool on, unsigned short levels, unsigned short step) {
@@ -354,13 +343,5 @@ void CKeyerServices::setKeyHorizPosition(float position) {
 }
 
 void CKeyerServices::setColorControl(int channel, float gain, float lift, float gamma) {
-    if (channel < 0 || channel > 2)
-        return;
-    static const uint32_t kSignBit[3] = {0x4, 0x2, 0x1};
-    const halwords::ColorControlWords w = halwords::colorControl(gain, lift, gamma);
-    mBlock.bit32(kRGBControl, kSignBit[channel], w.gammaNonNegative);
-    const unsigned at = kRedGain + 8u * channel;
-    mBlock.put32(at, w.gainTerm);
-    mBlock.put32(at + 4, w.gammaTerm);
-    mBlock.put32(kLift + 4u * channel, w.lift);
+    vpblock::putColorControl(mBlock, kRGBControl, channel, gain, lift, gamma);
 }

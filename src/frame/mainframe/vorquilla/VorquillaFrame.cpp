@@ -24,6 +24,7 @@
 #include "frame/api/vorquillaBoards/TempSensor.h"
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/ChassisInfoServices.h"
+#include "frame/api/vorquillaHAL/HalEfxSend.h"
 #include "frame/api/vorquillaHAL/MainHal.h"
 #include "frame/mainframe/api/SysManage/DebugEventOut.h"
 #include "frame/mainframe/vorquilla/VorqSnmp.h"
@@ -419,6 +420,7 @@ void CVorquillaFrame::addDebugMenus() {
     add(debug, "Field Timing", mFieldTimingCB, &fieldTimingCB, this);
     add(debug, "CPL Msg Timing", mCplMsgTimingCB, &cplMsgTimingCB, this);
     add(debug, "Display Re-entries", mDisplayReentriesCB, &displayReentriesCB, this);
+    add(debug, "EfxSend Delay", mEfxSendDelayCB, &efxSendDelayCB, this);
     unsigned long network = addSubMenu(debug, "", "DebugNetwork", nullptr);
     if (network != CMenuTree::kBranchNone) {
         add(network, "Show Network Stats", mShowNetworkStatsCB, &showNetworkStatsCB, this);
@@ -450,6 +452,12 @@ bool CVorquillaFrame::cplMsgTimingCB(CMenuCallbacks&, void* self) {
 
 bool CVorquillaFrame::displayReentriesCB(CMenuCallbacks&, void*) {
     CMainFrame::displayReentries();
+    return true;
+}
+
+// Switches the effects-send and resizer return delays together.
+bool CVorquillaFrame::efxSendDelayCB(CMenuCallbacks& io, void*) {
+    CHalEfxSendCalc::togEfxSendDelay(io);
     return true;
 }
 

@@ -71,6 +71,7 @@ private:
     static bool fieldTimingCB(CMenuCallbacks& io, void* self);
     static bool cplMsgTimingCB(CMenuCallbacks& io, void* self);
     static bool displayReentriesCB(CMenuCallbacks& io, void* self);
+    static bool efxSendDelayCB(CMenuCallbacks& io, void* self);
     static bool showNetworkStatsCB(CMenuCallbacks& io, void* self);
     static bool clearNetworkStatsCB(CMenuCallbacks& io, void* self);
     static bool showStateMachineCB(CMenuCallbacks& io, void* self);
@@ -88,6 +89,7 @@ private:
     CMenuCallback_T<CVorquillaFrame> mFieldTimingCB;
     CMenuCallback_T<CVorquillaFrame> mCplMsgTimingCB;
     CMenuCallback_T<CVorquillaFrame> mDisplayReentriesCB;
+    CMenuCallback_T<CVorquillaFrame> mEfxSendDelayCB;
     CMenuCallback_T<CVorquillaFrame> mShowNetworkStatsCB;
     CMenuCallback_T<CVorquillaFrame> mClearNetworkStatsCB;
     CMenuCallback_T<CVorquillaFrame> mShowStateMachineCB;

@@ -3,7 +3,7 @@
 // through a transform-engine channel and coming back on its M/E crosspoint,
 // its posterize words in the M/E's video processor registers, and the main
 // crosspoint's image ("XptMap", "Block Peek") with the dedicated outputs and
-// the mirrored ones set.
+// the mirrored ones set; the console's effects-send delay switch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -198,6 +198,17 @@ TEST_F(FrameSimHalOutputs, BackgroundSendVideoProcessingAndTheMainCrosspointReac
         EXPECT_EQ(words.at(out[d - 1]), in[cHalXpts::kDedicatedSource - 1]) << d;
     for (unsigned d = 173; d <= 190; ++d)
         EXPECT_EQ(words.at(out[d - 1 + 92]), words.at(out[d - 1])) << d;
+
+    // The console's delay switch turns both return delays off, then on.
+    ASSERT_TRUE(framesim::toTop(sim));
+    ASSERT_TRUE(framesim::selectEntry(sim, "Debug"));
+    for (const char* state : {"0ff", "On"}) {
+        mark = sim.out().size();
+        ASSERT_TRUE(framesim::selectEntry(sim, "EfxSend Delay"));
+        EXPECT_TRUE(sim.waitFor(std::string("EfxSend Delay is now ") + state + "\n", mark, 5000))
+            << sim.out().substr(mark);
+        EXPECT_TRUE(sim.waitFor(std::string("Resizer Delay is now ") + state + "\n", mark, 5000));
+    }
     EXPECT_TRUE(sim.alive());
 }
 

@@ -1,0 +1,57 @@
+#include "frame/api/HardwareSupport/FcScalerAux.h"
+
+#include "frame/api/HardwareSupport/FiScalerAux.h"
+#include "frame/api/HardwareSupport/VorqBoardHADs.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "frame/api/vorquillaBoards/VorquillaChassis.h"
+
+CFPGA* CFcScalerAux::create(BoardHardwareAssignmentType& assignment) {
+    eModularIOBoard board;
+    if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
+        return nullptr;
+    CFiModIoHAD* had = CFiModIoHAD::getInstance(board);
+    if (!had || !had->GetBar() || !had->baseHwPtrGet(kConfigOffset))
+        return nullptr;
+    assignment.baseAddress = reinterpret_cast<unsigned short*>(had->baseHwPtrGet(kRegisterOffset));
+    return new CFcScalerAux(assignment, board);
+}
+
+CFcScalerAux::CFcScalerAux(BoardHardwareAssignmentType& assignment, int board)
+    : CFcControlBase<CFPGAConf>(assignment, "ScalerAux"), mSlot(assignment.slotId), mBoard(board) {
+    setBaseAddress(assignment.baseAddress, 2);
+    CFiScalerAux::instance(mBoard)->open(
+        reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
+}
+
+CFcScalerAux::~CFcScalerAux() {
+    disableUpdates(nullptr);
+    CFiScalerAux::instance(mBoard)->close();
+}
+
+void CFcScalerAux::setRegisterDefaultValues() {
+    CFiScalerAux::instance(mBoard)->setDefaults(mRefType);
+}
+
+bool CFcScalerAux::postInitialization() {
+    enableUpdates(nullptr);
+    return CFiScalerAux::instance(mBoard)->postInitialization();
+}
+
+void CFcScalerAux::disableUpdates(void*) {
+    CFiScalerAux::instance(mBoard)->enableUpdates(false);
+    changeToEnableMenu();
+}
+
+void CFcScalerAux::enableUpdates(void*) {
+    CFiScalerAux::instance(mBoard)->enableUpdates(true);
+    changeToDisableMenu();
+}
+
+void CFcScalerAux::setVideoReference(const VidSyncStatus_tag& status) {
+    mRefType = status.refType;
+    CFiScalerAux::instance(mBoard)->setVideoReference(status);
+}
+
+void CFcScalerAux::fixResets() {
+    CFiScalerAux::instance(mBoard)->fixResets();
+}
