@@ -685,7 +685,7 @@ void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection
     const Cpl2Header h = readHeader(header);
     unsigned char* body = reinterpret_cast<unsigned char*>(header) + CCpiMessage::kHeaderSize;
     CPLDispatchMessageType record{mpChain,      connection, cpid, h.dataLength ? body : nullptr,
-                                  h.dataLength, h.token};
+                                  h.dataLength, h.token,      h.returnID};
     if (gSourceSelectTest && h.token == kCpl2Set) {
         int latter = 0;
         const int former = dispatchFormerSource;
@@ -726,6 +726,7 @@ bool CCPLScheduler::decode(CCpiMessage& message, CPLDispatchMessageType* record)
         return false;
     }
     message.setControlPointID(record->cpid);
+    message.setReturnID(record->returnID);
     return true;
 }
 
