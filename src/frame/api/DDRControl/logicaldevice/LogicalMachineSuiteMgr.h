@@ -37,6 +37,10 @@ public:
     // the suite may change its enable.
     bool isMachineAcquired(unsigned short machine) const;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The machine pool's console menu: the list of the 42 machines and each
+    // machine's own menu.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void listMachines(CMenuCallbacks* menu) const;
 
     // A panel set routed to machine 1 to 42 that the suite holds; any other
     // answers kCPLSetUnsupported and changes nothing.

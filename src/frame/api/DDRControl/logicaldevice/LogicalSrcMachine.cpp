@@ -11,6 +11,7 @@
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/physicaldevice/MachineDebugFlags.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CPISetData.h"
@@ -103,6 +104,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mGangCuePending(false),
       mGangCueTarget(0),
       mGangStopFields(0),
+      mDebugFlags(CMachineDebugFlags::kDefault),
       mRegs(map, this) {
     mClassName = className(mMachineID);
     registerListItemPrototype<CListItemName>();
@@ -236,7 +238,7 @@ int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
     if (!isPhysicalMachineAcquired())
         return 0;
     mpConfig = config;
-    mDeviceName = config ? config->getName() : std::string();
+    setName(config ? config->getName() : std::string());
     close();
     mpPhysical->newSourceMachine();
     mRecordCapable = mpPhysical->isRecordCapable();
@@ -248,7 +250,7 @@ int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
 int CLogicalSrcMachine::remove(CSrcMachineConfig* config, bool) {
     mpConfig = config;
     close();
-    mDeviceName = std::string();
+    setName(std::string());
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/FieldTimer.h"
 #include "suites/AcquisitionState.h"
 
+class CMenuCallbacks;
 class CPhysicalSrcMachine;
 class CSrcMachineConfig;
 class CSolvexControlEMemLevel;
@@ -90,6 +91,27 @@ public:
     int update(CSrcMachineConfig* config, bool fromNVFile);
     int remove(CSrcMachineConfig* config, bool fromNVFile);
     int enable(CFrameMsg& msg);
+    const CSrcMachineConfig* getConfig() const { return mpConfig; }
+    // The configured name as this machine shows it.
+    virtual void setName(const std::string& name) { mDeviceName = name; }
+    // The physical machine's protocol; 2 (BVW) when none is attached.
+    short getProtocolType() const;
+    // From the configuration's device type; 0 (None) without one.
+    unsigned short getMachineControlType() const;
+    static const char* machineControlTypeName(unsigned short type);
+    static const char* protocolName(short protocol);
+
+    // Console menus: the machine's test menu, its summary and details, its
+    // clip data and list, and its debug flags.
+    bool featureTests(CMenuCallbacks* menu) override;
+    int getFeatureTestSelection(CMenuCallbacks* menu);
+    bool featureInfo(CMenuCallbacks* menu);
+    void showMachine(CMenuCallbacks* menu);
+    void dumpMachine(CMenuCallbacks* menu);
+    void showClipData(CMenuCallbacks* menu);
+    void showClipList(CMenuCallbacks* menu);
+    void debugFlagSet(CMenuCallbacks* menu);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
 
     // Commands. A request ID of 0 asks for no result.
     bool insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor);
@@ -149,6 +171,7 @@ public:
     short setRecordEnable(CPISetData& set, unsigned short id);
     void setRecordEnable(bool on, unsigned short id);
     void setRecordCapable(bool capable);
+    bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
     bool isRecording() const { return mRecording; }
     // The aux bus that shows this machine (98: none).
@@ -336,5 +359,6 @@ private:
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
     unsigned short mGangSelectStatus = 0;
+    unsigned long mDebugFlags;
     CParamRegistrations mRegs;
 };
