@@ -80,4 +80,19 @@ TEST_F(MachinesRig, ClipStoreOnLineNeedsEveryChannelItsInputsUse) {
     }
 }
 
+// The debugger shell's four listings reach the machines' acquisition map.
+TEST_F(MachinesRig, TheShellListingsPrintTheMachinesAcquisitions) {
+    mManager->performDefaultAssignments();
+    CaptureStdout();
+    showMachAcquisitions();
+    showMachAcquisitionList(1);
+    showMachLogicalGroups();
+    showMachPhysicalGroups();
+    const std::string out = GetCapturedStdout();
+    for (const char* shown : {"Acquisition Map: \n", "phyDID: 3e000051, suite: ",
+                              "LogicalDID: 3e000052\n", "Acquisition List (1): ",
+                              "Logical Groups List:", "Physical Groups List:"})
+        EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
+}
+
 }  // namespace machine_manager_test
