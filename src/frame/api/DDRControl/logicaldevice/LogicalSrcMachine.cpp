@@ -85,6 +85,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mPrimaryGangDevice(kPIDExtDevicePrimaryGangDevice, 0, 0, 0xFFFF,
                          "ExtDevicePrimaryGangDevice"),
       mGangEnable(kPIDExtDevGangEnable, false, "ExtDevGangEnable"),
+      mMachineControlMode(kPIDMachineControlMode, 0, 0, 49153, "MachineControlMode"),
+      mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
+      mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
+      mVariablePlaySpeedStatus(kPIDVariablePlaySpeedStatus, false, "VariablePlaySpeedStatus"),
       mLoadedClipName(" "),
       mRecording(false),
       mRecordIsSetup(false),
@@ -128,6 +132,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mRecordCapableParam);
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
+    mRegs.feature(id, mMachineControlMode);
+    mRegs.feature(id, mVariablePlaySpeed);
+    mRegs.feature(id, mShuttlePlaySpeed);
+    mRegs.feature(id, mVariablePlaySpeedStatus);
     mRegs.mailbox(id, this);
     mRegs.events(id);
     // External machines carry their own E-MEM sublevel; the image store
@@ -335,6 +343,27 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
         case kPIDExtDevGangEnable:
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
+        case kPIDMachineControlMode:
+            return setMachineControlMode(msg);
+        case kPIDVariablePlaySpeed:
+            return setVariablePlaySpeed(msg);
+        case kPIDShuttlePlaySpeed:
+            return setShuttlePlaySpeed(msg);
+        case kPIDVariablePlaySpeedStatus: {
+            const bool was = getVariablePlaySpeedStatus();
+            const short result = mVariablePlaySpeedStatus.setAbs(msg);
+            const unsigned short mode = getDeviceTransportMode();
+            if (!was && getVariablePlaySpeedStatus() && (mode & 0x6FFF) == kModePlay) {
+                setMachineControlMode(static_cast<unsigned short>(kControlVariable));
+                // Keep the direction the device plays in.
+                const bool reverse = (mode & kControlReverse) != 0;
+                const float speed = getVariablePlaySpeed();
+                if ((!reverse && speed < 0.0f) || (reverse && speed > 0.0f))
+                    mVariablePlaySpeed = -speed;
+                playClip(getVariablePlaySpeed(), false, 0);
+            }
+            return result;
+        }
         default:
             return kCPLSetSuccess;
     }
@@ -351,6 +380,13 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDRecord:
         case kEIDGoToBegin:
         case kEIDGoToEnd:
+        case kEIDSetMarkIn:
+        case kEIDSetMarkOut:
+        case kEIDReverseJog:
+        case kEIDForwardJog:
+        case kEIDVariablePlay:
+        case kEIDReversePlay:
+        case kEIDShuttlePlay:
         case kEIDSinglePlay:
         case kEIDSingleStop:
         case kEIDRefreshLists:
@@ -370,6 +406,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
     const unsigned short id = event.getReturnID() ? event.getReturnID() : kNoRequestID;
     switch (event.getEid()) {
         case kEIDRun:
+            setMachineControlMode(0);
             if (isRecordEnabled())
                 record();
             else
@@ -382,11 +419,14 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             [[fallthrough]];
         case kEIDStop:
             stopClip(id);
+            setMachineControlMode(0);
             return true;
         case kEIDRewind:
+            setMachineControlMode(0);
             rewind(id);
             return true;
         case kEIDFastForward:
+            setMachineControlMode(0);
             fastForward(id);
             return true;
         case kEIDTake:
@@ -396,19 +436,56 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             if (isTheGangEnabled())
                 if (CLogicalSrcMachine* primary = primaryOf())
                     primary->updateGangEnable(false);
-            [[fallthrough]];
-        case kEIDPlay:
+            setMachineControlMode(0);
             doPlay(id);
             return true;
+        case kEIDPlay:
+            setMachineControlMode(0);
+            if (getVariablePlaySpeedStatus() && getVariablePlaySpeed() < 0.0f)
+                mVariablePlaySpeed = -getVariablePlaySpeed();
+            doPlay(id);
+            return true;
+        case kEIDSetMarkIn:
+            setMarkIn(id);
+            return true;
+        case kEIDSetMarkOut:
+            setMarkOut(id);
+            return true;
+        case kEIDReverseJog:
+            jogReverse(id);
+            return true;
+        case kEIDForwardJog:
+            jogForward(id);
+            return true;
+        case kEIDVariablePlay:
+            doVariablePlay(id);
+            return true;
+        case kEIDReversePlay:
+            if (getVariablePlaySpeedStatus()) {
+                if (getVariablePlaySpeed() > 0.0f)
+                    mVariablePlaySpeed = -getVariablePlaySpeed();
+                doVariablePlay(id);
+            } else {
+                setMachineControlMode(static_cast<unsigned short>(kControlReverse));
+                playClip(-1.0f, false, id);
+            }
+            return true;
+        case kEIDShuttlePlay:
+            setMachineControlMode(static_cast<unsigned short>(kControlShuttle));
+            shuttleClip(getShuttlePlaySpeed(), false, id);
+            return true;
         case kEIDRecord:
+            setMachineControlMode(0);
             record();
             return true;
         case kEIDGoToBegin:
         case kEIDGoToEnd:
             if (isRecordEnabled())
                 setRecordEnable(false, id);
-            else
+            else {
+                setMachineControlMode(0);
                 cueToTimeCode(event.getEid() == kEIDGoToBegin ? kClipStart : kClipEnd, false);
+            }
             return true;
         case kEIDRefreshLists:
             if (isPhysicalMachineAcquired())
@@ -420,6 +497,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
                 setMachineCtrlResult(id, 4);
                 setRecordEnable(false, 0);
             } else {
+                setMachineControlMode(0);
                 ejectClipAndUpdate(id);
             }
             return true;

@@ -63,7 +63,14 @@ public:
         kEIDStop = 3,
         kEIDRewind = 4,
         kEIDFastForward = 12,
+        kEIDSetMarkIn = 72,
+        kEIDReverseJog = 79,
+        kEIDForwardJog = 80,
         kEIDTake = 118,
+        kEIDVariablePlay = 121,
+        kEIDSetMarkOut = 128,
+        kEIDReversePlay = 129,
+        kEIDShuttlePlay = 130,
         kEIDPlay = 132,
         kEIDRecord = 133,
         kEIDGoToBegin = 137,
@@ -120,6 +127,38 @@ public:
     unsigned short getDeviceTransportMode() const { return mDeviceTransportMode.hcGetVal(); }
     void playClip(bool stopRecording, unsigned short id);
     void doPlay(unsigned short id);
+    // Speeds: 1.0 plays, a negative speed plays in reverse.
+    void playClip(float speed, bool stopRecording, unsigned short id);
+    void shuttleClip(float speed, bool stopRecording, unsigned short id);
+    void playClipReverse(bool stopRecording);
+    void playClipVariable(bool stopRecording);
+    void playClipShuttle(bool stopRecording);
+    void doVariablePlay(unsigned short id);
+    void jogForward(unsigned short id);
+    void jogReverse(unsigned short id);
+    // Marks at the current position, through the gang when it is enabled.
+    void setMarkIn(unsigned short id);
+    void setMarkOut(unsigned short id);
+    void doMarkInPoint();
+    void doMarkOutPoint();
+    unsigned long getMarkIn() const { return mMarkIn; }
+    unsigned long getMarkOut() const { return mMarkOut; }
+    // The panel's play variant: bits 0x1000 variable, 0x2000 shuttle,
+    // 0x4000 jog, 0x8000 reverse.
+    enum eControlMode : unsigned short {
+        kControlVariable = 0x1000,
+        kControlShuttle = 0x2000,
+        kControlJog = 0x4000,
+        kControlReverse = 0x8000,
+    };
+    short setMachineControlMode(CPISetData& set);
+    void setMachineControlMode(unsigned short mode);
+    unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
+    short setVariablePlaySpeed(CPISetData& set);
+    short setShuttlePlaySpeed(CPISetData& set);
+    float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
+    float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
+    bool getVariablePlaySpeedStatus() const { return mVariablePlaySpeedStatus.hcGetVal(); }
     void stopClip(unsigned short id);
     void rewind(unsigned short id);
     void fastForward(unsigned short id);
@@ -272,6 +311,10 @@ private:
                          bool flag = false, unsigned short id = 0, const char* name = nullptr);
     void insertDeviceDisableEventToQ();
     void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
+    void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed,
+                                        bool stopRecording, unsigned short id);
+    void queueJog(eMachineCtrlEventID event, unsigned short id);
+    void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
     bool ruleG() const { return isTheGangEnabled(); }
@@ -324,6 +367,10 @@ private:
     CParamBool mRecordCapableParam;
     CParamUInt16 mPrimaryGangDevice;
     CParamBool mGangEnable;
+    CParamUInt16 mMachineControlMode;
+    CParamSPercent mVariablePlaySpeed;
+    CParamSPercent mShuttlePlaySpeed;
+    CParamBool mVariablePlaySpeedStatus;
     std::string mLoadedClipName;
     bool mRecording;
     bool mRecordIsSetup;

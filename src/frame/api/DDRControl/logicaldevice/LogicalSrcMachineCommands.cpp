@@ -11,6 +11,7 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CPISetData.h"
+#include "panellink/ListItemsB.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -98,6 +99,14 @@ void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor&
 void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
     if (!isOpen())
         return;
+    if (getVariablePlaySpeedStatus()) {
+        if (getVariablePlaySpeed() < 0.0f)
+            mVariablePlaySpeed = -getVariablePlaySpeed();
+        mMachineControlMode = static_cast<unsigned short>(kControlVariable);
+        playClip(getVariablePlaySpeed(), stopRecording, id);
+        tellSuite(kStatusMachineControlMode, getMachineControlMode());
+        return;
+    }
     if (mRecording) {
         if (stopRecording) {
             stopClip(id);
@@ -118,7 +127,222 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
 }
 
 void CLogicalSrcMachine::doPlay(unsigned short id) {
+    if (getVariablePlaySpeedStatus()) {
+        doVariablePlay(id);
+        return;
+    }
+    mVariablePlaySpeedStatus = false;
+    mVariablePlaySpeed = 1.0f;
     playClip(false, id);
+}
+
+void CLogicalSrcMachine::doVariablePlay(unsigned short id) {
+    setMachineControlMode(static_cast<unsigned short>(kControlVariable));
+    mVariablePlaySpeedStatus = true;
+    playClip(getVariablePlaySpeed(), false, id);
+}
+
+void CLogicalSrcMachine::queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed,
+                                                        bool stopRecording, unsigned short id) {
+    if (mRecording) {
+        if (stopRecording) {
+            stopClip(id);
+            setRecordEnable(false, 0);
+        }
+        return;
+    }
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(event, 0, speed, false);
+    else
+        insertEventsToQ(event, 0, speed);
+}
+
+void CLogicalSrcMachine::playClip(float speed, bool stopRecording, unsigned short id) {
+    queueVariableSpeedMachineEvent(kMachineCtrlEventVariablePlay, speed, stopRecording, id);
+}
+
+void CLogicalSrcMachine::shuttleClip(float speed, bool stopRecording, unsigned short id) {
+    queueVariableSpeedMachineEvent(kMachineCtrlEventShuttle, speed, stopRecording, id);
+}
+
+void CLogicalSrcMachine::playClipReverse(bool stopRecording) {
+    if (!isOpen())
+        return;
+    if (getVariablePlaySpeedStatus()) {
+        if (getVariablePlaySpeed() > 0.0f)
+            mVariablePlaySpeed = -getVariablePlaySpeed();
+        doVariablePlay(0);
+        return;
+    }
+    playClip(-1.0f, stopRecording, 0);
+}
+
+void CLogicalSrcMachine::playClipVariable(bool stopRecording) {
+    if (isOpen())
+        playClip(getVariablePlaySpeed(), stopRecording, 0);
+}
+
+void CLogicalSrcMachine::playClipShuttle(bool stopRecording) {
+    if (isOpen())
+        shuttleClip(getShuttlePlaySpeed(), stopRecording, 0);
+}
+
+// Jogs go through any enabled gang, server-ganged or not.
+void CLogicalSrcMachine::queueJog(eMachineCtrlEventID event, unsigned short id) {
+    if (isRecordEnabled())
+        setRecordEnable(false, id);
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleG())
+        triggerGangCommand(event, 0, 0.0f, false);
+    else
+        insertEventsToQ(event);
+}
+
+void CLogicalSrcMachine::jogForward(unsigned short id) {
+    queueJog(kMachineCtrlEventJogForward, id);
+}
+
+void CLogicalSrcMachine::jogReverse(unsigned short id) {
+    queueJog(kMachineCtrlEventJogReverse, id);
+}
+
+void CLogicalSrcMachine::setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in) {
+    if (mRecording)
+        return;
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    if (!SrcMachineEnabled())
+        return;
+    if (isTheGangEnabled())
+        triggerGangCommand(gangEvent, 0, 0.0f, false);
+    else if (in)
+        doMarkInPoint();
+    else
+        doMarkOutPoint();
+}
+
+void CLogicalSrcMachine::setMarkIn(unsigned short id) {
+    setMark(kMachineCtrlEventMarkIn, id, true);
+}
+
+void CLogicalSrcMachine::setMarkOut(unsigned short id) {
+    setMark(kMachineCtrlEventMarkOut, id, false);
+}
+
+// The position the device last reported, in fields.
+void CLogicalSrcMachine::doMarkInPoint() {
+    const unsigned long position = isOpen() ? mCurrentFields : 0;
+    if (isEventListActive()) {
+        CParamListLock lock(mEventList);
+        // The loaded event when it holds the loaded clip, else the first
+        // event of that clip.
+        const unsigned short loaded = mLoadedClipIndexInEventList.hcGetVal();
+        CListItemExtDevEvent* target = nullptr;
+        CListItemExtDevEvent* firstOfClip = nullptr;
+        unsigned short at = 0;
+        for (CListItem* item = mEventList.getFirst(); item; item = mEventList.getNext(item)) {
+            ++at;
+            auto* event = static_cast<CListItemExtDevEvent*>(item);
+            if (event->getClipName() != mLoadedClipName)
+                continue;
+            if (at == loaded)
+                target = event;
+            if (firstOfClip == nullptr)
+                firstOfClip = event;
+        }
+        if (target == nullptr)
+            target = firstOfClip;
+        if (target) {
+            target->setMarkInPoint(position / 2);
+            mEventList.listHasChanged();
+        }
+    }
+    mMarkIn = position;
+}
+
+void CLogicalSrcMachine::doMarkOutPoint() {
+    mMarkOut = isOpen() ? mCurrentFields : 0;
+}
+
+short CLogicalSrcMachine::setMachineControlMode(CPISetData& set) {
+    if (set.getSetCmdType() != kCpl2Absolute)
+        return kCPLSetUnsupported;
+    const unsigned short old = getMachineControlMode();
+    const unsigned short transport = getDeviceTransportMode();
+    const short result = mMachineControlMode.setAbs(set);
+    const unsigned short mode = getMachineControlMode();
+    if (mode != old) {
+        if (mode & (kControlJog | kControlShuttle)) {
+            stopClip(0);
+            if (mode & kControlShuttle)
+                mShuttlePlaySpeed = 0.0f;
+        } else if (mode & kControlVariable) {
+            if (old & kControlShuttle)
+                mVariablePlaySpeed = getShuttlePlaySpeed();
+            else if (!getVariablePlaySpeedStatus())
+                mVariablePlaySpeed = (transport & 0x6FFF) == kModePlay ? 1.0f : 0.0f;
+            if (getVariablePlaySpeed() > 0.0f && (old & kControlReverse))
+                mVariablePlaySpeed = -getVariablePlaySpeed();
+        }
+    }
+    tellSuite(kStatusMachineControlMode, mode);
+    return result;
+}
+
+void CLogicalSrcMachine::setMachineControlMode(unsigned short mode) {
+    CPISetData set(kPIDMachineControlMode, getDevice().getID(), kCpl2Absolute, true);
+    set.setVal(mode);
+    setMachineControlMode(set);
+}
+
+short CLogicalSrcMachine::setVariablePlaySpeed(CPISetData& set) {
+    const unsigned short transport = getDeviceTransportMode();
+    short result = kCPLSetUnsupported;
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            result = mVariablePlaySpeed.setAbs(set);
+            break;
+        case kCpl2Relative:
+            result = mVariablePlaySpeed.setRel(set);
+            break;
+        case kCpl2Default:
+        case kCpl2TMGDefault:
+            mVariablePlaySpeed = 1.0f;
+            result = kCPLSetSuccess;
+            break;
+        default:
+            return kCPLSetUnsupported;
+    }
+    if ((getMachineControlMode() & kControlVariable) ||
+        (getVariablePlaySpeedStatus() && (transport & 0x6FFF) == kModePlay))
+        playClip(getVariablePlaySpeed(), false, 0);
+    return result;
+}
+
+short CLogicalSrcMachine::setShuttlePlaySpeed(CPISetData& set) {
+    short result = kCPLSetUnsupported;
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            result = mShuttlePlaySpeed.setAbs(set);
+            break;
+        case kCpl2Relative:
+            result = mShuttlePlaySpeed.setRel(set);
+            break;
+        default:
+            return kCPLSetUnsupported;
+    }
+    if (getMachineControlMode() & kControlShuttle)
+        shuttleClip(getShuttlePlaySpeed(), false, 0);
+    return result;
 }
 
 void CLogicalSrcMachine::stopClip(unsigned short id) {
@@ -888,6 +1112,12 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
         case kMachineCtrlEventVariablePlay:
         case kMachineCtrlEventShuttle:
             insertEventsToQ(event, 0, d.mSpeed);
+            return;
+        case kMachineCtrlEventMarkIn:
+            doMarkInPoint();
+            return;
+        case kMachineCtrlEventMarkOut:
+            doMarkOutPoint();
             return;
         case kMachineCtrlEventCue:
             insertEventsToQ(event, deltaToTimecode(d.mTimeCode));

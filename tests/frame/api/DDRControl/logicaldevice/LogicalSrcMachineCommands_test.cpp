@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "panellink/CPISetData.h"
@@ -410,6 +411,175 @@ TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
     pass();
     EXPECT_TRUE(queue()->isEmpty());
     EXPECT_EQ(lastCommand(3), "rewind");
+}
+
+// What a panel event queues, at what speed, and the play variant it leaves.
+TEST_F(MachineCommands, VariableReverseShuttleAndJogQueueTheirSpeedsAndModes) {
+    configure(5, 1, "VDR-1");
+    struct Queued {
+        eMachineCtrlEventID event;
+        float speed;
+    };
+    auto drain = [&] {
+        std::vector<Queued> out;
+        while (!queue()->isEmpty()) {
+            const CMachineCtrlQDescriptor d = queue()->scan();
+            out.push_back({d.mEventID, d.mSpeed});
+            queue()->pop();
+        }
+        return out;
+    };
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+
+    // Into variable play from a stopped device: speed 0 until the lever
+    // moves, then the lever's speed at once.
+    event(5, M::kEIDVariablePlay);
+    auto q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.0f);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), M::kControlVariable);
+    EXPECT_TRUE(logical(5)->getVariablePlaySpeedStatus());
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusMachineControlMode, surface), M::kControlVariable);
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, CDeviceID(did), 0.5f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.5f);
+
+    // Reverse at the variable speed keeps the variable play; Play makes the
+    // speed positive again.
+    event(5, M::kEIDReversePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, -0.5f);
+    event(5, M::kEIDPlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.5f);
+
+    // A speed set while in variable play plays at the new speed at once.
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, CDeviceID(did), 0.25f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.25f);
+
+    // Without the variable status, reverse plays at -1.0 in mode 0x8000.
+    EXPECT_EQ(set(kPIDVariablePlaySpeedStatus, CDeviceID(did), false), kCPLSetSuccess);
+    event(5, M::kEIDReversePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, -1.0f);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), M::kControlReverse);
+
+    // Shuttle stops first and starts at speed 0; the lever then moves it.
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), 2.0f), kCPLSetSuccess);
+    EXPECT_TRUE(drain().empty());  // not in shuttle yet
+    event(5, M::kEIDShuttlePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventStop);
+    EXPECT_EQ(q[1].event, kMachineCtrlEventShuttle);
+    EXPECT_FLOAT_EQ(q[1].speed, 0.0f);
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), -2.0f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventShuttle);
+    EXPECT_FLOAT_EQ(q[0].speed, -2.0f);
+
+    // Jogs keep the mode; Stop leaves every variant.
+    event(5, M::kEIDForwardJog);
+    event(5, M::kEIDReverseJog);
+    q = drain();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventJogForward);
+    EXPECT_EQ(q[1].event, kMachineCtrlEventJogReverse);
+    event(5, M::kEIDStop);
+    drain();
+    EXPECT_EQ(logical(5)->getMachineControlMode(), 0);
+
+    // Relative speed sets are taken; other set kinds change nothing.
+    CPISetData toggle(kPIDShuttlePlaySpeed, did, kCpl2Toggle, true);
+    toggle.setVal(1.0f);
+    EXPECT_EQ(logical(5)->setAbs(toggle), kCPLSetUnsupported);
+    EXPECT_FLOAT_EQ(logical(5)->getShuttlePlaySpeed(), -2.0f);
+    CPISetData relative(kPIDMachineControlMode, did, kCpl2Relative, true);
+    relative.setVal(static_cast<unsigned short>(M::kControlJog));
+    EXPECT_EQ(logical(5)->setAbs(relative), kCPLSetUnsupported);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), 0);
+}
+
+// Mode changes: into variable play from shuttle takes the shuttle speed,
+// from a stopped device speed 0, and from reverse a negative speed.
+TEST_F(MachineCommands, AModeChangeIntoVariablePlaySetsItsSpeed) {
+    configure(5, 1, "VDR-1");
+    M& m = *logical(5);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlShuttle));
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), 3.0f), kCPLSetSuccess);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), 3.0f);
+    m.setMachineControlMode(0);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), 0.0f);  // the device is not playing
+    device(5).notifyTransportModeChange(M::kModePlay);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlReverse));
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), -1.0f);
+}
+
+// Marks take the position the device reported; with an active event list
+// the loaded event gets the mark-in in frames.
+TEST_F(MachineCommands, MarksTakeTheCurrentPositionAndGoIntoTheEventList) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyTimeCodeChange(600, 30, false);
+    event(5, M::kEIDSetMarkIn);
+    EXPECT_EQ(logical(5)->getMarkIn(), 600u);
+    device(5).notifyTimeCodeChange(900, 30, false);
+    event(5, M::kEIDSetMarkOut);
+    EXPECT_EQ(logical(5)->getMarkOut(), 900u);
+
+    // Record enabled: the mark only turns it off.
+    logical(5)->setRecordCapable(true);
+    logical(5)->setRecordEnable(true, 0);
+    ASSERT_TRUE(logical(5)->isRecordEnabled());
+    device(5).notifyTimeCodeChange(1200, 30, false);
+    event(5, M::kEIDSetMarkIn);
+    EXPECT_NE(logical(5)->getMarkIn(), 1200u);
+    EXPECT_FALSE(logical(5)->isRecordEnabled());
+
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    logical(5)->loadClip("A");
+    event(5, M::kEIDSetMarkIn);
+    std::string clip;
+    unsigned long markIn = 0;
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        ASSERT_TRUE(MachineLists::getEvent(list, 2, clip, markIn));
+    }
+    EXPECT_EQ(clip, "A");
+    EXPECT_EQ(markIn, 600u);  // 1200 fields
+}
+
+// Under an enabled gang the marks go to every machine of the gang.
+TEST_F(MachineCommands, AGangMarksEachMachineAtItsOwnPosition) {
+    gang();
+    device(3).notifyTimeCodeChange(100, 30, false);
+    device(5).notifyTimeCodeChange(200, 30, false);
+    device(9).notifyTimeCodeChange(300, 30, false);
+    event(9, M::kEIDSetMarkIn);
+    pass();
+    EXPECT_EQ(logical(3)->getMarkIn(), 100u);
+    EXPECT_EQ(logical(5)->getMarkIn(), 200u);
+    EXPECT_EQ(logical(9)->getMarkIn(), 300u);
 }
 
 TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {

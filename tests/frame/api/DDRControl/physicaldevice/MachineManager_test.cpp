@@ -1,6 +1,7 @@
 // The machine manager's own messages and parameter: the image store cache
 // size from the system configuration, refused op actions, and whether the
-// installed clip store channels are all on line.
+// installed clip store channels are all on line, and its acquisition
+// listings.
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 
 #include <gtest/gtest.h>
