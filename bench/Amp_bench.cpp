@@ -17,11 +17,11 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
-#include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
-#include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "protocols/AMPEthernetClient.h"
 #include "protocols/AMPFrame.h"
 #include "runtime/SynchronizationObject.h"
@@ -142,8 +142,8 @@ BENCHMARK(BM_AmpPlayToServer)
 void BM_AmpPanelPlayToServer(benchmark::State& state) {
     testnet::ownNetwork();
     AmpChannelModel model;
-    FakeAmpServer server([&](const FakeAmpServer::Bytes& c) { return model.reply(c); },
-                         "127.0.0.2", CAMPEthernetClient::kPort);
+    FakeAmpServer server([&](const FakeAmpServer::Bytes& c) { return model.reply(c); }, "127.0.0.2",
+                         CAMPEthernetClient::kPort);
     if (server.port() != CAMPEthernetClient::kPort) {
         state.SkipWithError("port 3811 on 127.0.0.2 cannot be had");
         return;
@@ -186,9 +186,6 @@ void BM_AmpPanelPlayToServer(benchmark::State& state) {
     }
     manager.getPhysicalMachine(5)->close();
 }
-BENCHMARK(BM_AmpPanelPlayToServer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->UseRealTime();
+BENCHMARK(BM_AmpPanelPlayToServer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -234,9 +234,6 @@ void BM_VdcpPanelPlayToServer(benchmark::State& state) {
     }
     manager.getPhysicalMachine(1)->close();
 }
-BENCHMARK(BM_VdcpPanelPlayToServer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->UseRealTime();
+BENCHMARK(BM_VdcpPanelPlayToServer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -37,10 +37,9 @@ size_t countOf(const std::string& text, const std::string& what) {
 TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsTheMachines) {
     FrameSim sim(mDisk);
     startAndConnect(sim, "PoolPanel");
-    const unsigned long logical30 =
-        CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(30),
-                  static_cast<eEMemLevel>(0))
-            .getID();
+    const unsigned long logical30 = CDeviceID(static_cast<eSrcMachineObjectType>(2),
+                                              CInstanceID(30), static_cast<eEMemLevel>(0))
+                                        .getID();
     const unsigned long config30 =
         CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(30)).getID();
     send(subscribeMsg(3, 0x0102, 0x0001, {{kDeviceName, 0, logical30}}));
@@ -53,7 +52,8 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
 
     ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
     ASSERT_TRUE(framesim::step(sim, "18", "Logical Machine Control")) << sim.out();
-    ASSERT_TRUE(framesim::step(sim, "8", "\nSrc Machine Pool\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "8", "\nCLogicalMachineSuiteMgr_1\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "3", "\nSrc Machine Pool\n")) << sim.out();
     const size_t from = sim.out().size();
     ASSERT_TRUE(framesim::step(sim, "l", "CLogicalSrcMachine_42 (C)")) << sim.out();
     ASSERT_TRUE(sim.waitFor("Select", from, 10000)) << sim.out();
@@ -64,7 +64,7 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
         << listed;
     EXPECT_NE(listed.find("CLogicalClipStoreChannel_30 "), std::string::npos) << listed;
     EXPECT_EQ(countOf(listed, "FrameID: 1\n"), 42u) << listed;
-    for (const char* leave : {"x", "x", "x"})
+    for (const char* leave : {"x", "x", "x", "x"})
         sim.send(leave);
     EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());

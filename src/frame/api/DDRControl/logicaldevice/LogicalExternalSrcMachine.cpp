@@ -17,8 +17,7 @@ std::string externalClassName(const char* kind, unsigned short machine) {
 
 }  // namespace
 
-CLogicalExternalSrcMachine::CLogicalExternalSrcMachine(CDeviceID id, ObjMap* map,
-                                                       SuiteIDType suite,
+CLogicalExternalSrcMachine::CLogicalExternalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType suite,
                                                        eAcqisitionListSelector selector)
     : CLogicalSrcMachine(id, map, suite, selector) {
     mClassName = externalClassName("CLogicalExternalSrcMachine", getMachineID());

@@ -88,7 +88,44 @@ void CLogicalMachineSuiteMgr::listMachines(CMenuCallbacks* menu) const {
     menu->writeString("\n");
 }
 
+namespace {
+
+// The reply to "Select", up to four characters; "x" once the console has
+// gone, so a menu loop ends.
+std::string suiteMenuReply(CMenuCallbacks* menu) {
+    char prompt[] = "Select";
+    char buffer[8] = {0};
+    if (!menu->getString(prompt, buffer, 5))
+        return "x";
+    buffer[sizeof buffer - 1] = '\0';
+    return buffer;
+}
+
+}  // namespace
+
 bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return true;
+    menu->writeString("\n");
+    for (;;) {
+        const std::string text = "\n" + getClassName() +
+                                 "\n [1] Machine Control Panel 1      [2] Machine Control Panel 2\n"
+                                 " [3] Logical Source Machine       [x] Exit (120)\n";
+        menu->writeString(text.c_str());
+        const std::string reply = suiteMenuReply(menu);
+        if (reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        const int selection = std::atoi(reply.c_str());
+        if (selection == 1 || selection == 2) {
+            if (CMachineControlPanelManager* panel = getPanelManager(selection - 1))
+                panel->featureTests(menu);
+        } else if (selection == 3) {
+            poolTests(menu);
+        }
+    }
+}
+
+bool CLogicalMachineSuiteMgr::poolTests(CMenuCallbacks* menu) {
     if (menu == nullptr)
         return true;
     for (;;) {
@@ -97,11 +134,8 @@ bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
         menu->writeString("Tests:\n");
         // The machine tests task is not built: no [T] entry.
         menu->writeString(" [L] List Machines       [1 - 42] Machine Debug\n [x] Exit\n");
-        char prompt[] = "Select";
-        char buffer[8] = {0};
-        if (!menu->getString(prompt, buffer, 5))
-            return true;
-        buffer[sizeof buffer - 1] = '\0';
+        const std::string reply = suiteMenuReply(menu);
+        const char* buffer = reply.c_str();
         if (buffer[0] == 'x' || buffer[0] == 'X')
             return true;
         if (buffer[0] == 'l' || buffer[0] == 'L') {
@@ -109,9 +143,9 @@ bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
             continue;
         }
         const int n = std::atoi(buffer);
-        if (CLogicalSrcMachine* machine =
-                n >= 1 && n <= kNumMachines ? getLogicalSrcMachine(static_cast<unsigned short>(n))
-                                            : nullptr)
+        if (CLogicalSrcMachine* machine = n >= 1 && n <= kNumMachines
+                                              ? getLogicalSrcMachine(static_cast<unsigned short>(n))
+                                              : nullptr)
             machine->featureTests(menu);
         else
             menu->writeString("\nInvalid Selection\n");

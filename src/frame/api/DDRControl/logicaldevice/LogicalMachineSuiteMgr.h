@@ -37,9 +37,10 @@ public:
     // the suite may change its enable.
     bool isMachineAcquired(unsigned short machine) const;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
-    // The machine pool's console menu: the list of the 42 machines and each
-    // machine's own menu.
+    // The suite's console: the two surfaces' panel managers and the
+    // machine pool (the list of the 42 machines and each machine's menu).
     bool featureTests(CMenuCallbacks* menu) override;
+    bool poolTests(CMenuCallbacks* menu);
     void listMachines(CMenuCallbacks* menu) const;
 
     // A panel set routed to machine 1 to 42 that the suite holds; any other

@@ -311,8 +311,8 @@ private:
                          bool flag = false, unsigned short id = 0, const char* name = nullptr);
     void insertDeviceDisableEventToQ();
     void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
-    void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed,
-                                        bool stopRecording, unsigned short id);
+    void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed, bool stopRecording,
+                                        unsigned short id);
     void queueJog(eMachineCtrlEventID event, unsigned short id);
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.

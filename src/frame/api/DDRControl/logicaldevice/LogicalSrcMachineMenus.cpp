@@ -20,13 +20,13 @@ void print(CMenuCallbacks* menu, const std::string& text) {
     menu->writeString(text.c_str());
 }
 
-// Up to four characters; empty when the console has gone.
+// Up to four characters; "x" once the console has gone, so menus end.
 std::string reply(CMenuCallbacks* menu, const std::string& prompt) {
     char question[64];
     std::snprintf(question, sizeof question, "%s", prompt.c_str());
     char buffer[8] = {0};
     if (!menu->getString(question, buffer, 5))
-        return std::string();
+        return "x";
     buffer[sizeof buffer - 1] = '\0';
     return buffer;
 }
@@ -39,17 +39,15 @@ std::string hex8(unsigned long value) {
 
 }  // namespace machine_menus
 
-using machine_menus::print;
-
 const char* CLogicalSrcMachine::machineControlTypeName(unsigned short type) {
-    static const char* const kNames[] = {"None",           "VTR",               "Solvex", "DDR",
-                                         "ImageStore Input", "ImageStore Output", "Char Gen"};
+    static const char* const kNames[] = {
+        "None", "VTR", "Solvex", "DDR", "ImageStore Input", "ImageStore Output", "Char Gen"};
     return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "Invalid";
 }
 
 const char* CLogicalSrcMachine::protocolName(short protocol) {
-    static const char* const kNames[] = {"Solvex",     "VDCP Serial",  "BVW",
-                                         "Image Store", "Odetics",     "AMP Serial",
+    static const char* const kNames[] = {"Solvex",       "VDCP Serial",   "BVW",
+                                         "Image Store",  "Odetics",       "AMP Serial",
                                          "AMP Ethernet", "VDCP Ethernet", "Internal"};
     return protocol >= 0 && protocol < static_cast<short>(sizeof kNames / sizeof kNames[0])
                ? kNames[protocol]
@@ -67,7 +65,7 @@ unsigned short CLogicalSrcMachine::getMachineControlType() const {
 int CLogicalSrcMachine::getFeatureTestSelection(CMenuCallbacks* menu) {
     const std::string r = machine_menus::reply(menu, "Src Machine " + std::to_string(mMachineID));
     if (r.empty())
-        return 120;  // the console has gone: leave
+        return 0;
     switch (r[0]) {
         case 'x':
         case 'X':
@@ -93,69 +91,76 @@ bool CLogicalSrcMachine::featureInfo(CMenuCallbacks* menu) {
     char text[24];
     std::snprintf(text, sizeof text, "%lX", getDevice().getID());
     // The frame ID's first word, the only one a machine shows.
-    print(menu, std::string("Device ID: 0x") + text + "  FrameID: 1\n");
+    machine_menus::print(menu, std::string("Device ID: 0x") + text + "  FrameID: 1\n");
     return true;
 }
 
 void CLogicalSrcMachine::showMachine(CMenuCallbacks* menu) {
     const bool open = isOpen();
-    print(menu, getClassName() + (open ? " (O): " : " (C): "));
+    machine_menus::print(menu, getClassName() + (open ? " (O): " : " (C): "));
     featureInfo(menu);
     const std::string suite = std::to_string(static_cast<int>(getFeatureSuiteID()) + 1);
-    const std::string acquired = "Acquired DeviceID: 0x" + machine_menus::hex8(getAcquiredDeviceID()) +
+    const std::string acquired = "Acquired DeviceID: 0x" +
+                                 machine_menus::hex8(getAcquiredDeviceID()) +
                                  ", Name: " + getDeviceName() + "\n";
     if (!open) {
-        print(menu, "\t: Closed, Suite: " + suite + ", " + acquired);
+        machine_menus::print(menu, "\t: Closed, Suite: " + suite + ", " + acquired);
         return;
     }
     // The machine carries no engineering source of its own here: 0.
-    print(menu, "\t: Open, Suite: " + suite + ", Src: 0, " + acquired);
-    print(menu, std::string("\t\tType: ") + machineControlTypeName(getMachineControlType()) +
-                    ", Protocol: " + protocolName(getProtocolType()) + "\n");
-    print(menu, "\t\tServerID: " + std::to_string(getServerID()) +
-                    ", Channel Number: " + std::to_string(getChannelNumber()) + "\n");
+    machine_menus::print(menu, "\t: Open, Suite: " + suite + ", Src: 0, " + acquired);
+    machine_menus::print(menu, std::string("\t\tType: ") +
+                                   machineControlTypeName(getMachineControlType()) +
+                                   ", Protocol: " + protocolName(getProtocolType()) + "\n");
+    machine_menus::print(menu, "\t\tServerID: " + std::to_string(getServerID()) +
+                                   ", Channel Number: " + std::to_string(getChannelNumber()) +
+                                   "\n");
 }
 
 void CLogicalSrcMachine::dumpMachine(CMenuCallbacks* menu) {
     showMachine(menu);
     if (!isOpen())
         return;
-    print(menu, std::string("\t\tRecord Capable: ") + (mRecordCapable ? "true" : "false") +
-                    ", Record Enable: " + (isRecordEnabled() ? "true" : "false") + "\n");
-    print(menu, "\t\tClipname: " + getLoadedClipName() + "\n");
+    machine_menus::print(menu,
+                         std::string("\t\tRecord Capable: ") + (mRecordCapable ? "true" : "false") +
+                             ", Record Enable: " + (isRecordEnabled() ? "true" : "false") + "\n");
+    machine_menus::print(menu, "\t\tClipname: " + getLoadedClipName() + "\n");
     const unsigned short primary = getPrimaryGangDevice();
     if (isPrimaryGangDevice())
-        print(menu, std::string("\t: Gang Owner, ") + (isGangEnabled() ? "Enabled, " : "Disabled, "));
+        machine_menus::print(
+            menu, std::string("\t: Gang Owner, ") + (isGangEnabled() ? "Enabled, " : "Disabled, "));
     else if (isGangDevice())
-        print(menu, "\t: Gang Member, Owner Is: " + std::to_string(primary) + ", ");
+        machine_menus::print(menu, "\t: Gang Member, Owner Is: " + std::to_string(primary) + ", ");
     else
-        print(menu, "\t: Not Ganged, Owner Is: " + std::to_string(primary) + ", ");
+        machine_menus::print(menu, "\t: Not Ganged, Owner Is: " + std::to_string(primary) + ", ");
     char mask[8];
     std::snprintf(mask, sizeof mask, "%04X", static_cast<unsigned>(mServerGangMask));
-    print(menu, "Gang ID: " + std::to_string(mServerGangID) + ", Gang Mask: 0x" + mask + "\n");
-    print(menu, "\t: Gang Map: 0x" + machine_menus::hex8(static_cast<unsigned long>(mGangMap >> 32)) +
-                    machine_menus::hex8(static_cast<unsigned long>(mGangMap & 0xFFFFFFFFu)) + "\n");
+    machine_menus::print(
+        menu, "Gang ID: " + std::to_string(mServerGangID) + ", Gang Mask: 0x" + mask + "\n");
+    machine_menus::print(
+        menu, "\t: Gang Map: 0x" + machine_menus::hex8(static_cast<unsigned long>(mGangMap >> 32)) +
+                  machine_menus::hex8(static_cast<unsigned long>(mGangMap & 0xFFFFFFFFu)) + "\n");
 }
 
 void CLogicalSrcMachine::showClipData(CMenuCallbacks* menu) {
     if (!isOpen())
         return;
-    print(menu, "Clip Data:\n");
+    machine_menus::print(menu, "Clip Data:\n");
     const CSourceMachine* front = mpPhysical ? mpPhysical->getSourceMachine() : nullptr;
     const CClipData* clip = front ? front->getClipData() : nullptr;
     if (clip == nullptr) {
-        print(menu, "Unsupported\n");
+        machine_menus::print(menu, "Unsupported\n");
         return;
     }
     std::ostringstream text;
     text << *clip;
-    print(menu, text.str());
+    machine_menus::print(menu, text.str());
 }
 
 void CLogicalSrcMachine::showClipList(CMenuCallbacks* menu) {
     if (!isOpen())
         return;
-    print(menu, "Clip List:\n");
+    machine_menus::print(menu, "Clip List:\n");
     std::string lines;
     {
         CParamListLock lock(mClipNames);
@@ -165,14 +170,15 @@ void CLogicalSrcMachine::showClipList(CMenuCallbacks* menu) {
             unsigned short position = 0;
             for (CListItem* item = mClipNames.getFirst(); item; item = mClipNames.getNext(item)) {
                 ++position;
-                const std::string name = static_cast<const char*>(*static_cast<CListItemName*>(item));
+                const std::string name =
+                    static_cast<const char*>(*static_cast<CListItemName*>(item));
                 if (!name.empty())
                     lines += " " + std::to_string(position) + " Name: " + name + "\n";
             }
         }
     }
     // Printed after the lock: the console may be slow.
-    print(menu, lines);
+    machine_menus::print(menu, lines);
 }
 
 void CLogicalSrcMachine::debugFlagSet(CMenuCallbacks* menu) {
@@ -180,12 +186,13 @@ void CLogicalSrcMachine::debugFlagSet(CMenuCallbacks* menu) {
     for (;;) {
         std::string text = "\nCurrent information to display for src machine " + id + ":\n";
         for (unsigned n = 1; n <= CMachineDebugFlags::kNumFlags; ++n)
-            text += std::to_string(n) + " - " + ((mDebugFlags >> (n - 1)) & 1 ? "ON  - " : "OFF - ") +
+            text += std::to_string(n) + " - " +
+                    ((mDebugFlags >> (n - 1)) & 1 ? "ON  - " : "OFF - ") +
                     CMachineDebugFlags::description(n - 1) + "\n";
         text += "d - Set default display settings\n";
-        print(menu, text);
+        machine_menus::print(menu, text);
         const std::string r = machine_menus::reply(menu, "Src Machine " + id + ", Debug Info");
-        if (r.empty() || r[0] == 'x' || r[0] == 'X')
+        if (!r.empty() && (r[0] == 'x' || r[0] == 'X'))
             return;
         bool changed = false;
         if (r[0] == 'd' || r[0] == 'D') {
@@ -207,28 +214,31 @@ bool CLogicalSrcMachine::featureTests(CMenuCallbacks* menu) {
     if (menu == nullptr)
         return true;
     for (;;) {
-        print(menu, "\nSrc Machine " + std::to_string(mMachineID) + "\n  : ");
+        machine_menus::print(menu, "\nSrc Machine " + std::to_string(mMachineID) + "\n  : ");
         CFeatureBase::featureInfo(menu);
-        print(menu, "Tests:\n");
-        print(menu,
-              " [F] Debug Flags    " " [S] Show Device    " " [C] Show Clip Data \n"
-              " [L] Show Clip List " " [x] Exit (120)\n");
+        machine_menus::print(menu, "Tests:\n");
+        machine_menus::print(menu,
+                             " [F] Debug Flags    "
+                             " [S] Show Device    "
+                             " [C] Show Clip Data \n"
+                             " [L] Show Clip List "
+                             " [x] Exit (120)\n");
         switch (getFeatureTestSelection(menu)) {
             case 99:
                 showClipData(menu);
-                print(menu, "\n");
+                machine_menus::print(menu, "\n");
                 break;
             case 102:
                 debugFlagSet(menu);
-                print(menu, "\n");
+                machine_menus::print(menu, "\n");
                 break;
             case 108:
                 showClipList(menu);
-                print(menu, "\n");
+                machine_menus::print(menu, "\n");
                 break;
             case 115:
                 dumpMachine(menu);
-                print(menu, "\n");
+                machine_menus::print(menu, "\n");
                 break;
             case 120:
                 return true;

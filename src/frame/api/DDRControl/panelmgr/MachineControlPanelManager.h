@@ -169,6 +169,12 @@ public:
 
     static void reportAgain(CLogicalSrcMachine* machine);
 
+    // The manager's console: its mappers, show, dump and its debug flag.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void showManager(CMenuCallbacks* menu);
+    void dumpManager(CMenuCallbacks* menu);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
+
 private:
     void stepCurrentSelectionEx(unsigned short mapper, int step);
     bool passesRefresh() const;
@@ -203,6 +209,7 @@ private:
     CParamBool mSetDelegate;
     CParamBool mGangActive;
     CParamUInt16 mMultiGangGroup;
+    unsigned long mDebugFlags = 0;
     CParamUInt16 mMultiGangTransStatus;
     CParamBool mMultiGangAutoCancel;
     CParamBool mEventListActive;

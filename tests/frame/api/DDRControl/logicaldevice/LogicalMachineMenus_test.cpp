@@ -8,6 +8,8 @@
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
 #include "frame/api/DDRControl/physicaldevice/MachineDebugFlags.h"
 #include "runtime/ScriptedMenuReplies.h"
 
@@ -30,9 +32,12 @@ size_t count(const std::string& text, const std::string& what) {
 TEST_F(MachinesRig, ThePoolListsEveryMachineOpenOrClosed) {
     hold(7);
     configure(5, 1, "VDR-1");
-    ScriptedReplies menu({"l", "x"});
+    ScriptedReplies menu({"3", "l", "x", "x"});
     mSuite->featureTests(&menu);
     const std::string& out = menu.mOut;
+    EXPECT_NE(out.find("\nCLogicalMachineSuiteMgr_1\n [1] Machine Control Panel 1 "),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("\nSrc Machine Pool\n"), std::string::npos) << out;
     EXPECT_NE(out.find("CLogicalExternalSrcMachine_07 (C): Device ID: 0x3E000072  FrameID: 1\n"
                        "\t: Closed, Suite: 1, Acquired DeviceID: 0x3E000071, Name: \n"),
@@ -56,7 +61,7 @@ TEST_F(MachinesRig, ThePoolListsEveryMachineOpenOrClosed) {
 
 TEST_F(MachinesRig, ThePoolOpensAMachinesMenuByNumberAndRefusesOthers) {
     ScriptedReplies menu({"5", "x", "43", "x"});
-    mSuite->featureTests(&menu);
+    mSuite->poolTests(&menu);
     EXPECT_NE(menu.mOut.find("\nSrc Machine 5\n  : Device ID: 0x3e000052\nTests:\n"),
               std::string::npos)
         << menu.mOut;
@@ -198,6 +203,47 @@ TEST_F(MachinesRig, ClipStoreChannelsShowTheirOwnNameAndReportWhenOnLine) {
     // An unattached channel is channel 0 and moves nothing.
     logical(30)->detach();
     EXPECT_EQ(channel30->getClipStoreChannel(), 0);
+}
+
+// The surfaces' panel managers and their rows, from the suite's menu.
+TEST_F(MachinesRig, ThePanelManagersAndTheirRowsShowAndDumpThemselves) {
+    ScriptedReplies menu(
+        {"2", "s", "l", "f", "1", "x", "6", "s", "f", "1", "d", "x", "x", "x", "x"});
+    mSuite->featureTests(&menu);
+    const std::string& out = menu.mOut;
+    // Suite 0's second surface is surface 1.
+    EXPECT_NE(out.find("\nSurface 1\n  : Device ID: 0x"), std::string::npos) << out;
+    EXPECT_NE(out.find("CMachineControlPanelManager (A): Device ID: 0x"), std::string::npos);
+    EXPECT_NE(out.find("\t: Acquired, Surface: 1, Current Machine: 0\n\t: Clip Name: ("),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(count(out, "CMachineControlMapper (R): Device ID: 0x"), 7u + 1u) << out;
+    EXPECT_NE(out.find("\t: Acquired, Mapper: 6, Current Device: 0, Clip Name: ("),
+              std::string::npos);
+    EXPECT_NE(out.find("\t: Transport Mode : None\n\t: Machine Mode   : None\n"
+                       "\t: Load/Cue Status: ClipNotLoaded\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("for machine control panel manager 1:\n1 - OFF - Status Changes\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("for machine control mapper 6:\n1 - OFF - Status Changes\n"),
+              std::string::npos);
+    EXPECT_EQ(mSuite->getPanelManager(1)->getDebugFlags(), 1u);
+    EXPECT_EQ(mSuite->getPanelManager(1)->getMapper(6)->getDebugFlags(), 0u);  // d cleared it
+}
+
+TEST(MachineControlMapperNames, TransportModesAndLoadCueStatesReadAsNames) {
+    struct Case {
+        unsigned short mode;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{0, "None"}, Case{1, "Play"}, Case{0x1001, "Play:Variable"},
+          Case{0xA001, "Play:Shuttle:Reverse"}, Case{0x0040, "0064"}, Case{0x0022, "Stop:Record"},
+          Case{0x0102, "Stop:0256"}, Case{0x1000, "None:Variable"}})
+        EXPECT_EQ(CMachineControlMapper::transportModeNameStr(c.mode), c.name) << c.mode;
+    EXPECT_EQ(CMachineControlMapper::loadCueStatusNameStr(4), "ClipCued");
+    EXPECT_EQ(CMachineControlMapper::loadCueStatusNameStr(7), "0007");
 }
 
 }  // namespace logical_machine_menus_test

@@ -90,9 +90,9 @@ TEST_F(MachinesRig, TheShellListingsPrintTheMachinesAcquisitions) {
     showMachLogicalGroups();
     showMachPhysicalGroups();
     const std::string out = GetCapturedStdout();
-    for (const char* shown : {"Acquisition Map: \n", "phyDID: 3e000051, suite: ",
-                              "LogicalDID: 3e000052\n", "Acquisition List (1): ",
-                              "Logical Groups List:", "Physical Groups List:"})
+    for (const char* shown :
+         {"Acquisition Map: \n", "phyDID: 3e000051, suite: ", "LogicalDID: 3e000052\n",
+          "Acquisition List (1): ", "Logical Groups List:", "Physical Groups List:"})
         EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
 }
 
