@@ -54,8 +54,6 @@ public:
     void showMapper(CMenuCallbacks* menu);
     void dumpMapper(CMenuCallbacks* menu);
     unsigned long getDebugFlags() const { return mDebugFlags; }
-    static std::string transportModeNameStr(unsigned short mode);
-    static std::string loadCueStatusNameStr(unsigned short status);
 
     // Selection: these only queue.
     void setCurrentSelection(unsigned short machine);

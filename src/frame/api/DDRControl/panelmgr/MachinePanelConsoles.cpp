@@ -55,41 +55,6 @@ void statusChangesFlag(CMenuCallbacks* menu, unsigned long& flags, const std::st
 
 }  // namespace machine_panel_consoles
 
-std::string CMachineControlMapper::transportModeNameStr(unsigned short mode) {
-    static const char* const kNames[16] = {
-        "Play",  "Stop",  "Rewind", "FF",    "Eject",    "Record",  nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr, "Variable", "Shuttle", "Jog",   "Reverse"};
-    std::string text;
-    for (unsigned bit = 0; bit < 16; ++bit) {
-        if (bit == 6 && !(mode & 0x40) && text.empty()) {
-            text = "None";
-            continue;
-        }
-        if (!(mode & (1u << bit)))
-            continue;
-        if (!text.empty())
-            text += ":";
-        if (kNames[bit]) {
-            text += kNames[bit];
-        } else {
-            char digits[8];
-            std::snprintf(digits, sizeof digits, "%04u", 1u << bit);
-            text += digits;
-        }
-    }
-    return text;
-}
-
-std::string CMachineControlMapper::loadCueStatusNameStr(unsigned short status) {
-    static const char* const kNames[] = {"ClipNotLoaded", "ClipLoading", "ClipLoadedNotCued",
-                                         "ClipCueing", "ClipCued"};
-    if (status < sizeof kNames / sizeof kNames[0])
-        return kNames[status];
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(status));
-    return digits;
-}
-
 void CMachineControlMapper::showMapper(CMenuCallbacks* menu) {
     machine_panel_consoles::print(
         menu, getClassName() + (mCurrentDevice.hcGetVal() == 0 ? " (R): " : " (A): "));
