@@ -382,6 +382,8 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDGoToEnd:
         case kEIDSetMarkIn:
         case kEIDSetMarkOut:
+        case kEIDGetNextPage:
+        case kEIDGetPreviousPage:
         case kEIDReverseJog:
         case kEIDForwardJog:
         case kEIDVariablePlay:
@@ -450,6 +452,12 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             return true;
         case kEIDSetMarkOut:
             setMarkOut(id);
+            return true;
+        case kEIDGetNextPage:
+            getNextClip();
+            return true;
+        case kEIDGetPreviousPage:
+            getPrevClip();
             return true;
         case kEIDReverseJog:
             jogReverse(id);

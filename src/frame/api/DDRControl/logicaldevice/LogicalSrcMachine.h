@@ -64,6 +64,8 @@ public:
         kEIDRewind = 4,
         kEIDFastForward = 12,
         kEIDSetMarkIn = 72,
+        kEIDGetNextPage = 73,
+        kEIDGetPreviousPage = 74,
         kEIDReverseJog = 79,
         kEIDForwardJog = 80,
         kEIDTake = 118,
@@ -198,8 +200,22 @@ public:
     bool getLoopStatus() const { return false; }
     // Reports the machine's state again to the suite's panels.
     void updateDeviceParams();
-    // Loads the preset clip when none is loaded, else cues to the mark-in.
+    // Loads the clip the panel shows when another is loaded; else loads the
+    // preset clip when none is loaded, or cues to the mark-in.
     void doLoadOrCueClip();
+    // Steps the shown clip (or event) through its list; never loads.
+    virtual void getNextClip();
+    virtual void getPrevClip();
+    unsigned short getDisplayedClipIndex() const { return mDisplayedClipIndex; }
+    unsigned short getLoadedClipIndex() const { return mLoadedClipIndex; }
+    unsigned short getDisplayedEventIndex() const { return mDisplayedEventIndex; }
+    // The panels' list arrows: shown position 1 first, 2 between, 3 last;
+    // loaded 0 none, 1 after the shown entry, 2 on it, 3 before it.
+    static unsigned short displayedPosition(unsigned short displayed, unsigned count);
+    static unsigned short loadedPosition(unsigned short displayed, unsigned short loaded);
+    void updateClipListDisplayedAndLoadedClipPosition();
+    void updateEventListDisplayedAndLoadedClipPosition();
+    void updateDisplayedAndLoadedClipPosition(unsigned short displayed, unsigned short loaded);
     // The surface multi-gang the machine belongs to (0 none).
     unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
     void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
@@ -251,6 +267,8 @@ public:
     void noResponse();
     void offLine();
     void noMedia();
+    void badList();
+    enum : unsigned short { kDeviceOnLine = 3 };
     static unsigned short effectiveTimeCodeMode(unsigned short configured);
     static std::string timeCodeModeName(unsigned short mode);
     // The status line for a reported timecode mode against the configured.
@@ -290,6 +308,8 @@ public:
     CParamList& getFolderNameList() { return mFolderNames; }
     CParamList& getEventList() { return mEventList; }
     void initializeEventList();
+    // Both clip indices follow the loaded clip's place in the clip list.
+    void updateLoadedClipIndex();
     // The event after position0 becomes the preset; callers hold the lock.
     void setPresetClipName(unsigned short position0);
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
@@ -358,6 +378,9 @@ private:
     CParamString mPresetClipName;
     unsigned short mPresetEventIndex;
     unsigned short mDisplayedEventIndex;
+    unsigned short mDisplayedClipIndex = 0;
+    unsigned short mLoadedClipIndex = 0;
+    void stepClip(bool next);
     std::atomic<unsigned short> mShowingAuxBus{98};
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;

@@ -11,6 +11,7 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CPISetData.h"
+#include "panellink/ListItemEnums.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/ReportLine.h"
 
@@ -693,14 +694,27 @@ void CLogicalSrcMachine::noResponse() {
     mLoadedClipName.assign(1, ' ');
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
     tellSuite(kStatusShown, kShownNoResponse);
 }
 
 void CLogicalSrcMachine::offLine() {
     mLoadedClipName.assign(1, ' ');
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
     tellSuite(kStatusShown, kShownOffLine);
+}
+
+void CLogicalSrcMachine::badList() {
+    mLoadedClipName.assign(1, ' ');
+    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mStatusShown = true;
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
+    tellSuite(kStatusShown, kShownBadList);
 }
 
 void CLogicalSrcMachine::noMedia() {
@@ -793,9 +807,111 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
 }
 
 void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {
+    {
+        CParamListLock lock(mClipNames);
+        MachineLists::replaceNames(mClipNames, names);
+        mClipNames.listHasChanged();
+    }
+    updateLoadedClipIndex();
+}
+
+void CLogicalSrcMachine::updateLoadedClipIndex() {
+    std::string loaded = mLoadedClipName;
+    const std::string::size_type slash = loaded.rfind('/');
+    if (slash != std::string::npos)
+        loaded.erase(0, slash + 1);
     CParamListLock lock(mClipNames);
-    MachineLists::replaceNames(mClipNames, names);
-    mClipNames.listHasChanged();
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
+    unsigned short position = 0;
+    if (!loaded.empty() && MachineLists::findClipName(mClipNames, loaded, position)) {
+        mDisplayedClipIndex = position;
+        mLoadedClipIndex = position;
+        updateClipListDisplayedAndLoadedClipPosition();
+    }
+}
+
+unsigned short CLogicalSrcMachine::displayedPosition(unsigned short displayed, unsigned count) {
+    if (displayed >= count)
+        return 3;
+    return displayed > 1 ? 2 : 1;
+}
+
+unsigned short CLogicalSrcMachine::loadedPosition(unsigned short displayed, unsigned short loaded) {
+    if (loaded == 0)
+        return 0;
+    if (displayed < loaded)
+        return 1;
+    return loaded < displayed ? 3 : 2;
+}
+
+void CLogicalSrcMachine::updateClipListDisplayedAndLoadedClipPosition() {
+    updateDisplayedAndLoadedClipPosition(
+        displayedPosition(mDisplayedClipIndex, mClipNames.getItemCount()),
+        loadedPosition(mDisplayedClipIndex, mLoadedClipIndex));
+}
+
+void CLogicalSrcMachine::updateEventListDisplayedAndLoadedClipPosition() {
+    updateDisplayedAndLoadedClipPosition(
+        displayedPosition(mDisplayedEventIndex, mEventList.getItemCount()),
+        loadedPosition(mDisplayedEventIndex, mLoadedClipIndexInEventList.hcGetVal()));
+}
+
+void CLogicalSrcMachine::updateDisplayedAndLoadedClipPosition(unsigned short displayed,
+                                                              unsigned short loaded) {
+    tellSuite(kStatusClipPosition, static_cast<unsigned long>(displayed) << 8 | loaded);
+}
+
+namespace {
+// One step through a list: false at its end.
+bool stepListIndex(unsigned short& index, unsigned count, bool next) {
+    if (next ? index < count : index > 1) {
+        index = static_cast<unsigned short>(next ? index + 1 : index - 1);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void CLogicalSrcMachine::stepClip(bool next) {
+    if (getMachineControlType() == kMachineControlVTR || getDeviceStatus() != kDeviceOnLine ||
+        !SrcMachineEnabled())
+        return;
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (isEventListActive()) {
+        CParamListLock lock(mEventList);
+        unsigned short index = mDisplayedEventIndex;
+        std::string clip;
+        unsigned long markIn = 0;
+        if (stepListIndex(index, mEventList.getItemCount(), next)) {
+            mDisplayedEventIndex = index;
+            if (mgr && MachineLists::getEvent(mEventList, index, clip, markIn))
+                mgr->updateClipName(mMachineID, clip);
+        }
+        updateEventListDisplayedAndLoadedClipPosition();
+        return;
+    }
+    CParamListLock lock(mClipNames);
+    if (mClipNames.nothingInList()) {
+        badList();
+        return;
+    }
+    unsigned short index = mDisplayedClipIndex;
+    if (stepListIndex(index, mClipNames.getItemCount(), next)) {
+        mDisplayedClipIndex = index;
+        std::string name;
+        if (mgr && MachineLists::getClipName(mClipNames, index, name))
+            mgr->updateClipName(mMachineID, name);
+    }
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::getNextClip() {
+    stepClip(true);
+}
+
+void CLogicalSrcMachine::getPrevClip() {
+    stepClip(false);
 }
 
 void CLogicalSrcMachine::updateFolderList(int, std::list<std::string>& names) {
@@ -824,6 +940,24 @@ void CLogicalSrcMachine::updateDeviceParams() {
 }
 
 void CLogicalSrcMachine::doLoadOrCueClip() {
+    if (mRecording)
+        return;
+    if (isRecordEnabled()) {
+        setRecordEnable(false, 0);
+        return;
+    }
+    if (!isEventListActive() && mDisplayedClipIndex != 0 &&
+        mLoadedClipIndex != mDisplayedClipIndex) {
+        std::string name;
+        {
+            CParamListLock lock(mClipNames);
+            MachineLists::getClipName(mClipNames, mDisplayedClipIndex, name);
+        }
+        loadClip(name);
+        mLoadedClipIndex = mDisplayedClipIndex;
+        updateClipListDisplayedAndLoadedClipPosition();
+        return;
+    }
     const std::string preset = getPresetClipName();
     if (isAllSpaces(mLoadedClipName) && !isAllSpaces(preset))
         loadClip(preset);

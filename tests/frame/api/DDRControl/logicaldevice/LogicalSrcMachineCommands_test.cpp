@@ -582,6 +582,130 @@ TEST_F(MachineCommands, AGangMarksEachMachineAtItsOwnPosition) {
     EXPECT_EQ(logical(9)->getMarkIn(), 300u);
 }
 
+// Next and previous move the shown clip within the list and never load;
+// a load or cue then loads the shown clip. The panels' arrows follow.
+TEST_F(MachineCommands, NextAndPreviousStepTheShownClipAndTheArrowsFollow) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    logical(5)->loadClip("C");
+    std::vector<std::string> clips{"A", "news/C", "E", "G", "I"};
+    device(5).notifyClipListChange(clips);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 2u);
+    const auto arrows = [&](int surface) { return panelStatus(5, kStatusClipPosition, surface); };
+    EXPECT_EQ(arrows(0), 2u << 8 | 2u);
+
+    while (!queue()->isEmpty())
+        queue()->pop();
+    struct Step {
+        unsigned short eid;
+        unsigned short shown;
+        unsigned long arrows;  // shown << 8 | loaded
+    };
+    const Step steps[] = {
+        {M::kEIDGetNextPage, 3, 2u << 8 | 3u},      // loaded before the shown clip
+        {M::kEIDGetNextPage, 4, 2u << 8 | 3u},      //
+        {M::kEIDGetNextPage, 5, 3u << 8 | 3u},      // the last
+        {M::kEIDGetNextPage, 5, 3u << 8 | 3u},      // stays at the end
+        {M::kEIDGetPreviousPage, 4, 2u << 8 | 3u},  //
+    };
+    for (const Step& step : steps) {
+        event(5, step.eid);
+        EXPECT_EQ(logical(5)->getDisplayedClipIndex(), step.shown) << step.eid;
+        for (int surface : {0, 1})
+            EXPECT_EQ(arrows(surface), step.arrows) << step.eid << " " << step.shown;
+    }
+    EXPECT_TRUE(queue()->isEmpty());
+
+    logical(5)->doLoadOrCueClip();
+    ASSERT_EQ(queue()->size(), 1u);
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(queue()->scan().getClipName(), "G");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 4u);
+    EXPECT_EQ(arrows(0), 2u << 8 | 2u);
+    // A row not under gang control steps its machine too.
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 3u);
+    EXPECT_EQ(arrows(1), 2u << 8 | 1u);  // loaded after the shown clip
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 1u);
+    EXPECT_EQ(arrows(0), 1u << 8 | 1u);
+
+    // An empty list shows the bad list state and forgets both positions.
+    std::vector<std::string> none;
+    device(5).notifyClipListChange(none);
+    event(5, M::kEIDGetNextPage);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, 0)),
+                 "* BAD LIST *");
+}
+
+// With the event list on, the steps go through its events; a device not
+// on line is not stepped.
+TEST_F(MachineCommands, TheEventListIsSteppedWhenActiveAndNothingMovesOffLine) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    std::vector<std::string> clips{"A", "B"};
+    device(5).notifyClipListChange(clips);
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+        MachineLists::appendEvent(list, "B", 300);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    for (unsigned short shown : {1, 2, 3, 3}) {
+        event(5, M::kEIDGetNextPage);
+        EXPECT_EQ(logical(5)->getDisplayedEventIndex(), shown);
+    }
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 3u << 8 | 0u);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 0u);
+
+    device(5).notifyAvailStatusChange(M::kOffLine);
+    event(5, M::kEIDGetPreviousPage);
+    EXPECT_EQ(logical(5)->getDisplayedEventIndex(), 3u);
+}
+
+// A panel row's transport keys set the play variant, then command the
+// machine; marks take the machine's own position.
+TEST_F(MachineCommands, APanelRowsKeysSetTheModeThenCommandTheMachine) {
+    configure(5, 1, "VDR-1");
+    CMachineControlPanelManager* panel = mSuite->getPanelManager(0);
+    const auto last = [&] {
+        eMachineCtrlEventID id = kMachineCtrlEventNone;
+        while (!queue()->isEmpty()) {
+            id = queue()->scan().mEventID;
+            queue()->pop();
+        }
+        return id;
+    };
+    last();
+    struct Key {
+        void (CMachineControlPanelManager::*key)(unsigned short, unsigned short);
+        eMachineCtrlEventID queued;
+        unsigned short mode;
+    };
+    const Key keys[] = {
+        {&CMachineControlPanelManager::doShuttle, kMachineCtrlEventShuttle, M::kControlShuttle},
+        {&CMachineControlPanelManager::doVariablePlay, kMachineCtrlEventVariablePlay,
+         M::kControlVariable},
+        // A jog leaves the variant as it was.
+        {&CMachineControlPanelManager::doJogForward, kMachineCtrlEventJogForward,
+         M::kControlVariable},
+    };
+    for (const Key& k : keys) {
+        (panel->*k.key)(5, 1);
+        EXPECT_EQ(last(), k.queued) << k.mode;
+        EXPECT_EQ(logical(5)->getMachineControlMode(), k.mode);
+    }
+    device(5).notifyTimeCodeChange(700, 30, false);
+    panel->doMarkIn(5, 1);
+    EXPECT_EQ(logical(5)->getMarkIn(), 700u);
+}
+
 TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {
     CPISetData s(kPIDRecordEnable, 0, kCpl2Absolute, true);
     s.setVal(true);
