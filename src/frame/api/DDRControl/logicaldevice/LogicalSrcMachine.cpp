@@ -306,6 +306,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             const short result = mEventListActive.setAbs(msg);
             if (!isEventListActive())
                 initializeEventList();
+            tellSuite(kStatusEventListActive, isEventListActive());
+            if (isEventListActive())
+                updateEventListDisplayedAndLoadedClipPosition();
+            else
+                updateClipListDisplayedAndLoadedClipPosition();
             return result;
         }
         case kPIDCurrTimeCode: {
@@ -600,6 +605,7 @@ void CLogicalSrcMachine::doLoad(XMLNode& node) {
     if (!found)
         initializeEventList();
     mEventListActive = found;
+    tellSuite(kStatusEventListActive, found);
     mLoadedClipIndexInEventList = 0;
     mDisplayedEventIndex = 0;
 }

@@ -310,6 +310,19 @@ public:
     void initializeEventList();
     // Both clip indices follow the loaded clip's place in the clip list.
     void updateLoadedClipIndex();
+    // Names the device or the image store adds or removes; the shown and
+    // loaded entries keep their clips.
+    void insertNameIntoClipList(const std::string& name);
+    void removeNamefromClipList(const std::string& name);
+    bool getSelectedFromClipList(std::string& name);
+    // The first "<prefix>_<n>" not in the clip list, for a new recording.
+    std::string getNewClipFromClipList(const std::string& prefix);
+    virtual void updateClipListLoadedClipName(std::string name);
+    // True when name is the candidate (cut after its last '/' when name has
+    // none); position then moves to the candidate's entry (0 when absent).
+    // Callers hold the clip list's lock.
+    bool authentifyClipNameAndClipIndex(const std::string& name, std::string candidate,
+                                        unsigned short& position) const;
     // The event after position0 becomes the preset; callers hold the lock.
     void setPresetClipName(unsigned short position0);
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
@@ -381,6 +394,7 @@ private:
     unsigned short mDisplayedClipIndex = 0;
     unsigned short mLoadedClipIndex = 0;
     void stepClip(bool next);
+    void refindClipIndices(bool hasShown, std::string shown, bool hasLoaded, std::string loaded);
     std::atomic<unsigned short> mShowingAuxBus{98};
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;

@@ -801,9 +801,103 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         noMedia();
         return;
     }
-    mLoadedClipName = name;
+    if (isEventListActive())
+        mLoadedClipName = name;
+    else
+        updateClipListLoadedClipName(name);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->updateClipName(mMachineID, name);
+}
+
+namespace {
+std::string afterLastSlashOf(const std::string& name) {
+    const std::string::size_type slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+}  // namespace
+
+bool CLogicalSrcMachine::authentifyClipNameAndClipIndex(const std::string& name,
+                                                        std::string candidate,
+                                                        unsigned short& position) const {
+    const std::string compared =
+        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
+    if (compared != name)
+        return false;
+    std::string entry;
+    if (MachineLists::getClipName(mClipNames, position, entry) && entry != candidate) {
+        position = 0;
+        MachineLists::findClipName(mClipNames, candidate, position);
+    }
+    return true;
+}
+
+// A device's name confirms the clip loaded from the list or finds its
+// place; the name is kept whole as the list has it.
+void CLogicalSrcMachine::updateClipListLoadedClipName(std::string name) {
+    if (getDeviceTransportMode() == kModeEject) {
+        mLoadedClipName = name;
+        return;
+    }
+    CParamListLock lock(mClipNames);
+    if (mClipNames.nothingInList()) {
+        mLoadedClipName = name;
+        return;
+    }
+    unsigned short position = mLoadedClipIndex;
+    if (position == 0 || !authentifyClipNameAndClipIndex(name, mLoadedClipName, position)) {
+        position = 0;
+        MachineLists::findClipName(mClipNames, name, position);
+        mLoadedClipName = name;
+    }
+    mLoadedClipIndex = position;
+    mDisplayedClipIndex = position;
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::insertNameIntoClipList(const std::string& name) {
+    CParamListLock lock(mClipNames);
+    std::string shown;
+    std::string loaded;
+    const bool hasShown = MachineLists::getClipName(mClipNames, mDisplayedClipIndex, shown);
+    const bool hasLoaded = MachineLists::getClipName(mClipNames, mLoadedClipIndex, loaded);
+    MachineLists::insertNameNatural(mClipNames, name);
+    refindClipIndices(hasShown, shown, hasLoaded, loaded);
+    mClipNames.listHasChanged();
+}
+
+void CLogicalSrcMachine::removeNamefromClipList(const std::string& name) {
+    CParamListLock lock(mClipNames);
+    std::string shown;
+    std::string loaded;
+    const bool hasShown = MachineLists::getClipName(mClipNames, mDisplayedClipIndex, shown);
+    const bool hasLoaded = MachineLists::getClipName(mClipNames, mLoadedClipIndex, loaded);
+    if (MachineLists::removeName(mClipNames, name))
+        mClipNames.listHasChanged();
+    refindClipIndices(hasShown, shown, hasLoaded, loaded);
+}
+
+// Callers hold the clip list's lock.
+void CLogicalSrcMachine::refindClipIndices(bool hasShown, std::string shown, bool hasLoaded,
+                                           std::string loaded) {
+    unsigned short shownAt = 0;
+    unsigned short loadedAt = 0;
+    if (hasShown)
+        MachineLists::findClipName(mClipNames, shown, shownAt);
+    if (hasLoaded)
+        MachineLists::findClipName(mClipNames, loaded, loadedAt);
+    mDisplayedClipIndex = shownAt != 0 ? shownAt : loadedAt;
+    mLoadedClipIndex = loadedAt;
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+bool CLogicalSrcMachine::getSelectedFromClipList(std::string& name) {
+    CParamListLock lock(mClipNames);
+    return MachineLists::getClipName(mClipNames, mDisplayedClipIndex, name);
+}
+
+std::string CLogicalSrcMachine::getNewClipFromClipList(const std::string& prefix) {
+    CParamListLock lock(mClipNames);
+    return MachineLists::newClipName(mClipNames, prefix);
 }
 
 void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {

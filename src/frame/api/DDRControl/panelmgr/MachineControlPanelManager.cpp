@@ -595,6 +595,9 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
             for (unsigned short m = 1; m <= kNumMappers; ++m)
                 mpMappers[m]->updateMachineControlMode(machine, static_cast<unsigned short>(value));
             break;
+        case kStatusEventListActive:
+            updateEventListActiveStatus(machine, value != 0);
+            break;
         case kStatusClipPosition:
             updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
                                                  static_cast<unsigned short>(value & 0xFF));

@@ -35,6 +35,7 @@ enum eMachineStatusKind : unsigned {
     kStatusRecordCapable,
     kStatusMachineControlMode,
     kStatusClipPosition,  // shown position << 8 | loaded position
+    kStatusEventListActive,
     kStatusKindCount
 };
 

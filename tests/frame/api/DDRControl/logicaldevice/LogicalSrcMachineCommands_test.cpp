@@ -643,6 +643,59 @@ TEST_F(MachineCommands, NextAndPreviousStepTheShownClipAndTheArrowsFollow) {
                  "* BAD LIST *");
 }
 
+// Inserted and removed names keep the shown and loaded entries on their
+// clips; a name the device reports finds its entry, whole.
+TEST_F(MachineCommands, ListEditsAndReportedNamesKeepTheShownAndLoadedClips) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    std::vector<std::string> clips{"clip2", "clip9", "news/clip11"};
+    device(5).notifyClipListChange(clips);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        CParamList& list = logical(5)->getClipNameList();
+        for (CListItem* item = list.getFirst(); item; item = list.getNext(item))
+            out.push_back(static_cast<const char*>(*static_cast<CListItemName*>(item)));
+        return out;
+    };
+    // The device loads clip11: reported without its folder, it takes the
+    // entry's full name.
+    device(5).notifyLoadedClipNameChange("clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "news/clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 3u);
+    event(5, M::kEIDGetPreviousPage);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+
+    logical(5)->insertNameIntoClipList("clip10");
+    EXPECT_EQ(names(), (std::vector<std::string>{"clip2", "clip9", "clip10", "news/clip11"}));
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);  // still clip9
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 4u);
+    std::string shown;
+    ASSERT_TRUE(logical(5)->getSelectedFromClipList(shown));
+    EXPECT_EQ(shown, "clip9");
+
+    // Removing the loaded clip leaves nothing loaded.
+    logical(5)->removeNamefromClipList("news/clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 2u << 8 | 0u);
+    // Removing the shown clip moves the display to the loaded one, or none.
+    device(5).notifyLoadedClipNameChange("clip10");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 3u);
+    event(5, M::kEIDGetPreviousPage);
+    logical(5)->removeNamefromClipList("clip9");
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);  // clip10, the loaded clip
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 2u);
+
+    // A name not in the list loads nothing from it.
+    device(5).notifyLoadedClipNameChange("other/clip2");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "other/clip2");
+
+    logical(5)->insertNameIntoClipList("Rec_1");
+    logical(5)->insertNameIntoClipList("Rec_3");
+    EXPECT_EQ(logical(5)->getNewClipFromClipList("Rec"), "Rec_2");
+}
+
 // With the event list on, the steps go through its events; a device not
 // on line is not stepped.
 TEST_F(MachineCommands, TheEventListIsSteppedWhenActiveAndNothingMovesOffLine) {
@@ -657,6 +710,9 @@ TEST_F(MachineCommands, TheEventListIsSteppedWhenActiveAndNothingMovesOffLine) {
         MachineLists::appendEvent(list, "B", 300);
     }
     EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusEventListActive, surface), 1u);
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 1u << 8 | 0u);
     for (unsigned short shown : {1, 2, 3, 3}) {
         event(5, M::kEIDGetNextPage);
         EXPECT_EQ(logical(5)->getDisplayedEventIndex(), shown);
