@@ -203,6 +203,11 @@ public:
     // Loads the clip the panel shows when another is loaded; else loads the
     // preset clip when none is loaded, or cues to the mark-in.
     void doLoadOrCueClip();
+    // Loads an event (its mark-in cued, the next event preset); the unload
+    // marker, when allowed, leaves event-list mode.
+    void doLoadClip(unsigned short position, bool allowUnload);
+    // To the mark-in (and its mark-out) when one is set, else the start.
+    void doCueClip();
     // Steps the shown clip (or event) through its list; never loads.
     virtual void getNextClip();
     virtual void getPrevClip();

@@ -1040,8 +1040,14 @@ void CLogicalSrcMachine::doLoadOrCueClip() {
         setRecordEnable(false, 0);
         return;
     }
-    if (!isEventListActive() && mDisplayedClipIndex != 0 &&
-        mLoadedClipIndex != mDisplayedClipIndex) {
+    if (isEventListActive()) {
+        if (mLoadedClipIndexInEventList.hcGetVal() == mDisplayedEventIndex)
+            doCueClip();
+        else
+            doLoadClip(mDisplayedEventIndex, true);
+        return;
+    }
+    if (mDisplayedClipIndex != 0 && mLoadedClipIndex != mDisplayedClipIndex) {
         std::string name;
         {
             CParamListLock lock(mClipNames);
@@ -1057,6 +1063,48 @@ void CLogicalSrcMachine::doLoadOrCueClip() {
         loadClip(preset);
     else
         cueToTimeCode(mMarkIn, false);
+}
+
+// An event's mark-in is in frames; the machine cues in fields.
+void CLogicalSrcMachine::doLoadClip(unsigned short position, bool allowUnload) {
+    bool unload = false;
+    {
+        CParamListLock lock(mEventList);
+        std::string clip;
+        unsigned long markIn = 0;
+        if (!MachineLists::getEvent(mEventList, position, clip, markIn))
+            return;
+        if (clip == MachineLists::kUnloadMarker) {
+            unload = allowUnload;
+        } else {
+            if (markIn != 0)
+                loadAndCueClip(clip, markIn * 2, isTimeCodeTypeDropFrame());
+            else
+                loadClip(clip);
+            mLoadedClipIndexInEventList = position;
+            mDisplayedEventIndex = position;
+            updateEventListDisplayedAndLoadedClipPosition();
+            setPresetClipName(position);
+        }
+    }
+    if (!unload)
+        return;
+    mEventListActive = false;
+    initializeEventList();
+    tellSuite(kStatusEventListActive, false);
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateClipName(mMachineID, mLoadedClipName);
+    updateEventListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::doCueClip() {
+    if (getMarkInStatus() == 0) {
+        cueToTimeCode(kClipStart, false);
+        return;
+    }
+    cueToTimeCodeMarkIn(mMarkIn);
+    if (SrcMachineEnabled() && mMarkOut != 0)
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, mMarkOut);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {

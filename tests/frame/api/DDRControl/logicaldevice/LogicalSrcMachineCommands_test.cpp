@@ -643,6 +643,66 @@ TEST_F(MachineCommands, NextAndPreviousStepTheShownClipAndTheArrowsFollow) {
                  "* BAD LIST *");
 }
 
+// Loading from the event list cues an event's mark-in (frames, cued in
+// fields) and presets the next event; loading it again cues it; the unload
+// marker ends event-list mode.
+TEST_F(MachineCommands, TheEventListLoadsCuesAndUnloads) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 300);
+        MachineLists::appendEvent(list, "B", 0);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    const auto take = [&] {
+        std::vector<CMachineCtrlQDescriptor> out;
+        while (!queue()->isEmpty()) {
+            out.push_back(queue()->scan());
+            queue()->pop();
+        }
+        return out;
+    };
+    take();
+    event(5, M::kEIDGetNextPage);
+    event(5, M::kEIDGetNextPage);  // event 2, clip A
+    logical(5)->doLoadOrCueClip();
+    auto q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadAndCue);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+    EXPECT_EQ(logical(5)->getMarkIn(), 600u);
+    EXPECT_EQ(logical(5)->getPresetClipName(), "B");
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 2u << 8 | 2u);
+
+    // The loaded event again: a cue to its mark-in.
+    logical(5)->doLoadOrCueClip();
+    q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventCueMarkIn);
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+
+    // Event 3 has no mark-in: a plain load, and nothing left to preset.
+    event(5, M::kEIDGetNextPage);
+    logical(5)->doLoadOrCueClip();
+    q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_EQ(logical(5)->getMarkIn(), 0u);
+    EXPECT_EQ(logical(5)->getPresetClipName(), " ");
+
+    // Back to the marker at 1: loading it leaves event-list mode.
+    for (int i = 0; i < 2; ++i)
+        event(5, M::kEIDGetPreviousPage);
+    logical(5)->doLoadOrCueClip();
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(logical(5)->isEventListActive());
+    EXPECT_EQ(panelStatus(5, kStatusEventListActive, 1), 0u);
+    EXPECT_EQ(clips(5), (std::vector<std::string>{"#UNLOAD LIST#"}));
+}
+
 // Inserted and removed names keep the shown and loaded entries on their
 // clips; a name the device reports finds its entry, whole.
 TEST_F(MachineCommands, ListEditsAndReportedNamesKeepTheShownAndLoadedClips) {
