@@ -1,5 +1,7 @@
-// VDCP: building and decoding one frame (no heap allocation expected), and a
-// Play from the front end to a loopback server's receipt of its frame.
+// VDCP: building and decoding one frame (no heap allocation expected), a
+// Play from the front end to a loopback server's receipt of its frame, and
+// a panel's Play from its event on the logical machine, through the events
+// task, the physical machine and its front end, to the receipt.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,8 +9,17 @@
 #include <mutex>
 #include <thread>
 
+#include "../tests/OwnNetwork.h"
 #include "AllocationCounter.h"
+#include "api/cpi/ObjMap.h"
 #include "config/SrcMachineConfig.h"
+#include "core/FrameMsg.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 
 using namespace machine_protocol;
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
@@ -52,13 +63,15 @@ void BM_VdcpDecodeList(benchmark::State& state) {
 }
 BENCHMARK(BM_VdcpDecodeList);
 
-// A loopback server that ACKs everything and open port with "granted".
+// A loopback server that ACKs everything and open port with "granted"; on
+// a port of the system's choice, or at the address and port given.
 class Server {
 public:
-    Server() {
+    explicit Server(const char* address = "127.0.0.1", unsigned at = 0) {
         plat::socketStartup(0x0101);
         mListen = plat::socketStream();
-        plat::SockAddrIn a{plat::kAfInet, 0, plat::inetAddr("127.0.0.1")};
+        plat::SockAddrIn a{plat::kAfInet, plat::hostToNet16(static_cast<uint16_t>(at)),
+                           plat::inetAddr(address)};
         plat::bindSocket(mListen, a);
         plat::listenSocket(mListen, 1);
         plat::SockAddrIn b{};
@@ -73,6 +86,7 @@ public:
     }
     unsigned port = 0;
     std::atomic<long> plays{0};
+    std::atomic<long> polls{0};
 
 private:
     bool readExact(plat::SocketHandle s, uint8_t* p, long n) {
@@ -96,6 +110,8 @@ private:
             while (!mStop && readExact(s, f, 2) && readExact(s, f + 2, f[1] + 1)) {
                 if (f[2] == 0x10 && f[3] == 0x01)
                     plays.fetch_add(1);
+                if (f[2] == 0x30 && f[3] == 0x05)
+                    polls.fetch_add(1);
                 static const uint8_t granted[] = {0x02, 0x03, 0x30, 0x81, 0x01, 0x00};
                 static const uint8_t status[] = {0x02, 0x06, 0x30, 0x85, 0x01, 0x01, 0, 0, 0};
                 static const uint8_t ack[] = {0x04};
@@ -165,5 +181,59 @@ BENCHMARK(BM_VdcpPlayToServer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();
+
+// The frame's own path: machine 1 configured as VDCP Ethernet ("SRV-1" at
+// 127.0.0.2, the server on the fixed port 8000 in a network of this
+// process's own), held by suite 0's logical machine 1. Each iteration is a
+// panel's Play event on the logical machine and the events-task pass that
+// follows it (the frame runs that pass on the next field, so a field's wait
+// comes on top), until the server has the Play frame.
+void BM_VdcpPanelPlayToServer(benchmark::State& state) {
+    testnet::ownNetwork();
+    Server server("127.0.0.2", CVDCPProtocol::kPort);
+    if (server.port != CVDCPProtocol::kPort) {
+        state.SkipWithError("port 8000 on 127.0.0.2 cannot be had");
+        return;
+    }
+    ObjMap map;
+    CLogicalMachineSuiteMgr suite(nullptr, nullptr, kSuite1);
+    CMachineManager manager(nullptr);
+    CLogicalSrcMachine& logical = *suite.getLogicalSrcMachine(1);
+    logical.attach(manager.getPhysicalMachine(1));
+    const CDeviceID did(static_cast<eExternalDeviceType>(8), CInstanceID(1));
+    CSrcMachineConfig config(did, &map);
+    CPISetData protocol(kPIDVtrIfProtocol, did.getID(), kCpl2Absolute, true);
+    protocol.setVal(static_cast<short>(kVdcpEthernet));
+    config.setAbs(protocol);
+    CPISetData address(kPIDOmnibusDeviceIPAddress, did.getID(), kCpl2Absolute, true);
+    address.setVal(static_cast<unsigned long>(plat::inetAddr("127.0.0.2")));
+    config.setAbs(address);
+    config.setName("SRV-1");
+    CFrameMsg update;
+    update.setOpAction(CSrcMachineConfig::kActionUpdate);
+    update.setVoidPtr(&config);
+    manager.getPhysicalMachine(1)->processMsg(update);
+    // On line once the receive task polls the port status.
+    for (int i = 0; i < 2000 && server.polls.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (server.polls.load() == 0) {
+        state.SkipWithError("the machine never came on line");
+        return;
+    }
+    CMachineCtrlEventsTask& task = *manager.getMachineCtrlEventsTask();
+    CpiEventData play(CLogicalSrcMachine::kEIDPlay, logical.getDevice().getID());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        const long before = server.plays.load();
+        logical.enjoyEvent(play);
+        task.purgeMachineCtrlEventsQ();
+        while (server.plays.load() == before)
+            std::this_thread::yield();
+    }
+    manager.getPhysicalMachine(1)->close();
+}
+BENCHMARK(BM_VdcpPanelPlayToServer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

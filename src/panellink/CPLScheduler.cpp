@@ -684,8 +684,9 @@ void CCPLScheduler::PrepareMessageForDispatching(CBlockableCommsConn* connection
                                                  Cpl2Header* header) {
     const Cpl2Header h = readHeader(header);
     unsigned char* body = reinterpret_cast<unsigned char*>(header) + CCpiMessage::kHeaderSize;
-    CPLDispatchMessageType record{mpChain,      connection, cpid, h.dataLength ? body : nullptr,
-                                  h.dataLength, h.token};
+    CPLDispatchMessageType record{
+        mpChain,      connection, cpid,      h.dataLength ? body : nullptr,
+        h.dataLength, h.token,    h.returnID};
     if (gSourceSelectTest && h.token == kCpl2Set) {
         int latter = 0;
         const int former = dispatchFormerSource;
@@ -726,6 +727,7 @@ bool CCPLScheduler::decode(CCpiMessage& message, CPLDispatchMessageType* record)
         return false;
     }
     message.setControlPointID(record->cpid);
+    message.setReturnID(record->returnID);
     return true;
 }
 

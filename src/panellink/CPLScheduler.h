@@ -50,6 +50,8 @@ struct CPLDispatchMessageType {
     unsigned char* data;  // the body; null when the data length is 0
     unsigned long dataLength;
     eCpl2TokenType token;  // carried beside the record for the no-op report
+    // Decoded messages keep it: a command's result names the request.
+    unsigned short returnID;
 };
 
 typedef void (*CPLMessageHandler)(CPLDispatchMessageType*, CCPLScheduler*);

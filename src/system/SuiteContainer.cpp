@@ -347,6 +347,10 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
                 if (mpPeripheralBus)
                     mpPeripheralBus->featureTests(menu);
                 break;
+            case 8:
+                if (mpMachineSuiteMgr)
+                    mpMachineSuiteMgr->featureTests(menu);
+                break;
             case 10:
                 if (mpMacroMgr)
                     mpMacroMgr->featureTests(menu);

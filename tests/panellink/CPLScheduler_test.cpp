@@ -70,6 +70,7 @@ public:
     int setParamValue(CPISetData& msg) override {
         note("set " + std::to_string(static_cast<int>(msg.getPID())));
         mCpid = msg.getControlPointID();
+        mReturnIDs.push_back(msg.getReturnID());
         if (mOnSet) {
             mOnSet();
         }
@@ -77,11 +78,13 @@ public:
     }
     int sendEvent(CpiEventData& e) override {
         note("event " + std::to_string(e.getEid()));
+        mReturnIDs.push_back(e.getReturnID());
         return 0;
     }
     int setList(CpiSetList& msg) override {
         note("list " + std::to_string(static_cast<int>(msg.getListID())) + " " +
              std::to_string(msg.getAction()));
+        mReturnIDs.push_back(msg.getReturnID());
         return 0;
     }
     int ProcessCPLLoadThreaded(CPIFileData& f) override {
@@ -134,6 +137,7 @@ public:
     std::vector<std::string> mLog;
     CSyncEvent mDispatched{false, false, nullptr};
     short mCpid = 0;
+    std::vector<unsigned short> mReturnIDs;  // of sets, events and set lists
     std::function<void()> mOnSet;
 };
 
@@ -425,6 +429,23 @@ TEST_F(CPLSchedulerTest, DispatchByToken) {
     }
     EXPECT_EQ(mChain.log(),
               (std::vector<std::string>{"event 64", "list 1 1", "load a.xml", "save b.xml"}));
+}
+
+// A command's result is published under its message's return ID, so the
+// decoded message the chain gets keeps it (0 where the panel gave none).
+TEST_F(CPLSchedulerTest, DecodedMessagesKeepTheirReturnID) {
+    CCPLScheduler s(&mChain, false);
+    registerTestRecord(kLIDNames);
+    CpiEventData eject(159, 0x3E000052ul);
+    CpiSetList sl(kLIDNames, 0, 258ul);
+    sl.setAction(1);
+    sl.getItemHandle();
+    const Bytes b = join({wire(eject, 0, 7), setData(6089, 1), wire(sl, 0, 0xFFFE)});
+    ASSERT_EQ(queue(s, b), b.size());
+    while (s.dispatchNext()) {
+    }
+    EXPECT_EQ(mChain.log(), (std::vector<std::string>{"event 159", "set 6089", "list 1 1"}));
+    EXPECT_EQ(mChain.mReturnIDs, (std::vector<unsigned short>{7, 0, 0xFFFE}));
 }
 
 TEST_F(CPLSchedulerTest, SubscriptionFlagsPickTheChainOperation) {

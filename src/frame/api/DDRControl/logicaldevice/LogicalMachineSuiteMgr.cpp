@@ -1,7 +1,10 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 
+#include <cstdlib>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -9,6 +12,7 @@
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "runtime/menutree.h"
 
 namespace {
 
@@ -36,10 +40,21 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
     for (int s = 0; s < kNumSurfaces; ++s)
         mpPanelMgrs[s] = std::make_unique<CMachineControlPanelManager>(
             maps[s], suite, static_cast<CtrlSurfaceIndex>(s), *this);
-    for (unsigned short n = 1; n <= kNumMachines; ++n)
-        mpMachines[n - 1] =
-            std::make_unique<CLogicalSrcMachine>(CPhysicalSrcMachine::logicalDID(n), surfaceAMap,
-                                                 suite, CPhysicalSrcMachine::selectorOf(n));
+    // External machines, then the clip store channels, then the image
+    // store channels.
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        const CDeviceID did = CPhysicalSrcMachine::logicalDID(n);
+        const eAcqisitionListSelector selector = CPhysicalSrcMachine::selectorOf(n);
+        if (n < CLogicalClipStoreChannel::kFirstMachine)
+            mpMachines[n - 1] =
+                std::make_unique<CLogicalExternalSrcMachine>(did, surfaceAMap, suite, selector);
+        else if (n <= CLogicalClipStoreChannel::kLastMachine)
+            mpMachines[n - 1] =
+                std::make_unique<CLogicalClipStoreChannel>(did, surfaceAMap, suite, selector);
+        else
+            mpMachines[n - 1] =
+                std::make_unique<CLogicalSrcMachine>(did, surfaceAMap, suite, selector);
+    }
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
     setSuiteMachAgent(suite, this);
@@ -65,6 +80,76 @@ CLogicalMachineSuiteMgr::~CLogicalMachineSuiteMgr() {
 CLogicalMachineSuiteMgr* CLogicalMachineSuiteMgr::forSuite(SuiteIDType suite) {
     const int i = indexOf(suite);
     return i < 0 ? nullptr : gSuites[i];
+}
+
+void CLogicalMachineSuiteMgr::listMachines(CMenuCallbacks* menu) const {
+    for (const auto& machine : mpMachines)
+        machine->showMachine(menu);
+    menu->writeString("\n");
+}
+
+namespace {
+
+// The reply to "Select", up to four characters; "x" once the console has
+// gone, so a menu loop ends.
+std::string suiteMenuReply(CMenuCallbacks* menu) {
+    char prompt[] = "Select";
+    char buffer[8] = {0};
+    if (!menu->getString(prompt, buffer, 5))
+        return "x";
+    buffer[sizeof buffer - 1] = '\0';
+    return buffer;
+}
+
+}  // namespace
+
+bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return true;
+    menu->writeString("\n");
+    for (;;) {
+        const std::string text = "\n" + getClassName() +
+                                 "\n [1] Machine Control Panel 1      [2] Machine Control Panel 2\n"
+                                 " [3] Logical Source Machine       [x] Exit (120)\n";
+        menu->writeString(text.c_str());
+        const std::string reply = suiteMenuReply(menu);
+        if (reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        const int selection = std::atoi(reply.c_str());
+        if (selection == 1 || selection == 2) {
+            if (CMachineControlPanelManager* panel = getPanelManager(selection - 1))
+                panel->featureTests(menu);
+        } else if (selection == 3) {
+            poolTests(menu);
+        }
+    }
+}
+
+bool CLogicalMachineSuiteMgr::poolTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return true;
+    for (;;) {
+        menu->writeString("\nSrc Machine Pool\n");
+        CFeatureBase::featureInfo(menu);
+        menu->writeString("Tests:\n");
+        // The machine tests task is not built: no [T] entry.
+        menu->writeString(" [L] List Machines       [1 - 42] Machine Debug\n [x] Exit\n");
+        const std::string reply = suiteMenuReply(menu);
+        const char* buffer = reply.c_str();
+        if (buffer[0] == 'x' || buffer[0] == 'X')
+            return true;
+        if (buffer[0] == 'l' || buffer[0] == 'L') {
+            listMachines(menu);
+            continue;
+        }
+        const int n = std::atoi(buffer);
+        if (CLogicalSrcMachine* machine = n >= 1 && n <= kNumMachines
+                                              ? getLogicalSrcMachine(static_cast<unsigned short>(n))
+                                              : nullptr)
+            machine->featureTests(menu);
+        else
+            menu->writeString("\nInvalid Selection\n");
+    }
 }
 
 CLogicalSrcMachine* CLogicalMachineSuiteMgr::getLogicalSrcMachine(unsigned short machine) const {

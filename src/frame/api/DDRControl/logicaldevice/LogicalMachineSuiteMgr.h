@@ -37,6 +37,11 @@ public:
     // the suite may change its enable.
     bool isMachineAcquired(unsigned short machine) const;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The suite's console: the two surfaces' panel managers and the
+    // machine pool (the list of the 42 machines and each machine's menu).
+    bool featureTests(CMenuCallbacks* menu) override;
+    bool poolTests(CMenuCallbacks* menu);
+    void listMachines(CMenuCallbacks* menu) const;
 
     // A panel set routed to machine 1 to 42 that the suite holds; any other
     // answers kCPLSetUnsupported and changes nothing.

@@ -11,6 +11,7 @@
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/MachineLists.h"
+#include "frame/api/DDRControl/physicaldevice/MachineDebugFlags.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CPISetData.h"
@@ -84,6 +85,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mPrimaryGangDevice(kPIDExtDevicePrimaryGangDevice, 0, 0, 0xFFFF,
                          "ExtDevicePrimaryGangDevice"),
       mGangEnable(kPIDExtDevGangEnable, false, "ExtDevGangEnable"),
+      mMachineControlMode(kPIDMachineControlMode, 0, 0, 49153, "MachineControlMode"),
+      mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
+      mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
+      mVariablePlaySpeedStatus(kPIDVariablePlaySpeedStatus, false, "VariablePlaySpeedStatus"),
       mLoadedClipName(" "),
       mRecording(false),
       mRecordIsSetup(false),
@@ -103,6 +108,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mGangCuePending(false),
       mGangCueTarget(0),
       mGangStopFields(0),
+      mDebugFlags(CMachineDebugFlags::kDefault),
       mRegs(map, this) {
     mClassName = className(mMachineID);
     registerListItemPrototype<CListItemName>();
@@ -126,6 +132,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.direct(id, mRecordCapableParam);
     mRegs.feature(id, mPrimaryGangDevice);
     mRegs.feature(id, mGangEnable);
+    mRegs.feature(id, mMachineControlMode);
+    mRegs.feature(id, mVariablePlaySpeed);
+    mRegs.feature(id, mShuttlePlaySpeed);
+    mRegs.feature(id, mVariablePlaySpeedStatus);
     mRegs.mailbox(id, this);
     mRegs.events(id);
     // External machines carry their own E-MEM sublevel; the image store
@@ -236,7 +246,7 @@ int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
     if (!isPhysicalMachineAcquired())
         return 0;
     mpConfig = config;
-    mDeviceName = config ? config->getName() : std::string();
+    setName(config ? config->getName() : std::string());
     close();
     mpPhysical->newSourceMachine();
     mRecordCapable = mpPhysical->isRecordCapable();
@@ -248,7 +258,7 @@ int CLogicalSrcMachine::update(CSrcMachineConfig* config, bool) {
 int CLogicalSrcMachine::remove(CSrcMachineConfig* config, bool) {
     mpConfig = config;
     close();
-    mDeviceName = std::string();
+    setName(std::string());
     return 0;
 }
 
@@ -296,6 +306,11 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             const short result = mEventListActive.setAbs(msg);
             if (!isEventListActive())
                 initializeEventList();
+            tellSuite(kStatusEventListActive, isEventListActive());
+            if (isEventListActive())
+                updateEventListDisplayedAndLoadedClipPosition();
+            else
+                updateClipListDisplayedAndLoadedClipPosition();
             return result;
         }
         case kPIDCurrTimeCode: {
@@ -333,6 +348,27 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
         case kPIDExtDevGangEnable:
             updateGangEnable(msg.getVal(false));
             return kCPLSetSuccess;
+        case kPIDMachineControlMode:
+            return setMachineControlMode(msg);
+        case kPIDVariablePlaySpeed:
+            return setVariablePlaySpeed(msg);
+        case kPIDShuttlePlaySpeed:
+            return setShuttlePlaySpeed(msg);
+        case kPIDVariablePlaySpeedStatus: {
+            const bool was = getVariablePlaySpeedStatus();
+            const short result = mVariablePlaySpeedStatus.setAbs(msg);
+            const unsigned short mode = getDeviceTransportMode();
+            if (!was && getVariablePlaySpeedStatus() && (mode & 0x6FFF) == kModePlay) {
+                setMachineControlMode(static_cast<unsigned short>(kControlVariable));
+                // Keep the direction the device plays in.
+                const bool reverse = (mode & kControlReverse) != 0;
+                const float speed = getVariablePlaySpeed();
+                if ((!reverse && speed < 0.0f) || (reverse && speed > 0.0f))
+                    mVariablePlaySpeed = -speed;
+                playClip(getVariablePlaySpeed(), false, 0);
+            }
+            return result;
+        }
         default:
             return kCPLSetSuccess;
     }
@@ -349,6 +385,15 @@ bool CLogicalSrcMachine::isEventEnjoyable(EIDType eid) {
         case kEIDRecord:
         case kEIDGoToBegin:
         case kEIDGoToEnd:
+        case kEIDSetMarkIn:
+        case kEIDSetMarkOut:
+        case kEIDGetNextPage:
+        case kEIDGetPreviousPage:
+        case kEIDReverseJog:
+        case kEIDForwardJog:
+        case kEIDVariablePlay:
+        case kEIDReversePlay:
+        case kEIDShuttlePlay:
         case kEIDSinglePlay:
         case kEIDSingleStop:
         case kEIDRefreshLists:
@@ -368,6 +413,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
     const unsigned short id = event.getReturnID() ? event.getReturnID() : kNoRequestID;
     switch (event.getEid()) {
         case kEIDRun:
+            setMachineControlMode(0);
             if (isRecordEnabled())
                 record();
             else
@@ -380,11 +426,14 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             [[fallthrough]];
         case kEIDStop:
             stopClip(id);
+            setMachineControlMode(0);
             return true;
         case kEIDRewind:
+            setMachineControlMode(0);
             rewind(id);
             return true;
         case kEIDFastForward:
+            setMachineControlMode(0);
             fastForward(id);
             return true;
         case kEIDTake:
@@ -394,19 +443,62 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             if (isTheGangEnabled())
                 if (CLogicalSrcMachine* primary = primaryOf())
                     primary->updateGangEnable(false);
-            [[fallthrough]];
-        case kEIDPlay:
+            setMachineControlMode(0);
             doPlay(id);
             return true;
+        case kEIDPlay:
+            setMachineControlMode(0);
+            if (getVariablePlaySpeedStatus() && getVariablePlaySpeed() < 0.0f)
+                mVariablePlaySpeed = -getVariablePlaySpeed();
+            doPlay(id);
+            return true;
+        case kEIDSetMarkIn:
+            setMarkIn(id);
+            return true;
+        case kEIDSetMarkOut:
+            setMarkOut(id);
+            return true;
+        case kEIDGetNextPage:
+            getNextClip();
+            return true;
+        case kEIDGetPreviousPage:
+            getPrevClip();
+            return true;
+        case kEIDReverseJog:
+            jogReverse(id);
+            return true;
+        case kEIDForwardJog:
+            jogForward(id);
+            return true;
+        case kEIDVariablePlay:
+            doVariablePlay(id);
+            return true;
+        case kEIDReversePlay:
+            if (getVariablePlaySpeedStatus()) {
+                if (getVariablePlaySpeed() > 0.0f)
+                    mVariablePlaySpeed = -getVariablePlaySpeed();
+                doVariablePlay(id);
+            } else {
+                setMachineControlMode(static_cast<unsigned short>(kControlReverse));
+                playClip(-1.0f, false, id);
+            }
+            return true;
+        case kEIDShuttlePlay:
+            setMachineControlMode(static_cast<unsigned short>(kControlShuttle));
+            shuttleClip(getShuttlePlaySpeed(), false, id);
+            return true;
         case kEIDRecord:
+            setMachineControlMode(0);
             record();
             return true;
         case kEIDGoToBegin:
         case kEIDGoToEnd:
             if (isRecordEnabled())
                 setRecordEnable(false, id);
-            else
+            else {
+                setMachineControlMode(0);
                 cueToTimeCode(event.getEid() == kEIDGoToBegin ? kClipStart : kClipEnd, false);
+            }
             return true;
         case kEIDRefreshLists:
             if (isPhysicalMachineAcquired())
@@ -418,6 +510,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
                 setMachineCtrlResult(id, 4);
                 setRecordEnable(false, 0);
             } else {
+                setMachineControlMode(0);
                 ejectClipAndUpdate(id);
             }
             return true;
@@ -512,6 +605,7 @@ void CLogicalSrcMachine::doLoad(XMLNode& node) {
     if (!found)
         initializeEventList();
     mEventListActive = found;
+    tellSuite(kStatusEventListActive, found);
     mLoadedClipIndexInEventList = 0;
     mDisplayedEventIndex = 0;
 }

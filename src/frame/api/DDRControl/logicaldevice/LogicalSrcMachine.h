@@ -19,6 +19,7 @@
 #include "runtime/FieldTimer.h"
 #include "suites/AcquisitionState.h"
 
+class CMenuCallbacks;
 class CPhysicalSrcMachine;
 class CSrcMachineConfig;
 class CSolvexControlEMemLevel;
@@ -62,7 +63,16 @@ public:
         kEIDStop = 3,
         kEIDRewind = 4,
         kEIDFastForward = 12,
+        kEIDSetMarkIn = 72,
+        kEIDGetNextPage = 73,
+        kEIDGetPreviousPage = 74,
+        kEIDReverseJog = 79,
+        kEIDForwardJog = 80,
         kEIDTake = 118,
+        kEIDVariablePlay = 121,
+        kEIDSetMarkOut = 128,
+        kEIDReversePlay = 129,
+        kEIDShuttlePlay = 130,
         kEIDPlay = 132,
         kEIDRecord = 133,
         kEIDGoToBegin = 137,
@@ -90,6 +100,27 @@ public:
     int update(CSrcMachineConfig* config, bool fromNVFile);
     int remove(CSrcMachineConfig* config, bool fromNVFile);
     int enable(CFrameMsg& msg);
+    const CSrcMachineConfig* getConfig() const { return mpConfig; }
+    // The configured name as this machine shows it.
+    virtual void setName(const std::string& name) { mDeviceName = name; }
+    // The physical machine's protocol; 2 (BVW) when none is attached.
+    short getProtocolType() const;
+    // From the configuration's device type; 0 (None) without one.
+    unsigned short getMachineControlType() const;
+    static const char* machineControlTypeName(unsigned short type);
+    static const char* protocolName(short protocol);
+
+    // Console menus: the machine's test menu, its summary and details, its
+    // clip data and list, and its debug flags.
+    bool featureTests(CMenuCallbacks* menu) override;
+    int getFeatureTestSelection(CMenuCallbacks* menu);
+    bool featureInfo(CMenuCallbacks* menu);
+    void showMachine(CMenuCallbacks* menu);
+    void dumpMachine(CMenuCallbacks* menu);
+    void showClipData(CMenuCallbacks* menu);
+    void showClipList(CMenuCallbacks* menu);
+    void debugFlagSet(CMenuCallbacks* menu);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
 
     // Commands. A request ID of 0 asks for no result.
     bool insertEventstoMachineCtrlQ(CMachineCtrlQDescriptor& descriptor);
@@ -98,6 +129,38 @@ public:
     unsigned short getDeviceTransportMode() const { return mDeviceTransportMode.hcGetVal(); }
     void playClip(bool stopRecording, unsigned short id);
     void doPlay(unsigned short id);
+    // Speeds: 1.0 plays, a negative speed plays in reverse.
+    void playClip(float speed, bool stopRecording, unsigned short id);
+    void shuttleClip(float speed, bool stopRecording, unsigned short id);
+    void playClipReverse(bool stopRecording);
+    void playClipVariable(bool stopRecording);
+    void playClipShuttle(bool stopRecording);
+    void doVariablePlay(unsigned short id);
+    void jogForward(unsigned short id);
+    void jogReverse(unsigned short id);
+    // Marks at the current position, through the gang when it is enabled.
+    void setMarkIn(unsigned short id);
+    void setMarkOut(unsigned short id);
+    void doMarkInPoint();
+    void doMarkOutPoint();
+    unsigned long getMarkIn() const { return mMarkIn; }
+    unsigned long getMarkOut() const { return mMarkOut; }
+    // The panel's play variant: bits 0x1000 variable, 0x2000 shuttle,
+    // 0x4000 jog, 0x8000 reverse.
+    enum eControlMode : unsigned short {
+        kControlVariable = 0x1000,
+        kControlShuttle = 0x2000,
+        kControlJog = 0x4000,
+        kControlReverse = 0x8000,
+    };
+    short setMachineControlMode(CPISetData& set);
+    void setMachineControlMode(unsigned short mode);
+    unsigned short getMachineControlMode() const { return mMachineControlMode.hcGetVal(); }
+    short setVariablePlaySpeed(CPISetData& set);
+    short setShuttlePlaySpeed(CPISetData& set);
+    float getVariablePlaySpeed() const { return mVariablePlaySpeed.hcGetVal(); }
+    float getShuttlePlaySpeed() const { return mShuttlePlaySpeed.hcGetVal(); }
+    bool getVariablePlaySpeedStatus() const { return mVariablePlaySpeedStatus.hcGetVal(); }
     void stopClip(unsigned short id);
     void rewind(unsigned short id);
     void fastForward(unsigned short id);
@@ -137,8 +200,27 @@ public:
     bool getLoopStatus() const { return false; }
     // Reports the machine's state again to the suite's panels.
     void updateDeviceParams();
-    // Loads the preset clip when none is loaded, else cues to the mark-in.
+    // Loads the clip the panel shows when another is loaded; else loads the
+    // preset clip when none is loaded, or cues to the mark-in.
     void doLoadOrCueClip();
+    // Loads an event (its mark-in cued, the next event preset); the unload
+    // marker, when allowed, leaves event-list mode.
+    void doLoadClip(unsigned short position, bool allowUnload);
+    // To the mark-in (and its mark-out) when one is set, else the start.
+    void doCueClip();
+    // Steps the shown clip (or event) through its list; never loads.
+    virtual void getNextClip();
+    virtual void getPrevClip();
+    unsigned short getDisplayedClipIndex() const { return mDisplayedClipIndex; }
+    unsigned short getLoadedClipIndex() const { return mLoadedClipIndex; }
+    unsigned short getDisplayedEventIndex() const { return mDisplayedEventIndex; }
+    // The panels' list arrows: shown position 1 first, 2 between, 3 last;
+    // loaded 0 none, 1 after the shown entry, 2 on it, 3 before it.
+    static unsigned short displayedPosition(unsigned short displayed, unsigned count);
+    static unsigned short loadedPosition(unsigned short displayed, unsigned short loaded);
+    void updateClipListDisplayedAndLoadedClipPosition();
+    void updateEventListDisplayedAndLoadedClipPosition();
+    void updateDisplayedAndLoadedClipPosition(unsigned short displayed, unsigned short loaded);
     // The surface multi-gang the machine belongs to (0 none).
     unsigned short getMultiGangGroup() const { return mMultiGangGroup.load(); }
     void setMultiGangGroup(unsigned short group) { mMultiGangGroup.store(group); }
@@ -149,6 +231,7 @@ public:
     short setRecordEnable(CPISetData& set, unsigned short id);
     void setRecordEnable(bool on, unsigned short id);
     void setRecordCapable(bool capable);
+    bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
     bool isRecordEnabled() const { return mRecordEnable.hcGetVal(); }
     bool isRecording() const { return mRecording; }
     // The aux bus that shows this machine (98: none).
@@ -189,6 +272,8 @@ public:
     void noResponse();
     void offLine();
     void noMedia();
+    void badList();
+    enum : unsigned short { kDeviceOnLine = 3 };
     static unsigned short effectiveTimeCodeMode(unsigned short configured);
     static std::string timeCodeModeName(unsigned short mode);
     // The status line for a reported timecode mode against the configured.
@@ -228,6 +313,21 @@ public:
     CParamList& getFolderNameList() { return mFolderNames; }
     CParamList& getEventList() { return mEventList; }
     void initializeEventList();
+    // Both clip indices follow the loaded clip's place in the clip list.
+    void updateLoadedClipIndex();
+    // Names the device or the image store adds or removes; the shown and
+    // loaded entries keep their clips.
+    void insertNameIntoClipList(const std::string& name);
+    void removeNamefromClipList(const std::string& name);
+    bool getSelectedFromClipList(std::string& name);
+    // The first "<prefix>_<n>" not in the clip list, for a new recording.
+    std::string getNewClipFromClipList(const std::string& prefix);
+    virtual void updateClipListLoadedClipName(std::string name);
+    // True when name is the candidate (cut after its last '/' when name has
+    // none); position then moves to the candidate's entry (0 when absent).
+    // Callers hold the clip list's lock.
+    bool authentifyClipNameAndClipIndex(const std::string& name, std::string candidate,
+                                        unsigned short& position) const;
     // The event after position0 becomes the preset; callers hold the lock.
     void setPresetClipName(unsigned short position0);
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
@@ -249,6 +349,10 @@ private:
                          bool flag = false, unsigned short id = 0, const char* name = nullptr);
     void insertDeviceDisableEventToQ();
     void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
+    void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed, bool stopRecording,
+                                        unsigned short id);
+    void queueJog(eMachineCtrlEventID event, unsigned short id);
+    void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
     bool ruleG() const { return isTheGangEnabled(); }
@@ -292,6 +396,10 @@ private:
     CParamString mPresetClipName;
     unsigned short mPresetEventIndex;
     unsigned short mDisplayedEventIndex;
+    unsigned short mDisplayedClipIndex = 0;
+    unsigned short mLoadedClipIndex = 0;
+    void stepClip(bool next);
+    void refindClipIndices(bool hasShown, std::string shown, bool hasLoaded, std::string loaded);
     std::atomic<unsigned short> mShowingAuxBus{98};
     CParamUInt16 mDeviceTransportMode;
     CParamUInt32 mCommandResult;
@@ -301,6 +409,10 @@ private:
     CParamBool mRecordCapableParam;
     CParamUInt16 mPrimaryGangDevice;
     CParamBool mGangEnable;
+    CParamUInt16 mMachineControlMode;
+    CParamSPercent mVariablePlaySpeed;
+    CParamSPercent mShuttlePlaySpeed;
+    CParamBool mVariablePlaySpeedStatus;
     std::string mLoadedClipName;
     bool mRecording;
     bool mRecordIsSetup;
@@ -336,5 +448,6 @@ private:
     std::unique_ptr<CSolvexControlEMemLevel> mpEMemLevel;
     std::atomic<unsigned short> mMultiGangGroup{0};
     unsigned short mGangSelectStatus = 0;
+    unsigned long mDebugFlags;
     CParamRegistrations mRegs;
 };

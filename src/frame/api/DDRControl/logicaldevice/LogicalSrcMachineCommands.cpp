@@ -11,6 +11,8 @@
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "panellink/CPISetData.h"
+#include "panellink/ListItemEnums.h"
+#include "panellink/ListItemsB.h"
 #include "runtime/ReportLine.h"
 
 namespace {
@@ -98,6 +100,14 @@ void CLogicalSrcMachine::executeMachineCtrlEvents(const CMachineCtrlQDescriptor&
 void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
     if (!isOpen())
         return;
+    if (getVariablePlaySpeedStatus()) {
+        if (getVariablePlaySpeed() < 0.0f)
+            mVariablePlaySpeed = -getVariablePlaySpeed();
+        mMachineControlMode = static_cast<unsigned short>(kControlVariable);
+        playClip(getVariablePlaySpeed(), stopRecording, id);
+        tellSuite(kStatusMachineControlMode, getMachineControlMode());
+        return;
+    }
     if (mRecording) {
         if (stopRecording) {
             stopClip(id);
@@ -118,7 +128,222 @@ void CLogicalSrcMachine::playClip(bool stopRecording, unsigned short id) {
 }
 
 void CLogicalSrcMachine::doPlay(unsigned short id) {
+    if (getVariablePlaySpeedStatus()) {
+        doVariablePlay(id);
+        return;
+    }
+    mVariablePlaySpeedStatus = false;
+    mVariablePlaySpeed = 1.0f;
     playClip(false, id);
+}
+
+void CLogicalSrcMachine::doVariablePlay(unsigned short id) {
+    setMachineControlMode(static_cast<unsigned short>(kControlVariable));
+    mVariablePlaySpeedStatus = true;
+    playClip(getVariablePlaySpeed(), false, id);
+}
+
+void CLogicalSrcMachine::queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed,
+                                                        bool stopRecording, unsigned short id) {
+    if (mRecording) {
+        if (stopRecording) {
+            stopClip(id);
+            setRecordEnable(false, 0);
+        }
+        return;
+    }
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(event, 0, speed, false);
+    else
+        insertEventsToQ(event, 0, speed);
+}
+
+void CLogicalSrcMachine::playClip(float speed, bool stopRecording, unsigned short id) {
+    queueVariableSpeedMachineEvent(kMachineCtrlEventVariablePlay, speed, stopRecording, id);
+}
+
+void CLogicalSrcMachine::shuttleClip(float speed, bool stopRecording, unsigned short id) {
+    queueVariableSpeedMachineEvent(kMachineCtrlEventShuttle, speed, stopRecording, id);
+}
+
+void CLogicalSrcMachine::playClipReverse(bool stopRecording) {
+    if (!isOpen())
+        return;
+    if (getVariablePlaySpeedStatus()) {
+        if (getVariablePlaySpeed() > 0.0f)
+            mVariablePlaySpeed = -getVariablePlaySpeed();
+        doVariablePlay(0);
+        return;
+    }
+    playClip(-1.0f, stopRecording, 0);
+}
+
+void CLogicalSrcMachine::playClipVariable(bool stopRecording) {
+    if (isOpen())
+        playClip(getVariablePlaySpeed(), stopRecording, 0);
+}
+
+void CLogicalSrcMachine::playClipShuttle(bool stopRecording) {
+    if (isOpen())
+        shuttleClip(getShuttlePlaySpeed(), stopRecording, 0);
+}
+
+// Jogs go through any enabled gang, server-ganged or not.
+void CLogicalSrcMachine::queueJog(eMachineCtrlEventID event, unsigned short id) {
+    if (isRecordEnabled())
+        setRecordEnable(false, id);
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleG())
+        triggerGangCommand(event, 0, 0.0f, false);
+    else
+        insertEventsToQ(event);
+}
+
+void CLogicalSrcMachine::jogForward(unsigned short id) {
+    queueJog(kMachineCtrlEventJogForward, id);
+}
+
+void CLogicalSrcMachine::jogReverse(unsigned short id) {
+    queueJog(kMachineCtrlEventJogReverse, id);
+}
+
+void CLogicalSrcMachine::setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in) {
+    if (mRecording)
+        return;
+    if (isRecordEnabled()) {
+        setRecordEnable(false, id);
+        return;
+    }
+    if (!SrcMachineEnabled())
+        return;
+    if (isTheGangEnabled())
+        triggerGangCommand(gangEvent, 0, 0.0f, false);
+    else if (in)
+        doMarkInPoint();
+    else
+        doMarkOutPoint();
+}
+
+void CLogicalSrcMachine::setMarkIn(unsigned short id) {
+    setMark(kMachineCtrlEventMarkIn, id, true);
+}
+
+void CLogicalSrcMachine::setMarkOut(unsigned short id) {
+    setMark(kMachineCtrlEventMarkOut, id, false);
+}
+
+// The position the device last reported, in fields.
+void CLogicalSrcMachine::doMarkInPoint() {
+    const unsigned long position = isOpen() ? mCurrentFields : 0;
+    if (isEventListActive()) {
+        CParamListLock lock(mEventList);
+        // The loaded event when it holds the loaded clip, else the first
+        // event of that clip.
+        const unsigned short loaded = mLoadedClipIndexInEventList.hcGetVal();
+        CListItemExtDevEvent* target = nullptr;
+        CListItemExtDevEvent* firstOfClip = nullptr;
+        unsigned short at = 0;
+        for (CListItem* item = mEventList.getFirst(); item; item = mEventList.getNext(item)) {
+            ++at;
+            auto* event = static_cast<CListItemExtDevEvent*>(item);
+            if (event->getClipName() != mLoadedClipName)
+                continue;
+            if (at == loaded)
+                target = event;
+            if (firstOfClip == nullptr)
+                firstOfClip = event;
+        }
+        if (target == nullptr)
+            target = firstOfClip;
+        if (target) {
+            target->setMarkInPoint(position / 2);
+            mEventList.listHasChanged();
+        }
+    }
+    mMarkIn = position;
+}
+
+void CLogicalSrcMachine::doMarkOutPoint() {
+    mMarkOut = isOpen() ? mCurrentFields : 0;
+}
+
+short CLogicalSrcMachine::setMachineControlMode(CPISetData& set) {
+    if (set.getSetCmdType() != kCpl2Absolute)
+        return kCPLSetUnsupported;
+    const unsigned short old = getMachineControlMode();
+    const unsigned short transport = getDeviceTransportMode();
+    const short result = mMachineControlMode.setAbs(set);
+    const unsigned short mode = getMachineControlMode();
+    if (mode != old) {
+        if (mode & (kControlJog | kControlShuttle)) {
+            stopClip(0);
+            if (mode & kControlShuttle)
+                mShuttlePlaySpeed = 0.0f;
+        } else if (mode & kControlVariable) {
+            if (old & kControlShuttle)
+                mVariablePlaySpeed = getShuttlePlaySpeed();
+            else if (!getVariablePlaySpeedStatus())
+                mVariablePlaySpeed = (transport & 0x6FFF) == kModePlay ? 1.0f : 0.0f;
+            if (getVariablePlaySpeed() > 0.0f && (old & kControlReverse))
+                mVariablePlaySpeed = -getVariablePlaySpeed();
+        }
+    }
+    tellSuite(kStatusMachineControlMode, mode);
+    return result;
+}
+
+void CLogicalSrcMachine::setMachineControlMode(unsigned short mode) {
+    CPISetData set(kPIDMachineControlMode, getDevice().getID(), kCpl2Absolute, true);
+    set.setVal(mode);
+    setMachineControlMode(set);
+}
+
+short CLogicalSrcMachine::setVariablePlaySpeed(CPISetData& set) {
+    const unsigned short transport = getDeviceTransportMode();
+    short result = kCPLSetUnsupported;
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            result = mVariablePlaySpeed.setAbs(set);
+            break;
+        case kCpl2Relative:
+            result = mVariablePlaySpeed.setRel(set);
+            break;
+        case kCpl2Default:
+        case kCpl2TMGDefault:
+            mVariablePlaySpeed = 1.0f;
+            result = kCPLSetSuccess;
+            break;
+        default:
+            return kCPLSetUnsupported;
+    }
+    if ((getMachineControlMode() & kControlVariable) ||
+        (getVariablePlaySpeedStatus() && (transport & 0x6FFF) == kModePlay))
+        playClip(getVariablePlaySpeed(), false, 0);
+    return result;
+}
+
+short CLogicalSrcMachine::setShuttlePlaySpeed(CPISetData& set) {
+    short result = kCPLSetUnsupported;
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            result = mShuttlePlaySpeed.setAbs(set);
+            break;
+        case kCpl2Relative:
+            result = mShuttlePlaySpeed.setRel(set);
+            break;
+        default:
+            return kCPLSetUnsupported;
+    }
+    if (getMachineControlMode() & kControlShuttle)
+        shuttleClip(getShuttlePlaySpeed(), false, 0);
+    return result;
 }
 
 void CLogicalSrcMachine::stopClip(unsigned short id) {
@@ -469,14 +694,27 @@ void CLogicalSrcMachine::noResponse() {
     mLoadedClipName.assign(1, ' ');
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
     tellSuite(kStatusShown, kShownNoResponse);
 }
 
 void CLogicalSrcMachine::offLine() {
     mLoadedClipName.assign(1, ' ');
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
     mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
     mStatusShown = true;
     tellSuite(kStatusShown, kShownOffLine);
+}
+
+void CLogicalSrcMachine::badList() {
+    mLoadedClipName.assign(1, ' ');
+    mLoadCueStatus = static_cast<unsigned short>(kClipNotLoaded);
+    mStatusShown = true;
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
+    tellSuite(kStatusShown, kShownBadList);
 }
 
 void CLogicalSrcMachine::noMedia() {
@@ -563,15 +801,211 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         noMedia();
         return;
     }
-    mLoadedClipName = name;
+    if (isEventListActive())
+        mLoadedClipName = name;
+    else
+        updateClipListLoadedClipName(name);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
         mgr->updateClipName(mMachineID, name);
 }
 
-void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {
+namespace {
+std::string afterLastSlashOf(const std::string& name) {
+    const std::string::size_type slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+}  // namespace
+
+bool CLogicalSrcMachine::authentifyClipNameAndClipIndex(const std::string& name,
+                                                        std::string candidate,
+                                                        unsigned short& position) const {
+    const std::string compared =
+        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
+    if (compared != name)
+        return false;
+    std::string entry;
+    if (MachineLists::getClipName(mClipNames, position, entry) && entry != candidate) {
+        position = 0;
+        MachineLists::findClipName(mClipNames, candidate, position);
+    }
+    return true;
+}
+
+// A device's name confirms the clip loaded from the list or finds its
+// place; the name is kept whole as the list has it.
+void CLogicalSrcMachine::updateClipListLoadedClipName(std::string name) {
+    if (getDeviceTransportMode() == kModeEject) {
+        mLoadedClipName = name;
+        return;
+    }
     CParamListLock lock(mClipNames);
-    MachineLists::replaceNames(mClipNames, names);
+    if (mClipNames.nothingInList()) {
+        mLoadedClipName = name;
+        return;
+    }
+    unsigned short position = mLoadedClipIndex;
+    if (position == 0 || !authentifyClipNameAndClipIndex(name, mLoadedClipName, position)) {
+        position = 0;
+        MachineLists::findClipName(mClipNames, name, position);
+        mLoadedClipName = name;
+    }
+    mLoadedClipIndex = position;
+    mDisplayedClipIndex = position;
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::insertNameIntoClipList(const std::string& name) {
+    CParamListLock lock(mClipNames);
+    std::string shown;
+    std::string loaded;
+    const bool hasShown = MachineLists::getClipName(mClipNames, mDisplayedClipIndex, shown);
+    const bool hasLoaded = MachineLists::getClipName(mClipNames, mLoadedClipIndex, loaded);
+    MachineLists::insertNameNatural(mClipNames, name);
+    refindClipIndices(hasShown, shown, hasLoaded, loaded);
     mClipNames.listHasChanged();
+}
+
+void CLogicalSrcMachine::removeNamefromClipList(const std::string& name) {
+    CParamListLock lock(mClipNames);
+    std::string shown;
+    std::string loaded;
+    const bool hasShown = MachineLists::getClipName(mClipNames, mDisplayedClipIndex, shown);
+    const bool hasLoaded = MachineLists::getClipName(mClipNames, mLoadedClipIndex, loaded);
+    if (MachineLists::removeName(mClipNames, name))
+        mClipNames.listHasChanged();
+    refindClipIndices(hasShown, shown, hasLoaded, loaded);
+}
+
+// Callers hold the clip list's lock.
+void CLogicalSrcMachine::refindClipIndices(bool hasShown, std::string shown, bool hasLoaded,
+                                           std::string loaded) {
+    unsigned short shownAt = 0;
+    unsigned short loadedAt = 0;
+    if (hasShown)
+        MachineLists::findClipName(mClipNames, shown, shownAt);
+    if (hasLoaded)
+        MachineLists::findClipName(mClipNames, loaded, loadedAt);
+    mDisplayedClipIndex = shownAt != 0 ? shownAt : loadedAt;
+    mLoadedClipIndex = loadedAt;
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+bool CLogicalSrcMachine::getSelectedFromClipList(std::string& name) {
+    CParamListLock lock(mClipNames);
+    return MachineLists::getClipName(mClipNames, mDisplayedClipIndex, name);
+}
+
+std::string CLogicalSrcMachine::getNewClipFromClipList(const std::string& prefix) {
+    CParamListLock lock(mClipNames);
+    return MachineLists::newClipName(mClipNames, prefix);
+}
+
+void CLogicalSrcMachine::updateClipList(std::vector<std::string>& names) {
+    {
+        CParamListLock lock(mClipNames);
+        MachineLists::replaceNames(mClipNames, names);
+        mClipNames.listHasChanged();
+    }
+    updateLoadedClipIndex();
+}
+
+void CLogicalSrcMachine::updateLoadedClipIndex() {
+    std::string loaded = mLoadedClipName;
+    const std::string::size_type slash = loaded.rfind('/');
+    if (slash != std::string::npos)
+        loaded.erase(0, slash + 1);
+    CParamListLock lock(mClipNames);
+    mDisplayedClipIndex = 0;
+    mLoadedClipIndex = 0;
+    unsigned short position = 0;
+    if (!loaded.empty() && MachineLists::findClipName(mClipNames, loaded, position)) {
+        mDisplayedClipIndex = position;
+        mLoadedClipIndex = position;
+        updateClipListDisplayedAndLoadedClipPosition();
+    }
+}
+
+unsigned short CLogicalSrcMachine::displayedPosition(unsigned short displayed, unsigned count) {
+    if (displayed >= count)
+        return 3;
+    return displayed > 1 ? 2 : 1;
+}
+
+unsigned short CLogicalSrcMachine::loadedPosition(unsigned short displayed, unsigned short loaded) {
+    if (loaded == 0)
+        return 0;
+    if (displayed < loaded)
+        return 1;
+    return loaded < displayed ? 3 : 2;
+}
+
+void CLogicalSrcMachine::updateClipListDisplayedAndLoadedClipPosition() {
+    updateDisplayedAndLoadedClipPosition(
+        displayedPosition(mDisplayedClipIndex, mClipNames.getItemCount()),
+        loadedPosition(mDisplayedClipIndex, mLoadedClipIndex));
+}
+
+void CLogicalSrcMachine::updateEventListDisplayedAndLoadedClipPosition() {
+    updateDisplayedAndLoadedClipPosition(
+        displayedPosition(mDisplayedEventIndex, mEventList.getItemCount()),
+        loadedPosition(mDisplayedEventIndex, mLoadedClipIndexInEventList.hcGetVal()));
+}
+
+void CLogicalSrcMachine::updateDisplayedAndLoadedClipPosition(unsigned short displayed,
+                                                              unsigned short loaded) {
+    tellSuite(kStatusClipPosition, static_cast<unsigned long>(displayed) << 8 | loaded);
+}
+
+namespace {
+// One step through a list: false at its end.
+bool stepListIndex(unsigned short& index, unsigned count, bool next) {
+    if (next ? index < count : index > 1) {
+        index = static_cast<unsigned short>(next ? index + 1 : index - 1);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void CLogicalSrcMachine::stepClip(bool next) {
+    if (getMachineControlType() == kMachineControlVTR || getDeviceStatus() != kDeviceOnLine ||
+        !SrcMachineEnabled())
+        return;
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (isEventListActive()) {
+        CParamListLock lock(mEventList);
+        unsigned short index = mDisplayedEventIndex;
+        std::string clip;
+        unsigned long markIn = 0;
+        if (stepListIndex(index, mEventList.getItemCount(), next)) {
+            mDisplayedEventIndex = index;
+            if (mgr && MachineLists::getEvent(mEventList, index, clip, markIn))
+                mgr->updateClipName(mMachineID, clip);
+        }
+        updateEventListDisplayedAndLoadedClipPosition();
+        return;
+    }
+    CParamListLock lock(mClipNames);
+    if (mClipNames.nothingInList()) {
+        badList();
+        return;
+    }
+    unsigned short index = mDisplayedClipIndex;
+    if (stepListIndex(index, mClipNames.getItemCount(), next)) {
+        mDisplayedClipIndex = index;
+        std::string name;
+        if (mgr && MachineLists::getClipName(mClipNames, index, name))
+            mgr->updateClipName(mMachineID, name);
+    }
+    updateClipListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::getNextClip() {
+    stepClip(true);
+}
+
+void CLogicalSrcMachine::getPrevClip() {
+    stepClip(false);
 }
 
 void CLogicalSrcMachine::updateFolderList(int, std::list<std::string>& names) {
@@ -600,11 +1034,77 @@ void CLogicalSrcMachine::updateDeviceParams() {
 }
 
 void CLogicalSrcMachine::doLoadOrCueClip() {
+    if (mRecording)
+        return;
+    if (isRecordEnabled()) {
+        setRecordEnable(false, 0);
+        return;
+    }
+    if (isEventListActive()) {
+        if (mLoadedClipIndexInEventList.hcGetVal() == mDisplayedEventIndex)
+            doCueClip();
+        else
+            doLoadClip(mDisplayedEventIndex, true);
+        return;
+    }
+    if (mDisplayedClipIndex != 0 && mLoadedClipIndex != mDisplayedClipIndex) {
+        std::string name;
+        {
+            CParamListLock lock(mClipNames);
+            MachineLists::getClipName(mClipNames, mDisplayedClipIndex, name);
+        }
+        loadClip(name);
+        mLoadedClipIndex = mDisplayedClipIndex;
+        updateClipListDisplayedAndLoadedClipPosition();
+        return;
+    }
     const std::string preset = getPresetClipName();
     if (isAllSpaces(mLoadedClipName) && !isAllSpaces(preset))
         loadClip(preset);
     else
         cueToTimeCode(mMarkIn, false);
+}
+
+// An event's mark-in is in frames; the machine cues in fields.
+void CLogicalSrcMachine::doLoadClip(unsigned short position, bool allowUnload) {
+    bool unload = false;
+    {
+        CParamListLock lock(mEventList);
+        std::string clip;
+        unsigned long markIn = 0;
+        if (!MachineLists::getEvent(mEventList, position, clip, markIn))
+            return;
+        if (clip == MachineLists::kUnloadMarker) {
+            unload = allowUnload;
+        } else {
+            if (markIn != 0)
+                loadAndCueClip(clip, markIn * 2, isTimeCodeTypeDropFrame());
+            else
+                loadClip(clip);
+            mLoadedClipIndexInEventList = position;
+            mDisplayedEventIndex = position;
+            updateEventListDisplayedAndLoadedClipPosition();
+            setPresetClipName(position);
+        }
+    }
+    if (!unload)
+        return;
+    mEventListActive = false;
+    initializeEventList();
+    tellSuite(kStatusEventListActive, false);
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        mgr->updateClipName(mMachineID, mLoadedClipName);
+    updateEventListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::doCueClip() {
+    if (getMarkInStatus() == 0) {
+        cueToTimeCode(kClipStart, false);
+        return;
+    }
+    cueToTimeCodeMarkIn(mMarkIn);
+    if (SrcMachineEnabled() && mMarkOut != 0)
+        insertEventsToQ(kMachineCtrlEventMarkOutTimeCode, mMarkOut);
 }
 
 void CLogicalSrcMachine::updateInPointAndOutPoint(unsigned long in, unsigned long out) {
@@ -888,6 +1388,12 @@ void CLogicalSrcMachine::enjoyMcCtrlGangEvents(eMachineCtrlEventID event,
         case kMachineCtrlEventVariablePlay:
         case kMachineCtrlEventShuttle:
             insertEventsToQ(event, 0, d.mSpeed);
+            return;
+        case kMachineCtrlEventMarkIn:
+            doMarkInPoint();
+            return;
+        case kMachineCtrlEventMarkOut:
+            doMarkOutPoint();
             return;
         case kMachineCtrlEventCue:
             insertEventsToQ(event, deltaToTimecode(d.mTimeCode));

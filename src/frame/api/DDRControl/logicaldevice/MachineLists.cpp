@@ -139,6 +139,19 @@ bool getEvent(const CParamList& events, unsigned short position, std::string& cl
     return true;
 }
 
+bool getClipName(const CParamList& names, unsigned short position, std::string& name) {
+    if (position == 0 || position > names.getItemCount())
+        return false;
+    unsigned short at = 1;
+    CListItem* item = names.getFirst();
+    for (; item && at < position; item = names.getNext(item))
+        ++at;
+    if (item == nullptr)
+        return false;
+    name = nameOf(item);
+    return true;
+}
+
 void saveEventList(const CParamList& events, XMLNode& parent) {
     CXmlDoc& doc = parent.getDoc();
     XMLNode list(doc);

@@ -36,6 +36,9 @@ void resetEventList(CParamList& events);
 bool getEvent(const CParamList& events, unsigned short position, std::string& clip,
               unsigned long& markIn);
 
+// The name at a position from 1; false outside.
+bool getClipName(const CParamList& names, unsigned short position, std::string& name);
+
 // The "ExtDeviceEventList" element below the parent.
 void saveEventList(const CParamList& events, XMLNode& parent);
 // Replaces the list with the saved one; false (list emptied) when the

@@ -17,6 +17,7 @@ class ObjMap;
 class CLogicalSrcMachine;
 class CDeviceSelectionTask;
 class CMachineControlPanelManager;
+class CMenuCallbacks;
 
 class CMachineControlMapper : public CFeatureBase {
 public:
@@ -47,6 +48,12 @@ public:
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+
+    // The row's console: show, dump and its one debug flag.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void showMapper(CMenuCallbacks* menu);
+    void dumpMapper(CMenuCallbacks* menu);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
 
     // Selection: these only queue.
     void setCurrentSelection(unsigned short machine);
@@ -129,4 +136,5 @@ private:
     CParamBool mRecordCapable;
     CParamBool mRecordEnable;
     CParamRegistrations mRegs;
+    unsigned long mDebugFlags = 0;
 };

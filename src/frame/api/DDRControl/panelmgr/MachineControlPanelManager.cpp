@@ -464,6 +464,69 @@ void CMachineControlPanelManager::doRecord(unsigned short machine, unsigned shor
         m->record();
 }
 
+void CMachineControlPanelManager::setModeFirst(unsigned short machine, unsigned short mode) {
+    CPISetData set(kPIDMachineControlMode, 0, kCpl2Absolute, true);
+    set.setVal(mode);
+    mMachines.routeSetAbs(machine, set);
+}
+
+void CMachineControlPanelManager::doRunReverse(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, CLogicalSrcMachine::kControlReverse);
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->playClipReverse(true);
+}
+
+void CMachineControlPanelManager::doVariablePlay(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, CLogicalSrcMachine::kControlVariable);
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->playClipVariable(true);
+}
+
+void CMachineControlPanelManager::doShuttle(unsigned short machine, unsigned short mapper) {
+    setModeFirst(machine, CLogicalSrcMachine::kControlShuttle);
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->playClipShuttle(true);
+}
+
+void CMachineControlPanelManager::doJogForward(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->jogForward(0);
+}
+
+void CMachineControlPanelManager::doJogReverse(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->jogReverse(0);
+}
+
+void CMachineControlPanelManager::doMarkIn(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->setMarkIn(0);
+}
+
+void CMachineControlPanelManager::doMarkOut(unsigned short machine, unsigned short mapper) {
+    if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
+        m->setMarkOut(0);
+}
+
+bool CMachineControlPanelManager::stepsItsOwnMachine(unsigned short machine,
+                                                     unsigned short mapper) const {
+    if (!srcMachineIsAcquired(machine))
+        return false;
+    if (mapper == kBusMapper && machine != mpMappers[kBusMapper]->getCurrentSrcMachineID())
+        return true;
+    return !isGangControl(mapper);
+}
+
+void CMachineControlPanelManager::doNextClip(unsigned short machine, unsigned short mapper) {
+    if (stepsItsOwnMachine(machine, mapper))
+        getLogicalSrcMachine(machine)->getNextClip();
+}
+
+void CMachineControlPanelManager::doPrevClip(unsigned short machine, unsigned short mapper) {
+    if (stepsItsOwnMachine(machine, mapper))
+        getLogicalSrcMachine(machine)->getPrevClip();
+}
+
 void CMachineControlPanelManager::cueToTimeCode(unsigned short machine, unsigned long timecode) {
     if (!srcMachineIsAcquired(machine))
         return;
@@ -531,6 +594,13 @@ void CMachineControlPanelManager::updateMachineStatus(unsigned short machine,
         case kStatusMachineControlMode:
             for (unsigned short m = 1; m <= kNumMappers; ++m)
                 mpMappers[m]->updateMachineControlMode(machine, static_cast<unsigned short>(value));
+            break;
+        case kStatusEventListActive:
+            updateEventListActiveStatus(machine, value != 0);
+            break;
+        case kStatusClipPosition:
+            updateDisplayedAndLoadedClipPosition(machine, static_cast<unsigned short>(value >> 8),
+                                                 static_cast<unsigned short>(value & 0xFF));
             break;
         default:
             break;
@@ -666,6 +736,18 @@ void CMachineControlPanelManager::updateMarkInStatus(unsigned short machine,
 void CMachineControlPanelManager::updateEventListActiveStatus(unsigned short machine, bool flag) {
     if (machine != 0 && machine == getCurrentMachine())
         mEventListActive = flag;
+}
+
+void CMachineControlPanelManager::updateDisplayedAndLoadedClipPosition(unsigned short machine,
+                                                                       unsigned short displayed,
+                                                                       unsigned short loaded) {
+    for (unsigned short m = 1; m <= kNumMappers; ++m)
+        if (!isGangControl(m))
+            mpMappers[m]->updateDisplayedAndLoadedClipPosition(machine, displayed, loaded);
+    if (followsSingleMachine(*this, machine, mMachines.isGangSet())) {
+        mDisplayedPosition = static_cast<short>(displayed);
+        mLoadedPosition = static_cast<short>(loaded);
+    }
 }
 
 // The error states: the rows not under gang control show them, and so

@@ -34,6 +34,8 @@ enum eMachineStatusKind : unsigned {
     kStatusRecordEnable,
     kStatusRecordCapable,
     kStatusMachineControlMode,
+    kStatusClipPosition,  // shown position << 8 | loaded position
+    kStatusEventListActive,
     kStatusKindCount
 };
 
@@ -89,21 +91,25 @@ public:
 
     // Commands from the rows.
     CLogicalSrcMachine* setupSrcMachine(unsigned short machine, unsigned short mapper);
+    // The machine-control mode a transport command sets before it runs.
+    void setModeFirst(unsigned short machine, unsigned short mode);
+    // Next/previous steps a row's own machine, not a gang's.
+    bool stepsItsOwnMachine(unsigned short machine, unsigned short mapper) const;
     void doPlay(unsigned short machine, unsigned short mapper);
     void doStop(unsigned short machine, unsigned short mapper);
     void doRewind(unsigned short machine, unsigned short mapper);
     void doFastForward(unsigned short machine, unsigned short mapper);
     void doRecord(unsigned short machine, unsigned short mapper);
-    void doRunReverse(unsigned short, unsigned short) {}
-    void doVariablePlay(unsigned short, unsigned short) {}
-    void doShuttle(unsigned short, unsigned short) {}
-    void doJogForward(unsigned short, unsigned short) {}
-    void doJogReverse(unsigned short, unsigned short) {}
-    void doMarkIn(unsigned short, unsigned short) {}
-    void doMarkOut(unsigned short, unsigned short) {}
+    void doRunReverse(unsigned short machine, unsigned short mapper);
+    void doVariablePlay(unsigned short machine, unsigned short mapper);
+    void doShuttle(unsigned short machine, unsigned short mapper);
+    void doJogForward(unsigned short machine, unsigned short mapper);
+    void doJogReverse(unsigned short machine, unsigned short mapper);
+    void doMarkIn(unsigned short machine, unsigned short mapper);
+    void doMarkOut(unsigned short machine, unsigned short mapper);
     void doCueClip(unsigned short, unsigned short) {}
-    void doNextClip(unsigned short, unsigned short) {}
-    void doPrevClip(unsigned short, unsigned short) {}
+    void doNextClip(unsigned short machine, unsigned short mapper);
+    void doPrevClip(unsigned short machine, unsigned short mapper);
     void doAutoStart(unsigned short) {}
     void cueToTimeCode(unsigned short machine, unsigned long timecode);
     short setCurrentFolder(unsigned short machine, CPISetData& data);
@@ -129,6 +135,8 @@ public:
     void badList(unsigned short machine);
     void noMedia(unsigned short machine);
     void updateEventListActiveStatus(unsigned short machine, bool flag);
+    void updateDisplayedAndLoadedClipPosition(unsigned short machine, unsigned short displayed,
+                                              unsigned short loaded);
 
     // Display.
     void refreshParam(unsigned short mapper, const void* value, unsigned short kind);
@@ -169,6 +177,12 @@ public:
 
     static void reportAgain(CLogicalSrcMachine* machine);
 
+    // The manager's console: its mappers, show, dump and its debug flag.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void showManager(CMenuCallbacks* menu);
+    void dumpManager(CMenuCallbacks* menu);
+    unsigned long getDebugFlags() const { return mDebugFlags; }
+
 private:
     void stepCurrentSelectionEx(unsigned short mapper, int step);
     bool passesRefresh() const;
@@ -203,6 +217,7 @@ private:
     CParamBool mSetDelegate;
     CParamBool mGangActive;
     CParamUInt16 mMultiGangGroup;
+    unsigned long mDebugFlags = 0;
     CParamUInt16 mMultiGangTransStatus;
     CParamBool mMultiGangAutoCancel;
     CParamBool mEventListActive;

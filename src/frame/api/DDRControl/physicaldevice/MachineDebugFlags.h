@@ -8,4 +8,22 @@ struct CMachineDebugFlags {
     static constexpr unsigned long kAll = (1ul << kNumFlags) - 1;
     // The one default of every machine and front end: errors only.
     static constexpr unsigned long kDefault = kProtocolErrors;
+    // The console's name of a flag; "bad flag" above 11.
+    static const char* description(unsigned bit) {
+        static const char* const kDescriptions[kNumFlags] = {
+            "Receiving Machine Status Changes",
+            "Sending Machine Status Request",
+            "Receiving Machine Clip Status Changes",
+            "Sending Machine Clip Status Request",
+            "Receiving Machine Timecode Changes",
+            "Sending Machine Timecode Request",
+            "Receiving Machine Responses",
+            "Sending Machine Control Messages",
+            "Machine Protocol Errors",
+            "Machine Protocol Info",
+            "Machine Debug Level 1",
+            "Machine Debug Level 2",
+        };
+        return bit < kNumFlags ? kDescriptions[bit] : "bad flag";
+    }
 };

@@ -146,3 +146,39 @@ void CMachineManager::setClipStoreChannelOnLineStatus(unsigned short channel, bo
     }
     mClipStoreOnlineStatus = (mClipStoreOnlineMask & required) == required;
 }
+
+void CMachineManager::showAcquisitions() {
+    mpAcquisitionMap->showAcquisitions();
+}
+
+void CMachineManager::showAcquisitionList(unsigned short list) {
+    mpAcquisitionMap->showAcquisitionList(list);
+}
+
+void CMachineManager::showLogicalGroupsList() {
+    mpAcquisitionMap->showLogicalGroupsList();
+}
+
+void CMachineManager::showPhysicalGroupsList() {
+    mpAcquisitionMap->showPhysicalGroupsList();
+}
+
+extern "C" void showMachAcquisitions() {
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->showAcquisitions();
+}
+
+extern "C" void showMachAcquisitionList(int list) {
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->showAcquisitionList(static_cast<unsigned short>(list));
+}
+
+extern "C" void showMachLogicalGroups() {
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->showLogicalGroupsList();
+}
+
+extern "C" void showMachPhysicalGroups() {
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->showPhysicalGroupsList();
+}

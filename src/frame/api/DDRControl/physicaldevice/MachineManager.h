@@ -50,6 +50,11 @@ public:
     // Machine 1 to 42; null outside.
     CPhysicalSrcMachine* getPhysicalMachine(unsigned short n) const;
     CMachineAcquisitionMap* getAcquisitionMap() const { return mpAcquisitionMap.get(); }
+    // The acquisition map's console listings.
+    void showAcquisitions();
+    void showAcquisitionList(unsigned short list);
+    void showLogicalGroupsList();
+    void showPhysicalGroupsList();
     eIOCReturnType processMsg(CFrameMsg& msg) override;
 
     void setImageStoreCacheSizeSink(CImageStoreCacheSizeIF* sink) { mpCacheSizeSink = sink; }
@@ -75,3 +80,9 @@ private:
     std::function<unsigned short()> mClipStoreInputs;
     CImageStoreCacheSizeIF* mpCacheSizeSink = nullptr;
 };
+
+// For a debugger shell; nothing in the frame calls them.
+extern "C" void showMachAcquisitions();
+extern "C" void showMachAcquisitionList(int list);
+extern "C" void showMachLogicalGroups();
+extern "C" void showMachPhysicalGroups();

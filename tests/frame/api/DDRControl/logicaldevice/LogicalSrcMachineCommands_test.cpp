@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/logicaldevice/MachineLists.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 #include "frame/api/DDRControl/physicaldevice/SourceMachine.h"
 #include "panellink/CPISetData.h"
@@ -410,6 +411,415 @@ TEST_F(MachineCommands, GangBarriersCountTheDescriptorsReallyQueued) {
     pass();
     EXPECT_TRUE(queue()->isEmpty());
     EXPECT_EQ(lastCommand(3), "rewind");
+}
+
+// What a panel event queues, at what speed, and the play variant it leaves.
+TEST_F(MachineCommands, VariableReverseShuttleAndJogQueueTheirSpeedsAndModes) {
+    configure(5, 1, "VDR-1");
+    struct Queued {
+        eMachineCtrlEventID event;
+        float speed;
+    };
+    auto drain = [&] {
+        std::vector<Queued> out;
+        while (!queue()->isEmpty()) {
+            const CMachineCtrlQDescriptor d = queue()->scan();
+            out.push_back({d.mEventID, d.mSpeed});
+            queue()->pop();
+        }
+        return out;
+    };
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+
+    // Into variable play from a stopped device: speed 0 until the lever
+    // moves, then the lever's speed at once.
+    event(5, M::kEIDVariablePlay);
+    auto q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.0f);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), M::kControlVariable);
+    EXPECT_TRUE(logical(5)->getVariablePlaySpeedStatus());
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusMachineControlMode, surface), M::kControlVariable);
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, CDeviceID(did), 0.5f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.5f);
+
+    // Reverse at the variable speed keeps the variable play; Play makes the
+    // speed positive again.
+    event(5, M::kEIDReversePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, -0.5f);
+    event(5, M::kEIDPlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.5f);
+
+    // A speed set while in variable play plays at the new speed at once.
+    EXPECT_EQ(set(kPIDVariablePlaySpeed, CDeviceID(did), 0.25f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0].speed, 0.25f);
+
+    // Without the variable status, reverse plays at -1.0 in mode 0x8000.
+    EXPECT_EQ(set(kPIDVariablePlaySpeedStatus, CDeviceID(did), false), kCPLSetSuccess);
+    event(5, M::kEIDReversePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventVariablePlay);
+    EXPECT_FLOAT_EQ(q[0].speed, -1.0f);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), M::kControlReverse);
+
+    // Shuttle stops first and starts at speed 0; the lever then moves it.
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), 2.0f), kCPLSetSuccess);
+    EXPECT_TRUE(drain().empty());  // not in shuttle yet
+    event(5, M::kEIDShuttlePlay);
+    q = drain();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventStop);
+    EXPECT_EQ(q[1].event, kMachineCtrlEventShuttle);
+    EXPECT_FLOAT_EQ(q[1].speed, 0.0f);
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), -2.0f), kCPLSetSuccess);
+    q = drain();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventShuttle);
+    EXPECT_FLOAT_EQ(q[0].speed, -2.0f);
+
+    // Jogs keep the mode; Stop leaves every variant.
+    event(5, M::kEIDForwardJog);
+    event(5, M::kEIDReverseJog);
+    q = drain();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].event, kMachineCtrlEventJogForward);
+    EXPECT_EQ(q[1].event, kMachineCtrlEventJogReverse);
+    event(5, M::kEIDStop);
+    drain();
+    EXPECT_EQ(logical(5)->getMachineControlMode(), 0);
+
+    // Relative speed sets are taken; other set kinds change nothing.
+    CPISetData toggle(kPIDShuttlePlaySpeed, did, kCpl2Toggle, true);
+    toggle.setVal(1.0f);
+    EXPECT_EQ(logical(5)->setAbs(toggle), kCPLSetUnsupported);
+    EXPECT_FLOAT_EQ(logical(5)->getShuttlePlaySpeed(), -2.0f);
+    CPISetData relative(kPIDMachineControlMode, did, kCpl2Relative, true);
+    relative.setVal(static_cast<unsigned short>(M::kControlJog));
+    EXPECT_EQ(logical(5)->setAbs(relative), kCPLSetUnsupported);
+    EXPECT_EQ(logical(5)->getMachineControlMode(), 0);
+}
+
+// Mode changes: into variable play from shuttle takes the shuttle speed,
+// from a stopped device speed 0, and from reverse a negative speed.
+TEST_F(MachineCommands, AModeChangeIntoVariablePlaySetsItsSpeed) {
+    configure(5, 1, "VDR-1");
+    M& m = *logical(5);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlShuttle));
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(5).getID();
+    EXPECT_EQ(set(kPIDShuttlePlaySpeed, CDeviceID(did), 3.0f), kCPLSetSuccess);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), 3.0f);
+    m.setMachineControlMode(0);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), 0.0f);  // the device is not playing
+    device(5).notifyTransportModeChange(M::kModePlay);
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlReverse));
+    m.setMachineControlMode(static_cast<unsigned short>(M::kControlVariable));
+    EXPECT_FLOAT_EQ(m.getVariablePlaySpeed(), -1.0f);
+}
+
+// Marks take the position the device reported; with an active event list
+// the loaded event gets the mark-in in frames.
+TEST_F(MachineCommands, MarksTakeTheCurrentPositionAndGoIntoTheEventList) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyTimeCodeChange(600, 30, false);
+    event(5, M::kEIDSetMarkIn);
+    EXPECT_EQ(logical(5)->getMarkIn(), 600u);
+    device(5).notifyTimeCodeChange(900, 30, false);
+    event(5, M::kEIDSetMarkOut);
+    EXPECT_EQ(logical(5)->getMarkOut(), 900u);
+
+    // Record enabled: the mark only turns it off.
+    logical(5)->setRecordCapable(true);
+    logical(5)->setRecordEnable(true, 0);
+    ASSERT_TRUE(logical(5)->isRecordEnabled());
+    device(5).notifyTimeCodeChange(1200, 30, false);
+    event(5, M::kEIDSetMarkIn);
+    EXPECT_NE(logical(5)->getMarkIn(), 1200u);
+    EXPECT_FALSE(logical(5)->isRecordEnabled());
+
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    logical(5)->loadClip("A");
+    event(5, M::kEIDSetMarkIn);
+    std::string clip;
+    unsigned long markIn = 0;
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        ASSERT_TRUE(MachineLists::getEvent(list, 2, clip, markIn));
+    }
+    EXPECT_EQ(clip, "A");
+    EXPECT_EQ(markIn, 600u);  // 1200 fields
+}
+
+// Under an enabled gang the marks go to every machine of the gang.
+TEST_F(MachineCommands, AGangMarksEachMachineAtItsOwnPosition) {
+    gang();
+    device(3).notifyTimeCodeChange(100, 30, false);
+    device(5).notifyTimeCodeChange(200, 30, false);
+    device(9).notifyTimeCodeChange(300, 30, false);
+    event(9, M::kEIDSetMarkIn);
+    pass();
+    EXPECT_EQ(logical(3)->getMarkIn(), 100u);
+    EXPECT_EQ(logical(5)->getMarkIn(), 200u);
+    EXPECT_EQ(logical(9)->getMarkIn(), 300u);
+}
+
+// Next and previous move the shown clip within the list and never load;
+// a load or cue then loads the shown clip. The panels' arrows follow.
+TEST_F(MachineCommands, NextAndPreviousStepTheShownClipAndTheArrowsFollow) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    logical(5)->loadClip("C");
+    std::vector<std::string> clips{"A", "news/C", "E", "G", "I"};
+    device(5).notifyClipListChange(clips);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 2u);
+    const auto arrows = [&](int surface) { return panelStatus(5, kStatusClipPosition, surface); };
+    EXPECT_EQ(arrows(0), 2u << 8 | 2u);
+
+    while (!queue()->isEmpty())
+        queue()->pop();
+    struct Step {
+        unsigned short eid;
+        unsigned short shown;
+        unsigned long arrows;  // shown << 8 | loaded
+    };
+    const Step steps[] = {
+        {M::kEIDGetNextPage, 3, 2u << 8 | 3u},      // loaded before the shown clip
+        {M::kEIDGetNextPage, 4, 2u << 8 | 3u},      //
+        {M::kEIDGetNextPage, 5, 3u << 8 | 3u},      // the last
+        {M::kEIDGetNextPage, 5, 3u << 8 | 3u},      // stays at the end
+        {M::kEIDGetPreviousPage, 4, 2u << 8 | 3u},  //
+    };
+    for (const Step& step : steps) {
+        event(5, step.eid);
+        EXPECT_EQ(logical(5)->getDisplayedClipIndex(), step.shown) << step.eid;
+        for (int surface : {0, 1})
+            EXPECT_EQ(arrows(surface), step.arrows) << step.eid << " " << step.shown;
+    }
+    EXPECT_TRUE(queue()->isEmpty());
+
+    logical(5)->doLoadOrCueClip();
+    ASSERT_EQ(queue()->size(), 1u);
+    EXPECT_EQ(queue()->scan().mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(queue()->scan().getClipName(), "G");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 4u);
+    EXPECT_EQ(arrows(0), 2u << 8 | 2u);
+    // A row not under gang control steps its machine too.
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 3u);
+    EXPECT_EQ(arrows(1), 2u << 8 | 1u);  // loaded after the shown clip
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    mSuite->getPanelManager(0)->doPrevClip(5, 1);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 1u);
+    EXPECT_EQ(arrows(0), 1u << 8 | 1u);
+
+    // An empty list shows the bad list state and forgets both positions.
+    std::vector<std::string> none;
+    device(5).notifyClipListChange(none);
+    event(5, M::kEIDGetNextPage);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, 0)),
+                 "* BAD LIST *");
+}
+
+// Loading from the event list cues an event's mark-in (frames, cued in
+// fields) and presets the next event; loading it again cues it; the unload
+// marker ends event-list mode.
+TEST_F(MachineCommands, TheEventListLoadsCuesAndUnloads) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 300);
+        MachineLists::appendEvent(list, "B", 0);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    const auto take = [&] {
+        std::vector<CMachineCtrlQDescriptor> out;
+        while (!queue()->isEmpty()) {
+            out.push_back(queue()->scan());
+            queue()->pop();
+        }
+        return out;
+    };
+    take();
+    event(5, M::kEIDGetNextPage);
+    event(5, M::kEIDGetNextPage);  // event 2, clip A
+    logical(5)->doLoadOrCueClip();
+    auto q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadAndCue);
+    EXPECT_STREQ(q[0].getClipName(), "A");
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+    EXPECT_EQ(logical(5)->getMarkIn(), 600u);
+    EXPECT_EQ(logical(5)->getPresetClipName(), "B");
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 2u << 8 | 2u);
+
+    // The loaded event again: a cue to its mark-in.
+    logical(5)->doLoadOrCueClip();
+    q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventCueMarkIn);
+    EXPECT_EQ(q[0].mTimeCode, 600u);
+
+    // Event 3 has no mark-in: a plain load, and nothing left to preset.
+    event(5, M::kEIDGetNextPage);
+    logical(5)->doLoadOrCueClip();
+    q = take();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_EQ(logical(5)->getMarkIn(), 0u);
+    EXPECT_EQ(logical(5)->getPresetClipName(), " ");
+
+    // Back to the marker at 1: loading it leaves event-list mode.
+    for (int i = 0; i < 2; ++i)
+        event(5, M::kEIDGetPreviousPage);
+    logical(5)->doLoadOrCueClip();
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(logical(5)->isEventListActive());
+    EXPECT_EQ(panelStatus(5, kStatusEventListActive, 1), 0u);
+    EXPECT_EQ(clips(5), (std::vector<std::string>{"#UNLOAD LIST#"}));
+}
+
+// Inserted and removed names keep the shown and loaded entries on their
+// clips; a name the device reports finds its entry, whole.
+TEST_F(MachineCommands, ListEditsAndReportedNamesKeepTheShownAndLoadedClips) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    std::vector<std::string> clips{"clip2", "clip9", "news/clip11"};
+    device(5).notifyClipListChange(clips);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        CParamList& list = logical(5)->getClipNameList();
+        for (CListItem* item = list.getFirst(); item; item = list.getNext(item))
+            out.push_back(static_cast<const char*>(*static_cast<CListItemName*>(item)));
+        return out;
+    };
+    // The device loads clip11: reported without its folder, it takes the
+    // entry's full name.
+    device(5).notifyLoadedClipNameChange("clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "news/clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 3u);
+    event(5, M::kEIDGetPreviousPage);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+
+    logical(5)->insertNameIntoClipList("clip10");
+    EXPECT_EQ(names(), (std::vector<std::string>{"clip2", "clip9", "clip10", "news/clip11"}));
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);  // still clip9
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 4u);
+    std::string shown;
+    ASSERT_TRUE(logical(5)->getSelectedFromClipList(shown));
+    EXPECT_EQ(shown, "clip9");
+
+    // Removing the loaded clip leaves nothing loaded.
+    logical(5)->removeNamefromClipList("news/clip11");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 2u << 8 | 0u);
+    // Removing the shown clip moves the display to the loaded one, or none.
+    device(5).notifyLoadedClipNameChange("clip10");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 3u);
+    event(5, M::kEIDGetPreviousPage);
+    logical(5)->removeNamefromClipList("clip9");
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 2u);  // clip10, the loaded clip
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 2u);
+
+    // A name not in the list loads nothing from it.
+    device(5).notifyLoadedClipNameChange("other/clip2");
+    EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "other/clip2");
+
+    logical(5)->insertNameIntoClipList("Rec_1");
+    logical(5)->insertNameIntoClipList("Rec_3");
+    EXPECT_EQ(logical(5)->getNewClipFromClipList("Rec"), "Rec_2");
+}
+
+// With the event list on, the steps go through its events; a device not
+// on line is not stepped.
+TEST_F(MachineCommands, TheEventListIsSteppedWhenActiveAndNothingMovesOffLine) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    std::vector<std::string> clips{"A", "B"};
+    device(5).notifyClipListChange(clips);
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 0);
+        MachineLists::appendEvent(list, "B", 300);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    for (int surface : {0, 1})
+        EXPECT_EQ(panelStatus(5, kStatusEventListActive, surface), 1u);
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 1u << 8 | 0u);
+    for (unsigned short shown : {1, 2, 3, 3}) {
+        event(5, M::kEIDGetNextPage);
+        EXPECT_EQ(logical(5)->getDisplayedEventIndex(), shown);
+    }
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 3u << 8 | 0u);
+    EXPECT_EQ(logical(5)->getDisplayedClipIndex(), 0u);
+
+    device(5).notifyAvailStatusChange(M::kOffLine);
+    event(5, M::kEIDGetPreviousPage);
+    EXPECT_EQ(logical(5)->getDisplayedEventIndex(), 3u);
+}
+
+// A panel row's transport keys set the play variant, then command the
+// machine; marks take the machine's own position.
+TEST_F(MachineCommands, APanelRowsKeysSetTheModeThenCommandTheMachine) {
+    configure(5, 1, "VDR-1");
+    CMachineControlPanelManager* panel = mSuite->getPanelManager(0);
+    const auto last = [&] {
+        eMachineCtrlEventID id = kMachineCtrlEventNone;
+        while (!queue()->isEmpty()) {
+            id = queue()->scan().mEventID;
+            queue()->pop();
+        }
+        return id;
+    };
+    last();
+    struct Key {
+        void (CMachineControlPanelManager::*key)(unsigned short, unsigned short);
+        eMachineCtrlEventID queued;
+        unsigned short mode;
+    };
+    const Key keys[] = {
+        {&CMachineControlPanelManager::doShuttle, kMachineCtrlEventShuttle, M::kControlShuttle},
+        {&CMachineControlPanelManager::doVariablePlay, kMachineCtrlEventVariablePlay,
+         M::kControlVariable},
+        // A jog leaves the variant as it was.
+        {&CMachineControlPanelManager::doJogForward, kMachineCtrlEventJogForward,
+         M::kControlVariable},
+    };
+    for (const Key& k : keys) {
+        (panel->*k.key)(5, 1);
+        EXPECT_EQ(last(), k.queued) << k.mode;
+        EXPECT_EQ(logical(5)->getMachineControlMode(), k.mode);
+    }
+    device(5).notifyTimeCodeChange(700, 30, false);
+    panel->doMarkIn(5, 1);
+    EXPECT_EQ(logical(5)->getMarkIn(), 700u);
 }
 
 TEST_F(MachineCommands, TheSuiteRefusesMachinesItDoesNotHoldOrKnow) {

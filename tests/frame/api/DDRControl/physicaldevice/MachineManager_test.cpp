@@ -1,6 +1,7 @@
 // The machine manager's own messages and parameter: the image store cache
 // size from the system configuration, refused op actions, and whether the
-// installed clip store channels are all on line.
+// installed clip store channels are all on line, and its acquisition
+// listings.
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,21 @@ TEST_F(MachinesRig, ClipStoreOnLineNeedsEveryChannelItsInputsUse) {
             mManager->setClipStoreChannelOnLineStatus(channel, online);
         EXPECT_EQ(mManager->isClipStoreOnline(), c.online) << c.inputs << " inputs";
     }
+}
+
+// The debugger shell's four listings reach the machines' acquisition map.
+TEST_F(MachinesRig, TheShellListingsPrintTheMachinesAcquisitions) {
+    mManager->performDefaultAssignments();
+    CaptureStdout();
+    showMachAcquisitions();
+    showMachAcquisitionList(1);
+    showMachLogicalGroups();
+    showMachPhysicalGroups();
+    const std::string out = GetCapturedStdout();
+    for (const char* shown :
+         {"Acquisition Map: \n", "phyDID: 3e000051, suite: ", "LogicalDID: 3e000052\n",
+          "Acquisition List (1): ", "Logical Groups List:", "Physical Groups List:"})
+        EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
 }
 
 }  // namespace machine_manager_test
