@@ -1017,6 +1017,9 @@ void CFrFeatureME::joinSuiteEMem() {
     // The bus pairs and buses join on their own IOC-ready.
     if (mpPartitionBoundary)
         mpPartitionBoundary->sublevel().joinSuite();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->joinSuiteEMem();
 }
 
 bool CFrFeatureME::setRegisterValid(CFrameMsg& msg) {
@@ -1087,6 +1090,9 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
             mpLocalEMem->suiteAssign(getFeatureSuiteID());
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->suiteAssignGlobalTE(true);
         if (mpTransitions)
             mpTransitions->suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
@@ -1130,6 +1136,9 @@ void CFrFeatureME::physicalReleased() {
                 p->physicalReleased(slot);
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->suiteAssignGlobalTE(false);
         if (mpTransitions)
             mpTransitions->suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)

@@ -379,8 +379,14 @@ private:
     void walk(std::initializer_list<const unsigned short*> families, F&& f);
     template <class F>
     void eachPid(const unsigned short* family, F&& f);
-    void saveParams(XMLNode& node, const unsigned short* pids, size_t n);
-    void loadParams(XMLNode& node, const unsigned short* pids, size_t n);
+    // The register-file and copy/swap walks: a save and a load stream the
+    // same members in the same order.
+    template <bool Save>
+    void streamParams(XMLNode& node, const unsigned short* pids, size_t n);
+    template <bool Save>
+    void streamEMem(XMLNode& node);
+    template <bool Save>
+    void streamCopySwap(XMLNode& node, const CopySwapInfo& info);
     void saveMatte(XMLNode& node);
     void loadMatte(XMLNode& node);
     void updateRecursionTriggers(const CInterpParams& p);

@@ -3,7 +3,8 @@
 // block packed into the M/E's dual-port image every field; with image DMA
 // switched off the block reaches the TE register block's dual-port window,
 // and the TE processor's packet-trace item appends the channel's crop
-// packet to a trace file on every request.
+// packet to a trace file on every request; with the send off again the
+// keyer is disconnected from its channel and leaves the payload list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +84,9 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
         << listing;
     const int channel = std::stoi(m[1].str());
     ASSERT_LT(channel, 4) << listing;  // ME1 runs on ME-A1 or ME-A2
+    // The channel's calculation follows the payloads.
+    EXPECT_TRUE(sim.waitFor("TECalc[" + m[1].str() + "] PhysMEId:", out, 5000))
+        << sim.out().substr(out);
 
     // Program transfer, so the image reaches the board's window.
     ASSERT_TRUE(framesim::toTop(sim));
@@ -131,6 +135,20 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
     for (size_t at = trace.find(heading); at != std::string::npos; at = trace.find(heading, at + 1))
         ++crops;
     EXPECT_EQ(crops, 3u) << trace;
+
+    // The send off: the keyer leaves the TE and the payload list.
+    out = sim.out().size();
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer(0), false));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out().substr(out);
+    EXPECT_TRUE(sim.waitFor("disconnectRequesterFromTE() PhysMEId:", out, 10000))
+        << sim.out().substr(out);
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "14", "\nSysResourceMgr Feature Tests")) << sim.out().substr(out);
+    EXPECT_EQ(sim.out().find("Payload[", out), std::string::npos) << sim.out().substr(out);
     EXPECT_TRUE(sim.alive());
 }
 
