@@ -76,6 +76,10 @@ public:
     explicit CKeyerTEEnabled(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
     bool isTEEnabled() override { return mKeyer.getEfxSend().isTEEnabled(); }
     short levelAssignVal() const override { return mKeyer.levelAssignVal(); }
+    // The defocus mask takes the keyer's force mask.
+    float maskGenOpacity() const override {
+        return mKeyer.hcGenerators().forceMask().hcMaskGenOpacityVal();
+    }
 
 private:
     CFrFeatureKeyer& mKeyer;

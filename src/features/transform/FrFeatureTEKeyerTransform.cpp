@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/EMemSublevel.h"
 #include "panellink/CPISetData.h"
@@ -13,6 +16,13 @@
 using namespace tekt;
 
 namespace {
+
+// The system options' field dominance; 0 before the configuration is up.
+int32_t systemFieldDominance() {
+    CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    CSystemOptions* options = config ? config->hcGetSystemOptions() : nullptr;
+    return options ? options->getFieldDominance() : 0;
+}
 
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr auto kBool = CTEParamSet::kBool;
@@ -655,6 +665,7 @@ void CFrFeatureTEKeyerTransform::writeGeometry(bool te) {
     const CTEParamSet& p = mParams;
     CTEFrills& r = mFrills;
     r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    r.mFieldDominance = systemFieldDominance();
     r.mGlobalAssignOn = te && p.b(TEGlobalAssignOn);
     r.mFrontHorizRevOn = te && p.b(TEFrontHorizRevOn);
     r.mFrontVertRevOn = te && p.b(TEFrontVertRevOn);
@@ -897,8 +908,7 @@ void CFrFeatureTEKeyerTransform::writeDefocus(bool te) {
     r.mDefocusNAMRatio = p.f(TEDefocusNAMRatio);
     r.mDefocusMaskEnable = p.b(TEDefocusMaskEnable);
     r.mDefocusMaskInvert = p.b(TEDefocusMaskInvert);
-    // No mask generator reaches the transform yet.
-    r.mDefocusMaskOpacity = 0.0f;
+    r.mDefocusMaskOpacity = mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f;
 }
 
 void CFrFeatureTEKeyerTransform::writeLighting(bool lighting) {

@@ -31,6 +31,9 @@ public:
     // A keyer's level assignment; a background's partition (3: none).
     virtual short levelAssignVal() const = 0;
     virtual bool TEEffectsSendPending() { return false; }
+    // The opacity of the owner's mask generator, which the defocus mask
+    // takes; 0 for an owner without one.
+    virtual float maskGenOpacity() const { return 0.0f; }
 };
 
 // The keyer transform's own parameters, by PID.

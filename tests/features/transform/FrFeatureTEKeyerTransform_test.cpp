@@ -30,8 +30,10 @@ CDeviceID bkgdDID(eLogicalMEId me, int b) {
 struct Owner : CKeyerTEenabledIF {
     bool isTEEnabled() override { return enabled; }
     short levelAssignVal() const override { return level; }
+    float maskGenOpacity() const override { return mask; }
     bool enabled = false;
     short level = 0;
+    float mask = 0.0f;
 };
 
 struct Transform {
@@ -401,6 +403,11 @@ TEST(FrFeatureTEKeyerTransform, TheWriterFollowsTheTEAndLightingEnables) {
     EXPECT_EQ(t.r().mRecursiveMode, 3);
     EXPECT_EQ(t.r().mRecursiveMatteMode, 2);
     EXPECT_EQ(t.r().mLightData[1].mType, 2);
+    // The defocus mask follows the owner's mask generator.
+    EXPECT_FLOAT_EQ(t.r().mDefocusMaskOpacity, 0.0f);
+    t.enable.mask = 0.75f;
+    t.field();
+    EXPECT_FLOAT_EQ(t.r().mDefocusMaskOpacity, 0.75f);
     // Splits off: the mode goes, the separations keep their last values.
     p.setB(TESplitsMode, false);
     p.setF(TESplitsHorSeparation, 5.0f);
