@@ -5,6 +5,8 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
@@ -15,6 +17,15 @@
 #include "features/wipe/FrFeatureTransWipe.h"
 
 namespace {
+
+// The key mix takes the keyer's opacity, dimmed by its corner pinning's
+// see-through opacity while both are on.
+float keyMixOpacity(CFrFeatureKeyer& keyer) {
+    const float opacity = keyer.hcKeyerOpacityVal();
+    CFrFeatureTEKeyerTransform* te = keyer.getKeyerTransform();
+    const CFrFeatureTECornerPinning* pin = te ? te->hcGetCornerPin() : nullptr;
+    return pin ? pin->hcKeyOpacity(opacity) : opacity;
+}
 
 HalSuppression readSuppression(const CFrFeatureCKPriSec& s) {
     HalSuppression v;
@@ -265,7 +276,7 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         t.hasKeyer[k] = ramp && keyer;
         t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
         t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
-        t.keyOpacity[k] = keyer ? keyer->hcKeyerOpacityVal() : 0.0f;
+        t.keyOpacity[k] = keyer ? keyMixOpacity(*keyer) : 0.0f;
         t.keyPartition[k] = keyer ? keyer->splitAssignVal() : 0;
     }
     for (int o = 0; o < 4; ++o) {
