@@ -12,6 +12,7 @@
 #include "emem/EMemSublevel.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "runtime/menutree.h"
 
 using namespace tekt;
 
@@ -646,6 +647,22 @@ eIOCReturnType CFrFeatureTEKeyerTransform::processMsg(CFrameMsg& msg) {
 }
 
 // ---- every field
+
+bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
+    if (!menu)
+        return true;
+    for (;;) {
+        menu->writeString("\nFeature Tests  CFrFeatureTEKeyerTransform \n");
+        featureInfo(menu);
+        menu->writeString("\n");
+        menu->writeString(" [x]   Exit\n");
+        // A console that is gone ends the menu as "x" does.
+        char reply[8] = {};
+        if (!menu->getString(const_cast<char*>("Select"), reply, sizeof reply) ||
+            reply[0] == 'x' || reply[0] == 'X')
+            return true;
+    }
+}
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();

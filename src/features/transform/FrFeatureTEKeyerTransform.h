@@ -326,6 +326,8 @@ public:
     // aspect 1 is 16:9; change 0 keep, 1 rescale, 2 reset. Values always
     // end inside the newly selected ranges.
     void changeAspectRatio(int aspect, int change);
+    // The console test menu: the feature's identity until "x".
+    bool featureTests(CMenuCallbacks* menu) override;
 
     // Parameters and parts, for the owner and the tests.
     CTEParamSet& params() { return mParams; }

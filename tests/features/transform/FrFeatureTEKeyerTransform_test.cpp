@@ -11,6 +11,7 @@
 #include "core/FrameMsg.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_feature_te_keyer_transform_test {
 
@@ -559,6 +560,25 @@ TEST(FrFeatureTEKeyerTransform, ProductionCropComesByFrameMessage) {
     const std::string out =
         captured([&] { EXPECT_EQ(t.te.processMsg(msg), kIOCProcessMsgOpNotSupported); });
     EXPECT_NE(out.find("CFrFeatureTEKeyerTransform"), std::string::npos) << out;
+}
+
+// The console menu shows the feature until "x"; a console that goes away
+// ends it too.
+TEST(FrFeatureTEKeyerTransform, TheConsoleMenuShowsTheFeatureUntilExit) {
+    Transform t;
+    test_menu::ScriptedReplies menu({"1", "x"});
+    EXPECT_TRUE(t.te.featureTests(&menu));
+    const std::string heading = "\nFeature Tests  CFrFeatureTEKeyerTransform \n";
+    size_t headings = 0;
+    for (size_t at = menu.mOut.find(heading); at != std::string::npos;
+         at = menu.mOut.find(heading, at + 1))
+        ++headings;
+    EXPECT_EQ(headings, 2u) << menu.mOut;
+    EXPECT_NE(menu.mOut.find("Device ID: 0x"), std::string::npos) << menu.mOut;
+    EXPECT_NE(menu.mOut.find(" [x]   Exit\n"), std::string::npos) << menu.mOut;
+    test_menu::ScriptedReplies gone({});
+    EXPECT_TRUE(t.te.featureTests(&gone));
+    EXPECT_TRUE(t.te.featureTests(nullptr));
 }
 
 }  // namespace fr_feature_te_keyer_transform_test
