@@ -1179,6 +1179,9 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSetKeyerFloatPID:
+            for (auto& k : mKeyers)
+                if (k)
+                    k->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSet3dDPMSublevelVisibility:

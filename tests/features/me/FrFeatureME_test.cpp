@@ -1,9 +1,16 @@
-// The M/E takes the frame-wide video settings the system options announce.
+// The M/E takes the frame-wide video settings the system options announce,
+// and hands the production crop to its keyers' transforms and resizers.
 #include "features/me/FrFeatureME.h"
 
 #include <gtest/gtest.h>
 
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "features/keyer/FrFeatureKeyer.h"
+#include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "ids/SuiteID.h"
+#include "suites/PhysicalME.h"
 
 namespace fr_feature_me_test {
 
@@ -30,6 +37,53 @@ TEST(FrFeatureME, TakesTheAspectAndTheSublevelVisibility) {
     EXPECT_TRUE(send(me, kIOCOpSet2dDPMSublevelVisibility, true));
     EXPECT_TRUE(me.areResizerSublevelsVisible());
     EXPECT_TRUE(send(me, kIOCOpSetKeyerFloatPID, false));
+}
+
+// A production crop limit reaches every keyer's transform and resizer; a PID
+// that is no production crop reaches neither.
+TEST(FrFeatureME, TheProductionCropReachesEveryKeyersTransformAndResizer) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpSetKeyerFloatPID);
+    msg.setParamVal1(static_cast<unsigned short>(5638));
+    msg.setParamVal2(12.5f);
+    EXPECT_EQ(me.processMsg(msg), kIOCSuccess);
+    msg.setParamVal1(static_cast<unsigned short>(5635));
+    msg.setParamVal2(1.0f);
+    EXPECT_EQ(me.processMsg(msg), kIOCSuccess);
+    for (unsigned short k = 0; k < 6; ++k) {
+        CFrFeatureKeyer* keyer = me.hcGetKeyer(k);
+        ASSERT_NE(keyer, nullptr) << k;
+        ASSERT_NE(keyer->getKeyerTransform(), nullptr) << k;
+        ASSERT_NE(keyer->getResizer(), nullptr) << k;
+        EXPECT_FLOAT_EQ(keyer->getKeyerTransform()->getTEFrillsPtr()->mProductionCropRight16by9,
+                        12.5f)
+            << k;
+        EXPECT_FLOAT_EQ(keyer->getResizer()->getResizerFrills()->mProductionCropRight16x9, 12.5f)
+            << k;
+        EXPECT_FLOAT_EQ(keyer->getKeyerTransform()->getTEFrillsPtr()->mProductionCropTop16by9,
+                        9.0f)
+            << k;
+    }
+}
+
+// A resizer that is switched on but not seen blocks the key and the video.
+TEST(FrFeatureME, AKeyersTransformAndResizerDecideWhetherItIsSeen) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(0);
+    EXPECT_TRUE(keyer.isTENotBlockingKey());
+    EXPECT_TRUE(keyer.isTENotBlockingVideo());
+    // The resizer manager's pass decides the visibility.
+    keyer.getResizer()->getResizerFrills()->mResizerVisible = false;
+    EXPECT_TRUE(keyer.isTENotBlockingKey()) << "a resizer that is off blocks nothing";
+    keyer.getResizer()->setResizerEnabled(true);
+    EXPECT_FALSE(keyer.isTENotBlockingKey());
+    EXPECT_FALSE(keyer.isTENotBlockingVideo());
+    keyer.getResizer()->getResizerFrills()->mResizerVisible = true;
+    EXPECT_TRUE(keyer.isTENotBlockingKey());
+    EXPECT_TRUE(keyer.isTENotBlockingVideo());
 }
 
 }  // namespace fr_feature_me_test
