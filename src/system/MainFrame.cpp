@@ -15,6 +15,7 @@
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
 #include "features/me/FrFeatureME.h"
+#include "features/me/HalMEReadings.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -251,6 +252,10 @@ public:
     }
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);
+    }
+    ResizerKeyerState resizerKeyerState(ePhysicalMEId slot, int keyer) override {
+        auto* me = dynamic_cast<CFrFeatureME*>(getLogicalME(slot));
+        return me ? CHalMEReadings::resizerKeyerState(*me, keyer) : ResizerKeyerState{};
     }
 
 private:

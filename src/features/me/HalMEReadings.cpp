@@ -5,10 +5,12 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTECornerPinning.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
+#include "features/transition/MEMode.h"
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutput.h"
@@ -295,4 +297,23 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;
+}
+
+ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer) {
+    ResizerKeyerState st;
+    st.logicalME = static_cast<int>(me.getLogicalMEId());
+    CFrFeatureKeyer* k = keyer >= 0 && keyer < kNumKeyersPerME
+                             ? me.hcGetKeyer(static_cast<unsigned short>(keyer))
+                             : nullptr;
+    if (k == nullptr)
+        return st;
+    st.hasKeyer = true;
+    if (CMETransitions* t = me.getTransitions())
+        st.onAir = t->getMode().isKeyOnAir(keyer);
+    st.keyMode = static_cast<short>(k->hcKeyerModeVal());
+    st.cutId = static_cast<short>(k->getCurrentCutID());
+    st.nearFillSource = static_cast<short>(k->readonlyBusGrp().hcGetNearFillSourceID());
+    const CFrFeatureResizer* resizer = k->getResizer();
+    st.resizerEnabled = resizer != nullptr && resizer->isResizerEnabled();
+    return st;
 }

@@ -7,6 +7,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/HalMEReadings.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "ids/SuiteID.h"
@@ -84,6 +85,25 @@ TEST(FrFeatureME, AKeyersTransformAndResizerDecideWhetherItIsSeen) {
     keyer.getResizer()->getResizerFrills()->mResizerVisible = true;
     EXPECT_TRUE(keyer.isTENotBlockingKey());
     EXPECT_TRUE(keyer.isTENotBlockingVideo());
+}
+
+// What the resizer's flash prevention reads of a keyer: its M/E, whether its
+// resizer is on, its key mode; nothing of a keyer the M/E does not have.
+TEST(FrFeatureME, TheResizerFlashPreventionReadsTheKeyer) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME2), kSuite1, &map, kLogicalME2);
+    ResizerKeyerState st = CHalMEReadings::resizerKeyerState(me, 0);
+    EXPECT_EQ(st.logicalME, static_cast<int>(kLogicalME2));
+    EXPECT_TRUE(st.hasKeyer);
+    EXPECT_FALSE(st.resizerEnabled);
+    EXPECT_EQ(st.onAir, 0);
+    EXPECT_EQ(st.keyMode, static_cast<short>(me.hcGetKeyer(0)->hcKeyerModeVal()));
+    EXPECT_EQ(st.cutId, static_cast<short>(me.hcGetKeyer(0)->getCurrentCutID()));
+    me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+    EXPECT_TRUE(CHalMEReadings::resizerKeyerState(me, 0).resizerEnabled);
+    EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, 1).resizerEnabled);
+    EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, 6).hasKeyer);
+    EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, -1).hasKeyer);
 }
 
 }  // namespace fr_feature_me_test
