@@ -16,6 +16,7 @@
 #include "features/me/HalMEReadings.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
@@ -23,6 +24,7 @@
 #include "features/transition/TransitionIF.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -728,6 +730,11 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
     if (!param)
         return -1;
     const short result = (param->*op)(set);
+    if (set.getPID() == kPIDPathType || set.getPID() == kPIDPathHoldOn) {
+        lockMEMutex();
+        updatePathGroupChanges(CDeviceID(set.getDevice()), set.getPID() == kPIDPathHoldOn);
+        unlockMEMutex();
+    }
     if (mpLocalEMem && (set.getPID() == 5006 || set.getPID() == 5028)) {
         lockMEMutex();
         mpLocalEMem->processParamChange(static_cast<unsigned short>(set.getPID()),
@@ -735,6 +742,34 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
         unlockMEMutex();
     }
     return result;
+}
+
+void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
+    eLogicalMEId me = kLogicalMENone;
+    KeyerIDType keyer{};
+    CFrFeatureTEKeyerTransform* transform = nullptr;
+    switch (device.decodeType()) {
+        case kDIDMEKeyerTEPath: {
+            ePathGroupTE group{};
+            device.decode(me, keyer, group);
+            break;
+        }
+        case kDIDMEKeyerPath: {
+            // The keyer transform's own groups among the keyer's.
+            ePathGroupMEKeyer group{};
+            device.decode(me, keyer, group);
+            const int g = static_cast<int>(group);
+            if (!((g >= 3 && g <= 9) || g == 18))
+                return;
+            break;
+        }
+        default:
+            return;
+    }
+    if (CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(keyer)))
+        transform = k->getKeyerTransform();
+    if (transform)
+        transform->updatePathGroupChanges(hold);
 }
 
 short CFrFeatureME::setAbs(CPISetData& set) {

@@ -388,6 +388,9 @@ private:
     void joinSuiteEMem();
     bool setRegisterValid(CFrameMsg& msg);
     short runSet(CPISetData& set, short (CParam::*op)(CPISetData&));
+    // A path type (hold false) or hold set on a path group of the M/E's
+    // parts: the part that owns the group updates its summary.
+    void updatePathGroupChanges(const CDeviceID& device, bool hold);
     void incarnateKeyers();
 
     ObjMap* mpObjMap;

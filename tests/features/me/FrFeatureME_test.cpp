@@ -10,7 +10,9 @@
 #include "features/me/HalMEReadings.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "ids/PIDType.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
 #include "suites/PhysicalME.h"
 
 namespace fr_feature_me_test {
@@ -104,6 +106,35 @@ TEST(FrFeatureME, TheResizerFlashPreventionReadsTheKeyer) {
     EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, 1).resizerEnabled);
     EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, 6).hasKeyer);
     EXPECT_FALSE(CHalMEReadings::resizerKeyerState(me, -1).hasKeyer);
+}
+
+// A path type or hold set on one of a keyer transform's path groups goes
+// through the M/E, which has the transform update its summary: no longer
+// the common type while the groups differ, the common value again once
+// they agree.
+TEST(FrFeatureME, APathSetOnAKeyersTransformUpdatesItsSummary) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrFeatureTEKeyerTransform& te = *me.hcGetKeyer(1)->getKeyerTransform();
+    const unsigned long group = te.teGroup(0).getDevice().getID();
+    auto set = [&](PIDType pid, short v) {
+        CPISetData data(pid, group, kCpl2Absolute, false);
+        if (pid == kPIDPathHoldOn)
+            data.setVal(v != 0);
+        else
+            data.setVal(v);
+        return me.setAbs(data);
+    };
+    EXPECT_EQ(te.getPathGroup()->getPathType(), kKfPathCurve);
+    EXPECT_EQ(set(kPIDPathType, kKfPathLinear), kCPLSetSuccess);
+    EXPECT_NE(te.getPathGroup()->getPathType(), kKfPathCurve);
+    set(kPIDPathType, kKfPathCurve);
+    EXPECT_EQ(te.getPathGroup()->getPathType(), kKfPathCurve);
+    EXPECT_FALSE(te.getPathGroup()->isHoldOn());
+    set(kPIDPathHoldOn, 1);
+    EXPECT_FALSE(te.getPathGroup()->isHoldOn()) << "only one group holds";
+    // The other keyers' summaries are untouched.
+    EXPECT_EQ(me.hcGetKeyer(0)->getKeyerTransform()->getPathGroup()->getPathType(), kKfPathCurve);
 }
 
 }  // namespace fr_feature_me_test
