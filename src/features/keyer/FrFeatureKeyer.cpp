@@ -938,7 +938,7 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         if (mpEMem)
             mpEMem->sublevel().joinSuite();
         if (mpTransform)
-            mpTransform->joinSuiteEMem();
+            mpTransform->processMsg(msg);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }

@@ -10,6 +10,7 @@
 #include "core/ServiceRegistry.h"
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelKfs.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 #include "runtime/menutree.h"
@@ -617,9 +618,15 @@ short CFrFeatureTEKeyerTransform::setToFactoryDefault(CPISetData& msg) {
 }
 
 eIOCReturnType CFrFeatureTEKeyerTransform::processMsg(CFrameMsg& msg) {
-    // The sublevel registers with its suite through the owner's E-MEM.
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
-        return kIOCSuccess;
+    // The sublevel answers the ready set; the transform then registers it
+    // with its suite unless its channel keeps it out.
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        auto* kfs = dynamic_cast<CEMemSublevelKfs*>(getEMemObject());
+        const eIOCReturnType result = kfs ? kfs->processMsg(msg) : kIOCSuccess;
+        if (registersOnReadySet())
+            joinSuiteEMem();
+        return result;
+    }
     if (msg.getOperationType() == kIOCOpSetKeyerFloatPID) {
         unsigned short pid = 0;
         float v = 0.0f;
@@ -644,6 +651,14 @@ eIOCReturnType CFrFeatureTEKeyerTransform::processMsg(CFrameMsg& msg) {
             }
     }
     return processCommonMsgs(msg);
+}
+
+bool CFrFeatureTEKeyerTransform::registersOnReadySet() const {
+    if (mTEChannel >= 0 && mTEChannel <= 5)
+        return true;
+    if (mTEChannel == 10 || mTEChannel == 11)
+        return false;
+    return getLogicalMEID() != kLogicalMEeDPM;
 }
 
 // ---- every field

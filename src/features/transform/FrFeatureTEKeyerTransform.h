@@ -286,6 +286,10 @@ public:
     short setToFactoryDefault(CPISetData& msg) override;
     short getLastSetResult() const { return mLastSetResult; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // Whether a ready set registers the sublevel with the suite: keyer
+    // channels always, channels 10 and 11 never, the others unless the
+    // logical M/E is 10.
+    bool registersOnReadySet() const;
 
     // Every field, in this order, from the owner's TE step.
     void updateTEOptions();

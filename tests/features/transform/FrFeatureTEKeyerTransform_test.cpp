@@ -562,6 +562,35 @@ TEST(FrFeatureTEKeyerTransform, ProductionCropComesByFrameMessage) {
     EXPECT_NE(out.find("CFrFeatureTEKeyerTransform"), std::string::npos) << out;
 }
 
+// A ready set registers the sublevel for keyer channels always, never for
+// channels 10 and 11, and for the others unless the logical M/E is 10.
+TEST(FrFeatureTEKeyerTransform, AReadySetRegistersTheSublevelByChannel) {
+    struct Row {
+        CDeviceID owner;
+        int channel;
+        bool registers;
+    };
+    const Row rows[] = {
+        {keyerDID(kLogicalME1, 0), 0, true},
+        {keyerDID(kLogicalMEeDPM, 0), 0, true},
+        {keyerDID(kLogicalMEeDPM, 5), 5, true},
+        {bkgdDID(kLogicalME1, 2), 8, true},
+        {bkgdDID(kLogicalMEeDPM, 2), 8, false},
+        {bkgdDID(kLogicalME1, 4), 10, false},
+        {bkgdDID(kLogicalME1, 5), 11, false},
+        {CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0)), 12,
+         true},
+    };
+    for (const Row& r : rows) {
+        Transform t(r.owner);
+        EXPECT_EQ(t.te.getTEChannel(), r.channel);
+        EXPECT_EQ(t.te.registersOnReadySet(), r.registers) << r.channel;
+        CFrameMsg ready;
+        ready.setOperationType(kIOCOpTypeIOCReadySet);
+        EXPECT_EQ(t.te.processMsg(ready), kIOCSuccess) << r.channel;
+    }
+}
+
 // The console menu shows the feature until "x"; a console that goes away
 // ends it too.
 TEST(FrFeatureTEKeyerTransform, TheConsoleMenuShowsTheFeatureUntilExit) {
