@@ -8,7 +8,13 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
+#include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ScriptedMenuReplies.h"
@@ -354,6 +360,32 @@ TEST(FrFeatureTEKeyerTransform, AspectChangesLeaveEveryDualInsideItsRange) {
     t.te.changeAspectRatio(0, 2);
     EXPECT_FLOAT_EQ(t.te.cornerPin().params().f(C::kPIDBRX), 4.0f);
     EXPECT_FLOAT_EQ(t.te.cornerPin().params().f(C::kPIDBRY), -3.0f);
+}
+
+// The effects record takes the field dominance of the frame's system
+// options, and 0 while there is no configuration.
+TEST(FrFeatureTEKeyerTransform, TheRecordTakesTheSystemOptionsFieldDominance) {
+    Transform t;
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 0);
+    CFiSyncGen::instance();
+    CSyncGenServicesVorquilla().setSyncGenDefaults(0x400);
+    ObjMap map;
+    map.createMutex("FieldDominanceTestMap");
+    CFileOpsFlags flags;
+    const CDeviceID configDID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
+    CSystemConfig config(configDID, &map, flags);
+    CPISetData d(static_cast<PIDType>(kPIDVideoFieldDominance), configDID.getID(), kCpl2Absolute,
+                 true);
+    d.setVal(short(2));
+    map.setParamValue(d);
+    ASSERT_EQ(config.getSystemOptions()->getFieldDominance(), 2);
+    CServiceRegistry::instance().provide(&config);
+    t.field();
+    CServiceRegistry::instance().withdraw(&config);
+    EXPECT_EQ(t.r().mFieldDominance, 2);
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 0);
 }
 
 TEST(FrFeatureTEKeyerTransform, TheWriterFollowsTheTEAndLightingEnables) {
