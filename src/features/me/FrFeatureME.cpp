@@ -749,6 +749,33 @@ void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
     KeyerIDType keyer{};
     CFrFeatureTEKeyerTransform* transform = nullptr;
     switch (device.decodeType()) {
+        case kDIDMEBkgdTEPath: {
+            BkgdIDType bkgd{};
+            ePathGroupTE group{};
+            device.decode(me, bkgd, group);
+            if (static_cast<unsigned>(bkgd) >= kNumBkgds)
+                return;
+            if (CFrFeatureBkgd* b = hcGetBkgd(static_cast<unsigned short>(bkgd)))
+                if (CFrFeatureTEKeyerTransform* t = b->getEfxSend().getKeyerTransform())
+                    t->updatePathGroupChanges(hold);
+            return;
+        }
+        case kDIDMEPartitionTEPath: {
+            eMEPartitionType partition{};
+            ePathGroupTE group{};
+            device.decode(me, partition, group);
+            const int p = static_cast<int>(partition);
+            if (p != 0 && p != 1) {
+                reportLine(kReportError, "Illegal partition ID '%d' for kDIDMEPartitionTEPath!\n",
+                           p);
+                return;
+            }
+            if (CFrFeaturePartition* part = hcGetPartition(static_cast<unsigned short>(p)))
+                if (auto* global =
+                        dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform()))
+                    global->updatePathGroupChanges(hold);
+            return;
+        }
         case kDIDMEKeyerTEPath: {
             ePathGroupTE group{};
             device.decode(me, keyer, group);

@@ -7,6 +7,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureBkgd.h"
 #include "features/me/HalMEReadings.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
@@ -135,6 +136,37 @@ TEST(FrFeatureME, APathSetOnAKeyersTransformUpdatesItsSummary) {
     EXPECT_FALSE(te.getPathGroup()->isHoldOn()) << "only one group holds";
     // The other keyers' summaries are untouched.
     EXPECT_EQ(me.hcGetKeyer(0)->getKeyerTransform()->getPathGroup()->getPathType(), kKfPathCurve);
+}
+
+// A path set on a background transform's group reaches that transform; a
+// partition transform path names partition 0 or 1, another is reported.
+TEST(FrFeatureME, PathSetsOnBackgroundAndPartitionTransformsAreRouted) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrFeatureTEKeyerTransform* bkgdB = me.hcGetBkgd(1)->getEfxSend().getKeyerTransform();
+    CFrFeatureTEKeyerTransform* bkgdA = me.hcGetBkgd(0)->getEfxSend().getKeyerTransform();
+    ASSERT_NE(bkgdB, nullptr);
+    ASSERT_NE(bkgdA, nullptr);
+    const CDeviceID group = bkgdB->teGroup(0).getDevice();
+    ASSERT_EQ(group.decodeType(), kDIDMEBkgdTEPath);
+    CPISetData data(kPIDPathType, group.getID(), kCpl2Absolute, false);
+    data.setVal(static_cast<short>(kKfPathLinear));
+    me.setAbs(data);
+    EXPECT_NE(bkgdB->getPathGroup()->getPathType(), kKfPathCurve);
+    EXPECT_EQ(bkgdA->getPathGroup()->getPathType(), kKfPathCurve);
+
+    testing::internal::CaptureStdout();
+    me.updatePathGroupChanges(
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(2), static_cast<ePathGroupTE>(0)),
+        false);
+    // Partition 0 without a global transform: nothing happens.
+    me.updatePathGroupChanges(
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<ePathGroupTE>(0)),
+        true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Illegal partition ID '2' for kDIDMEPartitionTEPath!"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Illegal partition ID '0'"), std::string::npos) << out;
 }
 
 }  // namespace fr_feature_me_test
