@@ -18,6 +18,7 @@
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalBkgdGenReading.h"
 #include "features/scaler/HalScalerReadings.h"
+#include "features/me/HalMEReadings.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
 #include "frame/api/HardwareSupport/FiScalerAux.h"
@@ -245,6 +246,10 @@ public:
     }
     int resizerRecords(CResizerLL* records, int max) override {
         return CResizerMgr::getInstance().halCalc(records, max);
+    }
+    ResizerKeyerState resizerKeyerState(ePhysicalMEId slot, int keyer) override {
+        auto* me = dynamic_cast<CFrFeatureME*>(getLogicalME(slot));
+        return me ? CHalMEReadings::resizerKeyerState(*me, keyer) : ResizerKeyerState{};
     }
 
 private:

@@ -41,6 +41,7 @@
 #include "features/scaler/ScalerEMem.h"
 #include "features/transform/TEFieldStep.h"
 #include "features/transform/TEManager.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
@@ -329,11 +330,15 @@ struct CSystemModuleRows {
                 owner.me = logical;
                 owner.meFeature = s.mpME[i];
                 owner.frameLifetime = true;
-                CTEFieldStep::instance().adoptGlobal(
-                    suite, logical, p,
-                    std::make_unique<CFrFeatureTETransform>(
-                        CFrFeatureTETransform::globalDeviceID(logical, p), CDeviceID(), owner,
-                        suite, map));
+                auto te = std::make_unique<CFrFeatureTETransform>(
+                    CFrFeatureTETransform::globalDeviceID(logical, p), CDeviceID(), owner, suite,
+                    map);
+                // The partition's sublevel carries the transform in E-MEM.
+                CFrFeatureME* m = s.mpME[i];
+                if (CFrFeaturePartition* part =
+                        m ? m->hcGetPartition(static_cast<unsigned short>(p)) : nullptr)
+                    part->attachGlobalTE(*te, *te);
+                CTEFieldStep::instance().adoptGlobal(suite, logical, p, std::move(te));
             }
         }
     }

@@ -76,6 +76,10 @@ public:
     explicit CKeyerTEEnabled(CFrFeatureKeyer& keyer) : mKeyer(keyer) {}
     bool isTEEnabled() override { return mKeyer.getEfxSend().isTEEnabled(); }
     short levelAssignVal() const override { return mKeyer.levelAssignVal(); }
+    // The defocus mask takes the keyer's force mask.
+    float maskGenOpacity() const override {
+        return mKeyer.hcGenerators().forceMask().hcMaskGenOpacityVal();
+    }
 
 private:
     CFrFeatureKeyer& mKeyer;
@@ -923,6 +927,24 @@ void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
     update();
 }
 
+bool CFrFeatureKeyer::isTENotBlockingVideo() const {
+    if (static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend && mpEfxSend->isTEEnabled() &&
+        mpTransform && mpTransform->isTEBlockingVideo())
+        return false;
+    if (mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible())
+        return false;
+    return !mKeyStore.isFillPageInUse();
+}
+
+bool CFrFeatureKeyer::isTENotBlockingKey() const {
+    if (static_cast<bool>(mTEAssigned.getVal()) && mpEfxSend && mpEfxSend->isTEEnabled() &&
+        mpTransform && mpTransform->isTEBlockingKey())
+        return false;
+    if (mpResizer && mpResizer->isResizerEnabled() && !mpResizer->isResizerVisible())
+        return false;
+    return !mKeyStore.isCutPageInUse();
+}
+
 eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     if (mCopySwap.serve(msg))
         return kIOCSuccess;
@@ -931,7 +953,7 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
         if (mpEMem)
             mpEMem->sublevel().joinSuite();
         if (mpTransform)
-            mpTransform->joinSuiteEMem();
+            mpTransform->processMsg(msg);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -950,6 +972,23 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
             mpResizer->changeAspectRatio(is4x3 ? 0 : 1, change);
         msg.setOperationSuccess(true);
         return kIOCSuccess;
+    }
+    if (op == kIOCOpSetKeyerFloatPID) {
+        // The production crop: the transform and then the resizer take it.
+        unsigned short pid = 0;
+        msg.getParamVal1(pid);
+        if ((pid >= 5629 && pid <= 5632) || (pid >= 5637 && pid <= 5640)) {
+            if (mpTransform)
+                mpTransform->processMsg(msg);
+            if (mpResizer)
+                mpResizer->processMsg(msg);
+        } else {
+            reportLine(kReportError,
+                       "CFrFeatureKeyer::processMsg - Operation kSetKeyerFloatPID called with "
+                       "unknown PID%u\n",
+                       static_cast<unsigned>(pid));
+        }
+        return kIOCFail;
     }
     if (op == kIOCOpTypeTestNVDirtyFlag) {
         msg.setParamVal1(isSourceMemNVDirty());

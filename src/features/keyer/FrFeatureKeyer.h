@@ -144,6 +144,10 @@ public:
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
     // The keyer's transform-engine feature; null for a keyer outside an M/E.
     CFrFeatureTEKeyerTransform* getKeyerTransform() { return mpTransform.get(); }
+    // Whether the keyer's video (fill) or key (cut) stays visible despite
+    // its transform engine, resizer and key store.
+    bool isTENotBlockingVideo() const;
+    bool isTENotBlockingKey() const;
     CFrFeatureResizer* getResizer() { return mpResizer.get(); }
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     // Every field before the resizer manager's pass.

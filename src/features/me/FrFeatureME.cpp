@@ -16,6 +16,7 @@
 #include "features/me/HalMEReadings.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
@@ -23,6 +24,7 @@
 #include "features/transition/TransitionIF.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -752,6 +754,11 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
     if (!param)
         return -1;
     const short result = (param->*op)(set);
+    if (set.getPID() == kPIDPathType || set.getPID() == kPIDPathHoldOn) {
+        lockMEMutex();
+        updatePathGroupChanges(CDeviceID(set.getDevice()), set.getPID() == kPIDPathHoldOn);
+        unlockMEMutex();
+    }
     if (mpLocalEMem && (set.getPID() == 5006 || set.getPID() == 5028)) {
         lockMEMutex();
         mpLocalEMem->processParamChange(static_cast<unsigned short>(set.getPID()),
@@ -759,6 +766,61 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
         unlockMEMutex();
     }
     return result;
+}
+
+void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
+    eLogicalMEId me = kLogicalMENone;
+    KeyerIDType keyer{};
+    CFrFeatureTEKeyerTransform* transform = nullptr;
+    switch (device.decodeType()) {
+        case kDIDMEBkgdTEPath: {
+            BkgdIDType bkgd{};
+            ePathGroupTE group{};
+            device.decode(me, bkgd, group);
+            if (static_cast<unsigned>(bkgd) >= kNumBkgds)
+                return;
+            if (CFrFeatureBkgd* b = hcGetBkgd(static_cast<unsigned short>(bkgd)))
+                if (CFrFeatureTEKeyerTransform* t = b->getEfxSend().getKeyerTransform())
+                    t->updatePathGroupChanges(hold);
+            return;
+        }
+        case kDIDMEPartitionTEPath: {
+            eMEPartitionType partition{};
+            ePathGroupTE group{};
+            device.decode(me, partition, group);
+            const int p = static_cast<int>(partition);
+            if (p != 0 && p != 1) {
+                reportLine(kReportError, "Illegal partition ID '%d' for kDIDMEPartitionTEPath!\n",
+                           p);
+                return;
+            }
+            if (CFrFeaturePartition* part = hcGetPartition(static_cast<unsigned short>(p)))
+                if (auto* global =
+                        dynamic_cast<CFrFeatureTETransform*>(part->hcGetGlobalTE().transform()))
+                    global->updatePathGroupChanges(hold);
+            return;
+        }
+        case kDIDMEKeyerTEPath: {
+            ePathGroupTE group{};
+            device.decode(me, keyer, group);
+            break;
+        }
+        case kDIDMEKeyerPath: {
+            // The keyer transform's own groups among the keyer's.
+            ePathGroupMEKeyer group{};
+            device.decode(me, keyer, group);
+            const int g = static_cast<int>(group);
+            if (!((g >= 3 && g <= 9) || g == 18))
+                return;
+            break;
+        }
+        default:
+            return;
+    }
+    if (CFrFeatureKeyer* k = hcGetKeyer(static_cast<unsigned short>(keyer)))
+        transform = k->getKeyerTransform();
+    if (transform)
+        transform->updatePathGroupChanges(hold);
 }
 
 short CFrFeatureME::setAbs(CPISetData& set) {
@@ -1054,6 +1116,9 @@ void CFrFeatureME::joinSuiteEMem() {
     // The bus pairs and buses join on their own IOC-ready.
     if (mpPartitionBoundary)
         mpPartitionBoundary->sublevel().joinSuite();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->joinSuiteEMem();
 }
 
 bool CFrFeatureME::setRegisterValid(CFrameMsg& msg) {
@@ -1124,6 +1189,9 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
             mpLocalEMem->suiteAssign(getFeatureSuiteID());
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->suiteAssignGlobalTE(true);
         if (mpTransitions)
             mpTransitions->suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
@@ -1167,6 +1235,9 @@ void CFrFeatureME::physicalReleased() {
                 p->physicalReleased(slot);
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
+        for (unsigned short p = 0; p < 2; ++p)
+            if (CFrFeaturePartition* partition = hcGetPartition(p))
+                partition->suiteAssignGlobalTE(false);
         if (mpTransitions)
             mpTransitions->suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)
@@ -1207,6 +1278,9 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSetKeyerFloatPID:
+            for (auto& k : mKeyers)
+                if (k)
+                    k->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSet3dDPMSublevelVisibility:

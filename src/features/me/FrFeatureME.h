@@ -378,6 +378,9 @@ public:
 
     // The device of partition 0 or 1, as panels address its events.
     CDeviceID partitionDevice(unsigned short partition) const;
+    // A path type (hold false) or hold set on a path group of the M/E's
+    // parts: the part that owns the group updates its summary.
+    void updatePathGroupChanges(const CDeviceID& device, bool hold);
 
 private:
     void buildBackgrounds(SuiteIDType suite);

@@ -8,8 +8,12 @@
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/FrFeatureME.h"
+#include "features/transform/FrFeatureResizer.h"
+#include "features/transform/FrFeatureTECornerPinning.h"
+#include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
+#include "features/transition/MEMode.h"
 #include "features/transition/METransitions.h"
 #include "features/transition/MainRamp.h"
 #include "features/transition/PGMOutput.h"
@@ -20,6 +24,15 @@
 #include "features/wipe/FrFeatureTransWipe.h"
 
 namespace {
+
+// The key mix takes the keyer's opacity, dimmed by its corner pinning's
+// see-through opacity while both are on.
+float keyMixOpacity(CFrFeatureKeyer& keyer) {
+    const float opacity = keyer.hcKeyerOpacityVal();
+    CFrFeatureTEKeyerTransform* te = keyer.getKeyerTransform();
+    const CFrFeatureTECornerPinning* pin = te ? te->hcGetCornerPin() : nullptr;
+    return pin ? pin->hcKeyOpacity(opacity) : opacity;
+}
 
 HalSuppression readSuppression(const CFrFeatureCKPriSec& s) {
     HalSuppression v;
@@ -430,7 +443,7 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
         t.hasKeyer[k] = ramp && keyer;
         t.keyRamps[k].ramp = ramp ? ramp->hcRamp() : 0.0f;
         t.keyRamps[k].showKey = ramp && ramp->hcIsShowKeyOn();
-        t.keyOpacity[k] = keyer ? keyer->hcKeyerOpacityVal() : 0.0f;
+        t.keyOpacity[k] = keyer ? keyMixOpacity(*keyer) : 0.0f;
         t.keyPartition[k] = keyer ? keyer->splitAssignVal() : 0;
     }
     for (int o = 0; o < 4; ++o) {
@@ -451,4 +464,23 @@ bool CHalMEReadings::transitionState(HalTransitionState& t) {
     t.meMode = static_cast<int>(mME.getMeMode());
     t.edpm = mME.getMEincarnation() == kEDPM;
     return true;
+}
+
+ResizerKeyerState CHalMEReadings::resizerKeyerState(CFrFeatureME& me, int keyer) {
+    ResizerKeyerState st;
+    st.logicalME = static_cast<int>(me.getLogicalMEId());
+    CFrFeatureKeyer* k = keyer >= 0 && keyer < kNumKeyersPerME
+                             ? me.hcGetKeyer(static_cast<unsigned short>(keyer))
+                             : nullptr;
+    if (k == nullptr)
+        return st;
+    st.hasKeyer = true;
+    if (CMETransitions* t = me.getTransitions())
+        st.onAir = t->getMode().isKeyOnAir(keyer);
+    st.keyMode = static_cast<short>(k->hcKeyerModeVal());
+    st.cutId = static_cast<short>(k->getCurrentCutID());
+    st.nearFillSource = static_cast<short>(k->readonlyBusGrp().hcGetNearFillSourceID());
+    const CFrFeatureResizer* resizer = k->getResizer();
+    st.resizerEnabled = resizer != nullptr && resizer->isResizerEnabled();
+    return st;
 }

@@ -9,6 +9,7 @@
 
 #include "frame/api/vorquillaHAL/HalKeyerIF.h"
 #include "frame/api/vorquillaHAL/HalTransitionIF.h"
+#include "frame/api/vorquillaHAL/ResizerLL.h"
 #include "ids/FrameDimensions.h"
 
 class CFrFeatureME;
@@ -24,6 +25,10 @@ public:
     CHalKeyerIF* keyer(unsigned short k);
     bool bkgd(unsigned short b, HalBkgdReading& reading);
     bool transitionState(HalTransitionState& state);
+    // The keyer as the resizer's flash prevention reads it: whether it is on
+    // air in the program, its key mode, cut and near fill sources and
+    // whether its resizer is on; no keyer for a number outside 0-5.
+    static ResizerKeyerState resizerKeyerState(CFrFeatureME& me, int keyer);
 
 private:
     class KeyerReader;

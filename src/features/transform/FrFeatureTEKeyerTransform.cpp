@@ -4,15 +4,27 @@
 #include <limits>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelKfs.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "runtime/menutree.h"
 
 using namespace tekt;
 
 namespace {
+
+// The system options' field dominance; 0 before the configuration is up.
+int32_t systemFieldDominance() {
+    CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    CSystemOptions* options = config ? config->hcGetSystemOptions() : nullptr;
+    return options ? options->getFieldDominance() : 0;
+}
 
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr auto kBool = CTEParamSet::kBool;
@@ -606,9 +618,15 @@ short CFrFeatureTEKeyerTransform::setToFactoryDefault(CPISetData& msg) {
 }
 
 eIOCReturnType CFrFeatureTEKeyerTransform::processMsg(CFrameMsg& msg) {
-    // The sublevel registers with its suite through the owner's E-MEM.
-    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
-        return kIOCSuccess;
+    // The sublevel answers the ready set; the transform then registers it
+    // with its suite unless its channel keeps it out.
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        auto* kfs = dynamic_cast<CEMemSublevelKfs*>(getEMemObject());
+        const eIOCReturnType result = kfs ? kfs->processMsg(msg) : kIOCSuccess;
+        if (registersOnReadySet())
+            joinSuiteEMem();
+        return result;
+    }
     if (msg.getOperationType() == kIOCOpSetKeyerFloatPID) {
         unsigned short pid = 0;
         float v = 0.0f;
@@ -635,7 +653,31 @@ eIOCReturnType CFrFeatureTEKeyerTransform::processMsg(CFrameMsg& msg) {
     return processCommonMsgs(msg);
 }
 
+bool CFrFeatureTEKeyerTransform::registersOnReadySet() const {
+    if (mTEChannel >= 0 && mTEChannel <= 5)
+        return true;
+    if (mTEChannel == 10 || mTEChannel == 11)
+        return false;
+    return getLogicalMEID() != kLogicalMEeDPM;
+}
+
 // ---- every field
+
+bool CFrFeatureTEKeyerTransform::featureTests(CMenuCallbacks* menu) {
+    if (!menu)
+        return true;
+    for (;;) {
+        menu->writeString("\nFeature Tests  CFrFeatureTEKeyerTransform \n");
+        featureInfo(menu);
+        menu->writeString("\n");
+        menu->writeString(" [x]   Exit\n");
+        // A console that is gone ends the menu as "x" does.
+        char reply[8] = {};
+        if (!menu->getString(const_cast<char*>("Select"), reply, sizeof reply) ||
+            reply[0] == 'x' || reply[0] == 'X')
+            return true;
+    }
+}
 
 void CFrFeatureTEKeyerTransform::updateTEOptions() {
     const bool on = mpTEEnabledIF && mpTEEnabledIF->isTEEnabled();
@@ -655,6 +697,7 @@ void CFrFeatureTEKeyerTransform::writeGeometry(bool te) {
     const CTEParamSet& p = mParams;
     CTEFrills& r = mFrills;
     r.mLevelAssignIsZero = mpTEEnabledIF == nullptr || mpTEEnabledIF->levelAssignVal() == 0;
+    r.mFieldDominance = systemFieldDominance();
     r.mGlobalAssignOn = te && p.b(TEGlobalAssignOn);
     r.mFrontHorizRevOn = te && p.b(TEFrontHorizRevOn);
     r.mFrontVertRevOn = te && p.b(TEFrontVertRevOn);
@@ -897,8 +940,7 @@ void CFrFeatureTEKeyerTransform::writeDefocus(bool te) {
     r.mDefocusNAMRatio = p.f(TEDefocusNAMRatio);
     r.mDefocusMaskEnable = p.b(TEDefocusMaskEnable);
     r.mDefocusMaskInvert = p.b(TEDefocusMaskInvert);
-    // No mask generator reaches the transform yet.
-    r.mDefocusMaskOpacity = 0.0f;
+    r.mDefocusMaskOpacity = mpTEEnabledIF ? mpTEEnabledIF->maskGenOpacity() : 0.0f;
 }
 
 void CFrFeatureTEKeyerTransform::writeLighting(bool lighting) {

@@ -31,6 +31,9 @@ public:
     // A keyer's level assignment; a background's partition (3: none).
     virtual short levelAssignVal() const = 0;
     virtual bool TEEffectsSendPending() { return false; }
+    // The opacity of the owner's mask generator, which the defocus mask
+    // takes; 0 for an owner without one.
+    virtual float maskGenOpacity() const { return 0.0f; }
 };
 
 // The keyer transform's own parameters, by PID.
@@ -283,6 +286,10 @@ public:
     short setToFactoryDefault(CPISetData& msg) override;
     short getLastSetResult() const { return mLastSetResult; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // Whether a ready set registers the sublevel with the suite: keyer
+    // channels always, channels 10 and 11 never, the others unless the
+    // logical M/E is 10.
+    bool registersOnReadySet() const;
 
     // Every field, in this order, from the owner's TE step.
     void updateTEOptions();
@@ -323,6 +330,8 @@ public:
     // aspect 1 is 16:9; change 0 keep, 1 rescale, 2 reset. Values always
     // end inside the newly selected ranges.
     void changeAspectRatio(int aspect, int change);
+    // The console test menu: the feature's identity until "x".
+    bool featureTests(CMenuCallbacks* menu) override;
 
     // Parameters and parts, for the owner and the tests.
     CTEParamSet& params() { return mParams; }
@@ -379,8 +388,14 @@ private:
     void walk(std::initializer_list<const unsigned short*> families, F&& f);
     template <class F>
     void eachPid(const unsigned short* family, F&& f);
-    void saveParams(XMLNode& node, const unsigned short* pids, size_t n);
-    void loadParams(XMLNode& node, const unsigned short* pids, size_t n);
+    // The register-file and copy/swap walks: a save and a load stream the
+    // same members in the same order.
+    template <bool Save>
+    void streamParams(XMLNode& node, const unsigned short* pids, size_t n);
+    template <bool Save>
+    void streamEMem(XMLNode& node);
+    template <bool Save>
+    void streamCopySwap(XMLNode& node, const CopySwapInfo& info);
     void saveMatte(XMLNode& node);
     void loadMatte(XMLNode& node);
     void updateRecursionTriggers(const CInterpParams& p);

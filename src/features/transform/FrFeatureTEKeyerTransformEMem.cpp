@@ -551,45 +551,75 @@ void CFrFeatureTEKeyerTransform::updateRecursionTriggers(const CInterpParams& p)
 
 // ---- register file
 
-void CFrFeatureTEKeyerTransform::saveParams(XMLNode& node, const unsigned short* pids, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        mParams.save(node, pids[i]);
+namespace {
+
+// One member out of (save) or into (load) the node.
+template <bool Save, class T>
+void streamNode(XMLNode& node, T& member) {
+    if constexpr (Save)
+        node << member;
+    else
+        node >> member;
 }
 
-void CFrFeatureTEKeyerTransform::loadParams(XMLNode& node, const unsigned short* pids, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        mParams.load(node, pids[i]);
+}  // namespace
+
+template <bool Save>
+void CFrFeatureTEKeyerTransform::streamParams(XMLNode& node, const unsigned short* pids,
+                                              size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if constexpr (Save)
+            mParams.save(node, pids[i]);
+        else
+            mParams.load(node, pids[i]);
+    }
+}
+
+template <bool Save>
+void CFrFeatureTEKeyerTransform::streamEMem(XMLNode& node) {
+    for (const GroupTag& g : kGroupTags)
+        streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*mGroups[g.kind]));
+    streamParams<Save>(node, kFileFirst, std::size(kFileFirst));
+    streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*mpLightMatte));
+    for (auto& l : mLights)
+        streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*l));
+    streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*mpCornerPin));
+    streamParams<Save>(node, kRecursion, std::size(kRecursion) - 1);
+    streamParams<Save>(node, kBorder, std::size(kBorder) - 1);
+    streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]));
 }
 
 void CFrFeatureTEKeyerTransform::doEMemSave(XMLNode& node) {
     CFrFeatureTETransform::doEMemSave(node);
-    for (const GroupTag& g : kGroupTags)
-        node << static_cast<CEMemRegDiskOpsIF&>(*mGroups[g.kind]);
-    saveParams(node, kFileFirst, std::size(kFileFirst));
-    node << static_cast<CEMemRegDiskOpsIF&>(*mpLightMatte);
-    for (auto& l : mLights)
-        node << static_cast<CEMemRegDiskOpsIF&>(*l);
-    node << static_cast<CEMemRegDiskOpsIF&>(*mpCornerPin);
-    saveParams(node, kRecursion, std::size(kRecursion) - 1);
-    saveParams(node, kBorder, std::size(kBorder) - 1);
-    node << static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
+    streamEMem<true>(node);
 }
 
 void CFrFeatureTEKeyerTransform::doEMemLoad(XMLNode& node) {
     CFrFeatureTETransform::doEMemLoad(node);
-    for (const GroupTag& g : kGroupTags)
-        node >> static_cast<CEMemRegDiskOpsIF&>(*mGroups[g.kind]);
-    loadParams(node, kFileFirst, std::size(kFileFirst));
-    node >> static_cast<CEMemRegDiskOpsIF&>(*mpLightMatte);
-    for (auto& l : mLights)
-        node >> static_cast<CEMemRegDiskOpsIF&>(*l);
-    node >> static_cast<CEMemRegDiskOpsIF&>(*mpCornerPin);
-    loadParams(node, kRecursion, std::size(kRecursion) - 1);
-    loadParams(node, kBorder, std::size(kBorder) - 1);
-    node >> static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
+    streamEMem<false>(node);
 }
 
 // ---- copy/swap
+
+template <bool Save>
+void CFrFeatureTEKeyerTransform::streamCopySwap(XMLNode& node, const CopySwapInfo& info) {
+    for (const GroupTag& g : kGroupTags) {
+        CopySwap group(*mGroups[g.kind], g.tag, info);
+        streamNode<Save>(node, group);
+    }
+    streamParams<Save>(node, kFileFirst, std::size(kFileFirst));
+    CopySwap matte(*mpLightMatte, "TEShad", info);
+    streamNode<Save>(node, matte);
+    for (int i = 0; i < kNumLights; ++i) {
+        CopySwap light(*mLights[i], kLightTags[i], info);
+        streamNode<Save>(node, light);
+    }
+    CopySwap pin(*mpCornerPin, "CornerPinning", info);
+    streamNode<Save>(node, pin);
+    streamParams<Save>(node, kRecursion, std::size(kRecursion) - 1);
+    streamParams<Save>(node, kBorder, std::size(kBorder) - 1);
+    streamNode<Save>(node, static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]));
+}
 
 void CFrFeatureTEKeyerTransform::doCopySwapSave(XMLNode& node) {
     const CopySwapInfo& info = getCopySwapInfo();
@@ -600,22 +630,7 @@ void CFrFeatureTEKeyerTransform::doCopySwapSave(XMLNode& node) {
     if (info.getOpAction() == kOpMatteApply)
         return;
     CFrFeatureTETransform::doCopySwapSave(node);
-    for (const GroupTag& g : kGroupTags) {
-        CopySwap group(*mGroups[g.kind], g.tag, info);
-        node << group;
-    }
-    saveParams(node, kFileFirst, std::size(kFileFirst));
-    CopySwap matte(*mpLightMatte, "TEShad", info);
-    node << matte;
-    for (int i = 0; i < kNumLights; ++i) {
-        CopySwap light(*mLights[i], kLightTags[i], info);
-        node << light;
-    }
-    CopySwap pin(*mpCornerPin, "CornerPinning", info);
-    node << pin;
-    saveParams(node, kRecursion, std::size(kRecursion) - 1);
-    saveParams(node, kBorder, std::size(kBorder) - 1);
-    node << static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
+    streamCopySwap<true>(node, info);
 }
 
 void CFrFeatureTEKeyerTransform::doCopySwapLoad(XMLNode& node) {
@@ -628,22 +643,7 @@ void CFrFeatureTEKeyerTransform::doCopySwapLoad(XMLNode& node) {
     if (info.getOpAction() == kOpMatteGather)
         return;
     CFrFeatureTETransform::doCopySwapLoad(node);
-    for (const GroupTag& g : kGroupTags) {
-        CopySwap group(*mGroups[g.kind], g.tag, info);
-        node >> group;
-    }
-    loadParams(node, kFileFirst, std::size(kFileFirst));
-    CopySwap matte(*mpLightMatte, "TEShad", info);
-    node >> matte;
-    for (int i = 0; i < kNumLights; ++i) {
-        CopySwap light(*mLights[i], kLightTags[i], info);
-        node >> light;
-    }
-    CopySwap pin(*mpCornerPin, "CornerPinning", info);
-    node >> pin;
-    loadParams(node, kRecursion, std::size(kRecursion) - 1);
-    loadParams(node, kBorder, std::size(kBorder) - 1);
-    node >> static_cast<CEMemRegDiskOpsIF&>(*mGroups[19]);
+    streamCopySwap<false>(node, info);
 }
 
 namespace {

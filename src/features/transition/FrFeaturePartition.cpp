@@ -6,6 +6,8 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemGroupOfLevels.h"
+#include "emem/MasterEMem.h"
+#include "features/me/MEEMemSublevel.h"
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MainRamp.h"
 #include "features/wipe/GeneratorBlock.h"
@@ -102,25 +104,84 @@ CPartitionGlobalTE::CPartitionGlobalTE(CDeviceID did, SuiteIDType suite)
     setCopySwapFileOpsInfo(getFeatureFileOps());
 }
 
+void CPartitionGlobalTE::interpolate(CInterpParams& p) {
+    if (mpTransform)
+        mpTransform->interpolate(p);
+    else
+        mPathGroup.interpolate(p);
+}
+
+void CPartitionGlobalTE::learnRegister(CKfLearnSubOp& op) {
+    if (mpTransform)
+        mpTransform->learnRegister(op);
+    else
+        mPathGroup.learnRegister(op);
+}
+
+void CPartitionGlobalTE::recallRegister(const CKfCellID& cell) {
+    if (mpTransform)
+        mpTransform->recallRegister(cell);
+    else
+        mPathGroup.recallRegister(cell);
+}
+
+void CPartitionGlobalTE::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    if (mpTransform)
+        mpTransform->xferRegister(from, to);
+    else
+        mPathGroup.xferRegister(from, to);
+}
+
+void CPartitionGlobalTE::undoRegister(const CKfCellID& cell) {
+    if (mpTransform)
+        mpTransform->undoRegister(cell);
+    else
+        mPathGroup.undoRegister(cell);
+}
+
+void CPartitionGlobalTE::undoCWB() {
+    if (mpTransform)
+        mpTransform->undoCWB();
+    else
+        mPathGroup.undoCWB();
+}
+
 void CPartitionGlobalTE::clearWorkBuffer(eClearWorkBuffer mode) {
     ++mClears;
-    mPathGroup.clearWorkBuffer(mode);
+    if (mpTransform)
+        mpTransform->clearWorkBuffer(mode);
+    else
+        mPathGroup.clearWorkBuffer(mode);
 }
 
 void CPartitionGlobalTE::doEMemSave(XMLNode& node) {
-    node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    if (mpTransform)
+        mpTransform->doEMemSave(node);
+    else
+        node << static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
 }
 
 void CPartitionGlobalTE::doEMemLoad(XMLNode& node) {
-    node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
+    if (mpTransform)
+        mpTransform->doEMemLoad(node);
+    else
+        node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
 }
 
 void CPartitionGlobalTE::doCopySwapSave(XMLNode& node) {
+    if (mpCopySwap) {
+        mpCopySwap->doCopySwapSave(node);
+        return;
+    }
     CopySwap group(mPathGroup, "TEGlobalPathGroup", getCopySwapInfo());
     node << group;
 }
 
 void CPartitionGlobalTE::doCopySwapLoad(XMLNode& node) {
+    if (mpCopySwap) {
+        mpCopySwap->doCopySwapLoad(node);
+        return;
+    }
     CopySwap group(mPathGroup, "TEGlobalPathGroup", getCopySwapInfo());
     node >> group;
 }
@@ -194,6 +255,7 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
     : CEMemFeatureIF(did, "Partition"),
       mpStorage(std::make_unique<CEMemSublevelStorage>()),
       mDevice(did),
+      mSuite(suite),
       mpME(me),
       mpMap(map),
       mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
@@ -246,6 +308,10 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
 }
 
 CFrFeaturePartition::~CFrFeaturePartition() {
+    if (mpSublevel) {
+        mpSublevel->leaveSuite();
+        mpSublevel.reset();
+    }
     if (mpMainRamp && mpOwnRamp)
         mpMainRamp->setEOTListener(nullptr);
     if (mpMap) {
@@ -292,11 +358,41 @@ void CFrFeaturePartition::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CFrFeaturePartition::doEMemSave(XMLNode& node) {
-    node << static_cast<CEMemRegDiskOpsIF&>(mGlobalTE);
+    node << mGlobalTE.diskForm();
 }
 
 void CFrFeaturePartition::doEMemLoad(XMLNode& node) {
-    node >> static_cast<CEMemRegDiskOpsIF&>(mGlobalTE);
+    node >> mGlobalTE.diskForm();
+}
+
+CEMemSublevel* CFrFeaturePartition::getEMemObject() {
+    return mpSublevel.get();
+}
+
+void CFrFeaturePartition::attachGlobalTE(CEMemRegDiskOpsIF& transform,
+                                         CCopySwapSaveLoadIF& copySwap) {
+    if (mpSublevel)
+        return;
+    mGlobalTE.attach(&transform, &copySwap);
+    const auto partition = static_cast<unsigned short>(mPartition);
+    mpSublevel = std::make_unique<CMEEMemSublevel>(
+        *this, CDeviceID(mDevice, static_cast<eEMemLevel>(1)), mSuite, mpMap, mME,
+        [partition] { return partition; });
+    mpSublevel->registerParams();
+}
+
+void CFrFeaturePartition::joinSuiteEMem() {
+    if (mpSublevel)
+        mpSublevel->joinSuite();
+}
+
+void CFrFeaturePartition::suiteAssignGlobalTE(bool assigned) {
+    if (!mpSublevel)
+        return;
+    if (assigned)
+        mpSublevel->suiteAssign(mSuite);
+    else
+        mpSublevel->suiteRelease(mSuite);
 }
 
 void CFrFeaturePartition::enjoyEvent(CpiEventData& event) {
@@ -327,6 +423,7 @@ eIOCReturnType CFrFeaturePartition::processMsg(CFrameMsg& msg) {
     if (mpMainRamp && mpMainRamp->processMsg(msg))
         return kIOCSuccess;
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
+        joinSuiteEMem();
         msg.setOperationSuccess(true);
         return kIOCSuccess;
     }
@@ -435,7 +532,7 @@ void CFrFeaturePartition::doCopySwapSave(XMLNode& node) {
     const CopySwapInfo& request = getCopySwapInfo();
     if (!isEDPM())
         node << mLayeredMode;
-    CopySwap te(mGlobalTE, "TEGlobal", request);
+    CopySwap te(mGlobalTE.copySwapForm(), "TEGlobal", request);
     node << te;
     if (mpTransition) {
         CopySwap transition(*mpTransition, "TransitionSublevel", request);
@@ -449,7 +546,7 @@ void CFrFeaturePartition::doCopySwapLoad(XMLNode& node) {
     const CopySwapInfo& request = getCopySwapInfo();
     if (!isEDPM())
         node >> mLayeredMode;
-    CopySwap te(mGlobalTE, "TEGlobal", request);
+    CopySwap te(mGlobalTE.copySwapForm(), "TEGlobal", request);
     node >> te;
     if (mpTransition) {
         CopySwap transition(*mpTransition, "TransitionSublevel", request);

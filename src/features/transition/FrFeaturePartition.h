@@ -28,6 +28,7 @@ class CpiEventData;
 class ObjMap;
 class CCPIDMgrIF;
 class CTransitionMEIF;
+class CMEEMemSublevel;
 
 // Which keys may reach one program output (MEPgmOutKeyEnables, 4471).
 class CMEPgmOutKeyEnableList {
@@ -74,31 +75,41 @@ private:
     std::function<void()> mChanged;
 };
 
-// The partition's global transform in its least form: its path group and
-// the records the transform-engine pass reads, kept and cleared through
-// E-MEM as a "TE_Transform" section.
+// The partition's global transform. Until the frame hands it the real
+// transform it stands in with its path group, kept and cleared through E-MEM
+// as a "TE_Transform" section; once attached every operation goes to the
+// transform and the stand-in's group rests.
 class CPartitionGlobalTE : public CEMemRegDiskOpsIF, public CCopySwapSaveLoadIF {
 public:
     CPartitionGlobalTE(CDeviceID did, SuiteIDType suite);
     CKfPathGroup& getPathGroup() { return mPathGroup; }
-
-    void interpolate(CInterpParams& p) override { mPathGroup.interpolate(p); }
-    void learnRegister(CKfLearnSubOp& op) override { mPathGroup.learnRegister(op); }
-    void recallRegister(const CKfCellID& cell) override { mPathGroup.recallRegister(cell); }
-    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
-        mPathGroup.xferRegister(from, to);
+    void attach(CEMemRegDiskOpsIF* transform, CCopySwapSaveLoadIF* copySwap) {
+        mpTransform = transform;
+        mpCopySwap = copySwap;
     }
-    void undoRegister(const CKfCellID& cell) override { mPathGroup.undoRegister(cell); }
-    void undoCWB() override { mPathGroup.undoCWB(); }
+    CEMemRegDiskOpsIF* transform() const { return mpTransform; }
+    // What the partition's file and copy/swap sections stream.
+    CEMemRegDiskOpsIF& diskForm() { return mpTransform ? *mpTransform : *this; }
+    CCopySwapSaveLoadIF& copySwapForm() { return mpCopySwap ? *mpCopySwap : *this; }
+
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override { recallRegister(CKfCellID::mCopySwapReg); }
     int clearCount() const { return mClears; }
 
 private:
     CKfPathGroup mPathGroup;
+    CEMemRegDiskOpsIF* mpTransform = nullptr;
+    CCopySwapSaveLoadIF* mpCopySwap = nullptr;
     int mClears = 0;
 };
 
@@ -132,6 +143,14 @@ public:
         return n < 4 ? mComplexWipes[n] : nullptr;
     }
     CPartitionGlobalTE& hcGetGlobalTE() { return mGlobalTE; }
+    // The frame's global transform of this partition. Its E-MEM goes through
+    // the partition's own sublevel, on the partition's level, which writes
+    // the transform's section inside the partition's.
+    void attachGlobalTE(CEMemRegDiskOpsIF& transform, CCopySwapSaveLoadIF& copySwap);
+    // The sublevel joins the suite's master once (on IOC-ready), and takes
+    // part in its E-MEM while the M/E is bound to a physical M/E.
+    void joinSuiteEMem();
+    void suiteAssignGlobalTE(bool assigned);
     bool isAllocationNormal() const { return mAppAllocation.getVal() == kAppNormal; }
     bool isAllocatedForArcChannel() const {
         const short a = mAppAllocation.getVal();
@@ -186,8 +205,8 @@ public:
     void clearWorkBuffer(eClearWorkBuffer mode) override;
     void doEMemSave(XMLNode& node) override;
     void doEMemLoad(XMLNode& node) override;
-    // The global transform has no sublevel of its own yet.
-    CEMemSublevel* getEMemObject() override { return nullptr; }
+    // Null until a global transform is attached.
+    CEMemSublevel* getEMemObject() override;
     eEMemSublevelType getSublevelType() override;
     unsigned short getSublevelID() override { return static_cast<unsigned short>(mPartition); }
     void getSublevelName(std::string& name) override;
@@ -233,6 +252,7 @@ private:
     // their sublevels take them. First, so it outlives them.
     std::unique_ptr<CEMemSublevelStorage> mpStorage;
     CDeviceID mDevice;
+    SuiteIDType mSuite{};
     CTransitionMEIF* mpME = nullptr;
     ObjMap* mpMap = nullptr;
     eLogicalMEId mME = kLogicalMENone;
@@ -249,4 +269,6 @@ private:
     std::array<std::unique_ptr<CFrFeatureTransWipe>, 2> mpTransWipe;
     std::unique_ptr<CFrFeatureTransition> mpTransition;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
+    // Last, so it goes before what it drives.
+    std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };

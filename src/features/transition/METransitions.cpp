@@ -135,6 +135,10 @@ public:
         const CFrFeatureKeyer* k = keyerOf(keyer);
         return k ? k->levelAssignVal() : 0;
     }
+    bool isTENotBlockingKey(int keyer) const override {
+        const CFrFeatureKeyer* k = keyerOf(keyer);
+        return k == nullptr || k->isTENotBlockingKey();
+    }
     bool isPartitionAllocationNormal(int partition) const override {
         const CFrFeaturePartition* p = mME.hcGetPartition(static_cast<unsigned short>(partition));
         return p == nullptr || p->isAllocationNormal();

@@ -8,9 +8,16 @@
 #include <string>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/FrameMsg.h"
+#include "core/ServiceRegistry.h"
+#include "fileops/xml/FileOpsFlags.h"
+#include "frame/api/vorquillaBoards/FiSyncGen.h"
+#include "frame/api/vorquillaBoards/SyncGenServicesVorquilla.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace fr_feature_te_keyer_transform_test {
 
@@ -30,8 +37,10 @@ CDeviceID bkgdDID(eLogicalMEId me, int b) {
 struct Owner : CKeyerTEenabledIF {
     bool isTEEnabled() override { return enabled; }
     short levelAssignVal() const override { return level; }
+    float maskGenOpacity() const override { return mask; }
     bool enabled = false;
     short level = 0;
+    float mask = 0.0f;
 };
 
 struct Transform {
@@ -353,6 +362,32 @@ TEST(FrFeatureTEKeyerTransform, AspectChangesLeaveEveryDualInsideItsRange) {
     EXPECT_FLOAT_EQ(t.te.cornerPin().params().f(C::kPIDBRY), -3.0f);
 }
 
+// The effects record takes the field dominance of the frame's system
+// options, and 0 while there is no configuration.
+TEST(FrFeatureTEKeyerTransform, TheRecordTakesTheSystemOptionsFieldDominance) {
+    Transform t;
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 0);
+    CFiSyncGen::instance();
+    CSyncGenServicesVorquilla().setSyncGenDefaults(0x400);
+    ObjMap map;
+    map.createMutex("FieldDominanceTestMap");
+    CFileOpsFlags flags;
+    const CDeviceID configDID(static_cast<eSystemConfig>(0), static_cast<SuiteIDType>(0));
+    CSystemConfig config(configDID, &map, flags);
+    CPISetData d(static_cast<PIDType>(kPIDVideoFieldDominance), configDID.getID(), kCpl2Absolute,
+                 true);
+    d.setVal(short(2));
+    map.setParamValue(d);
+    ASSERT_EQ(config.getSystemOptions()->getFieldDominance(), 2);
+    CServiceRegistry::instance().provide(&config);
+    t.field();
+    CServiceRegistry::instance().withdraw(&config);
+    EXPECT_EQ(t.r().mFieldDominance, 2);
+    t.field();
+    EXPECT_EQ(t.r().mFieldDominance, 0);
+}
+
 TEST(FrFeatureTEKeyerTransform, TheWriterFollowsTheTEAndLightingEnables) {
     Transform t;
     CTEParamSet& p = t.te.params();
@@ -401,6 +436,11 @@ TEST(FrFeatureTEKeyerTransform, TheWriterFollowsTheTEAndLightingEnables) {
     EXPECT_EQ(t.r().mRecursiveMode, 3);
     EXPECT_EQ(t.r().mRecursiveMatteMode, 2);
     EXPECT_EQ(t.r().mLightData[1].mType, 2);
+    // The defocus mask follows the owner's mask generator.
+    EXPECT_FLOAT_EQ(t.r().mDefocusMaskOpacity, 0.0f);
+    t.enable.mask = 0.75f;
+    t.field();
+    EXPECT_FLOAT_EQ(t.r().mDefocusMaskOpacity, 0.75f);
     // Splits off: the mode goes, the separations keep their last values.
     p.setB(TESplitsMode, false);
     p.setF(TESplitsHorSeparation, 5.0f);
@@ -552,6 +592,54 @@ TEST(FrFeatureTEKeyerTransform, ProductionCropComesByFrameMessage) {
     const std::string out =
         captured([&] { EXPECT_EQ(t.te.processMsg(msg), kIOCProcessMsgOpNotSupported); });
     EXPECT_NE(out.find("CFrFeatureTEKeyerTransform"), std::string::npos) << out;
+}
+
+// A ready set registers the sublevel for keyer channels always, never for
+// channels 10 and 11, and for the others unless the logical M/E is 10.
+TEST(FrFeatureTEKeyerTransform, AReadySetRegistersTheSublevelByChannel) {
+    struct Row {
+        CDeviceID owner;
+        int channel;
+        bool registers;
+    };
+    const Row rows[] = {
+        {keyerDID(kLogicalME1, 0), 0, true},
+        {keyerDID(kLogicalMEeDPM, 0), 0, true},
+        {keyerDID(kLogicalMEeDPM, 5), 5, true},
+        {bkgdDID(kLogicalME1, 2), 8, true},
+        {bkgdDID(kLogicalMEeDPM, 2), 8, false},
+        {bkgdDID(kLogicalME1, 4), 10, false},
+        {bkgdDID(kLogicalME1, 5), 11, false},
+        {CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0)), 12,
+         true},
+    };
+    for (const Row& r : rows) {
+        Transform t(r.owner);
+        EXPECT_EQ(t.te.getTEChannel(), r.channel);
+        EXPECT_EQ(t.te.registersOnReadySet(), r.registers) << r.channel;
+        CFrameMsg ready;
+        ready.setOperationType(kIOCOpTypeIOCReadySet);
+        EXPECT_EQ(t.te.processMsg(ready), kIOCSuccess) << r.channel;
+    }
+}
+
+// The console menu shows the feature until "x"; a console that goes away
+// ends it too.
+TEST(FrFeatureTEKeyerTransform, TheConsoleMenuShowsTheFeatureUntilExit) {
+    Transform t;
+    test_menu::ScriptedReplies menu({"1", "x"});
+    EXPECT_TRUE(t.te.featureTests(&menu));
+    const std::string heading = "\nFeature Tests  CFrFeatureTEKeyerTransform \n";
+    size_t headings = 0;
+    for (size_t at = menu.mOut.find(heading); at != std::string::npos;
+         at = menu.mOut.find(heading, at + 1))
+        ++headings;
+    EXPECT_EQ(headings, 2u) << menu.mOut;
+    EXPECT_NE(menu.mOut.find("Device ID: 0x"), std::string::npos) << menu.mOut;
+    EXPECT_NE(menu.mOut.find(" [x]   Exit\n"), std::string::npos) << menu.mOut;
+    test_menu::ScriptedReplies gone({});
+    EXPECT_TRUE(t.te.featureTests(&gone));
+    EXPECT_TRUE(t.te.featureTests(nullptr));
 }
 
 }  // namespace fr_feature_te_keyer_transform_test

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
@@ -58,6 +61,19 @@ std::string captured(const std::function<void()>& f) {
 }
 
 constexpr float kSin45 = 0.70710677f;
+
+// The document compared with its golden file; VFRAME_UPDATE_GOLDEN writes it.
+void expectGolden(const std::string& text, const std::string& name) {
+    const std::string path = std::string(VFRAME_TEST_DATA_DIR) + "/features/transform/" + name;
+    if (std::getenv("VFRAME_UPDATE_GOLDEN")) {
+        std::ofstream(path) << text;
+        return;
+    }
+    std::ifstream in(path);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(text, golden.str()) << name;
+}
 
 }  // namespace
 
@@ -307,7 +323,8 @@ TEST(FrFeatureTETransform, NeutralWriterAndVisibility) {
 
 // The register section: written by one partition's transform, read by the
 // other's, every parameter back; both partitions write the same text but for
-// their path groups' identifiers, which carry the partition.
+// their path groups' identifiers, which carry the partition, and the first
+// writes its golden file.
 TEST(FrFeatureTETransform, RegisterSectionRoundTripAndTheSameFormForBothPartitions) {
     Global from(0), other(1);
     from.set(5503, 10.0f);
@@ -334,6 +351,7 @@ TEST(FrFeatureTETransform, RegisterSectionRoundTripAndTheSameFormForBothPartitio
     EXPECT_NE(text.find("TE_Transform"), std::string::npos) << text;
     EXPECT_NE(text.find("ffffffff"), std::string::npos) << text;
     EXPECT_NE(text.find("Rotate"), std::string::npos) << text;
+    expectGolden(text, "GlobalTransformRegister.xml");
 
     Global to(0);
     {

@@ -23,6 +23,8 @@ using framesim::FrameSim;
 namespace {
 
 constexpr unsigned kPIDKeyerOpacity = 4015;
+constexpr unsigned kPIDCornerPinOn = 5678;
+constexpr unsigned kPIDCornerPinSeeThroughOn = 5688;
 constexpr unsigned kPIDKeyerMode = 4020;
 constexpr unsigned kPIDKeyerGain = 4030;
 constexpr unsigned kPIDKeyerOffset = 4031;
@@ -111,6 +113,15 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     const std::string stack = runEntry(sim, "Stack", "A C");
     EXPECT_NE(stack.find("A Cur   0/0+m"), std::string::npos) << stack;
     send(setFloat(kPIDKeyerOpacity, 0.5f));
+    EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002200")) << sim.out();
+    // Corner pinning with see-through (opacity 0.5 by default) halves it
+    // again; see-through off gives the keyer's own back.
+    const unsigned long pin =
+        CDeviceID(CDeviceID(keyer1()), static_cast<TECornerPinType>(0)).getID();
+    send(setBoolMsg(kPIDCornerPinOn, pin, true));
+    send(setBoolMsg(kPIDCornerPinSeeThroughOn, pin, true));
+    EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002100")) << sim.out();
+    send(setBoolMsg(kPIDCornerPinSeeThroughOn, pin, false));
     EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002200")) << sim.out();
 
     // A colour pick: the mixer measures Cb 100, Cr 0 under the cursor.

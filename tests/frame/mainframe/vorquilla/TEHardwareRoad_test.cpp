@@ -3,9 +3,14 @@
 // block packed into the M/E's dual-port image every field; with image DMA
 // switched off the block reaches the TE register block's dual-port window,
 // and the TE processor's packet-trace item appends the channel's crop
-// packet to a trace file on every request.
+// packet to a trace file on every request. A crop and a shadow on the
+// keyer reach their packets, and its resizer the VP resizer image. With the
+// send off again the
+// keyer is disconnected from its channel and leaves the payload list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -27,6 +32,15 @@ constexpr unsigned kKeyerInternalTransform = 4018;
 constexpr unsigned kKeyerMode = 4020;
 constexpr unsigned kInternalEfxSendOn = 4202;
 constexpr unsigned kEIDSuiteSetTEPoolSize = 1205;
+constexpr unsigned kTECropOn = 5611;
+constexpr unsigned kTECropLeftPos = 5621;
+constexpr unsigned kTECropRightPos = 5622;
+constexpr unsigned kTECropTopPos = 5623;
+constexpr unsigned kTECropBottomPos = 5624;
+constexpr unsigned kTEShadowOn = 6220;
+constexpr unsigned kResizerOn = 6444;
+constexpr unsigned kResizerSize = 6447;
+constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeState = 18;
 
 unsigned long keyer(unsigned k) {
@@ -35,6 +49,12 @@ unsigned long keyer(unsigned k) {
 unsigned long resourceMgrDid() {
     return CDeviceID(static_cast<eSystemComponents>(7), kSuite1, static_cast<eCopySwapObjID>(0))
         .getID();
+}
+
+uint32_t bitsOf(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
 }
 
 // Runs the item of the branch the console stands in with the given words.
@@ -83,6 +103,9 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
         << listing;
     const int channel = std::stoi(m[1].str());
     ASSERT_LT(channel, 4) << listing;  // ME1 runs on ME-A1 or ME-A2
+    // The channel's calculation follows the payloads.
+    EXPECT_TRUE(sim.waitFor("TECalc[" + m[1].str() + "] PhysMEId:", out, 5000))
+        << sim.out().substr(out);
 
     // Program transfer, so the image reaches the board's window.
     ASSERT_TRUE(framesim::toTop(sim));
@@ -109,6 +132,65 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
         << dump.substr(0, 80);
     sim.send("x");
 
+    // A crop on the keyer reaches the crop packet, its shadow the second
+    // half's drop-shadow packet.
+    send(setBoolMsg(kTECropOn, keyer(0), true));
+    send(setMsg32(kTECropLeftPos, kTypeFloat, keyer(0), bitsOf(-3.0f)));
+    send(setMsg32(kTECropRightPos, kTypeFloat, keyer(0), bitsOf(1.5f)));
+    send(setMsg32(kTECropTopPos, kTypeFloat, keyer(0), bitsOf(2.0f)));
+    send(setMsg32(kTECropBottomPos, kTypeFloat, keyer(0), bitsOf(-1.0f)));
+    send(setBoolMsg(kTEShadowOn, keyer(0), true));
+    // The video crop comes pulled in by the calculation's 0.025 margin; the
+    // shadow's control word has its on bit, the key crop follows unchanged.
+    const std::regex crop("\\n[0-9A-F]{8} C03E6666 3FBCCCCD  3FFCCCCD BF79999A ");
+    const std::regex shadow("\\n[0-9A-F]{8} 00000001 C0400000  3FC00000 40000000 ");
+    bool cropShown = false, shadowShown = false;
+    std::string peeked;
+    for (int tries = 0; tries < 20 && !(cropShown && shadowShown); ++tries) {
+        sim.takeOutput(100);
+        std::snprintf(words, sizeof words, "%X 4", offset + 96);
+        out = sim.out().size();
+        if (!runItem(sim, "BlockPeek", words, "[X] Exit"))
+            break;
+        sim.send("x");
+        peeked = sim.out().substr(out);
+        cropShown = std::regex_search(peeked, crop);
+        std::snprintf(words, sizeof words, "%X 4", offset + 736 + 184);
+        out = sim.out().size();
+        if (!runItem(sim, "BlockPeek", words, "[X] Exit"))
+            break;
+        sim.send("x");
+        const std::string second = sim.out().substr(out);
+        shadowShown = std::regex_search(second, shadow);
+        peeked += second;
+    }
+    EXPECT_TRUE(cropShown) << peeked;
+    EXPECT_TRUE(shadowShown) << peeked;
+    sim.send("x");
+
+    // The keyer's resizer: its size word in the first 128-byte block of the
+    // M/E's first VP resizer image (VP registers + 0x1800), and with the
+    // resizer off the on word is cleared.
+    const char* vp = second ? "Me2_VP1" : "Me1_VP1";
+    constexpr unsigned kResizerBlock = 0x1800, kOnWord = 0x10, kXSize = 0x24;
+    send(setBoolMsg(kResizerOn, keyer(0), true));
+    send(setMsg32(kResizerSize, kTypeFloat, keyer(0), bitsOf(0.5f)));
+    EXPECT_TRUE(framesim::registerShows(sim, vp, kResizerBlock + kXSize, "00008000"))
+        << sim.out().substr(sim.out().size() > 3000 ? sim.out().size() - 3000 : 0);
+    auto onWord = [&] {
+        const std::string v = framesim::peekLong(sim, kResizerBlock + kOnWord);
+        return v.size() == 8 ? std::stol(v, nullptr, 16) & 0xFFFF : -1;
+    };
+    ASSERT_TRUE(framesim::toMEFpga(sim, vp));
+    EXPECT_GT(onWord(), 0);
+    send(setBoolMsg(kResizerOn, keyer(0), false));
+    long on = -1;
+    for (int tries = 0; tries < 20 && on != 0; ++tries) {
+        sim.takeOutput(100);
+        on = framesim::toMEFpga(sim, vp) ? onWord() : -1;
+    }
+    EXPECT_EQ(on, 0);
+
     // The processor's trace item appends the crop packet every time.
     ASSERT_TRUE(framesim::toTop(sim));
     ASSERT_TRUE(framesim::selectEntry(sim, "ME")) << sim.out();
@@ -131,6 +213,20 @@ TEST_F(FrameSimTEHardware, AKeyersChannelReachesTheDualPortWindowAndTheTraceFile
     for (size_t at = trace.find(heading); at != std::string::npos; at = trace.find(heading, at + 1))
         ++crops;
     EXPECT_EQ(crops, 3u) << trace;
+
+    // The send off: the keyer leaves the TE and the payload list.
+    out = sim.out().size();
+    mark = mIssued.size();
+    send(setBoolMsg(kInternalEfxSendOn, keyer(0), false));
+    ASSERT_NE(seen(sim, boolIssue(kKeyerInternalTransform, keyer(0), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out().substr(out);
+    EXPECT_TRUE(sim.waitFor("disconnectRequesterFromTE() PhysMEId:", out, 10000))
+        << sim.out().substr(out);
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "14", "\nSysResourceMgr Feature Tests")) << sim.out().substr(out);
+    EXPECT_EQ(sim.out().find("Payload[", out), std::string::npos) << sim.out().substr(out);
     EXPECT_TRUE(sim.alive());
 }
 

@@ -6,15 +6,20 @@
 // send goes off; the TE manager's console menu shows its items. A panel
 // works ME1's first keyer's transform: crop, linked softness, corner
 // pinning, lights, and with a TE channel its rotation, size and locate and
-// the global transform it takes on.
+// the global transform it takes on. The partition's global transform is
+// learnt on the master E-MEM, saved inside the partition's register section
+// and recalled.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/PanelMsgs.h"
@@ -24,6 +29,7 @@ namespace te_road_test {
 
 using namespace paneltest;
 using framesim::FrameSim;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -149,6 +155,81 @@ TEST_F(FrameSimTE, AGlobalTransformMovesOnTheNextField) {
         sim.waitFor(" [1] print TE Payloads  [2] print TE Calc  [3] EfxSend Pending", out, 10000))
         << sim.out().substr(out);
     ASSERT_TRUE(framesim::step(sim, "x", "SysResourceMgr Feature Tests"));
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimTE, AGlobalTransformIsLearntSavedAndRecalledWithItsPartition) {
+    using namespace masteremem;
+    mWaitMs = 60000;
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TEGlobalMemPanel", 90000));
+    const unsigned long p = partition(kLogicalME1, 0);
+    send(subscribeMsg(3, 0x0102, 0x0004,
+                      {{kTELocateXSource, 0, p},
+                       {kTELocateXTarget, 0, p},
+                       {kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(0)}}));
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0, 90000), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(0), true));
+    ASSERT_NE(seen(sim, enableIssue(0, true), mark), std::string::npos) << sim.out();
+
+    mark = mIssued.size();
+    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(10.0f)));
+    send(setMsg32(kTERotateXSource, kTypeFloat, p, bits(0.25f)));
+    ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 10.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Changed, then recalled: the target is back on the next field.
+    mark = mIssued.size();
+    send(setMsg32(kTELocateXTarget, kTypeFloat, p, bits(2.0f)));
+    send(setMsg32(kTERotateXSource, kTypeFloat, p, bits(0.0f)));
+    ASSERT_NE(seen(sim, floatIssue(kTELocateXSource, p, kTypeScreenUnit, 2.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(recallMsg(5));
+    ASSERT_NE(seen(sim, floatIssue(kTELocateXTarget, p, kTypeScreenUnit, 10.0f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // The register file: the transform's section inside the partition's,
+    // the quarter turn as tab-separated text.
+    const fs::path file =
+        fs::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "suite1" / "emems" / "EMEM005.nva";
+    std::string text;
+    ASSERT_TRUE(served(
+        sim,
+        [&] {
+            text = framesim::readText(file);
+            return text.find("<RegIntrpQ name=\"Rotate\"") != std::string::npos &&
+                   text.rfind('>') + 2 >= text.size();
+        },
+        90000))
+        << text << sim.out();
+    const size_t q = text.find("<RegIntrpQ name=\"Rotate\"");
+    const size_t section = text.rfind("<Partition ", q);
+    ASSERT_NE(section, std::string::npos) << text;
+    const size_t te = text.find("<TE_Transform ", section);
+    EXPECT_LT(te, q) << text;
+    EXPECT_GT(text.find("</Partition>", section), q) << text;
+    std::smatch m;
+    const std::string element = text.substr(q, text.find("</RegIntrpQ>", q) - q);
+    ASSERT_TRUE(std::regex_search(element, m,
+                                  std::regex(">([-0-9.e]+)\t([-0-9.e]+)\t([-0-9.e]+)\t([-0-9.e]+)$")))
+        << element;
+    const float kHalf = std::sqrt(0.5f);
+    EXPECT_NEAR(std::stof(m[1].str()), 0.0f, 1e-6f) << element;
+    EXPECT_NEAR(std::stof(m[2].str()), kHalf, 1e-6f) << element;
+    EXPECT_NEAR(std::stof(m[3].str()), 0.0f, 1e-6f) << element;
+    EXPECT_NEAR(std::stof(m[4].str()), kHalf, 1e-6f) << element;
     EXPECT_TRUE(sim.alive());
 }
 
