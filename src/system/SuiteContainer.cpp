@@ -14,6 +14,7 @@
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "extctl/CameraConfigEmem.h"
 #include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/FrFeaturePBus2.h"
@@ -113,6 +114,7 @@ CSuiteContainer::~CSuiteContainer() {
     mpBusLinkingConfig = nullptr;
     delete mpMasterEMemEnables;
     delete mpGpiOutputs;
+    delete mpCameraConfigEmem;
     delete mpEditorInterpreter;
     delete mpPeripheralBus;
     delete mpAcquiredMEList;

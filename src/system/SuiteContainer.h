@@ -38,6 +38,7 @@ class CBusLinkingConfiguration;
 class CEditorInterpreter;
 class CFrFeaturePeripheralBus;
 class CFrFeatureLogicalGpiOutputs;
+class CCameraConfigEmem;
 class CPanelProfile;
 class CAcquiredMEList;
 class CMenuCallbacks;
@@ -171,4 +172,5 @@ private:
     CEditorInterpreter* mpEditorInterpreter;
     CFrFeaturePeripheralBus* mpPeripheralBus = nullptr;
     CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;
+    CCameraConfigEmem* mpCameraConfigEmem = nullptr;
 };

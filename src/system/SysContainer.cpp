@@ -82,6 +82,7 @@ CSysContainer::~CSysContainer() {
         setDef = nullptr;
     }
     delete mpKRemoteAuxCtrl;
+    mpSystemConfig->setTallySourceCameras(nullptr);
     delete mpTallyMgr;
     delete mpGpiOutputMgr;
     delete mpMachineManager;

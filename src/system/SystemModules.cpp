@@ -23,6 +23,7 @@
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "extctl/CameraBag.h"
+#include "extctl/CameraConfigEmem.h"
 #include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/FrFeaturePBus2.h"
@@ -71,6 +72,7 @@
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
 #include "tally/EthernetTallyMgr.h"
+#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -180,6 +182,13 @@ struct CSystemModuleRows {
         if (c.mpSystemConfig)
             c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
                                        c.mpSystemConfig->tallyLoadNotice());
+        // Camera tally: the sources' cameras come from the configuration,
+        // the lights go to the camera list.
+        if (CFrameTallyCameras* cameras = c.mpTallyMgr->getTallyCameras()) {
+            cameras->setCameraLights(c.mpCameraBag);
+            if (c.mpSystemConfig)
+                c.mpSystemConfig->setTallySourceCameras(cameras);
+        }
     }
     // The Ethernet tally clients' server on TCP 2012.
     static void startTally(CSysContainer& c) {
@@ -436,6 +445,11 @@ struct CSystemModuleRows {
                 if (CEditorInterpreter* editor = suite->getEditorInterpreter())
                     editor->setEnabled(true);
     }
+    static void cameraSceneFiles(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpCameraConfigEmem = new CCameraConfigEmem(
+            CDeviceID(static_cast<eCameraConfigEmemObjectType>(0), static_cast<eEMemLevel>(0)),
+            suite, s.mpSurface[0]->getObjMapPtr());
+    }
     static void gpiOutputs(CSuiteContainer& s, SuiteIDType suite) {
         s.mpGpiOutputs = new CFrFeatureLogicalGpiOutputs(
             CDeviceID(static_cast<eGpiOutputDeviceType>(2), static_cast<eGPIOutType>(0)), suite,
@@ -621,6 +635,7 @@ const ModuleRow kModules[] = {
     {"external control: editor", nullptr, R::editorInterpreter, nullptr, R::startEditors, 3},
     {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},
     {"external control: PBus2 sublevels", nullptr, R::peripheralBus, nullptr, nullptr, 0},
+    {"external control: camera scene files", nullptr, R::cameraSceneFiles, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"configuration: resource allocator", nullptr, R::allocatorMEs, nullptr, nullptr, 0},
     {"transform engine: global transforms", nullptr, R::globalTransforms, nullptr, nullptr, 0},

@@ -10,6 +10,7 @@
 #include "ids/DeviceID.h"
 #include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyBlocks.h"
+#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyCalc.h"
 #include "tally/FrameTallyME.h"
 #include "tally/TallyFrame.h"
@@ -53,6 +54,8 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
     for (int b = 0; b < kNumRelayBlocks; ++b)
         mpRelays[b] = std::make_unique<CFrameTallyRelayBlk>(
             CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
+    mpCameras = std::make_unique<CFrameTallyCameras>(
+        CDeviceID(static_cast<eTallyCameraColor>(0), static_cast<eTallyCalcID>(0)), map, *this);
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
 }
@@ -75,6 +78,7 @@ void CFrameTallyMgr::tallyCalcEF() {
         mpCalc[k]->computeTallySourceList(*this);
     for (auto& block : mpRelays)
         block->tallyRelays();
+    mpCameras->tallyCamerasEF();
     if (mpEthernet)
         mpEthernet->tallyCalcEF();
 }
@@ -93,6 +97,10 @@ CContributorList CFrameTallyMgr::computeWBBusIsoTally(int point) {
     if (tallypt::isPoint(point))
         mpGraph->visitNeighbors(point, list, true);
     return list;
+}
+
+int CFrameTallyMgr::setTallySrcToCam(unsigned short source, unsigned short camera, bool force) {
+    return mpCameras->setSourceToCamera(source, camera, force);
 }
 
 void CFrameTallyMgr::populateContributorList(CContributorList& list, const bool* enables) const {
@@ -250,6 +258,7 @@ void CFrameTallyMgr::doSave(XMLNode& node) {
         mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
     }
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpCameras);
     if (mpEthernet)
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
 }
@@ -264,6 +273,7 @@ void CFrameTallyMgr::doLoad(XMLNode& node) {
             mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
             node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
         }
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpCameras);
     }
     if (mpEthernet && mFlags.loadSection(kSkipEthernetTallySection))
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);

@@ -1,7 +1,7 @@
 // The frame tally manager: once per field it clears the tally graph, lets
 // the M/E slots and the output blocks add their edges, runs the six
 // calculators, publishes the on-air sources and buses, drives the relays
-// and ends with the Ethernet tally step. It saves and loads "TallyMgr".
+// and the camera lights, and ends with the Ethernet tally step. It saves and loads "TallyMgr".
 #pragma once
 
 #include <memory>
@@ -18,6 +18,7 @@ class CFrameTallyCalc;
 class CFrameTallyRelayBlk;
 class CFrameTallyOutput;
 class CFrameTallySS;
+class CFrameTallyCameras;
 class CEthernetTallyMgr;
 class CETallyFrameIF;
 
@@ -75,6 +76,9 @@ public:
     CFrameTallyRelayBlk* getRelayBlock(int b) const;
     CFrameTallyOutput* getOutputBlock(int b) const;
     CEthernetTallyMgr* getEthernetTallyMgr() const { return mpEthernet.get(); }
+    CFrameTallyCameras* getTallyCameras() const { return mpCameras.get(); }
+    // The camera a source (1 to 300) shows, for the camera tally.
+    int setTallySrcToCam(unsigned short source, unsigned short camera, bool force);
     CTallyFrameIF& getFrame() const { return *mpFrame; }
     const CTallyGraph& getGraph() const { return *mpGraph; }
 
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<CFrameTallySS> mpSS;
     std::unique_ptr<CFrameTallyCalc> mpCalc[kNumCalcs + 1];
     std::unique_ptr<CFrameTallyRelayBlk> mpRelays[kNumRelayBlocks];
+    std::unique_ptr<CFrameTallyCameras> mpCameras;
     std::unique_ptr<CEthernetTallyMgr> mpEthernet;
     unsigned char mOnAir[kNumSuites][tallypt::kNumPoints];
     CTributaryList mTribs[kNumSuites];
