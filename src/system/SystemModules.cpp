@@ -408,6 +408,10 @@ struct CSystemModuleRows {
     static void suiteProfile(CSuiteContainer& s, SuiteIDType suite) {
         s.mpSuiteProfile = new CSuiteProfile(s.mpSuiteComm, s.mpSurface[0]->getObjMapPtr(),
                                              CDeviceID(static_cast<eSuitePref>(0)), suite);
+        // Logical sources 1 to 700 reach their engineering sources through
+        // the profile's aliases.
+        if (s.mpSourceRemapping)
+            s.mpSourceRemapping->setSuiteProfile(s.mpSuiteProfile);
     }
     static void masterEMem(CSuiteContainer& s, SuiteIDType suite) {
         // It builds the suite's E-MEM levels at IOC-ready.
