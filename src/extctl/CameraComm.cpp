@@ -88,6 +88,8 @@ CCameraComm::CCameraComm(CDeviceID did, ObjMap* map, CCameraBag& bag, unsigned s
 }
 
 CCameraComm::~CCameraComm() {
+    // The receive task reports to the members below it.
+    mClient.stop();
     if (mpMap)
         mpMap->unregisterAppObjRef(kPIDZamcomGatewayConnected, getDevice());
 }
@@ -252,11 +254,6 @@ void CCameraComm::receiveCamData(int camera, int gatewayId, const std::string& v
     }
     const int number = numberOf(value);
     const bool on = value == "1";
-    auto reportTally = [&](int colour, void (CCameraBag::*set)(int, bool)) {
-        if (!mReported[colour][camera].exchange(true))
-            mLastSent[colour][camera] = on;
-        (mBag.*set)(camera, on);
-    };
     switch (gatewayId) {
         case kIdHeadType:
             mHeadType[camera] = number;
@@ -299,18 +296,28 @@ void CCameraComm::receiveCamData(int camera, int gatewayId, const std::string& v
                 reportLine(kReportWarning, "Camera: %d scene file recall failed!\n", camera);
             break;
         case kIdRedTally:
-            reportTally(kRed, &CCameraBag::setTallyRed);
+            reportTally(camera, kRed, on);
+            mBag.setTallyRed(camera, on);
             break;
         case kIdYellowTally:
-            reportTally(kYellow, &CCameraBag::setTallyYellow);
+            reportTally(camera, kYellow, on);
+            mBag.setTallyYellow(camera, on);
             break;
         case kIdGreenTally:
-            reportTally(kGreen, &CCameraBag::setTallyGreen);
+            reportTally(camera, kGreen, on);
+            mBag.setTallyGreen(camera, on);
             break;
         default:
             reportLine(kReportWarning, "Camera Function: %d not supported!\n", gatewayId);
             break;
     }
+}
+
+// The first report of a colour is what the camera shows: the frame sends
+// that colour only when its wish differs.
+void CCameraComm::reportTally(int camera, int colour, bool on) {
+    if (!mReported[colour][camera].exchange(true))
+        mLastSent[colour][camera] = on;
 }
 
 void CCameraComm::sendCamData(int camera, int function, int value) {

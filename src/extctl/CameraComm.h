@@ -52,6 +52,7 @@ public:
 private:
     static bool isCamera(int camera) { return camera >= 1 && camera < kNumSlots; }
     void showOnSuite(int camera, const std::string& text, int priority);
+    void reportTally(int camera, int colour, bool on);
 
     CZamcomGatewayClient mClient;
     CParamBool mGatewayConnected;
