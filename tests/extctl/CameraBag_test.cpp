@@ -61,7 +61,24 @@ protected:
                                 "</name><type>CameraSystem</type><function id=\"1055\" />"));
         gateway.send(zamcomtest::headType(n));
         ASSERT_TRUE(gatewaySees("<function id=\"8200\" />\n"));
+        ASSERT_TRUE(connectedSoon(n));
         gateway.mText.clear();
+    }
+    // Until done() holds, serving the gateway; the bound only catches a hang.
+    template <class Done>
+    bool soon(Done done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            gateway.poll(1);
+        return done();
+    }
+    // The record is marked after the subscription goes out.
+    bool connectedSoon(int n) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!bag.getIsConnected(static_cast<unsigned short>(n)) &&
+               std::chrono::steady_clock::now() < end)
+            gateway.poll(1);
+        return bag.getIsConnected(static_cast<unsigned short>(n));
     }
     std::vector<int> listed() {
         std::vector<int> numbers;
@@ -87,7 +104,7 @@ TEST_F(CameraBagTest, ACameraWithHeadAndBaseStationIsListedAndSubscribed) {
     gateway.send(zamcomtest::headType(5));
     ASSERT_TRUE(gatewaySees("<function-value-request subscribe=\"true\" "
                             "response-level=\"ErrorOnly\">\n<name>5</name>"));
-    EXPECT_TRUE(bag.getIsConnected(5));
+    EXPECT_TRUE(connectedSoon(5));
     EXPECT_TRUE(bag.getComm().getSubscribed(5));
     EXPECT_EQ(bag.getComm().getCameraAvailablity(5), kCameraConnected);
 
@@ -96,8 +113,9 @@ TEST_F(CameraBagTest, ACameraWithHeadAndBaseStationIsListedAndSubscribed) {
         "<device-information-indication><device><name>6</name>"
         "<connecteddevice>Basestation</connecteddevice></device>"
         "</device-information-indication>\n");
-    sentUntilMark();
-    EXPECT_EQ(bag.getComm().getCameraAvailablity(6), kCameraBaseStationOnly);
+    EXPECT_TRUE(soon([&] {
+        return bag.getComm().getCameraAvailablity(6) == kCameraBaseStationOnly;
+    }));
     EXPECT_FALSE(bag.hasRecord(6));
     EXPECT_EQ(bag.getCameraName(6), "");
 
