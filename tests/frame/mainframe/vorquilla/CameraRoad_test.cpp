@@ -4,6 +4,7 @@
 // on air, and scene file 4 when a register holding it is recalled.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "extctl/FakeZamcomGateway.h"
@@ -85,7 +86,7 @@ protected:
 TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
     FakeGateway gateway(kGatewayPort);
     ASSERT_EQ(gateway.port(), kGatewayPort);
-    FrameSim sim(mDisk);
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "CameraPanel"));
     send(subscribeMsg(3, 0x0102, 0x0001,
                       {{kPIDSourceOnAir, 0, source(kSource)},
@@ -176,6 +177,47 @@ TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
     // Red went out once and was never put out.
     EXPECT_EQ(gateway.count(redOn), 1u) << gateway.mText;
     EXPECT_EQ(gateway.count("<function id=\"8215\"><value relative=\"false\">0<"), 0u)
+        << gateway.mText;
+
+    // The panel gives camera 5 up (suite 3, unassigned): the suite
+    // assignment file keeps it so. The edit sends the item's tally too:
+    // red off, as the record shows it.
+    const Bytes cam5 = {0x00, 0x05, 'C', 'a', 'm', '5', 0x00, 'H', 'D', 'K', 0x00};
+    const size_t at = mIssued.find(cam5);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(0);
+    ASSERT_GE(at, 12u);
+    const size_t size = mIssued[at - 2] << 8 | mIssued[at - 1];
+    ASSERT_EQ(size, 28u) << mIssued.hex(at - 12);
+    unsigned long itemID = 0;
+    for (size_t i = at - 12; i < at - 8; ++i)
+        itemID = itemID << 8 | mIssued[i];
+    Bytes record;
+    for (size_t i = at; i < at + size; ++i)
+        record.push_back(mIssued[i]);
+    record[size - 1] = 3;
+    Bytes body;
+    put16(body, kListCameraSource);
+    put16(body, 1);
+    put32(body, kCameraBag);
+    put32(body, itemID);
+    put16(body, 2);
+    put16(body, static_cast<unsigned>(record.size()));
+    body.insert(body.end(), record.begin(), record.end());
+    send(cpi(32, body));
+    const std::filesystem::path assignments =
+        std::filesystem::path(mDisk) / "V_FRAME" / "boot1" / "NV" / "SuitAsgn.nva";
+    std::string saved;
+    EXPECT_TRUE(served(
+        sim,
+        [&] {
+            gateway.poll(1);
+            saved = framesim::readText(assignments);
+            return saved.find("<Cam ID=\"5\">3</Cam>") != std::string::npos;
+        },
+        60000))
+        << saved << sim.out();
+    EXPECT_NE(saved.find("<CameraBag ID=\"1\""), std::string::npos) << saved;
+    EXPECT_TRUE(gatewaySees(sim, gateway, zamcomtest::change(kCamera, "8215", 0)))
         << gateway.mText;
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
