@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "extctl/ZamcomSocket.h"
 #include "runtime/ReportLine.h"
@@ -209,8 +211,10 @@ void CZamcomGatewayClient::connectOnce() {
 // ---- requests
 
 void CZamcomGatewayClient::queueCmd(const std::string& text) {
+    // Callers are other threads: the task's own stop event is not theirs
+    // to wait on.
     if (static_cast<long>(mSendFifo.getSendBytesAvail()) <= static_cast<long>(text.size()))
-        checkStopped(kFullFifoWaitMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFullFifoWaitMs));
     if (mSendFifo.push(text.data(), static_cast<long>(text.size())) == 0)
         reportLine(kReportError, "*** Zamcom Send FIFO Full!\n");
 }

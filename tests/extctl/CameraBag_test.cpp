@@ -12,6 +12,7 @@
 #include "extctl/FakeZamcomGateway.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
+#include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 #include "platform/Socket.h"
 
@@ -204,6 +205,36 @@ TEST_F(CameraBagTest, ALostGatewayLeavesEveryCameraNotConnected) {
     ASSERT_TRUE(gatewaySees("</application-authentication-request>"));
     gateway.mText.clear();
     EXPECT_EQ(sentUntilMark(), "");
+}
+
+TEST_F(CameraBagTest, APanelEditSendsWhatChangedToACameraOfItsSuite) {
+    connectCamera(5);
+    connectCamera(6);
+    connectCamera(7);
+    bag.setSuiteID(6, CCameraBag::kUnassigned);
+    bag.setSuiteID(7, kSuite2);
+    // The panel of suite 0 (the one without an agent) edits an item.
+    auto edit = [&](int camera, SuiteIDType suite, bool bars, int scene) {
+        CpiSetList msg(kLIDCameraSource, 1, kBagDid.getID());
+        msg.setAction(2);
+        auto* item = static_cast<CListItemCameraSource*>(msg.getItemHandle());
+        item->setCameraNumber(static_cast<unsigned short>(camera));
+        item->setSuiteID(suite);
+        item->setColorBarsOn(bars);
+        item->setSceneFile(static_cast<eCameraSceneFileRecall>(scene));
+        EXPECT_TRUE(bag.setListModify(&bag.getList(), msg));
+    };
+    edit(5, kSuite1, true, 3);
+    // An unassigned camera only takes the item's suite; another suite's
+    // camera is left alone, as is one without a record.
+    edit(6, kSuite2, true, 3);
+    edit(7, kSuite1, true, 3);
+    edit(40, kSuite1, true, 3);
+    EXPECT_EQ(sentUntilMark(), zamcomtest::change(5, "795", 1) + zamcomtest::change(5, "4098", 3));
+    EXPECT_EQ(bag.getSuiteID(6), kSuite2);
+    EXPECT_EQ(bag.getSuiteID(7), kSuite2);
+    // The record follows only the camera's reports.
+    EXPECT_NE(bag.getSceneFile(5), 3);
 }
 
 // ---- suites and the saved list (no gateway needed)
