@@ -102,7 +102,8 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
               "Router: polling thread started.\n"
               "Router: send thread started.\n"
               "Waiting up to 15 seconds to start connections...\n"
-              "Start connection monitors\n");
+              "Start connection monitors\n"
+              "QRV Connect SendThread Started\n");
     EXPECT_TRUE(mMgr->isIOCReady());
     // Its own milestones, in order, among those of the file operations.
     std::vector<int> own;
