@@ -9,9 +9,9 @@
 #include "core/FrameMsg.h"
 #include "extctl/CameraComm.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/SuiteID.h"
 #include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
-#include "ids/SuiteID.h"
 #include "runtime/ReportLine.h"
 
 std::atomic<CCameraBag*> CCameraBag::mpInstance{nullptr};

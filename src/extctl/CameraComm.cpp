@@ -99,8 +99,7 @@ void CCameraComm::setZamcomEnable(bool on) {
     if (CFrFeatureSysState* state = CServiceRegistry::instance().find<CFrFeatureSysState>())
         model = state->getSystemModelName();
     const size_t dash = model.find('-');
-    mClient.setVersion((dash == std::string::npos ? model : model.substr(0, dash)) +
-                       VersionNumber);
+    mClient.setVersion((dash == std::string::npos ? model : model.substr(0, dash)) + VersionNumber);
     mClient.setQrvConnectEnable(on);
 }
 
@@ -196,10 +195,10 @@ void CCameraComm::UnsubscribeFromCameras() {
 }
 
 void CCameraComm::SubscribeCameraFunctions(int camera, bool on) {
-    static const int kFunctions[] = {kZamcomAspectRatio,    kZamcomAutoBlackState, kZamcomAutoIris,
-                                     kZamcomGreenTally,     kZamcomColourBars,     kZamcomNDFilter,
-                                     kZamcomSceneFileState, kZamcomRedTally,       kZamcomYellowTally,
-                                     kZamcomVideoMode};
+    static const int kFunctions[] = {
+        kZamcomAspectRatio, kZamcomAutoBlackState, kZamcomAutoIris,       kZamcomGreenTally,
+        kZamcomColourBars,  kZamcomNDFilter,       kZamcomSceneFileState, kZamcomRedTally,
+        kZamcomYellowTally, kZamcomVideoMode};
     for (int function : kFunctions)
         mClient.functionValueRequest(camera, function, on);
 }

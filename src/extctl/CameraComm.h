@@ -32,7 +32,9 @@ public:
     void UnsubscribeFromCameras();
     void SubscribeCameraFunctions(int camera, bool on);
     void sendCamData(int camera, int function, int value);
-    void sendCamData(int camera, int function, bool on) { sendCamData(camera, function, on ? 1 : 0); }
+    void sendCamData(int camera, int function, bool on) {
+        sendCamData(camera, function, on ? 1 : 0);
+    }
     void sendCamTally(int camera, int function, bool on);
     eCameraAvailability getCameraAvailablity(int camera) const;
 

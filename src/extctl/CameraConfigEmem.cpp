@@ -22,8 +22,7 @@ CDeviceID cameraDid(int camera) {
 
 }  // namespace
 
-CCameraConfigEmem::CCameraConfigEmem(CDeviceID did, SuiteIDType suite, ObjMap* map,
-                                     CCameraBag* bag)
+CCameraConfigEmem::CCameraConfigEmem(CDeviceID did, SuiteIDType suite, ObjMap* map, CCameraBag* bag)
     : CFeatureBase(did, suite, kSurfaceA),
       CEMemFeatureIF(did, "CameraConfigEmem"),
       mpBag(bag ? bag : CCameraBag::getInstance()),

@@ -11,8 +11,8 @@
 #include "runtime/ReportLine.h"
 
 const char* const kZamcomFunctionIds[kNumZamcomFunctions] = {
-    "8198", "4098", "1055", "778", "820", "784", "8265", "795", "1030", "8215", "8234", "1047",
-    "8200",
+    "8198", "4098", "1055", "778",  "820",  "784",  "8265",
+    "795",  "1030", "8215", "8234", "1047", "8200",
 };
 
 namespace {
@@ -179,8 +179,8 @@ void CZamcomGatewayClient::run() {
 void CZamcomGatewayClient::connectOnce() {
     const unsigned long address = mGatewayAddress.load();
     if (address == 0) {
-        mOwner.showStatus("QRV Connect Gateway Address is 0.0.0.0, CANNOT Connect", kGatewayStatusSeconds,
-                          1);
+        mOwner.showStatus("QRV Connect Gateway Address is 0.0.0.0, CANNOT Connect",
+                          kGatewayStatusSeconds, 1);
         setQrvConnectEnable(false);
         mOwner.disableGatewayInConfig();
         return;
@@ -197,13 +197,14 @@ void CZamcomGatewayClient::connectOnce() {
         return;
     }
     if (result == -2) {
-        mOwner.showStatus("Socket Error: Requires switcher restart to connect.", kGatewayStatusSeconds, 2);
+        mOwner.showStatus("Socket Error: Requires switcher restart to connect.",
+                          kGatewayStatusSeconds, 2);
         return;
     }
     mpSocket->DisconnectFromHost();
     if (++mFailures > kFailuresBeforeBackOff) {
-        mOwner.showStatus("No QRV Connect Gateway Available. Attempting Reconnect.", kGatewayStatusSeconds,
-                          1);
+        mOwner.showStatus("No QRV Connect Gateway Available. Attempting Reconnect.",
+                          kGatewayStatusSeconds, 1);
         pause(kBackOffMs);
     }
 }
@@ -275,8 +276,7 @@ void CZamcomGatewayClient::functionValueRequestAll(int camera, bool subscribe) {
     queueCmd(text);
 }
 
-void CZamcomGatewayClient::functionValueChange(int camera, int function, int value,
-                                               bool relative) {
+void CZamcomGatewayClient::functionValueChange(int camera, int function, int value, bool relative) {
     if (!isFunction(function))
         return;
     queueCmd(std::string("<function-value-change") + kResponseLevel + ">" + nameElement(camera) +
@@ -289,8 +289,8 @@ void CZamcomGatewayClient::functionValueChange(int camera, int function, int val
 
 void CZamcomGatewayClient::receiveResponse(const std::string& text) {
     pugi::xml_document document;
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                             pugi::parse_wnorm_attribute;
+    const unsigned options =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wnorm_attribute;
     const pugi::xml_parse_result parsed = document.load_string(text.c_str(), options);
     const pugi::xml_node root = document.first_child();
     const std::string name = parsed && root ? root.name() : "";
@@ -327,8 +327,8 @@ void CZamcomGatewayClient::receiveResponse(const std::string& text) {
             const std::string value = function.child("value").child_value();
             for (pugi::xml_node option : function.children())
                 // The value element itself names nothing.
-                if (option.type() == pugi::node_element && std::strcmp(option.name(), "value") != 0 &&
-                    value == option.child_value()) {
+                if (option.type() == pugi::node_element &&
+                    std::strcmp(option.name(), "value") != 0 && value == option.child_value()) {
                     mOwner.setCameraTypeString(camera, option.attribute("name").value());
                     break;
                 }

@@ -199,8 +199,8 @@ int CZamcomSocket::Receive(std::string& text) {
         if (byte != '<') {
             ++mHead;
             reportLine(kReportWarning,
-                       "ZamcomSocket: recv partial 1 bytes on receive attempt %d - '%c'\n",
-                       attempt, byte);
+                       "ZamcomSocket: recv partial 1 bytes on receive attempt %d - '%c'\n", attempt,
+                       byte);
             continue;
         }
         mFramer.reset();

@@ -30,9 +30,10 @@ CFrameTallyCameras::CFrameTallyCameras(CDeviceID did, ObjMap* map, CFrameTallyMg
       mEnable{
 #define ENABLE(c, k) \
     CParamBool(kPIDCalculationContrib, kCPLWritable, CBoolean(false), colourEnableTag(c, k).c_str())
-          ENABLE(0, 0), ENABLE(0, 1), ENABLE(0, 2), ENABLE(0, 3), ENABLE(0, 4), ENABLE(0, 5),
-          ENABLE(1, 0), ENABLE(1, 1), ENABLE(1, 2), ENABLE(1, 3), ENABLE(1, 4), ENABLE(1, 5),
-          ENABLE(2, 0), ENABLE(2, 1), ENABLE(2, 2), ENABLE(2, 3), ENABLE(2, 4), ENABLE(2, 5)
+          ENABLE(0, 0), ENABLE(0, 1), ENABLE(0, 2), ENABLE(0, 3), ENABLE(0, 4),
+          ENABLE(0, 5), ENABLE(1, 0), ENABLE(1, 1), ENABLE(1, 2), ENABLE(1, 3),
+          ENABLE(1, 4), ENABLE(1, 5), ENABLE(2, 0), ENABLE(2, 1), ENABLE(2, 2),
+          ENABLE(2, 3), ENABLE(2, 4), ENABLE(2, 5)
 #undef ENABLE
       },
       mInUse{false, false, false} {

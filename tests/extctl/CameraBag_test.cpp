@@ -95,16 +95,17 @@ protected:
 
 TEST_F(CameraBagTest, ACameraWithHeadAndBaseStationIsListedAndSubscribed) {
     gateway.send(zamcomtest::cameraFound(5));
-    ASSERT_TRUE(gatewaySees(
-        "<function-information-request subscribe=\"true\" response-level=\"ErrorOnly\">"
-        "<name>5</name><type>CameraSystem</type><function id=\"1055\" />"));
+    ASSERT_TRUE(
+        gatewaySees("<function-information-request subscribe=\"true\" response-level=\"ErrorOnly\">"
+                    "<name>5</name><type>CameraSystem</type><function id=\"1055\" />"));
     EXPECT_EQ(bag.getCameraName(5), "Cam5");
     EXPECT_FALSE(bag.getIsConnected(5));
     EXPECT_EQ(bag.getComm().getCameraAvailablity(5), kCameraHeadAndBase);
 
     gateway.send(zamcomtest::headType(5));
-    ASSERT_TRUE(gatewaySees("<function-value-request subscribe=\"true\" "
-                            "response-level=\"ErrorOnly\">\n<name>5</name>"));
+    ASSERT_TRUE(
+        gatewaySees("<function-value-request subscribe=\"true\" "
+                    "response-level=\"ErrorOnly\">\n<name>5</name>"));
     EXPECT_TRUE(connectedSoon(5));
     EXPECT_TRUE(bag.getComm().getSubscribed(5));
     EXPECT_EQ(bag.getComm().getCameraAvailablity(5), kCameraConnected);
@@ -114,9 +115,8 @@ TEST_F(CameraBagTest, ACameraWithHeadAndBaseStationIsListedAndSubscribed) {
         "<device-information-indication><device><name>6</name>"
         "<connecteddevice>Basestation</connecteddevice></device>"
         "</device-information-indication>\n");
-    EXPECT_TRUE(soon([&] {
-        return bag.getComm().getCameraAvailablity(6) == kCameraBaseStationOnly;
-    }));
+    EXPECT_TRUE(
+        soon([&] { return bag.getComm().getCameraAvailablity(6) == kCameraBaseStationOnly; }));
     EXPECT_FALSE(bag.hasRecord(6));
     EXPECT_EQ(bag.getCameraName(6), "");
 

@@ -10,8 +10,8 @@
 #include "extctl/CameraComm.h"
 #include "extctl/FakeZamcomGateway.h"
 #include "ids/DeviceID.h"
-#include "ids/SuiteID.h"
 #include "ids/PIDType.h"
+#include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
 #include "platform/Socket.h"
 
@@ -54,9 +54,9 @@ protected:
     static CDeviceID camera(int n) { return CDeviceID(static_cast<eCameraID>(n)); }
 
     FakeGateway gateway;
-    CCameraBag bag{CDeviceID(static_cast<eSystemComponents>(13), kSuite1,
-                             static_cast<eCopySwapObjID>(0)),
-                   nullptr, gateway.port()};
+    CCameraBag bag{
+        CDeviceID(static_cast<eSystemComponents>(13), kSuite1, static_cast<eCopySwapObjID>(0)),
+        nullptr, gateway.port()};
     const CDeviceID kDid{static_cast<eCameraConfigEmemObjectType>(0), static_cast<eEMemLevel>(0)};
     CCameraConfigEmem scenes{kDid, kSuite1, nullptr, &bag};
 };

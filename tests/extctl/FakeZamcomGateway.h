@@ -93,8 +93,9 @@ inline std::string headType(int n) {
 // The change the frame sends camera n for a gateway function id.
 inline std::string change(int n, const char* id, int value) {
     return "<function-value-change response-level=\"ErrorOnly\"><name>" + std::to_string(n) +
-           "</name><type>CameraSystem</type><function id=\"" + id + "\"><value relative=\"false\">" +
-           std::to_string(value) + "</value></function></function-value-change>\n";
+           "</name><type>CameraSystem</type><function id=\"" + id +
+           "\"><value relative=\"false\">" + std::to_string(value) +
+           "</value></function></function-value-change>\n";
 }
 
 }  // namespace zamcomtest

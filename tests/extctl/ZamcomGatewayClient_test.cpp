@@ -22,7 +22,9 @@ public:
     void setGatewayConnected(bool connected) override {
         note([&] { gatewayConnected = connected; });
     }
-    void LostConnection(bool disabled) override { note([&] { lost.push_back(disabled); }); }
+    void LostConnection(bool disabled) override {
+        note([&] { lost.push_back(disabled); });
+    }
     void QRVAuthentication(const std::string& version, const std::string& name,
                            const std::string& location) override {
         note([&] { authentication = version + "|" + name + "|" + location; });
@@ -34,13 +36,17 @@ public:
         note([&] { headTypes.push_back(std::to_string(camera) + ":" + text); });
     }
     void receiveCamData(int camera, int id, const std::string& value) override {
-        note([&] { data.push_back(std::to_string(camera) + ":" + std::to_string(id) + "=" + value); });
+        note([&] {
+            data.push_back(std::to_string(camera) + ":" + std::to_string(id) + "=" + value);
+        });
     }
     bool getSubscribed(int camera) const override { return camera == subscribedCamera; }
     void showStatus(const std::string& text, short, int) override {
         note([&] { status.push_back(text); });
     }
-    void disableGatewayInConfig() override { note([&] { ++configDisabled; }); }
+    void disableGatewayInConfig() override {
+        note([&] { ++configDisabled; });
+    }
     std::string getSystemName() const override { return "FRAME"; }
 
     // Waits until done() holds under the lock; the bound only catches a hang.
@@ -145,7 +151,8 @@ TEST(ZamcomDocumentFramer, ADocumentThatNeverClosesIsCutAtTheCap) {
     size_t added = start.size();
     const std::string inner = "<value>1</value>";
     CZamcomDocumentFramer::eResult result = CZamcomDocumentFramer::kMore;
-    while (result == CZamcomDocumentFramer::kMore && added < 2 * CZamcomDocumentFramer::kMaxDocument)
+    while (result == CZamcomDocumentFramer::kMore &&
+           added < 2 * CZamcomDocumentFramer::kMaxDocument)
         result = framer.add(inner[added++ % inner.size()]);
     EXPECT_EQ(result, CZamcomDocumentFramer::kTooLong);
     EXPECT_LE(framer.text().size(), CZamcomDocumentFramer::kMaxDocument);
@@ -294,9 +301,9 @@ TEST_F(ZamcomRequests, WhatTheGatewaySaysReachesTheOwner) {
         "<device><name>8</name></device></device-information-indication>\n");
     EXPECT_TRUE(owner.waitFor([&] { return owner.states.size() >= 3; }));
     // Only "Camera" changes nothing.
-    EXPECT_EQ(owner.states, (std::vector<Owner::State>{{5, kCameraHeadAndBase},
-                                                       {6, kCameraBaseStationOnly},
-                                                       {8, kCameraNotConnected}}));
+    EXPECT_EQ(owner.states,
+              (std::vector<Owner::State>{
+                  {5, kCameraHeadAndBase}, {6, kCameraBaseStationOnly}, {8, kCameraNotConnected}}));
 
     gateway.send(zamcomtest::headType(5));
     EXPECT_TRUE(owner.waitFor([&] { return !owner.headTypes.empty(); }));
@@ -335,8 +342,8 @@ TEST(ZamcomConnection, FromTheFourthFailureEachFailureWaitsFiveSeconds) {
     ASSERT_TRUE(client.startSendRecieve());
     {
         std::unique_lock<std::mutex> guard(lock);
-        ASSERT_TRUE(paused.wait_for(guard, std::chrono::seconds(60),
-                                    [&] { return pauses.size() >= 2; }));
+        ASSERT_TRUE(
+            paused.wait_for(guard, std::chrono::seconds(60), [&] { return pauses.size() >= 2; }));
     }
     client.setQrvConnectEnable(false);
     client.stop();

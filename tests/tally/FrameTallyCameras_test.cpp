@@ -31,7 +31,9 @@ enum { kRed = 0, kYellow = 1, kGreen = 2 };
 // Every light the camera list is given: colour, camera, on.
 class Lights : public CCameraLightsIF {
 public:
-    void tallyCameraRed(unsigned short camera, bool on) override { calls.push_back({kRed, camera, on}); }
+    void tallyCameraRed(unsigned short camera, bool on) override {
+        calls.push_back({kRed, camera, on});
+    }
     void tallyCameraYellow(unsigned short camera, bool on) override {
         calls.push_back({kYellow, camera, on});
     }
@@ -54,11 +56,11 @@ protected:
     CFrameTallyCameras& cameras() { return *mTally->getTallyCameras(); }
     // A panel's set of a colour's enable for calculator calc (1 to 6).
     short enable(int colour, int calc, bool on) {
-        CPISetData set(kPIDCalculationContrib,
-                       CDeviceID(static_cast<eTallyCameraColor>(colour + 1),
-                                 static_cast<eTallyCalcID>(calc))
-                           .getID(),
-                       kCpl2Absolute, true);
+        CPISetData set(
+            kPIDCalculationContrib,
+            CDeviceID(static_cast<eTallyCameraColor>(colour + 1), static_cast<eTallyCalcID>(calc))
+                .getID(),
+            kCpl2Absolute, true);
         set.setVal(on);
         return cameras().setAbs(set);
     }
@@ -120,10 +122,10 @@ TEST_F(FrameTallyCamerasTest, ACalculatorThatIsOffGivesNoColourAnything) {
     enable(kYellow, 1, true);
     EXPECT_EQ(field(), (std::vector<Lights::Call>{{kYellow, 5, true}, {kGreen, 5, false}}));
     // Other PIDs and colours are refused.
-    CPISetData other(kPIDTallyCalcOn, CDeviceID(static_cast<eTallyCameraColor>(1),
-                                                static_cast<eTallyCalcID>(1))
-                                          .getID(),
-                     kCpl2Absolute, true);
+    CPISetData other(
+        kPIDTallyCalcOn,
+        CDeviceID(static_cast<eTallyCameraColor>(1), static_cast<eTallyCalcID>(1)).getID(),
+        kCpl2Absolute, true);
     other.setVal(true);
     EXPECT_EQ(cameras().setAbs(other), kCPLSetUnsupported);
     EXPECT_EQ(enable(3, 1, true), kCPLSetUnsupported);

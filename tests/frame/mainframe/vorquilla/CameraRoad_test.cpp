@@ -69,8 +69,8 @@ protected:
     FrameSimCameras() { mWaitMs = 60000; }
     // Serves the panel and the gateway until the gateway has been sent
     // `what` at least times times behind from.
-    bool gatewaySees(FrameSim& sim, FakeGateway& gateway, const std::string& what,
-                     size_t times = 1, size_t from = 0, int ms = 60000) {
+    bool gatewaySees(FrameSim& sim, FakeGateway& gateway, const std::string& what, size_t times = 1,
+                     size_t from = 0, int ms = 60000) {
         return served(
             sim,
             [&] {
@@ -105,8 +105,7 @@ TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
                             "<application-authentication-request xml-protocol=\"1.1\" "
                             "response-level=\"ErrorOnly\"><name>"))
         << gateway.mText << sim.out();
-    EXPECT_NE(gateway.mText.find("</name></application-authentication-request>"),
-              std::string::npos)
+    EXPECT_NE(gateway.mText.find("</name></application-authentication-request>"), std::string::npos)
         << gateway.mText;
 
     // Authenticated, the frame discovers the cameras; camera 5 has head
@@ -217,8 +216,7 @@ TEST_F(FrameSimCameras, GatewayCameraTallyAndSceneFileRecall) {
         60000))
         << saved << sim.out();
     EXPECT_NE(saved.find("<CameraBag ID=\"1\""), std::string::npos) << saved;
-    EXPECT_TRUE(gatewaySees(sim, gateway, zamcomtest::change(kCamera, "8215", 0)))
-        << gateway.mText;
+    EXPECT_TRUE(gatewaySees(sim, gateway, zamcomtest::change(kCamera, "8215", 0))) << gateway.mText;
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
