@@ -10,8 +10,8 @@
 #include "ids/DeviceID.h"
 #include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyBlocks.h"
-#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyCalc.h"
+#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyME.h"
 #include "tally/TallyFrame.h"
 
