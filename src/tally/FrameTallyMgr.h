@@ -21,6 +21,7 @@ class CFrameTallySS;
 class CFrameTallyCameras;
 class CEthernetTallyMgr;
 class CETallyFrameIF;
+class CMenuCallbacks;
 
 class CFrameTallyMgr : public CFeature {
 public:
@@ -42,6 +43,9 @@ public:
     unsigned long getCalcCount() const { return mCalcs; }
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The console test menu for one suite; the plain form is suite 0's.
+    bool featureTests(CMenuCallbacks* menu, SuiteIDType suite);
+    bool featureTests(CMenuCallbacks* menu) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     ObjMap* getObjMapPtr() const { return mpMap; }

@@ -249,6 +249,28 @@ TEST_F(ETallyTestFacilities, TheTimingIsPrintedEveryDisplayPeriodWhileSwitchedOn
     EXPECT_EQ(count(fields(4), "Ethernet Tally Timing"), 0u);
 }
 
+// The frame tally manager's menu shows the suite's on-air sources and leads
+// to the Ethernet tally's menu.
+TEST_F(ETallyTestFacilities, TheTallyManagerMenuShowsOnAirSourcesAndLeadsToTheEthernetMenu) {
+    mFrame.hold(4, 3);
+    mFrame.onAir(4, kTallyBkgdA, 30);
+    fields(2);
+    ASSERT_TRUE(mTally->isSourceOnAir(30));
+    test_menu::ScriptedReplies script({"5", "1", "2", "7", "7", "x", "x"});
+    mTally->featureTests(&script, static_cast<SuiteIDType>(0));
+    const std::string& out = script.mOut;
+    EXPECT_EQ(out.rfind("Tally Manager Menu for SuiteStudio A\n [1] On Air Tally Contrib \n", 0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("Src On Air: Src30, "), std::string::npos) << out;
+    EXPECT_NE(out.find("On Air Tally Calc contributors:Contributor List: "), std::string::npos);
+    EXPECT_NE(out.find("   Tally Calc 4:\n  "), std::string::npos);
+    EXPECT_NE(out.find("\nFeature Tests  CEthernetTallyMgr \n"), std::string::npos);
+    EXPECT_TRUE(CEthernetTallyConnection::getSendPacketsToConsole());
+    // The Ethernet menu's exit leads back to the manager's menu.
+    EXPECT_EQ(count(out, "Tally Manager Menu for Suite"), 5u);
+}
+
 }  // namespace
 
 }  // namespace ethernet_tally_test_facilities
