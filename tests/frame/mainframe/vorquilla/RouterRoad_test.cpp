@@ -149,7 +149,10 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
         << mIssued.hex(mark) << sim.out();
 
     // A panel's change of aux bus 96 is notified to the subscriber.
-    EXPECT_EQ(a.ask(sim, "SB\tDJ"), er("00", "SB"));
+    // The take's own notification may still arrive, ahead of the reply.
+    a.clear();
+    a.send(framed("SB\tDJ"));
+    EXPECT_NE(a.until(sim, er("00", "SB")).find(er("00", "SB")), std::string::npos);
     a.clear();
     send(setMsg(kPIDBusSourceFront, kTypeUInt16, auxFill(95), 7));
     const std::string ny = a.until(sim, "NY\tDJ\t005F\t");
@@ -266,10 +269,11 @@ TEST_F(FrameSimRouterRoad, PointedAtItselfTheClientTalksToTheFramesServer) {
     for (const char* request : {"BK\tE\tON\n", "QN\tS\n", "QN\tD\n", "BK\tD\n", "BK\tf\tFFFF\n"}) {
         const size_t sent = trace.find(std::string("Router Interpreter TX: ") + request, at);
         ASSERT_NE(sent, std::string::npos) << request << trace;
-        if (at != 0)
+        if (at != 0) {
             EXPECT_NE(trace.substr(at, sent - at).find("Router Interpreter RX: "),
                       std::string::npos)
                 << "no reply before " << request << trace;
+        }
         at = sent + 1;
     }
     EXPECT_NE(trace.find("Router Interpreter RX: ", at), std::string::npos) << trace;
