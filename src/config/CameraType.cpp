@@ -51,7 +51,7 @@ void CCameraType::setCameraID(unsigned short id) {
         return;
     CSystemConfig& config = mpOwner->getSystemConfig();
     CSyncLock guard(config.getConfigMutex());
-    const unsigned short other = id != 0 ? config.getSourceShowingCamera(id, mSource) : 0;
+    const int other = config.setTallySrcToCam(mSource, id, false);
     if (other != 0) {
         char text[80];
         std::snprintf(text, sizeof text, "Camera %u is already assigned to source %u",

@@ -58,6 +58,7 @@ void CSourceInputType::modifySourceType(eSourceInput newType) {
     if (current == kSrcInputCamera && newType != kSrcInputCamera) {
         mCamera.clearCameraID();
         mpOwner->resetSourceName();
+        mpOwner->getSystemConfig().setTallySrcToCam(mSource, 0, false);
     }
     if (const unsigned short machine = poolMachine())
         mMachine.setSourceID(machine, 0);

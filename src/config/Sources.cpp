@@ -332,6 +332,7 @@ void CSources::doLoad(XMLNode& node) {
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(mInput);
         mInput.getRouterType().updateRouterSrcDefined(mSource, mInput.isRouterType());
     }
+    mConfig.setTallySrcToCam(mSource, mInput.getCameraID(), true);
     node >> mAspect;
     updateListItem();
 }

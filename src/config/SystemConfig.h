@@ -36,6 +36,7 @@ class CListItemUInt32Pair;
 class CSuiteDefinition;
 class XMLNode;
 class CCameraDirectoryIF;
+class CTallySourceCameraIF;
 class CSystemPeripherals;
 class CPeripheralSetup;
 class CSerialPortParams;
@@ -133,6 +134,12 @@ public:
     // The cameras the engineering sources show; none until it is given.
     void setCameraDirectory(CCameraDirectoryIF* cameras) { mpCameras = cameras; }
     CCameraDirectoryIF* getCameraDirectory() const { return mpCameras; }
+    // Tally's camera of each source; null detaches it.
+    void setTallySourceCameras(CTallySourceCameraIF* tally) { mpTallyCameras = tally; }
+    // Tells tally the camera a source shows. Without tally attached, a
+    // camera another source of the configuration shows is refused all the
+    // same: that source's number; otherwise 0.
+    int setTallySrcToCam(unsigned short source, unsigned short camera, bool force);
 
     // ---- engineering sources, 1 to 405; 0 and numbers above answer for
     // source 304 ("Black") unless said otherwise
@@ -302,6 +309,7 @@ private:
     CConfigNotice<XMLNode&> mTallySaveNotice;
     CConfigNotice<XMLNode&> mTallyLoadNotice;
     std::atomic<CCameraDirectoryIF*> mpCameras{nullptr};
+    std::atomic<CTallySourceCameraIF*> mpTallyCameras{nullptr};
     CParamUInt16 mEngSrcConfigurable;
     CParamUInt16 mEngSrcFixed;
     CParamUInt16 mAliasesConfigurable;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/cpi/ParamList.h"
+#include "config/CameraTallyIF.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
 #include "panellink/ListItemsA.h"
@@ -168,6 +169,12 @@ void CSystemConfig::updateCameraStatus(unsigned short cameraId, bool connected) 
             return;
         }
     }
+}
+
+int CSystemConfig::setTallySrcToCam(unsigned short source, unsigned short camera, bool force) {
+    if (CTallySourceCameraIF* tally = mpTallyCameras.load())
+        return tally->setTallySrcToCam(source, camera, force);
+    return camera != 0 && !force ? getSourceShowingCamera(camera, source) : 0;
 }
 
 unsigned short CSystemConfig::getSourceShowingCamera(unsigned short cameraId,

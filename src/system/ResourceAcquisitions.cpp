@@ -273,6 +273,8 @@ void CResourceAcquisitions::saveSuiteAssignNV(XMLNode& node) {
     node << *mpDPMPools;
     if (CAcquisitionManager* mgr = getAcquisitionMgrPtr())
         node << *mgr;
+    if (CCameraBag* cameras = CCameraBag::getInstance())
+        node << static_cast<CFileOpsSaveLoadXmlIF&>(*cameras);
 }
 
 void CResourceAcquisitions::loadSuiteAssignNV(XMLNode& node) {
@@ -284,6 +286,8 @@ void CResourceAcquisitions::loadSuiteAssignNV(XMLNode& node) {
     }
     if (CAcquisitionManager* mgr = getAcquisitionMgrPtr())
         node >> *mgr;
+    if (CCameraBag* cameras = CCameraBag::getInstance())
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*cameras);
 }
 
 bool CResourceAcquisitions::isNVDirty() {
@@ -296,7 +300,9 @@ bool CResourceAcquisitions::isNVDirty() {
         mgr->setNVDirty(false);
     // Always asked, so that its mark is cleared.
     const bool pools = mpDPMPools->NVReadIsNVDirtyAndClear();
-    return acquisitions || pools;
+    CCameraBag* cameras = CCameraBag::getInstance();
+    const bool cameraSuites = cameras && cameras->takeNVDirty();
+    return acquisitions || pools || cameraSuites;
 }
 
 bool CResourceAcquisitions::releaseAllGPIOutputs() {

@@ -14,6 +14,7 @@
 #include "core/SysCPLLink.h"
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
+#include "extctl/CameraConfigEmem.h"
 #include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/FrFeaturePBus2.h"
@@ -116,6 +117,7 @@ CSuiteContainer::~CSuiteContainer() {
     delete mpGpiOutputs;
     delete mpConnectionList;
     mpConnectionList = nullptr;
+    delete mpCameraConfigEmem;
     delete mpEditorInterpreter;
     delete mpPeripheralBus;
     delete mpAcquiredMEList;

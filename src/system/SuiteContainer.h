@@ -39,6 +39,7 @@ class CEditorInterpreter;
 class CFrFeaturePeripheralBus;
 class CFrFeatureLogicalGpiOutputs;
 class CConnectionList;
+class CCameraConfigEmem;
 class CPanelProfile;
 class CAcquiredMEList;
 class CMenuCallbacks;
@@ -173,4 +174,5 @@ private:
     CFrFeaturePeripheralBus* mpPeripheralBus = nullptr;
     CFrFeatureLogicalGpiOutputs* mpGpiOutputs = nullptr;
     CConnectionList* mpConnectionList = nullptr;
+    CCameraConfigEmem* mpCameraConfigEmem = nullptr;
 };

@@ -84,6 +84,7 @@ CSysContainer::~CSysContainer() {
         delete setDef;
         setDef = nullptr;
     }
+    mpSystemConfig->setTallySourceCameras(nullptr);
     delete mpTallyMgr;
     delete mpGpiOutputMgr;
     delete mpMachineManager;

@@ -24,6 +24,7 @@
 #include "emem/MasterEMem.h"
 #include "emem/MasterEMemFrameTier.h"
 #include "extctl/CameraBag.h"
+#include "extctl/CameraConfigEmem.h"
 #include "extctl/EditorInterpreter.h"
 #include "extctl/FrFeatureGpiOutput.h"
 #include "extctl/FrFeaturePBus2.h"
@@ -75,6 +76,7 @@
 #include "system/SysContainer.h"
 #include "system/SysResourceMgr.h"
 #include "tally/EthernetTallyMgr.h"
+#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyMgr.h"
 
 namespace {
@@ -192,6 +194,13 @@ struct CSystemModuleRows {
         if (c.mpSystemConfig)
             c.mpTallyMgr->attachToFile(c.mpSystemConfig->tallySaveNotice(),
                                        c.mpSystemConfig->tallyLoadNotice());
+        // Camera tally: the sources' cameras come from the configuration,
+        // the lights go to the camera list.
+        if (CFrameTallyCameras* cameras = c.mpTallyMgr->getTallyCameras()) {
+            cameras->setCameraLights(c.mpCameraBag);
+            if (c.mpSystemConfig)
+                c.mpSystemConfig->setTallySourceCameras(cameras);
+        }
     }
     // The serial tally's port and the Ethernet tally clients' server on TCP
     // 2012.
@@ -426,6 +435,10 @@ struct CSystemModuleRows {
     static void suiteProfile(CSuiteContainer& s, SuiteIDType suite) {
         s.mpSuiteProfile = new CSuiteProfile(s.mpSuiteComm, s.mpSurface[0]->getObjMapPtr(),
                                              CDeviceID(static_cast<eSuitePref>(0)), suite);
+        // Logical sources 1 to 700 reach their engineering sources through
+        // the profile's aliases.
+        if (s.mpSourceRemapping)
+            s.mpSourceRemapping->setSuiteProfile(s.mpSuiteProfile);
     }
     static void masterEMem(CSuiteContainer& s, SuiteIDType suite) {
         // It builds the suite's E-MEM levels at IOC-ready.
@@ -462,6 +475,11 @@ struct CSystemModuleRows {
                     CServiceRegistry::instance().find<CSuiteContainer>(static_cast<SuiteIDType>(n)))
                 if (CEditorInterpreter* editor = suite->getEditorInterpreter())
                     editor->setEnabled(true);
+    }
+    static void cameraSceneFiles(CSuiteContainer& s, SuiteIDType suite) {
+        s.mpCameraConfigEmem = new CCameraConfigEmem(
+            CDeviceID(static_cast<eCameraConfigEmemObjectType>(0), static_cast<eEMemLevel>(0)),
+            suite, s.mpSurface[0]->getObjMapPtr());
     }
     static void gpiOutputs(CSuiteContainer& s, SuiteIDType suite) {
         s.mpGpiOutputs = new CFrFeatureLogicalGpiOutputs(
@@ -655,6 +673,7 @@ const ModuleRow kModules[] = {
     {"external control: editor", nullptr, R::editorInterpreter, nullptr, R::startEditors, 3},
     {"external control: logical GPI outputs", nullptr, R::gpiOutputs, nullptr, nullptr, 0},
     {"external control: PBus2 sublevels", nullptr, R::peripheralBus, nullptr, nullptr, 0},
+    {"external control: camera scene files", nullptr, R::cameraSceneFiles, nullptr, nullptr, 0},
     {"M/Es", nullptr, R::mes, R::mePhases, nullptr, 0},
     {"configuration: resource allocator", nullptr, R::allocatorMEs, nullptr, nullptr, 0},
     {"transform engine: global transforms", nullptr, R::globalTransforms, nullptr, nullptr, 0},

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,19 @@
 #include "fileops/xml/XmlNode.h"
 #include "frame/mainframe/api/SysManage/ConnectServer.h"
 #include "ids/DeviceID.h"
+#include "ids/FrameDimensions.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "platform/Socket.h"
 #include "runtime/MainFrameThreads.h"
 #include "runtime/ReportLine.h"
 #include "runtime/Thread.h"
+#include "runtime/menutree.h"
 #include "tally/EthernetTallyFrame.h"
 #include "tally/EthernetTallyFrameIF.h"
 #include "tally/EthernetTallySend.h"
+#include "tally/EthernetTallyTestRequests.h"
 #include "tally/FrameTallyMgr.h"
-#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -67,6 +70,14 @@ std::string cut(const char* text, std::size_t max) {
 }
 
 }  // namespace
+
+std::atomic<bool> CEthernetTallyConnection::sSendToConsole{false};
+std::atomic<bool> CEthernetTallyConnection::sStreamToFile{true};
+std::atomic<unsigned> CEthernetTallyConnection::sSimulationFiles{0};
+std::atomic<CEthernetTallyMgr*> CEthernetTallyMgr::spInstance{nullptr};
+std::atomic<bool> CEthernetTallyMgr::sMenuTest{false};
+std::atomic<bool> CEthernetTallyMgr::sTimingDisplay{false};
+std::atomic<int> CEthernetTallyMgr::sDisplayPeriod{600};
 
 // The connection's receive thread, "ETallyReceiver".
 class CEthernetTallyConnection::CReceiver : public CThread {
@@ -204,6 +215,11 @@ void CEthernetTallyConnection::closeConnection() {
     std::lock_guard<std::recursive_mutex> guard(mLock);
     if (mSocket < 0 && getConnectionState() == 0)
         return;
+    if (mpSimulationFile) {
+        std::fputs("</ETPSimulator>\n", mpSimulationFile);
+        std::fclose(mpSimulationFile);
+        mpSimulationFile = nullptr;
+    }
     // Nothing queued for this client goes out once the descriptor may be
     // given to another.
     if (mSendKey != 0)
@@ -452,7 +468,91 @@ void CEthernetTallyConnection::parseLogicalSrcSet(const void* element) {
     }
 }
 
+void CEthernetTallyConnection::setParseTestPacket(bool on, int number) {
+    mParseTestNumber = number;
+    mParseTest = on;
+}
+
+bool CEthernetTallyConnection::toggleSendPacketsToConsole() {
+    const bool on = !sSendToConsole.load();
+    sSendToConsole = on;
+    return on;
+}
+
+bool CEthernetTallyConnection::toggleStreamPacketsToFile() {
+    const bool on = !sStreamToFile.load();
+    sStreamToFile = on;
+    return on;
+}
+
+void CEthernetTallyConnection::stepSimulation() {
+    const bool shutdown = mShutdownSimulated.exchange(false);
+    if (!mSimulate.load())
+        return;
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    if (shutdown) {
+        if (getConnectionState() == 1)
+            closeConnection();
+        mSimulate = false;
+    } else if (getConnectionState() == 0) {
+        openSimulatedConnection();
+    }
+}
+
+// The simulated client holds no descriptor (0 is a real one here), so the
+// receive thread has nothing to read and the socket is never closed.
+void CEthernetTallyConnection::openSimulatedConnection() {
+    if (mpSimulationFile)
+        std::fclose(mpSimulationFile);
+    const std::string name = "ETallySim" + std::to_string(sSimulationFiles.fetch_add(1)) + ".xml";
+    mpSimulationFile = std::fopen(name.c_str(), "w");
+    if (mpSimulationFile)
+        std::fputs("<ETPSimulator>\n", mpSimulationFile);
+    else
+        reportLine(kReportError, "ERROR: Ethernet tally simulation file %s could not be opened\n",
+                   name.c_str());
+    mSplitter.reset();
+    mState = static_cast<short>(1);
+    setSuiteSubscriptionState(0);
+    mAuthenticated = false;
+    mPending = false;
+    reportLine(kReportInformation, "Ethernet Tally - Connection opened \n");
+}
+
+void CEthernetTallyConnection::parseTestRequests() {
+    if (mSimulateAuth.exchange(false)) {
+        const std::string& text = ETallyTestRequests::request(0);
+        parseETallyPacket(text.data(), static_cast<int>(text.size()));
+    }
+    if (mParseTest.exchange(false)) {
+        int n = mParseTestNumber.load();
+        if (n < 0 || n >= ETallyTestRequests::kCount)
+            n = 0;
+        reportLine(kReportInformation, "Parsing Test Pkt num %d\n", n);
+        const std::string& text = ETallyTestRequests::request(n);
+        parseETallyPacket(text.data(), static_cast<int>(text.size()));
+    }
+}
+
+void CEthernetTallyConnection::sendOut(const std::vector<std::string>& out) {
+    const bool console = sSendToConsole.load();
+    const bool toFile = sStreamToFile.load();
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    for (const std::string& text : out) {
+        if (console)
+            reportLine(kReportInformation, "%s\n", text.c_str());
+        if (mpSimulationFile) {
+            if (toFile)
+                std::fputs(text.c_str(), mpSimulationFile);
+        } else {
+            mMgr.getSendQueue().queuePacketForSend(mSendKey, text);
+        }
+    }
+}
+
 void CEthernetTallyConnection::tallyCalcEF() {
+    stepSimulation();
+    parseTestRequests();
     {
         std::lock_guard<std::recursive_mutex> guard(mLock);
         if (getConnectionState() != 1)
@@ -482,18 +582,23 @@ void CEthernetTallyConnection::tallyCalcEF() {
     const int state = getSuiteSubscriptionState();
     const bool subscribed[2] = {(state & 1) != 0, (state & 2) != 0};
     std::vector<std::string> out;
+    CDeltaTimeLoop& authTimer = mMgr.managerTimer(0, kETallyAuthentication);
+    authTimer.start();
     mPkts.process(packets, kETallyAuthentication, 0, subscribed, out);
+    authTimer.stop();
     if (valid)
         for (int s = 0; s < 2; ++s)
             if (subscribed[s])
-                for (int k = 1; k < kNumETallyPktMgrs; ++k)
+                for (int k = 1; k < kNumETallyPktMgrs; ++k) {
+                    CDeltaTimeLoop& timer = mMgr.managerTimer(s, k);
+                    timer.start();
                     mPkts.process(packets, k, s, subscribed, out);
+                    timer.stop();
+                }
     if (out.empty())
         return;
     out.push_back(packets.setComplete());
-    std::lock_guard<std::recursive_mutex> guard(mLock);
-    for (const std::string& text : out)
-        mMgr.getSendQueue().queuePacketForSend(mSendKey, text);
+    sendOut(out);
 }
 
 CEthernetTallyMgr::CEthernetTallyMgr(CDeviceID did, ObjMap* map, CFrameTallyMgr& tally,
@@ -515,9 +620,27 @@ CEthernetTallyMgr::CEthernetTallyMgr(CDeviceID did, ObjMap* map, CFrameTallyMgr&
     for (int i = 0; i < kNumConnections; ++i)
         mpConnections[i] =
             std::make_unique<CEthernetTallyConnection>(kConnectionNumbers[i], map, *this);
+    const char* const systemNames[kNumSystemTimers] = {"EthernetTallySystem", "Update Packets",
+                                                       "Process Packets", "SweepSrcAliasNames"};
+    const char* const managerNames[kNumETallyPktMgrs] = {
+        "Authentication", "TallySubscription", "Configuration", "EngSrcMap", "LogicalSrcMap",
+        "VPEOutputMap",   "VPEInputMap",       "OutputTally",   "Heartbeat"};
+    for (int t = 0; t < kNumSystemTimers; ++t) {
+        mSystemTimers[t].name = systemNames[t];
+        mSystemTimers[t].loop.begin();
+    }
+    for (int s = 0; s < CETallyPackets::kNumSuites; ++s)
+        for (int k = 0; k < kNumETallyPktMgrs; ++k) {
+            mManagerTimers[s][k].name = std::string(managerNames[k]) + mpFrame->suiteName(s);
+            mManagerTimers[s][k].loop.begin();
+        }
+    mPackets->setSweepTimer(&mSystemTimers[3].loop);
+    spInstance = this;
 }
 
 CEthernetTallyMgr::~CEthernetTallyMgr() {
+    CEthernetTallyMgr* self = this;
+    spInstance.compare_exchange_strong(self, nullptr);
     if (mpServer)
         mpServer->stop();
     mpServer.reset();
@@ -596,6 +719,11 @@ void CEthernetTallyMgr::closeConnection(CEthernetTallyConnection* connection) {
 }
 
 void CEthernetTallyMgr::tallyCalcEF() {
+    if (mResetTimers.exchange(false))
+        for (CETallyTimer& t : mSystemTimers)
+            t.loop.begin();
+    CDeltaTimeLoop& system = mSystemTimers[0].loop;
+    system.start();
     ++mFieldCounter;
     bool needed[2] = {false, false};
     for (int i = 0; i < kNumClients; ++i) {
@@ -606,9 +734,167 @@ void CEthernetTallyMgr::tallyCalcEF() {
         needed[0] = needed[0] || (state & 1);
         needed[1] = needed[1] || (state & 2);
     }
+    mSystemTimers[1].loop.start();
     mUpdateComplete = mPackets->update(mFieldCounter, needed);
+    mSystemTimers[1].loop.stop();
+    if (mParseTest.exchange(false))
+        mpConnections[0]->setParseTestPacket(true, mTestRequestNumber.load());
+    mSystemTimers[2].loop.start();
     for (auto& c : mpConnections)
         c->tallyCalcEF();
+    mSystemTimers[2].loop.stop();
+    if (sMenuTest.load())
+        EthernetTallyMenuTest();
+    system.stop();
+    if (sTimingDisplay.load() &&
+        ++mDisplayCalls % static_cast<unsigned long>(getDisplayPeriod()) == 0)
+        reportLine(kReportInformation, "%s", takeTimingReport().c_str());
+}
+
+std::string CEthernetTallyMgr::takeTimingReport() {
+    std::ostringstream os;
+    os << "\n------------    Ethernet Tally Timing    ----------\n"
+       << "-------   tm_ETDT 1 or 0 to turn on or off --------\n";
+    const auto line = [&os](CETallyTimer& t) {
+        os << t.name << "\t\t: " << t.loop << "\n";
+        t.loop.begin();
+    };
+    for (CETallyTimer& t : mSystemTimers)
+        line(t);
+    for (auto& suite : mManagerTimers)
+        for (CETallyTimer& t : suite)
+            line(t);
+    return os.str();
+}
+
+void CEthernetTallyMgr::setParseTestPacket(bool on, int number) {
+    mTestRequestNumber = number;
+    mParseTest = on;
+}
+
+void CEthernetTallyMgr::simulateConnection() {
+    CEthernetTallyConnection& c = *mpConnections[0];
+    if (c.simulateConnection())
+        c.setShutdownSimulatedConnection(true);
+    else
+        c.setSimulateConnection(true);
+}
+
+void CEthernetTallyMgr::EthernetTallyMenuTest() {
+    if (mMenuTestCalls % 60 == 0) {
+        mMenuTestStatus ^= 1;
+        mMenuTestSubscription = (mMenuTestSubscription + 1) % 4;
+        for (int i = 0; i < kNumClients; ++i) {
+            mpConnections[i]->setConnectionState(mMenuTestStatus);
+            mpConnections[i]->setSuiteSubscriptionState(mMenuTestSubscription);
+        }
+        mpConnections[kNumClients]->setConnectionState(mMenuTestStatus);
+        reportLine(kReportInformation,
+                   "EthernetTallyMenuTest: ConnStatus = %d, Subscrip State = %d\n", mMenuTestStatus,
+                   mMenuTestSubscription);
+    }
+    ++mMenuTestCalls;
+}
+
+namespace {
+
+void menuSay(CMenuCallbacks* menu, const std::string& text) {
+    if (menu)
+        menu->writeString(text.c_str());
+}
+
+const char* trueFalse(bool on) {
+    return on ? "(True)" : "(False)";
+}
+
+}  // namespace
+
+bool CEthernetTallyMgr::featureTests(CMenuCallbacks* menu) {
+    if (menu == nullptr)
+        return false;
+    for (;;) {
+        menuSay(menu, "\nFeature Tests  CEthernetTallyMgr \n");
+        menuSay(menu, " [2] Toggle Tally Menu Tests \n");
+        menuSay(menu, " [3] parse packet Test \n");
+        menuSay(menu, " [4] Test Auth packet \n");
+        menuSay(menu, " [5] Toggle Connection simulation \n");
+        menuSay(menu, " [6] Simulate Authentication pkt received \n");
+        menuSay(menu, std::string(" [7] Toggle send packets to console") +
+                          trueFalse(CEthernetTallyConnection::getSendPacketsToConsole()) + "\n");
+        menuSay(menu, std::string(" [8] Toggle stream packets to file") +
+                          trueFalse(CEthernetTallyConnection::getStreamPacketsToFile()) + "\n");
+        menuSay(menu, "\n");
+        menuSay(menu, " [x]   Exit\n");
+        char prompt[] = "Select";
+        char answer[16] = {};
+        if (!menu->getString(prompt, answer, sizeof answer))
+            return true;
+        switch (answer[1] == '\0' ? answer[0] : '\0') {
+            case '2':
+                setMenuTest(!getMenuTest());
+                break;
+            case '3':
+                setParseTestPacket(true, getTestRequestNumber());
+                break;
+            case '4':
+                mpConnections[0]->setAuthenticationPending();
+                break;
+            case '5':
+                simulateConnection();
+                break;
+            case '6':
+                mpConnections[0]->setSimulateAuthPktReceived(true);
+                break;
+            case '7':
+                CEthernetTallyConnection::toggleSendPacketsToConsole();
+                break;
+            case '8':
+                CEthernetTallyConnection::toggleStreamPacketsToFile();
+                break;
+            default:
+                return true;
+        }
+    }
+}
+
+extern "C" void tm_TestETally() {
+    CEthernetTallyMgr::setMenuTest(!CEthernetTallyMgr::getMenuTest());
+}
+
+extern "C" void tm_ETParseTest(int n) {
+    if (CEthernetTallyMgr* mgr = CEthernetTallyMgr::getInstance())
+        mgr->setParseTestPacket(true, n);
+}
+
+extern "C" void tm_ETP(int n) {
+    tm_ETParseTest(n);
+}
+
+extern "C" void tm_ETSim() {
+    if (CEthernetTallyMgr* mgr = CEthernetTallyMgr::getInstance())
+        mgr->simulateConnection();
+}
+
+extern "C" void tm_ETDisplayTiming(bool on) {
+    CEthernetTallyMgr::setTimingDisplay(on);
+}
+
+extern "C" void tm_ETDT(bool on) {
+    tm_ETDisplayTiming(on);
+}
+
+extern "C" void tm_ETResetTimers() {
+    if (CEthernetTallyMgr* mgr = CEthernetTallyMgr::getInstance())
+        mgr->requestTimerReset();
+}
+
+extern "C" void tm_ETTimerFreq(int n) {
+    CEthernetTallyMgr::setDisplayPeriod(n);
+}
+
+extern "C" void tm_ETOutToggle() {
+    const bool on = CEthernetTallyConnection::toggleSendPacketsToConsole();
+    reportLine(kReportInformation, "tm_ETOutToggle - Console Output(%d)\n", on ? 1 : 0);
 }
 
 void CEthernetTallyMgr::doSave(XMLNode& node) {

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "api/cpi/ParamTypes.h"
 #include "core/FeatureBase.h"
 #include "frame/mainframe/api/SysManage/ReceiveServer.h"
+#include "runtime/DeltaTime.h"
 #include "tally/EthernetTallyPkts.h"
 #include "tally/EthernetTallyStream.h"
 
@@ -22,6 +25,7 @@ class CConnectServer;
 class CEthernetTallySend;
 class CETallyFrameIF;
 class CEthernetTallyMgr;
+class CMenuCallbacks;
 
 class CEthernetTallyConnection : public CFeature {
 public:
@@ -65,6 +69,30 @@ public:
     void requestFullPkt(int kind);
     void requestAllFullPkts(int suite);
 
+    // Test facilities: a simulated client whose packets go to a file
+    // "ETallySim<n>.xml" instead of a socket, and built-in test requests
+    // parsed on the next field as if received. The console thread sets
+    // them; the field step acts on them.
+    void setSimulateConnection(bool on) { mSimulate = on; }
+    bool simulateConnection() const { return mSimulate.load(); }
+    void setShutdownSimulatedConnection(bool on) { mShutdownSimulated = on; }
+    bool shutdownSimulatedConnection() const { return mShutdownSimulated.load(); }
+    void setSimulateAuthPktReceived(bool on) { mSimulateAuth = on; }
+    bool simulateAuthPktReceived() const { return mSimulateAuth.load(); }
+    void setParseTestPacket(bool on, int number);
+    bool getParseTestPacket() const { return mParseTest.load(); }
+    // Marks authentication pending, as a parsed Authentication-Request does.
+    void setAuthenticationPending() { mPending = true; }
+    // The menu test writes the connection state directly.
+    void setConnectionState(int state) { mState = static_cast<short>(state); }
+    // Class-wide switches: every packet text printed on the console, and
+    // a simulated connection's packets written to its file.
+    static bool toggleSendPacketsToConsole();
+    static bool getSendPacketsToConsole() { return sSendToConsole.load(); }
+    static bool toggleStreamPacketsToFile();
+    static bool getStreamPacketsToFile() { return sStreamToFile.load(); }
+    static unsigned getSimulationFileCounter() { return sSimulationFiles.load(); }
+
 private:
     class CReceiver;
     friend class CReceiver;
@@ -77,6 +105,14 @@ private:
     void parseLogicalSrcSet(const void* element);
     int suiteOfText(const std::string& text) const;
     void registerParams(bool on);
+    void stepSimulation();
+    void openSimulatedConnection();
+    void parseTestRequests();
+    void sendOut(const std::vector<std::string>& out);
+
+    static std::atomic<bool> sSendToConsole;
+    static std::atomic<bool> sStreamToFile;
+    static std::atomic<unsigned> sSimulationFiles;
 
     ObjMap* mpMap;
     CEthernetTallyMgr& mMgr;
@@ -97,6 +133,12 @@ private:
     CETallyRequestSplitter mSplitter;
     CETallyConnectionPkts mPkts;
     std::unique_ptr<CReceiver> mpReceiver;
+    std::atomic<bool> mSimulate{false};
+    std::atomic<bool> mShutdownSimulated{false};
+    std::atomic<bool> mSimulateAuth{false};
+    std::atomic<bool> mParseTest{false};
+    std::atomic<int> mParseTestNumber{0};
+    std::FILE* mpSimulationFile = nullptr;  // under mLock
 };
 
 class CEthernetTallyMgr : public CFeature, public CAcceptPortIF {
@@ -131,7 +173,51 @@ public:
     // lowest).
     static unsigned long addressOf(const sockaddr_in& peer);
 
+    // Test facilities. The console menu; the parse-test request handed to
+    // the first connection stepped on the next field; the simulation of
+    // connection 0 started, or its end requested; the menu test, which
+    // cycles the connection and subscription states every 60 fields.
+    bool featureTests(CMenuCallbacks* menu) override;
+    void setParseTestPacket(bool on, int number);
+    bool getParseTestPacket() const { return mParseTest.load(); }
+    int getTestRequestNumber() const { return mTestRequestNumber.load(); }
+    void simulateConnection();
+    void EthernetTallyMenuTest();
+    // The newest manager, for the debugger's entry points.
+    static CEthernetTallyMgr* getInstance() { return spInstance.load(); }
+    static void setMenuTest(bool on) { sMenuTest = on; }
+    static bool getMenuTest() { return sMenuTest.load(); }
+
+    // Timing of the per-field step: four system timers and, per suite, one
+    // for each packet kind; while the display is on they are printed and
+    // started again every display period (in fields).
+    struct CETallyTimer {
+        std::string name;
+        CDeltaTimeLoop loop;
+    };
+    static constexpr int kNumSystemTimers = 4;
+    CDeltaTimeLoop& managerTimer(int suite, int kind) { return mManagerTimers[suite][kind].loop; }
+    const CETallyTimer& systemTimer(int n) const { return mSystemTimers[n]; }
+    const CETallyTimer& managerTimerOf(int suite, int kind) const {
+        return mManagerTimers[suite][kind];
+    }
+    // The four system timers start again on the next field.
+    void requestTimerReset() { mResetTimers = true; }
+    static void setTimingDisplay(bool on) { sTimingDisplay = on; }
+    static bool getTimingDisplay() { return sTimingDisplay.load(); }
+    // Positive periods only; others are ignored.
+    static void setDisplayPeriod(int fields) {
+        if (fields > 0)
+            sDisplayPeriod = fields;
+    }
+    static int getDisplayPeriod() { return sDisplayPeriod.load(); }
+
 private:
+    std::string takeTimingReport();
+    static std::atomic<bool> sTimingDisplay;
+    static std::atomic<int> sDisplayPeriod;
+    static std::atomic<CEthernetTallyMgr*> spInstance;
+    static std::atomic<bool> sMenuTest;
     std::unique_ptr<CETallyFrameIF> mpOwnFrame;
     CETallyFrameIF* mpFrame;
     ObjMap* mpMap;
@@ -143,4 +229,24 @@ private:
     std::mutex mServerLock;
     unsigned long mFieldCounter;
     bool mUpdateComplete;
+    std::atomic<bool> mParseTest{false};
+    std::atomic<int> mTestRequestNumber{0};
+    unsigned long mMenuTestCalls = 0;
+    int mMenuTestStatus = 0;
+    int mMenuTestSubscription = 0;
+    CETallyTimer mSystemTimers[kNumSystemTimers];
+    CETallyTimer mManagerTimers[CETallyPackets::kNumSuites][kNumETallyPktMgrs];
+    unsigned long mDisplayCalls = 0;
+    std::atomic<bool> mResetTimers{false};
 };
+
+// Debugger-shell entry points (nothing in the frame calls them).
+extern "C" void tm_TestETally();
+extern "C" void tm_ETParseTest(int n);
+extern "C" void tm_ETP(int n);
+extern "C" void tm_ETSim();
+extern "C" void tm_ETOutToggle();
+extern "C" void tm_ETDisplayTiming(bool on);
+extern "C" void tm_ETDT(bool on);
+extern "C" void tm_ETResetTimers();
+extern "C" void tm_ETTimerFreq(int n);

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "ids/FrameDimensions.h"
+#include "runtime/DeltaTime.h"
 #include "suites/PhysicalME.h"
 #include "tally/EthernetTallyFrameIF.h"
 #include "tally/FrameTallyME.h"
 #include "tally/FrameTallyMgr.h"
 #include "tally/TallyFrameIF.h"
-#include "ids/FrameDimensions.h"
 
 namespace {
 
@@ -142,9 +143,17 @@ bool CETallyPackets::update(unsigned long counter, const bool needed[kNumSuites]
         return true;
     if (!sweepEngSources(counter))
         return false;
-    for (int s = 0; s < kNumSuites; ++s)
-        if (needed[s] && !sweepLogicalSources(s, counter))
+    for (int s = 0; s < kNumSuites; ++s) {
+        if (!needed[s])
+            continue;
+        if (mpSweepTimer)
+            mpSweepTimer->start();
+        const bool swept = sweepLogicalSources(s, counter);
+        if (mpSweepTimer)
+            mpSweepTimer->stop();
+        if (!swept)
             return false;
+    }
     for (int s = 0; s < kNumSuites; ++s)
         if (needed[s])
             updateVPEs(s, counter);

@@ -11,6 +11,7 @@
 
 #include "ids/IdTypes.h"
 
+class CDeltaTimeLoop;
 class CETallyFrameIF;
 class CFrameTallyMgr;
 
@@ -79,6 +80,8 @@ public:
     unsigned long lastModified(int kind, int suite) const;
     // Whether a packet's items have all been built once.
     bool isBuilt(int kind, int suite) const;
+    // Timed around each logical source sweep when set.
+    void setSweepTimer(CDeltaTimeLoop* timer) { mpSweepTimer = timer; }
 
 private:
     void updateConfiguration(unsigned long counter);
@@ -119,6 +122,7 @@ private:
     bool mConfigBuilt = false;
     unsigned long mCounter = 0;
     int mItemsThisField = 0;
+    CDeltaTimeLoop* mpSweepTimer = nullptr;
 };
 
 // One connection's packet state: what it asked for, what it has been sent.

@@ -10,9 +10,12 @@
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "runtime/menutree.h"
+#include "tally/EthernetTallyFrameIF.h"
 #include "tally/EthernetTallyMgr.h"
 #include "tally/FrameTallyBlocks.h"
 #include "tally/FrameTallyCalc.h"
+#include "tally/FrameTallyCameras.h"
 #include "tally/FrameTallyME.h"
 #include "tally/FrameTallySerial.h"
 #include "tally/TallyFrame.h"
@@ -71,6 +74,8 @@ CFrameTallyMgr::CFrameTallyMgr(CDeviceID did, ObjMap* map, CFileOpsFlags& flags,
     for (int b = 0; b < kNumRelayBlocks; ++b)
         mpRelays[b] = std::make_unique<CFrameTallyRelayBlk>(
             CDeviceID(static_cast<eTallyRelayBlk>(b + 1), CInstanceID(0)), map, b, *this);
+    mpCameras = std::make_unique<CFrameTallyCameras>(
+        CDeviceID(static_cast<eTallyCameraColor>(0), static_cast<eTallyCalcID>(0)), map, *this);
     if (mpMap)
         mpMap->registerMailBoxAppRef(did.getID(), this);
     CSignalingEvent started;
@@ -101,6 +106,7 @@ void CFrameTallyMgr::tallyCalcEF() {
     for (auto& block : mpRelays)
         block->tallyRelays();
     runSerialTally();
+    mpCameras->tallyCamerasEF();
     if (mpEthernet)
         mpEthernet->tallyCalcEF();
 }
@@ -229,6 +235,10 @@ CContributorList CFrameTallyMgr::computeWBBusIsoTally(int point) {
     return list;
 }
 
+int CFrameTallyMgr::setTallySrcToCam(unsigned short source, unsigned short camera, bool force) {
+    return mpCameras->setSourceToCamera(source, camera, force);
+}
+
 void CFrameTallyMgr::populateContributorList(CContributorList& list, const bool* enables) const {
     list.clear();
     for (int k = 1; k <= kNumCalcs; ++k)
@@ -334,6 +344,69 @@ CFrameTallyME* CFrameTallyMgr::getTallyME(int slot) const {
     return slot >= 0 && slot < kNumMESlots ? mpME[slot].get() : nullptr;
 }
 
+namespace {
+
+void tallyMenuSay(CMenuCallbacks* menu, const std::string& text) {
+    menu->writeString(text.c_str());
+}
+
+std::string calcListText(const CFrameTallyCalc* calc) {
+    if (calc == nullptr || !calc->isOn())
+        return " off\n";
+    return calc->getContributorList().printList();
+}
+
+}  // namespace
+
+bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu) {
+    return featureTests(menu, static_cast<SuiteIDType>(0));
+}
+
+bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
+    if (menu == nullptr)
+        return false;
+    const int s = suite == static_cast<SuiteIDType>(1) ? 1 : 0;
+    const std::string suiteName = mpEthernet ? mpEthernet->getETallyFrame().suiteName(s) : "";
+    for (;;) {
+        tallyMenuSay(menu, "Tally Manager Menu for Suite" + suiteName + "\n");
+        tallyMenuSay(menu, " [1] On Air Tally Contrib \n");
+        tallyMenuSay(menu, " [2] Other Tally Contrib  \n");
+        tallyMenuSay(menu, " [5] Show On Air Srcs     \n");
+        if (mpEthernet)
+            tallyMenuSay(menu, " [7] Test E-net Tally     \n");
+        tallyMenuSay(menu, " [x] Exit\n");
+        char prompt[] = " Select Tally Mgr Test";
+        char answer[16] = {};
+        if (!menu->getString(prompt, answer, sizeof answer))
+            return true;
+        const char choice = answer[1] == '\0' ? answer[0] : '\0';
+        if (choice == '1') {
+            tallyMenuSay(menu, "On Air Tally Calc contributors:");
+            tallyMenuSay(menu, calcListText(getCalc(kOnAirCalc[s])));
+        } else if (choice == '2') {
+            for (int k = 2; k <= 5; ++k) {
+                tallyMenuSay(menu, "   Tally Calc " + std::to_string(k - 1) + ":\n  ");
+                tallyMenuSay(menu, calcListText(getCalc(k)));
+            }
+        } else if (choice == '5') {
+            std::string text = "Src On Air: ";
+            int shown = 0;
+            for (int p = 1; p <= 405; ++p) {
+                if (!mOnAir[s][p])
+                    continue;
+                text += "Src" + std::to_string(p) + ", ";
+                if (++shown % 10 == 0)
+                    text += "\n   ";
+            }
+            tallyMenuSay(menu, text + "\n");
+        } else if (choice == '7' && mpEthernet) {
+            mpEthernet->featureTests(menu);
+        } else {
+            return true;
+        }
+    }
+}
+
 CFrameTallyCalc* CFrameTallyMgr::getCalc(int k) const {
     return k >= 1 && k <= kNumCalcs ? mpCalc[k].get() : nullptr;
 }
@@ -399,6 +472,7 @@ void CFrameTallyMgr::doSave(XMLNode& node) {
         mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
     }
+    node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpCameras);
     if (mpEthernet)
         node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);
     node << static_cast<CFileOpsSaveLoadXmlIF&>(*mpSerialConfig);
@@ -414,6 +488,7 @@ void CFrameTallyMgr::doLoad(XMLNode& node) {
             mpRelays[b]->getFeatureFileOps().setTag(std::to_string(b));
             node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpRelays[b]);
         }
+        node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpCameras);
     }
     if (mpEthernet && mFlags.loadSection(kSkipEthernetTallySection))
         node >> static_cast<CFileOpsSaveLoadXmlIF&>(*mpEthernet);

@@ -1,7 +1,7 @@
 // The frame tally manager: once per field it clears the tally graph, lets
 // the M/E slots and the output blocks add their edges, runs the six
 // calculators, publishes the on-air sources and buses, drives the relays
-// and ends with the Ethernet tally step. It saves and loads "TallyMgr".
+// and the camera lights, and ends with the Ethernet tally step. It saves and loads "TallyMgr".
 #pragma once
 
 #include <memory>
@@ -18,11 +18,13 @@ class CFrameTallyCalc;
 class CFrameTallyRelayBlk;
 class CFrameTallyOutput;
 class CFrameTallySS;
+class CFrameTallyCameras;
 class CEthernetTallyMgr;
 class CETallyFrameIF;
 class CFrameTallySerial;
 class CContributionTallyConfig;
 class CSerialPortParamIF;
+class CMenuCallbacks;
 
 class CFrameTallyMgr : public CFeature {
 public:
@@ -57,6 +59,9 @@ public:
     void notifySystemIOCReady();
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The console test menu for one suite; the plain form is suite 0's.
+    bool featureTests(CMenuCallbacks* menu, SuiteIDType suite);
+    bool featureTests(CMenuCallbacks* menu) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
     ObjMap* getObjMapPtr() const { return mpMap; }
@@ -91,6 +96,9 @@ public:
     CFrameTallyRelayBlk* getRelayBlock(int b) const;
     CFrameTallyOutput* getOutputBlock(int b) const;
     CEthernetTallyMgr* getEthernetTallyMgr() const { return mpEthernet.get(); }
+    CFrameTallyCameras* getTallyCameras() const { return mpCameras.get(); }
+    // The camera a source (1 to 300) shows, for the camera tally.
+    int setTallySrcToCam(unsigned short source, unsigned short camera, bool force);
     CTallyFrameIF& getFrame() const { return *mpFrame; }
     const CTallyGraph& getGraph() const { return *mpGraph; }
 
@@ -114,6 +122,7 @@ private:
     std::unique_ptr<CFrameTallySS> mpSS;
     std::unique_ptr<CFrameTallyCalc> mpCalc[kNumCalcs + 1];
     std::unique_ptr<CFrameTallyRelayBlk> mpRelays[kNumRelayBlocks];
+    std::unique_ptr<CFrameTallyCameras> mpCameras;
     std::unique_ptr<CEthernetTallyMgr> mpEthernet;
     unsigned char mOnAir[kNumSuites][tallypt::kNumPoints];
     CTributaryList mTribs[kNumSuites];

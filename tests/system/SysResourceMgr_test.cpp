@@ -106,7 +106,8 @@ TEST_F(ResourceMgrStartUp, RunPelagorRunsItsStepsInOrder) {
               "RMEM recall thread started for Suite 1\n"
               "RMEM recall thread started for Suite 2\n"
               "Waiting up to 15 seconds to start connections...\n"
-              "Start connection monitors\n");
+              "Start connection monitors\n"
+              "QRV Connect SendThread Started\n");
     EXPECT_TRUE(mMgr->isIOCReady());
     // Its own milestones, in order, among those of the file operations.
     std::vector<int> own;

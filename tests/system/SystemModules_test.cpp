@@ -68,6 +68,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "external control: editor",
         "external control: logical GPI outputs",
         "external control: PBus2 sublevels",
+        "external control: camera scene files",
         "M/Es",
         "configuration: resource allocator",
         "transform engine: global transforms",

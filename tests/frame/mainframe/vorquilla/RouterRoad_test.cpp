@@ -149,7 +149,10 @@ TEST_F(FrameSimRouterRoad, ClientsSwitchAndWatchTheAuxBusesAsRouterDestinations)
         << mIssued.hex(mark) << sim.out();
 
     // A panel's change of aux bus 96 is notified to the subscriber.
-    EXPECT_EQ(a.ask(sim, "SB\tDJ"), er("00", "SB"));
+    // The take's own notification may still arrive, ahead of the reply.
+    a.clear();
+    a.send(framed("SB\tDJ"));
+    EXPECT_NE(a.until(sim, er("00", "SB")).find(er("00", "SB")), std::string::npos);
     a.clear();
     send(setMsg(kPIDBusSourceFront, kTypeUInt16, auxFill(95), 7));
     const std::string ny = a.until(sim, "NY\tDJ\t005F\t");
