@@ -628,7 +628,10 @@ void CFrFeatureTETransform::updateSourceTargetParameters() {
     if (!mLocateSourceChanged && !mLocateTargetChanged && !mAxisSourceChanged &&
         !mAxisTargetChanged)
         showLocatesFromWorkBuffer();
-    updateEulers();
+    // Likewise a rotate set waiting for the next writer: the angles from this
+    // field's matrix would replace the ones it set.
+    if (!mRotateEulerChanged)
+        updateEulers();
     mLastUpdateChanges = mChanges;
 }
 

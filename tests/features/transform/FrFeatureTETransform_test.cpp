@@ -233,6 +233,22 @@ TEST(FrFeatureTETransform, ALocateSetBetweenTheWriterAndTheUpdateIsKept) {
     }
 }
 
+// The same for a rotate set: this field's matrix, still unrotated, must not
+// put its angles back over the set.
+TEST(FrFeatureTETransform, ARotateSetBetweenTheWriterAndTheUpdateIsKept) {
+    Global g;
+    g.field();
+    g.te.writeValsToTransInfo();
+    g.set(5521, 0.25f);
+    g.te.getTERefInfoPtr()->mRotationMatrixChanged = true;
+    g.te.updateSourceTargetParameters();
+    g.te.writeValsToTransInfo();
+    const CVectorQuat& q = g.te.transformInfo().mRotation;
+    const CVectorQuat quarter(0, kSin45, 0, kSin45);
+    for (short i = 0; i < 4; ++i)
+        EXPECT_NEAR(q[i], quarter[i], 1e-6) << i;
+}
+
 // A source locate that cannot be applied (size 0) is reported, and the
 // panel is shown the value in use, not the one it asked for.
 TEST(FrFeatureTETransform, ADroppedSourceLocateShowsTheAppliedValue) {
