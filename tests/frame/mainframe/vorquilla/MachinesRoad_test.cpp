@@ -112,20 +112,10 @@ TEST_F(FrameSimMachines, AConfiguredMachineRunsPanelTransportCommands) {
         ASSERT_NE(mark, std::string::npos) << step.eid << " " << mIssued.hex(0) << sim.out();
     }
 
-    // The result carries the event's return ID, or 0xFFFF where the panel
-    // link passes none on.
-    auto result = [&](unsigned long code, size_t from, int ms) {
-        size_t at = seen(
-            sim, issueOf(kExtDevCommandResult, logical5, kUInt32, words({0x00070000ul | code})),
-            from, 1000);
-        if (at == std::string::npos)
-            at = seen(
-                sim, issueOf(kExtDevCommandResult, logical5, kUInt32, words({0xFFFF0000ul | code})),
-                from, ms);
-        return at;
-    };
+    // The result carries the event's return ID.
     send(eventWithReturn(logical5, 159, 7));
-    mark = result(2, mark, 5000);
+    mark = seen(sim, issueOf(kExtDevCommandResult, logical5, kUInt32, words({0x00070002ul})),
+                mark);
     ASSERT_NE(mark, std::string::npos) << mIssued.hex(0) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
