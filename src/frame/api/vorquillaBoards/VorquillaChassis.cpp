@@ -24,13 +24,13 @@
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 
-float gDebugRamp = 0.0f;
-float gDebugBaseRamp = 0.0f;
-bool gEnableRampBypass = false;
+std::atomic<float> gDebugRamp{0.0f};
+std::atomic<float> gDebugBaseRamp{0.0f};
+std::atomic<bool> gEnableRampBypass{false};
 // gSourceSelectTest lives with the panel message scheduler, which reads it.
 bool gForceInterp = false;
 bool gForceInterpBase = false;
-bool gOutputRampData = false;
+std::atomic<bool> gOutputRampData{false};
 
 // ---- Chassis base ----------------------------------------------------------------
 

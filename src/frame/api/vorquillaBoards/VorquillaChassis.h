@@ -3,6 +3,7 @@
 // and PCIe link, and the chassis's console menus.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <string>
@@ -32,14 +33,15 @@ enum eTallyRelayBoard : int { kTallyRelayBoard1 = 1, kTallyRelayBoard4 = 4 };
 // The register space every simulated board slot shares (1024 bytes).
 unsigned short* getSimulatedSlotSpace(int slot);
 
-// Debug switches of the transition ramps, set from the "T1 Mod" menu.
-extern float gDebugRamp;
-extern float gDebugBaseRamp;
-extern bool gEnableRampBypass;
+// Debug switches of the transition ramps, set from the "T1 Mod" menu. Those
+// the field task reads or writes are atomic: the console sets them meanwhile.
+extern std::atomic<float> gDebugRamp;
+extern std::atomic<float> gDebugBaseRamp;
+extern std::atomic<bool> gEnableRampBypass;
 extern bool gSourceSelectTest;
 extern bool gForceInterp;
 extern bool gForceInterpBase;
-extern bool gOutputRampData;
+extern std::atomic<bool> gOutputRampData;
 
 class CVirtualChassis {
 public:

@@ -712,6 +712,6 @@ bool CVorquillaChassis::transitionRampTest(CMenuCallbacks& io, void*) {
                     break;
             }
         }
-        gDebugRamp = std::clamp(gDebugRamp, 0.0f, 1.0f);
+        gDebugRamp = std::clamp(gDebugRamp.load(), 0.0f, 1.0f);
     }
 }

@@ -9,6 +9,7 @@
 #include "frame/api/vorquillaHAL/GainWords.h"
 #include "frame/api/vorquillaHAL/Matte.h"
 #include "frame/api/vorquillaHAL/VPBlockWords.h"
+#include "runtime/ReportLine.h"
 
 VidSyncStatus_tag CKeyerServices::sVidRef{};
 
@@ -88,7 +89,7 @@ bool CKeyerServices::keystoreBits(int select, unsigned short& control, unsigned 
 void CKeyerServices::keyStoreDisplay(unsigned block, int select) {
     unsigned short control = 0, page = 0;
     if (!keystoreBits(select, control, page)) {
-        std::printf("WARNING: eKeyStoreSelect value invalid %d\n", select);
+        reportLine(kReportWarning, "WARNING: eKeyStoreSelect value invalid %d\n", select);
         return;
     }
     mKeyStore.put16(block + kDisplayControl, control);

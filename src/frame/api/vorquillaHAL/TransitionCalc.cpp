@@ -6,6 +6,7 @@
 #include "frame/api/vorquillaBoards/VorquillaChassis.h"
 #include "frame/api/vorquillaHAL/MixerServices.h"
 #include "frame/api/vorquillaHAL/WipeServices.h"
+#include "runtime/ReportLine.h"
 
 namespace haltrans {
 
@@ -108,14 +109,16 @@ void outputs(const HalTransitionState& t, CMixerServices& mixer, CWipeServices* 
 void mainRamp(const HalTransitionState& t, const HalMainRamp& ramp, int partition, int output,
               CWipeServices& wipe) {
     float v = ramp.ramp;
-    gDebugBaseRamp = v;
-    if (gEnableRampBypass)
+    const float base = v;
+    gDebugBaseRamp = base;
+    const bool bypass = gEnableRampBypass;
+    if (bypass)
         v = gDebugRamp;
     v = rampValue(v);
     if (gOutputRampData)
-        std::printf("Base Ramp Value = %f, Ramp value used = %f, Enable Bypass = %s\n",
-                    static_cast<double>(gDebugBaseRamp), static_cast<double>(v),
-                    gEnableRampBypass ? "true" : "false");
+        reportLine(kReportInformation,
+                   "Base Ramp Value = %f, Ramp value used = %f, Enable Bypass = %s\n",
+                   static_cast<double>(base), static_cast<double>(v), bypass ? "true" : "false");
     const int type = effectiveType(ramp.type, v);
     const HalTransWipe* wipes = t.transWipes[partition == 1 ? 1 : 0];
     switch (type) {
