@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeTallyFrame.h"
@@ -220,6 +221,11 @@ TEST_F(SerialTallyRig, AWholeFifoGoesOutInOneWrite) {
     serial().signalFrame();
     const Bytes s = read(data.size());
     EXPECT_EQ(s, Bytes(data.begin(), data.end()));
+    // The reader can have the bytes before the task's write has returned
+    // and been counted.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (serial().getWrites() == writes && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
     EXPECT_EQ(serial().getWrites(), writes + 1);
 }
 
