@@ -22,7 +22,11 @@ namespace {
 
 constexpr unsigned kPIDBusSourceFront = 4170;
 constexpr unsigned kPIDSourceOnAir = 4861;
+constexpr unsigned kPIDGpiOutEnable = 5189;
+constexpr unsigned kPIDGpiOutDuration = 4645;
 constexpr unsigned kTypeUInt16 = 2;
+constexpr unsigned kTypeUInt32 = 3;
+constexpr unsigned kEventRunEff = 2;
 // The board's relay word; a cleared bit is a closed relay.
 constexpr unsigned kRegRelay = 0x30;
 
@@ -31,6 +35,20 @@ unsigned long pgmBkgdA() {
 }
 unsigned long source(unsigned n) {
     return CDeviceID(CSourceID(static_cast<unsigned short>(n))).getID();
+}
+
+// Logical GPI output n of the panel's suite, its enable, and physical
+// output n's pulse length in the system configuration.
+unsigned long gpiOutput(int n) {
+    return CDeviceID(static_cast<eGPIOutType>(n), static_cast<eEMemLevel>(0)).getID();
+}
+unsigned long gpiEnable(int n) {
+    return CDeviceID(static_cast<eGpiOutputDeviceType>(5), static_cast<eGPIOutType>(n)).getID();
+}
+unsigned long gpiRelay(int n) {
+    return CDeviceID(CSystemConfigDeviceID(
+                         CDeviceID(static_cast<eGPIOutType>(n), static_cast<eEMemLevel>(0))))
+        .getID();
 }
 
 class FrameSimInputRelays : public framesim::FrameSimPanelDiskTest {
@@ -58,12 +76,15 @@ protected:
     }
     // Peeks the board, keeping the panel served, until relay r (1 to 32) is
     // closed or open; whether it came to be.
-    bool relayBecomes(FrameSim& sim, const char* board, int r, bool closed) {
+    bool relayBecomes(FrameSim& sim, const char* board, int r, bool closed, int ms = 30000) {
         unsigned long word = 0;
-        const bool done = served(sim, [&] {
-            word = relayWord(sim, board);
-            return word != 0 && ((word >> (r - 1)) & 1u) == (closed ? 0u : 1u);
-        });
+        const bool done = served(
+            sim,
+            [&] {
+                word = relayWord(sim, board);
+                return word != 0 && ((word >> (r - 1)) & 1u) == (closed ? 0u : 1u);
+            },
+            ms);
         if (!done)
             ADD_FAILURE() << board << " relay word " << std::hex << word;
         return done;
@@ -94,6 +115,35 @@ TEST_F(FrameSimInputRelays, AnOnAirSourceClosesItsTallyRelayInTheBoardsRelayWord
     ASSERT_NE(seen(sim, boolIssue(kPIDSourceOnAir, source(30), false), mark), std::string::npos)
         << mIssued.hex(mark);
     EXPECT_TRUE(relayBecomes(sim, "Input 33-64", 6, false));
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimInputRelays, AGpiOutputsRunPulsesItsRelayInTheBoardsRelayWord) {
+    FrameSim sim(mDisk, {});
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "RelayPanel"));
+    // Physical slot 9 holds input board 1, which carries GPI relays 1 to 8
+    // as its relays 25 to 32.
+    ASSERT_TRUE(insertBoard(sim, "9")) << sim.out();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDGpiOutEnable, 0, gpiEnable(0)}, {kPIDGpiOutDuration, 0, gpiRelay(0)}}));
+    const size_t mark = mIssued.size();
+    // A pulse long enough for the console to see it closed.
+    constexpr unsigned kFields = 400;
+    send(setBoolMsg(kPIDGpiOutEnable, gpiEnable(0), true));
+    send(setMsg32(kPIDGpiOutDuration, kTypeUInt32, gpiRelay(0), kFields));
+    ASSERT_NE(seen(sim, boolIssue(kPIDGpiOutEnable, gpiEnable(0), true), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    Bytes fields;
+    put32(fields, kFields);
+    ASSERT_NE(seen(sim, issueOf(kPIDGpiOutDuration, gpiRelay(0), kTypeUInt32, fields), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_TRUE(relayBecomes(sim, "Input 1-32", 25, false));
+
+    // The suite's logical output 0 is physical output 0.
+    send(eventMsg(gpiOutput(0), kEventRunEff, {}));
+    EXPECT_TRUE(relayBecomes(sim, "Input 1-32", 25, true));
+    EXPECT_TRUE(relayBecomes(sim, "Input 1-32", 25, false, 120000));
     EXPECT_TRUE(sim.alive());
 }
 
