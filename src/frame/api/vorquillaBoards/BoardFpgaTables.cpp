@@ -141,8 +141,7 @@ const FPGAInfoType DualMEBoard_FPGAInfo[2] = {
     {kDualMEFiles, 9, nullptr, ME_Rev0_FPGAs},
 };
 const FPGAInfoType ME90Board_FPGAInfo = {kME90Files, 3, nullptr, ME90_Rev0_FPGAs};
-const FPGAInfoType VideoInputBoard_FPGAInfo = {kHADOnlyFiles, 1, nullptr,
-                                               VideoInputBoard_FPGAs};
+const FPGAInfoType VideoInputBoard_FPGAInfo = {kHADOnlyFiles, 1, nullptr, VideoInputBoard_FPGAs};
 const FPGAInfoType VideoOutputBoard_FPGAInfo = {kVideoOutputFiles, 3, nullptr,
                                                 VideoOutputBoard_FPGAs};
 const FPGAInfoType ModularIOBoard_FPGAInfo = {kModularIOFiles, 3, nullptr, ModularIO_FPGAs};

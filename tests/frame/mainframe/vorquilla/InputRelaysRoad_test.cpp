@@ -61,8 +61,7 @@ protected:
             return false;
         const size_t mark = sim.out().size();
         return framesim::step(sim, slot, "Id for new board") &&
-               framesim::step(sim, "10", "Version for new board") &&
-               framesim::step(sim, "0", "") &&
+               framesim::step(sim, "10", "Version for new board") && framesim::step(sim, "0", "") &&
                sim.waitFor(" in slot " + slot + " already operational", mark, 60000);
     }
     // The relay word of an input board ("Input 33-64"), as the console
