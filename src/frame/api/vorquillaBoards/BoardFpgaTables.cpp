@@ -3,6 +3,7 @@
 #include "frame/api/HardwareSupport/FcVorqMEXpt.h"
 
 #include "frame/api/HardwareSupport/FcAuxOutput.h"
+#include "frame/api/HardwareSupport/FcHAD.h"
 #include "frame/api/HardwareSupport/FcModIOXpt.h"
 #include "frame/api/HardwareSupport/FcScalerAux.h"
 #include "frame/api/HardwareSupport/FcTeControls.h"
@@ -28,6 +29,12 @@ private:
 
 CFPGA* createHadControl(BoardHardwareAssignmentType& board) {
     return new CPlainControl(board, "HAD", false);
+}
+
+// The input board's HAD control opens the board's own register window, so
+// the console shows its relay word.
+CFPGA* createInputHadControl(BoardHardwareAssignmentType& board) {
+    return CFcHAD::create(board);
 }
 
 CFPGA* createSyncGenControl(BoardHardwareAssignmentType& board) {
@@ -90,6 +97,11 @@ FPGAType HADOnly_FPGAs[] = {
     FPGA_LIST_END,
 };
 
+FPGAType VideoInputBoard_FPGAs[] = {
+    {&createInputHadControl, 0},
+    FPGA_LIST_END,
+};
+
 FPGAType VideoOutputBoard_FPGAs[] = {
     {&createHadControl, 0},
     {&CFcAuxOutputGroup::create, 1},
@@ -129,7 +141,7 @@ const FPGAInfoType DualMEBoard_FPGAInfo[2] = {
     {kDualMEFiles, 9, nullptr, ME_Rev0_FPGAs},
 };
 const FPGAInfoType ME90Board_FPGAInfo = {kME90Files, 3, nullptr, ME90_Rev0_FPGAs};
-const FPGAInfoType VideoInputBoard_FPGAInfo = {kHADOnlyFiles, 1, nullptr, HADOnly_FPGAs};
+const FPGAInfoType VideoInputBoard_FPGAInfo = {kHADOnlyFiles, 1, nullptr, VideoInputBoard_FPGAs};
 const FPGAInfoType VideoOutputBoard_FPGAInfo = {kVideoOutputFiles, 3, nullptr,
                                                 VideoOutputBoard_FPGAs};
 const FPGAInfoType ModularIOBoard_FPGAInfo = {kModularIOFiles, 3, nullptr, ModularIO_FPGAs};
