@@ -132,6 +132,23 @@ TEST_F(CameraBagTest, CamerasAreListedInNumberOrder) {
     EXPECT_EQ(listed(), (std::vector<int>{3, 7, 12}));
 }
 
+// The bag writes through pointers to its records: a panel may edit them
+// but neither insert, remove nor clear them.
+TEST_F(CameraBagTest, APanelCannotDropTheRecordsTheBagWritesThrough) {
+    for (int n : {3, 7})
+        bag.getComm().setConnected(n, kCameraHeadAndBase);
+    CpiSetList set(kLIDCameraSource, 1, kBagDid.getID());
+    EXPECT_TRUE(bag.setListRemove(&bag.getList(), set));
+    EXPECT_TRUE(bag.setListClear(&bag.getList(), set));
+    EXPECT_TRUE(bag.setListInsert(&bag.getList(), set));
+    EXPECT_EQ(listed(), (std::vector<int>{3, 7}));
+    bag.setCameraName(7, "Jib");
+    EXPECT_EQ(bag.getCameraName(7), "Jib");
+    // Another list is not the bag's to refuse.
+    CParamList other(kLIDCameraSource, 2, kBagDid.getID());
+    EXPECT_FALSE(bag.setListRemove(&other, set));
+}
+
 TEST_F(CameraBagTest, TallyGoesOutOnlyWhenItDiffersFromWhatTheCameraShows) {
     connectCamera(5);
     connectCamera(6);
