@@ -113,8 +113,9 @@ public:
     void functionInfoRequest(int camera, int function, bool subscribe);
     void functionValueRequest(int camera, int function, bool subscribe);
     void functionValueRequestAll(int camera, bool subscribe);
-    void functionValueChange(int camera, int function, int value, bool relative);
-    void queueCmd(const std::string& text);
+    // False when the send FIFO refused the request.
+    bool functionValueChange(int camera, int function, int value, bool relative);
+    bool queueCmd(const std::string& text);
     void receiveResponse(const std::string& text);
 
     // Every wait of the run loop goes through here (tests record them and
