@@ -118,6 +118,16 @@ bool CZamcomGatewayClient::startSendRecieve() {
     return true;
 }
 
+void CZamcomGatewayClient::setVersion(const std::string& version) {
+    std::lock_guard<std::mutex> guard(mVersionMutex);
+    mVersion = version;
+}
+
+std::string CZamcomGatewayClient::getVersion() const {
+    std::lock_guard<std::mutex> guard(mVersionMutex);
+    return mVersion;
+}
+
 bool CZamcomGatewayClient::getQrvConnectEnable() {
     CSyncLock guard(mConnectEnableMutex);
     return mConnectEnable;
@@ -224,7 +234,7 @@ bool CZamcomGatewayClient::queueCmd(const std::string& text) {
 
 void CZamcomGatewayClient::appAuthRequest() {
     queueCmd(std::string("<application-authentication-request xml-protocol=\"1.1\"") +
-             kResponseLevel + "><name>" + mOwner.getSystemName() + " " + mVersion +
+             kResponseLevel + "><name>" + mOwner.getSystemName() + " " + getVersion() +
              "</name></application-authentication-request>");
 }
 

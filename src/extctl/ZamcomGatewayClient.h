@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/MsgQueues.h"
@@ -101,8 +102,9 @@ public:
     bool startSendRecieve();
     bool getQrvConnectEnable();
     void setQrvConnectEnable(bool on);
-    void setVersion(const std::string& version) { mVersion = version; }
-    const std::string& getVersion() const { return mVersion; }
+    // Set by the configuration thread, read by the receive task.
+    void setVersion(const std::string& version);
+    std::string getVersion() const;
     unsigned long getGatewayAddress() const { return mGatewayAddress.load(); }
     void setGatewayAddress(unsigned long address) { mGatewayAddress = address; }
     bool isConnected() const { return mConnected.load(); }
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<CZamcomSocket> mpSocket;
     CFifo mSendFifo;
     std::unique_ptr<CZamcomSendThread> mpSendThread;
+    mutable std::mutex mVersionMutex;
     std::string mVersion;
     std::atomic<bool> mStopRequested{false};
     bool mConnectEnable;
