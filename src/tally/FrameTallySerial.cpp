@@ -149,9 +149,10 @@ bool CFrameTallySerial::writeTallyBlock(const char* data, int len) {
     CSyncLock port(mPortMutex);
     if (mpConnection == nullptr)
         return len == 0;
+    // Counted first: a reader that has the bytes sees the write counted.
+    ++mWrites;
     const long n =
         mpConnection->write(reinterpret_cast<unsigned char*>(const_cast<char*>(data)), len);
-    ++mWrites;
     return n == len;
 }
 
