@@ -256,6 +256,10 @@ void CCameraBag::setTallyGreen(int camera, bool on) {
 
 // ---- panel edits
 
+bool CCameraBag::isOwnList(const CParamListBase* list) const {
+    return list == mpList.get();
+}
+
 bool CCameraBag::setListModify(CParamListBase* list, CpiSetList& msg) {
     if (list != mpList.get() || msg.getAction() != kListActionModify)
         return true;

@@ -80,12 +80,18 @@ public:
 
     short setAbs(CPISetData&) override { return 0; }
     bool setListModify(CParamListBase* list, CpiSetList& msg) override;
+    // The list keeps pointers to its records (the receive task and the tally
+    // pass write through them): a panel may edit items, never add or drop them.
+    bool setListInsert(CParamListBase* list, CpiSetList&) override { return isOwnList(list); }
+    bool setListRemove(CParamListBase* list, CpiSetList&) override { return isOwnList(list); }
+    bool setListClear(CParamListBase* list, CpiSetList&) override { return isOwnList(list); }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
 
 private:
     static bool isCamera(int camera) { return camera >= 1 && camera < kNumSlots; }
+    bool isOwnList(const CParamListBase* list) const;
     CListItemCameraSource* record(int camera) const {
         return isCamera(camera) ? mpRecords[camera].load() : nullptr;
     }

@@ -331,7 +331,9 @@ void CCameraComm::sendCamTally(int camera, int function, bool on) {
     if (getCameraAvailablity(camera) <= kCameraBaseStationOnly)
         return;
     const int colour = colourOf(function);
-    if (colour >= 0 && mLastSent[colour][camera].exchange(on) == on)
+    if (colour >= 0 && mLastSent[colour][camera].load() == on)
         return;
-    mClient.functionValueChange(camera, function, on ? 1 : 0, false);
+    // A change the FIFO refused is not the camera's yet: the next pass sends it.
+    if (mClient.functionValueChange(camera, function, on ? 1 : 0, false) && colour >= 0)
+        mLastSent[colour][camera] = on;
 }

@@ -118,6 +118,16 @@ bool CZamcomGatewayClient::startSendRecieve() {
     return true;
 }
 
+void CZamcomGatewayClient::setVersion(const std::string& version) {
+    std::lock_guard<std::mutex> guard(mVersionMutex);
+    mVersion = version;
+}
+
+std::string CZamcomGatewayClient::getVersion() const {
+    std::lock_guard<std::mutex> guard(mVersionMutex);
+    return mVersion;
+}
+
 bool CZamcomGatewayClient::getQrvConnectEnable() {
     CSyncLock guard(mConnectEnableMutex);
     return mConnectEnable;
@@ -211,18 +221,20 @@ void CZamcomGatewayClient::connectOnce() {
 
 // ---- requests
 
-void CZamcomGatewayClient::queueCmd(const std::string& text) {
+bool CZamcomGatewayClient::queueCmd(const std::string& text) {
     // Callers are other threads: the task's own stop event is not theirs
     // to wait on.
     if (static_cast<long>(mSendFifo.getSendBytesAvail()) <= static_cast<long>(text.size()))
         std::this_thread::sleep_for(std::chrono::milliseconds(kFullFifoWaitMs));
-    if (mSendFifo.push(text.data(), static_cast<long>(text.size())) == 0)
-        reportLine(kReportError, "*** Zamcom Send FIFO Full!\n");
+    if (mSendFifo.push(text.data(), static_cast<long>(text.size())) != 0)
+        return true;
+    reportLine(kReportError, "*** Zamcom Send FIFO Full!\n");
+    return false;
 }
 
 void CZamcomGatewayClient::appAuthRequest() {
     queueCmd(std::string("<application-authentication-request xml-protocol=\"1.1\"") +
-             kResponseLevel + "><name>" + mOwner.getSystemName() + " " + mVersion +
+             kResponseLevel + "><name>" + mOwner.getSystemName() + " " + getVersion() +
              "</name></application-authentication-request>");
 }
 
@@ -276,10 +288,10 @@ void CZamcomGatewayClient::functionValueRequestAll(int camera, bool subscribe) {
     queueCmd(text);
 }
 
-void CZamcomGatewayClient::functionValueChange(int camera, int function, int value, bool relative) {
+bool CZamcomGatewayClient::functionValueChange(int camera, int function, int value, bool relative) {
     if (!isFunction(function))
-        return;
-    queueCmd(std::string("<function-value-change") + kResponseLevel + ">" + nameElement(camera) +
+        return false;
+    return queueCmd(std::string("<function-value-change") + kResponseLevel + ">" + nameElement(camera) +
              kCameraType + "<function id=\"" + kZamcomFunctionIds[function] +
              "\"><value relative=\"" + boolText(relative) + "\">" + std::to_string(value) +
              "</value></function></function-value-change>\n");

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/MsgQueues.h"
@@ -101,8 +102,9 @@ public:
     bool startSendRecieve();
     bool getQrvConnectEnable();
     void setQrvConnectEnable(bool on);
-    void setVersion(const std::string& version) { mVersion = version; }
-    const std::string& getVersion() const { return mVersion; }
+    // Set by the configuration thread, read by the receive task.
+    void setVersion(const std::string& version);
+    std::string getVersion() const;
     unsigned long getGatewayAddress() const { return mGatewayAddress.load(); }
     void setGatewayAddress(unsigned long address) { mGatewayAddress = address; }
     bool isConnected() const { return mConnected.load(); }
@@ -113,8 +115,9 @@ public:
     void functionInfoRequest(int camera, int function, bool subscribe);
     void functionValueRequest(int camera, int function, bool subscribe);
     void functionValueRequestAll(int camera, bool subscribe);
-    void functionValueChange(int camera, int function, int value, bool relative);
-    void queueCmd(const std::string& text);
+    // False when the send FIFO refused the request.
+    bool functionValueChange(int camera, int function, int value, bool relative);
+    bool queueCmd(const std::string& text);
     void receiveResponse(const std::string& text);
 
     // Every wait of the run loop goes through here (tests record them and
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<CZamcomSocket> mpSocket;
     CFifo mSendFifo;
     std::unique_ptr<CZamcomSendThread> mpSendThread;
+    mutable std::mutex mVersionMutex;
     std::string mVersion;
     std::atomic<bool> mStopRequested{false};
     bool mConnectEnable;

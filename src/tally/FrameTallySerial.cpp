@@ -15,6 +15,7 @@ CFrameTallySerial::CFrameTallySerial()
       mBaudRow(0),
       mBackgroundCounter(1),
       mSourceNameCounter(1),
+      mPortMutex(false, "SerialTallyPort"),
       mpConnection(nullptr),
       mFifoMutex(false, nullptr),
       mFifoHead(0),
@@ -50,8 +51,11 @@ int CFrameTallySerial::open(CSerialPortParamIF* params, CSerialConn* connection)
     const int result = connection->open(this, params);
     if (result != 0)
         return result;
-    mBaudRow = row;
-    mpConnection = connection;
+    {
+        CSyncLock port(mPortMutex);
+        mBaudRow = row;
+        mpConnection = connection;
+    }
     CSyncLock guard(mMutex);
     mPortOpen = true;
     return 0;
@@ -64,6 +68,7 @@ int CFrameTallySerial::close() {
             return -1;
         mPortOpen = false;
     }
+    CSyncLock port(mPortMutex);
     if (mpConnection == nullptr)
         return -1;
     mpConnection->closePort();
@@ -116,13 +121,14 @@ void CFrameTallySerial::completeSerialTranfer() {
 }
 
 int CFrameTallySerial::getNumberChangeCharacters() const {
-    return mPacerTable[mBaudRow].changeBudget;
+    return mPacerTable[mBaudRow.load()].changeBudget;
 }
 
 bool CFrameTallySerial::refreshTime(int& counter) {
-    if (counter > mPacerTable[mBaudRow].refreshPeriod)
+    const PacerRow& row = mPacerTable[mBaudRow.load()];
+    if (counter > row.refreshPeriod)
         counter = 1;
-    const bool now = counter == mPacerTable[mBaudRow].triggerCount;
+    const bool now = counter == row.triggerCount;
     ++counter;
     return now;
 }
@@ -140,17 +146,22 @@ void CFrameTallySerial::signalFrame() {
 }
 
 bool CFrameTallySerial::writeTallyBlock(const char* data, int len) {
+    CSyncLock port(mPortMutex);
     if (mpConnection == nullptr)
         return len == 0;
+    // Counted first: a reader that has the bytes sees the write counted.
+    ++mWrites;
     const long n =
         mpConnection->write(reinterpret_cast<unsigned char*>(const_cast<char*>(data)), len);
-    ++mWrites;
     return n == len;
 }
 
 void CFrameTallySerial::sendTally() {
-    if (mpConnection == nullptr)
-        return;
+    {
+        CSyncLock port(mPortMutex);
+        if (mpConnection == nullptr)
+            return;
+    }
     int used = 0;
     while (used < kTransmitSize) {
         const int room = kTransmitSize - used;
@@ -191,6 +202,7 @@ void CFrameTallySerial::portIsShuttingDownForParamUpdate(bool&) {
 
 void CFrameTallySerial::portRestartedAfterParamUpdate() {
     {
+        CSyncLock port(mPortMutex);
         CSyncLock guard(mMutex);
         if (mPortOpen || mpConnection == nullptr)
             return;

@@ -54,7 +54,7 @@ public:
     int getNumberChangeCharacters() const;
     bool isBackGroundUpdateTime();
     bool isSourceNameTime();
-    int getBaudRow() const { return mBaudRow; }
+    int getBaudRow() const { return mBaudRow.load(); }
     void signalFrame();
     void sendTally();
     bool writeTallyBlock(const char* data, int len);
@@ -70,9 +70,11 @@ private:
     // The FIFO's pop, into at most size bytes.
     int pop(char* out, int size);
 
-    int mBaudRow;
+    std::atomic<int> mBaudRow;
     int mBackgroundCounter;
     int mSourceNameCounter;
+    // The connection and the writes to it: a close waits for a write.
+    mutable CSyncMutex mPortMutex;
     CSerialConn* mpConnection;
     // A byte ring of kFifoSize bytes between the step and the task.
     mutable CSyncMutex mFifoMutex;

@@ -132,6 +132,23 @@ TEST_F(CameraBagTest, CamerasAreListedInNumberOrder) {
     EXPECT_EQ(listed(), (std::vector<int>{3, 7, 12}));
 }
 
+// The bag writes through pointers to its records: a panel may edit them
+// but neither insert, remove nor clear them.
+TEST_F(CameraBagTest, APanelCannotDropTheRecordsTheBagWritesThrough) {
+    for (int n : {3, 7})
+        bag.getComm().setConnected(n, kCameraHeadAndBase);
+    CpiSetList set(kLIDCameraSource, 1, kBagDid.getID());
+    EXPECT_TRUE(bag.setListRemove(&bag.getList(), set));
+    EXPECT_TRUE(bag.setListClear(&bag.getList(), set));
+    EXPECT_TRUE(bag.setListInsert(&bag.getList(), set));
+    EXPECT_EQ(listed(), (std::vector<int>{3, 7}));
+    bag.setCameraName(7, "Jib");
+    EXPECT_EQ(bag.getCameraName(7), "Jib");
+    // Another list is not the bag's to refuse.
+    CParamList other(kLIDCameraSource, 2, kBagDid.getID());
+    EXPECT_FALSE(bag.setListRemove(&other, set));
+}
+
 TEST_F(CameraBagTest, TallyGoesOutOnlyWhenItDiffersFromWhatTheCameraShows) {
     connectCamera(5);
     connectCamera(6);
@@ -168,6 +185,47 @@ TEST_F(CameraBagTest, TallyGoesOutOnlyWhenItDiffersFromWhatTheCameraShows) {
     bag.tallyCameraRed(40, true);
     EXPECT_EQ(sentUntilMark(), "");
     (void)redOn;
+}
+
+// Nothing drains the send FIFO before the bag connects: a tally it refuses
+// then is not what the camera shows, and the next pass sends it.
+TEST(CameraTally, ATallyTheFifoRefusedGoesOutOnTheNextPass) {
+    FakeGateway gateway;
+    CCameraBag bag{kBagDid, nullptr, gateway.port()};
+    CZamcomGatewayClient& client = bag.getComm().getClient();
+    const std::string filler = "<filler/>\n";
+    while (client.queueCmd(filler)) {
+    }
+    bag.getComm().setConnected(5, kCameraHeadAndBase);
+    bag.getComm().sendCamTally(5, kZamcomRedTally, true);
+
+    bag.updateZamcomGatewayAddress(plat::inetAddr("127.0.0.1"));
+    bag.updateZamcomEnable(true);
+    bag.startConnectionToGateway();
+    // Until a mark of the test's own goes through, the FIFO may still be full.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gateway.mText.find("<name>90</name>") == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+        if (gateway.connected())
+            client.discoveryRequest(90, false);
+        gateway.poll(10);
+    }
+    ASSERT_NE(gateway.mText.find("<name>90</name>"), std::string::npos);
+    const std::string red = zamcomtest::change(5, kZamcomFunctionIds[kZamcomRedTally], 1);
+    const size_t from = gateway.mText.size();
+    bag.getComm().sendCamTally(5, kZamcomRedTally, true);
+    while (gateway.mText.find(red, from) == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        gateway.poll(10);
+    EXPECT_NE(gateway.mText.find(red, from), std::string::npos);
+    // Sent once, it is not sent again.
+    bag.getComm().sendCamTally(5, kZamcomRedTally, true);
+    client.discoveryRequest(91, false);
+    while (gateway.mText.find("<name>91</name>", from) == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        gateway.poll(10);
+    EXPECT_EQ(gateway.count(red, from), 1u);
+    bag.updateZamcomEnable(false);
 }
 
 TEST_F(CameraBagTest, SceneFilesGoOnlyToTheSuitesCamerasThatShowAnother) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +272,63 @@ TEST(FrameTallySerial, TheTaskStopsWithoutAPulse) {
     ASSERT_TRUE(started.blockUntilComplete());
     EXPECT_TRUE(serial.stop());
     EXPECT_FALSE(serial.isRunning());
+}
+
+// A port whose write holds until the test lets it go, and which notes a
+// close that came while a write was in progress.
+class HeldPort : public CSerialConn {
+public:
+    int open() override { return 0; }
+    long read(unsigned char*, long) override { return 0; }
+    long write(unsigned char*, long size) override {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mInWrite = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return mRelease; });
+        mInWrite = false;
+        return size;
+    }
+    int close() override { return 0; }
+    void closePort() override {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mClosed = true;
+        mClosedInWrite = mInWrite;
+        mChanged.notify_all();
+    }
+    int resetTransport() override { return 0; }
+    bool isReadReady() const override { return false; }
+    bool isWriteReady(long) const override { return true; }
+    bool isTxEmpty() const override { return true; }
+    int ioctl(eSerialCtrlInfo, long) override { return 0; }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mInWrite = false, mRelease = false, mClosed = false, mClosedInWrite = false;
+};
+
+TEST(FrameTallySerial, ACloseWaitsForTheWriteInProgress) {
+    CFrameTallySerial serial;
+    HeldPort port;
+    LineParams params(kBaud115200);
+    ASSERT_EQ(serial.open(&params, &port), 0);
+    std::thread writer([&] { EXPECT_TRUE(serial.writeTallyBlock("ab", 2)); });
+    {
+        std::unique_lock<std::mutex> lock(port.mMutex);
+        port.mChanged.wait(lock, [&] { return port.mInWrite; });
+    }
+    std::thread closer([&] { EXPECT_EQ(serial.close(), 0); });
+    {
+        // A close that does not wait shows itself here; one that waits
+        // cannot close before the write is let go.
+        std::unique_lock<std::mutex> lock(port.mMutex);
+        port.mChanged.wait_for(lock, std::chrono::milliseconds(300), [&] { return port.mClosed; });
+        port.mRelease = true;
+        port.mChanged.notify_all();
+    }
+    writer.join();
+    closer.join();
+    EXPECT_TRUE(port.mClosed);
+    EXPECT_FALSE(port.mClosedInWrite);
 }
 
 }  // namespace frame_tally_serial_test

@@ -609,8 +609,12 @@ bool CConnectionList::doLoad(XMLNode& node, bool userFile) {
     }
     {
         CListItemEMEMNames read;
-        read.setName(mpNameItems[reg]->getName());
-        read.setComment(mpNameItems[reg]->getComment());
+        {
+            // A panel may be renaming the item meanwhile.
+            CParamListLock lock(*mpNames);
+            read.setName(mpNameItems[reg]->getName());
+            read.setComment(mpNameItems[reg]->getComment());
+        }
         node >> read;
         CParamListLock lock(*mpNames);
         bool changed = mpNameItems[reg]->setName(read.getName());

@@ -528,10 +528,11 @@ void CKRemoteAuxCtrl::sendPoll(int panel) {
 }
 
 void CKRemoteAuxCtrl::sendTo(uint32_t address, const unsigned char* data, long len) {
-    if (mSocket == plat::kInvalidSocket)
+    const plat::SocketHandle socket = mSocket.load();
+    if (socket == plat::kInvalidSocket)
         return;
     plat::SockAddrIn to{plat::kAfInet, plat::hostToNet16(mPanelPort), address};
-    if (plat::sendTo(mSocket, data, len, to) == len)
+    if (plat::sendTo(socket, data, len, to) == len)
         ++mSent;
     else
         reportLine(kReportError, "RemoteAux32: %s\n",

@@ -193,7 +193,8 @@ private:
     PanelInfo mInfo[kNumPanels];
     int mActivePanels = 0;
     int mPollCursor = 0;
-    plat::SocketHandle mSocket = plat::kInvalidSocket;
+    // Opened by the receive thread, sent on by the tally and polling threads.
+    std::atomic<plat::SocketHandle> mSocket{plat::kInvalidSocket};
     std::atomic<unsigned short> mBoundPort{0};
     std::atomic<bool> mActive{false};
     std::atomic<unsigned long> mDropped{0};

@@ -220,10 +220,14 @@ CLogicalRouter::CLogicalRouter(CDeviceID did, ObjMap* map, CSystemConfig* config
     if (mpMap) {
         mpMap->registerAppObjRef(did, &mConnected, this);
         mpMap->registerMailBoxAppRef(did.getID(), this);
-        mpMap->registerList(mpSrcNameList.get(), nullptr);
-        mpMap->registerList(mpDstNameList.get(), nullptr);
+        mpMap->registerList(mpSrcNameList.get(), this);
+        mpMap->registerList(mpDstNameList.get(), this);
     }
     clear();
+}
+
+bool CLogicalRouter::isNameList(const CParamListBase* list) const {
+    return list == mpSrcNameList.get() || list == mpDstNameList.get();
 }
 
 CLogicalRouter::~CLogicalRouter() {

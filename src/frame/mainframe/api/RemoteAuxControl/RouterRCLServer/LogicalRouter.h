@@ -164,6 +164,13 @@ public:
         return sources ? *mpSrcNameList : *mpDstNameList;
     }
 
+    // The name lists follow the router's own order (its inserts are index
+    // aligned): panels read them, every edit of theirs is refused.
+    bool setListInsert(CParamListBase* list, CpiSetList&) override { return isNameList(list); }
+    bool setListModify(CParamListBase* list, CpiSetList&) override { return isNameList(list); }
+    bool setListRemove(CParamListBase* list, CpiSetList&) override { return isNameList(list); }
+    bool setListClear(CParamListBase* list, CpiSetList&) override { return isNameList(list); }
+
     static bool ipAddrIsValid(const std::string& address);
     eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
     bool featureTests(CMenuCallbacks* io);
@@ -201,6 +208,7 @@ private:
     std::vector<NameItem> mDestinations;
     mutable std::vector<NameItem> mSrcView;
     mutable std::vector<NameItem> mDstView;
+    bool isNameList(const CParamListBase* list) const;
     std::unique_ptr<CParamList> mpSrcNameList;
     std::unique_ptr<CParamList> mpDstNameList;
     CParamState mConnected;

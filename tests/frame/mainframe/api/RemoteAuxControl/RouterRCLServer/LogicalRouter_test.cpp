@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "FakeRouter.h"
+#include "api/cpi/ObjMap.h"
 #include "api/cpi/ParamList.h"
+#include "panellink/CpiSetList.h"
 #include "panellink/ListItemsA.h"
 
 namespace logical_router_link_test {
@@ -51,6 +53,39 @@ TEST_F(RouterLink, TheRoutersNamesAreKeptInNaturalOrder) {
     EXPECT_EQ(mpRouter->getRouterNameList(false).getListNumber(), 2);
     mpRouter->clearSrcList();
     EXPECT_EQ(list.getItemCount(), 0u);
+}
+
+// The router inserts by index into its name lists: a panel's insert,
+// edit, remove or clear through the map leaves them as they were.
+TEST(RouterNames, APanelCannotEditTheRoutersNameLists) {
+    ObjMap map;
+    const CDeviceID did;
+    ASSERT_TRUE(CLogicalRouter::createInstance(did, &map, nullptr));
+    CLogicalRouter* router = CLogicalRouter::getInstance();
+    for (const char* name : {"SRC1", "SRC2"})
+        router->insertName(true, name);
+    router->insertName(false, "DST1");
+    for (unsigned short number : {1, 2}) {
+        CParamList& list = router->getRouterNameList(number == 1);
+        const size_t before = list.getItemCount();
+        const unsigned long firstID = list.getFirst()->getItemID();
+        for (int action : {1, 2, 3, 4}) {
+            CpiSetList msg(kLIDNames, number, CCPLDeviceID(did.getID()));
+            msg.setAction(action);
+            msg.setItemID(firstID);
+            if (msg.getItemHandle())
+                *static_cast<CListItemName*>(msg.getItemHandle()) = "PANEL";
+            EXPECT_EQ(map.setList(msg), 0) << number << " " << action;
+        }
+        EXPECT_EQ(list.getItemCount(), before) << number;
+    }
+    EXPECT_EQ(router->copyNames(true), (std::vector<std::string>{"SRC1", "SRC2"}));
+    std::vector<std::string> listed;
+    CParamList& sources = router->getRouterNameList(true);
+    for (CListItem* item = sources.getFirst(); item; item = sources.getNext(item))
+        listed.push_back(static_cast<const char*>(*static_cast<CListItemName*>(item)));
+    EXPECT_EQ(listed, (std::vector<std::string>{"SRC1", "SRC2"}));
+    CLogicalRouter::destroyInstance();
 }
 
 TEST_F(RouterLink, TheStartUpSequenceRunsOneReplyAtATimeThenThePollsFollow) {
