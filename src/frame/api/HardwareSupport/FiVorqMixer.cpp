@@ -1,5 +1,6 @@
 #include "frame/api/HardwareSupport/FiVorqMixer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,12 @@
 volatile uint16_t* CFiVorqMixer::mpAuxMixerBase = nullptr;
 
 namespace {
+
+// A tile's text field is fixed-width: zero-padded, no terminator when full.
+void putViewerTileText(uint8_t* field, const char* text, size_t width) {
+    std::memset(field, 0, width);
+    std::memcpy(field, text, std::min(std::strlen(text), width));
+}
 
 constexpr unsigned kOutputBase[4] = {160, 272, 472, 588};
 
@@ -112,7 +119,7 @@ void CFiVorqMixer::putTile(int n, const char* text, uint32_t code) {
         return;
     uint8_t* tile = mpViewerImage + kTileSize * static_cast<unsigned>(n);
     // At most 12 characters: a 12-character text has no terminator.
-    std::strncpy(reinterpret_cast<char*>(tile), text ? text : "", kTileText);
+    putViewerTileText(tile, text ? text : "", kTileText);
     CImageWords{tile, kTileSize}.put32(kTileText, code);
     copyTileText(n);
 }
@@ -125,7 +132,7 @@ void CFiVorqMixer::setMeViewerIDText(const char* text) {
     if (!mpRegBase || !mpViewerImage)
         return;
     uint8_t* tile = mpViewerImage + kTileSize * (kNumTiles - 1);
-    std::strncpy(reinterpret_cast<char*>(tile), mIDText, kTileText);
+    putViewerTileText(tile, mIDText, kTileText);
     copyTileText(kNumTiles - 1);
 }
 
@@ -160,7 +167,7 @@ void CFiVorqMixer::setMuViewerText(int kind, const char* text) {
     if (kind < 1 || kind >= kNumTiles || !mpViewerImage)
         return;
     uint8_t* tile = mpViewerImage + kTileSize * static_cast<unsigned>(kind - 1);
-    std::strncpy(reinterpret_cast<char*>(tile), text ? text : "", kTileText);
+    putViewerTileText(tile, text ? text : "", kTileText);
     copyTileText(kind - 1);
 }
 
