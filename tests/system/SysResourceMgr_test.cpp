@@ -14,6 +14,7 @@
 #include "api/cpi/ParamTypes.h"
 #include "config/PanelProfile.h"
 #include "config/SystemConfig.h"
+#include "config/Sources.h"
 #include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/CoreTestFrame.h"
@@ -30,6 +31,8 @@
 #include "suites/CPIDtoSurfaceMap.h"
 #include "suites/FrFeatureSuiteState.h"
 #include "suites/FrFeatureSysState.h"
+#include "suites/MEAcquisitionMap.h"
+#include "suites/PhysicalME.h"
 #include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
 
@@ -157,6 +160,47 @@ TEST_F(ResourceMgrStartUp, TransitionPreviewAutoOffReachesTheSuitesMainRamps) {
     CPanelProfile::transPreviewAutoOffNotice().publish(1, true);
     for (CMainRamp* ramp : own)
         EXPECT_TRUE(ramp->isPvwTransCancelOn());
+}
+
+// A partition's layered mode makes its M/E's fill source a video key with
+// the partition's cut crosspoint, in split mode only.
+TEST_F(ResourceMgrStartUp, ALayeredPartitionKeysItsFillSourceInSplitMode) {
+    CFrFeatureME* me = nullptr;
+    int slot = 0;
+    for (; slot < kNumPhysicalMEs && me == nullptr; ++slot) {
+        CFrFeatureME* candidate =
+            mMgr->getAcquisitions().getLogicalME(static_cast<ePhysicalMEId>(slot));
+        if (candidate && candidate->getMEincarnation() != kEDPM &&
+            candidate->getPhyMEIdAcquired() >= 0)
+            me = candidate;
+    }
+    ASSERT_NE(me, nullptr);
+    const CPhysicalME* physical = CMEAcquisitionMap::getInstance()->getPhysicalME(
+        static_cast<ePhysicalMEId>(me->getPhyMEIdAcquired()));
+    ASSERT_NE(physical, nullptr);
+    const CAgent* agent = CFeatureBase::getConstAgentPtr(me->getSuiteID());
+    ASSERT_NE(agent, nullptr);
+    CSourcesIOCServices sources(*agent);
+    const auto fill = static_cast<unsigned short>(physical->getFillSrc(0));
+    auto keyed = [&] {
+        bool v = false;
+        EXPECT_TRUE(sources.isSourceVideoKey(fill, v));
+        return v;
+    };
+    CFrFeaturePartition& partition = *me->hcGetPartition(0);
+    ASSERT_FALSE(keyed());
+    partition.setLayeredModeOn(true);
+    EXPECT_FALSE(keyed()) << "not layered outside split mode";
+    partition.setLayeredModeOn(false);
+
+    CPISetData set(static_cast<PIDType>(CRegParamMEMode::kPID), me->getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(static_cast<short>(kMEModeSplit));
+    ASSERT_EQ(me->getModeParam().setAbs(set), kCPLSetSuccess);
+    ASSERT_TRUE(me->isMESplit());
+    partition.setLayeredModeOn(true);
+    EXPECT_TRUE(keyed());
+    partition.setLayeredModeOn(false);
+    EXPECT_FALSE(keyed());
 }
 
 TEST_F(ResourceMgrStartUp, SysConfigLoadedActionCompletesTheReadyEvent) {

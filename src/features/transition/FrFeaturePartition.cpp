@@ -1,10 +1,13 @@
 #include "features/transition/FrFeaturePartition.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemConsoleIO.h"
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/MasterEMem.h"
 #include "features/me/MEEMemSublevel.h"
@@ -583,4 +586,66 @@ void CFrFeaturePartition::copyWipes(CFrFeaturePartition& source) {
         movedSource(from->hcTransitionSourceVal(), source.getPartitionID(), mPartition);
     if (moved != to->hcTransitionSourceVal())
         to->setTransitionSource(moved);
+}
+
+namespace {
+const char* const kPartitionMenu[] = {
+    " [ 1] Trans Wipe1         ", " [ 2] Trans Wipe2         ", " [ 3] Main Ramp\n",
+    " [ 4] Sublevel            ", " [ 5] Transition          ", " [ 6] PgmOutKeyEnable \n",
+    " [ 7] PgmOutKeyEnable CWB\n", " [x] Exit\n",
+};
+}  // namespace
+
+bool CFrFeaturePartition::featureTests(CMenuCallbacks* menu) {
+    using emem_console::say;
+    for (;;) {
+        char info[40];
+        std::snprintf(info, sizeof info, "Device ID: 0x%x\n", static_cast<unsigned>(mDevice.getID()));
+        std::string text = std::string("ME Partition Tests\n") + info;
+        for (const char* entry : kPartitionMenu)
+            text += entry;
+        say(menu, text);
+        const std::string reply = emem_console::askText(menu, " Select Test", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        switch (std::atoi(reply.c_str())) {
+        case 1:
+        case 2:
+            if (CFrFeatureTransWipe* wipe = hcGetTransWipe(reply[0] == '1' ? 0 : 1))
+                wipe->featureTests(menu);
+            break;
+        case 3:
+            if (mpMainRamp)
+                mpMainRamp->featureTests(menu);
+            break;
+        case 4:
+            say(menu, "No Feature Test Yet\n");
+            break;
+        case 5:
+            if (mpTransition)
+                mpTransition->featureTests(menu);
+            break;
+        case 6:
+        case 7:
+            for (const auto& list : mKeyEnables) {
+                if (!list)
+                    continue;
+                char line[96];
+                const unsigned did = static_cast<unsigned>(list->getDevice().getID());
+                if (reply[0] == '6')
+                    std::snprintf(line, sizeof line, "PgmOutKeyEnable DID:0x%x val:0x%x\n", did,
+                                  static_cast<unsigned>(list->getKeyListValue()));
+                else
+                    std::snprintf(
+                        line, sizeof line, "PgmOutKeyEnable DID:0x%x reg:%u val:0x%x\n", did,
+                        static_cast<unsigned>(CEMemRegisterID::kUserDefault),
+                        static_cast<unsigned>(
+                            list->getKeyList().getCellValue(CKfCellID::mUserDefaultReg)));
+                say(menu, line);
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }

@@ -29,6 +29,7 @@ class ObjMap;
 class CCPIDMgrIF;
 class CTransitionMEIF;
 class CMEEMemSublevel;
+class CMenuCallbacks;
 
 // Which keys may reach one program output (MEPgmOutKeyEnables, 4471).
 class CMEPgmOutKeyEnableList {
@@ -44,6 +45,7 @@ public:
     // The external DPM's partition 1 starts with keys 1-4 on outputs 0 and
     // 1 and none on 2 and 3.
     static unsigned short factoryDefault(eLogicalMEId me, int partition, int output);
+    CDeviceID getDevice() const { return mDevice; }
     bool isEnabled(int key) const { return key >= 0 && key < 6 && (mKeys.getVal() >> key) & 1u; }
     unsigned short getKeyListValue() const { return mKeys.getVal(); }
     CRegParamUInt16& getKeyList() { return mKeys; }
@@ -187,6 +189,9 @@ public:
         return static_cast<int>(eid) == kEIDClearWorkBuffer;
     }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The debug menu: the wipes', the ramp's and the transition's menus and
+    // the key enable lists.
+    bool featureTests(CMenuCallbacks* menu);
 
     // The ramp's end of transition.
     void toggledBuses() override;

@@ -1,13 +1,16 @@
 #include "features/transition/FrFeatureTransition.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemConsoleIO.h"
 #include "emem/EMemLevel.h"
 #include "emem/EMemSublevel.h"
 #include "features/me/MEEMemSublevel.h"
 #include "features/transition/MainRamp.h"
+#include "features/transition/TransLeverArm.h"
 #include "features/wipe/FrFeatureTransWipe.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
@@ -278,4 +281,26 @@ void CFrFeatureTransition::doCopySwapLoad(XMLNode& node) {
             CopySwap record(*mpTransWipe[i], tags[i], getCopySwapInfo());
             node >> record;
         }
+}
+
+bool CFrFeatureTransition::featureTests(CMenuCallbacks* menu) {
+    using emem_console::say;
+    for (;;) {
+        say(menu, " Transition Tests\n [1] Set Lever Arm Smoothing\n [x] Exit\n");
+        const std::string reply = emem_console::askText(menu, " Select Test", 5);
+        if (reply.empty() || reply[0] == 'x' || reply[0] == 'X')
+            return true;
+        if (reply[0] != '1')
+            continue;
+        const std::string prompt = "\nSet Lever Arm Smoothing Period (" +
+                                   std::to_string(CParamTransLeverArm::getSmoothingPeriod()) +
+                                   " fields) ";
+        // The prompt is longer than the console's prompt buffer: show it,
+        // then read.
+        say(menu, prompt);
+        const std::string period = emem_console::askText(menu, "", 5);
+        CParamTransLeverArm::setSmoothingPeriod(std::atoi(period.c_str()));
+        say(menu, "Lever Arm Smoothing Period now (" +
+                      std::to_string(CParamTransLeverArm::getSmoothingPeriod()) + " fields)\n");
+    }
 }

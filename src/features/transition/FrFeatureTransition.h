@@ -17,6 +17,7 @@ class CMainRamp;
 class CMEEMemSublevel;
 class CFrFeatureTransWipe;
 class ObjMap;
+class CMenuCallbacks;
 
 // Where a transition sublevel's interpolation and recall go: the M/E's mode
 // of the field, with the partition.
@@ -57,6 +58,8 @@ public:
 
     bool isEventEnjoyable(EIDType eid) override { return static_cast<int>(eid) == 16; }
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The debug menu: the lever arm's smoothing period.
+    bool featureTests(CMenuCallbacks* menu) override;
 
     // Interpolation and recall go through the route (the M/E's mode) when
     // one is set; without one the transition does the partition's work

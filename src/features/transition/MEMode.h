@@ -34,6 +34,10 @@ public:
     CMEMode(const CMEMode&) = delete;
     CMEMode& operator=(const CMEMode&) = delete;
 
+    // The mode's E-MEM disk name. The modes write no E-MEM section of their
+    // own (the partitions' transition sublevels carry the transitions), so
+    // the name only tells the modes apart.
+    virtual const char* getDiskName() const = 0;
     virtual void doTransitions() = 0;
     virtual void clearPendingMainCut(unsigned short pipelineLength) = 0;
     virtual void doOutputStacks() = 0;
@@ -131,6 +135,7 @@ protected:
 class CMENormalMode : public CMEMode {
 public:
     using CMEMode::CMEMode;
+    const char* getDiskName() const override { return "NORMAL_MODE"; }
 
     void doTransitions() override;
     void clearPendingMainCut(unsigned short pipelineLength) override;
@@ -141,6 +146,7 @@ public:
 class CMEProgCFMode : public CMEMode {
 public:
     using CMEMode::CMEMode;
+    const char* getDiskName() const override { return "PROG_CLEAN_FEED_MODE"; }
 
     void doTransitions() override;
     void clearPendingMainCut(unsigned short pipelineLength) override;
@@ -157,6 +163,7 @@ public:
 class CMEMixMinusMode : public CMEMode {
 public:
     using CMEMode::CMEMode;
+    const char* getDiskName() const override { return "MIX_MINUS_MODE"; }
 
     void doTransitions() override {}
     void clearPendingMainCut(unsigned short) override {}
@@ -167,6 +174,7 @@ public:
 class CMESplitMode : public CMEMode {
 public:
     CMESplitMode(CPGMOutput* outputs, CFrFeaturePartition* const* partitions, CTransitionMEIF& me);
+    const char* getDiskName() const override { return "SPLIT_MODE"; }
 
     void doTransitions() override;
     void clearPendingMainCut(unsigned short pipelineLength) override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
+#include "config/Sources.h"
 #include "core/Agent.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevel.h"
@@ -16,7 +17,10 @@
 #include "features/transition/MainRamp.h"
 #include "features/transition/TransitionIF.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
+#include "suites/MEAcquisitionMap.h"
+#include "suites/PhysicalME.h"
 
 namespace {
 
@@ -138,6 +142,31 @@ public:
     bool isTENotBlockingKey(int keyer) const override {
         const CFrFeatureKeyer* k = keyerOf(keyer);
         return k == nullptr || k->isTENotBlockingKey();
+    }
+    // The partition's fill source keys with its cut crosspoint while the
+    // partition is layered (only split mode layers); the external DPM's
+    // fixed outputs leave it alone.
+    void layeredModeChanged(int partition) override {
+        if (mME.getMEincarnation() == kEDPM)
+            return;
+        const int slot = mME.getPhyMEIdAcquired();
+        CMEAcquisitionMap* map = CMEAcquisitionMap::getInstance();
+        const CPhysicalME* physical =
+            map && CPhysicalME::isSlot(slot) ? map->getPhysicalME(static_cast<ePhysicalMEId>(slot))
+                                             : nullptr;
+        const CAgent* agent = CFeatureBase::getConstAgentPtr(mME.getFeatureSuiteID());
+        const CFrFeaturePartition* p = mME.hcGetPartition(static_cast<unsigned short>(partition));
+        if (physical == nullptr || agent == nullptr || p == nullptr)
+            return;
+        const bool layered = mME.isMESplit() && p->isLayeredModeOn();
+        const bool done = CSourcesIOCServices(*agent).setVideoKeySourceConfig(
+            static_cast<unsigned short>(physical->getFillSrc(partition)),
+            static_cast<unsigned short>(physical->getCutXpt(partition)), layered);
+        if (!done)
+            reportLine(kReportError,
+                       "Error:CFrFeaturePartition::layeredModeChanged() failed to deliver msg, "
+                       "eIOCReturnType = %d\n",
+                       static_cast<int>(done));
     }
     bool isPartitionAllocationNormal(int partition) const override {
         const CFrFeaturePartition* p = mME.hcGetPartition(static_cast<unsigned short>(partition));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,7 +16,9 @@
 #include "fileops/xml/XmlNode.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
+#include "features/transition/TransLeverArm.h"
 #include "panellink/CpiEventData.h"
+#include "runtime/ScriptedMenuReplies.h"
 
 namespace partition_test {
 
@@ -234,6 +237,71 @@ TEST(FrFeatureTransition, TheEndOfATransitionReachesTheWipes) {
     p.getMainRamp()->setTransitionType(0);
     p.enteredEOT();
     EXPECT_EQ(p.hcGetTransWipe(0)->hcDirectionVal(), 1) << "a mix leaves the direction";
+}
+
+// The partition's debug menu reaches the wipes', the ramp's and the
+// transition's menus by their digits and lists the key enables' working
+// and user-default values.
+TEST(FrFeaturePartitionMenu, TheDigitsReachTheEntries) {
+    Rig rig;
+    CFrFeaturePartition& p = rig.p(0);
+    p.getKeyEnables(1)->getKeyList() = static_cast<unsigned short>(5);
+    p.getKeyEnables(2)->getKeyList().ememSet(static_cast<unsigned short>(9),
+                                             CKfCellID::mUserDefaultReg);
+    test_menu::ScriptedReplies menu(
+        {"1", "x", "2", "x", "3", "x", "4", "5", "x", "6", "7", "x"});
+    EXPECT_TRUE(p.featureTests(&menu));
+    const std::string& out = menu.mOut;
+    const std::string entries =
+        " [ 1] Trans Wipe1          [ 2] Trans Wipe2          [ 3] Main Ramp\n"
+        " [ 4] Sublevel             [ 5] Transition           [ 6] PgmOutKeyEnable \n"
+        " [ 7] PgmOutKeyEnable CWB\n [x] Exit\n";
+    EXPECT_EQ(out.find("ME Partition Tests\nDevice ID: 0x"), 0u) << out;
+    EXPECT_NE(out.find(entries), std::string::npos) << out;
+    const auto shows = [&](const std::string& what) {
+        EXPECT_NE(out.find(what), std::string::npos) << what << " in\n" << out;
+    };
+    char did[16];
+    std::snprintf(did, sizeof did, "0x%x",
+                  static_cast<unsigned>(p.hcGetTransWipe(1)->getDevice().getID()));
+    shows(std::string("Device ID: ") + did);
+    shows("Main Ramp Tests\n");
+    shows("No Feature Test Yet\n");
+    shows(" Transition Tests\n [1] Set Lever Arm Smoothing\n [x] Exit\n");
+    for (int out = 0; out < 4; ++out) {
+        std::snprintf(did, sizeof did, "0x%x",
+                      static_cast<unsigned>(p.getKeyEnables(out)->getDevice().getID()));
+        shows(std::string("PgmOutKeyEnable DID:") + did +
+              (out == 1 ? " val:0x5\n" : " val:0x3f\n"));
+        shows(std::string("PgmOutKeyEnable DID:") + did + " reg:1001" +
+              (out == 2 ? " val:0x9\n" : " val:0x3f\n"));
+    }
+}
+
+// The transition's smoothing entry sets the lever arm's period; a period
+// below 2, or no digits, leaves it as it was and the entry says so.
+TEST(FrFeatureTransitionMenu, TheSmoothingEntrySetsTheLeverArmPeriod) {
+    Rig rig;
+    CFrFeatureTransition& t = *rig.p(0).hcGetTransition();
+    const int saved = CParamTransLeverArm::getSmoothingPeriod();
+    CParamTransLeverArm::setSmoothingPeriod(4);
+    test_menu::ScriptedReplies menu({"q", "1", "7", "1", "0", "1", "1", "1", "ab", "x"});
+    EXPECT_TRUE(t.featureTests(&menu));
+    EXPECT_EQ(CParamTransLeverArm::getSmoothingPeriod(), 7);
+    const std::string& out = menu.mOut;
+    EXPECT_NE(out.find("\nSet Lever Arm Smoothing Period (4 fields) "
+                       "Lever Arm Smoothing Period now (7 fields)\n"),
+              std::string::npos)
+        << out;
+    size_t unchanged = 0;
+    for (size_t at = 0; (at = out.find("Period (7 fields) Lever Arm Smoothing Period now (7 "
+                                       "fields)\n",
+                                       at)) != std::string::npos;
+         ++at)
+        ++unchanged;
+    EXPECT_EQ(unchanged, 3u) << out;
+    EXPECT_EQ(out.find(" Transition Tests\n"), 0u);
+    CParamTransLeverArm::setSmoothingPeriod(saved);
 }
 
 }  // namespace partition_test

@@ -173,6 +173,23 @@ TEST(ProgCleanFeedMode, KeyEnablesPerOutput) {
     EXPECT_EQ(rig.transitions.getMode().isKeyOnAir(2, 0), 2);
 }
 
+// Each mode value selects its mode object, told apart by its disk name; an
+// unknown value is the normal mode.
+TEST(MEModeSelection, EachValueSelectsTheModeWithItsDiskName) {
+    const struct {
+        int value;
+        const char* name;
+    } table[] = {{0, "NORMAL_MODE"},
+                 {1, "PROG_CLEAN_FEED_MODE"},
+                 {2, "MIX_MINUS_MODE"},
+                 {3, "SPLIT_MODE"},
+                 {7, "NORMAL_MODE"}};
+    for (const auto& row : table) {
+        Rig rig(row.value);
+        EXPECT_STREQ(rig.transitions.getMode().getDiskName(), row.name) << row.value;
+    }
+}
+
 // Mix-minus advances nothing, whatever the panel asks.
 TEST(MixMinusMode, NothingAdvances) {
     Rig rig(2);

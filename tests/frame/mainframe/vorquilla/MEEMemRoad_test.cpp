@@ -25,6 +25,7 @@ constexpr unsigned kPIDMEMode = 4469;
 constexpr unsigned kPIDTransitionType = 4433;
 constexpr unsigned kPIDMEIsLayered = 4486;
 constexpr unsigned kPIDBusSourceFront = 4170;
+constexpr unsigned kPIDPOUDirection = 4083;
 constexpr unsigned kCopySwapBusy = 4810;
 constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kTypeUInt16 = 2;
@@ -45,6 +46,14 @@ unsigned long partition0(int me) {
 }
 Bytes transitionType(int me, unsigned type) {
     return issue16(kPIDTransitionType, partition0(me), kTypeState, type);
+}
+unsigned long transWipe1(int me) {
+    return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<eMEPartitionType>(0),
+                     static_cast<eTransWipe>(0))
+        .getID();
+}
+Bytes direction(int me, unsigned d) {
+    return issue16(kPIDPOUDirection, transWipe1(me), kTypeState, d);
 }
 Bytes layered(int me, bool on) {
     return boolIssue(kPIDMEIsLayered, partition0(me), on);
@@ -87,6 +96,8 @@ protected:
                            {kPIDTransitionType, 0, partition0(1)},
                            {kPIDMEIsLayered, 0, partition0(0)},
                            {kPIDMEIsLayered, 0, partition0(1)},
+                           {kPIDPOUDirection, 0, transWipe1(0)},
+                           {kPIDPOUDirection, 0, transWipe1(1)},
                            {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
         ASSERT_NE(seen(sim, masteremem::stateIssue(masteremem::kEMemDiskLoad, 0), 0, 60000),
                   std::string::npos)
@@ -109,9 +120,12 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     ASSERT_NO_FATAL_FAILURE(start(sim, "MECopyPanel"));
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDBusSourceFront, kTypeUInt16, bkgdA(0), 12, front(0, 12)));
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDMEMode, kTypeState, meDevice(0), 3, mode(0, 3)));
-    // The partition's layered mode and its transition (a wipe) go along.
+    // The partition's layered mode and its transition (a wipe, with the
+    // transition wipe's direction) go along.
     ASSERT_NO_FATAL_FAILURE(set(sim, kPIDTransitionType, kTypeState, partition0(0), 1,
                                 transitionType(0, 1)));
+    ASSERT_NO_FATAL_FAILURE(
+        set(sim, kPIDPOUDirection, kTypeState, transWipe1(0), 1, direction(0, 1)));
     size_t mark = mIssued.size();
     send(setBoolMsg(kPIDMEIsLayered, partition0(0), true));
     ASSERT_NE(seen(sim, layered(0, true), mark), std::string::npos) << mIssued.hex(mark);
@@ -125,6 +139,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, front(1, 12), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, mode(1, 3), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, transitionType(1, 1), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, direction(1, 1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, true), mark), std::string::npos) << mIssued.hex(mark);
 
     mark = mIssued.size();
@@ -133,6 +148,7 @@ TEST_F(FrameSimMEEMem, ACopyOfME1IntoME2AndItsUndo) {
     EXPECT_NE(seen(sim, front(1, 740), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, mode(1, 0), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, transitionType(1, 0), mark), std::string::npos) << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, direction(1, 0), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, layered(1, false), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }

@@ -99,12 +99,14 @@ TEST_F(FrameSimMELocalEMem, ARegisterLearntOnME1ComesBackOnItsRecall) {
     EXPECT_TRUE(sim.alive());
 }
 
-// The partition's layered mode, its transition type and whether keyer 1's
-// key is on are learnt with the M/E and come back on a recall.
+// The partition's layered mode, its transition type, its first transition
+// wipe's direction and whether keyer 1's key is on are learnt with the M/E
+// and come back on a recall.
 TEST_F(FrameSimMELocalEMem, ThePartitionAndTheKeysStateComeBackOnARecall) {
     constexpr unsigned kPIDTransitionType = 4433;
     constexpr unsigned kPIDMEIsLayered = 4486;
     constexpr unsigned kPIDKeyAirState = 4442;
+    constexpr unsigned kPIDPOUDirection = 4083;
     constexpr unsigned kEventCut = 68;
     const unsigned long partition =
         CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0))
@@ -113,14 +115,21 @@ TEST_F(FrameSimMELocalEMem, ThePartitionAndTheKeysStateComeBackOnARecall) {
         CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
     auto type = [&](unsigned t) { return issue16(kPIDTransitionType, partition, kTypeState, t); };
     auto air = [&](unsigned a) { return issue16(kPIDKeyAirState, keyer, kTypeState, a); };
+    const unsigned long wipe =
+        CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eTransWipe>(0))
+            .getID();
+    auto direction = [&](unsigned d) { return issue16(kPIDPOUDirection, wipe, kTypeState, d); };
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(start(sim, "MELocalPartitionPanel"));
     send(subscribeMsg(3, 0x0103, 0x0002,
                       {{kPIDTransitionType, 0, partition},
                        {kPIDMEIsLayered, 0, partition},
-                       {kPIDKeyAirState, 0, keyer}}));
+                       {kPIDKeyAirState, 0, keyer},
+                       {kPIDPOUDirection, 0, wipe}}));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setMsg(kPIDTransitionType, kTypeState, partition, 1), type(1)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kPIDPOUDirection, kTypeState, wipe, 1), direction(1)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kPIDMEIsLayered, partition, true),
                                    boolIssue(kPIDMEIsLayered, partition, true)));
     // A key cut (action on) puts keyer 1 on air.
@@ -128,12 +137,15 @@ TEST_F(FrameSimMELocalEMem, ThePartitionAndTheKeysStateComeBackOnARecall) {
     ASSERT_NO_FATAL_FAILURE(expect(sim, localLearn(6), currentRegister(6)));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setMsg(kPIDTransitionType, kTypeState, partition, 0), type(0)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kPIDPOUDirection, kTypeState, wipe, 0), direction(0)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setBoolMsg(kPIDMEIsLayered, partition, false),
                                    boolIssue(kPIDMEIsLayered, partition, false)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, eventMsg(keyer, kEventCut, {0}), air(0)));
     const size_t mark = mIssued.size();
     send(localRecall(6));
     EXPECT_NE(seen(sim, type(1), mark), std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, direction(1), mark), std::string::npos) << mIssued.hex(mark);
     EXPECT_NE(seen(sim, boolIssue(kPIDMEIsLayered, partition, true), mark), std::string::npos)
         << mIssued.hex(mark);
     EXPECT_NE(seen(sim, air(2), mark), std::string::npos) << mIssued.hex(mark);
