@@ -73,7 +73,15 @@ Bytes setBool(unsigned pid, bool on) {
 using framesim::registerShows;
 using framesim::runEntry;
 
-using FrameSimHalKeyer = framesim::FrameSimPanelDiskTest;
+// The console checks leave the panel unread: an issue that reached it
+// meanwhile, unacknowledged, would make the frame give its link up. So a
+// set's issue is taken before the console is worked.
+class FrameSimHalKeyer : public framesim::FrameSimPanelDiskTest {
+protected:
+    void settled(FrameSim& sim, const Bytes& issue, size_t from) {
+        ASSERT_NE(seen(sim, issue, from), std::string::npos) << mIssued.hex(from);
+    }
+};
 
 TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     FrameSim sim(mDisk);
@@ -94,12 +102,17 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
         << mIssued.hex(mark);
     ASSERT_NE(seen(sim, floatIssue(kPIDKeyerGain, kTypePercent, 1.0f), mark), std::string::npos)
         << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, floatIssue(kPIDKeyerOffset, kTypeSPercent, 0.5f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
 
     // Keyer 1's block sits at the start of VP 1's image, behind its
     // register base + 0x80: clip at 0x60, gain at 0x64.
     EXPECT_TRUE(registerShows(sim, "Me1_VP1", 0x80 + 0x60, "00001b60")) << sim.out();
     EXPECT_TRUE(registerShows(sim, "Me1_VP1", 0x80 + 0x64, "000034ae")) << sim.out();
+    mark = mIssued.size();
     send(setFloat(kPIDKeyerGain, 2.0f));
+    settled(sim, floatIssue(kPIDKeyerGain, kTypePercent, 2.0f), mark);
     EXPECT_TRUE(registerShows(sim, "Me1_VP1", 0x80 + 0x64, "000024ae")) << sim.out();
 
     // A cut with key 1 in the next transition takes it on air: output A's
@@ -112,7 +125,9 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     ASSERT_TRUE(framesim::toMEFpga(sim, "Me1_Mixer"));
     const std::string stack = runEntry(sim, "Stack", "A C");
     EXPECT_NE(stack.find("A Cur   0/0+m"), std::string::npos) << stack;
+    mark = mIssued.size();
     send(setFloat(kPIDKeyerOpacity, 0.5f));
+    settled(sim, floatIssue(kPIDKeyerOpacity, kTypePercent, 0.5f), mark);
     EXPECT_TRUE(registerShows(sim, "Me1_Mixer", 0x1000 + 428, "00002200")) << sim.out();
     // Corner pinning with see-through (opacity 0.5 by default) halves it
     // again; see-through off gives the keyer's own back.
@@ -131,7 +146,7 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     mark = mIssued.size();
     send(setMsg(kPIDKeyerMode, kTypeState, keyer1(), 3));
     ASSERT_NE(seen(sim, issue16(kPIDKeyerMode, keyer1(), kTypeState, 3), mark), std::string::npos)
-        << mIssued.hex(mark);
+        << mIssued.hex(mark) << sim.out();
     mark = mIssued.size();
     send(setBool(kPIDCursorOn, true));
     send(setBool(kPIDPickerOn, true));
@@ -139,7 +154,7 @@ TEST_F(FrameSimHalKeyer, KeyerSettingsReachTheVideoProcessorAndMixerRegisters) {
     const float gain = static_cast<float>(static_cast<double>(v) - 0.007);
     const float offset = static_cast<float>((0.007 + static_cast<double>(v)) / 2.0);
     EXPECT_NE(seen(sim, floatIssue(kPIDKeyerGain, kTypePercent, gain), mark), std::string::npos)
-        << mIssued.hex(mark);
+        << mIssued.hex(mark) << sim.out();
     EXPECT_NE(seen(sim, floatIssue(kPIDKeyerOffset, kTypeSPercent, offset), mark),
               std::string::npos)
         << mIssued.hex(mark);
