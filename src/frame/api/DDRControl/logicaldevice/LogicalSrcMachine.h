@@ -348,10 +348,13 @@ private:
     void insertEventsToQ(eMachineCtrlEventID event, unsigned long tc = 0, float speed = 0.0f,
                          bool flag = false, unsigned short id = 0, const char* name = nullptr);
     void insertDeviceDisableEventToQ();
-    void queueMachineEvent(eMachineCtrlEventID event, unsigned short id);
+    // A command to the gang the rule names, else to this machine; jogs go
+    // through any enabled gang (ruleG), the rest only a switcher gang.
+    using GangRule = bool (CLogicalSrcMachine::*)() const;
+    void queueMachineEvent(eMachineCtrlEventID event, unsigned short id,
+                           GangRule gangRule = &CLogicalSrcMachine::ruleS);
     void queueVariableSpeedMachineEvent(eMachineCtrlEventID event, float speed, bool stopRecording,
                                         unsigned short id);
-    void queueJog(eMachineCtrlEventID event, unsigned short id);
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;

@@ -195,23 +195,12 @@ void CLogicalSrcMachine::playClipShuttle(bool stopRecording) {
 }
 
 // Jogs go through any enabled gang, server-ganged or not.
-void CLogicalSrcMachine::queueJog(eMachineCtrlEventID event, unsigned short id) {
-    if (isRecordEnabled())
-        setRecordEnable(false, id);
-    if (!SrcMachineEnabled())
-        insertDeviceDisableEventToQ();
-    else if (ruleG())
-        triggerGangCommand(event, 0, 0.0f, false);
-    else
-        insertEventsToQ(event);
-}
-
 void CLogicalSrcMachine::jogForward(unsigned short id) {
-    queueJog(kMachineCtrlEventJogForward, id);
+    queueMachineEvent(kMachineCtrlEventJogForward, id, &CLogicalSrcMachine::ruleG);
 }
 
 void CLogicalSrcMachine::jogReverse(unsigned short id) {
-    queueJog(kMachineCtrlEventJogReverse, id);
+    queueMachineEvent(kMachineCtrlEventJogReverse, id, &CLogicalSrcMachine::ruleG);
 }
 
 void CLogicalSrcMachine::setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in) {
@@ -360,12 +349,13 @@ void CLogicalSrcMachine::stopClip(unsigned short id) {
         setRecordEnable(false, id);
 }
 
-void CLogicalSrcMachine::queueMachineEvent(eMachineCtrlEventID event, unsigned short id) {
+void CLogicalSrcMachine::queueMachineEvent(eMachineCtrlEventID event, unsigned short id,
+                                           GangRule gangRule) {
     if (isRecordEnabled())
         setRecordEnable(false, id);
     if (!SrcMachineEnabled())
         insertDeviceDisableEventToQ();
-    else if (ruleS())
+    else if ((this->*gangRule)())
         triggerGangCommand(event, 0, 0.0f, false);
     else
         insertEventsToQ(event);
