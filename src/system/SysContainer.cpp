@@ -163,13 +163,14 @@ void CSysContainer::setSetDefOutputSuite(int i, SuiteIDType suite) {
 
 // The debug menu
 
-void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType) {
+void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
     if (menu == nullptr)
         return;
     static const struct {
         int number;
         const char* label;
     } kEntries[] = {
+        {3, "] Tally Mgr           "},
         {9, "] Show Reg Pids       "},
         {10, "] Show Reg Lids       "},
         {11, "] Show Reg MailBoxes  "},
@@ -201,6 +202,11 @@ void CSysContainer::featureTests(CMenuCallbacks* menu, SuiteIDType) {
         if (reply[0] == 'x' || reply[0] == 'X')
             return;
         switch (std::atoi(reply)) {
+            case 3:
+                menu->writeString("\nTally Mgr");
+                if (mpTallyMgr)
+                    mpTallyMgr->featureTests(menu, suite);
+                break;
             case 9:
                 showRegisteredPids(static_cast<PIDType>(askNumber("Enter Pid")));
                 break;

@@ -17,6 +17,15 @@ constexpr int kKeyVideoMaskByte = 3;
 constexpr int kKeyKeyMaskByte = 5;
 constexpr int kLogicalMEByte = 42;
 
+// By eLogicalMEId 0 to 4: what the console prints after "ME".
+const char* const kLogicalMENames[] = {"1", "2", "3", "PGM", "4"};
+const char* const kConsoleSlotNames[] = {"A1", "A2", "B1", "B2", "90", "C1", "C2", "D1", "D2"};
+// The on-air bus lines: a key's line stands for both of its inputs.
+const char* const kKeyOnAirLines[kNumKeys] = {" Key1 V/K\n", " Key2 VK\n", " Key3 VK\n",
+                                              " Key4 VK\n",  " Key5 VK\n", " Key6 VK\n"};
+const char* const kBusOnAirLines[6] = {" BkgdA \n", " BkgdB \n",  " BkgdC \n",
+                                       " BkgdD \n", " BkgdU1 \n", " BkgdU2 \n"};
+
 }  // namespace
 
 void CFrameTallyTransMap::clearMEContributionMap() {
@@ -202,4 +211,45 @@ bool CFrameTallyME::hasNextOutputBlockChanged() const {
 const unsigned char* CFrameTallyME::getNextOutputBlock() {
     std::memcpy(mSent, mBlock, kBlockSize);
     return mSent;
+}
+
+const char* CFrameTallyME::slotName(int slot) {
+    return slot >= 0 && slot < 9 ? kConsoleSlotNames[slot] : "";
+}
+
+std::string CFrameTallyME::getDebugInfo() const {
+    if (!mHasME)
+        return "No ME Present.\n";
+    const CTallyPointMap& names = CTallyPointMap::getMap();
+    const int logical = mState.logical;
+    std::string text = "ME";
+    text += logical >= 0 && logical <= 4 ? kLogicalMENames[logical] : "?";
+    text += ", hardware ";
+    text += mState.hardwarePresent ? "present" : "not present";
+    text += "\n Inputs\n";
+    for (int b = 0; b < kNumTallyInputBusTypes; ++b) {
+        const int source = mMap.mSources[b];
+        text += std::string("  ") + getTallyInputBusTypesString(b) + " = " +
+                (tallypt::isPoint(source) ? names.getTallyPointString(source) : std::string()) +
+                "\n";
+    }
+    text += " Outputs\n";
+    for (int o = 0; o < kNumTallyOutputBusTypes; ++o)
+        text += std::string("  ") + getTallyOutputBusTypesString(o) + " = " +
+                names.getTallyPointString(outputPoint(o)) + "\n";
+    return text;
+}
+
+std::string CFrameTallyME::showBusesOnAir(SuiteIDType suite, const std::string& suiteName) const {
+    if (!mHasME || mState.suite != suite)
+        return "";
+    std::string text = std::string(slotName(mSlot)) + " Suite" + suiteName + " On Air Buses:\n";
+    text += mState.hardwarePresent ? "Hardware is present\n" : "Hardware is not present\n";
+    for (int k = 0; k < kNumKeys; ++k)
+        if (mFrame.isBusOnAir(mSlot, 2 * k) || mFrame.isBusOnAir(mSlot, 2 * k + 1))
+            text += kKeyOnAirLines[k];
+    for (int j = 0; j < 6; ++j)
+        if (mFrame.isBusOnAir(mSlot, kTallyBkgdA + j))
+            text += kBusOnAirLines[j];
+    return text;
 }

@@ -4,6 +4,8 @@
 // tally graph. The Ethernet tally reads its maps afterwards.
 #pragma once
 
+#include <string>
+
 #include "tally/TallyFrameIF.h"
 #include "tally/TallyGraph.h"
 
@@ -54,6 +56,14 @@ public:
     bool hasME() const { return mHasME; }
     const CTallyMEState& getState() const { return mState; }
     bool isHardwarePresent() const { return mHasME && mState.hardwarePresent; }
+
+    // Console texts: what the slot read last field (its M/E, the source on
+    // each input bus, each output's point) and the buses marked on air when
+    // the slot's M/E is in the suite (empty else).
+    std::string getDebugInfo() const;
+    std::string showBusesOnAir(SuiteIDType suite, const std::string& suiteName) const;
+    // The slot names of the console: "A1", "A2", "B1", "B2", "90", "C1" ...
+    static const char* slotName(int slot);
 
     int getSizeOfOutputBlock() const { return kBlockSize; }
     bool hasNextOutputBlockChanged() const;

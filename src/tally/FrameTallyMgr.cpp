@@ -358,6 +358,37 @@ std::string calcListText(const CFrameTallyCalc* calc) {
 
 }  // namespace
 
+namespace {
+
+// The "ME Info" sub-menu: one slot's debug text by its key, every slot's
+// on A; x leaves.
+void tallyMEInfoMenu(CMenuCallbacks* menu, const CFrameTallyMgr& tally) {
+    const auto show = [&](int slot) {
+        const CFrameTallyME* me = tally.getTallyME(slot);
+        tallyMenuSay(menu, std::string("ME Slot ") + CFrameTallyME::slotName(slot) + ": " +
+                               (me ? me->getDebugInfo() : std::string("No ME Present.\n")));
+    };
+    for (;;) {
+        tallyMenuSay(menu, " [1-5] Tally ME slot 1-5, A for All \n");
+        tallyMenuSay(menu, " [6] Show All ME slots\n");
+        char prompt[] = " Select Tally ME slot";
+        char answer[16] = {};
+        if (!menu->getString(prompt, answer, sizeof answer))
+            return;
+        const char choice = answer[1] == '\0' ? answer[0] : '\0';
+        if (choice == 'x' || choice == 'X')
+            return;
+        if (choice >= '1' && choice <= '5') {
+            show(choice - '1');
+        } else if (choice == 'A' || choice == 'a') {
+            for (int slot = 0; slot < CFrameTallyMgr::kNumMESlots; ++slot)
+                show(slot);
+        }
+    }
+}
+
+}  // namespace
+
 bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu) {
     return featureTests(menu, static_cast<SuiteIDType>(0));
 }
@@ -371,7 +402,10 @@ bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
         tallyMenuSay(menu, "Tally Manager Menu for Suite" + suiteName + "\n");
         tallyMenuSay(menu, " [1] On Air Tally Contrib \n");
         tallyMenuSay(menu, " [2] Other Tally Contrib  \n");
+        tallyMenuSay(menu, " [3] ME Info              \n");
+        tallyMenuSay(menu, " [4] Show On Air Graph    \n");
         tallyMenuSay(menu, " [5] Show On Air Srcs     \n");
+        tallyMenuSay(menu, " [6] Show On Air Buses    \n");
         if (mpEthernet)
             tallyMenuSay(menu, " [7] Test E-net Tally     \n");
         tallyMenuSay(menu, " [x] Exit\n");
@@ -388,6 +422,17 @@ bool CFrameTallyMgr::featureTests(CMenuCallbacks* menu, SuiteIDType suite) {
                 tallyMenuSay(menu, "   Tally Calc " + std::to_string(k - 1) + ":\n  ");
                 tallyMenuSay(menu, calcListText(getCalc(k)));
             }
+        } else if (choice == '3') {
+            tallyMEInfoMenu(menu, *this);
+        } else if (choice == '4') {
+            // The suite's PGM M/E (logical M/E 3), when a slot holds it.
+            const int slot = mpFrame->physicalSlotOf(static_cast<SuiteIDType>(s), 3);
+            if (slot >= 0 && slot < kNumMESlots)
+                tallyMenuSay(menu, "On Air Tally, Suite" + suiteName +
+                                       " Pgm:" + CFrameTallyME::slotName(slot) + ":\n");
+        } else if (choice == '6') {
+            for (const auto& me : mpME)
+                tallyMenuSay(menu, me->showBusesOnAir(static_cast<SuiteIDType>(s), suiteName));
         } else if (choice == '5') {
             std::string text = "Src On Air: ";
             int shown = 0;

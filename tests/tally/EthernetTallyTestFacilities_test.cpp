@@ -271,6 +271,56 @@ TEST_F(ETallyTestFacilities, TheTallyManagerMenuShowsOnAirSourcesAndLeadsToTheEt
     EXPECT_EQ(count(out, "Tally Manager Menu for Suite"), 5u);
 }
 
+// The menu's M/E pages: a slot's debug text, every slot's, the suite's PGM
+// M/E and the buses the calculation marked on air, for the slot's suite only.
+TEST_F(ETallyTestFacilities, TheTallyManagerMenuShowsTheMESlots) {
+    mFrame.hold(4, 3);
+    mFrame.onAir(4, kTallyBkgdA, 30);
+    mFrame.onAir(4, 2, 31);  // key 2's video
+    mFrame.hold(0, 0, 1);
+    mFrame.me[0].hardwarePresent = false;
+    fields(2);
+    ASSERT_TRUE(mTally->isSourceOnAir(30));
+    test_menu::ScriptedReplies script({"3", "5", "1", "7", "a", "x", "4", "6", "x"});
+    mTally->featureTests(&script, static_cast<SuiteIDType>(0));
+    const std::string& out = script.mOut;
+    const std::string& src30 = CTallyPointMap::getMap().getTallyPointString(30);
+    EXPECT_NE(out.find(" [3] ME Info              \n [4] Show On Air Graph    \n"
+                       " [5] Show On Air Srcs     \n [6] Show On Air Buses    \n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" [1-5] Tally ME slot 1-5, A for All \n [6] Show All ME slots\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("ME Slot 90: MEPGM, hardware present\n Inputs\n  Key1Video = "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\n  BkgdA = " + src30 + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Outputs\n  PrimaryProgram = " +
+                       CTallyPointMap::getMap().getTallyPointString(tallypt::meOutput(4, 0))),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("ME Slot A1: ME1, hardware not present\n"), std::string::npos) << out;
+    // A key outside 1 to 5 and A shows the sub-menu again; A shows all nine.
+    EXPECT_EQ(count(out, "ME Slot 90: "), 2u);
+    EXPECT_EQ(count(out, "ME Slot A2: No ME Present.\n"), 1u);
+    EXPECT_EQ(count(out, "ME Slot D2: No ME Present.\n"), 1u);
+    EXPECT_NE(out.find("On Air Tally, SuiteStudio A Pgm:90:\n"), std::string::npos) << out;
+    // Suite 2's M/E in slot A1 lists nothing for suite 1.
+    EXPECT_NE(out.find("90 SuiteStudio A On Air Buses:\nHardware is present\n Key2 VK\n BkgdA \n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("A1 Suite"), std::string::npos) << out;
+
+    test_menu::ScriptedReplies second({"6", "4", "x"});
+    mTally->featureTests(&second, static_cast<SuiteIDType>(1));
+    EXPECT_NE(second.mOut.find("A1 SuiteStudio B On Air Buses:\nHardware is not present\n"
+                               "Tally Manager Menu"),
+              std::string::npos)
+        << second.mOut;
+    // Suite 2 has no PGM M/E.
+    EXPECT_EQ(second.mOut.find("On Air Tally, Suite"), std::string::npos);
+}
+
 }  // namespace
 
 }  // namespace ethernet_tally_test_facilities
