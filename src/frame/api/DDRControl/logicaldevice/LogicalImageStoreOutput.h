@@ -13,6 +13,7 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/RegParamInterp.h"
 #include "ids/KfCellID.h"
 #include "panellink/ListItemsB.h"
 #include "runtime/SynchronizationObject.h"
@@ -180,12 +181,12 @@ private:
     CRegParamUInt32 mEMemImageID;
     CRegParamInt16 mFreeze;
     CRegParamBool mVideoKeyMode;
-    CRegParamFloat mCropRight;
-    CRegParamFloat mCropLeft;
-    CRegParamFloat mCropTop;
-    CRegParamFloat mCropBottom;
-    CRegParamFloat mPosnVert;
-    CRegParamFloat mPosnHoriz;
+    CRegParamInterpFloat mCropRight;
+    CRegParamInterpFloat mCropLeft;
+    CRegParamInterpFloat mCropTop;
+    CRegParamInterpFloat mCropBottom;
+    CRegParamInterpFloat mPosnVert;
+    CRegParamInterpFloat mPosnHoriz;
     CRegParamInt16 mMaskY;
     CRegParamInt16 mMaskCb;
     CRegParamInt16 mMaskCr;
