@@ -9,6 +9,7 @@
 #include "ids/SuiteID.h"
 
 class CImageMetadataItem;
+class CImageStoreEngineChannelIF;
 class CTimeCode;
 class XMLNode;
 
@@ -65,6 +66,8 @@ public:
     virtual void updateBounceStatus(bool on) = 0;
     virtual void updateTimeCode(const CTimeCode& tc) = 0;
     virtual void updateClipList(const std::vector<std::string>& names) = 0;
+    // The engine's channel is going: it must not be used again.
+    virtual void engineChannelGone(const CImageStoreEngineChannelIF* engine) = 0;
 };
 
 // What a logical channel asks of the engine's channel it is attached to

@@ -73,6 +73,12 @@ public:
     unsigned short getOutputMode() const override;
     void getCurrentLoadedClip(std::string& name) const override { name = getLoadedClipName(); }
     unsigned short getEngineTransportMode() const { return mEngineMode; }
+    void engineChannelGone(const CImageStoreEngineChannelIF* engine) override {
+        if (mpBound == engine)
+            mpBound = nullptr;
+        if (mpEngineChannel == engine)
+            mpEngineChannel = nullptr;
+    }
 
     // What the logical manager asks.
     bool isPhysicalAcquired() const override { return isPhysicalMachineAcquired(); }
