@@ -101,8 +101,7 @@ struct Suite {
         }
     }
     void setOn(CLogicalImageStoreEMemOutput& output, unsigned short pid, float value) {
-        CPISetData set(static_cast<PIDType>(pid), output.getDevice().getID(), kCpl2Absolute,
-                       true);
+        CPISetData set(static_cast<PIDType>(pid), output.getDevice().getID(), kCpl2Absolute, true);
         set.setVal(value);
         output.setAbs(set);
     }

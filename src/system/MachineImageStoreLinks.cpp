@@ -40,8 +40,9 @@ void linkImageStoreChannels(CSuiteContainer& s, SuiteIDType suite) {
         return;
     CLogicalImageStoreManager* manager = parts->logical[n].get();
     for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c) {
-        auto* channel = dynamic_cast<CLogicalImageStoreChannel*>(s.getMachineSuiteMgr()->getLogicalSrcMachine(
-            static_cast<unsigned short>(CLogicalImageStoreChannel::kFirstMachine - 1 + c)));
+        auto* channel =
+            dynamic_cast<CLogicalImageStoreChannel*>(s.getMachineSuiteMgr()->getLogicalSrcMachine(
+                static_cast<unsigned short>(CLogicalImageStoreChannel::kFirstMachine - 1 + c)));
         if (channel == nullptr)
             continue;
         channel->setManagerPtr(manager);

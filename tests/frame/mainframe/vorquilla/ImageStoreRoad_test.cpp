@@ -236,9 +236,9 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
     ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
 
     // Machines 35 and 42 are image store channels: named by their channel.
-    send(subscribeMsg(3, 0x0102, 0x0001,
-                      {{kPIDDeviceName, 0, logicalMachine(35)},
-                       {kPIDDeviceName, 0, logicalMachine(42)}}));
+    send(subscribeMsg(
+        3, 0x0102, 0x0001,
+        {{kPIDDeviceName, 0, logicalMachine(35)}, {kPIDDeviceName, 0, logicalMachine(42)}}));
     for (unsigned machine : {35u, 42u}) {
         send(setMsg(kPIDVtrIfProtocol, kInt16, machineConfig(machine), kProtocolImageStore));
         send(setMsg(kPIDMachineControl, kInt16, machineConfig(machine), kDeviceTypeImageStore));
@@ -279,14 +279,13 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
     // A register learnt with image 25 and a crop brings both back.
     ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0), std::string::npos)
         << mIssued.hex(0) << sim.out();
-    send(setMsg(kPIDEMemLevel, kState,
-                CDeviceID(CSuiteProfileDeviceID(outputDevice(3, 1))).getID(), kLevel));
+    send(setMsg(kPIDEMemLevel, kState, CDeviceID(CSuiteProfileDeviceID(outputDevice(3, 1))).getID(),
+                kLevel));
     mark = mIssued.size();
     send(setBoolMsg(kEmemEnableGroup, levelDid(kLevel), true));
     ASSERT_NE(seen(sim, enableIssue(kLevel, true), mark), std::string::npos) << sim.out();
     send(setFloatMsg(kPIDImageStoreCropRight, output, 5.0f));
-    ASSERT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark),
-              std::string::npos)
+    ASSERT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark), std::string::npos)
         << mIssued.hex(mark);
     mark = mIssued.size();
     send(learnMsg(5));
@@ -295,16 +294,13 @@ TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegiste
     send(setFloatMsg(kPIDImageStoreCropRight, output, 2.0f));
     mark = mIssued.size();
     send(setMsg32(kPIDImageStoreDisplayImageID, kUInt32, output, 0));
-    ASSERT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 0), mark),
-              std::string::npos)
+    ASSERT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 0), mark), std::string::npos)
         << mIssued.hex(mark);
     mark = mIssued.size();
     send(recallMsg(5));
-    EXPECT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 25), mark),
-              std::string::npos)
+    EXPECT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 25), mark), std::string::npos)
         << mIssued.hex(mark) << sim.out();
-    EXPECT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark),
-              std::string::npos)
+    EXPECT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark), std::string::npos)
         << mIssued.hex(mark);
     EXPECT_TRUE(sim.alive());
 }

@@ -19,8 +19,8 @@ constexpr unsigned short kEngineRecord = 32;
 constexpr unsigned short kEngineEject = 16;
 
 eImageStoreChannelType channelOf(const CDeviceID& id) {
-    return static_cast<eImageStoreChannelType>(
-        CLogicalSrcMachine::getMachineID(id) - (CLogicalImageStoreChannel::kFirstMachine - 1));
+    return static_cast<eImageStoreChannelType>(CLogicalSrcMachine::getMachineID(id) -
+                                               (CLogicalImageStoreChannel::kFirstMachine - 1));
 }
 
 std::string channelClassName(unsigned short machine) {
@@ -295,8 +295,7 @@ void CLogicalImageStoreChannel::setRecordImageId(unsigned short id) {
     loadDisplay(0);
 }
 
-void CLogicalImageStoreChannel::setRecordElements(
-    CImageMetadataItem::eImageComponents components) {
+void CLogicalImageStoreChannel::setRecordElements(CImageMetadataItem::eImageComponents components) {
     if (mpBound)
         mpBound->setRecordElements(static_cast<unsigned long>(components));
 }

@@ -56,8 +56,7 @@ CLogicalImageStoreInput::CLogicalImageStoreInput(CDeviceID did, ObjMap* map, Sui
       mInputNumber(0),
       mRecordedImage(kRefTypeUnknown, 999),
       mRecordStatus(kPIDImageStoreRecordStatus, kCPLReadOnly, 0, 0, 3, "ImageStoreRecordStatus"),
-      mSourceOrientation(kPIDImageStoreSourceOrientation, 0, 0, 1,
-                         "ImageStoreSourceOrientation"),
+      mSourceOrientation(kPIDImageStoreSourceOrientation, 0, 0, 1, "ImageStoreSourceOrientation"),
       mRecordEnable(kPIDRecordEnable, false, "RecordEnable"),
       mTimedRecordEnable(kPIDTimedRecordEnable, false, "TimedRecordEnable"),
       mCaptureVideo(kPIDImageStoreCaptureVideo, true, "ImageStoreCaptureVideo"),
@@ -78,8 +77,8 @@ CLogicalImageStoreInput::CLogicalImageStoreInput(CDeviceID did, ObjMap* map, Sui
     setBus(bus);
     mRecordedImage.setImageComponents(getImageComponents());
     if (map) {
-        for (CParam* p : {static_cast<CParam*>(&mRecordStatus),
-                          static_cast<CParam*>(&mRecordedClipLength)})
+        for (CParam* p :
+             {static_cast<CParam*>(&mRecordStatus), static_cast<CParam*>(&mRecordedClipLength)})
             mRegs.direct(did, *p);
         for (CParam* p :
              {static_cast<CParam*>(&mSourceOrientation), static_cast<CParam*>(&mRecordEnable),
@@ -143,7 +142,8 @@ bool CLogicalImageStoreInput::isHDSelected() {
 
 void CLogicalImageStoreInput::refreshImageFormat() {
     mRecordedImage.setImageComponents(getImageComponents());
-    const CVideoReference::eHwLineRateCode code = CVideoReference::lineRateFromVideoMode(selectedMode());
+    const CVideoReference::eHwLineRateCode code =
+        CVideoReference::lineRateFromVideoMode(selectedMode());
     mRecordedImage.setImageLineRate(CVideoReference::videoLineRate(code));
     mRecordedImage.setImageFrameRate(static_cast<int>(CVideoReference::videoFrameRate(code)));
     mRecordedImage.setFenceSize(static_cast<eFenceSize>(mFenceSize.hcGetVal()));
@@ -203,7 +203,8 @@ bool CLogicalImageStoreInput::record() {
     mChannel.setRecordEnable(true, 0);
     mChannel.record(getFieldLimit());
     mRecordStatus = static_cast<short>(kRecording);
-    mRecordedClipLength = static_cast<unsigned short>(std::min<unsigned long>(getFieldLimit(), 9999));
+    mRecordedClipLength =
+        static_cast<unsigned short>(std::min<unsigned long>(getFieldLimit(), 9999));
     return true;
 }
 
@@ -288,9 +289,10 @@ void CLogicalImageStoreInput::recoverRecordImageFrames() {
 }
 
 void CLogicalImageStoreInput::doFieldRateProcessing() {
-    if (mKeepCountdown != 0 && --mKeepCountdown == 0 && mPendingDisplayImage != 0) {
-        mChannel.loadDisplay(mPendingDisplayImage);
-        mPendingDisplayImage = 0;
+    if (mKeepCountdown.load() != 0 && --mKeepCountdown == 0) {
+        const unsigned long image = mPendingDisplayImage.exchange(0);
+        if (image != 0)
+            mChannel.loadDisplay(image);
     }
     if (mpBus)
         mpBus->update();

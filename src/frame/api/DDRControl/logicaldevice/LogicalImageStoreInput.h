@@ -4,6 +4,7 @@
 // the recording the operator's image ID.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "api/cpi/ParamTypes.h"
@@ -51,7 +52,7 @@ public:
     bool getInputModeKeyShaped() const;
     unsigned short getInputNumber() const { return mInputNumber; }
     const CImageMetadataItem& getRecordedImage() const { return mRecordedImage; }
-    unsigned short getKeepCountdown() const { return mKeepCountdown; }
+    unsigned short getKeepCountdown() const { return mKeepCountdown.load(); }
 
     void setRecordEnable(bool on) { mRecordEnable = on; }
     void setTimedRecordEnable(bool on) { mTimedRecordEnable = on; }
@@ -95,8 +96,9 @@ private:
     CImageStoreBusIF* mpBus;
     bool mLoaded = false;
     unsigned short mFrameLimit = 0;
-    unsigned short mKeepCountdown = 0;
-    unsigned long mPendingDisplayImage = 0;
+    // Set by a panel's keep, counted down by the field pass.
+    std::atomic<unsigned short> mKeepCountdown{0};
+    std::atomic<unsigned long> mPendingDisplayImage{0};
     unsigned short mInputNumber;
     CImageMetadataItem mRecordedImage;
 

@@ -178,22 +178,23 @@ CLogicalImageStoreEMemOutput::CLogicalImageStoreEMemOutput(CDeviceID did, ObjMap
     setCropDefaults(x, y, true);
     mRegs.direct(did, mAssignedLevel);
     mRegs.direct(did, mCuePoint);
-    for (CParam* p : {static_cast<CParam*>(&mPlay), static_cast<CParam*>(&mArchiveCycleCount),
-                      static_cast<CParam*>(&mOutputStatus), static_cast<CParam*>(&mMute),
-                      static_cast<CParam*>(&mSourceOnAir), static_cast<CParam*>(&mMonitorDelay),
-                      static_cast<CParam*>(&mDisplayImageID), static_cast<CParam*>(&mVideoKeyMode),
-                      static_cast<CParam*>(&mCropRight), static_cast<CParam*>(&mCropLeft),
-                      static_cast<CParam*>(&mCropTop), static_cast<CParam*>(&mCropBottom),
-                      static_cast<CParam*>(&mMaskY), static_cast<CParam*>(&mMaskCb),
-                      static_cast<CParam*>(&mMaskCr), static_cast<CParam*>(&mKeyY),
-                      static_cast<CParam*>(&mKeyCb), static_cast<CParam*>(&mKeyCr),
-                      static_cast<CParam*>(&mPosnVert), static_cast<CParam*>(&mPosnHoriz),
-                      static_cast<CParam*>(&mSourcesShaped), static_cast<CParam*>(&mTransportMode),
-                      static_cast<CParam*>(&mPosition), static_cast<CParam*>(&mLoad),
-                      static_cast<CParam*>(&mStop), static_cast<CParam*>(&mCue),
-                      static_cast<CParam*>(&mGoToBegin), static_cast<CParam*>(&mGoToEnd),
-                      static_cast<CParam*>(&mLoopEnable), static_cast<CParam*>(&mLoopDisable),
-                      static_cast<CParam*>(&mBounceMode), static_cast<CParam*>(&mShuttleRate)})
+    for (CParam* p :
+         {static_cast<CParam*>(&mPlay),           static_cast<CParam*>(&mArchiveCycleCount),
+          static_cast<CParam*>(&mOutputStatus),   static_cast<CParam*>(&mMute),
+          static_cast<CParam*>(&mSourceOnAir),    static_cast<CParam*>(&mMonitorDelay),
+          static_cast<CParam*>(&mDisplayImageID), static_cast<CParam*>(&mVideoKeyMode),
+          static_cast<CParam*>(&mCropRight),      static_cast<CParam*>(&mCropLeft),
+          static_cast<CParam*>(&mCropTop),        static_cast<CParam*>(&mCropBottom),
+          static_cast<CParam*>(&mMaskY),          static_cast<CParam*>(&mMaskCb),
+          static_cast<CParam*>(&mMaskCr),         static_cast<CParam*>(&mKeyY),
+          static_cast<CParam*>(&mKeyCb),          static_cast<CParam*>(&mKeyCr),
+          static_cast<CParam*>(&mPosnVert),       static_cast<CParam*>(&mPosnHoriz),
+          static_cast<CParam*>(&mSourcesShaped),  static_cast<CParam*>(&mTransportMode),
+          static_cast<CParam*>(&mPosition),       static_cast<CParam*>(&mLoad),
+          static_cast<CParam*>(&mStop),           static_cast<CParam*>(&mCue),
+          static_cast<CParam*>(&mGoToBegin),      static_cast<CParam*>(&mGoToEnd),
+          static_cast<CParam*>(&mLoopEnable),     static_cast<CParam*>(&mLoopDisable),
+          static_cast<CParam*>(&mBounceMode),     static_cast<CParam*>(&mShuttleRate)})
         mRegs.feature(did, *p);
     mRegs.events(did);
     mRegs.mailbox(did, this);
@@ -442,6 +443,27 @@ void CLogicalImageStoreEMemOutput::clearMarried() {
         mOutputStatus = static_cast<short>(kStatusNormal);
 }
 
+void CLogicalImageStoreEMemOutput::play(float speed) {
+    if (speed == 100.0f)
+        mTransportMode = kModePlay;
+    else if (speed == -100.0f)
+        mTransportMode = kModeReversePlay;
+    else
+        mTransportMode = speed >= 0.0f ? kModeVarPlay : kModeRevVarPlay;
+}
+
+void CLogicalImageStoreEMemOutput::shuttle(float speed) {
+    mTransportMode = speed < 0.0f ? kModeRevShuttlePlay : kModeShuttlePlay;
+}
+
+void CLogicalImageStoreEMemOutput::go_to(float position) {
+    mTransportMode = kModeStop;
+    if (const CImageMetadataItem* active = getActiveImage())
+        position = static_cast<float>(
+            limitMark(static_cast<short>(position), active->getClipLength()));
+    mPosition = position;
+}
+
 short CLogicalImageStoreEMemOutput::limitMark(short value, short length) {
     if (value > length)
         return length;
@@ -628,8 +650,8 @@ short CLogicalImageStoreEMemOutput::setAbs(CPISetData& msg) {
         case kPIDImageStorePosition:
             if (const CImageMetadataItem* active = getActiveImage()) {
                 mPosition.setAbs(msg);
-                mPosition = static_cast<float>(limitMark(static_cast<short>(mPosition.hcGetVal()),
-                                                         active->getClipLength()));
+                mPosition = static_cast<float>(
+                    limitMark(static_cast<short>(mPosition.hcGetVal()), active->getClipLength()));
             }
             break;
         case kPIDImageStoreMute:
@@ -693,9 +715,8 @@ short CLogicalImageStoreEMemOutput::setRel(CPISetData& msg) {
             short delta = 0;
             delta = msg.getVal(delta);
             if (const CImageMetadataItem* active = getActiveImage())
-                mPosition = static_cast<float>(
-                    limitMark(static_cast<short>(mPosition.hcGetVal() + delta),
-                              active->getClipLength()));
+                mPosition = static_cast<float>(limitMark(
+                    static_cast<short>(mPosition.hcGetVal() + delta), active->getClipLength()));
             break;
         }
         case kPIDImageStoreCropRight:
@@ -785,8 +806,9 @@ eIOCReturnType CLogicalImageStoreEMemOutput::processMsg(CFrameMsg& msg) {
     CLogicalImageStoreOutput::processMsg(msg);
     const eIOCReturnType result = mpSublevel->processMsg(msg);
     if (!CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID()))
-        reportLine(kReportError, "Image store channel %d: the suite's E-MEM did not take its "
-                                 "sublevel\n",
+        reportLine(kReportError,
+                   "Image store channel %d: the suite's E-MEM did not take its "
+                   "sublevel\n",
                    mChannelType);
     return result;
 }
@@ -862,7 +884,16 @@ void CLogicalImageStoreEMemOutput::learnRegister(CKfLearnSubOp& op) {
 }
 
 void CLogicalImageStoreEMemOutput::recallRegister(const CKfCellID& cell) {
-    forEachRegParam([&](auto& param) { param.recallRegister(cell); });
+    // The image and its video/key mode before the freeze mode, then the rest
+    // in file order.
+    mEMemImageID.recallRegister(cell);
+    mVideoKeyMode.recallRegister(cell);
+    mFreeze.recallRegister(cell);
+    forEachRegParam([&](auto& param) {
+        const void* p = &param;
+        if (p != &mEMemImageID && p != &mVideoKeyMode && p != &mFreeze)
+            param.recallRegister(cell);
+    });
     doParamRun();
     mLastKfCell = cell;
 }

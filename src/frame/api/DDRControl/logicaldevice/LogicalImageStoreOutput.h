@@ -54,6 +54,15 @@ public:
         kStatusMarried = 4,
     };
     static constexpr unsigned short kNoLevel = 33;
+    enum eTransport : unsigned short {
+        kModePlay = 1,
+        kModeStop = 2,
+        kModeVarPlay = 4097,
+        kModeShuttlePlay = 8193,
+        kModeReversePlay = 32769,
+        kModeRevVarPlay = 36865,
+        kModeRevShuttlePlay = 40961,
+    };
 
     CLogicalImageStoreEMemOutput(CDeviceID did, ObjMap* map, SuiteIDType suite,
                                  CLogicalImageStoreChannel& channel);
@@ -87,6 +96,17 @@ public:
     void setMarried() { mOutputStatus = static_cast<short>(kStatusMarried); }
     void clearPaired();
     void clearMarried();
+    // The still store panels' transport: modes and the position only.
+    void pause() { mTransportMode = kModeStop; }
+    void play(float speed);
+    void shuttle(float speed);
+    void go_to(float position);
+    void jog(float delta) { go_to(mPosition.hcGetVal() + delta); }
+    void markIn() { mMarkBegin = static_cast<short>(mPosition.hcGetVal()); }
+    void markOut() { mMarkEnd = static_cast<short>(mPosition.hcGetVal()); }
+    void loopOn() { updateLoopStatus(); }
+    void loopOff() { updateLoopStatus(); }
+    float getPosition() const { return mPosition.hcGetVal(); }
     static short limitMark(short value, short length);
     void resetPosition();
     void cleanAperture();

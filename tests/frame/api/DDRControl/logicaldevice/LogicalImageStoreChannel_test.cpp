@@ -210,10 +210,9 @@ protected:
 };
 
 std::vector<unsigned char> keepData(unsigned long id, const std::string& text, bool zero) {
-    std::vector<unsigned char> d = {static_cast<unsigned char>(id >> 24),
-                                    static_cast<unsigned char>(id >> 16),
-                                    static_cast<unsigned char>(id >> 8),
-                                    static_cast<unsigned char>(id)};
+    std::vector<unsigned char> d = {
+        static_cast<unsigned char>(id >> 24), static_cast<unsigned char>(id >> 16),
+        static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
     d.insert(d.end(), text.begin(), text.end());
     if (zero)
         d.push_back(0);
@@ -296,11 +295,11 @@ TEST_F(ImageStoreChannelRig, ARecordTakesTheFrameLimitItsSettingsAndTheCacheGive
         unsigned long fields;  // 0: refused
     };
     const Case cases[] = {
-        {false, false, 0, 1000, perFrame},        // a single frame
-        {true, true, 0, 1000, perFrame},          // timed with no duration
-        {true, false, 0, 100, 100 * perFrame},    // the cache is the limit
-        {true, false, 0, 1000, 379 * perFrame},   // the clip limit
-        {false, false, 0, 0, 0},                  // no cache at all
+        {false, false, 0, 1000, perFrame},       // a single frame
+        {true, true, 0, 1000, perFrame},         // timed with no duration
+        {true, false, 0, 100, 100 * perFrame},   // the cache is the limit
+        {true, false, 0, 1000, 379 * perFrame},  // the clip limit
+        {false, false, 0, 0, 0},                 // no cache at all
     };
     for (const Case& c : cases) {
         channel().setManagerPtr(nullptr);  // the 379-frame limit
@@ -484,6 +483,36 @@ TEST_F(ImageStoreChannelRig, ARunLoadsCuesAndPlaysOnlyWithAnImage) {
     output().doParamRun();
     EXPECT_TRUE(mEngine.saw("load 12 120")) << mEngine.mCalls.size();
     EXPECT_TRUE(mEngine.saw("play 0.500000"));
+}
+
+TEST_F(ImageStoreChannelRig, TheStillStoreTransportSetsModesAndHoldsThePositionToTheClip) {
+    const std::pair<float, unsigned short> plays[] = {
+        {100.0f, 1}, {-100.0f, 32769}, {0.0f, 4097}, {50.0f, 4097}, {-50.0f, 36865}};
+    for (const auto& [speed, mode] : plays) {
+        output().play(speed);
+        EXPECT_EQ(output().getTransportMode(), mode) << speed;
+    }
+    output().shuttle(-1.0f);
+    EXPECT_EQ(output().getTransportMode(), 40961);
+    output().shuttle(0.0f);
+    EXPECT_EQ(output().getTransportMode(), 8193);
+    // Without an image a position is taken as it is.
+    output().go_to(500.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 500.0f);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    CImageMetadataItem clip(kRefType1080, 60);
+    clip.setImageID(30);
+    clip.setClipLength(300);
+    clip.setMarkIn(1);
+    clip.setMarkOut(300);
+    mLogical.mImages.emplace(30, clip);
+    output().loadDisplay(30ul, false, 0, false);
+    output().go_to(12000.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 300.0f);
+    // Jogged before the clip, the limit gives 0 and the parameter's
+    // lowest position, 1, is what it holds.
+    output().jog(-400.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 1.0f);
 }
 
 TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
