@@ -11,6 +11,8 @@ CImageStoreChannel::CImageStoreChannel(CImageStoreManager& manager, unsigned sho
 }
 
 CImageStoreChannel::~CImageStoreChannel() {
+    if (mpMachine)
+        mpMachine->engineChannelGone(this);
     if (mManager.getChannelStatusIf(static_cast<unsigned short>(mChannel - 1)) == this)
         mManager.registerChannel(nullptr, mChannel);
 }

@@ -6,28 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "config/LogicalImageStoreIF.h"
 #include "imagestore/ImageStoreManager.h"
 
-// What the channel asks of, and tells, the logical machine attached to it
-// (the suite's logical image store channel).
-class CImageStoreLogicalChannelIF {
-public:
-    virtual ~CImageStoreLogicalChannelIF() = default;
-    virtual unsigned short getFreezeMode() const = 0;
-    virtual unsigned short getOutputMode() const = 0;
-    virtual void getCurrentLoadedClip(std::string& name) const = 0;
-    virtual unsigned short getInputID() const = 0;
-    virtual SuiteIDType getSuiteID() const = 0;
-    virtual void updateAvailStatus(unsigned short status) = 0;
-    virtual void updateTransportMode(unsigned short mode) = 0;
-    virtual void updateLoadedClipName(const std::string& name) = 0;
-    virtual void updateLoopStatus(bool on) = 0;
-    virtual void updateBounceStatus(bool on) = 0;
-    virtual void updateTimeCode(const CTimeCode& tc) = 0;
-    virtual void updateClipList(const std::vector<std::string>& names) = 0;
-};
-
-class CImageStoreChannel : public CImageStoreChannelSinkIF {
+class CImageStoreChannel : public CImageStoreChannelSinkIF, public CImageStoreEngineChannelIF {
 public:
     static constexpr unsigned long kMaxImageID = 9999;
     // The output state in which the channel shows its input.
@@ -37,46 +19,46 @@ public:
     CImageStoreChannel(CImageStoreManager& manager, unsigned short channel);
     ~CImageStoreChannel() override;
 
-    void attach(CImageStoreLogicalChannelIF* machine) { mpMachine = machine; }
+    void attach(CImageStoreLogicalChannelIF* machine) override { mpMachine = machine; }
     CImageStoreLogicalChannelIF* getAttached() const { return mpMachine; }
-    void setSuite(SuiteIDType suite) { mSuite = suite; }
+    void setSuite(SuiteIDType suite) override { mSuite = suite; }
 
-    int open();
-    void close();
-    bool isOpen() const { return mOpen; }
-    int ejectClip(unsigned short unused);
-    int stopClip();
-    int showEE();
-    int playClip();
-    int playClip(float speed);
+    int open() override;
+    void close() override;
+    bool isOpen() const override { return mOpen; }
+    int ejectClip(unsigned short unused) override;
+    int stopClip() override;
+    int showEE() override;
+    int playClip() override;
+    int playClip(float speed) override;
     int shuttleClip(float speed) { return playClip(speed); }
     int fastForward() { return playClip(3.0f); }
     int rewind() { return playClip(-3.0f); }
     int jogForward();
     int jogReverse();
     int record() { return 0; }
-    int record(unsigned long duration);
+    int record(unsigned long duration) override;
     void setRecordDuration(unsigned long d) { mRecordDuration = d; }
-    void setRecordElements(unsigned long elements);
-    bool setFreezeMode(unsigned short mode);
-    int setLoop(bool on);
-    int setBounce(bool on);
+    void setRecordElements(unsigned long elements) override;
+    bool setFreezeMode(unsigned short mode) override;
+    int setLoop(bool on) override;
+    int setBounce(bool on) override;
     void setInput(unsigned long input);
-    int nopTest();
+    int nopTest() override;
     // Fields; 0 when the position was refused or the request could not go.
-    int cueToTimeCode(unsigned long fields);
+    int cueToTimeCode(unsigned long fields) override;
     int cueToTimeCodeMarkIn(unsigned long fields);
-    int setMarkInTimeCode(unsigned long fields);
-    int setMarkOutTimeCode(unsigned long fields);
+    int setMarkInTimeCode(unsigned long fields) override;
+    int setMarkOutTimeCode(unsigned long fields) override;
     // The name is the image's number, 1 to 9999; anything else prints its
     // error line and answers -1 with the image unchanged.
-    int loadAndCueClip(const char* name, unsigned long fields, bool unused);
-    int loadAndCueClipForRecord(const char* name, unsigned long unused);
+    int loadAndCueClip(const char* name, unsigned long fields, bool unused) override;
+    int loadAndCueClipForRecord(const char* name, unsigned long unused) override;
     unsigned long getCurrentTimeCode() const;
-    void refreshStatus();
-    void refreshClipList();
+    void refreshStatus() override;
+    void refreshClipList() override;
 
-    unsigned short getChannelNumber() const { return mChannel; }
+    unsigned short getChannelNumber() const override { return mChannel; }
     unsigned short getImageID() const { return mImageID; }
     bool isRecordCapable() const { return true; }
     unsigned short getFreezeMode() const;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr short kStatusSeconds = 10;
-constexpr int kBothSuites = 2;
+constexpr int kStatusBothSuites = 2;
 constexpr unsigned short kAvailable = 3;
 constexpr unsigned long kNoTime = 0xFFFFFFFFul;
 constexpr unsigned long kMaxClipName = 9999;
@@ -510,14 +510,14 @@ void CImageStoreManager::executeCommonStatusMgs(const CImageStoreStatusQDescript
         case kISCommonHeartbeatFailed:
             mReport.report(kReportWarning, "Image Store Heartbeat failed!");
             if (mpFrame)
-                mpFrame->setStatusMessage(kBothSuites, "Image Store Heartbeat failed!",
+                mpFrame->setStatusMessage(kStatusBothSuites, "Image Store Heartbeat failed!",
                                           kStatusSeconds);
             break;
         case kISCommonHeartbeatRestored:
             mReport.report(kReportWarning, "%s, %d counts skipped!",
                            "Image Store Heartbeat restored", static_cast<int>(d.getValue()));
             if (mpFrame)
-                mpFrame->setStatusMessage(kBothSuites,
+                mpFrame->setStatusMessage(kStatusBothSuites,
                                           std::string("Image Store Heartbeat restored") + "!",
                                           kStatusSeconds);
             break;
@@ -686,7 +686,7 @@ void CImageStoreManager::executeSuiteStatusMgs(SuiteIDType suite,
                     failJob(suite, "Image Store Suite %d load/save image %d, path change failed.",
                             static_cast<unsigned long>(job.getImageID()), nullptr);
                     if (mpFrame)
-                        mpFrame->setStatusMessage(kBothSuites, "Image Store path change failed!",
+                        mpFrame->setStatusMessage(kStatusBothSuites, "Image Store path change failed!",
                                                   kStatusSeconds);
                 }
             }

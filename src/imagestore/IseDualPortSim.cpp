@@ -36,6 +36,7 @@ void CIseDualPortSim::setDefaults() {
     std::memset(mHostOut, 0, sizeof mHostOut);
     std::memset(mHostIn, 0, sizeof mHostIn);
     mLastHostHeartbeat = 0;
+    std::memset(mRecordPasses, 0, sizeof mRecordPasses);
     put32(mHostIn + in::kStatusCount, 1);
     put32(mHostIn + in::kPrimaryIp, kSimPrimaryIp);
     put32(mHostIn + in::kSecondaryIp, kSimSecondaryIp);
@@ -232,13 +233,61 @@ void CIseDualPortSim::processChannel(unsigned n) {
     if (count != 0 && count != get32(block + in::kChRecvCmdCount)) {
         setRecvFlag(n + 3);
         const unsigned code = slot[0x04];
-        if (code == ChCommand_None || code == Stop || code == Still) {
+        if (code == ChCommand_None || code == Stop || code == Still || code == Record ||
+            code == GoToTimecode || code == Eject) {
             put32(block + in::kChRecvCmdCount, count);
+            takeChannelCommand(n, slot, block);
             put32(block + in::kChStatusCount, nextCount(get32(block + in::kChStatusCount)));
+            // The frame sees a new command's status for a pass at least.
+            return;
         } else {
             reportLine(kReportInformation, "Received invalid channel command.\n");
         }
     } else if (mHostUp && count == 0) {
         clearRecvFlag(n + 3);
     }
+    processChannelRecord(n, block);
+}
+
+// The status bits a channel shows for the commands the simulation takes:
+// recording until the record length has passed, then stopped; a still or a
+// cued image held, stopped, or ejected.
+void CIseDualPortSim::takeChannelCommand(unsigned n, const uint8_t* slot, uint8_t* block) {
+    const unsigned code = slot[0x04];
+    uint32_t bits = get32(block + in::kChStatusBits);
+    switch (code) {
+        case Record: {
+            const uint16_t length = get16(slot + 0x26);
+            mRecordPasses[n - 1] = length == 0 ? 1u : length;
+            put16(block + in::kChImageId, get16(slot + 0x06));
+            bits = kChBitRecord;
+            break;
+        }
+        case Stop:
+            mRecordPasses[n - 1] = 0;
+            bits = kChBitStop;
+            break;
+        case Still:
+        case GoToTimecode:
+            mRecordPasses[n - 1] = 0;
+            put16(block + in::kChImageId, get16(slot + 0x06));
+            bits = kChBitStill;
+            break;
+        case Eject:
+            mRecordPasses[n - 1] = 0;
+            put16(block + in::kChImageId, 0);
+            bits = kChBitEject;
+            break;
+        default:
+            return;
+    }
+    put32(block + in::kChStatusBits, bits);
+}
+
+void CIseDualPortSim::processChannelRecord(unsigned n, uint8_t* block) {
+    uint32_t& passes = mRecordPasses[n - 1];
+    if (passes == 0 || --passes != 0)
+        return;
+    put32(block + in::kChStatusBits, kChBitStop);
+    put32(block + in::kChStatusCount, nextCount(get32(block + in::kChStatusCount)));
 }

@@ -12,6 +12,11 @@ public:
     // Received flags: 0 heartbeat, 1 configuration, 2 + suite, channel + 3
     // (channel 1 to 10).
     enum eHostOutRecvFlag : unsigned { kRecvHeartbeat = 0, kRecvConfig = 1, kRecvSuite0 = 2 };
+    // Channel status bits the simulation sets.
+    static constexpr uint32_t kChBitRecord = 1u << 0;
+    static constexpr uint32_t kChBitStill = 1u << 3;
+    static constexpr uint32_t kChBitStop = 1u << 4;
+    static constexpr uint32_t kChBitEject = 1u << 13;
 
     CIseDualPortSim();
     virtual ~CIseDualPortSim() = default;
@@ -50,6 +55,8 @@ private:
     bool processSuite(unsigned suite);
     bool processSuiteLoad(unsigned suite);
     void processChannel(unsigned n);
+    void takeChannelCommand(unsigned n, const uint8_t* slot, uint8_t* block);
+    void processChannelRecord(unsigned n, uint8_t* block);
 
     alignas(4) uint8_t mHostOut[IseHostDpRam::kHostOutSize];
     alignas(4) uint8_t mHostIn[IseHostDpRam::kHostInSize];
@@ -62,4 +69,6 @@ private:
     uint16_t mLastPartition[2] = {0, 0};
     uint32_t mLoadTimer[2] = {0, 0};
     uint16_t mLoadImage[2] = {0, 0};
+    // Passes (fields) left of each channel's recording.
+    uint32_t mRecordPasses[IseHostDpRam::kNumChannels] = {};
 };

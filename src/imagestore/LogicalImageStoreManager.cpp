@@ -146,6 +146,25 @@ bool CLogicalImageStoreManager::hasImage(unsigned long imageID) {
     return getImage(imageID) != nullptr;
 }
 
+bool CLogicalImageStoreManager::hasItem(unsigned long itemID) {
+    CParamListLock hold(mImageList);
+    return getItem(itemID) != nullptr;
+}
+
+bool CLogicalImageStoreManager::copyImage(unsigned long imageID, CImageMetadataItem& out) {
+    CParamListLock hold(mImageList);
+    const CImageMetadataItem* item = getImage(imageID);
+    if (item == nullptr)
+        return false;
+    out = *item;
+    return true;
+}
+
+void CLogicalImageStoreManager::deleteImage(unsigned long imageID) {
+    if (CImageStoreManager* m = engine())
+        m->deleteImage(getFeatureSuiteID(), imageID);
+}
+
 unsigned long CLogicalImageStoreManager::itemOfImage(unsigned long imageID) {
     CParamListLock hold(mImageList);
     CImageMetadataItem* item = getImage(imageID);

@@ -11,6 +11,7 @@
 
 #include "api/cpi/ParamList.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/LogicalImageStoreIF.h"
 
 class ObjMap;
 #include "core/FeatureBase.h"
@@ -18,23 +19,7 @@ class ObjMap;
 
 class CSSDPMManager;
 
-// What the manager asks of each of its ten channels (the machines 33 to 42
-// of the suite); the channels implement it where they are built.
-class CLogicalImageStoreChannelIF {
-public:
-    virtual ~CLogicalImageStoreChannelIF() = default;
-    virtual bool isPhysicalAcquired() const = 0;
-    virtual void updateOpenStatus(bool open) = 0;
-    virtual void updateRecordElements() = 0;
-    virtual void updateLoadedImage(unsigned long image) = 0;
-    virtual void updateFreezeMode(unsigned long image) = 0;
-    virtual void updateClipList(const std::vector<std::string>& names) = 0;
-    virtual void insertNameIntoClipList(const std::string& name) = 0;
-    virtual void removeNamefromClipList(const std::string& name) = 0;
-    virtual void doFieldRateCalc() = 0;
-};
-
-class CLogicalImageStoreManager : public CFeature {
+class CLogicalImageStoreManager : public CFeature, public CLogicalImageStoreManagerIF {
 public:
     static constexpr unsigned short kNumChannels = 10;
     static constexpr unsigned long kMaxImageID = 9999;
@@ -55,21 +40,25 @@ public:
     // lock (waitForList) while using them from another thread.
     CImageMetadataItem* getImage(unsigned long imageID);
     CImageMetadataItem* getItem(unsigned long itemID);
-    bool hasImage(unsigned long imageID);
+    bool hasImage(unsigned long imageID) override;
+    bool hasItem(unsigned long itemID) override;
+    bool copyImage(unsigned long imageID, CImageMetadataItem& out) override;
+    void deleteImage(unsigned long imageID) override;
     unsigned long itemOfImage(unsigned long imageID);
     // A free temporary ID (9999 down to 9000); 0 when all are taken.
     unsigned long newProposedImageId();
-    bool newImage(CImageMetadataItem* item);
+    bool newImage(CImageMetadataItem* item) override;
     bool addImage(CImageMetadataItem* item);
     bool removeImage(unsigned long imageID);
-    bool updateImage(const CImageMetadataItem* item);
+    bool updateImage(const CImageMetadataItem* item) override;
     bool renameImage(unsigned long itemID, unsigned long newImageID);
     // Keep refuses to overwrite another image (false, nothing changed).
-    bool keepImage(unsigned long itemID, unsigned long newImageID, const std::string& description);
+    bool keepImage(unsigned long itemID, unsigned long newImageID,
+                   const std::string& description) override;
     void clearImageList();
     void setTotalCache(unsigned long total);
     void setCacheRemaining(unsigned long remaining);
-    unsigned long getFramesRemaining() const { return mRemaining; }
+    unsigned long getFramesRemaining() const override { return mRemaining; }
     std::vector<std::string> getClipList();
     CParamList& getImageList() { return mImageList; }
     CParamList& getJobList() { return mJobList; }

@@ -1,8 +1,16 @@
 #include "system/MachineImageStoreLinks.h"
 
+#include "core/ServiceRegistry.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
+#include "imagestore/ImageStoreBoardLink.h"
+#include "imagestore/ImageStoreChannel.h"
 #include "imagestore/ImageStoreManagementServices.h"
 #include "imagestore/ImageStoreManager.h"
+#include "imagestore/ImageStoreServices.h"
+#include "imagestore/LogicalImageStoreManager.h"
+#include "system/SuiteContainer.h"
 #include "system/SysContainer.h"
 
 namespace {
@@ -21,4 +29,25 @@ void linkImageStoreCacheSize(SystemAssembly& a) {
     static CImageStoreCacheSize sCacheSize;
     if (CMachineManager* manager = a.container.getMachineManager())
         manager->setImageStoreCacheSizeSink(&sCacheSize);
+}
+
+void linkImageStoreChannels(CSuiteContainer& s, SuiteIDType suite) {
+    CImageStoreServices* store = CServiceRegistry::instance().find<CImageStoreServices>();
+    CImageStoreFrameParts* parts = store ? store->getParts() : nullptr;
+    const int n = static_cast<int>(suite);
+    if (parts == nullptr || s.getMachineSuiteMgr() == nullptr || n < 0 ||
+        n >= CImageStoreFrameParts::kSuites)
+        return;
+    CLogicalImageStoreManager* manager = parts->logical[n].get();
+    for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c) {
+        auto* channel =
+            dynamic_cast<CLogicalImageStoreChannel*>(s.getMachineSuiteMgr()->getLogicalSrcMachine(
+                static_cast<unsigned short>(CLogicalImageStoreChannel::kFirstMachine - 1 + c)));
+        if (channel == nullptr)
+            continue;
+        channel->setManagerPtr(manager);
+        if (manager)
+            manager->setChannelPtr(c, channel);
+        channel->setEngineChannel(parts->channels[c - 1].get());
+    }
 }

@@ -6,3 +6,8 @@
 
 // The machine manager's image store cache size reaches the engine's manager.
 void linkImageStoreCacheSize(SystemAssembly& a);
+
+// Each suite's image store channels (machines 33 to 42) and its logical image
+// store manager know each other, and each channel the engine's channel of its
+// number.
+void linkImageStoreChannels(CSuiteContainer& s, SuiteIDType suite);

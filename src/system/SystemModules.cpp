@@ -682,6 +682,7 @@ const ModuleRow kModules[] = {
     {"copy/swap", nullptr, R::copySwap, nullptr, nullptr, 0},
     {"machine control: suite machines", nullptr, R::machines, nullptr, nullptr, 0},
     {"image store: logical image store", nullptr, R::logicalImageStore, nullptr, nullptr, 0},
+    {"image store: logical channels", nullptr, linkImageStoreChannels, nullptr, nullptr, 0},
     {"router: router memories", nullptr, R::routerMemories, nullptr, nullptr, 0},
 };
 }  // namespace

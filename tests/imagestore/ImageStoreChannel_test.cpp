@@ -27,6 +27,8 @@ struct Machine : CImageStoreLogicalChannelIF {
     void updateBounceStatus(bool) override {}
     void updateTimeCode(const CTimeCode&) override {}
     void updateClipList(const std::vector<std::string>& names) override { clips = names; }
+    void engineChannelGone(const CImageStoreEngineChannelIF* engine) override { gone = engine; }
+    const CImageStoreEngineChannelIF* gone = nullptr;
 };
 
 class ImageStoreChannelTest : public ImageStoreLink {
@@ -43,6 +45,14 @@ protected:
     Machine machine;
     std::unique_ptr<CImageStoreChannel> channel;
 };
+
+// The engine's channels go before the suites' machines at the frame's end:
+// the machine attached is told, so it never reaches the channel again.
+TEST_F(ImageStoreChannelTest, AChannelThatGoesTellsItsMachine) {
+    const CImageStoreEngineChannelIF* was = channel.get();
+    channel.reset();
+    EXPECT_EQ(machine.gone, was);
+}
 
 TEST_F(ImageStoreChannelTest, ImageNamesOutOfRangeLoadNothing) {
     openSimulated();

@@ -96,3 +96,44 @@ TEST(IseDualPortSim, ClearedHostSideBringsTheDefaultsBack) {
 }
 
 }  // namespace ise_dual_port_sim_test
+
+namespace ise_dual_port_sim_test {
+
+// A record shows the record bit for its length in passes, then stop, each
+// change with its own status count; a cue holds its image as a still and an
+// eject clears it.
+TEST(IseDualPortSim, AChannelRecordsForItsLengthThenStops) {
+    SimBench b;
+    b.pass();
+    uint8_t* slot = b.hostOut + out::kChannelSlot + kSlotSize * 2;
+    const uint8_t* block = b.hostIn + in::kChannelBlock + kSlotSize * 2;
+    slot[4] = Record;
+    put16(slot + 0x06, 9999);
+    put16(slot + 0x26, 2);
+    put32(slot, 1);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusBits), CIseDualPortSim::kChBitRecord);
+    EXPECT_EQ(get16(block + in::kChImageId), 9999);
+    const uint32_t count = get32(block + in::kChStatusCount);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusBits), CIseDualPortSim::kChBitRecord);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusBits), CIseDualPortSim::kChBitStop);
+    EXPECT_EQ(get32(block + in::kChStatusCount), count + 1);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusCount), count + 1);
+
+    slot[4] = GoToTimecode;
+    put16(slot + 0x06, 25);
+    put32(slot, 2);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusBits), CIseDualPortSim::kChBitStill);
+    EXPECT_EQ(get16(block + in::kChImageId), 25);
+    slot[4] = Eject;
+    put32(slot, 3);
+    b.pass();
+    EXPECT_EQ(get32(block + in::kChStatusBits), CIseDualPortSim::kChBitEject);
+    EXPECT_EQ(get16(block + in::kChImageId), 0);
+}
+
+}  // namespace ise_dual_port_sim_test

@@ -77,6 +77,7 @@ TEST(SystemModules, SuiteRowsStandInTheSuitesBuildOrder) {
         "copy/swap",
         "machine control: suite machines",
         "image store: logical image store",
+        "image store: logical channels",
         "router: router memories",
     };
     EXPECT_EQ(suiteRowNames(), expected);

@@ -1,6 +1,7 @@
-// Whole-program test of the image store: the board opens the simulated
+// Whole-program tests of the image store: the board opens the simulated
 // engine at start-up, and a panel's load job runs through the suite's job
-// list to the engine and back into the image cache list.
+// list to the engine and back into the image cache list; the suite's image
+// store channels record, keep and display images, and E-MEM recalls them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MasterEMemRecords.h"
+#include "ids/DeviceID.h"
+#include "ids/PIDType.h"
 #include "panellink/PanelMsgs.h"
 #include "panellink/TestPanel.h"
 
@@ -154,3 +158,151 @@ TEST_F(FrameSimImageStore, TheBoardOpensTheEngineAndAPanelsLoadJobsRunToTheirEnd
 }
 
 }  // namespace image_store_road_test
+
+namespace image_store_channel_road_test {
+
+using namespace paneltest;
+using namespace masteremem;
+using framesim::FrameSim;
+
+namespace {
+
+constexpr unsigned kListImages = 20;
+constexpr unsigned long kManagerDid = 0x97000000ul;
+constexpr unsigned kInt16 = 0;
+constexpr unsigned kUInt32 = 3;
+constexpr unsigned kFloat = 5;
+constexpr unsigned kState = 18;
+constexpr unsigned kEIDRecord = 1251;
+constexpr unsigned kEIDKeep = 1254;
+constexpr unsigned kProtocolImageStore = 3;
+constexpr unsigned kDeviceTypeImageStore = 5;
+// The level the test gives the output's sublevel ("MACRO").
+constexpr int kLevel = 13;
+
+unsigned long logicalMachine(unsigned n) {
+    return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long machineConfig(unsigned n) {
+    return CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(n)).getID();
+}
+unsigned long inputDid(int channel) {
+    return CDeviceID(static_cast<eImageStoreChannelType>(channel),
+                     static_cast<eImageStoreInputType>(1), static_cast<eEMemLevel>(0))
+        .getID();
+}
+CDeviceID outputDevice(int channel, int level) {
+    return CDeviceID(static_cast<eImageStoreChannelType>(channel),
+                     static_cast<eImageStoreOutputType>(1), static_cast<eEMemLevel>(level));
+}
+// The start of a cache entry: the image and its components (a recording of
+// video alone: 0).
+Bytes cacheEntry(unsigned image) {
+    Bytes b;
+    put32(b, image);
+    put16(b, 0);
+    return b;
+}
+Bytes issue32(unsigned pid, unsigned long did, unsigned long value) {
+    Bytes v;
+    put32(v, value);
+    return issueOf(pid, did, kUInt32, v);
+}
+Bytes floatIssue(unsigned pid, unsigned long did, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Bytes v;
+    put32(v, bits);
+    return issueOf(pid, did, kFloat, v);
+}
+Bytes setFloatMsg(unsigned pid, unsigned long did, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return setMsg32(pid, kFloat, did, bits);
+}
+
+class FrameSimImageStoreChannels : public framesim::FrameSimPanelDiskTest {
+protected:
+    FrameSimImageStoreChannels() { mWaitMs = 60000; }
+};
+
+}  // namespace
+
+TEST_F(FrameSimImageStoreChannels, ChannelsRecordKeepAndDisplayImagesAndARegisterRecallsOne) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ChannelPanel"));
+    ASSERT_TRUE(sim.waitFor(">>> Image Store board ready.", 0, 30000)) << sim.out();
+
+    // Machines 35 and 42 are image store channels: named by their channel.
+    send(subscribeMsg(
+        3, 0x0102, 0x0001,
+        {{kPIDDeviceName, 0, logicalMachine(35)}, {kPIDDeviceName, 0, logicalMachine(42)}}));
+    for (unsigned machine : {35u, 42u}) {
+        send(setMsg(kPIDVtrIfProtocol, kInt16, machineConfig(machine), kProtocolImageStore));
+        send(setMsg(kPIDMachineControl, kInt16, machineConfig(machine), kDeviceTypeImageStore));
+        send(setTextMsg(kPIDDeviceName, machineConfig(machine), "Stills"));
+    }
+    EXPECT_NE(seenText(sim, "IS 3"), std::string::npos) << mIssued.hex(0) << sim.out();
+    EXPECT_NE(seenText(sim, "IS10"), std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // A single-frame record on channel 3 makes temporary image 9999; the
+    // record status follows the engine's channel into record and out.
+    const unsigned long input = inputDid(3);
+    const unsigned long output = outputDevice(3, 0).getID();
+    send(subscribeMsg(4, 0x0201, 0x0002, {{kListImages, 1, kManagerDid}}));
+    send(subscribeMsg(3, 0x0102, 0x0003,
+                      {{kEMemCmdStatus, 0, masterDid()},
+                       {kEMemDiskLoad, 0, masterDid()},
+                       {kEmemEnableGroup, 0, levelDid(kLevel)},
+                       {kPIDImageStoreRecordStatus, 0, input},
+                       {kPIDImageStoreDisplayImageID, 0, output},
+                       {kPIDImageStoreCropRight, 0, output}}));
+    size_t mark = mIssued.size();
+    send(eventMsg(input, kEIDRecord, {}));
+    const size_t recording = seen(sim, issue16(kPIDImageStoreRecordStatus, input, kState, 3), mark);
+    ASSERT_NE(recording, std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, cacheEntry(9999), mark), std::string::npos) << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, issue16(kPIDImageStoreRecordStatus, input, kState, 0), recording),
+              std::string::npos)
+        << mIssued.hex(recording) << sim.out();
+
+    // Keep as image 25: the entry takes the number and, three fields on,
+    // the output shows it.
+    mark = mIssued.size();
+    send(eventMsg(input, kEIDKeep, words({25})));
+    EXPECT_NE(seen(sim, cacheEntry(25), mark), std::string::npos) << mIssued.hex(mark);
+    const size_t shown = seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 25), mark);
+    ASSERT_NE(shown, std::string::npos) << mIssued.hex(mark) << sim.out();
+
+    // A register learnt with image 25 and a crop brings both back.
+    ASSERT_NE(seen(sim, stateIssue(kEMemDiskLoad, 0), 0), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(setMsg(kPIDEMemLevel, kState, CDeviceID(CSuiteProfileDeviceID(outputDevice(3, 1))).getID(),
+                kLevel));
+    mark = mIssued.size();
+    send(setBoolMsg(kEmemEnableGroup, levelDid(kLevel), true));
+    ASSERT_NE(seen(sim, enableIssue(kLevel, true), mark), std::string::npos) << sim.out();
+    send(setFloatMsg(kPIDImageStoreCropRight, output, 5.0f));
+    ASSERT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    send(setFloatMsg(kPIDImageStoreCropRight, output, 2.0f));
+    mark = mIssued.size();
+    send(setMsg32(kPIDImageStoreDisplayImageID, kUInt32, output, 0));
+    ASSERT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 0), mark), std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(recallMsg(5));
+    EXPECT_NE(seen(sim, issue32(kPIDImageStoreDisplayImageID, output, 25), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kPIDImageStoreCropRight, output, 5.0f), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace image_store_channel_road_test

@@ -55,7 +55,7 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
     ASSERT_TRUE(framesim::step(sim, "8", "\nCLogicalMachineSuiteMgr_1\n")) << sim.out();
     ASSERT_TRUE(framesim::step(sim, "3", "\nSrc Machine Pool\n")) << sim.out();
     const size_t from = sim.out().size();
-    ASSERT_TRUE(framesim::step(sim, "l", "CLogicalSrcMachine_42 (C)")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "l", "CLogicalImageStoreChannel42 (C)")) << sim.out();
     ASSERT_TRUE(sim.waitFor("Select", from, 10000)) << sim.out();
     const std::string listed = sim.out().substr(from);
     EXPECT_NE(listed.find("CLogicalExternalSrcMachine_07 (C): Device ID: 0x3E000072  FrameID: 1\n"

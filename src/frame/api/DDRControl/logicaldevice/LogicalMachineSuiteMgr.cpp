@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -53,7 +54,7 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
                 std::make_unique<CLogicalClipStoreChannel>(did, surfaceAMap, suite, selector);
         else
             mpMachines[n - 1] =
-                std::make_unique<CLogicalSrcMachine>(did, surfaceAMap, suite, selector);
+                std::make_unique<CLogicalImageStoreChannel>(did, surfaceAMap, suite, selector);
     }
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);

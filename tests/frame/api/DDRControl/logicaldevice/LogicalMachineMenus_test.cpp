@@ -55,7 +55,7 @@ TEST_F(MachinesRig, ThePoolListsEveryMachineOpenOrClosed) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("CLogicalClipStoreChannel_30 (C)"), std::string::npos);
-    EXPECT_NE(out.find("CLogicalSrcMachine_42 (C)"), std::string::npos);
+    EXPECT_NE(out.find("CLogicalImageStoreChannel42 (C)"), std::string::npos);
     EXPECT_EQ(count(out, "FrameID: 1\n"), 42u);
 }
 

@@ -1,0 +1,373 @@
+#include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/SystemConfig.h"
+#include "core/Agent.h"
+#include "core/FrameMsg.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "runtime/TimeCode.h"
+
+namespace {
+
+constexpr unsigned short kEngineModeMask = 0x3F;
+constexpr unsigned short kEngineRecord = 32;
+constexpr unsigned short kEngineEject = 16;
+
+eImageStoreChannelType channelOf(const CDeviceID& id) {
+    return static_cast<eImageStoreChannelType>(CLogicalSrcMachine::getMachineID(id) -
+                                               (CLogicalImageStoreChannel::kFirstMachine - 1));
+}
+
+std::string channelClassName(unsigned short machine) {
+    char text[40];
+    std::snprintf(text, sizeof text, "CLogicalImageStoreChannel%02u",
+                  static_cast<unsigned>(machine));
+    return text;
+}
+
+}  // namespace
+
+CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, SuiteIDType suite,
+                                                     eAcqisitionListSelector selector)
+    : CLogicalSrcMachine(id, map, suite, selector),
+      mEMemOutput(CDeviceID(channelOf(id), static_cast<eImageStoreOutputType>(1),
+                            static_cast<eEMemLevel>(0)),
+                  map, suite, *this),
+      mOutput(CDeviceID(channelOf(id), static_cast<eImageStoreOutputType>(2),
+                        static_cast<eEMemLevel>(0)),
+              map, suite, *this),
+      mInput(CDeviceID(channelOf(id), static_cast<eImageStoreInputType>(1),
+                       static_cast<eEMemLevel>(0)),
+             map, suite, nullptr, *this),
+      mChannelInput(kPIDImageStoreChannelInput, kCPLReadOnly, 1, 0, 65535,
+                    "ImageStoreChannelInput"),
+      mAuxBusID(kPIDExtDevAuxBusID, kCPLReadOnly, kAuxBusID, 0, 0xFFFF, "ExtDevAuxBusID"),
+      mRecordDuration(kPIDRecordDuration, 0ul, 0ul, 0xFFFFFFFFul, "RecordDuration"),
+      mRecordDurationFields(kPIDRecordDurationFields, 0ul, 0ul, 0xFFFFFFFFul,
+                            "RecordDurationFields"),
+      mMarkInFields(kPIDMarkInPointFields, 0ul, 0ul, 0xFFFFFFFFul, "MarkInPointFields"),
+      mMarkOutFields(kPIDMarkOutPointFields, 0ul, 0ul, 0xFFFFFFFFul, "MarkOutPointFields"),
+      mChannelRegs(map, this) {
+    mClassName = channelClassName(getMachineID());
+    const CDeviceID store(channelOf(id), static_cast<eImageStoreType>(0));
+    mChannelRegs.events(store);
+    mChannelRegs.direct(store, mAuxBusID);
+    mChannelRegs.direct(store, mChannelInput);
+    mChannelRegs.feature(id, mRecordDuration);
+    mChannelRegs.feature(id, mRecordDurationFields);
+    mChannelRegs.feature(id, mMarkInFields);
+    mChannelRegs.feature(id, mMarkOutFields);
+    mInput.registerChannelParam(mRecordDuration);
+    mInput.registerChannelParam(mRecordDurationFields);
+    mEMemOutput.setVideoKeyMode(true);
+    setRecordCapable(true);
+}
+
+CLogicalImageStoreChannel::~CLogicalImageStoreChannel() {
+    unbindEngine();
+}
+
+// ---- Engine channel -------------------------------------------------------------
+
+void CLogicalImageStoreChannel::bindEngine() {
+    if (mpEngineChannel == nullptr || !isAttached())
+        return;
+    mpBound = mpEngineChannel;
+    mpBound->setSuite(getFeatureSuiteID());
+    mpBound->attach(this);
+}
+
+void CLogicalImageStoreChannel::unbindEngine() {
+    if (mpBound)
+        mpBound->attach(nullptr);
+    mpBound = nullptr;
+}
+
+// ---- Machine overrides ------------------------------------------------------------
+
+int CLogicalImageStoreChannel::open(bool) {
+    if (CLogicalSrcMachine::open(true) != 0)
+        return -1;
+    if (mpBound == nullptr)
+        bindEngine();
+    if (mpBound && !mpBound->isOpen())
+        mpBound->open();
+    updateOpenStatus(mpBound && mpBound->isOpen());
+    return 0;
+}
+
+void CLogicalImageStoreChannel::updateOpenStatus(bool open) {
+    if (!open || !engineReady())
+        return;
+    noMedia();
+    mpBound->refreshStatus();
+    mpBound->refreshClipList();
+    setRecordCapable(true);
+}
+
+void CLogicalImageStoreChannel::setName(const std::string& name) {
+    if (name.empty()) {
+        CLogicalSrcMachine::setName(name);
+        return;
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "IS%2u", static_cast<unsigned>(getChannel()));
+    CLogicalSrcMachine::setName(text);
+}
+
+eIOCReturnType CLogicalImageStoreChannel::processMsg(CFrameMsg& msg) {
+    switch (msg.getOperationType()) {
+        case kIOCOpTypePhysicalAcquired: {
+            const eIOCReturnType result = CLogicalSrcMachine::processMsg(msg);
+            if (result == kIOCSuccess && isAttached()) {
+                bindEngine();
+                mEMemOutput.suiteAssign();
+                mOutput.suiteAssign();
+                mInput.suiteAssign();
+            }
+            return result;
+        }
+        case kIOCOpTypePhysicalReleased:
+            if (!isAttached())
+                return static_cast<eIOCReturnType>(0);
+            mEMemOutput.suiteRelease();
+            mOutput.suiteRelease();
+            mInput.suiteRelease();
+            unbindEngine();
+            return CLogicalSrcMachine::processMsg(msg);
+        default:
+            return CLogicalSrcMachine::processMsg(msg);
+    }
+}
+
+void CLogicalImageStoreChannel::enjoyEvent(CpiEventData& event) {
+    if (event.getEid() == 0) {
+        if (mpBound)
+            mpBound->nopTest();
+        return;
+    }
+    CLogicalSrcMachine::enjoyEvent(event);
+}
+
+short CLogicalImageStoreChannel::setAbs(CPISetData& msg) {
+    unsigned long value = 0;
+    switch (static_cast<unsigned short>(msg.getPID())) {
+        case kPIDRecordDuration:
+        case kPIDImageStoreClipLength:
+            setRecordDuration(msg.getVal(value));
+            return 0;
+        case kPIDRecordDurationFields:
+            setRecordDurationFields(msg.getVal(value));
+            return 0;
+        case kPIDMarkInPointFields:
+            mMarkInFields.setAbs(msg);
+            return 0;
+        case kPIDMarkOutPointFields:
+            mMarkOutFields.setAbs(msg);
+            return 0;
+        default:
+            return CLogicalSrcMachine::setAbs(msg);
+    }
+}
+
+// A recording ends when the engine's channel leaves record.
+void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
+    CLogicalSrcMachine::updateTransportMode(mode);
+    const bool wasRecording = (mEngineMode & kEngineModeMask) == kEngineRecord;
+    mEngineMode = mode;
+    mEMemOutput.setTransportMode(mode);
+    if ((mode & kEngineModeMask) == kEngineRecord) {
+        mInput.setRecordStatus(CLogicalImageStoreInput::kRecording);
+        return;
+    }
+    // The eject that empties the display before a recording starts is not
+    // its end.
+    if (!mInput.isRecording() || (mode == kEngineEject && !wasRecording))
+        return;
+    CPISetData set(kPIDImageStoreOutputStatus, mEMemOutput.getDevice().getID(), kCpl2Absolute,
+                   true);
+    set.setVal(static_cast<short>(0));
+    mEMemOutput.setAbs(set);
+    mInput.setRecordStatus(CLogicalImageStoreInput::kRecordIdle);
+    mInput.setRecordEnable(false);
+}
+
+void CLogicalImageStoreChannel::updateLoadedClipName(const std::string& name) {
+    CLogicalSrcMachine::updateLoadedClipName(std::string(name));
+}
+
+void CLogicalImageStoreChannel::updateTimeCode(const CTimeCode& tc) {
+    CLogicalSrcMachine::updateTimeCode(static_cast<unsigned long>(tc.GetTimeCode()));
+}
+
+void CLogicalImageStoreChannel::updateClipList(const std::vector<std::string>& names) {
+    std::vector<std::string> copy(names);
+    CLogicalSrcMachine::updateClipList(copy);
+}
+
+unsigned short CLogicalImageStoreChannel::getFreezeMode() const {
+    return static_cast<unsigned short>(mEMemOutput.getFreezeMode());
+}
+
+unsigned short CLogicalImageStoreChannel::getOutputMode() const {
+    return static_cast<unsigned short>(mEMemOutput.currentState());
+}
+
+void CLogicalImageStoreChannel::updateLoadedImage(unsigned long image) {
+    if (image != 0 && image == mEMemOutput.getDisplayImageId())
+        loadDisplay(image);
+}
+
+void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
+    if (image == 0 || image != mEMemOutput.getDisplayImageId() || mpManager == nullptr)
+        return;
+    CImageMetadataItem record(kRefTypeUnknown, 999);
+    if (!mpManager->copyImage(image, record))
+        return;
+    mEMemOutput.setFreezeMode(record.getFreezeMode());
+    if (mpBound && mpBound->isOpen())
+        mpBound->setFreezeMode(static_cast<unsigned short>(mEMemOutput.getFreezeMode()));
+}
+
+void CLogicalImageStoreChannel::doFieldRateCalc() {
+    mInput.doFieldRateProcessing();
+    mEMemOutput.postQueueProcessing();
+}
+
+// ---- Transport ----------------------------------------------------------------------
+
+void CLogicalImageStoreChannel::showEE(unsigned short controlPoint) {
+    mInput.recoverRecordImageFrames();
+    if (mpBound)
+        mpBound->showEE();
+    if (isRecordEnabled())
+        setRecordEnable(false, controlPoint);
+}
+
+void CLogicalImageStoreChannel::loadAndCueClip(const char* name, unsigned long fields, bool) {
+    mInput.recoverRecordImageFrames();
+    if (mpBound)
+        mpBound->loadAndCueClip(name, fields, false);
+}
+
+void CLogicalImageStoreChannel::doLoadOrCueClip() {
+    std::string name;
+    if (!getSelectedFromClipList(name))
+        return;
+    CPISetData set(kPIDImageStoreDisplayImageID, mEMemOutput.getDevice().getID(), kCpl2Absolute,
+                   true);
+    set.setVal(std::strtoul(name.c_str(), nullptr, 10));
+    mEMemOutput.setAbs(set);
+}
+
+void CLogicalImageStoreChannel::cueToTimeCode(unsigned long fields, bool) {
+    if (mpBound)
+        mpBound->cueToTimeCode(fields);
+}
+
+void CLogicalImageStoreChannel::playClip(float speed) {
+    if (mpBound == nullptr)
+        return;
+    if (speed == 1.0f)
+        mpBound->playClip();
+    else
+        mpBound->playClip(speed);
+}
+
+void CLogicalImageStoreChannel::stopClip(unsigned short) {
+    if (mpBound)
+        mpBound->stopClip();
+}
+
+void CLogicalImageStoreChannel::record(unsigned long fields) {
+    if (mpBound)
+        mpBound->record(fields);
+}
+
+void CLogicalImageStoreChannel::setRecordImageId(unsigned short id) {
+    if (mpBound)
+        mpBound->loadAndCueClipForRecord(std::to_string(id).c_str(), 0);
+    loadDisplay(0);
+}
+
+void CLogicalImageStoreChannel::setRecordElements(CImageMetadataItem::eImageComponents components) {
+    if (mpBound)
+        mpBound->setRecordElements(static_cast<unsigned long>(components));
+}
+
+void CLogicalImageStoreChannel::loadDisplay(unsigned long image) {
+    mEMemOutput.loadDisplay(image, false, 0, false);
+}
+
+void CLogicalImageStoreChannel::setLoop(bool loop, bool bounce) {
+    if (mpBound == nullptr)
+        return;
+    mpBound->setLoop(loop);
+    mpBound->setBounce(bounce);
+}
+
+void CLogicalImageStoreChannel::ejectImage() {
+    if (mpBound)
+        mpBound->ejectClip(0);
+}
+
+// ---- Record lengths and marks ---------------------------------------------------------
+
+unsigned short CLogicalImageStoreChannel::getFieldsPerFrame() const {
+    return CVideoReference::convertToScanType(CVideoReference::getFrameVideoMode()) == 1 ? 2 : 1;
+}
+
+unsigned long CLogicalImageStoreChannel::getMaxImageStoreClipLength() const {
+    if (mpManager == nullptr)
+        return kDefaultMaxClipLength;
+    CAgent* agent = getSysAgentPtr(static_cast<SuiteIDType>(3));
+    CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    return config ? config->getMaxImageStoreClipLength() : kDefaultMaxClipLength;
+}
+
+unsigned short CLogicalImageStoreChannel::getPhysicalChannelNumber() const {
+    return mpBound ? mpBound->getChannelNumber() : 0;
+}
+
+void CLogicalImageStoreChannel::showLimit() {
+    if (CAgent* agent = getSysAgentPtr())
+        agent->setStatusMessage(getFeatureSuiteID(), "*Timecode entry exceeds clip size limit.",
+                                kStatusSeconds, static_cast<eMessagePriority>(0));
+}
+
+void CLogicalImageStoreChannel::setRecordDuration(unsigned long frames) {
+    const unsigned long limit = getMaxImageStoreClipLength();
+    if (frames > limit) {
+        showLimit();
+        frames = limit;
+    }
+    mRecordDuration = frames;
+    mRecordDurationFields = frames * 2;
+}
+
+void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
+    const unsigned long limit = getMaxImageStoreClipLength() * getFieldsPerFrame();
+    if (fields > limit) {
+        showLimit();
+        fields = limit;
+    }
+    mRecordDurationFields = fields;
+    mRecordDuration = fields / 2;
+}
+
+void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {
+    mEMemOutput.setMarkIn(fields);
+    if (mpBound)
+        mpBound->setMarkInTimeCode(fields);
+}
+
+void CLogicalImageStoreChannel::queueMarkOutTimeCode(unsigned long fields) {
+    mEMemOutput.setMarkOut(fields);
+    if (mpBound)
+        mpBound->setMarkOutTimeCode(fields);
+}

@@ -1,0 +1,537 @@
+// The suite's image store channels (machines 33 to 42) with their record
+// input and outputs, against a fake logical manager and a fake engine
+// channel: names, record lengths, the transport mode that ends a
+// recording, record and keep, the fence, the input's dirty test, the
+// output's display and E-E rules and its E-MEM run.
+#include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/FrameMsg.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/MachinesRig.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+
+namespace logical_image_store_channel_test {
+
+using machines_rig::MachinesRig;
+
+namespace {
+
+class FakeManager : public CLogicalImageStoreManagerIF {
+public:
+    bool copyImage(unsigned long id, CImageMetadataItem& out) override {
+        auto at = mImages.find(id);
+        if (at == mImages.end())
+            return false;
+        out = at->second;
+        return true;
+    }
+    bool hasImage(unsigned long id) override { return mImages.count(id) != 0; }
+    bool hasItem(unsigned long item) override {
+        for (auto& [id, image] : mImages)
+            if (image.getItemID() == item)
+                return true;
+        return false;
+    }
+    bool newImage(CImageMetadataItem* item) override {
+        ++mNewImages;
+        unsigned long id = 9999;
+        while (hasImage(id))
+            --id;
+        item->setImageID(id);
+        item->setItemID(++mItems);
+        mImages.emplace(id, *item);
+        return true;
+    }
+    bool updateImage(const CImageMetadataItem* item) override {
+        auto at = mImages.find(item->getImageID());
+        if (at == mImages.end())
+            return false;
+        at->second = *item;
+        return true;
+    }
+    bool keepImage(unsigned long item, unsigned long id, const std::string& text) override {
+        mKept.push_back(std::to_string(id) + ":" + text);
+        if (hasImage(id))
+            return false;
+        for (auto at = mImages.begin(); at != mImages.end(); ++at)
+            if (at->second.getItemID() == item) {
+                CImageMetadataItem moved = at->second;
+                moved.setImageID(id);
+                mImages.erase(at);
+                mImages.emplace(id, moved);
+                return true;
+            }
+        return false;
+    }
+    unsigned long getFramesRemaining() const override { return mRemaining; }
+    void deleteImage(unsigned long id) override {
+        mDeleted.push_back(id);
+        mImages.erase(id);
+    }
+    void addStill(unsigned long id) {
+        CImageMetadataItem still(kRefType1080, 60);
+        still.setImageID(id);
+        still.setItemID(++mItems);
+        still.setClipLength(1);
+        still.setMarkIn(1);
+        still.setMarkOut(1);
+        mImages.emplace(id, still);
+    }
+
+    std::map<unsigned long, CImageMetadataItem> mImages;
+    std::vector<std::string> mKept;
+    std::vector<unsigned long> mDeleted;
+    unsigned long mRemaining = 1000;
+    unsigned long mItems = 100;
+    int mNewImages = 0;
+};
+
+class FakeEngine : public CImageStoreEngineChannelIF {
+public:
+    void attach(CImageStoreLogicalChannelIF* m) override { mpMachine = m; }
+    void setSuite(SuiteIDType) override {}
+    unsigned short getChannelNumber() const override { return 3; }
+    int open() override {
+        mOpen = true;
+        return 1;
+    }
+    void close() override { mOpen = false; }
+    bool isOpen() const override { return mOpen; }
+    int ejectClip(unsigned short) override { return note("eject"); }
+    int stopClip() override { return note("stop"); }
+    int showEE() override { return note("ee"); }
+    int playClip() override { return note("play"); }
+    int playClip(float s) override { return note("play " + std::to_string(s)); }
+    int record(unsigned long d) override { return note("record " + std::to_string(d)); }
+    void setRecordElements(unsigned long e) override { note("elements " + std::to_string(e)); }
+    bool setFreezeMode(unsigned short m) override {
+        note("freeze " + std::to_string(m));
+        return true;
+    }
+    int setLoop(bool on) override { return note(on ? "loop" : "noloop"); }
+    int setBounce(bool on) override { return note(on ? "bounce" : "nobounce"); }
+    int nopTest() override { return note("nop"); }
+    int cueToTimeCode(unsigned long f) override { return note("cue " + std::to_string(f)); }
+    int setMarkInTimeCode(unsigned long f) override { return note("in " + std::to_string(f)); }
+    int setMarkOutTimeCode(unsigned long f) override { return note("out " + std::to_string(f)); }
+    int loadAndCueClip(const char* name, unsigned long f, bool) override {
+        return note(std::string("load ") + name + " " + std::to_string(f));
+    }
+    int loadAndCueClipForRecord(const char* name, unsigned long) override {
+        return note(std::string("forrecord ") + name);
+    }
+    void refreshStatus() override { note("refresh"); }
+    void refreshClipList() override { note("clips"); }
+
+    int note(const std::string& what) {
+        mCalls.push_back(what);
+        return 0;
+    }
+    bool saw(const std::string& what) const {
+        for (const std::string& c : mCalls)
+            if (c == what)
+                return true;
+        return false;
+    }
+    bool sawStart(const std::string& what) const {
+        for (const std::string& c : mCalls)
+            if (c.rfind(what, 0) == 0)
+                return true;
+        return false;
+    }
+
+    CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    std::vector<std::string> mCalls;
+    bool mOpen = true;
+};
+
+class FakeBus : public CImageStoreBusIF {
+public:
+    void setVideoKeyMode(bool on) override { mVideoKey = on; }
+    void setSourceAliasSuite(SuiteIDType) override {}
+    bool isDirty() const override { return mDirty; }
+    void clearDirty() override { mDirty = false; }
+    void doSave(XMLNode&) override { ++mSaves; }
+    void doLoad(XMLNode&) override {}
+    bool isFillShaped() const override { return false; }
+    void update() override { ++mUpdates; }
+
+    bool mVideoKey = false;
+    bool mDirty = false;
+    int mSaves = 0;
+    int mUpdates = 0;
+};
+
+class ImageStoreChannelRig : public MachinesRig {
+protected:
+    void SetUp() override {
+        MachinesRig::SetUp();
+        hold(35);
+        channel().setManagerPtr(&mLogical);
+        channel().setEngineChannel(&mEngine);
+    }
+    void TearDown() override {
+        channel().setEngineChannel(nullptr);
+        channel().setManagerPtr(nullptr);
+        MachinesRig::TearDown();
+    }
+    CLogicalImageStoreChannel& channel(unsigned short n = 35) {
+        return *dynamic_cast<CLogicalImageStoreChannel*>(logical(n));
+    }
+    CLogicalImageStoreInput& input() { return channel().getInput(); }
+    CLogicalImageStoreEMemOutput& output() { return channel().getEMemOutput(); }
+    void event(CAppObj& to, unsigned short eid, const std::vector<unsigned char>& data = {}) {
+        CpiEventData e(eid, 0ul);
+        if (!data.empty())
+            e.setExtraData(data.data(), data.size());
+        to.enjoyEvent(e);
+    }
+    template <class T>
+    void setOn(CAppObj& to, unsigned short pid, T value) {
+        CPISetData msg(static_cast<PIDType>(pid), 0, kCpl2Absolute, true);
+        msg.setVal(value);
+        to.setAbs(msg);
+    }
+    void fields(int n) {
+        for (int i = 0; i < n; ++i)
+            channel().doFieldRateCalc();
+    }
+
+    FakeManager mLogical;
+    FakeEngine mEngine;
+};
+
+std::vector<unsigned char> keepData(unsigned long id, const std::string& text, bool zero) {
+    std::vector<unsigned char> d = {
+        static_cast<unsigned char>(id >> 24), static_cast<unsigned char>(id >> 16),
+        static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id)};
+    d.insert(d.end(), text.begin(), text.end());
+    if (zero)
+        d.push_back(0);
+    return d;
+}
+
+}  // namespace
+
+TEST_F(ImageStoreChannelRig, MachinesOfTheImageStoreAreItsChannelsNamedByNumber) {
+    EXPECT_EQ(channel(35).getClassName(), "CLogicalImageStoreChannel35");
+    channel(35).setName("anything");
+    EXPECT_EQ(channel(35).getDeviceName(), "IS 3");
+    channel(42).setName("Stills");
+    EXPECT_EQ(channel(42).getDeviceName(), "IS10");
+    channel(33).setName("");
+    EXPECT_EQ(channel(33).getDeviceName(), "");
+    EXPECT_EQ(dynamic_cast<CLogicalImageStoreChannel*>(logical(32)), nullptr);
+    // The ejectClip of a machine never ejects an image store channel.
+    EXPECT_EQ(channel().ejectClip(7), 7);
+    EXPECT_FALSE(mEngine.saw("eject"));
+    channel().ejectImage();
+    EXPECT_TRUE(mEngine.saw("eject"));
+}
+
+TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
+    // Without a manager the limit is 379 frames.
+    channel().setManagerPtr(nullptr);
+    channel().setRecordDuration(380);
+    EXPECT_EQ(channel().getRecordDuration(), 379u);
+    const unsigned long fieldLimit = 379ul * channel().getFieldsPerFrame();
+    channel().setRecordDurationFields(fieldLimit);
+    EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
+    channel().setRecordDurationFields(fieldLimit + 1);
+    EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
+}
+
+TEST_F(ImageStoreChannelRig, APhysicalReleaseWithNothingAttachedChangesNothing) {
+    hold(36);
+    channel(36).detach();
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypePhysicalReleased);
+    EXPECT_EQ(channel(36).processMsg(msg), static_cast<eIOCReturnType>(0));
+    EXPECT_FALSE(channel(36).isAttached());
+}
+
+TEST_F(ImageStoreChannelRig, TheEnginesRecordModeStartsAndItsEndStopsARecording) {
+    // Record while the input is not recording sets its status.
+    channel().updateTransportMode(32);
+    EXPECT_EQ(input().getRecordStatus(), 3);
+    channel().updateTransportMode(2);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    // The eject that empties the display before the engine records does
+    // not end a recording; leaving record does.
+    input().setRecordStatus(CLogicalImageStoreInput::kRecording);
+    input().setRecordEnable(true);
+    channel().updateTransportMode(16);
+    EXPECT_EQ(input().getRecordStatus(), 3);
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    EXPECT_FALSE(input().isRecordEnabled());
+    EXPECT_EQ(output().currentState(), 0);
+    EXPECT_EQ(output().getTransportMode(), 2);
+}
+
+TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannel) {
+    event(channel(), 0);
+    EXPECT_TRUE(mEngine.saw("nop"));
+    mEngine.mCalls.clear();
+    channel().setEngineChannel(nullptr);
+    event(channel(), 0);
+    EXPECT_TRUE(mEngine.mCalls.empty());
+}
+
+TEST_F(ImageStoreChannelRig, ARecordTakesTheFrameLimitItsSettingsAndTheCacheGive) {
+    const unsigned long perFrame = channel().getFieldsPerFrame();
+    struct Case {
+        bool enable, timed;
+        unsigned long duration, remaining;
+        unsigned long fields;  // 0: refused
+    };
+    const Case cases[] = {
+        {false, false, 0, 1000, perFrame},       // a single frame
+        {true, true, 0, 1000, perFrame},         // timed with no duration
+        {true, false, 0, 100, 100 * perFrame},   // the cache is the limit
+        {true, false, 0, 1000, 379 * perFrame},  // the clip limit
+        {false, false, 0, 0, 0},                 // no cache at all
+    };
+    for (const Case& c : cases) {
+        channel().setManagerPtr(nullptr);  // the 379-frame limit
+        channel().setManagerPtr(&mLogical);
+        mLogical.mRemaining = c.remaining;
+        input().setRecordEnable(c.enable);
+        input().setTimedRecordEnable(c.timed);
+        channel().setRecordDuration(c.duration);
+        input().setRecordStatus(CLogicalImageStoreInput::kRecordIdle);
+        mEngine.mCalls.clear();
+        const bool recorded = input().record();
+        EXPECT_EQ(recorded, c.fields != 0) << c.remaining;
+        if (c.fields != 0) {
+            EXPECT_TRUE(mEngine.saw("record " + std::to_string(c.fields))) << c.remaining;
+            EXPECT_EQ(input().getRecordStatus(), 3);
+            EXPECT_EQ(input().getRecordedClipLength(), c.fields);
+        }
+    }
+}
+
+TEST_F(ImageStoreChannelRig, TwoRecordsWithoutAKeepUseOneTemporaryImage) {
+    event(input(), CLogicalImageStoreInput::kEIDRecordImage);
+    EXPECT_TRUE(mEngine.saw("forrecord 9999"));
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    event(input(), CLogicalImageStoreInput::kEIDRecordImage);
+    EXPECT_EQ(mLogical.mNewImages, 1);
+    EXPECT_EQ(input().getRecordedImage().getImageID(), 9999u);
+}
+
+TEST_F(ImageStoreChannelRig, AKeepNamesTheRecordingAndTheChannelShowsItThreeFieldsOn) {
+    event(input(), CLogicalImageStoreInput::kEIDRecordImage);
+    // Refused while recording.
+    event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "", false));
+    EXPECT_TRUE(mLogical.mKept.empty());
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    // Out of range: nothing.
+    for (unsigned long id : {0ul, 10000ul})
+        event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(id, "", false));
+    // A description with no zero byte inside the data: refused, not read past.
+    event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "Desk", false));
+    EXPECT_TRUE(mLogical.mKept.empty());
+    event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "Desk", true));
+    ASSERT_EQ(mLogical.mKept, std::vector<std::string>{"25:Desk"});
+    EXPECT_TRUE(mLogical.hasImage(25));
+    EXPECT_EQ(input().getRecordedImage().getImageID(), 0u);
+    fields(2);
+    EXPECT_NE(output().getDisplayImageId(), 25u);
+    fields(1);
+    EXPECT_EQ(output().getDisplayImageId(), 25u);
+    EXPECT_TRUE(mEngine.sawStart("load 25 "));
+    // Nothing recorded since: a keep says so and keeps nothing.
+    event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(26, "", false));
+    EXPECT_EQ(mLogical.mKept.size(), 1u);
+}
+
+TEST_F(ImageStoreChannelRig, AnUnkeptRecordingGoesWhenTheChannelLoadsAnother) {
+    event(input(), CLogicalImageStoreInput::kEIDRecordImage);
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    mLogical.addStill(12);
+    channel().loadDisplay(12);
+    EXPECT_EQ(mLogical.mDeleted, std::vector<unsigned long>{9999});
+    EXPECT_EQ(input().getRecordedImage().getImageID(), 0u);
+}
+
+TEST_F(ImageStoreChannelRig, TheFenceHoldsThePositionByLineStandard) {
+    EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceVert(8.0f, 1, true), 6.0f);
+    EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceVert(8.0f, 1, false), 2.0f);
+    EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceHoriz(-20.0f, 2, true), -12.8f);
+    EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceHoriz(20.0f, 2, true), 13.0f);
+    EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceHoriz(3.0f, 1, false), 2.8f);
+    for (short fence : {0, 4})
+        EXPECT_FLOAT_EQ(CLogicalImageStoreInput::clampFenceVert(1.0f, fence, true), 0.0f);
+    // Capture video cannot be switched off.
+    setOn(input(), kPIDImageStoreCaptureVideo, false);
+    EXPECT_TRUE(input().getCaptureVideo());
+}
+
+TEST_F(ImageStoreChannelRig, TheInputStaysDirtyUntilItsSaveHasRun) {
+    FakeBus bus;
+    channel().setImageStoreBus(&bus);
+    EXPECT_TRUE(bus.mVideoKey);
+    bus.mDirty = true;
+    CFrameMsg test;
+    test.setOperationType(kIOCOpTypeTestNVDirtyFlag);
+    ASSERT_EQ(input().processMsg(test), kIOCSuccess);
+    bool dirty = false;
+    test.getParamVal1(dirty);
+    EXPECT_TRUE(dirty);
+    EXPECT_TRUE(bus.mDirty);
+    // A save with no node writes nothing, so the bus stays dirty.
+    CFrameMsg empty;
+    empty.setOperationType(kIOCOpTypeNVSave);
+    input().processMsg(empty);
+    EXPECT_TRUE(bus.mDirty);
+    CXmlDoc doc;
+    XMLNode node{doc};
+    CFrameMsg save;
+    save.setOperationType(kIOCOpTypeNVSave);
+    save.setXmlNode(&node);
+    input().processMsg(save);
+    EXPECT_EQ(bus.mSaves, 1);
+    EXPECT_FALSE(bus.mDirty);
+    // After a user load the next test answers dirty once.
+    CFrameMsg load;
+    load.setOperationType(kIOCOpTypeUserLoad);
+    load.setXmlNode(&node);
+    input().processMsg(load);
+    for (bool expected : {true, false}) {
+        CFrameMsg again;
+        again.setOperationType(kIOCOpTypeTestNVDirtyFlag);
+        input().processMsg(again);
+        bool answer = !expected;
+        again.getParamVal1(answer);
+        EXPECT_EQ(answer, expected);
+    }
+    fields(1);
+    EXPECT_EQ(bus.mUpdates, 1);
+    channel().setImageStoreBus(nullptr);
+}
+
+TEST_F(ImageStoreChannelRig, TheOutputDisplaysStillsAndEmptiesForImageZero) {
+    mLogical.addStill(12);
+    output().loadDisplay(12, false, 0, false);
+    EXPECT_EQ(output().getDisplayImageId(), 12u);
+    EXPECT_TRUE(output().getLoad());
+    EXPECT_TRUE(mEngine.saw("load 12 0"));
+    EXPECT_EQ(channel().getMarkInPoint(), 0u);
+    EXPECT_EQ(channel().getMarkOutPoint(), 0u);
+    mEngine.mCalls.clear();
+    output().loadDisplay(0ul, false, 0, false);
+    EXPECT_EQ(output().getDisplayImageId(), 0u);
+    EXPECT_EQ(output().getEMemImageId(), 0u);
+    EXPECT_TRUE(mEngine.saw("eject"));
+    // An image the manager does not hold keeps its number until it comes.
+    output().loadDisplay(40, false, 0, false);
+    EXPECT_EQ(output().getDisplayImageId(), 40u);
+    mLogical.addStill(40);
+    mEngine.mCalls.clear();
+    channel().updateLoadedImage(40);
+    EXPECT_TRUE(mEngine.saw("load 40 0"));
+    EXPECT_EQ(CLogicalImageStoreEMemOutput::limitMark(12000, 300), 300);
+    EXPECT_EQ(CLogicalImageStoreEMemOutput::limitMark(-5, 300), 0);
+}
+
+TEST_F(ImageStoreChannelRig, EEMonitoringStartsAfterTheCountdown) {
+    mLogical.addStill(12);
+    output().loadDisplay(12, false, 0, false);
+    setOn(output(), kPIDImageStoreOutputStatus, static_cast<short>(1));
+    EXPECT_TRUE(mEngine.saw("stop"));
+    EXPECT_FALSE(mEngine.saw("ee"));
+    channel().postQueueProcessing();
+    EXPECT_TRUE(mEngine.saw("ee"));
+    EXPECT_EQ(output().getDisplayImageId(), 0u);
+    // Bounce needs loop.
+    setOn(output(), kPIDExtDevEMemBounceMode, true);
+    EXPECT_FALSE(output().getBounceMode());
+    setOn(output(), kPIDExtDevEMemLoopEnable, true);
+    setOn(output(), kPIDExtDevEMemBounceMode, true);
+    EXPECT_TRUE(output().getBounceMode());
+    setOn(output(), kPIDExtDevEMemLoopEnable, false);
+    EXPECT_FALSE(output().getBounceMode());
+}
+
+TEST_F(ImageStoreChannelRig, ARunLoadsCuesAndPlaysOnlyWithAnImage) {
+    // Load with image 0: the load clears and nothing is commanded.
+    setOn(output(), kPIDExtDevLoad, true);
+    output().doParamRun();
+    EXPECT_FALSE(output().getLoad());
+    EXPECT_TRUE(mEngine.mCalls.empty());
+    // A still displayed: cue and load with cue point 120 keep the marks.
+    mLogical.addStill(12);
+    output().loadDisplay(12, false, 0, false);
+    mEngine.mCalls.clear();
+    setOn(output(), kPIDExtDevCue, true);
+    setOn(output(), kPIDExtDevEMemCuePoint, 120ul);
+    setOn(output(), kPIDExtDevLoad, true);
+    setOn(output(), kPIDExtDevShuttleRate, static_cast<short>(50));
+    output().doParamRun();
+    EXPECT_TRUE(mEngine.saw("load 12 120")) << mEngine.mCalls.size();
+    EXPECT_TRUE(mEngine.saw("play 0.500000"));
+}
+
+TEST_F(ImageStoreChannelRig, TheStillStoreTransportSetsModesAndHoldsThePositionToTheClip) {
+    const std::pair<float, unsigned short> plays[] = {
+        {100.0f, 1}, {-100.0f, 32769}, {0.0f, 4097}, {50.0f, 4097}, {-50.0f, 36865}};
+    for (const auto& [speed, mode] : plays) {
+        output().play(speed);
+        EXPECT_EQ(output().getTransportMode(), mode) << speed;
+    }
+    output().shuttle(-1.0f);
+    EXPECT_EQ(output().getTransportMode(), 40961);
+    output().shuttle(0.0f);
+    EXPECT_EQ(output().getTransportMode(), 8193);
+    // Without an image a position is taken as it is.
+    output().go_to(500.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 500.0f);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    CImageMetadataItem clip(kRefType1080, 60);
+    clip.setImageID(30);
+    clip.setClipLength(300);
+    clip.setMarkIn(1);
+    clip.setMarkOut(300);
+    mLogical.mImages.emplace(30, clip);
+    output().loadDisplay(30ul, false, 0, false);
+    output().go_to(12000.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 300.0f);
+    // Jogged before the clip, the limit gives 0 and the parameter's
+    // lowest position, 1, is what it holds.
+    output().jog(-400.0f);
+    EXPECT_FLOAT_EQ(output().getPosition(), 1.0f);
+}
+
+TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
+    float x = 0.0f;
+    float y = 0.0f;
+    for (bool wide : {false, true}) {
+        CLogicalImageStoreEMemOutput::apertureOf(3, wide, x, y);
+        EXPECT_FLOAT_EQ(x, 16.271187f);
+        EXPECT_FLOAT_EQ(y, 9.152542f);
+        CLogicalImageStoreEMemOutput::apertureOf(2, wide, x, y);
+        EXPECT_FLOAT_EQ(x, 16.410257f);
+        EXPECT_FLOAT_EQ(y, 9.230770f);
+    }
+    CLogicalImageStoreEMemOutput::apertureOf(0, false, x, y);
+    EXPECT_FLOAT_EQ(x, 4.067797f);
+    CLogicalImageStoreEMemOutput::cleanApertureOf(0, false, x, y);
+    EXPECT_FLOAT_EQ(x, 4.0f);
+    CLogicalImageStoreEMemOutput::cleanApertureOf(1, true, x, y);
+    EXPECT_FLOAT_EQ(y, 9.0f);
+}
+
+}  // namespace logical_image_store_channel_test
