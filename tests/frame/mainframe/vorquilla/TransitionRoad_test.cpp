@@ -412,6 +412,26 @@ TEST_F(FrameSimTransition, ShowKeyReachesTheMixerWhileTheKeyIsOffAir) {
     EXPECT_EQ(nextStackA(sim), nextBefore);
 }
 
+// The M/E's menus hang under the suite container's M/E entries: ME1's
+// mode menu, its partition's and through that the main ramp's.
+TEST_F(FrameSimTransition, TheConsoleReachesTheModeAndMainRampMenus) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MenuPanel"));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [1] ME1 ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", " [27] MEMode ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "27", " MEMode Feature Tests-Monitoring is ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [18] Partition 1 ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", "ME Partition Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "3", "Main Ramp Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", "ME Partition Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [27] MEMode ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [12] BkgGen 1 ")) << sim.out();
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
 }  // namespace
 
 }  // namespace transition_road_test
