@@ -1,7 +1,8 @@
 // Whole-program test of a background generator in E-MEM: the suite's
 // preferences put both generators on master level 12; a panel enables the
 // level, sets generator 2's matte colours, fill source, wash source and
-// wash on, learns a master register, changes them all and recalls it.
+// wash on and its wash's path type, learns a master register, changes them
+// all and recalls it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,7 @@ namespace {
 constexpr unsigned kHue = 4231, kSat = 4232, kBri = 4233, kFill = 4234, kWashSource = 4244,
                    kWashOn = 4245;
 constexpr unsigned kEMemCmdStatus = 5017;
+constexpr unsigned kPathType = 4006;
 // The generators' level by the suite preferences.
 constexpr int kGeneratorLevel = 12;
 constexpr unsigned kTypeFloat = 5;
@@ -85,6 +87,8 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
                                 {masteremem::kEmemEnableGroup, 0,
                                  masteremem::levelDid(kGeneratorLevel)},
                                 {kWashSource, 0, wash(1)},
+                                {kPathType, 0, generator(1).getID()},
+                                {kPathType, 0, wash(1)},
                                 {kWashOn, 0, matte(1)}};
     for (unsigned c : {0u, 1u})
         for (unsigned pid : {kHue, kSat, kBri, kFill})
@@ -102,6 +106,12 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
                masteremem::enableIssue(kGeneratorLevel, true)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kHue, colour(1, 0), 50.0f),
                                    floatIssue(kHue, colour(1, 0), kTypeDegree, 50.0f)));
+    // The generator's path group shows its children's common path type, 4
+    // while they differ.
+    ASSERT_NE(seen(sim, state(kPathType, generator(1).getID(), 3)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPathType, kTypeState, wash(1), 1),
+                                   state(kPathType, generator(1).getID(), 4)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kSat, colour(1, 1), 0.2f),
                                    floatIssue(kSat, colour(1, 1), kTypePercent, 0.2f)));
     // The fill source stops at 2.
@@ -123,6 +133,8 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
                                    state(kWashSource, wash(1), 1)));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setBoolMsg(kWashOn, matte(1), false), boolIssue(kWashOn, matte(1), false)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPathType, kTypeState, wash(1), 3),
+                                   state(kPathType, generator(1).getID(), 3)));
 
     const size_t mark = mIssued.size();
     send(masteremem::recallMsg(7));
@@ -134,6 +146,7 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
     EXPECT_NE(seen(sim, state(kFill, colour(1, 0), 2), mark), std::string::npos);
     EXPECT_NE(seen(sim, state(kWashSource, wash(1), 5), mark), std::string::npos);
     EXPECT_NE(seen(sim, boolIssue(kWashOn, matte(1), true), mark), std::string::npos);
+    EXPECT_NE(seen(sim, state(kPathType, wash(1), 1), mark), std::string::npos);
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
