@@ -15,13 +15,13 @@
 #include "features/wipe/FrFWashGen.h"
 #include "features/wipe/GeneratorBlock.h"
 #include "fileops/xml/CopySwapRecords.h"
-#include "ids/PIDType.h"
-#include "panellink/CPISetData.h"
-#include "runtime/SynchronizationObject.h"
-#include "ids/FrameDimensions.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/FrameDimensions.h"
+#include "ids/PIDType.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "runtime/SynchronizationObject.h"
 
 namespace {
 
@@ -177,10 +177,10 @@ CEMemSublevel* CFrFeatureBkgdGen::getEMemObject() const {
 // ---- panel sets and the path groups
 
 short CFrFeatureBkgdGen::panelSet(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
-    CParam* param = mpObjMap ? mpObjMap->getAppParamObject(static_cast<unsigned short>(msg.getPID()),
-                                                           msg.getDevice(),
-                                                           msg.getControlPointID())
-                             : nullptr;
+    CParam* param = mpObjMap
+                        ? mpObjMap->getAppParamObject(static_cast<unsigned short>(msg.getPID()),
+                                                      msg.getDevice(), msg.getControlPointID())
+                        : nullptr;
     if (param == nullptr)
         return static_cast<short>(0xFFFF);
     const short result = (param->*set)(msg);

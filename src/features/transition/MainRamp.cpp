@@ -779,8 +779,8 @@ bool CMainRamp::anyKeyRampOffLimit() const {
 // A key is shown or previewed only while nothing moves: an E-MEM effect
 // or a running main or key transition owns what the outputs show.
 bool CMainRamp::keyPreviewAllowed(int key) const {
-    return key >= 0 && key < kNumKeyersPerME && mpME && !mInterpolating &&
-           !mInterpolatedField && isRampOnLimit() && !anyKeyRampOffLimit();
+    return key >= 0 && key < kNumKeyersPerME && mpME && !mInterpolating && !mInterpolatedField &&
+           isRampOnLimit() && !anyKeyRampOffLimit();
 }
 
 bool CMainRamp::isKeyPreviewOn(int key) const {

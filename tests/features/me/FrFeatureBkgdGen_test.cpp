@@ -11,19 +11,19 @@
 
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
-#include "fileops/xml/CopySwapRecords.h"
-#include "fileops/xml/RegisterParamsSystemInfo.h"
-#include "fileops/xml/XmlNode.h"
-#include "ids/PIDType.h"
-#include "panellink/CPISetData.h"
-#include "features/me/FrFeatureBkgdWipeGen.h"
-#include "features/me/MEFakes.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevel.h"
+#include "features/me/FrFeatureBkgdWipeGen.h"
+#include "features/me/MEFakes.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
 #include "features/wipe/FrFeatureMatteColor.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
 #include "ids/DeviceID.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
 
 namespace fr_feature_bkgd_gen_test {
 
@@ -160,8 +160,7 @@ TEST_F(BkgdGenTest, ThePathGroupFollowsItsChildrenAndComesBackOnARecall) {
     ObjMap map;
     CFrFeatureBkgdGen gen(genDid(1), kSuite1, &map);
     CKfPathGroup* children[] = {&gen.hcMatteGen()->hcGetMatteColor(0).getPathGroup(),
-                                &gen.hcWashGen()->getPathGroup(),
-                                &gen.hcWipeGen()->getPathGroup()};
+                                &gen.hcWashGen()->getPathGroup(), &gen.hcWipeGen()->getPathGroup()};
     CKfPathGroup& group = gen.getPathGroup();
     EXPECT_EQ(group.getPathType(), kKfPathCurve);
     panelSet(map, kPIDPathType, children[1]->getDevice(), static_cast<short>(kKfPathLinear));

@@ -82,14 +82,14 @@ protected:
 TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdGenPanel"));
-    std::vector<Entry> items = {{masteremem::kEMemDiskLoad, 0, masteremem::masterDid()},
-                                {kEMemCmdStatus, 0, masteremem::masterDid()},
-                                {masteremem::kEmemEnableGroup, 0,
-                                 masteremem::levelDid(kGeneratorLevel)},
-                                {kWashSource, 0, wash(1)},
-                                {kPathType, 0, generator(1).getID()},
-                                {kPathType, 0, wash(1)},
-                                {kWashOn, 0, matte(1)}};
+    std::vector<Entry> items = {
+        {masteremem::kEMemDiskLoad, 0, masteremem::masterDid()},
+        {kEMemCmdStatus, 0, masteremem::masterDid()},
+        {masteremem::kEmemEnableGroup, 0, masteremem::levelDid(kGeneratorLevel)},
+        {kWashSource, 0, wash(1)},
+        {kPathType, 0, generator(1).getID()},
+        {kPathType, 0, wash(1)},
+        {kWashOn, 0, matte(1)}};
     for (unsigned c : {0u, 1u})
         for (unsigned pid : {kHue, kSat, kBri, kFill})
             items.push_back({pid, 0, colour(1, c)});
@@ -100,10 +100,9 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
     ASSERT_NE(seen(sim, floatIssue(kHue, colour(1, 0), kTypeDegree, 105.0f)), std::string::npos);
     ASSERT_NE(seen(sim, floatIssue(kBri, colour(1, 1), kTypePercent, 0.9f)), std::string::npos);
 
-    ASSERT_NO_FATAL_FAILURE(
-        expect(sim, setBoolMsg(masteremem::kEmemEnableGroup, masteremem::levelDid(kGeneratorLevel),
-                               true),
-               masteremem::enableIssue(kGeneratorLevel, true)));
+    ASSERT_NO_FATAL_FAILURE(expect(
+        sim, setBoolMsg(masteremem::kEmemEnableGroup, masteremem::levelDid(kGeneratorLevel), true),
+        masteremem::enableIssue(kGeneratorLevel, true)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kHue, colour(1, 0), 50.0f),
                                    floatIssue(kHue, colour(1, 0), kTypeDegree, 50.0f)));
     // The generator's path group shows its children's common path type, 4
@@ -117,8 +116,8 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
     // The fill source stops at 2.
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setMsg(kFill, kTypeState, colour(1, 0), 5), state(kFill, colour(1, 0), 2)));
-    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWashSource, kTypeState, wash(1), 5),
-                                   state(kWashSource, wash(1), 5)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kWashSource, kTypeState, wash(1), 5), state(kWashSource, wash(1), 5)));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setBoolMsg(kWashOn, matte(1), true), boolIssue(kWashOn, matte(1), true)));
 
@@ -129,8 +128,8 @@ TEST_F(FrameSimBkgdGen, ItsColoursAndWashComeBackOnAMasterRecall) {
                                    floatIssue(kSat, colour(1, 1), kTypePercent, 0.7f)));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setMsg(kFill, kTypeState, colour(1, 0), 1), state(kFill, colour(1, 0), 1)));
-    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kWashSource, kTypeState, wash(1), 1),
-                                   state(kWashSource, wash(1), 1)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kWashSource, kTypeState, wash(1), 1), state(kWashSource, wash(1), 1)));
     ASSERT_NO_FATAL_FAILURE(
         expect(sim, setBoolMsg(kWashOn, matte(1), false), boolIssue(kWashOn, matte(1), false)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPathType, kTypeState, wash(1), 3),

@@ -432,8 +432,7 @@ TEST_F(FrameSimMEMode, AKeyerCopyCarriesTheBorderlineMaskAndPatternAsWritten) {
     constexpr unsigned kBorderlineSize = 4000, kMaskSource = 4062, kPstPttnSource = 4072;
     constexpr unsigned kStatusMessage = 4536, kEIDCopySwap = 325;
     constexpr unsigned long kKeyerCopySwap = 0x01002003;
-    const unsigned long keyer2Mask =
-        CDeviceID(keyerDid(1), static_cast<MaskIDType>(0)).getID();
+    const unsigned long keyer2Mask = CDeviceID(keyerDid(1), static_cast<MaskIDType>(0)).getID();
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(
         start(sim, "GeneratorCopyPanel",
@@ -449,8 +448,8 @@ TEST_F(FrameSimMEMode, AKeyerCopyCarriesTheBorderlineMaskAndPatternAsWritten) {
         << mIssued.hex(0);
     ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kBorderlineSize, keyer(1), 0.5f),
                                    floatIssue(kBorderlineSize, keyer(1), kTypePercent, 0.5f)));
-    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kMaskSource, kTypeState, mask(0), 5),
-                                   state(kMaskSource, mask(0), 5)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kMaskSource, kTypeState, mask(0), 5), state(kMaskSource, mask(0), 5)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPstPttnSource, kTypeState, keyer(0), 5),
                                    state(kPstPttnSource, keyer(0), 5)));
     ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPstPttnSource, kTypeState, keyer(1), 2),
