@@ -343,7 +343,21 @@ void CSuiteContainer::featureTests(CMenuCallbacks* menu) {
         if (!ask(menu, "Select", reply) || isExit(reply))
             return;
         // Entries whose feature is not built do nothing.
-        switch (std::atoi(reply.c_str())) {
+        const int selected = std::atoi(reply.c_str());
+        // 1 to 6: ME1, ME2, ME3, PGM, ME4 and the external DPM.
+        static constexpr eLogicalMEId kMenuMEs[] = {kLogicalME1,   kLogicalME2, kLogicalME3,
+                                                    kLogicalMEPGM, kLogicalME4, kLogicalMEeDPM};
+        if (selected >= 1 && selected <= 6) {
+            if (CFrFeatureME* me = getMePtr(kMenuMEs[selected - 1]))
+                me->featureTests(menu);
+            continue;
+        }
+        switch (selected) {
+            case 12:
+            case 13:
+                if (CFrFeatureBkgdGen* generator = getBkgdGen(selected - 12))
+                    generator->featureTests(menu);
+                break;
             case 7:
                 say(menu, "\nPBus2 ");
                 if (mpPeripheralBus)

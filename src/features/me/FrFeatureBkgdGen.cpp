@@ -1,5 +1,6 @@
 #include "features/me/FrFeatureBkgdGen.h"
 
+#include <array>
 #include <cstdio>
 
 #include "api/cpi/ObjMap.h"
@@ -12,10 +13,15 @@
 #include "features/me/MEResourcesIF.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
-#include "ids/FrameDimensions.h"
+#include "features/wipe/GeneratorBlock.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
+#include "ids/FrameDimensions.h"
+#include "ids/PIDType.h"
 #include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
+#include "runtime/SynchronizationObject.h"
 
 namespace {
 
@@ -35,6 +41,7 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
       mpObjMap(map),
       mLogical(generatorOf(device)),
       mAcquired(false),
+      mPathGroup(device, suite, map, 0, -32768, 32767, this),
       mpWipeGen(std::make_unique<CFrFeatureBkgdWipeGen>(device, suite, map, this)),
       mpTextureMem(std::make_unique<CFrFeatureTextureMem>(device, suite, map, *mpWipeGen)),
       mpMatteGen(std::make_unique<CFrFMatteGen>(CDeviceID(device, static_cast<eBkgdGenMatteGen>(0)),
@@ -43,8 +50,15 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
                                               suite, map, CFrFWashGen::kKeyerSourceDefault,
                                               CFrFWashGen::kKeyerSourceMax, this)) {
     mClassName = "CFrFeatureBkgdGen";
+    mPathGroup.mPathType.setMax(kMixedPathType);
     if (suite == kSuite1 || suite == kSuite2)
         mpEMem = std::make_unique<CBkgdGenEMem>(*this, device, suite, map);
+    if (mpEMem)
+        setCopySwapFileOpsInfo(mpEMem->getFeatureFileOps());
+    char name[40];
+    std::snprintf(name, sizeof name, "BkgdGenMutex%x%x", static_cast<unsigned>(mLogical),
+                  static_cast<unsigned>(suite));
+    mpMutex = std::make_unique<CSyncMutex>(false, name);
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(device.getID(), this);
 }
@@ -105,12 +119,29 @@ void CFrFeatureBkgdGen::performDefaultAcquisition() {
 
 eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
-        case kIOCOpTypeOpActionCustom:
-            // The matte copy/swap actions come with the matte and wash blocks.
-            reportLine(kReportError,
-                       "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
-                       getClassName().c_str(), static_cast<int>(msg.getOpAction()));
-            return kIOCOpTypeNotSupported;
+        case kIOCOpTypeOpActionCustom: {
+            const short action = msg.getOpAction();
+            if (action != kActionCopySwapSaveMattes && action != kActionCopySwapLoadMattes) {
+                reportLine(kReportError,
+                           "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
+                           getClassName().c_str(), static_cast<int>(action));
+                return kIOCOpTypeNotSupported;
+            }
+            XMLNode* node = msg.getXmlNode();
+            const CopySwapInfo* request = msg.getCopySwapInfo();
+            if (node == nullptr || request == nullptr || getCopySwapFileOpsInfo() == nullptr) {
+                msg.setOperationSuccess(false);
+                return kIOCFail;
+            }
+            CopySwap record(*this, "IOCMattes", "TopObj", *request);
+            if (action == kActionCopySwapSaveMattes)
+                *node << record;
+            else
+                *node >> record;
+            msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
         case kIOCOpTypePhysicalAcquired: {
             mAcquisitionsSetup = true;
             unsigned long physical = 0;
@@ -143,6 +174,120 @@ CEMemSublevel* CFrFeatureBkgdGen::getEMemObject() const {
     return mpEMem ? &mpEMem->sublevel() : nullptr;
 }
 
+// ---- panel sets and the path groups
+
+short CFrFeatureBkgdGen::panelSet(CPISetData& msg, short (CAppObj::*set)(CPISetData&)) {
+    CParam* param = mpObjMap
+                        ? mpObjMap->getAppParamObject(static_cast<unsigned short>(msg.getPID()),
+                                                      msg.getDevice(), msg.getControlPointID())
+                        : nullptr;
+    if (param == nullptr)
+        return static_cast<short>(0xFFFF);
+    const short result = (param->*set)(msg);
+    customSetPIDProcessing(msg);
+    return result;
+}
+
+short CFrFeatureBkgdGen::setAbs(CPISetData& msg) {
+    return panelSet(msg, &CAppObj::setAbs);
+}
+short CFrFeatureBkgdGen::setRel(CPISetData& msg) {
+    return panelSet(msg, &CAppObj::setRel);
+}
+short CFrFeatureBkgdGen::setDetent(CPISetData& msg) {
+    return panelSet(msg, &CAppObj::setDetent);
+}
+short CFrFeatureBkgdGen::setToFactoryDefault(CPISetData& msg) {
+    return panelSet(msg, &CAppObj::setToFactoryDefault);
+}
+short CFrFeatureBkgdGen::setToggle(CPISetData& msg) {
+    return panelSet(msg, &CAppObj::setToggle);
+}
+
+void CFrFeatureBkgdGen::customSetPIDProcessing(const CPISetData& msg) {
+    const PIDType pid = msg.getPID();
+    if (pid != kPIDPathType && pid != kPIDPathHoldOn)
+        return;
+    CSyncLock hold(*mpMutex);
+    if (pid == kPIDPathType)
+        updatePathType();
+    else
+        updatePathOnHold();
+}
+
+namespace {
+
+// The children the generator's path group summarises, in order.
+std::array<CKfPathGroup*, 3> childPathGroups(CFrFMatteGen& matte, CFrFWashGen& wash,
+                                             CFrFeatureBkgdWipeGen& wipe) {
+    return {&matte.hcGetMatteColor(0).getPathGroup(), &wash.getPathGroup(), &wipe.getPathGroup()};
+}
+
+}  // namespace
+
+void CFrFeatureBkgdGen::updatePathType() {
+    const auto children = childPathGroups(*mpMatteGen, *mpWashGen, *mpWipeGen);
+    combinePathGroups(mPathGroup, children.data(), static_cast<int>(children.size()), false);
+}
+
+void CFrFeatureBkgdGen::updatePathOnHold() {
+    const auto children = childPathGroups(*mpMatteGen, *mpWashGen, *mpWipeGen);
+    combinePathGroups(mPathGroup, children.data(), static_cast<int>(children.size()), true);
+}
+
+// ---- copy/swap
+
+namespace {
+
+constexpr uint16_t kMatteOptionWithWash = 0x1;
+
+}  // namespace
+
+void CFrFeatureBkgdGen::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kActionCopySwapSaveMattes) {
+        CopySwap matte(*mpMatteGen, "MattesBaseObj", "Mattes", request);
+        node << matte;
+        if (request.getKind() & kMatteOptionWithWash) {
+            CopySwap wash(*mpWashGen, "WashGenBaseObj", "WashGen", request);
+            node << wash;
+        }
+        return;
+    }
+    CopySwap matte(*mpMatteGen, "BkgdWipeMatte", request);
+    CopySwap wash(*mpWashGen, "BkgdWipeWash", request);
+    node << matte << wash;
+}
+
+void CFrFeatureBkgdGen::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kActionCopySwapLoadMattes) {
+        CopySwap matte(*mpMatteGen, "MattesBaseObj", "Mattes", request);
+        node >> matte;
+        if (request.getKind() & kMatteOptionWithWash) {
+            CopySwap wash(*mpWashGen, "WashGenBaseObj", "WashGen", request);
+            node >> wash;
+        }
+        return;
+    }
+    CopySwap matte(*mpMatteGen, "BkgdWipeMatte", request);
+    CopySwap wash(*mpWashGen, "BkgdWipeWash", request);
+    node >> matte >> wash;
+}
+
+// A matte load without the wash leaves the wash as it is.
+void CFrFeatureBkgdGen::doCopySwapRecall(const CKfCellID& cell) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    mpMatteGen->doCopySwapRecall(cell);
+    if (request.getOpAction() != kActionCopySwapLoadMattes ||
+        (request.getKind() & kMatteOptionWithWash))
+        mpWashGen->doCopySwapRecall(cell);
+}
+
+void CFrFeatureBkgdGen::doCopySwapRecall() {
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
+}
+
 // ---- E-MEM
 
 CBkgdGenEMem::CBkgdGenEMem(CFrFeatureBkgdGen& gen, CDeviceID did, SuiteIDType suite, ObjMap* map)
@@ -159,8 +304,15 @@ CBkgdGenEMem::~CBkgdGenEMem() {
     mpSublevel->unregisterFromLevel();
 }
 
+// Register operations take the path group first; the file writes it last.
 template <class F>
 void CBkgdGenEMem::forEachBlock(F&& f) {
+    f(static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup()));
+    forEachSection(f);
+}
+
+template <class F>
+void CBkgdGenEMem::forEachSection(F&& f) {
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWipeGen()));
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWashGen()));
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen()));
@@ -198,11 +350,13 @@ void CBkgdGenEMem::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CBkgdGenEMem::doEMemSave(XMLNode& node) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { node << b; });
+    forEachSection([&](CEMemRegDiskOpsIF& b) { node << b; });
+    node << static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup());
 }
 
 void CBkgdGenEMem::doEMemLoad(XMLNode& node) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { node >> b; });
+    forEachSection([&](CEMemRegDiskOpsIF& b) { node >> b; });
+    node >> static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup());
 }
 
 CEMemSublevel* CBkgdGenEMem::getEMemObject() {

@@ -12,6 +12,8 @@
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
 
 class ObjMap;
 class CMEResourcesIF;
@@ -21,8 +23,10 @@ class CFrFMatteGen;
 class CFrFWashGen;
 class CBkgdGenEMem;
 class CEMemSublevel;
+class CKfCellID;
+class CSyncMutex;
 
-class CFrFeatureBkgdGen : public CFeatureBase {
+class CFrFeatureBkgdGen : public CFeatureBase, public CCopySwapSaveLoadIF {
 public:
     CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap* map);
     ~CFrFeatureBkgdGen() override;
@@ -36,6 +40,29 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     bool isAcquired() const { return mAcquired; }
 
+    // Panel sets of the generator's parameters and its blocks' path
+    // groups: the parameter takes the set, then the generator's path group
+    // follows its children. 0xFFFF for a parameter it does not own.
+    short setAbs(CPISetData& msg) override;
+    short setRel(CPISetData& msg) override;
+    short setDetent(CPISetData& msg) override;
+    short setToFactoryDefault(CPISetData& msg) override;
+    short setToggle(CPISetData& msg) override;
+
+    // Its path group summarises the matte's base colour, the wash and the
+    // wipe generator: their common path type (4 when they differ) and hold
+    // (off when they differ).
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
+    void updatePathType();
+    void updatePathOnHold();
+
+    // Copy/swap: the matte form (28, 29) carries the matte and, by bit 0
+    // of the options, the wash; every other form both.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall(const CKfCellID& cell);
+    void doCopySwapRecall() override;
+
     unsigned short getSublevelType() const { return kSublevelTypeBkgdGen; }
     unsigned short getSublevelID() const { return static_cast<unsigned short>(mLogical); }
     // "BkgdGen ID:" logical + 1, " phy:" physical + 1 (0 when none).
@@ -47,8 +74,9 @@ public:
     CFrFeatureTextureMem* getTextureMem() const { return mpTextureMem.get(); }
     CFrFMatteGen* hcMatteGen() const { return mpMatteGen.get(); }
     CFrFWashGen* hcWashGen() const { return mpWashGen.get(); }
-    // The generator's E-MEM sublevel (type 5): its wipe generator, wash and
-    // matte, in that order.
+    // The generator's E-MEM sublevel (type 5): its path group, wipe
+    // generator, wash and matte, in that order (on disk the path group
+    // last).
     CEMemSublevel* getEMemObject() const;
     CBkgdGenEMem* getEMem() const { return mpEMem.get(); }
 
@@ -63,6 +91,8 @@ private:
     void physicalAcquired(const CDeviceID& physical);
     void physicalReleased();
     CMEResourcesIF* sources() const;
+    short panelSet(CPISetData& msg, short (CAppObj::*set)(CPISetData&));
+    void customSetPIDProcessing(const CPISetData& msg);
 
     static bool mAcquisitionsSetup;
 
@@ -70,11 +100,13 @@ private:
     BkgdGenIDType mLogical;
     bool mAcquired;
     BkgdGenIDType mPhysical = static_cast<BkgdGenIDType>(-1);
+    CKfPathGroup mPathGroup;
     std::unique_ptr<CFrFeatureBkgdWipeGen> mpWipeGen;
     std::unique_ptr<CFrFeatureTextureMem> mpTextureMem;
     std::unique_ptr<CFrFMatteGen> mpMatteGen;
     std::unique_ptr<CFrFWashGen> mpWashGen;
     std::unique_ptr<CBkgdGenEMem> mpEMem;
+    std::unique_ptr<CSyncMutex> mpMutex;
 };
 
 class CEMemSublevelRegularKfs;
@@ -107,6 +139,8 @@ public:
 private:
     template <class F>
     void forEachBlock(F&& f);
+    template <class F>
+    void forEachSection(F&& f);
 
     CFrFeatureBkgdGen& mGen;
     SuiteIDType mSuite;

@@ -173,6 +173,9 @@ public:
     static constexpr short kActionEdpmRegisterValid = 4;
     // The M/E's frame messages; an op action it does not serve answers 0.
     eIOCReturnType processMsg(CFrameMsg& msg) override;
+    // The M/E's console menu: its keyers, backgrounds, wipes, partitions,
+    // E-MEM parts and mode.
+    bool featureTests(CMenuCallbacks* menu) override;
     // Every event the M/E routes: its own device's (to the local E-MEM),
     // its backgrounds' buses' and its keyers'.
     bool isEventEnjoyable(EIDType eid) override;

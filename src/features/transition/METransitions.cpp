@@ -143,6 +143,14 @@ public:
         const CFrFeatureKeyer* k = keyerOf(keyer);
         return k == nullptr || k->isTENotBlockingKey();
     }
+    bool isKeyerPreviewOn(int keyer) const override {
+        const CFrFeatureKeyer* k = keyerOf(keyer);
+        return k && k->isPreviewOn();
+    }
+    bool isKeyerShowKeyOn(int keyer) const override {
+        const CFrFeatureKeyer* k = keyerOf(keyer);
+        return k && k->isShowKeyOn();
+    }
     // The partition's fill source keys with its cut crosspoint while the
     // partition is layered (only split mode layers); the external DPM's
     // fixed outputs leave it alone.

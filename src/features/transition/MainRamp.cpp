@@ -270,6 +270,7 @@ void CMainRamp::selectBackground(bool on) {
 }
 
 bool CMainRamp::doTransitions() {
+    mInterpolatedField = mInterpolating;
     mRampProcessedEOT = false;
     mFlipFlopDone = false;
     mAutoSM.setEffectiveRate(mAutoTransRate);
@@ -775,13 +776,19 @@ bool CMainRamp::anyKeyRampOffLimit() const {
     return false;
 }
 
-bool CMainRamp::isKeyPreviewOn(int) const {
-    // No key preview state of its own yet: a keyer's preview key is off.
-    return false;
+// A key is shown or previewed only while nothing moves: an E-MEM effect
+// or a running main or key transition owns what the outputs show.
+bool CMainRamp::keyPreviewAllowed(int key) const {
+    return key >= 0 && key < kNumKeyersPerME && mpME && !mInterpolating && !mInterpolatedField &&
+           isRampOnLimit() && !anyKeyRampOffLimit();
 }
 
-bool CMainRamp::isShowKeyOn(int) const {
-    return false;
+bool CMainRamp::isKeyPreviewOn(int key) const {
+    return keyPreviewAllowed(key) && mpME->isKeyerPreviewOn(key);
+}
+
+bool CMainRamp::isShowKeyOn(int key) const {
+    return keyPreviewAllowed(key) && mpME->isKeyerShowKeyOn(key);
 }
 
 bool CMainRamp::featureTests(CMenuCallbacks* menu) {

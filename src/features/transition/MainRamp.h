@@ -228,6 +228,7 @@ public:
     bool isChainedEOTPending() const { return mChainedEOTPending; }
 
 private:
+    bool keyPreviewAllowed(int key) const;
     void doFlipFlop(bool chained);
     bool keepsPointsOn(const CKfCellID& cell) const;
     // Members 7 to 14 of the fixed order: the transition points.
@@ -266,6 +267,9 @@ private:
     CMainAutoSM mAutoSM;
     CPstblkSM mPstblkSM;
     bool mInterpolating = false;
+    // An E-MEM effect interpolated the ramp in this field (kept from the
+    // field's transitions to the next field's).
+    bool mInterpolatedField = false;
     std::array<std::atomic<CKeyChainCtrl*>, kNumKeyersPerME> mpKeyChainCtrl{};
     std::atomic<CBkdChainCtrl*> mpBkdChainCtrl{nullptr};
     std::array<bool, kNumKeyersPerME> mChainedEOT{};

@@ -80,6 +80,9 @@ public:
     virtual int getKeyerResourceAssignment(int) const { return 0; }
     virtual int getKeyerEmemAssignment(int) const { return 0; }
     virtual bool isTENotBlockingKey(int) const { return true; }
+    // A keyer's own preview-key and show-key states (keyer 0 to 5).
+    virtual bool isKeyerPreviewOn(int) const { return false; }
+    virtual bool isKeyerShowKeyOn(int) const { return false; }
     // Background 0-5 (A, B, C, D, U1, U2); null where the M/E has none.
     virtual CModeBkgdIF* getModeBkgd(int) { return nullptr; }
     // The physical M/E slot acquired for the M/E; -1 for none.

@@ -80,22 +80,93 @@ void CFrFMatteGen::doEMemLoad(XMLNode& node) {
         static_cast<CEMemRegDiskOpsIF&>(mWashColor);
 }
 
+namespace {
+
+// A matte request's words: its options ride in the kind word (bit 0: wash
+// on travels), its matte information in the side word (which colours the
+// header names).
+constexpr uint16_t kMatteOptionWashOn = 0x1;
+
+}  // namespace
+
 void CFrFMatteGen::doCopySwapSave(XMLNode& node) {
-    node << mWashOn;
-    CopySwap base(mBaseColor, "Base", getCopySwapInfo());
-    CopySwap wash(mWashColor, "Wash", getCopySwapInfo());
-    node << base << wash;
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() != kMatteCopySwapSave) {
+        node << mWashOn;
+        CopySwap base(mBaseColor, "Base", request);
+        CopySwap wash(mWashColor, "Wash", request);
+        node << base << wash;
+        return;
+    }
+    if (request.getKind() & kMatteOptionWashOn)
+        node << mWashOn;
+    const eCopySwapEntity me = request.getEntity();
+    CopySwapMattesHeader header(node, me, request.getSide());
+    if (!addCopySwapHeader(node, header) || header.getNode().isEmpty())
+        return;
+    if (header.hasBaseWrite(me)) {
+        CopySwap base(mBaseColor, header.getBaseWriteSection(me), header.getBaseWriteTag(me),
+                      request);
+        header.getNode() << base;
+    }
+    if (header.hasWashWrite(me)) {
+        CopySwap wash(mWashColor, header.getWashWriteSection(me), header.getWashWriteTag(me),
+                      request);
+        header.getNode() << wash;
+    }
 }
 
 void CFrFMatteGen::doCopySwapLoad(XMLNode& node) {
-    node >> mWashOn;
-    CopySwap base(mBaseColor, "Base", getCopySwapInfo());
-    CopySwap wash(mWashColor, "Wash", getCopySwapInfo());
-    node >> base >> wash;
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() != kMatteCopySwapLoad) {
+        node >> mWashOn;
+        CopySwap base(mBaseColor, "Base", request);
+        CopySwap wash(mWashColor, "Wash", request);
+        node >> base >> wash;
+        return;
+    }
+    mLoadedBase = mLoadedWash = false;
+    if (request.getKind() & kMatteOptionWashOn)
+        node >> mWashOn;
+    const eCopySwapEntity me = request.getEntity();
+    CopySwapMattesHeader header(node, me);
+    if (!getCopySwapHeader(node, header) || header.getNode().isEmpty())
+        return;
+    if (header.hasBaseRead(me)) {
+        CopySwap base(mBaseColor, header.getBaseReadSection(me), header.getBaseReadTag(me),
+                      request);
+        header.getNode() >> base;
+        mLoadedBase = true;
+    }
+    if (header.hasWashRead(me)) {
+        CopySwap wash(mWashColor, header.getWashReadSection(me), header.getWashReadTag(me),
+                      request);
+        header.getNode() >> wash;
+        mLoadedWash = true;
+    }
+}
+
+// A matte load recalls only the colours its header gave it (a colour it
+// did not read would take cells nothing loaded) and wash on only when it
+// travelled; every other request recalls the whole generator.
+void CFrFMatteGen::doCopySwapRecall(const CKfCellID& cell) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() != kMatteCopySwapLoad) {
+        mWashOn.recallRegister(cell);
+        mBaseColor.doCopySwapRecall(cell);
+        mWashColor.doCopySwapRecall(cell);
+        return;
+    }
+    if (mLoadedBase)
+        mBaseColor.doCopySwapRecall(cell);
+    if (mLoadedWash)
+        mWashColor.doCopySwapRecall(cell);
+    if (request.getKind() & kMatteOptionWashOn)
+        mWashOn.recallRegister(cell);
 }
 
 void CFrFMatteGen::doCopySwapRecall() {
-    recallRegister(CKfCellID::mCopySwapReg);
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
 }
 
 void CFrFMatteGen::saveMatteState(CMatteState& state) const {

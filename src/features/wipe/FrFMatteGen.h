@@ -39,6 +39,7 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;
+    void doCopySwapRecall(const CKfCellID& cell);
 
     void saveMatteState(CMatteState& state) const;
     void loadMatteState(const CMatteState& state);
@@ -55,4 +56,7 @@ private:
     CFrFeatureMatteColor mWashColor;
     CFrFeatureMatteColor mBaseColor;
     CRegParamBool mWashOn;
+    // The colours the last matte load read.
+    bool mLoadedBase = false;
+    bool mLoadedWash = false;
 };

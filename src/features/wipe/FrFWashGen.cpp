@@ -107,8 +107,12 @@ void CFrFWashGen::doCopySwapLoad(XMLNode& node) {
     forEach([&](auto& v) { node >> v; });
 }
 
+void CFrFWashGen::doCopySwapRecall(const CKfCellID& cell) {
+    recallRegister(cell);
+}
+
 void CFrFWashGen::doCopySwapRecall() {
-    recallRegister(CKfCellID::mCopySwapReg);
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
 }
 
 void CFrFWashGen::saveWashState(CWashState& state) const {

@@ -58,6 +58,7 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;
+    void doCopySwapRecall(const CKfCellID& cell);
 
     void setClipVal(float v) { mClip = v; }
     void saveWashState(CWashState& state) const;

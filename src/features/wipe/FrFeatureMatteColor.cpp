@@ -240,20 +240,53 @@ void CFrFeatureMatteColor::doEMemLoad(XMLNode& node) {
     node >> static_cast<CEMemRegDiskOpsIF&>(mPathGroup);
 }
 
+// The matte forms carry the working colour as a colours record, then the
+// fill source and the path group; the plain form carries every value.
 void CFrFeatureMatteColor::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kMatteCopySwapSave) {
+        CopySwapMatteColors colours(node, mHue.getVal(), mSaturation.getVal(),
+                                    mBrightness.getVal());
+        node << colours << mFillSource;
+        CopySwap path(mPathGroup, kMattePathSection, kMattePathTag, request);
+        node << path;
+        return;
+    }
     forEach([&](auto& v) { node << v; });
-    CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
+    CopySwap group(mPathGroup, kPathGroupTag, request);
     node << group;
 }
 
 void CFrFeatureMatteColor::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kMatteCopySwapLoad) {
+        const CKfCellID& cell = node.getDoc().getRegisterParamInfo().getRegisterNumber();
+        // A missing element keeps the cell's colour.
+        CopySwapMatteColors colours(node, mHue.getCellValue(cell), mSaturation.getCellValue(cell),
+                                    mBrightness.getCellValue(cell));
+        node >> colours;
+        const auto put = [&](auto& param, float v) {
+            param.ememSet(std::isfinite(v) ? v : param.getFactoryDefault(), cell);
+        };
+        put(mHue, colours.mHue);
+        put(mSaturation, colours.mSaturation);
+        put(mBrightness, colours.mBrightness);
+        node >> mFillSource;
+        CopySwap path(mPathGroup, kMattePathSection, kMattePathTag, request);
+        node >> path;
+        return;
+    }
     forEach([&](auto& v) { node >> v; });
-    CopySwap group(mPathGroup, kPathGroupTag, getCopySwapInfo());
+    CopySwap group(mPathGroup, kPathGroupTag, request);
     node >> group;
 }
 
+void CFrFeatureMatteColor::doCopySwapRecall(const CKfCellID& cell) {
+    recallRegister(cell);
+}
+
 void CFrFeatureMatteColor::doCopySwapRecall() {
-    recallRegister(CKfCellID::mCopySwapReg);
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
 }
 
 void CFrFeatureMatteColor::saveMatteColorState(CMatteColorState& state) const {

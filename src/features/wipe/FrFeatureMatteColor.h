@@ -19,6 +19,9 @@ class CFrFeatureMatteColor : public CFeatureBase,
 public:
     static constexpr const char* kSection = "MatteColor";
     static constexpr const char* kPathGroupTag = "MatteColorPathGroup";
+    // The path group's section in the matte copy/swap forms.
+    static constexpr const char* kMattePathSection = "MattePath";
+    static constexpr const char* kMattePathTag = "Path";
     static constexpr unsigned short kPIDHue = 4231;
     static constexpr unsigned short kPIDSaturation = 4232;
     static constexpr unsigned short kPIDBrightness = 4233;
@@ -52,6 +55,8 @@ public:
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;
+    // Every request recalls the whole colour from the cell.
+    void doCopySwapRecall(const CKfCellID& cell);
 
     void saveMatteColorState(CMatteColorState& state) const;
     void loadMatteColorState(const CMatteColorState& state);

@@ -260,3 +260,60 @@ TEST(MainRampFiles, AMissingSectionFollowsTheSectionReader) {
 }
 
 }  // namespace main_ramp_test
+
+namespace main_ramp_test {
+
+// The outputs show a keyer's preview or show key only while the ramp and
+// every key ramp rest on a limit and no E-MEM effect moved the ramp this
+// field; then the keyer's own state answers, for its own key only.
+TEST(MainRampKeyPreview, TheKeyersOwnStateAnswersOnlyWhileNothingMoves) {
+    Rig r;
+    CMainRamp& ramp = r.ramp();
+    r.me.preview[1] = true;
+    r.me.showKey[2] = true;
+    EXPECT_TRUE(ramp.isKeyPreviewOn(1));
+    EXPECT_FALSE(ramp.isShowKeyOn(1));
+    EXPECT_TRUE(ramp.isShowKeyOn(2));
+    EXPECT_FALSE(ramp.isKeyPreviewOn(2));
+    EXPECT_FALSE(ramp.isKeyPreviewOn(0));
+    for (int bad : {-1, 6, 9}) {
+        EXPECT_FALSE(ramp.isKeyPreviewOn(bad)) << bad;
+        EXPECT_FALSE(ramp.isShowKeyOn(bad)) << bad;
+    }
+
+    // An E-MEM effect's field, and the outputs built after it.
+    ramp.setInterpolating(true);
+    EXPECT_FALSE(ramp.isKeyPreviewOn(1));
+    ramp.doTransitions();
+    EXPECT_FALSE(ramp.isKeyPreviewOn(1));
+    EXPECT_FALSE(ramp.isShowKeyOn(2));
+    ramp.doTransitions();
+    EXPECT_TRUE(ramp.isKeyPreviewOn(1));
+
+    // The main ramp off its limits.
+    ramp.getAutoSM().setRamp(0.5f);
+    ramp.doTransitions();
+    ASSERT_FALSE(ramp.isRampOnLimit());
+    EXPECT_FALSE(ramp.isKeyPreviewOn(1));
+    EXPECT_FALSE(ramp.isShowKeyOn(2));
+    ramp.getAutoSM().setRamp(0.0f);
+    ramp.doTransitions();
+    ASSERT_TRUE(ramp.isRampOnLimit());
+    EXPECT_TRUE(ramp.isShowKeyOn(2));
+
+    // Another key's mix running.
+    CKeyRamp& key4 = *r.me.keys[4];
+    key4.getKeyMixRate() = 4.0f / 60.0f;
+    key4.startKeyMix(0);
+    key4.doTransitions();
+    ASSERT_FALSE(key4.isRampOnLimit());
+    EXPECT_FALSE(ramp.isKeyPreviewOn(1));
+    EXPECT_FALSE(ramp.isShowKeyOn(2));
+    for (int field = 0; field < 10 && !key4.isRampOnLimit(); ++field)
+        key4.doTransitions();
+    ASSERT_TRUE(key4.isRampOnLimit());
+    EXPECT_TRUE(ramp.isKeyPreviewOn(1));
+    EXPECT_TRUE(ramp.isShowKeyOn(2));
+}
+
+}  // namespace main_ramp_test

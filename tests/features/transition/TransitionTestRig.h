@@ -52,12 +52,16 @@ public:
     int getModeIncarnation() const override { return modeIncarnation; }
     int getKeyerResourceAssignment(int k) const override { return resource[k]; }
     int getKeyerEmemAssignment(int k) const override { return emem[k]; }
+    bool isKeyerPreviewOn(int k) const override { return preview[k]; }
+    bool isKeyerShowKeyOn(int k) const override { return showKey[k]; }
 
     std::array<std::unique_ptr<CKeyRamp>, kNumKeyersPerME> keys;
     int mode = 0;
     int modeIncarnation = 0;
     std::array<int, kNumKeyersPerME> resource{};
     std::array<int, kNumKeyersPerME> emem{};
+    std::array<bool, kNumKeyersPerME> preview{};
+    std::array<bool, kNumKeyersPerME> showKey{};
     int flipFlops[2] = {0, 0};
     int keyNextResets = 0;
     bool allocationNormal = true;

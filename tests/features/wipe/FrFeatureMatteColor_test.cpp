@@ -6,6 +6,8 @@
 #include "features/wipe/FrFWashGen.h"
 #include "features/wipe/GeneratorBlock.h"
 #include "features/wipe/GeneratorStates.h"
+#include "features/wipe/GeneratorTestDoc.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -140,6 +142,46 @@ TEST(FrFWashGen, SourcesByOwnerAndSystemType) {
     keyer.saveWashState(state);
     EXPECT_FLOAT_EQ(state.mClip.hcGetVal(), 0.25f);
     EXPECT_EQ(state.mSource.hcGetVal(), 3);
+}
+
+// The matte forms: a save writes the working colours the header names
+// for its entity and wash on only by option bit 0; a load fills the
+// copy/swap register and the recall brings over only what the load read.
+TEST(FrFMatteGen, TheMatteFormsCarryWhatTheHeaderNamesAndTheRecallTakesOnlyThat) {
+    using generator_test_doc::Bound;
+    using generator_test_doc::Doc;
+    using generator_test_doc::request;
+    const CDeviceID did(f<BkgdGenIDType>(0), f<eBkgdGenMatteGen>(0));
+    struct Case {
+        uint16_t options, info;
+        bool wash, washOn;
+    };
+    // 0x200: the base colour both ways; 0x700 both colours.
+    const Case cases[] = {{0, 0x200, false, false}, {1, 0x700, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        Bound<CFrFMatteGen> from(did, kSuite1, nullptr, nullptr);
+        Bound<CFrFMatteGen> to(did, kSuite1, nullptr, nullptr);
+        from.b.hcGetMatteColor(0).getHue() = 40.0f;
+        from.b.hcGetMatteColor(1).getHue() = 200.0f;
+        from.b.hcGetMatteColor(0).getFillSource() = static_cast<short>(2);
+        from.b.hcGetWashOn() = true;
+        to.b.hcGetMatteColor(0).getHue() = 10.0f;
+        to.b.hcGetMatteColor(1).getHue() = 300.0f;
+        Doc d;
+        d.forSave();
+        from.b.setCopySwapInfo(request(kMatteCopySwapSave, kCopySwapSource, c.options, c.info));
+        from.b.doCopySwapSave(d.root);
+        d.forLoad();
+        to.b.setCopySwapInfo(request(kMatteCopySwapLoad, kCopySwapDestination, c.options, c.info));
+        to.b.doCopySwapLoad(d.root);
+        EXPECT_FLOAT_EQ(to.b.hcGetMatteColor(0).hcMatteColorHueVal(), 10.0f);
+        to.b.doCopySwapRecall();
+        EXPECT_FLOAT_EQ(to.b.hcGetMatteColor(0).hcMatteColorHueVal(), 40.0f);
+        EXPECT_EQ(to.b.hcGetMatteColor(0).hcMatteColorFillSourceVal(), 2);
+        EXPECT_FLOAT_EQ(to.b.hcGetMatteColor(1).hcMatteColorHueVal(), c.wash ? 200.0f : 300.0f);
+        EXPECT_EQ(to.b.hcWashOnVal(), c.washOn);
+    }
 }
 
 }  // namespace matte_color_test

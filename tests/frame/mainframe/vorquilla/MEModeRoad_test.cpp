@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
@@ -420,6 +421,73 @@ TEST_F(FrameSimMEMode, SourceMemoryBringsBackTheSimpleWipeAndTheBox) {
     EXPECT_NE(seen(sim, floatIssue(kBoxLeft, keyer(0), kTypeScreenUnit, -1.0f), mark),
               std::string::npos)
         << mIssued.hex(mark);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A keyer copy carries the generator blocks as written: the borderline
+// at its default 0.25 arrives as 0.25, the mask source with it, and the
+// preset pattern by the copy's pattern option; without the option the
+// destination keeps its own pattern.
+TEST_F(FrameSimMEMode, AKeyerCopyCarriesTheBorderlineMaskAndPatternAsWritten) {
+    constexpr unsigned kBorderlineSize = 4000, kMaskSource = 4062, kPstPttnSource = 4072;
+    constexpr unsigned kStatusMessage = 4536, kEIDCopySwap = 325;
+    constexpr unsigned long kKeyerCopySwap = 0x01002003;
+    const unsigned long keyer2Mask = CDeviceID(keyerDid(1), static_cast<MaskIDType>(0)).getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(
+        start(sim, "GeneratorCopyPanel",
+              {{kBorderlineSize, 0, keyer(0)},
+               {kBorderlineSize, 0, keyer(1)},
+               {kMaskSource, 0, mask(0)},
+               {kMaskSource, 0, keyer2Mask},
+               {kPstPttnSource, 0, keyer(0)},
+               {kPstPttnSource, 0, keyer(1)},
+               {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()}}));
+    ASSERT_NE(seen(sim, floatIssue(kBorderlineSize, keyer(0), kTypePercent, 0.25f)),
+              std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setFloat(kBorderlineSize, keyer(1), 0.5f),
+                                   floatIssue(kBorderlineSize, keyer(1), kTypePercent, 0.5f)));
+    ASSERT_NO_FATAL_FAILURE(
+        expect(sim, setMsg(kMaskSource, kTypeState, mask(0), 5), state(kMaskSource, mask(0), 5)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPstPttnSource, kTypeState, keyer(0), 5),
+                                   state(kPstPttnSource, keyer(0), 5)));
+    ASSERT_NO_FATAL_FAILURE(expect(sim, setMsg(kPstPttnSource, kTypeState, keyer(1), 2),
+                                   state(kPstPttnSource, keyer(1), 2)));
+
+    // The event's bytes: entity, action (1 copy), the kind word (the
+    // option bits), both side words, the two keyers, the selections and
+    // the complete flag.
+    const auto copy = [&](unsigned kind) {
+        Bytes b = {0, 1};
+        put16(b, static_cast<uint16_t>(kind));
+        put16(b, 0);
+        put16(b, 0);
+        put32(b, keyer(0));
+        put32(b, keyer(1));
+        put32(b, 0);
+        put32(b, 0);
+        b.push_back(1);
+        return eventMsg(kKeyerCopySwap, kEIDCopySwap, b);
+    };
+    size_t mark = mIssued.size();
+    send(copy(0));
+    ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kBorderlineSize, keyer(1), kTypePercent, 0.25f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_NE(seen(sim, state(kMaskSource, keyer2Mask, 5), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(mIssued.find(state(kPstPttnSource, keyer(1), 5), mark), std::string::npos);
+
+    mark = mIssued.size();
+    send(copy(0x1));
+    ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, state(kPstPttnSource, keyer(1), 5), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

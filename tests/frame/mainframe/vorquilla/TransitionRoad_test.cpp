@@ -99,6 +99,15 @@ Bytes floatIssue(unsigned pid, unsigned long did, float v) {
 
 using FrameSimTransition = framesim::FrameSimPanelDiskTest;
 
+// Output A's next-stack line of ME1's mixer "Stack" display.
+std::string nextStackA(FrameSim& sim) {
+    if (!framesim::toMEFpga(sim, "Me1_Mixer"))
+        return "";
+    const std::string shown = framesim::runEntry(sim, "Stack", "A N");
+    const size_t at = shown.find("A Nxt");
+    return at == std::string::npos ? shown : shown.substr(at, shown.find('\n', at) - at);
+}
+
 TEST_F(FrameSimTransition, APanelRunsTransitionsOnAPartition) {
     FrameSim sim(mDisk);
     ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "TransitionPanel"));
@@ -361,6 +370,65 @@ TEST_F(FrameSimTransition, APanelsLeverSmoothsTowardsItsPositionAndDrivesTheRamp
     const std::vector<float> held = floatsIssued(mIssued, kPIDMainRamp, partition(), mark);
     ASSERT_FALSE(held.empty()) << mIssued.hex(mark);
     EXPECT_NEAR(held.back(), 0.7f, 1e-4f);
+    EXPECT_TRUE(sim.alive());
+}
+
+// A keyer's show key reaches the outputs while the key is off air: the
+// key ramp the hardware reads stands at full, so the key's mix register
+// reads as on air, and output A's next stack changes; show key off gives
+// both back.
+TEST_F(FrameSimTransition, ShowKeyReachesTheMixerWhileTheKeyIsOffAir) {
+    constexpr unsigned kPIDShowKeyOn = 4032;
+    const unsigned long keyer1 =
+        CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)).getID();
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "ShowKeyPanel"));
+    ASSERT_TRUE(framesim::meBoardsQuickStarted(sim));
+    send(subscribeMsg(3, 0x0102, 0x0002, {{kPIDShowKeyOn, 0, keyer1}}));
+    ASSERT_NE(seen(sim, boolIssue(kPIDShowKeyOn, keyer1, false)), std::string::npos)
+        << mIssued.hex(0);
+    // Key 1's mix sits at byte 428 of the mixer image, behind base + 0x1000.
+    constexpr unsigned kKeyMix = 0x1000 + 428;
+    constexpr const char* kOnAir = "00002400";
+    ASSERT_TRUE(framesim::toMEFpga(sim, "Me1_Mixer"));
+    const std::string offAir = framesim::peekLong(sim, kKeyMix);
+    ASSERT_EQ(offAir.size(), 8u) << offAir;
+    ASSERT_NE(offAir, kOnAir);
+    const std::string nextBefore = nextStackA(sim);
+    ASSERT_NE(nextBefore.find("A Nxt"), std::string::npos) << nextBefore;
+
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDShowKeyOn, keyer1, true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDShowKeyOn, keyer1, true), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_TRUE(framesim::registerShows(sim, "Me1_Mixer", kKeyMix, kOnAir)) << sim.out();
+    EXPECT_NE(nextStackA(sim), nextBefore);
+
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDShowKeyOn, keyer1, false));
+    ASSERT_NE(seen(sim, boolIssue(kPIDShowKeyOn, keyer1, false), mark), std::string::npos)
+        << mIssued.hex(mark);
+    EXPECT_TRUE(framesim::registerShows(sim, "Me1_Mixer", kKeyMix, offAir)) << sim.out();
+    EXPECT_EQ(nextStackA(sim), nextBefore);
+}
+
+// The M/E's menus hang under the suite container's M/E entries: ME1's
+// mode menu, its partition's and through that the main ramp's.
+TEST_F(FrameSimTransition, TheConsoleReachesTheModeAndMainRampMenus) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "MenuPanel"));
+    ASSERT_TRUE(framesim::openFeatureTests(sim, 1)) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", " [1] ME1 ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "1", " [27] MEMode ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "27", " MEMode Feature Tests-Monitoring is ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [18] Partition 1 ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "18", "ME Partition Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "3", "Main Ramp Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", "ME Partition Tests\n")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [27] MEMode ")) << sim.out();
+    ASSERT_TRUE(framesim::step(sim, "x", " [12] BkgGen 1 ")) << sim.out();
+    sim.send("x");
+    EXPECT_TRUE(framesim::toTop(sim)) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
