@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -11,6 +14,8 @@
 #include "features/me/HalMEReadings.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/FrFeatureTETransform.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -167,6 +172,55 @@ TEST(FrFeatureME, PathSetsOnBackgroundAndPartitionTransformsAreRouted) {
     EXPECT_NE(out.find("Illegal partition ID '2' for kDIDMEPartitionTEPath!"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Illegal partition ID '0'"), std::string::npos) << out;
+}
+
+// With the frame's global transforms attached to both partitions, a path set
+// on one of partition 0's transform groups changes that transform's summary
+// (and tells the M/E once), a hold on all its groups holds the summary, and
+// partition 1's transform is left alone.
+TEST(FrFeatureME, APartitionPathSetReachesItsGlobalTransform) {
+    ObjMap map;
+    std::unique_ptr<CFrFeatureTETransform> global[2];
+    std::vector<bool> told[2];
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (int p = 0; p < 2; ++p) {
+        CFrFeatureTETransform::Owner owner;
+        owner.device =
+            CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+        owner.me = kLogicalME1;
+        owner.meFeature = &me;
+        owner.frameLifetime = true;
+        owner.notifyMEPath = [&told, p](bool hold) { told[p].push_back(hold); };
+        global[p] = std::make_unique<CFrFeatureTETransform>(
+            CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
+            &map);
+        me.hcGetPartition(static_cast<unsigned short>(p))->attachGlobalTE(*global[p],
+                                                                          *global[p]);
+    }
+    CFrFeatureTETransform& te = *global[0];
+    const CDeviceID group = te.teGroup(3).getDevice();
+    ASSERT_EQ(group.decodeType(), kDIDMEPartitionTEPath);
+
+    te.teGroup(3).setPathType(kKfPathLinear);
+    me.updatePathGroupChanges(group, false);
+    EXPECT_NE(te.getPathGroup()->getPathType(), kKfPathCurve) << "the groups differ";
+    EXPECT_EQ(told[0], std::vector<bool>{false});
+    me.updatePathGroupChanges(group, false);
+    EXPECT_EQ(told[0].size(), 1u) << "still mixed: no second notice";
+
+    te.teGroup(3).setPathType(kKfPathCurve);
+    me.updatePathGroupChanges(group, false);
+    EXPECT_EQ(te.getPathGroup()->getPathType(), kKfPathCurve);
+
+    for (int g = 0; g < CFrFeatureTETransform::kNumTEPathGroups; ++g)
+        te.teGroup(g).setPathOnHold(true);
+    me.updatePathGroupChanges(group, true);
+    EXPECT_TRUE(te.getPathGroup()->isHoldOn());
+    EXPECT_EQ(told[0], (std::vector<bool>{false, false, true}));
+
+    EXPECT_EQ(global[1]->getPathGroup()->getPathType(), kKfPathCurve);
+    EXPECT_FALSE(global[1]->getPathGroup()->isHoldOn());
+    EXPECT_TRUE(told[1].empty());
 }
 
 }  // namespace fr_feature_me_test
