@@ -24,6 +24,9 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 
 class CEfxSendResourcesIF;
+class CFrameMsg;
+class CResizerEMemSublevelWrapper;
+class CSublevelAssign;
 class ObjMap;
 
 class CBkgdEfxSend : public CAppObj {
@@ -61,6 +64,14 @@ public:
 
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
+    // The background's sublevel is set (its bus pair's or bus's): the
+    // transform becomes a sublevel of its own on that level assignment and
+    // the resizer gets its E-MEM wrapper, so both are learnt, recalled and
+    // saved with the background's registers.
+    void attachSublevel(CSublevelAssign& assign);
+    // The ready set: the transform's sublevel joins the suite's E-MEM.
+    void readySet(CFrameMsg& msg);
+    CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     void registerResizerPayload();
     // Every field, from the M/E's TE and resizer field calculations.
     void TEFeatureFieldCalc(int action);
@@ -123,4 +134,5 @@ private:
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
     CFrFeatureResizer mResizer;
+    std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
 };

@@ -370,6 +370,8 @@ eIOCReturnType CFrFeatureBkgd::processMsg(CFrameMsg& msg) {
                    getClassName().c_str(), static_cast<int>(msg.getOpAction()));
         return kIOCOpTypeNotSupported;
     }
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
+        mEfxSend.readySet(msg);
     return processCommonMsgs(msg);
 }
 

@@ -15,6 +15,7 @@
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
@@ -221,6 +222,32 @@ TEST(FrFeatureME, APartitionPathSetReachesItsGlobalTransform) {
     EXPECT_EQ(global[1]->getPathGroup()->getPathType(), kKfPathCurve);
     EXPECT_FALSE(global[1]->getPathGroup()->isHoldOn());
     EXPECT_TRUE(told[1].empty());
+}
+
+// A background's transform and resizer are sublevels of their own on the
+// level assignment of the bus pair or bus that carries the background:
+// backgrounds A to D have both, the utility buses only the resizer, whose
+// sublevel starts invisible.
+TEST(FrFeatureME, ABackgroundsTransformAndResizerAreSublevelsOfTheirOwn) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (unsigned short b = 0; b < 6; ++b) {
+        CBkgdEfxSend& send = me.hcGetBkgd(b)->getEfxSend();
+        CResizerEMemSublevelWrapper* resizer = send.getResizerEMem();
+        ASSERT_NE(resizer, nullptr) << b;
+        EXPECT_NE(resizer->getEMemObject(), nullptr);
+        EXPECT_EQ(static_cast<int>(resizer->getSublevelType()), 138) << b;
+        EXPECT_EQ(resizer->getSublevelID(), b);
+        EXPECT_FALSE(resizer->isSublevelVisible());
+        CFrFeatureTEKeyerTransform* te = send.getKeyerTransform();
+        if (b < 4) {
+            ASSERT_NE(te, nullptr) << b;
+            EXPECT_NE(te->getEMemObject(), nullptr) << b;
+            EXPECT_FALSE(te->isSublevelVisible());
+        } else {
+            EXPECT_EQ(te, nullptr) << b;
+        }
+    }
 }
 
 }  // namespace fr_feature_me_test
