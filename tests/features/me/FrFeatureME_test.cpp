@@ -15,6 +15,8 @@
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/GlobalResizer.h"
+#include "features/transform/ResizerMgr.h"
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "ids/PIDType.h"
@@ -248,6 +250,87 @@ TEST(FrFeatureME, ABackgroundsTransformAndResizerAreSublevelsOfTheirOwn) {
             EXPECT_EQ(te, nullptr) << b;
         }
     }
+}
+
+// A partition's global resizer is a sublevel of its own once the frame's
+// global transform gives the partition its sublevel; while the M/E holds a
+// physical M/E, a keyer's resizer with UseGlobal follows partition 0's
+// resizer (location (1, 0, 2), size 0.5: own X 1 becomes 4, size 1 stays
+// 1), and after the release it no longer does.
+TEST(FrFeatureME, AKeyerResizerWithUseGlobalFollowsThePartitionsGlobalResizer) {
+    struct Video : CResizerMgr::VideoIF {
+        CResizerMgr::Video read() const override { return {}; }
+    } video;
+    ObjMap map;
+    std::unique_ptr<CFrFeatureTETransform> global[2];
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (int p = 0; p < 2; ++p) {
+        CFrFeaturePartition* partition = me.hcGetPartition(static_cast<unsigned short>(p));
+        ASSERT_NE(partition->getGlobalResizer(), nullptr);
+        EXPECT_EQ(partition->getGlobalResizer()->eMem(), nullptr) << "no sublevel yet";
+        CFrFeatureTETransform::Owner owner;
+        owner.device =
+            CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+        owner.me = kLogicalME1;
+        owner.frameLifetime = true;
+        global[p] = std::make_unique<CFrFeatureTETransform>(
+            CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
+            &map);
+        partition->attachGlobalTE(*global[p], *global[p]);
+        CResizerEMemSublevelWrapper* wrapper = partition->getGlobalResizer()->eMem();
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(static_cast<int>(wrapper->getSublevelType()), 141);
+        EXPECT_EQ(wrapper->getSublevelID(), p);
+        EXPECT_TRUE(wrapper->isSublevelVisible());
+    }
+    auto set = [&](unsigned short pid, CDeviceID did, float v) {
+        CPISetData data(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, false);
+        data.setVal(v);
+        return me.setAbs(data);
+    };
+    auto setOn = [&](unsigned short pid, CDeviceID did) {
+        CPISetData data(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, false);
+        data.setVal(true);
+        return me.setAbs(data);
+    };
+    const CDeviceID partition0(kLogicalME1, static_cast<eMEPartitionType>(0),
+                               static_cast<eEMemLevel>(0));
+    const CDeviceID keyer0(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+    EXPECT_EQ(set(rsz::ResizerXPosition, partition0, 1.0f), kCPLSetSuccess);
+    EXPECT_EQ(set(rsz::ResizerZPosition, partition0, 2.0f), kCPLSetSuccess);
+    EXPECT_EQ(set(rsz::ResizerSize, partition0, 0.5f), kCPLSetSuccess);
+    setOn(rsz::UseGlobal, keyer0);
+    set(rsz::ResizerXPosition, keyer0, 1.0f);
+
+    auto keyerRecord = [&](CResizerLL& out) {
+        me.resizerFeatureFieldCalc();
+        CResizerLL records[16];
+        const int n = CResizerMgr::getInstance().halCalc(records, 16, &video);
+        for (int i = 0; i < n; ++i)
+            if (records[i].mME == kPhysicalMEId_MED1 && records[i].mKind == CResizerLL::kKeyer &&
+                records[i].mKeyer == 0) {
+                out = records[i];
+                return true;
+            }
+        return false;
+    };
+    me.physicalAcquired(kPhysicalMEId_MED1);
+    me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+    CResizerLL rec;
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 4.0f);
+    EXPECT_FLOAT_EQ(rec.mTransform[0], 1.0f);
+
+    me.physicalReleased();
+    me.physicalAcquired(kPhysicalMEId_MED1);
+    // Released and taken again: the global resizer registers anew.
+    me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 4.0f);
+    me.hcGetPartition(0)->globalResizerReleased();
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 1.0f) << "no global record: no offset";
+    me.physicalReleased();
 }
 
 }  // namespace fr_feature_me_test

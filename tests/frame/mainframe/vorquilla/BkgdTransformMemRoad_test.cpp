@@ -1,7 +1,8 @@
-// Whole-program test of a background's transform and resizer in E-MEM: ME1
-// background A's crop and its resizer are learnt into register 5 on ME1's
-// level, changed and recalled; the register file holds the background
-// transform's and the background resizer's sections.
+// Whole-program test of a background's transform and resizer and of a
+// partition's global resizer in E-MEM: ME1 background A's crop and its
+// resizer, and the size of ME1 partition 0's global resizer, are learnt
+// into register 5 on ME1's level, changed and recalled; the register file
+// holds their sections.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +41,15 @@ unsigned long bkgdA() {
 // Background A's transform takes TE channel 6.
 unsigned long transformA() {
     return CDeviceID(kLogicalME1, static_cast<TEChannelIDType>(6), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long partition0() {
+    return CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long globalResizer0() {
+    return CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(0), static_cast<eResizerType>(3),
+                     static_cast<eEMemLevel>(0))
         .getID();
 }
 unsigned long resizerA() {
@@ -86,6 +96,7 @@ protected:
                            {kTECropTopPos, 0, bkgdA()},
                            {kResizerOn, 0, bkgdA()},
                            {kResizerSize, 0, bkgdA()},
+                           {kResizerSize, 0, partition0()},
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
@@ -156,6 +167,43 @@ TEST_F(FrameSimBkgdTransformMem, ABackgroundsTransformAndResizerAreLearntSavedAn
     EXPECT_NE(section.find("<RegParam name=\"TECropOn\""), std::string::npos) << section;
     EXPECT_NE(section.find("<DRegIntrp name=\"TECropTopPos\""), std::string::npos) << section;
     EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimBkgdTransformMem, APartitionsGlobalResizerIsLearntSavedAndRecalled) {
+    FrameSim sim(mDisk, {}, framesim::fastNvPolls());
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "GlobalResizerPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(subscribe(sim));
+    size_t mark = mIssued.size();
+    send(setFloat(kResizerSize, partition0(), 0.5f));
+    ASSERT_NE(seen(sim, floatIssue(kResizerSize, partition0(), kTypeFloat, 0.5f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(learnMsg(5));
+    ASSERT_NE(seen(sim, stateIssue(kEMemCmdStatus, 0), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setFloat(kResizerSize, partition0(), 0.75f));
+    ASSERT_NE(seen(sim, floatIssue(kResizerSize, partition0(), kTypeFloat, 0.75f), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    mark = mIssued.size();
+    send(recallMsg(5));
+    EXPECT_NE(seen(sim, floatIssue(kResizerSize, partition0(), kTypeFloat, 0.5f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    std::string text;
+    const std::string section = "<resizer ID=\"" + hex(globalResizer0()) + "\"";
+    ASSERT_TRUE(served(
+        sim,
+        [&] {
+            text = readText(registerFile());
+            return text.find(section) != std::string::npos && text.rfind('>') + 2 >= text.size();
+        },
+        90000))
+        << text << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
