@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
@@ -406,6 +407,9 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mBus.recallRegister(cell);
     if (copySwap || !static_cast<bool>(mSourceHold))
         mEfxSend.recallRegister(cell);
+    // What an M/E copy/swap loaded into the resizer's copy/swap cell.
+    if (copySwap)
+        mEfxSend.getResizer().recallRegister(cell);
     mSrcCompare.setLastKf(cell);
 }
 
@@ -461,6 +465,9 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
+    // The resizer is an entry of its own, as a keyer's.
+    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+    node << resizer;
 }
 
 void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
@@ -473,4 +480,6 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     if (bus.getNode().isEmpty())
         return;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
+    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+    node >> resizer;
 }

@@ -2,7 +2,8 @@
 // partition's global resizer in E-MEM: ME1 background A's crop and its
 // resizer, and the size of ME1 partition 0's global resizer, are learnt
 // into register 5 on ME1's level, changed and recalled; the register file
-// holds their sections.
+// holds their sections. An M/E copy of ME1 onto ME2 carries background A's
+// resizer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "frame/mainframe/vorquilla/MEListRecords.h"
 #include "frame/mainframe/vorquilla/MasterEMemRecords.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
@@ -34,9 +37,27 @@ constexpr unsigned kResizerSize = 6447;
 constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kTypeScreenUnit = 16;
 constexpr int kME1Level = 0;
+constexpr unsigned kEIDCopySwap = 325;
+constexpr unsigned kStatusMessage = 4536;
+constexpr unsigned long kMECopySwap = 0x01001003;
 
-unsigned long bkgdA() {
-    return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
+unsigned long bkgdA(int me = 0) {
+    return CDeviceID(static_cast<eLogicalMEId>(me), static_cast<BkgdIDType>(0),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+// An M/E copy (action 1) from one M/E's device to another's.
+Bytes meCopy(int from, int to) {
+    Bytes b = {0, 1};
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, 0);
+    put32(b, melists::meDevice(from));
+    put32(b, melists::meDevice(to));
+    put32(b, 0);
+    put32(b, 0);
+    b.push_back(1);
+    return b;
 }
 // Background A's transform takes TE channel 6.
 unsigned long transformA() {
@@ -97,6 +118,8 @@ protected:
                            {kResizerOn, 0, bkgdA()},
                            {kResizerSize, 0, bkgdA()},
                            {kResizerSize, 0, partition0()},
+                           {kResizerSize, 0, bkgdA(1)},
+                           {kStatusMessage, 0, CSuiteStatusIOCServices::suiteStateDID().getID()},
                            {kEMemCmdStatus, 0, masterDid()},
                            {kEMemDiskLoad, 0, masterDid()},
                            {kEmemEnableGroup, 0, levelDid(kME1Level)}}));
@@ -204,6 +227,26 @@ TEST_F(FrameSimBkgdTransformMem, APartitionsGlobalResizerIsLearntSavedAndRecalle
         },
         90000))
         << text << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+TEST_F(FrameSimBkgdTransformMem, AnMECopyCarriesABackgroundsResizer) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "BkgdResizerCopyPanel", 90000));
+    ASSERT_NO_FATAL_FAILURE(subscribe(sim));
+    size_t mark = mIssued.size();
+    send(setFloat(kResizerSize, bkgdA(), 0.5f));
+    ASSERT_NE(seen(sim, floatIssue(kResizerSize, bkgdA(), kTypeFloat, 0.5f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(eventMsg(kMECopySwap, kEIDCopySwap, meCopy(0, 1)));
+    ASSERT_NE(seenText(sim, "Copy Complete", mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seen(sim, floatIssue(kResizerSize, bkgdA(1), kTypeFloat, 0.5f), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(sim.out().find("runtime error"), std::string::npos) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
