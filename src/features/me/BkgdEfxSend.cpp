@@ -289,6 +289,22 @@ void CBkgdEfxSend::readySet(CFrameMsg& msg) {
         mpKeyerTransform->processMsg(msg);
 }
 
+bool CBkgdEfxSend::changeAspectRatio(int aspect, int change) {
+    if (!mpKeyerTransform)
+        return false;
+    mpKeyerTransform->changeAspectRatio(aspect, change);
+    mResizer.changeAspectRatio(aspect, change);
+    return true;
+}
+
+bool CBkgdEfxSend::takeProductionCrop(CFrameMsg& msg) {
+    if (!mpKeyerTransform)
+        return false;
+    mpKeyerTransform->processMsg(msg);
+    mResizer.processMsg(msg);
+    return true;
+}
+
 void CBkgdEfxSend::physicalReleased() {
     std::lock_guard<std::recursive_mutex> guard(CFrFEffectsSend::channelLock());
     const eTEHalChanID channel = mSend.getCurrentTEChanId();

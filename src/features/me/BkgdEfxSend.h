@@ -71,6 +71,11 @@ public:
     void attachSublevel(CSublevelAssign& assign);
     // The ready set: the transform's sublevel joins the suite's E-MEM.
     void readySet(CFrameMsg& msg);
+    // An aspect change (0 4:3, 1 16:9, with its change kind) and a
+    // production crop message reach the transform and then the resizer of
+    // a background that has a transform; false for any other background.
+    bool changeAspectRatio(int aspect, int change);
+    bool takeProductionCrop(CFrameMsg& msg);
     CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     void registerResizerPayload();
     // Every field, from the M/E's TE and resizer field calculations.

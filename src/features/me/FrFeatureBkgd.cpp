@@ -373,6 +373,32 @@ eIOCReturnType CFrFeatureBkgd::processMsg(CFrameMsg& msg) {
     }
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
         mEfxSend.readySet(msg);
+    if (msg.getOperationType() == kIOCOpSetVideoAspectRatio) {
+        // The message says whether the frame is 4:3; the transform and the
+        // resizer take 0 for 4:3 and 1 for 16:9.
+        bool is4x3 = false;
+        unsigned short change = 0;
+        msg.getParamVal1(is4x3);
+        msg.getParamVal2(change);
+        if (mEfxSend.changeAspectRatio(is4x3 ? 0 : 1, change)) {
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+    }
+    if (msg.getOperationType() == kIOCOpSetKeyerFloatPID && mEfxSend.getKeyerTransform()) {
+        unsigned short pid = 0;
+        msg.getParamVal1(pid);
+        if ((pid >= 5629 && pid <= 5632) || (pid >= 5637 && pid <= 5640)) {
+            mEfxSend.takeProductionCrop(msg);
+            msg.setOperationSuccess(true);
+        } else {
+            reportLine(kReportError,
+                       "CFrFeatureBkgd::processMsg - Operation kSetKeyerFloatPID called with "
+                       "unknown PID%u\n",
+                       static_cast<unsigned>(pid));
+        }
+        return kIOCSuccess;
+    }
     return processCommonMsgs(msg);
 }
 

@@ -1280,15 +1280,19 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
         // take them once they hold aspect-dependent settings and the crop.
         case kIOCOpSetVideoAspectRatio: {
             msg.getParamVal1(mIs4x3);
-            for (auto& k : mKeyers)
-                if (k)
-                    k->processMsg(msg);
             unsigned short change = 0;
             msg.getParamVal2(change);
             for (unsigned short p = 0; p < 2; ++p)
                 if (CFrFeaturePartition* partition = hcGetPartition(p))
                     if (CGlobalResizer* resizer = partition->getGlobalResizer())
                         resizer->changeAspectRatio(mIs4x3 ? 0 : 1, change);
+            for (auto& k : mKeyers)
+                if (k)
+                    k->processMsg(msg);
+            // Backgrounds A to D: U1 and U2 have no transform.
+            for (int b = 0; b < 4; ++b)
+                if (mBkgds[b])
+                    mBkgds[b]->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         }

@@ -333,4 +333,52 @@ TEST(FrFeatureME, AKeyerResizerWithUseGlobalFollowsThePartitionsGlobalResizer) {
     me.physicalReleased();
 }
 
+// An aspect change reaches the partitions' global resizers and backgrounds
+// A to D (their transforms and resizers), not the utility buses: a rescale
+// to 4:3 takes a 16:9 border width of 1 to 0.25.
+TEST(FrFeatureME, AnAspectChangeReachesTheGlobalResizersAndBackgroundsAToD) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    auto border = [](CFrFeatureResizer& r) { return r.params().f(rsz::OutsideBorderWidthLeft); };
+    ASSERT_FLOAT_EQ(border(me.hcGetBkgd(0)->getEfxSend().getResizer()), 1.0f);
+    EXPECT_TRUE(send(me, kIOCOpSetVideoAspectRatio, true));
+    for (unsigned short b = 0; b < 6; ++b) {
+        CBkgdEfxSend& efx = me.hcGetBkgd(b)->getEfxSend();
+        EXPECT_FLOAT_EQ(border(efx.getResizer()), b < 4 ? 0.25f : 1.0f) << b;
+        if (CFrFeatureTEKeyerTransform* te = efx.getKeyerTransform()) {
+            // The TE border width (6457 under the transform) rescales too.
+            EXPECT_FLOAT_EQ(te->params().f(6457), 0.25f) << b;
+        }
+    }
+    for (unsigned short p = 0; p < 2; ++p)
+        EXPECT_FLOAT_EQ(border(me.hcGetPartition(p)->getGlobalResizer()->resizer()), 0.25f) << p;
+}
+
+// A production crop message sent to a background with a transform reaches
+// its transform and then its resizer; another PID is reported; a utility
+// bus (no transform) leaves it to the common handling.
+TEST(FrFeatureME, AProductionCropMessageReachesABackgroundsTransformAndResizer) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpSetKeyerFloatPID);
+    msg.setParamVal1(static_cast<unsigned short>(5638));
+    msg.setParamVal2(12.5f);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    EXPECT_EQ(a.processMsg(msg), kIOCSuccess);
+    EXPECT_FLOAT_EQ(a.getEfxSend().getKeyerTransform()->getTEFrillsPtr()->mProductionCropRight16by9,
+                    12.5f);
+    EXPECT_FLOAT_EQ(a.getEfxSend().getResizer().getResizerFrills()->mProductionCropRight16x9,
+                    12.5f);
+    CFrFeatureBkgd& u1 = *me.hcGetBkgd(4);
+    u1.processMsg(msg);
+    EXPECT_FLOAT_EQ(u1.getEfxSend().getResizer().getResizerFrills()->mProductionCropRight16x9,
+                    16.0f);
+    testing::internal::CaptureStdout();
+    msg.setParamVal1(static_cast<unsigned short>(5635));
+    a.processMsg(msg);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("kSetKeyerFloatPID called with unknown PID5635"), std::string::npos) << out;
+}
+
 }  // namespace fr_feature_me_test
