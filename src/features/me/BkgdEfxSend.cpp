@@ -5,6 +5,7 @@
 #include "api/cpi/ObjMap.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/EfxSendResourcesIF.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/TEManager.h"
 #include "ids/PhysicalMEId.h"
 #include "panellink/CPISetData.h"
@@ -70,6 +71,7 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
 }
 
 CBkgdEfxSend::~CBkgdEfxSend() {
+    mpResizerEMem.reset();
     if (mpObjMap)
         for (unsigned short pid : {kPIDInternalEfxSendOn, kPIDKeyerInternalTransform,
                                    kPIDInternaDPMLockOn, kPIDTEAssigned})
@@ -257,7 +259,50 @@ void CBkgdEfxSend::physicalAcquired(ePhysicalMEId slot) {
         mSlot = static_cast<int>(slot);
         mSend.physicalAcquired(slot);
     }
+    if (mpKeyerTransform)
+        mpKeyerTransform->physicalAcquired(slot);
+    if (mpResizerEMem)
+        mpResizerEMem->physicalAcquired(slot);
     registerResizerPayload();
+}
+
+void CBkgdEfxSend::attachSublevel(CSublevelAssign& assign) {
+    if (mpResizerEMem)
+        return;
+    if (mpKeyerTransform && !mpKeyerTransform->getEMemObject()) {
+        // Made anew on the sublevel: a transform binds its parameters to
+        // E-MEM storage only when it is built with its level assignment.
+        delete mpKeyerTransform;
+        mpKeyerTransform = nullptr;
+        mpKeyerTransform =
+            new CFrFeatureTEKeyerTransform(CFrFeatureTEKeyerTransform::featureDeviceID(mDevice),
+                                           mDevice, mSuite, mpObjMap, nullptr, mpTEEnabled.get(),
+                                           &assign);
+    }
+    mpResizerEMem = std::make_unique<CResizerEMemSublevelWrapper>(
+        CResizerEMemSublevelWrapper::resizerDeviceID(mDevice), mSuite, mpObjMap, mResizer,
+        CResizerEMemSublevelWrapper::kBkgdResizer, assign);
+}
+
+void CBkgdEfxSend::readySet(CFrameMsg& msg) {
+    if (mpKeyerTransform)
+        mpKeyerTransform->processMsg(msg);
+}
+
+bool CBkgdEfxSend::changeAspectRatio(int aspect, int change) {
+    if (!mpKeyerTransform)
+        return false;
+    mpKeyerTransform->changeAspectRatio(aspect, change);
+    mResizer.changeAspectRatio(aspect, change);
+    return true;
+}
+
+bool CBkgdEfxSend::takeProductionCrop(CFrameMsg& msg) {
+    if (!mpKeyerTransform)
+        return false;
+    mpKeyerTransform->processMsg(msg);
+    mResizer.processMsg(msg);
+    return true;
 }
 
 void CBkgdEfxSend::physicalReleased() {
@@ -277,6 +322,10 @@ void CBkgdEfxSend::physicalReleased() {
     releasePermission();
     dropRegistration();
     mSend.physicalReleased();
+    if (mpResizerEMem)
+        mpResizerEMem->physicalReleased();
+    if (mpKeyerTransform)
+        mpKeyerTransform->physicalReleased();
     // The slot goes with the M/E: another suite's owner takes it fresh.
     mResizer.physicalReleased();
     CResizerMgr::getInstance().unregisterResizerPayload(

@@ -24,6 +24,9 @@
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 
 class CEfxSendResourcesIF;
+class CFrameMsg;
+class CResizerEMemSublevelWrapper;
+class CSublevelAssign;
 class ObjMap;
 
 class CBkgdEfxSend : public CAppObj {
@@ -61,6 +64,19 @@ public:
 
     void physicalAcquired(ePhysicalMEId slot);
     void physicalReleased();
+    // The background's sublevel is set (its bus pair's or bus's): the
+    // transform becomes a sublevel of its own on that level assignment and
+    // the resizer gets its E-MEM wrapper, so both are learnt, recalled and
+    // saved with the background's registers.
+    void attachSublevel(CSublevelAssign& assign);
+    // The ready set: the transform's sublevel joins the suite's E-MEM.
+    void readySet(CFrameMsg& msg);
+    // An aspect change (0 4:3, 1 16:9, with its change kind) and a
+    // production crop message reach the transform and then the resizer of
+    // a background that has a transform; false for any other background.
+    bool changeAspectRatio(int aspect, int change);
+    bool takeProductionCrop(CFrameMsg& msg);
+    CResizerEMemSublevelWrapper* getResizerEMem() { return mpResizerEMem.get(); }
     void registerResizerPayload();
     // Every field, from the M/E's TE and resizer field calculations.
     void TEFeatureFieldCalc(int action);
@@ -123,4 +139,5 @@ private:
     std::unique_ptr<CKeyerTEenabledIF> mpTEEnabled;
     CFrFeatureTEKeyerTransform* mpKeyerTransform = nullptr;
     CFrFeatureResizer mResizer;
+    std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
 };

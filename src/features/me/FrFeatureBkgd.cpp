@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 
@@ -370,6 +371,34 @@ eIOCReturnType CFrFeatureBkgd::processMsg(CFrameMsg& msg) {
                    getClassName().c_str(), static_cast<int>(msg.getOpAction()));
         return kIOCOpTypeNotSupported;
     }
+    if (msg.getOperationType() == kIOCOpTypeIOCReadySet)
+        mEfxSend.readySet(msg);
+    if (msg.getOperationType() == kIOCOpSetVideoAspectRatio) {
+        // The message says whether the frame is 4:3; the transform and the
+        // resizer take 0 for 4:3 and 1 for 16:9.
+        bool is4x3 = false;
+        unsigned short change = 0;
+        msg.getParamVal1(is4x3);
+        msg.getParamVal2(change);
+        if (mEfxSend.changeAspectRatio(is4x3 ? 0 : 1, change)) {
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+    }
+    if (msg.getOperationType() == kIOCOpSetKeyerFloatPID && mEfxSend.getKeyerTransform()) {
+        unsigned short pid = 0;
+        msg.getParamVal1(pid);
+        if ((pid >= 5629 && pid <= 5632) || (pid >= 5637 && pid <= 5640)) {
+            mEfxSend.takeProductionCrop(msg);
+            msg.setOperationSuccess(true);
+        } else {
+            reportLine(kReportError,
+                       "CFrFeatureBkgd::processMsg - Operation kSetKeyerFloatPID called with "
+                       "unknown PID%u\n",
+                       static_cast<unsigned>(pid));
+        }
+        return kIOCSuccess;
+    }
     return processCommonMsgs(msg);
 }
 
@@ -404,6 +433,9 @@ void CFrFeatureBkgd::recallRegister(const CKfCellID& cell) {
         mBus.recallRegister(cell);
     if (copySwap || !static_cast<bool>(mSourceHold))
         mEfxSend.recallRegister(cell);
+    // What an M/E copy/swap loaded into the resizer's copy/swap cell.
+    if (copySwap)
+        mEfxSend.getResizer().recallRegister(cell);
     mSrcCompare.setLastKf(cell);
 }
 
@@ -459,6 +491,9 @@ void CFrFeatureBkgd::doCopySwapSave(XMLNode& node) {
     node << bus;
     if (!bus.getNode().isEmpty())
         mBus.doEMemSave(bus.getNode());
+    // The resizer is an entry of its own, as a keyer's.
+    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+    node << resizer;
 }
 
 void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
@@ -471,4 +506,6 @@ void CFrFeatureBkgd::doCopySwapLoad(XMLNode& node) {
     if (bus.getNode().isEmpty())
         return;
     mBus.doEMemLoad(bus.getNode(), CKfCellID::mCopySwapReg);
+    CopySwap resizer(mEfxSend.getResizer(), "Resizer", getCopySwapInfo());
+    node >> resizer;
 }

@@ -140,6 +140,9 @@ public:
     // into the copy/swap register, which the M/E then recalls.
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
+    // The pair's or bus's sublevel that carries this background: its
+    // transform and resizer become sublevels on its level assignment.
+    void setSublevel(CSublevelAssign& assign) { mEfxSend.attachSublevel(assign); }
     void setSublevelEnable(bool on) { mSublevelEnabled = on; }
     bool isSublevelEnabled() const { return mSublevelEnabled; }
 

@@ -32,6 +32,10 @@ CFrFeatureBkgdBusPair::CFrFeatureBkgdBusPair(CDeviceID did, SuiteIDType suite,
         *this, did, suite, map, me.getLogicalMEId(),
         [this] { return mME.getPartitionAssignment(mFirst.getBusId()); });
     mpSublevel->registerParams();
+    if (CSublevelAssign* assign = mpSublevel->getAssignObject()) {
+        mFirst.setSublevel(*assign);
+        mSecond.setSublevel(*assign);
+    }
 }
 
 CFrFeatureBkgdBusPair::~CFrFeatureBkgdBusPair() {
@@ -141,6 +145,8 @@ CFrFeatureBkgdBus::CFrFeatureBkgdBus(CDeviceID did, SuiteIDType suite, CFrFeatur
         *this, did, suite, map, me.getLogicalMEId(),
         [this] { return mME.getPartitionAssignment(mBkgd.getBusId()); });
     mpSublevel->registerParams();
+    if (CSublevelAssign* assign = mpSublevel->getAssignObject())
+        mBkgd.setSublevel(*assign);
 }
 
 CFrFeatureBkgdBus::~CFrFeatureBkgdBus() {

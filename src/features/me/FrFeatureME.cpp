@@ -17,6 +17,7 @@
 #include "features/me/MEEMemSublevel.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/GlobalResizer.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/KeyRamp.h"
 #include "features/transition/METransitions.h"
@@ -889,6 +890,9 @@ void CFrFeatureME::resizerFeatureFieldCalc() {
     for (auto& bkgd : mBkgds)
         if (bkgd)
             bkgd->resizerFeatureFieldCalc();
+    for (unsigned short p = 0; p < 2; ++p)
+        if (CFrFeaturePartition* partition = hcGetPartition(p))
+            partition->resizerFeatureFieldCalc();
 }
 
 // ---- Key previews
@@ -1190,8 +1194,10 @@ void CFrFeatureME::physicalAcquired(ePhysicalMEId slot) {
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteAssign(getFeatureSuiteID());
         for (unsigned short p = 0; p < 2; ++p)
-            if (CFrFeaturePartition* partition = hcGetPartition(p))
+            if (CFrFeaturePartition* partition = hcGetPartition(p)) {
                 partition->suiteAssignGlobalTE(true);
+                partition->globalResizerAcquired(slot);
+            }
         if (mpTransitions)
             mpTransitions->suiteAssign(getFeatureSuiteID());
         for (auto& b : mBkgds)
@@ -1236,8 +1242,10 @@ void CFrFeatureME::physicalReleased() {
         if (mpPartitionBoundary)
             mpPartitionBoundary->sublevel().suiteRelease(getFeatureSuiteID());
         for (unsigned short p = 0; p < 2; ++p)
-            if (CFrFeaturePartition* partition = hcGetPartition(p))
+            if (CFrFeaturePartition* partition = hcGetPartition(p)) {
+                partition->globalResizerReleased();
                 partition->suiteAssignGlobalTE(false);
+            }
         if (mpTransitions)
             mpTransitions->suiteRelease(getFeatureSuiteID());
         if (mpLocalEMem)
@@ -1270,13 +1278,24 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         // The frame-wide video settings. The keyers, wipes and partitions
         // take them once they hold aspect-dependent settings and the crop.
-        case kIOCOpSetVideoAspectRatio:
+        case kIOCOpSetVideoAspectRatio: {
             msg.getParamVal1(mIs4x3);
+            unsigned short change = 0;
+            msg.getParamVal2(change);
+            for (unsigned short p = 0; p < 2; ++p)
+                if (CFrFeaturePartition* partition = hcGetPartition(p))
+                    if (CGlobalResizer* resizer = partition->getGlobalResizer())
+                        resizer->changeAspectRatio(mIs4x3 ? 0 : 1, change);
             for (auto& k : mKeyers)
                 if (k)
                     k->processMsg(msg);
+            // Backgrounds A to D: U1 and U2 have no transform.
+            for (int b = 0; b < 4; ++b)
+                if (mBkgds[b])
+                    mBkgds[b]->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
+        }
         case kIOCOpSetKeyerFloatPID:
             for (auto& k : mKeyers)
                 if (k)

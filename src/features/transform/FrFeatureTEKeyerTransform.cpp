@@ -497,7 +497,9 @@ void CFrFeatureTEKeyerTransform::updatePathType() {
     CKfPathGroup& summary = *getPathGroup();
     const eKfPathType before = summary.getPathType();
     summary.setPathType(t);
-    if (t != before && owner().notifyMEPath)
+    // The stored type decides: the summary's state holds no 4 (mixed), so
+    // comparing with t would tell the M/E again on every set while mixed.
+    if (summary.getPathType() != before && owner().notifyMEPath)
         owner().notifyMEPath(false);
 }
 

@@ -769,7 +769,8 @@ void CFrFeatureTETransform::updatePathType() {
         }
     const eKfPathType before = mMETEPathGroup.getPathType();
     mMETEPathGroup.setPathType(t);
-    if (t != before && mOwner.notifyMEPath)
+    // The stored type decides (its state holds no 4, mixed).
+    if (mMETEPathGroup.getPathType() != before && mOwner.notifyMEPath)
         mOwner.notifyMEPath(false);
 }
 

@@ -11,6 +11,7 @@
 #include "emem/EMemGroupOfLevels.h"
 #include "emem/MasterEMem.h"
 #include "features/me/MEEMemSublevel.h"
+#include "features/transform/GlobalResizer.h"
 #include "features/transition/FrFeatureTransition.h"
 #include "features/transition/MainRamp.h"
 #include "features/wipe/GeneratorBlock.h"
@@ -308,9 +309,12 @@ CFrFeaturePartition::CFrFeaturePartition(CDeviceID did, SuiteIDType suite, ObjMa
     mpMap->registerParamRef(did, &mSourceRulesHold, nullptr);
     mpMap->registerParamRef(did, &mAppAllocation, nullptr);
     mpMap->registerMailBoxAppRef(did.getID(), this);
+    mpGlobalResizer = std::make_unique<CGlobalResizer>(did, suite, map);
 }
 
 CFrFeaturePartition::~CFrFeaturePartition() {
+    // Its wrapper's sublevel hangs on the partition's.
+    mpGlobalResizer.reset();
     if (mpSublevel) {
         mpSublevel->leaveSuite();
         mpSublevel.reset();
@@ -382,6 +386,24 @@ void CFrFeaturePartition::attachGlobalTE(CEMemRegDiskOpsIF& transform,
         *this, CDeviceID(mDevice, static_cast<eEMemLevel>(1)), mSuite, mpMap, mME,
         [partition] { return partition; });
     mpSublevel->registerParams();
+    if (mpGlobalResizer)
+        if (CSublevelAssign* assign = mpSublevel->getAssignObject())
+            mpGlobalResizer->attachSublevel(*assign);
+}
+
+void CFrFeaturePartition::globalResizerAcquired(ePhysicalMEId slot) {
+    if (mpGlobalResizer)
+        mpGlobalResizer->physicalAcquired(slot);
+}
+
+void CFrFeaturePartition::globalResizerReleased() {
+    if (mpGlobalResizer)
+        mpGlobalResizer->physicalReleased();
+}
+
+void CFrFeaturePartition::resizerFeatureFieldCalc() {
+    if (mpGlobalResizer)
+        mpGlobalResizer->fieldCalc();
 }
 
 void CFrFeaturePartition::joinSuiteEMem() {

@@ -22,6 +22,7 @@
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/DeviceID.h"
 
+class CGlobalResizer;
 class CMainRamp;
 class CFrFeatureTransition;
 class CpiEventData;
@@ -153,6 +154,14 @@ public:
     // part in its E-MEM while the M/E is bound to a physical M/E.
     void joinSuiteEMem();
     void suiteAssignGlobalTE(bool assigned);
+    // The partition's global resizer (null without an object map): made
+    // with the partition, in E-MEM once the partition has its sublevel,
+    // known to the resizer manager while the M/E holds a physical M/E.
+    CGlobalResizer* getGlobalResizer() const { return mpGlobalResizer.get(); }
+    void globalResizerAcquired(ePhysicalMEId slot);
+    void globalResizerReleased();
+    // Every field, before the resizer manager's pass.
+    void resizerFeatureFieldCalc();
     bool isAllocationNormal() const { return mAppAllocation.getVal() == kAppNormal; }
     bool isAllocatedForArcChannel() const {
         const short a = mAppAllocation.getVal();
@@ -274,6 +283,7 @@ private:
     std::array<std::unique_ptr<CFrFeatureTransWipe>, 2> mpTransWipe;
     std::unique_ptr<CFrFeatureTransition> mpTransition;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;
+    std::unique_ptr<CGlobalResizer> mpGlobalResizer;
     // Last, so it goes before what it drives.
     std::unique_ptr<CMEEMemSublevel> mpSublevel;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -11,6 +14,11 @@
 #include "features/me/HalMEReadings.h"
 #include "features/transform/FrFeatureResizer.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
+#include "features/transform/FrFeatureTETransform.h"
+#include "features/transform/GlobalResizer.h"
+#include "features/transform/ResizerMgr.h"
+#include "features/transform/ResizerEMemSublevelWrapper.h"
+#include "features/transition/FrFeaturePartition.h"
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -167,6 +175,210 @@ TEST(FrFeatureME, PathSetsOnBackgroundAndPartitionTransformsAreRouted) {
     EXPECT_NE(out.find("Illegal partition ID '2' for kDIDMEPartitionTEPath!"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Illegal partition ID '0'"), std::string::npos) << out;
+}
+
+// With the frame's global transforms attached to both partitions, a path set
+// on one of partition 0's transform groups changes that transform's summary
+// (and tells the M/E once), a hold on all its groups holds the summary, and
+// partition 1's transform is left alone.
+TEST(FrFeatureME, APartitionPathSetReachesItsGlobalTransform) {
+    ObjMap map;
+    std::unique_ptr<CFrFeatureTETransform> global[2];
+    std::vector<bool> told[2];
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (int p = 0; p < 2; ++p) {
+        CFrFeatureTETransform::Owner owner;
+        owner.device =
+            CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+        owner.me = kLogicalME1;
+        owner.meFeature = &me;
+        owner.frameLifetime = true;
+        owner.notifyMEPath = [&told, p](bool hold) { told[p].push_back(hold); };
+        global[p] = std::make_unique<CFrFeatureTETransform>(
+            CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
+            &map);
+        me.hcGetPartition(static_cast<unsigned short>(p))->attachGlobalTE(*global[p],
+                                                                          *global[p]);
+    }
+    CFrFeatureTETransform& te = *global[0];
+    const CDeviceID group = te.teGroup(3).getDevice();
+    ASSERT_EQ(group.decodeType(), kDIDMEPartitionTEPath);
+
+    te.teGroup(3).setPathType(kKfPathLinear);
+    me.updatePathGroupChanges(group, false);
+    EXPECT_NE(te.getPathGroup()->getPathType(), kKfPathCurve) << "the groups differ";
+    EXPECT_EQ(told[0], std::vector<bool>{false});
+    me.updatePathGroupChanges(group, false);
+    EXPECT_EQ(told[0].size(), 1u) << "still mixed: no second notice";
+
+    te.teGroup(3).setPathType(kKfPathCurve);
+    me.updatePathGroupChanges(group, false);
+    EXPECT_EQ(te.getPathGroup()->getPathType(), kKfPathCurve);
+
+    for (int g = 0; g < CFrFeatureTETransform::kNumTEPathGroups; ++g)
+        te.teGroup(g).setPathOnHold(true);
+    me.updatePathGroupChanges(group, true);
+    EXPECT_TRUE(te.getPathGroup()->isHoldOn());
+    EXPECT_EQ(told[0], (std::vector<bool>{false, false, true}));
+
+    EXPECT_EQ(global[1]->getPathGroup()->getPathType(), kKfPathCurve);
+    EXPECT_FALSE(global[1]->getPathGroup()->isHoldOn());
+    EXPECT_TRUE(told[1].empty());
+}
+
+// A background's transform and resizer are sublevels of their own on the
+// level assignment of the bus pair or bus that carries the background:
+// backgrounds A to D have both, the utility buses only the resizer, whose
+// sublevel starts invisible.
+TEST(FrFeatureME, ABackgroundsTransformAndResizerAreSublevelsOfTheirOwn) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (unsigned short b = 0; b < 6; ++b) {
+        CBkgdEfxSend& send = me.hcGetBkgd(b)->getEfxSend();
+        CResizerEMemSublevelWrapper* resizer = send.getResizerEMem();
+        ASSERT_NE(resizer, nullptr) << b;
+        EXPECT_NE(resizer->getEMemObject(), nullptr);
+        EXPECT_EQ(static_cast<int>(resizer->getSublevelType()), 138) << b;
+        EXPECT_EQ(resizer->getSublevelID(), b);
+        EXPECT_FALSE(resizer->isSublevelVisible());
+        CFrFeatureTEKeyerTransform* te = send.getKeyerTransform();
+        if (b < 4) {
+            ASSERT_NE(te, nullptr) << b;
+            EXPECT_NE(te->getEMemObject(), nullptr) << b;
+            EXPECT_FALSE(te->isSublevelVisible());
+        } else {
+            EXPECT_EQ(te, nullptr) << b;
+        }
+    }
+}
+
+// A partition's global resizer is a sublevel of its own once the frame's
+// global transform gives the partition its sublevel; while the M/E holds a
+// physical M/E, a keyer's resizer with UseGlobal follows partition 0's
+// resizer (location (1, 0, 2), size 0.5: own X 1 becomes 4, size 1 stays
+// 1), and after the release it no longer does.
+TEST(FrFeatureME, AKeyerResizerWithUseGlobalFollowsThePartitionsGlobalResizer) {
+    struct Video : CResizerMgr::VideoIF {
+        CResizerMgr::Video read() const override { return {}; }
+    } video;
+    ObjMap map;
+    std::unique_ptr<CFrFeatureTETransform> global[2];
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    for (int p = 0; p < 2; ++p) {
+        CFrFeaturePartition* partition = me.hcGetPartition(static_cast<unsigned short>(p));
+        ASSERT_NE(partition->getGlobalResizer(), nullptr);
+        EXPECT_EQ(partition->getGlobalResizer()->eMem(), nullptr) << "no sublevel yet";
+        CFrFeatureTETransform::Owner owner;
+        owner.device =
+            CDeviceID(kLogicalME1, static_cast<eMEPartitionType>(p), static_cast<eEMemLevel>(0));
+        owner.me = kLogicalME1;
+        owner.frameLifetime = true;
+        global[p] = std::make_unique<CFrFeatureTETransform>(
+            CFrFeatureTETransform::globalDeviceID(kLogicalME1, p), CDeviceID(), owner, kSuite1,
+            &map);
+        partition->attachGlobalTE(*global[p], *global[p]);
+        CResizerEMemSublevelWrapper* wrapper = partition->getGlobalResizer()->eMem();
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(static_cast<int>(wrapper->getSublevelType()), 141);
+        EXPECT_EQ(wrapper->getSublevelID(), p);
+        EXPECT_TRUE(wrapper->isSublevelVisible());
+    }
+    auto set = [&](unsigned short pid, CDeviceID did, float v) {
+        CPISetData data(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, false);
+        data.setVal(v);
+        return me.setAbs(data);
+    };
+    auto setOn = [&](unsigned short pid, CDeviceID did) {
+        CPISetData data(static_cast<PIDType>(pid), did.getID(), kCpl2Absolute, false);
+        data.setVal(true);
+        return me.setAbs(data);
+    };
+    const CDeviceID partition0(kLogicalME1, static_cast<eMEPartitionType>(0),
+                               static_cast<eEMemLevel>(0));
+    const CDeviceID keyer0(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+    EXPECT_EQ(set(rsz::ResizerXPosition, partition0, 1.0f), kCPLSetSuccess);
+    EXPECT_EQ(set(rsz::ResizerZPosition, partition0, 2.0f), kCPLSetSuccess);
+    EXPECT_EQ(set(rsz::ResizerSize, partition0, 0.5f), kCPLSetSuccess);
+    setOn(rsz::UseGlobal, keyer0);
+    set(rsz::ResizerXPosition, keyer0, 1.0f);
+
+    auto keyerRecord = [&](CResizerLL& out) {
+        me.resizerFeatureFieldCalc();
+        CResizerLL records[16];
+        const int n = CResizerMgr::getInstance().halCalc(records, 16, &video);
+        for (int i = 0; i < n; ++i)
+            if (records[i].mME == kPhysicalMEId_MED1 && records[i].mKind == CResizerLL::kKeyer &&
+                records[i].mKeyer == 0) {
+                out = records[i];
+                return true;
+            }
+        return false;
+    };
+    me.physicalAcquired(kPhysicalMEId_MED1);
+    me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+    CResizerLL rec;
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 4.0f);
+    EXPECT_FLOAT_EQ(rec.mTransform[0], 1.0f);
+
+    me.physicalReleased();
+    me.physicalAcquired(kPhysicalMEId_MED1);
+    // Released and taken again: the global resizer registers anew.
+    me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 4.0f);
+    me.hcGetPartition(0)->globalResizerReleased();
+    ASSERT_TRUE(keyerRecord(rec));
+    EXPECT_FLOAT_EQ(rec.mTransform[1], 1.0f) << "no global record: no offset";
+    me.physicalReleased();
+}
+
+// An aspect change reaches the partitions' global resizers and backgrounds
+// A to D (their transforms and resizers), not the utility buses: a rescale
+// to 4:3 takes a 16:9 border width of 1 to 0.25.
+TEST(FrFeatureME, AnAspectChangeReachesTheGlobalResizersAndBackgroundsAToD) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    auto border = [](CFrFeatureResizer& r) { return r.params().f(rsz::OutsideBorderWidthLeft); };
+    ASSERT_FLOAT_EQ(border(me.hcGetBkgd(0)->getEfxSend().getResizer()), 1.0f);
+    EXPECT_TRUE(send(me, kIOCOpSetVideoAspectRatio, true));
+    for (unsigned short b = 0; b < 6; ++b) {
+        CBkgdEfxSend& efx = me.hcGetBkgd(b)->getEfxSend();
+        EXPECT_FLOAT_EQ(border(efx.getResizer()), b < 4 ? 0.25f : 1.0f) << b;
+        if (CFrFeatureTEKeyerTransform* te = efx.getKeyerTransform()) {
+            // The TE border width (6457 under the transform) rescales too.
+            EXPECT_FLOAT_EQ(te->params().f(6457), 0.25f) << b;
+        }
+    }
+    for (unsigned short p = 0; p < 2; ++p)
+        EXPECT_FLOAT_EQ(border(me.hcGetPartition(p)->getGlobalResizer()->resizer()), 0.25f) << p;
+}
+
+// A production crop message sent to a background with a transform reaches
+// its transform and then its resizer; another PID is reported; a utility
+// bus (no transform) leaves it to the common handling.
+TEST(FrFeatureME, AProductionCropMessageReachesABackgroundsTransformAndResizer) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpSetKeyerFloatPID);
+    msg.setParamVal1(static_cast<unsigned short>(5638));
+    msg.setParamVal2(12.5f);
+    CFrFeatureBkgd& a = *me.hcGetBkgd(0);
+    EXPECT_EQ(a.processMsg(msg), kIOCSuccess);
+    EXPECT_FLOAT_EQ(a.getEfxSend().getKeyerTransform()->getTEFrillsPtr()->mProductionCropRight16by9,
+                    12.5f);
+    EXPECT_FLOAT_EQ(a.getEfxSend().getResizer().getResizerFrills()->mProductionCropRight16x9,
+                    12.5f);
+    CFrFeatureBkgd& u1 = *me.hcGetBkgd(4);
+    u1.processMsg(msg);
+    EXPECT_FLOAT_EQ(u1.getEfxSend().getResizer().getResizerFrills()->mProductionCropRight16x9,
+                    16.0f);
+    testing::internal::CaptureStdout();
+    msg.setParamVal1(static_cast<unsigned short>(5635));
+    a.processMsg(msg);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("kSetKeyerFloatPID called with unknown PID5635"), std::string::npos) << out;
 }
 
 }  // namespace fr_feature_me_test

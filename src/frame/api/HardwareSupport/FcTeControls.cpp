@@ -6,14 +6,20 @@
 #include "core/MonitorRegistry.h"
 
 CFcTeFpga::CFcTeFpga(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
-                     int selector, bool transform)
-    : CFcControlBase<CFPGAConf>(assignment, name),
+                     int selector, bool transform, const TeConfigSeat& seat)
+    : CFcControlBase<CVorqFpgaConfigControl>(assignment, name),
       mME(me),
       mSelector(selector),
       mTransform(transform),
       mWindow{reinterpret_cast<unsigned char*>(assignment.baseAddress),
-              assignment.baseAddress ? kBlockSize : 0} {
+              assignment.baseAddress ? kBlockSize : 0},
+      mSeat(seat) {
+    teTakeSeat(*this, mSeat);
     setBaseAddress(assignment.baseAddress, 2);
+}
+
+CFcTeFpga::~CFcTeFpga() {
+    teLeaveSeat(*this, mSeat);
 }
 
 void CFcTeFpga::addMenus(unsigned long branch) {

@@ -55,32 +55,68 @@ bool teFpgaBlock(BoardHardwareAssignmentType& assignment, const TeFpgaPlace& pla
     return true;
 }
 
+bool teConfigSeat(const BoardHardwareAssignmentType& assignment, CFcTeGroup::eKind kind,
+                  unsigned long bit, TeConfigSeat& seat) {
+    ePhysicalMEId board;
+    if (!CVorquillaChassis::slotIdToBoardId(assignment.slotId, board))
+        return false;
+    CFiMeHAD* had = CFiMeHAD::getInstance(board);
+    unsigned char* interface =
+        had && had->GetBar() ? had->baseHwPtrGet(CFcTeGroup::kConfigInterfaceOffset) : nullptr;
+    if (!interface)
+        return false;
+    seat = {kind, board, interface, bit};
+    return true;
+}
+
+void teTakeSeat(CVorqFpgaConfigControl& fpga, const TeConfigSeat& seat) {
+    if (!seat.configInterface)
+        return;
+    fpga.hwBaseSet(seat.configInterface);
+    fpga.setGroupBits(seat.bit);
+    fpga.setProgBits(seat.bit);
+    fpga.setDoneBits(seat.bit);
+    CFcTeGroup::join(seat.kind, seat.boardME, fpga, seat.bit);
+}
+
+void teLeaveSeat(CFPGA& fpga, const TeConfigSeat& seat) {
+    if (seat.configInterface)
+        CFcTeGroup::leave(seat.kind, seat.boardME, fpga);
+}
+
 // ---- dual-port RAM --------------------------------------------------------------------------
 
-CFcTeDPRAM::CFcTeDPRAM(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me)
-    : CFcControlBase<CFPGAConf>(assignment, name), mME(me) {
+CFcTeDPRAM::CFcTeDPRAM(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
+                       const TeConfigSeat& seat)
+    : CFcControlBase<CVorqFpgaConfigControl>(assignment, name), mME(me), mSeat(seat) {
+    teTakeSeat(*this, mSeat);
     setBaseAddress(assignment.baseAddress, 2);
     if (CFiTeDPRAM* image = CFiTeDPRAM::instance(mME))
         image->open(reinterpret_cast<volatile uint16_t*>(assignment.baseAddress));
 }
 
 CFcTeDPRAM::~CFcTeDPRAM() {
+    teLeaveSeat(*this, mSeat);
     if (CFiTeDPRAM* image = CFiTeDPRAM::instance(mME))
         image->enableUpdates(false);
 }
 
 CFPGA* CFcTeDPRAM1::create(BoardHardwareAssignmentType& assignment) {
     ePhysicalMEId me;
-    if (!teFpgaBlock(assignment, {kDPRam1Block, false}, me))
+    TeConfigSeat seat;
+    if (!teFpgaBlock(assignment, {kDPRam1Block, false}, me) ||
+        !teConfigSeat(assignment, CFcTeGroup::kDPRAM, 0x100, seat))
         return nullptr;
-    return new CFcTeDPRAM1(assignment, "TEDPRam12", me);
+    return new CFcTeDPRAM1(assignment, "TEDPRam12", me, seat);
 }
 
 CFPGA* CFcTeDPRAM2::create(BoardHardwareAssignmentType& assignment) {
     ePhysicalMEId me;
-    if (!teFpgaBlock(assignment, {kDPRam2Block, true}, me))
+    TeConfigSeat seat;
+    if (!teFpgaBlock(assignment, {kDPRam2Block, true}, me) ||
+        !teConfigSeat(assignment, CFcTeGroup::kDPRAM, 0x200, seat))
         return nullptr;
-    return new CFcTeDPRAM2(assignment, "TEDPRam34", me);
+    return new CFcTeDPRAM2(assignment, "TEDPRam34", me, seat);
 }
 
 void CFcTeDPRAM::setRegisterDefaultValues() {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "frame/api/HardwareSupport/FcControlBase.h"
+#include "frame/api/HardwareSupport/FcTeGroup.h"
 #include "frame/api/HardwareSupport/FiTeDPRAM.h"
 #include "runtime/menutree.h"
-
-VFRAME_FPGA_CONTROL(CFcTeDPRAMGroup, CFcFpgaGroup, "TeDPRAMGroup");
 
 // Where a TE FPGA of a dual M/E board sits: its block in the board's HAD
 // and whether it serves the board's second M/E.
@@ -25,9 +24,30 @@ struct TeFpgaPlace {
 bool teFpgaBlock(BoardHardwareAssignmentType& assignment, const TeFpgaPlace& place,
                  ePhysicalMEId& me);
 
-class CFcTeDPRAM : public CFcControlBase<CFPGAConf> {
+// A TE FPGA's part in its board's configuration: the group of its kind on
+// the board of boardME, the board's configuration interface and its bit
+// there (group, programming and done masks alike). No interface: no group.
+struct TeConfigSeat {
+    CFcTeGroup::eKind kind = CFcTeGroup::kNumKinds;
+    ePhysicalMEId boardME = kMESlotNone;
+    unsigned char* configInterface = nullptr;
+    unsigned long bit = 0;
+};
+
+// The seat of an FPGA of the kind with the bit on the board of the slot;
+// false when the board's access device has no configuration interface.
+bool teConfigSeat(const BoardHardwareAssignmentType& assignment, CFcTeGroup::eKind kind,
+                  unsigned long bit, TeConfigSeat& seat);
+
+// Takes the seat: the interface, the bit as all three masks, and the board's
+// group when there is one. Leaving takes the FPGA out of the group.
+void teTakeSeat(CVorqFpgaConfigControl& fpga, const TeConfigSeat& seat);
+void teLeaveSeat(CFPGA& fpga, const TeConfigSeat& seat);
+
+class CFcTeDPRAM : public CFcControlBase<CVorqFpgaConfigControl> {
 public:
-    CFcTeDPRAM(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me);
+    CFcTeDPRAM(BoardHardwareAssignmentType& assignment, const char* name, ePhysicalMEId me,
+               const TeConfigSeat& seat = {});
     ~CFcTeDPRAM() override;
 
     void setRegisterDefaultValues() override;
@@ -39,6 +59,7 @@ public:
 
 private:
     ePhysicalMEId mME;
+    TeConfigSeat mSeat;
 };
 
 class CFcTeDPRAM1 : public CFcTeDPRAM {

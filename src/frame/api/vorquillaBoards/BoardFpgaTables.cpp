@@ -10,13 +10,14 @@
 #include "frame/api/HardwareSupport/FcTeDPRAM.h"
 #include "frame/api/HardwareSupport/FcVorqMeVP.h"
 #include "frame/api/HardwareSupport/FcVorqMixer.h"
+#include "frame/api/vorquillaBoards/FcSyncGen.h"
 #include "frame/api/vorquillaBoards/VirtualBoard.h"
 
 namespace {
 
-// The HAD, sync generator and M/E crosspoint controls are still being made
-// FPGA objects of their own; until then each board gets a plain control of
-// that FPGA. The HAD and the crosspoint configure themselves, not from a file.
+// The HAD control is still being made an FPGA object of its own; until then
+// each board gets a plain control of it. The HAD configures itself, not from
+// a file.
 class CPlainControl : public CFcControlBase<CFPGAConf> {
 public:
     CPlainControl(BoardHardwareAssignmentType& board, const char* name, bool fromFile)
@@ -37,8 +38,10 @@ CFPGA* createInputHadControl(BoardHardwareAssignmentType& board) {
     return CFcHAD::create(board);
 }
 
-CFPGA* createSyncGenControl(BoardHardwareAssignmentType& board) {
-    return new CPlainControl(board, "SyncGen", true);
+// The sync generator's control opens its register block at 0x2000 of the
+// controller's access device, so its generator images are transferred.
+CFPGA* syncGenControl(BoardHardwareAssignmentType& board) {
+    return CFcSyncGen::create(board);
 }
 
 CFPGA* createMeXptControl(BoardHardwareAssignmentType& board) {
@@ -50,7 +53,7 @@ CFPGA* createMeXptControl(BoardHardwareAssignmentType& board) {
 
 FPGAType controllerBoard_Rev0_FPGAs[] = {
     {&createHadControl, 0},
-    {&createSyncGenControl, 1},
+    {&syncGenControl, 1},
     FPGA_LIST_END,
 };
 
