@@ -16,6 +16,7 @@ class CSuiteSourceRemapping;
 class CSourceAliases;
 class CFrFeatureAuxVVKBus;
 class CKeyedSourceConfigIF;
+class CSystemConfig;
 
 // Where an output number points.
 struct OutputRoute {
@@ -55,6 +56,9 @@ public:
     void attach(CSuiteContainer* const (&suiteContainers)[kNumSuites],
                 CKeyedSourceConfigIF* keyedConfig);
     void detach();
+    // The configuration whose mapped outputs name the aux buses on outputs
+    // 1 to 100.
+    void setSystemConfig(const CSystemConfig* config) { mpSystemConfig = config; }
 
     CXptBus* XptBusMappedToOutput(unsigned short output) const;
     unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
@@ -99,5 +103,6 @@ private:
     void unmapInBothSuites(P physical);
 
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
+    const CSystemConfig* mpSystemConfig = nullptr;
     std::atomic<bool> mOutputMapChanged{true};
 };

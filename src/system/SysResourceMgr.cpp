@@ -169,6 +169,7 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
     mFieldSteps.createDelayedCplQueue(mpRouter[0]);
     mSources.attach(mpSuiteContainer, getSysConfigPtr());
+    mSources.setSystemConfig(getSysConfigPtr());
     mSources.initWBSourceForLogicalSourceTable();
 
     for (int s = 0; s < kNumSuites; ++s) {
@@ -210,6 +211,7 @@ CSysResourceMgr::~CSysResourceMgr() {
     // and issue managers); only then the suites.
     mFieldSteps.detach();
     mSources.detach();
+    mSources.setSystemConfig(nullptr);
     CCommsMgrTask::releaseResourceMgr(&mConnections);
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->stopTasks();
