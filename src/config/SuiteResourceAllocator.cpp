@@ -193,6 +193,19 @@ void CSuiteResourceAllocator::notifyMEAssignChange(int me, bool assigned) {
     adjust(me, 1, feature);
 }
 
+// The M/Es the suite holds may have come before the allocator could reach
+// them: each item takes the M/E it has now, keeping its job when the M/E is
+// the same.
+void CSuiteResourceAllocator::syncMEAssignments() {
+    if (mpMEs == nullptr)
+        return;
+    for (int me : {0, 1, 2, 3, 4, kEDPMIndex}) {
+        void* feature = mpMEs->getME(me);
+        if (lookup(me, 0)->getMEpointer() != feature || lookup(me, 1)->getMEpointer() != feature)
+            notifyMEAssignChange(me, feature != nullptr);
+    }
+}
+
 // An aux transition or ARC job ends with any assignment notice for its M/E.
 void CSuiteResourceAllocator::adjust(int me, int partition, void* feature) {
     CListLock lock(*mpList);

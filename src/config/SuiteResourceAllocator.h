@@ -143,6 +143,8 @@ public:
     void setMEs(CSuiteMEsIF* mes) { mpMEs = mes; }
     CSuiteMEsIF* getMEs() const { return mpMEs; }
     void notifyMEAssignChange(int me, bool assigned);
+    // Each item with the M/E the suite holds now (start-up).
+    void syncMEAssignments();
     // Event 1212: M/E, partition, kind. False, nothing changed, for an event
     // shorter than 3 bytes or a kind outside 0 to 6.
     bool processAllocateEvent(CpiEventData& event);

@@ -14,7 +14,6 @@
 #include "config/SystemOptions.h"
 #include "config/XptMap.h"
 #include "core/FieldRateTask.h"
-#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureBkgdGen.h"
 #include "features/me/FrFeatureME.h"
 #include "features/me/HalBkgdGenReading.h"
@@ -161,23 +160,7 @@ public:
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
     bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
-        const CMappedOutput* m = mappedOutput(output);
-        if (!m)
-            return false;
-        const IHalRGBVideoProcObjects* adjust = nullptr;
-        // An aux bus's output takes the bus's own correctors (a pair only
-        // on its side A); a logical source its alias's.
-        const short origin = m->getOrigin();
-        if ((origin == CMappedOutput::kOriginAuxBus ||
-             (origin == CMappedOutput::kOriginAuxBusPair && m->isSideA())) &&
-            m->getOriginNumber() < kNumAuxBuses) {
-            adjust = mpRM->hcGetAuxVVKBus(
-                static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()), m->getSuiteNumber());
-        } else if (origin == CMappedOutput::kOriginSource && !m->isOutputSourceABus()) {
-            const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
-            const CSourceAliases* aliases = profile ? profile->getSourceAliases() : nullptr;
-            adjust = aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;
-        }
+        const IHalRGBVideoProcObjects* adjust = mpRM ? mpRM->getOutputVideoAdjust(output) : nullptr;
         const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
         const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
         if (!p || !c)

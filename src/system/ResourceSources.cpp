@@ -4,6 +4,7 @@
 
 #include "config/MappedOutput.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "features/keyer/FrFeatureKeyer.h"
@@ -101,6 +102,26 @@ CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {
     // Unresolved outputs show system source 304, whose bus comes with the
     // configuration's source table.
     return bus;
+}
+
+const IHalRGBVideoProcObjects* CResourceSources::getOutputVideoAdjust(
+    unsigned short output) const {
+    const CMappedOutput* m = mpSystemConfig && output >= 1 && output <= kLastMappedOutput
+                                 ? mpSystemConfig->getMappedOutput(output)
+                                 : nullptr;
+    if (m == nullptr)
+        return nullptr;
+    const short origin = m->getOrigin();
+    if ((origin == CMappedOutput::kOriginAuxBus ||
+         (origin == CMappedOutput::kOriginAuxBusPair && m->isSideA())) &&
+        m->getOriginNumber() < kNumAuxBuses)
+        return hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()),
+                              m->getSuiteNumber());
+    if (origin == CMappedOutput::kOriginSource && !m->isOutputSourceABus()) {
+        const CSourceAliases* aliases = getSourceAliases(m->getSuiteNumber());
+        return aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;
+    }
+    return nullptr;
 }
 
 unsigned short CResourceSources::CutFillTypeMappedToOutput(unsigned short output) const {

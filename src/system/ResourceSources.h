@@ -17,6 +17,7 @@ class CSourceAliases;
 class CFrFeatureAuxVVKBus;
 class CKeyedSourceConfigIF;
 class CSystemConfig;
+class IHalRGBVideoProcObjects;
 
 // Where an output number points.
 struct OutputRoute {
@@ -61,6 +62,10 @@ public:
     void setSystemConfig(const CSystemConfig* config) { mpSystemConfig = config; }
 
     CXptBus* XptBusMappedToOutput(unsigned short output) const;
+    // The corrections the HAL applies to mapped output 1 to 100: an aux
+    // bus's own (an aux pair's only on side A), a logical source's alias's;
+    // null for any other.
+    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output) const;
     unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
     CXptBus* getXptBus(ePhysicalMEId me, KeyerIDType keyer) const;
     CXptBus* getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const;

@@ -20,6 +20,7 @@
 #include "emem/EMemPortalMap.h"
 #include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
@@ -677,7 +678,11 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeUserLoad:
             return streamSuiteAssignments(msg, false);
         case kIOCOpTypeUpdateNotify:
-            // No aux bus feature exists yet to be refreshed.
+            for (SuiteIDType suite : {kSuite1, kSuite2})
+                for (int n = 0; n < kNumAuxBuses; ++n)
+                    if (CFrFeatureAuxVVKBus* aux =
+                            hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(n), suite))
+                        aux->refresh();
             return kIOCSuccess;
         case kIOCOpTypeIOCReadySet:
             return kIOCSuccess;

@@ -113,6 +113,22 @@ TEST_F(AllocatorTest, AnAuxTransitionComesAndGoesWithItsME) {
     EXPECT_EQ(kind(0, 0), 0);
 }
 
+// M/Es the suite was given before the allocator could reach them are taken
+// up at start-up; until then their items are ordinary and get no job.
+TEST_F(AllocatorTest, MEsHeldBeforeTheStartAreTakenUpBySync) {
+    mMEs->held.insert(0);
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    EXPECT_EQ(kind(0, 0), 0);
+    mAllocator->syncMEAssignments();
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    EXPECT_EQ(kind(0, 0), 2);
+    EXPECT_EQ(mAllocator->getAuxTransitionCount(), 1u);
+    // A second sync with nothing changed keeps the job.
+    mAllocator->syncMEAssignments();
+    EXPECT_EQ(kind(0, 0), 2);
+    EXPECT_EQ(mAllocator->getAuxTransitionCount(), 1u);
+}
+
 TEST_F(AllocatorTest, BadEventsAreRefusedWithNothingChanged) {
     hold(1);
     ASSERT_TRUE(allocate({1, 1, 3}));

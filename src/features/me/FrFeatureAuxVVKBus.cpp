@@ -51,13 +51,38 @@ CSyncMutex& auxBusMutex() {
     return *sMutex;
 }
 
+bool isImageStoreBus(const CDeviceID& did) {
+    return did.decodeType() == static_cast<unsigned>(kDIDImageStoreInputBus);
+}
+
+// The suites' aux buses are numbered by their identifier, the image store's
+// input buses follow them (channel type plus 95); any other kind is 98.
 unsigned short auxNumber(const CDeviceID& did) {
+    if (isImageStoreBus(did)) {
+        eImageStoreChannelType channel;
+        AuxVideoVideoKeyBusIDType aux;
+        BusIDType bus;
+        eEMemLevel level;
+        did.decode(channel, aux, bus, level);
+        return static_cast<unsigned short>(static_cast<unsigned>(channel) + 95);
+    }
     if (did.decodeType() != static_cast<unsigned>(kDIDAuxVVK))
         return kNoAux;
     AuxVideoVideoKeyBusIDType aux;
     eEMemLevel level;
     did.decode(aux, level);
     return static_cast<unsigned short>(aux);
+}
+
+// An image store bus's identifier with its bus or level field changed.
+CDeviceID imageStoreDevice(const CDeviceID& did, int bus, int level) {
+    eImageStoreChannelType channel;
+    AuxVideoVideoKeyBusIDType aux;
+    BusIDType b;
+    eEMemLevel l;
+    did.decode(channel, aux, b, l);
+    return CDeviceID(channel, aux, bus < 0 ? b : static_cast<BusIDType>(bus),
+                     level < 0 ? l : static_cast<eEMemLevel>(level));
 }
 
 }  // namespace
@@ -69,6 +94,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       CXptBus(suite),
       CEMemFeatureIF(did, kEMemSection),
       mAux(auxNumber(did)),
+      mImageStore(isImageStoreBus(did)),
       mpObjMap(map),
       mFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
              "BusSourceFront"),
@@ -103,7 +129,15 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     mpVideoProc->addObserver(this);
     mpRGBCorrector->addObserver(this);
     resetFillMaps();
-    const unsigned short busId = CBusLinkingHelper::getAuxBusId(mAux);
+    // Only the suites' 96 buses link; the others say why not.
+    if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
+        reportLine(kReportError, "*** ERROR *** CFrFeatureAuxVVKBus has bad auxId: %d\n",
+                   static_cast<int>(mAux));
+    else if (!mImageStore && did.decodeType() != static_cast<unsigned>(kDIDAuxVVK))
+        reportLine(kReportError, "*** ERROR *** CFrFeatureAuxVVKBus has bad encodeID: 0x%x\n",
+                   static_cast<unsigned>(did.decodeType()));
+    const unsigned short busId = mImageStore ? CBusLinkingIF::kNoBus
+                                             : CBusLinkingHelper::getAuxBusId(mAux);
     setBusIds(busId, busId);
     if (mpObjMap) {
         const CDeviceID fill = getFillBusDevice();
@@ -131,10 +165,12 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     // The sublevel: the bus's identifier at E-MEM level 1.
     if (mAux != kNoAux) {
         CAgent* agent = getSysAgentPtr(suite);
+        const CDeviceID sublevel =
+            mImageStore
+                ? imageStoreDevice(did, -1, 1)
+                : CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<eEMemLevel>(1));
         mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
-            *this,
-            CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<eEMemLevel>(1)),
-            suite, map, agent, &CFrFeatureMasterEMem::getAssignServices());
+            *this, sublevel, suite, map, agent, &CFrFeatureMasterEMem::getAssignServices());
         mpSublevel->registerParams();
         mpSublevel->setSublevelAcquired(true);
     }
@@ -190,6 +226,8 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
 }
 
 CDeviceID CFrFeatureAuxVVKBus::getBusDevice(unsigned short bus) const {
+    if (mImageStore)
+        return imageStoreDevice(getDevice(), bus, -1);
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<BusIDType>(bus),
                      static_cast<eFrontBackType>(0));
 }
@@ -211,13 +249,10 @@ void CFrFeatureAuxVVKBus::update() {
 }
 
 void CFrFeatureAuxVVKBus::refresh() {
+    // The effects send keeps the front sources on air whatever moved them.
+    if (mEfxOverride)
+        setAuxBusEfxSendOverride(0);
     update();
-    // The effects send's freeze outlasts whatever moved the sources.
-    if (mEfxOverride) {
-        mFront = mSavedFillFront;
-        mCutFront = mSavedCutFront;
-        mBackSelected = false;
-    }
 }
 
 bool CFrFeatureAuxVVKBus::isSourceUncalibrated() const {

@@ -286,6 +286,8 @@ private:
     int facesOf(int side) const;
 
     unsigned short mAux;
+    // Built as an image store input bus (aux 96 and up).
+    bool mImageStore;
     ObjMap* mpObjMap;
     CRegParamSourceID mFront;
     CRegParamSourceID mBack;

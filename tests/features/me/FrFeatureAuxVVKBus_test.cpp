@@ -526,6 +526,41 @@ TEST(AuxBus, TheSourceSelectEventCarriesTheTransitionKindOfTheSideOnAir) {
     EXPECT_EQ(aux.getSourceFront(), 12);
 }
 
+// An image store input bus follows the suites' buses (channel 1 gives aux
+// 96), registers under its own identifier and links with nothing; a bus of
+// an identifier of another kind, or of an aux number above 95, says so.
+TEST(AuxBus, ImageStoreAndOtherIdentifiersAreNumberedAndLeftUnlinked) {
+    ObjMap map;
+    const CDeviceID input(static_cast<eImageStoreChannelType>(1),
+                          static_cast<AuxVideoVideoKeyBusIDType>(0), static_cast<BusIDType>(0),
+                          static_cast<eEMemLevel>(0));
+    CFrFeatureAuxVVKBus store(input, &map, kSuite1, false, nullptr);
+    EXPECT_EQ(store.getAuxNumber(), 96);
+    EXPECT_FALSE(store.isVideoKeyMode());
+    EXPECT_EQ(store.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_NE(map.getAppParamObject(A::kPIDSourceHold, input.getID(), 12), nullptr);
+    EXPECT_EQ(map.getAppParamObject(A::kPIDBusRecordElements, input.getID(), 12), nullptr);
+    EXPECT_NE(store.getFillBusDevice().getID(), store.getBusDevice(A::kCutBus).getID());
+    EXPECT_EQ(store.getFillBusDevice().decodeType(), unsigned(kDIDImageStoreInputBus));
+    std::string name;
+    store.getSublevelName(name);
+    EXPECT_EQ(name, "AUX 97");
+
+    testing::internal::CaptureStdout();
+    CFrFeatureAuxVVKBus other(CDeviceID(static_cast<eSuitePref>(0)), nullptr, kSuite1, true,
+                              nullptr);
+    CFrFeatureAuxVVKBus high(auxDevice(100), nullptr, kSuite1, true, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(other.getAuxNumber(), 98);
+    EXPECT_EQ(other.getEMemObject(), nullptr);
+    EXPECT_EQ(other.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_EQ(high.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_NE(out.find("*** ERROR *** CFrFeatureAuxVVKBus has bad encodeID: 0x"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*** ERROR *** CFrFeatureAuxVVKBus has bad auxId: 100"), std::string::npos)
+        << out;
+}
+
 TEST(AuxBus, TheOverrideRestoresWhatPanelsSelected) {
     QueuedAux q;
     // Video key: the fill's front goes to the cut bus too.

@@ -4,7 +4,9 @@
 // resource manager's console shows the re-entry table, an aux bus follows
 // its master through a substitution table, also when an E-MEM recall moves
 // the master, a link loop is reported, and the
-// operator's tables and their names come back after a restart.
+// operator's tables and their names come back after a restart. An aux bus
+// given a partition by the suite's resource allocator mixes to its new
+// source through that partition.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +41,13 @@ constexpr unsigned kEIDChangeLink = 1300;
 constexpr unsigned kEIDTableName = 1301;
 constexpr unsigned kBusME1A = 102;
 constexpr unsigned kCurRegNum = 5007;
+constexpr unsigned kPIDTransInProcess = 4459;
+constexpr unsigned kPIDMEMode = 4469;
+constexpr unsigned kPIDAuxTransAvailable = 6082;
+constexpr unsigned kEIDSuiteResourceAllocate = 1212;
+constexpr unsigned kEIDBusSourceSelect = 126;
+// ME1's first partition as a source.
+constexpr unsigned kME1MixerOutput = 702;
 
 unsigned long bkgdA() {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
@@ -47,6 +56,13 @@ unsigned long auxFill(unsigned aux) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<BusIDType>(1),
                      static_cast<eFrontBackType>(0))
         .getID();
+}
+unsigned long auxDevice(unsigned aux) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long suiteProfile() {
+    return CDeviceID(static_cast<eSuitePref>(0)).getID();
 }
 unsigned long linkBus(unsigned bus) {
     return CDeviceID(static_cast<eBusLinkingBusType>(0), static_cast<eBus>(bus)).getID();
@@ -211,6 +227,55 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos);
     // The loaded file is the one written: the next save keeps the tables.
     EXPECT_NE(framesim::readText(prefs).find("KeepTwelve"), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+// Event 1212 (ME1, partition 1, aux transition) puts ME1 in split mode and
+// lends its first partition; a source select on aux 1 carrying a mix then
+// shows the partition's output until its transition ends on the new source.
+TEST_F(FrameSimBusLink, AnAuxBusMixesThroughTheAllocatedPartition) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxTransPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDBusSourceFront, 0, auxFill(0)},
+                       {kPIDTransInProcess, 0, auxDevice(0)},
+                       {kPIDMEMode, 0, melists::meDevice(0)},
+                       {kPIDAuxTransAvailable, 0, suiteProfile()}}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 12));
+
+    size_t mark = mIssued.size();
+    send(eventMsg(suiteProfile(), kEIDSuiteResourceAllocate, {0, 0, 2}));
+    ASSERT_NE(seen(sim, issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, source(kPIDAuxTransAvailable, suiteProfile(), 1), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Source 20 on the front, a mix (kind 1).
+    mark = mIssued.size();
+    send(eventMsg(auxFill(0), kEIDBusSourceSelect, {0, 20, 1, 1}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), kME1MixerOutput), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    const size_t onMixer =
+        mIssued.find(source(kPIDBusSourceFront, auxFill(0), kME1MixerOutput), mark);
+    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    // The partition's transition (one second) ends on the new source.
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 20), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, auxDevice(0), false), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, source(kPIDAuxTransAvailable, suiteProfile(), 1), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark);
+    // A selection without a kind cuts.
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 21));
     EXPECT_TRUE(sim.alive());
 }
 
