@@ -950,25 +950,16 @@ void CFrFeatureAuxVVKBus::doEMemSave(XMLNode& node) {
 }
 
 void CFrFeatureAuxVVKBus::doEMemLoad(XMLNode& node) {
+    // A source outside 1 to 809 reads as the default, as every registered
+    // value out of its range; a bus missing from the file takes defaults.
     node >> mSourceHold;
-    const CKfCellID cell = node.getDoc().getRegisterParamInfo().getRegisterNumber();
     CRegParamSourceID* sides[3][2] = {
         {&mCutFront, &mCutBack}, {&mFront, &mBack}, {&mSecondFront, &mSecondBack}};
     for (unsigned short bus : {kFillBus, kCutBus, kSecondVideoBus}) {
         SectionHeaderXML section(node, kEMemBusSections[bus], kEMemBusSections[bus]);
         node >> section;
-        if (section.getNode().isEmpty())
-            continue;
-        for (CRegParamSourceID* side : sides[bus]) {
-            const unsigned short before = (*side)[cell];
-            section.getNode() >> *side;
-            // A damaged or foreign file leaves the register's source.
-            if (!isSource((*side)[cell])) {
-                reportLine(kReportWarning, "Aux bus %u: source %u in the register file ignored\n",
-                           static_cast<unsigned>(mAux), static_cast<unsigned>((*side)[cell]));
-                (*side)[cell] = before;
-            }
-        }
+        section.getNode() >> *sides[bus][0];
+        section.getNode() >> *sides[bus][1];
     }
     node >> mVideoKey;
     node >> static_cast<CEMemRegDiskOpsIF&>(*mpVideoProc);

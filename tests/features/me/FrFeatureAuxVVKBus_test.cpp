@@ -19,6 +19,7 @@
 #include "features/keyer/FrFeatureVideoProc.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "features/keyer/KeyerTestDoc.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
@@ -372,6 +373,56 @@ TEST(AuxBus, ItsSublevelLearnsAndRecallsTheSourcesAndCorrectors) {
         off.setVal(false);
         aux.setAbs(off);
     }
+}
+
+// The register file section: each bus in its own section, the mode and
+// both correctors; a source out of range reads as the default, a bus the
+// file does not have takes defaults.
+TEST(AuxBus, ItsRegisterSectionRoundTripsAndRefusesSourcesOutOfRange) {
+    QueuedAux from(true);
+    from.set(A::kFillBus, A::kPIDBusSourceFront, 12);
+    from.set(A::kFillBus, A::kPIDBusSourceBack, 13);
+    from.field();
+    from.set(A::kCutBus, A::kPIDBusSourceFront, 14);
+    from.set(A::kSecondVideoBus, A::kPIDBusSourceBack, 15);
+    from.field();
+    from.aux.getVideoProc().params().mLumaGain = 1.5f;
+    from.aux.getVideoProc().params().mVideoProcEnable = true;
+    CKeyerTestDoc out;
+    out.doc.getRegisterParamInfo().setUseCWB(true);
+    from.aux.doEMemSave(out.root);
+    const std::string text = out.text();
+    for (const char* section : {"FillBus", "CutBus", "SecondVideoBus"})
+        EXPECT_NE(text.find(section), std::string::npos) << section << text;
+
+    QueuedAux to(false);
+    {
+        CKeyerTestDoc in(text);
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        to.aux.doEMemLoad(in.root);
+    }
+    EXPECT_EQ(to.aux.getSourceFront(), 12);
+    EXPECT_EQ(to.aux.getSourceBack(), 13);
+    EXPECT_EQ(to.aux.getCutSourceFront(), 14);
+    EXPECT_EQ(to.aux.getSecondSourceBack(), 15);
+    EXPECT_TRUE(to.aux.getVideoProc().hcGetEnable());
+    EXPECT_FLOAT_EQ(to.aux.getVideoProc().params().mLumaGain.getVal(), 1.5f);
+
+    std::string bad = text;
+    const size_t at = bad.find(">12<");
+    ASSERT_NE(at, std::string::npos) << text;
+    bad.replace(at, 4, ">900<");
+    ASSERT_NE(bad.find("CutBus"), std::string::npos);
+    for (size_t cut = bad.find("CutBus"); cut != std::string::npos; cut = bad.find("CutBus"))
+        bad.replace(cut, 6, "OldBus");
+    {
+        CKeyerTestDoc in(bad);
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        to.aux.doEMemLoad(in.root);
+    }
+    EXPECT_EQ(to.aux.getSourceFront(), 740);
+    EXPECT_EQ(to.aux.getSourceBack(), 13);
+    EXPECT_EQ(to.aux.getCutSourceFront(), 740);
 }
 
 // Clear modes 0 to 4 take the fill and the cut bus (never the second video
