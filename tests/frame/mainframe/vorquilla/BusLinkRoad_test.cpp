@@ -9,6 +9,8 @@
 // source through that partition.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +46,10 @@ constexpr unsigned kCurRegNum = 5007;
 constexpr unsigned kPIDTransInProcess = 4459;
 constexpr unsigned kPIDMEMode = 4469;
 constexpr unsigned kPIDAuxTransAvailable = 6082;
+constexpr unsigned kPIDIsBusUncalibrated = 4173;
+constexpr unsigned kPIDVideoProcEnable = 4956;
+constexpr unsigned kPIDVideoProcLumaGain = 4957;
+constexpr unsigned kTypeFloat = 5;
 constexpr unsigned kEIDSuiteResourceAllocate = 1212;
 constexpr unsigned kEIDBusSourceSelect = 126;
 // ME1's first partition as a source.
@@ -227,6 +233,36 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos);
     // The loaded file is the one written: the next save keeps the tables.
     EXPECT_NE(framesim::readText(prefs).find("KeepTwelve"), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+// Aux 1's own video processor answers under the aux bus's device and marks
+// the bus uncalibrated while it processes.
+TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorMarksItUncalibrated) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxVideoProcPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDIsBusUncalibrated, 0, auxDevice(0)},
+                       {kPIDVideoProcEnable, 0, auxDevice(0)}}));
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    const float gain = 1.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gain, sizeof bits);
+    send(setMsg32(kPIDVideoProcLumaGain, kTypeFloat, auxDevice(0), bits));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(0), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(0), false));
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 
