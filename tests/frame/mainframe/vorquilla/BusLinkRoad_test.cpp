@@ -266,6 +266,60 @@ TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorMarksItUncalibrated) {
     EXPECT_TRUE(sim.alive());
 }
 
+// Output 49 shows aux bus 48 (mapped outputs start one to one on the aux
+// buses): with output board 4 in slot 16, the aux bus's own video processor
+// reaches the output's luma gain word (channel 0 of the board's first aux
+// output FPGA, row 14 of the image behind its registers at 0x10), and goes
+// back to unity when turned off.
+TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorReachesItsMappedOutput) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxOutputPanel"));
+    ASSERT_TRUE(framesim::toTop(sim) && framesim::selectEntry(sim, "Debug") &&
+                framesim::selectEntry(sim, "InsertBoard"));
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "16", "Id for new board") &&
+                framesim::step(sim, "40", "Version for new board") && framesim::step(sim, "0", "") &&
+                sim.waitFor(" in slot 16 already operational", out, 60000))
+        << sim.out().substr(out);
+    constexpr unsigned kLumaGainOfChannels0And1 = 0x10 + 16 * 14;
+    auto gainShows = [&](const std::string& value) {
+        std::string shown;
+        for (int tries = 0; tries < 20; ++tries) {
+            if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Output") ||
+                !framesim::selectEntry(sim, "Output 49-64") ||
+                !framesim::selectEntry(sim, "AuxOutput1_8"))
+                return std::string("no console branch");
+            shown = framesim::peekLong(sim, kLumaGainOfChannels0And1);
+            if (shown == value)
+                return shown;
+            sim.takeOutput(100);
+        }
+        return shown;
+    };
+    EXPECT_EQ(gainShows("04000400"), "04000400") << sim.out();
+
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDVideoProcEnable, 0, auxDevice(48)}}));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    const float gain = 1.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gain, sizeof bits);
+    send(setMsg32(kPIDVideoProcLumaGain, kTypeFloat, auxDevice(48), bits));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(48), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(gainShows("04000600"), "04000600") << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(48), false));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(gainShows("04000400"), "04000400") << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
 // Event 1212 (ME1, partition 1, aux transition) puts ME1 in split mode and
 // lends its first partition; a source select on aux 1 carrying a mix then
 // shows the partition's output until its transition ends on the new source.
