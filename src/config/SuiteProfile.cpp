@@ -843,6 +843,8 @@ void CSuiteProfile::queueGPIInCmds(unsigned long long mask) {
 void CSuiteProfile::setIOCReady() {
     mIOCReady = true;
     mpDevicePrefs->setIOCReady();
+    // The M/Es were given to the suite before the allocator could see them.
+    mpAllocator->syncMEAssignments();
 }
 
 void CSuiteProfile::setAspectRatio(bool is4x3, eAspectRatioChange change) {

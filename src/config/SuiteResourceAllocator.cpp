@@ -68,6 +68,60 @@ void CAuxTransition::setDuration(float seconds) {
     mAllocator.setTransitionDuration(mME, mPartition, seconds);
 }
 
+CAuxTransition::~CAuxTransition() {
+    CSuiteMEsIF* mes = mAllocator.getMEs();
+    if (mes)
+        mes->attachAuxTransition(mME, mPartition, nullptr);
+    if (mpTarget) {
+        mpTarget->setAuxTransitionSource(mFinal, true);
+        mpTarget->setTransitionInProgress(false);
+        mpTarget->forgetAuxTransition(this);
+    }
+}
+
+void CAuxTransition::doTransition(unsigned short from, unsigned short to, CAuxTransitionBusIF& bus,
+                                  unsigned short kind, bool front) {
+    mAux = bus.getAuxTransitionAuxID();
+    CSuiteMEsIF* mes = mAllocator.getMEs();
+    if (mes == nullptr)
+        return;
+    // Running already: the B bus and the end point move, the mix goes on.
+    if (bus.getTransitionInProgress() && mpTarget == &bus) {
+        mes->setPartitionBusFront(mME, mPartition, true, to);
+        mFinal = to;
+        return;
+    }
+    mes->setPartitionBusFront(mME, mPartition, false, from);
+    mes->setPartitionBusFront(mME, mPartition, true, to);
+    bus.setAuxTransitionSource(mMixerOutput, front);
+    if (kind == kKindMix)
+        mes->setPartitionTransitionType(mME, mPartition, 0);
+    else if (kind == kKindWipe)
+        mes->setPartitionTransitionType(mME, mPartition, mNoWipe ? 0 : 1);
+    mpTarget = &bus;
+    mFinal = to;
+    mes->attachAuxTransition(mME, mPartition, this);
+    bus.setTransitionInProgress(true);
+    mes->autoTransition(mME, mPartition);
+}
+
+void CAuxTransition::completeTransition() {
+    CAuxTransitionBusIF* target = mpTarget;
+    if (target) {
+        target->setAuxTransitionSource(mFinal, true);
+        target->holdAuxTransitionFront();
+    }
+    if (CSuiteMEsIF* mes = mAllocator.getMEs())
+        mes->attachAuxTransition(mME, mPartition, nullptr);
+    mpTarget = nullptr;
+    if (target) {
+        target->setTransitionInProgress(false);
+        target->forgetAuxTransition(this);
+    }
+    mAux = kNoAux;
+    setTransitionBusy(false);
+}
+
 // ---- The allocator
 
 CSuiteResourceAllocator::CSuiteResourceAllocator(CDeviceID did, ObjMap* map, CSuiteMEsIF* mes,
@@ -109,6 +163,8 @@ CSuiteResourceAllocator::~CSuiteResourceAllocator() {
     if (mpMap)
         mpMap->unregisterList(mpList);
     delete mpRegs;
+    // The M/Es may be gone already: the transitions reach no partition.
+    mpMEs = nullptr;
     mTransitions.clear();
     delete mpList;
 }
@@ -135,6 +191,19 @@ void CSuiteResourceAllocator::notifyMEAssignChange(int me, bool assigned) {
     void* feature = assigned && mpMEs ? mpMEs->getME(me) : nullptr;
     adjust(me, 0, feature);
     adjust(me, 1, feature);
+}
+
+// The M/Es the suite holds may have come before the allocator could reach
+// them: each item takes the M/E it has now, keeping its job when the M/E is
+// the same.
+void CSuiteResourceAllocator::syncMEAssignments() {
+    if (mpMEs == nullptr)
+        return;
+    for (int me : {0, 1, 2, 3, 4, kEDPMIndex}) {
+        void* feature = mpMEs->getME(me);
+        if (lookup(me, 0)->getMEpointer() != feature || lookup(me, 1)->getMEpointer() != feature)
+            notifyMEAssignChange(me, feature != nullptr);
+    }
 }
 
 // An aux transition or ARC job ends with any assignment notice for its M/E.

@@ -24,6 +24,8 @@ class CFileSaveFlagIF;
 class CMenuCallbacks;
 class CpiEventData;
 
+class CAuxTransition;
+
 // What the allocator asks of the suite's logical M/Es (0 to 4, and 10 the
 // eDPM).
 class CSuiteMEsIF {
@@ -44,17 +46,63 @@ public:
     virtual bool isPartitionPresent(int me, int partition) = 0;
     virtual void setTransitionDuration(int me, int partition, float seconds) = 0;
     virtual void allstop(int me, int partition) = 0;
+    // What an aux transition works on the partition: the front source of
+    // its A (b false) or B bus, its transition type, its auto transition,
+    // and the transition the partition's end of transition completes (null
+    // detaches).
+    virtual void setPartitionBusFront(int, int, bool, unsigned short) {}
+    virtual void setPartitionTransitionType(int, int, short) {}
+    virtual void autoTransition(int, int) {}
+    virtual void attachAuxTransition(int, int, CAuxTransition*) {}
 };
 
 class CSuiteResourceAllocator;
+
+// The aux bus a transition serves, as the transition drives it.
+class CAuxTransitionBusIF {
+public:
+    virtual ~CAuxTransitionBusIF() = default;
+    virtual unsigned short getAuxTransitionAuxID() const = 0;
+    // A source put straight on the fill's front (or back), as E-MEM puts it.
+    virtual void setAuxTransitionSource(unsigned short source, bool front) = 0;
+    // The fill's front source becomes what the crosspoint override restores.
+    virtual void holdAuxTransitionFront() = 0;
+    virtual bool getTransitionInProgress() const = 0;
+    virtual void setTransitionInProgress(bool on) = 0;
+    // The transition no longer serves the bus.
+    virtual void forgetAuxTransition(CAuxTransition* t) = 0;
+};
 
 // A partition lent to aux buses. Idle it serves aux 98 (none).
 class CAuxTransition {
 public:
     static constexpr unsigned short kNoAux = 98;
+    // Kinds a selection carries: none (a cut), mix, wipe.
+    static constexpr unsigned short kKindCut = 0;
+    static constexpr unsigned short kKindMix = 1;
+    static constexpr unsigned short kKindWipe = 2;
 
     CAuxTransition(int me, int partition, unsigned short mixerOutput,
                    CSuiteResourceAllocator& allocator);
+    // A transition destroyed while it serves a bus leaves the bus on the
+    // final source.
+    ~CAuxTransition();
+    CAuxTransition(const CAuxTransition&) = delete;
+    CAuxTransition& operator=(const CAuxTransition&) = delete;
+
+    // The bus mixes (or wipes) from one source to the other through the
+    // partition; a change while one runs only retargets it.
+    void doTransition(unsigned short from, unsigned short to, CAuxTransitionBusIF& bus,
+                      unsigned short kind, bool front);
+    // The partition's transition ended: the bus takes the final source.
+    void completeTransition();
+    CAuxTransitionBusIF* getTarget() const { return mpTarget; }
+    // The bus is going away: nothing reaches back to it.
+    void dropTarget(const CAuxTransitionBusIF* bus) {
+        if (mpTarget == bus)
+            mpTarget = nullptr;
+    }
+    unsigned short getFinalSource() const { return mFinal; }
     bool isTransitionAvailable() const;
     bool isSameAux(unsigned short aux) const { return mAux == aux; }
     void setTransitionBusy(bool busy);
@@ -76,6 +124,8 @@ private:
     bool mNoWipe = false;
     unsigned short mMixerOutput;
     unsigned short mAux = kNoAux;
+    CAuxTransitionBusIF* mpTarget = nullptr;
+    unsigned short mFinal = 0;
 };
 
 class CSuiteResourceAllocator : public CAppObj {
@@ -91,7 +141,10 @@ public:
     CSuiteResourceAllocator& operator=(const CSuiteResourceAllocator&) = delete;
 
     void setMEs(CSuiteMEsIF* mes) { mpMEs = mes; }
+    CSuiteMEsIF* getMEs() const { return mpMEs; }
     void notifyMEAssignChange(int me, bool assigned);
+    // Each item with the M/E the suite holds now (start-up).
+    void syncMEAssignments();
     // Event 1212: M/E, partition, kind. False, nothing changed, for an event
     // shorter than 3 bytes or a kind outside 0 to 6.
     bool processAllocateEvent(CpiEventData& event);

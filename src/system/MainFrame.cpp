@@ -160,15 +160,7 @@ public:
     }
     void TEManagerHalCalc() override { CTEManager::getInstance().halCalc(); }
     bool outputVideoAdjust(unsigned short output, HalKeyerVideoProc& v) override {
-        const CMappedOutput* m = mappedOutput(output);
-        // Aux buses carry no adjustment objects of their own here; a
-        // logical source takes its alias's.
-        if (!m || m->getOrigin() != 0 || m->isOutputSourceABus())
-            return false;
-        const CSuiteProfile* profile = mpRM->hcGetSuiteProfile(m->getSuiteNumber());
-        const CSourceAliases* aliases = profile ? profile->getSourceAliases() : nullptr;
-        const IHalRGBVideoProcObjects* adjust =
-            aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;
+        const IHalRGBVideoProcObjects* adjust = mpRM ? mpRM->getOutputVideoAdjust(output) : nullptr;
         const IHalVideoProcParams* p = adjust ? adjust->hcVideoProc() : nullptr;
         const IHalRGBColorCorrectorParams* c = adjust ? adjust->hcRGBColorCorrector() : nullptr;
         if (!p || !c)

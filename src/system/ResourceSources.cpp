@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "config/MappedOutput.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/SuiteProfile.h"
+#include "config/SystemConfig.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
@@ -82,9 +85,17 @@ CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {
             bus = getXptBus(static_cast<ePhysicalMEId>(route.physicalME),
                             static_cast<BkgdIDType>(route.index));
             break;
-        case OutputRoute::kMapped:
-            // The mapped outputs come with the system configuration's
-            // output table.
+        case OutputRoute::kMapped: {
+            // An aux bus's output; the other origins come with the system
+            // configuration's source table.
+            const CMappedOutput* m =
+                mpSystemConfig ? mpSystemConfig->getMappedOutput(output) : nullptr;
+            if (m && (m->isOutputAuxBus() || m->isOutputAuxBusPair()) &&
+                m->getOriginNumber() < kNumAuxBuses)
+                bus = hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()),
+                                     m->getSuiteNumber());
+            break;
+        }
         case OutputRoute::kNone:
             break;
     }
@@ -93,8 +104,33 @@ CXptBus* CResourceSources::XptBusMappedToOutput(unsigned short output) const {
     return bus;
 }
 
+const IHalRGBVideoProcObjects* CResourceSources::getOutputVideoAdjust(
+    unsigned short output) const {
+    const CMappedOutput* m = mpSystemConfig && output >= 1 && output <= kLastMappedOutput
+                                 ? mpSystemConfig->getMappedOutput(output)
+                                 : nullptr;
+    if (m == nullptr)
+        return nullptr;
+    const short origin = m->getOrigin();
+    if ((origin == CMappedOutput::kOriginAuxBus ||
+         (origin == CMappedOutput::kOriginAuxBusPair && m->isSideA())) &&
+        m->getOriginNumber() < kNumAuxBuses)
+        return hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(m->getOriginNumber()),
+                              m->getSuiteNumber());
+    if (origin == CMappedOutput::kOriginSource && !m->isOutputSourceABus()) {
+        const CSourceAliases* aliases = getSourceAliases(m->getSuiteNumber());
+        return aliases ? aliases->getSourceVideoAdjust(m->getSourceAliasNumber()) : nullptr;
+    }
+    return nullptr;
+}
+
 unsigned short CResourceSources::CutFillTypeMappedToOutput(unsigned short output) const {
-    return static_cast<unsigned short>(routeOfOutput(output).cutFill);
+    const OutputRoute route = routeOfOutput(output);
+    if (route.kind == OutputRoute::kMapped) {
+        const CMappedOutput* m = mpSystemConfig ? mpSystemConfig->getMappedOutput(output) : nullptr;
+        return m && !m->isSideA() ? 1 : 0;
+    }
+    return static_cast<unsigned short>(route.cutFill);
 }
 
 CXptBus* CResourceSources::getXptBus(ePhysicalMEId me, KeyerIDType keyer) const {

@@ -16,6 +16,8 @@ class CSuiteSourceRemapping;
 class CSourceAliases;
 class CFrFeatureAuxVVKBus;
 class CKeyedSourceConfigIF;
+class CSystemConfig;
+class IHalRGBVideoProcObjects;
 
 // Where an output number points.
 struct OutputRoute {
@@ -55,8 +57,15 @@ public:
     void attach(CSuiteContainer* const (&suiteContainers)[kNumSuites],
                 CKeyedSourceConfigIF* keyedConfig);
     void detach();
+    // The configuration whose mapped outputs name the aux buses on outputs
+    // 1 to 100.
+    void setSystemConfig(const CSystemConfig* config) { mpSystemConfig = config; }
 
     CXptBus* XptBusMappedToOutput(unsigned short output) const;
+    // The corrections the HAL applies to mapped output 1 to 100: an aux
+    // bus's own (an aux pair's only on side A), a logical source's alias's;
+    // null for any other.
+    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output) const;
     unsigned short CutFillTypeMappedToOutput(unsigned short output) const;
     CXptBus* getXptBus(ePhysicalMEId me, KeyerIDType keyer) const;
     CXptBus* getXptBus(ePhysicalMEId me, BkgdIDType bkgd) const;
@@ -99,5 +108,6 @@ private:
     void unmapInBothSuites(P physical);
 
     CSuiteContainer* mpSuiteContainer[kNumSuites] = {};
+    const CSystemConfig* mpSystemConfig = nullptr;
     std::atomic<bool> mOutputMapChanged{true};
 };

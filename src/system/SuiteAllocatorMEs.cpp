@@ -1,6 +1,8 @@
 #include "system/SuiteAllocatorMEs.h"
 
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/me/FrFeatureBkgd.h"
+#include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
@@ -62,4 +64,33 @@ void CSuiteAllocatorMEs::allstop(int n, int p) {
     if (CFrFeaturePartition* part = partition(n, p))
         if (CMainRamp* ramp = part->getMainRamp())
             ramp->allstop();
+}
+
+// The partition's A bus (C for the second partition) or its B (D) bus.
+void CSuiteAllocatorMEs::setPartitionBusFront(int n, int p, bool b, unsigned short source) {
+    CFrFeatureME* m = me(n);
+    if (m == nullptr || p < 0 || p > 1)
+        return;
+    const unsigned short bkgd = static_cast<unsigned short>(2 * p + (b ? 1 : 0));
+    if (!m->hasBkgd(bkgd))
+        return;
+    if (CFrFeatureBus* bus = m->hcGetBkgd(bkgd)->hcBus())
+        bus->setBusSourceFront(source, false, true);
+}
+
+void CSuiteAllocatorMEs::setPartitionTransitionType(int n, int p, short type) {
+    if (CFrFeaturePartition* part = partition(n, p))
+        if (CMainRamp* ramp = part->getMainRamp())
+            ramp->setTransitionType(type);
+}
+
+void CSuiteAllocatorMEs::autoTransition(int n, int p) {
+    if (CFrFeaturePartition* part = partition(n, p))
+        if (CMainRamp* ramp = part->getMainRamp())
+            ramp->autotrans();
+}
+
+void CSuiteAllocatorMEs::attachAuxTransition(int n, int p, CAuxTransition* t) {
+    if (CFrFeaturePartition* part = partition(n, p))
+        part->setAuxTransition(t);
 }

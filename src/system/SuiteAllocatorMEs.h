@@ -28,6 +28,10 @@ public:
     bool isPartitionPresent(int me, int partition) override;
     void setTransitionDuration(int me, int partition, float seconds) override;
     void allstop(int me, int partition) override;
+    void setPartitionBusFront(int me, int partition, bool b, unsigned short source) override;
+    void setPartitionTransitionType(int me, int partition, short type) override;
+    void autoTransition(int me, int partition) override;
+    void attachAuxTransition(int me, int partition, CAuxTransition* t) override;
 
 private:
     static constexpr int kSlots = 11;

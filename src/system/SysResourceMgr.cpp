@@ -20,6 +20,7 @@
 #include "emem/EMemPortalMap.h"
 #include "emem/MemoryCheck.h"
 #include "emem/PortalSublevelList.h"
+#include "features/me/FrFeatureAuxVVKBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transition/FrFeaturePartition.h"
 #include "features/transition/MainRamp.h"
@@ -169,6 +170,7 @@ CSysResourceMgr::CSysResourceMgr(ErrorLogServer* server, CSignalingEvent& iocRea
     mFieldSteps.attach(mpSysContainer, mpSuiteContainer, mpSuiteComm);
     mFieldSteps.createDelayedCplQueue(mpRouter[0]);
     mSources.attach(mpSuiteContainer, getSysConfigPtr());
+    mSources.setSystemConfig(getSysConfigPtr());
     mSources.initWBSourceForLogicalSourceTable();
 
     for (int s = 0; s < kNumSuites; ++s) {
@@ -210,6 +212,7 @@ CSysResourceMgr::~CSysResourceMgr() {
     // and issue managers); only then the suites.
     mFieldSteps.detach();
     mSources.detach();
+    mSources.setSystemConfig(nullptr);
     CCommsMgrTask::releaseResourceMgr(&mConnections);
     if (CFileOpsManager* fileOps = getFileOpsMgr())
         fileOps->stopTasks();
@@ -675,7 +678,11 @@ eIOCReturnType CSysResourceMgr::processMsg(CFrameMsg& msg) {
         case kIOCOpTypeUserLoad:
             return streamSuiteAssignments(msg, false);
         case kIOCOpTypeUpdateNotify:
-            // No aux bus feature exists yet to be refreshed.
+            for (SuiteIDType suite : {kSuite1, kSuite2})
+                for (int n = 0; n < kNumAuxBuses; ++n)
+                    if (CFrFeatureAuxVVKBus* aux =
+                            hcGetAuxVVKBus(static_cast<AuxVideoVideoKeyBusIDType>(n), suite))
+                        aux->refresh();
             return kIOCSuccess;
         case kIOCOpTypeIOCReadySet:
             return kIOCSuccess;

@@ -39,6 +39,7 @@
 #include "system/ResourceFieldSteps.h"
 #include "system/ResourceSources.h"
 
+class IHalRGBVideoProcObjects;
 class CSignalingEvent;
 class ErrorLogServer;
 class CAgent;
@@ -382,6 +383,9 @@ public:
 
     // Sources, outputs and buses (CResourceSources).
     CResourceSources& getSources() { return mSources; }
+    const IHalRGBVideoProcObjects* getOutputVideoAdjust(unsigned short output) const {
+        return mSources.getOutputVideoAdjust(output);
+    }
     CXptBus* XptBusMappedToOutput(unsigned short output) const {
         return mSources.XptBusMappedToOutput(output);
     }

@@ -43,8 +43,20 @@ public:
     bool isPartitionPresent(int me, int p) override { return !absent.count(me * 3 + p); }
     void setTransitionDuration(int, int, float seconds) override { duration = seconds; }
     void allstop(int, int) override {}
+    void setPartitionBusFront(int me, int p, bool b, unsigned short source) override {
+        log.push_back(std::string(b ? "B " : "A ") + std::to_string(me) + "/" + std::to_string(p) +
+                      " " + std::to_string(source));
+    }
+    void setPartitionTransitionType(int, int, short type) override {
+        log.push_back("type " + std::to_string(type));
+    }
+    void autoTransition(int me, int p) override {
+        log.push_back("auto " + std::to_string(me) + "/" + std::to_string(p));
+    }
+    void attachAuxTransition(int, int, CAuxTransition* t) override { attached = t; }
 
     std::set<int> held;
+    CAuxTransition* attached = nullptr;
     std::set<int> half;
     std::set<int> absent;
     short alloc[33]{};
@@ -99,6 +111,22 @@ TEST_F(AllocatorTest, AnAuxTransitionComesAndGoesWithItsME) {
     hold(0);
     EXPECT_EQ(mAllocator->getAuxTransitionCount(), 0u);
     EXPECT_EQ(kind(0, 0), 0);
+}
+
+// M/Es the suite was given before the allocator could reach them are taken
+// up at start-up; until then their items are ordinary and get no job.
+TEST_F(AllocatorTest, MEsHeldBeforeTheStartAreTakenUpBySync) {
+    mMEs->held.insert(0);
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    EXPECT_EQ(kind(0, 0), 0);
+    mAllocator->syncMEAssignments();
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    EXPECT_EQ(kind(0, 0), 2);
+    EXPECT_EQ(mAllocator->getAuxTransitionCount(), 1u);
+    // A second sync with nothing changed keeps the job.
+    mAllocator->syncMEAssignments();
+    EXPECT_EQ(kind(0, 0), 2);
+    EXPECT_EQ(mAllocator->getAuxTransitionCount(), 1u);
 }
 
 TEST_F(AllocatorTest, BadEventsAreRefusedWithNothingChanged) {
@@ -190,6 +218,80 @@ TEST_F(AllocatorTest, TheSectionKeepsTheKindsAndRefusesUnknownOnes) {
     EXPECT_EQ(kind(4, 1), 5);
     EXPECT_EQ(kind(0, 0), 2);
     EXPECT_EQ(mAllocator->getAuxTransitionCount(), 1u);
+}
+
+// The aux bus as the transition drives it.
+struct FakeAuxBus : CAuxTransitionBusIF {
+    unsigned short getAuxTransitionAuxID() const override { return aux; }
+    void setAuxTransitionSource(unsigned short source, bool f) override {
+        (f ? front : back) = source;
+    }
+    void holdAuxTransitionFront() override { held = front; }
+    bool getTransitionInProgress() const override { return running; }
+    void setTransitionInProgress(bool on) override { running = on; }
+    void forgetAuxTransition(CAuxTransition* t) override { forgot = t; }
+    unsigned short aux = 7;
+    unsigned short front = 10;
+    unsigned short back = 11;
+    unsigned short held = 0;
+    bool running = false;
+    CAuxTransition* forgot = nullptr;
+};
+
+// A mix puts the old source on A, the new one on B and the partition's
+// output on the bus; a change while it runs only retargets it; its end
+// leaves the bus on the new source and frees the partition.
+TEST_F(AllocatorTest, AnAuxTransitionMixesThroughThePartitionAndEndsOnTheNewSource) {
+    hold(0);
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    FakeAuxBus bus;
+    CAuxTransition* t = mAllocator->requestAuxTransition(CAuxTransition::kKindMix, bus.aux);
+    ASSERT_NE(t, nullptr);
+    mMEs->log.clear();
+    t->doTransition(bus.front, 20, bus, CAuxTransition::kKindMix, true);
+    EXPECT_EQ(mMEs->log,
+              (std::vector<std::string>{"A 0/0 10", "B 0/0 20", "type 0", "auto 0/0"}));
+    EXPECT_EQ(bus.front, 702);
+    EXPECT_TRUE(bus.running);
+    EXPECT_EQ(mMEs->attached, t);
+    EXPECT_TRUE(t->isSameAux(7));
+    EXPECT_EQ(mAllocator->getAuxTransAvailable(), 0);
+
+    mMEs->log.clear();
+    t->doTransition(702, 30, bus, CAuxTransition::kKindMix, true);
+    EXPECT_EQ(mMEs->log, (std::vector<std::string>{"B 0/0 30"}));
+    EXPECT_EQ(t->getFinalSource(), 30);
+
+    t->completeTransition();
+    EXPECT_EQ(bus.front, 30);
+    EXPECT_EQ(bus.held, 30);
+    EXPECT_FALSE(bus.running);
+    EXPECT_EQ(bus.forgot, t);
+    EXPECT_EQ(mMEs->attached, nullptr);
+    EXPECT_TRUE(t->isSameAux(CAuxTransition::kNoAux));
+    EXPECT_EQ(mAllocator->getAuxTransAvailable(), 1);
+}
+
+// A wipe on a half M/E mixes; a transition whose allocation ends while it
+// serves a bus leaves the bus on the final source.
+TEST_F(AllocatorTest, AWipeOnAHalfMEMixesAndAnEndedAllocationLeavesTheFinalSource) {
+    mMEs->half.insert(1);
+    hold(1);
+    ASSERT_TRUE(allocate({1, 1, 2}));
+    FakeAuxBus bus;
+    CAuxTransition* t = mAllocator->requestAuxTransition(CAuxTransition::kKindWipe, bus.aux);
+    ASSERT_NE(t, nullptr);
+    mMEs->log.clear();
+    t->doTransition(bus.back, 40, bus, CAuxTransition::kKindWipe, false);
+    EXPECT_EQ(mMEs->log,
+              (std::vector<std::string>{"A 1/1 11", "B 1/1 40", "type 0", "auto 1/1"}));
+    EXPECT_EQ(bus.back, 711);
+    hold(1, false);
+    EXPECT_EQ(mAllocator->getAuxTransitionCount(), 0u);
+    EXPECT_EQ(bus.front, 40);
+    EXPECT_FALSE(bus.running);
+    EXPECT_EQ(bus.forgot, t);
+    EXPECT_EQ(mMEs->attached, nullptr);
 }
 
 }  // namespace

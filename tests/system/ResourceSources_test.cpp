@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "core/CoreTestFrame.h"
+#include "config/HalRGBVideoProcObjects.h"
 #include "config/SourceAliases.h"
 #include "core/Agent.h"
 #include "core/DelayedCplQueue.h"
+#include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/me/AuxBusSuiteGroup.h"
 #include "features/me/FrFeatureAuxVVKBus.h"
@@ -158,6 +160,48 @@ TEST_F(ResourceMgrSources, AuxBusesOfBothSuitesGoRoundOnePerField) {
     mMgr->setAuxBus(aux(7), kSuite2, 12, 13, 0, 0, false);
     EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(7), kSuite2)->getVideoSource(), 12);
     EXPECT_NE(mMgr->hcGetAuxVVKBus(aux(7), kSuite1)->getVideoSource(), 12);
+}
+
+// Mapped outputs start on the aux buses of suite 0 (output n on aux n - 1,
+// each on its fill side); the HAL takes the aux bus's own correctors for
+// them.
+TEST_F(ResourceMgrSources, MappedOutputsShowTheirAuxBusAndItsCorrectors) {
+    CFrFeatureAuxVVKBus* aux0 = mMgr->hcGetAuxVVKBus(aux(0), kSuite1);
+    CFrFeatureAuxVVKBus* aux1 = mMgr->hcGetAuxVVKBus(aux(1), kSuite1);
+    ASSERT_NE(aux0, nullptr);
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(1), static_cast<CXptBus*>(aux0));
+    EXPECT_EQ(mMgr->CutFillTypeMappedToOutput(1), 0);
+    EXPECT_EQ(mMgr->XptBusMappedToOutput(2), static_cast<CXptBus*>(aux1));
+    EXPECT_EQ(mMgr->CutFillTypeMappedToOutput(2), 0);
+    EXPECT_EQ(mMgr->getOutputVideoAdjust(1), static_cast<const IHalRGBVideoProcObjects*>(aux0));
+    EXPECT_EQ(aux0->hcVideoProc(), &aux0->getVideoProc());
+    // Outside the mapped outputs: no bus of an aux, no correctors.
+    EXPECT_EQ(mMgr->getOutputVideoAdjust(0), nullptr);
+    EXPECT_EQ(mMgr->getOutputVideoAdjust(101), nullptr);
+}
+
+// The update notice refreshes every aux bus of both suites; one the effects
+// send freezes keeps its front sources on air.
+TEST_F(ResourceMgrSources, TheUpdateNoticeRefreshesEveryAuxBus) {
+    CFrFeatureAuxVVKBus* frozen = mMgr->hcGetAuxVVKBus(aux(9), kSuite2);
+    ASSERT_NE(frozen, nullptr);
+    frozen->setAuxBusEfxSendOverride(0);
+    unsigned long before[2][2];
+    for (int s = 0; s < 2; ++s)
+        for (int b = 0; b < 2; ++b)
+            before[s][b] = mMgr->hcGetAuxVVKBus(aux(b == 0 ? 0 : 95), s == 0 ? kSuite1 : kSuite2)
+                               ->getUpdateCount();
+    CFrameMsg msg;
+    msg.setOperationType(kIOCOpTypeUpdateNotify);
+    EXPECT_EQ(mMgr->processMsg(msg), kIOCSuccess);
+    for (int s = 0; s < 2; ++s)
+        for (int b = 0; b < 2; ++b)
+            EXPECT_EQ(mMgr->hcGetAuxVVKBus(aux(b == 0 ? 0 : 95), s == 0 ? kSuite1 : kSuite2)
+                          ->getUpdateCount(),
+                      before[s][b] + 1)
+                << s << " " << b;
+    EXPECT_TRUE(frozen->isEfxSendOverride());
+    EXPECT_FALSE(frozen->isBackSourceSelected());
 }
 
 TEST_F(ResourceMgrSources, QueuedSetsReplayThroughTheChainWithinTwoFields) {

@@ -3,17 +3,25 @@
 #include "api/cpi/ObjMap.h"
 #include "config/AuxBusConfig.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/Sources.h"
+#include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
+#include "emem/EMemSublevelKfs.h"
+#include "emem/MasterEMem.h"
+#include "features/keyer/FrFeatureRGBColorCorrector.h"
+#include "features/keyer/FrFeatureVideoProc.h"
 #include "features/me/MEResourcesIF.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/AccessMapID.h"
 #include "ids/FrameDimensions.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+#include "panellink/ListItemsA.h"
 #include "runtime/ReportLine.h"
 #include "runtime/SynchronizationObject.h"
 #include "suites/SuiteSourceRemapping.h"
@@ -25,6 +33,8 @@ constexpr const char* kKeySourceTag = "KeySource";
 constexpr const char* kFillListName = "FrontAndBackFillIDList";
 constexpr const char* kFrontFillItem = "FrontFill";
 constexpr const char* kBackFillItem = "BackFill";
+// The three buses' sections inside the bus's E-MEM section.
+constexpr const char* kEMemBusSections[3] = {"CutBus", "FillBus", "SecondVideoBus"};
 // Black until a source is chosen.
 constexpr unsigned short kDefaultSource = 740;
 constexpr unsigned short kNoAux = 98;
@@ -41,13 +51,38 @@ CSyncMutex& auxBusMutex() {
     return *sMutex;
 }
 
+bool isImageStoreBus(const CDeviceID& did) {
+    return did.decodeType() == static_cast<unsigned>(kDIDImageStoreInputBus);
+}
+
+// The suites' aux buses are numbered by their identifier, the image store's
+// input buses follow them (channel type plus 95); any other kind is 98.
 unsigned short auxNumber(const CDeviceID& did) {
+    if (isImageStoreBus(did)) {
+        eImageStoreChannelType channel;
+        AuxVideoVideoKeyBusIDType aux;
+        BusIDType bus;
+        eEMemLevel level;
+        did.decode(channel, aux, bus, level);
+        return static_cast<unsigned short>(static_cast<unsigned>(channel) + 95);
+    }
     if (did.decodeType() != static_cast<unsigned>(kDIDAuxVVK))
         return kNoAux;
     AuxVideoVideoKeyBusIDType aux;
     eEMemLevel level;
     did.decode(aux, level);
     return static_cast<unsigned short>(aux);
+}
+
+// An image store bus's identifier with its bus or level field changed.
+CDeviceID imageStoreDevice(const CDeviceID& did, int bus, int level) {
+    eImageStoreChannelType channel;
+    AuxVideoVideoKeyBusIDType aux;
+    BusIDType b;
+    eEMemLevel l;
+    did.decode(channel, aux, b, l);
+    return CDeviceID(channel, aux, bus < 0 ? b : static_cast<BusIDType>(bus),
+                     level < 0 ? l : static_cast<eEMemLevel>(level));
 }
 
 }  // namespace
@@ -57,7 +92,9 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
     : CFeature(did, suite, kSection, "", kSurfaceA),
       CLinkableBus(linking),
       CXptBus(suite),
+      CEMemFeatureIF(did, kEMemSection),
       mAux(auxNumber(did)),
+      mImageStore(isImageStoreBus(did)),
       mpObjMap(map),
       mFront(kPIDBusSourceFront, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
              "BusSourceFront"),
@@ -72,10 +109,12 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mSecondBack(kPIDBusSourceBack, kCPLWritable, kDefaultSource, kFirstSource, kLastSource,
                   "BusSourceBack"),
       mBackSelected(kPIDBackSourceSelected, CBoolean(false), "BackSourceSelected"),
-      mVideoKey(kPIDAuxBusIsVideoKey, CBoolean(videoKey), "AuxBusIsVideoKey"),
+      mVideoKey(kPIDAuxBusIsVideoKey, videoKey, "AuxBusIsVideoKey"),
       mXptOverride(kPIDIsXptOverride, CBoolean(false), "IsXptOverride"),
       mBusHeld(kPIDIsBusHeld, CBoolean(false), "IsBusHeld"),
-      mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
+      mSourceHold(kPIDSourceHold, false, "SourceHold"),
+      mBusOnAir(kPIDBusOnAir, kCPLReadOnly, CBoolean(false), "BusOnAir"),
+      mTransInProcess(kPIDTransInProcess, CBoolean(false), "TransInProcess"),
       mRecordElements(kPIDBusRecordElements, 3, 1, 3, "BusRecordElements"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(false), "IsBusAsynchronized"),
@@ -83,8 +122,22 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
       mDirty(false),
       mIOCReady(false) {
     mClassName = "CFrFeatureAuxVVKBus";
+    // The output's correctors, under the aux bus's identifier; both fold in
+    // the adjustment of the fill's source and tell the bus of each change.
+    mpVideoProc = std::make_unique<CFrFeatureVideoProc>(did, suite, map, nullptr, this);
+    mpRGBCorrector = std::make_unique<CFrFeatureRGBColorCorrector>(did, suite, map, this);
+    mpVideoProc->addObserver(this);
+    mpRGBCorrector->addObserver(this);
     resetFillMaps();
-    const unsigned short busId = CBusLinkingHelper::getAuxBusId(mAux);
+    // Only the suites' 96 buses link; the others say why not.
+    if (did.decodeType() == static_cast<unsigned>(kDIDAuxVVK) && mAux >= ::kNumAuxBuses)
+        reportLine(kReportError, "*** ERROR *** CFrFeatureAuxVVKBus has bad auxId: %d\n",
+                   static_cast<int>(mAux));
+    else if (!mImageStore && did.decodeType() != static_cast<unsigned>(kDIDAuxVVK))
+        reportLine(kReportError, "*** ERROR *** CFrFeatureAuxVVKBus has bad encodeID: 0x%x\n",
+                   static_cast<unsigned>(did.decodeType()));
+    const unsigned short busId = mImageStore ? CBusLinkingIF::kNoBus
+                                             : CBusLinkingHelper::getAuxBusId(mAux);
     setBusIds(busId, busId);
     if (mpObjMap) {
         const CDeviceID fill = getFillBusDevice();
@@ -103,9 +156,29 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
             mpObjMap->registerAppObjRef(aux, &mXptOverride, this);
             mpObjMap->registerParamRef(aux, &mSourceHold, this);
             mpObjMap->registerAppObjRef(aux, &mBusHeld, this);
+            mpObjMap->registerParamRef(aux, &mBusOnAir, this);
+            mpObjMap->registerParamRef(aux, &mTransInProcess, this);
             mpObjMap->registerParamRef(aux, &mIsBusUncalibrated, this);
             mpObjMap->registerParamRef(aux, &mIsBusAsynchronized, this);
         }
+    }
+    // The sublevel: the bus's identifier at E-MEM level 1.
+    if (mAux != kNoAux) {
+        CAgent* agent = getSysAgentPtr(suite);
+        const CDeviceID sublevel =
+            mImageStore
+                ? imageStoreDevice(did, -1, 1)
+                : CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<eEMemLevel>(1));
+        mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
+            *this, sublevel, suite, map, agent, &CFrFeatureMasterEMem::getAssignServices());
+        mpSublevel->registerParams();
+        mpSublevel->setSublevelAcquired(true);
+    }
+    if (mpObjMap && mAux != kNoAux) {
+        mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
+        mpObjMap->regEventObjRef(getDevice().getID(), this);
+        for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
+            mpObjMap->regEventObjRef(getBusDevice(bus).getID(), this);
     }
     // Aux buses follow whether or not an M/E is acquired.
     if (linking && busId != CBusLinkingIF::kNoBus)
@@ -120,8 +193,24 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
 CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
+    // A transition still running loses its bus; it cannot reach back.
+    if (mpAuxTransition)
+        mpAuxTransition->dropTarget(this);
+    mpVideoProc->deleteObservers();
+    mpRGBCorrector->deleteObservers();
+    if (mpSublevel) {
+        if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(getFeatureSuiteID()))
+            master->unregisterSublevelFromSuite(mpSublevel.get());
+        mpSublevel->unregisterFromLevel();
+    }
     if (!mpObjMap)
         return;
+    if (mAux != kNoAux) {
+        mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+        mpObjMap->unregEventObjRef(getDevice().getID());
+        for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
+            mpObjMap->unregEventObjRef(getBusDevice(bus).getID());
+    }
     for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus}) {
         const unsigned long did = getBusDevice(bus).getID();
         mpObjMap->unregisterAppObjRef(kPIDBusSourceFront, did);
@@ -130,12 +219,15 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     mpObjMap->unregisterAppObjRef(kPIDBackSourceSelected, getFillBusDevice().getID());
     if (mAux != kNoAux)
         for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
-                                   kPIDSourceHold, kPIDIsBusHeld, kPIDIsBusUncalibrated,
+                                   kPIDSourceHold, kPIDIsBusHeld, kPIDBusOnAir,
+                                   kPIDTransInProcess, kPIDIsBusUncalibrated,
                                    kPIDIsBusAsynchronized})
             mpObjMap->unregisterAppObjRef(pid, getDevice().getID());
 }
 
 CDeviceID CFrFeatureAuxVVKBus::getBusDevice(unsigned short bus) const {
+    if (mImageStore)
+        return imageStoreDevice(getDevice(), bus, -1);
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(mAux), static_cast<BusIDType>(bus),
                      static_cast<eFrontBackType>(0));
 }
@@ -150,11 +242,45 @@ void CFrFeatureAuxVVKBus::unlockAuxBusMutex() {
 
 void CFrFeatureAuxVVKBus::update() {
     ++mUpdates;
-    // The aux bus has no video processor or colour corrector, the
-    // crosspoints report no source uncalibrated and no bus of this frame
-    // carries asynchronous video.
-    mIsBusUncalibrated = false;
+    // No bus of this frame carries asynchronous video.
+    mIsBusUncalibrated = mpVideoProc->hcGetVideoProcessingOn() ||
+                         mpRGBCorrector->hcGetIsRGBColorCorrectorOn() || isSourceUncalibrated();
     mIsBusAsynchronized = false;
+}
+
+void CFrFeatureAuxVVKBus::refresh() {
+    // The effects send keeps the front sources on air whatever moved them.
+    if (mEfxOverride)
+        setAuxBusEfxSendOverride(0);
+    update();
+}
+
+bool CFrFeatureAuxVVKBus::isSourceUncalibrated() const {
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getFeatureSuiteID());
+    const CSourceVideoAdjustHalInterface* adjust =
+        aliases ? aliases->getSourceVideoAdjust(nearSource(mFront, mBack)) : nullptr;
+    const CListItemSourceVideoAdjust* item = adjust ? adjust->getSourceVideoAdjustItem() : nullptr;
+    return item && item->isUncalibrated();
+}
+
+const IHalRGBVideoProcObjects* CFrFeatureAuxVVKBus::getSourceVideoAdjust() const {
+    const CSourceAliases* aliases = CSourceAliases::getSourceAliasInstance(getFeatureSuiteID());
+    return aliases ? aliases->getSourceVideoAdjust(nearSource(mFront, mBack)) : nullptr;
+}
+
+const IHalVideoProcParams* CFrFeatureAuxVVKBus::hcVideoProc() const {
+    return mpVideoProc.get();
+}
+
+const IHalRGBColorCorrectorParams* CFrFeatureAuxVVKBus::hcRGBColorCorrector() const {
+    return mpRGBCorrector.get();
+}
+
+void CFrFeatureAuxVVKBus::setIsClipStoreBusState(bool on) {
+    mIsClipStoreBus = on;
+    mpVideoProc->setIsClipStoreBusState(on);
+    mpRGBCorrector->setIsClipStoreBusState(on);
+    update();
 }
 
 bool CFrFeatureAuxVVKBus::isBusHeld() const {
@@ -290,7 +416,7 @@ short CFrFeatureAuxVVKBus::setFillBus(CPISetData& set) {
             setEMemSourceFrontSelection(false);
             setEMemSourceBackSelection(false);
             CLinkWalk walk(this);
-            const short result = changeSide(front, source, walk, 0);
+            const short result = changeSide(front, source, walk, 0, set.getAuxBusTransType());
             const int side = front ? 0 : 1;
             if (isVideoKeyMode()) {
                 CRegParamSourceID& cut = front ? mCutFront : mCutBack;
@@ -380,9 +506,9 @@ short CFrFeatureAuxVVKBus::setAuxDevice(CPISetData& set) {
 }
 
 short CFrFeatureAuxVVKBus::changeSide(bool front, unsigned short source, CLinkWalk& walk,
-                                      int depth) {
+                                      int depth, unsigned short transKind) {
     CRegParamSourceID& side = front ? mFront : mBack;
-    if (side.getVal() != source) {
+    if (!tryAuxTransition(front, source, transKind) && side.getVal() != source) {
         side = source;
         mDirty = true;
     }
@@ -564,7 +690,7 @@ void CFrFeatureAuxVVKBus::follow(unsigned short masterSource, bool front, CLinkW
     const bool held = agent && agent->isHoldInputsActive(getFeatureSuiteID());
     if (isLinkEnabled() && getSubstitutionTable() != CBusLinkingIF::kNoTable && linked != 0 &&
         !emem && !(held && isBusHoldInhibitingAllBusLinks()))
-        changeSide(front, linked, walk, depth);
+        changeSide(front, linked, walk, depth, getAuxBusTransType());
     if (front)
         setEMemSourceFrontSelection(false);
     else
@@ -583,13 +709,269 @@ void CFrFeatureAuxVVKBus::followBack(unsigned short masterSource, CLinkWalk& wal
 
 eIOCReturnType CFrFeatureAuxVVKBus::processMsg(CFrameMsg& msg) {
     if (msg.getOperationType() == kIOCOpTypeIOCReadySet) {
-        bool ready = false;
-        msg.getParamVal1(ready);
-        mIOCReady = ready;
-        msg.setOperationSuccess(true);
-        return kIOCSuccess;
+        mIOCReady = true;
+        if (!mpSublevel) {
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
+        const eIOCReturnType result = mpSublevel->processMsg(msg);
+        if (!CFrFeatureMasterEMem::registerSublevel(*mpSublevel, getFeatureSuiteID()))
+            reportLine(kReportError, "Aux bus %u: the suite's E-MEM did not take its sublevel\n",
+                       static_cast<unsigned>(mAux));
+        return result;
     }
     return processCommonMsgs(msg);
+}
+
+// ---- events: the fill's source select with its transition kind, and the
+// colour corrector's reset
+
+bool CFrFeatureAuxVVKBus::isEventEnjoyable(EIDType eid) {
+    const unsigned e = static_cast<unsigned>(eid);
+    return e == kEventBusSourceSelect || e == kEventRGBColorCorrectorSetDefault;
+}
+
+void CFrFeatureAuxVVKBus::enjoyEvent(CpiEventData& event) {
+    const unsigned eid = static_cast<unsigned>(event.getEid());
+    if (eid == kEventRGBColorCorrectorSetDefault) {
+        if (event.getDevice() == getDevice().getID())
+            mpRGBCorrector->enjoyEvent(event);
+        return;
+    }
+    if (eid != kEventBusSourceSelect)
+        return;
+    const unsigned char* data = event.getVal(static_cast<char*>(nullptr));
+    const unsigned long size = data ? event.getExtraDataSize() : 0;
+    CPISetData probe(static_cast<PIDType>(kPIDBusSourceFront), event.getDevice(), kCpl2Absolute,
+                     false);
+    const int bus = busOf(probe);
+    // Source (two bytes, high first), transition kind, side (1 front).
+    if (bus < 0 || size < 4) {
+        reportLine(kReportError, "Aux bus %u: source select event refused (%lu bytes)\n",
+                   static_cast<unsigned>(mAux), size);
+        return;
+    }
+    const unsigned short source = static_cast<unsigned short>((data[0] << 8) | data[1]);
+    const bool front = data[3] == 1;
+    CPISetData set(static_cast<PIDType>(front ? kPIDBusSourceFront : kPIDBusSourceBack),
+                   event.getDevice(), kCpl2Absolute, false);
+    set.setVal(source);
+    set.setControlPointID(event.getControlPointID());
+    set.setSurfaceIdx(event.getSurfaceIdx());
+    set.setSuiteID(event.getSuiteID());
+    // Only the side on air transitions; the other one cuts.
+    const bool otherSide = front == isBackSourceSelected();
+    set.setAuxBusTransType(otherSide || bus != kFillBus ? 0 : data[2]);
+    setAbs(set);
+}
+
+// ---- aux transitions
+
+bool CFrFeatureAuxVVKBus::isMappedToOutput() const {
+    if (mOutputMapped)
+        return mOutputMapped();
+    const CAgent* agent = getConstAgentPtr(getFeatureSuiteID());
+    const CSystemConfig* config = agent ? agent->getSysConfigPtr() : nullptr;
+    unsigned short output = 0;
+    return config && mAux < ::kNumAuxBuses &&
+           config->getAuxBuses().isAuxMappedToOutput(mAux, 1, getFeatureSuiteID(), output);
+}
+
+bool CFrFeatureAuxVVKBus::tryAuxTransition(bool front, unsigned short source,
+                                           unsigned short transKind) {
+    if (transKind != CAuxTransition::kKindMix && transKind != CAuxTransition::kKindWipe)
+        return false;
+    const CRegParamSourceID& side = front ? mFront : mBack;
+    const bool running = getTransitionInProgress() && mpAuxTransition != nullptr;
+    if ((!running && side.getVal() == source) || !isMappedToOutput())
+        return false;
+    CAuxTransition* t = nullptr;
+    if (mRequestTransition) {
+        t = mRequestTransition(transKind, mAux);
+    } else {
+        const CAgent* agent = getConstAgentPtr(getFeatureSuiteID());
+        CSuiteProfile* profile = agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr;
+        t = profile ? profile->requestAuxTransition(transKind, mAux) : nullptr;
+    }
+    // None free: the bus cuts.
+    if (t == nullptr)
+        return false;
+    mpAuxTransition = t;
+    t->doTransition(side.getVal(), source, *this, transKind, front);
+    return true;
+}
+
+void CFrFeatureAuxVVKBus::setAuxTransitionSource(unsigned short source, bool front) {
+    CRegParamSourceID& side = front ? mFront : mBack;
+    if (!isSource(source) || side.getVal() == source)
+        return;
+    side = source;
+    mDirty = true;
+}
+
+void CFrFeatureAuxVVKBus::holdAuxTransitionFront() {
+    mHold[kFillBus][0] = mFront.getVal();
+}
+
+void CFrFeatureAuxVVKBus::forgetAuxTransition(CAuxTransition* t) {
+    if (mpAuxTransition == t)
+        mpAuxTransition = nullptr;
+}
+
+// ---- E-MEM
+
+bool CFrFeatureAuxVVKBus::isEMemFree() const {
+    // No DVE of this frame controls an aux bus.
+    return !mXptOverride && !isBusHeld() && !mJsoActive && !mSourceHold.getBoolVal() &&
+           !isBusDeviceLocked(0);
+}
+
+template <class F>
+void CFrFeatureAuxVVKBus::forEachSource(F&& f) {
+    for (CRegParamSourceID* side :
+         {&mFront, &mBack, &mCutFront, &mCutBack, &mSecondFront, &mSecondBack})
+        f(*side);
+}
+
+std::array<unsigned short, 6> CFrFeatureAuxVVKBus::sourcesNow() const {
+    return {mFront.getVal(),    mBack.getVal(),       mCutFront.getVal(),
+            mCutBack.getVal(), mSecondFront.getVal(), mSecondBack.getVal()};
+}
+
+void CFrFeatureAuxVVKBus::changeSourceFrontAndBackForLinkedBuses() {
+    setEMemSourceSelection(true);
+    changeSourceForLinkedBuses();
+}
+
+void CFrFeatureAuxVVKBus::interpolate(CInterpParams& p) {
+    mSourceHold.interpolate(p);
+    if (isEMemFree()) {
+        const unsigned short front = mFront.getVal();
+        const unsigned short back = mBack.getVal();
+        const std::array<unsigned short, 6> before = sourcesNow();
+        forEachSource([&p](CRegParamSourceID& side) { side.interpolate(p); });
+        if (sourcesNow() != before)
+            mDirty = true;
+        if (mFront.getVal() != front || mBack.getVal() != back)
+            changeSourceFrontAndBackForLinkedBuses();
+    }
+    mVideoKey.interpolate(p);
+    mpVideoProc->interpolate(p);
+    mpRGBCorrector->interpolate(p);
+    refresh();
+}
+
+void CFrFeatureAuxVVKBus::learnRegister(CKfLearnSubOp& op) {
+    mSourceHold.learnRegister(op);
+    forEachSource([&op](CRegParamSourceID& side) { side.learnRegister(op); });
+    mVideoKey.learnRegister(op);
+    mpVideoProc->learnRegister(op);
+    mpRGBCorrector->learnRegister(op);
+}
+
+void CFrFeatureAuxVVKBus::recallRegister(const CKfCellID& cell) {
+    mSourceHold.recallRegister(cell);
+    if (isEMemFree()) {
+        const std::array<unsigned short, 6> before = sourcesNow();
+        forEachSource([&cell](CRegParamSourceID& side) { side.recallRegister(cell); });
+        if (sourcesNow() != before)
+            mDirty = true;
+        // The slaves follow on the bus-linking helper's task.
+        setEMemSourceSelection(true);
+        if (hasSlaves())
+            if (CBusLinkingIF* linking = getBusLinking())
+                linking->addBusLinkingMasterBus(this);
+        mRemembered = mFront.getVal();
+    }
+    mVideoKey.recallRegister(cell);
+    mpVideoProc->recallRegister(cell);
+    mpRGBCorrector->recallRegister(cell);
+    refresh();
+}
+
+void CFrFeatureAuxVVKBus::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    mSourceHold.xferRegister(from, to);
+    forEachSource([&](CRegParamSourceID& side) { side.xferRegister(from, to); });
+    mVideoKey.xferRegister(from, to);
+    mpVideoProc->xferRegister(from, to);
+    mpRGBCorrector->xferRegister(from, to);
+}
+
+void CFrFeatureAuxVVKBus::undoRegister(const CKfCellID& cell) {
+    mSourceHold.undoRegister(cell);
+    forEachSource([&cell](CRegParamSourceID& side) { side.undoRegister(cell); });
+    mVideoKey.undoRegister(cell);
+    mpVideoProc->undoRegister(cell);
+    mpRGBCorrector->undoRegister(cell);
+}
+
+void CFrFeatureAuxVVKBus::undoCWB() {
+    mSourceHold.undoCWB();
+    if (!mXptOverride && !mJsoActive) {
+        forEachSource([](CRegParamSourceID& side) { side.undoCWB(); });
+        mDirty = true;
+    }
+    mVideoKey.undoCWB();
+    mpVideoProc->undoCWB();
+    mpRGBCorrector->undoCWB();
+    refresh();
+}
+
+void CFrFeatureAuxVVKBus::clearWorkBuffer(eClearWorkBuffer mode) {
+    const int m = static_cast<int>(mode);
+    if (m < static_cast<int>(kUserDefaultsToFactoryDefaults) || m > static_cast<int>(kClearWBSrcMem))
+        return;
+    mSourceHold.clearWorkBuffer(mode);
+    // The second video bus keeps its sources.
+    for (CRegParamSourceID* side : {&mFront, &mBack, &mCutFront, &mCutBack})
+        side->clearWorkBuffer(mode);
+    mVideoKey.clearWorkBuffer(mode);
+    mpVideoProc->clearWorkBuffer(mode);
+    mpRGBCorrector->clearWorkBuffer(mode);
+    mDirty = true;
+    refresh();
+}
+
+void CFrFeatureAuxVVKBus::doEMemSave(XMLNode& node) {
+    node << mSourceHold;
+    CRegParamSourceID* sides[3][2] = {
+        {&mCutFront, &mCutBack}, {&mFront, &mBack}, {&mSecondFront, &mSecondBack}};
+    for (unsigned short bus : {kFillBus, kCutBus, kSecondVideoBus}) {
+        SectionHeaderXML section(node, kEMemBusSections[bus], kEMemBusSections[bus]);
+        node << section;
+        if (section.getNode().isEmpty())
+            continue;
+        section.getNode() << *sides[bus][0];
+        section.getNode() << *sides[bus][1];
+    }
+    node << mVideoKey;
+    node << static_cast<CEMemRegDiskOpsIF&>(*mpVideoProc);
+    node << static_cast<CEMemRegDiskOpsIF&>(*mpRGBCorrector);
+}
+
+void CFrFeatureAuxVVKBus::doEMemLoad(XMLNode& node) {
+    // A source outside 1 to 809 reads as the default, as every registered
+    // value out of its range; a bus missing from the file takes defaults.
+    node >> mSourceHold;
+    CRegParamSourceID* sides[3][2] = {
+        {&mCutFront, &mCutBack}, {&mFront, &mBack}, {&mSecondFront, &mSecondBack}};
+    for (unsigned short bus : {kFillBus, kCutBus, kSecondVideoBus}) {
+        SectionHeaderXML section(node, kEMemBusSections[bus], kEMemBusSections[bus]);
+        node >> section;
+        section.getNode() >> *sides[bus][0];
+        section.getNode() >> *sides[bus][1];
+    }
+    node >> mVideoKey;
+    node >> static_cast<CEMemRegDiskOpsIF&>(*mpVideoProc);
+    node >> static_cast<CEMemRegDiskOpsIF&>(*mpRGBCorrector);
+}
+
+CEMemSublevel* CFrFeatureAuxVVKBus::getEMemObject() {
+    return mpSublevel.get();
+}
+
+void CFrFeatureAuxVVKBus::getSublevelName(std::string& name) {
+    name = "AUX " + std::to_string(static_cast<unsigned>(mAux) + 1);
 }
 
 // ---- crosspoints

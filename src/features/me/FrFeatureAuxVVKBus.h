@@ -13,6 +13,13 @@
 // follows a master through its suite's substitution table and passes its
 // fill changes on to its slaves.
 //
+// The output has its own video processor and RGB colour corrector (panel
+// sets under the aux bus's device ID) and an E-MEM sublevel "AUX n" that
+// learns and recalls the three buses' sources, SourceHold, video-key mode
+// and both correctors. A source selection that carries an aux transition
+// kind borrows a partition from the suite's resource allocator and mixes or
+// wipes to the new source instead of cutting.
+//
 // Remote aux panels and router-control clients work the bus through the
 // same sets, in the name of their suite's local connection; a held button
 // puts the bus under crosspoint override until that panel lets go, a JSO
@@ -24,18 +31,41 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "config/ConfigNotice.h"
 #include "api/cpi/ParamTypes.h"
+#include "config/HalRGBVideoProcObjects.h"
+#include "config/SuiteResourceAllocator.h"
 #include "config/XptBus.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/EMemSublevelIF.h"
+#include "features/keyer/SourceVideoAdjustIF.h"
 #include "features/me/LinkableBus.h"
+#include "runtime/Observer.h"
 
+class CEMemSublevelRegularKfs;
+class CFrFeatureRGBColorCorrector;
+class CFrFeatureVideoProc;
 class ObjMap;
 
-class CFrFeatureAuxVVKBus : public CFeature, public CLinkableBus, public CXptBus {
+class CFrFeatureAuxVVKBus : public CFeature,
+                            public CLinkableBus,
+                            public CXptBus,
+                            public CEMemFeatureIF,
+                            public Orbelin::Interface::ObserverIF,
+                            public IHalRGBVideoProcObjects,
+                            public CSourceVideoAdjustIF,
+                            public CAuxTransitionBusIF {
 public:
+    // The bus's E-MEM section; its files keep kSection.
+    static constexpr const char* kEMemSection = "AuxBus";
+    static constexpr unsigned short kPIDBusOnAir = 4160;
+    static constexpr unsigned short kPIDTransInProcess = 4459;
+    static constexpr unsigned short kEventBusSourceSelect = 126;
+    static constexpr unsigned short kEventRGBColorCorrectorSetDefault = 1230;
     static constexpr const char* kSection = "AuxVVKBus";
     static constexpr unsigned short kPIDBusSourceFront = 4170;
     static constexpr unsigned short kPIDBusSourceBack = 4171;
@@ -69,8 +99,9 @@ public:
     static void unlockAuxBusMutex();
 
     // The per-field recalculation; it also recomputes the two bus-status
-    // parameters.
-    void update();
+    // parameters. The video processor and the colour corrector call it on
+    // every change.
+    void update() override;
     // The cut source paired with each fill source, front and back; identity
     // until a file says otherwise. Only the bus's own files read or write
     // them.
@@ -89,7 +120,7 @@ public:
     bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
     unsigned long getUpdateCount() const { return mUpdates.load(); }
     // After E-MEM or copy/swap moved the sources behind the panels' back.
-    void refresh() { update(); }
+    void refresh();
     // The resource manager's assignment: applied at once, unless the bus is
     // frozen, overridden or held under the router lock.
     void setAuxBus(unsigned short fillFront, unsigned short fillBack, unsigned short secondFront,
@@ -111,12 +142,12 @@ public:
     unsigned short getCutSourceBack() const { return mCutBack.getVal(); }
     unsigned short getSecondSourceFront() const { return mSecondFront.getVal(); }
     unsigned short getSecondSourceBack() const { return mSecondBack.getVal(); }
-    bool isVideoKeyMode() const { return static_cast<bool>(mVideoKey); }
+    bool isVideoKeyMode() const { return mVideoKey.getBoolVal(); }
     bool isXptOverride() const { return static_cast<bool>(mXptOverride); }
     bool isBackSourceSelected() const { return static_cast<bool>(mBackSelected); }
     // IsBusHeld, or the suite's hold inputs.
     bool isBusHeld() const;
-    bool isSourceHold() const { return static_cast<bool>(mSourceHold); }
+    bool isSourceHold() const { return mSourceHold.getBoolVal(); }
     short getRecordElements() const { return mRecordElements.getVal(); }
 
     // Where a set that is not field accurate waits for its field; the
@@ -159,7 +190,54 @@ public:
     // Whether the bus shows a clip store channel, as the system
     // configuration announces it.
     bool isClipStoreBus() const { return mIsClipStoreBus.load(); }
-    void setIsClipStoreBusState(bool on) { mIsClipStoreBus = on; }
+    void setIsClipStoreBusState(bool on);
+
+    // The output's correctors, and the HAL's view of them.
+    CFrFeatureVideoProc& getVideoProc() { return *mpVideoProc; }
+    CFrFeatureRGBColorCorrector& getRGBColorCorrector() { return *mpRGBCorrector; }
+    const IHalVideoProcParams* hcVideoProc() const override;
+    const IHalRGBColorCorrectorParams* hcRGBColorCorrector() const override;
+    // The adjustment of the source on the fill now (folded into both).
+    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
+
+    // E-MEM. Sources move only while the bus is E-MEM free.
+    bool isEMemFree() const;
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    CEMemSublevel* getEMemObject() override;
+    eEMemSublevelType getSublevelType() override { return kSublevelAux; }
+    unsigned short getSublevelID() override { return mAux; }
+    // "AUX " and the aux number plus one.
+    void getSublevelName(std::string& name) override;
+    using CFileOpsSaveLoadXmlIF::getFeatureFileOps;
+
+    // Aux transitions. A selection with kind 1 (mix) or 2 (wipe) on a bus
+    // mapped to an output runs through a partition the allocator lends; none
+    // free, it cuts. The request goes to the suite's allocator (through the
+    // suite profile unless a test gives another); the output test asks
+    // whether the bus feeds a mapped output (the system configuration's
+    // unless given).
+    using TransitionRequest = std::function<CAuxTransition*(unsigned short kind, unsigned short aux)>;
+    void setTransitionRequest(TransitionRequest f) { mRequestTransition = std::move(f); }
+    void setOutputMapped(std::function<bool()> f) { mOutputMapped = std::move(f); }
+    CAuxTransition* getAuxTransition() const { return mpAuxTransition; }
+    bool getTransitionInProgress() const override { return static_cast<bool>(mTransInProcess); }
+    void setTransitionInProgress(bool on) override { mTransInProcess = on; }
+    unsigned short getAuxTransitionAuxID() const override { return mAux; }
+    void setAuxTransitionSource(unsigned short source, bool front) override;
+    void holdAuxTransitionFront() override;
+    void forgetAuxTransition(CAuxTransition* t) override;
+    bool isBusOnAir() const { return static_cast<bool>(mBusOnAir); }
+
+    bool isEventEnjoyable(EIDType eid) override;
+    void enjoyEvent(CpiEventData& event) override;
 
     // Panel sets of the fill bus's sources.
     short setAbs(CPISetData& set) override;
@@ -179,7 +257,17 @@ public:
 
 private:
     // The change itself and the slaves' part of it.
-    short changeSide(bool front, unsigned short source, CLinkWalk& walk, int depth);
+    short changeSide(bool front, unsigned short source, CLinkWalk& walk, int depth,
+                     unsigned short transKind = 0);
+    // The slaves of an E-MEM change take both sides.
+    void changeSourceFrontAndBackForLinkedBuses();
+    // Whether a selection of kind transKind went through an aux transition.
+    bool tryAuxTransition(bool front, unsigned short source, unsigned short transKind);
+    bool isSourceUncalibrated() const;
+    bool isMappedToOutput() const;
+    template <class F>
+    void forEachSource(F&& f);
+    std::array<unsigned short, 6> sourcesNow() const;
     void follow(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
     static bool isSource(unsigned short s) { return s >= kFirstSource && s <= kLastSource; }
     // Which of the three buses, or the aux device (-2), a set addresses; -1
@@ -198,6 +286,8 @@ private:
     int facesOf(int side) const;
 
     unsigned short mAux;
+    // Built as an image store input bus (aux 96 and up).
+    bool mImageStore;
     ObjMap* mpObjMap;
     CRegParamSourceID mFront;
     CRegParamSourceID mBack;
@@ -206,10 +296,12 @@ private:
     CRegParamSourceID mSecondFront;
     CRegParamSourceID mSecondBack;
     CParamBool mBackSelected;
-    CParamBool mVideoKey;
+    CRegParamBool mVideoKey;
     CParamBool mXptOverride;
     CParamBool mBusHeld;
-    CParamBool mSourceHold;
+    CRegParamBool mSourceHold;
+    CParamBool mBusOnAir;
+    CParamBool mTransInProcess;
     CParamState mRecordElements;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
@@ -244,6 +336,12 @@ private:
     std::atomic<uint32_t> mRemAuxLock{0};
     std::atomic<bool> mIsClipStoreBus{false};
     CConfigNotice<unsigned short, SuiteIDType, bool>::CSubscription mClipStoreNotice;
+    std::unique_ptr<CFrFeatureVideoProc> mpVideoProc;
+    std::unique_ptr<CFrFeatureRGBColorCorrector> mpRGBCorrector;
+    std::unique_ptr<CEMemSublevelRegularKfs> mpSublevel;
+    CAuxTransition* mpAuxTransition = nullptr;
+    TransitionRequest mRequestTransition;
+    std::function<bool()> mOutputMapped;
 };
 
 XMLNode& operator<<(XMLNode& node, CFrFeatureAuxVVKBus& bus);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/cpi/ObjMap.h"
+#include "config/SuiteResourceAllocator.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemConsoleIO.h"
 #include "emem/EMemGroupOfLevels.h"
@@ -343,6 +344,9 @@ void CFrFeaturePartition::toggledBuses() {
 void CFrFeaturePartition::enteredEOT() {
     if (mpTransition)
         mpTransition->enteredEOT();
+    // An aux bus borrowing the partition takes its new source now.
+    if (CAuxTransition* t = mpAuxTransition)
+        t->completeTransition();
 }
 
 eEMemSublevelType CFrFeaturePartition::getSublevelType() {

@@ -22,6 +22,7 @@
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "ids/DeviceID.h"
 
+class CAuxTransition;
 class CGlobalResizer;
 class CMainRamp;
 class CFrFeatureTransition;
@@ -138,6 +139,10 @@ public:
     CDeviceID getDevice() const { return mDevice; }
     int getPartitionID() const { return mPartition; }
     CMainRamp* getMainRamp() const { return mpMainRamp; }
+    // The aux transition the partition runs now (null none); its end of
+    // transition completes it.
+    void setAuxTransition(CAuxTransition* t) { mpAuxTransition = t; }
+    CAuxTransition* getAuxTransition() const { return mpAuxTransition; }
     CFrFeatureTransition* hcGetTransition() const { return mpTransition.get(); }
     CFrFeatureTransWipe* hcGetTransWipe(unsigned short n) const {
         return n < 2 ? mpTransWipe[n].get() : nullptr;
@@ -280,6 +285,7 @@ private:
     CParamBool mSourceRulesHold;
     std::unique_ptr<CMainRamp> mpOwnRamp;
     CMainRamp* mpMainRamp;
+    CAuxTransition* mpAuxTransition = nullptr;
     std::array<std::unique_ptr<CFrFeatureTransWipe>, 2> mpTransWipe;
     std::unique_ptr<CFrFeatureTransition> mpTransition;
     std::array<std::unique_ptr<CMEPgmOutKeyEnableList>, kNumPGMOutputsPerME> mKeyEnables;

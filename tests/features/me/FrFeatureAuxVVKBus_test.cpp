@@ -12,12 +12,18 @@
 #include "config/ConfigTestSupport.h"
 #include "config/Sources.h"
 #include "config/SystemConfig.h"
+#include "config/SuiteResourceAllocator.h"
 #include "core/DelayedCplQueue.h"
+#include "emem/EMemSublevel.h"
+#include "features/keyer/FrFeatureRGBColorCorrector.h"
+#include "features/keyer/FrFeatureVideoProc.h"
 #include "fileops/xml/FileOpsFlags.h"
 #include "fileops/xml/XmlNode.h"
+#include "features/keyer/KeyerTestDoc.h"
 #include "features/me/MEFakes.h"
 #include "ids/DeviceID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 
 namespace fr_feature_aux_vvk_bus_test {
 
@@ -257,6 +263,353 @@ TEST(AuxBus, TakesItsClipStoreStateFromTheConfiguration) {
     EXPECT_TRUE(aux3.isClipStoreBus());
     CAuxBusConfigs::clipStoreNotice().publish(3, kSuite1, false);
     EXPECT_FALSE(aux3.isClipStoreBus());
+}
+
+// The output's video processor and colour corrector answer panel sets
+// under the aux bus's own device ID; either one on marks the bus
+// uncalibrated at once. A clip store channel on the bus turns both off.
+TEST(AuxBus, ItsCorrectorsMarkItUncalibratedAndAClipStoreTurnsThemOff) {
+    ObjMap map;
+    CFrFeatureAuxVVKBus aux(auxDevice(3), &map, kSuite1, true, nullptr);
+    const unsigned long did = aux.getDevice().getID();
+    const auto set = [&](unsigned short pid, bool on) {
+        CParam* param = map.getAppParamObject(pid, did, 12);
+        CAppObj* owner = map.getControllingObject(pid, did, 12);
+        if (param == nullptr || owner == nullptr)
+            return short(-1);
+        CPISetData s(static_cast<PIDType>(pid), did, kCpl2Absolute, false);
+        s.setVal(on);
+        s.setControlPointID(12);
+        return owner->setAbs(s);
+    };
+    EXPECT_EQ(aux.hcVideoProc(), &aux.getVideoProc());
+    EXPECT_EQ(aux.hcRGBColorCorrector(), &aux.getRGBColorCorrector());
+    // Enabled at unity changes nothing; these gains do.
+    aux.getVideoProc().params().mLumaGain = 1.5f;
+    aux.getRGBColorCorrector().params().mRedGain = 1.5f;
+    struct Case {
+        unsigned short pid;
+        const char* what;
+    } cases[] = {{kPIDVideoProcEnable, "video processor"},
+                 {kPIDRGBColorCorrectorRedOn, "colour corrector"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(set(c.pid, true), kCPLSetSuccess) << c.what;
+        EXPECT_TRUE(aux.isBusUncalibrated()) << c.what;
+        EXPECT_EQ(set(c.pid, false), kCPLSetSuccess) << c.what;
+        EXPECT_FALSE(aux.isBusUncalibrated()) << c.what;
+    }
+    set(kPIDVideoProcEnable, true);
+    set(kPIDRGBColorCorrectorRedOn, true);
+    aux.setIsClipStoreBusState(true);
+    EXPECT_FALSE(aux.getVideoProc().hcGetEnable());
+    EXPECT_FALSE(aux.getRGBColorCorrector().hcGetRedEnable());
+    EXPECT_FALSE(aux.isBusUncalibrated());
+}
+
+// The sublevel "AUX n" learns the three buses, SourceHold, the mode and the
+// correctors; a recall brings them back and the status with them. Held or
+// overridden sources stay, the rest is recalled.
+TEST(AuxBus, ItsSublevelLearnsAndRecallsTheSourcesAndCorrectors) {
+    ObjMap map;
+    QueuedAux q(true);
+    CFrFeatureAuxVVKBus& aux = q.aux;
+    std::string name;
+    aux.getSublevelName(name);
+    EXPECT_EQ(name, "AUX 4");
+    EXPECT_EQ(aux.getSublevelType(), kSublevelAux);
+    EXPECT_EQ(aux.getSublevelID(), 3);
+    ASSERT_NE(aux.getEMemObject(), nullptr);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(aux.getEMemObject()->addPage(cell), 0);
+
+    q.set(A::kFillBus, A::kPIDBusSourceFront, 12);
+    q.set(A::kFillBus, A::kPIDBusSourceBack, 13);
+    q.field();
+    q.set(A::kCutBus, A::kPIDBusSourceFront, 14);
+    q.set(A::kSecondVideoBus, A::kPIDBusSourceFront, 15);
+    q.field();
+    aux.getVideoProc().params().mLumaGain = 1.5f;
+    aux.getVideoProc().params().mVideoProcEnable = true;
+    CKfLearnSubOp op(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    aux.learnRegister(op);
+
+    q.set(A::kFillBus, A::kPIDBusSourceFront, 20);
+    q.set(A::kFillBus, A::kPIDBusSourceBack, 21);
+    q.field();
+    q.set(A::kCutBus, A::kPIDBusSourceFront, 22);
+    q.set(A::kSecondVideoBus, A::kPIDBusSourceFront, 23);
+    q.field();
+    aux.getVideoProc().params().mVideoProcEnable = false;
+    aux.update();
+    EXPECT_FALSE(aux.isBusUncalibrated());
+    aux.recallRegister(cell);
+    EXPECT_EQ(aux.getSourceFront(), 12);
+    EXPECT_EQ(aux.getSourceBack(), 13);
+    EXPECT_EQ(aux.getCutSourceFront(), 14);
+    EXPECT_EQ(aux.getSecondSourceFront(), 15);
+    EXPECT_EQ(aux.getRememberedSource(), 12);
+    EXPECT_TRUE(aux.getVideoProc().hcGetEnable());
+    EXPECT_TRUE(aux.isBusUncalibrated());
+    EXPECT_TRUE(aux.isEMemSetSourceFrontSelection());
+
+    // Held or overridden, the sources stay; the corrector is still recalled.
+    // (SourceHold is recalled first, so it holds only as the register has it.)
+    struct Case {
+        const char* what;
+        unsigned short pid;
+    } holds[] = {{"IsBusHeld", A::kPIDIsBusHeld}, {"IsXptOverride", A::kPIDIsXptOverride}};
+    for (const Case& c : holds) {
+        q.set(A::kFillBus, A::kPIDBusSourceFront, 30);
+        q.field();
+        aux.getVideoProc().params().mVideoProcEnable = false;
+        CPISetData on(static_cast<PIDType>(c.pid), aux.getDevice().getID(), kCpl2Absolute, false);
+        on.setVal(true);
+        on.setFieldAccurate(true);
+        aux.setAbs(on);
+        aux.recallRegister(cell);
+        EXPECT_EQ(aux.getSourceFront(), 30) << c.what;
+        EXPECT_TRUE(aux.getVideoProc().hcGetEnable()) << c.what;
+        CPISetData off(on);
+        off.setVal(false);
+        aux.setAbs(off);
+    }
+}
+
+// The register file section: each bus in its own section, the mode and
+// both correctors; a source out of range reads as the default, a bus the
+// file does not have takes defaults.
+TEST(AuxBus, ItsRegisterSectionRoundTripsAndRefusesSourcesOutOfRange) {
+    QueuedAux from(true);
+    from.set(A::kFillBus, A::kPIDBusSourceFront, 12);
+    from.set(A::kFillBus, A::kPIDBusSourceBack, 13);
+    from.field();
+    from.set(A::kCutBus, A::kPIDBusSourceFront, 14);
+    from.set(A::kSecondVideoBus, A::kPIDBusSourceBack, 15);
+    from.field();
+    from.aux.getVideoProc().params().mLumaGain = 1.5f;
+    from.aux.getVideoProc().params().mVideoProcEnable = true;
+    CKeyerTestDoc out;
+    out.doc.getRegisterParamInfo().setUseCWB(true);
+    from.aux.doEMemSave(out.root);
+    const std::string text = out.text();
+    for (const char* section : {"FillBus", "CutBus", "SecondVideoBus"})
+        EXPECT_NE(text.find(section), std::string::npos) << section << text;
+
+    QueuedAux to(false);
+    {
+        CKeyerTestDoc in(text);
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        to.aux.doEMemLoad(in.root);
+    }
+    EXPECT_EQ(to.aux.getSourceFront(), 12);
+    EXPECT_EQ(to.aux.getSourceBack(), 13);
+    EXPECT_EQ(to.aux.getCutSourceFront(), 14);
+    EXPECT_EQ(to.aux.getSecondSourceBack(), 15);
+    EXPECT_TRUE(to.aux.getVideoProc().hcGetEnable());
+    EXPECT_FLOAT_EQ(to.aux.getVideoProc().params().mLumaGain.getVal(), 1.5f);
+
+    std::string bad = text;
+    const size_t at = bad.find(">12<");
+    ASSERT_NE(at, std::string::npos) << text;
+    bad.replace(at, 4, ">900<");
+    ASSERT_NE(bad.find("CutBus"), std::string::npos);
+    for (size_t cut = bad.find("CutBus"); cut != std::string::npos; cut = bad.find("CutBus"))
+        bad.replace(cut, 6, "OldBus");
+    {
+        CKeyerTestDoc in(bad);
+        in.doc.getRegisterParamInfo().setUseCWB(true);
+        to.aux.doEMemLoad(in.root);
+    }
+    EXPECT_EQ(to.aux.getSourceFront(), 740);
+    EXPECT_EQ(to.aux.getSourceBack(), 13);
+    EXPECT_EQ(to.aux.getCutSourceFront(), 740);
+}
+
+// Clear modes 0 to 4 take the fill and the cut bus (never the second video
+// bus) back to the user default; the M/E's clear (5) changes nothing.
+TEST(AuxBus, AClearLeavesTheSecondVideoBusAndTheMEsClearChangesNothing) {
+    QueuedAux q(true);
+    CFrFeatureAuxVVKBus& aux = q.aux;
+    q.set(A::kFillBus, A::kPIDBusSourceFront, 12);
+    q.field();
+    q.set(A::kSecondVideoBus, A::kPIDBusSourceFront, 15);
+    q.field();
+    aux.clearWorkBuffer(kClearWBME);
+    EXPECT_EQ(aux.getSourceFront(), 12);
+    aux.clearWorkBuffer(kClearWBAllLevels);
+    EXPECT_EQ(aux.getSourceFront(), 740);
+    EXPECT_EQ(aux.getCutSourceFront(), 740);
+    EXPECT_EQ(aux.getSecondSourceFront(), 15);
+    // The undo cell took what was there.
+    aux.undoCWB();
+    EXPECT_EQ(aux.getSourceFront(), 12);
+}
+
+namespace {
+
+// The suite's M/Es as a transition works them: only ME1, present.
+struct AuxTransitionMEs : CSuiteMEsIF {
+    void* getME(int me) override { return me == 0 ? this : nullptr; }
+    bool isHalfME(int) override { return false; }
+    void setSplitMode(int) override {}
+    void setLayeredModeOff(int, int) override {}
+    short getPartitionAllocation(int, int) override { return 0; }
+    void setPartitionAllocation(int, int, short) override {}
+    void assignKeyersTo(int, int) override {}
+    void setAuxBusTransitionMode(int, int, bool) override {}
+    void copyWipes(int, int, int, int) override {}
+    bool isPartitionPresent(int, int) override { return true; }
+    void setTransitionDuration(int, int, float) override {}
+    void allstop(int, int) override {}
+    void setPartitionBusFront(int, int, bool b, unsigned short source) override {
+        (b ? busB : busA) = source;
+    }
+    void autoTransition(int, int) override { ++autos; }
+    void attachAuxTransition(int, int, CAuxTransition* t) override { attached = t; }
+    unsigned short busA = 0;
+    unsigned short busB = 0;
+    int autos = 0;
+    CAuxTransition* attached = nullptr;
+};
+
+}  // namespace
+
+// A selection carrying a mix kind on a mapped aux bus runs through ME1's
+// partition: the bus shows the partition's output until the end of the
+// transition, then the new source. Unmapped, or with no transition free,
+// it cuts.
+TEST(AuxBus, ASelectionWithATransitionKindMixesThroughTheAllocatedPartition) {
+    AuxTransitionMEs mes;
+    CSuiteResourceAllocator allocator(
+        CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(0), static_cast<eEMemLevel>(0)), nullptr,
+        &mes, nullptr);
+    allocator.notifyMEAssignChange(0, true);
+    CpiEventData event(CSuiteResourceAllocator::kEIDSuiteResourceAllocate, 0);
+    const unsigned char bytes[] = {0, 0, 2};
+    event.setExtraData(bytes, sizeof bytes);
+    ASSERT_TRUE(allocator.processAllocateEvent(event));
+    ASSERT_EQ(allocator.getAuxTransitionCount(), 1u);
+
+    QueuedAux q(true);
+    CFrFeatureAuxVVKBus& aux = q.aux;
+    bool mapped = false;
+    aux.setOutputMapped([&mapped] { return mapped; });
+    aux.setTransitionRequest([&allocator](unsigned short kind, unsigned short n) {
+        return allocator.requestAuxTransition(kind, n);
+    });
+    const auto select = [&](unsigned short source, unsigned short kind) {
+        CPISetData s = sourceSet(aux, static_cast<short>(source), kCpl2Absolute);
+        s.setAuxBusTransType(kind);
+        return aux.setAbs(s);
+    };
+    // Not on an output: a cut.
+    select(12, CAuxTransition::kKindMix);
+    EXPECT_EQ(aux.getSourceFront(), 12);
+    EXPECT_FALSE(aux.getTransitionInProgress());
+
+    mapped = true;
+    select(20, CAuxTransition::kKindMix);
+    EXPECT_EQ(aux.getSourceFront(), 702);
+    EXPECT_TRUE(aux.getTransitionInProgress());
+    EXPECT_EQ(mes.busA, 12);
+    EXPECT_EQ(mes.busB, 20);
+    EXPECT_EQ(mes.autos, 1);
+    ASSERT_NE(aux.getAuxTransition(), nullptr);
+    // Another selection while it runs only moves where it ends.
+    select(25, CAuxTransition::kKindMix);
+    EXPECT_EQ(aux.getSourceFront(), 702);
+    EXPECT_EQ(mes.busB, 25);
+    EXPECT_EQ(mes.autos, 1);
+    // A second bus finds no transition free and cuts.
+    CFrFeatureAuxVVKBus other(auxDevice(4), nullptr, kSuite1, true, nullptr);
+    other.setOutputMapped([] { return true; });
+    other.setTransitionRequest([&allocator](unsigned short kind, unsigned short n) {
+        return allocator.requestAuxTransition(kind, n);
+    });
+    CPISetData s = sourceSet(other, 33, kCpl2Absolute);
+    s.setAuxBusTransType(CAuxTransition::kKindMix);
+    other.setAbs(s);
+    EXPECT_EQ(other.getSourceFront(), 33);
+    EXPECT_FALSE(other.getTransitionInProgress());
+
+    // The partition's end of transition.
+    ASSERT_NE(mes.attached, nullptr);
+    mes.attached->completeTransition();
+    EXPECT_EQ(aux.getSourceFront(), 25);
+    EXPECT_FALSE(aux.getTransitionInProgress());
+    EXPECT_EQ(aux.getAuxTransition(), nullptr);
+    EXPECT_EQ(allocator.getAuxTransAvailable(), 1);
+    // A plain cut after it.
+    select(26, CAuxTransition::kKindCut);
+    EXPECT_EQ(aux.getSourceFront(), 26);
+}
+
+// The fill bus's source select event carries the transition kind; the side
+// not on air takes it as a cut. A short event is refused.
+TEST(AuxBus, TheSourceSelectEventCarriesTheTransitionKindOfTheSideOnAir) {
+    QueuedAux q(true);
+    CFrFeatureAuxVVKBus& aux = q.aux;
+    std::vector<unsigned short> kinds;
+    aux.setTransitionRequest([&kinds](unsigned short kind, unsigned short) {
+        kinds.push_back(kind);
+        return static_cast<CAuxTransition*>(nullptr);
+    });
+    aux.setOutputMapped([] { return true; });
+    const auto send = [&](std::vector<unsigned char> bytes) {
+        CpiEventData event(CFrFeatureAuxVVKBus::kEventBusSourceSelect,
+                           aux.getFillBusDevice().getID());
+        if (!bytes.empty())
+            event.setExtraData(bytes.data(), bytes.size());
+        aux.enjoyEvent(event);
+        q.field();
+    };
+    EXPECT_TRUE(aux.isEventEnjoyable(static_cast<EIDType>(CFrFeatureAuxVVKBus::kEventBusSourceSelect)));
+    send({0, 12, 2, 1});
+    EXPECT_EQ(aux.getSourceFront(), 12);
+    EXPECT_EQ(kinds, (std::vector<unsigned short>{2}));
+    send({0, 13, 2, 0});
+    EXPECT_EQ(aux.getSourceBack(), 13);
+    EXPECT_EQ(kinds.size(), 1u);
+    testing::internal::CaptureStdout();
+    send({0, 14, 1});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("source select event refused"), std::string::npos) << out;
+    EXPECT_EQ(aux.getSourceFront(), 12);
+}
+
+// An image store input bus follows the suites' buses (channel 1 gives aux
+// 96), registers under its own identifier and links with nothing; a bus of
+// an identifier of another kind, or of an aux number above 95, says so.
+TEST(AuxBus, ImageStoreAndOtherIdentifiersAreNumberedAndLeftUnlinked) {
+    ObjMap map;
+    const CDeviceID input(static_cast<eImageStoreChannelType>(1),
+                          static_cast<AuxVideoVideoKeyBusIDType>(0), static_cast<BusIDType>(0),
+                          static_cast<eEMemLevel>(0));
+    CFrFeatureAuxVVKBus store(input, &map, kSuite1, false, nullptr);
+    EXPECT_EQ(store.getAuxNumber(), 96);
+    EXPECT_FALSE(store.isVideoKeyMode());
+    EXPECT_EQ(store.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_NE(map.getAppParamObject(A::kPIDSourceHold, input.getID(), 12), nullptr);
+    EXPECT_EQ(map.getAppParamObject(A::kPIDBusRecordElements, input.getID(), 12), nullptr);
+    EXPECT_NE(store.getFillBusDevice().getID(), store.getBusDevice(A::kCutBus).getID());
+    EXPECT_EQ(store.getFillBusDevice().decodeType(), unsigned(kDIDImageStoreInputBus));
+    std::string name;
+    store.getSublevelName(name);
+    EXPECT_EQ(name, "AUX 97");
+
+    testing::internal::CaptureStdout();
+    CFrFeatureAuxVVKBus other(CDeviceID(static_cast<eSuitePref>(0)), nullptr, kSuite1, true,
+                              nullptr);
+    CFrFeatureAuxVVKBus high(auxDevice(100), nullptr, kSuite1, true, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(other.getAuxNumber(), 98);
+    EXPECT_EQ(other.getEMemObject(), nullptr);
+    EXPECT_EQ(other.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_EQ(high.getPhysicalBusId(), CBusLinkingIF::kNoBus);
+    EXPECT_NE(out.find("*** ERROR *** CFrFeatureAuxVVKBus has bad encodeID: 0x"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*** ERROR *** CFrFeatureAuxVVKBus has bad auxId: 100"), std::string::npos)
+        << out;
 }
 
 TEST(AuxBus, TheOverrideRestoresWhatPanelsSelected) {

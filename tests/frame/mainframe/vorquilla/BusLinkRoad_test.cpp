@@ -4,9 +4,13 @@
 // resource manager's console shows the re-entry table, an aux bus follows
 // its master through a substitution table, also when an E-MEM recall moves
 // the master, a link loop is reported, and the
-// operator's tables and their names come back after a restart.
+// operator's tables and their names come back after a restart. An aux bus
+// given a partition by the suite's resource allocator mixes to its new
+// source through that partition.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +43,17 @@ constexpr unsigned kEIDChangeLink = 1300;
 constexpr unsigned kEIDTableName = 1301;
 constexpr unsigned kBusME1A = 102;
 constexpr unsigned kCurRegNum = 5007;
+constexpr unsigned kPIDTransInProcess = 4459;
+constexpr unsigned kPIDMEMode = 4469;
+constexpr unsigned kPIDAuxTransAvailable = 6082;
+constexpr unsigned kPIDIsBusUncalibrated = 4173;
+constexpr unsigned kPIDVideoProcEnable = 4956;
+constexpr unsigned kPIDVideoProcLumaGain = 4957;
+constexpr unsigned kTypeFloat = 5;
+constexpr unsigned kEIDSuiteResourceAllocate = 1212;
+constexpr unsigned kEIDBusSourceSelect = 126;
+// ME1's first partition as a source.
+constexpr unsigned kME1MixerOutput = 702;
 
 unsigned long bkgdA() {
     return CDeviceID(kLogicalME1, static_cast<BkgdIDType>(0), static_cast<eEMemLevel>(0)).getID();
@@ -47,6 +62,13 @@ unsigned long auxFill(unsigned aux) {
     return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<BusIDType>(1),
                      static_cast<eFrontBackType>(0))
         .getID();
+}
+unsigned long auxDevice(unsigned aux) {
+    return CDeviceID(static_cast<AuxVideoVideoKeyBusIDType>(aux), static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long suiteProfile() {
+    return CDeviceID(static_cast<eSuitePref>(0)).getID();
 }
 unsigned long linkBus(unsigned bus) {
     return CDeviceID(static_cast<eBusLinkingBusType>(0), static_cast<eBus>(bus)).getID();
@@ -211,6 +233,139 @@ TEST_F(FrameSimBusLink, TheOperatorsTablesComeBackAfterARestart) {
     EXPECT_EQ(mIssued.find(source(kPIDBusSourceFront, auxFill(0), 12), mark), std::string::npos);
     // The loaded file is the one written: the next save keeps the tables.
     EXPECT_NE(framesim::readText(prefs).find("KeepTwelve"), std::string::npos);
+    EXPECT_TRUE(sim.alive());
+}
+
+// Aux 1's own video processor answers under the aux bus's device and marks
+// the bus uncalibrated while it processes.
+TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorMarksItUncalibrated) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxVideoProcPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDIsBusUncalibrated, 0, auxDevice(0)},
+                       {kPIDVideoProcEnable, 0, auxDevice(0)}}));
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    const float gain = 1.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gain, sizeof bits);
+    send(setMsg32(kPIDVideoProcLumaGain, kTypeFloat, auxDevice(0), bits));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(0), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(0), false));
+    ASSERT_NE(seen(sim, boolIssue(kPIDIsBusUncalibrated, auxDevice(0), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Output 49 shows aux bus 48 (mapped outputs start one to one on the aux
+// buses): with output board 4 in slot 16, the aux bus's own video processor
+// reaches the output's luma gain word (channel 0 of the board's first aux
+// output FPGA, row 14 of the image behind its registers at 0x10), and goes
+// back to unity when turned off.
+TEST_F(FrameSimBusLink, AnAuxBusesVideoProcessorReachesItsMappedOutput) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxOutputPanel"));
+    ASSERT_TRUE(framesim::toTop(sim) && framesim::selectEntry(sim, "Debug") &&
+                framesim::selectEntry(sim, "InsertBoard"));
+    size_t out = sim.out().size();
+    ASSERT_TRUE(framesim::step(sim, "16", "Id for new board") &&
+                framesim::step(sim, "40", "Version for new board") && framesim::step(sim, "0", "") &&
+                sim.waitFor(" in slot 16 already operational", out, 60000))
+        << sim.out().substr(out);
+    constexpr unsigned kLumaGainOfChannels0And1 = 0x10 + 16 * 14;
+    auto gainShows = [&](const std::string& value) {
+        std::string shown;
+        for (int tries = 0; tries < 20; ++tries) {
+            if (!framesim::toTop(sim) || !framesim::selectEntry(sim, "Output") ||
+                !framesim::selectEntry(sim, "Output 49-64") ||
+                !framesim::selectEntry(sim, "AuxOutput1_8"))
+                return std::string("no console branch");
+            shown = framesim::peekLong(sim, kLumaGainOfChannels0And1);
+            if (shown == value)
+                return shown;
+            sim.takeOutput(100);
+        }
+        return shown;
+    };
+    EXPECT_EQ(gainShows("04000400"), "04000400") << sim.out();
+
+    send(subscribeMsg(3, 0x0102, 0x0001, {{kPIDVideoProcEnable, 0, auxDevice(48)}}));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), false)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    const float gain = 1.5f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gain, sizeof bits);
+    send(setMsg32(kPIDVideoProcLumaGain, kTypeFloat, auxDevice(48), bits));
+    size_t mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(48), true));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(gainShows("04000600"), "04000600") << sim.out();
+    mark = mIssued.size();
+    send(setBoolMsg(kPIDVideoProcEnable, auxDevice(48), false));
+    ASSERT_NE(seen(sim, boolIssue(kPIDVideoProcEnable, auxDevice(48), false), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    EXPECT_EQ(gainShows("04000400"), "04000400") << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Event 1212 (ME1, partition 1, aux transition) puts ME1 in split mode and
+// lends its first partition; a source select on aux 1 carrying a mix then
+// shows the partition's output until its transition ends on the new source.
+TEST_F(FrameSimBusLink, AnAuxBusMixesThroughTheAllocatedPartition) {
+    FrameSim sim(mDisk);
+    ASSERT_NO_FATAL_FAILURE(startAndConnect(sim, "AuxTransPanel"));
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kPIDBusSourceFront, 0, auxFill(0)},
+                       {kPIDTransInProcess, 0, auxDevice(0)},
+                       {kPIDMEMode, 0, melists::meDevice(0)},
+                       {kPIDAuxTransAvailable, 0, suiteProfile()}}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 740)), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 12));
+
+    size_t mark = mIssued.size();
+    send(eventMsg(suiteProfile(), kEIDSuiteResourceAllocate, {0, 0, 2}));
+    ASSERT_NE(seen(sim, issue16(kPIDMEMode, melists::meDevice(0), kTypeState, 3), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, source(kPIDAuxTransAvailable, suiteProfile(), 1), mark), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+
+    // Source 20 on the front, a mix (kind 1).
+    mark = mIssued.size();
+    send(eventMsg(auxFill(0), kEIDBusSourceSelect, {0, 20, 1, 1}));
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), kME1MixerOutput), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    const size_t onMixer =
+        mIssued.find(source(kPIDBusSourceFront, auxFill(0), kME1MixerOutput), mark);
+    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, auxDevice(0), true), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    // The partition's transition (one second) ends on the new source.
+    ASSERT_NE(seen(sim, source(kPIDBusSourceFront, auxFill(0), 20), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    ASSERT_NE(seen(sim, boolIssue(kPIDTransInProcess, auxDevice(0), false), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, source(kPIDAuxTransAvailable, suiteProfile(), 1), onMixer, 30000),
+              std::string::npos)
+        << mIssued.hex(mark);
+    // A selection without a kind cuts.
+    ASSERT_NO_FATAL_FAILURE(setAndSee(sim, kPIDBusSourceFront, auxFill(0), 21));
     EXPECT_TRUE(sim.alive());
 }
 
