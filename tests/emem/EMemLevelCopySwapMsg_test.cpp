@@ -27,6 +27,8 @@
 
 namespace e_mem_level_copy_swap_msg_test {
 
+using namespace kf_level_rig;
+
 namespace {
 
 class Files : public CEMemLevelFilesIF {

@@ -17,6 +17,8 @@
 
 namespace e_mem_level_kf_edits_test {
 
+using namespace kf_level_rig;
+
 namespace {
 
 class Portal : public CEMemLevelKfPortalIF {

@@ -28,6 +28,8 @@
 
 namespace e_mem_level_sections_test {
 
+using namespace kf_level_rig;
+
 namespace {
 
 // What the master E-MEM gives the level for its files.

@@ -16,6 +16,9 @@
 #include "KfLevelRigDoc.h"
 #include "ParamListFeature.h"
 
+// Named, so a file of the same batch that brings in another rig's R or
+// kSuite does not find these too.
+namespace kf_level_rig {
 namespace {
 
 eEMemLevels L(int v) { return static_cast<eEMemLevels>(v); }
@@ -66,3 +69,4 @@ public:
 };
 
 }  // namespace
+}  // namespace kf_level_rig
