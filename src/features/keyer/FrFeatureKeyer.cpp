@@ -13,6 +13,7 @@
 #include "emem/EMemLevel.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerEMem.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/FrFeatureResizer.h"
@@ -133,6 +134,11 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
+      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner),
+      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
+                      0, -32768, 32767, owner),
+      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
+                        map, 0, -32768, 32767, owner),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
@@ -164,6 +170,8 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     }
     mpEfxSend = std::make_unique<CKeyerEfxSend>(did, suite, map, me, keyer, mEfxSendOn,
                                                 mInternalTransform, mDPMLockOn);
+    fillEMemParts();
+    initPathGroups();
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
     if (suite == kSuite1 || suite == kSuite2) {
@@ -1012,6 +1020,179 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     return kIOCSuccess;
 }
 
+// ---- E-MEM parts and path groups
+
+namespace {
+
+// A part whose E-MEM operations are plain members, as a chain part.
+template <class T>
+class CKeyerOpsAdapter : public CEMemRegOpsIF {
+public:
+    explicit CKeyerOpsAdapter(T& part) : mPart(part) {}
+    void interpolate(CInterpParams& p) override { mPart.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mPart.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) override { mPart.recallRegister(cell); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mPart.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mPart.undoRegister(cell); }
+    void undoCWB() override { mPart.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override { mPart.clearWorkBuffer(mode); }
+
+private:
+    T& mPart;
+};
+
+// The key bus group's four sources as one chain part.
+class CKeyerBusGrpOps : public CEMemRegOpsIF {
+public:
+    explicit CKeyerBusGrpOps(CFrFeatureKeyerBusGrp& bus) : mBus(bus) {}
+    void interpolate(CInterpParams& p) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.interpolate(p); });
+    }
+    void learnRegister(CKfLearnSubOp& op) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.learnRegister(op); });
+    }
+    void recallRegister(const CKfCellID& cell) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.recallRegister(cell); });
+    }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.xferRegister(from, to); });
+    }
+    void undoRegister(const CKfCellID& cell) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.undoRegister(cell); });
+    }
+    void undoCWB() override {
+        mBus.forEachEMemParam([](CEMemRegOpsIF& b) { b.undoCWB(); });
+    }
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        mBus.forEachEMemParam([mode](CEMemRegOpsIF& b) { b.clearWorkBuffer(mode); });
+    }
+
+private:
+    CFrFeatureKeyerBusGrp& mBus;
+};
+
+// The generator chain of learn, transfer and undo, between the key bus
+// group and the colour corrector.
+constexpr eKeyerEMemPart kGeneratorChain[] = {
+    eKeyerEMemPart::kBusGroup,       eKeyerEMemPart::kKeyStore,
+    eKeyerEMemPart::kEfxSend,        eKeyerEMemPart::kBorderline,
+    eKeyerEMemPart::kChromaKeyer,    eKeyerEMemPart::kFillMatte,
+    eKeyerEMemPart::kPatternMatte,   eKeyerEMemPart::kBorderlineMatte,
+    eKeyerEMemPart::kFillWash,       eKeyerEMemPart::kPatternWash,
+    eKeyerEMemPart::kBox,            eKeyerEMemPart::kForceMask,
+    eKeyerEMemPart::kInhibitMask,    eKeyerEMemPart::kPresetPattern,
+    eKeyerEMemPart::kKeyRamp,        eKeyerEMemPart::kVideoProc,
+    eKeyerEMemPart::kRGBCorrector,   eKeyerEMemPart::kSimpleWipe1,
+    eKeyerEMemPart::kSimpleWipe2};
+
+constexpr eKeyerEMemPart kOwnPathGroups[] = {eKeyerEMemPart::kKeyerPathGroup,
+                                             eKeyerEMemPart::kSetupPathGroup,
+                                             eKeyerEMemPart::kOpacityPathGroup};
+
+}  // namespace
+
+void CFrFeatureKeyer::fillEMemParts() {
+    mEMemAdapters[0] = std::make_unique<CKeyerBusGrpOps>(mBusGrp);
+    mEMemAdapters[1] = std::make_unique<CKeyerOpsAdapter<CFrFeatureKeyStore>>(mKeyStore);
+    mEMemAdapters[2] = std::make_unique<CKeyerOpsAdapter<CKeyRamp>>(*mpKeyRamp);
+    CKeyerGenerators& g = *mpGenerators;
+    auto set = [this](eKeyerEMemPart p, CEMemRegOpsIF* ops) {
+        mEMemParts[static_cast<int>(p)] = ops;
+    };
+    set(eKeyerEMemPart::kKeyerPathGroup, &mKeyerPathGroup);
+    set(eKeyerEMemPart::kSetupPathGroup, &mSetupPathGroup);
+    set(eKeyerEMemPart::kOpacityPathGroup, &mOpacityPathGroup);
+    set(eKeyerEMemPart::kBusGroup, mEMemAdapters[0].get());
+    set(eKeyerEMemPart::kKeyStore, mEMemAdapters[1].get());
+    set(eKeyerEMemPart::kEfxSend, &mpEfxSend->getEffectsSend());
+    set(eKeyerEMemPart::kBorderline, &g.borderline());
+    set(eKeyerEMemPart::kChromaKeyer, &mpColour->chromaKeyer());
+    set(eKeyerEMemPart::kFillMatte, &g.matte(0));
+    set(eKeyerEMemPart::kPatternMatte, &g.matte(1));
+    set(eKeyerEMemPart::kBorderlineMatte, &g.matte(2));
+    set(eKeyerEMemPart::kFillWash, &g.wash(0));
+    set(eKeyerEMemPart::kPatternWash, &g.wash(1));
+    set(eKeyerEMemPart::kBox, &g.box());
+    set(eKeyerEMemPart::kForceMask, &g.forceMask());
+    set(eKeyerEMemPart::kInhibitMask, &g.inhibitMask());
+    set(eKeyerEMemPart::kPresetPattern, &g.presetPattern());
+    set(eKeyerEMemPart::kKeyRamp, mEMemAdapters[2].get());
+    set(eKeyerEMemPart::kVideoProc, &mpColour->videoProc());
+    set(eKeyerEMemPart::kRGBCorrector, &mpColour->rgbCorrector());
+    set(eKeyerEMemPart::kSimpleWipe1, &g.simpleWipe(0));
+    set(eKeyerEMemPart::kSimpleWipe2, &g.simpleWipe(1));
+}
+
+void CFrFeatureKeyer::replaceEMemPart(eKeyerEMemPart p, CEMemRegOpsIF* standIn) {
+    const int i = static_cast<int>(p);
+    if (i >= 0 && i < static_cast<int>(eKeyerEMemPart::kCount))
+        mEMemStandIns[i] = standIn;
+}
+
+// The generator chain in its order: the effects send stays out on an eDPM
+// channel, the simple wipes while their own sublevel carries them.
+template <class Op>
+void CFrFeatureKeyer::forEachChainPart(Op&& op) {
+    const bool ownWipes = mpGenerators->wipeSublevel() == nullptr;
+    for (eKeyerEMemPart p : kGeneratorChain) {
+        if (p == eKeyerEMemPart::kEfxSend && mIncarnation == kEDPMChannel)
+            continue;
+        if ((p == eKeyerEMemPart::kSimpleWipe1 || p == eKeyerEMemPart::kSimpleWipe2) && !ownWipes)
+            continue;
+        op(part(p));
+    }
+}
+
+void CFrFeatureKeyer::initPathGroups() {
+    // The summary must be able to say that its groups differ.
+    mKeyerPathGroup.mPathType.setMax(kMixedPathType);
+    CKeyerGenerators& g = *mpGenerators;
+    mPathGroupTable = {&mSetupPathGroup,
+                       &g.forceMask().getPathGroup(),
+                       &mOpacityPathGroup,
+                       &g.borderline().getPathGroup(),
+                       &g.matte(2).hcGetMatteColor(0).getPathGroup(),
+                       &g.box().getPathGroup(),
+                       &g.simpleWipe(0).getPathGroup(),
+                       &g.presetPattern().getSizePathGroup(),
+                       &g.presetPattern().getBorderPathGroup(),
+                       &g.matte(1).hcGetMatteColor(0).getPathGroup(),
+                       &g.wash(1).getPathGroup(),
+                       &g.matte(0).hcGetMatteColor(0).getPathGroup(),
+                       &g.wash(0).getPathGroup(),
+                       &mpColour->chromaKeyer().getPathGroup(),
+                       &mpColour->videoProc().getPathGroup(),
+                       &g.simpleWipe(1).getPathGroup()};
+}
+
+bool CFrFeatureKeyer::ownsPathGroup(const CDeviceID& device) const {
+    for (const CKfPathGroup* group : mPathGroupTable)
+        if (group && group->getDevice().getID() == device.getID())
+            return true;
+    return false;
+}
+
+void CFrFeatureKeyer::updatePathGroupChanges(const bool& onHold) {
+    if (onHold)
+        updatePathOnHold();
+    else
+        updatePathType();
+}
+
+void CFrFeatureKeyer::updatePathType() {
+    if (combinePathGroups(mKeyerPathGroup, mPathGroupTable.data(), kNumPathGroupEntries, false) &&
+        mPathSummaryListener)
+        mPathSummaryListener(false);
+}
+
+void CFrFeatureKeyer::updatePathOnHold() {
+    if (combinePathGroups(mKeyerPathGroup, mPathGroupTable.data(), kNumPathGroupEntries, true) &&
+        mPathSummaryListener)
+        mPathSummaryListener(true);
+}
+
 // ---- E-MEM
 
 CEMemSublevel* CFrFeatureKeyer::getEMemObject() {
@@ -1035,144 +1216,205 @@ void CFrFeatureKeyer::forEachKeyParam(F&& f) {
         f(*p);
 }
 
-// A full keyer's send follows the request an E-MEM operation left.
-void CFrFeatureKeyer::effectsSendStep() {
-    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
+// A full keyer runs the operation on its effects send, then on its request,
+// and acts on what the request became. The request a recall turns on is
+// taken at once: the transform-engine manager schedules sends of
+// backgrounds only.
+template <class Op>
+void CFrFeatureKeyer::effectsSendStep(Op&& op) {
+    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer) {
         mEfxSendOn = false;
-    else if (mIncarnation == kFullKeyer)
+        return;
+    }
+    if (mIncarnation != kFullKeyer)
+        return;
+    op(part(eKeyerEMemPart::kEfxSend));
+    const bool was = mEfxSendOn.getBoolVal();
+    op(mEfxSendOn);
+    if (mEfxSendOn.getBoolVal() != was)
         mpEfxSend->updateTEisEnabled();
 }
 
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
-    const bool held = mSourceHold.getBoolVal();
-    CEMemRegOpsIF* first[] = {&mSourceHold,   &mMatteFillOn, &mVideoKey, &mInvertOn,    &mKeySize,
-                              &mHorzPosition, &mGain,        &mOffset,   &mFrgdBkgdMode};
+    CEMemRegOpsIF* first[] = {&mSourceHold, &mMatteFillOn, &mVideoKey, &mInvertOn};
     for (CEMemRegOpsIF* param : first)
+        param->interpolate(p);
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).interpolate(p);
+    CEMemRegOpsIF* setup[] = {&mKeySize, &mHorzPosition, &mGain, &mOffset, &mFrgdBkgdMode};
+    for (CEMemRegOpsIF* param : setup)
         param->interpolate(p);
     updateClipHiLo();
     if (!mSourceHold.getBoolVal()) {
         CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& b) { b.interpolate(p); });
+        part(eKeyerEMemPart::kBusGroup).interpolate(p);
         mCurrentCut = getCurrentCutID();
     }
     CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
                                &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
     for (CEMemRegOpsIF* param : second)
         param->interpolate(p);
-    if (mMode.getMode() == kKeyerModeChromaKey)
-        mpColour->chromaKeyer().interpolate(p);
-    mpColour->videoProc().interpolate(p);
-    mpColour->rgbCorrector().interpolate(p);
-    if (!held)
-        mKeyStore.interpolate(p);
-    mpGenerators->interpolate(p);
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.interpolate(p);
-    effectsSendStep();
-    mpKeyRamp->interpolate(p);
+    part(eKeyerEMemPart::kBorderline).interpolate(p);
+    part(eKeyerEMemPart::kForceMask).interpolate(p);
+    part(eKeyerEMemPart::kInhibitMask).interpolate(p);
+    CKeyerGenerators& g = *mpGenerators;
+    if (mMatteFillOn.getBoolVal())
+        part(eKeyerEMemPart::kFillMatte).interpolate(p);
+    // The fill wash follows its matte's wash, matte fill or not.
+    if (g.matte(0).hcWashOnVal())
+        part(eKeyerEMemPart::kFillWash).interpolate(p);
+    bool patternWash = false;
+    if (mMode.getMode() == kKeyerModeChromaKey) {
+        part(eKeyerEMemPart::kChromaKeyer).interpolate(p);
+    } else if (mMode.getMode() == kKeyerModePstPttn) {
+        part(eKeyerEMemPart::kPresetPattern).interpolate(p);
+        if (g.presetPattern().hcBorderOnVal()) {
+            part(eKeyerEMemPart::kPatternMatte).interpolate(p);
+            patternWash = g.matte(1).hcWashOnVal();
+        }
+    }
+    if (g.borderline().hcBorderlineKeyBorderType().getVal() != 0)
+        part(eKeyerEMemPart::kBorderlineMatte).interpolate(p);
+    if (g.matte(2).hcWashOnVal() || patternWash)
+        part(eKeyerEMemPart::kPatternWash).interpolate(p);
+    part(eKeyerEMemPart::kBox).interpolate(p);
+    part(eKeyerEMemPart::kVideoProc).interpolate(p);
+    part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+    if (g.wipeSublevel() == nullptr) {
+        part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
+        part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
+    }
+    if (!mSourceHold.getBoolVal())
+        part(eKeyerEMemPart::kKeyStore).interpolate(p);
+    effectsSendStep([&](CEMemRegOpsIF& x) { x.interpolate(p); });
+    part(eKeyerEMemPart::kKeyRamp).interpolate(p);
 }
 
 void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).learnRegister(op);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
-    mKeyStore.learnRegister(op);
-    mpColour->chromaKeyer().learnRegister(op);
-    mpColour->videoProc().learnRegister(op);
-    mpColour->rgbCorrector().learnRegister(op);
-    mpGenerators->learnRegister(op);
-    mpKeyRamp->learnRegister(op);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
     mEfxSendOn.learnRegister(op);
 }
 
 void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).xferRegister(from, to);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     updateClipHiLo();
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
-    mKeyStore.xferRegister(from, to);
-    mpColour->chromaKeyer().xferRegister(from, to);
-    mpColour->videoProc().xferRegister(from, to);
-    mpColour->rgbCorrector().xferRegister(from, to);
-    mpGenerators->xferRegister(from, to);
-    mpKeyRamp->xferRegister(from, to);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     mEfxSendOn.xferRegister(from, to);
 }
 
 void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).undoRegister(cell);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     updateClipHiLo();
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
-    mKeyStore.undoRegister(cell);
-    mpColour->chromaKeyer().undoRegister(cell);
-    mpColour->videoProc().undoRegister(cell);
-    mpColour->rgbCorrector().undoRegister(cell);
-    mpGenerators->undoRegister(cell);
-    mpKeyRamp->undoRegister(cell);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     mEfxSendOn.undoRegister(cell);
+    if (mIncarnation == kFullKeyer)
+        mpEfxSend->updateTEisEnabled();
     update();
 }
 
 void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).recallRegister(cell);
     mSourceHold.recallRegister(cell);
-    const bool sourcesFollow = cell.getRegister().isCopySwapRegister() || !mSourceHold.getBoolVal();
+    const bool copySwap = cell.getRegister().isCopySwapRegister();
+    const bool sourcesFollow = copySwap || !mSourceHold.getBoolVal();
     if (sourcesFollow) {
-        CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.recallRegister(cell); });
-        mCurrentCut = getCurrentCutID();
-        mCurrentFill = getCurrentFillID();
+        {
+            CSyncLock lock(mSrcMemMutex);
+            part(eKeyerEMemPart::kBusGroup).recallRegister(cell);
+            mCurrentCut = getCurrentCutID();
+            mCurrentFill = getCurrentFillID();
+        }
+        setEMemSourceFrontSelection(true);
+        setEMemSourceBackSelection(true);
     }
     CEMemRegOpsIF* modes[] = {&mMode,         &mOpacity,  &mShapingMode,
                               &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
     for (CEMemRegOpsIF* p : modes)
         p->recallRegister(cell);
-    mpColour->videoProc().recallRegister(cell);
-    mpColour->rgbCorrector().recallRegister(cell);
+    part(eKeyerEMemPart::kVideoProc).recallRegister(cell);
+    part(eKeyerEMemPart::kRGBCorrector).recallRegister(cell);
     if (mIncarnation != kSimpleKeyer) {
         mFrgdBkgdMode.recallRegister(cell);
         mKeySize.recallRegister(cell);
         mHorzPosition.recallRegister(cell);
-        mpColour->chromaKeyer().recallRegister(cell);
+        for (eKeyerEMemPart p : {eKeyerEMemPart::kBorderline, eKeyerEMemPart::kChromaKeyer,
+                                 eKeyerEMemPart::kBox, eKeyerEMemPart::kForceMask,
+                                 eKeyerEMemPart::kInhibitMask})
+            part(p).recallRegister(cell);
+        if (!copySwap)
+            part(eKeyerEMemPart::kPresetPattern).recallRegister(cell);
+    }
+    if (!copySwap) {
+        for (eKeyerEMemPart p : {eKeyerEMemPart::kFillWash, eKeyerEMemPart::kFillMatte,
+                                 eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kPatternMatte,
+                                 eKeyerEMemPart::kBorderlineMatte})
+            part(p).recallRegister(cell);
+        if (mpGenerators->wipeSublevel() == nullptr) {
+            part(eKeyerEMemPart::kSimpleWipe1).recallRegister(cell);
+            part(eKeyerEMemPart::kSimpleWipe2).recallRegister(cell);
+        }
+    } else {
+        // The copy's options say which mattes, washes and patterns came.
+        mpGenerators->recallCopySwapGroups(cell);
     }
     CEMemRegOpsIF* key[] = {&mMatteFillOn, &mVideoKey, &mInvertOn, &mGain, &mOffset};
     for (CEMemRegOpsIF* p : key)
         p->recallRegister(cell);
     updateClipHiLo();
     if (sourcesFollow)
-        mKeyStore.recallRegister(cell);
-    mpGenerators->recallRegister(cell);
-    mpKeyRamp->recallRegister(cell);
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.recallRegister(cell);
-    effectsSendStep();
+        part(eKeyerEMemPart::kKeyStore).recallRegister(cell);
+    part(eKeyerEMemPart::kKeyRamp).recallRegister(cell);
+    effectsSendStep([&](CEMemRegOpsIF& x) { x.recallRegister(cell); });
+    // The slaves follow the recalled sources on the bus-linking task.
+    if (sourcesFollow && hasSlaves())
+        if (CBusLinkingIF* linking = getBusLinking())
+            linking->addBusLinkingMasterBus(this);
 }
 
 void CFrFeatureKeyer::undoCWB() {
     {
         CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
+        for (eKeyerEMemPart g : kOwnPathGroups)
+            part(g).undoCWB();
+        part(eKeyerEMemPart::kBusGroup).undoCWB();
         mCurrentCut = getCurrentCutID();
     }
     forEachKeyParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
     updateClipHiLo();
-    mKeyStore.undoCWB();
-    mpColour->chromaKeyer().undoCWB();
-    mpColour->videoProc().undoCWB();
-    mpColour->rgbCorrector().undoCWB();
-    mpGenerators->undoCWB();
-    mpKeyRamp->undoCWB();
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.undoCWB();
-    effectsSendStep();
+    for (eKeyerEMemPart p :
+         {eKeyerEMemPart::kKeyStore, eKeyerEMemPart::kBorderline, eKeyerEMemPart::kChromaKeyer,
+          eKeyerEMemPart::kFillMatte, eKeyerEMemPart::kPatternMatte,
+          eKeyerEMemPart::kBorderlineMatte, eKeyerEMemPart::kFillWash,
+          eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kBox, eKeyerEMemPart::kForceMask,
+          eKeyerEMemPart::kInhibitMask, eKeyerEMemPart::kPresetPattern, eKeyerEMemPart::kKeyRamp,
+          eKeyerEMemPart::kVideoProc, eKeyerEMemPart::kRGBCorrector})
+        part(p).undoCWB();
+    if (mpGenerators->wipeSublevel() == nullptr) {
+        part(eKeyerEMemPart::kSimpleWipe1).undoCWB();
+        part(eKeyerEMemPart::kSimpleWipe2).undoCWB();
+    }
+    effectsSendStep([](CEMemRegOpsIF& x) { x.undoCWB(); });
     update();
 }
 
 void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     {
         CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([mode](CEMemRegOpsIF& p) { p.clearWorkBuffer(mode); });
+        part(eKeyerEMemPart::kBusGroup).clearWorkBuffer(mode);
         mCurrentCut = getCurrentCutID();
     }
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).clearWorkBuffer(mode);
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
         mode == kClearWBSrcMemAllLevels || mode == kClearWBKeyer) {
         CEMemRegOpsIF* params[] = {
@@ -1182,27 +1424,35 @@ void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
         for (CEMemRegOpsIF* p : params)
             p->clearWorkBuffer(mode);
         updateClipHiLo();
-        mKeyStore.clearWorkBuffer(mode);
-        mpColour->chromaKeyer().clearWorkBuffer(mode);
+        for (eKeyerEMemPart p :
+             {eKeyerEMemPart::kKeyStore, eKeyerEMemPart::kBorderline,
+              eKeyerEMemPart::kChromaKeyer, eKeyerEMemPart::kFillMatte,
+              eKeyerEMemPart::kPatternMatte, eKeyerEMemPart::kBorderlineMatte,
+              eKeyerEMemPart::kFillWash, eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kBox,
+              eKeyerEMemPart::kForceMask, eKeyerEMemPart::kInhibitMask,
+              eKeyerEMemPart::kPresetPattern})
+            part(p).clearWorkBuffer(mode);
+        if (mpGenerators->wipeSublevel() == nullptr) {
+            part(eKeyerEMemPart::kSimpleWipe1).clearWorkBuffer(mode);
+            part(eKeyerEMemPart::kSimpleWipe2).clearWorkBuffer(mode);
+        }
     }
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
         mode == kClearWBAllLevels || mode == kClearWBME || mode == kClearWBKeyer) {
         mSourceHold.clearWorkBuffer(mode);
         mFrgdBkgdMode.clearWorkBuffer(mode);
     }
-    mpColour->videoProc().clearWorkBuffer(mode);
-    mpColour->rgbCorrector().clearWorkBuffer(mode);
-    mpGenerators->clearWorkBuffer(mode);
+    part(eKeyerEMemPart::kVideoProc).clearWorkBuffer(mode);
+    part(eKeyerEMemPart::kRGBCorrector).clearWorkBuffer(mode);
     if (mIncarnation == kEDPMChannel) {
         // A channel's key is always cut on and shown.
         mpKeyRamp->keycut(kKeyerActionOn, false, 0);
         mpKeyRamp->setShowKeyOn(true);
         mShowKey = true;
     } else {
-        mpKeyRamp->clearWorkBuffer(mode);
-        mEfxSendOn.clearWorkBuffer(mode);
+        part(eKeyerEMemPart::kKeyRamp).clearWorkBuffer(mode);
     }
-    effectsSendStep();
+    effectsSendStep([mode](CEMemRegOpsIF& x) { x.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
@@ -1211,18 +1461,38 @@ void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
+    CKeyerGenerators& g = *mpGenerators;
     node << mSourceHold << mMatteFillOn << mOpacity << mVideoKey << mInvertOn << mShapingMode
          << mForceShaping << mSuperAdd << mSLinearShapingOn << mGain << mOffset;
     mBusGrp.doEMemSave(node);
+    mKeyStore.doEMemSave(node);
     node << mMode;
     if (mIncarnation != kSimpleKeyer) {
         node << mFrgdBkgdMode << mKeySize << mHorzPosition;
-        node << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+        if (mIncarnation != kEDPMChannel)
+            node << static_cast<CEMemRegDiskOpsIF&>(mpEfxSend->getEffectsSend());
+        node << static_cast<CEMemRegDiskOpsIF&>(g.borderline())
+             << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer())
+             << static_cast<CEMemRegDiskOpsIF&>(g.box())
+             << static_cast<CEMemRegDiskOpsIF&>(g.forceMask())
+             << static_cast<CEMemRegDiskOpsIF&>(g.inhibitMask())
+             << static_cast<CEMemRegDiskOpsIF&>(g.presetPattern());
     }
-    node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
-         << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) << mEfxSendOn;
-    mpGenerators->doEMemSave(node);
+    node << static_cast<CEMemRegDiskOpsIF&>(g.matte(0))
+         << static_cast<CEMemRegDiskOpsIF&>(g.matte(1))
+         << static_cast<CEMemRegDiskOpsIF&>(g.matte(2))
+         << static_cast<CEMemRegDiskOpsIF&>(g.wash(0))
+         << static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
     mpKeyRamp->doEMemSave(node);
+    node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
+         << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
+    node << mEfxSendOn;
+    node << static_cast<CEMemRegDiskOpsIF&>(mKeyerPathGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mSetupPathGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mOpacityPathGroup);
+    if (g.wipeSublevel() == nullptr)
+        node << static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(0))
+             << static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(1));
 }
 
 // A simple keyer keeps its stored mode where the file gives a chroma key or
@@ -1243,23 +1513,41 @@ void CFrFeatureKeyer::readSimpleKeyerMode(XMLNode& node) {
 }
 
 void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
+    CKeyerGenerators& g = *mpGenerators;
     node >> mSourceHold >> mMatteFillOn >> mOpacity >> mVideoKey >> mInvertOn >> mShapingMode >>
         mForceShaping >> mSuperAdd >> mSLinearShapingOn >> mGain >> mOffset;
     mBusGrp.doEMemLoad(node);
-    if (mIncarnation == kSimpleKeyer)
+    mKeyStore.doEMemLoad(node);
+    if (mIncarnation == kSimpleKeyer) {
         readSimpleKeyerMode(node);
-    else
+    } else {
         node >> mMode;
-    if (mIncarnation != kSimpleKeyer) {
         node >> mFrgdBkgdMode >> mKeySize >> mHorzPosition;
-        node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+        if (mIncarnation != kEDPMChannel)
+            node >> static_cast<CEMemRegDiskOpsIF&>(mpEfxSend->getEffectsSend());
+        node >> static_cast<CEMemRegDiskOpsIF&>(g.borderline()) >>
+            static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.box()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.forceMask()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.inhibitMask()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.presetPattern());
     }
-    node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
-        static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) >> mEfxSendOn;
-    mpGenerators->doEMemLoad(node);
+    node >> static_cast<CEMemRegDiskOpsIF&>(g.matte(0)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.matte(1)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.matte(2)) >> static_cast<CEMemRegDiskOpsIF&>(g.wash(0)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
     mpKeyRamp->doEMemLoad(node);
+    node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
+        static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
+    node >> mEfxSendOn;
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
         mEfxSendOn = false;
+    node >> static_cast<CEMemRegDiskOpsIF&>(mKeyerPathGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mSetupPathGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mOpacityPathGroup);
+    if (g.wipeSublevel() == nullptr)
+        node >> static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(0)) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(1));
     updateClipHiLo();
     update();
 }

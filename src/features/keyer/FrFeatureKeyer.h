@@ -12,12 +12,14 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
@@ -47,6 +49,35 @@ class ObjMap;
 
 using CRegParamClock = CRegParamTyped<CRegParamKf<float>, kCplClock>;
 using CRegParamSPercent = CRegParamTyped<CRegParamKf<float>, kCplSPercent>;
+
+// The parts a keyer's E-MEM operations hand each operation to, besides its
+// own key parameters. The simple wipes take part only while the keyer has
+// no wipe sublevel of its own (a keyer outside a suite).
+enum class eKeyerEMemPart : int {
+    kKeyerPathGroup,
+    kSetupPathGroup,
+    kOpacityPathGroup,
+    kBusGroup,
+    kKeyStore,
+    kEfxSend,
+    kBorderline,
+    kChromaKeyer,
+    kFillMatte,
+    kPatternMatte,
+    kBorderlineMatte,
+    kFillWash,
+    kPatternWash,
+    kBox,
+    kForceMask,
+    kInhibitMask,
+    kPresetPattern,
+    kKeyRamp,
+    kVideoProc,
+    kRGBCorrector,
+    kSimpleWipe1,
+    kSimpleWipe2,
+    kCount
+};
 
 class CFrFeatureKeyer : public CFeature, public CLinkableBus, public CCopySwapSaveLoadBaseIF {
 public:
@@ -309,10 +340,46 @@ public:
     // The sublevel takes the level of the keyer's level assignment.
     void updateLevel();
 
+    // A stand-in (a recording double in tests) takes a part's place in the
+    // E-MEM operations; null puts the part back. The conditions the
+    // operations test still read the real parts.
+    void replaceEMemPart(eKeyerEMemPart part, CEMemRegOpsIF* standIn);
+
+    // Path groups: the keyer path group summarises the sixteen groups of
+    // the table (the setup and opacity groups and those of its parts).
+    static constexpr int kNumPathGroupEntries = 16;
+    static constexpr unsigned short kPathGroupSetup = 10;
+    static constexpr unsigned short kPathGroupOpacity = 11;
+    CKfPathGroup* getPathGroup() { return &mKeyerPathGroup; }
+    CKfPathGroup& getSetupPathGroup() { return mSetupPathGroup; }
+    CKfPathGroup& getOpacityPathGroup() { return mOpacityPathGroup; }
+    CKfPathGroup* pathGroupEntry(int entry) const {
+        return entry >= 0 && entry < kNumPathGroupEntries ? mPathGroupTable[entry] : nullptr;
+    }
+    // Whether device names one of the table's groups.
+    bool ownsPathGroup(const CDeviceID& device) const;
+    void initPathGroups();
+    void updatePathGroupChanges(const bool& onHold);
+    void updatePathType();
+    void updatePathOnHold();
+    // Who hears that the summary changed (the M/E); hold tells which.
+    void setPathSummaryListener(std::function<void(bool hold)> listener) {
+        mPathSummaryListener = std::move(listener);
+    }
+
 private:
-    // The internal effects send after an E-MEM operation: a keyer without
-    // one keeps it off.
-    void effectsSendStep();
+    // The internal effects send's share of an E-MEM operation, by the
+    // incarnation: a full keyer runs it on the effects send and then on its
+    // request; a keyer without a send keeps the request off.
+    template <class Op>
+    void effectsSendStep(Op&& op);
+    CEMemRegOpsIF& part(eKeyerEMemPart p) {
+        const int i = static_cast<int>(p);
+        return mEMemStandIns[i] ? *mEMemStandIns[i] : *mEMemParts[i];
+    }
+    template <class Op>
+    void forEachChainPart(Op&& op);
+    void fillEMemParts();
     void readSimpleKeyerMode(XMLNode& node);
     template <class F>
     void forEachKeyParam(F&& f);
@@ -372,6 +439,11 @@ private:
     CParamState mAppAllocation;
     CParamReferenceVerticalOffset mRefVOffset;
     CParamReferenceHorizontalOffset mRefHOffset;
+    CKfPathGroup mKeyerPathGroup;
+    CKfPathGroup mSetupPathGroup;
+    CKfPathGroup mOpacityPathGroup;
+    std::array<CKfPathGroup*, kNumPathGroupEntries> mPathGroupTable{};
+    std::function<void(bool hold)> mPathSummaryListener;
     // Runs update when an observed part changes.
     std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 
@@ -402,4 +474,9 @@ private:
     std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
     std::unique_ptr<CFrFeatureResizer> mpResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
+    // The parts of the E-MEM operations, by eKeyerEMemPart; the bus group,
+    // key store and key ramp through adapters.
+    std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;
+    std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemParts{};
+    std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemStandIns{};
 };
