@@ -91,7 +91,8 @@ private:
 CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
                                  KeyerIDType keyer, CFrFeatureME* owner)
     : CFeature(did, suite, kSection, "", kSurfaceA),
-      CLinkableBus(nullptr),
+      // A keyer of an M/E is one of the suite's linkable buses.
+      CLinkableBus(owner ? &CBusLinkingHelper::instance() : nullptr),
       mpME(owner),
       mpObjMap(map),
       mME(me),
@@ -172,6 +173,13 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
                                                 mInternalTransform, mDPMLockOn);
     fillEMemParts();
     initPathGroups();
+    {
+        const unsigned short busId =
+            CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
+        setBusIds(busId, busId);
+        if (getBusLinking() && busId != CBusLinkingIF::kNoBus)
+            getBusLinking()->setLinkableBus(busId, this);
+    }
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
     if (suite == kSuite1 || suite == kSuite2) {
@@ -198,6 +206,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->nullifyLinkableBus(this);
+    if (mpME)
+        CBusLinkingHelper::instance().nullifyLinkableBus(this);
     mpResizerEMem.reset();
     mpResizer.reset();
     mpTransform.reset();
@@ -737,6 +749,7 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     mpColour->chromaKeyer().physicalAcquired(slot);
     mpEfxSend->physicalAcquired(slot);
+    BusLinksAssign();
     if (mpTransform)
         mpTransform->physicalAcquired(slot);
     if (mpResizerEMem)
@@ -781,6 +794,7 @@ void CFrFeatureKeyer::physicalReleased() {
         mpTransform->physicalReleased();
     mpEfxSend->physicalReleased();
     mBusGrp.physicalReleased();
+    BusLinksRelease();
     if (mpEMem)
         mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
     mpGenerators->physicalReleased();
@@ -789,21 +803,123 @@ void CFrFeatureKeyer::physicalReleased() {
     update();
 }
 
+// As master: the change first, then every slave not yet reached takes it.
+short CFrFeatureKeyer::masterSourceChange(CPISetData& set, bool front) {
+    const short result = mBusGrp.PerformSourceChange(set);
+    if (result != kCPLSetSuccess || isInhibitingAllBusLinks())
+        return result;
+    const unsigned short source = set.getVal(static_cast<unsigned short>(0));
+    CLinkWalk walk(this);
+    forEachSlave(walk, 0, [&](CLinkableBus& slave) {
+        slave.setEMemSourceSelection(false);
+        if (front)
+            slave.followFront(source, walk, 1);
+        else
+            slave.followBack(source, walk, 1);
+    });
+    return result;
+}
+
 short CFrFeatureKeyer::changeSourceFront(CPISetData& set) {
-    return mBusGrp.PerformSourceChange(set);
+    return masterSourceChange(set, true);
 }
 
 short CFrFeatureKeyer::changeSourceBack(CPISetData& set) {
-    return mBusGrp.PerformSourceChange(set);
+    return masterSourceChange(set, false);
 }
 
-// Keyers follow no master yet: a link only clears the E-MEM marks.
-void CFrFeatureKeyer::followFront(unsigned short, CLinkWalk&, int) {
-    setEMemSourceFrontSelection(false);
+// As slave: the fill takes the table's source for the master's, the cut
+// the same when the fill took it, and the keyer's own slaves follow on.
+void CFrFeatureKeyer::followSide(unsigned short masterSource, bool front, CLinkWalk& walk,
+                                 int depth) {
+    const unsigned short linked = getLinkedSourceId(masterSource);
+    const bool emem = front ? isEMemSetSourceFrontSelection() : isEMemSetSourceBackSelection();
+    const bool follows = isLinkEnabled() && areBusLinksAssigned() &&
+                         getSubstitutionTable() != CBusLinkingIF::kNoTable && linked != 0 &&
+                         !emem && (!mBusGrp.isBusHeld() || !isBusHoldInhibitingAllBusLinks());
+    if (follows) {
+        CPISetData set(static_cast<PIDType>(front ? CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront
+                                                  : CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack),
+                       getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(linked);
+        set.setFieldAccurate(true);
+        short result;
+        {
+            CSyncLock lock(mSrcMemMutex);
+            result = mBusGrp.PerformSourceChange(set);
+            if (result == kCPLSetSuccess) {
+                set.setPID(static_cast<short>(front ? CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront
+                                                    : CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack));
+                mBusGrp.PerformSourceChange(set);
+            }
+        }
+        if (result == kCPLSetSuccess) {
+            updateKeyerStateForBusLinkingSlave();
+            forEachSlave(walk, depth, [&](CLinkableBus& slave) {
+                slave.setEMemSourceSelection(false);
+                if (front)
+                    slave.followFront(linked, walk, depth + 1);
+                else
+                    slave.followBack(linked, walk, depth + 1);
+            });
+        }
+    }
+    if (front)
+        setEMemSourceFrontSelection(false);
+    else
+        setEMemSourceBackSelection(false);
 }
 
-void CFrFeatureKeyer::followBack(unsigned short, CLinkWalk&, int) {
-    setEMemSourceBackSelection(false);
+void CFrFeatureKeyer::followFront(unsigned short masterSource, CLinkWalk& walk, int depth) {
+    followSide(masterSource, true, walk, depth);
+}
+
+void CFrFeatureKeyer::followBack(unsigned short masterSource, CLinkWalk& walk, int depth) {
+    followSide(masterSource, false, walk, depth);
+}
+
+void CFrFeatureKeyer::passToLinkedBuses(unsigned short source, bool front) {
+    if (isInhibitingAllBusLinks() || getSubstitutionTable() == CBusLinkingIF::kNoTable)
+        return;
+    CLinkWalk walk(this);
+    forEachSlave(walk, 0, [&](CLinkableBus& slave) {
+        if (front)
+            slave.followFront(source, walk, 1);
+        else
+            slave.followBack(source, walk, 1);
+    });
+}
+
+void CFrFeatureKeyer::changeSourceFrontForLinkedBuses(const unsigned short& source) {
+    passToLinkedBuses(source, true);
+}
+
+void CFrFeatureKeyer::changeSourceBackForLinkedBuses(const unsigned short& source) {
+    passToLinkedBuses(source, false);
+}
+
+void CFrFeatureKeyer::changeSourceFrontAndBackForLinkedBuses(const unsigned short& front,
+                                                             const unsigned short& back) {
+    setEMemSourceSelection(true);
+    passToLinkedBuses(front, true);
+    passToLinkedBuses(back, false);
+}
+
+void CFrFeatureKeyer::BusLinksAssign() {
+    setBusLinksAssigned(true);
+    const unsigned short busId = CBusLinkingHelper::getKeyerBusId(mME, static_cast<unsigned short>(mKeyer));
+    if (busId == CBusLinkingIF::kNoBus)
+        return;
+    setLogicalBusId(busId);
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->setLinkableBus(busId, this);
+}
+
+void CFrFeatureKeyer::BusLinksRelease() {
+    setBusLinksAssigned(false);
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->nullifyLinkableBus(this);
+    setLogicalBusId(CBusLinkingIF::kNoBus);
 }
 
 unsigned short CFrFeatureKeyer::getCurrentFillID() const {
@@ -1248,9 +1364,15 @@ void CFrFeatureKeyer::interpolate(CInterpParams& p) {
         param->interpolate(p);
     updateClipHiLo();
     if (!mSourceHold.getBoolVal()) {
-        CSyncLock lock(mSrcMemMutex);
-        part(eKeyerEMemPart::kBusGroup).interpolate(p);
-        mCurrentCut = getCurrentCutID();
+        const unsigned short front = getSourceFront();
+        const unsigned short back = getSourceBack();
+        {
+            CSyncLock lock(mSrcMemMutex);
+            part(eKeyerEMemPart::kBusGroup).interpolate(p);
+            mCurrentCut = getCurrentCutID();
+        }
+        if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
+            changeSourceFrontAndBackForLinkedBuses(getSourceFront(), getSourceBack());
     }
     CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
                                &mForceShaping, &mSuperAdd, &mSLinearShapingOn};

@@ -195,13 +195,22 @@ public:
     void registerResizerPayload(ePhysicalMEId slot);
     int getPhysicalME() const { return mPhysicalME; }
 
-    // Bus changes (as a linkable bus, too).
+    // Bus changes, as the master of slave buses or the slave of a master.
     using CLinkableBus::changeSourceBack;
     using CLinkableBus::changeSourceFront;
     short changeSourceFront(CPISetData& set);
     short changeSourceBack(CPISetData& set);
     void followFront(unsigned short masterSource, CLinkWalk& walk, int depth) override;
     void followBack(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    // The keyer's sources passed to its slaves; the pair also marks the
+    // keyer's own sources as set by E-MEM (an interpolation changed them).
+    void changeSourceFrontForLinkedBuses(const unsigned short& source);
+    void changeSourceBackForLinkedBuses(const unsigned short& source);
+    void changeSourceFrontAndBackForLinkedBuses(const unsigned short& front,
+                                                const unsigned short& back);
+    // Acquisition puts the keyer's bus id among the suite's linkable buses.
+    void BusLinksAssign();
+    void BusLinksRelease();
     SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
     unsigned short getSourceFront() const override { return mBusGrp.getFrontFillSourceID(); }
     unsigned short getSourceBack() const override { return mBusGrp.getBackFillSourceID(); }
@@ -381,6 +390,9 @@ private:
     void forEachChainPart(Op&& op);
     void fillEMemParts();
     void readSimpleKeyerMode(XMLNode& node);
+    short masterSourceChange(CPISetData& set, bool front);
+    void followSide(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
+    void passToLinkedBuses(unsigned short source, bool front);
     template <class F>
     void forEachKeyParam(F&& f);
     short setClipLo(CPISetData& set, bool relative);
