@@ -12,6 +12,10 @@
 #include "features/me/MEResourcesIF.h"
 #include "features/wipe/FrFMatteGen.h"
 #include "features/wipe/FrFWashGen.h"
+#include "features/wipe/GeneratorBlock.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
+#include "panellink/CPISetData.h"
 #include "ids/FrameDimensions.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
@@ -25,6 +29,16 @@ BkgdGenIDType generatorOf(const CDeviceID& device) {
     device.decode(generator, level);
     return generator;
 }
+
+std::string bkgdGenMutexName(const CDeviceID& device, SuiteIDType suite) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BkgdGenMutex%x%x",
+                  static_cast<unsigned>(generatorOf(device)), static_cast<unsigned>(suite));
+    return name;
+}
+
+// Bit 0 of a matte copy's options: the wash goes with the matte.
+constexpr uint16_t kBkgdMatteWithWash = 0x0001;
 
 }  // namespace
 
@@ -41,8 +55,17 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
                                                 suite, map, this)),
       mpWashGen(std::make_unique<CFrFWashGen>(CDeviceID(device, static_cast<eBkgdGenMatteGen>(1)),
                                               suite, map, CFrFWashGen::kKeyerSourceDefault,
-                                              CFrFWashGen::kKeyerSourceMax, this)) {
+                                              CFrFWashGen::kKeyerSourceMax, this)),
+      mPathGroup(device, suite, map, 0, -32768, 32767, this),
+      mCopySwapOps(CBkgdGenEMem::kSection, ""),
+      mMutex(false, bkgdGenMutexName(device, suite).c_str()) {
     mClassName = "CFrFeatureBkgdGen";
+    mpWashGen->setClipVal(0.5f);
+    setCopySwapFileOpsInfo(mCopySwapOps);
+    // The summary must be able to say that its groups differ.
+    mPathGroup.mPathType.setMax(kMixedPathType);
+    mChildPathGroups = {&mpMatteGen->hcGetMatteColor(0).getPathGroup(), &mpWashGen->getPathGroup(),
+                        &mpWipeGen->getPathGroup()};
     if (suite == kSuite1 || suite == kSuite2)
         mpEMem = std::make_unique<CBkgdGenEMem>(*this, device, suite, map);
     if (mpObjMap)
@@ -105,12 +128,30 @@ void CFrFeatureBkgdGen::performDefaultAcquisition() {
 
 eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
     switch (msg.getOperationType()) {
-        case kIOCOpTypeOpActionCustom:
-            // The matte copy/swap actions come with the matte and wash blocks.
-            reportLine(kReportError,
-                       "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
-                       getClassName().c_str(), static_cast<int>(msg.getOpAction()));
-            return kIOCOpTypeNotSupported;
+        case kIOCOpTypeOpActionCustom: {
+            const short action = static_cast<short>(msg.getOpAction());
+            if (action != kActionCopySwapSaveMattes && action != kActionCopySwapLoadMattes) {
+                reportLine(kReportError,
+                           "ERROR: %s::processMsg() called with un-supported optype. = %d\n",
+                           getClassName().c_str(), static_cast<int>(action));
+                return kIOCOpTypeNotSupported;
+            }
+            XMLNode* node = msg.getXmlNode();
+            const CopySwapInfo* request = msg.getCopySwapInfo();
+            if (node == nullptr || request == nullptr) {
+                msg.setOperationSuccess(false);
+                return kIOCSuccess;
+            }
+            setCopySwapInfo(*request);
+            CopySwap record(*this, "IOCMattes", "TopObj", *request);
+            if (action == kActionCopySwapSaveMattes)
+                *node << record;
+            else
+                *node >> record;
+            msg.setVoidPtr(static_cast<CCopySwapSaveLoadIF*>(this));
+            msg.setOperationSuccess(true);
+            return kIOCSuccess;
+        }
         case kIOCOpTypePhysicalAcquired: {
             mAcquisitionsSetup = true;
             unsigned long physical = 0;
@@ -139,6 +180,98 @@ eIOCReturnType CFrFeatureBkgdGen::processMsg(CFrameMsg& msg) {
     }
 }
 
+// ---- panel sets and path groups
+
+short CFrFeatureBkgdGen::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
+    CParam* param = mpObjMap ? mpObjMap->getAppParamObject(static_cast<unsigned short>(set.getPID()),
+                                                           set.getDevice(), set.getControlPointID())
+                             : nullptr;
+    if (param == nullptr)
+        return static_cast<short>(0xFFFF);
+    const short result = (param->*op)(set);
+    customSetPIDProcessing(set);
+    return result;
+}
+
+short CFrFeatureBkgdGen::setAbs(CPISetData& set) {
+    return runSet(set, &CParam::setAbs);
+}
+short CFrFeatureBkgdGen::setRel(CPISetData& set) {
+    return runSet(set, &CParam::setRel);
+}
+short CFrFeatureBkgdGen::setDetent(CPISetData& set) {
+    return runSet(set, &CParam::setDetent);
+}
+short CFrFeatureBkgdGen::setToFactoryDefault(CPISetData& set) {
+    return runSet(set, &CParam::setToFactoryDefault);
+}
+short CFrFeatureBkgdGen::setToggle(CPISetData& set) {
+    return runSet(set, &CParam::setToggle);
+}
+
+void CFrFeatureBkgdGen::customSetPIDProcessing(const CPISetData& set) {
+    CSyncLock lock(mMutex);
+    if (set.getPID() == kPIDPathType)
+        updatePathType();
+    else if (set.getPID() == kPIDPathHoldOn)
+        updatePathOnHold();
+}
+
+void CFrFeatureBkgdGen::updatePathType() {
+    combinePathGroups(mPathGroup, mChildPathGroups.data(), static_cast<int>(mChildPathGroups.size()),
+                      false);
+}
+
+void CFrFeatureBkgdGen::updatePathOnHold() {
+    combinePathGroups(mPathGroup, mChildPathGroups.data(), static_cast<int>(mChildPathGroups.size()),
+                      true);
+}
+
+// ---- copy/swap
+
+void CFrFeatureBkgdGen::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kMatteCopySwapSave) {
+        CopySwap matte(*mpMatteGen, "MattesBaseObj", "Mattes", request);
+        node << matte;
+        if (request.getKind() & kBkgdMatteWithWash) {
+            CopySwap wash(*mpWashGen, "WashGenBaseObj", "WashGen", request);
+            node << wash;
+        }
+        return;
+    }
+    CopySwap matte(*mpMatteGen, "BkgdWipeMatte", request);
+    CopySwap wash(*mpWashGen, "BkgdWipeWash", request);
+    node << matte << wash;
+}
+
+void CFrFeatureBkgdGen::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    if (request.getOpAction() == kMatteCopySwapLoad) {
+        CopySwap matte(*mpMatteGen, "MattesBaseObj", "Mattes", request);
+        node >> matte;
+        if (request.getKind() & kBkgdMatteWithWash) {
+            CopySwap wash(*mpWashGen, "WashGenBaseObj", "WashGen", request);
+            node >> wash;
+        }
+        return;
+    }
+    CopySwap matte(*mpMatteGen, "BkgdWipeMatte", request);
+    CopySwap wash(*mpWashGen, "BkgdWipeWash", request);
+    node >> matte >> wash;
+}
+
+void CFrFeatureBkgdGen::doCopySwapRecall(const CKfCellID& cell) {
+    const CopySwapInfo& request = getCopySwapInfo();
+    mpMatteGen->recallRegister(cell);
+    if (request.getOpAction() != kMatteCopySwapLoad || (request.getKind() & kBkgdMatteWithWash))
+        mpWashGen->recallRegister(cell);
+}
+
+void CFrFeatureBkgdGen::doCopySwapRecall() {
+    doCopySwapRecall(CKfCellID::mCopySwapReg);
+}
+
 CEMemSublevel* CFrFeatureBkgdGen::getEMemObject() const {
     return mpEMem ? &mpEMem->sublevel() : nullptr;
 }
@@ -161,6 +294,7 @@ CBkgdGenEMem::~CBkgdGenEMem() {
 
 template <class F>
 void CBkgdGenEMem::forEachBlock(F&& f) {
+    f(static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup()));
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWipeGen()));
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWashGen()));
     f(static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen()));
@@ -197,12 +331,19 @@ void CBkgdGenEMem::clearWorkBuffer(eClearWorkBuffer mode) {
     forEachBlock([&](CEMemRegDiskOpsIF& b) { b.clearWorkBuffer(mode); });
 }
 
+// The blocks' sections, then the generator path group's.
 void CBkgdGenEMem::doEMemSave(XMLNode& node) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { node << b; });
+    node << static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWipeGen())
+         << static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWashGen())
+         << static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen())
+         << static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup());
 }
 
 void CBkgdGenEMem::doEMemLoad(XMLNode& node) {
-    forEachBlock([&](CEMemRegDiskOpsIF& b) { node >> b; });
+    node >> static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWipeGen()) >>
+        static_cast<CEMemRegDiskOpsIF&>(*mGen.hcWashGen()) >>
+        static_cast<CEMemRegDiskOpsIF&>(*mGen.hcMatteGen()) >>
+        static_cast<CEMemRegDiskOpsIF&>(mGen.getPathGroup());
 }
 
 CEMemSublevel* CBkgdGenEMem::getEMemObject() {

@@ -7,11 +7,15 @@
 // acquired.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "core/FeatureBase.h"
 #include "emem/EMemSublevelIF.h"
+#include "emem/KfPathGroup.h"
+#include "fileops/xml/CopySwapSaveLoadIF.h"
+#include "runtime/SynchronizationObject.h"
 
 class ObjMap;
 class CMEResourcesIF;
@@ -22,7 +26,7 @@ class CFrFWashGen;
 class CBkgdGenEMem;
 class CEMemSublevel;
 
-class CFrFeatureBkgdGen : public CFeatureBase {
+class CFrFeatureBkgdGen : public CFeatureBase, public CCopySwapSaveLoadIF {
 public:
     CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap* map);
     ~CFrFeatureBkgdGen() override;
@@ -35,6 +39,29 @@ public:
 
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     bool isAcquired() const { return mAcquired; }
+
+    // Panel sets of the blocks' own path groups (and of the generator's)
+    // come here: the parameter applies the set, then the path summary is
+    // brought up to date. 0xFFFF when no parameter of the generator has it.
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override;
+    short setDetent(CPISetData& set) override;
+    short setToFactoryDefault(CPISetData& set) override;
+    short setToggle(CPISetData& set) override;
+
+    // The generator path group sums up the matte's base colour, the wash
+    // and the wipe generator: their common type, 4 when they differ; hold
+    // only when all three hold.
+    CKfPathGroup& getPathGroup() { return mPathGroup; }
+    void updatePathType();
+    void updatePathOnHold();
+
+    // Copy/swap of mattes (actions 28 and 29) and of the generator in a
+    // wipe copy; the recall takes what the load brought.
+    void doCopySwapSave(XMLNode& node) override;
+    void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall() override;
+    void doCopySwapRecall(const CKfCellID& cell);
 
     unsigned short getSublevelType() const { return kSublevelTypeBkgdGen; }
     unsigned short getSublevelID() const { return static_cast<unsigned short>(mLogical); }
@@ -63,6 +90,8 @@ private:
     void physicalAcquired(const CDeviceID& physical);
     void physicalReleased();
     CMEResourcesIF* sources() const;
+    short runSet(CPISetData& set, short (CParam::*op)(CPISetData&));
+    void customSetPIDProcessing(const CPISetData& set);
 
     static bool mAcquisitionsSetup;
 
@@ -75,6 +104,10 @@ private:
     std::unique_ptr<CFrFMatteGen> mpMatteGen;
     std::unique_ptr<CFrFWashGen> mpWashGen;
     std::unique_ptr<CBkgdGenEMem> mpEMem;
+    CKfPathGroup mPathGroup;
+    std::array<CKfPathGroup*, 3> mChildPathGroups{};
+    CFeatureFileOps mCopySwapOps;
+    CSyncMutex mMutex;
 };
 
 class CEMemSublevelRegularKfs;

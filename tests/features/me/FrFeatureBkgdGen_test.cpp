@@ -7,7 +7,13 @@
 
 #include <string>
 
+#include "api/cpi/ObjMap.h"
 #include "core/FrameMsg.h"
+#include "features/keyer/KeyerTestDoc.h"
+#include "features/me/FrFeatureBkgdWipeGen.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "panellink/CPISetData.h"
 #include "features/me/MEFakes.h"
 #include "emem/EMemParams.h"
 #include "emem/EMemSublevel.h"
@@ -106,6 +112,104 @@ TEST_F(BkgdGenTest, ASuitesGeneratorLearnsAndRecallsItsMatteAndWash) {
     // Generators of no suite have no sublevel.
     CFrFeatureBkgdGen none(genDid(0), kNoResourceSuite, nullptr);
     EXPECT_EQ(none.getEMemObject(), nullptr);
+}
+
+namespace {
+
+short setPath(CFrFeatureBkgdGen& gen, CDeviceID group, unsigned short pid, short value) {
+    CPISetData set(static_cast<PIDType>(pid), group.getID(), kCpl2Absolute, false);
+    if (pid == kPIDPathHoldOn)
+        set.setVal(value != 0);
+    else
+        set.setVal(value);
+    return gen.setAbs(set);
+}
+
+}  // namespace
+
+// The path-group sets of the matte's base colour, the wash and the wipe
+// generator come to the generator, which sums them up: differing types give
+// 4, the hold needs all three. A PID it does not own is no set of its own.
+TEST_F(BkgdGenTest, TheGeneratorPathGroupSumsUpItsBlocks) {
+    ObjMap map;
+    CFrFeatureBkgdGen gen(genDid(0), kSuite1, &map);
+    CKfPathGroup* groups[] = {&gen.hcMatteGen()->hcGetMatteColor(0).getPathGroup(),
+                              &gen.hcWashGen()->getPathGroup(), &gen.hcWipeGen()->getPathGroup()};
+    EXPECT_EQ(setPath(gen, groups[0]->getDevice(), kPIDPathType, kKfPathLinear), kCPLSetSuccess);
+    EXPECT_EQ(groups[0]->getPathType(), kKfPathLinear);
+    EXPECT_EQ(static_cast<int>(gen.getPathGroup().getPathType()), 4);
+    setPath(gen, groups[1]->getDevice(), kPIDPathType, kKfPathLinear);
+    setPath(gen, groups[2]->getDevice(), kPIDPathType, kKfPathLinear);
+    EXPECT_EQ(gen.getPathGroup().getPathType(), kKfPathLinear);
+
+    for (int g = 0; g < 2; ++g)
+        setPath(gen, groups[g]->getDevice(), kPIDPathHoldOn, 1);
+    EXPECT_FALSE(gen.getPathGroup().isHoldOn());
+    setPath(gen, groups[2]->getDevice(), kPIDPathHoldOn, 1);
+    EXPECT_TRUE(gen.getPathGroup().isHoldOn());
+
+    EXPECT_EQ(static_cast<unsigned short>(setPath(gen, groups[0]->getDevice(), 4999, 1)), 0xFFFF);
+    EXPECT_FLOAT_EQ(gen.hcWashGen()->hcClipVal(), 0.5f) << "the wash clip starts at 0.5";
+}
+
+// A register file carries the generator path group after the blocks.
+TEST_F(BkgdGenTest, ARegisterFileKeepsTheGeneratorPathGroup) {
+    CFrFeatureBkgdGen from(genDid(1), kSuite1, nullptr);
+    from.hcWashGen()->getPathGroup().setPathType(kKfPathLinear);
+    from.updatePathType();
+    CKeyerTestDoc out;
+    out.doc.getRegisterParamInfo().setUseCWB(true);
+    from.getEMem()->doEMemSave(out.root);
+    const std::string text = out.text();
+    EXPECT_LT(text.find("MatteGen"), text.rfind("KF_PathGrp")) << text;
+    CFrFeatureBkgdGen to(genDid(1), kSuite1, nullptr);
+    CKeyerTestDoc in(text);
+    in.doc.getRegisterParamInfo().setUseCWB(true);
+    to.getEMem()->doEMemLoad(in.root);
+    EXPECT_EQ(static_cast<int>(to.getPathGroup().getPathType()), 4);
+    EXPECT_EQ(to.hcWashGen()->getPathGroup().getPathType(), kKfPathLinear);
+}
+
+// A matte copy writes the matte alone, or with its wash when the option's
+// bit 0 asks; the load and its recall take what came.
+TEST_F(BkgdGenTest, AMatteCopyTakesTheWashOnlyWhenAsked) {
+    for (const bool withWash : {false, true}) {
+        SCOPED_TRACE(withWash);
+        CFrFeatureBkgdGen from(genDid(0), kSuite1, nullptr);
+        from.hcMatteGen()->hcGetMatteColor(0).getHue() = 200.0f;
+        from.hcWashGen()->setClipVal(0.25f);
+        CopySwapInfo request;
+        request.setOpAction(kMatteCopySwapSave);
+        request.setKind(withWash ? 1 : 0);
+        CKeyerTestDoc out;
+        out.doc.getRegisterParamInfo().setUseCWB(true);
+        CFrameMsg save;
+        save.setOperationType(kIOCOpTypeOpActionCustom);
+        save.setOpAction(kMatteCopySwapSave);
+        save.setXmlNode(&out.root);
+        save.setCopySwapInfo(&request);
+        EXPECT_EQ(from.processMsg(save), kIOCSuccess);
+        EXPECT_TRUE(save.isOperationSuccess());
+        const std::string text = out.text();
+        EXPECT_NE(text.find("IOCMattes"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"Mattes\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("\"WashGen\"") != std::string::npos, withWash) << text;
+
+        CFrFeatureBkgdGen to(genDid(1), kSuite1, nullptr);
+        request.setOpAction(kMatteCopySwapLoad);
+        CKeyerTestDoc in(text);
+        in.doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+        CFrameMsg load;
+        load.setOperationType(kIOCOpTypeOpActionCustom);
+        load.setOpAction(kMatteCopySwapLoad);
+        load.setXmlNode(&in.root);
+        load.setCopySwapInfo(&request);
+        EXPECT_EQ(to.processMsg(load), kIOCSuccess);
+        EXPECT_EQ(load.getVoidPtr(), static_cast<CCopySwapSaveLoadIF*>(&to));
+        to.doCopySwapRecall();
+        EXPECT_FLOAT_EQ(to.hcMatteGen()->hcGetMatteColor(0).getHue().getVal(), 200.0f);
+        EXPECT_FLOAT_EQ(to.hcWashGen()->hcClipVal(), withWash ? 0.25f : 0.5f);
+    }
 }
 
 }  // namespace fr_feature_bkgd_gen_test
