@@ -11,6 +11,7 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
+#include "config/HalRGBVideoProcObjects.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerEMem.h"
 #include "features/wipe/GeneratorBlock.h"
@@ -154,6 +155,9 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);
     mRefVOffset.addObserver(mpUpdater.get());
     mRefHOffset.addObserver(mpUpdater.get());
+    // Processing or correction switched on marks the bus uncalibrated.
+    mpColour->videoProc().addObserver(mpUpdater.get());
+    mpColour->rgbCorrector().addObserver(mpUpdater.get());
     mBusGrp.setKeyerPtr(this);
     mpColour->setXptBus(&mBusGrp);
     mCopySwap.addPart(*this);
@@ -942,9 +946,26 @@ bool CFrFeatureKeyer::hcAutoSetupCursorOn() const {
     return mpColour->chromaKeyer().hcAutoSetupCursorOnVal();
 }
 
+namespace {
+
+// A source whose own video adjustment is on is not shown as calibrated.
+bool isSourceUncalibrated(const IHalRGBVideoProcObjects* adjust) {
+    if (adjust == nullptr)
+        return false;
+    const IHalVideoProcParams* vp = adjust->hcVideoProc();
+    const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
+    return (vp && vp->hcGetVideoProcEnable()) ||
+           (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
+}
+
+}  // namespace
+
 void CFrFeatureKeyer::update() {
-    // Only the source's own correction can mark the bus uncalibrated yet.
-    mIsBusUncalibrated = false;
+    mIsBusUncalibrated = mpColour->videoProc().hcGetVideoProcessingOn() ||
+                         mpColour->rgbCorrector().hcGetIsRGBColorCorrectorOn() ||
+                         isSourceUncalibrated(mBusGrp.getSourceVideoAdjust());
+    // The frame carries no asynchronous video: an acquired keyer's bus is
+    // in time.
     mIsBusAsynchronized = mPhysicalME < 0;
 }
 

@@ -330,7 +330,11 @@ public:
     void archiveSplitLevelAssignments();
     void restoreSplitLevelAssignments();
 
+    // Bus status: processing, correction or the source's own adjustment on;
+    // no hardware under the keyer.
     void update();
+    bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated.getVal()); }
+    bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized.getVal()); }
 
     // E-MEM, through the keyer's sublevel (null for a keyer outside a
     // suite): the registered key parameters and the parts, in one order.

@@ -8,6 +8,7 @@
 
 #include "emem/EMemSublevel.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
 #include "features/me/LinkableBus.h"
 #include "ids/DeviceID.h"
 #include "ids/SuiteID.h"
@@ -161,6 +162,33 @@ TEST(KeyerBusLinking, ARecallHandsTheMasterToTheLinkingTask) {
     r.k(0).changeSourceForLinkedBuses();
     EXPECT_EQ(r.fill(1), 13);
     EXPECT_EQ(r.fill(2), 14);
+}
+
+}  // namespace keyer_bus_linking_test
+
+namespace keyer_bus_linking_test {
+
+// The bus status: processing or correction on marks the key bus
+// uncalibrated as soon as it changes; a keyer without hardware is not in
+// time with the frame.
+TEST(KeyerBusStatus, ProcessingMarksTheBusUncalibratedAndReleaseAsynchronized) {
+    CFrFeatureKeyer k(CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0)),
+                      kSuite1, nullptr, kLogicalME1, static_cast<KeyerIDType>(0));
+    k.update();
+    EXPECT_TRUE(k.isBusAsynchronized());
+    k.physicalAcquired(static_cast<ePhysicalMEId>(0));
+    EXPECT_FALSE(k.isBusAsynchronized());
+    EXPECT_FALSE(k.isBusUncalibrated());
+
+    CFrFeatureVideoProc& vp = k.getColourUnits().videoProc();
+    vp.params().mPosterizeEnable = true;
+    vp.notifyObservers();
+    EXPECT_TRUE(k.isBusUncalibrated());
+    vp.params().mPosterizeEnable = false;
+    vp.notifyObservers();
+    EXPECT_FALSE(k.isBusUncalibrated());
+    k.physicalReleased();
+    EXPECT_TRUE(k.isBusAsynchronized());
 }
 
 }  // namespace keyer_bus_linking_test
