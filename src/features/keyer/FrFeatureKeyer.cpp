@@ -22,6 +22,8 @@
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
 #include "features/transition/KeyRamp.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -164,10 +166,7 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mCopySwap.addPart(mBusGrp);
     // What a copy or swap loaded waits in the copy/swap register until the
     // field after its setup recalls it.
-    mCopySwap.setRecall([this] {
-        recallRegister(CKfCellID::mCopySwapReg);
-        update();
-    });
+    mCopySwap.setRecall([this] { doCopySwapRecall(CKfCellID::mCopySwapReg); });
     registerParams();
     if (mpObjMap) {
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
@@ -980,19 +979,182 @@ void CFrFeatureKeyer::doLoad(XMLNode& node) {
     doKeyerSourceMemLoad(node);
 }
 
+namespace {
+
+// The copy/swap request's words as the keyer reads them.
+uint16_t wipeGenCopyType(uint16_t options) {
+    return options & 0x70;
+}
+uint16_t destinationWipeGenerator(uint16_t options) {
+    return options & 0x0F;
+}
+uint16_t wipeType(uint16_t info) {
+    return info & 0x07;
+}
+uint16_t wipeAction(uint16_t info) {
+    return info & 0xF0;
+}
+uint16_t matteType(uint16_t info) {
+    return info & 0xF0;
+}
+
+constexpr uint16_t kOptionPatterns = 0x1;
+constexpr uint16_t kOptionMattes = 0x2;
+constexpr uint16_t kWipeWithMatte = 0x80;
+constexpr uint16_t kWipeFlagBox = 0x100;
+constexpr uint16_t kWipeFlagSimple1 = 0x200;
+constexpr uint16_t kWipeFlagSimple2 = 0x4000;
+constexpr uint16_t kMatteWithWash = 0x1;
+
+const char* keyTypeName(eKeyerIncarnation incarnation) {
+    switch (incarnation) {
+        case kSimpleKeyer:
+            return "SimpleKeyer";
+        case kEDPMChannel:
+            return "EDPMChannel";
+        case kNoESKeyer:
+            return "NoESKeyer";
+        default:
+            return "FullKeyer";
+    }
+}
+
+eKeyerIncarnation keyTypeOf(const std::string& name) {
+    if (name == "SimpleKeyer")
+        return kSimpleKeyer;
+    if (name == "NoESKeyer")
+        return kNoESKeyer;
+    if (name == "EDPMChannel")
+        return kEDPMChannel;
+    return kFullKeyer;
+}
+
+}  // namespace
+
+// The generators a wipe copy reaches: an action of 128 or 144 names them by
+// its copy type and destination generator.
+uint16_t CFrFeatureKeyer::translateCopySwapWipeGen(uint16_t info, uint16_t options) {
+    const uint16_t action = wipeAction(info);
+    if (action != 128 && action != 144)
+        return info;
+    switch (wipeGenCopyType(options)) {
+        case 32:
+            return kWipeFlagSimple1 | kWipeFlagSimple2;
+        case 16:
+            return destinationWipeGenerator(options) == 9 ? kWipeFlagSimple2 : kWipeFlagSimple1;
+        default:
+            return info;
+    }
+}
+
+template <class Record>
+void CFrFeatureKeyer::forWipeCopy(uint16_t flags, uint16_t options, Record&& record) {
+    CKeyerGenerators& g = *mpGenerators;
+    if (options & kWipeWithMatte)
+        record(g.matte(1), "Mattes", "Matte");
+    if (flags & kWipeFlagBox)
+        record(g.box(), "WipeGen", "1");
+    if (flags & kWipeFlagSimple1)
+        record(g.simpleWipe(0), "WipeGen", "1");
+    if (flags & kWipeFlagSimple2)
+        record(g.simpleWipe(1), "WipeGen", wipeGenCopyType(options) == 32 ? "2" : "1");
+    switch (wipeType(flags)) {
+        case 2:
+            record(g.inhibitMask(), "WipeObj", "Wipe");
+            break;
+        case 3:
+            record(g.forceMask(), "WipeObj", "Wipe");
+            break;
+        case 1:
+            record(g.presetPattern(), "WipeObj", "Wipe");
+            break;
+        default:
+            break;
+    }
+}
+
+template <class Record>
+void CFrFeatureKeyer::forMatteCopy(uint16_t info, uint16_t options, Record&& record) {
+    CKeyerGenerators& g = *mpGenerators;
+    const uint16_t type = matteType(info);
+    if (type != 48 && type != 64)
+        return;
+    record(g.matte(type == 48 ? 1 : 0), "MattesBaseObj", "Mattes");
+    if (options & kMatteWithWash)
+        record(g.wash(type == 48 ? 1 : 0), "WashGenBaseObj", "WashGen");
+}
+
+bool CFrFeatureKeyer::isKeySettingsCopy(uint16_t action) {
+    return action == kKeyerCopySwapSave || action == kKeyerCopySwapLoad ||
+           action == kMECopySwapSave || action == kMECopySwapLoad;
+}
+
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    if (action == kWipeCopySwapSave) {
+        forWipeCopy(request.getSide(), request.getKind(),
+                    [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                        CopySwap r(block, section, tag, request);
+                        node << r;
+                    });
+        return;
+    }
+    if (action == kMatteCopySwapSave) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                         CopySwap r(block, section, tag, request);
+                         node << r;
+                     });
+        return;
+    }
+    if (isKeySettingsCopy(action)) {
+        SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
+        node << type;
+    }
     CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
                                  &mGain, &mOffset,       &mOpacity};
     for (CRegParamFileIF* p : params)
         writeRegParamElement(node, CRegParamState::kElementName, *p, true);
     mpKeyRamp->doCopySwapSave(node);
-    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
-    if (action == kKeyerCopySwapSave || action == kMECopySwapSave)
+    if (isKeySettingsCopy(action)) {
         mpGenerators->doCopySwapSave(node, request, mIncarnation != kSimpleKeyer);
+        if (mIncarnation != kSimpleKeyer) {
+            CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
+            node << send;
+        }
+    }
 }
 
 void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    mCopySwapLoadedAction = action;
+    if (action == kWipeCopySwapLoad) {
+        if (mIncarnation == kSimpleKeyer)
+            return;
+        forWipeCopy(translateCopySwapWipeGen(request.getSide(), request.getKind()),
+                    request.getKind(),
+                    [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                        CopySwap r(block, section, tag, request);
+                        node >> r;
+                    });
+        return;
+    }
+    if (action == kMatteCopySwapLoad) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                         CopySwap r(block, section, tag, request);
+                         node >> r;
+                     });
+        return;
+    }
+    eKeyerIncarnation source = kFullKeyer;
+    if (isKeySettingsCopy(action)) {
+        SimpleStringXML type(node, "FullKeyer", "Key_Type");
+        node >> type;
+        source = keyTypeOf(type.mValue);
+    }
     const eKeyerMode mode = mMode.getMode();
     CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
                                  &mGain, &mOffset,       &mOpacity};
@@ -1002,16 +1164,47 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     if (!isKeyerModeChangeOK(mMode.getMode()))
         mMode = mode;
     updateClipHiLo();
-    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
     mpKeyRamp->doCopySwapLoad(node, action == kKeyerCopySwapLoad);
-    if (action == kKeyerCopySwapLoad || action == kMECopySwapLoad) {
-        // A keyer copy takes the groups the operator chose; an M/E copy all.
-        const bool all = action == kMECopySwapLoad;
-        mpGenerators->doCopySwapLoad(node, request, mIncarnation != kSimpleKeyer,
-                                     all || (request.getKind() & 0x2u) != 0,
-                                     all || (request.getKind() & 0x1u) != 0);
+    if (!isKeySettingsCopy(action))
+        return;
+    // A keyer copy takes the groups the operator chose; an M/E copy all.
+    // From a simple keyer only the mode comes of the full keyer's parts.
+    const bool all = action == kMECopySwapLoad;
+    const bool fullParts = mIncarnation != kSimpleKeyer && source != kSimpleKeyer;
+    mpGenerators->doCopySwapLoad(node, request, fullParts,
+                                 all || (request.getKind() & kOptionMattes) != 0,
+                                 all || (request.getKind() & kOptionPatterns) != 0);
+    // The effects send goes only from a full keyer to a full keyer.
+    mCopySwapSendLoaded = source == kFullKeyer && mIncarnation == kFullKeyer;
+    if (mCopySwapSendLoaded) {
+        CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
+        node >> send;
     }
+}
+
+// What a copy or swap loaded becomes current, by its kind.
+void CFrFeatureKeyer::doCopySwapRecall(const CKfCellID& cell) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = mCopySwapLoadedAction;
+    mCopySwapLoadedAction = 0;
+    if (action == kWipeCopySwapLoad) {
+        if (mIncarnation == kSimpleKeyer)
+            return;
+        forWipeCopy(translateCopySwapWipeGen(request.getSide(), request.getKind()),
+                    request.getKind(),
+                    [&](CEMemRegOpsIF& block, const char*, const char*) { block.recallRegister(cell); });
+        return;
+    }
+    if (action == kMatteCopySwapLoad) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CEMemRegOpsIF& block, const char*, const char*) { block.recallRegister(cell); });
+        return;
+    }
+    recallRegister(cell);
+    if (mCopySwapSendLoaded)
+        mpEfxSend->getEffectsSend().recallRegister(cell);
+    mCopySwapSendLoaded = false;
+    update();
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {

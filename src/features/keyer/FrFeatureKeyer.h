@@ -168,9 +168,14 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    // The keyer's own key settings in a copy/swap section.
+    // The keyer's share of a copy/swap section, by the request's kind: key
+    // settings (keyer and M/E copies, with "Key_Type" and, between full
+    // keyers, the effects send), the wipe blocks of a wipe copy, the matte
+    // and wash of a matte copy; the recall takes what the load brought.
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall(const CKfCellID& cell);
+    static uint16_t translateCopySwapWipeGen(uint16_t info, uint16_t options);
     CKeyerCopySwap& getCopySwap() { return mCopySwap; }
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
     // The keyer's transform-engine feature; null for a keyer outside an M/E.
@@ -395,6 +400,11 @@ private:
     void fillEMemParts();
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
+    static bool isKeySettingsCopy(uint16_t action);
+    template <class Record>
+    void forWipeCopy(uint16_t flags, uint16_t options, Record&& record);
+    template <class Record>
+    void forMatteCopy(uint16_t info, uint16_t options, Record&& record);
     void followSide(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
     void passToLinkedBuses(unsigned short source, bool front);
     template <class F>
@@ -413,6 +423,8 @@ private:
     int mPhysicalME = -1;
     eKeyerIncarnation mIncarnation = kFullKeyer;
     short mLastSetResult = kCPLSetSuccess;
+    uint16_t mCopySwapLoadedAction = 0;
+    bool mCopySwapSendLoaded = false;
     unsigned short mCurrentFill = 0;
     unsigned short mCurrentCut = 0;
     bool mSplitArchived = false;
