@@ -945,24 +945,10 @@ bool CFrFeatureKeyer::hcAutoSetupCursorOn() const {
     return mpColour->chromaKeyer().hcAutoSetupCursorOnVal();
 }
 
-namespace {
-
-// A source whose own video adjustment is on is not shown as calibrated.
-bool isSourceUncalibrated(const IHalRGBVideoProcObjects* adjust) {
-    if (adjust == nullptr)
-        return false;
-    const IHalVideoProcParams* vp = adjust->hcVideoProc();
-    const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
-    return (vp && vp->hcGetVideoProcEnable()) ||
-           (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
-}
-
-}  // namespace
-
 void CFrFeatureKeyer::update() {
     mIsBusUncalibrated = mpColour->videoProc().hcGetVideoProcessingOn() ||
                          mpColour->rgbCorrector().hcGetIsRGBColorCorrectorOn() ||
-                         isSourceUncalibrated(mBusGrp.getSourceVideoAdjust());
+                         CFrFeatureBus::isAdjustOn(mBusGrp.getSourceVideoAdjust());
     // The frame carries no asynchronous video: an acquired keyer's bus is
     // in time.
     mIsBusAsynchronized = mPhysicalME < 0;

@@ -2,7 +2,10 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/ArcChannel.h"
+#include "config/HalColorParams.h"
+#include "config/HalRGBVideoProcObjects.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/Sources.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
@@ -146,6 +149,20 @@ short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
         return side.setAbs(set);
     side = shown;
     return kCPLSetSuccess;
+}
+
+const IHalRGBVideoProcObjects* CFrFeatureBus::getSourceVideoAdjust() const {
+    const CSourceAliases* aliases = mpSuiteProfile ? mpSuiteProfile->getSourceAliases() : nullptr;
+    return aliases ? aliases->getSourceVideoAdjust(hcGetNearSourceID()) : nullptr;
+}
+
+bool CFrFeatureBus::isAdjustOn(const IHalRGBVideoProcObjects* adjust) {
+    if (adjust == nullptr)
+        return false;
+    const IHalVideoProcParams* vp = adjust->hcVideoProc();
+    const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
+    return (vp && vp->hcGetVideoProcEnable()) ||
+           (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
 }
 
 void CFrFeatureBus::releaseArcChannel() {

@@ -17,6 +17,7 @@
 #include "emem/EMemParams.h"
 
 class CArcChannel;
+class IHalRGBVideoProcObjects;
 class CFrFeatureBkgd;
 class CSourceRulesPolicy;
 class CSuiteProfile;
@@ -116,6 +117,10 @@ public:
     bool isBusOnAir() const { return mBusOnAir; }
     bool isBusHeld() const;
     bool isReentriesAllowed() const;
+    // The near source's own video adjustment in the bound suite (null when
+    // none), and whether an adjustment is on.
+    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const;
+    static bool isAdjustOn(const IHalRGBVideoProcObjects* adjust);
     void setBackSourceSelected(bool on) { mBackSourceSelected = on; }
     void setIsXptOverride(bool on) { mIsXptOverride = on; }
     void setIsBusHeld(bool on) { mIsBusHeld = on; }

@@ -282,3 +282,42 @@ TEST_F(BkgdTest, ACustomActionIsNotSupported) {
 }
 
 }  // namespace fr_feature_bkgd_test
+
+namespace fr_feature_bkgd_test {
+
+TEST_F(BkgdTest, ProcessingOrCorrectionMarksTheBusUncalibratedAndReleaseAsynchronized) {
+    auto b = make(1);
+    EXPECT_FALSE(b->isBusUncalibrated());
+    EXPECT_FALSE(b->isBusAsynchronized());
+
+    CFrFeatureVideoProc& vp = b->videoProc();
+    vp.params().mPosterizeEnable = true;
+    vp.notifyObservers();
+    EXPECT_TRUE(b->isBusUncalibrated());
+    vp.params().mPosterizeEnable = false;
+    vp.notifyObservers();
+    EXPECT_FALSE(b->isBusUncalibrated());
+
+    CRGBColorCorrectorParams& rgb = b->rgbCorrector().params();
+    rgb.mRedOn = true;
+    rgb.mRedGain = 0.5f;
+    b->rgbCorrector().notifyObservers();
+    EXPECT_TRUE(b->isBusUncalibrated());
+    rgb.mRedOn = false;
+    b->rgbCorrector().notifyObservers();
+    EXPECT_FALSE(b->isBusUncalibrated());
+
+    // An offset set runs the same update.
+    vp.params().mPosterizeEnable = true;
+    CPISetData offset(static_cast<PIDType>(CFrFeatureBkgd::kPIDReferenceVerticalOffset),
+                      b->getDevice().getID(), kCpl2Absolute, false);
+    offset.setVal(static_cast<short>(12));
+    b->refVerticalOffset().setAbs(offset);
+    EXPECT_EQ(b->refVerticalOffset().getVal(), 12);
+    EXPECT_TRUE(b->isBusUncalibrated());
+
+    b->physicalReleased();
+    EXPECT_TRUE(b->isBusAsynchronized());
+}
+
+}  // namespace fr_feature_bkgd_test
