@@ -51,6 +51,7 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mLogical(static_cast<eLogicalMEId>(-1)),
       mBkgd(static_cast<BkgdIDType>(0)),
       mBus(did, suite, policy, map, this),
+      mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
@@ -376,6 +377,8 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
                 reportLine(kReportError, "VideoProc: Invalid data pointer from CpiEventData!\n");
                 return;
             }
+            // Processing, correction and the mask keep no registers of the
+            // background yet, so only the bus has a work buffer to clear.
             if (data[0] == kClearWBSrcMemMode)
                 mBus.clearWorkBuffer(static_cast<eClearWorkBuffer>(kClearWBSrcMemMode));
             else
@@ -385,6 +388,9 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
         case CFrFeatureBus::kEventDelegate:
         case CFrFeatureBus::kEventBusSourceSelect:
             mBus.enjoyEvent(event);
+            break;
+        case kEventRGBColorCorrectorSetDefault:
+            mRGBCorrector.enjoyEvent(event);
             break;
         default:
             break;

@@ -16,6 +16,7 @@
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/LinkableBus.h"
+#include "features/wipe/FrFeatureMaskGen.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 
@@ -89,6 +90,7 @@ public:
     const CFrFeatureVideoProc& hcVideoProc() const { return mVideoProc; }
     const CFrFeatureRGBColorCorrector& hcRGBColorCorrector() const { return mRGBCorrector; }
     CFrFeatureVideoProc& videoProc() { return mVideoProc; }
+    CFrFeatureMaskGen& maskGen() { return mMaskGen; }
     CFrFeatureRGBColorCorrector& rgbCorrector() { return mRGBCorrector; }
     // The bus reads uncalibrated while processing, correction or the
     // source's own adjustment is on, asynchronous while the M/E is released.
@@ -178,6 +180,7 @@ private:
     eLogicalMEId mLogical;
     BkgdIDType mBkgd;
     CFrFeatureSourceRulesBus mBus;
+    CFrFeatureMaskGen mMaskGen;
     CParamBool mSourceHold;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
