@@ -1214,7 +1214,15 @@ void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
                 clearWorkBufferBus(mode);
             else if (mode == kClearWBKeyer)
                 clearWorkBuffer(mode);
-            else if (mode < kClearWBSrcMemAllLevels || mode == kClearWBME ||
+            else if (mode == kClearWBTransformEngineTransformsOnly ||
+                     mode == kClearWBTransformEngineAllParameters) {
+                if (mpTransform)
+                    mpTransform->clearWorkBuffer(mode);
+            } else if (mode == kClearWBResizerTransformEngineTransformsOnly ||
+                       mode == kClearWBResizerTransformEngineAllParameters) {
+                if (mpResizerEMem)
+                    mpResizerEMem->clearWorkBuffer(mode);
+            } else if (mode < kClearWBSrcMemAllLevels || mode == kClearWBME ||
                      mode > kClearWorkBufferSrcMemCurrToDefault)
                 reportLine(kReportError, "Keyer: Invalid Clear Work Buffer mode(%d)!\n",
                            static_cast<int>(mode));
