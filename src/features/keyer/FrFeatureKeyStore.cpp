@@ -1,7 +1,11 @@
 #include "features/keyer/FrFeatureKeyStore.h"
 
+#include <cstdio>
+#include <string>
+
 #include "api/cpi/ObjMap.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -201,4 +205,28 @@ void CFrFeatureKeyStore::undoRegister(const CKfCellID& cell) {
 void CFrFeatureKeyStore::clearWorkBuffer(eClearWorkBuffer mode) {
     for (CRegParamState* p : {&mLoadFill, &mLoadCut, &mSaveFill, &mSaveCut})
         p->clearWorkBuffer(mode);
+}
+
+namespace {
+
+std::string keyStoreTag(const CDeviceID& did) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(did.getID()));
+    return tag;
+}
+
+}  // namespace
+
+void CFrFeatureKeyStore::doEMemSave(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, keyStoreTag(getDevice()), "");
+    node << section;
+    section.getNode() << mLoadFill << mLoadCut << mSaveFill << mSaveCut;
+}
+
+void CFrFeatureKeyStore::doEMemLoad(XMLNode& node) {
+    SectionHeaderXML section(node, kSection, keyStoreTag(getDevice()));
+    node >> section;
+    if (section.getNode().isEmpty())
+        return;
+    section.getNode() >> mLoadFill >> mLoadCut >> mSaveFill >> mSaveCut;
 }

@@ -98,6 +98,10 @@ public:
     void undoRegister(const CKfCellID& cell);
     void undoCWB();
     void clearWorkBuffer(eClearWorkBuffer mode);
+    // Its section of a register file ("KeyStore", tagged with its device).
+    static constexpr const char* kSection = "KeyStore";
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
 
 private:
     // One side's step of the start-up sequence.

@@ -11,8 +11,10 @@
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemLevel.h"
+#include "config/HalRGBVideoProcObjects.h"
 #include "features/keyer/KeyerColourUnits.h"
 #include "features/keyer/KeyerEMem.h"
+#include "features/wipe/GeneratorBlock.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/FrFeatureME.h"
 #include "features/transform/FrFeatureResizer.h"
@@ -20,6 +22,8 @@
 #include "features/transform/ResizerEMemSublevelWrapper.h"
 #include "features/transform/ResizerMgr.h"
 #include "features/transition/KeyRamp.h"
+#include "fileops/xml/CopySwapInfo.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
@@ -90,7 +94,8 @@ private:
 CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, eLogicalMEId me,
                                  KeyerIDType keyer, CFrFeatureME* owner)
     : CFeature(did, suite, kSection, "", kSurfaceA),
-      CLinkableBus(nullptr),
+      // A keyer of an M/E is one of the suite's linkable buses.
+      CLinkableBus(owner ? &CBusLinkingHelper::instance() : nullptr),
       mpME(owner),
       mpObjMap(map),
       mME(me),
@@ -133,6 +138,11 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
       mAppAllocation(kPIDAppAllocation, kCPLReadOnly, 0, 0, 7, "AppAllocation"),
       mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
       mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
+      mKeyerPathGroup(did, suite, map, 0, -32768, 32767, owner),
+      mSetupPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupSetup)), suite, map,
+                      0, -32768, 32767, owner),
+      mOpacityPathGroup(CDeviceID(did, static_cast<ePathGroupMEKeyer>(kPathGroupOpacity)), suite,
+                        map, 0, -32768, 32767, owner),
       mKeyStore(did, suite, this, map),
       mBusGrp(did, suite, map),
       mpKeyRamp(std::make_unique<CKeyRamp>(did, suite, map, me, keyer)),
@@ -147,16 +157,16 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mpUpdater = std::make_unique<CKeyerUpdater>(*this);
     mRefVOffset.addObserver(mpUpdater.get());
     mRefHOffset.addObserver(mpUpdater.get());
+    // Processing or correction switched on marks the bus uncalibrated.
+    mpColour->videoProc().addObserver(mpUpdater.get());
+    mpColour->rgbCorrector().addObserver(mpUpdater.get());
     mBusGrp.setKeyerPtr(this);
     mpColour->setXptBus(&mBusGrp);
     mCopySwap.addPart(*this);
     mCopySwap.addPart(mBusGrp);
     // What a copy or swap loaded waits in the copy/swap register until the
     // field after its setup recalls it.
-    mCopySwap.setRecall([this] {
-        recallRegister(CKfCellID::mCopySwapReg);
-        update();
-    });
+    mCopySwap.setRecall([this] { doCopySwapRecall(CKfCellID::mCopySwapReg); });
     registerParams();
     if (mpObjMap) {
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
@@ -164,6 +174,15 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     }
     mpEfxSend = std::make_unique<CKeyerEfxSend>(did, suite, map, me, keyer, mEfxSendOn,
                                                 mInternalTransform, mDPMLockOn);
+    fillEMemParts();
+    initPathGroups();
+    {
+        const unsigned short busId =
+            CBusLinkingHelper::getKeyerBusId(me, static_cast<unsigned short>(keyer));
+        setBusIds(busId, busId);
+        if (getBusLinking() && busId != CBusLinkingIF::kNoBus)
+            getBusLinking()->setLinkableBus(busId, this);
+    }
     mCurrentFill = getCurrentFillID();
     mCurrentCut = getCurrentCutID();
     if (suite == kSuite1 || suite == kSuite2) {
@@ -190,6 +209,10 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
 }
 
 CFrFeatureKeyer::~CFrFeatureKeyer() {
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->nullifyLinkableBus(this);
+    if (mpME)
+        CBusLinkingHelper::instance().nullifyLinkableBus(this);
     mpResizerEMem.reset();
     mpResizer.reset();
     mpTransform.reset();
@@ -729,6 +752,7 @@ void CFrFeatureKeyer::physicalAcquired(ePhysicalMEId slot) {
     mBusGrp.physicalAcquired(slot, agent ? agent->getSuiteProfile(getFeatureSuiteID()) : nullptr);
     mpColour->chromaKeyer().physicalAcquired(slot);
     mpEfxSend->physicalAcquired(slot);
+    BusLinksAssign();
     if (mpTransform)
         mpTransform->physicalAcquired(slot);
     if (mpResizerEMem)
@@ -773,6 +797,7 @@ void CFrFeatureKeyer::physicalReleased() {
         mpTransform->physicalReleased();
     mpEfxSend->physicalReleased();
     mBusGrp.physicalReleased();
+    BusLinksRelease();
     if (mpEMem)
         mpEMem->sublevel().suiteRelease(getFeatureSuiteID());
     mpGenerators->physicalReleased();
@@ -781,21 +806,123 @@ void CFrFeatureKeyer::physicalReleased() {
     update();
 }
 
+// As master: the change first, then every slave not yet reached takes it.
+short CFrFeatureKeyer::masterSourceChange(CPISetData& set, bool front) {
+    const short result = mBusGrp.PerformSourceChange(set);
+    if (result != kCPLSetSuccess || isInhibitingAllBusLinks())
+        return result;
+    const unsigned short source = set.getVal(static_cast<unsigned short>(0));
+    CLinkWalk walk(this);
+    forEachSlave(walk, 0, [&](CLinkableBus& slave) {
+        slave.setEMemSourceSelection(false);
+        if (front)
+            slave.followFront(source, walk, 1);
+        else
+            slave.followBack(source, walk, 1);
+    });
+    return result;
+}
+
 short CFrFeatureKeyer::changeSourceFront(CPISetData& set) {
-    return mBusGrp.PerformSourceChange(set);
+    return masterSourceChange(set, true);
 }
 
 short CFrFeatureKeyer::changeSourceBack(CPISetData& set) {
-    return mBusGrp.PerformSourceChange(set);
+    return masterSourceChange(set, false);
 }
 
-// Keyers follow no master yet: a link only clears the E-MEM marks.
-void CFrFeatureKeyer::followFront(unsigned short, CLinkWalk&, int) {
-    setEMemSourceFrontSelection(false);
+// As slave: the fill takes the table's source for the master's, the cut
+// the same when the fill took it, and the keyer's own slaves follow on.
+void CFrFeatureKeyer::followSide(unsigned short masterSource, bool front, CLinkWalk& walk,
+                                 int depth) {
+    const unsigned short linked = getLinkedSourceId(masterSource);
+    const bool emem = front ? isEMemSetSourceFrontSelection() : isEMemSetSourceBackSelection();
+    const bool follows = isLinkEnabled() && areBusLinksAssigned() &&
+                         getSubstitutionTable() != CBusLinkingIF::kNoTable && linked != 0 &&
+                         !emem && (!mBusGrp.isBusHeld() || !isBusHoldInhibitingAllBusLinks());
+    if (follows) {
+        CPISetData set(static_cast<PIDType>(front ? CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront
+                                                  : CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack),
+                       getDevice().getID(), kCpl2Absolute, false);
+        set.setVal(linked);
+        set.setFieldAccurate(true);
+        short result;
+        {
+            CSyncLock lock(mSrcMemMutex);
+            result = mBusGrp.PerformSourceChange(set);
+            if (result == kCPLSetSuccess) {
+                set.setPID(static_cast<short>(front ? CFrFeatureKeyerBusGrp::kPIDBusSourceCutFront
+                                                    : CFrFeatureKeyerBusGrp::kPIDBusSourceCutBack));
+                mBusGrp.PerformSourceChange(set);
+            }
+        }
+        if (result == kCPLSetSuccess) {
+            updateKeyerStateForBusLinkingSlave();
+            forEachSlave(walk, depth, [&](CLinkableBus& slave) {
+                slave.setEMemSourceSelection(false);
+                if (front)
+                    slave.followFront(linked, walk, depth + 1);
+                else
+                    slave.followBack(linked, walk, depth + 1);
+            });
+        }
+    }
+    if (front)
+        setEMemSourceFrontSelection(false);
+    else
+        setEMemSourceBackSelection(false);
 }
 
-void CFrFeatureKeyer::followBack(unsigned short, CLinkWalk&, int) {
-    setEMemSourceBackSelection(false);
+void CFrFeatureKeyer::followFront(unsigned short masterSource, CLinkWalk& walk, int depth) {
+    followSide(masterSource, true, walk, depth);
+}
+
+void CFrFeatureKeyer::followBack(unsigned short masterSource, CLinkWalk& walk, int depth) {
+    followSide(masterSource, false, walk, depth);
+}
+
+void CFrFeatureKeyer::passToLinkedBuses(unsigned short source, bool front) {
+    if (isInhibitingAllBusLinks() || getSubstitutionTable() == CBusLinkingIF::kNoTable)
+        return;
+    CLinkWalk walk(this);
+    forEachSlave(walk, 0, [&](CLinkableBus& slave) {
+        if (front)
+            slave.followFront(source, walk, 1);
+        else
+            slave.followBack(source, walk, 1);
+    });
+}
+
+void CFrFeatureKeyer::changeSourceFrontForLinkedBuses(const unsigned short& source) {
+    passToLinkedBuses(source, true);
+}
+
+void CFrFeatureKeyer::changeSourceBackForLinkedBuses(const unsigned short& source) {
+    passToLinkedBuses(source, false);
+}
+
+void CFrFeatureKeyer::changeSourceFrontAndBackForLinkedBuses(const unsigned short& front,
+                                                             const unsigned short& back) {
+    setEMemSourceSelection(true);
+    passToLinkedBuses(front, true);
+    passToLinkedBuses(back, false);
+}
+
+void CFrFeatureKeyer::BusLinksAssign() {
+    setBusLinksAssigned(true);
+    const unsigned short busId = CBusLinkingHelper::getKeyerBusId(mME, static_cast<unsigned short>(mKeyer));
+    if (busId == CBusLinkingIF::kNoBus)
+        return;
+    setLogicalBusId(busId);
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->setLinkableBus(busId, this);
+}
+
+void CFrFeatureKeyer::BusLinksRelease() {
+    setBusLinksAssigned(false);
+    if (CBusLinkingIF* linking = getBusLinking())
+        linking->nullifyLinkableBus(this);
+    setLogicalBusId(CBusLinkingIF::kNoBus);
 }
 
 unsigned short CFrFeatureKeyer::getCurrentFillID() const {
@@ -819,8 +946,11 @@ bool CFrFeatureKeyer::hcAutoSetupCursorOn() const {
 }
 
 void CFrFeatureKeyer::update() {
-    // Only the source's own correction can mark the bus uncalibrated yet.
-    mIsBusUncalibrated = false;
+    mIsBusUncalibrated = mpColour->videoProc().hcGetVideoProcessingOn() ||
+                         mpColour->rgbCorrector().hcGetIsRGBColorCorrectorOn() ||
+                         CFrFeatureBus::isAdjustOn(mBusGrp.getSourceVideoAdjust());
+    // The frame carries no asynchronous video: an acquired keyer's bus is
+    // in time.
     mIsBusAsynchronized = mPhysicalME < 0;
 }
 
@@ -835,19 +965,182 @@ void CFrFeatureKeyer::doLoad(XMLNode& node) {
     doKeyerSourceMemLoad(node);
 }
 
+namespace {
+
+// The copy/swap request's words as the keyer reads them.
+uint16_t wipeGenCopyType(uint16_t options) {
+    return options & 0x70;
+}
+uint16_t destinationWipeGenerator(uint16_t options) {
+    return options & 0x0F;
+}
+uint16_t wipeType(uint16_t info) {
+    return info & 0x07;
+}
+uint16_t wipeAction(uint16_t info) {
+    return info & 0xF0;
+}
+uint16_t matteType(uint16_t info) {
+    return info & 0xF0;
+}
+
+constexpr uint16_t kOptionPatterns = 0x1;
+constexpr uint16_t kOptionMattes = 0x2;
+constexpr uint16_t kWipeWithMatte = 0x80;
+constexpr uint16_t kWipeFlagBox = 0x100;
+constexpr uint16_t kWipeFlagSimple1 = 0x200;
+constexpr uint16_t kWipeFlagSimple2 = 0x4000;
+constexpr uint16_t kMatteWithWash = 0x1;
+
+const char* keyTypeName(eKeyerIncarnation incarnation) {
+    switch (incarnation) {
+        case kSimpleKeyer:
+            return "SimpleKeyer";
+        case kEDPMChannel:
+            return "EDPMChannel";
+        case kNoESKeyer:
+            return "NoESKeyer";
+        default:
+            return "FullKeyer";
+    }
+}
+
+eKeyerIncarnation keyTypeOf(const std::string& name) {
+    if (name == "SimpleKeyer")
+        return kSimpleKeyer;
+    if (name == "NoESKeyer")
+        return kNoESKeyer;
+    if (name == "EDPMChannel")
+        return kEDPMChannel;
+    return kFullKeyer;
+}
+
+}  // namespace
+
+// The generators a wipe copy reaches: an action of 128 or 144 names them by
+// its copy type and destination generator.
+uint16_t CFrFeatureKeyer::translateCopySwapWipeGen(uint16_t info, uint16_t options) {
+    const uint16_t action = wipeAction(info);
+    if (action != 128 && action != 144)
+        return info;
+    switch (wipeGenCopyType(options)) {
+        case 32:
+            return kWipeFlagSimple1 | kWipeFlagSimple2;
+        case 16:
+            return destinationWipeGenerator(options) == 9 ? kWipeFlagSimple2 : kWipeFlagSimple1;
+        default:
+            return info;
+    }
+}
+
+template <class Record>
+void CFrFeatureKeyer::forWipeCopy(uint16_t flags, uint16_t options, Record&& record) {
+    CKeyerGenerators& g = *mpGenerators;
+    if (options & kWipeWithMatte)
+        record(g.matte(1), "Mattes", "Matte");
+    if (flags & kWipeFlagBox)
+        record(g.box(), "WipeGen", "1");
+    if (flags & kWipeFlagSimple1)
+        record(g.simpleWipe(0), "WipeGen", "1");
+    if (flags & kWipeFlagSimple2)
+        record(g.simpleWipe(1), "WipeGen", wipeGenCopyType(options) == 32 ? "2" : "1");
+    switch (wipeType(flags)) {
+        case 2:
+            record(g.inhibitMask(), "WipeObj", "Wipe");
+            break;
+        case 3:
+            record(g.forceMask(), "WipeObj", "Wipe");
+            break;
+        case 1:
+            record(g.presetPattern(), "WipeObj", "Wipe");
+            break;
+        default:
+            break;
+    }
+}
+
+template <class Record>
+void CFrFeatureKeyer::forMatteCopy(uint16_t info, uint16_t options, Record&& record) {
+    CKeyerGenerators& g = *mpGenerators;
+    const uint16_t type = matteType(info);
+    if (type != 48 && type != 64)
+        return;
+    record(g.matte(type == 48 ? 1 : 0), "MattesBaseObj", "Mattes");
+    if (options & kMatteWithWash)
+        record(g.wash(type == 48 ? 1 : 0), "WashGenBaseObj", "WashGen");
+}
+
+bool CFrFeatureKeyer::isKeySettingsCopy(uint16_t action) {
+    return action == kKeyerCopySwapSave || action == kKeyerCopySwapLoad ||
+           action == kMECopySwapSave || action == kMECopySwapLoad;
+}
+
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    if (action == kWipeCopySwapSave) {
+        forWipeCopy(request.getSide(), request.getKind(),
+                    [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                        CopySwap r(block, section, tag, request);
+                        node << r;
+                    });
+        return;
+    }
+    if (action == kMatteCopySwapSave) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                         CopySwap r(block, section, tag, request);
+                         node << r;
+                     });
+        return;
+    }
+    if (isKeySettingsCopy(action)) {
+        SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
+        node << type;
+    }
     CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
                                  &mGain, &mOffset,       &mOpacity};
     for (CRegParamFileIF* p : params)
         writeRegParamElement(node, CRegParamState::kElementName, *p, true);
     mpKeyRamp->doCopySwapSave(node);
-    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
-    if (action == kKeyerCopySwapSave || action == kMECopySwapSave)
+    if (isKeySettingsCopy(action)) {
         mpGenerators->doCopySwapSave(node, request, mIncarnation != kSimpleKeyer);
+        if (mIncarnation != kSimpleKeyer) {
+            CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
+            node << send;
+        }
+    }
 }
 
 void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = request.getOpAction();
+    mCopySwapLoadedAction = action;
+    if (action == kWipeCopySwapLoad) {
+        if (mIncarnation == kSimpleKeyer)
+            return;
+        forWipeCopy(translateCopySwapWipeGen(request.getSide(), request.getKind()),
+                    request.getKind(),
+                    [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                        CopySwap r(block, section, tag, request);
+                        node >> r;
+                    });
+        return;
+    }
+    if (action == kMatteCopySwapLoad) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
+                         CopySwap r(block, section, tag, request);
+                         node >> r;
+                     });
+        return;
+    }
+    eKeyerIncarnation source = kFullKeyer;
+    if (isKeySettingsCopy(action)) {
+        SimpleStringXML type(node, "FullKeyer", "Key_Type");
+        node >> type;
+        source = keyTypeOf(type.mValue);
+    }
     const eKeyerMode mode = mMode.getMode();
     CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
                                  &mGain, &mOffset,       &mOpacity};
@@ -857,16 +1150,47 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     if (!isKeyerModeChangeOK(mMode.getMode()))
         mMode = mode;
     updateClipHiLo();
-    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
     mpKeyRamp->doCopySwapLoad(node, action == kKeyerCopySwapLoad);
-    if (action == kKeyerCopySwapLoad || action == kMECopySwapLoad) {
-        // A keyer copy takes the groups the operator chose; an M/E copy all.
-        const bool all = action == kMECopySwapLoad;
-        mpGenerators->doCopySwapLoad(node, request, mIncarnation != kSimpleKeyer,
-                                     all || (request.getKind() & 0x2u) != 0,
-                                     all || (request.getKind() & 0x1u) != 0);
+    if (!isKeySettingsCopy(action))
+        return;
+    // A keyer copy takes the groups the operator chose; an M/E copy all.
+    // From a simple keyer only the mode comes of the full keyer's parts.
+    const bool all = action == kMECopySwapLoad;
+    const bool fullParts = mIncarnation != kSimpleKeyer && source != kSimpleKeyer;
+    mpGenerators->doCopySwapLoad(node, request, fullParts,
+                                 all || (request.getKind() & kOptionMattes) != 0,
+                                 all || (request.getKind() & kOptionPatterns) != 0);
+    // The effects send goes only from a full keyer to a full keyer.
+    mCopySwapSendLoaded = source == kFullKeyer && mIncarnation == kFullKeyer;
+    if (mCopySwapSendLoaded) {
+        CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
+        node >> send;
     }
+}
+
+// What a copy or swap loaded becomes current, by its kind.
+void CFrFeatureKeyer::doCopySwapRecall(const CKfCellID& cell) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    const uint16_t action = mCopySwapLoadedAction;
+    mCopySwapLoadedAction = 0;
+    if (action == kWipeCopySwapLoad) {
+        if (mIncarnation == kSimpleKeyer)
+            return;
+        forWipeCopy(translateCopySwapWipeGen(request.getSide(), request.getKind()),
+                    request.getKind(),
+                    [&](CEMemRegOpsIF& block, const char*, const char*) { block.recallRegister(cell); });
+        return;
+    }
+    if (action == kMatteCopySwapLoad) {
+        forMatteCopy(request.getSide(), request.getKind(),
+                     [&](CEMemRegOpsIF& block, const char*, const char*) { block.recallRegister(cell); });
+        return;
+    }
+    recallRegister(cell);
+    if (mCopySwapSendLoaded)
+        mpEfxSend->getEffectsSend().recallRegister(cell);
+    mCopySwapSendLoaded = false;
+    update();
 }
 
 bool CFrFeatureKeyer::isEventEnjoyable(EIDType eid) {
@@ -890,7 +1214,15 @@ void CFrFeatureKeyer::enjoyEvent(CpiEventData& event) {
                 clearWorkBufferBus(mode);
             else if (mode == kClearWBKeyer)
                 clearWorkBuffer(mode);
-            else if (mode < kClearWBSrcMemAllLevels || mode == kClearWBME ||
+            else if (mode == kClearWBTransformEngineTransformsOnly ||
+                     mode == kClearWBTransformEngineAllParameters) {
+                if (mpTransform)
+                    mpTransform->clearWorkBuffer(mode);
+            } else if (mode == kClearWBResizerTransformEngineTransformsOnly ||
+                       mode == kClearWBResizerTransformEngineAllParameters) {
+                if (mpResizerEMem)
+                    mpResizerEMem->clearWorkBuffer(mode);
+            } else if (mode < kClearWBSrcMemAllLevels || mode == kClearWBME ||
                      mode > kClearWorkBufferSrcMemCurrToDefault)
                 reportLine(kReportError, "Keyer: Invalid Clear Work Buffer mode(%d)!\n",
                            static_cast<int>(mode));
@@ -1012,6 +1344,179 @@ eIOCReturnType CFrFeatureKeyer::processMsg(CFrameMsg& msg) {
     return kIOCSuccess;
 }
 
+// ---- E-MEM parts and path groups
+
+namespace {
+
+// A part whose E-MEM operations are plain members, as a chain part.
+template <class T>
+class CKeyerOpsAdapter : public CEMemRegOpsIF {
+public:
+    explicit CKeyerOpsAdapter(T& part) : mPart(part) {}
+    void interpolate(CInterpParams& p) override { mPart.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mPart.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) override { mPart.recallRegister(cell); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mPart.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mPart.undoRegister(cell); }
+    void undoCWB() override { mPart.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override { mPart.clearWorkBuffer(mode); }
+
+private:
+    T& mPart;
+};
+
+// The key bus group's four sources as one chain part.
+class CKeyerBusGrpOps : public CEMemRegOpsIF {
+public:
+    explicit CKeyerBusGrpOps(CFrFeatureKeyerBusGrp& bus) : mBus(bus) {}
+    void interpolate(CInterpParams& p) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.interpolate(p); });
+    }
+    void learnRegister(CKfLearnSubOp& op) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.learnRegister(op); });
+    }
+    void recallRegister(const CKfCellID& cell) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.recallRegister(cell); });
+    }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.xferRegister(from, to); });
+    }
+    void undoRegister(const CKfCellID& cell) override {
+        mBus.forEachEMemParam([&](CEMemRegOpsIF& b) { b.undoRegister(cell); });
+    }
+    void undoCWB() override {
+        mBus.forEachEMemParam([](CEMemRegOpsIF& b) { b.undoCWB(); });
+    }
+    void clearWorkBuffer(eClearWorkBuffer mode) override {
+        mBus.forEachEMemParam([mode](CEMemRegOpsIF& b) { b.clearWorkBuffer(mode); });
+    }
+
+private:
+    CFrFeatureKeyerBusGrp& mBus;
+};
+
+// The generator chain of learn, transfer and undo, between the key bus
+// group and the colour corrector.
+constexpr eKeyerEMemPart kGeneratorChain[] = {
+    eKeyerEMemPart::kBusGroup,       eKeyerEMemPart::kKeyStore,
+    eKeyerEMemPart::kEfxSend,        eKeyerEMemPart::kBorderline,
+    eKeyerEMemPart::kChromaKeyer,    eKeyerEMemPart::kFillMatte,
+    eKeyerEMemPart::kPatternMatte,   eKeyerEMemPart::kBorderlineMatte,
+    eKeyerEMemPart::kFillWash,       eKeyerEMemPart::kPatternWash,
+    eKeyerEMemPart::kBox,            eKeyerEMemPart::kForceMask,
+    eKeyerEMemPart::kInhibitMask,    eKeyerEMemPart::kPresetPattern,
+    eKeyerEMemPart::kKeyRamp,        eKeyerEMemPart::kVideoProc,
+    eKeyerEMemPart::kRGBCorrector,   eKeyerEMemPart::kSimpleWipe1,
+    eKeyerEMemPart::kSimpleWipe2};
+
+constexpr eKeyerEMemPart kOwnPathGroups[] = {eKeyerEMemPart::kKeyerPathGroup,
+                                             eKeyerEMemPart::kSetupPathGroup,
+                                             eKeyerEMemPart::kOpacityPathGroup};
+
+}  // namespace
+
+void CFrFeatureKeyer::fillEMemParts() {
+    mEMemAdapters[0] = std::make_unique<CKeyerBusGrpOps>(mBusGrp);
+    mEMemAdapters[1] = std::make_unique<CKeyerOpsAdapter<CFrFeatureKeyStore>>(mKeyStore);
+    mEMemAdapters[2] = std::make_unique<CKeyerOpsAdapter<CKeyRamp>>(*mpKeyRamp);
+    CKeyerGenerators& g = *mpGenerators;
+    auto set = [this](eKeyerEMemPart p, CEMemRegOpsIF* ops) {
+        mEMemParts[static_cast<int>(p)] = ops;
+    };
+    set(eKeyerEMemPart::kKeyerPathGroup, &mKeyerPathGroup);
+    set(eKeyerEMemPart::kSetupPathGroup, &mSetupPathGroup);
+    set(eKeyerEMemPart::kOpacityPathGroup, &mOpacityPathGroup);
+    set(eKeyerEMemPart::kBusGroup, mEMemAdapters[0].get());
+    set(eKeyerEMemPart::kKeyStore, mEMemAdapters[1].get());
+    set(eKeyerEMemPart::kEfxSend, &mpEfxSend->getEffectsSend());
+    set(eKeyerEMemPart::kBorderline, &g.borderline());
+    set(eKeyerEMemPart::kChromaKeyer, &mpColour->chromaKeyer());
+    set(eKeyerEMemPart::kFillMatte, &g.matte(0));
+    set(eKeyerEMemPart::kPatternMatte, &g.matte(1));
+    set(eKeyerEMemPart::kBorderlineMatte, &g.matte(2));
+    set(eKeyerEMemPart::kFillWash, &g.wash(0));
+    set(eKeyerEMemPart::kPatternWash, &g.wash(1));
+    set(eKeyerEMemPart::kBox, &g.box());
+    set(eKeyerEMemPart::kForceMask, &g.forceMask());
+    set(eKeyerEMemPart::kInhibitMask, &g.inhibitMask());
+    set(eKeyerEMemPart::kPresetPattern, &g.presetPattern());
+    set(eKeyerEMemPart::kKeyRamp, mEMemAdapters[2].get());
+    set(eKeyerEMemPart::kVideoProc, &mpColour->videoProc());
+    set(eKeyerEMemPart::kRGBCorrector, &mpColour->rgbCorrector());
+    set(eKeyerEMemPart::kSimpleWipe1, &g.simpleWipe(0));
+    set(eKeyerEMemPart::kSimpleWipe2, &g.simpleWipe(1));
+}
+
+void CFrFeatureKeyer::replaceEMemPart(eKeyerEMemPart p, CEMemRegOpsIF* standIn) {
+    const int i = static_cast<int>(p);
+    if (i >= 0 && i < static_cast<int>(eKeyerEMemPart::kCount))
+        mEMemStandIns[i] = standIn;
+}
+
+// The generator chain in its order: the effects send stays out on an eDPM
+// channel, the simple wipes while their own sublevel carries them.
+template <class Op>
+void CFrFeatureKeyer::forEachChainPart(Op&& op) {
+    const bool ownWipes = mpGenerators->wipeSublevel() == nullptr;
+    for (eKeyerEMemPart p : kGeneratorChain) {
+        if (p == eKeyerEMemPart::kEfxSend && mIncarnation == kEDPMChannel)
+            continue;
+        if ((p == eKeyerEMemPart::kSimpleWipe1 || p == eKeyerEMemPart::kSimpleWipe2) && !ownWipes)
+            continue;
+        op(part(p));
+    }
+}
+
+void CFrFeatureKeyer::initPathGroups() {
+    // The summary must be able to say that its groups differ.
+    mKeyerPathGroup.mPathType.setMax(kMixedPathType);
+    CKeyerGenerators& g = *mpGenerators;
+    mPathGroupTable = {&mSetupPathGroup,
+                       &g.forceMask().getPathGroup(),
+                       &mOpacityPathGroup,
+                       &g.borderline().getPathGroup(),
+                       &g.matte(2).hcGetMatteColor(0).getPathGroup(),
+                       &g.box().getPathGroup(),
+                       &g.simpleWipe(0).getPathGroup(),
+                       &g.presetPattern().getSizePathGroup(),
+                       &g.presetPattern().getBorderPathGroup(),
+                       &g.matte(1).hcGetMatteColor(0).getPathGroup(),
+                       &g.wash(1).getPathGroup(),
+                       &g.matte(0).hcGetMatteColor(0).getPathGroup(),
+                       &g.wash(0).getPathGroup(),
+                       &mpColour->chromaKeyer().getPathGroup(),
+                       &mpColour->videoProc().getPathGroup(),
+                       &g.simpleWipe(1).getPathGroup()};
+}
+
+bool CFrFeatureKeyer::ownsPathGroup(const CDeviceID& device) const {
+    for (const CKfPathGroup* group : mPathGroupTable)
+        if (group && group->getDevice().getID() == device.getID())
+            return true;
+    return false;
+}
+
+void CFrFeatureKeyer::updatePathGroupChanges(const bool& onHold) {
+    if (onHold)
+        updatePathOnHold();
+    else
+        updatePathType();
+}
+
+void CFrFeatureKeyer::updatePathType() {
+    if (combinePathGroups(mKeyerPathGroup, mPathGroupTable.data(), kNumPathGroupEntries, false) &&
+        mPathSummaryListener)
+        mPathSummaryListener(false);
+}
+
+void CFrFeatureKeyer::updatePathOnHold() {
+    if (combinePathGroups(mKeyerPathGroup, mPathGroupTable.data(), kNumPathGroupEntries, true) &&
+        mPathSummaryListener)
+        mPathSummaryListener(true);
+}
+
 // ---- E-MEM
 
 CEMemSublevel* CFrFeatureKeyer::getEMemObject() {
@@ -1035,144 +1540,211 @@ void CFrFeatureKeyer::forEachKeyParam(F&& f) {
         f(*p);
 }
 
-// A full keyer's send follows the request an E-MEM operation left.
-void CFrFeatureKeyer::effectsSendStep() {
-    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
+// A full keyer runs the operation on its effects send, then on its request,
+// and acts on what the request became. The request a recall turns on is
+// taken at once: the transform-engine manager schedules sends of
+// backgrounds only.
+template <class Op>
+void CFrFeatureKeyer::effectsSendStep(Op&& op) {
+    if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer) {
         mEfxSendOn = false;
-    else if (mIncarnation == kFullKeyer)
+        return;
+    }
+    if (mIncarnation != kFullKeyer)
+        return;
+    op(part(eKeyerEMemPart::kEfxSend));
+    const bool was = mEfxSendOn.getBoolVal();
+    op(mEfxSendOn);
+    if (mEfxSendOn.getBoolVal() != was)
         mpEfxSend->updateTEisEnabled();
 }
 
 void CFrFeatureKeyer::interpolate(CInterpParams& p) {
     if (p.mNoInterp)
         return;
-    const bool held = mSourceHold.getBoolVal();
-    CEMemRegOpsIF* first[] = {&mSourceHold,   &mMatteFillOn, &mVideoKey, &mInvertOn,    &mKeySize,
-                              &mHorzPosition, &mGain,        &mOffset,   &mFrgdBkgdMode};
+    CEMemRegOpsIF* first[] = {&mSourceHold, &mMatteFillOn, &mVideoKey, &mInvertOn};
     for (CEMemRegOpsIF* param : first)
+        param->interpolate(p);
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).interpolate(p);
+    CEMemRegOpsIF* setup[] = {&mKeySize, &mHorzPosition, &mGain, &mOffset, &mFrgdBkgdMode};
+    for (CEMemRegOpsIF* param : setup)
         param->interpolate(p);
     updateClipHiLo();
     if (!mSourceHold.getBoolVal()) {
-        CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& b) { b.interpolate(p); });
-        mCurrentCut = getCurrentCutID();
+        const unsigned short front = getSourceFront();
+        const unsigned short back = getSourceBack();
+        {
+            CSyncLock lock(mSrcMemMutex);
+            part(eKeyerEMemPart::kBusGroup).interpolate(p);
+            mCurrentCut = getCurrentCutID();
+        }
+        if ((getSourceFront() != front || getSourceBack() != back) && hasSlaves())
+            changeSourceFrontAndBackForLinkedBuses(getSourceFront(), getSourceBack());
     }
     CEMemRegOpsIF* second[] = {&mMode,         &mOpacity,  &mShapingMode,
                                &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
     for (CEMemRegOpsIF* param : second)
         param->interpolate(p);
-    if (mMode.getMode() == kKeyerModeChromaKey)
-        mpColour->chromaKeyer().interpolate(p);
-    mpColour->videoProc().interpolate(p);
-    mpColour->rgbCorrector().interpolate(p);
-    if (!held)
-        mKeyStore.interpolate(p);
-    mpGenerators->interpolate(p);
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.interpolate(p);
-    effectsSendStep();
-    mpKeyRamp->interpolate(p);
+    part(eKeyerEMemPart::kBorderline).interpolate(p);
+    part(eKeyerEMemPart::kForceMask).interpolate(p);
+    part(eKeyerEMemPart::kInhibitMask).interpolate(p);
+    CKeyerGenerators& g = *mpGenerators;
+    if (mMatteFillOn.getBoolVal())
+        part(eKeyerEMemPart::kFillMatte).interpolate(p);
+    // The fill wash follows its matte's wash, matte fill or not.
+    if (g.matte(0).hcWashOnVal())
+        part(eKeyerEMemPart::kFillWash).interpolate(p);
+    bool patternWash = false;
+    if (mMode.getMode() == kKeyerModeChromaKey) {
+        part(eKeyerEMemPart::kChromaKeyer).interpolate(p);
+    } else if (mMode.getMode() == kKeyerModePstPttn) {
+        part(eKeyerEMemPart::kPresetPattern).interpolate(p);
+        if (g.presetPattern().hcBorderOnVal()) {
+            part(eKeyerEMemPart::kPatternMatte).interpolate(p);
+            patternWash = g.matte(1).hcWashOnVal();
+        }
+    }
+    if (g.borderline().hcBorderlineKeyBorderType().getVal() != 0)
+        part(eKeyerEMemPart::kBorderlineMatte).interpolate(p);
+    if (g.matte(2).hcWashOnVal() || patternWash)
+        part(eKeyerEMemPart::kPatternWash).interpolate(p);
+    part(eKeyerEMemPart::kBox).interpolate(p);
+    part(eKeyerEMemPart::kVideoProc).interpolate(p);
+    part(eKeyerEMemPart::kRGBCorrector).interpolate(p);
+    if (g.wipeSublevel() == nullptr) {
+        part(eKeyerEMemPart::kSimpleWipe1).interpolate(p);
+        part(eKeyerEMemPart::kSimpleWipe2).interpolate(p);
+    }
+    if (!mSourceHold.getBoolVal())
+        part(eKeyerEMemPart::kKeyStore).interpolate(p);
+    effectsSendStep([&](CEMemRegOpsIF& x) { x.interpolate(p); });
+    part(eKeyerEMemPart::kKeyRamp).interpolate(p);
 }
 
 void CFrFeatureKeyer::learnRegister(CKfLearnSubOp& op) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).learnRegister(op);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
-    mKeyStore.learnRegister(op);
-    mpColour->chromaKeyer().learnRegister(op);
-    mpColour->videoProc().learnRegister(op);
-    mpColour->rgbCorrector().learnRegister(op);
-    mpGenerators->learnRegister(op);
-    mpKeyRamp->learnRegister(op);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.learnRegister(op); });
     mEfxSendOn.learnRegister(op);
 }
 
 void CFrFeatureKeyer::xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).xferRegister(from, to);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     updateClipHiLo();
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
-    mKeyStore.xferRegister(from, to);
-    mpColour->chromaKeyer().xferRegister(from, to);
-    mpColour->videoProc().xferRegister(from, to);
-    mpColour->rgbCorrector().xferRegister(from, to);
-    mpGenerators->xferRegister(from, to);
-    mpKeyRamp->xferRegister(from, to);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.xferRegister(from, to); });
     mEfxSendOn.xferRegister(from, to);
 }
 
 void CFrFeatureKeyer::undoRegister(const CKfCellID& cell) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).undoRegister(cell);
     forEachKeyParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     updateClipHiLo();
-    mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
-    mKeyStore.undoRegister(cell);
-    mpColour->chromaKeyer().undoRegister(cell);
-    mpColour->videoProc().undoRegister(cell);
-    mpColour->rgbCorrector().undoRegister(cell);
-    mpGenerators->undoRegister(cell);
-    mpKeyRamp->undoRegister(cell);
+    forEachChainPart([&](CEMemRegOpsIF& p) { p.undoRegister(cell); });
     mEfxSendOn.undoRegister(cell);
+    if (mIncarnation == kFullKeyer)
+        mpEfxSend->updateTEisEnabled();
     update();
 }
 
 void CFrFeatureKeyer::recallRegister(const CKfCellID& cell) {
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).recallRegister(cell);
     mSourceHold.recallRegister(cell);
-    const bool sourcesFollow = cell.getRegister().isCopySwapRegister() || !mSourceHold.getBoolVal();
+    const bool copySwap = cell.getRegister().isCopySwapRegister();
+    const bool sourcesFollow = copySwap || !mSourceHold.getBoolVal();
     if (sourcesFollow) {
-        CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([&](CEMemRegOpsIF& p) { p.recallRegister(cell); });
-        mCurrentCut = getCurrentCutID();
-        mCurrentFill = getCurrentFillID();
+        {
+            CSyncLock lock(mSrcMemMutex);
+            part(eKeyerEMemPart::kBusGroup).recallRegister(cell);
+            mCurrentCut = getCurrentCutID();
+            mCurrentFill = getCurrentFillID();
+        }
+        setEMemSourceFrontSelection(true);
+        setEMemSourceBackSelection(true);
     }
     CEMemRegOpsIF* modes[] = {&mMode,         &mOpacity,  &mShapingMode,
                               &mForceShaping, &mSuperAdd, &mSLinearShapingOn};
     for (CEMemRegOpsIF* p : modes)
         p->recallRegister(cell);
-    mpColour->videoProc().recallRegister(cell);
-    mpColour->rgbCorrector().recallRegister(cell);
+    part(eKeyerEMemPart::kVideoProc).recallRegister(cell);
+    part(eKeyerEMemPart::kRGBCorrector).recallRegister(cell);
     if (mIncarnation != kSimpleKeyer) {
         mFrgdBkgdMode.recallRegister(cell);
         mKeySize.recallRegister(cell);
         mHorzPosition.recallRegister(cell);
-        mpColour->chromaKeyer().recallRegister(cell);
+        for (eKeyerEMemPart p : {eKeyerEMemPart::kBorderline, eKeyerEMemPart::kChromaKeyer,
+                                 eKeyerEMemPart::kBox, eKeyerEMemPart::kForceMask,
+                                 eKeyerEMemPart::kInhibitMask})
+            part(p).recallRegister(cell);
+        if (!copySwap)
+            part(eKeyerEMemPart::kPresetPattern).recallRegister(cell);
+    }
+    if (!copySwap) {
+        for (eKeyerEMemPart p : {eKeyerEMemPart::kFillWash, eKeyerEMemPart::kFillMatte,
+                                 eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kPatternMatte,
+                                 eKeyerEMemPart::kBorderlineMatte})
+            part(p).recallRegister(cell);
+        if (mpGenerators->wipeSublevel() == nullptr) {
+            part(eKeyerEMemPart::kSimpleWipe1).recallRegister(cell);
+            part(eKeyerEMemPart::kSimpleWipe2).recallRegister(cell);
+        }
+    } else {
+        // The copy's options say which mattes, washes and patterns came.
+        mpGenerators->recallCopySwapGroups(cell);
     }
     CEMemRegOpsIF* key[] = {&mMatteFillOn, &mVideoKey, &mInvertOn, &mGain, &mOffset};
     for (CEMemRegOpsIF* p : key)
         p->recallRegister(cell);
     updateClipHiLo();
     if (sourcesFollow)
-        mKeyStore.recallRegister(cell);
-    mpGenerators->recallRegister(cell);
-    mpKeyRamp->recallRegister(cell);
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.recallRegister(cell);
-    effectsSendStep();
+        part(eKeyerEMemPart::kKeyStore).recallRegister(cell);
+    part(eKeyerEMemPart::kKeyRamp).recallRegister(cell);
+    effectsSendStep([&](CEMemRegOpsIF& x) { x.recallRegister(cell); });
+    // The slaves follow the recalled sources on the bus-linking task.
+    if (sourcesFollow && hasSlaves())
+        if (CBusLinkingIF* linking = getBusLinking())
+            linking->addBusLinkingMasterBus(this);
 }
 
 void CFrFeatureKeyer::undoCWB() {
     {
         CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
+        for (eKeyerEMemPart g : kOwnPathGroups)
+            part(g).undoCWB();
+        part(eKeyerEMemPart::kBusGroup).undoCWB();
         mCurrentCut = getCurrentCutID();
     }
     forEachKeyParam([](CEMemRegOpsIF& p) { p.undoCWB(); });
     updateClipHiLo();
-    mKeyStore.undoCWB();
-    mpColour->chromaKeyer().undoCWB();
-    mpColour->videoProc().undoCWB();
-    mpColour->rgbCorrector().undoCWB();
-    mpGenerators->undoCWB();
-    mpKeyRamp->undoCWB();
-    if (mIncarnation != kEDPMChannel)
-        mEfxSendOn.undoCWB();
-    effectsSendStep();
+    for (eKeyerEMemPart p :
+         {eKeyerEMemPart::kKeyStore, eKeyerEMemPart::kBorderline, eKeyerEMemPart::kChromaKeyer,
+          eKeyerEMemPart::kFillMatte, eKeyerEMemPart::kPatternMatte,
+          eKeyerEMemPart::kBorderlineMatte, eKeyerEMemPart::kFillWash,
+          eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kBox, eKeyerEMemPart::kForceMask,
+          eKeyerEMemPart::kInhibitMask, eKeyerEMemPart::kPresetPattern, eKeyerEMemPart::kKeyRamp,
+          eKeyerEMemPart::kVideoProc, eKeyerEMemPart::kRGBCorrector})
+        part(p).undoCWB();
+    if (mpGenerators->wipeSublevel() == nullptr) {
+        part(eKeyerEMemPart::kSimpleWipe1).undoCWB();
+        part(eKeyerEMemPart::kSimpleWipe2).undoCWB();
+    }
+    effectsSendStep([](CEMemRegOpsIF& x) { x.undoCWB(); });
     update();
 }
 
 void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
     {
         CSyncLock lock(mSrcMemMutex);
-        mBusGrp.forEachEMemParam([mode](CEMemRegOpsIF& p) { p.clearWorkBuffer(mode); });
+        part(eKeyerEMemPart::kBusGroup).clearWorkBuffer(mode);
         mCurrentCut = getCurrentCutID();
     }
+    for (eKeyerEMemPart g : kOwnPathGroups)
+        part(g).clearWorkBuffer(mode);
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
         mode == kClearWBSrcMemAllLevels || mode == kClearWBKeyer) {
         CEMemRegOpsIF* params[] = {
@@ -1182,27 +1754,35 @@ void CFrFeatureKeyer::keyerClearWorkBuffer(eClearWorkBuffer mode) {
         for (CEMemRegOpsIF* p : params)
             p->clearWorkBuffer(mode);
         updateClipHiLo();
-        mKeyStore.clearWorkBuffer(mode);
-        mpColour->chromaKeyer().clearWorkBuffer(mode);
+        for (eKeyerEMemPart p :
+             {eKeyerEMemPart::kKeyStore, eKeyerEMemPart::kBorderline,
+              eKeyerEMemPart::kChromaKeyer, eKeyerEMemPart::kFillMatte,
+              eKeyerEMemPart::kPatternMatte, eKeyerEMemPart::kBorderlineMatte,
+              eKeyerEMemPart::kFillWash, eKeyerEMemPart::kPatternWash, eKeyerEMemPart::kBox,
+              eKeyerEMemPart::kForceMask, eKeyerEMemPart::kInhibitMask,
+              eKeyerEMemPart::kPresetPattern})
+            part(p).clearWorkBuffer(mode);
+        if (mpGenerators->wipeSublevel() == nullptr) {
+            part(eKeyerEMemPart::kSimpleWipe1).clearWorkBuffer(mode);
+            part(eKeyerEMemPart::kSimpleWipe2).clearWorkBuffer(mode);
+        }
     }
     if (mode == kUserDefaultsToFactoryDefaults || mode == kUserDefaultsToCurrentWB ||
         mode == kClearWBAllLevels || mode == kClearWBME || mode == kClearWBKeyer) {
         mSourceHold.clearWorkBuffer(mode);
         mFrgdBkgdMode.clearWorkBuffer(mode);
     }
-    mpColour->videoProc().clearWorkBuffer(mode);
-    mpColour->rgbCorrector().clearWorkBuffer(mode);
-    mpGenerators->clearWorkBuffer(mode);
+    part(eKeyerEMemPart::kVideoProc).clearWorkBuffer(mode);
+    part(eKeyerEMemPart::kRGBCorrector).clearWorkBuffer(mode);
     if (mIncarnation == kEDPMChannel) {
         // A channel's key is always cut on and shown.
         mpKeyRamp->keycut(kKeyerActionOn, false, 0);
         mpKeyRamp->setShowKeyOn(true);
         mShowKey = true;
     } else {
-        mpKeyRamp->clearWorkBuffer(mode);
-        mEfxSendOn.clearWorkBuffer(mode);
+        part(eKeyerEMemPart::kKeyRamp).clearWorkBuffer(mode);
     }
-    effectsSendStep();
+    effectsSendStep([mode](CEMemRegOpsIF& x) { x.clearWorkBuffer(mode); });
 }
 
 void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
@@ -1211,18 +1791,38 @@ void CFrFeatureKeyer::clearWorkBuffer(eClearWorkBuffer mode) {
 }
 
 void CFrFeatureKeyer::doEMemSave(XMLNode& node) {
+    CKeyerGenerators& g = *mpGenerators;
     node << mSourceHold << mMatteFillOn << mOpacity << mVideoKey << mInvertOn << mShapingMode
          << mForceShaping << mSuperAdd << mSLinearShapingOn << mGain << mOffset;
     mBusGrp.doEMemSave(node);
+    mKeyStore.doEMemSave(node);
     node << mMode;
     if (mIncarnation != kSimpleKeyer) {
         node << mFrgdBkgdMode << mKeySize << mHorzPosition;
-        node << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+        if (mIncarnation != kEDPMChannel)
+            node << static_cast<CEMemRegDiskOpsIF&>(mpEfxSend->getEffectsSend());
+        node << static_cast<CEMemRegDiskOpsIF&>(g.borderline())
+             << static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer())
+             << static_cast<CEMemRegDiskOpsIF&>(g.box())
+             << static_cast<CEMemRegDiskOpsIF&>(g.forceMask())
+             << static_cast<CEMemRegDiskOpsIF&>(g.inhibitMask())
+             << static_cast<CEMemRegDiskOpsIF&>(g.presetPattern());
     }
-    node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
-         << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) << mEfxSendOn;
-    mpGenerators->doEMemSave(node);
+    node << static_cast<CEMemRegDiskOpsIF&>(g.matte(0))
+         << static_cast<CEMemRegDiskOpsIF&>(g.matte(1))
+         << static_cast<CEMemRegDiskOpsIF&>(g.matte(2))
+         << static_cast<CEMemRegDiskOpsIF&>(g.wash(0))
+         << static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
     mpKeyRamp->doEMemSave(node);
+    node << static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc())
+         << static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
+    node << mEfxSendOn;
+    node << static_cast<CEMemRegDiskOpsIF&>(mKeyerPathGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mSetupPathGroup)
+         << static_cast<CEMemRegDiskOpsIF&>(mOpacityPathGroup);
+    if (g.wipeSublevel() == nullptr)
+        node << static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(0))
+             << static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(1));
 }
 
 // A simple keyer keeps its stored mode where the file gives a chroma key or
@@ -1243,23 +1843,41 @@ void CFrFeatureKeyer::readSimpleKeyerMode(XMLNode& node) {
 }
 
 void CFrFeatureKeyer::doEMemLoad(XMLNode& node) {
+    CKeyerGenerators& g = *mpGenerators;
     node >> mSourceHold >> mMatteFillOn >> mOpacity >> mVideoKey >> mInvertOn >> mShapingMode >>
         mForceShaping >> mSuperAdd >> mSLinearShapingOn >> mGain >> mOffset;
     mBusGrp.doEMemLoad(node);
-    if (mIncarnation == kSimpleKeyer)
+    mKeyStore.doEMemLoad(node);
+    if (mIncarnation == kSimpleKeyer) {
         readSimpleKeyerMode(node);
-    else
+    } else {
         node >> mMode;
-    if (mIncarnation != kSimpleKeyer) {
         node >> mFrgdBkgdMode >> mKeySize >> mHorzPosition;
-        node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer());
+        if (mIncarnation != kEDPMChannel)
+            node >> static_cast<CEMemRegDiskOpsIF&>(mpEfxSend->getEffectsSend());
+        node >> static_cast<CEMemRegDiskOpsIF&>(g.borderline()) >>
+            static_cast<CEMemRegDiskOpsIF&>(mpColour->chromaKeyer()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.box()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.forceMask()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.inhibitMask()) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.presetPattern());
     }
-    node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
-        static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector()) >> mEfxSendOn;
-    mpGenerators->doEMemLoad(node);
+    node >> static_cast<CEMemRegDiskOpsIF&>(g.matte(0)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.matte(1)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.matte(2)) >> static_cast<CEMemRegDiskOpsIF&>(g.wash(0)) >>
+        static_cast<CEMemRegDiskOpsIF&>(g.wash(1));
     mpKeyRamp->doEMemLoad(node);
+    node >> static_cast<CEMemRegDiskOpsIF&>(mpColour->videoProc()) >>
+        static_cast<CEMemRegDiskOpsIF&>(mpColour->rgbCorrector());
+    node >> mEfxSendOn;
     if (mIncarnation == kSimpleKeyer || mIncarnation == kNoESKeyer)
         mEfxSendOn = false;
+    node >> static_cast<CEMemRegDiskOpsIF&>(mKeyerPathGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mSetupPathGroup) >>
+        static_cast<CEMemRegDiskOpsIF&>(mOpacityPathGroup);
+    if (g.wipeSublevel() == nullptr)
+        node >> static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(0)) >>
+            static_cast<CEMemRegDiskOpsIF&>(g.simpleWipe(1));
     updateClipHiLo();
     update();
 }

@@ -12,12 +12,14 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
+#include "emem/KfPathGroup.h"
 #include "features/keyer/FrFeatureKeyStore.h"
 #include "features/keyer/FrFeatureKeyerBusGrp.h"
 #include "features/keyer/KeyerCopySwap.h"
@@ -47,6 +49,35 @@ class ObjMap;
 
 using CRegParamClock = CRegParamTyped<CRegParamKf<float>, kCplClock>;
 using CRegParamSPercent = CRegParamTyped<CRegParamKf<float>, kCplSPercent>;
+
+// The parts a keyer's E-MEM operations hand each operation to, besides its
+// own key parameters. The simple wipes take part only while the keyer has
+// no wipe sublevel of its own (a keyer outside a suite).
+enum class eKeyerEMemPart : int {
+    kKeyerPathGroup,
+    kSetupPathGroup,
+    kOpacityPathGroup,
+    kBusGroup,
+    kKeyStore,
+    kEfxSend,
+    kBorderline,
+    kChromaKeyer,
+    kFillMatte,
+    kPatternMatte,
+    kBorderlineMatte,
+    kFillWash,
+    kPatternWash,
+    kBox,
+    kForceMask,
+    kInhibitMask,
+    kPresetPattern,
+    kKeyRamp,
+    kVideoProc,
+    kRGBCorrector,
+    kSimpleWipe1,
+    kSimpleWipe2,
+    kCount
+};
 
 class CFrFeatureKeyer : public CFeature, public CLinkableBus, public CCopySwapSaveLoadBaseIF {
 public:
@@ -137,9 +168,14 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
-    // The keyer's own key settings in a copy/swap section.
+    // The keyer's share of a copy/swap section, by the request's kind: key
+    // settings (keyer and M/E copies, with "Key_Type" and, between full
+    // keyers, the effects send), the wipe blocks of a wipe copy, the matte
+    // and wash of a matte copy; the recall takes what the load brought.
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
+    void doCopySwapRecall(const CKfCellID& cell);
+    static uint16_t translateCopySwapWipeGen(uint16_t info, uint16_t options);
     CKeyerCopySwap& getCopySwap() { return mCopySwap; }
     CKeyerEfxSend& getEfxSend() { return *mpEfxSend; }
     // The keyer's transform-engine feature; null for a keyer outside an M/E.
@@ -164,13 +200,22 @@ public:
     void registerResizerPayload(ePhysicalMEId slot);
     int getPhysicalME() const { return mPhysicalME; }
 
-    // Bus changes (as a linkable bus, too).
+    // Bus changes, as the master of slave buses or the slave of a master.
     using CLinkableBus::changeSourceBack;
     using CLinkableBus::changeSourceFront;
     short changeSourceFront(CPISetData& set);
     short changeSourceBack(CPISetData& set);
     void followFront(unsigned short masterSource, CLinkWalk& walk, int depth) override;
     void followBack(unsigned short masterSource, CLinkWalk& walk, int depth) override;
+    // The keyer's sources passed to its slaves; the pair also marks the
+    // keyer's own sources as set by E-MEM (an interpolation changed them).
+    void changeSourceFrontForLinkedBuses(const unsigned short& source);
+    void changeSourceBackForLinkedBuses(const unsigned short& source);
+    void changeSourceFrontAndBackForLinkedBuses(const unsigned short& front,
+                                                const unsigned short& back);
+    // Acquisition puts the keyer's bus id among the suite's linkable buses.
+    void BusLinksAssign();
+    void BusLinksRelease();
     SuiteIDType getSuiteId() const override { return getFeatureSuiteID(); }
     unsigned short getSourceFront() const override { return mBusGrp.getFrontFillSourceID(); }
     unsigned short getSourceBack() const override { return mBusGrp.getBackFillSourceID(); }
@@ -290,7 +335,11 @@ public:
     void archiveSplitLevelAssignments();
     void restoreSplitLevelAssignments();
 
+    // Bus status: processing, correction or the source's own adjustment on;
+    // no hardware under the keyer.
     void update();
+    bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated.getVal()); }
+    bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized.getVal()); }
 
     // E-MEM, through the keyer's sublevel (null for a keyer outside a
     // suite): the registered key parameters and the parts, in one order.
@@ -309,11 +358,55 @@ public:
     // The sublevel takes the level of the keyer's level assignment.
     void updateLevel();
 
+    // A stand-in (a recording double in tests) takes a part's place in the
+    // E-MEM operations; null puts the part back. The conditions the
+    // operations test still read the real parts.
+    void replaceEMemPart(eKeyerEMemPart part, CEMemRegOpsIF* standIn);
+
+    // Path groups: the keyer path group summarises the sixteen groups of
+    // the table (the setup and opacity groups and those of its parts).
+    static constexpr int kNumPathGroupEntries = 16;
+    static constexpr unsigned short kPathGroupSetup = 10;
+    static constexpr unsigned short kPathGroupOpacity = 11;
+    CKfPathGroup* getPathGroup() { return &mKeyerPathGroup; }
+    CKfPathGroup& getSetupPathGroup() { return mSetupPathGroup; }
+    CKfPathGroup& getOpacityPathGroup() { return mOpacityPathGroup; }
+    CKfPathGroup* pathGroupEntry(int entry) const {
+        return entry >= 0 && entry < kNumPathGroupEntries ? mPathGroupTable[entry] : nullptr;
+    }
+    // Whether device names one of the table's groups.
+    bool ownsPathGroup(const CDeviceID& device) const;
+    void initPathGroups();
+    void updatePathGroupChanges(const bool& onHold);
+    void updatePathType();
+    void updatePathOnHold();
+    // Who hears that the summary changed (the M/E); hold tells which.
+    void setPathSummaryListener(std::function<void(bool hold)> listener) {
+        mPathSummaryListener = std::move(listener);
+    }
+
 private:
-    // The internal effects send after an E-MEM operation: a keyer without
-    // one keeps it off.
-    void effectsSendStep();
+    // The internal effects send's share of an E-MEM operation, by the
+    // incarnation: a full keyer runs it on the effects send and then on its
+    // request; a keyer without a send keeps the request off.
+    template <class Op>
+    void effectsSendStep(Op&& op);
+    CEMemRegOpsIF& part(eKeyerEMemPart p) {
+        const int i = static_cast<int>(p);
+        return mEMemStandIns[i] ? *mEMemStandIns[i] : *mEMemParts[i];
+    }
+    template <class Op>
+    void forEachChainPart(Op&& op);
+    void fillEMemParts();
     void readSimpleKeyerMode(XMLNode& node);
+    short masterSourceChange(CPISetData& set, bool front);
+    static bool isKeySettingsCopy(uint16_t action);
+    template <class Record>
+    void forWipeCopy(uint16_t flags, uint16_t options, Record&& record);
+    template <class Record>
+    void forMatteCopy(uint16_t info, uint16_t options, Record&& record);
+    void followSide(unsigned short masterSource, bool front, CLinkWalk& walk, int depth);
+    void passToLinkedBuses(unsigned short source, bool front);
     template <class F>
     void forEachKeyParam(F&& f);
     short setClipLo(CPISetData& set, bool relative);
@@ -330,6 +423,8 @@ private:
     int mPhysicalME = -1;
     eKeyerIncarnation mIncarnation = kFullKeyer;
     short mLastSetResult = kCPLSetSuccess;
+    uint16_t mCopySwapLoadedAction = 0;
+    bool mCopySwapSendLoaded = false;
     unsigned short mCurrentFill = 0;
     unsigned short mCurrentCut = 0;
     bool mSplitArchived = false;
@@ -372,6 +467,11 @@ private:
     CParamState mAppAllocation;
     CParamReferenceVerticalOffset mRefVOffset;
     CParamReferenceHorizontalOffset mRefHOffset;
+    CKfPathGroup mKeyerPathGroup;
+    CKfPathGroup mSetupPathGroup;
+    CKfPathGroup mOpacityPathGroup;
+    std::array<CKfPathGroup*, kNumPathGroupEntries> mPathGroupTable{};
+    std::function<void(bool hold)> mPathSummaryListener;
     // Runs update when an observed part changes.
     std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 
@@ -402,4 +502,9 @@ private:
     std::unique_ptr<CFrFeatureTEKeyerTransform> mpTransform;
     std::unique_ptr<CFrFeatureResizer> mpResizer;
     std::unique_ptr<CResizerEMemSublevelWrapper> mpResizerEMem;
+    // The parts of the E-MEM operations, by eKeyerEMemPart; the bus group,
+    // key store and key ramp through adapters.
+    std::array<std::unique_ptr<CEMemRegOpsIF>, 3> mEMemAdapters;
+    std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemParts{};
+    std::array<CEMemRegOpsIF*, static_cast<int>(eKeyerEMemPart::kCount)> mEMemStandIns{};
 };

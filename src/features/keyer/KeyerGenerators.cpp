@@ -102,6 +102,10 @@ void CKeyerGenerators::recallRegister(const CKfCellID& cell) {
         if (!isCopySwapGroup(b))
             b.recallRegister(cell);
     });
+    recallCopySwapGroups(cell);
+}
+
+void CKeyerGenerators::recallCopySwapGroups(const CKfCellID& cell) {
     if (mCopySwapMattes) {
         for (CFrFMatteGen& m : mMattes)
             m.recallRegister(cell);

@@ -77,6 +77,9 @@ public:
     void doCopySwapSave(XMLNode& node, const CopySwapInfo& request, bool fullKeyer);
     void doCopySwapLoad(XMLNode& node, const CopySwapInfo& request, bool fullKeyer, bool mattes,
                         bool patterns);
+    // The copy/swap register's recall of the groups the last load took:
+    // mattes and washes, preset pattern and simple wipes.
+    void recallCopySwapGroups(const CKfCellID& cell);
 
     // Source memory: the blocks' records of a key state, with the mask
     // sources and the border kind in its key-mode record.

@@ -9,6 +9,9 @@
 #include "api/cpi/ParamList.h"
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
+#include "emem/EMemSublevelIF.h"
+#include "emem/EMemSublevelKfs.h"
+#include "emem/MasterEMem.h"
 #include "features/me/FrFeatureBusLinking.h"
 #include "features/me/LinkableBus.h"
 #include "fileops/xml/XmlNode.h"
@@ -26,6 +29,54 @@ short signedLE(const unsigned char* p) {
 }
 
 }  // namespace
+
+// The configuration as E-MEM sees it: one sublevel of regular keyframes,
+// always acquired, whose operations go to the configuration.
+class CBusLinkingEMem : public CEMemFeatureIF {
+public:
+    static constexpr unsigned short kSublevelTypeBusLink = 14;
+
+    CBusLinkingEMem(CBusLinkingConfiguration& config, CDeviceID did, SuiteIDType suite, ObjMap* map)
+        : CEMemFeatureIF(did, "BusLinkingConfig"), mConfig(config), mSuite(suite) {
+        mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
+            *this, CDeviceID(did, static_cast<eEMemLevel>(1)), suite, map,
+            CFeatureBase::getSysAgentPtr(suite), &CFrFeatureMasterEMem::getAssignServices());
+        mpSublevel->registerParams();
+        mpSublevel->suiteAssign(suite);
+    }
+    ~CBusLinkingEMem() override {
+        if (CFrFeatureMasterEMem* master = CFrFeatureMasterEMem::getMaster(mSuite))
+            master->unregisterSublevelFromSuite(mpSublevel.get());
+        mpSublevel->unregisterFromLevel();
+    }
+    CBusLinkingEMem(const CBusLinkingEMem&) = delete;
+    CBusLinkingEMem& operator=(const CBusLinkingEMem&) = delete;
+
+    void interpolate(CInterpParams& p) override { mConfig.interpolate(p); }
+    void learnRegister(CKfLearnSubOp& op) override { mConfig.learnRegister(op); }
+    void recallRegister(const CKfCellID& cell) override { mConfig.recallRegister(cell); }
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override {
+        mConfig.xferRegister(from, to);
+    }
+    void undoRegister(const CKfCellID& cell) override { mConfig.undoRegister(cell); }
+    void undoCWB() override { mConfig.undoCWB(); }
+    void clearWorkBuffer(eClearWorkBuffer mode) override { mConfig.clearWorkBuffer(mode); }
+    void doEMemSave(XMLNode& node) override { mConfig.saveToEMemFile(node); }
+    void doEMemLoad(XMLNode& node) override { mConfig.loadFromEMemFile(node); }
+    CEMemSublevel* getEMemObject() override { return mpSublevel.get(); }
+    eEMemSublevelType getSublevelType() override {
+        return static_cast<eEMemSublevelType>(kSublevelTypeBusLink);
+    }
+    unsigned short getSublevelID() override { return 0; }
+    void getSublevelName(std::string& name) override { name = "BusLnk"; }
+
+    CEMemSublevelRegularKfs& sublevel() { return *mpSublevel; }
+
+private:
+    CBusLinkingConfiguration& mConfig;
+    SuiteIDType mSuite;
+    std::unique_ptr<CEMemSublevelRegularKfs> mpSublevel;
+};
 
 CBusLinkingConfiguration::CBusLinkingConfiguration(CDeviceID did, SuiteIDType suite, ObjMap* map,
                                                    CBusLinkingHelper& helper)
@@ -78,6 +129,7 @@ CBusLinkingConfiguration::~CBusLinkingConfiguration() {
     mHelper.stopTask();
     if (mHelper.getConfiguration(getFeatureSuiteID()) == this)
         mHelper.setConfiguration(getFeatureSuiteID(), nullptr);
+    mpEMem.reset();
     for (auto& feature : mpFeature)
         feature.reset();
     if (mpObjMap) {
@@ -101,6 +153,15 @@ void CBusLinkingConfiguration::setFeatureBusLinking() {
             mpFeature[i] = std::make_unique<CFrFeatureBusLinking>(
                 CDeviceID(static_cast<eBusLinkingBusType>(0), static_cast<eBus>(i)), mpObjMap,
                 getFeatureSuiteID(), *this, mHelper);
+    // The sublevel comes once the features exist: its start-up learn binds
+    // their parameters to its registers.
+    const SuiteIDType suite = getFeatureSuiteID();
+    if (!mpEMem && (suite == kSuite1 || suite == kSuite2))
+        mpEMem = std::make_unique<CBusLinkingEMem>(*this, getDevice(), suite, mpObjMap);
+}
+
+CEMemSublevel* CBusLinkingConfiguration::getEMemObject() const {
+    return mpEMem ? &mpEMem->sublevel() : nullptr;
 }
 
 CFrFeatureBusLinking* CBusLinkingConfiguration::getFeature(unsigned short busId) const {
@@ -346,6 +407,51 @@ void CBusLinkingConfiguration::undoCWB() {
             f->undoCWB();
 }
 
+void CBusLinkingConfiguration::clearWorkBuffer(eClearWorkBuffer mode) {
+    mInhibitAll.clearWorkBuffer(mode);
+    mHoldInhibits.clearWorkBuffer(mode);
+    for (auto& f : mpFeature)
+        if (f)
+            f->clearWorkBuffer(mode);
+}
+
+void CBusLinkingConfiguration::saveToEMemFile(XMLNode& node) {
+    node << mInhibitAll << mHoldInhibits;
+    CXmlDoc& doc = node.getDoc();
+    XMLNode list(doc);
+    if (!doc.addChildNode(node, list, "List"))
+        return;
+    list.setAttribute("Name", "BusLinkingBus");
+    list.setAttribute("Count", std::to_string(kNumBusIds));
+    for (unsigned short i = 0; i < kNumBusIds; ++i) {
+        XMLNode item(doc);
+        if (!doc.addChildNode(list, item, "Item"))
+            return;
+        item.setAttribute("ID", std::to_string(i));
+        if (mpFeature[i])
+            mpFeature[i]->doEMemSave(item);
+    }
+}
+
+void CBusLinkingConfiguration::loadFromEMemFile(XMLNode& node) {
+    node >> mInhibitAll >> mHoldInhibits;
+    CXmlDoc& doc = node.getDoc();
+    XMLNode list(doc);
+    if (!doc.getChildNode(list, node, "List", "Name", "BusLinkingBus"))
+        return;
+    CRegisterParamsSystemInfo& info = doc.getRegisterParamInfo();
+    const int system = static_cast<int>(info.getSystemType());
+    const int major = static_cast<int>(info.getMajorVersion());
+    for (unsigned short i = 0; i < kNumBusIds; ++i) {
+        XMLNode item(doc);
+        if (!doc.getChildNode(item, list, "Item", "ID", std::to_string(i)))
+            continue;
+        const unsigned short bus = CBusLinkingHelper::translateOldBus(i, system, major);
+        if (CFrFeatureBusLinking* f = getFeature(bus))
+            f->doEMemLoad(item);
+    }
+}
+
 // ---- events and messages
 
 bool CBusLinkingConfiguration::isEventEnjoyable(EIDType eid) {
@@ -418,9 +524,18 @@ eIOCReturnType CBusLinkingConfiguration::processMsg(CFrameMsg& msg) {
                 setNVDirty(true);
             msg.setOperationSuccess(haveNode);
             return kIOCSuccess;
-        case kIOCOpTypeIOCReadySet:
+        case kIOCOpTypeIOCReadySet: {
+            if (!mpEMem) {
+                msg.setOperationSuccess(true);
+                return kIOCSuccess;
+            }
+            const eIOCReturnType result = mpEMem->sublevel().processMsg(msg);
+            if (!CFrFeatureMasterEMem::registerSublevel(mpEMem->sublevel(), getFeatureSuiteID()))
+                reportLine(kReportError, "%s: the suite's E-MEM did not take its sublevel\n",
+                           getClassName().c_str());
             msg.setOperationSuccess(true);
-            return kIOCSuccess;
+            return result;
+        }
         default:
             return processCommonMsgs(msg);
     }

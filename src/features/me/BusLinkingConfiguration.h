@@ -18,7 +18,9 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 
+class CBusLinkingEMem;
 class CBusLinkingHelper;
+class CEMemSublevel;
 class CFrFeatureBusLinking;
 class CLinkableBus;
 class CListItemName;
@@ -90,6 +92,14 @@ public:
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void undoRegister(const CKfCellID& cell);
     void undoCWB();
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // A register file's part: the two switches, then a list "BusLinkingBus"
+    // of one item per bus id with that bus's link.
+    void saveToEMemFile(XMLNode& node);
+    void loadFromEMemFile(XMLNode& node);
+    // The sublevel (type 14, "BusLnk") through which registers keep the
+    // suite's links; null for a configuration outside a suite.
+    CEMemSublevel* getEMemObject() const;
 
     bool isEventEnjoyable(EIDType eid) override;
     void enjoyEvent(CpiEventData& event) override;
@@ -118,4 +128,5 @@ private:
     std::unique_ptr<CFrFeatureBusLinking> mpFeature[kNumBusIds];
     CConfigNotice<XMLNode&>::CSubscription mProfileSave;
     CConfigNotice<XMLNode&>::CSubscription mProfileLoad;
+    std::unique_ptr<CBusLinkingEMem> mpEMem;
 };

@@ -30,6 +30,19 @@ bool isSourcePID(unsigned short pid) {
 
 }  // namespace
 
+namespace {
+
+class CBkgdUpdater : public Orbelin::Interface::ObserverIF {
+public:
+    explicit CBkgdUpdater(CFrFeatureBkgd& bkgd) : mBkgd(bkgd) {}
+    void update() override { mBkgd.update(); }
+
+private:
+    CFrFeatureBkgd& mBkgd;
+};
+
+}  // namespace
+
 CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suite,
                                CSourceRulesPolicy& policy, ObjMap* map, CBusLinkingIF* linking)
     : CFeatureBase(did, suite, kSurfaceA),
@@ -39,9 +52,12 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
       mLogical(static_cast<eLogicalMEId>(-1)),
       mBkgd(static_cast<BkgdIDType>(0)),
       mBus(did, suite, policy, map, this),
+      mMaskGen(CDeviceID(did, static_cast<MaskIDType>(1)), suite, map, me),
       mSourceHold(kPIDSourceHold, CBoolean(false), "SourceHold"),
       mIsBusUncalibrated(kPIDIsBusUncalibrated, CBoolean(false), "IsBusUncalibrated"),
       mIsBusAsynchronized(kPIDIsBusAsynchronized, CBoolean(true), "IsBusAsynchronized"),
+      mRefVOffset(kPIDReferenceVerticalOffset, 0, -1124, 1124),
+      mRefHOffset(&mRefVOffset, kPIDReferenceHorizontalOffset, 0.0f, -2749.0f, 2749.0f),
       mEfxSend(did, suite, map),
       mVideoProc(did, suite, map, nullptr, nullptr),
       mRGBCorrector(did, suite, map, nullptr) {
@@ -57,18 +73,30 @@ CFrFeatureBkgd::CFrFeatureBkgd(CFrFeatureME* me, CDeviceID did, SuiteIDType suit
         mpObjMap->registerParamRef(did, &mSourceHold, this);
         mpObjMap->registerParamRef(did, &mIsBusUncalibrated, this);
         mpObjMap->registerParamRef(did, &mIsBusAsynchronized, this);
+        mpObjMap->registerParamRef(did, &mRefHOffset, this);
+        mpObjMap->registerParamRef(did, &mRefVOffset, this);
         mpObjMap->registerMailBoxAppRef(did.getID(), this);
         mpObjMap->regEventObjRef(did.getID(), this);
     }
+    mpUpdater = std::make_unique<CBkgdUpdater>(*this);
+    mVideoProc.addObserver(mpUpdater.get());
+    mRGBCorrector.addObserver(mpUpdater.get());
+    mRefVOffset.addObserver(mpUpdater.get());
+    mRefHOffset.addObserver(mpUpdater.get());
 }
 
 CFrFeatureBkgd::~CFrFeatureBkgd() {
+    mVideoProc.deleteObservers();
+    mRGBCorrector.deleteObservers();
+    mRefHOffset.deleteObservers();
+    mRefVOffset.deleteObservers();
     if (CBusLinkingIF* linking = getBusLinking())
         linking->nullifyLinkableBus(this);
     CBusLinkingHelper::instance().nullifyLinkableBus(this);
     if (mpObjMap) {
         const unsigned long did = getDevice().getID();
-        for (unsigned short pid : {kPIDSourceHold, kPIDIsBusUncalibrated, kPIDIsBusAsynchronized})
+        for (unsigned short pid : {kPIDSourceHold, kPIDIsBusUncalibrated, kPIDIsBusAsynchronized,
+                                   kPIDReferenceHorizontalOffset, kPIDReferenceVerticalOffset})
             mpObjMap->unregisterAppObjRef(pid, did);
         mpObjMap->unregEventObjRef(did);
         mpObjMap->unregisterMailBoxAppRef(did);
@@ -325,9 +353,11 @@ void CFrFeatureBkgd::physicalReleased() {
 }
 
 void CFrFeatureBkgd::update() {
-    // Video processing and colour correction come with their features; only
-    // the source's own correction can mark the bus uncalibrated yet.
-    mIsBusUncalibrated = false;
+    mIsBusUncalibrated = mVideoProc.hcGetVideoProcessingOn() ||
+                         mRGBCorrector.hcGetIsRGBColorCorrectorOn() ||
+                         CFrFeatureBus::isAdjustOn(mBus.getSourceVideoAdjust());
+    // The frame carries no asynchronous video: an acquired background's
+    // bus is in time.
     mIsBusAsynchronized = !isAcquired();
 }
 
@@ -348,6 +378,8 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
                 reportLine(kReportError, "VideoProc: Invalid data pointer from CpiEventData!\n");
                 return;
             }
+            // Processing, correction and the mask keep no registers of the
+            // background yet, so only the bus has a work buffer to clear.
             if (data[0] == kClearWBSrcMemMode)
                 mBus.clearWorkBuffer(static_cast<eClearWorkBuffer>(kClearWBSrcMemMode));
             else
@@ -357,6 +389,9 @@ void CFrFeatureBkgd::enjoyEvent(CpiEventData& event) {
         case CFrFeatureBus::kEventDelegate:
         case CFrFeatureBus::kEventBusSourceSelect:
             mBus.enjoyEvent(event);
+            break;
+        case kEventRGBColorCorrectorSetDefault:
+            mRGBCorrector.enjoyEvent(event);
             break;
         default:
             break;

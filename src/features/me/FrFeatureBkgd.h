@@ -6,6 +6,9 @@
 // lock, followed by the source rules, and passed on to the linked buses.
 #pragma once
 
+#include <memory>
+
+#include "config/ReferenceTimingOffsets.h"
 #include "core/FeatureBase.h"
 #include "features/keyer/FrFeatureRGBColorCorrector.h"
 #include "features/keyer/FrFeatureVideoProc.h"
@@ -13,6 +16,7 @@
 #include "features/me/BkgdSrcCompare.h"
 #include "features/me/FrFeatureBus.h"
 #include "features/me/LinkableBus.h"
+#include "features/wipe/FrFeatureMaskGen.h"
 #include "fileops/xml/CopySwapSaveLoadIF.h"
 #include "fileops/xml/FileOpsSaveLoadXmlIF.h"
 
@@ -26,6 +30,8 @@ public:
     static constexpr unsigned short kPIDSourceHold = 4161;
     static constexpr unsigned short kPIDIsBusUncalibrated = 4173;
     static constexpr unsigned short kPIDIsBusAsynchronized = 4174;
+    static constexpr unsigned short kPIDReferenceHorizontalOffset = 6062;
+    static constexpr unsigned short kPIDReferenceVerticalOffset = 6063;
     static constexpr unsigned short kEventRGBColorCorrectorSetDefault = 1230;
     static constexpr const char* kSection = "Background";
 
@@ -83,6 +89,15 @@ public:
     // The background's processing amplifier and colour corrector.
     const CFrFeatureVideoProc& hcVideoProc() const { return mVideoProc; }
     const CFrFeatureRGBColorCorrector& hcRGBColorCorrector() const { return mRGBCorrector; }
+    CFrFeatureVideoProc& videoProc() { return mVideoProc; }
+    CFrFeatureMaskGen& maskGen() { return mMaskGen; }
+    CFrFeatureRGBColorCorrector& rgbCorrector() { return mRGBCorrector; }
+    // The bus reads uncalibrated while processing, correction or the
+    // source's own adjustment is on, asynchronous while the M/E is released.
+    bool isBusUncalibrated() const { return static_cast<bool>(mIsBusUncalibrated); }
+    bool isBusAsynchronized() const { return static_cast<bool>(mIsBusAsynchronized); }
+    CParamReferenceVerticalOffset& refVerticalOffset() { return mRefVOffset; }
+    CParamReferenceHorizontalOffset& refHorizontalOffset() { return mRefHOffset; }
     bool updateTEisEnabled() { return mEfxSend.updateTEisEnabled(); }
     void forwardNotificationTEReleased() { mEfxSend.forwardNotificationTEReleased(); }
     bool activateEfxSend() { return mEfxSend.activateEfxSend(); }
@@ -168,9 +183,12 @@ private:
     eLogicalMEId mLogical;
     BkgdIDType mBkgd;
     CFrFeatureSourceRulesBus mBus;
+    CFrFeatureMaskGen mMaskGen;
     CParamBool mSourceHold;
     CParamBool mIsBusUncalibrated;
     CParamBool mIsBusAsynchronized;
+    CParamReferenceVerticalOffset mRefVOffset;
+    CParamReferenceHorizontalOffset mRefHOffset;
     int mPhysicalME = -1;
     CSuiteProfile* mpSuiteProfile = nullptr;
     CFeatureFileOps mCopySwapOps{"Bkgd", ""};
@@ -179,4 +197,6 @@ private:
     CBkgdEfxSend mEfxSend;
     CFrFeatureVideoProc mVideoProc;
     CFrFeatureRGBColorCorrector mRGBCorrector;
+    // Runs update on a change of processing, correction or an offset.
+    std::unique_ptr<Orbelin::Interface::ObserverIF> mpUpdater;
 };

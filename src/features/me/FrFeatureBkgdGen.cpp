@@ -55,6 +55,7 @@ CFrFeatureBkgdGen::CFrFeatureBkgdGen(CDeviceID device, SuiteIDType suite, ObjMap
         mpEMem = std::make_unique<CBkgdGenEMem>(*this, device, suite, map);
     if (mpEMem)
         setCopySwapFileOpsInfo(mpEMem->getFeatureFileOps());
+    mpWashGen->setClipVal(0.5f);
     char name[40];
     std::snprintf(name, sizeof name, "BkgdGenMutex%x%x", static_cast<unsigned>(mLogical),
                   static_cast<unsigned>(suite));

@@ -1,16 +1,22 @@
 #include "features/me/FrFeatureBus.h"
 
 #include "api/cpi/ObjMap.h"
+#include "config/ArcChannel.h"
+#include "config/HalColorParams.h"
+#include "config/HalRGBVideoProcObjects.h"
 #include "config/SourceAliases.h"
+#include "config/SourceVideoAdjust.h"
 #include "config/Sources.h"
 #include "config/SuiteProfile.h"
 #include "config/SystemConfig.h"
+#include "config/SystemOptions.h"
 #include "core/Agent.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "features/me/FrFeatureBkgd.h"
 #include "features/me/MEResourcesIF.h"
 #include "features/me/SourceRulesPolicy.h"
+#include "fileops/LogicalSourceMapper.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -63,6 +69,7 @@ CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrF
 }
 
 CFrFeatureBus::~CFrFeatureBus() {
+    releaseArcChannel();
     if (mpObjMap) {
         const unsigned short pids[] = {kPIDBusSourceFront,     kPIDBusSourceBack,
                                        kPIDBackSourceSelected, kPIDIsXptOverride,
@@ -130,9 +137,50 @@ short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
     const unsigned short source = set.getVal(static_cast<unsigned short>(0));
     if (!isSource(source))
         return kCPLSetConstrained;
-    // No source of this frame needs an aspect-ratio converter channel, and
-    // a background bus starts no aux transition.
-    return front ? mFront.setAbs(set) : mBack.setAbs(set);
+    CRegParamSourceID& side = front ? mFront : mBack;
+    const short format = getSourceARCFormat(source);
+    if (format == 0 || format == getSystemARCFormat() || mpSuiteProfile == nullptr) {
+        releaseArcChannel();
+        return side.setAbs(set);
+    }
+    unsigned short shown = source;
+    mpArc = mpSuiteProfile->setArcSrcOnBus(source, mpArc, shown);
+    if (mpArc == nullptr)
+        return side.setAbs(set);
+    side = shown;
+    return kCPLSetSuccess;
+}
+
+const IHalRGBVideoProcObjects* CFrFeatureBus::getSourceVideoAdjust() const {
+    const CSourceAliases* aliases = mpSuiteProfile ? mpSuiteProfile->getSourceAliases() : nullptr;
+    return aliases ? aliases->getSourceVideoAdjust(hcGetNearSourceID()) : nullptr;
+}
+
+bool CFrFeatureBus::isAdjustOn(const IHalRGBVideoProcObjects* adjust) {
+    if (adjust == nullptr)
+        return false;
+    const IHalVideoProcParams* vp = adjust->hcVideoProc();
+    const IHalRGBColorCorrectorParams* rgb = adjust->hcRGBColorCorrector();
+    return (vp && vp->hcGetVideoProcEnable()) ||
+           (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
+}
+
+void CFrFeatureBus::releaseArcChannel() {
+    if (mpArc && mpSuiteProfile)
+        mpSuiteProfile->releaseArcChannel(mpArc);
+    mpArc = nullptr;
+}
+
+short CFrFeatureBus::getSourceARCFormat(unsigned short logical) const {
+    const CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    const unsigned short eng = getEngSource(logical);
+    return config && eng != 0 ? config->getSystemSource(eng).getARCformat() : 0;
+}
+
+short CFrFeatureBus::getSystemARCFormat() const {
+    CSystemConfig* config = CServiceRegistry::instance().find<CSystemConfig>();
+    const CSystemOptions* options = config ? config->getSystemOptions() : nullptr;
+    return options && options->hcGetVideoSettingsAspectRatioVal() != 0 ? 1 : 2;
 }
 
 void CFrFeatureBus::setSide(bool front, unsigned short source, bool direct, bool suppress) {
@@ -192,6 +240,7 @@ void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile)
 }
 
 void CFrFeatureBus::physicalReleased() {
+    releaseArcChannel();
     mPhysicalME = -1;
     mpSuiteProfile = nullptr;
 }
@@ -390,8 +439,9 @@ void CFrFeatureBus::doEMemLoad(XMLNode& node, const CKfCellID& cell) {
             reportLine(kReportWarning, "Bus 0x%lx: %s %u in the file taken as %u\n",
                        getDevice().getID(), side->mTag.c_str(), static_cast<unsigned>(side->mValue),
                        static_cast<unsigned>(clampSource(side->mValue)));
-    mFront[cell] = clampSource(front.mValue);
-    mBack[cell] = clampSource(back.mValue);
+    const int system = static_cast<int>(node.getSystemType());
+    mFront[cell] = clampSource(CLogicalSourceMapper::getRemappedSource(system, front.mValue));
+    mBack[cell] = clampSource(CLogicalSourceMapper::getRemappedSource(system, back.mValue));
 }
 
 void CFrFeatureSourceRulesBus::checkAndActuateSourceRules(CPISetData& set) {

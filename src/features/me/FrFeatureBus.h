@@ -16,6 +16,8 @@
 #include "core/FeatureBase.h"
 #include "emem/EMemParams.h"
 
+class CArcChannel;
+class IHalRGBVideoProcObjects;
 class CFrFeatureBkgd;
 class CSourceRulesPolicy;
 class CSuiteProfile;
@@ -67,8 +69,12 @@ public:
     short setToggle(CPISetData&) override { return kCPLSetSuccess; }
 
     // The change itself: front for BusSourceFront, back for any other PID.
-    // A source outside 1 to 809 is refused with kCPLSetConstrained.
+    // A source outside 1 to 809 is refused with kCPLSetConstrained. A
+    // source in the other aspect goes through a converter channel of the
+    // suite, whose output the side then shows; the bus holds one channel at
+    // most and gives it back once a source needs none.
     virtual short PerformSourceChange(CPISetData& set);
+    const CArcChannel* getArcChannel() const { return mpArc; }
     virtual void checkAndActuateSourceRules(CPISetData&) {}
     // E-MEM, transitions and the A/B flip-flop: no panel checks; direct
     // sets bypass the range and mark no E-MEM selection.
@@ -111,6 +117,10 @@ public:
     bool isBusOnAir() const { return mBusOnAir; }
     bool isBusHeld() const;
     bool isReentriesAllowed() const;
+    // The near source's own video adjustment in the bound suite (null when
+    // none), and whether an adjustment is on.
+    const IHalRGBVideoProcObjects* getSourceVideoAdjust() const;
+    static bool isAdjustOn(const IHalRGBVideoProcObjects* adjust);
     void setBackSourceSelected(bool on) { mBackSourceSelected = on; }
     void setIsXptOverride(bool on) { mIsXptOverride = on; }
     void setIsBusHeld(bool on) { mIsBusHeld = on; }
@@ -126,11 +136,18 @@ public:
     void clearWorkBuffer(eClearWorkBuffer) {}
     void doEMemSave(XMLNode& node);
     // Each register cell takes the file's source remapped to this frame's
-    // numbering and held to 1 to 809, so a damaged or foreign file cannot
+    // numbering (a file of the other system type numbers some sources
+    // otherwise) and held to 1 to 809, so a damaged or foreign file cannot
     // leave a bus without a source.
     void doEMemLoad(XMLNode& node, const CKfCellID& cell);
 
+protected:
+    // The source's aspect format (0: none given) and the frame's own.
+    virtual short getSourceARCFormat(unsigned short logical) const;
+    virtual short getSystemARCFormat() const;
+
 private:
+    void releaseArcChannel();
     // After an E-MEM change: a side that would feed the M/E into itself
     // goes back to its old source.
     void guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify);
@@ -150,6 +167,7 @@ private:
     unsigned short mHoldBack = 0;
     int mPhysicalME = -1;
     CSuiteProfile* mpSuiteProfile = nullptr;
+    CArcChannel* mpArc = nullptr;
     const CSuiteSourceRemapping* mpRemapping = nullptr;
     ObjMap* mpObjMap;
     CFrFeatureBkgd* mpOwner;

@@ -4,6 +4,7 @@
 #include "core/FrameMsg.h"
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/LinkableBus.h"
+#include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "runtime/ReportLine.h"
 
@@ -255,4 +256,45 @@ void CFrFeatureBusLinking::undoCWB() {
         mTable.undoCWB();
         mEnabled.undoCWB();
     });
+}
+
+void CFrFeatureBusLinking::clearWorkBuffer(eClearWorkBuffer mode) {
+    if (mode == kUserDefaultsToCurrentWB) {
+        mMaster.clearWorkBuffer(mode);
+        mEnabled.clearWorkBuffer(mode);
+        mTable.clearWorkBuffer(mode);
+        return;
+    }
+    CLinkableBus* bus = getBus();
+    if (bus)
+        setMasterBus(kNoBus);
+    mMaster.clearWorkBuffer(mode);
+    const unsigned short cleared = mMaster.getVal();
+    mMaster = kNoBus;
+    mEnabled.clearWorkBuffer(mode);
+    if (bus)
+        setMasterBus(cleared);
+    else
+        mMaster = cleared;
+    mTable.clearWorkBuffer(mode);
+}
+
+void CFrFeatureBusLinking::doEMemSave(XMLNode& node) {
+    node << mMaster << mTable << mEnabled;
+}
+
+void CFrFeatureBusLinking::doEMemLoad(XMLNode& node) {
+    node >> mMaster >> mTable >> mEnabled;
+    CRegisterParamsSystemInfo& info = node.getDoc().getRegisterParamInfo();
+    const int system = static_cast<int>(info.getSystemType());
+    const int major = static_cast<int>(info.getMajorVersion());
+    const auto translate = [&](unsigned short master) {
+        return master == kNoBus ? master : CBusLinkingHelper::translateOldBus(master, system, major);
+    };
+    if (info.isUseCWB()) {
+        mMaster = translate(mMaster.getVal());
+        return;
+    }
+    unsigned short& stored = mMaster[info.getRegisterNumber().getRegister()];
+    stored = translate(stored);
 }

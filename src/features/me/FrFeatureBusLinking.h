@@ -52,6 +52,9 @@ public:
     unsigned short unlinkFromMasterBus();
 
     unsigned short getMaster() const { return mMaster.getVal(); }
+    unsigned short getStoredMaster(const CKfCellID& cell) const {
+        return mMaster[cell.getRegister()];
+    }
     unsigned short getSubstitutionTable() const { return mTable.getVal(); }
     bool isEnabled() const { return mEnabled.getBoolVal(); }
     unsigned short getLogicalBusId() const { return mBusId; }
@@ -66,6 +69,13 @@ public:
     void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to);
     void undoRegister(const CKfCellID& cell);
     void undoCWB();
+    // Mode 1 only takes the work buffer as user default; every other mode
+    // unlinks, clears and links again with every check.
+    void clearWorkBuffer(eClearWorkBuffer mode);
+    // The three parameters in a register file's item of this bus; a file
+    // of an older bus numbering has its master translated.
+    void doEMemSave(XMLNode& node);
+    void doEMemLoad(XMLNode& node);
 
 private:
     // Runs an E-MEM step on the parameters; a MasterBus it moved goes back

@@ -770,6 +770,13 @@ short CFrFeatureME::runSet(CPISetData& set, short (CParam::*op)(CPISetData&)) {
 }
 
 void CFrFeatureME::updatePathGroupChanges(const CDeviceID& device, bool hold) {
+    // A group of a keyer's own parts changes that keyer's summary.
+    for (unsigned short k = 0; k < kNumKeyers; ++k)
+        if (CFrFeatureKeyer* keyer = hcGetKeyer(k))
+            if (keyer->ownsPathGroup(device)) {
+                keyer->updatePathGroupChanges(hold);
+                return;
+            }
     eLogicalMEId me = kLogicalMENone;
     KeyerIDType keyer{};
     CFrFeatureTEKeyerTransform* transform = nullptr;

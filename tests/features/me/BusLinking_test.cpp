@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "emem/EMemSublevel.h"
+#include "emem/EMemSublevelIF.h"
 #include "features/me/BusLinkingConfiguration.h"
 #include "features/me/FrFeatureBusLinking.h"
 #include "features/me/LinkableBus.h"
@@ -435,6 +437,84 @@ TEST_F(BusLinking, PanelLinksWhileTheHelperWalks) {
     helper().propagateQueued();
     for (FakeBus* s : slaves)
         EXPECT_EQ(s->isLinked(), feature(s->getLogicalBusId()).getMaster() == 20);
+}
+
+// The configuration is the suite's bus-link sublevel: a register keeps
+// every bus's link, a recall brings it back through unlink and link, and a
+// clear of every other mode than 1 goes back to the user default.
+TEST_F(BusLinking, ARegisterKeepsTheSuitesLinks) {
+    CEMemSublevel* sublevel = mConfig->getEMemObject();
+    ASSERT_NE(sublevel, nullptr);
+    EXPECT_EQ(static_cast<int>(sublevel->getType()), 14);
+    EXPECT_EQ(sublevel->getID(), 0);
+    std::string name;
+    sublevel->getName(name);
+    EXPECT_EQ(name, "BusLnk");
+
+    FakeBus& b96 = bus(96);
+    FakeBus& b97 = bus(97);
+    bus(98);
+    setMaster(97, 96);
+    const CKfCellID cell(5, 0);
+    ASSERT_EQ(sublevel->addPage(cell), 0);
+    CKfLearnSubOp learn(CKfLearnSubOp::kSubOpLearn, cell, true, false, CKfCellID::mUnspecified);
+    learn.setLearnHeaderDataOn(true);
+    mConfig->learnRegister(learn);
+    setMaster(97, 1000);
+    setMaster(98, 96);
+    ASSERT_FALSE(b97.isLinked());
+    mConfig->recallRegister(cell);
+    EXPECT_EQ(feature(97).getMaster(), 96);
+    EXPECT_TRUE(b97.isLinked());
+    EXPECT_EQ(feature(98).getMaster(), 1000) << "the register had 98 unlinked";
+    ASSERT_EQ(b96.getSlaves().size(), 1u);
+    EXPECT_EQ(b96.getSlaves()[0], &b97);
+
+    // Mode 1 keeps the links; any other takes the user default (no link).
+    mConfig->clearWorkBuffer(kUserDefaultsToCurrentWB);
+    EXPECT_EQ(feature(97).getMaster(), 96);
+    mConfig->clearWorkBuffer(kClearWBME);
+    EXPECT_EQ(feature(97).getMaster(), 96) << "the user default is now the link";
+    mConfig->clearWorkBuffer(kUserDefaultsToFactoryDefaults);
+    mConfig->clearWorkBuffer(kClearWBME);
+    EXPECT_EQ(feature(97).getMaster(), 1000);
+    EXPECT_FALSE(b97.isLinked());
+    EXPECT_TRUE(b96.getSlaves().empty());
+}
+
+// A register file carries one item per bus id; a file of the first frame
+// model's older numbering (system type 1, version 4) has its bus ids
+// translated: its item 50 is bus 100 ("ME1 C").
+TEST_F(BusLinking, ARegisterFileKeepsTheLinksAndTranslatesOldBusIds) {
+    const CKfCellID cell(6, 0);
+    ASSERT_EQ(mConfig->getEMemObject()->addPage(cell), 0);
+    bus(96);
+    bus(97);
+    setMaster(97, 96);
+    std::ostringstream messages;
+    CXmlDoc out;
+    ASSERT_TRUE(out.createDocument("Root", messages));
+    XMLNode root(out);
+    out.getRootNode(root);
+    out.getRegisterParamInfo().setUseCWB(true);
+    mConfig->saveToEMemFile(root);
+    const std::string text = out.toString();
+    EXPECT_NE(text.find("BusLinkingBus"), std::string::npos) << text;
+    EXPECT_NE(text.find("Count=\"162\""), std::string::npos) << text;
+
+    // Bus 50 of the old numbering follows 46 (old ME1 Key1, now 96).
+    const std::string old =
+        "<Root><List Name=\"BusLinkingBus\" Count=\"162\"><Item ID=\"50\">"
+        "<RegHdr name=\"MasterBus\" datatype=\"UInt16\">46</RegHdr></Item></List></Root>";
+    CXmlDoc in;
+    ASSERT_TRUE(in.parseDocument(old, messages)) << messages.str();
+    in.setFileNamespace(std::string(CFileNamespace::mpNamespacePrefix) + "VANTREL:nv:V4.0.0");
+    in.getRegisterParamInfo().setRegisterNumber(cell);
+    XMLNode inRoot(in);
+    in.getRootNode(inRoot);
+    mConfig->loadFromEMemFile(inRoot);
+    EXPECT_EQ(feature(100).getStoredMaster(cell), 96);
+    EXPECT_EQ(feature(50).getStoredMaster(cell), 1000) << "item 50 is no longer bus 50";
 }
 
 }  // namespace bus_linking_test

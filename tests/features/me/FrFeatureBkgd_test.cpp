@@ -19,6 +19,7 @@
 #include "features/me/SourceRulesPolicy.h"
 #include "features/transform/TEManager.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 
 namespace fr_feature_bkgd_test {
 
@@ -279,6 +280,71 @@ TEST_F(BkgdTest, ACustomActionIsNotSupported) {
     EXPECT_NE(out.find("ERROR: CFrFeatureBkgd::processMsg() called with un-supported optype. = 5"),
               std::string::npos)
         << out;
+}
+
+}  // namespace fr_feature_bkgd_test
+
+namespace fr_feature_bkgd_test {
+
+TEST_F(BkgdTest, ProcessingOrCorrectionMarksTheBusUncalibratedAndReleaseAsynchronized) {
+    auto b = make(1);
+    EXPECT_FALSE(b->isBusUncalibrated());
+    EXPECT_FALSE(b->isBusAsynchronized());
+
+    CFrFeatureVideoProc& vp = b->videoProc();
+    vp.params().mPosterizeEnable = true;
+    vp.notifyObservers();
+    EXPECT_TRUE(b->isBusUncalibrated());
+    vp.params().mPosterizeEnable = false;
+    vp.notifyObservers();
+    EXPECT_FALSE(b->isBusUncalibrated());
+
+    CRGBColorCorrectorParams& rgb = b->rgbCorrector().params();
+    rgb.mRedOn = true;
+    rgb.mRedGain = 0.5f;
+    b->rgbCorrector().notifyObservers();
+    EXPECT_TRUE(b->isBusUncalibrated());
+    rgb.mRedOn = false;
+    b->rgbCorrector().notifyObservers();
+    EXPECT_FALSE(b->isBusUncalibrated());
+
+    // An offset set runs the same update.
+    vp.params().mPosterizeEnable = true;
+    CPISetData offset(static_cast<PIDType>(CFrFeatureBkgd::kPIDReferenceVerticalOffset),
+                      b->getDevice().getID(), kCpl2Absolute, false);
+    offset.setVal(static_cast<short>(12));
+    b->refVerticalOffset().setAbs(offset);
+    EXPECT_EQ(b->refVerticalOffset().getVal(), 12);
+    EXPECT_TRUE(b->isBusUncalibrated());
+
+    b->physicalReleased();
+    EXPECT_TRUE(b->isBusAsynchronized());
+}
+
+}  // namespace fr_feature_bkgd_test
+
+namespace fr_feature_bkgd_test {
+
+TEST_F(BkgdTest, ItsCorrectorTakesTheResetEventAndItOwnsAMaskGenerator) {
+    auto b = make(2);
+    CRGBColorCorrectorParams& rgb = b->rgbCorrector().params();
+    rgb.mRedOn = true;
+    rgb.mRedGain = 1.5f;
+    CpiEventData reset(CFrFeatureBkgd::kEventRGBColorCorrectorSetDefault, b->getDevice().getID());
+    const unsigned char red = 1;
+    reset.setExtraData(&red, 1);
+    ASSERT_TRUE(b->isEventEnjoyable(static_cast<EIDType>(reset.getEid())));
+    b->enjoyEvent(reset);
+    EXPECT_FLOAT_EQ(rgb.mRedGain.getVal(), 1.0f);
+
+    // The mask generator answers its own device: the background's, mask 1.
+    EXPECT_EQ(b->maskGen().getDevice().getID(),
+              CDeviceID(b->getDevice(), static_cast<MaskIDType>(1)).getID());
+    CPISetData sourceOn(static_cast<PIDType>(4063), b->maskGen().getDevice().getID(),
+                        kCpl2Absolute, false);
+    sourceOn.setVal(true);
+    b->maskGen().setAbs(sourceOn);
+    EXPECT_TRUE(b->maskGen().hcMaskGenSourceOnVal());
 }
 
 }  // namespace fr_feature_bkgd_test

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "config/ArcChannel.h"
+#include "config/SuiteProfile.h"
 #include "emem/FakeSublevel.h"
 #include "features/me/MEFakes.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -28,7 +33,130 @@ short setBool(CFrFeatureBus& bus, unsigned short pid, bool on) {
     return bus.setAbsNoSourceChangeDelay(set);
 }
 
+constexpr unsigned short kOtherAspect = 600;  // sources from here on need a converter
+constexpr unsigned short kArcOutput = 790;
+
+// A bus on a frame of format 2 whose sources from kOtherAspect on come in
+// format 1.
+class ArcBus : public CFrFeatureBus {
+public:
+    ArcBus() : CFrFeatureBus(busDevice(), kSuite1, nullptr, nullptr) {}
+
+protected:
+    short getSourceARCFormat(unsigned short logical) const override {
+        return logical >= kOtherAspect ? 1 : (logical >= 500 ? 2 : 0);
+    }
+    short getSystemARCFormat() const override { return 2; }
+};
+
+// Grants a converter channel on every ask and counts those not given back.
+class GrantingProfile : public CSuiteProfile {
+public:
+    GrantingProfile() : CSuiteProfile(nullptr, nullptr, CDeviceID(), kSuite1) {}
+    CArcChannel* setArcSrcOnBus(unsigned short source, CArcChannel* held,
+                                unsigned short& busSource) override {
+        if (held)
+            releaseArcChannel(held);
+        mChannels.push_back(std::make_unique<CArcChannel>(kArcOutput));
+        CArcChannel* channel = mChannels.back().get();
+        channel->addUse();
+        channel->setCenterSrcID(source);
+        busSource = channel->getOutputSrcID();
+        ++mOutstanding;
+        return channel;
+    }
+    void releaseArcChannel(CArcChannel* channel) override {
+        channel->dropUse();
+        --mOutstanding;
+        ++mReleases;
+    }
+    int mOutstanding = 0;
+    int mReleases = 0;
+
+private:
+    std::vector<std::unique_ptr<CArcChannel>> mChannels;
+};
+
+CPISetData sourceSet(CFrFeatureBus& bus, unsigned short pid, unsigned short source) {
+    CPISetData set(static_cast<PIDType>(pid), bus.getDevice().getID(), kCpl2Absolute, false);
+    set.setVal(source);
+    set.setFieldAccurate(true);
+    return set;
+}
+
 }  // namespace
+
+TEST(FrFeatureBus, ASourceInTheOtherAspectShowsThroughOneConverterChannel) {
+    GrantingProfile profile;
+    {
+        ArcBus bus;
+        bus.physicalAcquired(static_cast<ePhysicalMEId>(0), &profile);
+        const struct {
+            unsigned short pid, source, shown;
+            bool held;
+            int outstanding, releases;
+        } steps[] = {
+            {CFrFeatureBus::kPIDBusSourceFront, 12, 12, false, 0, 0},     // no format given
+            {CFrFeatureBus::kPIDBusSourceFront, 650, kArcOutput, true, 1, 0},
+            {CFrFeatureBus::kPIDBusSourceBack, 660, kArcOutput, true, 1, 1},  // replaced
+            {CFrFeatureBus::kPIDBusSourceFront, 520, 520, false, 0, 2},   // the frame's format
+            {CFrFeatureBus::kPIDBusSourceFront, 530, 530, false, 0, 2},   // nothing to give back
+            {CFrFeatureBus::kPIDBusSourceBack, 0, kArcOutput, false, 0, 2},  // refused
+            {CFrFeatureBus::kPIDBusSourceFront, 700, kArcOutput, true, 1, 2},
+        };
+        for (const auto& s : steps) {
+            CPISetData set = sourceSet(bus, s.pid, s.source);
+            const short result = bus.PerformSourceChange(set);
+            EXPECT_EQ(result, s.source == 0 ? kCPLSetConstrained : kCPLSetSuccess) << s.source;
+            const unsigned short side = s.pid == CFrFeatureBus::kPIDBusSourceFront
+                                            ? bus.hcBusSourceFront()
+                                            : bus.hcBusSourceBack();
+            EXPECT_EQ(side, s.shown) << s.source;
+            EXPECT_EQ(bus.getArcChannel() != nullptr, s.held) << s.source;
+            EXPECT_EQ(profile.mOutstanding, s.outstanding) << s.source;
+            EXPECT_EQ(profile.mReleases, s.releases) << s.source;
+        }
+        // The release of the M/E gives the channel back.
+        bus.physicalReleased();
+        EXPECT_EQ(profile.mOutstanding, 0);
+        EXPECT_EQ(bus.getArcChannel(), nullptr);
+    }
+    EXPECT_EQ(profile.mReleases, 3);
+}
+
+TEST(FrFeatureBus, ARegisterOfTheOtherSystemTypeIsRenumberedOnLoad) {
+    mefakes::FakeMEResources resources;
+    CFrFeatureBus bus(busDevice(), kSuite1, nullptr, nullptr);
+    FakeMasterEMem master;
+    FakeSublevel sublevel(master);
+    sublevel.addParam([&bus](CKfLearnSubOp& op) { bus.learnRegister(op); });
+    sublevel.registerParams();
+    const CKfCellID cell(12, 0);
+    ASSERT_EQ(sublevel.storage().addPage(cell), 0);
+    const struct {
+        const char* system;
+        unsigned short front, back, expectedFront, expectedBack;
+    } cases[] = {{"VANTREL", 207, 239, 708, 743},
+                 {"VANTREL", 5, 233, 5, 740},
+                 {"VORQUILLA", 207, 239, 207, 239}};
+    for (const auto& c : cases) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        ASSERT_TRUE(doc.createDocument("Bus", messages));
+        doc.setFileNamespace(std::string(CFileNamespace::mpNamespacePrefix) + c.system +
+                             ":nv:V4.0.0");
+        XMLNode root(doc);
+        ASSERT_TRUE(doc.getRootNode(root));
+        SimpleXML<unsigned short> front(root, c.front, "BusSourceFront");
+        root << front;
+        SimpleXML<unsigned short> back(root, c.back, "BusSourceBack");
+        root << back;
+        bus.doEMemLoad(root, cell);
+        bus.recallRegister(cell);
+        EXPECT_EQ(bus.hcBusSourceFront(), c.expectedFront) << c.system << " " << c.front;
+        EXPECT_EQ(bus.hcBusSourceBack(), c.expectedBack) << c.system << " " << c.back;
+    }
+}
 
 TEST(FrFeatureBus, TheOverrideRestoresThePanelsSources) {
     CFrFeatureBus bus(busDevice(), kSuite1, nullptr, nullptr);

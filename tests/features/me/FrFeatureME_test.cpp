@@ -22,6 +22,7 @@
 #include "ids/PIDType.h"
 #include "ids/SuiteID.h"
 #include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
 #include "suites/PhysicalME.h"
 
 namespace fr_feature_me_test {
@@ -382,3 +383,26 @@ TEST(FrFeatureME, AProductionCropMessageReachesABackgroundsTransformAndResizer) 
 }
 
 }  // namespace fr_feature_me_test
+
+namespace {
+
+// A transform-only clear sent to a keyer reaches its transform; a resizer
+// clear leaves the transform as it is.
+TEST(FrFeatureMEKeyerClear, AClearOfTheTransformReachesTheKeyersTransform) {
+    ObjMap map;
+    CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+    CFrFeatureKeyer& keyer = *me.hcGetKeyer(2);
+    CFrFeatureTEKeyerTransform& te = *keyer.getKeyerTransform();
+    auto clear = [&](unsigned char mode) {
+        CpiEventData event(CFrFeatureKeyer::kEventClearWorkBuffer, keyer.getDevice().getID());
+        event.setExtraData(&mode, 1);
+        keyer.enjoyEvent(event);
+    };
+    te.size() = 0.5f;
+    clear(10);
+    EXPECT_FLOAT_EQ(te.size().getVal(), 0.5f);
+    clear(8);
+    EXPECT_FLOAT_EQ(te.size().getVal(), 1.0f);
+}
+
+}  // namespace
