@@ -99,6 +99,7 @@ CSuiteContainer::~CSuiteContainer() {
         matchDef = nullptr;
     }
     delete mpCopySwapMgr;
+    delete mpCue;
     delete mpMachineSuiteMgr;
     delete mpAuxBusGroup;
     delete mpSourceRemapping;
