@@ -47,6 +47,7 @@
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
 #include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
@@ -589,6 +590,11 @@ struct CSystemModuleRows {
                 machine->setCueData(s.mpCue->getCueData(n));
         for (int surface = 0; surface < 2; ++surface)
             s.mpCue->setMCPanelMgr(surface, s.mpMachineSuiteMgr->getPanelManager(surface));
+        // E-MEM registers command the machine surface A's bus row has
+        // selected.
+        if (CMachineControlPanelManager* mgr = s.mpMachineSuiteMgr->getPanelManager(0))
+            s.mpCue->getCurrentMachineSubLevel()->setLogicalMachinePtr(
+                mgr->getMapper(CMachineControlPanelManager::kBusMapper));
     }
     static void busLinking(CSuiteContainer& s, SuiteIDType suite) {
         // Before the M/Es and aux buses, which register their buses with it.

@@ -7,6 +7,7 @@
 #include "emem/EMemFrameIF.h"
 #include "fileops/xml/FileTypes.h"
 #include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -112,6 +113,13 @@ CCue::CCue(ObjMap* map, SuiteIDType suite)
     mRegs.direct(did, mModuleID);
     mRegs.events(did);
     mRegs.mailbox(did, this);
+    mpSublevel = std::make_unique<CCurrentMachineEMemSubLevel>(did, this, map, suite);
+}
+
+void CCue::setCurrentRegisterNumber(short reg) {
+    mCurrentRegister.store(reg);
+    if (mpSublevel)
+        mpSublevel->setCurrentRegisterNumber(reg);
 }
 
 CCue::~CCue() = default;
@@ -170,6 +178,10 @@ void CCue::enjoyEvent(CpiEventData& event) {
     const EIDType eid = static_cast<EIDType>(event.getEid());
     if (eid == kEIDClearAllSelectAssignments) {
         mMap = 0ul;
+        return;
+    }
+    if (eid == kEIDExtDevClearAllEvents) {
+        mpSublevel->clearAllEvents();
         return;
     }
     if (eid != kEIDLearn && eid != kEIDRecall)
@@ -489,8 +501,7 @@ eIOCReturnType CCue::processMsg(CFrameMsg& msg) {
             return kIOCSuccess;
         }
         case kIOCOpTypeIOCReadySet:
-            msg.setOperationSuccess(true);
-            return kIOCSuccess;
+            return mpSublevel->processMsg(msg);
         case kIOCOpClearRegister: {
             long first = -1;
             long last = -1;

@@ -20,6 +20,7 @@
 #include "frame/api/DDRControl/cue/CueData.h"
 
 class CMachineControlPanelManager;
+class CCurrentMachineEMemSubLevel;
 class CpiEventData;
 
 class CCue : public CFeature {
@@ -98,7 +99,8 @@ public:
 
     // The register an E-MEM effect or the panel last used.
     short getCurrentRegisterNumber() const { return mCurrentRegister.load(); }
-    void setCurrentRegisterNumber(short reg) { mCurrentRegister.store(reg); }
+    void setCurrentRegisterNumber(short reg);
+    CCurrentMachineEMemSubLevel* getCurrentMachineSubLevel() const { return mpSublevel.get(); }
 
     // The surface a request came from: 0 or 1.
     int surfaceOf(short cpid) const;
@@ -131,4 +133,5 @@ private:
     std::unique_ptr<CCueAssignment> mpSlots[kNumSlots];
     std::unique_ptr<CCueData> mpData[kNumMachines];
     CParamRegistrations mRegs;
+    std::unique_ptr<CCurrentMachineEMemSubLevel> mpSublevel;
 };
