@@ -18,6 +18,7 @@
 #include "fileops/xml/RegisterParamsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "ids/KfCellID.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -362,6 +363,39 @@ TEST_F(CueMemory, ClipNamesWithAndWithoutFolders) {
     EXPECT_EQ(data.getCurrentLoadedClip(), "F/clipA");
     data.setCurrentLoadedClip("clipA");
     EXPECT_EQ(data.getCurrentLoadedClip(), "F/clipA");
+}
+
+}  // namespace cue_test
+
+namespace cue_test {
+
+TEST_F(CueMemory, TheCurrentMachineSublevelRecallsItsCueRegisterWithoutAMapper) {
+    assign(1, 5);
+    setMap(1);
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 5}), "");
+    assign(1, 9);
+    CCurrentMachineEMemSubLevel& level = *mCue->getCurrentMachineSubLevel();
+    ASSERT_EQ(level.getMapper(), nullptr);
+    level.setCurrentRegisterNumber(5);
+    setOn(level, kPIDCueRegEMemEnable, CCue::cueDID(), true);
+    level.doParamRun(true);
+    EXPECT_EQ(mCue->getAssignment(1)->getMachineAssignment(), 5);
+    EXPECT_EQ(level.getCurrentRegisterNumber(), 5);
+    // No mapper: every event is cleared, no machine is commanded.
+    EXPECT_FALSE(level.isCueRegisterEnabled());
+    EXPECT_FALSE(level.isMachineActive());
+}
+
+TEST_F(CueMemory, RecallingACueRegisterClearsTheSublevelsOwnRunControls) {
+    CCurrentMachineEMemSubLevel& level = *mCue->getCurrentMachineSubLevel();
+    setOn(level, kPIDExtDevPlay, CCue::cueDID(), true);
+    ASSERT_TRUE(level.isPlay());
+    setOn(level, kPIDCueRegEMemEnable, CCue::cueDID(), true);
+    EXPECT_FALSE(level.isPlay());
+    EXPECT_FALSE(level.isStop());
+    EXPECT_FALSE(level.isLoad());
+    // The folder goes to a mapper; without one it is refused.
+    EXPECT_EQ(setOn(level, kPIDCurrentFolder, CCue::cueDID(), std::string("F")), 3);
 }
 
 }  // namespace cue_test
