@@ -399,3 +399,45 @@ TEST_F(CueMemory, RecallingACueRegisterClearsTheSublevelsOwnRunControls) {
 }
 
 }  // namespace cue_test
+
+namespace cue_test {
+
+// One machine's section, edited the way older or damaged files come.
+TEST_F(CueMemory, AMachinesSectionReadsOlderFormsAndKeepsWhatIsMissing) {
+    CCueData& data = *mCue->getCueData(5);
+    CCueData::Stored before;
+    before.clip = "KEEP";
+    before.timecodeMode = -1;
+    data.store(2, before);
+    mCue->learnRegister(3);
+    std::string text = saveText(3);
+    ASSERT_FALSE(text.empty());
+    // Register 3's file, loaded as register 2: only machine 5's section is
+    // rewritten.
+    const std::string open = "<CueData ID=\"5\" nType=\"obj\">";
+    const size_t at = text.find(open);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t end = text.find("</CueData>", at);
+    const std::string section =
+        open +
+        "<param name=\"Mark_In_Point\" datatype=\"dAdt\">100</param>"
+        "<param name=\"Mark_Out_Fields_Point\" datatype=\"dAdt\">201</param>"
+        "<param name=\"Loaded_Clip_Name\" datatype=\"dAdt\"></param>"
+        "<param name=\"Timecode_Mode\" datatype=\"dAdt\">65535</param>"
+        "<param name=\"Selected_ID\" datatype=\"dAdt\">oops</param>";
+    text.replace(at, end - at, section);
+    ASSERT_TRUE(loadText(text, 2));
+    const CCueData::Stored s = data.stored(2);
+    EXPECT_EQ(s.markInFields, 200ul);
+    EXPECT_EQ(s.markOutFields, 201ul);
+    EXPECT_EQ(s.clip, "KEEP") << "an empty text keeps the register's name";
+    EXPECT_EQ(s.timecodeMode, -1);
+    EXPECT_EQ(s.select, 0) << "a value that is no number changes nothing";
+    // Written again, the mode is its 16 bits and the marks are in fields.
+    const std::string again = saveText(2);
+    EXPECT_NE(again.find("<param name=\"Timecode_Mode\" datatype=\"dAdt\">65535</param>"),
+              std::string::npos)
+        << again;
+}
+
+}  // namespace cue_test
