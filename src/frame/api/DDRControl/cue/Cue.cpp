@@ -122,7 +122,14 @@ void CCue::setCurrentRegisterNumber(short reg) {
         mpSublevel->setCurrentRegisterNumber(reg);
 }
 
-CCue::~CCue() = default;
+CCue::~CCue() {
+    // The machines outlive the cue: they hand it nothing more.
+    if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
+        for (unsigned short m = 1; m <= kNumMachines; ++m)
+            if (CLogicalSrcMachine* machine = mgr->getLogicalSrcMachine(m))
+                if (machine->getCueData() == mpData[m - 1].get())
+                    machine->setCueData(nullptr);
+}
 
 CCueData* CCue::getCueData(unsigned short machine) const {
     return isCueMachine(machine) ? mpData[machine - 1].get() : nullptr;
