@@ -58,6 +58,13 @@ constexpr unsigned long kSlot1 = 0x8D000001ul;
 bool names(const Frame& f, const std::string& clip) {
     return f.size() > 3 && std::search(f.begin(), f.end(), clip.begin(), clip.end()) != f.end();
 }
+// A cue naming the clip at 300 frames in (the mark of 600 fields): its
+// in point as BCD frames, seconds, minutes, hours after the clip's ID.
+bool cuesToTheMark(const Frame& f, const std::string& clip) {
+    const auto at = std::search(f.begin(), f.end(), clip.begin(), clip.end());
+    const Frame mark{0x00, 0x10, 0x00, 0x00};
+    return at != f.end() && std::search(at, f.end(), mark.begin(), mark.end()) != f.end();
+}
 bool isPlay(const Frame& f) {
     return f.size() > 3 && (f[2] & 0x7F) == 0x10 && f[3] == 0x01;
 }
@@ -175,7 +182,8 @@ TEST_F(FrameSimCueMem, ALearntCueRegisterIsSavedAndRecalledAfterARestart) {
         << sim.out();
     from = fake.frames().size();
     send(eventMsg(kCue, kEIDRecall, {0, 3}));
-    ASSERT_TRUE(heard(sim, fake, from, [](const Frame& f) { return names(f, "CLIP7"); }))
+    ASSERT_TRUE(
+        heard(sim, fake, from, [](const Frame& f) { return cuesToTheMark(f, "CLIP7"); }))
         << sim.out();
     ASSERT_TRUE(heard(sim, fake, from, isPlay)) << sim.out();
     EXPECT_TRUE(sim.alive());
