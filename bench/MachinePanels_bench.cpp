@@ -1,6 +1,7 @@
 // The machine-control side of a field: the interpolate pass of a suite's
-// 32 device-control E-MEM levels while an effect runs inside a keyframe
-// (no machine command and no allocation expected), and one machine status
+// 32 device-control E-MEM levels and its cue's current-machine sublevel
+// while an effect runs inside a keyframe (no machine command and no
+// allocation expected), and one machine status
 // report fanned out to both surfaces' seven rows with the machine selected
 // on every row.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include "config/SrcMachineConfig.h"
 #include "core/FrameMsg.h"
 #include "emem/EMemSublevelKfs.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/DeviceControlEMemLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -52,7 +55,7 @@ struct OpenMachines {
     std::unique_ptr<CSrcMachineConfig> configs[42];
 };
 
-void addKf(CSolvexControlEMemLevel& level, uint16_t reg, float time) {
+void addKf(CMachineControlEMemSubLevel& level, uint16_t reg, float time) {
     CEMemSublevelAddKfCmd c;
     c.mCell = CKfCellID(reg, 0);
     c.mTime = CEMemSnapTime(time);
@@ -62,9 +65,19 @@ void addKf(CSolvexControlEMemLevel& level, uint16_t reg, float time) {
 
 void BM_DeviceLevelsEffectField(benchmark::State& state) {
     OpenMachines m;
-    CSolvexControlEMemLevel* levels[32];
-    for (unsigned short n = 1; n <= 32; ++n) {
-        CSolvexControlEMemLevel& level = *m.suite0->getLogicalSrcMachine(n)->getEMemLevel();
+    // The cue's sublevel commands the machine surface A's bus row selects.
+    CCue cue(&m.mapA, kSuite1);
+    CCurrentMachineEMemSubLevel& current = *cue.getCurrentMachineSubLevel();
+    CMachineControlMapper& row =
+        *m.suite0->getPanelManager(0)->getMapper(CMachineControlPanelManager::kBusMapper);
+    row.setCurrentSrcMachine(33, m.suite0->getLogicalSrcMachine(33));
+    current.setLogicalMachinePtr(&row);
+    CMachineControlEMemSubLevel* levels[33];
+    for (unsigned short n = 1; n <= 33; ++n) {
+        CMachineControlEMemSubLevel& level =
+            n <= 32 ? static_cast<CMachineControlEMemSubLevel&>(
+                          *m.suite0->getLogicalSrcMachine(n)->getEMemLevel())
+                    : current;
         levels[n - 1] = &level;
         CPISetData rate(kPIDExtDevShuttleRate, level.getDevice().getID(), kCpl2Absolute, true);
         rate.setVal(static_cast<short>(100));
@@ -81,18 +94,19 @@ void BM_DeviceLevelsEffectField(benchmark::State& state) {
     p.initEffRun(CKfCellID(5, 0), CKfCellID(5, 1));
     p.mNoInterp = false;
     // The effect reaches its first keyframe: each level plays its machine.
-    for (CSolvexControlEMemLevel* level : levels)
+    for (CMachineControlEMemSubLevel* level : levels)
         level->interpolate(p);
     CMachineCtrlEventsQueue& queue =
         *m.manager->getMachineCtrlEventsTask()->getMachineCtrlEventsQ(kSuite1);
     const std::size_t queued = queue.size();
     const long before = gAllocations.load();
     for (auto _ : state) {
-        for (CSolvexControlEMemLevel* level : levels)
+        for (CMachineControlEMemSubLevel* level : levels)
             level->interpolate(p);
         benchmark::ClobberMemory();
     }
     state.counters["levels"] = 32;
+    state.counters["current-machine sublevels"] = 1;
     state.counters["commands at the keyframe"] = static_cast<double>(queued);
     state.counters["commands/field"] = benchmark::Counter(
         static_cast<double>(queue.size() - queued) / static_cast<double>(state.iterations()));

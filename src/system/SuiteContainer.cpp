@@ -23,6 +23,7 @@
 #include "features/me/FrFeatureME.h"
 #include "features/scaler/FrFeatureMatchDef.h"
 #include "features/scaler/ScalerEMem.h"
+#include "frame/api/DDRControl/cue/Cue.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/SysManage/DebugLogCPL.h"
@@ -99,6 +100,7 @@ CSuiteContainer::~CSuiteContainer() {
         matchDef = nullptr;
     }
     delete mpCopySwapMgr;
+    delete mpCue;
     delete mpMachineSuiteMgr;
     delete mpAuxBusGroup;
     delete mpSourceRemapping;

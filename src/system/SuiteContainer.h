@@ -33,6 +33,7 @@ class CAuxBusSuiteGroup;
 class CSuiteSourceRemapping;
 class CCopySwapMgr;
 class CLogicalMachineSuiteMgr;
+class CCue;
 class CSuiteProfile;
 class CBusLinkingConfiguration;
 class CEditorInterpreter;
@@ -88,6 +89,7 @@ public:
     CSuiteSourceRemapping* getSuiteSourceRemapping() const { return mpSourceRemapping; }
     CCopySwapMgr* getCopySwapMgrPtr() const { return mpCopySwapMgr; }
     CLogicalMachineSuiteMgr* getMachineSuiteMgr() const { return mpMachineSuiteMgr; }
+    CCue* getCue() const { return mpCue; }
     CSuiteProfile* getSuiteProfilePtr() const { return mpSuiteProfile; }
     CEditorInterpreter* getEditorInterpreter() const { return mpEditorInterpreter; }
     CBusLinkingConfiguration* getBusLinkingConfiguration() const;
@@ -162,6 +164,8 @@ private:
     CFrFeatureBkgdGen* mpBkgdGen[kNumBkgdGens];
     CCopySwapMgr* mpCopySwapMgr;
     CLogicalMachineSuiteMgr* mpMachineSuiteMgr;
+    // The suite's machine-control cue, beside its machines.
+    CCue* mpCue = nullptr;
     CSuiteProfile* mpSuiteProfile;
     CBusLinkingConfiguration* mpBusLinkingConfig;
     CFrFeatureSuiteState* mpSuiteState;

@@ -46,7 +46,10 @@
 #include "fileops/CopySwapHostIF.h"
 #include "fileops/FileOpsManager.h"
 #include "fileops/xml/FileHeaderInfoXML.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineManager.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/ConnectionList.h"
 #include "frame/mainframe/api/RemoteAuxControl/RouterRCLServer/KRemoteAuxCtrl.h"
@@ -581,6 +584,17 @@ struct CSystemModuleRows {
     static void machines(CSuiteContainer& s, SuiteIDType suite) {
         s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
                                                           s.mpSurface[1]->getObjMapPtr(), suite);
+        s.mpCue = new CCue(s.mpSurface[0]->getObjMapPtr(), suite);
+        for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
+            if (CLogicalSrcMachine* machine = s.mpMachineSuiteMgr->getLogicalSrcMachine(n))
+                machine->setCueData(s.mpCue->getCueData(n));
+        for (int surface = 0; surface < 2; ++surface)
+            s.mpCue->setMCPanelMgr(surface, s.mpMachineSuiteMgr->getPanelManager(surface));
+        // E-MEM registers command the machine surface A's bus row has
+        // selected.
+        if (CMachineControlPanelManager* mgr = s.mpMachineSuiteMgr->getPanelManager(0))
+            s.mpCue->getCurrentMachineSubLevel()->setLogicalMachinePtr(
+                mgr->getMapper(CMachineControlPanelManager::kBusMapper));
     }
     static void busLinking(CSuiteContainer& s, SuiteIDType suite) {
         // Before the M/Es and aux buses, which register their buses with it.

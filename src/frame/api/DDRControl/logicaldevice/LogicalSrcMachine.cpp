@@ -370,7 +370,7 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
             return result;
         }
         default:
-            return kCPLSetSuccess;
+            return mpCueData ? mpCueData->setAbs(msg) : static_cast<short>(kCPLSetSuccess);
     }
 }
 

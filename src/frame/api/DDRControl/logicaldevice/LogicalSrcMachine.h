@@ -342,6 +342,9 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void doSave(XMLNode& node) override;
     void doLoad(XMLNode& node) override;
+    // The machine's cue state takes the panel sets the machine does not.
+    void setCueData(CAppObj* data) { mpCueData = data; }
+    CAppObj* getCueData() const { return mpCueData; }
 
 private:
     void initMachineState();
@@ -452,5 +455,6 @@ private:
     std::atomic<unsigned short> mMultiGangGroup{0};
     unsigned short mGangSelectStatus = 0;
     unsigned long mDebugFlags;
+    CAppObj* mpCueData = nullptr;
     CParamRegistrations mRegs;
 };

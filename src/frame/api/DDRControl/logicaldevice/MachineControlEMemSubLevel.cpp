@@ -30,6 +30,10 @@ CDeviceID sublevelDID(const CDeviceID& did) {
 
 CMachineControlEMemSubLevel::CMachineControlEMemSubLevel(CDeviceID did, ObjMap* map,
                                                          SuiteIDType suite)
+    : CMachineControlEMemSubLevel(did, sublevelDID(did), map, suite) {}
+
+CMachineControlEMemSubLevel::CMachineControlEMemSubLevel(CDeviceID did, CDeviceID sublevel,
+                                                         ObjMap* map, SuiteIDType suite)
     : CFeatureBase(did, suite, kSurfaceA),
       CEMemFeatureIF(did, "MachCntrolSublevel"),
       mpMap(map),
@@ -54,7 +58,7 @@ CMachineControlEMemSubLevel::CMachineControlEMemSubLevel(CDeviceID did, ObjMap* 
     mClassName = "CMachineControlEMemSubLevel";
     mClipName.getTag() = "ExtDevClipName";
     mpSublevel = std::make_unique<CEMemSublevelRegularKfs>(
-        *this, sublevelDID(did), suite, map, getSysAgentPtr(suite),
+        *this, sublevel, suite, map, getSysAgentPtr(suite),
         &CFrFeatureMasterEMem::getAssignServices());
     mRegs.direct(did, mAssignedLevel);
     mRegs.feature(did, mLoad);

@@ -37,6 +37,8 @@ public:
     static constexpr unsigned long kClipEnd = 0xFFFFFFFFul;
 
     CMachineControlEMemSubLevel(CDeviceID did, ObjMap* map, SuiteIDType suite);
+    // A feature whose sublevel identifier is not its machine's.
+    CMachineControlEMemSubLevel(CDeviceID did, CDeviceID sublevel, ObjMap* map, SuiteIDType suite);
     ~CMachineControlEMemSubLevel() override;
 
     static bool isFlag(unsigned long word, unsigned bit) { return (word >> bit) & 1u; }

@@ -1,0 +1,354 @@
+#include "frame/api/DDRControl/cue/CueData.h"
+
+#include "api/cpi/ObjMap.h"
+#include "core/Agent.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "ids/PIDType.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ReportLine.h"
+
+bool CCueData::Stored::operator==(const Stored& o) const {
+    return select == o.select && loop == o.loop && bounce == o.bounce &&
+           dropFrame == o.dropFrame && gangEnable == o.gangEnable &&
+           timecodeMode == o.timecodeMode && markInFields == o.markInFields &&
+           markOutFields == o.markOutFields && folder == o.folder && clip == o.clip &&
+           primary == o.primary;
+}
+
+CCueData::CCueData(CDeviceID machineDID, ObjMap* map, SuiteIDType suite, CCue& cue)
+    : CFeature(machineDID, suite, "CueData",
+               std::to_string(CLogicalSrcMachine::getMachineID(machineDID)), kSurfaceA),
+      mCue(cue),
+      mpObjMap(map),
+      mMachine(CLogicalSrcMachine::getMachineID(machineDID)),
+      mSelect(kPIDCueSelectID, 0, 0, 0xFFFF, "CueSelectID"),
+      mLoop(kPIDExtDevLoop, false, "ExtDevLoop"),
+      mBounce(kPIDBounceMode, false, "BounceMode"),
+      mMarkInStatus(kPIDMarkInStatus, 0, 0, 2, "MarkInStatus"),
+      mMarkIn(kPIDMarkInPoint, 0, 0, 0xFFFFFFFFul, "MarkInPoint"),
+      mMarkInFields(kPIDMarkInPointFields, 0, 0, 0xFFFFFFFFul, "MarkInPointFields"),
+      mMarkOut(kPIDMarkOutPoint, 0, 0, 0xFFFFFFFFul, "MarkOutPoint"),
+      mMarkOutFields(kPIDMarkOutPointFields, 0, 0, 0xFFFFFFFFul, "MarkOutPointFields"),
+      mClip(kPIDLoadedClipName, " ", "LoadedClipName"),
+      mFolder(kPIDCurrentFolder, " ", "CurrentFolder"),
+      mRegs(map, this) {
+    mClassName = "CCueData";
+    // The gang membership and enable stay the machine's own parameters: it
+    // keeps the gang they drive.
+    for (CParam* p : {static_cast<CParam*>(&mSelect), static_cast<CParam*>(&mLoop),
+                      static_cast<CParam*>(&mBounce), static_cast<CParam*>(&mMarkIn),
+                      static_cast<CParam*>(&mMarkInFields), static_cast<CParam*>(&mMarkOut),
+                      static_cast<CParam*>(&mMarkOutFields), static_cast<CParam*>(&mClip),
+                      static_cast<CParam*>(&mFolder)})
+        mRegs.feature(machineDID, *p);
+    mRegs.direct(machineDID, mMarkInStatus);
+}
+
+CCueData::~CCueData() = default;
+
+CLogicalSrcMachine* CCueData::owner() const {
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    return mgr ? mgr->getLogicalSrcMachine(mMachine) : nullptr;
+}
+
+// ---- panel sets
+
+short CCueData::setAbs(CPISetData& set) {
+    CLogicalSrcMachine* machine = owner();
+    switch (set.getPID()) {
+        case kPIDLoadedClipName:
+            // The parameter follows when the machine reports the clip.
+            if (machine)
+                machine->loadClip(set.getVal(std::string()));
+            return kCPLSetSuccess;
+        case kPIDCurrentFolder:
+            mFolder.setAbs(set);
+            return kCPLSetSuccess;
+        case kPIDExtDevLoop: {
+            const short result = mLoop.setAbs(set);
+            if (machine)
+                machine->setLoop(getLoopStatus());
+            if (!getLoopStatus())
+                mBounce = false;
+            return result;
+        }
+        case kPIDBounceMode: {
+            if (!getLoopStatus())
+                set.setVal(false);
+            return mBounce.setAbs(set);
+        }
+        case kPIDCueSelectID:
+            return mSelect.setAbs(set);
+        case kPIDMarkInPoint:
+            return setMarkInPoint(set);
+        case kPIDMarkInPointFields:
+            return setMarkInFieldsPoint(set);
+        case kPIDMarkOutPoint:
+            return setMarkOutPoint(set);
+        case kPIDMarkOutPointFields:
+            return setMarkOutFieldsPoint(set);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+short CCueData::setToFactoryDefault(CPISetData& set) {
+    switch (set.getPID()) {
+        case kPIDMarkInPoint:
+            return setMarkInPoint(set);
+        case kPIDMarkOutPoint:
+            return setMarkOutPoint(set);
+        default:
+            return kCPLSetSuccess;
+    }
+}
+
+short CCueData::applyMark(CParam& param, CPISetData& set, bool resetOnDefault) {
+    switch (set.getSetCmdType()) {
+        case kCpl2Absolute:
+            return param.setAbs(set);
+        case kCpl2Relative:
+            return param.setRel(set);
+        case kCpl2Default:
+        case kCpl2TMGDefault:
+            if (!resetOnDefault)
+                return kCPLSetUnsupported;
+            set.setVal(0ul);
+            set.setFlags(kCpl2Absolute);
+            return param.setAbs(set);
+        default:
+            return kCPLSetUnsupported;
+    }
+}
+
+void CCueData::afterMarkIn(unsigned long frames, unsigned long fields) {
+    mMarkInStatus = static_cast<short>(frames != 0 ? 1 : 0);
+    mMarkIn = frames;
+    mMarkInFields = fields;
+}
+
+short CCueData::setMarkInPoint(CPISetData& set) {
+    const short result = applyMark(mMarkIn, set, true);
+    if (result == kCPLSetUnsupported)
+        return result;
+    const unsigned long frames = mMarkIn.hcGetVal();
+    afterMarkIn(frames, frames * 2);
+    return result;
+}
+
+short CCueData::setMarkInFieldsPoint(CPISetData& set) {
+    const short result = applyMark(mMarkInFields, set, true);
+    if (result == kCPLSetUnsupported)
+        return result;
+    const unsigned long fields = mMarkInFields.hcGetVal();
+    afterMarkIn(fields >> 1, fields);
+    return result;
+}
+
+short CCueData::setMarkOutPoint(CPISetData& set) {
+    const short result = applyMark(mMarkOut, set, false);
+    if (result == kCPLSetUnsupported)
+        return result;
+    mMarkOutFields = mMarkOut.hcGetVal() * 2;
+    return result;
+}
+
+short CCueData::setMarkOutFieldsPoint(CPISetData& set) {
+    const short result = applyMark(mMarkOutFields, set, false);
+    if (result == kCPLSetUnsupported)
+        return result;
+    mMarkOut = mMarkOutFields.hcGetVal() >> 1;
+    return result;
+}
+
+// ---- gang membership, through the machine's own gang
+
+unsigned short CCueData::getPrimaryGangDevice() const {
+    const CLogicalSrcMachine* machine = owner();
+    return machine ? machine->getPrimaryGangDevice() : 0;
+}
+
+unsigned short CCueData::getPrimaryGangDevice(unsigned short reg) const {
+    if (reg >= 1000)
+        return getPrimaryGangDevice();
+    return stored(reg).primary;
+}
+
+short CCueData::setPrimaryDevice(unsigned short primary) {
+    CLogicalSrcMachine* machine = owner();
+    const unsigned short old = getPrimaryGangDevice();
+    if (machine == nullptr || primary == old)
+        return kCPLSetSuccess;
+    const bool join = primary >= 1 && primary <= kNumMachines;
+    const bool leave = primary == 0 && old >= 1 && old <= kNumMachines;
+    if (!join && !leave)
+        return kCPLSetSuccess;
+    return machine->setPrimaryGangDevice(primary) ? kCPLSetSuccess : kCPLSetUnsupported;
+}
+
+// ---- selection and clip names
+
+void CCueData::setSelectEnable(unsigned short reg, bool on) {
+    if (reg == kUnspecifiedRegister) {
+        mSelect = static_cast<unsigned short>(on ? 1 : 0);
+        return;
+    }
+    if (reg >= 1000)
+        return;
+    Stored s = stored(reg);
+    s.select = static_cast<unsigned short>(on ? 1 : 0);
+    store(reg, s);
+}
+
+namespace {
+std::string cueClipPart(const std::string& name, std::string* folder) {
+    const std::string::size_type slash = name.find('/');
+    if (slash == std::string::npos) {
+        if (folder)
+            folder->clear();
+        return name;
+    }
+    if (folder)
+        *folder = name.substr(0, slash);
+    return name.substr(slash + 1);
+}
+}  // namespace
+
+bool CCueData::clipNamesAreSame(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    std::string fa;
+    std::string fb;
+    if (cueClipPart(a, &fa) != cueClipPart(b, &fb))
+        return false;
+    return fa.empty() || fb.empty();
+}
+
+bool CCueData::clipNameIsUpdatable(const std::string& name) const {
+    const std::string current = getCurrentLoadedClip();
+    if (!clipNamesAreSame(name, current))
+        return true;
+    return name.find('/') != std::string::npos && current.find('/') == std::string::npos;
+}
+
+void CCueData::setCurrentLoadedClip(const std::string& name) {
+    if (clipNameIsUpdatable(name))
+        mClip = name;
+}
+
+// ---- registers
+
+CCueData::Stored CCueData::stored(unsigned short reg) const {
+    const auto it = mStored.find(reg);
+    return it == mStored.end() ? Stored() : it->second;
+}
+
+void CCueData::store(unsigned short reg, const Stored& s) {
+    if (s == Stored())
+        mStored.erase(reg);
+    else
+        mStored[reg] = s;
+}
+
+void CCueData::learnRegister(unsigned short reg, bool, bool gang) {
+    if (reg >= 1000)
+        return;
+    CLogicalSrcMachine* machine = owner();
+    // The machine's own reports count where the panel set no mark or clip.
+    if (machine) {
+        mTimecodeMode = static_cast<short>(machine->getTimeCodeMode());
+        mDropFrame = machine->isTimeCodeTypeDropFrame();
+        const std::string clip = machine->getLoadedClipName();
+        if (!clip.empty() && clip.find_first_not_of(' ') != std::string::npos)
+            setCurrentLoadedClip(clip);
+        if (getMarkInFieldsPoint() == 0 && machine->getMarkIn() != 0)
+            afterMarkIn(machine->getMarkIn() >> 1, machine->getMarkIn());
+        if (getMarkOutFieldsPoint() == 0 && machine->getMarkOut() != 0) {
+            mMarkOutFields = machine->getMarkOut();
+            mMarkOut = machine->getMarkOut() >> 1;
+        }
+    } else {
+        mTimecodeMode = 0;
+        mDropFrame = false;
+    }
+    Stored s;
+    s.select = getSelectID();
+    s.loop = getLoopStatus();
+    s.bounce = getBounceStatus();
+    s.markInFields = getMarkInFieldsPoint();
+    s.markOutFields = getMarkOutFieldsPoint();
+    s.folder = getCurrentFolder();
+    s.clip = getCurrentLoadedClip();
+    s.timecodeMode = mTimecodeMode;
+    s.dropFrame = mDropFrame;
+    if (gang && machine) {
+        s.primary = machine->getPrimaryGangDevice();
+        s.gangEnable = machine->isGangEnabled();
+    }
+    store(reg, s);
+}
+
+bool CCueData::recallRegister(unsigned short reg, bool, bool gang) {
+    if (reg >= 1000)
+        return false;
+    const std::string noted = getCurrentFolder();
+    const Stored s = stored(reg);
+    mSelect = s.select;
+    if (s.select == 0 && !gang)
+        return false;
+    mTimecodeMode = s.timecodeMode;
+    mDropFrame = s.dropFrame;
+    {
+        CPISetData in(kPIDMarkInPointFields, getDevice().getID(), kCpl2Absolute, true);
+        in.setVal(s.markInFields);
+        setMarkInFieldsPoint(in);
+        CPISetData out(kPIDMarkOutPointFields, getDevice().getID(), kCpl2Absolute, true);
+        out.setVal(s.markOutFields);
+        setMarkOutFieldsPoint(out);
+    }
+    CLogicalSrcMachine* machine = owner();
+    if (gang != (s.select != 0)) {
+        if (s.folder != noted)
+            mFolder = s.folder;
+        if (machine) {
+            // Loaded and cued to the mark-in; the machine keeps the mark-out.
+            if (s.clip.find_first_not_of(' ') != std::string::npos)
+                machine->loadAndCueClip(s.clip, s.markInFields, s.dropFrame);
+            const unsigned short mode = machine->getTimeCodeMode();
+            if (static_cast<unsigned short>(s.timecodeMode) != mode &&
+                (s.markInFields != 0 || s.markOutFields != 0)) {
+                const std::string text =
+                    "Src Machine " + std::to_string(mMachine) + " Cue Recall Timecode Mode Mismatch (" +
+                    CLogicalSrcMachine::timeCodeModeName(static_cast<unsigned short>(s.timecodeMode)) +
+                    ")";
+                if (CAgent* agent = getSysAgentPtr())
+                    agent->setStatusMessage(static_cast<SuiteIDType>(2), text, 10,
+                                            kMessagePriority0);
+                reportLine(kReportWarning, "Warning: %s\n", text.c_str());
+            }
+        }
+    }
+    {
+        CPISetData loop(kPIDExtDevLoop, getDevice().getID(), kCpl2Absolute, true);
+        loop.setVal(s.loop);
+        setAbs(loop);
+        CPISetData bounce(kPIDBounceMode, getDevice().getID(), kCpl2Absolute, true);
+        bounce.setVal(s.bounce);
+        setAbs(bounce);
+    }
+    if (gang) {
+        if (s.primary != kGangPrimary)
+            setPrimaryDevice(s.primary);
+        if (machine && machine->isGangEnabled() != s.gangEnable)
+            machine->updateGangEnable(s.gangEnable);
+    } else if (!isPrimaryGangDevice()) {
+        setPrimaryDevice(0);
+    }
+    return true;
+}
+
+void CCueData::clearRegister(unsigned short reg) {
+    mStored.erase(reg);
+}

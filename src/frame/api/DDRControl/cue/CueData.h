@@ -1,0 +1,123 @@
+// The cue state of one of a suite's 42 logical machines: whether it takes
+// part in a cue recall, loop and bounce, its marks, its folder and clip, its
+// gang membership and the timecode mode of the learn, for the working state
+// and for every cue register. The suite's cue owns one per machine; the
+// machine hands panel sets it does not take itself to it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "api/cpi/ParamTypes.h"
+#include "config/ParamRegistrations.h"
+#include "core/FeatureBase.h"
+
+class CLogicalSrcMachine;
+class CPISetData;
+class CCue;
+
+class CCueData : public CFeature {
+public:
+    static constexpr unsigned short kUnspecifiedRegister = 1023;
+    static constexpr unsigned short kGangPrimary = 0xFFFF;
+    static constexpr unsigned short kNumMachines = 42;
+
+    // What a register keeps of the machine. Marks in fields; the frames
+    // form is the fields shifted right by one.
+    struct Stored {
+        unsigned short select = 0;
+        bool loop = false;
+        bool bounce = false;
+        bool dropFrame = false;
+        bool gangEnable = false;
+        short timecodeMode = 0;
+        unsigned long markInFields = 0;
+        unsigned long markOutFields = 0;
+        std::string folder = " ";
+        std::string clip = " ";
+        unsigned short primary = 0;
+        bool operator==(const Stored& o) const;
+    };
+
+    CCueData(CDeviceID machineDID, ObjMap* map, SuiteIDType suite, CCue& cue);
+    ~CCueData() override;
+
+    unsigned short getDeviceNumber() const { return mMachine; }
+    // The owning machine of the suite (null while the suite has none).
+    CLogicalSrcMachine* owner() const;
+
+    short setAbs(CPISetData& set) override;
+    short setRel(CPISetData& set) override { return setAbs(set); }
+    short setToFactoryDefault(CPISetData& set) override;
+    bool isEventEnjoyable(EIDType) override { return false; }
+    eIOCReturnType processMsg(CFrameMsg& msg) override { return processCommonMsgs(msg); }
+    // The register comes from the document the node belongs to.
+    void doSave(XMLNode& node) override;
+    void doLoad(XMLNode& node) override;
+
+    short setMarkInPoint(CPISetData& set);
+    short setMarkInFieldsPoint(CPISetData& set);
+    short setMarkOutPoint(CPISetData& set);
+    short setMarkOutFieldsPoint(CPISetData& set);
+    unsigned long getMarkInFieldsPoint() const { return mMarkInFields.hcGetVal(); }
+    unsigned long getMarkOutFieldsPoint() const { return mMarkOutFields.hcGetVal(); }
+    unsigned long getMarkInPoint() const { return mMarkIn.hcGetVal(); }
+    unsigned long getMarkOutPoint() const { return mMarkOut.hcGetVal(); }
+    short getMarkInStatus() const { return mMarkInStatus.hcGetVal(); }
+
+    // Gang membership: 0 none, 1..42 member of that primary's gang, 65535
+    // the primary. The machine keeps the working value and its gang.
+    unsigned short getPrimaryGangDevice() const;
+    unsigned short getPrimaryGangDevice(unsigned short reg) const;
+    bool isGangDevice() const { return getPrimaryGangDevice() != 0; }
+    bool isPrimaryGangDevice() const { return getPrimaryGangDevice() == kGangPrimary; }
+    // Joins, leaves or keeps a gang; a refused join keeps the old one and
+    // answers kCPLSetUnsupported.
+    short setPrimaryDevice(unsigned short primary);
+
+    unsigned short getSelectID() const { return mSelect.hcGetVal(); }
+    void setSelectID(unsigned short v) { mSelect = v; }
+    void setSelectEnable(unsigned short reg, bool on);
+    void clearSelectEnable(unsigned short reg) { setSelectEnable(reg, false); }
+    bool getLoopStatus() const { return mLoop.hcGetVal(); }
+    bool getBounceStatus() const { return mBounce.hcGetVal(); }
+    std::string getCurrentLoadedClip() const { return mClip.hcGetVal(); }
+    std::string getCurrentFolder() const { return mFolder.hcGetVal(); }
+    void setCurrentFolder(const std::string& name) { mFolder = name; }
+    // A machine's report of its clip: kept unless it names the same clip
+    // without a new folder.
+    void setCurrentLoadedClip(const std::string& name);
+    static bool clipNamesAreSame(const std::string& a, const std::string& b);
+    bool clipNameIsUpdatable(const std::string& name) const;
+
+    void learnRegister(unsigned short reg, bool link, bool gang);
+    // Whether the machine took part.
+    bool recallRegister(unsigned short reg, bool link, bool gang);
+    void clearRegister(unsigned short reg);
+    Stored stored(unsigned short reg) const;
+    void store(unsigned short reg, const Stored& s);
+
+private:
+    short applyMark(CParam& param, CPISetData& set, bool resetOnDefault);
+    void afterMarkIn(unsigned long frames, unsigned long fields);
+
+    CCue& mCue;
+    ObjMap* mpObjMap;
+    unsigned short mMachine;
+    CParamUInt16 mSelect;
+    CParamBool mLoop;
+    CParamBool mBounce;
+    CParamState mMarkInStatus;
+    CParamUInt32 mMarkIn;
+    CParamUInt32 mMarkInFields;
+    CParamUInt32 mMarkOut;
+    CParamUInt32 mMarkOutFields;
+    CParamString mClip;
+    CParamString mFolder;
+    bool mDropFrame = false;
+    short mTimecodeMode = 0;
+    // Only registers ever learnt or loaded are held.
+    std::map<unsigned short, Stored> mStored;
+    CParamRegistrations mRegs;
+};

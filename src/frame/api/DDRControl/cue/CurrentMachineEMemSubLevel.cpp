@@ -1,0 +1,251 @@
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
+
+#include "core/ServiceRegistry.h"
+#include "emem/EMemFrameIF.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/cue/Cue.h"
+#include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
+#include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
+#include "panellink/CPISetData.h"
+
+namespace {
+
+CDeviceID cueSublevelDID(SuiteIDType suite) {
+    return CDeviceID(static_cast<eCueObjectType>(0), suite, static_cast<eEMemLevel>(1));
+}
+
+}  // namespace
+
+CCurrentMachineEMemSubLevel::CCurrentMachineEMemSubLevel(CDeviceID did, CCue* cue, ObjMap* map,
+                                                         SuiteIDType suite)
+    : CMachineControlEMemSubLevel(did, cueSublevelDID(suite), map, suite),
+      mpCue(cue),
+      mCurRegNum(kPIDCurRegNum, kCPLReadOnly, 1023, -32768, 32767, "CurRegNum"),
+      mCurrentSourceMachine(kPIDCurrentSourceMachine, kCPLReadOnly, 0, 0, 0xFFFF,
+                            "CurrentSourceMachine"),
+      mCurrentFolder(kPIDCurrentFolder, " ", "CurrentFolder"),
+      mCueRegNum(kPIDCurrentEMemCueRegNum, 0, 0, 1023, "CurrentEMemCueRegNum"),
+      mCueRegEnable(kPIDCueRegEMemEnable, false, "CueRegEMemEnable") {
+    mClassName = "CCurrentMachineEMemSubLevel";
+    mDisplayName = "Current Machine E-MEM Sublevel";
+    bindSublevel(true);
+    mRegs.direct(did, mCueRegNum);
+    mRegs.direct(did, mCurRegNum);
+    mRegs.direct(did, mCurrentSourceMachine);
+    mRegs.feature(did, mCueRegEnable);
+    mRegs.feature(did, mCurrentFolder);
+}
+
+CCurrentMachineEMemSubLevel::~CCurrentMachineEMemSubLevel() {
+    unbindSublevel();
+}
+
+void CCurrentMachineEMemSubLevel::setLogicalMachinePtr(CMachineControlMapper* mapper) {
+    mpMapper = mapper;
+    updateLevelAssignment();
+}
+
+void CCurrentMachineEMemSubLevel::setCurrentRegisterNumber(short reg) {
+    mCurRegNum = reg;
+    mCueRegNum = reg;
+}
+
+CLogicalSrcMachine* CCurrentMachineEMemSubLevel::machine() const {
+    return mpMapper ? mpMapper->getLogicalSrcMachine() : nullptr;
+}
+
+short CCurrentMachineEMemSubLevel::setAbs(CPISetData& msg) {
+    switch (msg.getPID()) {
+        case kPIDCurrentFolder:
+            return mpMapper ? mpMapper->setAbs(msg) : static_cast<short>(3);
+        case kPIDCueRegEMemEnable: {
+            const short result = mCueRegEnable.setAbs(msg);
+            if (mCueRegEnable.getBoolVal()) {
+                // A register that recalls a cue runs no machine controls of
+                // its own, bar the loop switches.
+                unsigned long flags = 0;
+                setAllInvrtBaseFlags(flags);
+                updateRadioControls(flags);
+            }
+            return result;
+        }
+        default:
+            return CMachineControlEMemSubLevel::setAbs(msg);
+    }
+}
+
+void CCurrentMachineEMemSubLevel::clearAllEvents() {
+    CMachineControlEMemSubLevel::clearAllEvents();
+    mCueRegEnable = false;
+}
+
+void CCurrentMachineEMemSubLevel::doParamRun(bool fromRecall) {
+    if (mCueRegEnable.getBoolVal() && mpCue) {
+        const short reg = mCueRegNum.getVal();
+        if (reg >= 0) {
+            mpCue->recallRegister(static_cast<unsigned short>(reg));
+            mpCue->setCurrentRegisterNumber(reg);
+        }
+    }
+    if (mpMapper == nullptr) {
+        clearAllEvents();
+        return;
+    }
+    if (const CLogicalSrcMachine* m = machine())
+        mCurrentSourceMachine = m->getMachineID();
+    CMachineControlEMemSubLevel::doParamRun(fromRecall);
+}
+
+// ---- Register operations: the cue register first
+
+#define VFRAME_CUE_EACH_PARAM(op) \
+    do {                          \
+        mCueRegNum.op;            \
+        mCueRegEnable.op;         \
+    } while (0)
+
+void CCurrentMachineEMemSubLevel::interpolate(CInterpParams& p) {
+    if (!p.mNoInterp && !p.mEffDis && !(p.mCurrentKf == getLastKfCell()))
+        VFRAME_CUE_EACH_PARAM(interpolate(p));
+    CMachineControlEMemSubLevel::interpolate(p);
+}
+
+void CCurrentMachineEMemSubLevel::learnRegister(CKfLearnSubOp& op) {
+    VFRAME_CUE_EACH_PARAM(learnRegister(op));
+    CMachineControlEMemSubLevel::learnRegister(op);
+}
+
+void CCurrentMachineEMemSubLevel::recallRegister(const CKfCellID& cell) {
+    VFRAME_CUE_EACH_PARAM(recallRegister(cell));
+    CMachineControlEMemSubLevel::recallRegister(cell);
+}
+
+void CCurrentMachineEMemSubLevel::xferRegister(const CEMemRegisterID& from,
+                                               const CEMemRegisterID& to) {
+    VFRAME_CUE_EACH_PARAM(xferRegister(from, to));
+    CMachineControlEMemSubLevel::xferRegister(from, to);
+}
+
+void CCurrentMachineEMemSubLevel::undoRegister(const CKfCellID& cell) {
+    VFRAME_CUE_EACH_PARAM(undoRegister(cell));
+    CMachineControlEMemSubLevel::undoRegister(cell);
+}
+
+void CCurrentMachineEMemSubLevel::undoCWB() {
+    VFRAME_CUE_EACH_PARAM(undoCWB());
+    CMachineControlEMemSubLevel::undoCWB();
+}
+
+void CCurrentMachineEMemSubLevel::clearWorkBuffer(eClearWorkBuffer mode) {
+    switch (mode) {
+        case kUserDefaultsToFactoryDefaults:
+        case kUserDefaultsToCurrentWB:
+        case kClearWBAllLevels:
+        case kClearWBME:
+            VFRAME_CUE_EACH_PARAM(clearWorkBuffer(mode));
+            break;
+        default:
+            break;
+    }
+    CMachineControlEMemSubLevel::clearWorkBuffer(mode);
+}
+
+#undef VFRAME_CUE_EACH_PARAM
+
+void CCurrentMachineEMemSubLevel::doEMemSave(XMLNode& node) {
+    CMachineControlEMemSubLevel::doEMemSave(node);
+    node << mCueRegNum;
+    node << mCueRegEnable;
+}
+
+void CCurrentMachineEMemSubLevel::doEMemLoad(XMLNode& node) {
+    CMachineControlEMemSubLevel::doEMemLoad(node);
+    node >> mCueRegNum;
+    node >> mCueRegEnable;
+    // The cue register the E-MEM register recalls is fetched from its file
+    // at once when the cue has none.
+    const short reg = mCueRegNum.getVal();
+    if (mpCue && reg >= 0 && mpCue->isEmpty(static_cast<unsigned short>(reg)))
+        if (CEMemFrameIF* frame = CServiceRegistry::instance().find<CEMemFrameIF>())
+            frame->forceFileLoad(kFileTypeCueMem, getFeatureSuiteID(), reg);
+}
+
+// ---- The machine of the mapper
+
+bool CCurrentMachineEMemSubLevel::getCurrentLoadedClip(std::string& name) const {
+    CLogicalSrcMachine* m = machine();
+    if (m == nullptr)
+        return false;
+    name = m->getLoadedClipName();
+    return true;
+}
+
+bool CCurrentMachineEMemSubLevel::getCueTimeCode(unsigned long& frames) const {
+    CLogicalSrcMachine* m = machine();
+    if (m == nullptr)
+        return false;
+    frames = m->getCueTimeCode();
+    return true;
+}
+
+short CCurrentMachineEMemSubLevel::getCurrentTimeCodeMode() const {
+    CLogicalSrcMachine* m = machine();
+    return m ? static_cast<short>(m->getTimeCodeMode()) : 0;
+}
+
+bool CCurrentMachineEMemSubLevel::isTimeCodeTypeDropFrame() const {
+    CLogicalSrcMachine* m = machine();
+    return m && m->isTimeCodeTypeDropFrame();
+}
+
+void CCurrentMachineEMemSubLevel::loadClip(const char* name) {
+    if (CLogicalSrcMachine* m = machine())
+        m->loadClip(name);
+}
+
+void CCurrentMachineEMemSubLevel::loadAndCueClip(const char* name, unsigned long fields,
+                                                 bool dropFrame) {
+    if (CLogicalSrcMachine* m = machine())
+        m->loadAndCueClip(name, fields, dropFrame);
+}
+
+void CCurrentMachineEMemSubLevel::cueToTimeCode(unsigned long fields) {
+    if (CLogicalSrcMachine* m = machine())
+        m->cueToTimeCode(fields, true);
+}
+
+void CCurrentMachineEMemSubLevel::cueToTimeCodeMarkIn(unsigned long fields) {
+    if (CLogicalSrcMachine* m = machine())
+        m->cueToTimeCodeMarkIn(fields);
+}
+
+void CCurrentMachineEMemSubLevel::clearMarkOut() {
+    if (CLogicalSrcMachine* m = machine())
+        m->clearMarkOut();
+}
+
+void CCurrentMachineEMemSubLevel::setLoop(bool on) {
+    if (CLogicalSrcMachine* m = machine())
+        m->setLoop(on);
+}
+
+void CCurrentMachineEMemSubLevel::playClip(bool flag) {
+    if (CLogicalSrcMachine* m = machine())
+        m->playClip(flag, 0);
+}
+
+void CCurrentMachineEMemSubLevel::playClip(float rate, bool) {
+    if (CLogicalSrcMachine* m = machine())
+        m->playClipSpeed(rate);
+}
+
+void CCurrentMachineEMemSubLevel::stopClip() {
+    if (CLogicalSrcMachine* m = machine())
+        m->stopClip(0);
+}
+
+void CCurrentMachineEMemSubLevel::updateLoadedClipName(const char* name) {
+    if (CLogicalSrcMachine* m = machine())
+        m->updateLoadedClipName(name ? name : "");
+}

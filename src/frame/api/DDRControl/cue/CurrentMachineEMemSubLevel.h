@@ -1,0 +1,78 @@
+// The machine-control E-MEM sublevel "Cue" of a suite's cue: it commands
+// whatever machine its machine control mapper has selected, and lets an
+// E-MEM register recall a cue register. It shows the current cue register,
+// the current machine and its folder.
+#pragma once
+
+#include <string>
+
+#include "emem/EMemParams.h"
+#include "frame/api/DDRControl/logicaldevice/MachineControlEMemSubLevel.h"
+
+class CCue;
+class CLogicalSrcMachine;
+class CMachineControlMapper;
+
+class CCurrentMachineEMemSubLevel : public CMachineControlEMemSubLevel {
+public:
+    // Invert, load, cue, play, stop, go to begin and go to end.
+    static constexpr unsigned long kAllInvrtBaseFlags = 127;
+
+    CCurrentMachineEMemSubLevel(CDeviceID did, CCue* cue, ObjMap* map, SuiteIDType suite);
+    ~CCurrentMachineEMemSubLevel() override;
+
+    void setLogicalMachinePtr(CMachineControlMapper* mapper);
+    CMachineControlMapper* getMapper() const { return mpMapper; }
+    void setCurrentMachineID(unsigned short machine) { mCurrentSourceMachine = machine; }
+    void updateCurrentFolder(const std::string& name) { mCurrentFolder = name; }
+    void setCurrentRegisterNumber(short reg);
+    short getCurrentRegisterNumber() const { return mCurRegNum.hcGetVal(); }
+    short getCueRegister() const { return mCueRegNum.getVal(); }
+    bool isCueRegisterEnabled() const { return mCueRegEnable.getBoolVal(); }
+    static void setAllInvrtBaseFlags(unsigned long& flags) { flags |= kAllInvrtBaseFlags; }
+
+    short setAbs(CPISetData& msg) override;
+    void clearAllEvents() override;
+    void doParamRun(bool fromRecall) override;
+    void interpolate(CInterpParams& p) override;
+    void learnRegister(CKfLearnSubOp& op) override;
+    void recallRegister(const CKfCellID& cell) override;
+    void xferRegister(const CEMemRegisterID& from, const CEMemRegisterID& to) override;
+    void undoRegister(const CKfCellID& cell) override;
+    void undoCWB() override;
+    void clearWorkBuffer(eClearWorkBuffer mode) override;
+    void doEMemSave(XMLNode& node) override;
+    void doEMemLoad(XMLNode& node) override;
+    eEMemSublevelType getSublevelType() override { return kSublevelCue; }
+    unsigned short getSublevelID() override { return 0; }
+    void getSublevelName(std::string& name) override { name = "Cue"; }
+
+    // The machine operations, on the mapper's current machine.
+    bool getCurrentLoadedClip(std::string& name) const override;
+    bool getCueTimeCode(unsigned long& frames) const override;
+    short getCurrentTimeCodeMode() const override;
+    bool isTimeCodeTypeDropFrame() const override;
+    bool isMachineActive() const override { return mpMapper != nullptr; }
+    void loadClip(const char* name) override;
+    void loadAndCueClip(const char* name, unsigned long fields, bool dropFrame) override;
+    void cueToTimeCode(unsigned long fields) override;
+    void cueToTimeCodeMarkIn(unsigned long fields) override;
+    void clearMarkOut() override;
+    void setLoop(bool on) override;
+    void playClip(bool flag) override;
+    void playClip(float rate, bool flag) override;
+    void stopClip() override;
+    void updateLoadedClipName(const char* name) override;
+    unsigned short getMachineID() const override { return 0; }
+
+private:
+    CLogicalSrcMachine* machine() const;
+
+    CMachineControlMapper* mpMapper = nullptr;
+    CCue* mpCue;
+    CParamInt16 mCurRegNum;
+    CParamUInt16 mCurrentSourceMachine;
+    CParamString mCurrentFolder;
+    CRegParamInt16 mCueRegNum;
+    CRegParamBool mCueRegEnable;
+};

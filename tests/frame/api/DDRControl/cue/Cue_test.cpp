@@ -1,0 +1,443 @@
+// A suite's cue: learn and recall of cue registers over the cue data of its
+// machines, the "CueMem" section it saves and loads (every slot, older
+// files), the panel events it refuses, the recall that waits for its file
+// and the dirty flag a failed save keeps.
+#include "frame/api/DDRControl/cue/Cue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ServiceRegistry.h"
+#include "emem/EMemFrameIF.h"
+#include "fileops/xml/FileHeaderInfoXML.h"
+#include "fileops/xml/FileTypes.h"
+#include "fileops/xml/RegisterParamsSystemInfo.h"
+#include "fileops/xml/XmlNode.h"
+#include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/cue/CurrentMachineEMemSubLevel.h"
+#include "ids/KfCellID.h"
+#include "panellink/CPISetData.h"
+#include "panellink/CpiEventData.h"
+
+namespace cue_test {
+
+using machines_rig::MachinesRig;
+
+namespace {
+
+CDeviceID machineLogicalDID(unsigned short n) {
+    return CPhysicalSrcMachine::logicalDID(n);
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Cuts the element whose attribute value is `id` out of a file's text.
+bool dropSection(std::string& text, const std::string& section, const std::string& id) {
+    const std::string open = "<" + section + " ID=\"" + id + "\"";
+    const size_t at = text.find(open);
+    if (at == std::string::npos)
+        return false;
+    const std::string close = "</" + section + ">";
+    const size_t end = text.find(close, at);
+    if (end == std::string::npos)
+        return false;
+    text.erase(at, end + close.size() - at);
+    return true;
+}
+
+class CueMemory : public MachinesRig, public CEMemFrameIF {
+protected:
+    void SetUp() override {
+        MachinesRig::SetUp();
+        makeCue();
+        CServiceRegistry::instance().provide<CEMemFrameIF>(this);
+    }
+    void TearDown() override {
+        CServiceRegistry::instance().withdraw<CEMemFrameIF>(this);
+        unbind();
+        mCue.reset();
+        MachinesRig::TearDown();
+    }
+    bool isDominantFieldOK(unsigned short) const override { return true; }
+    void forceFileLoad(eFileTypes type, SuiteIDType suite, long reg) override {
+        mForced.push_back({type, suite, reg});
+    }
+    void unbind() {
+        for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
+            logical(n)->setCueData(nullptr);
+    }
+    // A cue as after a restart: nothing learnt.
+    void makeCue() {
+        if (mCue)
+            unbind();
+        mCue.reset();
+        mCue = std::make_unique<CCue>(&mMap, kSuite1);
+        for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
+            logical(n)->setCueData(mCue->getCueData(n));
+    }
+    template <class T>
+    short setOn(CAppObj& target, unsigned short pid, CDeviceID did, T value,
+                eCpl2SetType type = kCpl2Absolute) {
+        CPISetData msg(static_cast<PIDType>(pid), did.getID(), type, true);
+        msg.setVal(value);
+        return target.setAbs(msg);
+    }
+    void assign(unsigned short slot, unsigned short machine) {
+        setOn(*mCue->getAssignment(slot), kPIDCueMachineAssignment,
+              CCueAssignment::slotDID(slot), machine);
+    }
+    void select(unsigned short machine, unsigned short value) {
+        setOn(*logical(machine), kPIDCueSelectID, machineLogicalDID(machine), value);
+    }
+    void setMap(unsigned long map) {
+        setOn(*mCue, kPIDCueAssignmentMap, CCue::cueDID(), map);
+    }
+    std::string event(EIDType eid, std::vector<unsigned char> data) {
+        CpiEventData e(static_cast<unsigned short>(eid), CCue::cueDID().getID());
+        e.setExtraData(data.empty() ? nullptr : data.data(), data.size());
+        testing::internal::CaptureStdout();
+        mCue->enjoyEvent(e);
+        return testing::internal::GetCapturedStdout();
+    }
+    CFrameMsg registerMsg(eIOCOpType op, long first, long second) {
+        CFrameMsg msg;
+        msg.setOperationType(op);
+        msg.setParamVal1(first);
+        msg.setParamVal2(second);
+        return msg;
+    }
+    bool dirty(unsigned short reg) {
+        CFrameMsg msg = registerMsg(kIOCOpTypeTestNVDirtyFlag, 0, static_cast<long>(reg));
+        EXPECT_EQ(mCue->processMsg(msg), kIOCSuccess);
+        bool changed = false;
+        msg.getParamVal1(changed);
+        return changed;
+    }
+    std::string saveText(unsigned short reg, bool* ok = nullptr) {
+        CXmlDoc doc;
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
+        FileHeaderInfoXML header(kFileTypeCueMem, doc, true);
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVSave);
+        msg.setXmlNode(&header.getRootNode());
+        EXPECT_EQ(mCue->processMsg(msg), kIOCSuccess);
+        if (ok)
+            *ok = msg.isOperationSuccess();
+        return doc.toString();
+    }
+    bool loadText(const std::string& text, unsigned short reg, eIOCOpType op = kIOCOpTypeNVLoad) {
+        CXmlDoc doc;
+        std::ostringstream messages;
+        EXPECT_TRUE(doc.parseDocument(text, messages)) << messages.str();
+        doc.getRegisterParamInfo().setRegisterNumber(CKfCellID(reg, 0));
+        XMLNode root(doc);
+        EXPECT_TRUE(doc.getRootNode(root));
+        CFrameMsg msg;
+        msg.setOperationType(op);
+        msg.setXmlNode(&root);
+        EXPECT_EQ(mCue->processMsg(msg), kIOCSuccess);
+        return msg.isOperationSuccess();
+    }
+    struct Forced {
+        eFileTypes type;
+        SuiteIDType suite;
+        long reg;
+    };
+    std::unique_ptr<CCue> mCue;
+    std::vector<Forced> mForced;
+};
+
+}  // namespace
+
+TEST_F(CueMemory, EverySlotIsSavedAndALaterRecallDrivesTheSameMachines) {
+    assign(1, 5);
+    assign(7, 6);
+    assign(32, 9);
+    setMap(1ul | 1ul << 6 | 1ul << 31);
+    setOn(*mCue, kPIDCuePlayEnable, CCue::cueDID(), true);
+    for (unsigned short m : {5, 6, 9})
+        select(m, 1);
+    setOn(*logical(6), kPIDMarkInPointFields, machineLogicalDID(6), 600ul);
+    setOn(*logical(6), kPIDMarkOutPointFields, machineLogicalDID(6), 900ul);
+    EXPECT_EQ(event(CCue::kEIDLearn, {0, 3}), "");
+    EXPECT_FALSE(mCue->isEmpty(3));
+
+    bool ok = false;
+    const std::string text = saveText(3, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NE(text.find("<Cue ID=\"8e000000\""), std::string::npos) << text;
+    EXPECT_EQ(occurrences(text, "<CueAssign "), 32u);
+    EXPECT_NE(text.find("<CueAssign ID=\"8d000001\""), std::string::npos);
+    EXPECT_NE(text.find("<CueAssign ID=\"8d000020\""), std::string::npos);
+    EXPECT_EQ(occurrences(text, "<CueData "), 42u);
+    EXPECT_EQ(text.find("Mark_In_Point\""), std::string::npos) << "frames are never written";
+
+    // A restart: a new cue, the file loaded, the register recalled.
+    makeCue();
+    ASSERT_TRUE(loadText(text, 3));
+    for (unsigned short slot : {1, 7, 32})
+        mCue->getAssignment(slot)->recallRegister(0);
+    EXPECT_EQ(event(CCue::kEIDRecall, {0, 3}), "");
+    EXPECT_EQ(mCue->getAssignment(1)->getMachineAssignment(), 5);
+    EXPECT_EQ(mCue->getAssignment(7)->getMachineAssignment(), 6);
+    EXPECT_EQ(mCue->getAssignment(32)->getMachineAssignment(), 9);
+    EXPECT_EQ(mCue->getCueData(6)->getMarkInFieldsPoint(), 600ul);
+    EXPECT_EQ(mCue->getCueData(6)->getMarkInPoint(), 300ul);
+    EXPECT_EQ(mCue->getCueData(6)->getMarkOutPoint(), 450ul);
+    EXPECT_EQ(mCue->getCurrentRegisterNumber(), 3);
+    // The play emptied both masks.
+    EXPECT_EQ(mCue->getPlayMask(), 0u);
+    EXPECT_EQ(mCue->getGangMask(), 0u);
+}
+
+TEST_F(CueMemory, FilesOfSlotsOneToSixAndOlderFilesStillLoad) {
+    assign(2, 5);
+    assign(9, 7);
+    setMap(1ul << 1 | 1ul << 8);
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 4}), "");
+    std::string text = saveText(4);
+    // A file with the map but slots 1 to 6 only: slot 9 keeps its machine.
+    for (unsigned short s = 7; s <= 32; ++s) {
+        char id[16];
+        std::snprintf(id, sizeof id, "8d%06x", s);
+        ASSERT_TRUE(dropSection(text, "CueAssign", id)) << s;
+    }
+    mCue->getAssignment(9)->setMachineAssignment(4, 11);
+    ASSERT_TRUE(loadText(text, 4));
+    EXPECT_EQ(mCue->getAssignment(9)->getMachineAssignment(4), 11);
+    EXPECT_EQ(mCue->getAssignment(2)->getMachineAssignment(4), 5);
+    EXPECT_EQ(mCue->stored(4).map, 1ul << 1 | 1ul << 8);
+
+    // An older file without the map: slot 2 names 5 and slot 10 names 7.
+    makeCue();
+    assign(2, 5);
+    assign(10, 7);
+    setMap(1ul << 1 | 1ul << 9);
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 6}), "");
+    std::string older = saveText(6);
+    const size_t at = older.find("\"Assignment_Map\"");
+    ASSERT_NE(at, std::string::npos);
+    older.erase(older.rfind('<', at), older.find("</param>", at) + 8 - older.rfind('<', at));
+    // Nor does it hold the selections: the slots give them.
+    for (size_t s = older.find("\"Selected_ID\""); s != std::string::npos;
+         s = older.find("\"Selected_ID\"")) {
+        const size_t open = older.rfind('<', s);
+        older.erase(open, older.find("</param>", s) + 8 - open);
+    }
+    makeCue();
+    ASSERT_TRUE(loadText(older, 6, kIOCOpTypeUserLoad));
+    EXPECT_EQ(mCue->stored(6).map, 2ul);
+    EXPECT_EQ(mCue->getCueData(5)->stored(6).select, 1);
+    EXPECT_EQ(mCue->getCueData(7)->stored(6).select, 1);
+    EXPECT_TRUE(dirty(6)) << "a user file's register is kept in its non-volatile file";
+}
+
+TEST_F(CueMemory, LearnAndRecallEventsShorterThanTheirWordAreRefused) {
+    for (EIDType eid : {CCue::kEIDLearn, CCue::kEIDRecall}) {
+        for (const std::vector<unsigned char>& data :
+             {std::vector<unsigned char>{}, std::vector<unsigned char>{3}}) {
+            const std::string out = event(eid, data);
+            EXPECT_NE(out.find("CUE: Invalid data pointer from CpiEventData!"), std::string::npos)
+                << out;
+        }
+    }
+    for (unsigned short r = 0; r < 4; ++r)
+        EXPECT_TRUE(mCue->isEmpty(r)) << r;
+    EXPECT_TRUE(mForced.empty());
+    EXPECT_EQ(mCue->getCurrentRegisterNumber(), CCue::kUnspecifiedRegister);
+}
+
+TEST_F(CueMemory, TheFirstRecallOfAnEmptyRegisterRecallsOnceItsFileHasLoaded) {
+    assign(1, 5);
+    setMap(1);
+    select(5, 1);
+    setOn(*logical(5), kPIDMarkInPointFields, machineLogicalDID(5), 40ul);
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 8}), "");
+    const std::string text = saveText(8);
+
+    makeCue();
+    EXPECT_EQ(event(CCue::kEIDRecall, {0, 8}), "");
+    ASSERT_EQ(mForced.size(), 1u);
+    EXPECT_EQ(mForced[0].type, kFileTypeCueMem);
+    EXPECT_EQ(mForced[0].suite, kSuite1);
+    EXPECT_EQ(mForced[0].reg, 8);
+    EXPECT_EQ(mCue->getCurrentRegisterNumber(), CCue::kUnspecifiedRegister);
+    EXPECT_EQ(mCue->getCueData(5)->getMarkInFieldsPoint(), 0ul);
+
+    ASSERT_TRUE(loadText(text, 8));
+    EXPECT_EQ(mCue->getCurrentRegisterNumber(), 8);
+    EXPECT_EQ(mCue->getCueData(5)->getMarkInFieldsPoint(), 40ul);
+    EXPECT_EQ(mCue->getAssignment(1)->getMachineAssignment(), 5);
+    // Only that first recall waits: loading the register again recalls nothing.
+    setOn(*logical(5), kPIDMarkInPointFields, machineLogicalDID(5), 2ul);
+    ASSERT_TRUE(loadText(text, 8));
+    EXPECT_EQ(mCue->getCueData(5)->getMarkInFieldsPoint(), 2ul);
+}
+
+TEST_F(CueMemory, AFailedSaveLeavesTheRegisterChangedForTheNextDirtyTest) {
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 2}), "");
+    EXPECT_TRUE(dirty(2));
+    EXPECT_TRUE(dirty(2)) << "the test alone clears nothing";
+    CFrameMsg failed;
+    failed.setOperationType(kIOCOpTypeNVSave);
+    EXPECT_EQ(mCue->processMsg(failed), kIOCSuccess);
+    EXPECT_FALSE(failed.isOperationSuccess());
+    EXPECT_TRUE(dirty(2));
+    bool ok = false;
+    saveText(2, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(dirty(2));
+    // An empty register saves nothing and says so.
+    ok = true;
+    const std::string text = saveText(5, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(text.find("<Cue "), std::string::npos);
+}
+
+TEST_F(CueMemory, LearnOfTheUnspecifiedRegisterTakesTheNextEmptyOne) {
+    for (unsigned short r = 0; r < CCue::kNumCueRegisters; ++r)
+        if (r != 5 && r != 9)
+            mCue->learnRegister(r);
+    mCue->setCurrentRegisterNumber(7);
+    EXPECT_EQ(event(CCue::kEIDLearn, {0x03, 0xFF}), "");
+    EXPECT_FALSE(mCue->isEmpty(9));
+    EXPECT_EQ(mCue->getCurrentRegisterNumber(), 9);
+    EXPECT_EQ(event(CCue::kEIDLearn, {0x03, 0xFF}), "");
+    EXPECT_FALSE(mCue->isEmpty(5));
+    EXPECT_EQ(mCue->findNextAvailableRegister(0), CCue::kUnspecifiedRegister);
+    // Clearing makes a register empty again; slots 7 to 32 keep their machine.
+    mCue->getAssignment(9)->setMachineAssignment(4, 3);
+    CFrameMsg clear = registerMsg(kIOCOpClearRegister, 4, 4);
+    EXPECT_EQ(mCue->processMsg(clear), kIOCSuccess);
+    EXPECT_TRUE(mCue->isEmpty(4));
+    EXPECT_EQ(mCue->getAssignment(9)->getMachineAssignment(4), 3);
+}
+
+TEST_F(CueMemory, MarksLoopAndBounceKeepTheirRules) {
+    CAppObj& m = *logical(5);
+    const CDeviceID did = machineLogicalDID(5);
+    CCueData& data = *mCue->getCueData(5);
+    setOn(m, kPIDMarkInPointFields, did, 7ul);
+    EXPECT_EQ(data.getMarkInPoint(), 3ul);
+    setOn(m, kPIDMarkInPoint, did, 3ul);
+    EXPECT_EQ(data.getMarkInFieldsPoint(), 6ul);
+    EXPECT_EQ(data.getMarkInStatus(), 1);
+    setOn(m, kPIDMarkInPointFields, did, 1ul);
+    EXPECT_EQ(data.getMarkInPoint(), 0ul);
+    EXPECT_EQ(data.getMarkInStatus(), 0);
+    setOn(m, kPIDMarkInPoint, did, 5ul);
+    EXPECT_EQ(setOn(m, kPIDMarkInPoint, did, 0ul, kCpl2Default), kCPLSetSuccess);
+    EXPECT_EQ(data.getMarkInPoint(), 0ul);
+    EXPECT_EQ(setOn(m, kPIDMarkOutPoint, did, 0ul, kCpl2Default), kCPLSetUnsupported);
+
+    setOn(m, kPIDBounceMode, did, true);
+    EXPECT_FALSE(data.getBounceStatus()) << "no bounce without loop";
+    setOn(m, kPIDExtDevLoop, did, true);
+    setOn(m, kPIDBounceMode, did, true);
+    EXPECT_TRUE(data.getBounceStatus());
+    setOn(m, kPIDExtDevLoop, did, false);
+    EXPECT_FALSE(data.getBounceStatus());
+}
+
+TEST_F(CueMemory, ClipNamesWithAndWithoutFolders) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const Case& c : {Case{"clipA", "F/clipA", true}, Case{"F/clipA", "G/clipA", false},
+                          Case{"clipA", "clipB", false}, Case{"F/clipA", "F/clipA", true}})
+        EXPECT_EQ(CCueData::clipNamesAreSame(c.a, c.b), c.same) << c.a << " " << c.b;
+    CCueData& data = *mCue->getCueData(5);
+    data.setCurrentLoadedClip("clipA");
+    data.setCurrentLoadedClip("F/clipA");
+    EXPECT_EQ(data.getCurrentLoadedClip(), "F/clipA");
+    data.setCurrentLoadedClip("clipA");
+    EXPECT_EQ(data.getCurrentLoadedClip(), "F/clipA");
+}
+
+}  // namespace cue_test
+
+namespace cue_test {
+
+TEST_F(CueMemory, TheCurrentMachineSublevelRecallsItsCueRegisterWithoutAMapper) {
+    assign(1, 5);
+    setMap(1);
+    ASSERT_EQ(event(CCue::kEIDLearn, {0, 5}), "");
+    assign(1, 9);
+    CCurrentMachineEMemSubLevel& level = *mCue->getCurrentMachineSubLevel();
+    ASSERT_EQ(level.getMapper(), nullptr);
+    level.setCurrentRegisterNumber(5);
+    setOn(level, kPIDCueRegEMemEnable, CCue::cueDID(), true);
+    level.doParamRun(true);
+    EXPECT_EQ(mCue->getAssignment(1)->getMachineAssignment(), 5);
+    EXPECT_EQ(level.getCurrentRegisterNumber(), 5);
+    // No mapper: every event is cleared, no machine is commanded.
+    EXPECT_FALSE(level.isCueRegisterEnabled());
+    EXPECT_FALSE(level.isMachineActive());
+}
+
+TEST_F(CueMemory, RecallingACueRegisterClearsTheSublevelsOwnRunControls) {
+    CCurrentMachineEMemSubLevel& level = *mCue->getCurrentMachineSubLevel();
+    setOn(level, kPIDExtDevPlay, CCue::cueDID(), true);
+    ASSERT_TRUE(level.isPlay());
+    setOn(level, kPIDCueRegEMemEnable, CCue::cueDID(), true);
+    EXPECT_FALSE(level.isPlay());
+    EXPECT_FALSE(level.isStop());
+    EXPECT_FALSE(level.isLoad());
+    // The folder goes to a mapper; without one it is refused.
+    EXPECT_EQ(setOn(level, kPIDCurrentFolder, CCue::cueDID(), std::string("F")), 3);
+}
+
+}  // namespace cue_test
+
+namespace cue_test {
+
+// One machine's section, edited the way older or damaged files come.
+TEST_F(CueMemory, AMachinesSectionReadsOlderFormsAndKeepsWhatIsMissing) {
+    CCueData& data = *mCue->getCueData(5);
+    CCueData::Stored before;
+    before.clip = "KEEP";
+    before.timecodeMode = -1;
+    data.store(2, before);
+    mCue->learnRegister(3);
+    std::string text = saveText(3);
+    ASSERT_FALSE(text.empty());
+    // Register 3's file, loaded as register 2: only machine 5's section is
+    // rewritten.
+    const std::string open = "<CueData ID=\"5\" nType=\"obj\">";
+    const size_t at = text.find(open);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t end = text.find("</CueData>", at);
+    const std::string section =
+        open +
+        "<param name=\"Mark_In_Point\" datatype=\"dAdt\">100</param>"
+        "<param name=\"Mark_Out_Fields_Point\" datatype=\"dAdt\">201</param>"
+        "<param name=\"Loaded_Clip_Name\" datatype=\"dAdt\"></param>"
+        "<param name=\"Timecode_Mode\" datatype=\"dAdt\">65535</param>"
+        "<param name=\"Selected_ID\" datatype=\"dAdt\">oops</param>";
+    text.replace(at, end - at, section);
+    ASSERT_TRUE(loadText(text, 2));
+    const CCueData::Stored s = data.stored(2);
+    EXPECT_EQ(s.markInFields, 200ul);
+    EXPECT_EQ(s.markOutFields, 201ul);
+    EXPECT_EQ(s.clip, "KEEP") << "an empty text keeps the register's name";
+    EXPECT_EQ(s.timecodeMode, -1);
+    EXPECT_EQ(s.select, 0) << "a value that is no number changes nothing";
+    // Written again, the mode is its 16 bits and the marks are in fields.
+    const std::string again = saveText(2);
+    EXPECT_NE(again.find("<param name=\"Timecode_Mode\" datatype=\"dAdt\">65535</param>"),
+              std::string::npos)
+        << again;
+}
+
+}  // namespace cue_test
