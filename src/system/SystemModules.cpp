@@ -581,6 +581,7 @@ struct CSystemModuleRows {
     static void machines(CSuiteContainer& s, SuiteIDType suite) {
         s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
                                                           s.mpSurface[1]->getObjMapPtr(), suite);
+        s.mpMachineSuiteMgr->attachSuiteProfile(s.mpSuiteProfile);
     }
     static void busLinking(CSuiteContainer& s, SuiteIDType suite) {
         // Before the M/Es and aux buses, which register their buses with it.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -75,6 +77,59 @@ CLogicalMachineSuiteMgr::~CLogicalMachineSuiteMgr() {
             entry = nullptr;
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+}
+
+void CLogicalMachineSuiteMgr::attachSuiteProfile(CSuiteProfile* profile) {
+    mListSave.reset();
+    mListLoad.reset();
+    mDirtyTest.reset();
+    mpProfile = profile;
+    if (profile == nullptr)
+        return;
+    mListSave = profile->nvEventListSaveNotice().subscribe(
+        [this](XMLNode& node) { saveEventLists(node); });
+    mListLoad = profile->nvEventListLoadNotice().subscribe(
+        [this](XMLNode& node) { loadEventLists(node); });
+    mDirtyTest = profile->nvDirtyTestNotice().subscribe([this] {
+        if (mpProfile && haveEventListsChanged())
+            mpProfile->dataHasChanged();
+    });
+}
+
+// A closed machine saves and loads its list too: the list is the
+// operator's, kept while the machine is closed.
+void CLogicalMachineSuiteMgr::saveEventLists(XMLNode& node) {
+    for (unsigned short n = 0; n < kNumMachines; ++n) {
+        CParamList& list = mpMachines[n]->getEventList();
+        unsigned long count = 0;
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVSave);
+        msg.setXmlNode(&node);
+        {
+            CParamListLock lock(list);
+            count = list.getChangeCounter();
+            mpMachines[n]->processMsg(msg);
+        }
+        if (msg.isOperationSuccess())
+            mStoredListCounts[n] = count;
+    }
+}
+
+void CLogicalMachineSuiteMgr::loadEventLists(XMLNode& node) {
+    for (unsigned short n = 0; n < kNumMachines; ++n) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVLoad);
+        msg.setXmlNode(&node);
+        mpMachines[n]->processMsg(msg);
+        mStoredListCounts[n] = mpMachines[n]->getEventList().getChangeCounter();
+    }
+}
+
+bool CLogicalMachineSuiteMgr::haveEventListsChanged() const {
+    for (unsigned short n = 0; n < kNumMachines; ++n)
+        if (mpMachines[n]->getEventList().getChangeCounter() != mStoredListCounts[n].load())
+            return true;
+    return false;
 }
 
 CLogicalMachineSuiteMgr* CLogicalMachineSuiteMgr::forSuite(SuiteIDType suite) {

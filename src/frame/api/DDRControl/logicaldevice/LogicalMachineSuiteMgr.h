@@ -3,12 +3,14 @@
 // machines through forSuite().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "config/ConfigNotice.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -18,6 +20,8 @@ class ObjMap;
 class CLogicalSrcMachine;
 class CPISetData;
 class CPhysicalSrcMachine;
+class CSuiteProfile;
+class XMLNode;
 
 class CLogicalMachineSuiteMgr : public CFeature {
 public:
@@ -89,6 +93,14 @@ public:
     // A machine's loaded clip, to both panel managers.
     void updateClipName(unsigned short machine, const std::string& name);
 
+    // The suite profile's NV file carries the 42 event lists, a section
+    // each; a list changed since it was last written or read marks the
+    // file at the profile's dirty test.
+    void attachSuiteProfile(CSuiteProfile* profile);
+    void saveEventLists(XMLNode& node);
+    void loadEventLists(XMLNode& node);
+    bool haveEventListsChanged() const;
+
 private:
     void setGangActive(bool on);
     void repaintGang();
@@ -100,4 +112,10 @@ private:
     unsigned short mSuiteGangPrimary = 0;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[kNumSurfaces];
+    // Each event list's change count when last written or read.
+    std::atomic<unsigned long> mStoredListCounts[kNumMachines] = {};
+    CSuiteProfile* mpProfile = nullptr;
+    CConfigNotice<XMLNode&>::CSubscription mListSave;
+    CConfigNotice<XMLNode&>::CSubscription mListLoad;
+    CConfigNotice<>::CSubscription mDirtyTest;
 };
