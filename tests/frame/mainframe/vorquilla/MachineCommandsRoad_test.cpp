@@ -1,0 +1,230 @@
+// Whole-program tests of machine commands from a panel: a gang of three
+// switcher machines plays from any of them, Take swaps the preset and the
+// loaded clip, and on a channel of a fake AMP server an eject and a record
+// enable are received, then complete when the device has ejected.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/mainframe/vorquilla/FrameSimProcess.h"
+#include "ids/DeviceID.h"
+#include "panellink/PanelMsgs.h"
+#include "panellink/TestPanel.h"
+#include "platform/Socket.h"
+#include "protocols/FakeAmpServer.h"
+
+namespace machine_commands_road_test {
+
+using namespace paneltest;
+using framesim::FrameSim;
+using Command = FakeAmpServer::Bytes;
+
+namespace {
+
+constexpr unsigned kDeviceName = 4625;
+constexpr unsigned kVtrIfProtocol = 4680;
+constexpr unsigned kSerialPortNum = 4737;
+constexpr unsigned kSerialPortTimecodeMode = 4740;
+constexpr unsigned kIPAddress = 5039;
+constexpr unsigned kPresetClipName = 4583;
+constexpr unsigned kPrimaryGangDevice = 4620;
+constexpr unsigned kGangEnable = 4621;
+constexpr unsigned kDeviceTransportMode = 5038;
+constexpr unsigned kRecordEnable = 6089;
+constexpr unsigned kExtDevCommandResult = 7034;
+constexpr unsigned kEIDStop = 3;
+constexpr unsigned kEIDTake = 118;
+constexpr unsigned kEIDPlay = 132;
+constexpr unsigned kEIDEject = 159;
+constexpr unsigned kInt16 = 0;
+constexpr unsigned kUInt16 = 2;
+constexpr unsigned kUInt32 = 3;
+constexpr unsigned kText = 7;
+
+unsigned long logical(unsigned short n) {
+    return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
+                     static_cast<eEMemLevel>(0))
+        .getID();
+}
+unsigned long configOf(unsigned short n) {
+    return CDeviceID(static_cast<eExternalDeviceType>(8), CInstanceID(n)).getID();
+}
+
+Bytes eventWithReturn(unsigned long did, unsigned eid, unsigned returnID) {
+    Bytes body;
+    put16(body, eid);
+    put16(body, 0);
+    put32(body, did);
+    return cpi(5, body, returnID);
+}
+Bytes boolSetWithReturn(unsigned pid, unsigned long did, bool on, unsigned returnID) {
+    Bytes body;
+    put16(body, pid);
+    body.push_back(4 + 1);
+    body.push_back(0);
+    put32(body, did);
+    body.push_back(on ? 1 : 0);
+    return cpi(6, body, returnID);
+}
+// A text's issue: its size counts the characters, the zero byte follows.
+Bytes textIssue(unsigned pid, unsigned long did, const std::string& text) {
+    Bytes b = issueOf(pid, did, kText, Bytes(text.begin(), text.end()));
+    b.push_back(0);
+    return b;
+}
+Bytes result(unsigned returnID, unsigned code) {
+    return issueOf(kExtDevCommandResult, 0, kUInt32, words({(returnID << 16) | code}));
+}
+
+class FrameSimMachineCommands : public framesim::FrameSimPanelDiskTest {
+protected:
+    // Each set of a configuration reaches the machine in its own time, and
+    // each update sets the machine up anew, dropping a command meanwhile;
+    // so a command is sent again until its mode shows, as an operator
+    // presses again.
+    size_t until(FrameSim& sim, unsigned short n, unsigned eid, unsigned mode, size_t from) {
+        size_t at = std::string::npos;
+        for (int tries = 0; tries < 30 && at == std::string::npos; ++tries) {
+            send(eventWithReturn(logical(n), eid, 3));
+            at = seen(sim, issue16(kDeviceTransportMode, logical(n), kUInt16, mode), from, 1000);
+        }
+        return at;
+    }
+    // A result issue of machine n.
+    size_t seenResult(FrameSim& sim, unsigned short n, unsigned returnID, unsigned code,
+                      size_t from, int ms = -1) {
+        Bytes what = result(returnID, code);
+        Bytes did;
+        put32(did, logical(n));
+        std::copy(did.begin(), did.end(), what.begin() + 4);
+        return seen(sim, what, from, ms);
+    }
+};
+
+}  // namespace
+
+// Machines 3 and 9 joined to primary 5 through the cue data, the gang
+// enabled: a Play on machine 9 plays all three, a Stop on 3 stops them.
+TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheClips) {
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "GangPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(3)},
+                       {kDeviceTransportMode, 0, logical(5)},
+                       {kDeviceTransportMode, 0, logical(9)},
+                       {kPrimaryGangDevice, 0, logical(3)},
+                       {kPrimaryGangDevice, 0, logical(9)},
+                       {kPresetClipName, 0, logical(5)}}));
+    const struct {
+        unsigned short n;
+        const char* name;
+        unsigned port;
+    } machines[] = {{3, "VDR-1", 3}, {5, "VDR-2", 4}, {9, "VDR-3", 5}};
+    for (const auto& m : machines) {
+        send(setTextMsg(kDeviceName, configOf(m.n), m.name));
+        send(setMsg(kVtrIfProtocol, kInt16, configOf(m.n), 1));
+        send(setMsg(kSerialPortNum, kInt16, configOf(m.n), m.port));
+    }
+    // Each machine runs on its own first, and stops.
+    for (const auto& m : machines) {
+        size_t at = until(sim, m.n, kEIDPlay, 1, 0);
+        ASSERT_NE(at, std::string::npos) << m.n << mIssued.hex(0) << sim.out();
+        ASSERT_NE(until(sim, m.n, kEIDStop, 2, at), std::string::npos)
+            << m.n << mIssued.hex(0) << sim.out();
+    }
+
+    // Take loads the preset and presets what was loaded (nothing shows as
+    // one space): A, then B with A preset, then A again with B preset.
+    size_t mark = mIssued.size();
+    send(setTextMsg(kPresetClipName, logical(5), "A"));
+    ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "A"), mark),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(eventWithReturn(logical(5), kEIDTake, 3));
+    ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), " "), mark),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(setTextMsg(kPresetClipName, logical(5), "B"));
+    ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "B"), mark),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(eventWithReturn(logical(5), kEIDTake, 3));
+    ASSERT_NE(mark = seen(sim, textIssue(kPresetClipName, logical(5), "A"), mark),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+    send(eventWithReturn(logical(5), kEIDTake, 3));
+    EXPECT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "B"), mark), std::string::npos)
+        << mIssued.hex(0) << sim.out();
+
+    mark = mIssued.size();
+    for (unsigned short n : {3, 9})
+        send(setMsg(kPrimaryGangDevice, kUInt16, logical(n), 5));
+    for (unsigned short n : {3, 9})
+        ASSERT_NE(seen(sim, issue16(kPrimaryGangDevice, logical(n), kUInt16, 5), mark),
+                  std::string::npos)
+            << n << mIssued.hex(mark) << sim.out();
+    send(setBoolMsg(kGangEnable, logical(5), true));
+    // The enable has no issue here: a Play from 9 is sent until 9 plays,
+    // and then all three play.
+    mark = mIssued.size();
+    ASSERT_NE(until(sim, 9, kEIDPlay, 1, mark), std::string::npos) << mIssued.hex(mark)
+                                                                  << sim.out();
+    for (unsigned short n : {3, 5})
+        EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logical(n), kUInt16, 1), mark),
+                  std::string::npos)
+            << n << mIssued.hex(mark) << sim.out();
+    mark = mIssued.size();
+    send(eventWithReturn(logical(3), kEIDStop, 3));
+    for (unsigned short n : {3, 5, 9})
+        EXPECT_NE(seen(sim, issue16(kDeviceTransportMode, logical(n), kUInt16, 2), mark),
+                  std::string::npos)
+            << n << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Machine 5 as channel 2 of an AMP server: the eject is received (2), then
+// complete (1) once the device has ejected; a record
+// enable likewise gives 12, then 11.
+TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjects) {
+    AmpChannelModel model;
+    FakeAmpServer fake([&](const Command& c) { return model.reply(c); }, "127.0.0.2", 3811);
+    ASSERT_EQ(fake.port(), 3811u);
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "AmpPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(5)},
+                       {kExtDevCommandResult, 0, logical(5)}}));
+    send(setTextMsg(kDeviceName, configOf(5), "SRV-2"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 6));
+    send(setMsg(kSerialPortTimecodeMode, kInt16, configOf(5), 1));
+    send(setMsg32(kIPAddress, kUInt32, configOf(5), plat::inetAddr("127.0.0.2")));
+    auto heard = [&](const Command& c) {
+        return served(
+            sim, [&] { return fake.waitFor(c, 0); }, 60000);
+    };
+    ASSERT_TRUE(served(
+        sim, [&] { return fake.waitForLine("CRAT0007204Vtr2\n", 0); }, 60000))
+        << sim.out();
+    // Stopped, as the server's status says.
+    ASSERT_NE(seen(sim, issue16(kDeviceTransportMode, logical(5), kUInt16, 2), 0, 60000),
+              std::string::npos)
+        << mIssued.hex(0) << sim.out();
+
+    size_t mark = mIssued.size();
+    send(eventWithReturn(logical(5), kEIDEject, 7));
+    size_t at = seenResult(sim, 5, 7, 2, mark);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_TRUE(heard({0x20, 0x0F})) << sim.out();
+    at = seenResult(sim, 5, 7, 1, at);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+
+    mark = mIssued.size();
+    send(boolSetWithReturn(kRecordEnable, logical(5), true, 9));
+    at = seenResult(sim, 5, 9, 12, mark);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+    EXPECT_NE(seenResult(sim, 5, 9, 11, at), std::string::npos) << mIssued.hex(mark) << sim.out();
+
+    EXPECT_TRUE(sim.alive());
+}
+
+}  // namespace machine_commands_road_test
