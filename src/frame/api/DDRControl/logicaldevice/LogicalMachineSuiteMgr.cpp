@@ -1,5 +1,6 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "api/cpi/ObjMap.h"
@@ -269,6 +270,40 @@ void CLogicalMachineSuiteMgr::forEachGangMember(
         if (machine->getMachineID() != primary && machine->getPrimaryGangDevice() == primary &&
             machine->isPhysicalMachineAcquired())
             action(*machine);
+}
+
+short CLogicalMachineSuiteMgr::setRecordEnableGanged(unsigned short machine, CPISetData& set,
+                                                     unsigned short id) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    if (!isMachineAcquired(machine))
+        return kCPLSetUnsupported;
+    const std::uint64_t map = getLogicalSrcMachine(machine)->getGangMap();
+    short last = 0;
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (!(map & (std::uint64_t(1) << (n - 1))))
+            continue;
+        const short result = mpMachines[n - 1]->setRecordEnable(set, id);
+        if (result != 0)
+            last = result;
+    }
+    return last;
+}
+
+void CLogicalMachineSuiteMgr::setupForGangRecord(unsigned short machine,
+                                                 const std::string& baseName,
+                                                 unsigned long duration) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    if (!isMachineAcquired(machine))
+        return;
+    const std::uint64_t map = getLogicalSrcMachine(machine)->getGangMap();
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (!(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02u", static_cast<unsigned>(n));
+        CLogicalSrcMachine& m = *mpMachines[n - 1];
+        m.setupRecord(m.getNewClipFromClipList(baseName + number), duration);
+    }
 }
 
 bool CLogicalMachineSuiteMgr::addToSuiteGang(unsigned short machine) {

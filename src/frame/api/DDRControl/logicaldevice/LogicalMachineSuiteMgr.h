@@ -65,6 +65,14 @@ public:
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
 
+    // Over the machine's own gang map (itself included): the record enable
+    // set to each, answering the last non-zero result (3 when the machine
+    // is not held); each machine's record clip prepared from the base name
+    // and its number in two digits.
+    short setRecordEnableGanged(unsigned short machine, CPISetData& set, unsigned short id);
+    void setupForGangRecord(unsigned short machine, const std::string& baseName,
+                            unsigned long duration);
+
     // The suite gang: the machines selected together on the panels.
     bool addToSuiteGang(unsigned short machine);
     bool removeFromSuiteGang(unsigned short machine);

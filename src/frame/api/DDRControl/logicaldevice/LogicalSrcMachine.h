@@ -168,6 +168,21 @@ public:
     void ejectClipAndUpdate(unsigned short id);
     void loadClip(const std::string& name);
     void record();
+    // A record of a length in fields (event 22).
+    void record(unsigned long fields);
+    void insertTimedRecordEventToQ(unsigned long fields);
+    void loadAndCueForRecord(const std::string& name, unsigned long tc);
+    // Prepares the clip a record goes to: eject, then the named clip cued.
+    void setupRecord(const std::string& name, unsigned long tc);
+    // Alone: the given name, or a new "Clip_<n>"; under an enabled gang
+    // each machine gets a name of its own from the base name.
+    void setupForRecord(bool newName, const std::string& name);
+    void doRecord(bool newName);
+    void setRecordDuration(unsigned long frames);
+    virtual void setRecordDurationFields(unsigned long fields);
+    unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
+    bool isTimedRecordEnabled() const { return mTimedRecordEnable.hcGetVal(); }
+    bool isRecordSetUp() const { return mRecordIsSetup; }
     // A cue under an enabled gang moves every machine by the same offset
     // from its own position; single cues this machine alone.
     bool cueToTimeCode(unsigned long fields, bool single);
@@ -214,6 +229,7 @@ public:
     unsigned short getDisplayedClipIndex() const { return mDisplayedClipIndex; }
     unsigned short getLoadedClipIndex() const { return mLoadedClipIndex; }
     unsigned short getDisplayedEventIndex() const { return mDisplayedEventIndex; }
+    unsigned short getLoadedEventIndex() const { return mLoadedClipIndexInEventList.hcGetVal(); }
     // The panels' list arrows: shown position 1 first, 2 between, 3 last;
     // loaded 0 none, 1 after the shown entry, 2 on it, 3 before it.
     static unsigned short displayedPosition(unsigned short displayed, unsigned count);
@@ -229,6 +245,8 @@ public:
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
+    // The set applied to every machine of the gang, through the primary.
+    short setRecordEnableGanged(CPISetData& set, unsigned short id);
     void setRecordEnable(bool on, unsigned short id);
     void setRecordCapable(bool capable);
     bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
@@ -328,6 +346,21 @@ public:
     // Callers hold the clip list's lock.
     bool authentifyClipNameAndClipIndex(const std::string& name, std::string candidate,
                                         unsigned short& position) const;
+    // The same on the event list: position moves only when its event is
+    // neither the candidate nor the loaded name. Callers hold its lock.
+    bool authentifyClipNameAndEventIndex(const std::string& name, std::string candidate,
+                                         unsigned short& position,
+                                         const std::string& loadedName) const;
+    // A device's loaded name against the event list: a name not found
+    // changes no index.
+    void updateEventListLoadedClipName(std::string name);
+    // The device is asked for its clip list again (event 32).
+    void requestClipListUpdate();
+    // By name: from the event list when it is on, else the clip itself.
+    void doLoadWithClipName(const std::string& name);
+    // From a cue recall: a tape machine only cues; with record enable on
+    // the clip is prepared for record.
+    void doLoadWithClipName(const std::string& name, bool useMarkIn, bool cueFlag);
     // The event after position0 becomes the preset; callers hold the lock.
     void setPresetClipName(unsigned short position0);
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
@@ -416,6 +449,9 @@ private:
     CParamSPercent mVariablePlaySpeed;
     CParamSPercent mShuttlePlaySpeed;
     CParamBool mVariablePlaySpeedStatus;
+    CParamUInt32 mRecordDuration;
+    CParamUInt32 mRecordDurationFields;
+    CParamBool mTimedRecordEnable;
     std::string mLoadedClipName;
     bool mRecording;
     bool mRecordIsSetup;
