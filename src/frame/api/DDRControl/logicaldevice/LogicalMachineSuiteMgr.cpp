@@ -272,6 +272,23 @@ void CLogicalMachineSuiteMgr::forEachGangMember(
             action(*machine);
 }
 
+void CLogicalMachineSuiteMgr::doCueClip(unsigned short machine, unsigned short panel,
+                                        unsigned short mapper) {
+    if (panel >= kNumSurfaces || !isMachineAcquired(machine))
+        return;
+    getLogicalSrcMachine(machine)->setMachineControlMode(static_cast<unsigned short>(0));
+    if (!mpPanelMgrs[panel]->isGangControl(mapper)) {
+        getLogicalSrcMachine(machine)->doLoadOrCueClip();
+        return;
+    }
+    CLogicalSrcMachine::queueAsOneGangStep(getFeatureSuiteID(), [this] {
+        for (unsigned short n = 1; n <= kNumMachines; ++n)
+            if (isMachineAcquired(n) && isInSuiteGang(n))
+                getLogicalSrcMachine(n)->doLoadOrCueClip();
+    });
+    setupExtGang(getSuiteGangPrimary(), getSuiteGang(), true);
+}
+
 short CLogicalMachineSuiteMgr::setRecordEnableGanged(unsigned short machine, CPISetData& set,
                                                      unsigned short id) {
     std::lock_guard<std::recursive_mutex> guard(mDevMutex);

@@ -65,6 +65,10 @@ public:
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
 
+    // A panel's cue: the machine, or under gang control every machine of
+    // the suite gang, loads or cues, all behind one barrier. Panels 0, 1.
+    void doCueClip(unsigned short machine, unsigned short panel, unsigned short mapper);
+
     // Over the machine's own gang map (itself included): the record enable
     // set to each, answering the last non-zero result (3 when the machine
     // is not held); each machine's record clip prepared from the base name

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -321,6 +322,11 @@ public:
     bool isGangStopped() const;
     bool isGangCuePending() const { return mGangCuePending; }
     void triggerGangCommand(eMachineCtrlEventID event, unsigned long tc, float speed, bool flag);
+    // Runs work with every descriptor it queues on this thread gathered,
+    // then queues them behind one barrier that counts them, so they start
+    // in one pass whatever each machine queued.
+    static void queueAsOneGangStep(SuiteIDType suite, const std::function<void()>& work);
+    static bool isGatheringGangStep();
     void retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor);
     // Queues this member's share of a fanned-out command.
     void enjoyMcCtrlGangEvents(eMachineCtrlEventID event, const CMachineCtrlQDescriptor& d);
@@ -391,7 +397,8 @@ private:
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
-    bool ruleG() const { return isTheGangEnabled(); }
+    // Inside a fan-out each machine queues only its own share.
+    bool ruleG() const { return isTheGangEnabled() && !isGatheringGangStep(); }
     CLogicalSrcMachine* machineOfSuite(unsigned short machine) const;
     CLogicalSrcMachine* primaryOf() const;
     void addToGang(unsigned short member);

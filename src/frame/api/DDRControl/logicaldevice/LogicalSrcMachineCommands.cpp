@@ -1362,7 +1362,27 @@ unsigned short CLogicalSrcMachine::getServerID() const {
 
 bool CLogicalSrcMachine::ruleS() const {
     const CLogicalSrcMachine* primary = primaryOf();
-    return isTheGangEnabled() && !(primary && primary->mServerGanged);
+    return isTheGangEnabled() && !(primary && primary->mServerGanged) && !isGatheringGangStep();
+}
+
+bool CLogicalSrcMachine::isGatheringGangStep() {
+    return tGangBatch != nullptr;
+}
+
+void CLogicalSrcMachine::queueAsOneGangStep(SuiteIDType suite,
+                                            const std::function<void()>& work) {
+    if (tGangBatch != nullptr) {
+        work();
+        return;
+    }
+    GangBatch batch;
+    tGangBatch = &batch;
+    work();
+    tGangBatch = nullptr;
+    if (batch.count == 0)
+        return;
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->insertGangToMachineCtrlQ(batch.items, batch.count, suite);
 }
 
 // The gang is server-ganged when the joining channel and the primary's are
