@@ -4,6 +4,7 @@
 // enable are received, then complete when the device has ejected.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
@@ -186,8 +187,22 @@ TEST_F(FrameSimMachineCommands, AGangPlaysFromAnyOfItsMachinesAndTakeSwapsTheCli
 // complete (1) once the device has ejected; a record
 // enable likewise gives 12, then 11.
 TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjects) {
+    // The channel stays busy after an eject until the test has seen the
+    // request received, so each result shows before the next replaces it.
     AmpChannelModel model;
-    FakeAmpServer fake([&](const Command& c) { return model.reply(c); }, "127.0.0.2", 3811);
+    std::atomic<int> ejects{0};
+    std::atomic<int> ejectsDone{0};
+    FakeAmpServer fake(
+        [&](const Command& c) {
+            if (c.size() >= 2 && c[0] == 0x20 && c[1] == 0x0F)
+                ++ejects;
+            Command r = model.reply(c);
+            if (ejects.load() > ejectsDone.load() && c.size() >= 3 && c[0] == 0x61 && c[1] == 0x20 && (c[2] >> 4) == 0 &&
+                r.size() >= 3)
+                r[2] |= 0x80;
+            return r;
+        },
+        "127.0.0.2", 3811);
     ASSERT_EQ(fake.port(), 3811u);
     FrameSim sim(mDisk);
     startAndConnect(sim, "AmpPanel");
@@ -215,6 +230,7 @@ TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjec
     size_t at = seenResult(sim, 5, 7, 2, mark);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
     EXPECT_TRUE(heard({0x20, 0x0F})) << sim.out();
+    ejectsDone = 1;
     at = seenResult(sim, 5, 7, 1, at);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
 
@@ -222,6 +238,7 @@ TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjec
     send(boolSetWithReturn(kRecordEnable, logical(5), true, 9));
     at = seenResult(sim, 5, 9, 12, mark);
     ASSERT_NE(at, std::string::npos) << mIssued.hex(mark) << sim.out();
+    ejectsDone = 2;
     EXPECT_NE(seenResult(sim, 5, 9, 11, at), std::string::npos) << mIssued.hex(mark) << sim.out();
 
     EXPECT_TRUE(sim.alive());

@@ -56,7 +56,10 @@ TEST_F(FrameSimMachinePool, AClipStoreMachineIsNamedByItsChannelAndThePoolListsT
     ASSERT_TRUE(framesim::step(sim, "3", "\nSrc Machine Pool\n")) << sim.out();
     const size_t from = sim.out().size();
     ASSERT_TRUE(framesim::step(sim, "l", "CLogicalSrcMachine_42 (C)")) << sim.out();
-    ASSERT_TRUE(sim.waitFor("Select", from, 10000)) << sim.out();
+    // The menu's prompt again after the last machine: the listing is whole.
+    const size_t last = sim.out().find("CLogicalSrcMachine_42 (C)", from);
+    ASSERT_NE(last, std::string::npos) << sim.out();
+    ASSERT_TRUE(sim.waitFor("Machine Pool", last, 10000)) << sim.out();
     const std::string listed = sim.out().substr(from);
     EXPECT_NE(listed.find("CLogicalExternalSrcMachine_07 (C): Device ID: 0x3E000072  FrameID: 1\n"
                           "\t: Closed, Suite: 1, Acquired DeviceID: 0x3E000071, Name: \n"),

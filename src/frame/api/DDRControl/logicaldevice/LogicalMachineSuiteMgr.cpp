@@ -7,6 +7,7 @@
 #include "api/cpi/ParamList.h"
 #include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/logicaldevice/FrFeatureSrcMachinePool.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlMapper.h"
@@ -60,6 +61,9 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
     }
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
+    // Last: the pool answers for the machines built above.
+    mpPool = std::make_unique<CFrFeatureSrcMachinePool>(CFrFeatureSrcMachinePool::poolDID(), *this,
+                                                        surfaceAMap, suite);
     setSuiteMachAgent(suite, this);
 }
 
@@ -76,6 +80,7 @@ CLogicalMachineSuiteMgr::~CLogicalMachineSuiteMgr() {
     for (CLogicalMachineSuiteMgr*& entry : gSuites)
         if (entry == this)
             entry = nullptr;
+    mpPool.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
 }
@@ -182,30 +187,25 @@ bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
 }
 
 bool CLogicalMachineSuiteMgr::poolTests(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return true;
-    for (;;) {
-        menu->writeString("\nSrc Machine Pool\n");
-        CFeatureBase::featureInfo(menu);
-        menu->writeString("Tests:\n");
-        // The machine tests task is not built: no [T] entry.
-        menu->writeString(" [L] List Machines       [1 - 42] Machine Debug\n [x] Exit\n");
-        const std::string reply = suiteMenuReply(menu);
-        const char* buffer = reply.c_str();
-        if (buffer[0] == 'x' || buffer[0] == 'X')
+    return mpPool->featureTests(menu);
+}
+
+bool CLogicalMachineSuiteMgr::isSelectedSrcMachine(const CLogicalSrcMachine* machine) const {
+    if (machine == nullptr)
+        return false;
+    for (const auto& panel : mpPanelMgrs) {
+        const CMachineControlMapper* row =
+            panel ? panel->getMapper(CMachineControlPanelManager::kBusMapper) : nullptr;
+        if (row && row->getCurrentSrcMachineID() == machine->getMachineID())
             return true;
-        if (buffer[0] == 'l' || buffer[0] == 'L') {
-            listMachines(menu);
-            continue;
-        }
-        const int n = std::atoi(buffer);
-        if (CLogicalSrcMachine* machine = n >= 1 && n <= kNumMachines
-                                              ? getLogicalSrcMachine(static_cast<unsigned short>(n))
-                                              : nullptr)
-            machine->featureTests(menu);
-        else
-            menu->writeString("\nInvalid Selection\n");
     }
+    return false;
+}
+
+void CLogicalMachineSuiteMgr::clearCurrentSelection() {
+    for (const auto& panel : mpPanelMgrs)
+        if (panel)
+            panel->clearCurrentSelection();
 }
 
 CLogicalSrcMachine* CLogicalMachineSuiteMgr::getLogicalSrcMachine(unsigned short machine) const {

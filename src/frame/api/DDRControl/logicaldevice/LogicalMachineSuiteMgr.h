@@ -21,6 +21,7 @@ class CLogicalSrcMachine;
 class CPISetData;
 class CPhysicalSrcMachine;
 class CSuiteProfile;
+class CFrFeatureSrcMachinePool;
 class XMLNode;
 
 class CLogicalMachineSuiteMgr : public CFeature {
@@ -64,6 +65,14 @@ public:
     // suite's device lock.
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
+
+    // The suite's source machine pool (its console menu, the source
+    // hand-over and the machine test task).
+    CFrFeatureSrcMachinePool* getMachinePool() const { return mpPool.get(); }
+    // Whether either surface's panel manager has the machine selected, and
+    // both surfaces' selection dropped.
+    bool isSelectedSrcMachine(const CLogicalSrcMachine* machine) const;
+    void clearCurrentSelection();
 
     // A panel's cue: the machine, or under gang control every machine of
     // the suite gang, loads or cues, all behind one barrier. Panels 0, 1.
@@ -124,6 +133,7 @@ private:
     unsigned short mSuiteGangPrimary = 0;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[kNumSurfaces];
+    std::unique_ptr<CFrFeatureSrcMachinePool> mpPool;
     // Each event list's change count when last written or read.
     std::atomic<unsigned long> mStoredListCounts[kNumMachines] = {};
     CSuiteProfile* mpProfile = nullptr;

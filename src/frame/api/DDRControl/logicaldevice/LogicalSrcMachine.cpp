@@ -89,6 +89,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
       mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
       mVariablePlaySpeedStatus(kPIDVariablePlaySpeedStatus, false, "VariablePlaySpeedStatus"),
+      mSrcID(kPIDExtDevSourceID, kCPLReadOnly, 0, 0, 0xFFFF, "ExtDevSourceID"),
       mRecordDuration(kPIDRecordDuration, 0, 0, 0xFFFFFFFFul, "RecordDuration"),
       mRecordDurationFields(kPIDRecordDurationFields, 0, 0, 0xFFFFFFFFul, "RecordDurationFields"),
       mTimedRecordEnable(kPIDTimedRecordEnable, false, "TimedRecordEnable"),
@@ -139,6 +140,7 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
     mRegs.feature(id, mVariablePlaySpeedStatus);
+    mRegs.direct(id, mSrcID);
     mRegs.feature(id, mRecordDuration);
     mRegs.feature(id, mRecordDurationFields);
     mRegs.feature(id, mTimedRecordEnable);

@@ -372,6 +372,10 @@ public:
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
     std::string getPresetClipName() const { return mPresetClipName.hcGetVal(); }
     unsigned long getAcquiredDeviceID() const { return mAcquiredDeviceID.hcGetVal(); }
+    // The engineering source the machine feeds (0 none); a new one shows
+    // the machine's transport mode on the panels.
+    unsigned short getSrcID() const { return mSrcID.hcGetVal(); }
+    void setSrcID(unsigned short source);
     std::string getDeviceName() const { return mDeviceName.hcGetVal(); }
 
     // Panel requests and frame messages.
@@ -456,6 +460,7 @@ private:
     CParamSPercent mVariablePlaySpeed;
     CParamSPercent mShuttlePlaySpeed;
     CParamBool mVariablePlaySpeedStatus;
+    CParamUInt16 mSrcID;
     CParamUInt32 mRecordDuration;
     CParamUInt32 mRecordDurationFields;
     CParamBool mTimedRecordEnable;

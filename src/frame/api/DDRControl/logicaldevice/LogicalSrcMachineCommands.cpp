@@ -461,6 +461,12 @@ void CLogicalSrcMachine::record() {
         insertEventsToQ(kMachineCtrlEventRecord);
 }
 
+void CLogicalSrcMachine::setSrcID(unsigned short source) {
+    mSrcID = source;
+    if (source != 0)
+        tellSuite(kStatusXPort, mTransportMode);
+}
+
 void CLogicalSrcMachine::record(unsigned long fields) {
     if (!mRecordCapableParam.hcGetVal() || !isRecordEnabled())
         return;
