@@ -29,7 +29,9 @@ constexpr unsigned kSerialPortNum = 4737;
 constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kListService = 4;
 constexpr unsigned kEventList = 6;
+constexpr unsigned kPresetClipName = 4583;
 constexpr unsigned kInt16 = 0;
+constexpr unsigned kText = 7;
 
 unsigned long logical(unsigned short n) {
     return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
@@ -88,10 +90,15 @@ TEST_F(FrameSimMachineEventLists, PanelAdditionsReachTheSuiteFileAndComeBackAfte
         FrameSim sim(mDisk, {}, framesim::fastNvPolls());
         startAndConnect(sim, "ListPanel");
         const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
-        send(subscribeMsg(3, 0x0102, 0x0001, {{kStatusMessage, 0, suiteState}}));
+        send(subscribeMsg(3, 0x0102, 0x0001,
+                          {{kStatusMessage, 0, suiteState}, {kPresetClipName, 0, logical(5)}}));
         configure(5, "VDR-1", 3);
         configure(6, "VDR-2", 4);
         subscribeLists();
+        // Nothing preset (one space), and each list holds only the marker.
+        Bytes blank = issueOf(kPresetClipName, logical(5), kText, {' '});
+        blank.push_back(0);
+        EXPECT_NE(seen(sim, blank), std::string::npos) << mIssued.hex(0) << sim.out();
         EXPECT_NE(seenText(sim, "#UNLOAD LIST#"), std::string::npos)
             << mIssued.hex(0) << sim.out();
 
