@@ -1,12 +1,14 @@
 // Whole-program tests of machine commands from a panel: a gang of three
 // switcher machines plays from any of them, Take swaps the preset and the
 // loaded clip, and on a channel of a fake AMP server an eject and a record
-// enable are received, then complete when the device has ejected.
+// enable are received, then complete when the device has ejected, and a
+// channel reporting VITC while configured for LTC says so to both suites.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 
+#include "fileops/SuiteStatusIOCServices.h"
 #include "frame/mainframe/vorquilla/FrameSimProcess.h"
 #include "ids/DeviceID.h"
 #include "panellink/PanelMsgs.h"
@@ -41,6 +43,9 @@ constexpr unsigned kInt16 = 0;
 constexpr unsigned kUInt16 = 2;
 constexpr unsigned kUInt32 = 3;
 constexpr unsigned kText = 7;
+constexpr unsigned kStatusMessage = 4536;
+constexpr unsigned kNodeIPAddress = 4510;
+constexpr unsigned kSuiteNumber = 4511;
 
 unsigned long logical(unsigned short n) {
     return CDeviceID(static_cast<eSrcMachineObjectType>(2), CInstanceID(n),
@@ -241,6 +246,58 @@ TEST_F(FrameSimMachineCommands, AnEjectAndARecordEnableCompleteOnceTheDeviceEjec
     ejectsDone = 2;
     EXPECT_NE(seenResult(sim, 5, 9, 11, at), std::string::npos) << mIssued.hex(mark) << sim.out();
 
+    EXPECT_TRUE(sim.alive());
+}
+
+// Machine 3, a channel of a fake AMP server configured for LTC, reports
+// VITC in its status: both suites' status lines say so.
+TEST_F(FrameSimMachineCommands, AMachineReportingAnotherTimecodeModeTellsBothSuites) {
+    AmpChannelModel model;
+    FakeAmpServer fake(
+        [&](const Command& c) {
+            Command r = model.reply(c);
+            // The whole status (15 bytes from the first): byte 13 says VITC.
+            if (c.size() >= 3 && c[0] == 0x61 && c[1] == 0x20 && c[2] == 0x0F && r.size() >= 16)
+                r[2 + 13] = 0x08;
+            return r;
+        },
+        "127.0.0.2", 3811);
+    ASSERT_EQ(fake.port(), 3811u);
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "TcPanel");
+    const unsigned long suiteState = CSuiteStatusIOCServices::suiteStateDID().getID();
+    const unsigned long node1 = CDeviceID(static_cast<CtrlPointIDType>(1)).getID();
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kStatusMessage, 0, suiteState},
+                       {kNodeIPAddress, 0, node1},
+                       {kSuiteNumber, 0, node1}}));
+    // Node 1 at the second loopback address is a panel of suite 1.
+    send(setMsg32(kNodeIPAddress, kUInt32, node1, 0x0200007Ful));
+    send(setMsg(kSuiteNumber, kUInt16, node1, 1));
+    ASSERT_NE(seen(sim, issue16(kSuiteNumber, node1, kUInt16, 1)), std::string::npos)
+        << mIssued.hex(0);
+    ASSERT_NE(seen(sim, issueOf(kNodeIPAddress, node1, kUInt32, words({0x0200007Ful}))),
+              std::string::npos)
+        << mIssued.hex(0);
+    Panel other("127.0.0.2");
+    ASSERT_TRUE(other.ok());
+    const uint16_t port = framesim::connectPanel(other, sim, "SuiteOneTcPanel");
+    ASSERT_NE(port, 0) << sim.out();
+    ASSERT_TRUE(other.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kStatusMessage, 0, suiteState}})));
+
+    const size_t mark = mIssued.size();
+    send(setTextMsg(kDeviceName, configOf(3), "SRV-2"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(3), 6));
+    send(setMsg(kSerialPortTimecodeMode, kInt16, configOf(3), 1));
+    send(setMsg32(kIPAddress, kUInt32, configOf(3), plat::inetAddr("127.0.0.2")));
+    const std::string text = "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC";
+    EXPECT_NE(seen(sim, Bytes(text.begin(), text.end()), mark, 60000), std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    IssueLog suiteOne;
+    EXPECT_NE(suiteOne.seen(other, Bytes(text.begin(), text.end()), 0, 30000,
+                            [&] { sim.takeOutput(); }),
+              std::string::npos)
+        << suiteOne.hex(0) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

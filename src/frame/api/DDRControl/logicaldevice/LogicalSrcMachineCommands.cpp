@@ -883,7 +883,7 @@ void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
         reportLine(kReportInformation, "Source Machine (%u): Time Code Mode Changed (%s)\n",
                    static_cast<unsigned>(mMachineID), timeCodeModeName(mode).c_str());
     if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
-        agent->setStatusMessage(kSystemSuite, text, kStatusLineSeconds,
+        agent->setStatusMessage(kBothSuites, text, kStatusLineSeconds,
                                 static_cast<eMessagePriority>(0));
     mTimeCodeMode = mode;
 }

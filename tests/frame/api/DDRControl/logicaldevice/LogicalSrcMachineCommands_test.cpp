@@ -301,7 +301,7 @@ TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
     device(3).notifyTimeCodeModeChange(2);
     const CAgent::StatusMessage shown = mAgent.getLastStatusMessage();
     EXPECT_EQ(shown.text, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC");
-    EXPECT_EQ(shown.suite, kSystemSuite);
+    EXPECT_EQ(shown.suite, kBothSuites);
     EXPECT_EQ(shown.seconds, 15);
     EXPECT_EQ(logical(3)->getTimeCodeMode(), 2);
 }
