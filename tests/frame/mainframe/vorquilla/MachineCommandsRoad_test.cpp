@@ -2,7 +2,9 @@
 // switcher machines plays from any of them, Take swaps the preset and the
 // loaded clip, and on a channel of a fake AMP server an eject and a record
 // enable are received, then complete when the device has ejected, and a
-// channel reporting VITC while configured for LTC says so to both suites.
+// channel reporting VITC while configured for LTC says so to both suites;
+// a channel off line or a disabled machine shows in DeviceStatus and drops
+// LoadCueStatus.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,6 +46,9 @@ constexpr unsigned kUInt16 = 2;
 constexpr unsigned kUInt32 = 3;
 constexpr unsigned kText = 7;
 constexpr unsigned kStatusMessage = 4536;
+constexpr unsigned kExtDevEnable = 4554;
+constexpr unsigned kDeviceStatus = 4570;
+constexpr unsigned kLoadCueStatus = 4923;
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
 
@@ -298,6 +303,68 @@ TEST_F(FrameSimMachineCommands, AMachineReportingAnotherTimecodeModeTellsBothSui
                             [&] { sim.takeOutput(); }),
               std::string::npos)
         << suiteOne.hex(0) << sim.out();
+    EXPECT_TRUE(sim.alive());
+}
+
+// Machine 5 as a fake server's channel: a loaded clip shows in
+// LoadCueStatus (loaded anew once the channel is back); the channel reporting itself off line (availability 1) and
+// the machine disabled (no response, 0) each show in DeviceStatus and drop
+// LoadCueStatus to 0.
+TEST_F(FrameSimMachineCommands, AnUnavailableMachineShowsItsStatusAndDropsItsLoadCueStatus) {
+    AmpChannelModel model;
+    std::atomic<bool> offline{false};
+    FakeAmpServer fake(
+        [&](const Command& c) {
+            Command r = model.reply(c);
+            if (offline.load() && c.size() >= 3 && c[0] == 0x61 && c[1] == 0x20 &&
+                (c[2] >> 4) == 0 && r.size() >= 3)
+                r[2] |= 0x01;
+            return r;
+        },
+        "127.0.0.2", 3811);
+    ASSERT_EQ(fake.port(), 3811u);
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "AvailPanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceStatus, 0, logical(5)},
+                       {kLoadCueStatus, 0, logical(5)},
+                       {kPresetClipName, 0, logical(5)}}));
+    send(setTextMsg(kDeviceName, configOf(5), "SRV-2"));
+    send(setMsg(kVtrIfProtocol, kInt16, configOf(5), 6));
+    send(setMsg32(kIPAddress, kUInt32, configOf(5), plat::inetAddr("127.0.0.2")));
+    size_t at = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 3), 0, 60000);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    // A loaded clip (Take loads the preset) at the device's position.
+    send(setTextMsg(kPresetClipName, logical(5), "A"));
+    ASSERT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "A"), at), std::string::npos)
+        << mIssued.hex(at);
+    send(eventWithReturn(logical(5), kEIDTake, 3));
+    at = seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 2), at, 60000);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(0) << sim.out();
+
+    offline = true;
+    size_t off = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 1), at, 60000);
+    ASSERT_NE(off, std::string::npos) << mIssued.hex(at) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 0), at), std::string::npos)
+        << mIssued.hex(at);
+
+    offline = false;
+    at = seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 3), off, 60000);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(off) << sim.out();
+    // Back on line, the clip is loaded again.
+    send(setTextMsg(kPresetClipName, logical(5), "B"));
+    ASSERT_NE(seen(sim, textIssue(kPresetClipName, logical(5), "B"), at), std::string::npos)
+        << mIssued.hex(at);
+    send(eventWithReturn(logical(5), kEIDTake, 3));
+    at = seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 2), at, 60000);
+    ASSERT_NE(at, std::string::npos) << mIssued.hex(off) << sim.out();
+    send(setBoolMsg(kExtDevEnable, configOf(5), false));
+    EXPECT_NE(seen(sim, issue16(kDeviceStatus, logical(5), kUInt16, 0), at, 60000),
+              std::string::npos)
+        << mIssued.hex(at) << sim.out();
+    EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 0), at), std::string::npos)
+        << mIssued.hex(at);
     EXPECT_TRUE(sim.alive());
 }
 
