@@ -4,7 +4,7 @@
 // enable are received, then complete when the device has ejected, and a
 // channel reporting VITC while configured for LTC says so to both suites;
 // a channel off line or a disabled machine shows in DeviceStatus and drops
-// LoadCueStatus.
+// LoadCueStatus; a gang cue moves each machine from its own position.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +49,7 @@ constexpr unsigned kStatusMessage = 4536;
 constexpr unsigned kExtDevEnable = 4554;
 constexpr unsigned kDeviceStatus = 4570;
 constexpr unsigned kLoadCueStatus = 4923;
+constexpr unsigned kCurrTimeCode = 4584;
 constexpr unsigned kNodeIPAddress = 4510;
 constexpr unsigned kSuiteNumber = 4511;
 
@@ -365,6 +366,113 @@ TEST_F(FrameSimMachineCommands, AnUnavailableMachineShowsItsStatusAndDropsItsLoa
         << mIssued.hex(at) << sim.out();
     EXPECT_NE(seen(sim, issue16(kLoadCueStatus, logical(5), kUInt16, 0), at), std::string::npos)
         << mIssued.hex(at);
+    EXPECT_TRUE(sim.alive());
+}
+
+namespace {
+
+// The last CurrTimeCode machine n issued that is not 0; 0 while none.
+unsigned long lastPosition(const IssueLog& log, unsigned short n) {
+    Bytes prefix = issueOf(kCurrTimeCode, logical(n), kUInt32, {});
+    prefix[9] = 4;
+    unsigned long last = 0;
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        if (at + prefix.size() + 4 > log.size())
+            break;
+        unsigned long v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | log[at + prefix.size() + i];
+        if (v != 0)
+            last = v;
+    }
+    return last;
+}
+
+unsigned bcd(unsigned char b) {
+    return (b >> 4) * 10u + (b & 0x0F);
+}
+
+// The frames of the last timed cue (24 31) the server was given; 0 when
+// none.
+unsigned long cuedFrames(const FakeAmpServer& fake, unsigned long framesPerSecond) {
+    unsigned long frames = 0;
+    for (const Command& c : fake.commands())
+        if (c.size() >= 6 && c[0] == 0x24 && c[1] == 0x31)
+            frames = ((bcd(c[5]) * 60ul + bcd(c[4])) * 60ul + bcd(c[3])) * framesPerSecond +
+                     bcd(c[2]);
+    return frames;
+}
+
+}  // namespace
+
+// Machine 5 on one fake server at 10 s, machine 3 on another at 20 s,
+// joined and ganged: a cue of 5 to its position + 150 frames (300 fields)
+// cues each machine 150 frames on from its own position.
+TEST_F(FrameSimMachineCommands, AGangCueMovesEachMachineFromItsOwnPosition) {
+    AmpChannelModel modelA;
+    AmpChannelModel modelB;
+    modelA.setServerName("SRVA");
+    modelB.setServerName("SRVB");
+    FakeAmpServer fakeA([&](const Command& c) { return modelA.reply(c); }, "127.0.0.2", 3811);
+    FakeAmpServer fakeB(
+        [&](const Command& c) {
+            if (c.size() >= 2 && c[0] == 0x61 && c[1] == 0x0C)
+                return Command{0x74, 0x04, 0x00, 0x20, 0x00, 0x00};
+            return modelB.reply(c);
+        },
+        "127.0.0.3", 3811);
+    ASSERT_EQ(fakeA.port(), 3811u);
+    ASSERT_EQ(fakeB.port(), 3811u);
+    FrameSim sim(mDisk);
+    startAndConnect(sim, "GangCuePanel");
+    send(subscribeMsg(3, 0x0102, 0x0001,
+                      {{kDeviceTransportMode, 0, logical(5)},
+                       {kDeviceTransportMode, 0, logical(3)},
+                       {kCurrTimeCode, 0, logical(5)},
+                       {kCurrTimeCode, 0, logical(3)},
+                       {kPrimaryGangDevice, 0, logical(3)}}));
+    const struct {
+        unsigned short n;
+        const char* name;
+        const char* address;
+    } machines[] = {{5, "SRV-2", "127.0.0.2"}, {3, "SRV-1", "127.0.0.3"}};
+    for (const auto& m : machines) {
+        send(setTextMsg(kDeviceName, configOf(m.n), m.name));
+        send(setMsg(kVtrIfProtocol, kInt16, configOf(m.n), 6));
+        send(setMsg32(kIPAddress, kUInt32, configOf(m.n), plat::inetAddr(m.address)));
+    }
+    unsigned long at5 = 0, at3 = 0;
+    ASSERT_TRUE(served(
+        sim,
+        [&] {
+            at5 = lastPosition(mIssued, 5);
+            at3 = lastPosition(mIssued, 3);
+            return at5 != 0 && at3 != 0;
+        },
+        60000))
+        << mIssued.hex(0) << sim.out();
+    ASSERT_EQ(at3, 2 * at5);
+    const unsigned long perSecond = at5 / 10;
+
+    size_t mark = mIssued.size();
+    send(setMsg(kPrimaryGangDevice, kUInt16, logical(3), 5));
+    ASSERT_NE(seen(sim, issue16(kPrimaryGangDevice, logical(3), kUInt16, 5), mark),
+              std::string::npos)
+        << mIssued.hex(mark) << sim.out();
+    send(setBoolMsg(kGangEnable, logical(5), true));
+    send(setMsg32(kCurrTimeCode, kUInt32, logical(5), at5 + 150));
+    unsigned long cued5 = 0, cued3 = 0;
+    EXPECT_TRUE(served(
+        sim,
+        [&] {
+            cued5 = cuedFrames(fakeA, perSecond);
+            cued3 = cuedFrames(fakeB, perSecond);
+            return cued5 != 0 && cued3 != 0;
+        },
+        60000))
+        << sim.out();
+    EXPECT_EQ(cued5, at5 + 150);
+    EXPECT_EQ(cued3, at3 + 150);
     EXPECT_TRUE(sim.alive());
 }
 
