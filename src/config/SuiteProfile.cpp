@@ -610,9 +610,11 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
         SectionHeaderXML section(*root, ops.getSection(), ops.getTag());
         *root << section;
         ok = !section.getNode().isEmpty();
-        if (ok)
+        if (ok) {
             doSave(section.getNode());
-        else if (wasDirty)
+            if (op == kIOCOpTypeNVSave)
+                mEventListSave.publish(section.getNode());
+        } else if (wasDirty)
             mNVDirty = true;
     } else {
         unsigned short flags = 0;
@@ -620,6 +622,13 @@ eIOCReturnType CSuiteProfile::streamFile(CFrameMsg& msg, bool save) {
             msg.getParamVal1(flags);
         mLoadFlags.setFlags(flags);
         *root >> static_cast<CFileOpsSaveLoadXmlIF&>(*this);
+        if (op == kIOCOpTypeNVLoad) {
+            const CFeatureFileOps& ops = getFeatureFileOps();
+            SectionHeaderXML section(*root, ops.getSection(), ops.getTag());
+            *root >> section;
+            if (!section.getNode().isEmpty())
+                mEventListLoad.publish(section.getNode());
+        }
         ok = true;
     }
     msg.setOperationSuccess(ok);
@@ -637,6 +646,7 @@ eIOCReturnType CSuiteProfile::processMsg(CFrameMsg& msg) {
             return processCustom(msg);
         case kIOCOpTypeTestNVDirtyFlag:
             // Reported, not cleared: only a save takes the mark away.
+            mDirtyTest.publish();
             msg.setParamVal1(mNVDirty.load());
             msg.setOperationSuccess(true);
             return kIOCSuccess;

@@ -175,6 +175,12 @@ public:
     // The suite's bus-linking tables, written and read at the section's end.
     CConfigNotice<XMLNode&>& busLinkingSaveNotice() { return mBusLinkingSave; }
     CConfigNotice<XMLNode&>& busLinkingLoadNotice() { return mBusLinkingLoad; }
+    // The suite's machines write and read their event lists in the NV
+    // file's section (not in a user file), after everything else; before
+    // each dirty test they may mark the profile (dataHasChanged).
+    CConfigNotice<XMLNode&>& nvEventListSaveNotice() { return mEventListSave; }
+    CConfigNotice<XMLNode&>& nvEventListLoadNotice() { return mEventListLoad; }
+    CConfigNotice<>& nvDirtyTestNotice() { return mDirtyTest; }
 
 private:
     bool isChainPID(unsigned short pid) const;
@@ -232,6 +238,9 @@ private:
     CConfigNotice<XMLNode&> mEMemLoad;
     CConfigNotice<XMLNode&> mBusLinkingSave;
     CConfigNotice<XMLNode&> mBusLinkingLoad;
+    CConfigNotice<XMLNode&> mEventListSave;
+    CConfigNotice<XMLNode&> mEventListLoad;
+    CConfigNotice<> mDirtyTest;
 };
 
 // Holds the suite profile mutex for a scope; a null profile holds nothing.

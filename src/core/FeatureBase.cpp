@@ -213,11 +213,19 @@ bool CFeatureBase::featureInfo(CMenuCallbacks* menu) {
     return true;
 }
 
+// A console that has gone answers as "x" would, so every menu loop ends
+// rather than asking it again for ever.
 int CFeatureBase::getTestSelection(CMenuCallbacks* menu) {
-    std::string reply = ask(menu, "Select", 4);
-    if (!reply.empty() && (reply[0] == 'x' || reply[0] == 'X'))
+    if (menu == nullptr)
         return 120;
-    return std::atoi(reply.c_str());
+    char prompt[] = "Select";
+    char reply[8] = {0};
+    if (!menu->getString(prompt, reply, 5))
+        return 120;
+    reply[sizeof reply - 1] = '\0';
+    if (reply[0] == 'x' || reply[0] == 'X')
+        return 120;
+    return std::atoi(reply);
 }
 
 int CFeatureBase::getTestArgument(CMenuCallbacks* menu, std::string& prompt) {

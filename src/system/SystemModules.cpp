@@ -584,6 +584,7 @@ struct CSystemModuleRows {
     static void machines(CSuiteContainer& s, SuiteIDType suite) {
         s.mpMachineSuiteMgr = new CLogicalMachineSuiteMgr(s.mpSurface[0]->getObjMapPtr(),
                                                           s.mpSurface[1]->getObjMapPtr(), suite);
+        s.mpMachineSuiteMgr->attachSuiteProfile(s.mpSuiteProfile);
         s.mpCue = new CCue(s.mpSurface[0]->getObjMapPtr(), suite);
         for (unsigned short n = 1; n <= CCue::kNumMachines; ++n)
             if (CLogicalSrcMachine* machine = s.mpMachineSuiteMgr->getLogicalSrcMachine(n))

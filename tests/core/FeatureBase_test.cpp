@@ -175,6 +175,14 @@ TEST(FeatureBase, MenuHelpers) {
         menu.mReplies = {c.reply};
         EXPECT_EQ(f.getTestSelection(&menu), c.selection) << c.reply;
     }
+    // A console that has gone (its read fails) or none at all reads as
+    // exit, so a menu loop ends.
+    class GoneMenu : public ScriptedMenu {
+    public:
+        bool getString(char*, char*, unsigned short) override { return false; }
+    } gone;
+    EXPECT_EQ(f.getTestSelection(&gone), 120);
+    EXPECT_EQ(f.getTestSelection(nullptr), 120);
     menu.mReplies = {"5"};
     EXPECT_EQ(static_cast<int>(f.getPhysMESelection(&menu)), 4);
     EXPECT_NE(menu.mOut.find(" [ 5] ME90 \n"), std::string::npos);

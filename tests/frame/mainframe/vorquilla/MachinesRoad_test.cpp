@@ -1,5 +1,6 @@
 // Whole-program test of the machines: after start the logical machines of
-// suite 0 hold the physical machines of their numbers; a configured machine
+// suite 0 hold the physical machines of their numbers and suite 1's hold
+// none; a configured machine
 // runs a panel's transport commands and publishes their results.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ constexpr unsigned kExtDevCommandResult = 7034;
 constexpr unsigned kInt16 = 0;
 constexpr unsigned kUInt16 = 2;
 constexpr unsigned kUInt32 = 3;
+constexpr unsigned kNodeIPAddress = 4510;
+constexpr unsigned kSuiteNumber = 4511;
+constexpr unsigned long kSecondLoopback = 0x0200007Ful;
 
 // An event carrying a return ID, as a panel sends a command it follows.
 Bytes eventWithReturn(unsigned long did, unsigned eid, unsigned returnID) {
@@ -69,6 +73,28 @@ TEST_F(FrameSimMachines, SuiteZeroHoldsEachPhysicalMachineAsTheLogicalOneOfItsNu
               std::string::npos)
         << mIssued.hex(0);
 
+    // Suite 1 holds no machine 5: a panel of that suite (node 1 at the
+    // second loopback address) reads its logical machine 5 as holding none.
+    const unsigned long node1 = CDeviceID(static_cast<CtrlPointIDType>(1)).getID();
+    send(subscribeMsg(3, 0x0102, 0x0002, {{kNodeIPAddress, 0, node1}, {kSuiteNumber, 0, node1}}));
+    const size_t mark = mIssued.size();
+    send(setMsg32(kNodeIPAddress, kUInt32, node1, kSecondLoopback));
+    send(setMsg(kSuiteNumber, kUInt16, node1, 1));
+    ASSERT_NE(seen(sim, issueOf(kNodeIPAddress, node1, kUInt32, words({kSecondLoopback})), mark),
+              std::string::npos)
+        << mIssued.hex(mark);
+    ASSERT_NE(seen(sim, issue16(kSuiteNumber, node1, kUInt16, 1), mark), std::string::npos)
+        << mIssued.hex(mark);
+    Panel other("127.0.0.2");
+    ASSERT_TRUE(other.ok());
+    const uint16_t port = framesim::connectPanel(other, sim, "SuiteOnePanel");
+    ASSERT_NE(port, 0) << sim.out();
+    ASSERT_TRUE(other.send(port, subscribeMsg(3, 0x0102, 0x0001, {{kAcquiredDeviceID, 0, logical5}})));
+    IssueLog suiteOne;
+    EXPECT_NE(suiteOne.seen(other, issueOf(kAcquiredDeviceID, logical5, kUInt32, words({0xFFFFFFFFul})),
+                            0, mWaitMs, [&] { sim.takeOutput(); }),
+              std::string::npos)
+        << suiteOne.hex(0) << sim.out();
     EXPECT_TRUE(sim.alive());
 }
 

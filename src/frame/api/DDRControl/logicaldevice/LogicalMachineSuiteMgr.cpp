@@ -1,9 +1,13 @@
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "api/cpi/ObjMap.h"
+#include "api/cpi/ParamList.h"
+#include "config/SuiteProfile.h"
 #include "core/FrameMsg.h"
+#include "frame/api/DDRControl/logicaldevice/FrFeatureSrcMachinePool.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalExternalSrcMachine.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalImageStoreChannel.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -58,6 +62,9 @@ CLogicalMachineSuiteMgr::CLogicalMachineSuiteMgr(ObjMap* surfaceAMap, ObjMap* su
     }
     if (mpObjMap)
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
+    // Last: the pool answers for the machines built above.
+    mpPool = std::make_unique<CFrFeatureSrcMachinePool>(CFrFeatureSrcMachinePool::poolDID(), *this,
+                                                        surfaceAMap, suite);
     setSuiteMachAgent(suite, this);
 }
 
@@ -74,8 +81,62 @@ CLogicalMachineSuiteMgr::~CLogicalMachineSuiteMgr() {
     for (CLogicalMachineSuiteMgr*& entry : gSuites)
         if (entry == this)
             entry = nullptr;
+    mpPool.reset();
     if (mpObjMap)
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
+}
+
+void CLogicalMachineSuiteMgr::attachSuiteProfile(CSuiteProfile* profile) {
+    mListSave.reset();
+    mListLoad.reset();
+    mDirtyTest.reset();
+    mpProfile = profile;
+    if (profile == nullptr)
+        return;
+    mListSave = profile->nvEventListSaveNotice().subscribe(
+        [this](XMLNode& node) { saveEventLists(node); });
+    mListLoad = profile->nvEventListLoadNotice().subscribe(
+        [this](XMLNode& node) { loadEventLists(node); });
+    mDirtyTest = profile->nvDirtyTestNotice().subscribe([this] {
+        if (mpProfile && haveEventListsChanged())
+            mpProfile->dataHasChanged();
+    });
+}
+
+// A closed machine saves and loads its list too: the list is the
+// operator's, kept while the machine is closed.
+void CLogicalMachineSuiteMgr::saveEventLists(XMLNode& node) {
+    for (unsigned short n = 0; n < kNumMachines; ++n) {
+        CParamList& list = mpMachines[n]->getEventList();
+        unsigned long count = 0;
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVSave);
+        msg.setXmlNode(&node);
+        {
+            CParamListLock lock(list);
+            count = list.getChangeCounter();
+            mpMachines[n]->processMsg(msg);
+        }
+        if (msg.isOperationSuccess())
+            mStoredListCounts[n] = count;
+    }
+}
+
+void CLogicalMachineSuiteMgr::loadEventLists(XMLNode& node) {
+    for (unsigned short n = 0; n < kNumMachines; ++n) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeNVLoad);
+        msg.setXmlNode(&node);
+        mpMachines[n]->processMsg(msg);
+        mStoredListCounts[n] = mpMachines[n]->getEventList().getChangeCounter();
+    }
+}
+
+bool CLogicalMachineSuiteMgr::haveEventListsChanged() const {
+    for (unsigned short n = 0; n < kNumMachines; ++n)
+        if (mpMachines[n]->getEventList().getChangeCounter() != mStoredListCounts[n].load())
+            return true;
+    return false;
 }
 
 CLogicalMachineSuiteMgr* CLogicalMachineSuiteMgr::forSuite(SuiteIDType suite) {
@@ -127,30 +188,25 @@ bool CLogicalMachineSuiteMgr::featureTests(CMenuCallbacks* menu) {
 }
 
 bool CLogicalMachineSuiteMgr::poolTests(CMenuCallbacks* menu) {
-    if (menu == nullptr)
-        return true;
-    for (;;) {
-        menu->writeString("\nSrc Machine Pool\n");
-        CFeatureBase::featureInfo(menu);
-        menu->writeString("Tests:\n");
-        // The machine tests task is not built: no [T] entry.
-        menu->writeString(" [L] List Machines       [1 - 42] Machine Debug\n [x] Exit\n");
-        const std::string reply = suiteMenuReply(menu);
-        const char* buffer = reply.c_str();
-        if (buffer[0] == 'x' || buffer[0] == 'X')
+    return mpPool->featureTests(menu);
+}
+
+bool CLogicalMachineSuiteMgr::isSelectedSrcMachine(const CLogicalSrcMachine* machine) const {
+    if (machine == nullptr)
+        return false;
+    for (const auto& panel : mpPanelMgrs) {
+        const CMachineControlMapper* row =
+            panel ? panel->getMapper(CMachineControlPanelManager::kBusMapper) : nullptr;
+        if (row && row->getCurrentSrcMachineID() == machine->getMachineID())
             return true;
-        if (buffer[0] == 'l' || buffer[0] == 'L') {
-            listMachines(menu);
-            continue;
-        }
-        const int n = std::atoi(buffer);
-        if (CLogicalSrcMachine* machine = n >= 1 && n <= kNumMachines
-                                              ? getLogicalSrcMachine(static_cast<unsigned short>(n))
-                                              : nullptr)
-            machine->featureTests(menu);
-        else
-            menu->writeString("\nInvalid Selection\n");
     }
+    return false;
+}
+
+void CLogicalMachineSuiteMgr::clearCurrentSelection() {
+    for (const auto& panel : mpPanelMgrs)
+        if (panel)
+            panel->clearCurrentSelection();
 }
 
 CLogicalSrcMachine* CLogicalMachineSuiteMgr::getLogicalSrcMachine(unsigned short machine) const {
@@ -215,6 +271,57 @@ void CLogicalMachineSuiteMgr::forEachGangMember(
         if (machine->getMachineID() != primary && machine->getPrimaryGangDevice() == primary &&
             machine->isPhysicalMachineAcquired())
             action(*machine);
+}
+
+void CLogicalMachineSuiteMgr::doCueClip(unsigned short machine, unsigned short panel,
+                                        unsigned short mapper) {
+    if (panel >= kNumSurfaces || !isMachineAcquired(machine))
+        return;
+    getLogicalSrcMachine(machine)->setMachineControlMode(static_cast<unsigned short>(0));
+    if (!mpPanelMgrs[panel]->isGangControl(mapper)) {
+        getLogicalSrcMachine(machine)->doLoadOrCueClip();
+        return;
+    }
+    CLogicalSrcMachine::queueAsOneGangStep(getFeatureSuiteID(), [this] {
+        for (unsigned short n = 1; n <= kNumMachines; ++n)
+            if (isMachineAcquired(n) && isInSuiteGang(n))
+                getLogicalSrcMachine(n)->doLoadOrCueClip();
+    });
+    setupExtGang(getSuiteGangPrimary(), getSuiteGang(), true);
+}
+
+short CLogicalMachineSuiteMgr::setRecordEnableGanged(unsigned short machine, CPISetData& set,
+                                                     unsigned short id) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    if (!isMachineAcquired(machine))
+        return kCPLSetUnsupported;
+    const std::uint64_t map = getLogicalSrcMachine(machine)->getGangMap();
+    short last = 0;
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (!(map & (std::uint64_t(1) << (n - 1))))
+            continue;
+        const short result = mpMachines[n - 1]->setRecordEnable(set, id);
+        if (result != 0)
+            last = result;
+    }
+    return last;
+}
+
+void CLogicalMachineSuiteMgr::setupForGangRecord(unsigned short machine,
+                                                 const std::string& baseName,
+                                                 unsigned long duration) {
+    std::lock_guard<std::recursive_mutex> guard(mDevMutex);
+    if (!isMachineAcquired(machine))
+        return;
+    const std::uint64_t map = getLogicalSrcMachine(machine)->getGangMap();
+    for (unsigned short n = 1; n <= kNumMachines; ++n) {
+        if (!(map & (std::uint64_t(1) << (n - 1))) || !isMachineAcquired(n))
+            continue;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02u", static_cast<unsigned>(n));
+        CLogicalSrcMachine& m = *mpMachines[n - 1];
+        m.setupRecord(m.getNewClipFromClipList(baseName + number), duration);
+    }
 }
 
 bool CLogicalMachineSuiteMgr::addToSuiteGang(unsigned short machine) {

@@ -3,12 +3,14 @@
 // machines through forSuite().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "config/ConfigNotice.h"
 #include "config/SrcMachineConfig.h"
 #include "core/FeatureBase.h"
 #include "frame/api/DDRControl/panelmgr/MachineControlPanelManager.h"
@@ -18,6 +20,9 @@ class ObjMap;
 class CLogicalSrcMachine;
 class CPISetData;
 class CPhysicalSrcMachine;
+class CSuiteProfile;
+class CFrFeatureSrcMachinePool;
+class XMLNode;
 
 class CLogicalMachineSuiteMgr : public CFeature {
 public:
@@ -61,6 +66,26 @@ public:
     void forEachGangMember(unsigned short primary,
                            const std::function<void(CLogicalSrcMachine&)>& action);
 
+    // The suite's source machine pool (its console menu, the source
+    // hand-over and the machine test task).
+    CFrFeatureSrcMachinePool* getMachinePool() const { return mpPool.get(); }
+    // Whether either surface's panel manager has the machine selected, and
+    // both surfaces' selection dropped.
+    bool isSelectedSrcMachine(const CLogicalSrcMachine* machine) const;
+    void clearCurrentSelection();
+
+    // A panel's cue: the machine, or under gang control every machine of
+    // the suite gang, loads or cues, all behind one barrier. Panels 0, 1.
+    void doCueClip(unsigned short machine, unsigned short panel, unsigned short mapper);
+
+    // Over the machine's own gang map (itself included): the record enable
+    // set to each, answering the last non-zero result (3 when the machine
+    // is not held); each machine's record clip prepared from the base name
+    // and its number in two digits.
+    short setRecordEnableGanged(unsigned short machine, CPISetData& set, unsigned short id);
+    void setupForGangRecord(unsigned short machine, const std::string& baseName,
+                            unsigned long duration);
+
     // The suite gang: the machines selected together on the panels.
     bool addToSuiteGang(unsigned short machine);
     bool removeFromSuiteGang(unsigned short machine);
@@ -89,6 +114,14 @@ public:
     // A machine's loaded clip, to both panel managers.
     void updateClipName(unsigned short machine, const std::string& name);
 
+    // The suite profile's NV file carries the 42 event lists, a section
+    // each; a list changed since it was last written or read marks the
+    // file at the profile's dirty test.
+    void attachSuiteProfile(CSuiteProfile* profile);
+    void saveEventLists(XMLNode& node);
+    void loadEventLists(XMLNode& node);
+    bool haveEventListsChanged() const;
+
 private:
     void setGangActive(bool on);
     void repaintGang();
@@ -100,4 +133,11 @@ private:
     unsigned short mSuiteGangPrimary = 0;
     std::unique_ptr<CLogicalSrcMachine> mpMachines[kNumMachines];
     std::unique_ptr<CMachineControlPanelManager> mpPanelMgrs[kNumSurfaces];
+    std::unique_ptr<CFrFeatureSrcMachinePool> mpPool;
+    // Each event list's change count when last written or read.
+    std::atomic<unsigned long> mStoredListCounts[kNumMachines] = {};
+    CSuiteProfile* mpProfile = nullptr;
+    CConfigNotice<XMLNode&>::CSubscription mListSave;
+    CConfigNotice<XMLNode&>::CSubscription mListLoad;
+    CConfigNotice<>::CSubscription mDirtyTest;
 };

@@ -89,6 +89,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
       mVariablePlaySpeed(kPIDVariablePlaySpeed, 1.0f, -50.0f, 50.0f, "VariablePlaySpeed"),
       mShuttlePlaySpeed(kPIDShuttlePlaySpeed, 1.0f, -50.0f, 50.0f, "ShuttlePlaySpeed"),
       mVariablePlaySpeedStatus(kPIDVariablePlaySpeedStatus, false, "VariablePlaySpeedStatus"),
+      mSrcID(kPIDExtDevSourceID, kCPLReadOnly, 0, 0, 0xFFFF, "ExtDevSourceID"),
+      mRecordDuration(kPIDRecordDuration, 0, 0, 0xFFFFFFFFul, "RecordDuration"),
+      mRecordDurationFields(kPIDRecordDurationFields, 0, 0, 0xFFFFFFFFul, "RecordDurationFields"),
+      mTimedRecordEnable(kPIDTimedRecordEnable, false, "TimedRecordEnable"),
       mLoadedClipName(" "),
       mRecording(false),
       mRecordIsSetup(false),
@@ -136,6 +140,10 @@ CLogicalSrcMachine::CLogicalSrcMachine(CDeviceID id, ObjMap* map, SuiteIDType su
     mRegs.feature(id, mVariablePlaySpeed);
     mRegs.feature(id, mShuttlePlaySpeed);
     mRegs.feature(id, mVariablePlaySpeedStatus);
+    mRegs.direct(id, mSrcID);
+    mRegs.feature(id, mRecordDuration);
+    mRegs.feature(id, mRecordDurationFields);
+    mRegs.feature(id, mTimedRecordEnable);
     mRegs.mailbox(id, this);
     mRegs.events(id);
     // External machines carry their own E-MEM sublevel; the image store
@@ -339,7 +347,26 @@ short CLogicalSrcMachine::setAbs(CPISetData& msg) {
                 mTransportMode = kModeStop;
                 stopClip(0);
             }
+            if (isTheGangEnabled())
+                return setRecordEnableGanged(msg, id);
             return setRecordEnable(msg, id);
+        }
+        case kPIDRecordDuration:
+            setRecordDuration(msg.getVal(0ul));
+            return kCPLSetSuccess;
+        case kPIDRecordDurationFields:
+            setRecordDurationFields(msg.getVal(0ul));
+            return kCPLSetSuccess;
+        case kPIDTimedRecordEnable: {
+            if (mRecording || !isRecordEnabled())
+                return kCPLSetSuccess;
+            const short result = mTimedRecordEnable.setAbs(msg);
+            const bool wasSetUp = mRecordIsSetup;
+            mRecordIsSetup = false;
+            setRecordEnable(true, 0);
+            if (wasSetUp)
+                setupForRecord(false, mLoadedClipName);
+            return result;
         }
         case kPIDExtDevicePrimaryGangDevice:
             return setPrimaryGangDevice(msg.getVal(static_cast<unsigned short>(0)))
@@ -415,7 +442,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
         case kEIDRun:
             setMachineControlMode(0);
             if (isRecordEnabled())
-                record();
+                doRecord(false);
             else
                 doPlay(0);
             return true;
@@ -489,7 +516,7 @@ bool CLogicalSrcMachine::doEvent(CpiEventData& event) {
             return true;
         case kEIDRecord:
             setMachineControlMode(0);
-            record();
+            doRecord(false);
             return true;
         case kEIDGoToBegin:
         case kEIDGoToEnd:

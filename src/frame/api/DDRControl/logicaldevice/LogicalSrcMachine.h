@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,6 +169,21 @@ public:
     void ejectClipAndUpdate(unsigned short id);
     void loadClip(const std::string& name);
     void record();
+    // A record of a length in fields (event 22).
+    void record(unsigned long fields);
+    void insertTimedRecordEventToQ(unsigned long fields);
+    void loadAndCueForRecord(const std::string& name, unsigned long tc);
+    // Prepares the clip a record goes to: eject, then the named clip cued.
+    void setupRecord(const std::string& name, unsigned long tc);
+    // Alone: the given name, or a new "Clip_<n>"; under an enabled gang
+    // each machine gets a name of its own from the base name.
+    void setupForRecord(bool newName, const std::string& name);
+    void doRecord(bool newName);
+    void setRecordDuration(unsigned long frames);
+    virtual void setRecordDurationFields(unsigned long fields);
+    unsigned long getRecordDurationFields() const { return mRecordDurationFields.hcGetVal(); }
+    bool isTimedRecordEnabled() const { return mTimedRecordEnable.hcGetVal(); }
+    bool isRecordSetUp() const { return mRecordIsSetup; }
     // A cue under an enabled gang moves every machine by the same offset
     // from its own position; single cues this machine alone.
     bool cueToTimeCode(unsigned long fields, bool single);
@@ -214,6 +230,7 @@ public:
     unsigned short getDisplayedClipIndex() const { return mDisplayedClipIndex; }
     unsigned short getLoadedClipIndex() const { return mLoadedClipIndex; }
     unsigned short getDisplayedEventIndex() const { return mDisplayedEventIndex; }
+    unsigned short getLoadedEventIndex() const { return mLoadedClipIndexInEventList.hcGetVal(); }
     // The panels' list arrows: shown position 1 first, 2 between, 3 last;
     // loaded 0 none, 1 after the shown entry, 2 on it, 3 before it.
     static unsigned short displayedPosition(unsigned short displayed, unsigned count);
@@ -229,6 +246,8 @@ public:
 
     // Record enable and capability.
     short setRecordEnable(CPISetData& set, unsigned short id);
+    // The set applied to every machine of the gang, through the primary.
+    short setRecordEnableGanged(CPISetData& set, unsigned short id);
     void setRecordEnable(bool on, unsigned short id);
     void setRecordCapable(bool capable);
     bool isRecordCapable() const { return mRecordCapableParam.hcGetVal(); }
@@ -303,6 +322,11 @@ public:
     bool isGangStopped() const;
     bool isGangCuePending() const { return mGangCuePending; }
     void triggerGangCommand(eMachineCtrlEventID event, unsigned long tc, float speed, bool flag);
+    // Runs work with every descriptor it queues on this thread gathered,
+    // then queues them behind one barrier that counts them, so they start
+    // in one pass whatever each machine queued.
+    static void queueAsOneGangStep(SuiteIDType suite, const std::function<void()>& work);
+    static bool isGatheringGangStep();
     void retriggerQueueEvent(const CMachineCtrlQDescriptor& descriptor);
     // Queues this member's share of a fanned-out command.
     void enjoyMcCtrlGangEvents(eMachineCtrlEventID event, const CMachineCtrlQDescriptor& d);
@@ -328,11 +352,30 @@ public:
     // Callers hold the clip list's lock.
     bool authentifyClipNameAndClipIndex(const std::string& name, std::string candidate,
                                         unsigned short& position) const;
+    // The same on the event list: position moves only when its event is
+    // neither the candidate nor the loaded name. Callers hold its lock.
+    bool authentifyClipNameAndEventIndex(const std::string& name, std::string candidate,
+                                         unsigned short& position,
+                                         const std::string& loadedName) const;
+    // A device's loaded name against the event list: a name not found
+    // changes no index.
+    void updateEventListLoadedClipName(std::string name);
+    // The device is asked for its clip list again (event 32).
+    void requestClipListUpdate();
+    // By name: from the event list when it is on, else the clip itself.
+    void doLoadWithClipName(const std::string& name);
+    // From a cue recall: a tape machine only cues; with record enable on
+    // the clip is prepared for record.
+    void doLoadWithClipName(const std::string& name, bool useMarkIn, bool cueFlag);
     // The event after position0 becomes the preset; callers hold the lock.
     void setPresetClipName(unsigned short position0);
     bool isEventListActive() const { return mEventListActive.hcGetVal(); }
     std::string getPresetClipName() const { return mPresetClipName.hcGetVal(); }
     unsigned long getAcquiredDeviceID() const { return mAcquiredDeviceID.hcGetVal(); }
+    // The engineering source the machine feeds (0 none); a new one shows
+    // the machine's transport mode on the panels.
+    unsigned short getSrcID() const { return mSrcID.hcGetVal(); }
+    void setSrcID(unsigned short source);
     std::string getDeviceName() const { return mDeviceName.hcGetVal(); }
 
     // Panel requests and frame messages.
@@ -361,7 +404,8 @@ private:
     void setMark(eMachineCtrlEventID gangEvent, unsigned short id, bool in);
     // A switcher gang: enabled and not ganged by the video server.
     bool ruleS() const;
-    bool ruleG() const { return isTheGangEnabled(); }
+    // Inside a fan-out each machine queues only its own share.
+    bool ruleG() const { return isTheGangEnabled() && !isGatheringGangStep(); }
     CLogicalSrcMachine* machineOfSuite(unsigned short machine) const;
     CLogicalSrcMachine* primaryOf() const;
     void addToGang(unsigned short member);
@@ -419,6 +463,10 @@ private:
     CParamSPercent mVariablePlaySpeed;
     CParamSPercent mShuttlePlaySpeed;
     CParamBool mVariablePlaySpeedStatus;
+    CParamUInt16 mSrcID;
+    CParamUInt32 mRecordDuration;
+    CParamUInt32 mRecordDurationFields;
+    CParamBool mTimedRecordEnable;
     std::string mLoadedClipName;
     bool mRecording;
     bool mRecordIsSetup;

@@ -461,6 +461,101 @@ void CLogicalSrcMachine::record() {
         insertEventsToQ(kMachineCtrlEventRecord);
 }
 
+void CLogicalSrcMachine::setSrcID(unsigned short source) {
+    mSrcID = source;
+    if (source != 0)
+        tellSuite(kStatusXPort, mTransportMode);
+}
+
+void CLogicalSrcMachine::record(unsigned long fields) {
+    if (!mRecordCapableParam.hcGetVal() || !isRecordEnabled())
+        return;
+    if (!SrcMachineEnabled())
+        insertDeviceDisableEventToQ();
+    else if (ruleS())
+        triggerGangCommand(kMachineCtrlEventTimedRecord, fields, 0.0f, false);
+    else
+        insertTimedRecordEventToQ(fields);
+}
+
+void CLogicalSrcMachine::insertTimedRecordEventToQ(unsigned long fields) {
+    insertEventsToQ(kMachineCtrlEventTimedRecord, fields);
+}
+
+void CLogicalSrcMachine::loadAndCueForRecord(const std::string& name, unsigned long tc) {
+    if (!SrcMachineEnabled()) {
+        insertDeviceDisableEventToQ();
+        return;
+    }
+    insertEventsToQ(kMachineCtrlEventLoadAndCueForRecord, tc, 0.0f, false, 0, name.c_str());
+    resetCueData(name);
+    mMarkIn = 0;
+    mInPoint = 0;
+    mOutPoint = 0;
+    mVariablePlaySpeed = 1.0f;
+}
+
+void CLogicalSrcMachine::setupRecord(const std::string& name, unsigned long tc) {
+    if (mRecordIsSetup || !mRecordCapableParam.hcGetVal())
+        return;
+    ejectClip(0);
+    if (name.empty())
+        return;
+    loadAndCueForRecord(name, tc);
+    mRecordIsSetup = true;
+}
+
+void CLogicalSrcMachine::setupForRecord(bool newName, const std::string& name) {
+    if (isTheGangEnabled()) {
+        const CLogicalSrcMachine* primary = primaryOf();
+        CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+        if (primary && mgr)
+            mgr->setupForGangRecord(primary->getMachineID(), newName ? "Clip" : name, 0);
+        return;
+    }
+    if (mRecordIsSetup)
+        return;
+    setupRecord(newName ? getNewClipFromClipList("Clip") : name, 0);
+}
+
+void CLogicalSrcMachine::doRecord(bool newName) {
+    if (mRecording)
+        return;
+    setRecordEnable(true, 0);
+    setupForRecord(newName, mLoadedClipName);
+    if (mRecordIsSetup) {
+        if (isTimedRecordEnabled())
+            record(getRecordDurationFields());
+        else
+            record();
+    }
+    requestClipListUpdate();
+}
+
+void CLogicalSrcMachine::setRecordDuration(unsigned long frames) {
+    if (frames == mRecordDuration.hcGetVal())
+        return;
+    mRecordDuration = frames;
+    // Fields are kept in 32 bits: a longer duration is held at the end.
+    mRecordDurationFields =
+        frames > 0x7FFFFFFFul ? 0xFFFFFFFFul : static_cast<unsigned long>(frames * 2);
+}
+
+void CLogicalSrcMachine::setRecordDurationFields(unsigned long fields) {
+    if (fields == mRecordDurationFields.hcGetVal())
+        return;
+    mRecordDurationFields = fields;
+    mRecordDuration = fields / 2;
+}
+
+short CLogicalSrcMachine::setRecordEnableGanged(CPISetData& set, unsigned short id) {
+    const CLogicalSrcMachine* primary = primaryOf();
+    CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID());
+    if (primary == nullptr || mgr == nullptr)
+        return setRecordEnable(set, id);
+    return mgr->setRecordEnableGanged(primary->getMachineID(), set, id);
+}
+
 bool CLogicalSrcMachine::cueToTimeCode(unsigned long fields, bool single) {
     if (!SrcMachineEnabled()) {
         insertDeviceDisableEventToQ();
@@ -535,7 +630,10 @@ void CLogicalSrcMachine::setRecordEnable(bool on, unsigned short id) {
     set.setVal(on);
     if (!on && isRecordEnabled() && id != 0)
         setMachineCtrlResult(id, 17);
-    setRecordEnable(set, id);
+    if (isTheGangEnabled())
+        setRecordEnableGanged(set, id);
+    else
+        setRecordEnable(set, id);
 }
 
 // ---- Results
@@ -672,11 +770,27 @@ void CLogicalSrcMachine::updateAvailStatus(unsigned short status) {
         offLine();
         return;
     }
+    // A machine whose configuration names no type is taken as a disk
+    // recorder: it keeps a clip list.
     if (getDeviceTransportMode() != kModeEject && mStatusShown) {
+        const unsigned short type = getMachineControlType();
         mStatusShown = false;
         tellSuite(kStatusShown, kShownNone);
         tellSuite(kStatusCue, getLoadCueStatus());
+        if (type == kMachineControlVTR || getProtocolType() == 2) {
+            // A tape shows its position, not a list.
+            updateDisplayedAndLoadedClipPosition(0, 2);
+            return;
+        }
         tellSuite(kStatusXPort, getDeviceTransportMode());
+        bool empty = false;
+        {
+            CParamListLock lock(mClipNames);
+            empty = mClipNames.nothingInList();
+        }
+        if (empty)
+            badList();
+        updateClipListDisplayedAndLoadedClipPosition();
     }
 }
 
@@ -769,7 +883,7 @@ void CLogicalSrcMachine::updateTimeCodeMode(unsigned short mode) {
         reportLine(kReportInformation, "Source Machine (%u): Time Code Mode Changed (%s)\n",
                    static_cast<unsigned>(mMachineID), timeCodeModeName(mode).c_str());
     if (CAgent* agent = CFeatureBase::getSysAgentPtr(kSystemSuite))
-        agent->setStatusMessage(kSystemSuite, text, kStatusLineSeconds,
+        agent->setStatusMessage(kBothSuites, text, kStatusLineSeconds,
                                 static_cast<eMessagePriority>(0));
     mTimeCodeMode = mode;
 }
@@ -792,7 +906,7 @@ void CLogicalSrcMachine::updateLoadedClipName(std::string name) {
         return;
     }
     if (isEventListActive())
-        mLoadedClipName = name;
+        updateEventListLoadedClipName(name);
     else
         updateClipListLoadedClipName(name);
     if (CLogicalMachineSuiteMgr* mgr = CLogicalMachineSuiteMgr::forSuite(getFeatureSuiteID()))
@@ -842,6 +956,103 @@ void CLogicalSrcMachine::updateClipListLoadedClipName(std::string name) {
     mLoadedClipIndex = position;
     mDisplayedClipIndex = position;
     updateClipListDisplayedAndLoadedClipPosition();
+}
+
+bool CLogicalSrcMachine::authentifyClipNameAndEventIndex(const std::string& name,
+                                                         std::string candidate,
+                                                         unsigned short& position,
+                                                         const std::string& loadedName) const {
+    const std::string compared =
+        name.find('/') == std::string::npos ? afterLastSlashOf(candidate) : candidate;
+    if (compared != name)
+        return false;
+    std::string entry;
+    unsigned long markIn = 0;
+    if (MachineLists::getEvent(mEventList, position, entry, markIn) && entry != candidate &&
+        entry != loadedName) {
+        position = 0;
+        MachineLists::findEventName(mEventList, candidate, position);
+    }
+    return true;
+}
+
+// As the clip list's, on the loaded event; a name the event list does not
+// hold leaves the indices where they are.
+void CLogicalSrcMachine::updateEventListLoadedClipName(std::string name) {
+    if (getDeviceTransportMode() == kModeEject) {
+        mLoadedClipName = name;
+        return;
+    }
+    {
+        CParamListLock clips(mClipNames);
+        if (mClipNames.nothingInList()) {
+            mLoadedClipName = name;
+            return;
+        }
+    }
+    CParamListLock lock(mEventList);
+    unsigned short position = mLoadedClipIndexInEventList.hcGetVal();
+    if (position != 0 && authentifyClipNameAndEventIndex(name, mLoadedClipName, position,
+                                                         mLoadedClipName)) {
+        // Confirmed where it is, or moved to the loaded name's event.
+    } else {
+        unsigned short found = 0;
+        std::string full = name;
+        if (!MachineLists::findEventName(mEventList, full, found))
+            return;
+        position = found;
+        mLoadedClipName = full;
+    }
+    mLoadedClipIndexInEventList = position;
+    mDisplayedEventIndex = position;
+    updateEventListDisplayedAndLoadedClipPosition();
+}
+
+void CLogicalSrcMachine::requestClipListUpdate() {
+    if (SrcMachineEnabled())
+        insertEventsToQ(kMachineCtrlEventRefreshClipList);
+    else
+        insertDeviceDisableEventToQ();
+}
+
+void CLogicalSrcMachine::doLoadWithClipName(const std::string& name) {
+    if (!isEventListActive()) {
+        loadClip(name);
+        return;
+    }
+    unsigned short position = 0;
+    {
+        CParamListLock lock(mEventList);
+        std::string found = name;
+        if (!MachineLists::findEventName(mEventList, found, position))
+            return;
+    }
+    doLoadClip(position, false);
+}
+
+void CLogicalSrcMachine::doLoadWithClipName(const std::string& name, bool useMarkIn,
+                                            bool cueFlag) {
+    const unsigned short type = getMachineControlType();
+    const bool tapeLike =
+        type == kMachineControlVTR || (type == kMachineControlDDR && getProtocolType() == 2);
+    if (tapeLike && getDeviceStatus() == kDeviceOnLine) {
+        if (useMarkIn)
+            cueToTimeCodeMarkIn(mMarkIn);
+        else
+            cueToTimeCode(kClipStart, false);
+        return;
+    }
+    if (isRecordEnabled()) {
+        if (!mRecording) {
+            setupForRecord(false, name);
+            requestClipListUpdate();
+        }
+        return;
+    }
+    if (useMarkIn)
+        loadAndCueClip(name, mMarkIn, cueFlag);
+    else
+        doLoadWithClipName(name);
 }
 
 void CLogicalSrcMachine::insertNameIntoClipList(const std::string& name) {
@@ -1157,7 +1368,27 @@ unsigned short CLogicalSrcMachine::getServerID() const {
 
 bool CLogicalSrcMachine::ruleS() const {
     const CLogicalSrcMachine* primary = primaryOf();
-    return isTheGangEnabled() && !(primary && primary->mServerGanged);
+    return isTheGangEnabled() && !(primary && primary->mServerGanged) && !isGatheringGangStep();
+}
+
+bool CLogicalSrcMachine::isGatheringGangStep() {
+    return tGangBatch != nullptr;
+}
+
+void CLogicalSrcMachine::queueAsOneGangStep(SuiteIDType suite,
+                                            const std::function<void()>& work) {
+    if (tGangBatch != nullptr) {
+        work();
+        return;
+    }
+    GangBatch batch;
+    tGangBatch = &batch;
+    work();
+    tGangBatch = nullptr;
+    if (batch.count == 0)
+        return;
+    if (CMachineManager* manager = CMachineManager::instance())
+        manager->insertGangToMachineCtrlQ(batch.items, batch.count, suite);
 }
 
 // The gang is server-ganged when the joining channel and the primary's are

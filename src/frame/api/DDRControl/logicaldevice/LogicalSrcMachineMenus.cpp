@@ -108,7 +108,8 @@ void CLogicalSrcMachine::showMachine(CMenuCallbacks* menu) {
         return;
     }
     // The machine carries no engineering source of its own here: 0.
-    machine_menus::print(menu, "\t: Open, Suite: " + suite + ", Src: 0, " + acquired);
+    machine_menus::print(menu, "\t: Open, Suite: " + suite + ", Src: " +
+                                   std::to_string(getSrcID()) + ", " + acquired);
     machine_menus::print(menu, std::string("\t\tType: ") +
                                    machineControlTypeName(getMachineControlType()) +
                                    ", Protocol: " + protocolName(getProtocolType()) + "\n");

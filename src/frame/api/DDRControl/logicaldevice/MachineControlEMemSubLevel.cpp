@@ -313,7 +313,7 @@ void CMachineControlEMemSubLevel::doParamRun(bool fromRecall) {
     if (mode != getCurrentTimeCodeMode() && mCue.getBoolVal()) {
         const std::string text = timeCodeMismatchText(getMachineID(), mode);
         if (CAgent* agent = getSysAgentPtr())
-            agent->setStatusMessage(kSystemSuite, text, 10, static_cast<eMessagePriority>(0));
+            agent->setStatusMessage(kBothSuites, text, 10, static_cast<eMessagePriority>(0));
         reportLine(kReportWarning, "Warning: %s\n", text.c_str());
     }
     const unsigned long fields = fieldsOf(mTimeCode.getVal());

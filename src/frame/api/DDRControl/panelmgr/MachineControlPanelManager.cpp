@@ -459,6 +459,10 @@ void CMachineControlPanelManager::doFastForward(unsigned short machine, unsigned
         m->fastForward(0);
 }
 
+void CMachineControlPanelManager::doCueClip(unsigned short machine, unsigned short mapper) {
+    mMachines.doCueClip(machine, static_cast<unsigned short>(whichSurface()), mapper);
+}
+
 void CMachineControlPanelManager::doRecord(unsigned short machine, unsigned short mapper) {
     if (CLogicalSrcMachine* m = setupSrcMachine(machine, mapper))
         m->record();

@@ -107,7 +107,7 @@ public:
     void doJogReverse(unsigned short machine, unsigned short mapper);
     void doMarkIn(unsigned short machine, unsigned short mapper);
     void doMarkOut(unsigned short machine, unsigned short mapper);
-    void doCueClip(unsigned short, unsigned short) {}
+    void doCueClip(unsigned short machine, unsigned short mapper);
     void doNextClip(unsigned short machine, unsigned short mapper);
     void doPrevClip(unsigned short machine, unsigned short mapper);
     void doAutoStart(unsigned short) {}

@@ -2,12 +2,14 @@
 
 #include "api/cpi/ObjMap.h"
 #include "config/PeripheralSetup.h"
+#include "config/SrcMachineConfig.h"
 #include "config/SystemConfig.h"
 #include "core/FrameMsg.h"
 #include "core/ServiceRegistry.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
 #include "frame/api/DDRControl/physicaldevice/MachineAcquisitionMap.h"
+#include "frame/api/DDRControl/physicaldevice/PhysicalImageStoreMachine.h"
 #include "frame/api/DDRControl/physicaldevice/PhysicalSrcMachine.h"
 #include "ids/SuiteID.h"
 #include "runtime/MainFrameThreads.h"
@@ -41,7 +43,10 @@ CMachineManager::CMachineManager(ObjMap* map)
                              "ClipStoreOnlineStatus") {
     mClassName = "CMachineManager";
     for (unsigned short n = 1; n <= kNumMachines; ++n) {
-        mpMachines[n - 1] = std::make_unique<CPhysicalSrcMachine>(n, map);
+        if (n >= CSrcMachineConfig::kFirstImageStore)
+            mpMachines[n - 1] = std::make_unique<CPhysicalImageStoreMachine>(n, map);
+        else
+            mpMachines[n - 1] = std::make_unique<CPhysicalSrcMachine>(n, map);
         mpAcquisitionMap->addMachineElement(mpMachines[n - 1].get());
         if (mpMap)
             mpMap->registerMailBoxAppRef(mpMachines[n - 1]->getDevice().getID(),

@@ -35,7 +35,7 @@ public:
             frames = 1234;
         return active;
     }
-    short getCurrentTimeCodeMode() const override { return 1; }
+    short getCurrentTimeCodeMode() const override { return timeCodeMode; }
     bool isTimeCodeTypeDropFrame() const override { return false; }
     bool isMachineActive() const override { return active; }
     void loadClip(const char* name) override { calls.push_back(std::string("load ") + name); }
@@ -64,6 +64,7 @@ public:
     void getSublevelName(std::string& name) override { name = "Dev 7"; }
 
     bool active = true;
+    short timeCodeMode = 1;
     std::vector<std::string> calls;
 };
 
@@ -153,6 +154,21 @@ TEST_F(EMemLevel, RatesGoTosAndLoopsRunInTheirOrder) {
     mLevel->doParamRun(false);
     EXPECT_TRUE(mLevel->calls.empty());
     EXPECT_EQ(mLevel->getShuttleRate(), 0);
+}
+
+// A cue learnt in one timecode mode and run while the machine is in
+// another tells both suites' status lines for 10 s, and still cues.
+TEST_F(EMemLevel, ACueInAnotherTimecodeModeTellsBothSuitesAndStillRuns) {
+    setOn(kPIDExtDevCue, true);
+    mLevel->timeCodeMode = 2;
+    mLevel->calls.clear();
+    mAgent.clear();
+    mLevel->doParamRun(false);
+    const CAgent::StatusMessage shown = mAgent.getLastStatusMessage();
+    EXPECT_EQ(shown.text, "Src Machine 7 E-Mem Cue Timecode Mode Mismatch (LTC)");
+    EXPECT_EQ(shown.suite, kBothSuites);
+    EXPECT_EQ(shown.seconds, 10);
+    EXPECT_EQ(mLevel->calls, (std::vector<std::string>{"cueMarkIn 2468"}));
 }
 
 // Cue points are frames; the machine takes fields, and a point of 2^31

@@ -1,6 +1,7 @@
 // A suite's machine manager: its name, its place in the suites' table, the
 // update notice its machines answer, a machine acquired twice, and its
-// suite gang changed from two threads while status fans out.
+// suite gang changed from two threads while status fans out, and a
+// panel's cue under gang control.
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/DDRControl/panelmgr/PanelRig.h"
 #include "frame/api/DDRControl/physicaldevice/MachineStatusIF.h"
 
 namespace logical_machine_suite_mgr_test {
@@ -92,3 +94,49 @@ TEST_F(MachinesRig, TheSuiteGangTakesChangesFromTwoThreadsAtOnce) {
 }
 
 }  // namespace logical_machine_suite_mgr_test
+
+namespace logical_machine_suite_mgr_cue_test {
+
+using panel_rig::PanelRig;
+
+// A panel's cue under gang control: every machine of the suite gang loads
+// or cues, behind one barrier counting what they queued, so they start in
+// one pass; a row that shows no ganged machine cues its machine alone.
+TEST_F(PanelRig, APanelCueUnderGangControlStartsEveryGangedMachineTogether) {
+    hold(3);
+    configure(3, 1, "VDR-3");
+    for (unsigned short m : {1, 2}) {
+        select(m, m == 1 ? 5 : 6);
+        runSelections();
+    }
+    managerEvent(kMcEIDAddDevToPanelGang, word(3));
+    managerEvent(kMcEIDAddDevToPanelGang, word(5));
+    ASSERT_TRUE(manager()->isGangControl(1));
+    // Machine 3 loads its preset; machine 5, nothing loaded, cues.
+    logical(3)->setPresetClip("P");
+    CMachineCtrlEventsQueue* q = queue();
+    while (!q->isEmpty())
+        q->pop();
+    rowEvent(1, kMcEIDCue);
+    ASSERT_EQ(q->size(), 3u);
+    EXPECT_EQ(q->scan().mEventID, kMachineCtrlEventGang);
+    EXPECT_EQ(q->scan().mGangCount, 2);
+    const unsigned long before[] = {commands(3), commands(5)};
+    task()->purgeMachineCtrlEventsQ();
+    EXPECT_TRUE(q->isEmpty());
+    EXPECT_EQ(commands(3), before[0] + 1);
+    EXPECT_EQ(commands(5), before[1] + 1);
+
+    managerEvent(kMcEIDGangCancel, {});
+    while (!q->isEmpty())
+        q->pop();
+    mSuite->doCueClip(6, 0, 2);
+    ASSERT_EQ(q->size(), 1u);
+    EXPECT_EQ(q->scan().mMachineID, 6);
+    // Panel 2 does not exist: nothing.
+    q->pop();
+    mSuite->doCueClip(6, 2, 2);
+    EXPECT_TRUE(q->isEmpty());
+}
+
+}  // namespace logical_machine_suite_mgr_cue_test

@@ -255,9 +255,25 @@ TEST_F(MachineCommands, AvailabilityShowsTheUnusableStatesOnBothPanels) {
     EXPECT_EQ(logical(5)->getDeviceStatus(), 1u);
     EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, 0)),
                  "* OFF LINE *");
+    // Back with an empty clip list: the list shows bad; back with clips,
+    // nothing is shown over them. A tape shows its position instead.
+    device(5).notifyAvailStatusChange(3);
+    for (int surface : {0, 1})
+        EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, surface)),
+                     "* BAD LIST *");
+    std::vector<std::string> clips{"A", "B"};
+    device(5).notifyClipListChange(clips);
+    device(5).notifyAvailStatusChange(M::kOffLine);
     device(5).notifyAvailStatusChange(3);
     EXPECT_FALSE(logical(5)->isStatusShown());
     EXPECT_EQ(panelStatus(5, kStatusShown, 1), kShownNone);
+    set(kPIDMachineControl, machineDID(5), static_cast<short>(kMachineControlVTR));
+    std::vector<std::string> none;
+    device(5).notifyClipListChange(none);
+    device(5).notifyAvailStatusChange(M::kOffLine);
+    device(5).notifyAvailStatusChange(3);
+    EXPECT_EQ(panelStatus(5, kStatusShown, 0), kShownNone);
+    EXPECT_EQ(panelStatus(5, kStatusClipPosition, 0), 2u);
 }
 
 TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
@@ -285,7 +301,7 @@ TEST_F(MachineCommands, TimecodeModesAreComparedAsTheyReduce) {
     device(3).notifyTimeCodeModeChange(2);
     const CAgent::StatusMessage shown = mAgent.getLastStatusMessage();
     EXPECT_EQ(shown.text, "Src Machine 3 Timecode Mode VITC, But Configured Mode LTC");
-    EXPECT_EQ(shown.suite, kSystemSuite);
+    EXPECT_EQ(shown.suite, kBothSuites);
     EXPECT_EQ(shown.seconds, 15);
     EXPECT_EQ(logical(3)->getTimeCodeMode(), 2);
 }
@@ -641,6 +657,170 @@ TEST_F(MachineCommands, NextAndPreviousStepTheShownClipAndTheArrowsFollow) {
     EXPECT_EQ(logical(5)->getLoadedClipIndex(), 0u);
     EXPECT_STREQ(CMachineControlPanelManager::shownText(panelStatus(5, kStatusShown, 0)),
                  "* BAD LIST *");
+}
+
+namespace {
+std::vector<CMachineCtrlQDescriptor> drain(CMachineCtrlEventsQueue* q) {
+    std::vector<CMachineCtrlQDescriptor> out;
+    while (!q->isEmpty()) {
+        out.push_back(q->scan());
+        q->pop();
+    }
+    return out;
+}
+std::vector<int> eventsOf(const std::vector<CMachineCtrlQDescriptor>& q) {
+    std::vector<int> out;
+    for (const CMachineCtrlQDescriptor& d : q)
+        out.push_back(d.mEventID);
+    return out;
+}
+}  // namespace
+
+// With the event list on, a name the device reports finds its event (a
+// name the list lacks changes nothing) and a load by name takes the event;
+// with it off, the clip itself. A tape only cues; with record enable on
+// the named clip is prepared for record.
+TEST_F(MachineCommands, EventListNamesAndLoadsByName) {
+    configure(5, 1, "VDR-1");
+    device(5).notifyAvailStatusChange(3);
+    std::vector<std::string> clips{"A", "folder/C"};
+    device(5).notifyClipListChange(clips);
+    {
+        CParamList& list = logical(5)->getEventList();
+        CParamListLock lock(list);
+        MachineLists::appendEvent(list, "A", 300);
+        MachineLists::appendEvent(list, "folder/C", 0);
+    }
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), true), kCPLSetSuccess);
+    drain(queue());
+
+    logical(5)->doLoadWithClipName("C");
+    auto q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(q[0].getClipName(), "folder/C");
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 3u);
+    logical(5)->doLoadWithClipName("Q");
+    EXPECT_TRUE(queue()->isEmpty());
+
+    // The device says it holds C: confirmed where it is.
+    device(5).notifyLoadedClipNameChange("C");
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 3u);
+    // It says A: the loaded and shown event move to A.
+    device(5).notifyLoadedClipNameChange("A");
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 2u);
+    EXPECT_EQ(logical(5)->getDisplayedEventIndex(), 2u);
+    EXPECT_EQ(logical(5)->getLoadedClipName(), "A");
+    // A name the event list lacks moves nothing.
+    device(5).notifyLoadedClipNameChange("Z");
+    EXPECT_EQ(logical(5)->getLoadedEventIndex(), 2u);
+    EXPECT_EQ(logical(5)->getDisplayedEventIndex(), 2u);
+    drain(queue());
+
+    EXPECT_EQ(set(kPIDEventListActive, CPhysicalSrcMachine::logicalDID(5), false),
+              kCPLSetSuccess);
+    logical(5)->doLoadWithClipName("B");
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadClip);
+    EXPECT_STREQ(q[0].getClipName(), "B");
+    logical(5)->doLoadWithClipName("B", true, false);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventLoadAndCue);
+    logical(5)->requestClipListUpdate();
+    EXPECT_EQ(eventsOf(drain(queue())), std::vector<int>{kMachineCtrlEventRefreshClipList});
+
+    // A tape on line cues to the start, whatever the name.
+    set(kPIDMachineControl, machineDID(5), static_cast<short>(kMachineControlVTR));
+    logical(5)->doLoadWithClipName("B", false, false);
+    q = drain(queue());
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventCue);
+    EXPECT_EQ(q[0].mTimeCode, 0u);
+
+    // Record enabled: the clip is prepared for record, then the list asked.
+    configure(6, 5, "Vtr-4");
+    logical(6)->setRecordEnable(true, 0);
+    drain(queue());
+    logical(6)->doLoadWithClipName("R", false, false);
+    q = drain(queue());
+    EXPECT_EQ(eventsOf(q), (std::vector<int>{kMachineCtrlEventEjectClip,
+                                            kMachineCtrlEventLoadAndCueForRecord,
+                                            kMachineCtrlEventRefreshClipList}));
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_STREQ(q[1].getClipName(), "R");
+}
+
+// A record prepares a clip of a new name first; a timed record carries the
+// duration in fields; a duration too long for fields is held at the end.
+TEST_F(MachineCommands, ARecordPreparesItsClipAndATimedRecordCarriesItsLength) {
+    configure(6, 5, "Vtr-4");
+    std::vector<std::string> clips{"Clip_1"};
+    device(6).notifyClipListChange(clips);
+    drain(queue());
+    logical(6)->doRecord(true);
+    auto q = drain(queue());
+    EXPECT_TRUE(logical(6)->isRecordEnabled());
+    EXPECT_TRUE(logical(6)->isRecordSetUp());
+    bool prepared = false;
+    for (const CMachineCtrlQDescriptor& d : q)
+        prepared = prepared || (d.mEventID == kMachineCtrlEventLoadAndCueForRecord &&
+                                std::string(d.getClipName()) == "Clip_2");
+    EXPECT_TRUE(prepared);
+    ASSERT_GE(q.size(), 2u);
+    EXPECT_EQ(q[q.size() - 2].mEventID, kMachineCtrlEventRecord);
+    EXPECT_EQ(q.back().mEventID, kMachineCtrlEventRefreshClipList);
+
+    const unsigned long did = CPhysicalSrcMachine::logicalDID(6).getID();
+    EXPECT_EQ(set(kPIDRecordDuration, did, 150ul), kCPLSetSuccess);
+    EXPECT_EQ(logical(6)->getRecordDurationFields(), 300u);
+    EXPECT_EQ(set(kPIDTimedRecordEnable, did, true), kCPLSetSuccess);
+    EXPECT_TRUE(logical(6)->isTimedRecordEnabled());
+    // The set prepared the loaded clip again.
+    EXPECT_TRUE(logical(6)->isRecordSetUp());
+    drain(queue());
+    event(6, M::kEIDRecord);
+    q = drain(queue());
+    ASSERT_GE(q.size(), 1u);
+    EXPECT_EQ(q[0].mEventID, kMachineCtrlEventTimedRecord);
+    EXPECT_EQ(q[0].mTimeCode, 300u);
+
+    EXPECT_EQ(set(kPIDRecordDurationFields, did, 101ul), kCPLSetSuccess);
+    EXPECT_EQ(logical(6)->getRecordDurationFields(), 101u);
+    EXPECT_EQ(set(kPIDRecordDuration, did, 0xFFFFFFFFul), kCPLSetSuccess);
+    EXPECT_EQ(logical(6)->getRecordDurationFields(), 0xFFFFFFFFul);
+}
+
+// Under an enabled gang a record enable reaches every machine of the gang,
+// and each prepares a clip of its own name.
+TEST_F(MachineCommands, AGangRecordEnablesAndPreparesEachMachine) {
+    for (unsigned short n : {3, 9})
+        hold(n);
+    const struct {
+        unsigned short n;
+        const char* name;
+    } machines[] = {{3, "Vtr-1"}, {5, "Vtr-2"}, {9, "Vtr-3"}};
+    for (const auto& m : machines)
+        configure(m.n, 5, m.name);
+    for (unsigned short n : {3, 9})
+        EXPECT_EQ(set(kPIDExtDevicePrimaryGangDevice, CPhysicalSrcMachine::logicalDID(n),
+                      static_cast<unsigned short>(5)),
+                  kCPLSetSuccess);
+    EXPECT_EQ(set(kPIDExtDevGangEnable, CPhysicalSrcMachine::logicalDID(5), true),
+              kCPLSetSuccess);
+    EXPECT_EQ(set(kPIDRecordEnable, CPhysicalSrcMachine::logicalDID(9), true), kCPLSetSuccess);
+    for (unsigned short n : {3, 5, 9})
+        EXPECT_TRUE(logical(n)->isRecordEnabled()) << n;
+    drain(queue());
+    logical(9)->setupForRecord(false, "REC");
+    std::vector<std::string> names;
+    for (const CMachineCtrlQDescriptor& d : drain(queue()))
+        if (d.mEventID == kMachineCtrlEventLoadAndCueForRecord)
+            names.push_back(d.getClipName());
+    EXPECT_EQ(names, (std::vector<std::string>{"REC03_1", "REC05_1", "REC09_1"}));
+    for (unsigned short n : {3, 5, 9})
+        EXPECT_TRUE(logical(n)->isRecordSetUp()) << n;
 }
 
 // Loading from the event list cues an event's mark-in (frames, cued in

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "config/SrcMachineConfig.h"
+#include "config/SuiteProfile.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalMachineSuiteMgr.h"
 #include "frame/api/DDRControl/logicaldevice/LogicalSrcMachine.h"
@@ -208,6 +209,72 @@ TEST_F(MachinesRig, EventListsSaveAsOneSectionPerMachineAndComeBackToEach) {
     // Opening a machine that holds a loaded list keeps it.
     configure(6, 1, "VDR-2");
     EXPECT_EQ(clips(6), (std::vector<std::string>{MachineLists::kUnloadMarker, "B"}));
+}
+
+// The suite profile's NV file carries every machine's list, closed or
+// not; a user file of the profile carries none; the file is marked only
+// when a list changed since it was written or read.
+TEST_F(MachinesRig, TheSuiteProfilesNVFileCarriesTheEventListsAndIsMarkedWhenOneChanges) {
+    auto nv = [](CSuiteProfile& profile, eIOCOpType op, XMLNode& root) {
+        CFrameMsg msg;
+        msg.setOperationType(op);
+        msg.setXmlNode(&root);
+        profile.processMsg(msg);
+        return msg.isOperationSuccess();
+    };
+    auto dirty = [](CSuiteProfile& profile) {
+        CFrameMsg msg;
+        msg.setOperationType(kIOCOpTypeTestNVDirtyFlag);
+        profile.processMsg(msg);
+        bool on = false;
+        msg.getParamVal1(on);
+        return on;
+    };
+    configure(5, 1, "VDR-1");
+    configure(6, 1, "VDR-2");
+    MachineLists::appendEvent(logical(5)->getEventList(), "A", 300);
+    MachineLists::appendEvent(logical(6)->getEventList(), "B", 20);
+    tell(6, CSrcMachineConfig::kActionRemove);
+
+    EmptyDocument saved;
+    {
+        CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+        mSuite->attachSuiteProfile(&profile);
+        profile.setNVDirty(false);
+        EXPECT_TRUE(dirty(profile));
+        ASSERT_TRUE(nv(profile, kIOCOpTypeNVSave, saved.root()));
+        EXPECT_FALSE(dirty(profile));
+        EmptyDocument user;
+        ASSERT_TRUE(nv(profile, kIOCOpTypeUserSave, user.root()));
+        EXPECT_EQ(user.text().find("LogSolvexChannel"), std::string::npos);
+        MachineLists::appendEvent(logical(5)->getEventList(), "C", 40);
+        EXPECT_TRUE(dirty(profile));
+        mSuite->attachSuiteProfile(nullptr);
+    }
+    const std::string text = saved.text();
+    for (const char* channel : {"Channel05", "Channel06", "Channel42"})
+        EXPECT_NE(text.find(std::string("<LogSolvexChannel ID=\"") + channel), std::string::npos)
+            << channel << text;
+    EXPECT_NE(text.find("<LogSolvexChannel ID=\"Channel05\" nType=\"obj\"><List "
+                        "Name=\"ExtDeviceEventList\" Count=\"2\">"),
+              std::string::npos)
+        << text;
+
+    TearDown();
+    SetUp();
+    CSuiteProfile profile(nullptr, nullptr, CDeviceID(), kSuite1);
+    mSuite->attachSuiteProfile(&profile);
+    // The profile's own sections speak of the file's system type.
+    testing::internal::CaptureStdout();
+    const bool loaded = nv(profile, kIOCOpTypeNVLoad, saved.root());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(clips(5), (std::vector<std::string>{MachineLists::kUnloadMarker, "A"}));
+    EXPECT_EQ(clips(6), (std::vector<std::string>{MachineLists::kUnloadMarker, "B"}));
+    EXPECT_TRUE(logical(6)->isEventListActive());
+    profile.setNVDirty(false);
+    EXPECT_FALSE(dirty(profile));
+    mSuite->attachSuiteProfile(nullptr);
 }
 
 // Outside the rig's unbound mode a front end reports to the logical machine
