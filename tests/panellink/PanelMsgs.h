@@ -113,6 +113,13 @@ public:
         }
     }
 
+    // Takes what the frame has sent so far without waiting: a test busy
+    // with another peer keeps its panel's link acknowledged this way.
+    void takePending(Panel& panel) {
+        while (auto d = panel.receive(0))
+            mBytes.insert(mBytes.end(), d->begin(), d->end());
+    }
+
     // Where what shows from `from` on, receiving more until it does; npos
     // after ms.
     template <class What, class Between>

@@ -201,6 +201,13 @@ protected:
         return mIssued.until(
             *mPanel, done, ms, [&] { sim.takeOutput(); }, 50);
     }
+    // Between the steps of a wait on another peer: the panel's link stays
+    // acknowledged (the frame gives up a panel that leaves its data
+    // unacknowledged) and the simulator's output is taken.
+    void keepServed(FrameSim& sim) {
+        mIssued.takePending(*mPanel);
+        sim.takeOutput();
+    }
     bool waitForFile(FrameSim& sim, const std::filesystem::path& file, bool present) {
         return served(sim, [&] { return std::filesystem::exists(file) == present; });
     }

@@ -101,7 +101,7 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     for (int i = 0; i < 60 && !signedOn; ++i) {
         rap.sendTo(kFramePort, remauxtest::signOn(230));
         signedOn = rap.waitFor(6, 8205, tally, 500);
-        sim.takeOutput();
+        keepServed(sim);
     }
     ASSERT_TRUE(signedOn) << sim.out();
     rap.sendTo(kFramePort, remauxtest::event(44, 0));
@@ -118,7 +118,7 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     for (int i = 0; i < 40 && !lit; ++i) {
         lit = rap.waitFor(6, 8205, tally, 500) && tally.device == 120 && tally.value.size() == 61 &&
               (tally.value[2] & 0x0F) != 0;
-        sim.takeOutput();
+        keepServed(sim);
     }
     EXPECT_TRUE(lit) << sim.out();
 
@@ -137,7 +137,7 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     for (int i = 0; i < 40 && !lit; ++i) {
         lit = rap.waitFor(6, 8205, tally, 500) && tally.value.size() == 61 &&
               (tally.value[0] & 0x0F) != 0 && (tally.value[2] & 0x0F) == 0;
-        sim.takeOutput();
+        keepServed(sim);
     }
     EXPECT_TRUE(lit) << sim.out();
 
@@ -146,7 +146,7 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     bool polled = false;
     for (int i = 0; i < 60 && !polled; ++i) {
         polled = rap.waitFor(5, 1170, poll, 500);
-        sim.takeOutput();
+        keepServed(sim);
     }
     EXPECT_TRUE(polled) << sim.out();
     EXPECT_EQ(poll.device, 0u);
