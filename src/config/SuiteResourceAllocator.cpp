@@ -73,7 +73,7 @@ CAuxTransition::~CAuxTransition() {
     if (mes)
         mes->attachAuxTransition(mME, mPartition, nullptr);
     if (mpTarget) {
-        mpTarget->setAuxTransitionSource(mFinal, true);
+        mpTarget->setAuxTransitionSource(mFinal, mFront);
         mpTarget->setTransitionInProgress(false);
         mpTarget->forgetAuxTransition(this);
     }
@@ -94,6 +94,7 @@ void CAuxTransition::doTransition(unsigned short from, unsigned short to, CAuxTr
     mes->setPartitionBusFront(mME, mPartition, false, from);
     mes->setPartitionBusFront(mME, mPartition, true, to);
     bus.setAuxTransitionSource(mMixerOutput, front);
+    mFront = front;
     if (kind == kKindMix)
         mes->setPartitionTransitionType(mME, mPartition, 0);
     else if (kind == kKindWipe)
@@ -108,8 +109,9 @@ void CAuxTransition::doTransition(unsigned short from, unsigned short to, CAuxTr
 void CAuxTransition::completeTransition() {
     CAuxTransitionBusIF* target = mpTarget;
     if (target) {
-        target->setAuxTransitionSource(mFinal, true);
-        target->holdAuxTransitionFront();
+        target->setAuxTransitionSource(mFinal, mFront);
+        if (mFront)
+            target->holdAuxTransitionFront();
     }
     if (CSuiteMEsIF* mes = mAllocator.getMEs())
         mes->attachAuxTransition(mME, mPartition, nullptr);

@@ -126,6 +126,8 @@ private:
     unsigned short mAux = kNoAux;
     CAuxTransitionBusIF* mpTarget = nullptr;
     unsigned short mFinal = 0;
+    // The side of the bus the mixer output went to, and the final source goes.
+    bool mFront = true;
 };
 
 class CSuiteResourceAllocator : public CAppObj {

@@ -288,10 +288,30 @@ TEST_F(AllocatorTest, AWipeOnAHalfMEMixesAndAnEndedAllocationLeavesTheFinalSourc
     EXPECT_EQ(bus.back, 711);
     hold(1, false);
     EXPECT_EQ(mAllocator->getAuxTransitionCount(), 0u);
-    EXPECT_EQ(bus.front, 40);
+    // It ends on the side it ran on; the front is left alone.
+    EXPECT_EQ(bus.back, 40);
+    EXPECT_EQ(bus.front, 10);
     EXPECT_FALSE(bus.running);
     EXPECT_EQ(bus.forgot, t);
     EXPECT_EQ(mMEs->attached, nullptr);
+}
+
+// A transition on the back ends on the back: the front keeps its source
+// and what the crosspoint override restores.
+TEST_F(AllocatorTest, AnAuxTransitionOnTheBackEndsOnTheBack) {
+    hold(0);
+    ASSERT_TRUE(allocate({0, 0, 2}));
+    FakeAuxBus bus;
+    CAuxTransition* t = mAllocator->requestAuxTransition(CAuxTransition::kKindMix, bus.aux);
+    ASSERT_NE(t, nullptr);
+    t->doTransition(bus.back, 50, bus, CAuxTransition::kKindMix, false);
+    EXPECT_EQ(bus.back, 702);
+    t->doTransition(702, 55, bus, CAuxTransition::kKindMix, false);
+    t->completeTransition();
+    EXPECT_EQ(bus.back, 55);
+    EXPECT_EQ(bus.front, 10);
+    EXPECT_EQ(bus.held, 0);
+    EXPECT_FALSE(bus.running);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ CFrFeatureKeyerBusGrp::CFrFeatureKeyerBusGrp(CDeviceID did, SuiteIDType suite, O
 }
 
 CFrFeatureKeyerBusGrp::~CFrFeatureKeyerBusGrp() {
-    if (mpArc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(mpArc);
+    releaseArcChannel(true);
+    releaseArcChannel(false);
     if (mpObjMap) {
         mpObjMap->unregisterAppObjRef(kPIDBusOnAir, getDevice());
         if (mpKeyer)
@@ -120,10 +120,16 @@ void CFrFeatureKeyerBusGrp::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* 
     mPhysicalME = static_cast<int>(slot);
 }
 
+void CFrFeatureKeyerBusGrp::releaseArcChannel(bool front) {
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    if (arc && mpSuiteProfile)
+        mpSuiteProfile->releaseArcChannel(arc);
+    arc = nullptr;
+}
+
 void CFrFeatureKeyerBusGrp::physicalReleased() {
-    if (mpArc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(mpArc);
-    mpArc = nullptr;
+    releaseArcChannel(true);
+    releaseArcChannel(false);
     mpSuiteProfile = nullptr;
     mPhysicalME = -1;
 }
@@ -225,8 +231,9 @@ short CFrFeatureKeyerBusGrp::setFill(CPISetData& set, bool front) {
         if (!isChangeOK(c0, c)) {
             result = kCPLSetMEReEntryNotAllowed;
         } else {
-            CArcChannel* const heldBefore = mpArc;
-            const unsigned short centreBefore = mpArc ? mpArc->getCenterSrcID() : 0;
+            CArcChannel*& arc = mpArc[front ? 0 : 1];
+            CArcChannel* const heldBefore = arc;
+            const unsigned short centreBefore = arc ? arc->getCenterSrcID() : 0;
             if (mpKeyer) {
                 mpKeyer->setEMemSourceFrontSelection(false);
                 mpKeyer->setEMemSourceBackSelection(false);
@@ -237,25 +244,25 @@ short CFrFeatureKeyerBusGrp::setFill(CPISetData& set, bool front) {
             cut = c;
             // A converter channel puts its own output on the bus in place of
             // the requested source: that is the value to find there.
-            const unsigned short produced = mpArc ? mpArc->getOutputSrcID() : v;
+            const unsigned short produced = arc ? arc->getOutputSrcID() : v;
             if (result != kCPLSetSuccess || fill.getVal() != produced || cut.getVal() != c) {
                 fill = f0;
                 cut = c0;
-                if (mpArc != heldBefore && mpSuiteProfile) {
+                if (arc != heldBefore && mpSuiteProfile) {
                     // The channel of the undone change goes back; when the
                     // old channel went back on the way, the old source asks
                     // for one again.
-                    if (mpArc)
-                        mpSuiteProfile->releaseArcChannel(mpArc);
-                    mpArc = nullptr;
+                    if (arc)
+                        mpSuiteProfile->releaseArcChannel(arc);
+                    arc = nullptr;
                     if (heldBefore) {
                         unsigned short shown = f0;
-                        mpArc = mpSuiteProfile->setArcSrcOnBus(centreBefore, nullptr, shown);
-                        if (mpArc)
+                        arc = mpSuiteProfile->setArcSrcOnBus(centreBefore, nullptr, shown);
+                        if (arc)
                             fill = shown;
                     }
-                } else if (mpArc) {
-                    mpArc->setCenterSrcID(centreBefore);
+                } else if (arc) {
+                    arc->setCenterSrcID(centreBefore);
                 }
                 result = kCPLSetMEReEntryNotAllowed;
             }
@@ -314,15 +321,15 @@ short CFrFeatureKeyerBusGrp::PerformSourceChange(CPISetData& set) {
     const short f = getSourceARCFormat(v);
     const CFrFeatureME* me = mpKeyer ? mpKeyer->getME() : nullptr;
     const short w = me && !me->is4x3Aspect() ? 1 : 2;
+    const bool front = pid == kPIDBusSourceFillFront || pid == kPIDBusSourceCutFront;
     if (f == w || f == 0 || mpSuiteProfile == nullptr) {
-        if (mpArc && mpSuiteProfile)
-            mpSuiteProfile->releaseArcChannel(mpArc);
-        mpArc = nullptr;
+        releaseArcChannel(front);
         return param.setAbs(set);
     }
     unsigned short shown = v;
-    mpArc = mpSuiteProfile->setArcSrcOnBus(v, mpArc, shown);
-    if (mpArc == nullptr)
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    arc = mpSuiteProfile->setArcSrcOnBus(v, arc, shown);
+    if (arc == nullptr)
         return param.setAbs(set);
     param = shown;
     return kCPLSetSuccess;

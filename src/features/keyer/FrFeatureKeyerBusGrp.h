@@ -134,7 +134,7 @@ public:
     void setBusOnAir(bool on) { mBusOnAir = on; }
     bool isBackVisible() const { return mBackSourceSelected.getBoolVal(); }
     void setBackVisible(bool on) { mBackSourceSelected = on; }
-    const CArcChannel* getArcChannel() const { return mpArc; }
+    const CArcChannel* getArcChannel(bool front) const { return mpArc[front ? 0 : 1]; }
     // The video adjustment of the near fill source; none while unacquired.
     const IHalRGBVideoProcObjects* getSourceVideoAdjust() const override;
 
@@ -147,6 +147,7 @@ protected:
     virtual short getSourceARCFormat(unsigned short logical) const;
 
 private:
+    void releaseArcChannel(bool front);
     // A change from logical source a to b passes the M/E re-entry rules.
     bool isChangeOK(unsigned short a, unsigned short b) const;
     short setFill(CPISetData& set, bool front);
@@ -170,7 +171,8 @@ private:
     std::array<unsigned short, kTableSize> mFrontCuts{};
     std::array<unsigned short, kTableSize> mBackCuts{};
     CFrFeatureKeyer* mpKeyer = nullptr;
-    CArcChannel* mpArc = nullptr;
+    // Front and back: a change on one side leaves the other's on air.
+    CArcChannel* mpArc[2] = {};
     CSuiteProfile* mpSuiteProfile = nullptr;
     const CSuiteSourceRemapping* mpRemapping = nullptr;
 };

@@ -183,19 +183,35 @@ void CBusLinkingHelper::setLinkableBus(unsigned short busId, CLinkableBus* bus) 
 void CBusLinkingHelper::nullifyLinkableBus(CLinkableBus* bus) {
     if (bus == nullptr)
         return;
-    std::lock_guard<std::recursive_mutex> hold(linkListMutex());
-    for (int s = 0; s < kNumSuites; ++s)
-        for (unsigned short id = 0; id < kNumBusIds; ++id) {
-            if (mBuses[s][id] != bus)
-                continue;
-            if (CLinkableBus* master = bus->getMasterBus(); master && bus->isLinked())
-                master->removeSlaveBus(bus);
-            bus->releaseAllSlaveBuses();
-            mBuses[s][id] = nullptr;
-        }
-    // A queued master that goes is not propagated.
-    std::lock_guard<std::mutex> queue(mQueueMutex);
+    {
+        std::lock_guard<std::recursive_mutex> hold(linkListMutex());
+        for (int s = 0; s < kNumSuites; ++s)
+            for (unsigned short id = 0; id < kNumBusIds; ++id) {
+                if (mBuses[s][id] != bus)
+                    continue;
+                if (CLinkableBus* master = bus->getMasterBus(); master && bus->isLinked())
+                    master->removeSlaveBus(bus);
+                bus->releaseAllSlaveBuses();
+                mBuses[s][id] = nullptr;
+            }
+    }
+    // A queued master that goes is not propagated; one being propagated on
+    // another thread is waited for (the walk needs the link list, so not
+    // under it).
+    std::unique_lock<std::mutex> queue(mQueueMutex);
     mQueue.erase(std::remove(mQueue.begin(), mQueue.end(), bus), mQueue.end());
+    const std::thread::id self = std::this_thread::get_id();
+    mInFlightDone.wait(queue, [&] {
+        return std::none_of(mInFlight.begin(), mInFlight.end(),
+                            [&](const auto& f) { return f.first == bus && f.second != self; });
+    });
+}
+
+bool CBusLinkingHelper::isRegistered(const CLinkableBus* bus) const {
+    for (const auto& suite : mBuses)
+        if (std::find(std::begin(suite), std::end(suite), bus) != std::end(suite))
+            return true;
+    return false;
 }
 
 CLinkableBus* CBusLinkingHelper::getLinkableBus(SuiteIDType suite, unsigned short busId) const {
@@ -239,12 +255,29 @@ int CBusLinkingHelper::propagateQueued() {
     // are what the field task reads under these locks.
     if (mLock)
         mLock();
-    for (CLinkableBus* master : masters)
+    int done = 0;
+    for (CLinkableBus* master : masters) {
+        {
+            // One that went since it was taken off the queue is skipped.
+            std::lock_guard<std::recursive_mutex> links(linkListMutex());
+            if (!isRegistered(master))
+                continue;
+            std::lock_guard<std::mutex> queue(mQueueMutex);
+            mInFlight.emplace_back(master, std::this_thread::get_id());
+        }
         master->changeSourceForLinkedBuses();
+        {
+            std::lock_guard<std::mutex> queue(mQueueMutex);
+            mInFlight.erase(std::find(mInFlight.begin(), mInFlight.end(),
+                                      std::make_pair(master, std::this_thread::get_id())));
+        }
+        mInFlightDone.notify_all();
+        ++done;
+    }
     if (mUnlock)
         mUnlock();
-    mPropagations += masters.size();
-    return static_cast<int>(masters.size());
+    mPropagations += done;
+    return done;
 }
 
 void CBusLinkingHelper::signal() {

@@ -69,7 +69,8 @@ CFrFeatureBus::CFrFeatureBus(CDeviceID did, SuiteIDType suite, ObjMap* map, CFrF
 }
 
 CFrFeatureBus::~CFrFeatureBus() {
-    releaseArcChannel();
+    releaseArcChannel(true);
+    releaseArcChannel(false);
     if (mpObjMap) {
         const unsigned short pids[] = {kPIDBusSourceFront,     kPIDBusSourceBack,
                                        kPIDBackSourceSelected, kPIDIsXptOverride,
@@ -140,12 +141,13 @@ short CFrFeatureBus::PerformSourceChange(CPISetData& set) {
     CRegParamSourceID& side = front ? mFront : mBack;
     const short format = getSourceARCFormat(source);
     if (format == 0 || format == getSystemARCFormat() || mpSuiteProfile == nullptr) {
-        releaseArcChannel();
+        releaseArcChannel(front);
         return side.setAbs(set);
     }
     unsigned short shown = source;
-    mpArc = mpSuiteProfile->setArcSrcOnBus(source, mpArc, shown);
-    if (mpArc == nullptr)
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    arc = mpSuiteProfile->setArcSrcOnBus(source, arc, shown);
+    if (arc == nullptr)
         return side.setAbs(set);
     side = shown;
     return kCPLSetSuccess;
@@ -165,10 +167,11 @@ bool CFrFeatureBus::isAdjustOn(const IHalRGBVideoProcObjects* adjust) {
            (rgb && (rgb->hcGetRedEnable() || rgb->hcGetGreenEnable() || rgb->hcGetBlueEnable()));
 }
 
-void CFrFeatureBus::releaseArcChannel() {
-    if (mpArc && mpSuiteProfile)
-        mpSuiteProfile->releaseArcChannel(mpArc);
-    mpArc = nullptr;
+void CFrFeatureBus::releaseArcChannel(bool front) {
+    CArcChannel*& arc = mpArc[front ? 0 : 1];
+    if (arc && mpSuiteProfile)
+        mpSuiteProfile->releaseArcChannel(arc);
+    arc = nullptr;
 }
 
 short CFrFeatureBus::getSourceARCFormat(unsigned short logical) const {
@@ -240,7 +243,8 @@ void CFrFeatureBus::physicalAcquired(ePhysicalMEId slot, CSuiteProfile* profile)
 }
 
 void CFrFeatureBus::physicalReleased() {
-    releaseArcChannel();
+    releaseArcChannel(true);
+    releaseArcChannel(false);
     mPhysicalME = -1;
     mpSuiteProfile = nullptr;
 }

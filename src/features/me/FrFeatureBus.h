@@ -71,10 +71,10 @@ public:
     // The change itself: front for BusSourceFront, back for any other PID.
     // A source outside 1 to 809 is refused with kCPLSetConstrained. A
     // source in the other aspect goes through a converter channel of the
-    // suite, whose output the side then shows; the bus holds one channel at
-    // most and gives it back once a source needs none.
+    // suite, whose output the side then shows; each side holds one channel
+    // at most and gives it back once its source needs none.
     virtual short PerformSourceChange(CPISetData& set);
-    const CArcChannel* getArcChannel() const { return mpArc; }
+    const CArcChannel* getArcChannel(bool front) const { return mpArc[front ? 0 : 1]; }
     virtual void checkAndActuateSourceRules(CPISetData&) {}
     // E-MEM, transitions and the A/B flip-flop: no panel checks; direct
     // sets bypass the range and mark no E-MEM selection.
@@ -147,7 +147,7 @@ protected:
     virtual short getSystemARCFormat() const;
 
 private:
-    void releaseArcChannel();
+    void releaseArcChannel(bool front);
     // After an E-MEM change: a side that would feed the M/E into itself
     // goes back to its old source.
     void guardReentry(unsigned short oldFront, unsigned short oldBack, bool notify);
@@ -167,7 +167,8 @@ private:
     unsigned short mHoldBack = 0;
     int mPhysicalME = -1;
     CSuiteProfile* mpSuiteProfile = nullptr;
-    CArcChannel* mpArc = nullptr;
+    // Front and back: a change on one side leaves the other's on air.
+    CArcChannel* mpArc[2] = {};
     const CSuiteSourceRemapping* mpRemapping = nullptr;
     ObjMap* mpObjMap;
     CFrFeatureBkgd* mpOwner;

@@ -1307,6 +1307,10 @@ eIOCReturnType CFrFeatureME::processMsg(CFrameMsg& msg) {
             for (auto& k : mKeyers)
                 if (k)
                     k->processMsg(msg);
+            // The production crop: backgrounds A to D have the transform.
+            for (int b = 0; b < 4; ++b)
+                if (mBkgds[b])
+                    mBkgds[b]->processMsg(msg);
             msg.setOperationSuccess(true);
             return kIOCSuccess;
         case kIOCOpSet3dDPMSublevelVisibility:

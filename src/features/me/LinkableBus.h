@@ -10,9 +10,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ids/IdTypes.h"
@@ -109,8 +112,13 @@ private:
 
     CBusLinkingConfiguration* mpConfig[kNumSuites] = {};
     CLinkableBus* mBuses[kNumSuites][kNumBusIds] = {};
+    bool isRegistered(const CLinkableBus* bus) const;
     mutable std::mutex mQueueMutex;
     std::vector<CLinkableBus*> mQueue;
+    // The masters being propagated and by whom (under mQueueMutex): a bus
+    // that goes waits for another thread's walk of it to finish.
+    std::vector<std::pair<CLinkableBus*, std::thread::id>> mInFlight;
+    std::condition_variable mInFlightDone;
     std::function<void()> mLock;
     std::function<void()> mUnlock;
     std::atomic<unsigned long> mPropagations{0};

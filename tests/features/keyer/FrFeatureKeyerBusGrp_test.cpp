@@ -148,23 +148,37 @@ TEST(FrFeatureKeyerBusGrp, AFillThatNeedsAConverterKeepsItsChannelAndGivesBackEv
             EXPECT_EQ(result, kCPLSetSuccess) << i;
             EXPECT_EQ(grp.getFrontFillSourceID(), kArcOutput) << i;
             EXPECT_EQ(grp.getFrontCutSourceID(), source) << i;
-            ASSERT_NE(grp.getArcChannel(), nullptr);
+            ASSERT_NE(grp.getArcChannel(true), nullptr);
         } else {
             // A channel the bus cannot show: the change is undone.
             EXPECT_EQ(result, kCPLSetMEReEntryNotAllowed) << i;
             EXPECT_EQ(grp.getFrontFillSourceID(), before) << i;
-            EXPECT_NE(grp.getArcChannel(), nullptr) << i;
+            EXPECT_NE(grp.getArcChannel(true), nullptr) << i;
         }
         EXPECT_LE(profile.outstanding(), 1) << i;
     }
     // A source of the frame's own aspect gives the channel back.
     CPISetData plain = sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, 12);
     EXPECT_EQ(grp.setAbs(plain), kCPLSetSuccess);
-    EXPECT_EQ(grp.getArcChannel(), nullptr);
+    EXPECT_EQ(grp.getArcChannel(true), nullptr);
     EXPECT_EQ(profile.outstanding(), 0);
 
     CPISetData again = sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront, kArcSource);
     EXPECT_EQ(grp.setAbs(again), kCPLSetSuccess);
+    EXPECT_EQ(profile.outstanding(), 1);
+    // The back has a channel of its own: its changes leave the front's.
+    const CArcChannel* frontChannel = grp.getArcChannel(true);
+    CPISetData back = sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, kArcSource + 1);
+    EXPECT_EQ(grp.setAbs(back), kCPLSetSuccess);
+    EXPECT_EQ(grp.getBackFillSourceID(), kArcOutput);
+    EXPECT_NE(grp.getArcChannel(false), nullptr);
+    EXPECT_EQ(grp.getArcChannel(true), frontChannel);
+    EXPECT_EQ(profile.outstanding(), 2);
+    CPISetData backPlain = sourceSet(CFrFeatureKeyerBusGrp::kPIDBusSourceFillBack, 13);
+    EXPECT_EQ(grp.setAbs(backPlain), kCPLSetSuccess);
+    EXPECT_EQ(grp.getArcChannel(false), nullptr);
+    EXPECT_EQ(grp.getArcChannel(true), frontChannel);
+    EXPECT_EQ(frontChannel->getCenterSrcID(), kArcSource);
     EXPECT_EQ(profile.outstanding(), 1);
     grp.physicalReleased();
     EXPECT_EQ(profile.outstanding(), 0);

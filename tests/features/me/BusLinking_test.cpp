@@ -439,6 +439,31 @@ TEST_F(BusLinking, PanelLinksWhileTheHelperWalks) {
         EXPECT_EQ(s->isLinked(), feature(s->getLogicalBusId()).getMaster() == 20);
 }
 
+TEST_F(BusLinking, AMasterThatGoesAfterItWasTakenIsNotPropagated) {
+    // The bus goes (its M/E torn down) between the helper taking the queue
+    // and walking it: the walk skips it rather than touch freed memory.
+    auto master = std::make_unique<FakeBus>(&helper(), 40);
+    helper().setLinkableBus(40, master.get());
+    FakeBus& slave = bus(41);
+    setMaster(41, 40);
+    ASSERT_TRUE(slave.isLinked());
+    master->front = 60;
+    helper().addBusLinkingMasterBus(master.get());
+    helper().setPropagationLocks(
+        [&] {
+            helper().nullifyLinkableBus(master.get());
+            master.reset();
+        },
+        [] {});
+    const unsigned long before = helper().getPropagationCount();
+    EXPECT_EQ(helper().propagateQueued(), 0);
+    helper().setPropagationLocks(nullptr, nullptr);
+    EXPECT_EQ(master, nullptr);
+    EXPECT_EQ(helper().getPropagationCount(), before);
+    EXPECT_EQ(slave.front, 740);
+    EXPECT_FALSE(slave.isLinked());
+}
+
 // The configuration is the suite's bus-link sublevel: a register keeps
 // every bus's link, a recall brings it back through unlink and link, and a
 // clear of every other mode than 1 goes back to the user default.

@@ -86,42 +86,48 @@ CPISetData sourceSet(CFrFeatureBus& bus, unsigned short pid, unsigned short sour
 
 }  // namespace
 
-TEST(FrFeatureBus, ASourceInTheOtherAspectShowsThroughOneConverterChannel) {
+// Each side has its own channel: a change on one never takes away or
+// retargets the channel the other shows.
+TEST(FrFeatureBus, ASourceInTheOtherAspectShowsThroughAConverterChannelPerSide) {
     GrantingProfile profile;
     {
         ArcBus bus;
         bus.physicalAcquired(static_cast<ePhysicalMEId>(0), &profile);
+        constexpr unsigned short kF = CFrFeatureBus::kPIDBusSourceFront;
+        constexpr unsigned short kB = CFrFeatureBus::kPIDBusSourceBack;
         const struct {
             unsigned short pid, source, shown;
-            bool held;
+            bool frontHeld, backHeld;
             int outstanding, releases;
         } steps[] = {
-            {CFrFeatureBus::kPIDBusSourceFront, 12, 12, false, 0, 0},     // no format given
-            {CFrFeatureBus::kPIDBusSourceFront, 650, kArcOutput, true, 1, 0},
-            {CFrFeatureBus::kPIDBusSourceBack, 660, kArcOutput, true, 1, 1},  // replaced
-            {CFrFeatureBus::kPIDBusSourceFront, 520, 520, false, 0, 2},   // the frame's format
-            {CFrFeatureBus::kPIDBusSourceFront, 530, 530, false, 0, 2},   // nothing to give back
-            {CFrFeatureBus::kPIDBusSourceBack, 0, kArcOutput, false, 0, 2},  // refused
-            {CFrFeatureBus::kPIDBusSourceFront, 700, kArcOutput, true, 1, 2},
+            {kF, 12, 12, false, false, 0, 0},          // no format given
+            {kF, 650, kArcOutput, true, false, 1, 0},
+            {kB, 660, kArcOutput, true, true, 2, 0},   // the front keeps its own
+            {kB, 670, kArcOutput, true, true, 2, 1},   // the back's is replaced
+            {kF, 520, 520, false, true, 1, 2},         // the frame's format
+            {kF, 530, 530, false, true, 1, 2},         // nothing to give back
+            {kB, 0, kArcOutput, false, true, 1, 2},    // refused
+            {kF, 700, kArcOutput, true, true, 2, 2},
         };
         for (const auto& s : steps) {
             CPISetData set = sourceSet(bus, s.pid, s.source);
             const short result = bus.PerformSourceChange(set);
             EXPECT_EQ(result, s.source == 0 ? kCPLSetConstrained : kCPLSetSuccess) << s.source;
-            const unsigned short side = s.pid == CFrFeatureBus::kPIDBusSourceFront
-                                            ? bus.hcBusSourceFront()
-                                            : bus.hcBusSourceBack();
+            const unsigned short side =
+                s.pid == kF ? bus.hcBusSourceFront() : bus.hcBusSourceBack();
             EXPECT_EQ(side, s.shown) << s.source;
-            EXPECT_EQ(bus.getArcChannel() != nullptr, s.held) << s.source;
+            EXPECT_EQ(bus.getArcChannel(true) != nullptr, s.frontHeld) << s.source;
+            EXPECT_EQ(bus.getArcChannel(false) != nullptr, s.backHeld) << s.source;
             EXPECT_EQ(profile.mOutstanding, s.outstanding) << s.source;
             EXPECT_EQ(profile.mReleases, s.releases) << s.source;
         }
-        // The release of the M/E gives the channel back.
+        // The release of the M/E gives both channels back.
         bus.physicalReleased();
         EXPECT_EQ(profile.mOutstanding, 0);
-        EXPECT_EQ(bus.getArcChannel(), nullptr);
+        EXPECT_EQ(bus.getArcChannel(true), nullptr);
+        EXPECT_EQ(bus.getArcChannel(false), nullptr);
     }
-    EXPECT_EQ(profile.mReleases, 3);
+    EXPECT_EQ(profile.mReleases, 4);
 }
 
 TEST(FrFeatureBus, ARegisterOfTheOtherSystemTypeIsRenumberedOnLoad) {

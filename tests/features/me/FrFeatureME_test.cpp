@@ -52,8 +52,8 @@ TEST(FrFeatureME, TakesTheAspectAndTheSublevelVisibility) {
     EXPECT_TRUE(send(me, kIOCOpSetKeyerFloatPID, false));
 }
 
-// A production crop limit reaches every keyer's transform and resizer; a PID
-// that is no production crop reaches neither.
+// A production crop limit reaches every keyer's and background's transform
+// and resizer; a PID that is no production crop reaches neither.
 TEST(FrFeatureME, TheProductionCropReachesEveryKeyersTransformAndResizer) {
     ObjMap map;
     CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
@@ -78,6 +78,17 @@ TEST(FrFeatureME, TheProductionCropReachesEveryKeyersTransformAndResizer) {
         EXPECT_FLOAT_EQ(keyer->getKeyerTransform()->getTEFrillsPtr()->mProductionCropTop16by9,
                         9.0f)
             << k;
+    }
+    for (unsigned short b = 0; b < 4; ++b) {
+        CFrFeatureBkgd& bkgd = *me.hcGetBkgd(b);
+        ASSERT_NE(bkgd.getEfxSend().getKeyerTransform(), nullptr) << b;
+        EXPECT_FLOAT_EQ(
+            bkgd.getEfxSend().getKeyerTransform()->getTEFrillsPtr()->mProductionCropRight16by9,
+            12.5f)
+            << b;
+        EXPECT_FLOAT_EQ(bkgd.getEfxSend().getResizer().getResizerFrills()->mProductionCropRight16x9,
+                        12.5f)
+            << b;
     }
 }
 
