@@ -214,6 +214,12 @@ CFrFeatureKeyer::~CFrFeatureKeyer() {
     if (mpME)
         CBusLinkingHelper::instance().nullifyLinkableBus(this);
     mpResizerEMem.reset();
+    // The resizer manager reads the slot's frills every field: a keyer that
+    // goes while its M/E is held must not leave them behind.
+    if (mpResizer && mPhysicalME >= 0)
+        CResizerMgr::getInstance().unregisterResizerPayload(static_cast<ePhysicalMEId>(mPhysicalME),
+                                                            CResizerPayload::kKeyer,
+                                                            static_cast<int>(getKeyerID()));
     mpResizer.reset();
     mpTransform.reset();
     mpEMem.reset();

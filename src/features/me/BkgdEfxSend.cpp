@@ -71,6 +71,10 @@ CBkgdEfxSend::CBkgdEfxSend(CDeviceID did, SuiteIDType suite, ObjMap* map,
 }
 
 CBkgdEfxSend::~CBkgdEfxSend() {
+    // The resizer manager reads the slot every field: it must not outlive us.
+    if (mSlot >= 0)
+        CResizerMgr::getInstance().unregisterResizerPayload(
+            static_cast<ePhysicalMEId>(mSlot), CResizerPayload::kBkgd, static_cast<int>(mBkgd));
     mpResizerEMem.reset();
     if (mpObjMap)
         for (unsigned short pid : {kPIDInternalEfxSendOn, kPIDKeyerInternalTransform,

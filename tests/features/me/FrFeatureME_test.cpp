@@ -345,6 +345,31 @@ TEST(FrFeatureME, AKeyerResizerWithUseGlobalFollowsThePartitionsGlobalResizer) {
     me.physicalReleased();
 }
 
+// An M/E that goes while it still holds its physical M/E takes its keyers'
+// and backgrounds' resizer records with it: the field pass that follows must
+// not read their freed frills.
+TEST(FrFeatureME, AnMEThatGoesWhileHeldLeavesNoResizerRecords) {
+    struct Video : CResizerMgr::VideoIF {
+        CResizerMgr::Video read() const override { return {}; }
+    } video;
+    auto recordsOnMED1 = [&] {
+        CResizerLL records[64];
+        const int n = CResizerMgr::getInstance().halCalc(records, 64, &video);
+        int onMe = 0;
+        for (int i = 0; i < n; ++i)
+            onMe += records[i].mME == kPhysicalMEId_MED1;
+        return onMe;
+    };
+    {
+        ObjMap map;
+        CFrFeatureME me(CPhysicalME::logicalMEDevice(kLogicalME1), kSuite1, &map, kLogicalME1);
+        me.physicalAcquired(kPhysicalMEId_MED1);
+        me.hcGetKeyer(0)->getResizer()->setResizerEnabled(true);
+        ASSERT_GT(recordsOnMED1(), 0);
+    }
+    EXPECT_EQ(recordsOnMED1(), 0);
+}
+
 // An aspect change reaches the partitions' global resizers and backgrounds
 // A to D (their transforms and resizers), not the utility buses: a rescale
 // to 4:3 takes a 16:9 border width of 1 to 0.25.
