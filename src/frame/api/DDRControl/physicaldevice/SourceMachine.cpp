@@ -565,8 +565,9 @@ bool CSourceMachine::open() {
             return false;
         }
     }
-    reOpenProtocol();
+    // Enabled before the protocol opens, so that its first status counts.
     mIsEnabled.store(true);
+    reOpenProtocol();
     mOpenTimer.stop();
     if (mOpenTimer.mSecs() >= kProtocolTimingThresholdmSecs)
         mReportFacility.report(kReportError, "Source Machine (%u): Open time: %5.3f msec",
@@ -611,8 +612,16 @@ void CSourceMachine::closeProtocol() {
 }
 
 void CSourceMachine::close() {
+    // Disabled first, and told once the driver has stopped: a status it
+    // reports while it stops must not bring the machine back on line.
+    mIsEnabled.store(false);
     mRecvTask.clearFolderList();
+    closeDriver();
+    mIsOpen.store(false);
     notifyAvailStatusChange(CMahineStatusIF::kAvailNoResponse);
+}
+
+void CSourceMachine::closeDriver() {
     std::lock_guard<std::recursive_timed_mutex> hold(mProtocolMutex);
     if (CSrcMachineProtocolIF* p = mpProtocol.load()) {
         mStopTimer.start();
@@ -641,8 +650,6 @@ void CSourceMachine::close() {
             mReportFacility.report(kReportError, "Source Machine (%u): Close time: %5.3f msec",
                                    mMachineID, static_cast<double>(mCloseTimer.mSecs()));
     }
-    mIsOpen.store(false);
-    mIsEnabled.store(false);
 }
 
 bool CSourceMachine::isOpen() const {
@@ -653,6 +660,10 @@ bool CSourceMachine::isOpen() const {
 }
 
 void CSourceMachine::disable() {
+    // Disabled first: a status the driver reports before it has taken the
+    // queued disable must not bring the machine back on line.
+    mIsOpen.store(false);
+    mIsEnabled.store(false);
     mRecvTask.clearFolderList();
     notifyAvailStatusChange(CMahineStatusIF::kAvailNoResponse);
     {
@@ -660,8 +671,6 @@ void CSourceMachine::disable() {
         if (mpProtocol.load())
             queue(kRequestProtocolDisable, "ProtocolDisable");
     }
-    mIsOpen.store(false);
-    mIsEnabled.store(false);
 }
 
 void CSourceMachine::queue(eRequest request, const char* operation) {
@@ -919,7 +928,7 @@ void CSourceMachine::notifyXportMode(uint32_t mode) {
 
 void CSourceMachine::notifyStatus(const CSourceDeviceStatus& status) {
     CMahineStatusIF* sink = mpSink.load();
-    if (!sink)
+    if (!sink || !mIsEnabled.load())
         return;
     sink->notifyAvailStatusChange(status.IsOffline() ? CMahineStatusIF::kAvailOffline
                                                      : CMahineStatusIF::kAvailOnline);

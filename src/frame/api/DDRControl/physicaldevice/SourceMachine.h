@@ -254,6 +254,9 @@ public:
     virtual CSrcMachineProtocolIF* makeProtocol();
 
 private:
+    // Stops the receive task and deletes the protocol.
+    void closeDriver();
+
     void reOpenProtocol();
     void queue(eRequest request, const char* operation);
     void flushPendingNames();
