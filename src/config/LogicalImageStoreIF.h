@@ -48,6 +48,8 @@ public:
     virtual unsigned long getFramesRemaining() const = 0;
     // Asks the engine to delete the image.
     virtual void deleteImage(unsigned long imageID) = 0;
+    // The channel is going: the manager must not call it again.
+    virtual void channelGone(const CLogicalImageStoreChannelIF* c) = 0;
 };
 
 // What the engine's channel tells the logical channel attached to it.

@@ -69,6 +69,10 @@ CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, 
 }
 
 CLogicalImageStoreChannel::~CLogicalImageStoreChannel() {
+    // The suite's manager outlives its machines and walks its channels from
+    // the field and manager threads.
+    if (mpManager)
+        mpManager->channelGone(this);
     unbindEngine();
 }
 

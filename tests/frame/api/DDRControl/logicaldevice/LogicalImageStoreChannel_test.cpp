@@ -14,6 +14,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "imagestore/LogicalImageStoreManager.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
@@ -76,6 +77,7 @@ public:
         mDeleted.push_back(id);
         mImages.erase(id);
     }
+    void channelGone(const CLogicalImageStoreChannelIF*) override {}
     void addStill(unsigned long id) {
         CImageMetadataItem still(kRefType1080, 60);
         still.setImageID(id);
@@ -179,8 +181,10 @@ protected:
         channel().setEngineChannel(&mEngine);
     }
     void TearDown() override {
-        channel().setEngineChannel(nullptr);
-        channel().setManagerPtr(nullptr);
+        if (mSuite) {
+            channel().setEngineChannel(nullptr);
+            channel().setManagerPtr(nullptr);
+        }
         MachinesRig::TearDown();
     }
     CLogicalImageStoreChannel& channel(unsigned short n = 35) {
@@ -235,6 +239,21 @@ TEST_F(ImageStoreChannelRig, MachinesOfTheImageStoreAreItsChannelsNamedByNumber)
     EXPECT_FALSE(mEngine.saw("eject"));
     channel().ejectImage();
     EXPECT_TRUE(mEngine.saw("eject"));
+}
+
+TEST_F(ImageStoreChannelRig, ASuitesManagerForgetsChannelsThatGo) {
+    CLogicalImageStoreManager manager(nullptr, kSuite1);
+    for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c) {
+        CLogicalImageStoreChannel& machine = channel(static_cast<unsigned short>(32 + c));
+        machine.setManagerPtr(&manager);
+        manager.setChannelPtr(c, &machine);
+    }
+    // The machines go with the suite; the manager's field pass and an
+    // engine state change after that must not reach them.
+    mSuite.reset();
+    manager.doFieldProcessing();
+    manager.updateIseOpenState(true);
+    manager.clearImageList();
 }
 
 TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
