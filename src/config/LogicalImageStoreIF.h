@@ -78,6 +78,11 @@ class CImageStoreEngineChannelIF {
 public:
     virtual ~CImageStoreEngineChannelIF() = default;
     virtual void attach(CImageStoreLogicalChannelIF* machine) = 0;
+    virtual CImageStoreLogicalChannelIF* getAttached() const = 0;
+    // Each suite's channel of this number links here, bound or not: all of
+    // them are told when this channel goes.
+    virtual void link(CImageStoreLogicalChannelIF* machine) = 0;
+    virtual void unlink(CImageStoreLogicalChannelIF* machine) = 0;
     virtual void setSuite(SuiteIDType suite) = 0;
     virtual unsigned short getChannelNumber() const = 0;
     virtual int open() = 0;

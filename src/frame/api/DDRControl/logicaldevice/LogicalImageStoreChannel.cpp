@@ -73,10 +73,21 @@ CLogicalImageStoreChannel::~CLogicalImageStoreChannel() {
     // the field and manager threads.
     if (mpManager)
         mpManager->channelGone(this);
-    unbindEngine();
+    setEngineChannel(nullptr);
 }
 
 // ---- Engine channel -------------------------------------------------------------
+
+// Both suites' channel N share the engine's channel N.
+void CLogicalImageStoreChannel::setEngineChannel(CImageStoreEngineChannelIF* engine) {
+    unbindEngine();
+    if (mpEngineChannel)
+        mpEngineChannel->unlink(this);
+    mpEngineChannel = engine;
+    if (mpEngineChannel)
+        mpEngineChannel->link(this);
+    bindEngine();
+}
 
 void CLogicalImageStoreChannel::bindEngine() {
     if (mpEngineChannel == nullptr || !isAttached())
@@ -87,7 +98,8 @@ void CLogicalImageStoreChannel::bindEngine() {
 }
 
 void CLogicalImageStoreChannel::unbindEngine() {
-    if (mpBound)
+    // The other suite may have bound it since.
+    if (mpBound && mpBound->getAttached() == this)
         mpBound->attach(nullptr);
     mpBound = nullptr;
 }

@@ -36,11 +36,7 @@ public:
     // Joined by the frame.
     void setManagerPtr(CLogicalImageStoreManagerIF* manager) { mpManager = manager; }
     CLogicalImageStoreManagerIF* getManager() const { return mpManager; }
-    void setEngineChannel(CImageStoreEngineChannelIF* engine) {
-        unbindEngine();
-        mpEngineChannel = engine;
-        bindEngine();
-    }
+    void setEngineChannel(CImageStoreEngineChannelIF* engine);
     // The engine's channel while the suite holds this machine, else null.
     CImageStoreEngineChannelIF* getEngine() const { return mpBound; }
     void setImageStoreBus(CImageStoreBusIF* bus) { mInput.setBus(bus); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,11 @@ public:
 class FakeEngine : public CImageStoreEngineChannelIF {
 public:
     void attach(CImageStoreLogicalChannelIF* m) override { mpMachine = m; }
+    CImageStoreLogicalChannelIF* getAttached() const override { return mpMachine; }
+    void link(CImageStoreLogicalChannelIF* m) override { mLinked.push_back(m); }
+    void unlink(CImageStoreLogicalChannelIF* m) override {
+        mLinked.erase(std::remove(mLinked.begin(), mLinked.end(), m), mLinked.end());
+    }
     void setSuite(SuiteIDType) override {}
     unsigned short getChannelNumber() const override { return 3; }
     int open() override {
@@ -151,6 +157,7 @@ public:
     }
 
     CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    std::vector<CImageStoreLogicalChannelIF*> mLinked;
     std::vector<std::string> mCalls;
     bool mOpen = true;
 };
@@ -254,6 +261,28 @@ TEST_F(ImageStoreChannelRig, ASuitesManagerForgetsChannelsThatGo) {
     manager.doFieldProcessing();
     manager.updateIseOpenState(true);
     manager.clearImageList();
+}
+
+// Both suites' channel 3 share the engine's channel 3: the one that lets go
+// must not cut off the one that bound it since, and both hear when it goes.
+TEST_F(ImageStoreChannelRig, ReleasingASharedEngineChannelLeavesItWithTheOtherSuite) {
+    hold(36);
+    channel(36).setEngineChannel(&mEngine);
+    ASSERT_EQ(mEngine.mpMachine, &channel(36));
+    EXPECT_EQ(mEngine.mLinked.size(), 2u);
+    channel(35).setEngineChannel(nullptr);
+    EXPECT_EQ(mEngine.mpMachine, &channel(36));
+    EXPECT_EQ(mEngine.mLinked, std::vector<CImageStoreLogicalChannelIF*>{&channel(36)});
+    channel(35).setEngineChannel(&mEngine);
+    // What the engine's channel does as it goes.
+    const std::vector<CImageStoreLogicalChannelIF*> linked = mEngine.mLinked;
+    for (CImageStoreLogicalChannelIF* machine : linked)
+        machine->engineChannelGone(&mEngine);
+    EXPECT_EQ(channel(35).getEngine(), nullptr);
+    EXPECT_EQ(channel(36).getEngine(), nullptr);
+    event(channel(35), 0);
+    EXPECT_FALSE(mEngine.saw("nop"));
+    mEngine.mLinked.clear();
 }
 
 TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
