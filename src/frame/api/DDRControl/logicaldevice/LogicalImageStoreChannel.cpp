@@ -191,8 +191,13 @@ short CLogicalImageStoreChannel::setAbs(CPISetData& msg) {
     }
 }
 
-// A recording ends when the engine's channel leaves record.
 void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
+    std::lock_guard<std::mutex> guard(mModesMutex);
+    mPendingModes.push_back(mode);
+}
+
+// A recording ends when the engine's channel leaves record.
+void CLogicalImageStoreChannel::applyTransportMode(unsigned short mode) {
     CLogicalSrcMachine::updateTransportMode(mode);
     const bool wasRecording = (mEngineMode & kEngineModeMask) == kEngineRecord;
     mEngineMode = mode;
@@ -251,6 +256,14 @@ void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
 }
 
 void CLogicalImageStoreChannel::doFieldRateCalc() {
+    // Every mode in order: a record start and its end may come in one field.
+    std::vector<unsigned short> modes;
+    {
+        std::lock_guard<std::mutex> guard(mModesMutex);
+        modes.swap(mPendingModes);
+    }
+    for (unsigned short mode : modes)
+        applyTransportMode(mode);
     mInput.doFieldRateProcessing();
     mEMemOutput.postQueueProcessing();
 }

@@ -5,6 +5,7 @@
 // channel status comes back through the same channel.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void enjoyEvent(CpiEventData& event) override;
     short setAbs(CPISetData& msg) override;
+    // From the engine's thread: kept for the next field pass, which applies
+    // it with the rest of the channel's state.
     void updateTransportMode(unsigned short mode) override;
     unsigned short getInputID() const override { return mInput.getInputNumber(); }
     SuiteIDType getSuiteID() const override { return getFeatureSuiteID(); }
@@ -149,7 +152,10 @@ private:
     CParamUInt32 mRecordDurationFields;
     CParamUInt32 mMarkInFields;
     CParamUInt32 mMarkOutFields;
+    void applyTransportMode(unsigned short mode);
     unsigned short mEngineMode = 0;
+    std::mutex mModesMutex;
+    std::vector<unsigned short> mPendingModes;
     bool mLoop = false;
     bool mBounce = false;
     bool mAudioMute = false;

@@ -302,7 +302,8 @@ const CImageMetadataItem* CLogicalImageStoreEMemOutput::getActiveImage() const {
 
 void CLogicalImageStoreEMemOutput::loadDisplay(unsigned long id, bool keepMarks,
                                                unsigned short cuePoint, bool useCuePoint) {
-    if (!mMutex.lock(0)) {
+    // A recall or a panel's load waits out a redisplay rather than being lost.
+    if (!mMutex.lock(-1)) {
         reportLine(kReportError,
                    "Error: Image Store Suite %d display image %lu aborted, failed to get mutex.\n",
                    static_cast<int>(getFeatureSuiteID()) + 1, id);

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FrameMsg.h"
@@ -215,6 +217,11 @@ protected:
         for (int i = 0; i < n; ++i)
             channel().doFieldRateCalc();
     }
+    // The engine's mode as its thread gives it, and the field that applies it.
+    void engineMode(unsigned short mode) {
+        channel().updateTransportMode(mode);
+        fields(1);
+    }
 
     FakeManager mLogical;
     FakeEngine mEngine;
@@ -308,22 +315,69 @@ TEST_F(ImageStoreChannelRig, APhysicalReleaseWithNothingAttachedChangesNothing) 
 
 TEST_F(ImageStoreChannelRig, TheEnginesRecordModeStartsAndItsEndStopsARecording) {
     // Record while the input is not recording sets its status.
-    channel().updateTransportMode(32);
+    engineMode(32);
     EXPECT_EQ(input().getRecordStatus(), 3);
-    channel().updateTransportMode(2);
+    engineMode(2);
     EXPECT_EQ(input().getRecordStatus(), 0);
     // The eject that empties the display before the engine records does
     // not end a recording; leaving record does.
     input().setRecordStatus(CLogicalImageStoreInput::kRecording);
     input().setRecordEnable(true);
-    channel().updateTransportMode(16);
+    engineMode(16);
     EXPECT_EQ(input().getRecordStatus(), 3);
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     EXPECT_EQ(input().getRecordStatus(), 0);
     EXPECT_FALSE(input().isRecordEnabled());
     EXPECT_EQ(output().currentState(), 0);
     EXPECT_EQ(output().getTransportMode(), 2);
+}
+
+// The engine's thread only hands its modes over; the field pass applies
+// them, every one in order, while the engine goes on giving more.
+TEST_F(ImageStoreChannelRig, TheEnginesModesAreAppliedOnTheFieldThreadInOrder) {
+    std::thread engine([this] { channel().updateTransportMode(32); });
+    engine.join();
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    fields(1);
+    EXPECT_EQ(input().getRecordStatus(), 3);
+    // Record and its end within one field still end the recording.
+    channel().updateTransportMode(2);
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    fields(1);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    constexpr int kModes = 2000;
+    std::thread busy([this] {
+        for (int i = 0; i < kModes; ++i)
+            channel().updateTransportMode(i % 2 ? 2 : 32);
+    });
+    for (int i = 0; i < kModes / 4; ++i) {
+        fields(1);
+        mLogical.addStill(12);
+        output().loadDisplay(12, false, 0, false);
+    }
+    busy.join();
+    fields(1);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+}
+
+// A load while another thread holds the display waits for it.
+TEST_F(ImageStoreChannelRig, ALoadWaitsForTheDisplayInsteadOfBeingDropped) {
+    mLogical.addStill(12);
+    ASSERT_TRUE(output().lock(0));
+    std::atomic<bool> started{false};
+    std::thread panel([this, &started] {
+        started = true;
+        output().loadDisplay(12, false, 0, false);
+    });
+    while (!started)
+        std::this_thread::yield();
+    output().unlock();
+    panel.join();
+    EXPECT_EQ(output().getDisplayImageId(), 12u);
 }
 
 TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannel) {
@@ -371,8 +425,8 @@ TEST_F(ImageStoreChannelRig, ARecordTakesTheFrameLimitItsSettingsAndTheCacheGive
 TEST_F(ImageStoreChannelRig, TwoRecordsWithoutAKeepUseOneTemporaryImage) {
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
     EXPECT_TRUE(mEngine.saw("forrecord 9999"));
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
     EXPECT_EQ(mLogical.mNewImages, 1);
     EXPECT_EQ(input().getRecordedImage().getImageID(), 9999u);
@@ -383,8 +437,8 @@ TEST_F(ImageStoreChannelRig, AKeepNamesTheRecordingAndTheChannelShowsItThreeFiel
     // Refused while recording.
     event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "", false));
     EXPECT_TRUE(mLogical.mKept.empty());
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     // Out of range: nothing.
     for (unsigned long id : {0ul, 10000ul})
         event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(id, "", false));
@@ -407,8 +461,8 @@ TEST_F(ImageStoreChannelRig, AKeepNamesTheRecordingAndTheChannelShowsItThreeFiel
 
 TEST_F(ImageStoreChannelRig, AnUnkeptRecordingGoesWhenTheChannelLoadsAnother) {
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     mLogical.addStill(12);
     channel().loadDisplay(12);
     EXPECT_EQ(mLogical.mDeleted, std::vector<unsigned long>{9999});
