@@ -376,7 +376,7 @@ void CLogicalImageStoreChannel::setRecordDuration(unsigned long frames) {
         frames = limit;
     }
     mRecordDuration = frames;
-    mRecordDurationFields = frames * 2;
+    mRecordDurationFields = frames * getFieldsPerFrame();
 }
 
 void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
@@ -386,7 +386,7 @@ void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
         fields = limit;
     }
     mRecordDurationFields = fields;
-    mRecordDuration = fields / 2;
+    mRecordDuration = fields / getFieldsPerFrame();
 }
 
 void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {

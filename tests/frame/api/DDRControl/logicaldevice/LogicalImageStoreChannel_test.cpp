@@ -17,6 +17,7 @@
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "imagestore/LogicalImageStoreManager.h"
 #include "ids/PIDType.h"
 #include "panellink/CPISetData.h"
@@ -302,6 +303,33 @@ TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
     EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
     channel().setRecordDurationFields(fieldLimit + 1);
     EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
+}
+
+// A timed record runs the set length, in frames, whatever the scan.
+TEST_F(ImageStoreChannelRig, ATimedRecordRunsTheSetLengthInBothScans) {
+    const eFrameVideoMode was = CVideoReference::getFrameVideoMode();
+    CVideoReference reference;
+    for (eFrameVideoMode mode : {was, static_cast<eFrameVideoMode>(8)}) {
+        reference.setFrameVideoMode(mode);
+        const unsigned long perFrame = channel().getFieldsPerFrame();
+        for (const auto& [frames, byFields] :
+             std::vector<std::pair<unsigned long, bool>>{{10, false}, {379, false}, {10, true}}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(frames));
+            if (byFields)
+                channel().setRecordDurationFields(frames * perFrame);
+            else
+                channel().setRecordDuration(frames);
+            EXPECT_EQ(channel().getRecordDuration(), frames);
+            EXPECT_EQ(channel().getRecordDurationFields(), frames * perFrame);
+            input().setRecordEnable(true);
+            input().setTimedRecordEnable(true);
+            input().setRecordStatus(CLogicalImageStoreInput::kRecordIdle);
+            mEngine.mCalls.clear();
+            ASSERT_TRUE(input().record());
+            EXPECT_TRUE(mEngine.saw("record " + std::to_string(frames * perFrame)));
+        }
+    }
+    reference.setFrameVideoMode(was);
 }
 
 TEST_F(ImageStoreChannelRig, APhysicalReleaseWithNothingAttachedChangesNothing) {
