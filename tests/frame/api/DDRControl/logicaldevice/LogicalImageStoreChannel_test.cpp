@@ -535,19 +535,23 @@ TEST_F(ImageStoreChannelRig, TheInputStaysDirtyUntilItsSaveHasRun) {
     input().processMsg(save);
     EXPECT_EQ(bus.mSaves, 1);
     EXPECT_FALSE(bus.mDirty);
-    // After a user load the next test answers dirty once.
+    // After a user load the tests answer dirty until the save has run.
     CFrameMsg load;
     load.setOperationType(kIOCOpTypeUserLoad);
     load.setXmlNode(&node);
     input().processMsg(load);
-    for (bool expected : {true, false}) {
+    auto answer = [this] {
         CFrameMsg again;
         again.setOperationType(kIOCOpTypeTestNVDirtyFlag);
         input().processMsg(again);
-        bool answer = !expected;
-        again.getParamVal1(answer);
-        EXPECT_EQ(answer, expected);
-    }
+        bool dirty = false;
+        again.getParamVal1(dirty);
+        return dirty;
+    };
+    EXPECT_TRUE(answer());
+    EXPECT_TRUE(answer());
+    input().processMsg(save);
+    EXPECT_FALSE(answer());
     fields(1);
     EXPECT_EQ(bus.mUpdates, 1);
     channel().setImageStoreBus(nullptr);
