@@ -715,9 +715,14 @@ short CLogicalImageStoreEMemOutput::setRel(CPISetData& msg) {
         case kPIDImageStorePosition: {
             short delta = 0;
             delta = msg.getVal(delta);
-            if (const CImageMetadataItem* active = getActiveImage())
-                mPosition = static_cast<float>(limitMark(
-                    static_cast<short>(mPosition.hcGetVal() + delta), active->getClipLength()));
+            // A panel's step reaches 32767: held to the clip before it is a short.
+            if (const CImageMetadataItem* active = getActiveImage()) {
+                const long length = active->getClipLength();
+                long target = static_cast<long>(mPosition.hcGetVal()) + delta;
+                if (target > length)
+                    target = length;
+                mPosition = static_cast<float>(limitMark(static_cast<short>(target), length));
+            }
             break;
         }
         case kPIDImageStoreCropRight:

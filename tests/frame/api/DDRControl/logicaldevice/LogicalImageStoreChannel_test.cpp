@@ -647,6 +647,15 @@ TEST_F(ImageStoreChannelRig, TheStillStoreTransportSetsModesAndHoldsThePositionT
     // lowest position, 1, is what it holds.
     output().jog(-400.0f);
     EXPECT_FLOAT_EQ(output().getPosition(), 1.0f);
+    // A panel's relative steps, the largest either way, stay on the clip.
+    const std::pair<short, float> steps[] = {
+        {32767, 300.0f}, {-32768, 1.0f}, {10, 11.0f}, {-5, 6.0f}};
+    for (const auto& [delta, position] : steps) {
+        CPISetData step(kPIDImageStorePosition, 0, kCpl2Relative, true);
+        step.setVal(delta);
+        output().setRel(step);
+        EXPECT_FLOAT_EQ(output().getPosition(), position) << delta;
+    }
 }
 
 TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
