@@ -14,6 +14,8 @@ class CTimeCode;
 class XMLNode;
 
 // What a suite's logical image store manager asks of each of its channels.
+class CLogicalImageStoreManagerIF;
+
 class CLogicalImageStoreChannelIF {
 public:
     virtual ~CLogicalImageStoreChannelIF() = default;
@@ -26,6 +28,8 @@ public:
     virtual void insertNameIntoClipList(const std::string& name) = 0;
     virtual void removeNamefromClipList(const std::string& name) = 0;
     virtual void doFieldRateCalc() = 0;
+    // The manager is going: the channel must not call it again.
+    virtual void managerGone(const CLogicalImageStoreManagerIF* manager) = 0;
 };
 
 // What a channel, its record input and its outputs ask of the suite's

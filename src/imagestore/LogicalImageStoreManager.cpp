@@ -83,6 +83,14 @@ CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType su
 }
 
 CLogicalImageStoreManager::~CLogicalImageStoreManager() {
+    {
+        std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
+        for (CLogicalImageStoreChannelIF*& c : mpChannels)
+            if (c) {
+                c->managerGone(this);
+                c = nullptr;
+            }
+    }
     if (CImageStoreManager* m = engine())
         m->registerLogicalManager(getFeatureSuiteID(), nullptr);
     if (mpObjMap) {

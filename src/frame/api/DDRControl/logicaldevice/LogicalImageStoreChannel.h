@@ -92,6 +92,10 @@ public:
         CLogicalSrcMachine::removeNamefromClipList(name);
     }
     void doFieldRateCalc() override;
+    void managerGone(const CLogicalImageStoreManagerIF* manager) override {
+        if (mpManager == manager)
+            mpManager = nullptr;
+    }
 
     // The image store's transport, straight to the engine's channel.
     void showEE(unsigned short controlPoint);

@@ -293,6 +293,16 @@ TEST_F(ImageStoreChannelRig, ReleasingASharedEngineChannelLeavesItWithTheOtherSu
     mEngine.mLinked.clear();
 }
 
+// At the frame's end the manager may go first: its channels forget it.
+TEST_F(ImageStoreChannelRig, ChannelsForgetASuitesManagerThatGoesFirst) {
+    auto manager = std::make_unique<CLogicalImageStoreManager>(nullptr, kSuite1);
+    channel().setManagerPtr(manager.get());
+    manager->setChannelPtr(3, &channel());
+    manager.reset();
+    EXPECT_EQ(channel().getManager(), nullptr);
+    mSuite.reset();
+}
+
 TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
     // Without a manager the limit is 379 frames.
     channel().setManagerPtr(nullptr);
