@@ -18,8 +18,8 @@
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
 #include "frame/api/vorquillaBoards/VideoReference.h"
-#include "imagestore/LogicalImageStoreManager.h"
 #include "ids/PIDType.h"
+#include "imagestore/LogicalImageStoreManager.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 
