@@ -14,6 +14,8 @@ class CTimeCode;
 class XMLNode;
 
 // What a suite's logical image store manager asks of each of its channels.
+class CLogicalImageStoreManagerIF;
+
 class CLogicalImageStoreChannelIF {
 public:
     virtual ~CLogicalImageStoreChannelIF() = default;
@@ -26,6 +28,8 @@ public:
     virtual void insertNameIntoClipList(const std::string& name) = 0;
     virtual void removeNamefromClipList(const std::string& name) = 0;
     virtual void doFieldRateCalc() = 0;
+    // The manager is going: the channel must not call it again.
+    virtual void managerGone(const CLogicalImageStoreManagerIF* manager) = 0;
 };
 
 // What a channel, its record input and its outputs ask of the suite's
@@ -48,6 +52,8 @@ public:
     virtual unsigned long getFramesRemaining() const = 0;
     // Asks the engine to delete the image.
     virtual void deleteImage(unsigned long imageID) = 0;
+    // The channel is going: the manager must not call it again.
+    virtual void channelGone(const CLogicalImageStoreChannelIF* c) = 0;
 };
 
 // What the engine's channel tells the logical channel attached to it.
@@ -76,6 +82,11 @@ class CImageStoreEngineChannelIF {
 public:
     virtual ~CImageStoreEngineChannelIF() = default;
     virtual void attach(CImageStoreLogicalChannelIF* machine) = 0;
+    virtual CImageStoreLogicalChannelIF* getAttached() const = 0;
+    // Each suite's channel of this number links here, bound or not: all of
+    // them are told when this channel goes.
+    virtual void link(CImageStoreLogicalChannelIF* machine) = 0;
+    virtual void unlink(CImageStoreLogicalChannelIF* machine) = 0;
     virtual void setSuite(SuiteIDType suite) = 0;
     virtual unsigned short getChannelNumber() const = 0;
     virtual int open() = 0;

@@ -1,5 +1,6 @@
 #include "imagestore/ImageStoreChannel.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "imagestore/LogicalImageStoreManager.h"
@@ -11,10 +12,21 @@ CImageStoreChannel::CImageStoreChannel(CImageStoreManager& manager, unsigned sho
 }
 
 CImageStoreChannel::~CImageStoreChannel() {
-    if (mpMachine)
+    if (mpMachine && std::find(mLinked.begin(), mLinked.end(), mpMachine) == mLinked.end())
         mpMachine->engineChannelGone(this);
+    for (CImageStoreLogicalChannelIF* linked : mLinked)
+        linked->engineChannelGone(this);
     if (mManager.getChannelStatusIf(static_cast<unsigned short>(mChannel - 1)) == this)
         mManager.registerChannel(nullptr, mChannel);
+}
+
+void CImageStoreChannel::link(CImageStoreLogicalChannelIF* machine) {
+    if (machine && std::find(mLinked.begin(), mLinked.end(), machine) == mLinked.end())
+        mLinked.push_back(machine);
+}
+
+void CImageStoreChannel::unlink(CImageStoreLogicalChannelIF* machine) {
+    mLinked.erase(std::remove(mLinked.begin(), mLinked.end(), machine), mLinked.end());
 }
 
 int CImageStoreChannel::open() {

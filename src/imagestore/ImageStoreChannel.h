@@ -20,7 +20,9 @@ public:
     ~CImageStoreChannel() override;
 
     void attach(CImageStoreLogicalChannelIF* machine) override { mpMachine = machine; }
-    CImageStoreLogicalChannelIF* getAttached() const { return mpMachine; }
+    CImageStoreLogicalChannelIF* getAttached() const override { return mpMachine; }
+    void link(CImageStoreLogicalChannelIF* machine) override;
+    void unlink(CImageStoreLogicalChannelIF* machine) override;
     void setSuite(SuiteIDType suite) override { mSuite = suite; }
 
     int open() override;
@@ -80,6 +82,7 @@ public:
 private:
     CImageStoreManager& mManager;
     CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    std::vector<CImageStoreLogicalChannelIF*> mLinked;
     unsigned long mRecordDuration = 0;
     SuiteIDType mSuite = static_cast<SuiteIDType>(3);
     unsigned short mChannel;

@@ -83,6 +83,14 @@ CLogicalImageStoreManager::CLogicalImageStoreManager(ObjMap* map, SuiteIDType su
 }
 
 CLogicalImageStoreManager::~CLogicalImageStoreManager() {
+    {
+        std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
+        for (CLogicalImageStoreChannelIF*& c : mpChannels)
+            if (c) {
+                c->managerGone(this);
+                c = nullptr;
+            }
+    }
     if (CImageStoreManager* m = engine())
         m->registerLogicalManager(getFeatureSuiteID(), nullptr);
     if (mpObjMap) {
@@ -100,8 +108,16 @@ CLogicalImageStoreManager::~CLogicalImageStoreManager() {
 
 void CLogicalImageStoreManager::setChannelPtr(unsigned short channel,
                                               CLogicalImageStoreChannelIF* c) {
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     if (channel >= 1 && channel <= kNumChannels)
         mpChannels[channel - 1] = c;
+}
+
+void CLogicalImageStoreManager::channelGone(const CLogicalImageStoreChannelIF* c) {
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
+    for (CLogicalImageStoreChannelIF*& slot : mpChannels)
+        if (slot == c)
+            slot = nullptr;
 }
 
 void CLogicalImageStoreManager::init() {
@@ -112,6 +128,7 @@ void CLogicalImageStoreManager::init() {
 
 template <class F>
 void CLogicalImageStoreManager::forEachAcquired(F f) {
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     for (CLogicalImageStoreChannelIF* c : mpChannels)
         if (c && c->isPhysicalAcquired())
             f(*c);
@@ -190,6 +207,7 @@ unsigned long CLogicalImageStoreManager::newProposedImageId() {
 bool CLogicalImageStoreManager::newImage(CImageMetadataItem* item) {
     if (item == nullptr)
         return false;
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     std::lock_guard<std::mutex> guard(mMutex);
     const unsigned long id = newProposedImageId();
     if (id == 0)
@@ -211,6 +229,7 @@ bool CLogicalImageStoreManager::addImage(CImageMetadataItem* item) {
         return false;
     const unsigned long id = item->getImageID();
     {
+        std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
         std::lock_guard<std::mutex> guard(mMutex);
         {
             CParamListLock hold(mImageList);
@@ -228,6 +247,7 @@ bool CLogicalImageStoreManager::addImage(CImageMetadataItem* item) {
 }
 
 bool CLogicalImageStoreManager::removeImage(unsigned long imageID) {
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     std::lock_guard<std::mutex> guard(mMutex);
     bool removed = false;
     {
@@ -277,6 +297,7 @@ bool CLogicalImageStoreManager::updateImage(const CImageMetadataItem* item) {
 bool CLogicalImageStoreManager::renameImage(unsigned long itemID, unsigned long newImageID) {
     if (!validImage(newImageID))
         return false;
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     std::lock_guard<std::mutex> guard(mMutex);
     unsigned long oldID = 0;
     bool renamed = false;
@@ -554,6 +575,7 @@ void CLogicalImageStoreManager::updateIseOpenState(bool open) {
     mIseOpen = open;
     if (CImageStoreManager* m = engine())
         m->setCacheAllocation(getFeatureSuiteID(), mRequestedAllocation);
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     for (CLogicalImageStoreChannelIF* c : mpChannels) {
         if (c == nullptr)
             continue;
@@ -565,6 +587,7 @@ void CLogicalImageStoreManager::updateIseOpenState(bool open) {
 
 void CLogicalImageStoreManager::doFieldProcessing() {
     CImageStoreTimed timed(eImageStoreTimer::kChannelPairs);
+    std::lock_guard<std::recursive_mutex> channels(mChannelsMutex);
     for (CLogicalImageStoreChannelIF* c : mpChannels)
         if (c)
             c->doFieldRateCalc();

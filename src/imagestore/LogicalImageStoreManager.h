@@ -33,6 +33,7 @@ public:
     static CDeviceID managerDID();
     // Channel 1 to 10.
     void setChannelPtr(unsigned short channel, CLogicalImageStoreChannelIF* c);
+    void channelGone(const CLogicalImageStoreChannelIF* c) override;
     void init();
     bool isInitialized() const { return mInitialized; }
 
@@ -102,6 +103,10 @@ private:
     bool rangeEvent(CpiEventData& event);
 
     ObjMap* mpObjMap;
+    // Guards mpChannels against a channel going while it is walked; taken
+    // before mMutex wherever both are held. Recursive: a channel called
+    // from a walk may come back for an image.
+    std::recursive_mutex mChannelsMutex;
     std::mutex mMutex;
     CParamList mJobList;
     CParamList mImageList;

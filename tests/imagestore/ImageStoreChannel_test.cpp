@@ -54,6 +54,18 @@ TEST_F(ImageStoreChannelTest, AChannelThatGoesTellsItsMachine) {
     EXPECT_EQ(machine.gone, was);
 }
 
+// Each suite's channel of this number is linked, the attached one or not.
+TEST_F(ImageStoreChannelTest, AChannelThatGoesTellsEveryLinkedMachineOnce) {
+    Machine other;
+    channel->link(&machine);
+    channel->link(&other);
+    channel->link(&other);
+    const CImageStoreEngineChannelIF* was = channel.get();
+    channel.reset();
+    EXPECT_EQ(machine.gone, was);
+    EXPECT_EQ(other.gone, was);
+}
+
 TEST_F(ImageStoreChannelTest, ImageNamesOutOfRangeLoadNothing) {
     openSimulated();
     ASSERT_EQ(channel->loadAndCueClip("12", 0, false), 0);

@@ -87,6 +87,11 @@ CDeviceID imageStoreDevice(const CDeviceID& did, int bus, int level) {
 
 }  // namespace
 
+// Image store channel 3 is numbered 98 too, and is a bus all the same.
+bool CFrFeatureAuxVVKBus::hasOwnParams() const {
+    return mImageStore || mAux != kNoAux;
+}
+
 CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType suite,
                                          bool videoKey, CBusLinkingIF* linking)
     : CFeature(did, suite, kSection, "", kSurfaceA),
@@ -148,7 +153,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
         mpObjMap->registerAppObjRef(getBusDevice(kCutBus), &mCutBack, this);
         mpObjMap->registerAppObjRef(getBusDevice(kSecondVideoBus), &mSecondFront, this);
         mpObjMap->registerAppObjRef(getBusDevice(kSecondVideoBus), &mSecondBack, this);
-        if (mAux != kNoAux) {
+        if (hasOwnParams()) {
             const CDeviceID aux = getDevice();
             mpObjMap->registerParamRef(aux, &mVideoKey, this);
             if (mAux < ::kNumAuxBuses)
@@ -163,7 +168,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
         }
     }
     // The sublevel: the bus's identifier at E-MEM level 1.
-    if (mAux != kNoAux) {
+    if (hasOwnParams()) {
         CAgent* agent = getSysAgentPtr(suite);
         const CDeviceID sublevel =
             mImageStore
@@ -174,7 +179,7 @@ CFrFeatureAuxVVKBus::CFrFeatureAuxVVKBus(CDeviceID did, ObjMap* map, SuiteIDType
         mpSublevel->registerParams();
         mpSublevel->setSublevelAcquired(true);
     }
-    if (mpObjMap && mAux != kNoAux) {
+    if (mpObjMap && hasOwnParams()) {
         mpObjMap->registerMailBoxAppRef(getDevice().getID(), this);
         mpObjMap->regEventObjRef(getDevice().getID(), this);
         for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
@@ -205,7 +210,7 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
     }
     if (!mpObjMap)
         return;
-    if (mAux != kNoAux) {
+    if (hasOwnParams()) {
         mpObjMap->unregisterMailBoxAppRef(getDevice().getID());
         mpObjMap->unregEventObjRef(getDevice().getID());
         for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
@@ -217,7 +222,7 @@ CFrFeatureAuxVVKBus::~CFrFeatureAuxVVKBus() {
         mpObjMap->unregisterAppObjRef(kPIDBusSourceBack, did);
     }
     mpObjMap->unregisterAppObjRef(kPIDBackSourceSelected, getFillBusDevice().getID());
-    if (mAux != kNoAux)
+    if (hasOwnParams())
         for (unsigned short pid : {kPIDAuxBusIsVideoKey, kPIDBusRecordElements, kPIDIsXptOverride,
                                    kPIDSourceHold, kPIDIsBusHeld, kPIDBusOnAir,
                                    kPIDTransInProcess, kPIDIsBusUncalibrated,
@@ -316,7 +321,7 @@ int CFrFeatureAuxVVKBus::busOf(const CPISetData& set) const {
     for (unsigned short bus : {kCutBus, kFillBus, kSecondVideoBus})
         if (getBusDevice(bus).getID() == did)
             return bus;
-    return mAux != kNoAux && did == getDevice().getID() ? -2 : -1;
+    return hasOwnParams() && did == getDevice().getID() ? -2 : -1;
 }
 
 short CFrFeatureAuxVVKBus::defer(CPISetData& set) {

@@ -285,6 +285,8 @@ private:
     CPISetData remoteSet(int bus, unsigned short pid, bool routerControl) const;
     int facesOf(int side) const;
 
+    // Its aux parameters, mailbox, events and E-MEM sublevel.
+    bool hasOwnParams() const;
     unsigned short mAux;
     // Built as an image store input bus (aux 96 and up).
     bool mImageStore;

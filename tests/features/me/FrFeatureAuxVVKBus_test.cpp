@@ -612,6 +612,21 @@ TEST(AuxBus, ImageStoreAndOtherIdentifiersAreNumberedAndLeftUnlinked) {
         << out;
 }
 
+// Channel 3's bus is numbered 98, the number of no aux bus at all.
+TEST(AuxBus, EveryImageStoreInputBusHasItsParamsAndSublevel) {
+    for (unsigned channel = 1; channel <= 10; ++channel) {
+        SCOPED_TRACE(channel);
+        ObjMap map;
+        const CDeviceID input(static_cast<eImageStoreChannelType>(channel),
+                              static_cast<AuxVideoVideoKeyBusIDType>(0), static_cast<BusIDType>(0),
+                              static_cast<eEMemLevel>(0));
+        CFrFeatureAuxVVKBus store(input, &map, kSuite1, false, nullptr);
+        EXPECT_EQ(store.getAuxNumber(), channel + 95);
+        EXPECT_NE(map.getAppParamObject(A::kPIDSourceHold, input.getID(), 12), nullptr);
+        EXPECT_NE(store.getEMemObject(), nullptr);
+    }
+}
+
 TEST(AuxBus, TheOverrideRestoresWhatPanelsSelected) {
     QueuedAux q;
     // Video key: the fill's front goes to the cut bus too.

@@ -69,10 +69,25 @@ CLogicalImageStoreChannel::CLogicalImageStoreChannel(CDeviceID id, ObjMap* map, 
 }
 
 CLogicalImageStoreChannel::~CLogicalImageStoreChannel() {
-    unbindEngine();
+    // The suite's manager outlives its machines and walks its channels from
+    // the field and manager threads.
+    if (mpManager)
+        mpManager->channelGone(this);
+    setEngineChannel(nullptr);
 }
 
 // ---- Engine channel -------------------------------------------------------------
+
+// Both suites' channel N share the engine's channel N.
+void CLogicalImageStoreChannel::setEngineChannel(CImageStoreEngineChannelIF* engine) {
+    unbindEngine();
+    if (mpEngineChannel)
+        mpEngineChannel->unlink(this);
+    mpEngineChannel = engine;
+    if (mpEngineChannel)
+        mpEngineChannel->link(this);
+    bindEngine();
+}
 
 void CLogicalImageStoreChannel::bindEngine() {
     if (mpEngineChannel == nullptr || !isAttached())
@@ -83,7 +98,8 @@ void CLogicalImageStoreChannel::bindEngine() {
 }
 
 void CLogicalImageStoreChannel::unbindEngine() {
-    if (mpBound)
+    // The other suite may have bound it since.
+    if (mpBound && mpBound->getAttached() == this)
         mpBound->attach(nullptr);
     mpBound = nullptr;
 }
@@ -175,8 +191,13 @@ short CLogicalImageStoreChannel::setAbs(CPISetData& msg) {
     }
 }
 
-// A recording ends when the engine's channel leaves record.
 void CLogicalImageStoreChannel::updateTransportMode(unsigned short mode) {
+    std::lock_guard<std::mutex> guard(mModesMutex);
+    mPendingModes.push_back(mode);
+}
+
+// A recording ends when the engine's channel leaves record.
+void CLogicalImageStoreChannel::applyTransportMode(unsigned short mode) {
     CLogicalSrcMachine::updateTransportMode(mode);
     const bool wasRecording = (mEngineMode & kEngineModeMask) == kEngineRecord;
     mEngineMode = mode;
@@ -235,6 +256,14 @@ void CLogicalImageStoreChannel::updateFreezeMode(unsigned long image) {
 }
 
 void CLogicalImageStoreChannel::doFieldRateCalc() {
+    // Every mode in order: a record start and its end may come in one field.
+    std::vector<unsigned short> modes;
+    {
+        std::lock_guard<std::mutex> guard(mModesMutex);
+        modes.swap(mPendingModes);
+    }
+    for (unsigned short mode : modes)
+        applyTransportMode(mode);
     mInput.doFieldRateProcessing();
     mEMemOutput.postQueueProcessing();
 }
@@ -347,7 +376,7 @@ void CLogicalImageStoreChannel::setRecordDuration(unsigned long frames) {
         frames = limit;
     }
     mRecordDuration = frames;
-    mRecordDurationFields = frames * 2;
+    mRecordDurationFields = frames * getFieldsPerFrame();
 }
 
 void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
@@ -357,7 +386,7 @@ void CLogicalImageStoreChannel::setRecordDurationFields(unsigned long fields) {
         fields = limit;
     }
     mRecordDurationFields = fields;
-    mRecordDuration = fields / 2;
+    mRecordDuration = fields / getFieldsPerFrame();
 }
 
 void CLogicalImageStoreChannel::setMarkInTimeCode(unsigned long fields) {

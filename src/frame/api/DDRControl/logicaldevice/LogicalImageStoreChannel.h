@@ -5,6 +5,7 @@
 // channel status comes back through the same channel.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,7 @@ public:
     // Joined by the frame.
     void setManagerPtr(CLogicalImageStoreManagerIF* manager) { mpManager = manager; }
     CLogicalImageStoreManagerIF* getManager() const { return mpManager; }
-    void setEngineChannel(CImageStoreEngineChannelIF* engine) {
-        unbindEngine();
-        mpEngineChannel = engine;
-        bindEngine();
-    }
+    void setEngineChannel(CImageStoreEngineChannelIF* engine);
     // The engine's channel while the suite holds this machine, else null.
     CImageStoreEngineChannelIF* getEngine() const { return mpBound; }
     void setImageStoreBus(CImageStoreBusIF* bus) { mInput.setBus(bus); }
@@ -55,6 +52,8 @@ public:
     eIOCReturnType processMsg(CFrameMsg& msg) override;
     void enjoyEvent(CpiEventData& event) override;
     short setAbs(CPISetData& msg) override;
+    // From the engine's thread: kept for the next field pass, which applies
+    // it with the rest of the channel's state.
     void updateTransportMode(unsigned short mode) override;
     unsigned short getInputID() const override { return mInput.getInputNumber(); }
     SuiteIDType getSuiteID() const override { return getFeatureSuiteID(); }
@@ -93,6 +92,10 @@ public:
         CLogicalSrcMachine::removeNamefromClipList(name);
     }
     void doFieldRateCalc() override;
+    void managerGone(const CLogicalImageStoreManagerIF* manager) override {
+        if (mpManager == manager)
+            mpManager = nullptr;
+    }
 
     // The image store's transport, straight to the engine's channel.
     void showEE(unsigned short controlPoint);
@@ -153,7 +156,10 @@ private:
     CParamUInt32 mRecordDurationFields;
     CParamUInt32 mMarkInFields;
     CParamUInt32 mMarkOutFields;
+    void applyTransportMode(unsigned short mode);
     unsigned short mEngineMode = 0;
+    std::mutex mModesMutex;
+    std::vector<unsigned short> mPendingModes;
     bool mLoop = false;
     bool mBounce = false;
     bool mAudioMute = false;

@@ -458,7 +458,6 @@ eIOCReturnType CLogicalImageStoreInput::processMsg(CFrameMsg& msg) {
             // The bus stays dirty until its save has run: a save that never
             // comes loses nothing.
             const bool dirty = mLoaded || (mpBus && mpBus->isDirty());
-            mLoaded = false;
             msg.setParamVal1(dirty);
             msg.setOperationSuccess(true);
             return kIOCSuccess;

@@ -302,7 +302,8 @@ const CImageMetadataItem* CLogicalImageStoreEMemOutput::getActiveImage() const {
 
 void CLogicalImageStoreEMemOutput::loadDisplay(unsigned long id, bool keepMarks,
                                                unsigned short cuePoint, bool useCuePoint) {
-    if (!mMutex.lock(0)) {
+    // A recall or a panel's load waits out a redisplay rather than being lost.
+    if (!mMutex.lock(-1)) {
         reportLine(kReportError,
                    "Error: Image Store Suite %d display image %lu aborted, failed to get mutex.\n",
                    static_cast<int>(getFeatureSuiteID()) + 1, id);
@@ -714,9 +715,14 @@ short CLogicalImageStoreEMemOutput::setRel(CPISetData& msg) {
         case kPIDImageStorePosition: {
             short delta = 0;
             delta = msg.getVal(delta);
-            if (const CImageMetadataItem* active = getActiveImage())
-                mPosition = static_cast<float>(limitMark(
-                    static_cast<short>(mPosition.hcGetVal() + delta), active->getClipLength()));
+            // A panel's step reaches 32767: held to the clip before it is a short.
+            if (const CImageMetadataItem* active = getActiveImage()) {
+                const long length = active->getClipLength();
+                long target = static_cast<long>(mPosition.hcGetVal()) + delta;
+                if (target > length)
+                    target = length;
+                mPosition = static_cast<float>(limitMark(static_cast<short>(target), length));
+            }
             break;
         }
         case kPIDImageStoreCropRight:

@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FrameMsg.h"
 #include "fileops/xml/XmlNode.h"
 #include "frame/api/DDRControl/MachinesRig.h"
+#include "frame/api/vorquillaBoards/VideoReference.h"
 #include "ids/PIDType.h"
+#include "imagestore/LogicalImageStoreManager.h"
 #include "panellink/CPISetData.h"
 #include "panellink/CpiEventData.h"
 
@@ -76,6 +81,7 @@ public:
         mDeleted.push_back(id);
         mImages.erase(id);
     }
+    void channelGone(const CLogicalImageStoreChannelIF*) override {}
     void addStill(unsigned long id) {
         CImageMetadataItem still(kRefType1080, 60);
         still.setImageID(id);
@@ -97,6 +103,11 @@ public:
 class FakeEngine : public CImageStoreEngineChannelIF {
 public:
     void attach(CImageStoreLogicalChannelIF* m) override { mpMachine = m; }
+    CImageStoreLogicalChannelIF* getAttached() const override { return mpMachine; }
+    void link(CImageStoreLogicalChannelIF* m) override { mLinked.push_back(m); }
+    void unlink(CImageStoreLogicalChannelIF* m) override {
+        mLinked.erase(std::remove(mLinked.begin(), mLinked.end(), m), mLinked.end());
+    }
     void setSuite(SuiteIDType) override {}
     unsigned short getChannelNumber() const override { return 3; }
     int open() override {
@@ -149,6 +160,7 @@ public:
     }
 
     CImageStoreLogicalChannelIF* mpMachine = nullptr;
+    std::vector<CImageStoreLogicalChannelIF*> mLinked;
     std::vector<std::string> mCalls;
     bool mOpen = true;
 };
@@ -179,8 +191,10 @@ protected:
         channel().setEngineChannel(&mEngine);
     }
     void TearDown() override {
-        channel().setEngineChannel(nullptr);
-        channel().setManagerPtr(nullptr);
+        if (mSuite) {
+            channel().setEngineChannel(nullptr);
+            channel().setManagerPtr(nullptr);
+        }
         MachinesRig::TearDown();
     }
     CLogicalImageStoreChannel& channel(unsigned short n = 35) {
@@ -203,6 +217,11 @@ protected:
     void fields(int n) {
         for (int i = 0; i < n; ++i)
             channel().doFieldRateCalc();
+    }
+    // The engine's mode as its thread gives it, and the field that applies it.
+    void engineMode(unsigned short mode) {
+        channel().updateTransportMode(mode);
+        fields(1);
     }
 
     FakeManager mLogical;
@@ -237,6 +256,53 @@ TEST_F(ImageStoreChannelRig, MachinesOfTheImageStoreAreItsChannelsNamedByNumber)
     EXPECT_TRUE(mEngine.saw("eject"));
 }
 
+TEST_F(ImageStoreChannelRig, ASuitesManagerForgetsChannelsThatGo) {
+    CLogicalImageStoreManager manager(nullptr, kSuite1);
+    for (unsigned short c = 1; c <= CLogicalImageStoreManager::kNumChannels; ++c) {
+        CLogicalImageStoreChannel& machine = channel(static_cast<unsigned short>(32 + c));
+        machine.setManagerPtr(&manager);
+        manager.setChannelPtr(c, &machine);
+    }
+    // The machines go with the suite; the manager's field pass and an
+    // engine state change after that must not reach them.
+    mSuite.reset();
+    manager.doFieldProcessing();
+    manager.updateIseOpenState(true);
+    manager.clearImageList();
+}
+
+// Both suites' channel 3 share the engine's channel 3: the one that lets go
+// must not cut off the one that bound it since, and both hear when it goes.
+TEST_F(ImageStoreChannelRig, ReleasingASharedEngineChannelLeavesItWithTheOtherSuite) {
+    hold(36);
+    channel(36).setEngineChannel(&mEngine);
+    ASSERT_EQ(mEngine.mpMachine, &channel(36));
+    EXPECT_EQ(mEngine.mLinked.size(), 2u);
+    channel(35).setEngineChannel(nullptr);
+    EXPECT_EQ(mEngine.mpMachine, &channel(36));
+    EXPECT_EQ(mEngine.mLinked, std::vector<CImageStoreLogicalChannelIF*>{&channel(36)});
+    channel(35).setEngineChannel(&mEngine);
+    // What the engine's channel does as it goes.
+    const std::vector<CImageStoreLogicalChannelIF*> linked = mEngine.mLinked;
+    for (CImageStoreLogicalChannelIF* machine : linked)
+        machine->engineChannelGone(&mEngine);
+    EXPECT_EQ(channel(35).getEngine(), nullptr);
+    EXPECT_EQ(channel(36).getEngine(), nullptr);
+    event(channel(35), 0);
+    EXPECT_FALSE(mEngine.saw("nop"));
+    mEngine.mLinked.clear();
+}
+
+// At the frame's end the manager may go first: its channels forget it.
+TEST_F(ImageStoreChannelRig, ChannelsForgetASuitesManagerThatGoesFirst) {
+    auto manager = std::make_unique<CLogicalImageStoreManager>(nullptr, kSuite1);
+    channel().setManagerPtr(manager.get());
+    manager->setChannelPtr(3, &channel());
+    manager.reset();
+    EXPECT_EQ(channel().getManager(), nullptr);
+    mSuite.reset();
+}
+
 TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
     // Without a manager the limit is 379 frames.
     channel().setManagerPtr(nullptr);
@@ -247,6 +313,33 @@ TEST_F(ImageStoreChannelRig, RecordLengthsAreHeldToTheClipLimit) {
     EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
     channel().setRecordDurationFields(fieldLimit + 1);
     EXPECT_EQ(channel().getRecordDurationFields(), fieldLimit);
+}
+
+// A timed record runs the set length, in frames, whatever the scan.
+TEST_F(ImageStoreChannelRig, ATimedRecordRunsTheSetLengthInBothScans) {
+    const eFrameVideoMode was = CVideoReference::getFrameVideoMode();
+    CVideoReference reference;
+    for (eFrameVideoMode mode : {was, static_cast<eFrameVideoMode>(8)}) {
+        reference.setFrameVideoMode(mode);
+        const unsigned long perFrame = channel().getFieldsPerFrame();
+        for (const auto& [frames, byFields] :
+             std::vector<std::pair<unsigned long, bool>>{{10, false}, {379, false}, {10, true}}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(frames));
+            if (byFields)
+                channel().setRecordDurationFields(frames * perFrame);
+            else
+                channel().setRecordDuration(frames);
+            EXPECT_EQ(channel().getRecordDuration(), frames);
+            EXPECT_EQ(channel().getRecordDurationFields(), frames * perFrame);
+            input().setRecordEnable(true);
+            input().setTimedRecordEnable(true);
+            input().setRecordStatus(CLogicalImageStoreInput::kRecordIdle);
+            mEngine.mCalls.clear();
+            ASSERT_TRUE(input().record());
+            EXPECT_TRUE(mEngine.saw("record " + std::to_string(frames * perFrame)));
+        }
+    }
+    reference.setFrameVideoMode(was);
 }
 
 TEST_F(ImageStoreChannelRig, APhysicalReleaseWithNothingAttachedChangesNothing) {
@@ -260,22 +353,69 @@ TEST_F(ImageStoreChannelRig, APhysicalReleaseWithNothingAttachedChangesNothing) 
 
 TEST_F(ImageStoreChannelRig, TheEnginesRecordModeStartsAndItsEndStopsARecording) {
     // Record while the input is not recording sets its status.
-    channel().updateTransportMode(32);
+    engineMode(32);
     EXPECT_EQ(input().getRecordStatus(), 3);
-    channel().updateTransportMode(2);
+    engineMode(2);
     EXPECT_EQ(input().getRecordStatus(), 0);
     // The eject that empties the display before the engine records does
     // not end a recording; leaving record does.
     input().setRecordStatus(CLogicalImageStoreInput::kRecording);
     input().setRecordEnable(true);
-    channel().updateTransportMode(16);
+    engineMode(16);
     EXPECT_EQ(input().getRecordStatus(), 3);
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     EXPECT_EQ(input().getRecordStatus(), 0);
     EXPECT_FALSE(input().isRecordEnabled());
     EXPECT_EQ(output().currentState(), 0);
     EXPECT_EQ(output().getTransportMode(), 2);
+}
+
+// The engine's thread only hands its modes over; the field pass applies
+// them, every one in order, while the engine goes on giving more.
+TEST_F(ImageStoreChannelRig, TheEnginesModesAreAppliedOnTheFieldThreadInOrder) {
+    std::thread engine([this] { channel().updateTransportMode(32); });
+    engine.join();
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    fields(1);
+    EXPECT_EQ(input().getRecordStatus(), 3);
+    // Record and its end within one field still end the recording.
+    channel().updateTransportMode(2);
+    channel().updateTransportMode(32);
+    channel().updateTransportMode(2);
+    fields(1);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    constexpr int kModes = 2000;
+    std::thread busy([this] {
+        for (int i = 0; i < kModes; ++i)
+            channel().updateTransportMode(i % 2 ? 2 : 32);
+    });
+    for (int i = 0; i < kModes / 4; ++i) {
+        fields(1);
+        mLogical.addStill(12);
+        output().loadDisplay(12, false, 0, false);
+    }
+    busy.join();
+    fields(1);
+    EXPECT_EQ(output().getTransportMode(), 2);
+    EXPECT_EQ(input().getRecordStatus(), 0);
+}
+
+// A load while another thread holds the display waits for it.
+TEST_F(ImageStoreChannelRig, ALoadWaitsForTheDisplayInsteadOfBeingDropped) {
+    mLogical.addStill(12);
+    ASSERT_TRUE(output().lock(0));
+    std::atomic<bool> started{false};
+    std::thread panel([this, &started] {
+        started = true;
+        output().loadDisplay(12, false, 0, false);
+    });
+    while (!started)
+        std::this_thread::yield();
+    output().unlock();
+    panel.join();
+    EXPECT_EQ(output().getDisplayImageId(), 12u);
 }
 
 TEST_F(ImageStoreChannelRig, ANullEventTestsTheEnginesChannel) {
@@ -323,8 +463,8 @@ TEST_F(ImageStoreChannelRig, ARecordTakesTheFrameLimitItsSettingsAndTheCacheGive
 TEST_F(ImageStoreChannelRig, TwoRecordsWithoutAKeepUseOneTemporaryImage) {
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
     EXPECT_TRUE(mEngine.saw("forrecord 9999"));
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
     EXPECT_EQ(mLogical.mNewImages, 1);
     EXPECT_EQ(input().getRecordedImage().getImageID(), 9999u);
@@ -335,8 +475,8 @@ TEST_F(ImageStoreChannelRig, AKeepNamesTheRecordingAndTheChannelShowsItThreeFiel
     // Refused while recording.
     event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(25, "", false));
     EXPECT_TRUE(mLogical.mKept.empty());
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     // Out of range: nothing.
     for (unsigned long id : {0ul, 10000ul})
         event(input(), CLogicalImageStoreInput::kEIDKeepImage, keepData(id, "", false));
@@ -359,8 +499,8 @@ TEST_F(ImageStoreChannelRig, AKeepNamesTheRecordingAndTheChannelShowsItThreeFiel
 
 TEST_F(ImageStoreChannelRig, AnUnkeptRecordingGoesWhenTheChannelLoadsAnother) {
     event(input(), CLogicalImageStoreInput::kEIDRecordImage);
-    channel().updateTransportMode(32);
-    channel().updateTransportMode(2);
+    engineMode(32);
+    engineMode(2);
     mLogical.addStill(12);
     channel().loadDisplay(12);
     EXPECT_EQ(mLogical.mDeleted, std::vector<unsigned long>{9999});
@@ -405,19 +545,23 @@ TEST_F(ImageStoreChannelRig, TheInputStaysDirtyUntilItsSaveHasRun) {
     input().processMsg(save);
     EXPECT_EQ(bus.mSaves, 1);
     EXPECT_FALSE(bus.mDirty);
-    // After a user load the next test answers dirty once.
+    // After a user load the tests answer dirty until the save has run.
     CFrameMsg load;
     load.setOperationType(kIOCOpTypeUserLoad);
     load.setXmlNode(&node);
     input().processMsg(load);
-    for (bool expected : {true, false}) {
+    auto answer = [this] {
         CFrameMsg again;
         again.setOperationType(kIOCOpTypeTestNVDirtyFlag);
         input().processMsg(again);
-        bool answer = !expected;
-        again.getParamVal1(answer);
-        EXPECT_EQ(answer, expected);
-    }
+        bool dirty = false;
+        again.getParamVal1(dirty);
+        return dirty;
+    };
+    EXPECT_TRUE(answer());
+    EXPECT_TRUE(answer());
+    input().processMsg(save);
+    EXPECT_FALSE(answer());
     fields(1);
     EXPECT_EQ(bus.mUpdates, 1);
     channel().setImageStoreBus(nullptr);
@@ -513,6 +657,15 @@ TEST_F(ImageStoreChannelRig, TheStillStoreTransportSetsModesAndHoldsThePositionT
     // lowest position, 1, is what it holds.
     output().jog(-400.0f);
     EXPECT_FLOAT_EQ(output().getPosition(), 1.0f);
+    // A panel's relative steps, the largest either way, stay on the clip.
+    const std::pair<short, float> steps[] = {
+        {32767, 300.0f}, {-32768, 1.0f}, {10, 11.0f}, {-5, 6.0f}};
+    for (const auto& [delta, position] : steps) {
+        CPISetData step(kPIDImageStorePosition, 0, kCpl2Relative, true);
+        step.setVal(delta);
+        output().setRel(step);
+        EXPECT_FLOAT_EQ(output().getPosition(), position) << delta;
+    }
 }
 
 TEST_F(ImageStoreChannelRig, CropDefaultsFollowTheLineStandard) {
