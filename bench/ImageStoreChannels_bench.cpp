@@ -27,7 +27,10 @@ namespace {
 // An engine channel that takes every command and does nothing.
 class QuietEngine : public CImageStoreEngineChannelIF {
 public:
-    void attach(CImageStoreLogicalChannelIF*) override {}
+    void attach(CImageStoreLogicalChannelIF* machine) override { mpAttached = machine; }
+    CImageStoreLogicalChannelIF* getAttached() const override { return mpAttached; }
+    void link(CImageStoreLogicalChannelIF*) override {}
+    void unlink(CImageStoreLogicalChannelIF*) override {}
     void setSuite(SuiteIDType) override {}
     unsigned short getChannelNumber() const override { return 1; }
     int open() override { return 1; }
@@ -51,6 +54,9 @@ public:
     int loadAndCueClipForRecord(const char*, unsigned long) override { return 0; }
     void refreshStatus() override {}
     void refreshClipList() override {}
+
+private:
+    CImageStoreLogicalChannelIF* mpAttached = nullptr;
 };
 
 // The suite's image store bus: its per-field update only counts.
