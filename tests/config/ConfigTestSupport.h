@@ -37,10 +37,10 @@ inline CDeviceID sourceDID(unsigned short n) {
 // Once per process: each test runs in its own.
 inline void registerListRecords() {
     static const bool done = [] {
-        CListItemFactory* f = CListItemFactory::getInstance();
-        f->registerListItem(*new CListItemEngSource());
-        f->registerListItem(*new CListItemUInt32Pair());
-        f->registerListItem(*new CListItemRtrSrcAndExtDev());
+        // Another suite of the same process may have registered one first.
+        registerListItemPrototype<CListItemEngSource>();
+        registerListItemPrototype<CListItemUInt32Pair>();
+        registerListItemPrototype<CListItemRtrSrcAndExtDev>();
         return true;
     }();
     (void)done;
