@@ -348,30 +348,50 @@ void CLogicalImageStoreInput::clampPositions() {
 }
 
 short CLogicalImageStoreInput::setAbs(CPISetData& msg) {
+    applySet(msg, false);
+    return 0;
+}
+
+short CLogicalImageStoreInput::setRel(CPISetData& msg) {
+    applySet(msg, true);
+    return 0;
+}
+
+// One set, absolute or relative; the record settings take absolute sets only.
+void CLogicalImageStoreInput::applySet(CPISetData& msg, bool relative) {
+    auto set = [&](auto& param) {
+        if (relative)
+            param.setRel(msg);
+        else
+            param.setAbs(msg);
+    };
     switch (static_cast<unsigned short>(msg.getPID())) {
         case kPIDRecordDuration:
         case kPIDImageStoreClipLength:
         case kPIDRecordDurationFields:
-            mChannel.setAbs(msg);
+            if (!relative)
+                mChannel.setAbs(msg);
             break;
         case kPIDTimedRecordEnable:
-            mTimedRecordEnable.setAbs(msg);
+            if (!relative)
+                mTimedRecordEnable.setAbs(msg);
             break;
         case kPIDRecordEnable:
-            mRecordEnable.setAbs(msg);
+            if (!relative)
+                mRecordEnable.setAbs(msg);
             break;
         case kPIDImageStorePosnHoriz:
-            mPosnHoriz.setAbs(msg);
+            set(mPosnHoriz);
             clampPositions();
             break;
         case kPIDImageStorePosnVert:
-            mPosnVert.setAbs(msg);
+            set(mPosnVert);
             clampPositions();
             break;
         case kPIDImageStoreFenceSize:
             if (isRecording())
                 break;
-            mFenceSize.setAbs(msg);
+            set(mFenceSize);
             clampPositions();
             break;
         case kPIDImageStoreCaptureVideo:
@@ -384,62 +404,21 @@ short CLogicalImageStoreInput::setAbs(CPISetData& msg) {
         case kPIDImageStoreCaptureKey:
             if (isRecording())
                 break;
-            mCaptureKey.setAbs(msg);
+            set(mCaptureKey);
             mRecordedImage.setImageComponents(getImageComponents());
             updateRecordElements();
             break;
         case kPIDImageStoreCaptureAudio:
             if (!isRecording())
-                mCaptureAudio.setAbs(msg);
+                set(mCaptureAudio);
             break;
         case kPIDImageStoreSourceOrientation:
-            if (!isRecording())
+            if (!relative && !isRecording())
                 mSourceOrientation.setAbs(msg);
             break;
         default:
             break;
     }
-    return 0;
-}
-
-short CLogicalImageStoreInput::setRel(CPISetData& msg) {
-    switch (static_cast<unsigned short>(msg.getPID())) {
-        case kPIDImageStorePosnHoriz:
-            mPosnHoriz.setRel(msg);
-            clampPositions();
-            break;
-        case kPIDImageStorePosnVert:
-            mPosnVert.setRel(msg);
-            clampPositions();
-            break;
-        case kPIDImageStoreFenceSize:
-            if (isRecording())
-                break;
-            mFenceSize.setRel(msg);
-            clampPositions();
-            break;
-        case kPIDImageStoreCaptureVideo:
-            if (isRecording())
-                break;
-            mCaptureVideo = true;
-            mRecordedImage.setImageComponents(getImageComponents());
-            updateRecordElements();
-            break;
-        case kPIDImageStoreCaptureKey:
-            if (isRecording())
-                break;
-            mCaptureKey.setRel(msg);
-            mRecordedImage.setImageComponents(getImageComponents());
-            updateRecordElements();
-            break;
-        case kPIDImageStoreCaptureAudio:
-            if (!isRecording())
-                mCaptureAudio.setRel(msg);
-            break;
-        default:
-            break;
-    }
-    return 0;
 }
 
 void CLogicalImageStoreInput::doSave(XMLNode& node) {

@@ -85,6 +85,7 @@ public:
     static float clampFenceHoriz(float v, short fence, bool hd);
 
 private:
+    void applySet(CPISetData& msg, bool relative);
     void keepEvent(CpiEventData& event);
     void clampPositions();
     void refreshImageFormat();
