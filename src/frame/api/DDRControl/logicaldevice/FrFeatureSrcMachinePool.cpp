@@ -169,9 +169,11 @@ void CFrFeatureSrcMachinePool::CTestThread::run() {
     mToggle = false;
     mFirst = mLast = mCurrent = 0;
     resetCommandQ();
-    signalStarted();
     mLoopWaitMs = kIdleMs;
+    // Stopped before the starter hears of it: a command it queues next must
+    // not find the task still shut down.
     mRunningTest = kTestStop;
+    signalStarted();
     poolDebugEvent(kDbgStartup, kSeverityInfo, __LINE__, "*** Machine Test Thread now started.\n");
     while (!checkStopped(mLoopWaitMs))
         pass();
