@@ -90,7 +90,6 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
     // button 5 takes source 12.
     send(setTextMsg(kPIDRemAuxIPAddr, remAuxDevice(0), "127.0.0.2"));
     send(setBoolMsg(kPIDRemAuxConfigured, remAuxDevice(0), true));
-    send(setMsg(kPIDButtonSourceID, kTypeUInt16, sourceEntry(0, 5), 12));
     send(subscribeMsg(3, 0x0102, 0x0002,
                       {{kPIDBusSourceFront, 0, auxFill(0)}, {kPIDIsXptOverride, 0, auxDevice(0)}}));
 
@@ -104,6 +103,14 @@ TEST_F(FrameSimRemoteAuxRoad, AnEthernetPanelSignsOnSwitchesItsAuxBusAndIsPolled
         keepServed(sim);
     }
     ASSERT_TRUE(signedOn) << sim.out();
+    // The map is set once the panel is there, and the test waits until the
+    // frame has taken it.
+    send(subscribeMsg(3, 0x0104, 0x0004, {{kPIDButtonSourceID, 0, sourceEntry(0, 5)}}));
+    size_t mapped = mIssued.size();
+    send(setMsg(kPIDButtonSourceID, kTypeUInt16, sourceEntry(0, 5), 12));
+    ASSERT_NE(seen(sim, issue16(kPIDButtonSourceID, sourceEntry(0, 5), kTypeUInt16, 12), mapped),
+              std::string::npos)
+        << mIssued.hex(mapped) << sim.out();
     rap.sendTo(kFramePort, remauxtest::event(44, 0));
 
     size_t mark = mIssued.size();
