@@ -684,6 +684,11 @@ void CFrFeatureKeyer::setKeyerIncarnation(eKeyerIncarnation incarnation) {
         mSplitAssign.setDefault(kSplitStays);
         mSplitAssign.setFactoryDefault(kSplitStays);
         mSplitAssign.set(kSplitStays);
+        // A channel's key is always cut on and shown.
+        if (mpKeyRamp) {
+            mpKeyRamp->keycut(kKeyerActionOn, false, 0);
+            mpKeyRamp->setShowKeyOn(true);
+        }
         mShowKey = true;
     }
 }
@@ -725,6 +730,7 @@ void CFrFeatureKeyer::qualifySplitAssign(unsigned short value) {
 void CFrFeatureKeyer::updateSplitAssign() {
     if (mSplitAssign.getVal() != kSplitStays)
         mSplitAssign = mLevelAssign.getVal();
+    followLevelWithKeyRamp();
 }
 
 void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {
@@ -732,6 +738,15 @@ void CFrFeatureKeyer::setSplitAssign(unsigned short partition) {
         return;
     mLevelAssign = static_cast<short>(partition);
     mSplitAssign = static_cast<short>(partition);
+    followLevelWithKeyRamp();
+}
+
+// The key ramp runs with the partition of the keyer's level. It follows the
+// level as it stands, so a change refused while an effect runs leaves the
+// ramp where the sublevel is.
+void CFrFeatureKeyer::followLevelWithKeyRamp() {
+    if (mpKeyRamp)
+        mpKeyRamp->setPartitionID(mLevelAssign.getVal());
 }
 
 void CFrFeatureKeyer::archiveSplitLevelAssignments() {
@@ -1530,6 +1545,8 @@ CEMemSublevel* CFrFeatureKeyer::getEMemObject() {
 }
 
 void CFrFeatureKeyer::updateLevel() {
+    // A recall or clear of the level assignment reaches the ramp here.
+    followLevelWithKeyRamp();
     if (mpEMem && mpEMem->sublevel().isSublevelAcquired())
         mpEMem->sublevel().updateLevelPtr(getFeatureSuiteID());
     mpGenerators->updateLevel();

@@ -386,6 +386,7 @@ public:
     }
 
 private:
+    void followLevelWithKeyRamp();
     // The internal effects send's share of an E-MEM operation, by the
     // incarnation: a full keyer runs it on the effects send and then on its
     // request; a keyer without a send keeps the request off.

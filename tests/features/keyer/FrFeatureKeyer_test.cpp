@@ -324,6 +324,46 @@ TEST(FrFeatureKeyer, SplitAssignFollowsTheLevelUnlessItIsTwo) {
     EXPECT_EQ(keyer.k.splitAssignVal(), 1);
 }
 
+// The key ramp runs in the partition of the keyer's level, however the
+// level got there; the split value 2 does not move it.
+TEST(FrFeatureKeyer, TheKeyRampFollowsTheLevelAssignment) {
+    using K = CFrFeatureKeyer;
+    Keyer keyer;
+    const CKeyRamp& ramp = *keyer.k.getKeyRamp();
+    EXPECT_EQ(ramp.getPartitionID(), 0);
+    apply(keyer.k, K::kPIDMELevelAssign, Kind::kAbs, static_cast<short>(1));
+    EXPECT_EQ(ramp.getPartitionID(), 1);
+    apply(keyer.k, K::kPIDMESplitAssign, Kind::kAbs, static_cast<short>(2));
+    EXPECT_EQ(ramp.getPartitionID(), 1);
+    keyer.k.setSplitAssign(0);
+    EXPECT_EQ(ramp.getPartitionID(), 0);
+    keyer.k.setSplitAssign(2);
+    EXPECT_EQ(ramp.getPartitionID(), 0);
+    // While an effect runs the level holds, and so does the ramp.
+    keyer.k.setEffectRunningCheck([] { return true; });
+    keyer.k.setSplitAssign(1);
+    EXPECT_EQ(keyer.k.levelAssignVal(), 0);
+    EXPECT_EQ(ramp.getPartitionID(), 0);
+    keyer.k.setEffectRunningCheck({});
+    // A level put back without the handlers (an E-MEM recall) reaches the
+    // ramp when the M/E updates its keyers' levels.
+    keyer.k.resourceAssigns()[2]->set(1);
+    keyer.k.updateLevel();
+    EXPECT_EQ(ramp.getPartitionID(), 1);
+}
+
+// An external-DPM channel's key is cut on and shown as the keyer takes
+// that form.
+TEST(FrFeatureKeyer, AnExternalDPMChannelCutsItsKeyOnAndShowsIt) {
+    Keyer keyer;
+    CKeyRamp& ramp = *keyer.k.getKeyRamp();
+    ASSERT_FALSE(ramp.getKeyMixSM().isInProcess() || ramp.isKeyOn(true));
+    keyer.k.setKeyerIncarnation(kEDPMChannel);
+    EXPECT_TRUE(ramp.getKeyMixSM().isInProcess() || ramp.isKeyOn(true));
+    EXPECT_TRUE(keyer.k.isShowKeyOn());
+    EXPECT_EQ(keyer.k.splitAssignVal(), 2);
+}
+
 TEST(FrFeatureKeyer, ACopyCarriesTheKeySettingsButNoModeASimpleKeyerLacks) {
     using K = CFrFeatureKeyer;
     CXmlDoc doc;
