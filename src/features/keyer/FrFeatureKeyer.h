@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "api/cpi/ParamTypes.h"
 #include "config/ReferenceTimingOffsets.h"
@@ -270,6 +271,17 @@ public:
     CListItemSrcMemLearned* searchSourceMemoryCPLList(unsigned short source);
     void doKeyerSourceMemSave(XMLNode& node);
     void doKeyerSourceMemLoad(XMLNode& node);
+    // Console pages: the feature tests and the source-memory page with its
+    // listings (slots outside the memory print as out of range).
+    bool featureTests(CMenuCallbacks* menu) override;
+    bool debugSourceMemory(CMenuCallbacks* menu);
+    void listLearnedSrcMem(CMenuCallbacks* menu);
+    void showSrcMemKeyerState(CMenuCallbacks* menu, unsigned short slot);
+    // False when nothing printed (a source neither learned nor listed while
+    // onlyKnown, or one out of range).
+    bool showSourceMemoryCPLList(CMenuCallbacks* menu, unsigned short source, bool onlyKnown);
+    bool showDiffsWithBusMem(CMenuCallbacks* menu, unsigned short slot);
+    static const char* getSrcMeminUseStr(short inUse);
     // The source-memory clears of the work buffer.
     void clearWorkBufferBus(eClearWorkBuffer mode);
     void clearWorkBufferBus();
@@ -387,6 +399,8 @@ public:
 
 private:
     void followLevelWithKeyRamp();
+    std::string srcMemOwnerName() const;
+    void sendOwnEvent(unsigned short eid, const unsigned char* data, unsigned long n);
     // The internal effects send's share of an E-MEM operation, by the
     // incarnation: a full keyer runs it on the effects send and then on its
     // request; a keyer without a send keeps the request off.

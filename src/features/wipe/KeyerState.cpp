@@ -1,5 +1,9 @@
 #include "features/wipe/KeyerState.h"
 
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "api/cpi/ParamXml.h"
 #include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/XmlNode.h"
@@ -289,4 +293,66 @@ void CVidProcRGBState::doCopySwapLoad(XMLNode& node) {
 void CVidProcRGBState::setDefault() {
     mRGBColorCorrectorState.setDefault();
     mVideoProcState.setDefault();
+}
+
+// ---- console print
+
+namespace {
+
+std::string keyerStateFloat(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(v));
+    return text;
+}
+
+const char* keyerStateOnOff(bool v) {
+    return v ? "On" : "Off";
+}
+
+// The printed fields in print order, each as label and text; the print and
+// the differences read the same table.
+std::vector<std::pair<const char*, std::string>> keyerStateFields(const CKeyerState& s) {
+    const CKeyerModeState& m = s.mSavedKeyState;
+    return {
+        {"Keyer Mode", CKeyerState::getKeyModeStr(s.mKeyerMode.hcGetVal())},
+        {"Opacity", keyerStateFloat(s.mOpacity.hcGetVal())},
+        {"Shaping Mode", CKeyerState::getKeyShapingModeStr(s.mShapingMode.hcGetVal())},
+        {"Shaping Control", CKeyerState::getKeyShapingControlStr(s.mShapingControl.hcGetVal())},
+        {"Super Add", keyerStateOnOff(s.mSuperAdd.hcGetVal())},
+        {"S-Linear Shaping", keyerStateOnOff(s.mSLinearShaping.hcGetVal())},
+        {"Gain", keyerStateFloat(m.mGain.hcGetVal())},
+        {"Offset", keyerStateFloat(m.mOffset.hcGetVal())},
+        {"Invert", keyerStateOnOff(m.mInvertOn.hcGetVal())},
+        {"Matte Fill", keyerStateOnOff(m.mMatteFillOn.hcGetVal())},
+        {"Video Key", keyerStateOnOff(m.mVideoKeyOn.hcGetVal())},
+        {"Force Mask Source", CKeyerModeState::getMaskGenSourceStr(m.mForceMaskSource.hcGetVal())},
+        {"Inhibit Mask Source",
+         CKeyerModeState::getMaskGenSourceStr(m.mInhibitMaskSource.hcGetVal())},
+        {"Borderline", CKeyerModeState::getKeyBorderlineKeyBorderStr(m.mBorderlineType.hcGetVal())},
+        {"Size", keyerStateFloat(m.mKeyerSize.hcGetVal())},
+        {"H Position", keyerStateFloat(m.mHorizPosition.hcGetVal())},
+    };
+}
+
+}  // namespace
+
+std::string CKeyerState::debugText() const {
+    std::string out;
+    for (const auto& [label, text] : keyerStateFields(*this))
+        out += std::string(" ") + label + ": " + text + "\n";
+    return out;
+}
+
+bool CKeyerState::diffText(const CKeyerState& o, std::string& out) const {
+    const auto mine = keyerStateFields(*this);
+    const auto theirs = keyerStateFields(o);
+    bool same = true;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].second == theirs[i].second)
+            continue;
+        same = false;
+        out += std::string(" ") + mine[i].first + ": " + mine[i].second + " != " +
+               theirs[i].second + "\n";
+    }
+    return same;
 }

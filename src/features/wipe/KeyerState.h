@@ -82,6 +82,11 @@ public:
     static const char* getKeyShapingModeStr(short v);
     static const char* getKeyShapingControlStr(short v);
 
+    // The console print of the key settings and the key-mode block, and
+    // one line per value that differs from o's (true when none differs).
+    std::string debugText() const;
+    bool diffText(const CKeyerState& o, std::string& out) const;
+
     CKeyerModeState mSavedKeyState{false};
     CMaskState mForceMaskState;
     CMaskState mInhibitMaskState;

@@ -1,0 +1,100 @@
+// The keyer's console pages: the feature tests reach the source-memory page,
+// whose learn and delete take the panel's path and whose listings show the
+// memory as it stands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "features/keyer/FrFeatureKeyer.h"
+#include "ids/DeviceID.h"
+#include "ids/SuiteID.h"
+#include "panellink/CPISetData.h"
+#include "runtime/ScriptedMenuReplies.h"
+
+namespace keyer_menu_test {
+
+namespace {
+
+using K = CFrFeatureKeyer;
+
+CDeviceID keyerDid() {
+    return CDeviceID(kLogicalME1, static_cast<KeyerIDType>(0), static_cast<eEMemLevel>(0));
+}
+
+struct Keyer {
+    Keyer() : k(keyerDid(), kSuite1, nullptr, kLogicalME1, static_cast<KeyerIDType>(0)) {
+        k.physicalAcquired(static_cast<ePhysicalMEId>(0));
+    }
+    void select(unsigned short source) {
+        CPISetData data(static_cast<PIDType>(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront),
+                        keyerDid().getID(), kCpl2Absolute, false);
+        data.setFieldAccurate(true);
+        data.setVal(source);
+        k.setAbs(data);
+    }
+    CFrFeatureKeyer k;
+};
+
+}  // namespace
+
+TEST(KeyerMenu, TheSourceMemoryPageLearnsListsAndDeletes) {
+    Keyer keyer;
+    keyer.select(12);
+    test_menu::ScriptedReplies menu({"4",           // feature tests: source memory
+                                     "4",           // learn
+                                     "1",           // list
+                                     "7",           // CPL list
+                                     "2",  "12",    // show slot 12
+                                     "3",           // bus memory
+                                     "6",  "1",     // delete all
+                                     "7",           // CPL list again
+                                     "2",  "900",   // a slot outside the memory
+                                     "x",           // leave the page
+                                     "3",  "x",     // the box generator's page
+                                     "x"});
+    EXPECT_TRUE(keyer.k.featureTests(&menu));
+    const std::string& out = menu.mOut;
+    auto after = [&](const std::string& text, size_t from = 0) {
+        const size_t at = out.find(text, from);
+        EXPECT_NE(at, std::string::npos) << text << "\n" << out;
+        return at == std::string::npos ? from : at;
+    };
+    after("\nFeature Tests  CFrFeatureKeyer \n");
+    after(" [1] DPM TEKeyer          [2] Effects Send        \n"
+          " [3] Box Gen              [4] Source Memory Tests \n [x]   Exit\n");
+    size_t at = after("\nSource Memory Tests  CFrFeatureKeyer \n");
+    at = after(" mSrcMemStateKeyer: kContainsBusMem\nmSrcMemStateVpRgb: kContainsBusMem\n", at);
+    // The learn went through the keyer's event and shows on the next page.
+    at = after(" mSrcMemStateKeyer: kContainsSrcMem\nmSrcMemStateVpRgb: kContainsSrcMem\n", at);
+    at = after(" mSrcMemoryOn =  On \nKeyer State Source Memory In Use: kSMSrcMemInUse\n  12 ", at);
+    at = after("\nVidProc/RGB Source Memory  In Use: kSMSrcMemInUse\n  12 \nKeyStores:\n  ", at);
+    at = after("LID: kLIDSrcMemLearned[40] DID:0x", at);
+    at = after("  Src ID: 12 Learned in array in list  \n", at);
+    at = after("Source Memory Keyer State:\n Keyer Mode: ", at);
+    at = after("Source Memory VidProc-RGB:\n", at);
+    at = after("Bus Memory Keyer State:\n", at);
+    at = after("  [1] All;\n  [2] current only to Defaults;\n", at);
+    // Deleted but still listed, as not learned, until the list is purged.
+    at = after("  Src ID: 12 busMem in array in list  \n", at);
+    at = after("900 is out of range\n", at);
+    after("\nFeature Tests CFrFBoxGen \n", at);
+    EXPECT_FALSE(keyer.k.isSrcMemoryOn());
+    EXPECT_FALSE(keyer.k.hasKeyerStateMemory(12));
+}
+
+TEST(KeyerMenu, TheListingsSayWhatIsMissing) {
+    Keyer keyer;
+    test_menu::ScriptedReplies menu({"7", "2", "5", "x"});
+    EXPECT_TRUE(keyer.k.debugSourceMemory(&menu));
+    EXPECT_NE(menu.mOut.find("  None Found\n"), std::string::npos) << menu.mOut;
+    EXPECT_NE(menu.mOut.find("Source Memory Keyer State:is Empty\n"
+                             "Source Memory VidProc-RGB:is Empty\n"),
+              std::string::npos)
+        << menu.mOut;
+    test_menu::ScriptedReplies none({});
+    EXPECT_FALSE(keyer.k.showSourceMemoryCPLList(&none, 0, true));
+    EXPECT_NE(none.mOut.find("0 is out of range\n"), std::string::npos);
+    EXPECT_TRUE(keyer.k.showDiffsWithBusMem(&none, 5));
+}
+
+}  // namespace keyer_menu_test
