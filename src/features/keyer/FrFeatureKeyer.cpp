@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -163,7 +164,6 @@ CFrFeatureKeyer::CFrFeatureKeyer(CDeviceID did, SuiteIDType suite, ObjMap* map, 
     mBusGrp.setKeyerPtr(this);
     mpColour->setXptBus(&mBusGrp);
     mCopySwap.addPart(*this);
-    mCopySwap.addPart(mBusGrp);
     // What a copy or swap loaded waits in the copy/swap register until the
     // field after its setup recalls it.
     mCopySwap.setRecall([this] { doCopySwapRecall(CKfCellID::mCopySwapReg); });
@@ -1096,9 +1096,34 @@ bool CFrFeatureKeyer::isKeySettingsCopy(uint16_t action) {
            action == kMECopySwapSave || action == kMECopySwapLoad;
 }
 
+namespace {
+
+// A part that writes its settings straight into a node, given a section of
+// its own in the keyer's copy/swap record.
+class CKeyerCopySwapSection : public CCopySwapSaveLoadIF {
+public:
+    CKeyerCopySwapSection(const char* section, std::function<void(XMLNode&)> save,
+                          std::function<void(XMLNode&)> load)
+        : mOps(section, "1"), mSave(std::move(save)), mLoad(std::move(load)) {
+        setCopySwapFileOpsInfo(mOps);
+    }
+    void doCopySwapSave(XMLNode& node) override { mSave(node); }
+    void doCopySwapLoad(XMLNode& node) override { mLoad(node); }
+
+private:
+    CFeatureFileOps mOps;
+    std::function<void(XMLNode&)> mSave;
+    std::function<void(XMLNode&)> mLoad;
+};
+
+constexpr uint16_t kOptionTransform = 0x4;
+constexpr uint16_t kOptionResizer = 0x8;
+
+}  // namespace
+
 void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
+    const uint16_t action = mCopySwap.servedAction();
     if (action == kWipeCopySwapSave) {
         forWipeCopy(request.getSide(), request.getKind(),
                     [&](CCopySwapSaveLoadIF& block, const char* section, const char* tag) {
@@ -1115,27 +1140,70 @@ void CFrFeatureKeyer::doCopySwapSave(XMLNode& node) {
                      });
         return;
     }
-    if (isKeySettingsCopy(action)) {
-        SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
-        node << type;
-    }
-    CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
-                                 &mGain, &mOffset,       &mOpacity};
-    for (CRegParamFileIF* p : params)
+    SimpleStringXML type(node, keyTypeName(mIncarnation), "Key_Type");
+    node << type;
+    // A source-memory request carries the key type alone.
+    if (!isKeySettingsCopy(action))
+        return;
+    doCopySwapKeyerSave(node, action == kMECopySwapSave);
+    doCopySwapSrcMemSave(node, mCurrentCut, mCurrentFill);
+}
+
+void CFrFeatureKeyer::doCopySwapKeyerSave(XMLNode& node, bool meCopy) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    auto section = [&](CCopySwapSaveLoadIF& part, const char* tag) {
+        CopySwap r(part, tag, request);
+        node << r;
+    };
+    CRegParamFileIF* first[] = {&mSourceHold,    &mMatteFillOn,  &mOpacity,  &mVideoKey,
+                                &mInvertOn,      &mShapingMode,  &mForceShaping, &mSuperAdd,
+                                &mSLinearShapingOn, &mGain,      &mOffset};
+    for (CRegParamFileIF* p : first)
         writeRegParamElement(node, CRegParamState::kElementName, *p, true);
-    mpKeyRamp->doCopySwapSave(node);
-    if (isKeySettingsCopy(action)) {
-        mpGenerators->doCopySwapSave(node, request, mIncarnation != kSimpleKeyer);
-        if (mIncarnation != kSimpleKeyer) {
-            CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
-            node << send;
-        }
+    CKeyerCopySwapSection bus(
+        "KeyerBusGrp", [this](XMLNode& n) { mBusGrp.doCopySwapSave(n); }, [](XMLNode&) {});
+    section(bus, "CurrentBus");
+    section(mKeyerPathGroup, "KeyerPathGroup");
+    section(mSetupPathGroup, "KeyerSetupPathGroup");
+    section(mOpacityPathGroup, "KeyerOpacityPathGroup");
+    CKeyerCopySwapSection ramp(
+        CKeyRamp::kSection, [this](XMLNode& n) { mpKeyRamp->doCopySwapSave(n); },
+        [](XMLNode&) {});
+    section(ramp, "KeyRamp");
+    if (mpResizer)
+        section(*mpResizer, "Resizer");
+    if (meCopy) {
+        writeRegParamElement(node, CKeyerResourceAssign::kElementName, mSplitAssign, true);
+        node << mLevelAssign << mSplitLayeredAssign;
     }
+    mpGenerators->doCopySwapSave(node, request, false);
+    section(mpColour->rgbCorrector(), "RGBColorCorrector");
+    writeRegParamElement(node, CRegParamState::kElementName, mEfxSendOn, true);
+    writeRegParamElement(node, CRegParamState::kElementName, mMode, true);
+    section(mpColour->videoProc(), "VideoProc");
+    if (mIncarnation == kSimpleKeyer)
+        return;
+    for (CRegParamFileIF* p : {static_cast<CRegParamFileIF*>(&mFrgdBkgdMode),
+                               static_cast<CRegParamFileIF*>(&mKeySize),
+                               static_cast<CRegParamFileIF*>(&mHorzPosition)})
+        writeRegParamElement(node, CRegParamState::kElementName, *p, true);
+    CKeyerGenerators& g = *mpGenerators;
+    section(mpEfxSend->getEffectsSend(), "EfxSend");
+    section(g.borderline(), "Borderline");
+    section(mpColour->chromaKeyer(), "ChromaKeyer");
+    section(g.box(), "BoxGen");
+    section(g.forceMask(), "ForceMask");
+    section(g.inhibitMask(), "InhibitMask");
+    section(g.presetPattern(), "PresetPattern");
+    section(g.simpleWipe(0), "SimpleWipeGen");
+    section(g.simpleWipe(1), "SimpleWipeGen2");
+    if (mpTransform)
+        section(*mpTransform, "TEKeyer");
 }
 
 void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
     const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
-    const uint16_t action = request.getOpAction();
+    const uint16_t action = mCopySwap.servedAction();
     mCopySwapLoadedAction = action;
     if (action == kWipeCopySwapLoad) {
         if (mIncarnation == kSimpleKeyer)
@@ -1156,37 +1224,90 @@ void CFrFeatureKeyer::doCopySwapLoad(XMLNode& node) {
                      });
         return;
     }
-    eKeyerIncarnation source = kFullKeyer;
-    if (isKeySettingsCopy(action)) {
-        SimpleStringXML type(node, "FullKeyer", "Key_Type");
-        node >> type;
-        source = keyTypeOf(type.mValue);
-    }
-    const eKeyerMode mode = mMode.getMode();
-    CRegParamFileIF* params[] = {&mMode, &mForceShaping, &mSuperAdd, &mInvertOn,
-                                 &mGain, &mOffset,       &mOpacity};
-    for (CRegParamFileIF* p : params)
-        readRegParamElement(node, CRegParamState::kElementName, *p);
-    // A simple keyer takes no chroma or preset-pattern mode from a copy.
-    if (!isKeyerModeChangeOK(mMode.getMode()))
-        mMode = mode;
-    updateClipHiLo();
-    mpKeyRamp->doCopySwapLoad(node, action == kKeyerCopySwapLoad);
     if (!isKeySettingsCopy(action))
         return;
+    mCopySwapMode = mCopySwap.servedMode();
+    doCopySwapKeyerLoad(node, action);
+    // A copy or swap remembers its sources, so that its undo reloads the
+    // memory of the same ones whatever is on the bus by then.
+    unsigned short cut = mCurrentCut;
+    unsigned short fill = mCurrentFill;
+    if (mCopySwapMode == CopySwapInfo::kActionCopy || mCopySwapMode == CopySwapInfo::kActionSwap) {
+        mCopySwapCutID = cut;
+        mCopySwapFillID = fill;
+    } else if (mCopySwapMode == CopySwapInfo::kActionUndo) {
+        cut = mCopySwapCutID;
+        fill = mCopySwapFillID;
+    }
+    if (cut >= 1 && cut <= kLastListedSource && fill >= 1 && fill <= kLastListedSource)
+        doCopySwapSrcMemLoad(node, cut, fill);
+}
+
+void CFrFeatureKeyer::doCopySwapKeyerLoad(XMLNode& node, uint16_t action) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    auto section = [&](CCopySwapSaveLoadIF& part, const char* tag) {
+        CopySwap r(part, tag, request);
+        node >> r;
+    };
+    SimpleStringXML type(node, "FullKeyer", "Key_Type");
+    node >> type;
+    const eKeyerIncarnation source = keyTypeOf(type.mValue);
+    CRegParamFileIF* first[] = {&mSourceHold,    &mMatteFillOn,  &mOpacity,  &mVideoKey,
+                                &mInvertOn,      &mShapingMode,  &mForceShaping, &mSuperAdd,
+                                &mSLinearShapingOn, &mGain,      &mOffset};
+    for (CRegParamFileIF* p : first)
+        readRegParamElement(node, CRegParamState::kElementName, *p);
+    CKeyerCopySwapSection bus(
+        "KeyerBusGrp", [](XMLNode&) {}, [this](XMLNode& n) { mBusGrp.doCopySwapLoad(n); });
+    section(bus, "CurrentBus");
+    section(mKeyerPathGroup, "KeyerPathGroup");
+    section(mSetupPathGroup, "KeyerSetupPathGroup");
+    section(mOpacityPathGroup, "KeyerOpacityPathGroup");
+    const bool keyerCopy = action == kKeyerCopySwapLoad;
+    CKeyerCopySwapSection ramp(
+        CKeyRamp::kSection, [](XMLNode&) {},
+        [this, keyerCopy](XMLNode& n) { mpKeyRamp->doCopySwapLoad(n, keyerCopy); });
+    section(ramp, "KeyRamp");
+    if (action == kMECopySwapLoad)
+        node >> mSplitAssign >> mLevelAssign >> mSplitLayeredAssign;
     // A keyer copy takes the groups the operator chose; an M/E copy all.
-    // From a simple keyer only the mode comes of the full keyer's parts.
-    const bool all = action == kMECopySwapLoad;
+    auto applies = [&](uint16_t bit) { return !keyerCopy || (request.getKind() & bit) != 0; };
     const bool fullParts = mIncarnation != kSimpleKeyer && source != kSimpleKeyer;
-    mpGenerators->doCopySwapLoad(node, request, fullParts,
-                                 all || (request.getKind() & kOptionMattes) != 0,
-                                 all || (request.getKind() & kOptionPatterns) != 0);
+    mpGenerators->doCopySwapLoad(node, request, fullParts, applies(kOptionMattes),
+                                 applies(kOptionPatterns));
+    section(mpColour->rgbCorrector(), "RGBColorCorrector");
+    readRegParamElement(node, CRegParamState::kElementName, mEfxSendOn);
+    mCopySwapSendLoaded = false;
+    mCopySwapTransformLoaded = false;
+    mCopySwapResizerLoaded = false;
+    section(mpColour->videoProc(), "VideoProc");
+    // From a simple keyer only the mode comes of the full keyer's parts. A
+    // simple keyer takes no chroma or preset-pattern mode: its copy cell
+    // starts at its own mode and takes the copied one only when allowed.
+    if (mIncarnation == kSimpleKeyer && source != kSimpleKeyer) {
+        readRegParamValue(node, CRegParamState::kElementName, mMode,
+                          std::to_string(static_cast<int>(mMode.getMode())));
+        readSimpleKeyerMode(node);
+    } else {
+        readRegParamElement(node, CRegParamState::kElementName, mMode);
+    }
+    if (!fullParts)
+        return;
+    for (CRegParamFileIF* p : {static_cast<CRegParamFileIF*>(&mFrgdBkgdMode),
+                               static_cast<CRegParamFileIF*>(&mKeySize),
+                               static_cast<CRegParamFileIF*>(&mHorzPosition)})
+        readRegParamElement(node, CRegParamState::kElementName, *p);
     // The effects send goes only from a full keyer to a full keyer.
     mCopySwapSendLoaded = source == kFullKeyer && mIncarnation == kFullKeyer;
-    if (mCopySwapSendLoaded) {
-        CopySwap send(mpEfxSend->getEffectsSend(), "EfxSend", request);
-        node >> send;
-    }
+    if (mCopySwapSendLoaded)
+        section(mpEfxSend->getEffectsSend(), "EfxSend");
+    section(mpColour->chromaKeyer(), "ChromaKeyer");
+    mCopySwapTransformLoaded = mpTransform && applies(kOptionTransform);
+    if (mCopySwapTransformLoaded)
+        section(*mpTransform, "TEKeyer");
+    mCopySwapResizerLoaded = mpResizer && applies(kOptionResizer);
+    if (mCopySwapResizerLoaded)
+        section(*mpResizer, "Resizer");
 }
 
 // What a copy or swap loaded becomes current, by its kind.
@@ -1207,10 +1328,26 @@ void CFrFeatureKeyer::doCopySwapRecall(const CKfCellID& cell) {
                      [&](CEMemRegOpsIF& block, const char*, const char*) { block.recallRegister(cell); });
         return;
     }
+    if (!isKeySettingsCopy(action))
+        return;
+    // A copy is no step of a running effect: the keyer's level stops it.
+    if (mpEMem)
+        if (auto* level = dynamic_cast<CEMemLevel*>(mpEMem->sublevel().getEMemLevelPtr()))
+            level->abortEffectsRun();
     recallRegister(cell);
+    if (action == kMECopySwapLoad)
+        for (CKeyerResourceAssign* a : resourceAssigns())
+            a->recallRegister(cell);
     if (mCopySwapSendLoaded)
         mpEfxSend->getEffectsSend().recallRegister(cell);
+    if (mCopySwapTransformLoaded)
+        mpTransform->doCopySwapRecall();
+    if (mCopySwapResizerLoaded)
+        mpResizer->doCopySwapRecall();
     mCopySwapSendLoaded = false;
+    mCopySwapTransformLoaded = false;
+    mCopySwapResizerLoaded = false;
+    updateSplitAssign();
     update();
 }
 

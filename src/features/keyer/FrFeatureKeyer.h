@@ -416,6 +416,12 @@ private:
     void readSimpleKeyerMode(XMLNode& node);
     short masterSourceChange(CPISetData& set, bool front);
     static bool isKeySettingsCopy(uint16_t action);
+    void doCopySwapKeyerSave(XMLNode& node, bool meCopy);
+    void doCopySwapKeyerLoad(XMLNode& node, uint16_t action);
+    // The source-memory half of a keyer or M/E copy: the memories of the
+    // cut and fill sources with the bus memory behind them.
+    void doCopySwapSrcMemSave(XMLNode& node, unsigned short cut, unsigned short fill);
+    void doCopySwapSrcMemLoad(XMLNode& node, unsigned short cut, unsigned short fill);
     template <class Record>
     void forWipeCopy(uint16_t flags, uint16_t options, Record&& record);
     template <class Record>
@@ -440,6 +446,13 @@ private:
     short mLastSetResult = kCPLSetSuccess;
     uint16_t mCopySwapLoadedAction = 0;
     bool mCopySwapSendLoaded = false;
+    bool mCopySwapTransformLoaded = false;
+    bool mCopySwapResizerLoaded = false;
+    // The mode of the last keyer or M/E load (1 copy, 2 swap, 0 undo, 5
+    // not set), and the sources a copy or swap used, for its undo.
+    uint32_t mCopySwapMode = 5;
+    unsigned short mCopySwapCutID = 0;
+    unsigned short mCopySwapFillID = 0;
     unsigned short mCurrentFill = 0;
     unsigned short mCurrentCut = 0;
     bool mSplitArchived = false;

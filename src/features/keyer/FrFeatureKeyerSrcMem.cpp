@@ -11,6 +11,7 @@
 #include "core/Agent.h"
 #include "features/keyer/FrFeatureKeyer.h"
 #include "features/keyer/KeyerColourUnits.h"
+#include "fileops/xml/CopySwapRecords.h"
 #include "fileops/xml/FileOpsSystemInfo.h"
 #include "fileops/xml/XmlNode.h"
 #include "panellink/ListItem.h"
@@ -646,4 +647,90 @@ void CFrFeatureKeyer::clearWorkBufferBus() {
         recallSrcMemKeyerState(mBusMemKeyerState);
     if (videoBusMem)
         recallSrcMemVidProcRGB(mBusMemVidProcRGB);
+}
+
+// ---- the source-memory half of a keyer copy
+
+void CFrFeatureKeyer::doCopySwapSrcMemSave(XMLNode& node, unsigned short cut, unsigned short fill) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    {
+        CSyncLock lock(mSrcMemMutex);
+        CAdtSimpleTemplate<bool> keySaved(false, "SrcMemKeySaved");
+        if (CKeyerState* state = cut <= kLastSlot ? mSrcMemKeyerState[cut].get() : nullptr) {
+            keySaved = true;
+            node << keySaved;
+            CopySwap memory(*state, "SrcMemKeyerState", request);
+            CopySwap bus(mBusMemKeyerState, "BusMemoryKeyerState", request);
+            node << memory << bus;
+        }
+    }
+    {
+        CSyncLock lock(mSrcMemMutex);
+        CAdtSimpleTemplate<bool> vpSaved(false, "SrcMemVPRGBSaved");
+        if (CVidProcRGBState* state = fill <= kLastSlot ? mSrcMemVidProcRGB[fill].get() : nullptr) {
+            vpSaved = true;
+            node << vpSaved;
+            CopySwap memory(*state, "SrcMemVideoProcState", request);
+            CopySwap bus(mBusMemVidProcRGB, "BusMemoryVideoProcState", request);
+            node << memory << bus;
+        }
+    }
+    mSourceMemChanged = false;
+    mpColour->videoProc().setSrcMemtoNVDirtyFlag(false);
+    mpColour->rgbCorrector().setSrcMemtoNVDirtyFlag(false);
+}
+
+// The destination takes the source's memory of the pair or, when it had
+// none, loses its own; a side that now holds memory of the current source
+// shows it as source memory.
+void CFrFeatureKeyer::doCopySwapSrcMemLoad(XMLNode& node, unsigned short cut, unsigned short fill) {
+    const CopySwapInfo& request = mCopySwap.getCopySwapInfo();
+    CAdtSimpleTemplate<bool> keySaved(false, "SrcMemKeySaved");
+    node >> keySaved;
+    {
+        CSyncLock lock(mSrcMemMutex);
+        if (keySaved.hcGetVal()) {
+            if (!mSrcMemKeyerState[cut])
+                learnSrcMemKeyerState();
+            if (CKeyerState* state = mSrcMemKeyerState[cut].get()) {
+                CopySwap memory(*state, "SrcMemKeyerState", request);
+                CopySwap bus(mBusMemKeyerState, "BusMemoryKeyerState", request);
+                node >> memory >> bus;
+                if (cut == mCurrentCut)
+                    mSrcMemStateKeyer = kContainsSrcMem;
+            }
+        } else if (mSrcMemKeyerState[cut]) {
+            deleteSourceMemoryKeyerState(cut);
+            if (cut == mCurrentCut)
+                mSrcMemStateKeyer = kContainsBusMem;
+        }
+    }
+    updateSourceMemoryCplList(cut);
+    updateSourceMemoryOn();
+    CAdtSimpleTemplate<bool> vpSaved(false, "SrcMemVPRGBSaved");
+    node >> vpSaved;
+    {
+        CSyncLock lock(mSrcMemMutex);
+        if (vpSaved.hcGetVal()) {
+            if (!mSrcMemVidProcRGB[fill])
+                learnSrcMemVidProcRGB();
+            if (CVidProcRGBState* state = mSrcMemVidProcRGB[fill].get()) {
+                CopySwap memory(*state, "SrcMemVideoProcState", request);
+                CopySwap bus(mBusMemVidProcRGB, "BusMemoryVideoProcState", request);
+                node >> memory >> bus;
+                if (fill == mCurrentFill)
+                    mSrcMemStateVpRgb = kContainsSrcMem;
+            }
+        } else if (mSrcMemVidProcRGB[fill]) {
+            deleteSourceMemoryVidProcRGB(fill);
+            if (fill == mCurrentFill)
+                mSrcMemStateVpRgb = kContainsBusMem;
+        }
+    }
+    updateSourceMemoryCplList(fill);
+    updateSourceMemoryOn();
+    mSourceMemChanged = true;
+    mpColour->videoProc().setSrcMemtoNVDirtyFlag(false);
+    mpColour->rgbCorrector().setSrcMemtoNVDirtyFlag(false);
+    update();
 }

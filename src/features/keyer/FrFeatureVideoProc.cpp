@@ -154,6 +154,7 @@ CFrFeatureVideoProc::CFrFeatureVideoProc(CDeviceID did, SuiteIDType suite, ObjMa
     char name[40];
     snprintf(name, sizeof name, "VidProcMutex%lx", static_cast<unsigned long>(did.getID()));
     mpMutex = std::make_unique<CSyncMutex>(false, name);
+    setCopySwapFileOpsInfo(getFeatureFileOps());
     if (mpObjMap)
         mParams.forEach([&](CParam& p) { mpObjMap->registerAppObjRef(did, &p, this); });
     mPathGroup.setPathOnHold(true);

@@ -1,6 +1,6 @@
 #include "features/keyer/KeyerCopySwap.h"
 
-#include "features/transform/FrFeatureResizer.h"
+#include "core/FrameMsg.h"
 #include "features/transform/FrFeatureTEKeyerTransform.h"
 #include "fileops/xml/CopySwapInfo.h"
 #include "fileops/xml/CopySwapRecords.h"
@@ -23,50 +23,42 @@ bool CKeyerCopySwap::isTransformMatte() const {
     return CFrFeatureTEKeyerTransform::isMatteRequest(info) && (type == 0x10 || type == 0x20);
 }
 
+bool CKeyerCopySwap::serve(CFrameMsg& msg) {
+    if (msg.getOperationType() == kIOCOpTypeOpActionCustom && servesAction(msg.getOpAction())) {
+        mServedAction = static_cast<uint16_t>(msg.getOpAction());
+        const CopySwapInfo* request = msg.getCopySwapInfo();
+        mServedMode = request ? request->getAction() : CopySwapInfo::kActionNotSet;
+    }
+    return CCopySwapServer::serve(msg);
+}
+
 void CKeyerCopySwap::doCopySwapSave(XMLNode& node) {
-    if (mpTransform && isTransformMatte()) {
+    mTransformMatte = mpTransform && isTransformMatte();
+    if (mTransformMatte) {
         CopySwap matte(*mpTransform, "MattesBaseObj", "Mattes", getCopySwapInfo());
         node << matte;
         return;
     }
     CCopySwapServer::doCopySwapSave(node);
-    if (mpTransform) {
-        CopySwap transform(*mpTransform, "TEKeyer", getCopySwapInfo());
-        node << transform;
-    }
-    if (mpResizer) {
-        CopySwap resizer(*mpResizer, "Resizer", getCopySwapInfo());
-        node << resizer;
-    }
 }
 
 void CKeyerCopySwap::doCopySwapLoad(XMLNode& node) {
-    mLoaded = true;
-    if (mpTransform && isTransformMatte()) {
+    mTransformMatte = mpTransform && isTransformMatte();
+    if (mTransformMatte) {
         CopySwap matte(*mpTransform, "MattesBaseObj", "Mattes", getCopySwapInfo());
         node >> matte;
         return;
     }
     CCopySwapServer::doCopySwapLoad(node);
-    if (mpTransform) {
-        CopySwap transform(*mpTransform, "TEKeyer", getCopySwapInfo());
-        node >> transform;
-    }
-    if (mpResizer) {
-        CopySwap resizer(*mpResizer, "Resizer", getCopySwapInfo());
-        node >> resizer;
-    }
 }
 
 void CKeyerCopySwap::doCopySwapRecall() {
-    CCopySwapServer::doCopySwapRecall();
-    if (!mLoaded)
-        return;
-    mLoaded = false;
-    // What was loaded into the copy/swap cell becomes current.
-    const bool matte = isTransformMatte();
-    if (mpTransform)
+    // The transform's own mattes become current through the transform; all
+    // else through the owner, which knows what its load took.
+    if (mTransformMatte) {
+        mTransformMatte = false;
         mpTransform->doCopySwapRecall();
-    if (mpResizer && !matte)
-        mpResizer->doCopySwapRecall();
+        return;
+    }
+    CCopySwapServer::doCopySwapRecall();
 }

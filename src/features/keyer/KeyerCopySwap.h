@@ -2,12 +2,16 @@
 // a share of (keyer 20 and 21, wipe 22 and 23, source memory 24 and 25, its
 // part of an M/E copy 26 and 27, matte 28 and 29), in one section. Every
 // keyer writes and reads the same section name and tag, so what one keyer
-// wrote loads into any other. Its transform travels inside as "TEKeyer" and
-// its resizer as "Resizer"; a matte request for the transform's shadow or
-// glow colour carries that colour alone ("MattesBaseObj", "Mattes").
+// wrote loads into any other; the keyer writes its parts (its transform as
+// "TEKeyer", its resizer as "Resizer") inside. A matte request for the
+// transform's shadow or glow colour carries that colour alone
+// ("MattesBaseObj", "Mattes").
 #pragma once
 
+#include <cstdint>
+
 #include "fileops/CopySwapServer.h"
+#include "fileops/xml/CopySwapInfo.h"
 
 class CFrFeatureTEKeyerTransform;
 class CFrFeatureResizer;
@@ -18,6 +22,12 @@ public:
     explicit CKeyerCopySwap(const std::string& tag = kSection);
 
     void setTransformParts(CFrFeatureTEKeyerTransform* transform, CFrFeatureResizer* resizer);
+    // The message's action and the request's mode (1 copy, 2 swap, 0 undo,
+    // 5 not set), kept before the request is handed on: the copy the parts
+    // get carries no mode.
+    bool serve(CFrameMsg& msg) override;
+    uint16_t servedAction() const { return mServedAction; }
+    uint32_t servedMode() const { return mServedMode; }
     void doCopySwapSave(XMLNode& node) override;
     void doCopySwapLoad(XMLNode& node) override;
     void doCopySwapRecall() override;
@@ -28,5 +38,8 @@ private:
 
     CFrFeatureTEKeyerTransform* mpTransform = nullptr;
     CFrFeatureResizer* mpResizer = nullptr;
-    bool mLoaded = false;
+    // The request is for the transform's mattes, which it serves itself.
+    bool mTransformMatte = false;
+    uint16_t mServedAction = 0;
+    uint32_t mServedMode = CopySwapInfo::kActionNotSet;
 };

@@ -364,29 +364,54 @@ TEST(FrFeatureKeyer, AnExternalDPMChannelCutsItsKeyOnAndShowsIt) {
     EXPECT_EQ(keyer.k.splitAssignVal(), 2);
 }
 
-TEST(FrFeatureKeyer, ACopyCarriesTheKeySettingsButNoModeASimpleKeyerLacks) {
-    using K = CFrFeatureKeyer;
+// One keyer copy through the copy/swap messages: the source writes working
+// values, the destination reads them into its copy/swap register and
+// recalls it.
+void copyKeyer(CFrFeatureKeyer& from, CFrFeatureKeyer& to, uint16_t options = 0) {
     CXmlDoc doc;
     std::ostringstream messages;
     ASSERT_TRUE(doc.createDocument("Root", messages));
     XMLNode root(doc);
     ASSERT_TRUE(doc.getRootNode(root));
-    // Copy/swap documents carry working values.
     doc.getRegisterParamInfo().setUseCWB(true);
+    CopySwapInfo info;
+    info.setKind(options);
+    info.setOpAction(kKeyerCopySwapSave);
+    CFrameMsg save;
+    save.setOperationType(kIOCOpTypeOpActionCustom);
+    save.setOpAction(kKeyerCopySwapSave);
+    save.setXmlNode(&root);
+    save.setCopySwapInfo(&info);
+    ASSERT_EQ(from.processMsg(save), kIOCSuccess);
+    doc.getRegisterParamInfo().setUseCWB(false);
+    doc.getRegisterParamInfo().setRegisterNumber(CKfCellID::mCopySwapReg);
+    CopySwapInfo loadInfo(kCopySwapDestination);
+    loadInfo.setKind(options);
+    loadInfo.setOpAction(kKeyerCopySwapLoad);
+    CFrameMsg load;
+    load.setOperationType(kIOCOpTypeOpActionCustom);
+    load.setOpAction(kKeyerCopySwapLoad);
+    load.setXmlNode(&root);
+    load.setCopySwapInfo(&loadInfo);
+    ASSERT_EQ(to.processMsg(load), kIOCSuccess);
+    to.getCopySwap().doCopySwapRecall();
+}
+
+TEST(FrFeatureKeyer, ACopyCarriesTheKeySettingsButNoModeASimpleKeyerLacks) {
+    using K = CFrFeatureKeyer;
     Keyer from;
     apply(from.k, K::kPIDKeyerGain, Kind::kAbs, 0.5f);
     apply(from.k, K::kPIDKeyerMode, Kind::kAbs, static_cast<short>(kKeyerModeChromaKey));
-    from.k.doCopySwapSave(root);
 
     Keyer full;
-    full.k.doCopySwapLoad(root);
+    copyKeyer(from.k, full.k);
     EXPECT_FLOAT_EQ(full.k.hcKeyerGainVal(), 0.5f);
     EXPECT_FLOAT_EQ(full.k.hcKeyerClipHiVal(), 0.75f);
     EXPECT_EQ(full.k.hcKeyerModeVal(), kKeyerModeChromaKey);
 
     Keyer simple;
     simple.k.setKeyerIncarnation(kSimpleKeyer);
-    simple.k.doCopySwapLoad(root);
+    copyKeyer(from.k, simple.k);
     EXPECT_FLOAT_EQ(simple.k.hcKeyerGainVal(), 0.5f);
     EXPECT_EQ(simple.k.hcKeyerModeVal(), kKeyerModeFixedLinKey);
 }

@@ -6,6 +6,9 @@
 
 #include "core/FrameMsg.h"
 #include "features/keyer/FrFeatureKeyer.h"
+#include "features/keyer/KeyerColourUnits.h"
+#include "features/transition/KeyRamp.h"
+#include "panellink/CpiEventData.h"
 #include "features/keyer/KeyerGenerators.h"
 #include "features/me/FrFEffectsSend.h"
 #include "fileops/xml/CopySwapInfo.h"
@@ -36,6 +39,7 @@ struct Request {
     uint16_t loadAction;
     uint16_t kind = 0;
     uint16_t side = 0;
+    uint32_t mode = CopySwapInfo::kActionNotSet;
 };
 
 // One copy from one keyer to another: the source writes, the destination
@@ -52,6 +56,7 @@ void copy(CFrFeatureKeyer& from, CFrFeatureKeyer& to, const Request& r,
     info.setKind(r.kind);
     info.setSide(r.side);
     info.setOpAction(r.saveAction);
+    info.setAction(r.mode);
     CFrameMsg save;
     save.setOperationType(kIOCOpTypeOpActionCustom);
     save.setOpAction(static_cast<short>(r.saveAction));
@@ -74,6 +79,7 @@ void copy(CFrFeatureKeyer& from, CFrFeatureKeyer& to, const Request& r,
     loadInfo.setKind(r.kind);
     loadInfo.setSide(r.side);
     loadInfo.setOpAction(r.loadAction);
+    loadInfo.setAction(r.mode);
     CFrameMsg load;
     load.setOperationType(kIOCOpTypeOpActionCustom);
     load.setOpAction(static_cast<short>(r.loadAction));
@@ -207,6 +213,116 @@ TEST(KeyerCopySwapKinds, ASimpleKeyerTakesNoWipeAndAMatteCopyNoKeySettings) {
     // Matte copy of the fill matte (type 64) with its wash.
     copy(from.k, to.k, {kMatteCopySwapSave, kMatteCopySwapLoad, 0x1, 64});
     EXPECT_TRUE(to.k.hcGenerators().matte(0).hcWashOnVal());
+    EXPECT_FLOAT_EQ(to.k.hcKeyerGainVal(), gain);
+}
+
+namespace {
+
+struct AcquiredKeyer : Keyer {
+    explicit AcquiredKeyer(int keyer, eKeyerIncarnation incarnation = kFullKeyer)
+        : Keyer(keyer, incarnation) {
+        k.physicalAcquired(static_cast<ePhysicalMEId>(1));
+    }
+    void select(unsigned short source) {
+        CPISetData data(static_cast<PIDType>(CFrFeatureKeyerBusGrp::kPIDBusSourceFillFront),
+                        k.getDevice().getID(), kCpl2Absolute, false);
+        data.setFieldAccurate(true);
+        data.setVal(source);
+        k.setAbs(data);
+    }
+    void learn() {
+        CpiEventData event(CFrFeatureKeyer::kEventLearn, k.getDevice().getID());
+        k.enjoyEvent(event);
+    }
+};
+
+float cbGain(CFrFeatureKeyer& k) {
+    return k.getColourUnits().videoProc().params().mCbGain.getVal();
+}
+
+}  // namespace
+
+// The colour units and the key parameters of the first group go with every
+// keyer copy, whatever the options.
+TEST(KeyerCopySwapKinds, AKeyerCopyCarriesTheColourUnitsAndTheKeyParameters) {
+    Keyer from(0);
+    Keyer to(1);
+    from.k.getColourUnits().videoProc().params().mCbGain = 1.5f;
+    from.k.getColourUnits().rgbCorrector().params().mRedGain = 1.25f;
+    from.k.getColourUnits().chromaKeyer().hcSetKeyReshapingOnVal(true);
+    from.k.setSourceHold(true);
+    copy(from.k, to.k, {kKeyerCopySwapSave, kKeyerCopySwapLoad, 0});
+    EXPECT_FLOAT_EQ(cbGain(to.k), 1.5f);
+    EXPECT_FLOAT_EQ(to.k.getColourUnits().rgbCorrector().params().mRedGain.getVal(), 1.25f);
+    EXPECT_TRUE(to.k.getColourUnits().chromaKeyer().hcKeyReshapingOnVal());
+    // A simple keyer takes the shared parts but no chroma keyer.
+    Keyer simple(2, kSimpleKeyer);
+    copy(from.k, simple.k, {kKeyerCopySwapSave, kKeyerCopySwapLoad, 0});
+    EXPECT_FLOAT_EQ(cbGain(simple.k), 1.5f);
+    EXPECT_FALSE(simple.k.getColourUnits().chromaKeyer().hcKeyReshapingOnVal());
+}
+
+// An M/E copy carries the split and level assignments; a keyer copy not.
+TEST(KeyerCopySwapKinds, OnlyAnMECopyCarriesTheSplitAndLevelAssignments) {
+    for (const bool me : {false, true}) {
+        Keyer from(0);
+        Keyer to(1);
+        from.k.setSplitAssign(1);
+        ASSERT_EQ(from.k.levelAssignVal(), 1);
+        const Request r = me ? Request{kMECopySwapSave, kMECopySwapLoad}
+                             : Request{kKeyerCopySwapSave, kKeyerCopySwapLoad};
+        copy(from.k, to.k, r);
+        EXPECT_EQ(to.k.levelAssignVal(), me ? 1 : 0) << me;
+        EXPECT_EQ(to.k.splitAssignVal(), me ? 1 : 0) << me;
+        EXPECT_EQ(to.k.getKeyRamp()->getPartitionID(), me ? 1 : 0) << me;
+    }
+}
+
+// The memory of the current sources goes with a keyer copy: the
+// destination gains it, or loses its own when the source has none; the
+// undo of a copy reloads the sources the copy used.
+TEST(KeyerCopySwapKinds, TheSourceMemoryOfTheCurrentSourcesTravelsWithTheCopy) {
+    AcquiredKeyer from(0);
+    AcquiredKeyer to(1);
+    from.select(12);
+    from.k.getColourUnits().videoProc().params().mCbGain = 1.5f;
+    from.learn();
+    ASSERT_TRUE(from.k.hasKeyerStateMemory(12));
+    to.select(12);
+    ASSERT_FALSE(to.k.isSrcMemoryOn());
+    std::string written;
+    copy(from.k, to.k, {kKeyerCopySwapSave, kKeyerCopySwapLoad, 0, 0, CopySwapInfo::kActionCopy},
+         [&written](std::string& text) { written = text; });
+    EXPECT_NE(written.find("<KeyerState ID=\"SrcMemKeyerState\""), std::string::npos) << written;
+    EXPECT_NE(written.find("<VidProcRGBState ID=\"BusMemoryVideoProcState\""), std::string::npos);
+    EXPECT_TRUE(to.k.hasKeyerStateMemory(12));
+    EXPECT_TRUE(to.k.isSourceMemoryEnabled(12));
+    EXPECT_TRUE(to.k.isSrcMemoryOn());
+    EXPECT_FLOAT_EQ(cbGain(to.k), 1.5f);
+
+    // The undo finds the destination on another source by then, and still
+    // puts back the memory of 12 as it came before the copy: none.
+    to.select(30);
+    AcquiredKeyer before(2);
+    before.select(12);
+    copy(before.k, to.k, {kKeyerCopySwapSave, kKeyerCopySwapLoad, 0, 0, CopySwapInfo::kActionUndo});
+    EXPECT_FALSE(to.k.hasKeyerStateMemory(12));
+    EXPECT_FALSE(to.k.isSourceMemoryEnabled(12));
+}
+
+// A source-memory request writes the key type alone and its load takes
+// nothing.
+TEST(KeyerCopySwapKinds, ASourceMemoryRequestCarriesTheKeyTypeAlone) {
+    Keyer from(0);
+    Keyer to(1);
+    setGain(from.k, 40.0f);
+    const float gain = to.k.hcKeyerGainVal();
+    std::string written;
+    copy(from.k, to.k, {kSourceMemCopySwapSave, kSourceMemCopySwapLoad},
+         [&written](std::string& text) { written = text; });
+    EXPECT_NE(written.find("<Key_Type>FullKeyer</Key_Type></Keyer>"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("RegParam"), std::string::npos) << written;
     EXPECT_FLOAT_EQ(to.k.hcKeyerGainVal(), gain);
 }
 

@@ -254,9 +254,10 @@ TEST_F(FrameSimKeyerTransformMem, ATransformAndResizerAreLearntSavedRecalledAndC
     send(recallMsg(5));
     ASSERT_NO_FATAL_FAILURE(expectLook(sim, kLearnt, mark));
 
-    // Keyer 1 onto keyer 2: the crop goes along.
+    // Keyer 1 onto keyer 2 with the transform option (0x4): the crop goes
+    // along.
     mark = mIssued.size();
-    send(eventMsg(copySwapDid(2), kEIDCopySwap, copyData(0, keyer(0), keyer(1))));
+    send(eventMsg(copySwapDid(2), kEIDCopySwap, copyData(0x4, keyer(0), keyer(1))));
     EXPECT_NE(seen(sim, floatIssue(kTECropTopPos, keyer(1), kTypeScreenUnit, 2.0f), mark),
               std::string::npos)
         << mIssued.hex(mark) << sim.out();
